@@ -39,7 +39,6 @@
 #include "ui/roll/RollModePills.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNavigationBar.h"
-#include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteLook.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollNoteReach.h"
@@ -52,7 +51,6 @@
 #include "ui/roll/RollPlayheadRepaint.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollQuickActionRail.h"
-#include "ui/roll/RollRecordingSlot.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRowSettings.h"
 #include "ui/roll/RollRuler.h"
@@ -134,7 +132,10 @@ class RollNoteDrags;
 class RollNoteReleaseCanvas;
 class RollNoteReleases;
 class RollMenuCanvas;
+class RollNoteLayer;
+class RollNoteLayerCanvas;
 class RollNotePaintCanvas;
+class RollNotePainter;
 class RollNoteMenu;
 class RollPointHold;
 class RollPointerRouter;
@@ -757,16 +758,7 @@ public:
     /** The pitch step 0 of the equal-division grid sits on: its sharp name, then the cents off it from 0.05. */
     juce::String formatEdoRootName() const;
     /** Paints one note through the note painter (see RollNotePainter::drawNote). */
-    void drawNote (juce::Graphics& g, const NoteData& note, bool selected)
-    {
-        getNotePainter().drawNote (g, note, selected);
-    }
-
-    /** Composites the note layer image into g (layerGraphics is closed first). */
-    void endNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics)
-    {
-        notePictures.endFrame (g, layerGraphics);
-    }
+    void drawNote (juce::Graphics& g, const NoteData& note, bool selected);
 
     /** Note pictures (on by default): the note layer copies a kept picture of each note's body and label
         instead of painting it again. Off, every note is painted directly.
@@ -800,9 +792,6 @@ public:
     /** The colour of the Expression tool window's lane (the pressure colour while it is closed). */
     juce::Colour exprTargetColour() const { return juce::Colour (exprTool.exprTargetColour()); }
 
-    /** The equation dialog's preview notes (none while the dialog keeps no preview). */
-    void drawEquationPreview (juce::Graphics& g);
-
     /** The expression panel's body under its header row and ruler (lane point holds are drawn in it). */
     juce::Rectangle<float> getExpressionPanelBounds() const;
 
@@ -811,9 +800,6 @@ public:
 
     /** The lane view of the panel's body for the shown tab. */
     void drawLaneView (juce::Graphics& g, const LanePalette& palette);
-
-    /** The live recording traces over the notes (drawn only while recordingActive). */
-    void drawRecordingTraces (juce::Graphics& g, bool recordingActive, const RollRecordingSlot* slots, int numSlots);
 
     /** Starts the pops of notes about to be deleted (ids still in the working copy; 1 to 64 per call). */
     void spawnDeletePops (const std::vector<int>& ids) override;
@@ -1464,7 +1450,8 @@ public:
     // The note painter (on the context, through a pointer), the note layer and the LFO overlay: parts of the paint pass
     RollNotePainter& getNotePainter() noexcept { return *notePainter; }
     const RollNotePainter& getNotePainter() const noexcept { return *notePainter; }
-    RollNoteLayer noteLayer { *this };
+    RollNoteLayer& getNoteLayer() noexcept { return *noteLayer; }
+    const RollNoteLayer& getNoteLayer() const noexcept { return *noteLayer; }
     RollLfoOverlay& getLfoOverlay() noexcept { return *lfoOverlay; }
 
 private:
@@ -1508,6 +1495,8 @@ private:
     static std::unique_ptr<RollSelectionBoxCanvas> makeSelectionBoxCanvas (PianoRollEditor& canvas);
     std::unique_ptr<RollNotePaintCanvas> notePaintCanvas;
     std::unique_ptr<RollNotePainter> notePainter;
+    std::unique_ptr<RollNoteLayerCanvas> noteLayerCanvas;
+    std::unique_ptr<RollNoteLayer> noteLayer;
     static std::unique_ptr<RollNoteDragCanvas> makeNoteDragCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollCurveGestureCanvas> makeCurveGestureCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollLfoOverlayCanvas> makeLfoOverlayCanvas (PianoRollEditor& canvas);
@@ -1516,6 +1505,7 @@ private:
     static std::unique_ptr<RollHeaderStripCanvas> makeHeaderStripCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollLaneStripCanvas> makeLaneStripCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollNotePaintCanvas> makeNotePaintCanvas (PianoRollEditor& canvas);
+    static std::unique_ptr<RollNoteLayerCanvas> makeNoteLayerCanvas (PianoRollEditor& canvas);
 
     /** The points box, the Pencil's curve presses and the Point tool's segment clicks. */
     RollBoxGestures boxGestures;

@@ -14,7 +14,9 @@
 #include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteMenu.h"
+#include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -65,6 +67,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     notePaintCanvas = makeNotePaintCanvas (*this);
     notePainter =
         std::make_unique<RollNotePainter> (partContext, gesture, pointerHover, notePictures, *notePaintCanvas);
+    noteLayerCanvas = makeNoteLayerCanvas (*this);
+    noteLayer = std::make_unique<RollNoteLayer> (partContext, gesture, pointerHover, *notePainter, notePictures,
+                                                 *noteLayerCanvas);
     menuCanvas = makeMenuCanvas (*this);
     noteMenu = std::make_unique<RollNoteMenu> (partContext, *clipboard, *linkedNotes, *menuCanvas);
     curvePointPresses = std::make_unique<RollCurvePointPresses> (partContext, gesture, previews);

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollLanePresses.h"
+#include "ui/roll/RollNoteLayer.h"
 
 #include "ui/roll/LaneNames.h"
 #include "ui/roll/LaneValuePrompt.h"
@@ -254,7 +255,7 @@ void PianoRollEditor::drawLaneView (juce::Graphics& g, const LanePalette& palett
     // The press-and-hold marker of the lane family shown, inside the value area
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (c.body.toNearestInt());
-    noteLayer.drawHoldRing (g, ccLane ? 2 : 1);
+    getNoteLayer().drawHoldRing (g, ccLane ? 2 : 1);
 }
 
 } // namespace velmora::ui

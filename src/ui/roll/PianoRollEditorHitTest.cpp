@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNotePainter.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/CurveEval.h"

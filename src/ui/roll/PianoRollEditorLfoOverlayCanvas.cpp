@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollNoteLayer.h"
 
 #include "ui/UiNamespace.h"
 
@@ -56,7 +57,7 @@ public:
 
     juce::Rectangle<int> lfoCanvasBounds() const override { return roll.getLocalBounds(); }
     juce::Point<int> lfoPointerPosition() const override { return roll.getMouseXYRelative(); }
-    void lfoApplyRevealClip (juce::Graphics& g) override { roll.noteLayer.applyRevealClip (g); }
+    void lfoApplyRevealClip (juce::Graphics& g) override { roll.getNoteLayer().applyRevealClip (g); }
     juce::MouseCursor lfoMoveCursor() const override { return roll.getCursors().moveCursor; }
 
     bool lfoWindowOpen() const override { return roll.getToolWindows().lfoWindow != nullptr; }

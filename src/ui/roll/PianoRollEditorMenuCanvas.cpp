@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollNoteLayer.h"
 
 #include "ui/UiNamespace.h"
 
@@ -21,8 +22,8 @@ public:
 
     const std::set<int>& menuHiddenDuplicates() override
     {
-        roll.noteLayer.updateSelectionInfo();
-        return roll.noteLayer.hiddenDuplicateIds;
+        roll.getNoteLayer().updateSelectionInfo();
+        return roll.getNoteLayer().hiddenDuplicateIds;
     }
 
     bool menuNoteContains (const NoteData& note, juce::Point<float> position) const override

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNoteLayer.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -120,7 +121,7 @@ void PianoRollEditor::spawnDeletePopsAt (const std::vector<int>& ids, double now
     const float R = viewport.getRowHeight();
     const float P = viewport.getPixelsPerBeat();
     const float oversample = juce::jlimit (1.0f, 3.0f, viewport.getDisplayScale());
-    const bool soloActive = noteLayer.isSoloActive();
+    const bool soloActive = getNoteLayer().isSoloActive();
     const auto layout = getNotePainter().getPointLayout();
     const double pixelBudget = std::min (8.0e6 / (double) targets.size(), 4.0e6);
     int created = 0;
@@ -185,7 +186,7 @@ void PianoRollEditor::spawnDeletePopsAt (const std::vector<int>& ids, double now
             if (! pitchPointsHidden)
             {
                 sg.setFont (makeUiFont (9.0f));
-                noteLayer.drawPitchPoints (sg, note, layout, soloActive);
+                getNoteLayer().drawPitchPoints (sg, note, layout, soloActive);
             }
         }
 

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNotePainter.h"
 
 #include "ui/UiNamespace.h"
@@ -25,19 +26,24 @@ public:
 
     const std::vector<const NoteData*>& noteLayerNotes (bool selected) const override
     {
-        return selected ? roll.noteLayer.layerSelected : roll.noteLayer.layerUnselected;
+        return selected ? roll.getNoteLayer().layerSelected : roll.getNoteLayer().layerUnselected;
     }
 
     void drawNotePitchPoints (juce::Graphics& g, const NoteData& note,
                               const RollNotePainter::PointLayout& layout) override
     {
-        roll.noteLayer.drawPitchPoints (g, note, layout, false);
+        roll.getNoteLayer().drawPitchPoints (g, note, layout, false);
     }
 
 private:
     PianoRollEditor& roll;
 };
 } // namespace
+
+void PianoRollEditor::drawNote (juce::Graphics& g, const NoteData& note, bool selected)
+{
+    getNotePainter().drawNote (g, note, selected);
+}
 
 std::unique_ptr<RollNotePaintCanvas> PianoRollEditor::makeNotePaintCanvas (PianoRollEditor& canvas)
 {

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollFileDropPaint.h"
 #include "ui/roll/RollLfoOverlay.h"
+#include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include "engine/settings/AppSettings.h"
@@ -128,7 +129,7 @@ void PianoRollEditor::registerPaintLayers()
     paintLayerList.add ("notes",
                         [] (Roll& r, juce::Graphics& g)
                         {
-                            r.noteLayer.drawNotes (g);
+                            r.getNoteLayer().drawNotes (g);
                             r.viewport.setDisplayScale (g.getInternalContext().getPhysicalPixelScaleFactor());
                         });
     paintLayerList.add ("extract preview", [] (Roll& r, juce::Graphics& g) { r.drawExtractPreview (g); });

@@ -1,12 +1,17 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNoteLayer.h"
+
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHover.h"
+#include "ui/roll/RollNotePictures.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollToolState.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/CurveEval.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/PianoRollEditorNoteLayerShared.h"
-#include "ui/tools/ExpressionToolDialog.h"
-#include "ui/tools/LFODialog.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>
@@ -35,14 +40,14 @@ bool RollNoteLayer::comparePaintOrder (const NoteData* a, const NoteData* b) noe
 bool RollNoteLayer::isSoloActive() const noexcept
 {
     // The processor plays what the working copy holds, so a soloed note there is a soloed note in playback
-    return std::any_of (roll.getDocument().notes.begin(), roll.getDocument().notes.end(),
+    return std::any_of (ctx.document.notes.begin(), ctx.document.notes.end(),
                         [] (const NoteData& n) { return n.solo; });
 }
 
 void RollNoteLayer::clipToNoteLayer (juce::Graphics& g)
 {
-    const auto area = roll.getViewport().getNoteArea();
-    const float height = (float) roll.getHeight();
+    const auto area = ctx.viewport.getNoteArea();
+    const float height = (float) canvas.noteLayerBounds().getHeight();
     const float y0 = std::min (height, area.getY());
 
     g.reduceClipRegion (juce::roundToInt (area.getX()), juce::roundToInt (y0), juce::roundToInt (area.getWidth()),
@@ -52,25 +57,25 @@ void RollNoteLayer::clipToNoteLayer (juce::Graphics& g)
 
 bool RollNoteLayer::applyRevealClip (juce::Graphics& g)
 {
-    if (! roll.revealMode || ! roll.getPlayback().isRunning())
+    if (! canvas.noteLayerRevealMode() || ! ctx.playback.isRunning())
         return false;
 
-    double beat = roll.transientMarkBeat;
+    double beat = canvas.noteLayerTransientMarkBeat();
 
     if (beat < 0.0)
-        beat = roll.applyPlaybackOffset (roll.getPlayback().getPlayheadBeat());
+        beat = ctx.playback.wrapIntoLoop (ctx.playback.getPlayheadBeat());
 
     if (! (beat >= 0.0))
         return false;
 
-    const auto area = roll.getViewport().getNoteArea();
+    const auto area = ctx.viewport.getNoteArea();
     const int ax = juce::roundToInt (area.getX());
-    const float wr = std::trunc (roll.getViewport().beatToX (beat) - (float) ax);
+    const float wr = std::trunc (ctx.viewport.beatToX (beat) - (float) ax);
 
     if (! (wr >= 1.0f))
         return false;
 
-    const float height = (float) roll.getHeight();
+    const float height = (float) canvas.noteLayerBounds().getHeight();
     const float y0 = std::min (height, area.getY());
     g.reduceClipRegion (ax, juce::roundToInt (y0), (int) std::min (wr, 1.0e7f), juce::roundToInt (height - y0));
     return true;
@@ -99,18 +104,18 @@ void RollNoteLayer::updateSelectionInfo()
 {
     // A selected note lies on top, so the result depends on the selection as well as on the notes
     constexpr std::uint64_t prime = 1099511628211ull;
-    std::uint64_t h = (std::uint64_t) roll.getDocument().getVersion() * prime;
+    std::uint64_t h = (std::uint64_t) ctx.document.getVersion() * prime;
 
-    for (const int id : roll.getSelection().getNoteIds())
+    for (const int id : ctx.selection.getNoteIds())
         h = (h ^ (std::uint64_t) ((std::int64_t) id + 7)) * prime;
 
-    h ^= (std::uint64_t) ((std::int64_t) roll.getSelection().getPrimaryId() + 3) << 40;
+    h ^= (std::uint64_t) ((std::int64_t) ctx.selection.getPrimaryId() + 3) << 40;
 
     if (h == duplicateScanHash)
         return;
 
     duplicateScanHash = h;
-    findDuplicates (roll.getDocument().notes, roll.getSelection(), hiddenDuplicateIds, coveringDuplicateIds);
+    findDuplicates (ctx.document.notes, ctx.selection, hiddenDuplicateIds, coveringDuplicateIds);
 }
 
 void RollNoteLayer::findDuplicates (const std::vector<NoteData>& notes, const RollSelection& selection,
@@ -189,26 +194,26 @@ void RollNoteLayer::findDuplicates (const std::vector<NoteData>& notes, const Ro
 //==============================================================================
 void RollNoteLayer::drawNotes (juce::Graphics& g)
 {
-    const auto area = roll.getViewport().getNoteArea();
+    const auto area = ctx.viewport.getNoteArea();
 
     {
         const juce::Graphics::ScopedSaveState saved (g);
         clipToNoteLayer (g);
 
-        if (! roll.getDocument().notes.empty() && ! g.isClipEmpty())
+        if (! ctx.document.notes.empty() && ! g.isClipEmpty())
         {
-            if (! roll.getToolState().cleanUi)
+            if (! ctx.tools.cleanUi)
                 drawNoteBaselines (g, area);
 
-            if (! roll.getPlayback().isRunning())
+            if (! ctx.playback.isRunning())
                 drawLfoBaseCurves (g);
 
-            const bool singleChannel = roll.getRollHost() != nullptr && roll.getRollHost()->isSingleChannelOutput();
+            const bool singleChannel = ctx.rollHost != nullptr && ctx.rollHost->isSingleChannelOutput();
 
             if (singleChannel)
-                for (const auto& note : roll.getDocument().notes)
+                for (const auto& note : ctx.document.notes)
                     if (! note.ghosted && ! note.pitchPoints.empty())
-                        drawPitchWheelConflicts (g, note, roll.getDocument().notes);
+                        drawPitchWheelConflicts (g, note, ctx.document.notes);
 
             collectVisibleNotes (g, area);
 
@@ -235,16 +240,14 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
             if (soloActive)
                 g.beginTransparencyLayer (0.28f);
 
-            const bool lfoPreview = roll.getToolWindows().lfoWindow != nullptr
-                                    && roll.getToolWindows().lfoWindow->isVisible()
-                                    && roll.getToolWindows().lfoNoteId >= 0 && ! roll.lfoPreviewByNote.empty();
+            const bool lfoPreview = canvas.noteLayerLfoWindowShown() && ! canvas.noteLayerLfoPreviews().empty();
 
-            if (roll.isExpressionToolShowing() && ! roll.exprTool.getPlanIds().empty())
+            if (const auto* plan = canvas.noteLayerExpressionPlan(); plan != nullptr && ! plan->empty())
             {
-                const auto& planIds = roll.exprTool.getPlanIds();
-                const auto c = roll.exprTargetColour();
-                const float rowH = roll.getViewport().getRowHeight();
-                const float ppb = roll.getViewport().getPixelsPerBeat();
+                const auto& planIds = *plan;
+                const auto c = canvas.noteLayerExpressionColour();
+                const float rowH = ctx.viewport.getRowHeight();
+                const float ppb = ctx.viewport.getPixelsPerBeat();
 
                 for (const auto* list : { &layerUnselected, &layerSelected })
                 {
@@ -253,9 +256,9 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
                         if (planIds.count (n->id) == 0)
                             continue;
 
-                        const float x = roll.getViewport().beatToX (n->start);
+                        const float x = ctx.viewport.beatToX (n->start);
                         const float w = (float) n->length * ppb;
-                        const float yr = roll.getViewport().noteNumberToY (n->pitch);
+                        const float yr = ctx.viewport.noteNumberToY (n->pitch);
                         g.setColour (c.withAlpha (0.16f));
                         g.fillRect (x - 2.0f, yr, w + 4.0f, rowH);
                         g.setColour (c.withAlpha (0.7f));
@@ -264,33 +267,33 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
                 }
             }
 
-            roll.getNotePainter().noteShapes.clearShadowsDrawn();
+            painter.noteShapes.clearShadowsDrawn();
 
             // The notes go into the note layer's image when it can be used, as pictures where they are kept
             std::optional<juce::Graphics> layerGraphics;
-            auto& target = roll.getNotePainter().beginNoteSpriteFrame (g, layerGraphics) ? *layerGraphics : g;
+            auto& target = painter.beginNoteSpriteFrame (g, layerGraphics) ? *layerGraphics : g;
 
-            roll.getNotePainter().noteShapes.limitCurveOutlines (4096);
+            painter.noteShapes.limitCurveOutlines (4096);
 
-            const bool shadowsFirst = roll.getPaintSettings().noteShadowsFirst;
+            const bool shadowsFirst = painter.getPaintSettings().noteShadowsFirst;
 
             // The shadow pre-pass changes how selected notes look: only the unselected ones go first then
-            roll.getNotePainter().paintNewNotePicturesInParallel (! shadowsFirst, lfoPreview);
+            painter.paintNewNotePicturesInParallel (! shadowsFirst, lfoPreview);
 
             if (shadowsFirst)
             {
-                roll.getNotePainter().notePaintPass = 1;
+                painter.notePaintPass = 1;
                 paintNoteList (target, layerSelected, true, lfoPreview);
             }
 
-            roll.getNotePainter().notePaintPass = 0;
+            painter.notePaintPass = 0;
             paintNoteList (target, layerUnselected, false, lfoPreview);
-            roll.getNotePainter().notePaintPass = shadowsFirst ? 2 : 0;
+            painter.notePaintPass = shadowsFirst ? 2 : 0;
             paintNoteList (target, layerSelected, true, lfoPreview);
-            roll.getNotePainter().notePaintPass = 0;
+            painter.notePaintPass = 0;
 
             // Everything after the notes may draw anywhere in the layer
-            roll.getNotePictures().clearTo (std::numeric_limits<int>::max());
+            pictures.clearTo (std::numeric_limits<int>::max());
 
             if (! hiddenDuplicateIds.empty() || ! coveringDuplicateIds.empty())
             {
@@ -301,39 +304,39 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
             // The soloed notes go over the dimmed layer: the layer ends here then, else after the dots
             if (soloActive)
             {
-                roll.endNoteSpriteFrame (g, layerGraphics);
+                pictures.endFrame (g, layerGraphics);
                 g.endTransparencyLayer();
             }
 
             auto& over = layerGraphics.has_value() ? *layerGraphics : g;
-            roll.drawEquationPreview (over);
+            drawEquationPreview (over);
             drawSoloNotes (over, soloList);
 
-            if (! roll.pitchPointsHidden)
+            if (! canvas.noteLayerPointsHidden())
             {
-                const auto layout = roll.getNotePainter().getPointLayout();
+                const auto layout = painter.getPointLayout();
                 over.setFont (makeUiFont (9.0f));
 
-                for (const auto& note : roll.getDocument().notes)
-                    if (soloActive || ! roll.getNotePainter().drawPitchPointsFromSprite (note, layout))
+                for (const auto& note : ctx.document.notes)
+                    if (soloActive || ! painter.drawPitchPointsFromSprite (note, layout))
                         drawPitchPoints (over, note, layout, soloActive);
             }
 
-            roll.endNoteSpriteFrame (g, layerGraphics);
+            pictures.endFrame (g, layerGraphics);
         }
 
         drawHoldRing (g, 0);
 
-        if (! roll.getDocument().notes.empty() && ! g.isClipEmpty())
+        if (! ctx.document.notes.empty() && ! g.isClipEmpty())
         {
             drawEndGrips (g);
             drawOldPositionOutlines (g);
         }
 
-        roll.drawRecordingTraces (g, false, nullptr, 0);
+        drawRecordingTraces (g, false, nullptr, 0);
     }
 
-    if (std::any_of (roll.getDocument().notes.begin(), roll.getDocument().notes.end(),
+    if (std::any_of (ctx.document.notes.begin(), ctx.document.notes.end(),
                      [] (const NoteData& n) { return n.hasChop; }))
     {
         const juce::Graphics::ScopedSaveState saved (g);
@@ -345,24 +348,24 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
 //==============================================================================
 void RollNoteLayer::drawNoteBaselines (juce::Graphics& g, const juce::Rectangle<float>& area)
 {
-    const float rowH = roll.getViewport().getRowHeight();
-    const float ppb = roll.getViewport().getPixelsPerBeat();
+    const float rowH = ctx.viewport.getRowHeight();
+    const float ppb = ctx.viewport.getPixelsPerBeat();
     const float alpha = getThemeManager().isLightTheme() ? 0.12f : 0.65f;
 
     g.setColour (juce::Colour (0xff334155).withAlpha (alpha));
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
     {
         if (note.ghosted || note.pitchPoints.empty())
             continue;
 
-        const float x = roll.getViewport().beatToX (note.start);
+        const float x = ctx.viewport.beatToX (note.start);
         const float w = (float) note.length * ppb;
 
         if (! std::isfinite (x) || ! std::isfinite (w) || x + w < area.getX() || x > area.getRight())
             continue;
 
-        const float y = std::trunc (roll.getViewport().pitchToY (note.exactPitch()) + rowH / 2.0f);
+        const float y = std::trunc (ctx.viewport.pitchToY (note.exactPitch()) + rowH / 2.0f);
         const float gx = x + w * (float) note.pitchPoints.front().t;
         const float end = x + w - gx;
         const float stop = std::min (area.getRight() - gx, end);
@@ -380,21 +383,21 @@ void RollNoteLayer::drawNoteBaselines (juce::Graphics& g, const juce::Rectangle<
 
 void RollNoteLayer::drawLfoBaseCurves (juce::Graphics& g)
 {
-    const float rowH = roll.getViewport().getRowHeight();
-    const float ppb = roll.getViewport().getPixelsPerBeat();
-    const float width = (float) roll.getWidth();
+    const float rowH = ctx.viewport.getRowHeight();
+    const float ppb = ctx.viewport.getPixelsPerBeat();
+    const float width = (float) canvas.noteLayerBounds().getWidth();
     const auto& theme = getThemeManager().getCurrentTheme();
     auto& path = scratchPath();
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
     {
         if (note.lfos.empty())
             continue;
 
-        const float x = roll.getViewport().beatToX (note.start);
+        const float x = ctx.viewport.beatToX (note.start);
         const float w = (float) note.length * ppb;
         const double base = note.exactPitch();
-        const float cy = roll.getViewport().pitchToY (base) + rowH / 2.0f;
+        const float cy = ctx.viewport.pitchToY (base) + rowH / 2.0f;
 
         for (const auto& lfo : note.lfos)
         {
@@ -411,7 +414,7 @@ void RollNoteLayer::drawLfoBaseCurves (juce::Graphics& g)
             {
                 const double t = lfo.t0 + (lfo.t1 - lfo.t0) * (double) j / (double) n;
                 const float px = xs + (xe - xs) * (float) j / (float) n;
-                const float py = cy + roll.getViewport().pitchSpanToHeight (base, evalPitchCurve (note.pitchPoints, t));
+                const float py = cy + ctx.viewport.pitchSpanToHeight (base, evalPitchCurve (note.pitchPoints, t));
 
                 if (j == 0)
                     path.startNewSubPath (px, py);
@@ -432,15 +435,15 @@ void RollNoteLayer::collectVisibleNotes (juce::Graphics& g, const juce::Rectangl
     layerSelected.clear();
 
     const auto clip = g.getClipBounds();
-    const float rowH = roll.getViewport().getRowHeight();
-    const float ppb = roll.getViewport().getPixelsPerBeat();
-    const bool hideAttached = roll.getPaintSettings().hideAttachedNotes;
+    const float rowH = ctx.viewport.getRowHeight();
+    const float ppb = ctx.viewport.getPixelsPerBeat();
+    const bool hideAttached = painter.getPaintSettings().hideAttachedNotes;
     const float clipLeft = (float) clip.getX() - 24.0f;
     const float clipRight = clipLeft + std::max (0.0f, (float) clip.getWidth() + 48.0f);
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
     {
-        const float x = roll.getViewport().beatToX (note.start);
+        const float x = ctx.viewport.beatToX (note.start);
         const float w = (float) note.length * ppb;
 
         if (! (x + w >= area.getX() && x <= area.getRight() && x + w >= clipLeft && x <= clipRight))
@@ -452,7 +455,7 @@ void RollNoteLayer::collectVisibleNotes (juce::Graphics& g, const juce::Rectangl
         if (note.pitchPoints.empty() && note.lfos.empty())
         {
             // A plain note stays on its row: narrow the band to it
-            const float y = roll.getViewport().pitchToY (note.exactPitch());
+            const float y = ctx.viewport.pitchToY (note.exactPitch());
 
             if (top > y + 8.0f * rowH || bottom < y - 8.0f * rowH)
                 continue;
@@ -473,7 +476,7 @@ void RollNoteLayer::collectVisibleNotes (juce::Graphics& g, const juce::Rectangl
         if (note.attachedTo > 0 && hideAttached)
             continue;
 
-        (roll.getSelection().isNoteSelected (note.id) ? layerSelected : layerUnselected).push_back (&note);
+        (ctx.selection.isNoteSelected (note.id) ? layerSelected : layerUnselected).push_back (&note);
     }
 
     std::stable_sort (layerUnselected.begin(), layerUnselected.end(), comparePaintOrder);
@@ -487,7 +490,9 @@ void RollNoteLayer::paintNoteList (juce::Graphics& g, const std::vector<const No
     {
         if (lfoPreview)
         {
-            if (const auto it = roll.lfoPreviewByNote.find (note->id); it != roll.lfoPreviewByNote.end())
+            const auto& previews = canvas.noteLayerLfoPreviews();
+
+            if (const auto it = previews.find (note->id); it != previews.end())
             {
                 NoteData copy = *note;
 
@@ -498,12 +503,12 @@ void RollNoteLayer::paintNoteList (juce::Graphics& g, const std::vector<const No
                 }
 
                 copy.lfos.insert (copy.lfos.end(), it->second.begin(), it->second.end());
-                roll.getNotePainter().drawNote (g, copy, selected);
+                painter.drawNote (g, copy, selected);
                 continue;
             }
         }
 
-        roll.getNotePainter().drawNote (g, *note, selected);
+        painter.drawNote (g, *note, selected);
     }
 }
 
@@ -516,22 +521,22 @@ void RollNoteLayer::drawDuplicateMarks (juce::Graphics& g, const std::vector<con
         if (! covered && coveringDuplicateIds.count (note->id) == 0)
             continue;
 
-        if (! roll.getNotePainter().drawDuplicateMarkFromSprite (*note, covered))
-            roll.getNotePainter().drawDuplicateMark (g, *note, covered);
+        if (! painter.drawDuplicateMarkFromSprite (*note, covered))
+            painter.drawDuplicateMark (g, *note, covered);
     }
 }
 
 void RollNoteLayer::drawSoloNotes (juce::Graphics& g, const std::vector<const NoteData*>& soloList)
 {
-    const float rowH = roll.getViewport().getRowHeight();
-    const float ppb = roll.getViewport().getPixelsPerBeat();
+    const float rowH = ctx.viewport.getRowHeight();
+    const float ppb = ctx.viewport.getPixelsPerBeat();
     const juce::Colour gold (0xfffacc15);
 
     for (const auto* note : soloList)
     {
-        const float x = roll.getViewport().beatToX (note->start);
+        const float x = ctx.viewport.beatToX (note->start);
         const float w = (float) note->length * ppb;
-        const float y = roll.getViewport().pitchToY (note->exactPitch());
+        const float y = ctx.viewport.pitchToY (note->exactPitch());
 
         for (int n = 4; n >= 1; --n)
         {
@@ -540,7 +545,7 @@ void RollNoteLayer::drawSoloNotes (juce::Graphics& g, const std::vector<const No
             g.fillRoundedRectangle (x - grow, y - grow, w + 2.0f * grow, rowH + 2.0f * grow, grow + 4.0f);
         }
 
-        roll.getNotePainter().drawNote (g, *note, roll.getSelection().isNoteSelected (note->id));
+        painter.drawNote (g, *note, ctx.selection.isNoteSelected (note->id));
         g.setColour (gold.withAlpha (0.9f));
         g.drawRoundedRectangle (x - 1.0f, y - 1.0f, w + 2.0f, rowH + 2.0f, 4.0f, 1.5f);
     }
@@ -548,18 +553,18 @@ void RollNoteLayer::drawSoloNotes (juce::Graphics& g, const std::vector<const No
 
 void RollNoteLayer::drawChopRanges (juce::Graphics& g)
 {
-    const float rowH = roll.getViewport().getRowHeight();
-    const float ppb = roll.getViewport().getPixelsPerBeat();
+    const float rowH = ctx.viewport.getRowHeight();
+    const float ppb = ctx.viewport.getPixelsPerBeat();
     auto& path = scratchPath();
     auto& dashed = scratchPath (1);
     const float dashes[] = { 4.0f, 3.0f };
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
     {
         if (! note.hasChop || note.pitchPoints.empty())
             continue;
 
-        const float x = roll.getViewport().beatToX (note.start);
+        const float x = ctx.viewport.beatToX (note.start);
         const float w = (float) note.length * ppb;
         const double r0 = note.chop.rangeStart;
         const double r1 = note.chop.rangeEnd;
@@ -570,14 +575,14 @@ void RollNoteLayer::drawChopRanges (juce::Graphics& g)
 
         const int n = std::clamp ((int) std::floor (span * 0.25f), 16, 20000);
         const double base = note.exactPitch();
-        const float cy = roll.getViewport().pitchToY (base) + rowH / 2.0f;
+        const float cy = ctx.viewport.pitchToY (base) + rowH / 2.0f;
         path.clear();
 
         for (int i = 0; i <= n; ++i)
         {
             const double v = evalPitchCurve (note.pitchPoints, r0 + (r1 - r0) * (double) i / (double) n);
-            const float d = roll.getViewport().hasFoldedRows()
-                                ? roll.getViewport().pitchToY (base + v) - roll.getViewport().pitchToY (base)
+            const float d = ctx.viewport.hasFoldedRows()
+                                ? ctx.viewport.pitchToY (base + v) - ctx.viewport.pitchToY (base)
                                 : (float) -v * rowH;
             const float px = x + w * (float) r0 + span * (float) i / (float) n;
 

@@ -3,13 +3,16 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "model/notes/NoteData.h"
+#include "ui/roll/RollContext.h"
 #include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollRecordingSlot.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
 
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -19,7 +22,10 @@
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+class RollGesture;
+class RollHover;
+class RollNoteLayerCanvas;
+class RollNotePictures;
 
 /**
     The note layer of the paint pass: collects the visible notes every paint and paints them in order with
@@ -30,8 +36,19 @@ class PianoRollEditor;
 class RollNoteLayer
 {
 public:
-    explicit RollNoteLayer (PianoRollEditor& owner) noexcept
-        : roll (owner)
+    /** Reads the context's document, view, selection, tools, playback and processor link, the gesture's drags
+        and holds and the hover's marks, paints through the note painter into the note pictures' layer, and
+        reads the rest of the canvas through its side (all must outlive it).
+    */
+    RollNoteLayer (const RollContext& context, const RollGesture& gestureState, const RollHover& hoverState,
+                   RollNotePainter& notePainter, RollNotePictures& notePictures,
+                   const RollNoteLayerCanvas& canvasSide) noexcept
+        : ctx (context)
+        , gesture (gestureState)
+        , hover (hoverState)
+        , painter (notePainter)
+        , pictures (notePictures)
+        , canvas (canvasSide)
     {
     }
 
@@ -103,9 +120,72 @@ public:
     bool isSoloActive() const noexcept;
 
 private:
-    PianoRollEditor& roll;
+    /** The equation dialog's preview notes (none while the dialog keeps no preview). */
+    void drawEquationPreview (juce::Graphics& g);
+
+    /** The live recording traces over the notes (drawn only while recordingActive). */
+    void drawRecordingTraces (juce::Graphics& g, bool recordingActive, const RollRecordingSlot* slots, int numSlots);
+
+    const RollContext& ctx;
+    const RollGesture& gesture;
+    const RollHover& hover;
+    RollNotePainter& painter;
+    RollNotePictures& pictures;
+    const RollNoteLayerCanvas& canvas;
 
     JUCE_DECLARE_NON_COPYABLE (RollNoteLayer)
+};
+
+/**
+    What the note layer reads of the canvas beyond its context: the canvas's bounds, the view switches the
+    keys set (dot size, hidden points, reveal), the previews of the LFO and Expression tool windows, the end
+    grip boxes, the timing tools' old positions, the hold clock and the expression panel's body. The canvas
+    implements it. Message thread only.
+*/
+class RollNoteLayerCanvas
+{
+public:
+    virtual ~RollNoteLayerCanvas() = default;
+
+    /** The canvas's own bounds. */
+    virtual juce::Rectangle<int> noteLayerBounds() const = 0;
+
+    /** The pitch-point dot size in pixels. */
+    virtual float noteLayerPointSize() const noexcept = 0;
+
+    /** True while the pitch points are hidden. */
+    virtual bool noteLayerPointsHidden() const noexcept = 0;
+
+    /** True in reveal mode (notes right of the play position stay hidden while playing). */
+    virtual bool noteLayerRevealMode() const noexcept = 0;
+
+    /** The transient mark's beat (negative: unset). */
+    virtual double noteLayerTransientMarkBeat() const noexcept = 0;
+
+    /** True while the LFO window is open on a note. */
+    virtual bool noteLayerLfoWindowShown() const = 0;
+
+    /** The LFO window's preview per note id. */
+    virtual const std::map<int, std::vector<NoteLfo>>& noteLayerLfoPreviews() const = 0;
+
+    /** The notes the Expression tool would change while its window shows (nullptr: it doesn't show). */
+    virtual const std::set<int>* noteLayerExpressionPlan() const = 0;
+
+    /** The colour of the Expression tool window's lane. */
+    virtual juce::Colour noteLayerExpressionColour() const = 0;
+
+    /** The end grip of a note and the box its hit test uses; false when the note has none. */
+    virtual bool noteLayerEndGrip (const NoteData& note, juce::Rectangle<float>& box,
+                                   juce::Rectangle<float>& hitBox) const = 0;
+
+    /** The notes of a timing tool as they were before it moved them (nullptr: no tool shows them). */
+    virtual const std::vector<NoteData>* noteLayerOldPositions() const = 0;
+
+    /** The clock the point holds are timed by, in milliseconds. */
+    virtual juce::uint32 noteLayerHoldNow() const = 0;
+
+    /** The expression panel's body (lane point holds are drawn in it). */
+    virtual juce::Rectangle<float> noteLayerExpressionPanelBounds() const = 0;
 };
 
 } // namespace velmora::ui

@@ -1,8 +1,16 @@
+#include "ui/roll/RollNoteLayer.h"
+
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHover.h"
+#include "ui/roll/RollNotePictures.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollToolState.h"
+
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorNoteLayerShared.h"
-#include "ui/tools/QuantizeDialog.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -37,39 +45,35 @@ void addGripShape (juce::Path& path, float cx, float cy, float n)
 //==============================================================================
 void RollNoteLayer::drawEndGrips (juce::Graphics& g)
 {
-    if (! roll.getSelection().hasPrimary()
-        || (roll.getHover().getGripNearNoteId() < 0 && roll.getHover().getGripUnderPointerNoteId() < 0))
+    if (! ctx.selection.hasPrimary() || (hover.getGripNearNoteId() < 0 && hover.getGripUnderPointerNoteId() < 0))
         return;
 
     const bool lightBackground = perceivedBrightness (juce::Colour (getThemeManager().getCurrentTheme().bg)) > 0.5f;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
     {
-        if (! roll.getSelection().isNoteSelected (note.id)
-            || (note.id != roll.getHover().getGripNearNoteId()
-                && note.id != roll.getHover().getGripUnderPointerNoteId()))
+        if (! ctx.selection.isNoteSelected (note.id)
+            || (note.id != hover.getGripNearNoteId() && note.id != hover.getGripUnderPointerNoteId()))
             continue;
 
         // The grip of a note being moved stays hidden
-        if (roll.getGesture().noteMove().active
-            && (note.id == roll.getGesture().noteMove().noteId
-                || roll.getGesture().noteMove().originals.count (note.id) != 0))
+        if (gesture.noteMove().active
+            && (note.id == gesture.noteMove().noteId || gesture.noteMove().originals.count (note.id) != 0))
             continue;
 
         // Notes with a flat curve have no grip (the box is the one the grip hit tests use)
         juce::Rectangle<float> box, hitBox;
 
-        if (! roll.curveEndBadgeRect (roll.getViewport(), note, box, hitBox))
+        if (! canvas.noteLayerEndGrip (note, box, hitBox))
             continue;
 
-        const bool hovered = roll.getHover().isGripUnderPointer (note.id);
+        const bool hovered = hover.isGripUnderPointer (note.id);
 
         if (hovered)
             box = box.withSizeKeepingCentre (box.getWidth() * 1.1f, box.getHeight() * 1.1f);
 
         const float e = hovered ? 1.0f : 0.45f;
-        auto c =
-            note.pointColourOn ? juce::Colour (note.pointColour) : roll.getNotePainter().getNoteColourAt (note, 0.5f);
+        auto c = note.pointColourOn ? juce::Colour (note.pointColour) : painter.getNoteColourAt (note, 0.5f);
 
         if (hovered)
             c = liftedChannels (c, 0.71428573f);
@@ -95,31 +99,124 @@ void RollNoteLayer::drawEndGrips (juce::Graphics& g)
 
 void RollNoteLayer::drawOldPositionOutlines (juce::Graphics& g)
 {
-    const bool fromAdjustTiming =
-        roll.adjustTimingOpen && roll.adjustTimingMode == 0 && ! roll.adjustTimingSourceNotes.empty();
-    const bool fromQuantize = roll.getToolWindows().quantizeWindow != nullptr && ! roll.quantizeSourceNotes.empty();
+    const auto* oldPositions = canvas.noteLayerOldPositions();
 
-    if (! fromAdjustTiming && ! fromQuantize)
+    if (oldPositions == nullptr)
         return;
 
-    const auto& kept = roll.adjustTimingOpen ? roll.adjustTimingSourceNotes : roll.quantizeSourceNotes;
-    const float rowH = roll.getViewport().getRowHeight();
-    const float ppb = roll.getViewport().getPixelsPerBeat();
+    const auto& kept = *oldPositions;
+    const float rowH = ctx.viewport.getRowHeight();
+    const float ppb = ctx.viewport.getPixelsPerBeat();
     g.setColour (juce::Colour (getThemeManager().getAccentColour()).withAlpha ((juce::uint8) 0x4c));
 
     for (const auto& k : kept)
     {
-        const auto it = std::find_if (roll.getDocument().notes.begin(), roll.getDocument().notes.end(),
+        const auto it = std::find_if (ctx.document.notes.begin(), ctx.document.notes.end(),
                                       [&k] (const NoteData& n) { return n.id == k.id; });
 
-        if (it == roll.getDocument().notes.end()
+        if (it == ctx.document.notes.end()
             || (std::abs (it->start - k.start) < 1.0e-6 && std::abs (it->length - k.length) < 1.0e-6))
             continue;
 
-        g.drawRoundedRectangle (roll.getViewport().beatToX (k.start),
-                                roll.getViewport().pitchToY (k.exactPitch()) + 1.0f, (float) k.length * ppb,
-                                rowH - 2.0f, 2.0f, 1.0f);
+        g.drawRoundedRectangle (ctx.viewport.beatToX (k.start), ctx.viewport.pitchToY (k.exactPitch()) + 1.0f,
+                                (float) k.length * ppb, rowH - 2.0f, 2.0f, 1.0f);
     }
+}
+
+//==============================================================================
+void RollNoteLayer::drawRecordingTraces (juce::Graphics& g, bool recordingActive, const RollRecordingSlot* slots,
+                                         int numSlots)
+{
+    if (! recordingActive || slots == nullptr)
+        return;
+
+    const auto area = ctx.viewport.getNoteArea();
+    const float rowH = ctx.viewport.getRowHeight();
+    const float ppb = ctx.viewport.getPixelsPerBeat();
+    const auto& themes = getThemeManager();
+    const juce::Colour noteColour (themes.getCurrentTheme().note);
+    const juce::Colour accent (themes.getAccentColour());
+    const float pulse = std::sin ((float) juce::Time::getMillisecondCounter() * 0.006f) * 0.5f + 0.5f;
+    const juce::PathStrokeType thin (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+
+    for (int i = 0; i < std::min (numSlots, 16); ++i)
+    {
+        const auto& slot = slots[i];
+
+        if (! slot.active || slot.end - slot.start < 0.01)
+            continue;
+
+        const float x = ctx.viewport.beatToX (slot.start);
+        const float w = (float) (slot.end - slot.start) * ppb;
+        const float y = ctx.viewport.noteNumberToY (slot.note);
+
+        if (x + w < area.getX() || x > area.getRight() || area.getY() > y + rowH
+            || y > (float) canvas.noteLayerBounds().getHeight())
+            continue;
+
+        g.setColour (noteColour.withAlpha (0.45f));
+        g.fillRoundedRectangle (x, y + 1.0f, w, rowH - 2.0f, 2.0f);
+        g.setColour (juce::Colour (0xffef4444).withAlpha (0.7f * pulse));
+        g.drawRoundedRectangle (x, y + 1.0f, w, rowH - 2.0f, 2.0f, 1.5f);
+        g.setColour (accent.withAlpha (0.3f * pulse + 0.7f));
+        g.fillRect (x + w - 2.0f, y + 1.0f, 2.0f, rowH - 2.0f);
+
+        auto trace = [&] (const RollRecordingTrace& tr, int minCount, auto yOf, bool toEnd) -> juce::Path&
+        {
+            auto& path = scratchPath (0);
+            const int count = std::min (tr.count, 128);
+
+            if (count < minCount)
+                return path;
+
+            for (int s = 0; s < count; ++s)
+            {
+                const juce::Point<float> p (x + w * tr.position[(size_t) s], yOf (tr.value[(size_t) s]));
+
+                if (s == 0)
+                    path.startNewSubPath (p);
+                else
+                    path.lineTo (p);
+            }
+
+            if (toEnd)
+                path.lineTo (x + w, yOf (tr.value[(size_t) count - 1]));
+
+            return path;
+        };
+
+        const float mid = y + rowH / 2.0f;
+
+        if (auto& p = trace (
+                slot.pitch, 1, [&] (float v) { return mid + ctx.viewport.pitchSpanToHeight (slot.note, v); }, true);
+            ! p.isEmpty())
+        {
+            g.setColour (noteColour.withAlpha (0.65f));
+            g.strokePath (p, juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        }
+
+        if (auto& p = trace (
+                slot.pressure, 2, [&] (float v) { return mid - 2.0f * rowH * v; }, false);
+            ! p.isEmpty())
+        {
+            g.setColour (juce::Colour (0xfff472b6).withAlpha (0.4f));
+            g.strokePath (p, thin);
+        }
+
+        if (auto& p = trace (
+                slot.slide, 2, [&] (float v) { return mid + 2.0f * rowH * (v - 0.5f); }, false);
+            ! p.isEmpty())
+        {
+            g.setColour (juce::Colour (0xff60a5fa).withAlpha ((juce::uint8) 0x66));
+            g.strokePath (p, thin);
+        }
+    }
+}
+
+void RollNoteLayer::drawEquationPreview (juce::Graphics& g)
+{
+    // The equation dialog keeps no preview notes yet
+    juce::ignoreUnused (g);
 }
 
 } // namespace velmora::ui

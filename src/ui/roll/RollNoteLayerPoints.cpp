@@ -1,5 +1,11 @@
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollPointHold.h"
+#include "ui/roll/RollNoteLayer.h"
+
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHover.h"
+#include "ui/roll/RollNotePictures.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollToolState.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -61,22 +67,22 @@ void RollNoteLayer::drawPitchPoints (juce::Graphics& g, const NoteData& note,
     if (note.ghosted || note.pitchPoints.empty() || (soloActive && ! note.solo))
         return;
 
-    const float x = (float) roll.getViewport().getKeyWidth()
-                    + (float) (note.start - roll.getViewport().getScrollBeat()) * layout.pixelsPerBeat;
+    const float x =
+        (float) ctx.viewport.getKeyWidth() + (float) (note.start - ctx.viewport.getScrollBeat()) * layout.pixelsPerBeat;
     const float w = layout.pixelsPerBeat * (float) note.length;
     const double base = note.exactPitch();
-    const float cy0 = roll.getViewport().pitchToY (base) + layout.rowHeight / 2.0f;
+    const float cy0 = ctx.viewport.pitchToY (base) + layout.rowHeight / 2.0f;
     // A picture of the dots holds all of them, wherever the view is
-    const float canvasLeft = roll.getNotePictures().isPaintingPicture() ? -1.0e7f : (float) layout.canvasX;
-    const float canvasRight =
-        roll.getNotePictures().isPaintingPicture() ? 1.0e7f : (float) (layout.canvasX + layout.canvasWidth);
+    const float canvasLeft = pictures.isPaintingPicture() ? -1.0e7f : (float) layout.canvasX;
+    const float canvasRight = pictures.isPaintingPicture() ? 1.0e7f : (float) (layout.canvasX + layout.canvasWidth);
 
     if (! std::isfinite (x) || ! std::isfinite (w) || x + w < canvasLeft || x > canvasRight)
         return;
 
-    const bool sel = roll.getSelection().isNoteSelected (note.id);
-    const bool pointTool = roll.getToolState().currentTool == RollTool::point;
-    const bool showPoints = roll.getPaintSettings().showPitchPoints;
+    const bool sel = ctx.selection.isNoteSelected (note.id);
+    const bool pointTool = ctx.tools.currentTool == RollTool::point;
+    const bool showPoints = painter.getPaintSettings().showPitchPoints;
+    const float pointSize = canvas.noteLayerPointSize();
 
     // The note's point colour; an expression gradient is read per point
     juce::ColourGradient exprGradient;
@@ -89,7 +95,7 @@ void RollNoteLayer::drawPitchPoints (juce::Graphics& g, const NoteData& note,
     }
     else if (note.exprColourSource != toInt (NoteExprSource::none))
     {
-        exprGradient = roll.getNotePainter().makeExpressionGradient (note, { 0.0f, 0.0f, 600.0f, 10.0f });
+        exprGradient = painter.makeExpressionGradient (note, { 0.0f, 0.0f, 600.0f, 10.0f });
         useGradient = true;
     }
     else if (note.customColours)
@@ -108,7 +114,7 @@ void RollNoteLayer::drawPitchPoints (juce::Graphics& g, const NoteData& note,
 
     for (int j = 0; j < n; ++j)
     {
-        if (k >= 2 && j % k != 0 && ! roll.getSelection().isPointSelected (note.id, j))
+        if (k >= 2 && j % k != 0 && ! ctx.selection.isPointSelected (note.id, j))
             continue;
 
         const auto& point = note.pitchPoints[(size_t) j];
@@ -118,16 +124,15 @@ void RollNoteLayer::drawPitchPoints (juce::Graphics& g, const NoteData& note,
             continue;
 
         const double v = point.isAuto ? note.pitchOffsetAtT (point.t) : point.value;
-        const float py = cy0 + roll.getViewport().pitchSpanToHeight (base, v);
+        const float py = cy0 + ctx.viewport.pitchSpanToHeight (base, v);
 
-        const bool pointSel = roll.getSelection().isPointSelected (note.id, j);
-        const bool hovered = roll.getHover().isPointHovered (note.id, j);
-        const bool dragged =
-            roll.getGesture().pointMove().active
-            && ((note.id == roll.getSelection().getPrimaryId() && j == roll.getGesture().pointMove().index)
-                || roll.getGesture().pointMove().originalPoints.count ({ note.id, j }) != 0);
+        const bool pointSel = ctx.selection.isPointSelected (note.id, j);
+        const bool hovered = hover.isPointHovered (note.id, j);
+        const bool dragged = gesture.pointMove().active
+                             && ((note.id == ctx.selection.getPrimaryId() && j == gesture.pointMove().index)
+                                 || gesture.pointMove().originalPoints.count ({ note.id, j }) != 0);
 
-        float D = showPoints ? layout.labelScale * roll.pointSize : 0.0f;
+        float D = showPoints ? layout.labelScale * pointSize : 0.0f;
         float U = D / 2.0f;
 
         if (hovered)
@@ -179,7 +184,7 @@ void RollNoteLayer::drawPitchPoints (juce::Graphics& g, const NoteData& note,
             if (! sel)
                 a = 1.0f;
         }
-        else if (! (sel || note.id == roll.getGesture().hover().noteId))
+        else if (! (sel || note.id == gesture.hover().noteId))
         {
             continue;
         }
@@ -270,11 +275,11 @@ double RollNoteLayer::sharedBendOffsetAt (const std::vector<NoteData>& noteList,
 void RollNoteLayer::drawPitchWheelConflicts (juce::Graphics& g, const NoteData& note,
                                              const std::vector<NoteData>& noteList)
 {
-    const float x = roll.getViewport().beatToX (note.start);
-    const float ppb = roll.getViewport().getPixelsPerBeat();
+    const float x = ctx.viewport.beatToX (note.start);
+    const float ppb = ctx.viewport.getPixelsPerBeat();
     const float w = (float) note.length * ppb;
-    const float left = (float) roll.getViewport().getKeyWidth();
-    const float right = left + (float) (roll.getWidth() - roll.getViewport().getKeyWidth());
+    const float left = (float) ctx.viewport.getKeyWidth();
+    const float right = left + (float) (canvas.noteLayerBounds().getWidth() - ctx.viewport.getKeyWidth());
 
     if (! std::isfinite (x) || ! std::isfinite (w) || x + w < left || x > right)
         return;
@@ -301,10 +306,10 @@ void RollNoteLayer::drawPitchWheelConflicts (juce::Graphics& g, const NoteData& 
     if (! differs)
         return;
 
-    const float rowH = roll.getViewport().getRowHeight();
+    const float rowH = ctx.viewport.getRowHeight();
     const float m = rowH / 2.0f;
     const double base = note.exactPitch();
-    const float y0 = roll.getViewport().pitchToY (base);
+    const float y0 = ctx.viewport.pitchToY (base);
 
     auto& centre = scratchPath (0);
     auto& upper = scratchPath (1);
@@ -317,9 +322,9 @@ void RollNoteLayer::drawPitchWheelConflicts (juce::Graphics& g, const NoteData& 
     {
         const double b = beatAt (i);
         const double heard = sharedBendOffsetAt (noteList, b);
-        const float d = roll.getViewport().hasFoldedRows() ? roll.getViewport().pitchToY (base + heard) - y0
-                                                           : (float) -heard * rowH;
-        pts.push_back ({ roll.getViewport().beatToX (b), y0 + m + d });
+        const float d =
+            ctx.viewport.hasFoldedRows() ? ctx.viewport.pitchToY (base + heard) - y0 : (float) -heard * rowH;
+        pts.push_back ({ ctx.viewport.beatToX (b), y0 + m + d });
     }
 
     for (size_t i = 0; i < pts.size(); ++i)
@@ -370,12 +375,12 @@ void RollNoteLayer::drawPitchWheelConflicts (juce::Graphics& g, const NoteData& 
 void RollNoteLayer::drawHoldRing (juce::Graphics& g, int layer)
 {
     // The hold record of the pointer code: kinds 1, 3 and 5 hold a handle, 2, 4 and 6 a point
-    const int holdKind = toInt (roll.getGesture().hold().kind);
-    const int holdNoteId = roll.getGesture().hold().target;
-    const int holdPointIndex = roll.getGesture().hold().index;
-    const bool holdUsesInHandle = roll.getGesture().hold().side == RollGesture::HandleSide::in;
+    const int holdKind = toInt (gesture.hold().kind);
+    const int holdNoteId = gesture.hold().target;
+    const int holdPointIndex = gesture.hold().index;
+    const bool holdUsesInHandle = gesture.hold().side == RollGesture::HandleSide::in;
     const bool holdFired = false; // the hold clears its record as it fires
-    const int holdLaneKind = toInt (roll.getGesture().getLaneKind());
+    const int holdLaneKind = toInt (gesture.getLaneKind());
 
     if (holdKind == 0)
         return;
@@ -385,15 +390,15 @@ void RollNoteLayer::drawHoldRing (juce::Graphics& g, int layer)
     if (kindLayer != layer)
         return;
 
-    const auto elapsed = (juce::uint32) (roll.getPointHold().pointTapNow() - roll.getGesture().hold().timeMs);
+    const auto elapsed = (juce::uint32) (canvas.noteLayerHoldNow() - gesture.hold().timeMs);
 
     if (! holdFired && elapsed < 120u)
         return;
 
     const float e = holdFired ? 1.0f : juce::jlimit (0.0f, 1.0f, ((float) elapsed - 120.0f) / 280.0f);
     const bool handleHold = holdKind == 1 || holdKind == 3 || holdKind == 5;
-    const float ppb = roll.getViewport().getPixelsPerBeat();
-    const float rowH = roll.getViewport().getRowHeight();
+    const float ppb = ctx.viewport.getPixelsPerBeat();
+    const float rowH = ctx.viewport.getRowHeight();
     float cx = 0.0f, cy = 0.0f, r = 0.0f;
 
     auto handleOf = [holdUsesInHandle] (const CurvePoint& p)
@@ -401,46 +406,45 @@ void RollNoteLayer::drawHoldRing (juce::Graphics& g, int layer)
 
     if (layer == 0)
     {
-        const auto it = std::find_if (roll.getDocument().notes.begin(), roll.getDocument().notes.end(),
+        const auto it = std::find_if (ctx.document.notes.begin(), ctx.document.notes.end(),
                                       [holdNoteId] (const NoteData& n) { return n.id == holdNoteId; });
 
-        if (it == roll.getDocument().notes.end() || holdPointIndex < 0
-            || holdPointIndex >= (int) it->pitchPoints.size())
+        if (it == ctx.document.notes.end() || holdPointIndex < 0 || holdPointIndex >= (int) it->pitchPoints.size())
             return;
 
         const auto& p = it->pitchPoints[(size_t) holdPointIndex];
-        const float x = roll.getViewport().beatToX (it->start);
+        const float x = ctx.viewport.beatToX (it->start);
         const float w = (float) it->length * ppb;
         const double base = it->exactPitch();
-        const float yc = roll.getViewport().pitchToY (base) + rowH / 2.0f;
+        const float yc = ctx.viewport.pitchToY (base) + rowH / 2.0f;
 
         if (handleHold)
         {
             const auto [hx, hy] = handleOf (p);
             cx = x + w * (float) p.t + w * (float) hx;
-            cy = yc + roll.getViewport().pitchSpanToHeight (base, p.value) - (float) hy * rowH;
-            r = std::max (3.5f, 4.8f * roll.getNotePainter().getNoteLabelScale());
+            cy = yc + ctx.viewport.pitchSpanToHeight (base, p.value) - (float) hy * rowH;
+            r = std::max (3.5f, 4.8f * painter.getNoteLabelScale());
         }
         else
         {
             const double v = p.isAuto ? it->pitchOffsetAtT (p.t) : p.value;
             cx = x + w * (float) p.t;
-            cy = yc + roll.getViewport().pitchSpanToHeight (base, v);
-            r = roll.pointSize * 0.5f;
+            cy = yc + ctx.viewport.pitchSpanToHeight (base, v);
+            r = canvas.noteLayerPointSize() * 0.5f;
         }
     }
     else
     {
-        const auto R = roll.getExpressionPanelBounds();
+        const auto R = canvas.noteLayerExpressionPanelBounds();
         const CurvePoint* point = nullptr;
         float px = 0.0f;
 
         if (layer == 1)
         {
-            const auto it = std::find_if (roll.getDocument().notes.begin(), roll.getDocument().notes.end(),
+            const auto it = std::find_if (ctx.document.notes.begin(), ctx.document.notes.end(),
                                           [holdNoteId] (const NoteData& n) { return n.id == holdNoteId; });
 
-            if (it == roll.getDocument().notes.end())
+            if (it == ctx.document.notes.end())
                 return;
 
             const auto& curve = holdLaneKind == 1   ? it->pressurePoints
@@ -452,22 +456,21 @@ void RollNoteLayer::drawHoldRing (juce::Graphics& g, int layer)
 
             point = &curve[(size_t) holdPointIndex];
             const float w = (float) it->length * ppb;
-            px = roll.getViewport().beatToX (it->start) + w * (float) point->t;
+            px = ctx.viewport.beatToX (it->start) + w * (float) point->t;
 
             if (handleHold)
                 px += w * (float) handleOf (*point).first;
         }
         else
         {
-            const auto it = std::find_if (roll.getDocument().ccLanes.begin(), roll.getDocument().ccLanes.end(),
+            const auto it = std::find_if (ctx.document.ccLanes.begin(), ctx.document.ccLanes.end(),
                                           [holdNoteId] (const CCAutomationLane& l) { return l.id == holdNoteId; });
 
-            if (it == roll.getDocument().ccLanes.end() || holdPointIndex < 0
-                || holdPointIndex >= (int) it->points.size())
+            if (it == ctx.document.ccLanes.end() || holdPointIndex < 0 || holdPointIndex >= (int) it->points.size())
                 return;
 
             point = &it->points[(size_t) holdPointIndex];
-            px = roll.getViewport().beatToX (point->t);
+            px = ctx.viewport.beatToX (point->t);
 
             if (handleHold)
                 px += ppb * (float) handleOf (*point).first;

@@ -1,5 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollNotePainter.h"
 
 using namespace velmora::ui;
 

@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollNoteLayer.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
@@ -53,7 +54,7 @@ protected:
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.noteLayer.drawNotes (g);
+        roll.getNoteLayer().drawNotes (g);
         return image;
     }
 
@@ -331,7 +332,7 @@ TEST_F (PianoRollNoteLayerTest, DrawNotesLeavesTheGraphicsStateAsItFoundIt)
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
     const auto clipBefore = g.getClipBounds();
-    roll.noteLayer.drawNotes (g);
+    roll.getNoteLayer().drawNotes (g);
     EXPECT_EQ (g.getClipBounds(), clipBefore);
 
     // Drawing after the layer reaches the key column and the header, outside the note area
@@ -376,7 +377,7 @@ TEST_F (PianoRollNoteLayerTest, HoldRingGrowsFrom120MsAndCoversHalfATurnAt260Ms)
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.noteLayer.drawHoldRing (g, layer);
+        roll.getNoteLayer().drawHoldRing (g, layer);
         return image;
     };
 
@@ -461,7 +462,7 @@ TEST_F (PianoRollNoteLayerTest, DuplicatesFollowTheCoverAndStackingRules)
                 roll.getSelection().selectNote (ids.back());
         }
 
-        roll.noteLayer.updateSelectionInfo();
+        roll.getNoteLayer().updateSelectionInfo();
         std::set<int> hidden, covering;
 
         for (const int i : c.hidden)
@@ -470,8 +471,8 @@ TEST_F (PianoRollNoteLayerTest, DuplicatesFollowTheCoverAndStackingRules)
         for (const int i : c.covering)
             covering.insert (ids[(size_t) i]);
 
-        EXPECT_EQ (roll.noteLayer.hiddenDuplicateIds, hidden);
-        EXPECT_EQ (roll.noteLayer.coveringDuplicateIds, covering);
+        EXPECT_EQ (roll.getNoteLayer().hiddenDuplicateIds, hidden);
+        EXPECT_EQ (roll.getNoteLayer().coveringDuplicateIds, covering);
     }
 
     roll.getSelection().clearNotes();
@@ -481,7 +482,7 @@ TEST_F (PianoRollNoteLayerTest, DuplicateScanRunsAgainOnlyWhenTheNotesOrTheSelec
 {
     const int first = addNote (60, 1.0, 2.0);
     const int second = addNote (60, 1.0, 2.0);
-    auto& layer = roll.noteLayer;
+    auto& layer = roll.getNoteLayer();
     layer.updateSelectionInfo();
     ASSERT_EQ (layer.hiddenDuplicateIds, std::set<int> ({ first }));
 

@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollNotePainter.h"
 
 #include "engine/settings/ThemeManager.h"
 

@@ -1,6 +1,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RailCacheSwitch.h"
+#include "ui/roll/RollNotePainter.h"
 
 #include <algorithm>
 #include <cstdlib>

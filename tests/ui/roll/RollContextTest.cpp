@@ -29,6 +29,7 @@
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollNotePainter.h"
@@ -776,6 +777,115 @@ TEST_F (RollContextFixture, TheNotePainterPaintsANoteWhereTheContextsViewPutsItW
             differing += selected.getPixelAt (x, y) != image.getPixelAt (x, y) ? 1 : 0;
     EXPECT_GT (differing, 0);
     EXPECT_EQ (selected.getPixelAt (right + 3, yc).getAlpha(), 0);
+}
+
+/** The note layer's and the note painter's sides of a canvas: no tool window, no preview, no hold; reveal as set;
+    the painter reads the layer's lists of this paint.
+*/
+struct PlainNoteLayerCanvas
+    : RollNoteLayerCanvas
+    , RollNotePaintCanvas
+{
+    juce::Rectangle<int> noteLayerBounds() const override { return { 0, 0, 1040, 600 }; }
+    float noteLayerPointSize() const noexcept override { return 8.0f; }
+    bool noteLayerPointsHidden() const noexcept override { return false; }
+    bool noteLayerRevealMode() const noexcept override { return reveal; }
+    double noteLayerTransientMarkBeat() const noexcept override { return -1.0; }
+    bool noteLayerLfoWindowShown() const override { return false; }
+    const std::map<int, std::vector<NoteLfo>>& noteLayerLfoPreviews() const override { return noPreviews; }
+    const std::set<int>* noteLayerExpressionPlan() const override { return nullptr; }
+    juce::Colour noteLayerExpressionColour() const override { return {}; }
+    bool noteLayerEndGrip (const NoteData&, juce::Rectangle<float>&, juce::Rectangle<float>&) const override
+    {
+        return false;
+    }
+    const std::vector<NoteData>* noteLayerOldPositions() const override { return nullptr; }
+    juce::uint32 noteLayerHoldNow() const override { return 0; }
+    juce::Rectangle<float> noteLayerExpressionPanelBounds() const override { return {}; }
+
+    int notePaintFrame() const noexcept override { return 1; }
+    std::uint32_t noteInstanceTint() const noexcept override { return 0; }
+    float notePointSize() const noexcept override { return 8.0f; }
+    juce::Rectangle<int> notePaintBounds() const override { return noteLayerBounds(); }
+    bool noteHasLfoPreview (int) const override { return false; }
+    const std::vector<const NoteData*>& noteLayerNotes (bool selected) const override
+    {
+        return selected ? layer->layerSelected : layer->layerUnselected;
+    }
+    void drawNotePitchPoints (juce::Graphics& g, const NoteData& note,
+                              const RollNotePainter::PointLayout& layout) override
+    {
+        layer->drawPitchPoints (g, note, layout, false);
+    }
+
+    bool reveal = false;
+    RollNoteLayer* layer = nullptr;
+    std::map<int, std::vector<NoteLfo>> noPreviews;
+};
+
+TEST_F (RollContextFixture, TheNoteLayerPaintsTheSelectedNoteOnTopInsideTheNoteAreaAndRevealsUpToThePlayPosition)
+{
+    // One row, a blue note over beats 0 to 10 and a red selected one over beats 6 to 14; beat 0 lies left of
+    // the key column
+    viewport.setScroll (1.0f, 0.0f);
+    const int pitch = viewport.yToNoteNumber (300.0f);
+    document.commit (
+        [pitch] (NoteSequence& s)
+        {
+            NoteEdits::addNoteAt (s, pitch, 0.0, 10.0);
+            NoteEdits::addNoteAt (s, pitch, 6.0, 8.0);
+        });
+    ASSERT_EQ (document.notes.size(), 2u);
+
+    for (auto& note : document.notes)
+    {
+        note.customColours = true;
+        note.colourTop = note.colourBottom = note.start == 0.0 ? 0xff2040d0 : 0xffd02020;
+    }
+
+    document.markWorkingCopyEdited();
+    selection.selectNote (document.notes[1].id);
+
+    RollGesture gesture;
+    RollHover hover;
+    RollNotePictures pictures;
+    PlainNoteLayerCanvas canvasSide;
+    RollNotePainter painter (context, gesture, hover, pictures, canvasSide);
+    RollNoteLayer layer (context, gesture, hover, painter, pictures, canvasSide);
+    canvasSide.layer = &layer;
+
+    const int yc = (int) (viewport.pitchToY (pitch) + viewport.getRowHeight() * 0.5f);
+    const auto paint = [&]
+    {
+        juce::Image image (juce::Image::ARGB, 1040, 600, true);
+        juce::Graphics g (image);
+        layer.drawNotes (g);
+        return image;
+    };
+    const auto at = [&] (const juce::Image& image, double beat)
+    { return image.getPixelAt ((int) viewport.beatToX (beat), yc); };
+    const auto blue = [] (juce::Colour c) { return c.getAlpha() == 255 && c.getBlue() > c.getRed() + 60; };
+    const auto red = [] (juce::Colour c) { return c.getAlpha() == 255 && c.getRed() > c.getBlue() + 60; };
+
+    const auto image = paint();
+    EXPECT_TRUE (blue (at (image, 3.0))) << at (image, 3.0).toDisplayString (true);
+    EXPECT_TRUE (red (at (image, 8.0))) << at (image, 8.0).toDisplayString (true); // the selected note on top
+    EXPECT_TRUE (red (at (image, 12.0))) << at (image, 12.0).toDisplayString (true);
+    EXPECT_EQ (at (image, 15.0).getAlpha(), 0);
+    ASSERT_LT (viewport.beatToX (0.0), 30.0f);
+    EXPECT_EQ (image.getPixelAt (30, yc).getAlpha(), 0); // the key column stays clear of the notes
+    EXPECT_TRUE (blue (image.getPixelAt (42, yc)));
+
+    // In reveal mode while playing at beat 10, nothing shows right of the play position
+    canvasSide.reveal = true;
+    playback.setPlayheadBeat (10.0);
+    playback.setRunning (true);
+    const auto revealed = paint();
+    EXPECT_TRUE (blue (at (revealed, 3.0)));
+    EXPECT_TRUE (red (at (revealed, 8.0)));
+    EXPECT_EQ (at (revealed, 10.5).getAlpha(), 0);
+    EXPECT_EQ (at (revealed, 12.0).getAlpha(), 0);
+    playback.setRunning (false);
 }
 
 /** The key routing's side of a canvas: the context's clipboard and a record of what the keys ask for. */

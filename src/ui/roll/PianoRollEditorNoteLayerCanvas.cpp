@@ -1,0 +1,78 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollPointHold.h"
+
+#include "ui/tools/LFODialog.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The canvas's side of the note layer: its bounds, the keys' view switches, the tool windows' previews and
+    old positions, the end grips, the hold clock and the expression panel.
+*/
+class NoteLayerCanvas final : public RollNoteLayerCanvas
+{
+public:
+    explicit NoteLayerCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    juce::Rectangle<int> noteLayerBounds() const override { return roll.getLocalBounds(); }
+    float noteLayerPointSize() const noexcept override { return roll.pointSize; }
+    bool noteLayerPointsHidden() const noexcept override { return roll.pitchPointsHidden; }
+    bool noteLayerRevealMode() const noexcept override { return roll.revealMode; }
+    double noteLayerTransientMarkBeat() const noexcept override { return roll.transientMarkBeat; }
+
+    bool noteLayerLfoWindowShown() const override
+    {
+        const auto& windows = roll.getToolWindows();
+        return windows.lfoWindow != nullptr && windows.lfoWindow->isVisible() && windows.lfoNoteId >= 0;
+    }
+
+    const std::map<int, std::vector<NoteLfo>>& noteLayerLfoPreviews() const override { return roll.lfoPreviewByNote; }
+
+    const std::set<int>* noteLayerExpressionPlan() const override
+    {
+        return roll.isExpressionToolShowing() ? &roll.exprTool.getPlanIds() : nullptr;
+    }
+
+    juce::Colour noteLayerExpressionColour() const override { return roll.exprTargetColour(); }
+
+    bool noteLayerEndGrip (const NoteData& note, juce::Rectangle<float>& box,
+                           juce::Rectangle<float>& hitBox) const override
+    {
+        return roll.curveEndBadgeRect (roll.getViewport(), note, box, hitBox);
+    }
+
+    const std::vector<NoteData>* noteLayerOldPositions() const override
+    {
+        const bool fromAdjustTiming =
+            roll.adjustTimingOpen && roll.adjustTimingMode == 0 && ! roll.adjustTimingSourceNotes.empty();
+        const bool fromQuantize = roll.getToolWindows().quantizeWindow != nullptr && ! roll.quantizeSourceNotes.empty();
+
+        if (! fromAdjustTiming && ! fromQuantize)
+            return nullptr;
+
+        return roll.adjustTimingOpen ? &roll.adjustTimingSourceNotes : &roll.quantizeSourceNotes;
+    }
+
+    juce::uint32 noteLayerHoldNow() const override { return roll.getPointHold().pointTapNow(); }
+
+    juce::Rectangle<float> noteLayerExpressionPanelBounds() const override { return roll.getExpressionPanelBounds(); }
+
+private:
+    PianoRollEditor& roll;
+};
+} // namespace
+
+std::unique_ptr<RollNoteLayerCanvas> PianoRollEditor::makeNoteLayerCanvas (PianoRollEditor& canvas)
+{
+    return std::make_unique<NoteLayerCanvas> (canvas);
+}
+
+} // namespace velmora::ui
