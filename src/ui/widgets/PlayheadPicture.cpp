@@ -74,6 +74,28 @@ bool hasOverlongExponent (const juce::XmlElement& element)
 
     return false;
 }
+/** Path data that ends on a horizontal or vertical line command with no number after it: the framework's path
+    parser steps past the end of such a text looking for the missing number. A blank after the command ends the
+    path the same way without the overrun.
+*/
+void mendPathsEndingOnALineCommand (juce::XmlElement& element)
+{
+    if (element.isTextElement())
+        return;
+
+    if (element.hasAttribute ("d"))
+    {
+        const auto data = element.getStringAttribute ("d");
+        const auto last = data.getLastCharacter();
+
+        if (last == 'h' || last == 'H' || last == 'v' || last == 'V')
+            element.setAttribute ("d", data + " ");
+    }
+
+    for (auto* child : element.getChildIterator())
+        mendPathsEndingOnALineCommand (*child);
+}
+
 /** A PNG through the system library's own reader, which ends a damaged file's read itself: the framework's error
     handler returns into libpng instead of jumping, and the read then jumps into a frame that is gone.
 */
@@ -249,6 +271,7 @@ bool PlayheadPicture::loadSvgText (const juce::String& svgText)
     if (xml == nullptr || hasOverlongExponent (*xml))
         return false;
 
+    mendPathsEndingOnALineCommand (*xml);
     auto parsed = juce::Drawable::createFromSVG (*xml);
 
     if (parsed == nullptr)

@@ -132,6 +132,8 @@ def reader_seeds():
                                b'<path d="M0 0L10 20z" fill="currentColor"/></svg>',
             "picture.png.bin": b"\2" + png(3, 2),
             "svg-text.bin": b"\3" + b'<svg width="1e39" height="4"><g><g><circle r="0e7777777777777"/></g></g></svg>',
+            "svg-path-ends-on-h.bin": b"\3" + b'<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">'
+                                      b'<path d="M2 2L22 2 22 22 2 22H"/></svg>',
             "overlay.gif.bin": b"\4" + gif(),
             "overlay-gif-screen-too-large.bin": b"\4" + gif(65535, 65535),
             "overlay-png-too-large.bin": b"\5" + png(40000, 40000, pixels=False),

@@ -82,6 +82,38 @@ TEST (PlayheadPicture, BadSvgKeepsTheOldPicture)
     EXPECT_EQ (picture.getAspectRatio(), 1.0f);
 }
 
+// Path data that ends on a line command with no number after it (the framework's parser once read past the end of
+// such a text) draws as the same path with a blank after the command.
+TEST (PlayheadPicture, APathEndingOnALineCommandDrawsAsItsPathWithABlankAfter)
+{
+    const juce::String svg (
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\"M2 2L22 2 22 22 2 22");
+    const auto drawn = [] (const juce::String& text)
+    {
+        PlayheadPicture picture;
+        juce::Image canvas (juce::Image::ARGB, 24, 24, true);
+
+        if (picture.loadSvgText (text))
+        {
+            juce::Graphics g (canvas);
+            picture.draw (g, { 0.0f, 0.0f, 24.0f, 24.0f }, true, juce::Colours::blue, 1.0f);
+        }
+
+        return canvas;
+    };
+
+    for (const auto* command : { "H", "h", "V", "v" })
+    {
+        const auto ending = drawn (svg + command + "\"/></svg>");
+        const auto blank = drawn (svg + command + " \"/></svg>");
+        EXPECT_EQ (ending.getPixelAt (12, 12).getAlpha(), 255) << command;
+
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+                ASSERT_EQ (ending.getPixelAt (x, y), blank.getPixelAt (x, y)) << command << " at " << x << ", " << y;
+    }
+}
+
 TEST (PlayheadPicture, FilesAreCheckedBeforeDecoding)
 {
     testsupport::TemporaryFolder temp;
