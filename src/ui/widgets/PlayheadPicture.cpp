@@ -74,9 +74,10 @@ bool hasOverlongExponent (const juce::XmlElement& element)
 
     return false;
 }
-/** Path data that ends on a horizontal or vertical line command with no number after it: the framework's path
-    parser steps past the end of such a text looking for the missing number. A blank after the command ends the
-    path the same way without the overrun.
+/** Path data whose last command is a horizontal or vertical line with no number after it: the framework's path
+    parser, finding no number there, steps past the end of the text. Such a command draws nothing, so it goes, with
+    the blanks and commas after it; the blanks and commas that end any path data go too, as they would lead the
+    parser to the end in the same way.
 */
 void mendPathsEndingOnALineCommand (juce::XmlElement& element)
 {
@@ -86,10 +87,21 @@ void mendPathsEndingOnALineCommand (juce::XmlElement& element)
     if (element.hasAttribute ("d"))
     {
         const auto data = element.getStringAttribute ("d");
-        const auto last = data.getLastCharacter();
+        auto kept = data;
 
-        if (last == 'h' || last == 'H' || last == 'v' || last == 'V')
-            element.setAttribute ("d", data + " ");
+        for (;;)
+        {
+            kept = kept.trimCharactersAtEnd (" \t\r\n,");
+            const auto last = kept.getLastCharacter();
+
+            if (last != 'h' && last != 'H' && last != 'v' && last != 'V')
+                break;
+
+            kept = kept.dropLastCharacters (1);
+        }
+
+        if (kept != data)
+            element.setAttribute ("d", kept);
     }
 
     for (auto* child : element.getChildIterator())

@@ -82,9 +82,9 @@ TEST (PlayheadPicture, BadSvgKeepsTheOldPicture)
     EXPECT_EQ (picture.getAspectRatio(), 1.0f);
 }
 
-// Path data that ends on a line command with no number after it (the framework's parser once read past the end of
-// such a text) draws as the same path with a blank after the command.
-TEST (PlayheadPicture, APathEndingOnALineCommandDrawsAsItsPathWithABlankAfter)
+// Path data that ends on a line command with no number after it, or on blanks and commas after a command that
+// found no number (the framework's parser reads past the end of such a text), draws as the path without them.
+TEST (PlayheadPicture, APathEndingOnALineCommandWithNoNumberDrawsAsThePathWithoutIt)
 {
     const juce::String svg (
         "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\"M2 2L22 2 22 22 2 22");
@@ -102,15 +102,16 @@ TEST (PlayheadPicture, APathEndingOnALineCommandDrawsAsItsPathWithABlankAfter)
         return canvas;
     };
 
-    for (const auto* command : { "H", "h", "V", "v" })
+    const auto plain = drawn (svg + "\"/></svg>");
+    EXPECT_EQ (plain.getPixelAt (12, 12).getAlpha(), 255);
+
+    for (const auto* ending : { "H", "h", "V", "v", "H ", "v ,", " V\t", "h V " })
     {
-        const auto ending = drawn (svg + command + "\"/></svg>");
-        const auto blank = drawn (svg + command + " \"/></svg>");
-        EXPECT_EQ (ending.getPixelAt (12, 12).getAlpha(), 255) << command;
+        const auto image = drawn (svg + ending + "\"/></svg>");
 
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 24; ++x)
-                ASSERT_EQ (ending.getPixelAt (x, y), blank.getPixelAt (x, y)) << command << " at " << x << ", " << y;
+                ASSERT_EQ (image.getPixelAt (x, y), plain.getPixelAt (x, y)) << ending << " at " << x << ", " << y;
     }
 }
 
