@@ -87,23 +87,23 @@ TEST (PlayheadPicture, BadSvgKeepsTheOldPicture)
 TEST (PlayheadPicture, APathEndingOnALineCommandWithNoNumberDrawsAsThePathWithoutIt)
 {
     const juce::String svg (
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\"M2 2L22 2 22 22 2 22");
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path fill=\"currentColor\" d=\"M2 2L22 2 22 22 2 22 2 2");
     const auto drawn = [] (const juce::String& text)
     {
         PlayheadPicture picture;
-        juce::Image canvas (juce::Image::ARGB, 24, 24, true);
+        juce::Image canvas (juce::Image::ARGB, 40, 40, true);
 
         if (picture.loadSvgText (text))
         {
             juce::Graphics g (canvas);
-            picture.draw (g, { 0.0f, 0.0f, 24.0f, 24.0f }, true, juce::Colours::blue, 1.0f);
+            picture.draw (g, { 0.0f, 0.0f, 40.0f, 40.0f }, true, juce::Colours::blue, 1.0f);
         }
 
         return canvas;
     };
 
     const auto plain = drawn (svg + "\"/></svg>");
-    EXPECT_EQ (plain.getPixelAt (12, 12).getAlpha(), 255);
+    EXPECT_EQ (plain.getPixelAt (20, 20).getAlpha(), 255);
 
     for (const auto* ending : { "H", "h", "V", "v", "H ", "v ,", " V\t", "h V " })
     {
