@@ -1,4 +1,5 @@
 #include "processor/plugin/HostParameters.h"
+#include "processor/plugin/MessageThread.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
@@ -22,9 +23,7 @@ void runOnMessageThread (const std::shared_ptr<ProcessorLifetime>& lifetime, std
 {
     job = ProcessorLifetime::guard (lifetime, std::move (job));
 
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (! alwaysPost && mm != nullptr && mm->isThisTheMessageThread())
+    if (! alwaysPost && isMessageThread())
         job();
     else
         juce::MessageManager::callAsync (std::move (job));

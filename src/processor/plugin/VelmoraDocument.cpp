@@ -120,7 +120,7 @@ private:
 VelmoraDocument::VelmoraDocument (VelmoraAudioProcessor& owner)
     : processor (owner)
 {
-    // Only the document's own members here: the processor's parts further down are not built yet.
+    // Only the document's own members here: the processor's parts declared after the document are constructed later.
     lastArrangementElement = std::make_unique<juce::XmlElement> ("Arrangement");
     refreshAsync = std::make_unique<RefreshAsync> (*this);
     playbackSourceAsync = std::make_unique<PlaybackSourceAsync> (*this);
