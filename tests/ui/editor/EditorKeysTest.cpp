@@ -49,23 +49,35 @@ struct EditorKeysTest : editortest::EditorFixture
         if (peer == nullptr)
             return nullptr;
 
-        // As the window system's focus event does: the window takes the focus
-        for (int waited = 0; ! peer->isFocused() && waited < 3000; waited += 50)
+        holdFocus (*peer);
+        return peer;
+    }
+
+    /** Other tests share the display and their windows may take the server's focus at any moment; the focus comes
+        back as it does when the user returns to the window: the window asks the server for it and the component that
+        had it gets it back.
+    */
+    bool holdFocus (juce::ComponentPeer& peer)
+    {
+        for (int waited = 0; waited < 5000; waited += 20)
         {
-            window->grabKeyboardFocus();
-            pump (50);
+            if (peer.isFocused() && editor->hasKeyboardFocus (true))
+                return true;
+
+            if (! peer.isFocused())
+                peer.grabFocus();
+
+            // The focus callbacks run asynchronously
+            pump (20);
         }
 
-        // The focus callbacks run asynchronously
-        for (int waited = 0; ! editor->hasKeyboardFocus (true) && waited < 1000; waited += 20)
-            pump (20);
-
-        return peer;
+        return false;
     }
 
     /** A key as the window system hands it to the window: to the focused component, else to the window. */
     bool press (juce::ComponentPeer& peer, int code, juce::ModifierKeys mods)
     {
+        holdFocus (peer);
         return peer.handleKeyPress (juce::KeyPress (code, mods, 0));
     }
 };
@@ -178,19 +190,33 @@ TEST_F (EditorKeysTest, APressOnTheHeadersScopeTakesTheFocusFromTheTempoBoxToThe
     ASSERT_TRUE (scope.getMouseClickGrabsKeyboardFocus());
 
     auto& display = header.bpmDisplay;
-    display.showBpmEditor();
-    pump (50);
-    ASSERT_TRUE (display.bpmEditor.hasKeyboardFocus (false));
 
-    // As the window system delivers a left click: down and up at the scope's centre
-    const auto at = window->getLocalPoint (&scope, scope.getLocalBounds().getCentre().toFloat());
-    const auto now = juce::Time::currentTimeMillis();
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
-                            juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, now);
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(), 0.0f, 0.0f,
-                            now + 20);
-    pump (50);
+    // The tempo box closes when the server's focus leaves the window: a window of another test taking it meanwhile
+    // spoils the try (nothing gives the focus back but the test itself), which then runs again
+    bool editorFocusedBeforeTheClick = false, windowFocusedAfterTheClick = false;
 
-    EXPECT_TRUE (editor->hasKeyboardFocus (false)) << "the window takes the focus, as for any press on its header";
+    for (int attempt = 0; attempt < 10; ++attempt)
+    {
+        ASSERT_TRUE (holdFocus (*peer)) << "the server gave the window no keyboard focus";
+        display.showBpmEditor();
+        pump (50);
+        editorFocusedBeforeTheClick = display.bpmEditor.hasKeyboardFocus (false);
+
+        // As the window system delivers a left click: down and up at the scope's centre
+        const auto at = window->getLocalPoint (&scope, scope.getLocalBounds().getCentre().toFloat());
+        const auto now = juce::Time::currentTimeMillis();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
+                                juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, now);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(), 0.0f, 0.0f,
+                                now + 20);
+        pump (50);
+        windowFocusedAfterTheClick = editor->hasKeyboardFocus (false);
+
+        if (peer->isFocused())
+            break;
+    }
+
+    ASSERT_TRUE (editorFocusedBeforeTheClick);
+    EXPECT_TRUE (windowFocusedAfterTheClick) << "the window takes the focus, as for any press on its header";
     EXPECT_FALSE (display.bpmEditor.isVisible()) << "the tempo box closed when it lost the focus";
 }
