@@ -122,7 +122,10 @@ bool RollNoteDrags::dragRightPressDelete (const juce::MouseEvent& e)
 
     if (NoteEdits::hasNote (*ctx.document.getStore(), noteId))
     {
-        ctx.document.getStore()->pushUndoState();
+        // One gesture is one undo step, also when an erase stroke of it already took one
+        if (! erase.undoTaken)
+            ctx.document.getStore()->pushUndoState();
+
         erase.undoTaken = true;
         deleteErasedNote (noteId);
     }

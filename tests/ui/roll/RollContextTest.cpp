@@ -1192,6 +1192,45 @@ TEST_F (RollContextFixture, ARightPressDraggedOffItsNoteDeletesItAndErasesOnWith
     EXPECT_TRUE (NoteEdits::hasNote (store, id));
 }
 
+TEST_F (RollContextFixture, ARightHoldDraggedOffItsNoteAfterAnEraseSweepStaysInTheSweepsUndoStepWithoutACanvas)
+{
+    RollGesture gesture;
+    RollPreviews previews (context);
+    RecordingNoteDragCanvas canvas (viewport);
+    RollNoteDrags drags (context, gesture, previews, canvas);
+
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            NoteEdits::addNoteAt (s, 70, 2.0, 0.2); // narrower than a pointer: the sweep finds it by its row
+            NoteEdits::addNoteAt (s, 60, 6.0, 1.0);
+        });
+    ASSERT_EQ (document.notes.size(), 2u);
+    const int swept = document.notes[0].id, held = document.notes[1].id;
+    const int undoBefore = store.undoDepth();
+
+    // The sweep takes the gesture's one undo step
+    auto& erase = gesture.erase();
+    const float y = viewport.noteNumberToY (70) + viewport.getRowHeight() * 0.5f;
+    drags.eraseAlong (viewport.beatToX (1.5), y, erase.undoTaken);
+    ASSERT_TRUE (drags.eraseAlong (viewport.beatToX (3.5), y, erase.undoTaken));
+    ASSERT_FALSE (NoteEdits::hasNote (store, swept));
+    ASSERT_EQ (store.undoDepth(), undoBefore + 1);
+
+    // A hold on another note, dragged off it, deletes it within the same step
+    auto& right = gesture.rightPress();
+    right.hold = true;
+    right.holdNoteId = held;
+    right.holdPos = { 300.0f, 200.0f };
+    ASSERT_TRUE (drags.dragRightPressDelete (eventAt ({ 310.0f, 200.0f }, {})));
+    EXPECT_FALSE (NoteEdits::hasNote (store, held));
+    EXPECT_EQ (store.undoDepth(), undoBefore + 1);
+
+    store.undo();
+    EXPECT_TRUE (NoteEdits::hasNote (store, swept));
+    EXPECT_TRUE (NoteEdits::hasNote (store, held));
+}
+
 TEST_F (RollContextFixture, TheRouterHandsTheGroupEndPointMoveToTheNoteDragsWithoutACanvas)
 {
     RollGesture gesture;
