@@ -80,10 +80,47 @@ bool decodeWav (const juce::MemoryBlock& data, juce::AudioBuffer<float>& buffer,
 }
 } // namespace
 
-void MetronomeSounds::loadClicks()
+namespace
 {
-    decodeWav (builtInClickWav (true), accentClick, &clickSampleRate);
-    decodeWav (builtInClickWav (false), beatClick, nullptr);
+/** The buffer's first channel converted from one rate to another with a Lagrange interpolator, as one channel. */
+void convertRate (juce::AudioBuffer<float>& buffer, double from, double to)
+{
+    if (buffer.getNumChannels() < 1 || buffer.getNumSamples() < 1 || ! (from > 0.0) || ! (to > 0.0))
+        return;
+
+    const double ratio = from / to;
+    const int length = buffer.getNumSamples();
+    const int converted = (int) std::ceil (length / ratio);
+
+    // The interpolator reads a few samples past the last: the source gets a silent tail
+    juce::AudioBuffer<float> source (1, length + 8);
+    source.clear();
+    source.copyFrom (0, 0, buffer, 0, 0, length);
+
+    juce::AudioBuffer<float> out (1, converted);
+    juce::LagrangeInterpolator interpolator;
+    interpolator.process (ratio, source.getReadPointer (0), out.getWritePointer (0), converted, source.getNumSamples(),
+                          0);
+    buffer = std::move (out);
+}
+} // namespace
+
+void MetronomeSounds::loadClicks (double sampleRate)
+{
+    double fileRate = 0.0;
+    const bool accentRead = decodeWav (builtInClickWav (true), accentClick, &fileRate);
+    const bool beatRead = decodeWav (builtInClickWav (false), beatClick, nullptr);
+
+    if (accentRead)
+        clickSampleRate = fileRate;
+
+    if (accentRead && beatRead && sampleRate > 0.0 && sampleRate != fileRate)
+    {
+        convertRate (accentClick, fileRate, sampleRate);
+        convertRate (beatClick, fileRate, sampleRate);
+        clickSampleRate = sampleRate;
+    }
+
     clickPeak = peakOf (accentClick, beatClick);
 }
 

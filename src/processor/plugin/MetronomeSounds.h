@@ -18,7 +18,7 @@ void renderMetronomeTone (juce::AudioBuffer<float>& buffer, double sampleRate, d
 struct MetronomeSounds
 {
     juce::AudioBuffer<float> accentTone, beatTone, accentClick, beatClick;
-    double clickSampleRate = 0.0; ///< the accent click's
+    double clickSampleRate = 0.0; ///< the rate the clicks are held at
 
     /** The loudest sample of each set (accent and beat together): what the metronome's gain is measured from. */
     float tonePeak = 0.0f, clickPeak = 0.0f;
@@ -26,8 +26,11 @@ struct MetronomeSounds
     /** The accent tone at 659.26 Hz and the beat tone at 440 Hz (a rate of 0 or less counts as 44100). */
     void renderTones (double sampleRate);
 
-    /** Decodes the built-in click files with the framework's WAV reader; a file that fails leaves its buffer. */
-    void loadClicks();
+    /** Decodes the built-in click files with the framework's WAV reader; a file that fails leaves its buffer. A
+        sampleRate above 0 that is not the files' own converts them to it, so that they keep their pitch and length
+        at any rate the host plays at; otherwise they stay at the files' rate.
+    */
+    void loadClicks (double sampleRate = 0.0);
 
     /** Both tones at 44100 Hz and the clicks: what a new processor starts with. */
     void load()

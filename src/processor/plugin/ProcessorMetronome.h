@@ -88,7 +88,7 @@ public:
     void mixSamples (juce::AudioBuffer<float>& audio, int numSamples, const MetronomeSounds& sounds, int metroSound,
                      float volume) noexcept;
 
-    /** The sounds the metronome plays (message thread: built with the processor, tones again in prepareToPlay). */
+    /** The sounds the metronome plays (message thread: built with the processor, again at the rate of prepareToPlay). */
     MetronomeSounds sounds;
 
 private:

@@ -78,6 +78,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 
     sources->getSynthHost().prepareToPlay (sampleRate, samplesPerBlock);
     metronome.sounds.renderTones (sampleRate);
+    metronome.sounds.loadClicks (sampleRate);
     sources->getFxChain().prepareToPlay (sampleRate, samplesPerBlock);
     sources->getMidiGenerator().prepareToPlay (sampleRate, samplesPerBlock);
 

@@ -71,6 +71,56 @@ TEST (MetronomeSounds, TheBuiltInClicksDecodeFromTheirWavData)
 
 namespace
 {
+/** The power of one frequency in the first channel (Goertzel's filter over the whole buffer). */
+double powerAt (const juce::AudioBuffer<float>& buffer, double frequency, double rate)
+{
+    const double w = juce::MathConstants<double>::twoPi * frequency / rate, c = 2.0 * std::cos (w);
+    double s1 = 0.0, s2 = 0.0;
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const double s0 = buffer.getSample (0, i) + c * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+
+    return s1 * s1 + s2 * s2 - c * s1 * s2;
+}
+} // namespace
+
+// The click files are at 48 kHz: at any other rate they are converted, so they keep their length and pitch
+TEST (MetronomeSounds, TheClicksKeepTheirLengthAndPitchAtTheHostsRate)
+{
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        MetronomeSounds sounds;
+        sounds.loadClicks (rate);
+        EXPECT_DOUBLE_EQ (sounds.clickSampleRate, rate);
+        EXPECT_NEAR (sounds.accentClick.getNumSamples(), 4500.0 * rate / 48000.0, 1.0) << rate;
+        EXPECT_NEAR (sounds.beatClick.getNumSamples(), 4500.0 * rate / 48000.0, 1.0) << rate;
+        EXPECT_NEAR (sounds.clickPeak, sounds.accentClick.getMagnitude (0, 0, sounds.accentClick.getNumSamples()),
+                     1.0e-6f);
+
+        // The accent's body partial is at 1760 Hz at the host's rate, where a click played unconverted is not
+        const double unconverted = 1760.0 * 48000.0 / rate;
+        EXPECT_GT (powerAt (sounds.accentClick, 1760.0, rate), 20.0 * powerAt (sounds.accentClick, 1620.0, rate))
+            << rate;
+
+        if (rate != 48000.0)
+            EXPECT_GT (powerAt (sounds.accentClick, 1760.0, rate),
+                       20.0 * powerAt (sounds.accentClick, unconverted, rate))
+                << rate;
+    }
+
+    // The processor converts them when the host prepares it
+    proctest::ProcessorRig rig (256, 96000.0);
+    const auto& sounds = rig.processor->getMetronome().sounds;
+    EXPECT_DOUBLE_EQ (sounds.clickSampleRate, 96000.0);
+    EXPECT_NEAR (sounds.accentClick.getNumSamples(), 9000, 1);
+}
+
+namespace
+{
 /** The processor's output over `seconds` from beat 0 (the accent) at 120 BPM with the metronome on, the set and
     volume given and, with chord, a C major chord held from beat 0 on the built-in synth.
 */
