@@ -5,7 +5,10 @@
 #include "engine/settings/Theme.h"
 
 #include <cmath>
+#include <csetjmp>
+#include <cstdio> // jpeglib.h needs FILE declared before it
 #include <cstring>
+#include <jpeglib.h>
 #include <png.h>
 
 #include "ui/UiNamespace.h"
@@ -147,6 +150,77 @@ juce::Image decodePng (const juce::MemoryBlock& data, int maxSide)
 
     return image;
 }
+/** The system's JPEG library reports a fatal error through error_exit, which must not return: the read goes on
+    with the decoder's state half torn down and crashes. This one jumps back to the read, which ends it.
+*/
+struct JpegErrors
+{
+    jpeg_error_mgr manager {};
+    std::jmp_buf jump {};
+
+    static void exitWithError (j_common_ptr info) { std::longjmp (reinterpret_cast<JpegErrors*> (info->err)->jump, 1); }
+    static void silence (j_common_ptr) {}
+    static void silenceLevel (j_common_ptr, int) {}
+};
+
+/** A JPEG through the system library with an error handler that ends a damaged file's read. No object with a
+    destructor lives between the jump's set-up and the library's calls, so the jump skips none.
+*/
+juce::Image decodeJpeg (const juce::MemoryBlock& data, int maxSide)
+{
+    jpeg_decompress_struct info {};
+    JpegErrors errors;
+    info.err = jpeg_std_error (&errors.manager);
+    errors.manager.error_exit = JpegErrors::exitWithError;
+    errors.manager.output_message = JpegErrors::silence;
+    errors.manager.emit_message = JpegErrors::silenceLevel;
+
+    std::vector<JSAMPLE> pixels;
+    volatile int width = 0, height = 0;
+
+    if (setjmp (errors.jump) != 0)
+    {
+        jpeg_destroy_decompress (&info);
+        return {};
+    }
+
+    jpeg_create_decompress (&info);
+    jpeg_mem_src (&info, static_cast<const unsigned char*> (data.getData()), (unsigned long) data.getSize());
+
+    if (jpeg_read_header (&info, TRUE) != JPEG_HEADER_OK || info.image_width == 0 || info.image_height == 0
+        || info.image_width > (JDIMENSION) maxSide || info.image_height > (JDIMENSION) maxSide)
+    {
+        jpeg_destroy_decompress (&info);
+        return {};
+    }
+
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress (&info);
+    width = (int) info.output_width;
+    height = (int) info.output_height;
+    pixels.resize ((size_t) width * (size_t) height * 3);
+
+    while (info.output_scanline < info.output_height)
+    {
+        JSAMPROW row = pixels.data() + (size_t) info.output_scanline * (size_t) width * 3;
+        jpeg_read_scanlines (&info, &row, 1);
+    }
+
+    jpeg_finish_decompress (&info);
+    jpeg_destroy_decompress (&info);
+
+    juce::Image image (juce::Image::RGB, width, height, false);
+    const juce::Image::BitmapData bits (image, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const auto* rgb = &pixels[((size_t) y * (size_t) width + (size_t) x) * 3];
+            bits.setPixelColour (x, y, juce::Colour (rgb[0], rgb[1], rgb[2]));
+        }
+
+    return image;
+}
 } // namespace
 
 bool readAnnouncedSize (const juce::MemoryBlock& data, juce::int64& width, juce::int64& height)
@@ -209,8 +283,8 @@ juce::Image decodePictureBytes (const juce::MemoryBlock& data, int maxSide)
     if (data.isEmpty() || (readAnnouncedSize (data, width, height) && (width > maxSide || height > maxSide)))
         return {};
 
-    // The framework's GIF reader reads before its own buffer on the first code of an image, and its PNG reader
-    // crashes on a damaged PNG.
+    // The framework's GIF reader reads before its own buffer on the first code of an image, and its PNG and JPEG
+    // readers crash on a damaged file.
     if (data.getSize() >= 4 && std::memcmp (data.getData(), "GIF8", 4) == 0)
     {
         std::vector<GifFrame> frames;
@@ -221,6 +295,12 @@ juce::Image decodePictureBytes (const juce::MemoryBlock& data, int maxSide)
     // Whatever the framework would take for a PNG (its bytes 1 to 3 read "PNG") goes to libpng.
     if (data.getSize() >= 4 && std::memcmp (static_cast<const char*> (data.getData()) + 1, "PNG", 3) == 0)
         return decodePng (data, maxSide);
+
+    // Whatever the framework would take for a JPEG (it starts 0xff 0xd8) goes to the JPEG library with a handler
+    // that ends a damaged file's read.
+    if (data.getSize() >= 2 && static_cast<const juce::uint8*> (data.getData())[0] == 0xff
+        && static_cast<const juce::uint8*> (data.getData())[1] == 0xd8)
+        return decodeJpeg (data, maxSide);
 
     return juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
 }

@@ -76,8 +76,9 @@ private:
 bool readAnnouncedSize (const juce::MemoryBlock& data, juce::int64& width, juce::int64& height);
 
 /** Decodes a picture file's bytes: a GIF (its first frame) by our own decoder, a PNG by the system's libpng
-    (through its own error handling), anything else (JPEG) by the framework's decoders; an invalid image when nothing decodes or the header announces a side above maxSide (refused before
-    decoding).
+    (through its own error handling), a JPEG by the system's JPEG library (with a handler that ends a damaged file's
+    read), anything else by the framework's decoders; an invalid image when nothing decodes or the header announces
+    a side above maxSide (refused before decoding).
 */
 juce::Image decodePictureBytes (const juce::MemoryBlock& data, int maxSide);
 

@@ -19,6 +19,21 @@ def juce_base64(data: bytes) -> str:
     return f"{len(data)}." + "".join(JUCE_BASE64[(bits >> (6 * i)) & 63] for i in range(chars))
 
 
+# A 64 x 48 gradient written by JUCE's JPEG encoder with four bytes of its tables and scan changed: the system
+# JPEG library reports a fatal error in its header read, which the framework's handler returned from.
+DAMAGED_JPEG = bytes.fromhex(
+    "ffd8ffe000104a46494600010100000100010000ffdb0043000503040404030504040405050506070c08070707070f0b0b09"
+    "0c110f1212110f111113161c1713141a1511111821181a1d1d1f1f1f13172224221e241c1e1f1effdb004301050505070607"
+    "0e08080e1e1411141e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e5d1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1eee1e"
+    "1e1e1e1e1e1e1e1edfc00011080030004003012200021101031101ffc4001800010101010100000000000000000000000301"
+    "020607ffc4001510010100000000000000000000002800000200ffc400160101010100000000000000000000000000060708"
+    "ffc4001511010100000000000000000000000000000400ffda000c03010002110311003f00f276a16ad350351f19ad58b451"
+    "a85aab50b52b19a32b451a85aab50b52c11a32b451a85aab50b52c11a30b45d3350b556a16a8e0cd55968a350b556a16a582"
+    "346568a350b556a16a583346568b2d44d55a85a9608d195a2e99a85aab50b547046aacb451a85aab50b52c19a32b451a85aa"
+    "b50b52c11a30b4596a16ad350b52c19a32b45fffd9"
+)
+
+
 def wav(channels=1, rate=44100, frames=64, width=2) -> bytes:
     out = io.BytesIO()
     with wave.open(out, "wb") as w:
@@ -131,6 +146,7 @@ def reader_seeds():
             "picture.svg.bin": b"\1" + b'<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 20">'
                                b'<path d="M0 0L10 20z" fill="currentColor"/></svg>',
             "picture.png.bin": b"\2" + png(3, 2),
+            "damaged-jpeg.bin": b"\2" + DAMAGED_JPEG,
             "svg-text.bin": b"\3" + b'<svg width="1e39" height="4"><g><g><circle r="0e7777777777777"/></g></g></svg>',
             "svg-path-ends-on-h.bin": b"\3" + b'<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">'
                                       b'<path d="M2 2L22 2 22 22 2 22H"/></svg>',

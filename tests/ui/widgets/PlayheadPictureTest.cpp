@@ -179,6 +179,47 @@ TEST (PlayheadPicture, ADamagedPngIsRefusedAndKeepsTheOldPicture)
     EXPECT_FALSE (decodePictureBytes (juce::MemoryBlock (damaged, sizeof (damaged)), 64).isValid());
 }
 
+TEST (PlayheadPicture, JpegsDecodeAndADamagedOneIsRefusedAndKeepsTheOldPicture)
+{
+    const testsupport::TemporaryFolder temp;
+
+    // A JPEG the framework wrote reads back at its size and near its colour
+    juce::Image image (juce::Image::RGB, 30, 20, true);
+    image.clear (image.getBounds(), juce::Colour (200, 40, 90));
+    juce::MemoryOutputStream written;
+    ASSERT_TRUE (juce::JPEGImageFormat().writeImageToStream (image, written));
+    const auto decoded = decodePictureBytes (written.getMemoryBlock(), 64);
+    ASSERT_TRUE (decoded.isValid());
+    EXPECT_EQ (decoded.getWidth(), 30);
+    EXPECT_EQ (decoded.getHeight(), 20);
+    const auto centre = decoded.getPixelAt (15, 10);
+    EXPECT_NEAR (centre.getRed(), 200, 6);
+    EXPECT_NEAR (centre.getGreen(), 40, 6);
+    EXPECT_NEAR (centre.getBlue(), 90, 6);
+    EXPECT_FALSE (decodePictureBytes (written.getMemoryBlock(), 25).isValid()) << "a side above the limit";
+
+    // The damaged JPEG of the picture readers' fuzz seeds (after the byte that picks the reader): the library's
+    // fatal error must end the read, not the process
+    const auto seed =
+        testsupport::sourceFolder().getChildFile ("tests/fuzz/corpus/picture_files_fuzzer/damaged-jpeg.bin");
+    juce::MemoryBlock damaged;
+    ASSERT_TRUE (seed.loadFileAsData (damaged) && damaged.getSize() > 1);
+    damaged.removeSection (0, 1);
+    const auto file = temp.folder.getChildFile ("damaged.jpg");
+    ASSERT_TRUE (file.replaceWithData (damaged.getData(), damaged.getSize()));
+
+    PlayheadPicture picture;
+    ASSERT_TRUE (picture.loadSvgText (heartSvg));
+
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        EXPECT_FALSE (picture.load (file));
+        EXPECT_TRUE (picture.isValid());
+    }
+
+    EXPECT_FALSE (decodePictureBytes (damaged, 64).isValid());
+}
+
 TEST (PlayheadPicture, DrawsNothingWhenEmpty)
 {
     PlayheadPicture picture;
