@@ -157,6 +157,13 @@ TEST (VoiceBusChild, Send)
     juce::AudioBuffer<float> block (2, 512);
     juce::MidiBuffer midi;
 
+    // In a host both plug-ins run in the same audio callback, so the sender is never far ahead of the reader.
+    // The two processes here have no shared clock: the sender watches the bus's backlog (bus A, which the Audio
+    // Send opened) and waits while the reader is more than two blocks behind, so that a loaded machine slows
+    // both rather than making the reader drop what it fell behind by.
+    VoiceBus backlog;
+    const bool watching = backlog.open (0);
+
     for (juce::int64 pos = 0; pos + 512 <= reader->lengthInSamples; pos += 512)
     {
         reader->read (&block, 0, 512, pos, true, true);
@@ -164,6 +171,9 @@ TEST (VoiceBusChild, Send)
 
         // Faster than real time, slower than the reader polls
         std::this_thread::sleep_for (std::chrono::milliseconds (3));
+
+        for (int waited = 0; watching && backlog.getNumAvailable() > 2 * 512 && waited < 2000; ++waited)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
     send->releaseResources();
