@@ -9,6 +9,7 @@
 
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/EngineNamespace.h"
 
@@ -148,6 +149,11 @@ juce::var mergeObject (const juce::var& mine, const juce::var& base, const juce:
 std::mutex instanceMutex;
 std::unique_ptr<AppSettings> instance;
 std::atomic<AppSettings*> instancePointer { nullptr };
+
+/** The objects resetInstanceForTests dropped: kept until the process ends, since a thread that took a reference
+    before the reset (a plug-in scan, say) may still be using it.
+*/
+std::vector<std::unique_ptr<AppSettings>> retiredInstances;
 
 /** The key map's serialiser for every settings object of the process; read and written under instanceMutex. */
 std::shared_ptr<const AppSettings::KeyMapSerialiser>& processKeyMapSerialiserSlot()
@@ -630,7 +636,9 @@ void AppSettings::resetInstanceForTests()
 {
     const std::lock_guard<std::mutex> lock (instanceMutex);
     instancePointer.store (nullptr, std::memory_order_release);
-    instance.reset();
+
+    if (instance != nullptr)
+        retiredInstances.push_back (std::move (instance));
 }
 
 //==============================================================================

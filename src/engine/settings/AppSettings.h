@@ -463,8 +463,9 @@ public:
 
     //==============================================================================
     /** The process-wide object's file follows getSettingsFolder() at creation time.
-        Drops the process-wide object so that the next getAppSettings() makes a new one (tests only:
-        references to the old object dangle).
+        Drops the process-wide object so that the next getAppSettings() makes a new one (tests only). The old
+        object stays alive until the process ends, for the threads that still hold a reference to it; it keeps
+        its own file.
     */
     static void resetInstanceForTests();
 

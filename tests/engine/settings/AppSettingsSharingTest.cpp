@@ -3,6 +3,7 @@
 
 #include "model/platform/PlatformFolders.h"
 
+#include <atomic>
 #include <thread>
 
 using namespace velmora::engine;
@@ -194,6 +195,44 @@ TEST (AppSettingsSingleton, LivesInTheSettingsFolderAndIsMadeOnce)
     EXPECT_EQ (juce::JSON::parse (expected.loadFileAsString())["sessionId"].toString(),
                getAppSettings().getSessionId());
     EXPECT_FLOAT_EQ (getAppSettings().getUiScale(), 1.0f);
+
+    AppSettings::resetInstanceForTests();
+}
+
+// A thread that took the object before a reset (a plug-in scan still running when a test ends) keeps a working
+// object with its own file; the next getAppSettings() is a new one in the folder of its time
+TEST (AppSettingsSingleton, AReferenceTakenBeforeAResetKeepsWorkingOnItsOwnFile)
+{
+    testsupport::TemporaryFolder temp;
+    testsupport::ScopedEnvironmentVariable config ("XDG_CONFIG_HOME", temp.folder.getFullPathName());
+    testsupport::ScopedEnvironmentVariable isolate ("VELMORA_ISOLATE", "");
+    AppSettings::resetInstanceForTests();
+    auto& before = getAppSettings();
+    before.setString ("scanNote", "first");
+
+    std::atomic<bool> reset { false };
+    juce::String readAfter;
+    std::thread scan (
+        [&]
+        {
+            while (! reset.load())
+                std::this_thread::yield();
+
+            readAfter = before.getString ("scanNote");
+            before.setString ("scanNote", "late");
+        });
+
+    AppSettings::resetInstanceForTests();
+    reset.store (true);
+    scan.join();
+
+    EXPECT_EQ (readAfter, "first");
+
+    // The next object is a new one, which reads what the old one wrote to the file
+    auto& after = getAppSettings();
+    EXPECT_NE (&after, &before);
+    EXPECT_EQ (after.getSettingsFile(), before.getSettingsFile());
+    EXPECT_EQ (after.getString ("scanNote"), "late");
 
     AppSettings::resetInstanceForTests();
 }
