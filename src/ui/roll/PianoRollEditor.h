@@ -37,7 +37,6 @@
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollModePills.h"
-#include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNavigationBar.h"
 #include "ui/roll/RollNoteLook.h"
 #include "ui/roll/RollNotePictures.h"
@@ -127,6 +126,8 @@ class RollLanePresses;
 class RollLaneStripCanvas;
 class RollLaneStripPresses;
 class RollLinkedNotes;
+class RollNavCanvas;
+class RollNavControls;
 class RollNoteDragCanvas;
 class RollNoteDrags;
 class RollNoteReleaseCanvas;
@@ -142,7 +143,10 @@ class RollPointerRouter;
 class RollScan;
 class RollSelectionBoxCanvas;
 class RollSelectionBoxes;
+class RollPanelHover;
+class RollPanelHoverCanvas;
 class RollTuningPanels;
+class RollTuningPanelsCanvas;
 class RollExportPanel;
 class RollTriggerCard;
 struct RollStripPress;
@@ -1099,13 +1103,8 @@ public:
     void setDragMode (RollGesture::DragMode mode) noexcept { gesture.setDragMode (mode); }
     RollGesture::DragMode getDragMode() const noexcept { return gesture.getDragMode(); }
 
-    /** The dock's pitch range from the visible notes and their curves, widened by 5 and kept in 0..127. */
-    juce::Range<int> getNavDockPitchRange() const;
-
     /** The song length the mini-maps show: the last note end or the song end, whole bars, at least one bar. */
     double computeContentEndBeat() const;
-    /** Scrolls the view by a number of beats (ignored while the view follows the playhead). */
-    void scrollByBeats (float beats);
     /** True while a follow mode is on and the transport position is known. */
     bool isViewFollowingPlayhead() const noexcept;
     /** The largest horizontal scroll: the timeline minus what the screen shows, never below 0. */
@@ -1428,7 +1427,8 @@ public:
     RollBaseNotes& getBaseNotes() noexcept { return *baseNotes; }
     RollNoteReleases& getNoteReleases() noexcept { return *noteReleases; }
     RollPreviews previews { partContext };
-    RollNavControls navControls { *this };
+    RollNavControls& getNavControls() noexcept { return *navControls; }
+    RollPanelHover& getPanelHover() noexcept { return *panelHover; }
     RollCurveGestures& getCurveGestures() noexcept { return *curveGestures; }
     const RollCurveGestures& getCurveGestures() const noexcept { return *curveGestures; }
     RollFreeCurve& getFreeCurve() noexcept { return *freeCurve; }
@@ -1490,6 +1490,12 @@ private:
     std::unique_ptr<RollHeaderStripPresses> headerStripPresses;
     std::unique_ptr<RollLaneStripCanvas> laneStripCanvas;
     std::unique_ptr<RollLaneStripPresses> laneStrip;
+    std::unique_ptr<RollNavCanvas> navCanvas;
+    std::unique_ptr<RollNavControls> navControls;
+    static std::unique_ptr<RollNavCanvas> makeNavCanvas (PianoRollEditor& canvas);
+    std::unique_ptr<RollPanelHoverCanvas> panelHoverCanvas;
+    std::unique_ptr<RollPanelHover> panelHover;
+    static std::unique_ptr<RollPanelHoverCanvas> makePanelHoverCanvas (PianoRollEditor& canvas);
     /** The canvas's sides of the lane presses and selection boxes (PianoRollEditor<Part>Canvas.cpp). */
     static std::unique_ptr<RollLanePressCanvas> makeLanePressCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollSelectionBoxCanvas> makeSelectionBoxCanvas (PianoRollEditor& canvas);
@@ -1543,7 +1549,9 @@ private:
     /** The key, scale, pitch grid and tuning snap. */
     RollKeyScale keyScale;
     RollTuningSnap tuningSnap { keyScale };
+    std::unique_ptr<RollTuningPanelsCanvas> tuningPanelsCanvas;
     std::unique_ptr<RollTuningPanels> tuningPanels;
+    static std::unique_ptr<RollTuningPanelsCanvas> makeTuningPanelsCanvas (PianoRollEditor& canvas);
 
     /** The time grid, groove, snapping switches and chord bass options. */
     RollSnapping snapping;

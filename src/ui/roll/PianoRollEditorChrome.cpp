@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNavControls.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -73,7 +74,7 @@ RollNavigationBar::Input PianoRollEditor::makeNavigationInput() const
     in.notes = &document.notes;
     in.notesVersion = document.getVersion();
     in.contentEndBeat = computeContentEndBeat();
-    in.bar = navControls.navDockOpen ? juce::Rectangle<float>() : getNavBarBounds().toFloat();
+    in.bar = navControls->navDockOpen ? juce::Rectangle<float>() : getNavBarBounds().toFloat();
     in.navColour = juce::Colour (theme.getNavBarColour());
     in.toolbarColour = juce::Colour (theme.getToolbarColour());
     in.accent = juce::Colour (theme.accent);
@@ -100,29 +101,29 @@ void PianoRollEditor::drawNavBar (juce::Graphics& g)
 
     // The press code reads the bar's controls from these rectangles
     const auto& a = navigationBar.getAreas();
-    navControls.navAreas.barMap = a.overview;
-    navControls.navAreas.barViewBox = a.viewport;
-    navControls.navAreas.barDockButton = a.popupButton;
-    navControls.navAreas.barStepBack = a.scrollLeft;
-    navControls.navAreas.barStepForward = a.scrollRight;
-    navControls.navAreas.barTuningButton = navControls.navAreas.barSnapButton = {};
+    navControls->navAreas.barMap = a.overview;
+    navControls->navAreas.barViewBox = a.viewport;
+    navControls->navAreas.barDockButton = a.popupButton;
+    navControls->navAreas.barStepBack = a.scrollLeft;
+    navControls->navAreas.barStepForward = a.scrollRight;
+    navControls->navAreas.barTuningButton = navControls->navAreas.barSnapButton = {};
 }
 
 void PianoRollEditor::drawNavPopup (juce::Graphics& g)
 {
-    if (! headerBands.isNavBarVisible() || ! navControls.navDockOpen)
+    if (! headerBands.isNavBarVisible() || ! navControls->navDockOpen)
         return;
 
-    juce::Rectangle<float> popup (navControls.navDockPos.x, navControls.navDockPos.y, navControls.navDockWidth,
-                                  navControls.navDockHeight);
+    juce::Rectangle<float> popup (navControls->navDockPos.x, navControls->navDockPos.y, navControls->navDockWidth,
+                                  navControls->navDockHeight);
     navigationBar.paintPopup (viewport, g, makeNavigationInput(), popup);
-    navControls.navDockPos = popup.getPosition();
+    navControls->navDockPos = popup.getPosition();
 
     const auto& a = navigationBar.getAreas();
-    navControls.navAreas.dockMap = a.popupOverview;
-    navControls.navAreas.dockViewBox = a.viewport;
-    navControls.navAreas.dockClose = a.popupDock;
-    navControls.navAreas.dockStepBack = navControls.navAreas.dockStepForward = {};
+    navControls->navAreas.dockMap = a.popupOverview;
+    navControls->navAreas.dockViewBox = a.viewport;
+    navControls->navAreas.dockClose = a.popupDock;
+    navControls->navAreas.dockStepBack = navControls->navAreas.dockStepForward = {};
 }
 
 //==============================================================================
@@ -289,7 +290,7 @@ juce::Rectangle<int> PianoRollEditor::navBarMarkerRect (double beat) const
     const auto bar = getNavBarBounds();
     const double end = computeContentEndBeat();
 
-    if (! headerBands.isNavBarVisible() || navControls.navDockOpen || bar.isEmpty() || end < 0.01 || ! (beat >= 0.0)
+    if (! headerBands.isNavBarVisible() || navControls->navDockOpen || bar.isEmpty() || end < 0.01 || ! (beat >= 0.0)
         || beat > end)
         return {};
 

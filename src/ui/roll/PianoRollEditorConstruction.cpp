@@ -13,11 +13,13 @@
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollNoteReleases.h"
+#include "ui/roll/RollPanelHover.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelectionBoxes.h"
@@ -100,6 +102,10 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     laneStripCanvas = makeLaneStripCanvas (*this);
     laneStrip = std::make_unique<RollLaneStripPresses> (partContext, gesture, *lanePresses, *headerStripPresses,
                                                         laneRuler, exprPanel, *laneStripCanvas);
+    navCanvas = makeNavCanvas (*this);
+    navControls = std::make_unique<RollNavControls> (partContext, viewport, gesture, *navCanvas);
+    panelHoverCanvas = makePanelHoverCanvas (*this);
+    panelHover = std::make_unique<RollPanelHover> (partContext, pointerHover, exprPanel, cursors, *panelHoverCanvas);
     gesture.holdTicker().onTick = [this] { pointHold->pollPointTap(); };
     registerPaintLayers();
     initialiseFromSettings();

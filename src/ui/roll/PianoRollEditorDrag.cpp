@@ -2,6 +2,7 @@
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -105,7 +106,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
 
     // The navigation bar scrolls through the song
-    if (navControls.navBarDrag (x, y))
+    if (navControls->navBarDrag (x, y))
         return;
 
     if (curveGestures->dragArmedHandlePull (e))

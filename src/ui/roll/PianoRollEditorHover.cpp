@@ -498,7 +498,7 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
             break;
     }
 
-    if (RollPanelHover::hover (*this, e))
+    if (panelHover->hover (e))
         return;
 
     // (The collapsed panel's pills belong to the expression panel's part.)

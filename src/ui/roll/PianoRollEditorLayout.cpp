@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNavControls.h"
 
 #include "engine/settings/AppSettings.h"
 #include "ui/lessons/TutorialOverlay.h"
@@ -110,7 +111,7 @@ juce::Rectangle<int> PianoRollEditor::getPanelArea() const
 
 void PianoRollEditor::computeHeaderHeight()
 {
-    headerBands.compute ((int) navBarFullHeight, 1.0f, navControls.navDockOpen);
+    headerBands.compute ((int) navBarFullHeight, 1.0f, navControls->navDockOpen);
     viewport.setHeaderHeight (headerBands.getTotalHeight());
 }
 

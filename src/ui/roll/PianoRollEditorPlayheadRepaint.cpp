@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNavControls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +39,7 @@ juce::RectangleList<int> PianoRollEditor::advancePlayhead (double beat)
     // Follow scrolls, reveal clips the notes and live drawing trails the playhead: each frame changes throughout
     frame.repaintsWhole = frame.playing
                           && (follow.getMode() != 0 || revealMode || toolState.currentTool == RollTool::perform
-                              || navControls.navDockOpen);
+                              || navControls->navDockOpen);
 
     frame.view.scrollBeat = viewport.getScrollBeat();
     frame.view.scrollRow = viewport.getScrollRow();

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteReleases.h"
 
 #include <cmath>
@@ -71,7 +72,7 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
         previews.stopAuditionNote();
 
     // The navigation drag scrolls the view; it ends here whatever else ran
-    if (navControls.endNavDrag())
+    if (navControls->endNavDrag())
     {
         if (distance > 18)
             notifyTutorialAction ("nav");

@@ -91,16 +91,7 @@ void PianoRollEditor::warnStaleTuning()
     repaint();
 }
 
-void PianoRollEditor::resetNotesToGrid()
-{
-    if (document.getStore() == nullptr)
-        return;
-
-    const auto message = tuningSnap.resetNotesToGrid (*document.getStore());
-    showStatusMessage (message.text, message.durationMs);
-    syncNotesFromStore();
-    repaint();
-}
+void PianoRollEditor::resetNotesToGrid() { getTuningPanels().resetNotesToGrid(); }
 
 // The snaps belong to the edit that calls them: no undo step, and their changes publish once
 void PianoRollEditor::snapNoteAndNeighboursToTuning (int noteId)
@@ -390,7 +381,10 @@ void PianoRollEditor::conformNotesToGrid (const std::set<int>& ids, bool snapToG
 RollTuningPanels& PianoRollEditor::getTuningPanels()
 {
     if (tuningPanels == nullptr)
-        tuningPanels = std::make_unique<RollTuningPanels> (*this);
+    {
+        tuningPanelsCanvas = makeTuningPanelsCanvas (*this);
+        tuningPanels = std::make_unique<RollTuningPanels> (partContext, tuningSnap, keyScale, *tuningPanelsCanvas);
+    }
 
     return *tuningPanels;
 }

@@ -1,7 +1,10 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNavControls.h"
 
-#include "processor/plugin/RollHost.h"
-#include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollViewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,18 +44,59 @@ NavEdge boxEdgeAt (const juce::Rectangle<float>& box, float x, float y, float to
 
 void RollNavControls::jumpNavTo (double fraction)
 {
-    const double target = fraction * roll.computeContentEndBeat() - roll.getViewport().getVisibleBeatCount() / 2.0;
-    roll.getViewport().setScrollBeat (roll.clampHorizontalScroll ((float) target, roll.getMaxHorizontalScroll()));
+    const double target = fraction * canvas.navSongEndBeat() - viewport.getVisibleBeatCount() / 2.0;
+    viewport.setScrollBeat (canvas.navClampScrollBeat ((float) target));
+}
+
+void RollNavControls::scrollByBeats (float beats)
+{
+    if (canvas.navFollowsPlayhead())
+        return;
+
+    viewport.setScrollBeat (canvas.navClampScrollBeat (viewport.getScrollBeat() + beats));
+    ctx.services.repaintCanvas();
+}
+
+juce::Range<int> RollNavControls::getDockPitchRange() const
+{
+    const auto& notes = ctx.document.notes;
+
+    if (notes.empty())
+        return { 0, 127 };
+
+    double lo = 127.0, hi = 0.0;
+
+    for (const auto& n : notes)
+    {
+        double down = 0.0, up = 0.0;
+
+        for (const auto& p : n.pitchPoints)
+        {
+            down = std::min (down, p.value);
+            up = std::max (up, p.value);
+        }
+
+        for (const auto& lfo : n.lfos)
+        {
+            down = std::min (down, -std::abs ((double) lfo.depth));
+            up = std::max (up, std::abs ((double) lfo.depth));
+        }
+
+        lo = std::min (lo, n.pitch + std::floor (down));
+        hi = std::max (hi, n.pitch + std::ceil (up));
+    }
+
+    return { (int) std::clamp (lo - 5.0, 0.0, 127.0), (int) std::clamp (hi + 5.0, 0.0, 127.0) };
 }
 
 //==============================================================================
 bool RollNavControls::navBarPress (float x, float y)
 {
-    if (! roll.getHeaderBands().isNavBarVisible())
+    if (! canvas.navBarVisible())
         return false;
 
     const auto& a = navAreas;
-    auto& nav = roll.getGesture().navigation();
+    auto& nav = gesture.navigation();
 
     if (navDockOpen)
     {
@@ -61,11 +105,11 @@ bool RollNavControls::navBarPress (float x, float y)
         if (a.dockClose.contains (x, y))
         {
             navDockOpen = false;
-            roll.computeHeaderHeight();
+            canvas.navDockToggled();
         }
         else if (a.dockStepBack.contains (x, y) || a.dockStepForward.contains (x, y))
         {
-            roll.scrollByBeats (a.dockStepBack.contains (x, y) ? -stepBeats : stepBeats);
+            scrollByBeats (a.dockStepBack.contains (x, y) ? -stepBeats : stepBeats);
         }
         else if (a.dockViewBox.expanded (dockEdgeTolerance).contains (x, y))
         {
@@ -81,22 +125,21 @@ bool RollNavControls::navBarPress (float x, float y)
             }
 
             nav.pressPos = { x, y };
-            nav.panScrollBeat = roll.getViewport().getScrollBeat();
-            nav.panScrollRow = roll.getViewport().getScrollRow();
+            nav.panScrollBeat = viewport.getScrollBeat();
+            nav.panScrollRow = viewport.getScrollRow();
         }
         else if (a.dockMap.contains (x, y))
         {
-            if (! roll.isViewFollowingPlayhead())
+            if (! canvas.navFollowsPlayhead())
             {
-                const auto range = roll.getNavDockPitchRange();
+                const auto range = getDockPitchRange();
                 const double fx = (x - a.dockMap.getX()) / std::max (1.0f, a.dockMap.getWidth());
                 const double fy = (y - a.dockMap.getY()) / std::max (1.0f, a.dockMap.getHeight());
                 jumpNavTo (std::clamp (fx, 0.0, 1.0));
 
                 const double pitch = (1.0 - fy) * (range.getLength() + 1) + range.getStart();
-                roll.getViewport().setScrollRow (roll.getViewport().clampVerticalScroll (
-                    (float) (roll.getViewport().pitchToRowPosition (pitch)
-                             - roll.getViewport().getVisibleRowCount() / 2.0f)));
+                viewport.setScrollRow (viewport.clampVerticalScroll (
+                    (float) (viewport.pitchToRowPosition (pitch) - viewport.getVisibleRowCount() / 2.0f)));
             }
         }
         else if (y < dock.getY() + 22.0f && dock.contains (x, y))
@@ -116,11 +159,11 @@ bool RollNavControls::navBarPress (float x, float y)
             return false;
         }
 
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return true;
     }
 
-    const auto band = roll.getNavBarBounds().toFloat();
+    const auto band = canvas.navBarBounds();
 
     if (band.isEmpty() || y < band.getY() || y >= band.getBottom())
         return false;
@@ -128,13 +171,13 @@ bool RollNavControls::navBarPress (float x, float y)
     if (a.barDockButton.contains (x, y))
     {
         navDockOpen = true;
-        roll.computeHeaderHeight();
-        const auto area = roll.getViewport().getNoteArea();
+        canvas.navDockToggled();
+        const auto area = viewport.getNoteArea();
         navDockPos = { area.getRight() - navDockWidth - 8.0f, area.getY() + 8.0f };
     }
     else if (a.barTuningButton.contains (x, y))
     {
-        roll.getTuningPanels().setPanelOpen (true);
+        canvas.navOpenTuningPanel();
     }
     else if (a.barSnapButton.contains (x, y))
     {
@@ -142,7 +185,7 @@ bool RollNavControls::navBarPress (float x, float y)
     }
     else if (a.barStepBack.contains (x, y) || a.barStepForward.contains (x, y))
     {
-        roll.scrollByBeats (a.barStepBack.contains (x, y) ? -stepBeats : stepBeats);
+        scrollByBeats (a.barStepBack.contains (x, y) ? -stepBeats : stepBeats);
     }
     else if (a.barViewBox.contains (x, y))
     {
@@ -157,12 +200,12 @@ bool RollNavControls::navBarPress (float x, float y)
         nav.panActive = nav.edge == NavEdge::none;
         nav.panInDock = false;
         nav.pressPos = { x, y };
-        nav.panScrollBeat = roll.getViewport().getScrollBeat();
-        nav.panScrollRow = roll.getViewport().getScrollRow();
+        nav.panScrollBeat = viewport.getScrollBeat();
+        nav.panScrollRow = viewport.getScrollRow();
     }
     else if (a.barMap.contains (x, y))
     {
-        if (! roll.isViewFollowingPlayhead())
+        if (! canvas.navFollowsPlayhead())
         {
             const float span = a.barMap.getWidth() - 2.0f * barMapInset;
             const float f = span > 0.0f ? (x - (a.barMap.getX() + barMapInset)) / span : 0.0f;
@@ -174,89 +217,80 @@ bool RollNavControls::navBarPress (float x, float y)
         return false;
     }
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 
 void RollNavControls::showNavSnapMenu()
 {
     juce::PopupMenu menu;
-    menu.addItem (1, juce::String ("Time Snapping  (") + (roll.getSnapping().isTimeSnapEnabled() ? "On" : "Off") + ")");
-    menu.addItem (2,
-                  juce::String ("Pitch Snapping  (") + (roll.getSnapping().isPitchSnapEnabled() ? "On" : "Off") + ")");
+    menu.addItem (1, juce::String ("Time Snapping  (") + (ctx.snapping.isTimeSnapEnabled() ? "On" : "Off") + ")");
+    menu.addItem (2, juce::String ("Pitch Snapping  (") + (ctx.snapping.isPitchSnapEnabled() ? "On" : "Off") + ")");
 
-    const auto button = navAreas.barSnapButton.getSmallestIntegerContainer();
-    const auto target = roll.localAreaToGlobal (button.withY (button.getBottom()).withHeight (1));
-    juce::Component::SafePointer<PianoRollEditor> safe (&roll);
-
-    menu.showMenuAsync (
-        juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea (target).withMinimumWidth (180),
-        [safe] (int result)
-        {
-            if (safe == nullptr || result == 0)
-                return;
-
-            safe->navControls.applyNavSnapChoice (result);
-        });
+    canvas.navShowMenuUnder (std::move (menu), navAreas.barSnapButton.getSmallestIntegerContainer(),
+                             [this] (int result)
+                             {
+                                 if (result != 0)
+                                     applyNavSnapChoice (result);
+                             });
 }
 
 void RollNavControls::applyNavSnapChoice (int item)
 {
     if (item == 1)
-        roll.getSnapping().setTimeSnapEnabled (! roll.getSnapping().isTimeSnapEnabled());
+        ctx.snapping.setTimeSnapEnabled (! ctx.snapping.isTimeSnapEnabled());
     else if (item == 2)
-        roll.getSnapping().setPitchSnapEnabled (! roll.getSnapping().isPitchSnapEnabled());
+        ctx.snapping.setPitchSnapEnabled (! ctx.snapping.isPitchSnapEnabled());
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
 //==============================================================================
 bool RollNavControls::navBarDrag (float x, float y)
 {
     const auto& a = navAreas;
-    auto& nav = roll.getGesture().navigation();
+    auto& nav = gesture.navigation();
 
     if (nav.panActive)
     {
-        if (roll.isViewFollowingPlayhead())
+        if (canvas.navFollowsPlayhead())
         {
             nav.panActive = false;
             return true;
         }
 
         const auto map = nav.panInDock ? a.dockMap : a.barMap;
-        const double song = roll.computeContentEndBeat();
+        const double song = canvas.navSongEndBeat();
         const float travel = x - nav.pressPos.x;
         const double beats = map.getWidth() > 0.0f ? travel * song / map.getWidth() : 0.0;
-        roll.getViewport().setScrollBeat (
-            roll.clampHorizontalScroll ((float) (nav.panScrollBeat + beats), roll.getMaxHorizontalScroll()));
+        viewport.setScrollBeat (canvas.navClampScrollBeat ((float) (nav.panScrollBeat + beats)));
 
         if (nav.panInDock && map.getHeight() > 10.0f)
         {
-            const auto range = roll.getNavDockPitchRange();
+            const auto range = getDockPitchRange();
             const double rowsPerPixel = (range.getLength() + 1) / (double) map.getHeight();
-            roll.getViewport().setScrollRow (roll.getViewport().clampVerticalScroll (
-                (float) (nav.panScrollRow + (y - nav.pressPos.y) * rowsPerPixel)));
+            viewport.setScrollRow (
+                viewport.clampVerticalScroll ((float) (nav.panScrollRow + (y - nav.pressPos.y) * rowsPerPixel)));
         }
 
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return true;
     }
 
     if (nav.edgeDrag)
     {
-        if (roll.isViewFollowingPlayhead())
+        if (canvas.navFollowsPlayhead())
         {
             nav.edgeDrag = false;
             return true;
         }
 
         const auto map = a.dockMap.isEmpty() || ! navDockOpen ? a.barMap : a.dockMap;
-        const double song = roll.computeContentEndBeat();
+        const double song = canvas.navSongEndBeat();
         const double f = map.getWidth() > 0.0f ? (x - map.getX()) / map.getWidth() : 0.0;
         const double beat = std::clamp (f * song, 0.0, song);
-        const double left = roll.getViewport().getScrollBeat();
-        const double right = roll.getViewport().getScrollBeat() + roll.getViewport().getVisibleBeatCount();
+        const double left = viewport.getScrollBeat();
+        const double right = viewport.getScrollBeat() + viewport.getVisibleBeatCount();
         const auto m = nav.edge;
         double newLeft = left, newRight = right;
 
@@ -267,11 +301,10 @@ bool RollNavControls::navBarDrag (float x, float y)
 
         if (newRight - newLeft > 2.0 && (newLeft != left || newRight != right))
         {
-            const float zoom = std::clamp ((float) (roll.getViewport().getTimelineBeats() / (newRight - newLeft)), 1.0f,
-                                           roll.getViewport().getMaxZoomX());
-            roll.getViewport().setZoomX (zoom);
-            roll.getViewport().setScrollBeat (
-                roll.clampHorizontalScroll ((float) newLeft, roll.getMaxHorizontalScroll()));
+            const float zoom =
+                std::clamp ((float) (viewport.getTimelineBeats() / (newRight - newLeft)), 1.0f, viewport.getMaxZoomX());
+            viewport.setZoomX (zoom);
+            viewport.setScrollBeat (canvas.navClampScrollBeat ((float) newLeft));
         }
 
         // Top and bottom edges change the visible rows against the dock's pitch range
@@ -280,28 +313,27 @@ bool RollNavControls::navBarDrag (float x, float y)
 
         if ((top || bottom) && a.dockMap.getHeight() > 0.0f)
         {
-            const auto range = roll.getNavDockPitchRange();
+            const auto range = getDockPitchRange();
             const double fy = std::clamp ((y - a.dockMap.getY()) / a.dockMap.getHeight(), 0.0f, 1.0f);
-            const double row =
-                roll.getViewport().pitchToRowPosition ((1.0 - fy) * (range.getLength() + 1) + range.getStart());
-            const double topRow = roll.getViewport().getScrollRow();
-            const double bottomRow = roll.getViewport().getScrollRow() + roll.getViewport().getVisibleRowCount();
+            const double row = viewport.pitchToRowPosition ((1.0 - fy) * (range.getLength() + 1) + range.getStart());
+            const double topRow = viewport.getScrollRow();
+            const double bottomRow = viewport.getScrollRow() + viewport.getVisibleRowCount();
             const double newTop = top ? row : topRow;
             const double newBottom = bottom ? row : bottomRow;
 
             if (newBottom - newTop > 2.0)
-                roll.setView (roll.getViewport().getScrollBeat(), (float) newTop, roll.getViewport().getZoomX(),
-                              (float) (128.0 / (newBottom - newTop)));
+                canvas.navSetView (viewport.getScrollBeat(), (float) newTop, viewport.getZoomX(),
+                                   (float) (128.0 / (newBottom - newTop)));
         }
 
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return true;
     }
 
     if (nav.dockMoving)
     {
         navDockPos = { x - nav.dockGrab.x, y - nav.dockGrab.y };
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return true;
     }
 
@@ -310,13 +342,13 @@ bool RollNavControls::navBarDrag (float x, float y)
         navDockWidth = std::clamp (nav.dockPressBounds.getWidth() + (x - nav.pressPos.x), minDockWidth, maxDockWidth);
         navDockHeight =
             std::clamp (nav.dockPressBounds.getHeight() + (y - nav.pressPos.y), minDockHeight, maxDockHeight);
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return true;
     }
 
     return false;
 }
 
-bool RollNavControls::endNavDrag() { return roll.getGesture().endNavigation(); }
+bool RollNavControls::endNavDrag() { return gesture.endNavigation(); }
 
 } // namespace velmora::ui

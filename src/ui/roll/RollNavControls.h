@@ -2,22 +2,57 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "model/notes/NoteData.h"
-#include "ui/roll/RollSelection.h"
-#include "ui/roll/RollViewport.h"
+#include "ui/roll/RollContext.h"
 
-#include <array>
-#include <cstdint>
-#include <initializer_list>
-#include <utility>
-#include <vector>
+#include <functional>
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+class RollGesture;
+class RollViewport;
+
+/**
+    What the navigation bar's and dock's controls ask of the canvas beyond its services: the bar's place and
+    whether it shows, the song's extent and the scroll limits, the follow mode, the dock's pitch range, the
+    header's recompute, the whole-view set, the Tuning Snap panel and a menu under a button. The canvas
+    implements it. Message thread only.
+*/
+class RollNavCanvas
+{
+public:
+    virtual ~RollNavCanvas() = default;
+
+    /** Whether the navigation bar shows, and its band (canvas coordinates). */
+    virtual bool navBarVisible() const = 0;
+    virtual juce::Rectangle<float> navBarBounds() const = 0;
+
+    /** The header bands again after the dock opened or closed. */
+    virtual void navDockToggled() = 0;
+
+    /** The song length the mini-maps show, in beats. */
+    virtual double navSongEndBeat() const = 0;
+
+    /** A horizontal scroll kept inside the canvas's scroll limits. */
+    virtual float navClampScrollBeat (float beat) const = 0;
+
+    /** True while a follow mode is on and the transport position is known. */
+    virtual bool navFollowsPlayhead() const = 0;
+
+    /** Sets scroll and zoom at once, as the canvas's own view set does. */
+    virtual void navSetView (float scrollBeat, float scrollRow, float zoomX, float zoomY) = 0;
+
+    /** Opens the Tuning Snap panel. */
+    virtual void navOpenTuningPanel() = 0;
+
+    /** Shows a menu under a canvas rectangle; onResult gets the chosen item (0: dismissed) while the canvas
+        still exists.
+    */
+    virtual void navShowMenuUnder (juce::PopupMenu menu, juce::Rectangle<int> button,
+                                   std::function<void (int)> onResult) = 0;
+};
 
 /**
     The navigation bar's and dock's controls: their hit areas (stored by the painters), the dock's place and
@@ -27,8 +62,15 @@ class PianoRollEditor;
 class RollNavControls
 {
 public:
-    explicit RollNavControls (PianoRollEditor& owner) noexcept
-        : roll (owner)
+    /** Moves the view's scroll and zoom, flips the context's snapping; the drag state is the gesture's
+        navigation record (all must outlive it).
+    */
+    RollNavControls (const RollContext& context, RollViewport& view, RollGesture& gestureState,
+                     RollNavCanvas& canvasSide) noexcept
+        : ctx (context)
+        , viewport (view)
+        , gesture (gestureState)
+        , canvas (canvasSide)
     {
     }
 
@@ -61,7 +103,15 @@ public:
     void showNavSnapMenu();
 
 private:
-    PianoRollEditor& roll;
+    /** Scrolls the view by a number of beats (ignored while the view follows the playhead). */
+    void scrollByBeats (float beats);
+    /** The dock's pitch range from the working notes and their curves, widened by 5 and kept in 0..127. */
+    juce::Range<int> getDockPitchRange() const;
+
+    const RollContext& ctx;
+    RollViewport& viewport;
+    RollGesture& gesture;
+    RollNavCanvas& canvas;
 
     JUCE_DECLARE_NON_COPYABLE (RollNavControls)
 };

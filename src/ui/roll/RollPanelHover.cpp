@@ -3,9 +3,16 @@
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollCursors.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollHover.h"
 #include "ui/roll/RollHoverHints.h"
 #include "ui/roll/RollLaneGeometry.h"
+#include "ui/roll/RollMenuState.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollViewport.h"
 
 #include <cmath>
 
@@ -14,8 +21,6 @@
 namespace velmora::ui
 {
 
-namespace RollPanelHover
-{
 namespace
 {
 constexpr float resizeEdgeReach = 3.0f;
@@ -52,46 +57,47 @@ bool handleWithin (const CurvePoint& point, juce::Point<float> at, float xScale,
     return near (point.inX, point.inY) || near (point.outX, point.outY);
 }
 
+} // namespace
+
 /** A hand, the hint, a repaint: how a header place or a handle claims the pointer. */
-bool claim (PianoRollEditor& roll, const juce::String& hint)
+bool RollPanelHover::claim (const juce::String& hint)
 {
-    roll.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    roll.getHover().setDragHintText (hint);
-    roll.repaint();
+    ctx.services.setCanvasCursor (juce::MouseCursor::PointingHandCursor);
+    hoverState.setDragHintText (hint);
+    ctx.services.repaintCanvas();
     return true;
 }
 
-bool hoverHeader (PianoRollEditor& roll, juce::Point<float> p)
+bool RollPanelHover::hoverHeader (juce::Point<float> p)
 {
-    const auto& panel = roll.getExpressionPanel();
     const auto& layout = panel.getLayout();
 
     for (int mode = 0; mode < 2; ++mode)
         if (layout.resizeModes[(size_t) mode].contains (p))
-            return claim (roll, resizeModeHint (mode));
+            return claim (resizeModeHint (mode));
 
     if (layout.tabStrip.contains (p))
     {
         for (int k = 0; k < 4; ++k)
             if (layout.fixedTabs[(size_t) k].contains (p))
-                return claim (roll, noteTabHint (k));
+                return claim (noteTabHint (k));
 
         for (const auto& tab : layout.ccTabs)
             if (tab.contains (p))
-                return claim (roll, ccTabHint());
+                return claim (ccTabHint());
 
         if (layout.addLaneTab.contains (p))
-            return claim (roll, addLaneHint());
+            return claim (addLaneHint());
 
         if (panel.getTab() == RollExpressionPanel::velocityTab)
             for (int sub = 0; sub < 2; ++sub)
                 if (layout.velocitySubTabs[(size_t) sub].contains (p))
-                    return claim (roll, velocitySubTabHint (sub));
+                    return claim (velocitySubTabHint (sub));
 
         if (panel.getTabScroll() > 0.5f)
         {
-            roll.getHover().setDragHintText (tabRowScrollHint());
-            roll.repaint();
+            hoverState.setDragHintText (tabRowScrollHint());
+            ctx.services.repaintCanvas();
             return true;
         }
     }
@@ -107,38 +113,37 @@ bool hoverHeader (PianoRollEditor& roll, juce::Point<float> p)
     for (const auto& [area, tip] : buttons)
         if (area.contains (p))
         {
-            roll.getHover().setHoverCard (area, tip.title, tip.body, tip.tip, juce::Time::getMillisecondCounterHiRes());
-            return claim (roll, tip.hint);
+            hoverState.setHoverCard (area, tip.title, tip.body, tip.tip, juce::Time::getMillisecondCounterHiRes());
+            return claim (tip.hint);
         }
 
     if (layout.headerTab.contains (p))
-        return claim (roll, RollHoverHints::expressionHeader (true));
+        return claim (RollHoverHints::expressionHeader (true));
 
     return false;
 }
 
-bool hoverBody (PianoRollEditor& roll, juce::Point<float> p, RollLaneHover& marks)
+bool RollPanelHover::hoverBody (juce::Point<float> p, RollLaneHover& marks)
 {
-    const auto& panel = roll.getExpressionPanel();
-    const auto& view = roll.getViewport();
-    const auto& state = roll.getMenuState();
-    const auto body = roll.getExpressionPanelBounds();
+    const auto& view = ctx.viewport;
+    const auto& state = ctx.menus;
+    const auto body = canvas.hoverPanelBodyBounds();
     const int tab = panel.getTab(), laneId = panel.getSelectedLaneId();
-    const int primaryId = roll.getSelection().getPrimaryId();
-    const auto* primary = roll.getDocument().findWorkingNote (primaryId);
-    auto& hover = roll.getHover();
+    const int primaryId = ctx.selection.getPrimaryId();
+    const auto* primary = ctx.document.findWorkingNote (primaryId);
+    auto& hover = hoverState;
 
     hover.setDragHintText (bodyHint (tab, primary != nullptr,
                                      state.exprPointOwner >= 0 ? (int) state.exprPointSelection.size() : 0,
-                                     (int) roll.getSelection().getNoteIds().size()));
+                                     (int) ctx.selection.getNoteIds().size()));
 
     if (tab == RollExpressionPanel::velocityTab)
-        marks.velocityNoteId = roll.velocityStemAt (p.x, p.y);
+        marks.velocityNoteId = canvas.hoverVelocityStemAt (p.x, p.y);
 
     const CCAutomationLane* lane = nullptr;
 
     if (tab == RollExpressionPanel::ccTab && laneId >= 0)
-        for (const auto& l : roll.getDocument().ccLanes)
+        for (const auto& l : ctx.document.ccLanes)
             if (l.id == laneId)
                 lane = &l;
 
@@ -151,7 +156,7 @@ bool hoverBody (PianoRollEditor& roll, juce::Point<float> p, RollLaneHover& mark
             if (hasHandles (point) && contains (state.lanePointSelection, (int) i)
                 && handleWithin (point, { view.beatToX (point.t), rolllanes::laneValueToY (point.value, body) },
                                  view.getPixelsPerBeat(), body, p))
-                return claim (roll, handleHint());
+                return claim (handleHint());
         }
 
     if (tab >= RollExpressionPanel::pressureTab && tab <= RollExpressionPanel::panTab && primary != nullptr
@@ -169,7 +174,7 @@ bool hoverBody (PianoRollEditor& roll, juce::Point<float> p, RollLaneHover& mark
                 if (hasHandles (point) && contains (state.exprPointSelection, (int) i)
                     && handleWithin (point, { x0 + w * (float) point.t, rolllanes::laneValueToY (point.value, body) },
                                      w, body, p))
-                    return claim (roll, handleHint());
+                    return claim (handleHint());
             }
     }
 
@@ -185,9 +190,9 @@ bool hoverBody (PianoRollEditor& roll, juce::Point<float> p, RollLaneHover& mark
             {
                 marks.ccPointLaneId = laneId;
                 marks.ccPointIndex = (int) i;
-                roll.setMouseCursor (roll.getCursors().moveCursor);
+                ctx.services.setCanvasCursor (cursors.moveCursor);
                 hover.setDragHintText (pointHint());
-                roll.repaint();
+                ctx.services.repaintCanvas();
                 return true;
             }
 
@@ -196,9 +201,9 @@ bool hoverBody (PianoRollEditor& roll, juce::Point<float> p, RollLaneHover& mark
         if (points.size() >= 2 && beat >= points.front().t && beat <= points.back().t
             && std::abs (rolllanes::laneValueToY (lane->valueAt (beat), body) - p.y) <= segmentReach)
         {
-            roll.setMouseCursor (roll.getCursors().moveCursor);
+            ctx.services.setCanvasCursor (cursors.moveCursor);
             hover.setDragHintText (segmentHint (true));
-            roll.repaint();
+            ctx.services.repaintCanvas();
             return true;
         }
     }
@@ -208,31 +213,29 @@ bool hoverBody (PianoRollEditor& roll, juce::Point<float> p, RollLaneHover& mark
     {
         std::optional<NoteData> stored;
 
-        if (primaryId >= 0 && roll.getNoteSequence() != nullptr)
-            stored = NoteEdits::findNote (*roll.getNoteSequence(), primaryId);
+        if (primaryId >= 0 && ctx.document.getStore() != nullptr)
+            stored = NoteEdits::findNote (*ctx.document.getStore(), primaryId);
 
-        if (stored.has_value() ? laneHoverTip (roll, *stored, tab, body, p, marks)
-                               : primary != nullptr && laneHoverTip (roll, *primary, tab, body, p, marks))
+        if (stored.has_value() ? laneHoverTip (*stored, tab, body, p, marks)
+                               : primary != nullptr && laneHoverTip (*primary, tab, body, p, marks))
             return true;
 
-        for (const auto& n : roll.getDocument().notes)
-            if (n.id != primaryId && laneHoverTip (roll, n, tab, body, p, marks))
+        for (const auto& n : ctx.document.notes)
+            if (n.id != primaryId && laneHoverTip (n, tab, body, p, marks))
                 return true;
     }
 
-    roll.setMouseCursor (roll.getCursors().pencilCursor);
-    roll.repaint();
+    ctx.services.setCanvasCursor (cursors.pencilCursor);
+    ctx.services.repaintCanvas();
     return true;
 }
-} // namespace
 
 //==============================================================================
-bool hover (PianoRollEditor& roll, const juce::MouseEvent& e)
+bool RollPanelHover::hover (const juce::MouseEvent& e)
 {
-    const auto& panel = roll.getExpressionPanel();
     const juce::Point<float> p ((float) e.x, (float) e.y);
-    const float top = roll.getViewport().getNoteArea().getBottom();
-    const auto ruler = roll.getLaneRulerBounds();
+    const float top = ctx.viewport.getNoteArea().getBottom();
+    const auto ruler = canvas.hoverLaneRulerBounds();
     RollLaneHover marks;
     bool claimed = false;
 
@@ -242,36 +245,36 @@ bool hover (PianoRollEditor& roll, const juce::MouseEvent& e)
     }
     else if (std::abs (p.y - ruler.getY()) < resizeEdgeReach)
     {
-        roll.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+        ctx.services.setCanvasCursor (juce::MouseCursor::UpDownResizeCursor);
         claimed = true;
     }
     else if (ruler.contains (p) && panel.getTab() != RollExpressionPanel::velocityTab
-             && roll.getDocument().findWorkingNote (roll.getSelection().getPrimaryId()) != nullptr)
+             && ctx.document.findWorkingNote (ctx.selection.getPrimaryId()) != nullptr)
     {
-        claimed = claim (roll, rulerHint());
+        claimed = claim (rulerHint());
     }
     else if (p.y < ruler.getY())
     {
-        claimed = hoverHeader (roll, p);
+        claimed = hoverHeader (p);
     }
     else
     {
-        claimed = hoverBody (roll, p, marks);
+        claimed = hoverBody (p, marks);
     }
 
     if (marks != panel.getLaneHover())
     {
-        roll.getExpressionPanel().getLaneHover() = marks;
-        roll.repaint();
+        panel.getLaneHover() = marks;
+        ctx.services.repaintCanvas();
     }
 
     return claimed;
 }
 
-bool laneHoverTip (PianoRollEditor& roll, const NoteData& note, int tab, juce::Rectangle<float> body,
-                   juce::Point<float> p, RollLaneHover& marks)
+bool RollPanelHover::laneHoverTip (const NoteData& note, int tab, juce::Rectangle<float> body, juce::Point<float> p,
+                                   RollLaneHover& marks)
 {
-    const auto& view = roll.getViewport();
+    const auto& view = ctx.viewport;
     const auto& points = curveOf (note, tab);
     const float x0 = view.beatToX (note.start), x1 = view.beatToX (note.start + note.length);
 
@@ -290,9 +293,9 @@ bool laneHoverTip (PianoRollEditor& roll, const NoteData& note, int tab, juce::R
         {
             marks.notePointNoteId = note.id;
             marks.notePointIndex = (int) i;
-            roll.setMouseCursor (roll.getCursors().moveCursor);
-            roll.getHover().setDragHintText (pointHint());
-            roll.repaint();
+            ctx.services.setCanvasCursor (cursors.moveCursor);
+            hoverState.setDragHintText (pointHint());
+            ctx.services.repaintCanvas();
             return true;
         }
 
@@ -302,9 +305,9 @@ bool laneHoverTip (PianoRollEditor& roll, const NoteData& note, int tab, juce::R
 
         if (std::abs (valueToY (evalLaneCurve (points, u)) - p.y) <= segmentReach)
         {
-            roll.setMouseCursor (roll.getCursors().moveCursor);
-            roll.getHover().setDragHintText (segmentHint (false));
-            roll.repaint();
+            ctx.services.setCanvasCursor (cursors.moveCursor);
+            hoverState.setDragHintText (segmentHint (false));
+            ctx.services.repaintCanvas();
             return true;
         }
     }
@@ -313,18 +316,18 @@ bool laneHoverTip (PianoRollEditor& roll, const NoteData& note, int tab, juce::R
 }
 
 //==============================================================================
-juce::String rulerHint()
+juce::String RollPanelHover::rulerHint()
 {
     return "Ruler  |  LClick: Set paste cursor  |  RDrag: Select range  |  Ctrl+C: Copy selection";
 }
 
-juce::String resizeModeHint (int mode)
+juce::String RollPanelHover::resizeModeHint (int mode)
 {
     return mode == 0 ? "Resize: Keep  |  Dragging a note's edge keeps its curves in time (Shift: stretch)"
                      : "Resize: Stretch  |  Dragging a note's edge scales its curves with it (Shift: keep)";
 }
 
-juce::String noteTabHint (int tab)
+juce::String RollPanelHover::noteTabHint (int tab)
 {
     static const char* const texts[] = {
         "Velocity  |  Note strike intensity (MIDI velocity 0-127)",
@@ -335,30 +338,33 @@ juce::String noteTabHint (int tab)
     return texts[juce::jlimit (0, 3, tab)];
 }
 
-juce::String ccTabHint() { return "Automation lane  |  LClick: Show  |  RClick: Lane options"; }
+juce::String RollPanelHover::ccTabHint() { return "Automation lane  |  LClick: Show  |  RClick: Lane options"; }
 
-juce::String addLaneHint() { return "Add an automation lane  |  MIDI CC, or Learn a synth parameter"; }
+juce::String RollPanelHover::addLaneHint() { return "Add an automation lane  |  MIDI CC, or Learn a synth parameter"; }
 
-juce::String velocitySubTabHint (int subTab)
+juce::String RollPanelHover::velocitySubTabHint (int subTab)
 {
     return subTab == 0 ? "Strike  |  Edit note-on velocity (how hard the note is hit)"
                        : "Release  |  Edit note-off velocity (how fast the key is released)";
 }
 
-juce::String tabRowScrollHint() { return "Lane tabs  |  Wheel: scroll the row (more lanes than fit)"; }
+juce::String RollPanelHover::tabRowScrollHint() { return "Lane tabs  |  Wheel: scroll the row (more lanes than fit)"; }
 
-juce::String handleHint() { return "Drag: mirrored handle  |  Alt+Drag: independent handle  |  Alt+Click: remove it"; }
+juce::String RollPanelHover::handleHint()
+{
+    return "Drag: mirrored handle  |  Alt+Drag: independent handle  |  Alt+Click: remove it";
+}
 
-juce::String pointHint() { return "Drag to move  |  Alt+Click: bezier handles  |  RClick: menu"; }
+juce::String RollPanelHover::pointHint() { return "Drag to move  |  Alt+Click: bezier handles  |  RClick: menu"; }
 
-juce::String segmentHint (bool ccLane)
+juce::String RollPanelHover::segmentHint (bool ccLane)
 {
     return ccLane ? "Segment  |  Alt+Drag: Bend curve  |  Alt+Click: clear its handles  |  RClick: Add LFO  |  Click: "
                     "Add point"
                   : "Segment  |  Alt+Drag: Bend curve  |  Alt+Click: clear its handles  |  Click: Add point";
 }
 
-juce::String bodyHint (int tab, bool hasPrimary, int selectedLanePoints, int selectedNotes)
+juce::String RollPanelHover::bodyHint (int tab, bool hasPrimary, int selectedLanePoints, int selectedNotes)
 {
     if (tab == RollExpressionPanel::velocityTab)
         return "Velocity  |  Click/Drag: Set velocity  |  Ctrl+A: Select all";
@@ -382,7 +388,7 @@ juce::String bodyHint (int tab, bool hasPrimary, int selectedLanePoints, int sel
              "Ruler: Time select";
 }
 
-ButtonTip stripButtonTip (StripButton button, bool on)
+RollPanelHover::ButtonTip RollPanelHover::stripButtonTip (StripButton button, bool on)
 {
     switch (button)
     {
@@ -415,6 +421,4 @@ ButtonTip stripButtonTip (StripButton button, bool on)
                      "TIP: Ctrl+Q does the same." };
     }
 }
-} // namespace RollPanelHover
-
 } // namespace velmora::ui

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/roll/RollContext.h"
 #include "ui/roll/RollLaneHover.h"
 
 #include "ui/UiNamespace.h"
@@ -14,7 +15,28 @@ struct NoteData;
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+class RollCursors;
+class RollExpressionPanel;
+class RollHover;
+
+/**
+    What the expression panel's hover asks of the canvas beyond its services: the panel's ruler strip and body
+    and the velocity stem under the pointer. The canvas implements it. Message thread only.
+*/
+class RollPanelHoverCanvas
+{
+public:
+    virtual ~RollPanelHoverCanvas() = default;
+
+    /** The panel's ruler strip, between its header row and its body. */
+    virtual juce::Rectangle<float> hoverLaneRulerBounds() const = 0;
+
+    /** The panel's body under its header row and ruler. */
+    virtual juce::Rectangle<float> hoverPanelBodyBounds() const = 0;
+
+    /** The note whose velocity stem top lies near (x, y) in the panel's body, or -1. */
+    virtual int hoverVelocityStemAt (float x, float y) const = 0;
+};
 
 /**
     The hover walk's place for the expanded expression panel under the notes, asked first by the Pencil
@@ -22,51 +44,78 @@ class PianoRollEditor;
     cards of SNAP, LOCK, REC and SIMP) and the value area, where it marks the velocity stem or the lane point
     under the pointer for the lane views and explains handles, points and segments. Message thread only.
 */
-namespace RollPanelHover
+class RollPanelHover
 {
-/** Sets the cursor, the hint line and the marks for the pointer on the panel. False when the panel is
-    collapsed, the pointer lies above it, or a header place hands on to the canvas hover.
-*/
-bool hover (PianoRollEditor& roll, const juce::MouseEvent& e);
+public:
+    /** Reads the context's document, view, selection and menus; sets the hint line and the card on the pointer
+        hover and the marks on the expression panel; the cursors are the canvas's (all must outlive it).
+    */
+    RollPanelHover (const RollContext& context, RollHover& pointerHover, RollExpressionPanel& expressionPanel,
+                    const RollCursors& canvasCursors, RollPanelHoverCanvas& canvasSide) noexcept
+        : ctx (context)
+        , hoverState (pointerHover)
+        , panel (expressionPanel)
+        , cursors (canvasCursors)
+        , canvas (canvasSide)
+    {
+    }
 
-/** The tips over one note's pressure, slide or pan curve (tab 1, 2, else pan) in the value area body: a point
-    within 10 px (marked in marks) or the curve within 12 px vertically. True when one claimed the pointer.
-*/
-bool laneHoverTip (PianoRollEditor& roll, const NoteData& note, int tab, juce::Rectangle<float> body,
-                   juce::Point<float> p, RollLaneHover& marks);
+    /** Sets the cursor, the hint line and the marks for the pointer on the panel. False when the panel is
+        collapsed, the pointer lies above it, or a header place hands on to the canvas hover.
+    */
+    bool hover (const juce::MouseEvent& e);
 
-//==============================================================================
-// Texts
-juce::String rulerHint();
-juce::String resizeModeHint (int mode); ///< 0 keep, 1 stretch
-juce::String noteTabHint (int tab); ///< 0 velocity .. 3 pan
-juce::String ccTabHint();
-juce::String addLaneHint();
-juce::String velocitySubTabHint (int subTab); ///< 0 strike, 1 release
-juce::String tabRowScrollHint();
-juce::String handleHint();
-juce::String pointHint();
-juce::String segmentHint (bool ccLane);
+    /** The tips over one note's pressure, slide or pan curve (tab 1, 2, else pan) in the value area body: a point
+        within 10 px (marked in marks) or the curve within 12 px vertically. True when one claimed the pointer.
+    */
+    bool laneHoverTip (const NoteData& note, int tab, juce::Rectangle<float> body, juce::Point<float> p,
+                       RollLaneHover& marks);
 
-/** The value area's line before anything under the pointer replaces it. */
-juce::String bodyHint (int tab, bool hasPrimary, int selectedLanePoints, int selectedNotes);
+    //==============================================================================
+    // Texts
+    static juce::String rulerHint();
+    static juce::String resizeModeHint (int mode); ///< 0 keep, 1 stretch
+    static juce::String noteTabHint (int tab); ///< 0 velocity .. 3 pan
+    static juce::String ccTabHint();
+    static juce::String addLaneHint();
+    static juce::String velocitySubTabHint (int subTab); ///< 0 strike, 1 release
+    static juce::String tabRowScrollHint();
+    static juce::String handleHint();
+    static juce::String pointHint();
+    static juce::String segmentHint (bool ccLane);
 
-/** A header button's hint and card. */
-struct ButtonTip
-{
-    juce::String hint, title, body, tip;
+    /** The value area's line before anything under the pointer replaces it. */
+    static juce::String bodyHint (int tab, bool hasPrimary, int selectedLanePoints, int selectedNotes);
+
+    /** A header button's hint and card. */
+    struct ButtonTip
+    {
+        juce::String hint, title, body, tip;
+    };
+
+    enum class StripButton
+    {
+        snap,
+        lock,
+        record,
+        simplify
+    };
+
+    /** on: snapping on, locked or armed (ignored for simplify). */
+    static ButtonTip stripButtonTip (StripButton button, bool on);
+
+private:
+    bool claim (const juce::String& hint);
+    bool hoverHeader (juce::Point<float> p);
+    bool hoverBody (juce::Point<float> p, RollLaneHover& marks);
+
+    const RollContext& ctx;
+    RollHover& hoverState;
+    RollExpressionPanel& panel;
+    const RollCursors& cursors;
+    RollPanelHoverCanvas& canvas;
+
+    JUCE_DECLARE_NON_COPYABLE (RollPanelHover)
 };
-
-enum class StripButton
-{
-    snap,
-    lock,
-    record,
-    simplify
-};
-
-/** on: snapping on, locked or armed (ignored for simplify). */
-ButtonTip stripButtonTip (StripButton button, bool on);
-} // namespace RollPanelHover
 
 } // namespace velmora::ui

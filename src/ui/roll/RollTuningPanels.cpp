@@ -1,6 +1,9 @@
 #include "ui/roll/RollTuningPanels.h"
 
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollTuningSnap.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/tuning/UserTunings.h"
@@ -17,10 +20,14 @@
 namespace velmora::ui
 {
 
-RollTuningPanels::RollTuningPanels (PianoRollEditor& r)
-    : roll (r)
-    , referenceMenu (*this, r)
-    , importChooser (*this, r, getTuningsFolder())
+RollTuningPanels::RollTuningPanels (const RollContext& context, RollTuningSnap& snap, RollKeyScale& scale,
+                                    RollTuningPanelsCanvas& canvasSide)
+    : ctx (context)
+    , tuningSnap (snap)
+    , keyScale (scale)
+    , canvas (canvasSide)
+    , referenceMenu (*this, canvasSide.tuningSurface())
+    , importChooser (*this, canvasSide.tuningSurface(), getTuningsFolder())
 {
     setInterceptsMouseClicks (false, false);
 }
@@ -31,7 +38,8 @@ RollTuningPanels::~RollTuningPanels() = default;
 void RollTuningPanels::syncOpenFlags()
 {
     const bool open = panel.isOpen();
-    roll.getTuningSnap().setPanelOpen (open);
+    tuningSnap.setPanelOpen (open);
+    auto& roll = canvas.tuningSurface();
 
     if (open && getParentComponent() != &roll)
     {
@@ -56,8 +64,8 @@ void RollTuningPanels::setPanelOpen (bool open)
     {
         panel.open();
         syncOpenFlags();
-        roll.getTuningSnap().ensureLoaded();
-        roll.warnStaleTuning();
+        tuningSnap.ensureLoaded();
+        canvas.tuningWarnStale();
     }
     else
     {
@@ -65,7 +73,7 @@ void RollTuningPanels::setPanelOpen (bool open)
         syncOpenFlags();
     }
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
 void RollTuningPanels::paintPanel (juce::Graphics& g)
@@ -76,6 +84,7 @@ void RollTuningPanels::paintPanel (juce::Graphics& g)
         return;
     }
 
+    const auto& roll = canvas.tuningSurface();
     panel.paint (g, roll.getLocalBounds().toFloat(), roll.getMouseXYRelative().toFloat(), 1.0f, sharedScroll);
 }
 
@@ -86,7 +95,7 @@ void RollTuningPanels::pressPanel (juce::Point<float> p)
 
     panel.mouseDown (p);
     syncOpenFlags();
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
 void RollTuningPanels::wheelPanel (juce::Point<float> p, float deltaY)
@@ -95,7 +104,7 @@ void RollTuningPanels::wheelPanel (juce::Point<float> p, float deltaY)
         return;
 
     panel.mouseWheel (p, deltaY, sharedScroll);
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
 void RollTuningPanels::hoverPanel (juce::Point<float> p)
@@ -103,43 +112,52 @@ void RollTuningPanels::hoverPanel (juce::Point<float> p)
     if (! panel.isOpen())
         return;
 
-    roll.setMouseCursor (panel.wantsPointingHand (p) ? juce::MouseCursor::PointingHandCursor
-                                                     : juce::MouseCursor::NormalCursor);
-    roll.repaint (panel.getHoverRepaintArea());
+    ctx.services.setCanvasCursor (panel.wantsPointingHand (p) ? juce::MouseCursor::PointingHandCursor
+                                                              : juce::MouseCursor::NormalCursor);
+    ctx.services.repaintCanvasArea (panel.getHoverRepaintArea());
 }
 
 //==============================================================================
-bool RollTuningPanels::isTuningSnapOn() const { return roll.getTuningSnap().isOn(); }
-void RollTuningPanels::setTuningSnapOn (bool on) { roll.getTuningSnap().setOn (on); }
-int RollTuningPanels::getActiveTuningIndex() const { return roll.getTuningSnap().getActiveTuningIndex(); }
-void RollTuningPanels::setActiveTuningIndex (int index) { roll.getTuningSnap().setActiveTuningIndex (index); }
-int RollTuningPanels::getTuningRootMode() const { return roll.getTuningSnap().getRootMode(); }
-void RollTuningPanels::setTuningRootMode (int mode) { roll.getTuningSnap().setRootMode (mode); }
-int RollTuningPanels::getEdoDivisions() const { return roll.getKeyScale().getEdoDivisions(); }
-double RollTuningPanels::getReferencePitchHz() const { return roll.getTuningSnap().getReferencePitchHz(); }
-bool RollTuningPanels::hasMtsEspMaster() const { return roll.getTuningSnap().hasMtsEspMaster(); }
-juce::String RollTuningPanels::mtsMasterScaleName() const { return roll.getTuningSnap().mtsMasterScaleName(); }
+bool RollTuningPanels::isTuningSnapOn() const { return tuningSnap.isOn(); }
+void RollTuningPanels::setTuningSnapOn (bool on) { tuningSnap.setOn (on); }
+int RollTuningPanels::getActiveTuningIndex() const { return tuningSnap.getActiveTuningIndex(); }
+void RollTuningPanels::setActiveTuningIndex (int index) { tuningSnap.setActiveTuningIndex (index); }
+int RollTuningPanels::getTuningRootMode() const { return tuningSnap.getRootMode(); }
+void RollTuningPanels::setTuningRootMode (int mode) { tuningSnap.setRootMode (mode); }
+int RollTuningPanels::getEdoDivisions() const { return keyScale.getEdoDivisions(); }
+double RollTuningPanels::getReferencePitchHz() const { return tuningSnap.getReferencePitchHz(); }
+bool RollTuningPanels::hasMtsEspMaster() const { return tuningSnap.hasMtsEspMaster(); }
+juce::String RollTuningPanels::mtsMasterScaleName() const { return tuningSnap.mtsMasterScaleName(); }
 
 int RollTuningPanels::countStaleTunedNotes()
 {
-    return roll.getDocument().getStore() != nullptr
-               ? roll.getTuningSnap().countStaleTunedNotes (*roll.getDocument().getStore())
-               : 0;
+    return ctx.document.getStore() != nullptr ? tuningSnap.countStaleTunedNotes (*ctx.document.getStore()) : 0;
 }
 
-void RollTuningPanels::loadActiveTuning() { roll.loadActiveTuning(); }
-void RollTuningPanels::warnStaleTuning() { roll.warnStaleTuning(); }
+void RollTuningPanels::loadActiveTuning() { tuningSnap.loadActiveTuning(); }
+void RollTuningPanels::warnStaleTuning() { canvas.tuningWarnStale(); }
 
-void RollTuningPanels::rebuildRowLabels() { roll.rebuildRowLabels(); }
+void RollTuningPanels::rebuildRowLabels() { canvas.tuningRebuildRowLabels(); }
 
-void RollTuningPanels::resetNotesToGrid() { roll.resetNotesToGrid(); }
-void RollTuningPanels::setEdoDivisions (int divisions) { roll.setEdoDivisions (divisions); }
+void RollTuningPanels::resetNotesToGrid()
+{
+    if (ctx.document.getStore() == nullptr)
+        return;
+
+    const auto message = tuningSnap.resetNotesToGrid (*ctx.document.getStore());
+    ctx.services.showStatusMessage (message.text, message.durationMs);
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
+}
+
+void RollTuningPanels::setEdoDivisions (int divisions) { canvas.tuningSetEdoDivisions (divisions); }
 
 void RollTuningPanels::showPitchDivisionDialog()
 {
-    // The dialog deletes itself after its one result; only a safe pointer to the roll is kept
-    auto* dialog = new PitchDivisionDialog (roll.getKeyScale().getEdoDivisions());
-    dialog->onResult = [safe = juce::Component::SafePointer<PianoRollEditor> (&roll)] (int divisions)
+    // The dialog deletes itself after its one result; only a safe pointer to these panels is kept
+    auto& roll = canvas.tuningSurface();
+    auto* dialog = new PitchDivisionDialog (keyScale.getEdoDivisions());
+    dialog->onResult = [safe = juce::Component::SafePointer<RollTuningPanels> (this)] (int divisions)
     {
         if (safe != nullptr && divisions >= 2 && divisions <= 128)
             safe->setEdoDivisions (divisions);
@@ -152,19 +170,19 @@ void RollTuningPanels::showPitchDivisionDialog()
 
 void RollTuningPanels::showReferencePitchMenu() { referenceMenu.showReferencePitchMenu(); }
 void RollTuningPanels::showScalaImportChooser() { importChooser.showScalaImportChooser(); }
-void RollTuningPanels::repaintRoll() { roll.repaint(); }
+void RollTuningPanels::repaintRoll() { ctx.services.repaintCanvas(); }
 
 //==============================================================================
 void RollTuningPanels::setReferencePitch (double hz)
 {
     const double clamped = clampReferencePitch (hz);
 
-    if (std::abs (clamped - roll.getTuningSnap().getReferencePitchHz()) < 1e-9)
+    if (std::abs (clamped - tuningSnap.getReferencePitchHz()) < 1e-9)
         return;
 
-    roll.getTuningSnap().setReferencePitchHz (clamped);
-    roll.warnStaleTuning();
-    roll.repaint();
+    tuningSnap.setReferencePitchHz (clamped);
+    canvas.tuningWarnStale();
+    ctx.services.repaintCanvas();
 }
 
 juce::Rectangle<float> RollTuningPanels::getReferenceFieldBounds() const { return panel.getReferenceFieldBounds(); }
@@ -172,23 +190,23 @@ juce::Rectangle<float> RollTuningPanels::getReferenceFieldBounds() const { retur
 //==============================================================================
 TuningPreset RollTuningPanels::getImportBaseTuning()
 {
-    if (roll.getTuningSnap().ensureLoaded())
-        return roll.getTuningSnap().getLoadedTuning();
+    if (tuningSnap.ensureLoaded())
+        return tuningSnap.getLoadedTuning();
 
     return makeEdoTuning (12);
 }
 
 void RollTuningPanels::showStatusMessage (const juce::String& message, int durationMs)
 {
-    roll.showStatusMessage (message, durationMs);
+    ctx.services.showStatusMessage (message, durationMs);
 }
 
 void RollTuningPanels::selectImportedTuning (int index)
 {
-    roll.getTuningSnap().setActiveTuningIndex (index);
-    roll.getTuningSnap().setOn (true);
-    roll.loadActiveTuning();
-    roll.warnStaleTuning();
+    tuningSnap.setActiveTuningIndex (index);
+    tuningSnap.setOn (true);
+    tuningSnap.loadActiveTuning();
+    canvas.tuningWarnStale();
     rebuildRowLabels();
     panel.refreshTuningList();
 }
@@ -196,8 +214,8 @@ void RollTuningPanels::selectImportedTuning (int index)
 //==============================================================================
 void RollTuningPanels::showJiRatioDialog (std::set<int> ids)
 {
-    roll.syncNotesFromStore();
-    const auto& working = roll.getDocument().notes;
+    ctx.document.syncNotesFromStore();
+    const auto& working = ctx.document.notes;
     std::vector<TuneFromNote> notes;
     notes.reserve (working.size());
 
@@ -218,7 +236,7 @@ void RollTuningPanels::showJiRatioDialog (std::set<int> ids)
     };
 
     const auto rowName = [this] (double pitch, bool hasRoot)
-    { return hasRoot ? roll.getRowLabel ((int) std::lround (pitch)) : roll.formatRatioRowLabel (pitch); };
+    { return hasRoot ? ctx.services.getRowLabel ((int) std::lround (pitch)) : canvas.tuningRatioRowLabel (pitch); };
 
     auto made = makeTuneFromRows (notes, std::move (ids), rootOf, rowName);
 
@@ -226,9 +244,12 @@ void RollTuningPanels::showJiRatioDialog (std::set<int> ids)
         return;
 
     if (made.truncated)
-        roll.showStatusMessage ("Tune from... shows the first " + juce::String (maxTuneFromRows) + " notes", 3000);
+        ctx.services.showStatusMessage ("Tune from... shows the first " + juce::String (maxTuneFromRows) + " notes",
+                                        3000);
 
     // A card still open goes at once: the new one replaces it
+    auto& roll = canvas.tuningSurface();
+
     if (jiRatioDialog != nullptr)
     {
         roll.removeChildComponent (jiRatioDialog.get());
@@ -236,7 +257,7 @@ void RollTuningPanels::showJiRatioDialog (std::set<int> ids)
     }
 
     jiRatioDialog = std::make_unique<TuneFromPanel> (std::move (made.rows));
-    const juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+    const juce::Component::SafePointer<RollTuningPanels> safe (this);
     jiRatioDialog->onCancel = [safe]
     {
         if (safe != nullptr)
@@ -247,7 +268,7 @@ void RollTuningPanels::showJiRatioDialog (std::set<int> ids)
         if (safe == nullptr)
             return;
 
-        safe->applyRatioEdits (withoutKeptLinks (std::move (edits), kept));
+        safe->canvas.tuningApplyRatioEdits (withoutKeptLinks (std::move (edits), kept));
         safe->closeJiRatioDialog();
     };
 
@@ -263,24 +284,26 @@ void RollTuningPanels::closeJiRatioDialog()
         return;
 
     jiRatioDialog->setVisible (false);
-    roll.closeToolWindow (jiRatioDialog);
+    canvas.tuningCloseCard (jiRatioDialog);
 }
 
 //==============================================================================
 void RollTuningPanels::showEdoRootDialog()
 {
-    // The window deletes itself after its one result; only a safe pointer to the roll is kept
-    auto* dialog = new EdoRootDialog (roll.getEdoReferencePitch(), roll.getKeyScale().getEdoDivisions(),
-                                      roll.getTuningSnap().getReferencePitchHz(), sharpPitchClassName);
-    dialog->onResult = [safe = juce::Component::SafePointer<PianoRollEditor> (&roll)] (double pitch)
+    // The window deletes itself after its one result; only a safe pointer to these panels is kept
+    auto& roll = canvas.tuningSurface();
+    auto* dialog = new EdoRootDialog (keyScale.getEdoReferencePitch(), keyScale.getEdoDivisions(),
+                                      tuningSnap.getReferencePitchHz(), sharpPitchClassName);
+    dialog->onResult = [safe = juce::Component::SafePointer<RollTuningPanels> (this)] (double pitch)
     {
-        if (safe == nullptr || ! std::isfinite (pitch) || std::abs (pitch - safe->getEdoReferencePitch()) < 1.0e-6)
+        if (safe == nullptr || ! std::isfinite (pitch)
+            || std::abs (pitch - safe->keyScale.getEdoReferencePitch()) < 1.0e-6)
             return;
 
-        auto& keys = safe->getKeyScale();
+        auto& keys = safe->keyScale;
         keys.setEdoGrid (keys.getEdoDivisions(), pitch);
-        safe->changeEdoGrid ("Grid now starts on " + safe->formatEdoRootName());
-        safe->repaint();
+        safe->canvas.tuningChangeEdoGrid ("Grid now starts on " + safe->canvas.tuningEdoRootName());
+        safe->ctx.services.repaintCanvas();
     };
 
     roll.addAndMakeVisible (dialog);

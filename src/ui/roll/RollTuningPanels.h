@@ -1,18 +1,60 @@
 #pragma once
 
+#include "model/tuning/TuningNoteEdits.h"
+#include "ui/roll/RollContext.h"
 #include "ui/tuning/ReferencePitchMenu.h"
 #include "ui/tuning/ScalaImportChooser.h"
 #include "ui/tuning/TuningSnapPanel.h"
 
 #include <set>
+#include <vector>
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+class RollTuningSnap;
 class TuneFromPanel;
+
+/**
+    What the tuning panels ask of the canvas beyond its services: the component they and their windows go
+    over, the stale-tuning warning, the key strip's labels, the pitch grid's division and root changes with
+    their offer to conform, the ratio edits of the Tune from card and the card's close. The canvas implements
+    it. Message thread only.
+*/
+class RollTuningPanelsCanvas
+{
+public:
+    virtual ~RollTuningPanelsCanvas() = default;
+
+    /** The component the panel, its menus and its windows are shown over. */
+    virtual juce::Component& tuningSurface() = 0;
+
+    /** Recounts the notes a tuning change left stale, tells the open panel and the status line. */
+    virtual void tuningWarnStale() = 0;
+
+    /** Sizes the key strip for the row labels of the loaded tuning. */
+    virtual void tuningRebuildRowLabels() = 0;
+
+    /** Sets the pitch grid's division (2..128) and offers to conform the notes when it changed. */
+    virtual void tuningSetEdoDivisions (int divisions) = 0;
+
+    /** Offers to conform the notes after the pitch grid changed, under a headline. */
+    virtual void tuningChangeEdoGrid (const juce::String& headline) = 0;
+
+    /** The name of the pitch grid's root, as the grid menu shows it. */
+    virtual juce::String tuningEdoRootName() const = 0;
+
+    /** The row label of a fractional pitch that follows no root. */
+    virtual juce::String tuningRatioRowLabel (double pitch) const = 0;
+
+    /** Applies the Tune from card's ratio edits as one undo step. */
+    virtual void tuningApplyRatioEdits (const std::vector<jilink::Edit>& edits) = 0;
+
+    /** Takes the card off the surface at once and deletes it after the current call. */
+    virtual void tuningCloseCard (std::unique_ptr<TuneFromPanel>& card) = 0;
+};
 
 /**
     The roll's side of the tuning panels: the Tuning Snap panel it paints over its canvas, the REFERENCE menu and
@@ -32,7 +74,11 @@ class RollTuningPanels final
     , public ScalaImportChooser::Host
 {
 public:
-    explicit RollTuningPanels (PianoRollEditor& roll);
+    /** Reads the context's document and services; edits the tuning snap and the key scale's pitch grid (all must
+        outlive it).
+    */
+    RollTuningPanels (const RollContext& context, RollTuningSnap& snap, RollKeyScale& scale,
+                      RollTuningPanelsCanvas& canvasSide);
     ~RollTuningPanels() override;
 
     /** Opens or closes the panel and keeps the roll's open flags in step. */
@@ -67,6 +113,7 @@ public:
     void loadActiveTuning() override;
     void warnStaleTuning() override;
     void rebuildRowLabels() override;
+    /** Retunes or resets the stale notes as the state asks, in one undo step; shows the result on the status line. */
     void resetNotesToGrid() override;
     void setEdoDivisions (int divisions) override;
     void showPitchDivisionDialog() override;
@@ -97,7 +144,10 @@ public:
 private:
     void syncOpenFlags();
 
-    PianoRollEditor& roll;
+    const RollContext& ctx;
+    RollTuningSnap& tuningSnap;
+    RollKeyScale& keyScale;
+    RollTuningPanelsCanvas& canvas;
     TuningSnapPanel panel { *this };
     ReferencePitchMenu referenceMenu;
     ScalaImportChooser importChooser;

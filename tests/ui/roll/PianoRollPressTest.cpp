@@ -6,6 +6,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollTriggerCard.h"
 
@@ -348,13 +349,13 @@ TEST_F (PianoRollPressFixture, TheNavigationDockOpensAtTheNoteAreaAndResizesWith
 {
     const auto band = roll.getNavBarBounds().toFloat();
     ASSERT_FALSE (band.isEmpty());
-    roll.navControls.navAreas.barDockButton = { 300.0f, band.getY(), 20.0f, band.getHeight() };
+    roll.getNavControls().navAreas.barDockButton = { 300.0f, band.getY(), 20.0f, band.getHeight() };
 
-    ASSERT_TRUE (roll.navControls.navBarPress (305.0f, band.getCentreY()));
-    ASSERT_TRUE (roll.navControls.navDockOpen);
+    ASSERT_TRUE (roll.getNavControls().navBarPress (305.0f, band.getCentreY()));
+    ASSERT_TRUE (roll.getNavControls().navDockOpen);
     const auto area = roll.getViewport().getNoteArea();
-    EXPECT_FLOAT_EQ (roll.navControls.navDockPos.x, area.getRight() - roll.navControls.navDockWidth - 8.0f);
-    EXPECT_FLOAT_EQ (roll.navControls.navDockPos.y, area.getY() + 8.0f);
+    EXPECT_FLOAT_EQ (roll.getNavControls().navDockPos.x, area.getRight() - roll.getNavControls().navDockWidth - 8.0f);
+    EXPECT_FLOAT_EQ (roll.getNavControls().navDockPos.y, area.getY() + 8.0f);
 
     struct Case
     {
@@ -366,23 +367,23 @@ TEST_F (PianoRollPressFixture, TheNavigationDockOpensAtTheNoteAreaAndResizesWith
 
     for (const auto& c : cases)
     {
-        roll.navControls.navDockWidth = 300.0f;
-        roll.navControls.navDockHeight = 180.0f;
-        const juce::Point<float> corner (roll.navControls.navDockPos.x + 298.0f,
-                                         roll.navControls.navDockPos.y + 178.0f);
+        roll.getNavControls().navDockWidth = 300.0f;
+        roll.getNavControls().navDockHeight = 180.0f;
+        const juce::Point<float> corner (roll.getNavControls().navDockPos.x + 298.0f,
+                                         roll.getNavControls().navDockPos.y + 178.0f);
 
-        ASSERT_TRUE (roll.navControls.navBarPress (corner.x, corner.y));
+        ASSERT_TRUE (roll.getNavControls().navBarPress (corner.x, corner.y));
         ASSERT_TRUE (roll.getGesture().navigation().dockResizing);
-        EXPECT_TRUE (roll.navControls.navBarDrag (corner.x + c.dx, corner.y + c.dy));
-        EXPECT_FLOAT_EQ (roll.navControls.navDockWidth, c.width);
-        EXPECT_FLOAT_EQ (roll.navControls.navDockHeight, c.height);
-        EXPECT_TRUE (roll.navControls.endNavDrag());
-        EXPECT_FALSE (roll.navControls.endNavDrag());
+        EXPECT_TRUE (roll.getNavControls().navBarDrag (corner.x + c.dx, corner.y + c.dy));
+        EXPECT_FLOAT_EQ (roll.getNavControls().navDockWidth, c.width);
+        EXPECT_FLOAT_EQ (roll.getNavControls().navDockHeight, c.height);
+        EXPECT_TRUE (roll.getNavControls().endNavDrag());
+        EXPECT_FALSE (roll.getNavControls().endNavDrag());
     }
 
     // A press outside the open dock is not taken
-    EXPECT_FALSE (
-        roll.navControls.navBarPress (roll.navControls.navDockPos.x - 50.0f, roll.navControls.navDockPos.y + 50.0f));
+    EXPECT_FALSE (roll.getNavControls().navBarPress (roll.getNavControls().navDockPos.x - 50.0f,
+                                                     roll.getNavControls().navDockPos.y + 50.0f));
 }
 
 //==============================================================================

@@ -1,0 +1,34 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollPanelHover.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The canvas's side of the expression panel's hover: the panel's ruler and body and its velocity stems. */
+class PanelHoverCanvas final : public RollPanelHoverCanvas
+{
+public:
+    explicit PanelHoverCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    juce::Rectangle<float> hoverLaneRulerBounds() const override { return roll.getLaneRulerBounds(); }
+    juce::Rectangle<float> hoverPanelBodyBounds() const override { return roll.getExpressionPanelBounds(); }
+    int hoverVelocityStemAt (float x, float y) const override { return roll.velocityStemAt (x, y); }
+
+private:
+    PianoRollEditor& roll;
+};
+} // namespace
+
+std::unique_ptr<RollPanelHoverCanvas> PianoRollEditor::makePanelHoverCanvas (PianoRollEditor& canvas)
+{
+    return std::make_unique<PanelHoverCanvas> (canvas);
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,44 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollTuningPanels.h"
+
+#include "ui/tuning/TuneFromPanel.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The canvas's side of the tuning panels: itself as their surface, its stale warning, key labels, pitch grid
+    changes, ratio edits and tool windows. */
+class TuningPanelsCanvas final : public RollTuningPanelsCanvas
+{
+public:
+    explicit TuningPanelsCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    juce::Component& tuningSurface() override { return roll; }
+    void tuningWarnStale() override { roll.warnStaleTuning(); }
+    void tuningRebuildRowLabels() override { roll.rebuildRowLabels(); }
+    void tuningSetEdoDivisions (int divisions) override { roll.setEdoDivisions (divisions); }
+    void tuningChangeEdoGrid (const juce::String& headline) override { roll.changeEdoGrid (headline); }
+    juce::String tuningEdoRootName() const override { return roll.formatEdoRootName(); }
+    juce::String tuningRatioRowLabel (double pitch) const override { return roll.formatRatioRowLabel (pitch); }
+
+    void tuningApplyRatioEdits (const std::vector<jilink::Edit>& edits) override { roll.applyRatioEdits (edits); }
+    void tuningCloseCard (std::unique_ptr<TuneFromPanel>& card) override { roll.closeToolWindow (card); }
+
+private:
+    PianoRollEditor& roll;
+};
+} // namespace
+
+std::unique_ptr<RollTuningPanelsCanvas> PianoRollEditor::makeTuningPanelsCanvas (PianoRollEditor& canvas)
+{
+    return std::make_unique<TuningPanelsCanvas> (canvas);
+}
+
+} // namespace velmora::ui
