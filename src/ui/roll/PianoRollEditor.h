@@ -143,6 +143,7 @@ class RollSelectionBoxes;
 class RollTuningPanels;
 class RollExportPanel;
 class RollTriggerCard;
+struct RollExtensionState;
 class RollToolLauncherCanvas;
 class RollToolLaunchers;
 template <typename Target>
@@ -1198,8 +1199,7 @@ public:
     bool isExtensionReloadPending() const noexcept { return extensionReloadPending; }
 
     /** The roll's extension state (RollExtensionState.h, PianoRollEditorExtensionMenus.cpp), made on first use. */
-    struct ExtState;
-    ExtState* getExtensionState() const noexcept { return extState.get(); }
+    RollExtensionState* getExtensionState() const noexcept { return extState.get(); }
     /** Scans and loads the installed extensions unless they are loaded already; force always scans again. */
     void loadExtensions (bool force);
     /** The folder watch's tick: reloads when a script or JSON file under the Extensions folder changed. */
@@ -1241,7 +1241,7 @@ private:
     RollModePills modePills;
     RollToolButtons toolButtons;
     bool extensionReloadPending = false;
-    std::shared_ptr<ExtState> extState;
+    std::shared_ptr<RollExtensionState> extState;
 
 public:
     //==============================================================================
