@@ -2,6 +2,7 @@
 
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollLayerList.h"
 
 using namespace velmora::ui;
 

@@ -31,7 +31,6 @@
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollLaneRuler.h"
-#include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollLfoDialogSync.h"
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollMenuModel.h"
@@ -63,7 +62,6 @@
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolButtons.h"
-#include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTransport.h"
@@ -149,6 +147,11 @@ class RollTuningPanels;
 class RollTuningPanelsCanvas;
 class RollExportPanel;
 class RollTriggerCard;
+struct RollExtensionState;
+class RollToolLauncherCanvas;
+class RollToolLaunchers;
+template <typename Target>
+class RollLayerList;
 struct RollStripPress;
 
 /**
@@ -279,15 +282,7 @@ public:
     template <typename ChildType>
     void closeToolWindow (std::unique_ptr<ChildType>& slot)
     {
-        if (slot == nullptr)
-            return;
-
-        std::shared_ptr<ChildType> child (slot.release());
-
-        if (const int index = getIndexOfChildComponent (child.get()); index >= 0)
-            removeChildComponent (index);
-
-        juce::MessageManager::callAsync ([child]() mutable { child.reset(); });
+        closeToolWindowOf (*this, slot);
     }
 
     //==============================================================================
@@ -704,48 +699,32 @@ public:
     const RollToolWindows& getToolWindows() const noexcept { return toolWindows; }
 
     /** The note tool launchers: the guard, the kept notes, the previews, Apply and Cancel of the tool windows. */
-    RollToolLaunchers& getToolLaunchers() noexcept { return toolLaunchers; }
-    bool blockedByExpressionTool (const juce::String& toolName)
-    {
-        return toolLaunchers.blockedByExpressionTool (toolName);
-    }
-    void showUnisonDialog() { toolLaunchers.showUnisonDialog(); }
-    void showArpDialog() { toolLaunchers.showArpDialog(); }
-    void showQuantizeDialog() { toolLaunchers.showQuantizeDialog(); }
-    void showGrooveDialog() { toolLaunchers.showGrooveDialog(); }
-    void quickQuantize() { toolLaunchers.quickQuantize(); }
-    void quickUnison() { toolLaunchers.quickUnison(); }
-    void showLfoDialog (int noteId, int startIndex, int endIndex)
-    {
-        toolLaunchers.getPitchLfo().showLfoDialog (noteId, startIndex, endIndex);
-    }
+    RollToolLaunchers& getToolLaunchers() noexcept { return *toolLaunchers; }
+    bool blockedByExpressionTool (const juce::String& toolName);
+    void showUnisonDialog();
+    void showArpDialog();
+    void showQuantizeDialog();
+    void showGrooveDialog();
+    void quickQuantize();
+    void quickUnison();
+    void showLfoDialog (int noteId, int startIndex, int endIndex);
     /** The LFO settings of the quick actions: the window on the first selected note, over its marked segments or
         selected points (a start point is added to a flat note first).
     */
     void openLfoOnFirstSelectedNote();
-    void selectLfoDialogSpan (int noteId, int lfoIndex)
-    {
-        toolLaunchers.getPitchLfo().selectLfoDialogSpan (noteId, lfoIndex);
-    }
-    void followNoteInLfoDialog (int noteId, double newLength)
-    {
-        toolLaunchers.getPitchLfo().followNoteInLfoDialog (noteId, newLength);
-    }
+    void selectLfoDialogSpan (int noteId, int lfoIndex);
+    void followNoteInLfoDialog (int noteId, double newLength);
     /** The LFO window on a span of a note's expression curve (1 pressure, 2 slide, else pan) or of a CC lane;
         editIndex names the LFO being edited, -1 for a new one.
     */
-    void showLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex) override
-    {
-        toolLaunchers.getSpanLfo().showLfoDialogForExpression (noteId, curve, startIndex, endIndex, editIndex);
-    }
-    void showLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex) override
-    {
-        toolLaunchers.getSpanLfo().showLfoDialogForCcLane (laneId, startIndex, endIndex, editIndex);
-    }
+    void showLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex) override;
+    void showLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex) override;
 
 private:
     RollToolWindows toolWindows;
-    RollToolLaunchers toolLaunchers { *this };
+    std::unique_ptr<RollToolLauncherCanvas> toolLauncherCanvas;
+    std::unique_ptr<RollToolLaunchers> toolLaunchers;
+    static std::unique_ptr<RollToolLauncherCanvas> makeToolLauncherCanvas (PianoRollEditor& canvas);
 
 public:
     //==============================================================================
@@ -785,7 +764,6 @@ public:
     bool revealMode = false; ///< notes right of the play position stay hidden while playing
     double transientMarkBeat = -1.0; ///< negative: unset
     std::map<int, std::vector<NoteLfo>> lfoPreviewByNote; ///< LFO dialog preview per note id
-    std::vector<NoteData> quantizeSourceNotes; ///< the Quantize dialog's notes as they were before quantizing
     bool adjustTimingOpen = false;
     int adjustTimingMode = 0; ///< 0 notes
     std::vector<NoteData> adjustTimingSourceNotes; ///< the Adjust Timing panel's notes as they were
@@ -1220,8 +1198,7 @@ public:
     bool isExtensionReloadPending() const noexcept { return extensionReloadPending; }
 
     /** The roll's extension state (RollExtensionState.h, PianoRollEditorExtensionMenus.cpp), made on first use. */
-    struct ExtState;
-    ExtState* getExtensionState() const noexcept { return extState.get(); }
+    RollExtensionState* getExtensionState() const noexcept { return extState.get(); }
     /** Scans and loads the installed extensions unless they are loaded already; force always scans again. */
     void loadExtensions (bool force);
     /** The folder watch's tick: reloads when a script or JSON file under the Extensions folder changed. */
@@ -1263,7 +1240,7 @@ private:
     RollModePills modePills;
     RollToolButtons toolButtons;
     bool extensionReloadPending = false;
-    std::shared_ptr<ExtState> extState;
+    std::shared_ptr<RollExtensionState> extState;
 
 public:
     //==============================================================================
@@ -1370,7 +1347,7 @@ public:
     void paint (juce::Graphics& g) override;
 
     /** The layers the paint pass walks, bottom first. */
-    const RollLayerList& getPaintLayers() const noexcept { return paintLayerList; }
+    const RollLayerList<PianoRollEditor>& getPaintLayers() const noexcept { return *paintLayerList; }
 
     /** Sizes the timeline for a frame from the content's end (whole beats). While a note drag runs it only
         grows; otherwise it takes the end, and when "autoExpandTimeline" is off a longer timeline keeps the
@@ -1655,7 +1632,7 @@ private:
 
     /** Adds the layers of the paint pass, bottom first (the constructor calls it once). */
     void registerPaintLayers();
-    RollLayerList paintLayerList;
+    std::unique_ptr<RollLayerList<PianoRollEditor>> paintLayerList;
 
     // Header chrome, cursor and keys
     void drawScrollApron (juce::Graphics& g);

@@ -10,6 +10,7 @@
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollMenuCanvas.h"
@@ -20,9 +21,12 @@
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollPanelHover.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelectionBoxes.h"
+#include "ui/roll/RollSpanLfoBinding.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/scan/RollScan.h"
@@ -60,8 +64,12 @@ bool releaseNotesSeenAtStartup()
 PianoRollEditor::PianoRollEditor (NoteSequence& store)
     : document (store)
 {
+    toolLauncherCanvas = makeToolLauncherCanvas (*this);
+    toolLaunchers = std::make_unique<RollToolLaunchers> (partContext, toolWindows, *this, *toolLauncherCanvas,
+                                                         std::make_unique<RollPitchLfoBinding> (*this),
+                                                         std::make_unique<RollSpanLfoBinding> (*this));
     exportPanel = std::make_unique<RollExportPanel> (*this);
-    triggerCard = std::make_unique<RollTriggerCard> (*this);
+    triggerCard = std::make_unique<RollTriggerCard> (partContext, *this, triggerMode);
     scan = std::make_unique<RollScan> (*this);
     linkedNotes = std::make_unique<RollLinkedNotes> (partContext);
     clipboard = std::make_unique<RollClipboard> (partContext);
@@ -120,7 +128,7 @@ PianoRollEditor::~PianoRollEditor()
     playback.setTimerInterval (0);
 
     // Open tools put their kept notes back: the store outlives the roll and must not keep a preview
-    toolLaunchers.cancelOpenTools();
+    toolLaunchers->cancelOpenTools();
     releaseExtensionUi();
 
     // Children go before the canvas's own members; the framework must not see them half-destroyed

@@ -1,3 +1,4 @@
+#include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExtensionState.h"
 
 #include "engine/extensions/ExtensionFiles.h"
@@ -34,7 +35,7 @@ juce::String libraryItemText (const ExtensionLibrary& library)
 void PianoRollEditor::loadExtensions (bool force)
 {
     if (extState == nullptr)
-        extState = std::make_shared<ExtState>();
+        extState = std::make_shared<RollExtensionState>();
 
     auto& state = *extState;
 

@@ -4,6 +4,7 @@
 
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
+#include "ui/roll/RollToolLaunchers.h"
 
 #include "ui/UiNamespace.h"
 
@@ -15,7 +16,7 @@ bool PianoRollEditor::undoOrRedo (bool redo)
 {
     // An open tool window gets the step first. Of the store's history and the arrangement's, undo takes the
     // newer step and redo the older one, so both stay in the order they were made.
-    if (toolLaunchers.routeUndoToOpenTool (redo))
+    if (toolLaunchers->routeUndoToOpenTool (redo))
         return true;
 
     {

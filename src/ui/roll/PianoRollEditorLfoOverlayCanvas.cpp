@@ -2,6 +2,8 @@
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollToolLaunchers.h"
 
 #include "ui/UiNamespace.h"
 

@@ -1,6 +1,8 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollSpanLfoBinding.h"
+#include "ui/roll/RollToolLaunchers.h"
 
 #include "ui/UiNamespace.h"
 

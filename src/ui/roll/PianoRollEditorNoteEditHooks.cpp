@@ -4,6 +4,9 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollLfoSpanScale.h"
 #include "ui/roll/RollNoteCommands.h"
+#include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollSpanLfoBinding.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/tools/LFODialog.h"
 
 #include <cmath>
@@ -24,7 +27,7 @@ void PianoRollEditor::noteEdited (int noteId)
     if (toolWindows.lfoWindow != nullptr && toolWindows.lfoNoteId == noteId)
         syncLfoDialogToNote();
 
-    toolLaunchers.getSpanLfo().syncSpanLfoDialog();
+    toolLaunchers->getSpanLfo().syncSpanLfoDialog();
 }
 
 void PianoRollEditor::expressionEdited (int noteId)
@@ -34,7 +37,7 @@ void PianoRollEditor::expressionEdited (int noteId)
     if (document.getStore() != nullptr)
         NoteEdits::refreshExprLfos (*document.getStore(), noteId);
 
-    toolLaunchers.getSpanLfo().syncSpanLfoDialog();
+    toolLaunchers->getSpanLfo().syncSpanLfoDialog();
 }
 
 void PianoRollEditor::laneEdited (int laneId)
@@ -44,9 +47,9 @@ void PianoRollEditor::laneEdited (int laneId)
                                                                { rebakeNoteLfoRegions (lane); }))
             document.getStore()->getCCLanes().publishLanesIfChanged();
 
-    toolLaunchers.getSpanLfo().syncSpanLfoDialog();
+    toolLaunchers->getSpanLfo().syncSpanLfoDialog();
 }
 
-void PianoRollEditor::syncLfoDialogToNote() { toolLaunchers.getPitchLfo().syncLfoDialogToNote(); }
+void PianoRollEditor::syncLfoDialogToNote() { toolLaunchers->getPitchLfo().syncLfoDialogToNote(); }
 
 } // namespace velmora::ui

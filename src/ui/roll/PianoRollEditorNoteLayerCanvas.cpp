@@ -2,6 +2,7 @@
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollPointHold.h"
 
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/tools/LFODialog.h"
 
 #include "ui/UiNamespace.h"
@@ -53,12 +54,14 @@ public:
     {
         const bool fromAdjustTiming =
             roll.adjustTimingOpen && roll.adjustTimingMode == 0 && ! roll.adjustTimingSourceNotes.empty();
-        const bool fromQuantize = roll.getToolWindows().quantizeWindow != nullptr && ! roll.quantizeSourceNotes.empty();
+        const bool fromQuantize = roll.getToolWindows().quantizeWindow != nullptr
+                                  && ! roll.getToolLaunchers().getQuantizeSourceNotes().empty();
 
         if (! fromAdjustTiming && ! fromQuantize)
             return nullptr;
 
-        return roll.adjustTimingOpen ? &roll.adjustTimingSourceNotes : &roll.quantizeSourceNotes;
+        return roll.adjustTimingOpen ? &roll.adjustTimingSourceNotes
+                                     : &roll.getToolLaunchers().getQuantizeSourceNotes();
     }
 
     juce::uint32 noteLayerHoldNow() const override { return roll.getPointHold().pointTapNow(); }

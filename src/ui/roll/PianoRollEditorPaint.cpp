@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollFileDropPaint.h"
+#include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -105,79 +106,79 @@ void PianoRollEditor::renderCaptureFrame (const juce::Rectangle<int>& clip)
 void PianoRollEditor::registerPaintLayers()
 {
     using Roll = PianoRollEditor;
+    paintLayerList = std::make_unique<RollLayerList<Roll>>();
+    auto& layers = *paintLayerList;
 
-    paintLayerList.add ("grid",
-                        [] (Roll& r, juce::Graphics& g)
-                        {
-                            const juce::Graphics::ScopedSaveState saved (g);
-                            r.drawGrid (g);
-                            r.drawScrollApron (g);
-                        });
-    paintLayerList.add ("beat numbers", [] (Roll& r, juce::Graphics& g) { r.drawBeatNumbers (g); });
+    layers.add ("grid",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    const juce::Graphics::ScopedSaveState saved (g);
+                    r.drawGrid (g);
+                    r.drawScrollApron (g);
+                });
+    layers.add ("beat numbers", [] (Roll& r, juce::Graphics& g) { r.drawBeatNumbers (g); });
     // The tool buttons sit at the right end of the playback bar
-    paintLayerList.add ("tool buttons",
-                        [] (Roll& r, juce::Graphics& g)
-                        {
-                            r.drawPlaybackBar (g);
-                            r.drawToolIcons (g);
-                        });
-    paintLayerList.add ("timeline bar", [] (Roll& r, juce::Graphics& g) { r.drawTimelineBar (g); });
-    paintLayerList.add ("navigation bar", [] (Roll& r, juce::Graphics& g) { r.drawNavBar (g); });
+    layers.add ("tool buttons",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    r.drawPlaybackBar (g);
+                    r.drawToolIcons (g);
+                });
+    layers.add ("timeline bar", [] (Roll& r, juce::Graphics& g) { r.drawTimelineBar (g); });
+    layers.add ("navigation bar", [] (Roll& r, juce::Graphics& g) { r.drawNavBar (g); });
 
     // Notes and what sits on them
-    paintLayerList.add ("key strip shadow", [] (Roll& r, juce::Graphics& g) { r.drawKeyStripShadow (g); });
-    paintLayerList.add ("notes",
-                        [] (Roll& r, juce::Graphics& g)
-                        {
-                            r.getNoteLayer().drawNotes (g);
-                            r.viewport.setDisplayScale (g.getInternalContext().getPhysicalPixelScaleFactor());
-                        });
-    paintLayerList.add ("extract preview", [] (Roll& r, juce::Graphics& g) { r.drawExtractPreview (g); });
-    paintLayerList.add ("delete pops", [] (Roll& r, juce::Graphics& g) { r.drawDeletePops (g); });
-    paintLayerList.add ("link badges", [] (Roll& r, juce::Graphics& g) { r.drawLinkBadges (g); });
-    paintLayerList.add ("LFO edit overlay",
-                        [] (Roll& r, juce::Graphics& g) { r.getLfoOverlay().drawLfoEditOverlay (g); });
-    paintLayerList.add ("header shadow", [] (Roll& r, juce::Graphics& g) { r.drawHeaderShadow (g); });
+    layers.add ("key strip shadow", [] (Roll& r, juce::Graphics& g) { r.drawKeyStripShadow (g); });
+    layers.add ("notes",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    r.getNoteLayer().drawNotes (g);
+                    r.viewport.setDisplayScale (g.getInternalContext().getPhysicalPixelScaleFactor());
+                });
+    layers.add ("extract preview", [] (Roll& r, juce::Graphics& g) { r.drawExtractPreview (g); });
+    layers.add ("delete pops", [] (Roll& r, juce::Graphics& g) { r.drawDeletePops (g); });
+    layers.add ("link badges", [] (Roll& r, juce::Graphics& g) { r.drawLinkBadges (g); });
+    layers.add ("LFO edit overlay", [] (Roll& r, juce::Graphics& g) { r.getLfoOverlay().drawLfoEditOverlay (g); });
+    layers.add ("header shadow", [] (Roll& r, juce::Graphics& g) { r.drawHeaderShadow (g); });
 
     // Overlays: cursor and keys
-    paintLayerList.add ("segment buttons", [] (Roll& r, juce::Graphics&) { r.clearSegmentButtonBar(); });
-    paintLayerList.add ("quick action rail", [] (Roll& r, juce::Graphics& g) { r.drawQuickActionBar (g); });
-    paintLayerList.add ("repeat span", [] (Roll& r, juce::Graphics& g) { r.repeatSpan.drawRepeatSpan (g); });
-    paintLayerList.add ("playback cursor", [] (Roll& r, juce::Graphics& g) { r.drawPlaybackCursor (g); });
-    paintLayerList.add ("piano keys", [] (Roll& r, juce::Graphics& g) { r.drawPianoKeys (g); });
-    paintLayerList.add ("key pitch ticks", [] (Roll& r, juce::Graphics& g) { r.drawKeyPitchTicks (g); });
+    layers.add ("segment buttons", [] (Roll& r, juce::Graphics&) { r.clearSegmentButtonBar(); });
+    layers.add ("quick action rail", [] (Roll& r, juce::Graphics& g) { r.drawQuickActionBar (g); });
+    layers.add ("repeat span", [] (Roll& r, juce::Graphics& g) { r.repeatSpan.drawRepeatSpan (g); });
+    layers.add ("playback cursor", [] (Roll& r, juce::Graphics& g) { r.drawPlaybackCursor (g); });
+    layers.add ("piano keys", [] (Roll& r, juce::Graphics& g) { r.drawPianoKeys (g); });
+    layers.add ("key pitch ticks", [] (Roll& r, juce::Graphics& g) { r.drawKeyPitchTicks (g); });
     // The mode pills read where the panel's header tab ended
-    paintLayerList.add ("expression panel", [] (Roll& r, juce::Graphics& g) { r.drawVelocityPanel (g); });
-    paintLayerList.add ("mode pills", [] (Roll& r, juce::Graphics& g) { r.drawModePills (g); });
+    layers.add ("expression panel", [] (Roll& r, juce::Graphics& g) { r.drawVelocityPanel (g); });
+    layers.add ("mode pills", [] (Roll& r, juce::Graphics& g) { r.drawModePills (g); });
 
     // Panels
-    paintLayerList.add ("MIDI drag-out button", [] (Roll& r, juce::Graphics& g) { r.drawMidiDragOutButton (g); });
+    layers.add ("MIDI drag-out button", [] (Roll& r, juce::Graphics& g) { r.drawMidiDragOutButton (g); });
     // The Tuning Snap panel paints in the pop-up's layer, over it
-    paintLayerList.add ("navigation pop-up",
-                        [] (Roll& r, juce::Graphics& g)
-                        {
-                            r.drawNavPopup (g);
-                            r.getTuningPanels().paintPanel (g);
-                        });
-    paintLayerList.add ("extension busy mark", [] (Roll& r, juce::Graphics& g) { drawScriptBusyMark (r, g); });
+    layers.add ("navigation pop-up",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    r.drawNavPopup (g);
+                    r.getTuningPanels().paintPanel (g);
+                });
+    layers.add ("extension busy mark", [] (Roll& r, juce::Graphics& g) { drawScriptBusyMark (r, g); });
     // The hover card sits under the toast, in the toast's layer
-    paintLayerList.add ("toast",
-                        [] (Roll& r, juce::Graphics& g)
-                        {
-                            const auto& hover = r.pointerHover;
-                            RollHoverCardPainter::paint (
-                                g, hover.getCard(), (float) r.getWidth(), (float) r.getHeight(), 1.0f,
-                                hover.getCardOpacity (juce::Time::getMillisecondCounterHiRes()));
-                            r.drawToastCard (g);
-                        });
-    paintLayerList.add ("export panel",
-                        [] (Roll& r, juce::Graphics& g)
-                        {
-                            if (r.getExportPanel().isOpen())
-                                r.getExportPanel().paint (g);
-                        });
-    paintLayerList.add ("file drop overlay",
-                        [] (Roll& r, juce::Graphics& g) { drawFileDropOverlay (g, r.getContext(), r.getFileDrop()); });
+    layers.add ("toast",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    const auto& hover = r.pointerHover;
+                    RollHoverCardPainter::paint (g, hover.getCard(), (float) r.getWidth(), (float) r.getHeight(), 1.0f,
+                                                 hover.getCardOpacity (juce::Time::getMillisecondCounterHiRes()));
+                    r.drawToastCard (g);
+                });
+    layers.add ("export panel",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    if (r.getExportPanel().isOpen())
+                        r.getExportPanel().paint (g);
+                });
+    layers.add ("file drop overlay",
+                [] (Roll& r, juce::Graphics& g) { drawFileDropOverlay (g, r.getContext(), r.getFileDrop()); });
 }
 
 void PianoRollEditor::paintLayers (juce::Graphics& g)
@@ -185,7 +186,7 @@ void PianoRollEditor::paintLayers (juce::Graphics& g)
     // No instance registry is kept yet, so this instance has no tint of its own
     instanceTint = 0;
 
-    paintLayerList.paintAll (*this, g);
+    paintLayerList->paintAll (*this, g);
 }
 
 //==============================================================================

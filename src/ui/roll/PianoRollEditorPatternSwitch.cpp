@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 #include "ui/UiNamespace.h"
@@ -35,7 +36,7 @@ void PianoRollEditor::endTransientEdits()
         cancelExpressionTool();
 
     // The open note tools are cancelled first, on the store they previewed in
-    toolLaunchers.cancelOpenTools();
+    toolLaunchers->cancelOpenTools();
     // So is an extension tool's preview
     releaseExtensionUi();
 
@@ -49,7 +50,7 @@ void PianoRollEditor::endTransientEdits()
 
     adjustTimingOpen = false;
     lfoPreviewByNote.clear();
-    quantizeSourceNotes.clear();
+    toolLaunchers->getQuantizeSourceNotes().clear();
     adjustTimingSourceNotes.clear();
 
     // Every tool window and overlay but the tutorial's goes, with a text prompt still open

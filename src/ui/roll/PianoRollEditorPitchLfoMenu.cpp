@@ -1,6 +1,8 @@
 #include "ui/roll/PianoRollEditor.h"
 
 #include "ui/roll/RollNoteCommands.h"
+#include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollToolLaunchers.h"
 
 #include "ui/UiNamespace.h"
 
@@ -84,7 +86,7 @@ void PianoRollEditor::handlePitchLfoMenuResult (int noteId, int lfoIndex, int re
                     end = (int) points.size() - 1;
                 }
 
-                toolLaunchers.getPitchLfo().editPitchLfo (noteId, lfoIndex, start, end);
+                toolLaunchers->getPitchLfo().editPitchLfo (noteId, lfoIndex, start, end);
             }
 
             repaint();

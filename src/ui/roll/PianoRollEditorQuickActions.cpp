@@ -2,6 +2,8 @@
 #include "ui/roll/RollHeaderMetrics.h"
 
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/tools/ArpDialog.h"
 #include "ui/tools/LFODialog.h"
 #include "ui/tools/QuantizeDialog.h"
@@ -75,7 +77,7 @@ void PianoRollEditor::openLfoOnFirstSelectedNote()
     }
 
     const auto [start, end] = spans.front();
-    toolLaunchers.getPitchLfo().setLfoSpanTable (std::move (spans));
+    toolLaunchers->getPitchLfo().setLfoSpanTable (std::move (spans));
     showLfoDialog (noteId, start, end);
 }
 
@@ -151,7 +153,7 @@ void PianoRollEditor::runQuickAction (int action)
             break;
 
         case 5:
-            if (toolLaunchers.hasLastUnison())
+            if (toolLaunchers->hasLastUnison())
                 quickUnison();
             else
                 showUnisonDialog();

@@ -89,22 +89,7 @@ bool PianoRollEditor::getSelectionBeatRange (double& start, double& end) const
     return found;
 }
 
-void PianoRollEditor::setGrooveSettings (const GrooveSettings& settings)
-{
-    snapping.setGroove (settings);
-
-    if (document.getStore() == nullptr)
-        return;
-
-    NoteSequence::GrooveValues values;
-    values.swing = settings.swing;
-    values.tighten = settings.tighten;
-    values.divisions = settings.divisionsPerBeat;
-    values.active = settings.isActive();
-
-    const NoteSequence::ScopedLock lock (document.getStore()->getMutex());
-    document.getStore()->setGroove (values);
-}
+void PianoRollEditor::setGrooveSettings (const GrooveSettings& settings) { partContext.setGroove (settings); }
 
 void PianoRollEditor::beginVoiceTrail (int trailLaneKind) { voiceTrail.begin (trailLaneKind); }
 

@@ -1,6 +1,7 @@
 #include "ui/roll/RollContext.h"
 
 #include "processor/plugin/RollHost.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollViewport.h"
 
@@ -17,6 +18,25 @@ double RollContext::snapBeat (double beat, bool bypass) const
 }
 
 double RollContext::snapBeatClamped (double beat, bool bypass) const { return std::max (0.0, snapBeat (beat, bypass)); }
+
+void RollContext::setGroove (const GrooveSettings& settings) const
+{
+    snapping.setGroove (settings);
+
+    auto* store = document.getStore();
+
+    if (store == nullptr)
+        return;
+
+    NoteSequence::GrooveValues values;
+    values.swing = settings.swing;
+    values.tighten = settings.tighten;
+    values.divisions = settings.divisionsPerBeat;
+    values.active = settings.isActive();
+
+    const NoteSequence::ScopedLock lock (store->getMutex());
+    store->setGroove (values);
+}
 
 double RollContext::getBendUnitsPerSemitone() const noexcept
 {

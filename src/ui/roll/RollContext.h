@@ -2,6 +2,11 @@
 
 #include "ui/UiNamespace.h"
 
+namespace velmora::model
+{
+struct GrooveSettings;
+} // namespace velmora::model
+
 namespace velmora::processor
 {
 class RollHost;
@@ -48,6 +53,9 @@ struct RollContext
 
     /** The same, never before beat 0. */
     double snapBeatClamped (double beat, bool bypass) const;
+
+    /** Sets the grid groove, and the store's groove values with it. */
+    void setGroove (const GrooveSettings& settings) const;
 
     /** Pitch-wheel units per semitone of the MPE output's bend range (48 semitones without a processor). */
     double getBendUnitsPerSemitone() const noexcept;

@@ -1,3 +1,4 @@
+#include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExtensionState.h"
 
 #include "engine/extensions/ExtensionFiles.h"

@@ -2,7 +2,8 @@
 
 #include "engine/extensions/ExtensionJobs.h"
 #include "engine/extensions/ExtensionLibrary.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "model/notes/CCAutomationLane.h"
+#include "model/notes/NoteSequence.h"
 #include "ui/roll/RollMenuModel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -20,11 +21,13 @@
 namespace velmora::ui
 {
 
+class PianoRollEditor;
+
 /** The roll's record of everything about extensions: the library of loaded extensions, the entries of the last
     built extension menu, the one-second watch of the Extensions folder and the background jobs. Made on first
     use (PianoRollEditor::loadExtensions) and kept until the roll goes. Message thread only, but for the jobs.
 */
-struct PianoRollEditor::ExtState
+struct RollExtensionState
 {
     /** A message-thread timer that calls one stored callback. */
     class Watch : public juce::Timer

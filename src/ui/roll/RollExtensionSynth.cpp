@@ -1,3 +1,4 @@
+#include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExtensionState.h"
 
 #include "engine/extensions/ScriptNotes.h"
@@ -44,7 +45,7 @@ juce::var nameArgument (const juce::String& name)
     return juce::var (object);
 }
 
-PianoRollEditor::ExtState::SynthWatch* watchOf (PianoRollEditor& roll)
+RollExtensionState::SynthWatch* watchOf (PianoRollEditor& roll)
 {
     auto* state = roll.getExtensionState();
     return state != nullptr ? state->synthWatch.get() : nullptr;
@@ -127,7 +128,7 @@ int pinMacros (RollHost& rollHost, juce::AudioProcessor& instance, const Extensi
 }
 } // namespace
 
-PianoRollEditor::ExtState::SynthWatch::SynthWatch (juce::AudioProcessor& hostedInstance, int synthLoadId)
+RollExtensionState::SynthWatch::SynthWatch (juce::AudioProcessor& hostedInstance, int synthLoadId)
     : instance (hostedInstance)
     , loadId (synthLoadId)
 {
@@ -137,7 +138,7 @@ PianoRollEditor::ExtState::SynthWatch::SynthWatch (juce::AudioProcessor& hostedI
     startTimer (watchTickMs);
 }
 
-PianoRollEditor::ExtState::SynthWatch::~SynthWatch()
+RollExtensionState::SynthWatch::~SynthWatch()
 {
     stopTimer();
 
@@ -145,7 +146,7 @@ PianoRollEditor::ExtState::SynthWatch::~SynthWatch()
         parameter->removeListener (this);
 }
 
-void PianoRollEditor::ExtState::SynthWatch::timerCallback()
+void RollExtensionState::SynthWatch::timerCallback()
 {
     if (const int index = pending.exchange (-1); index >= 0 && onParameter)
         onParameter (index);
@@ -180,7 +181,7 @@ void applySynthResult (PianoRollEditor& roll, int hostIndex, const juce::var& sy
         extensions::synthSetTargets (*instance, synth["set"], activeBendRangeOf (roll.getRollHost()), notFound);
     const auto recipe = synth["recipe"].toString().trim();
     // The program's own changes never reach the open tool's watch as if the user had turned a knob
-    const PianoRollEditor::ExtState::SynthWatch::ScopedMute mute (state->synthWatch.get());
+    const RollExtensionState::SynthWatch::ScopedMute mute (state->synthWatch.get());
 
     if (! targets.empty() || recipe.isNotEmpty())
     {
@@ -300,7 +301,7 @@ void followBoundControls (PianoRollEditor& roll, const juce::var& values, const 
 
             if (std::abs (current - mapped) >= 0.00001)
             {
-                const PianoRollEditor::ExtState::SynthWatch::ScopedMute mute (watchOf (roll));
+                const RollExtensionState::SynthWatch::ScopedMute mute (watchOf (roll));
                 pluginguard::call (*instance, "setValue", [&] { extensions::setSynthParameter (parameter, mapped); });
             }
         }

@@ -4,6 +4,7 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/extensions/ExtensionPanel.h"
+#include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollToolWindows.h"

@@ -9,18 +9,18 @@
 namespace velmora::ui
 {
 
-class PianoRollEditor;
-
 /**
-    The layers of the roll's paint pass, in the order they are painted (bottom first).
+    The layers of a paint pass over a target (the canvas, or whatever a layer reads), in the order they are
+    painted (bottom first).
 
-    A layer is a name and a painter; a painter that draws only under some condition checks it itself.
-    A part of the roll adds its layer when it has a painter, so every layer in the list draws something.
+    A layer is a name and a painter of the target; a painter that draws only under some condition checks it
+    itself. A part of the roll adds its layer when it has a painter, so every layer in the list draws something.
 */
+template <typename Target>
 class RollLayerList
 {
 public:
-    using Painter = void (*) (PianoRollEditor&, juce::Graphics&);
+    using Painter = void (*) (Target&, juce::Graphics&);
 
     struct Layer
     {
@@ -32,10 +32,10 @@ public:
     void add (const char* name, Painter paint) { layers.push_back ({ name, paint }); }
 
     /** Paints every layer in order. */
-    void paintAll (PianoRollEditor& roll, juce::Graphics& g) const
+    void paintAll (Target& target, juce::Graphics& g) const
     {
         for (const auto& layer : layers)
-            layer.paint (roll, g);
+            layer.paint (target, g);
     }
 
     const std::vector<Layer>& getLayers() const noexcept { return layers; }

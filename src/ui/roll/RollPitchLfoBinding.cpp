@@ -10,6 +10,7 @@
 #include "ui/roll/RollLfoDialogSync.h"
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollLfoSpanScale.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/tools/LFODialog.h"
 
 #include <algorithm>

@@ -6,6 +6,8 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollLfoSpanScale.h"
+#include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/tools/LFODialog.h"
 
 #include <algorithm>

@@ -2,7 +2,13 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollSpanLfoBinding.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/tools/ArpDialog.h"
 #include "ui/tools/ExpressionToolDialog.h"
 #include "ui/tools/GrooveDialog.h"
@@ -17,14 +23,30 @@ namespace velmora::ui
 {
 
 //==============================================================================
+RollToolLaunchers::RollToolLaunchers (const RollContext& context, RollToolWindows& windows,
+                                      juce::Component& canvasComponent, RollToolLauncherCanvas& canvasHooks,
+                                      std::unique_ptr<RollPitchLfoBinding> pitchLfoBinding,
+                                      std::unique_ptr<RollSpanLfoBinding> spanLfoBinding)
+    : ctx (context)
+    , toolWindows (windows)
+    , canvas (canvasComponent)
+    , canvasSide (canvasHooks)
+    , pitchLfo (std::move (pitchLfoBinding))
+    , spanLfo (std::move (spanLfoBinding))
+{
+}
+
+RollToolLaunchers::~RollToolLaunchers() = default;
+
+//==============================================================================
 bool RollToolLaunchers::blockedByExpressionTool (const juce::String& toolName)
 {
-    const auto& expression = roll.getToolWindows().exprToolWindow;
+    const auto& expression = toolWindows.exprToolWindow;
 
     if (expression == nullptr || ! expression->isVisible())
         return false;
 
-    roll.showToast (toolName + " waits while Expression is open", "Apply or Cancel first.", 0.0f);
+    ctx.services.showToast (toolName + " waits while Expression is open", "Apply or Cancel first.", 0.0f);
     return true;
 }
 
@@ -64,12 +86,12 @@ void disconnectToolWindow (Window& window)
 
 void RollToolLaunchers::closeWindow (juce::Component* window)
 {
-    auto& windows = roll.getToolWindows();
+    auto& windows = toolWindows;
 
     const auto release = [this] (auto& slot)
     {
         disconnectToolWindow (*slot);
-        roll.closeToolWindow (slot);
+        closeToolWindowOf (canvas, slot);
     };
 
     if (window == nullptr)
@@ -91,11 +113,11 @@ void RollToolLaunchers::closeWindow (juce::Component* window)
 
 std::vector<NoteData> RollToolLaunchers::selectedWorkingNotes()
 {
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
     std::vector<NoteData> selected;
 
-    for (const auto& note : roll.getDocument().notes)
-        if (roll.getSelection().containsNote (note.id))
+    for (const auto& note : ctx.document.notes)
+        if (ctx.selection.containsNote (note.id))
             selected.push_back (note);
 
     return selected;
@@ -103,17 +125,17 @@ std::vector<NoteData> RollToolLaunchers::selectedWorkingNotes()
 
 void RollToolLaunchers::refresh()
 {
-    roll.syncNotesFromStore();
-    roll.repaint();
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
 }
 
 bool RollToolLaunchers::routeUndoToOpenTool (bool redo)
 {
-    auto& windows = roll.getToolWindows();
+    auto& windows = toolWindows;
     const auto step = [this, redo] (auto& history)
     {
         if (! (redo ? history.redo() : history.undo()))
-            roll.showStatusMessage ("Undo is paused while this window is open - Cancel to revert", 2500);
+            ctx.services.showStatusMessage ("Undo is paused while this window is open - Cancel to revert", 2500);
     };
 
     if (auto* unison = windows.unisonWindow.get(); unison != nullptr && unison->isVisible())
@@ -132,7 +154,7 @@ bool RollToolLaunchers::routeUndoToOpenTool (bool redo)
 
 void RollToolLaunchers::cancelOpenTools()
 {
-    auto& windows = roll.getToolWindows();
+    auto& windows = toolWindows;
 
     if (windows.unisonWindow != nullptr)
         cancelUnison();
@@ -146,18 +168,18 @@ void RollToolLaunchers::cancelOpenTools()
     if (windows.grooveWindow != nullptr)
         cancelGroove();
 
-    if (pitchLfo.isOpenOnPitch())
-        pitchLfo.cancel();
+    if (pitchLfo != nullptr && pitchLfo->isOpenOnPitch())
+        pitchLfo->cancel();
 
-    if (spanLfo.isActive())
-        spanLfo.cancel();
+    if (spanLfo != nullptr && spanLfo->isActive())
+        spanLfo->cancel();
 }
 
 //==============================================================================
 // Fresh notes: the sources leave the store at launch, each preview step replaces the last one's notes
 void RollToolLaunchers::writeFreshPreview (std::vector<int>& previewIds, std::vector<NoteData> result)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (store == nullptr)
         return;
@@ -182,7 +204,7 @@ void RollToolLaunchers::writeFreshPreview (std::vector<int>& previewIds, std::ve
 
 void RollToolLaunchers::selectPreview (const std::vector<int>& previewIds)
 {
-    auto& selection = roll.getSelection();
+    auto& selection = ctx.selection;
     selection.setNoteIds ({ previewIds.begin(), previewIds.end() });
 
     if (! previewIds.empty())
@@ -191,7 +213,7 @@ void RollToolLaunchers::selectPreview (const std::vector<int>& previewIds)
 
 void RollToolLaunchers::takeBackFreshPreview (std::vector<int>& previewIds, const std::vector<KeptNote>& kept)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (store == nullptr)
         return;
@@ -217,7 +239,7 @@ void RollToolLaunchers::takeBackFreshPreview (std::vector<int>& previewIds, cons
 
 void RollToolLaunchers::commitFreshPreview (const std::vector<int>& previewIds, const std::vector<KeptNote>& kept)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (store == nullptr)
         return;
@@ -255,14 +277,14 @@ void RollToolLaunchers::commitFreshPreview (const std::vector<int>& previewIds, 
 // Arp
 void RollToolLaunchers::showArpDialog()
 {
-    auto* store = roll.getNoteSequence();
-    auto& selection = roll.getSelection();
+    auto* store = ctx.document.getStore();
+    auto& selection = ctx.selection;
 
     if (blockedByExpressionTool ("Arp") || store == nullptr)
         return;
 
     // A run still open is cancelled first: its sources come back (and stay selected) before the new run takes them
-    if (roll.getToolWindows().arpWindow != nullptr)
+    if (toolWindows.arpWindow != nullptr)
         cancelArp();
 
     if (! selection.hasNotes())
@@ -291,29 +313,29 @@ void RollToolLaunchers::showArpDialog()
             store->removeNoteById (k.note.id);
     }
 
-    auto& slot = roll.getToolWindows().arpWindow;
+    auto& slot = toolWindows.arpWindow;
     slot = std::make_unique<ArpDialog>();
     auto& window = *slot;
-    window.barLength = roll.getBeatsPerBar();
+    window.barLength = ctx.snapping.getBeatsPerBar();
 
     for (const auto& k : arpSourceNotes)
         window.sourceNotes.push_back (k.note);
 
     window.bindHistory();
     // A closed window may still deliver a knob change before its posted deletion, maybe after the roll went:
-    // only the open window of a living roll previews
-    window.onPreview = [this, safeRoll = juce::Component::SafePointer<PianoRollEditor> (&roll),
-                        open = &window] (std::vector<NoteData> result)
+    // only the open window of living launchers previews
+    window.onPreview =
+        [safe = juce::WeakReference<RollToolLaunchers> (this), open = &window] (std::vector<NoteData> result)
     {
-        if (auto* r = safeRoll.getComponent(); r != nullptr && r->getToolWindows().arpWindow.get() == open)
-            writeFreshPreview (arpPreviewIds, std::move (result));
+        if (auto* l = safe.get(); l != nullptr && l->toolWindows.arpWindow.get() == open)
+            l->writeFreshPreview (l->arpPreviewIds, std::move (result));
     };
     window.onApply = [this] { applyArp(); };
     window.onCancel = [this] { cancelArp(); };
 
     window.setBounds (
-        placeCentredRight (roll.getWidth(), roll.getHeight(), ArpDialog::baseWidth, ArpDialog::baseHeight));
-    roll.addAndMakeVisible (window);
+        placeCentredRight (canvas.getWidth(), canvas.getHeight(), ArpDialog::baseWidth, ArpDialog::baseHeight));
+    canvas.addAndMakeVisible (window);
 
     // The first preview: the sources never stand absent from the store while the window shows
     window.regenerate();
@@ -328,7 +350,7 @@ void RollToolLaunchers::applyArp()
     arpSourceNotes.clear();
     arpSourceIds.clear();
     arpPreviewIds.clear();
-    closeWindow (roll.getToolWindows().arpWindow.get());
+    closeWindow (toolWindows.arpWindow.get());
     refresh();
 }
 
@@ -336,7 +358,7 @@ void RollToolLaunchers::cancelArp()
 {
     takeBackFreshPreview (arpPreviewIds, arpSourceNotes);
 
-    auto& selection = roll.getSelection();
+    auto& selection = ctx.selection;
     selection.setNoteIds (arpSourceIds);
 
     if (! arpSourceIds.empty())
@@ -344,7 +366,7 @@ void RollToolLaunchers::cancelArp()
 
     arpSourceNotes.clear();
     arpSourceIds.clear();
-    closeWindow (roll.getToolWindows().arpWindow.get());
+    closeWindow (toolWindows.arpWindow.get());
     refresh();
 }
 

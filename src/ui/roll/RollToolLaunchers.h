@@ -3,11 +3,11 @@
 #include "model/notes/GrooveSettings.h"
 #include "model/notes/NoteData.h"
 #include "model/tools/QuantizeEngine.h"
-#include "ui/roll/RollPitchLfoBinding.h"
-#include "ui/roll/RollSpanLfoBinding.h"
+#include "ui/roll/RollContext.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -16,7 +16,19 @@
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+class RollPitchLfoBinding;
+class RollSpanLfoBinding;
+struct RollToolWindows;
+
+/** What the tool launchers ask of the canvas beyond its services and its component. The canvas implements it. */
+class RollToolLauncherCanvas
+{
+public:
+    virtual ~RollToolLauncherCanvas() = default;
+
+    /** The CC lane whose points travel with the notes ("Lock to notes" of the expression panel); -1 for none. */
+    virtual int launcherLaneFollowingNotes() const = 0;
+};
 
 /**
     The roll's side of the note tool windows: it decides which notes a tool works on, keeps what it needs to take
@@ -32,12 +44,13 @@ class PianoRollEditor;
 class RollToolLaunchers
 {
 public:
-    explicit RollToolLaunchers (PianoRollEditor& owner)
-        : roll (owner)
-        , pitchLfo (owner)
-        , spanLfo (owner)
-    {
-    }
+    /** Edits the context's document and selection; opens its windows in the slots of windows, as children of the
+        canvas component; owns the two LFO windows' bindings (either may be null). The references must outlive it.
+    */
+    RollToolLaunchers (const RollContext& context, RollToolWindows& windows, juce::Component& canvasComponent,
+                       RollToolLauncherCanvas& canvasSide, std::unique_ptr<RollPitchLfoBinding> pitchLfoBinding,
+                       std::unique_ptr<RollSpanLfoBinding> spanLfoBinding);
+    ~RollToolLaunchers();
 
     /** With the Expression tool open and visible: shows "<name> waits while Expression is open" and says yes. */
     bool blockedByExpressionTool (const juce::String& toolName);
@@ -71,9 +84,9 @@ public:
     bool routeUndoToOpenTool (bool redo);
 
     /** The LFO window on a span of a note's pitch. */
-    RollPitchLfoBinding& getPitchLfo() noexcept { return pitchLfo; }
+    RollPitchLfoBinding& getPitchLfo() noexcept { return *pitchLfo; }
     /** The LFO window on a span of an expression curve or a CC lane. */
-    RollSpanLfoBinding& getSpanLfo() noexcept { return spanLfo; }
+    RollSpanLfoBinding& getSpanLfo() noexcept { return *spanLfo; }
 
     /** Cancels every open tool of this part: previews taken back, kept notes written back, windows closed. */
     void cancelOpenTools();
@@ -99,6 +112,10 @@ public:
     bool hasLastUnison() const noexcept { return hasLastUnisonSettings; }
     int getLastUnisonVoices() const noexcept { return lastUnisonVoices; }
     double getLastUnisonDetune() const noexcept { return lastUnisonDetune; }
+
+    /** The open Quantize window's notes as they were before quantizing (the note layer marks them). */
+    const std::vector<NoteData>& getQuantizeSourceNotes() const noexcept { return quantizeSourceNotes; }
+    std::vector<NoteData>& getQuantizeSourceNotes() noexcept { return quantizeSourceNotes; }
 
     /** The sizes the windows are placed with: the roll's size, the window's base size and the UI scale. */
     static juce::Rectangle<int> placeBottomRight (int rollWidth, int rollHeight, int width, int height) noexcept;
@@ -136,16 +153,20 @@ private:
     void cancelGroove();
     void overwriteGrooved (const GrooveSettings& groove);
 
-    PianoRollEditor& roll;
-    RollPitchLfoBinding pitchLfo;
-    RollSpanLfoBinding spanLfo;
+    const RollContext& ctx;
+    RollToolWindows& toolWindows;
+    juce::Component& canvas;
+    RollToolLauncherCanvas& canvasSide;
+    std::unique_ptr<RollPitchLfoBinding> pitchLfo;
+    std::unique_ptr<RollSpanLfoBinding> spanLfo;
 
     // Arp
     std::vector<KeptNote> arpSourceNotes;
     std::set<int> arpSourceIds;
     std::vector<int> arpPreviewIds;
 
-    // Quantize (its kept notes are the roll's quantizeSourceNotes, which the note layer marks)
+    // Quantize (the note layer marks its kept notes)
+    std::vector<NoteData> quantizeSourceNotes;
     QuantizeSettings lastQuantizeSettings;
     bool hasLastQuantizeSettings = false;
 
@@ -167,6 +188,9 @@ private:
     int lastUnisonVoices = 3;
     double lastUnisonDetune = 0.2;
     CurvePointList lastUnisonDepth;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (RollToolLaunchers)
+    JUCE_DECLARE_NON_COPYABLE (RollToolLaunchers)
 };
 
 } // namespace velmora::ui

@@ -1,7 +1,10 @@
 #include "ui/roll/RollToolLaunchers.h"
 
 #include "processor/plugin/RollHost.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/tools/GrooveDialog.h"
 #include "ui/tools/QuantizeDialog.h"
 
@@ -16,9 +19,9 @@ namespace velmora::ui
 namespace
 {
 /** Each kept note overwrites the live note of its id (a note deleted meanwhile stays deleted), in one publish. */
-void writeBackById (PianoRollEditor& roll, const std::vector<NoteData>& sources)
+void writeBackById (NoteSequence* store, const std::vector<NoteData>& sources)
 {
-    if (auto* store = roll.getNoteSequence())
+    if (store != nullptr)
     {
         NoteSequence::ScopedBatch batch (*store);
 
@@ -28,9 +31,9 @@ void writeBackById (PianoRollEditor& roll, const std::vector<NoteData>& sources)
 }
 } // namespace
 
-void RollToolLaunchers::restoreQuantizeSourceNotes() { writeBackById (roll, roll.quantizeSourceNotes); }
+void RollToolLaunchers::restoreQuantizeSourceNotes() { writeBackById (ctx.document.getStore(), quantizeSourceNotes); }
 
-void RollToolLaunchers::restoreGrooveSourceNotes() { writeBackById (roll, grooveSourceNotes); }
+void RollToolLaunchers::restoreGrooveSourceNotes() { writeBackById (ctx.document.getStore(), grooveSourceNotes); }
 
 //==============================================================================
 // Quantize
@@ -39,8 +42,8 @@ void RollToolLaunchers::showQuantizeDialog()
     if (blockedByExpressionTool ("Quantize"))
         return;
 
-    auto& windows = roll.getToolWindows();
-    auto& sources = roll.quantizeSourceNotes;
+    auto& windows = toolWindows;
+    auto& sources = quantizeSourceNotes;
 
     if (windows.quantizeWindow != nullptr)
         cancelQuantize();
@@ -65,8 +68,8 @@ void RollToolLaunchers::showQuantizeDialog()
     window.onApply = [this] { applyQuantize(); };
     window.onCancel = [this] { cancelQuantize(); };
 
-    window.setBounds (placeCentredLow (roll.getWidth(), roll.getHeight(), 568, 300));
-    roll.addAndMakeVisible (window);
+    window.setBounds (placeCentredLow (canvas.getWidth(), canvas.getHeight(), 568, 300));
+    canvas.addAndMakeVisible (window);
     window.grabKeyboardFocus();
 
     previewQuantize (window.settings);
@@ -74,13 +77,13 @@ void RollToolLaunchers::showQuantizeDialog()
 
 void RollToolLaunchers::previewQuantize (const QuantizeSettings& settings)
 {
-    auto* store = roll.getNoteSequence();
-    const auto& sources = roll.quantizeSourceNotes;
+    auto* store = ctx.document.getStore();
+    const auto& sources = quantizeSourceNotes;
 
     if (store == nullptr || sources.empty())
         return;
 
-    const auto result = ::velmora::model::quantizeNotes (sources, settings, tempoFollowedBy (roll.getRollHost()),
+    const auto result = ::velmora::model::quantizeNotes (sources, settings, tempoFollowedBy (ctx.rollHost),
                                                          quantizeSeedForNotes (sources));
 
     {
@@ -90,7 +93,7 @@ void RollToolLaunchers::previewQuantize (const QuantizeSettings& settings)
             store->replaceNoteById (note);
     }
 
-    if (auto* window = roll.getToolWindows().quantizeWindow.get())
+    if (auto* window = toolWindows.quantizeWindow.get())
         if (window->inferredStartDivisions != result.startDivisionsUsed
             || window->inferredEndDivisions != result.endDivisionsUsed)
         {
@@ -104,12 +107,12 @@ void RollToolLaunchers::previewQuantize (const QuantizeSettings& settings)
 
 void RollToolLaunchers::quantizeNotes (const std::vector<NoteData>& sources, const QuantizeSettings& settings)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (store == nullptr || sources.empty())
         return;
 
-    const auto result = ::velmora::model::quantizeNotes (sources, settings, tempoFollowedBy (roll.getRollHost()),
+    const auto result = ::velmora::model::quantizeNotes (sources, settings, tempoFollowedBy (ctx.rollHost),
                                                          quantizeSeedForNotes (sources));
 
     {
@@ -120,7 +123,7 @@ void RollToolLaunchers::quantizeNotes (const std::vector<NoteData>& sources, con
             store->replaceNoteById (note);
 
         // With "Lock to notes" on, the shown lane's points under each moved note travel with it
-        if (const int laneId = roll.getExpressionPanel().laneFollowingNotes(); laneId >= 0)
+        if (const int laneId = canvasSide.launcherLaneFollowingNotes(); laneId >= 0)
         {
             std::unordered_map<int, const NoteData*> quantized;
 
@@ -143,8 +146,8 @@ void RollToolLaunchers::quantizeNotes (const std::vector<NoteData>& sources, con
 
 void RollToolLaunchers::applyQuantize()
 {
-    auto* window = roll.getToolWindows().quantizeWindow.get();
-    const auto sources = roll.quantizeSourceNotes;
+    auto* window = toolWindows.quantizeWindow.get();
+    const auto sources = quantizeSourceNotes;
 
     if (window != nullptr)
     {
@@ -153,14 +156,14 @@ void RollToolLaunchers::applyQuantize()
     }
 
     // The sources go back and the quantize runs on them, under the one undo step, in one publish
-    if (auto* store = roll.getNoteSequence())
+    if (auto* store = ctx.document.getStore())
     {
         NoteSequence::ScopedBatch batch (*store);
         restoreQuantizeSourceNotes();
         quantizeNotes (sources, lastQuantizeSettings);
     }
 
-    roll.quantizeSourceNotes.clear();
+    quantizeSourceNotes.clear();
     closeWindow (window);
     refresh();
 }
@@ -168,14 +171,14 @@ void RollToolLaunchers::applyQuantize()
 void RollToolLaunchers::cancelQuantize()
 {
     restoreQuantizeSourceNotes();
-    roll.quantizeSourceNotes.clear();
-    closeWindow (roll.getToolWindows().quantizeWindow.get());
+    quantizeSourceNotes.clear();
+    closeWindow (toolWindows.quantizeWindow.get());
     refresh();
 }
 
 void RollToolLaunchers::quickQuantize()
 {
-    const auto& selection = roll.getSelection();
+    const auto& selection = ctx.selection;
 
     if (! selection.hasNotes())
         return;
@@ -195,10 +198,10 @@ void RollToolLaunchers::quickQuantize()
 // Groove
 GrooveSettings RollToolLaunchers::grooveFromWindow() const
 {
-    auto groove = roll.getSnapping().getGroove();
+    auto groove = ctx.snapping.getGroove();
     groove.enabled = true;
 
-    if (const auto* window = roll.getToolWindows().grooveWindow.get())
+    if (const auto* window = toolWindows.grooveWindow.get())
     {
         groove.divisionsPerBeat = window->settings.divisionsPerBeat;
         groove.swing = window->settings.swing;
@@ -212,22 +215,22 @@ GrooveSettings RollToolLaunchers::grooveFromWindow() const
 
 void RollToolLaunchers::showGrooveDialog()
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (blockedByExpressionTool ("Groove") || store == nullptr)
         return;
 
-    auto& windows = roll.getToolWindows();
+    auto& windows = toolWindows;
 
     if (windows.grooveWindow != nullptr)
         cancelGroove();
 
     grooveSourceNotes = store->copyNotes();
-    grooveAtLaunch = roll.getSnapping().getGroove();
+    grooveAtLaunch = ctx.snapping.getGroove();
     grooveStraightNotes = grooveSourceNotes;
     applyGrooveToNotes (grooveStraightNotes, grooveAtLaunch, true);
 
-    const auto& selection = roll.getSelection();
+    const auto& selection = ctx.selection;
     grooveSelectionOnly = false;
     grooveLaunchSelection = selection.getNoteIds();
 
@@ -257,8 +260,8 @@ void RollToolLaunchers::showGrooveDialog()
     window.onBake = [this] { commitGroove (false); };
     window.onCancel = [this] { cancelGroove(); };
 
-    window.setBounds (placeCentredLow (roll.getWidth(), roll.getHeight(), 520, 286));
-    roll.addAndMakeVisible (window);
+    window.setBounds (placeCentredLow (canvas.getWidth(), canvas.getHeight(), 520, 286));
+    canvas.addAndMakeVisible (window);
     window.grabKeyboardFocus();
 
     previewGroove (grooveFromWindow());
@@ -266,7 +269,7 @@ void RollToolLaunchers::showGrooveDialog()
 
 void RollToolLaunchers::overwriteGrooved (const GrooveSettings& groove)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (store == nullptr || grooveStraightNotes.empty())
         return;
@@ -283,7 +286,7 @@ void RollToolLaunchers::overwriteGrooved (const GrooveSettings& groove)
 
 void RollToolLaunchers::previewGroove (const GrooveSettings& groove)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (store == nullptr)
         return;
@@ -293,7 +296,7 @@ void RollToolLaunchers::previewGroove (const GrooveSettings& groove)
         NoteSequence::ScopedBatch batch (*store);
 
         if (! grooveSelectionOnly)
-            roll.setGrooveSettings (groove);
+            ctx.setGroove (groove);
 
         if (! grooveSelectionOnly || ! grooveLaunchSelection.empty())
             overwriteGrooved (groove);
@@ -306,15 +309,15 @@ void RollToolLaunchers::setGrooveSelectionOnly (bool selectionOnly)
 {
     grooveSelectionOnly = selectionOnly;
 
-    if (auto* store = roll.getNoteSequence())
+    if (auto* store = ctx.document.getStore())
     {
         NoteSequence::ScopedBatch batch (*store);
         restoreGrooveSourceNotes();
 
         if (selectionOnly)
-            roll.setGrooveSettings (grooveAtLaunch);
+            ctx.setGroove (grooveAtLaunch);
 
-        if (roll.getToolWindows().grooveWindow != nullptr)
+        if (toolWindows.grooveWindow != nullptr)
             previewGroove (grooveFromWindow());
     }
 
@@ -325,14 +328,14 @@ void RollToolLaunchers::commitGroove (bool keepGrid)
 {
     const auto groove = grooveFromWindow();
 
-    if (auto* store = roll.getNoteSequence())
+    if (auto* store = ctx.document.getStore())
     {
         NoteSequence::ScopedBatch batch (*store);
         const bool writes = ! grooveSourceNotes.empty() && (! grooveSelectionOnly || ! grooveLaunchSelection.empty());
 
         // Back to the launch state for the one undo step, then the grooved notes and the grid groove
         restoreGrooveSourceNotes();
-        roll.setGrooveSettings (grooveAtLaunch);
+        ctx.setGroove (grooveAtLaunch);
 
         if (writes)
         {
@@ -341,29 +344,29 @@ void RollToolLaunchers::commitGroove (bool keepGrid)
         }
 
         if (! grooveSelectionOnly)
-            roll.setGrooveSettings (keepGrid ? groove : GrooveSettings {});
+            ctx.setGroove (keepGrid ? groove : GrooveSettings {});
     }
 
     grooveWindowOpen = false;
     grooveSourceNotes.clear();
     grooveStraightNotes.clear();
-    closeWindow (roll.getToolWindows().grooveWindow.get());
+    closeWindow (toolWindows.grooveWindow.get());
     refresh();
 }
 
 void RollToolLaunchers::cancelGroove()
 {
-    if (auto* store = roll.getNoteSequence())
+    if (auto* store = ctx.document.getStore())
     {
         NoteSequence::ScopedBatch batch (*store);
         restoreGrooveSourceNotes();
-        roll.setGrooveSettings (grooveAtLaunch);
+        ctx.setGroove (grooveAtLaunch);
     }
 
     grooveWindowOpen = false;
     grooveSourceNotes.clear();
     grooveStraightNotes.clear();
-    closeWindow (roll.getToolWindows().grooveWindow.get());
+    closeWindow (toolWindows.grooveWindow.get());
     refresh();
 }
 

@@ -1,7 +1,10 @@
 #include "model/tools/UnisonEngine.h"
 #include "ui/roll/KeyMap.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/tools/UnisonDialog.h"
 
 #include <algorithm>
@@ -15,8 +18,8 @@ namespace velmora::ui
 // Unison: one note becomes its detuned voices, written as fresh notes while the window is open
 void RollToolLaunchers::showUnisonDialog()
 {
-    auto* store = roll.getNoteSequence();
-    auto& selection = roll.getSelection();
+    auto* store = ctx.document.getStore();
+    auto& selection = ctx.selection;
 
     if (blockedByExpressionTool ("Unison") || store == nullptr)
         return;
@@ -34,7 +37,7 @@ void RollToolLaunchers::showUnisonDialog()
     if (sourceId < 0)
         return;
 
-    auto& slot = roll.getToolWindows().unisonWindow;
+    auto& slot = toolWindows.unisonWindow;
 
     if (slot != nullptr)
     {
@@ -60,18 +63,18 @@ void RollToolLaunchers::showUnisonDialog()
     window.setUnisonKeyText (getKeyBindingMap().getKeyText (KeyMap::unison));
     // The window may still deliver a slider change after it closed (it is deleted on the message loop, maybe
     // after the roll): only the open window of a living roll previews
-    window.onPreview = [safeRoll = juce::Component::SafePointer<PianoRollEditor> (&roll),
-                        open = &window] (std::vector<NoteData> voices)
+    window.onPreview =
+        [safe = juce::WeakReference<RollToolLaunchers> (this), open = &window] (std::vector<NoteData> voices)
     {
-        if (auto* r = safeRoll.getComponent(); r != nullptr && r->getToolWindows().unisonWindow.get() == open)
-            r->getToolLaunchers().previewUnison (std::move (voices));
+        if (auto* l = safe.get(); l != nullptr && l->toolWindows.unisonWindow.get() == open)
+            l->previewUnison (std::move (voices));
     };
     window.onApply = [this] { applyUnison(); };
     window.onCancel = [this] { cancelUnison(); };
 
     window.setBounds (
-        placeBottomRight (roll.getWidth(), roll.getHeight(), UnisonDialog::baseWidth, UnisonDialog::baseHeight));
-    roll.addAndMakeVisible (window);
+        placeBottomRight (canvas.getWidth(), canvas.getHeight(), UnisonDialog::baseWidth, UnisonDialog::baseHeight));
+    canvas.addAndMakeVisible (window);
     window.toFront (true);
 
     // The first preview: the source never stands absent from the store while the window shows
@@ -85,7 +88,7 @@ void RollToolLaunchers::previewUnison (std::vector<NoteData> voices)
 
 void RollToolLaunchers::applyUnison()
 {
-    if (auto* window = roll.getToolWindows().unisonWindow.get())
+    if (auto* window = toolWindows.unisonWindow.get())
     {
         lastUnisonVoices = window->getVoices();
         lastUnisonDetune = window->getDetuneSemitones();
@@ -100,7 +103,7 @@ void RollToolLaunchers::applyUnison()
     unisonSourceNote.clear();
     unisonSourceId = -1;
     unisonPreviewIds.clear();
-    closeWindow (roll.getToolWindows().unisonWindow.get());
+    closeWindow (toolWindows.unisonWindow.get());
     refresh();
 }
 
@@ -108,13 +111,13 @@ void RollToolLaunchers::cancelUnison()
 {
     takeBackFreshPreview (unisonPreviewIds, unisonSourceNote);
 
-    auto& selection = roll.getSelection();
+    auto& selection = ctx.selection;
     selection.setNoteIds (unisonSourceId >= 0 ? std::set<int> { unisonSourceId } : std::set<int> {});
     selection.setPrimaryId (unisonSourceId);
 
     unisonSourceNote.clear();
     unisonSourceId = -1;
-    closeWindow (roll.getToolWindows().unisonWindow.get());
+    closeWindow (toolWindows.unisonWindow.get());
     refresh();
 }
 
@@ -122,8 +125,8 @@ void RollToolLaunchers::cancelUnison()
 // Unison without its window
 void RollToolLaunchers::quickUnison()
 {
-    auto* store = roll.getNoteSequence();
-    auto& selection = roll.getSelection();
+    auto* store = ctx.document.getStore();
+    auto& selection = ctx.selection;
 
     if (blockedByExpressionTool ("Unison") || store == nullptr)
         return;

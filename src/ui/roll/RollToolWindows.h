@@ -1,11 +1,8 @@
 #pragma once
 
-#include <memory>
+#include <juce_gui_basics/juce_gui_basics.h>
 
-namespace juce
-{
-class Component;
-}
+#include <memory>
 
 #include "ui/UiNamespace.h"
 
@@ -80,5 +77,22 @@ struct RollToolWindows
     std::unique_ptr<ExpressionToolDialog> exprToolWindow;
     std::unique_ptr<ExtensionPanel> extensionPanel;
 };
+
+/** Removes a slot's window from its parent at once and deletes it later on the message thread, never inside the
+    call (a window may call this from its own button). An empty slot is left alone.
+*/
+template <typename ChildType>
+void closeToolWindowOf (juce::Component& parent, std::unique_ptr<ChildType>& slot)
+{
+    if (slot == nullptr)
+        return;
+
+    std::shared_ptr<ChildType> child (slot.release());
+
+    if (const int index = parent.getIndexOfChildComponent (child.get()); index >= 0)
+        parent.removeChildComponent (index);
+
+    juce::MessageManager::callAsync ([child]() mutable { child.reset(); });
+}
 
 } // namespace velmora::ui

@@ -1,7 +1,7 @@
 #include "ui/roll/RollTriggerCard.h"
-#include "ui/roll/PianoRollEditor.h"
 
 #include "processor/plugin/RollHost.h"
+#include "ui/roll/RollCanvasServices.h"
 
 #include "ui/UiNamespace.h"
 
@@ -14,16 +14,18 @@ constexpr float triggerCardWidth = 280.0f;
 } // namespace
 
 //==============================================================================
-RollTriggerCard::RollTriggerCard (PianoRollEditor& owner)
-    : roll (owner)
+RollTriggerCard::RollTriggerCard (const RollContext& context, juce::Component& canvasComponent, int& playbackMode)
+    : ctx (context)
+    , canvas (canvasComponent)
+    , triggerMode (playbackMode)
 {
     setInterceptsMouseClicks (false, false);
 }
 
 juce::Rectangle<float> RollTriggerCard::getCardBounds() const noexcept
 {
-    const float h = (float) roll.getHeight();
-    const float left = ((float) roll.getWidth() - triggerCardWidth) * 0.5f;
+    const float h = (float) canvas.getHeight();
+    const float left = ((float) canvas.getWidth() - triggerCardWidth) * 0.5f;
 
     if (expanded)
         return { left, h - 108.0f, triggerCardWidth, 100.0f };
@@ -35,10 +37,10 @@ void RollTriggerCard::setExpanded (bool shouldExpand)
 {
     expanded = shouldExpand;
 
-    if (expanded && getParentComponent() != &roll)
-        roll.addChildComponent (this);
-    else if (! expanded && getParentComponent() == &roll)
-        roll.removeChildComponent (this);
+    if (expanded && getParentComponent() != &canvas)
+        canvas.addChildComponent (this);
+    else if (! expanded && getParentComponent() == &canvas)
+        canvas.removeChildComponent (this);
 
     if (expanded)
         setBounds (getCardBounds().getSmallestIntegerContainer());
@@ -54,7 +56,7 @@ bool RollTriggerCard::press (juce::Point<float> p)
     if (p.y < card.getY() + 24.0f)
     {
         setExpanded (! expanded);
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return true;
     }
 
@@ -69,12 +71,12 @@ bool RollTriggerCard::press (juce::Point<float> p)
     {
         if (buttons[mode].contains (p))
         {
-            roll.triggerMode = mode;
+            triggerMode = mode;
 
-            if (roll.getRollHost() != nullptr)
-                roll.getRollHost()->setPlaybackMode (mode);
+            if (ctx.rollHost != nullptr)
+                ctx.rollHost->setPlaybackMode (mode);
 
-            roll.repaint();
+            ctx.services.repaintCanvas();
         }
     }
 

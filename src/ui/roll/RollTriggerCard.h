@@ -2,24 +2,28 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/roll/RollContext.h"
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
-class PianoRollEditor;
-
 /**
     The trigger-mode card at the bottom centre of the canvas: a strip that expands into a card with the two
     playback modes (patterns play with the transport, MIDI keys start patterns). It keeps whether it is expanded;
-    the chosen mode is the canvas's and the host's. While it is expanded it is a child of the canvas, hidden from
+    the chosen mode is the canvas's (the playback mode it is handed) and the host's. While it is expanded it is a child of the canvas, hidden from
     the framework's own mouse pass: the canvas hands it the presses on the note area and the lane strip first, and
     it takes every press inside it. Message thread only.
 */
 class RollTriggerCard final : public juce::Component
 {
 public:
-    explicit RollTriggerCard (PianoRollEditor& owner);
+    /** Sits on the canvas component at its bottom centre and writes the chosen mode into playbackMode (0
+        patterns play with the transport, 1 MIDI keys start patterns) and to the context's host; the canvas and
+        the mode must outlive it.
+    */
+    RollTriggerCard (const RollContext& context, juce::Component& canvasComponent, int& playbackMode);
 
     bool isExpanded() const noexcept { return expanded; }
 
@@ -34,7 +38,9 @@ public:
 private:
     void setExpanded (bool shouldExpand);
 
-    PianoRollEditor& roll;
+    const RollContext& ctx;
+    juce::Component& canvas;
+    int& triggerMode;
     bool expanded = false;
 
     JUCE_DECLARE_NON_COPYABLE (RollTriggerCard)

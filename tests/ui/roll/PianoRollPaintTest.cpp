@@ -3,6 +3,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
 #include "support/ScopedMiddleC.h"
+#include "ui/roll/RollLayerList.h"
 
 #include <cmath>
 #include <limits>

@@ -8,7 +8,9 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPitchPointMenu.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/tools/LFODialog.h"
 
 #include <cmath>

@@ -269,7 +269,7 @@ TEST_F (RollExtensionSynth, TheSynthWatchReportsOnlyTheSynthsOwnChanges)
              "0.75}]}}; }});");
     auto& state = *roll.getExtensionState();
     std::vector<int> reports;
-    state.synthWatch = std::make_unique<PianoRollEditor::ExtState::SynthWatch> (host.synth, 1);
+    state.synthWatch = std::make_unique<RollExtensionState::SynthWatch> (host.synth, 1);
     state.synthWatch->onParameter = [&reports] (int index) { reports.push_back (index); };
 
     // The program's own change is muted
@@ -289,7 +289,7 @@ TEST_F (RollExtensionSynth, TheSynthWatchReportsOnlyTheSynthsOwnChanges)
     // A muted report leaves an earlier pending one in place
     host.synth.getParameters()[0]->setValueNotifyingHost (0.2f);
     {
-        const PianoRollEditor::ExtState::SynthWatch::ScopedMute mute (state.synthWatch.get());
+        const RollExtensionState::SynthWatch::ScopedMute mute (state.synthWatch.get());
         host.synth.getParameters()[2]->setValueNotifyingHost (0.0f);
     }
     state.synthWatch->timerCallback();

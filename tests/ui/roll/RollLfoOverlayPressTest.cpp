@@ -3,6 +3,8 @@
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/tools/LFODialog.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/tools/ArpDialog.h"
 
 #include <gtest/gtest.h>
@@ -69,15 +70,16 @@ protected:
         roll.getSelection().selectNote (noteA);
         roll.getSelection().setPrimaryId (noteA);
         roll.previews.auditionNote = 60;
-        roll.quantizeSourceNotes = store.copyNotes();
+        roll.getToolLaunchers().getQuantizeSourceNotes() = store.copyNotes();
         roll.getToolWindows().arpWindow = std::make_unique<ArpDialog>();
         roll.addAndMakeVisible (*roll.getToolWindows().arpWindow);
     }
 
-    bool editsUntouched() const
+    bool editsUntouched()
     {
         return roll.getSelection().containsNote (noteA) && roll.previews.auditionNote == 60
-               && roll.getToolWindows().arpWindow != nullptr && ! roll.quantizeSourceNotes.empty();
+               && roll.getToolWindows().arpWindow != nullptr
+               && ! roll.getToolLaunchers().getQuantizeSourceNotes().empty();
     }
 
     RecordingRollHost rollHost;
@@ -116,7 +118,7 @@ TEST_F (RollPatternSwitchTest, AnotherStoreOrOffsetEndsTheOldStoresEditsAndShows
         EXPECT_FALSE (roll.getSelection().hasPrimary());
         EXPECT_EQ (roll.previews.auditionNote, -1);
         EXPECT_EQ (rollHost.sent.front(), (std::vector<int> { 0x8f, 60, 0 }));
-        EXPECT_TRUE (roll.quantizeSourceNotes.empty());
+        EXPECT_TRUE (roll.getToolLaunchers().getQuantizeSourceNotes().empty());
         EXPECT_EQ (roll.getToolWindows().arpWindow, nullptr);
         EXPECT_EQ (roll.getIndexOfChildComponent (window.getComponent()), -1);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);

@@ -2,6 +2,8 @@
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/ToolRunEndings.h"
 #include "ui/tools/LFODialog.h"
 

@@ -1,3 +1,4 @@
+#include "ui/roll/RollSpanLfoBinding.h"
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
@@ -5,6 +6,7 @@
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollPointMenus.h"
 #include "ui/roll/RollSpanLfoMenus.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/ToolRunEndings.h"
 #include "ui/tools/LFODialog.h"
 

@@ -1,3 +1,4 @@
+#include "ui/roll/RollToolLaunchers.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollNoteMenu.h"

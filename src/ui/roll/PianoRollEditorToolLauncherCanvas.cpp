@@ -1,0 +1,73 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollSpanLfoBinding.h"
+#include "ui/roll/RollToolLaunchers.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The canvas's side of the tool launchers: the expression panel's lane that follows the notes. */
+class ToolLauncherCanvas final : public RollToolLauncherCanvas
+{
+public:
+    explicit ToolLauncherCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    int launcherLaneFollowingNotes() const override { return roll.getExpressionPanel().laneFollowingNotes(); }
+
+private:
+    PianoRollEditor& roll;
+};
+} // namespace
+
+std::unique_ptr<RollToolLauncherCanvas> PianoRollEditor::makeToolLauncherCanvas (PianoRollEditor& canvas)
+{
+    return std::make_unique<ToolLauncherCanvas> (canvas);
+}
+
+//==============================================================================
+// What callers outside the roll ask of the launchers
+bool PianoRollEditor::blockedByExpressionTool (const juce::String& toolName)
+{
+    return toolLaunchers->blockedByExpressionTool (toolName);
+}
+
+void PianoRollEditor::showUnisonDialog() { toolLaunchers->showUnisonDialog(); }
+void PianoRollEditor::showArpDialog() { toolLaunchers->showArpDialog(); }
+void PianoRollEditor::showQuantizeDialog() { toolLaunchers->showQuantizeDialog(); }
+void PianoRollEditor::showGrooveDialog() { toolLaunchers->showGrooveDialog(); }
+void PianoRollEditor::quickQuantize() { toolLaunchers->quickQuantize(); }
+void PianoRollEditor::quickUnison() { toolLaunchers->quickUnison(); }
+
+void PianoRollEditor::showLfoDialog (int noteId, int startIndex, int endIndex)
+{
+    toolLaunchers->getPitchLfo().showLfoDialog (noteId, startIndex, endIndex);
+}
+
+void PianoRollEditor::selectLfoDialogSpan (int noteId, int lfoIndex)
+{
+    toolLaunchers->getPitchLfo().selectLfoDialogSpan (noteId, lfoIndex);
+}
+
+void PianoRollEditor::followNoteInLfoDialog (int noteId, double newLength)
+{
+    toolLaunchers->getPitchLfo().followNoteInLfoDialog (noteId, newLength);
+}
+
+void PianoRollEditor::showLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex)
+{
+    toolLaunchers->getSpanLfo().showLfoDialogForExpression (noteId, curve, startIndex, endIndex, editIndex);
+}
+
+void PianoRollEditor::showLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex)
+{
+    toolLaunchers->getSpanLfo().showLfoDialogForCcLane (laneId, startIndex, endIndex, editIndex);
+}
+
+} // namespace velmora::ui
