@@ -6,6 +6,7 @@
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollLanePresses.h"
@@ -58,7 +59,10 @@ bool releaseNotesSeenAtStartup()
 PianoRollEditor::PianoRollEditor (NoteSequence& store)
     : document (store)
 {
-    exportPanel = std::make_unique<RollExportPanel> (*this);
+    exportPanelCanvas = makeExportPanelCanvas (*this);
+    exportPanel = std::make_unique<RollExportPanel> (partContext, *exportPanelCanvas);
+    exprToolCanvas = makeExpressionToolCanvas (*this);
+    exprTool = std::make_unique<RollExpressionTool> (partContext, toolWindows, playback, *exprToolCanvas);
     triggerCard = std::make_unique<RollTriggerCard> (*this);
     scan = std::make_unique<RollScan> (*this);
     linkedNotes = std::make_unique<RollLinkedNotes> (partContext);
@@ -110,7 +114,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
 PianoRollEditor::~PianoRollEditor()
 {
     // An open Expression tool's preview goes back into the store, which outlives the canvas
-    discardExpressionPreview();
+    getExpressionTool().discardExpressionPreview();
     playback.setTimerInterval (0);
 
     // Open tools put their kept notes back: the store outlives the roll and must not keep a preview

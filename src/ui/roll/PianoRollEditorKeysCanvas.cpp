@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollKeys.h"
 
 #include "ui/UiNamespace.h"
@@ -60,8 +61,8 @@ public:
     }
 
     bool keysExpressionToolShowing() const override { return roll.isExpressionToolShowing(); }
-    void keysRequestExpressionApply() override { roll.requestExpressionApply(); }
-    void keysCancelExpressionTool() override { roll.cancelExpressionTool(); }
+    void keysRequestExpressionApply() override { roll.getExpressionTool().requestExpressionApply(); }
+    void keysCancelExpressionTool() override { roll.getExpressionTool().cancelExpressionTool(); }
     void keysShowExpressionTool() override { roll.showExpressionTool(); }
     void keysForgetSoundingPreviews() override { roll.forgetSoundingPreviews(); }
     void keysShowQuantizeDialog() override { roll.showQuantizeDialog(); }

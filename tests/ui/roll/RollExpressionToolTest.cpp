@@ -1,10 +1,13 @@
 #include "support/PianoRollTestSupport.h"
+#include "support/RollContextFixture.h"
 
 #include "model/notes/ExprShapeSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteOnsetGroups.h"
 #include "ui/roll/RollExpressionGroups.h"
+#include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollExpressionWriteBack.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/tools/ExpressionToolDialog.h"
 
 #include <memory>
@@ -104,7 +107,7 @@ protected:
         return ids;
     }
 
-    RollExpressionTool& tool() { return roll.exprTool; }
+    RollExpressionTool& tool() { return roll.getExpressionTool(); }
     ExpressionToolDialog* window() { return tool().getWindow(); }
 
     /** Runs an action and returns how many publishes it made. */
@@ -360,7 +363,7 @@ TEST_F (RollExpressionToolTest, EveryEndingLeavesTheNotesAsItShould)
         const int undo = own.getNumUndoStates();
 
         canvas->showExpressionTool();
-        auto* w = canvas->exprTool.getWindow();
+        auto* w = canvas->getExpressionTool().getWindow();
         ASSERT_NE (w, nullptr) << c.name;
 
         // The default swell is previewed, and each change of the window publishes once
@@ -385,8 +388,8 @@ TEST_F (RollExpressionToolTest, EveryEndingLeavesTheNotesAsItShould)
             case Ending::reopenHidden:
                 w->setVisible (false);
                 canvas->showExpressionTool();
-                ASSERT_NE (canvas->exprTool.getWindow(), nullptr);
-                canvas->exprTool.getWindow()->onCancel();
+                ASSERT_NE (canvas->getExpressionTool().getWindow(), nullptr);
+                canvas->getExpressionTool().getWindow()->onCancel();
                 break;
             case Ending::storeSwitch:
                 canvas->setSequence (other, 0.0);
@@ -400,7 +403,7 @@ TEST_F (RollExpressionToolTest, EveryEndingLeavesTheNotesAsItShould)
         EXPECT_EQ (factsOf (own) != before, c.shaped) << c.name;
 
         if (canvas != nullptr)
-            EXPECT_EQ (canvas->exprTool.getWindow(), nullptr) << c.name;
+            EXPECT_EQ (canvas->getExpressionTool().getWindow(), nullptr) << c.name;
 
         if (c.ending == Ending::apply)
         {
@@ -696,7 +699,7 @@ TEST_F (RollExpressionToolTest, AClosedWindowWaitingForDeletionCallsNothingBack)
     canvas->syncNotesFromStore();
     canvas->getSelection().setNoteIds ({ id });
     canvas->showExpressionTool();
-    auto* closed = canvas->exprTool.getWindow();
+    auto* closed = canvas->getExpressionTool().getWindow();
     ASSERT_NE (closed, nullptr);
     closed->onCancel();
 
@@ -704,7 +707,7 @@ TEST_F (RollExpressionToolTest, AClosedWindowWaitingForDeletionCallsNothingBack)
     const auto facts = factsOf (own);
     closed->setAmount (0, 0.3, true);
     closed->commitHistory (true);
-    EXPECT_TRUE (canvas->exprTool.getUndoLog().empty());
+    EXPECT_TRUE (canvas->getExpressionTool().getUndoLog().empty());
     canvas.reset();
     closed->setAmount (0, 0.6, true);
     closed->commitHistory (true);
@@ -756,4 +759,106 @@ TEST (RollExpressionWriteBack, MovedNotesReplaceTheirIdsInOnePublish)
         EXPECT_EQ (live->exprLayers, expected[i].exprLayers);
         EXPECT_EQ (live->stackGroup, i >= 2 ? 7 : 0) << i;
     }
+}
+
+//==============================================================================
+namespace
+{
+/** The Expression tool's side of a canvas: a plain component as the window's parent, the closed windows kept
+    until the end of the test (a window may close from its own callback), the panel's state held here.
+*/
+struct RecordingExpressionToolCanvas : RollExpressionToolCanvas
+{
+    RecordingExpressionToolCanvas() { surface.setSize (1040, 600); }
+
+    juce::Component& exprSurface() override { return surface; }
+
+    void exprCloseWindow (std::unique_ptr<ExpressionToolDialog>& slot) override
+    {
+        if (slot == nullptr)
+            return;
+
+        surface.removeChildComponent (slot.get());
+        closed.push_back (std::move (slot));
+    }
+
+    void exprClearHover() override { ++hoverClears; }
+    bool exprPanelOpen() const override { return panelOpen; }
+    int exprPanelTab() const override { return 1; }
+    void exprOpenPanel() override { panelOpen = true; }
+
+    juce::Component surface;
+    std::vector<std::unique_ptr<ExpressionToolDialog>> closed;
+    bool panelOpen = false;
+    int hoverClears = 0;
+};
+
+class ExpressionToolOnAContext : public velmora::test::RollContextFixture
+{
+protected:
+    void SetUp() override
+    {
+        RollContextFixture::SetUp();
+        RollExpressionTool::forgetRememberedPosition();
+    }
+
+    void TearDown() override { RollExpressionTool::forgetRememberedPosition(); }
+
+    std::vector<int> groupsOn (int id)
+    {
+        const auto note = NoteEdits::findNote (store, id);
+        std::vector<int> groups;
+        for (const auto& layer : note->exprLayers)
+            groups.push_back (layer.group);
+        return groups;
+    }
+
+    RollToolWindows windows;
+    RecordingExpressionToolCanvas canvasSide;
+    RollExpressionTool tool { context, windows, playback, canvasSide };
+};
+} // namespace
+
+TEST_F (ExpressionToolOnAContext, AShapeAppliedToTheSelectedNotesIsOneUndoStepWithoutACanvas)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < 3; ++i)
+        ids.push_back (NoteEdits::addNoteAt (store, 60 + i, i, 1.0));
+
+    document.syncNotesFromStore();
+    selection.setNoteIds ({ ids[0], ids[2] });
+    const auto before = factsOf (store);
+    const int undo = store.getNumUndoStates();
+
+    // The tool opens on the selection, its window on the surface, the lane panel opened on its lane
+    tool.showExpressionTool();
+    auto* w = tool.getWindow();
+    ASSERT_NE (w, nullptr);
+    EXPECT_EQ (w->getParentComponent(), &canvasSide.surface);
+    EXPECT_TRUE (canvasSide.panelOpen);
+    EXPECT_EQ (tool.getNoteIds(), (std::set<int> { ids[0], ids[2] }));
+
+    // The preview shapes exactly the selected notes, one publish per change
+    const int group = tool.getNewGroupId();
+    const auto version = store.getVersion();
+    w->setAmount (0, 0.5, true);
+    EXPECT_EQ (store.getVersion() - version, 1u);
+    EXPECT_EQ (groupsOn (ids[0]), std::vector<int> { group });
+    EXPECT_TRUE (groupsOn (ids[1]).empty());
+    EXPECT_EQ (groupsOn (ids[2]), std::vector<int> { group });
+
+    // Apply keeps the shape as one undo step and closes the window; the working copy follows the store
+    w->onApply();
+    EXPECT_EQ (store.getNumUndoStates() - undo, 1);
+    EXPECT_EQ (tool.getWindow(), nullptr);
+    EXPECT_EQ (canvasSide.closed.size(), 1u);
+    EXPECT_GT (canvasSide.hoverClears, 0);
+    EXPECT_EQ (groupsOn (ids[2]), std::vector<int> { group });
+    EXPECT_EQ (document.notes.size(), 3u);
+    for (const auto& note : document.notes)
+        EXPECT_EQ (note.exprLayers.size(), note.id == ids[1] ? 0u : 1u);
+
+    // One undo puts the notes back exactly
+    store.undo();
+    EXPECT_EQ (factsOf (store), before);
 }
