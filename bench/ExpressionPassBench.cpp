@@ -74,7 +74,7 @@ void expressionPreviewStepOnTheRoll (benchmark::State& state)
     roll.setSize (1400, 850);
     roll.syncNotesFromStore();
     roll.getSelection().setNoteIds (ids);
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     auto* window = roll.getExpressionTool().getWindow();
     window->loadSettings (phraseSettings());
     double depth = 0.5;

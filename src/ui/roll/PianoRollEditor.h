@@ -1437,12 +1437,9 @@ public:
     RollRepeatSpan repeatSpan { *this };
     RollCanvasPresses& getCanvasPresses() noexcept { return *canvasPresses; }
 
-    // The Expression tool's state and preview (on the context, through a pointer), and its opening as the quick
-    // actions and the keys call it
+    // The Expression tool's state and preview (on the context, through a pointer)
     RollExpressionTool& getExpressionTool() noexcept { return *exprTool; }
     const RollExpressionTool& getExpressionTool() const noexcept { return *exprTool; }
-    void showExpressionTool();
-    bool isExpressionToolShowing() const;
 
     // The note painter (on the context, through a pointer), the note layer and the LFO overlay: parts of the paint pass
     RollNotePainter& getNotePainter() noexcept { return *notePainter; }

@@ -45,7 +45,4 @@ std::unique_ptr<RollExpressionToolCanvas> PianoRollEditor::makeExpressionToolCan
     return std::make_unique<ExpressionToolCanvas> (canvas);
 }
 
-void PianoRollEditor::showExpressionTool() { exprTool->showExpressionTool(); }
-bool PianoRollEditor::isExpressionToolShowing() const { return exprTool->isExpressionToolShowing(); }
-
 } // namespace velmora::ui

@@ -60,10 +60,10 @@ public:
         return false;
     }
 
-    bool keysExpressionToolShowing() const override { return roll.isExpressionToolShowing(); }
+    bool keysExpressionToolShowing() const override { return roll.getExpressionTool().isExpressionToolShowing(); }
     void keysRequestExpressionApply() override { roll.getExpressionTool().requestExpressionApply(); }
     void keysCancelExpressionTool() override { roll.getExpressionTool().cancelExpressionTool(); }
-    void keysShowExpressionTool() override { roll.showExpressionTool(); }
+    void keysShowExpressionTool() override { roll.getExpressionTool().showExpressionTool(); }
     void keysForgetSoundingPreviews() override { roll.forgetSoundingPreviews(); }
     void keysShowQuantizeDialog() override { roll.showQuantizeDialog(); }
     void keysQuickQuantize() override { roll.quickQuantize(); }

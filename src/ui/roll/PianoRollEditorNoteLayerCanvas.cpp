@@ -39,7 +39,7 @@ public:
 
     const std::set<int>* noteLayerExpressionPlan() const override
     {
-        return roll.isExpressionToolShowing() ? &roll.getExpressionTool().getPlanIds() : nullptr;
+        return roll.getExpressionTool().isExpressionToolShowing() ? &roll.getExpressionTool().getPlanIds() : nullptr;
     }
 
     juce::Colour noteLayerExpressionColour() const override

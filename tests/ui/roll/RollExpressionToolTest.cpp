@@ -362,7 +362,7 @@ TEST_F (RollExpressionToolTest, EveryEndingLeavesTheNotesAsItShould)
         const auto before = factsOf (own);
         const int undo = own.getNumUndoStates();
 
-        canvas->showExpressionTool();
+        canvas->getExpressionTool().showExpressionTool();
         auto* w = canvas->getExpressionTool().getWindow();
         ASSERT_NE (w, nullptr) << c.name;
 
@@ -387,7 +387,7 @@ TEST_F (RollExpressionToolTest, EveryEndingLeavesTheNotesAsItShould)
                 break;
             case Ending::reopenHidden:
                 w->setVisible (false);
-                canvas->showExpressionTool();
+                canvas->getExpressionTool().showExpressionTool();
                 ASSERT_NE (canvas->getExpressionTool().getWindow(), nullptr);
                 canvas->getExpressionTool().getWindow()->onCancel();
                 break;
@@ -417,7 +417,7 @@ TEST_F (RollExpressionToolTest, EveryEndingLeavesTheNotesAsItShould)
 TEST_F (RollExpressionToolTest, RollEditsMadeMeanwhileSurviveCancel)
 {
     const auto ids = addPhrase();
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (tool().getPlanIds().size(), 4u);
 
@@ -444,7 +444,7 @@ TEST_F (RollExpressionToolTest, RollEditsMadeMeanwhileSurviveCancel)
 TEST_F (RollExpressionToolTest, ShapesWriteOneLayerPerNoteAndFlatShapesNothing)
 {
     addPhrase();
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     const int group = tool().getNewGroupId();
     EXPECT_EQ (layersWithGroup (group), 4);
 
@@ -465,14 +465,14 @@ TEST_F (RollExpressionToolTest, ShapesWriteOneLayerPerNoteAndFlatShapesNothing)
 TEST_F (RollExpressionToolTest, ApplyRemembersTheShapeAndAnUnchangedGroupAddsNoStep)
 {
     addPhrase();
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     window()->setAmount (0, 0.4, true);
     window()->onApply();
     ASSERT_TRUE (tool().hasLastLayer());
     EXPECT_DOUBLE_EQ (tool().getLastLayer().depth, 0.4);
 
     // Reopened on the group: its shape loads; Apply without a change is no undo step
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
     EXPECT_GT (tool().getInfo().group, 0);
     EXPECT_DOUBLE_EQ (window()->getSettings().depth, 0.4);
@@ -488,7 +488,7 @@ TEST_F (RollExpressionToolTest, VelocityShapesKeepTheUnshapedVelocityForCancel)
     const auto ids = addPhrase (2);
     roll.getExpressionPanel().showNoteLane (0);
     roll.setExpressionPanelOpen (true);
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (window()->getSettings().target, 3);
 
@@ -509,14 +509,14 @@ TEST_F (RollExpressionToolTest, OpeningGuardsAndPlacement)
     // Nothing selected, nothing pressed: a toast, no window
     addPhrase();
     roll.getSelection().clearNotes();
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     EXPECT_EQ (window(), nullptr);
     EXPECT_EQ (roll.getToast().getTitle(), "Expression");
 
     // The note last pressed is shaped and selected; notes in the left half put the window at the right
     const int pressed = store.copyNotes()[1].id;
     roll.getSelection().setPrimaryId (pressed);
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
     EXPECT_TRUE (roll.getSelection().containsNote (pressed));
     EXPECT_EQ (tool().getNoteIds(), std::set<int> { pressed });
@@ -534,7 +534,7 @@ TEST_F (RollExpressionToolTest, OpeningGuardsAndPlacement)
     window()->onCancel();
     EXPECT_EQ (RollExpressionTool::getRememberedPosition(), dragged);
     roll.setSize (800, 588);
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (window()->getX(), 800 - w - 10);
     window()->onCancel();
@@ -546,7 +546,7 @@ TEST_F (RollExpressionToolTest, OpeningGuardsAndPlacement)
 TEST_F (RollExpressionToolTest, LaneSwitchesAskFirstWithUnappliedChanges)
 {
     addPhrase();
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (window()->getSettings().target, 0);
 
@@ -581,7 +581,7 @@ TEST_F (RollExpressionToolTest, OpensOnTheLaneAndGroupTheNotesCarry)
     // The panel shows pressure: only pressure is tried, and the notes have no pressure group
     roll.getExpressionPanel().showNoteLane (1);
     roll.setExpressionPanelOpen (true);
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     EXPECT_EQ (window()->getSettings().target, 0);
     EXPECT_EQ (tool().getInfo().group, 0);
     window()->onCancel();
@@ -589,7 +589,7 @@ TEST_F (RollExpressionToolTest, OpensOnTheLaneAndGroupTheNotesCarry)
     // With the panel closed the slide group wins, with its shape; the lane area opens with its animation
     roll.setExpressionPanelOpen (false);
     roll.stopAnimationTimer();
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     EXPECT_TRUE (roll.isOverlayOpen() || roll.getExpressionPanel().isOpen());
     EXPECT_EQ (roll.getAnimationTimerInterval(), 33);
     EXPECT_NE (roll.getPlayback().getAnimationStartMs(), 0u);
@@ -619,7 +619,7 @@ TEST_F (RollExpressionToolTest, StackFollowerTargetsTheMateHoldingTheShape)
 TEST_F (RollExpressionToolTest, ReplacedPatternClosesWithoutWriting)
 {
     addPhrase();
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
 
     NoteSequence::NoteList replacement { makeNote (0, 40, 0, 2) };
@@ -634,12 +634,12 @@ TEST_F (RollExpressionToolTest, AddedNotesJoinTheGroup)
 {
     const auto ids = addPhrase (4);
     roll.getSelection().setNoteIds ({ ids[0], ids[1] });
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     window()->onApply();
     const int group = NoteEdits::findNote (store, ids[0])->exprLayers.at (0).group;
 
     roll.getSelection().setNoteIds ({ ids[0] });
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     EXPECT_EQ (tool().getInfo().group, group);
     const auto publishes = publishesOf ([&] { tool().addNotesToExpressionTool ({ ids[2], ids[3] }, true); });
     EXPECT_EQ (publishes, 1u);
@@ -657,13 +657,13 @@ TEST_F (RollExpressionToolTest, JoinAndUnlinkAreOneStepEachAndSurviveCancel)
 {
     const auto ids = addPhrase (4);
     roll.getSelection().setNoteIds ({ ids[0], ids[1], ids[2] });
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     window()->onApply();
     const int group = NoteEdits::findNote (store, ids[0])->exprLayers.at (0).group;
 
     // Unlink one of the three
     roll.getSelection().setNoteIds ({ ids[0], ids[1], ids[2] });
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     roll.getSelection().setNoteIds ({ ids[2] });
     int undo = store.getNumUndoStates();
     tool().unlinkExprGroup (true);
@@ -677,7 +677,7 @@ TEST_F (RollExpressionToolTest, JoinAndUnlinkAreOneStepEachAndSurviveCancel)
 
     // The fourth note joins the first group through the menu's action
     roll.getSelection().setNoteIds ({ ids[3] });
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     const auto rows = tool().listOtherGroups();
     ASSERT_FALSE (rows.empty());
     EXPECT_TRUE (rows.front().second.startsWith ("Group " + juce::String (std::min (group, fresh))));
@@ -698,7 +698,7 @@ TEST_F (RollExpressionToolTest, AClosedWindowWaitingForDeletionCallsNothingBack)
     const int id = NoteEdits::addNoteAt (own, 60, 0.0, 1.0);
     canvas->syncNotesFromStore();
     canvas->getSelection().setNoteIds ({ id });
-    canvas->showExpressionTool();
+    canvas->getExpressionTool().showExpressionTool();
     auto* closed = canvas->getExpressionTool().getWindow();
     ASSERT_NE (closed, nullptr);
     closed->onCancel();
