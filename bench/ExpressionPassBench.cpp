@@ -3,6 +3,7 @@
 #include "model/notes/ExprShapeSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollExpressionTool.h"
 #include "ui/tools/ExpressionToolDialog.h"
 
 #include <vector>
@@ -73,8 +74,8 @@ void expressionPreviewStepOnTheRoll (benchmark::State& state)
     roll.setSize (1400, 850);
     roll.syncNotesFromStore();
     roll.getSelection().setNoteIds (ids);
-    roll.showExpressionTool();
-    auto* window = roll.exprTool.getWindow();
+    roll.getExpressionTool().showExpressionTool();
+    auto* window = roll.getExpressionTool().getWindow();
     window->loadSettings (phraseSettings());
     double depth = 0.5;
 
@@ -84,7 +85,7 @@ void expressionPreviewStepOnTheRoll (benchmark::State& state)
         window->setAmount (0, depth, true);
     }
 
-    roll.cancelExpressionTool();
+    roll.getExpressionTool().cancelExpressionTool();
 }
 } // namespace
 

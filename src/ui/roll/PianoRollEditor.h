@@ -18,7 +18,6 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollDragOutButton.h"
 #include "ui/roll/RollExpressionPanel.h"
-#include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollFileDrop.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollGesture.h"
@@ -146,6 +145,9 @@ class RollPanelHoverCanvas;
 class RollTuningPanels;
 class RollTuningPanelsCanvas;
 class RollExportPanel;
+class RollExpressionTool;
+class RollExpressionToolCanvas;
+class RollExportPanelCanvas;
 class RollTriggerCard;
 struct RollExtensionState;
 class RollToolLauncherCanvas;
@@ -770,9 +772,6 @@ public:
 
     /** The playback beat a playhead beat maps to (through the loop). */
     double applyPlaybackOffset (double beat) const noexcept { return playback.wrapIntoLoop (beat); }
-
-    /** The colour of the Expression tool window's lane (the pressure colour while it is closed). */
-    juce::Colour exprTargetColour() const { return juce::Colour (exprTool.exprTargetColour()); }
 
     /** The expression panel's body under its header row and ruler (lane point holds are drawn in it). */
     juce::Rectangle<float> getExpressionPanelBounds() const;
@@ -1415,14 +1414,9 @@ public:
     RollRepeatSpan repeatSpan { *this };
     RollCanvasPresses& getCanvasPresses() noexcept { return *canvasPresses; }
 
-    // The Expression tool's state and preview (RollExpressionTool*.cpp), and the operations the keys, the quick
-    // actions and the teardown call
-    RollExpressionTool exprTool { *this };
-    void showExpressionTool() { exprTool.showExpressionTool(); }
-    bool isExpressionToolShowing() const { return exprTool.isExpressionToolShowing(); }
-    void cancelExpressionTool() { exprTool.cancelExpressionTool(); }
-    void requestExpressionApply() { exprTool.requestExpressionApply(); }
-    void discardExpressionPreview() { exprTool.discardExpressionPreview(); }
+    // The Expression tool's state and preview (on the context, through a pointer)
+    RollExpressionTool& getExpressionTool() noexcept { return *exprTool; }
+    const RollExpressionTool& getExpressionTool() const noexcept { return *exprTool; }
 
     // The note painter (on the context, through a pointer), the note layer and the LFO overlay: parts of the paint pass
     RollNotePainter& getNotePainter() noexcept { return *notePainter; }
@@ -1473,6 +1467,9 @@ private:
     std::unique_ptr<RollPanelHoverCanvas> panelHoverCanvas;
     std::unique_ptr<RollPanelHover> panelHover;
     static std::unique_ptr<RollPanelHoverCanvas> makePanelHoverCanvas (PianoRollEditor& canvas);
+    std::unique_ptr<RollExpressionToolCanvas> exprToolCanvas;
+    std::unique_ptr<RollExpressionTool> exprTool;
+    static std::unique_ptr<RollExpressionToolCanvas> makeExpressionToolCanvas (PianoRollEditor& canvas);
     /** The canvas's sides of the lane presses and selection boxes (PianoRollEditor<Part>Canvas.cpp). */
     static std::unique_ptr<RollLanePressCanvas> makeLanePressCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollSelectionBoxCanvas> makeSelectionBoxCanvas (PianoRollEditor& canvas);
@@ -1520,7 +1517,9 @@ private:
     void endTransientEdits();
 
     std::bitset<(size_t) InCanvasPanel::count> openPanels;
+    std::unique_ptr<RollExportPanelCanvas> exportPanelCanvas;
     std::unique_ptr<RollExportPanel> exportPanel;
+    static std::unique_ptr<RollExportPanelCanvas> makeExportPanelCanvas (PianoRollEditor& canvas);
     std::unique_ptr<RollTriggerCard> triggerCard;
 
     /** The key, scale, pitch grid and tuning snap. */

@@ -6,6 +6,7 @@
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollLanePresses.h"
@@ -68,7 +69,10 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     toolLaunchers = std::make_unique<RollToolLaunchers> (partContext, toolWindows, *this, *toolLauncherCanvas,
                                                          std::make_unique<RollPitchLfoBinding> (*this),
                                                          std::make_unique<RollSpanLfoBinding> (*this));
-    exportPanel = std::make_unique<RollExportPanel> (*this);
+    exportPanelCanvas = makeExportPanelCanvas (*this);
+    exportPanel = std::make_unique<RollExportPanel> (partContext, *exportPanelCanvas);
+    exprToolCanvas = makeExpressionToolCanvas (*this);
+    exprTool = std::make_unique<RollExpressionTool> (partContext, toolWindows, playback, *exprToolCanvas);
     triggerCard = std::make_unique<RollTriggerCard> (partContext, *this, triggerMode);
     scan = std::make_unique<RollScan> (*this);
     linkedNotes = std::make_unique<RollLinkedNotes> (partContext);
@@ -124,7 +128,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
 PianoRollEditor::~PianoRollEditor()
 {
     // An open Expression tool's preview goes back into the store, which outlives the canvas
-    discardExpressionPreview();
+    getExpressionTool().discardExpressionPreview();
     playback.setTimerInterval (0);
 
     // Open tools put their kept notes back: the store outlives the roll and must not keep a preview

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollKeys.h"
 
 #include "ui/UiNamespace.h"
@@ -59,10 +60,10 @@ public:
         return false;
     }
 
-    bool keysExpressionToolShowing() const override { return roll.isExpressionToolShowing(); }
-    void keysRequestExpressionApply() override { roll.requestExpressionApply(); }
-    void keysCancelExpressionTool() override { roll.cancelExpressionTool(); }
-    void keysShowExpressionTool() override { roll.showExpressionTool(); }
+    bool keysExpressionToolShowing() const override { return roll.getExpressionTool().isExpressionToolShowing(); }
+    void keysRequestExpressionApply() override { roll.getExpressionTool().requestExpressionApply(); }
+    void keysCancelExpressionTool() override { roll.getExpressionTool().cancelExpressionTool(); }
+    void keysShowExpressionTool() override { roll.getExpressionTool().showExpressionTool(); }
     void keysForgetSoundingPreviews() override { roll.forgetSoundingPreviews(); }
     void keysShowQuantizeDialog() override { roll.showQuantizeDialog(); }
     void keysQuickQuantize() override { roll.quickQuantize(); }

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollPointHold.h"
 
@@ -39,10 +40,13 @@ public:
 
     const std::set<int>* noteLayerExpressionPlan() const override
     {
-        return roll.isExpressionToolShowing() ? &roll.exprTool.getPlanIds() : nullptr;
+        return roll.getExpressionTool().isExpressionToolShowing() ? &roll.getExpressionTool().getPlanIds() : nullptr;
     }
 
-    juce::Colour noteLayerExpressionColour() const override { return roll.exprTargetColour(); }
+    juce::Colour noteLayerExpressionColour() const override
+    {
+        return juce::Colour (roll.getExpressionTool().exprTargetColour());
+    }
 
     bool noteLayerEndGrip (const NoteData& note, juce::Rectangle<float>& box,
                            juce::Rectangle<float>& hitBox) const override

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 
 #include "ui/roll/RollToolLaunchers.h"
@@ -33,7 +34,7 @@ void PianoRollEditor::endTransientEdits()
 {
     // The Expression tool's preview goes back into the old store first, as its Cancel does
     if (toolWindows.exprToolWindow != nullptr)
-        cancelExpressionTool();
+        getExpressionTool().cancelExpressionTool();
 
     // The open note tools are cancelled first, on the store they previewed in
     toolLaunchers->cancelOpenTools();

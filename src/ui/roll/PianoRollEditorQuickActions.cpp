@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollHeaderMetrics.h"
 
 #include "model/notes/NoteEdits.h"
@@ -173,7 +174,7 @@ void PianoRollEditor::runQuickAction (int action)
             break;
 
         case 8:
-            showExpressionTool();
+            getExpressionTool().showExpressionTool();
             break;
 
         default:

@@ -72,7 +72,7 @@ public:
     int velocityStemAt (float x, float y) const override { return roll.velocityStemAt (x, y); }
     void setExpressionPanelOpen (bool open) override { roll.setExpressionPanelOpen (open); }
     void setDockHeight (int height) override { roll.getViewport().setDockHeight (height); }
-    bool requestExpressionLane (int target) override { return roll.exprTool.requestExpressionLane (target); }
+    bool requestExpressionLane (int target) override { return roll.getExpressionTool().requestExpressionLane (target); }
     void showPressureTabMenu (juce::Point<int> screen) override
     {
         RollLaneTabMenus::showPressureTabMenu (roll.getContext(), roll.getMenuCanvas(), screen);

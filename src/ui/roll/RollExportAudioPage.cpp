@@ -1,4 +1,3 @@
-#include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExportPanelStyle.h"
 
@@ -255,8 +254,7 @@ void RollExportPanel::pressAudioPage (juce::Point<float> p)
             }
             else
             {
-                roll.getHover().setDragHintText (j == 1 ? "Set a loop first (drag on the ruler)"
-                                                        : "Select some notes first");
+                canvas.showExportHint (j == 1 ? "Set a loop first (drag on the ruler)" : "Select some notes first");
             }
 
             return;

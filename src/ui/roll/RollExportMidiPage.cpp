@@ -1,6 +1,8 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExportPanelStyle.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollSelection.h"
 
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
@@ -129,7 +131,7 @@ float RollExportPanel::drawMidiExportOptions (juce::Graphics* g, juce::Rectangle
     const auto& themes = getThemeManager();
     const auto& settings = getAppSettings();
     const float x = content.getX(), y0 = content.getY(), w = content.getWidth();
-    const int f = format >= 0 && format <= 4 ? format : roll.exportMode();
+    const int f = format >= 0 && format <= 4 ? format : canvas.exportFormat();
     const auto play = themes.getPlayColour();
     const auto primary = exportpanel::primaryText();
     float y = y0;
@@ -232,7 +234,7 @@ float RollExportPanel::drawMidiExportOptions (juce::Graphics* g, juce::Rectangle
     for (int i = 0; i < 4; ++i)
     {
         segments[(size_t) i] = { x + (float) i * w / 4.0f, y, w / 4.0f, 26.0f };
-        enabled[i] = roll.isExportRangeAvailable ((MidiExportScope) i);
+        enabled[i] = canvas.exportRangeAvailable ((MidiExportScope) i);
 
         if (i == stored && enabled[i])
             shown = i;
@@ -373,9 +375,9 @@ float RollExportPanel::drawMidiExportOptions (juce::Graphics* g, juce::Rectangle
     }
 
     // Where Auto notes go in Multi-channel
-    if (f == 4 && roll.exportProcessorValues != nullptr)
+    if (f == 4 && canvas.hasExportProcessorValues())
     {
-        const auto values = roll.exportProcessorValues();
+        const auto values = canvas.readExportProcessorValues();
         y += 8.0f;
         y += exportpanel::drawWrappedText (g,
                                            "Notes on Auto rotate over channels " + juce::String (values.multiChLo) + "-"
@@ -404,7 +406,7 @@ void RollExportPanel::pressMidiPage (juce::Point<float> p)
     {
         if (areas.rangeSegments[(size_t) i].contains (p))
         {
-            if (roll.isExportRangeAvailable ((MidiExportScope) i))
+            if (canvas.exportRangeAvailable ((MidiExportScope) i))
             {
                 settings.setInt ("exportMidiRange", i);
                 midiRangeHint = -1;
@@ -449,7 +451,7 @@ void RollExportPanel::pressMidiPage (juce::Point<float> p)
         close();
 
         if (onExportMidiFile != nullptr)
-            onExportMidiFile (roll.exportMode());
+            onExportMidiFile (canvas.exportFormat());
     }
 }
 
@@ -459,10 +461,10 @@ juce::String RollExportPanel::dragChipSummary (float width) const
     const auto& settings = getAppSettings();
     int range = settings.getInt ("exportMidiRange");
 
-    if (! roll.isExportRangeAvailable ((MidiExportScope) range))
+    if (! canvas.exportRangeAvailable ((MidiExportScope) range))
         range = 0;
 
-    const int mode = roll.exportMode();
+    const int mode = canvas.exportFormat();
     static const char* const words[5] = { "notes only", "note steps", "bend lane ", "MPE ", "multi-channel " };
     static const char* const ranges[4] = { "whole scrivet", "loop", "selection", "the song" };
     auto formatPart = juce::String (words[std::clamp (mode, 0, 4)]);
@@ -476,16 +478,16 @@ juce::String RollExportPanel::dragChipSummary (float width) const
     if (range == 3)
         return makeUiFont (10.0f).getStringWidthFloat (withRange) <= width ? withRange : formatPart;
 
-    const auto& playback = roll.getPlayback();
+    const auto& playback = ctx.playback;
     int count = 0;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
     {
         if (note.ghosted)
             continue;
 
         if (range == 0 || (range == 1 && note.start >= playback.getLoopStart() && note.start < playback.getLoopEnd())
-            || (range == 2 && roll.getSelection().isNoteSelected (note.id)))
+            || (range == 2 && ctx.selection.isNoteSelected (note.id)))
             ++count;
     }
 

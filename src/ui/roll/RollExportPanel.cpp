@@ -1,5 +1,5 @@
 #include "ui/roll/RollExportPanel.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollExportPanelStyle.h"
 
 #include "engine/settings/AppSettings.h"
@@ -27,8 +27,9 @@ void ExportPanelAreas::clearMidi() noexcept
 }
 
 //==============================================================================
-RollExportPanel::RollExportPanel (PianoRollEditor& owner)
-    : roll (owner)
+RollExportPanel::RollExportPanel (const RollContext& context, RollExportPanelCanvas& canvasSide)
+    : ctx (context)
+    , canvas (canvasSide)
 {
     setInterceptsMouseClicks (false, false);
 }
@@ -38,12 +39,14 @@ void RollExportPanel::open (std::optional<ExportPage> shown)
     if (shown.has_value())
         page = *shown;
 
-    if (getParentComponent() != &roll)
-        roll.addChildComponent (this);
+    auto& surface = canvas.exportSurface();
 
-    setBounds (roll.getLocalBounds());
+    if (getParentComponent() != &surface)
+        surface.addChildComponent (this);
+
+    setBounds (surface.getLocalBounds());
     panelOpen = true;
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
 void RollExportPanel::close()
@@ -51,26 +54,26 @@ void RollExportPanel::close()
     panelOpen = false;
     dragChipHovered = false;
 
-    if (getParentComponent() == &roll)
-        roll.removeChildComponent (this);
+    if (auto& surface = canvas.exportSurface(); getParentComponent() == &surface)
+        surface.removeChildComponent (this);
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
 bool RollExportPanel::canRenderAudio() const
 {
-    return roll.exportProcessorValues != nullptr && instrumentReady != nullptr && instrumentReady();
+    return canvas.hasExportProcessorValues() && instrumentReady != nullptr && instrumentReady();
 }
 
 bool RollExportPanel::isRenderRangeAvailable (int range) const
 {
     if (range == 1)
-        return roll.getSongLengthBeats() <= exportpanel::unboundedSongBeats;
+        return canvas.exportSongLengthBeats() <= exportpanel::unboundedSongBeats;
 
     if (range == 2)
     {
         double start = 0.0, end = 0.0;
-        return roll.getSelectionBeatRange (start, end);
+        return canvas.exportSelectionBeatRange (start, end);
     }
 
     return true;
@@ -79,7 +82,8 @@ bool RollExportPanel::isRenderRangeAvailable (int range) const
 //==============================================================================
 juce::Rectangle<float> RollExportPanel::getExportPanelBounds() const
 {
-    const float width = (float) roll.getWidth(), height = (float) roll.getHeight();
+    const auto& surface = canvas.exportSurface();
+    const float width = (float) surface.getWidth(), height = (float) surface.getHeight();
 
     if (page == ExportPage::scrivet)
         return juce::Rectangle<float> (std::floor ((width - 520.0f) * 0.5f), std::floor ((height - 430.0f) * 0.5f),
@@ -111,7 +115,7 @@ void RollExportPanel::paint (juce::Graphics& g)
     const auto& theme = themes.getCurrentTheme();
 
     g.setColour (juce::Colour (0xbb0a0a14));
-    g.fillRect (roll.getLocalBounds());
+    g.fillRect (canvas.exportSurface().getLocalBounds());
 
     const auto panel = getExportPanelBounds();
     const float x = panel.getX(), y = panel.getY(), w = panel.getWidth(), h = panel.getHeight();
@@ -246,7 +250,7 @@ void RollExportPanel::press (juce::Point<float> p)
         if (juce::Rectangle<float> (x + 16.0f + 100.0f * (float) i, y + 44.0f, 100.0f, 28.0f).contains (p))
         {
             page = (ExportPage) i;
-            roll.repaint();
+            ctx.services.repaintCanvas();
             return;
         }
     }
@@ -265,7 +269,7 @@ void RollExportPanel::press (juce::Point<float> p)
             onSaveScrivetAs();
     }
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
 bool RollExportPanel::overAnyControl (juce::Point<float> p) const
@@ -297,17 +301,17 @@ void RollExportPanel::move (juce::Point<float> p)
 {
     pointer = p;
     const auto panel = getExportPanelBounds();
-    roll.repaint (panel.expanded (4.0f).getSmallestIntegerContainer());
+    ctx.services.repaintCanvasArea (panel.expanded (4.0f).getSmallestIntegerContainer());
 
     if (page == ExportPage::midi)
         dragChipHovered = areas.dragChip.contains (p);
 
     if (page == ExportPage::midi && dragChipHovered)
-        roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        ctx.services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
     else if (overAnyControl (p))
-        roll.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        ctx.services.setCanvasCursor (juce::MouseCursor::PointingHandCursor);
     else if (page != ExportPage::midi || panel.contains (p))
-        roll.setMouseCursor (juce::MouseCursor::NormalCursor);
+        ctx.services.setCanvasCursor (juce::MouseCursor::NormalCursor);
 }
 
 void RollExportPanel::drag (juce::Point<float> down, juce::Point<float> now)
@@ -317,14 +321,14 @@ void RollExportPanel::drag (juce::Point<float> down, juce::Point<float> now)
         return;
 
     dragOutStarted = true;
-    const auto path = roll.writeExportMidi (MidiExportRequest::followScope);
+    const auto path = canvas.writeExportMidiFile (MidiExportRequest::followScope);
 
     if (path.isEmpty() || ! juce::File (path).existsAsFile())
         return;
 
     startExternalFileDrag ({ path });
 
-    if (auto* top = roll.getTopLevelComponent(); top != nullptr && top->isShowing())
+    if (auto* top = canvas.exportSurface().getTopLevelComponent(); top != nullptr && top->isShowing())
         top->grabKeyboardFocus();
 }
 

@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "engine/io/MidiExportScope.h"
+#include "ui/roll/RollContext.h"
+
 #include <array>
 #include <functional>
 #include <optional>
@@ -11,7 +14,37 @@
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+/**
+    What the export panel asks of the canvas beyond its context: the component it covers, the MIDI export's
+    answers (its format, ranges, song length and the processor's values), the written file of a drag-out and
+    the hover's hint line. The canvas implements it. Message thread only.
+*/
+class RollExportPanelCanvas
+{
+public:
+    virtual ~RollExportPanelCanvas() = default;
+
+    /** The component the panel covers and is a child of while it is open. */
+    virtual juce::Component& exportSurface() = 0;
+
+    /** Whether the processor's values can be read (a processor is linked), and the values. */
+    virtual bool hasExportProcessorValues() const = 0;
+    virtual MidiExportProcessorValues readExportProcessorValues() const = 0;
+
+    /** The effective MIDI format (0..4) and whether a range can be exported now. */
+    virtual int exportFormat() const = 0;
+    virtual bool exportRangeAvailable (MidiExportScope scope) const = 0;
+
+    /** The song's length in beats, and the selection's beat range (false without a selection). */
+    virtual double exportSongLengthBeats() const = 0;
+    virtual bool exportSelectionBeatRange (double& start, double& end) const = 0;
+
+    /** Writes the MIDI file a drag-out hands over; its path, empty when nothing was written. */
+    virtual juce::String writeExportMidiFile (MidiExportRequest request) = 0;
+
+    /** Shows a hint next to the pointer. */
+    virtual void showExportHint (const juce::String& text) = 0;
+};
 
 /** The main editor's audio render settings, which the export panel reads and writes in place (it never owns
     them). Null until the editor binds them.
@@ -75,7 +108,10 @@ enum class ExportPage
 class RollExportPanel final : public juce::Component
 {
 public:
-    explicit RollExportPanel (PianoRollEditor& owner);
+    /** Reads the context's notes, selection and playback, repaints and sets the cursor through its services;
+        the canvas side must outlive it.
+    */
+    RollExportPanel (const RollContext& context, RollExportPanelCanvas& canvasSide);
 
     bool isOpen() const noexcept { return panelOpen; }
 
@@ -142,7 +178,8 @@ private:
     void pressAudioPage (juce::Point<float> p);
     bool overAnyControl (juce::Point<float> p) const;
 
-    PianoRollEditor& roll;
+    const RollContext ctx;
+    RollExportPanelCanvas& canvas;
     bool panelOpen = false;
     ExportPage page = ExportPage::midi;
     ExportPanelAreas areas;

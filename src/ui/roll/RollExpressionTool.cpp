@@ -1,8 +1,13 @@
 #include "ui/roll/RollExpressionTool.h"
 
 #include "processor/plugin/RollHost.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionWriteBack.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollViewport.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/ExprShapeSettings.h"
@@ -27,17 +32,18 @@ juce::Point<int> exprToolLastPos { -1, -1 };
 juce::Point<int> exprToolOpenPos { -1, -1 };
 } // namespace
 
-RollExpressionTool::RollExpressionTool (PianoRollEditor& owner)
-    : roll (owner)
+RollExpressionTool::RollExpressionTool (const RollContext& context, RollToolWindows& windows,
+                                        RollPlayback& playbackState, RollExpressionToolCanvas& canvasSide) noexcept
+    : ctx (context)
+    , toolWindows (windows)
+    , playback (playbackState)
+    , canvas (canvasSide)
 {
 }
 
 RollExpressionTool::~RollExpressionTool() = default;
 
-ExpressionToolDialog* RollExpressionTool::getWindow() const noexcept
-{
-    return roll.getToolWindows().exprToolWindow.get();
-}
+ExpressionToolDialog* RollExpressionTool::getWindow() const noexcept { return toolWindows.exprToolWindow.get(); }
 
 juce::Point<int> RollExpressionTool::getRememberedPosition() noexcept { return exprToolLastPos; }
 
@@ -56,24 +62,24 @@ bool RollExpressionTool::isExpressionToolShowing() const
 //==============================================================================
 std::set<int> RollExpressionTool::effectiveExprSelection() const
 {
-    const auto& selected = roll.getSelection().getNoteIds();
-    const int primary = roll.getSelection().getPrimaryId();
+    const auto& selected = ctx.selection.getNoteIds();
+    const int primary = ctx.selection.getPrimaryId();
     const std::set<int> pressed { primary };
     const auto& chosen = selected.empty() && primary >= 0 ? pressed : selected;
 
     // Only stack followers are swapped for a mate: with no stacked note the choice stands as it is
-    if (std::none_of (roll.getDocument().notes.begin(), roll.getDocument().notes.end(),
+    if (std::none_of (ctx.document.notes.begin(), ctx.document.notes.end(),
                       [] (const NoteData& n) { return n.stackGroup >= 1; }))
         return chosen;
 
-    const NoteIdIndex working (roll.getDocument().notes);
+    const NoteIdIndex working (ctx.document.notes);
 
     std::set<int> result;
 
     for (const int id : chosen)
     {
         const auto found = working.find (id);
-        const NoteData* note = found != NoteIdIndex::npos ? &roll.getDocument().notes[found] : nullptr;
+        const NoteData* note = found != NoteIdIndex::npos ? &ctx.document.notes[found] : nullptr;
         int kept = id;
 
         if (note != nullptr && note->stackGroup >= 1)
@@ -95,7 +101,7 @@ std::set<int> RollExpressionTool::effectiveExprSelection() const
                 // A stack follower that shows a mate's shape: the mate holding it is the one shaped
                 const int held = -shown->group;
 
-                for (const auto& mate : roll.getDocument().notes)
+                for (const auto& mate : ctx.document.notes)
                 {
                     if (mate.id == id || mate.stackGroup != note->stackGroup)
                         continue;
@@ -122,7 +128,7 @@ int RollExpressionTool::largestWorkingGroup() const
 {
     int largest = 0;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
         for (const auto& layer : note.exprLayers)
             largest = std::max (largest, layer.group);
 
@@ -133,7 +139,7 @@ void RollExpressionTool::takeBaseCopies (const std::set<int>& groups)
 {
     exprBaseNotes.clear();
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
     {
         const bool mate = std::any_of (note.exprLayers.begin(), note.exprLayers.end(),
                                        [&groups] (const ExprLayer& l) { return groups.count (l.group) > 0; });
@@ -152,7 +158,7 @@ int RollExpressionTool::exprGroupForTarget (int target) const { return planFor (
 
 void RollExpressionTool::writeBaseCopiesBack()
 {
-    if (auto* store = roll.getNoteSequence())
+    if (auto* store = ctx.document.getStore())
         applyShapedNotesToSequence (*store, exprBaseNotes, exprVelocityBaselines, &exprGroupBaselines);
 
     exprVelocityBaselines.clear();
@@ -163,7 +169,7 @@ void RollExpressionTool::writeBaseCopiesBack()
 void RollExpressionTool::addNotesToExpressionTool (const std::vector<int>& ids, bool record)
 {
     auto* window = getWindow();
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (window == nullptr || ! window->isVisible() || store == nullptr)
         return;
@@ -207,7 +213,7 @@ void RollExpressionTool::addNotesToExpressionTool (const std::vector<int>& ids, 
 
 void RollExpressionTool::foldRollUndoSteps()
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (store == nullptr)
         return;
@@ -256,23 +262,23 @@ void RollExpressionTool::resetHistory()
     exprAddUndo.clear();
     exprAddRedo.clear();
 
-    if (auto* store = roll.getNoteSequence())
+    if (auto* store = ctx.document.getStore())
         exprUndoDepthSeen = store->undoDepth();
 }
 
 void RollExpressionTool::recaptureExpressionNotes()
 {
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
 
     std::set<int> groups;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
         if (exprNoteIds.count (note.id) > 0)
             for (const auto& layer : note.exprLayers)
                 if (layer.group >= 1)
                     groups.insert (layer.group);
 
-    if (auto* store = roll.getNoteSequence())
+    if (auto* store = ctx.document.getStore())
         exprNewGroupId = std::max (largestWorkingGroup() + 1, NoteEdits::newExprLayerGroup (*store));
 
     exprPinnedGroup = 0;
@@ -286,7 +292,7 @@ void RollExpressionTool::recaptureExpressionNotes()
 
 bool RollExpressionTool::closeExpressionToolIfStoreReplaced()
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (getWindow() == nullptr || store == nullptr || store->getReloadCount() == exprStoreGeneration)
         return false;
@@ -298,7 +304,7 @@ bool RollExpressionTool::closeExpressionToolIfStoreReplaced()
 
 void RollExpressionTool::closeExpressionTool()
 {
-    auto& slot = roll.getToolWindows().exprToolWindow;
+    auto& slot = toolWindows.exprToolWindow;
 
     if (slot != nullptr && slot->getPosition() != exprToolOpenPos)
         exprToolLastPos = slot->getPosition();
@@ -313,16 +319,16 @@ void RollExpressionTool::closeExpressionTool()
     exprToolMarks.clear();
     exprMergedNotes = {};
 
-    if (auto* store = roll.getNoteSequence())
+    if (auto* store = ctx.document.getStore())
         NoteEdits::clearToolMarks (*store);
 
-    roll.getHover().clearTransient();
+    canvas.exprClearHover();
 
     // The window may be inside its own callback: it leaves the roll now and is deleted later
-    roll.closeToolWindow (slot);
+    canvas.exprCloseWindow (slot);
 
-    roll.syncNotesFromStore();
-    roll.repaint();
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
 }
 
 void RollExpressionTool::requestExpressionApply()
@@ -334,7 +340,7 @@ void RollExpressionTool::requestExpressionApply()
 //==============================================================================
 void RollExpressionTool::showExpressionTool()
 {
-    auto& slot = roll.getToolWindows().exprToolWindow;
+    auto& slot = toolWindows.exprToolWindow;
 
     if (slot != nullptr && slot->isVisible())
     {
@@ -346,30 +352,30 @@ void RollExpressionTool::showExpressionTool()
     if (slot != nullptr)
         cancelExpressionTool();
 
-    if (const auto& panel = roll.getToolWindows().extensionPanel; panel != nullptr && panel->isVisible())
+    if (const auto& panel = toolWindows.extensionPanel; panel != nullptr && panel->isVisible())
     {
-        roll.showToast ("Expression waits while an extension's tool is open", "Apply or Cancel it first.");
+        ctx.services.showToast ("Expression waits while an extension's tool is open", "Apply or Cancel it first.");
         return;
     }
 
-    auto& selection = roll.getSelection();
+    auto& selection = ctx.selection;
 
     if (! selection.hasNotes() && selection.getPrimaryId() >= 0)
         selection.selectNote (selection.getPrimaryId());
 
     if (! selection.hasNotes())
     {
-        roll.showToast ("Expression", "Select notes first: the panel shapes the notes it opens on.");
+        ctx.services.showToast ("Expression", "Select notes first: the panel shapes the notes it opens on.");
         return;
     }
 
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
 
     const auto chosen = effectiveExprSelection();
     exprNoteIds.clear();
     std::set<int> groups;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
     {
         if (chosen.count (note.id) == 0)
             continue;
@@ -384,7 +390,7 @@ void RollExpressionTool::showExpressionTool()
     if (exprNoteIds.empty())
         return;
 
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
     exprNewGroupId = std::max (largestWorkingGroup() + 1, NoteEdits::newExprLayerGroup (*store));
     exprPinnedGroup = 0;
     exprJoiningIds.clear();
@@ -394,15 +400,18 @@ void RollExpressionTool::showExpressionTool()
 
 void RollExpressionTool::openWindow()
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
     auto window = std::make_unique<ExpressionToolDialog>();
     auto* w = window.get();
-    w->setTempo (tempoFollowedBy (roll.getRollHost()));
+    w->setTempo (tempoFollowedBy (ctx.rollHost));
 
     // A closed window may still call back before its posted deletion (its history timer, a menu result), and may
     // outlive the roll: every callback acts only while the roll exists and this window is still the tool's
-    const auto live = [safe = juce::Component::SafePointer<PianoRollEditor> (&roll), w]() -> RollExpressionTool*
-    { return safe != nullptr && safe->getToolWindows().exprToolWindow.get() == w ? &safe->exprTool : nullptr; };
+    const auto live = [weak = juce::WeakReference<RollExpressionTool> (this), w]() -> RollExpressionTool*
+    {
+        auto* tool = weak.get();
+        return tool != nullptr && tool->getWindow() == w ? tool : nullptr;
+    };
 
     w->onChange = [live]
     {
@@ -419,8 +428,8 @@ void RollExpressionTool::openWindow()
         if (auto* tool = live())
         {
             tool->exprPinnedGroup = 0;
-            tool->roll.getExpressionPanel().showNoteLane (exprLaneToPanelLane (lane));
-            tool->roll.repaint();
+            tool->ctx.services.showNoteLane (exprLaneToPanelLane (lane));
+            tool->ctx.services.repaintCanvas();
         }
     };
     w->onCancel = [live]
@@ -462,12 +471,12 @@ void RollExpressionTool::openWindow()
     w->onBake = [live]
     {
         if (auto* tool = live())
-            tool->roll.showStatusMessage ("Bake: not available yet", 2500);
+            tool->ctx.services.showStatusMessage ("Bake: not available yet", 2500);
     };
     w->onRemoveGroup = [live]
     {
         if (auto* tool = live())
-            tool->roll.showStatusMessage ("Remove: not available yet", 2500);
+            tool->ctx.services.showStatusMessage ("Remove: not available yet", 2500);
     };
 
     resetHistory();
@@ -476,35 +485,32 @@ void RollExpressionTool::openWindow()
     opening = true;
     placeWindow (*w);
 
-    auto& slot = roll.getToolWindows().exprToolWindow;
-    roll.closeToolWindow (slot);
+    auto& slot = toolWindows.exprToolWindow;
+    canvas.exprCloseWindow (slot);
     slot = std::move (window);
-    roll.addAndMakeVisible (*w);
+    canvas.exprSurface().addAndMakeVisible (*w);
     w->toFront (false);
 
     chooseLaneAndShape (*w);
 
-    auto& panel = roll.getExpressionPanel();
-    panel.showNoteLane (exprLaneToPanelLane (w->getSettings().target));
+    ctx.services.showNoteLane (exprLaneToPanelLane (w->getSettings().target));
 
     // A hidden lane area opens with its animation
-    if (! panel.isOpen())
-    {
-        roll.setExpressionPanelOpen (true);
-        roll.kickAnimation();
-    }
+    if (! canvas.exprPanelOpen())
+        canvas.exprOpenPanel();
 
     opening = false;
     shapeExpressionNotes();
     w->edited = false;
-    roll.getPlayback().startTimerIfStopped (toolTimerMs);
-    roll.repaint();
+    playback.startTimerIfStopped (toolTimerMs);
+    ctx.services.repaintCanvas();
 }
 
 void RollExpressionTool::placeWindow (ExpressionToolDialog& window)
 {
     const int w = 360, h = 480;
-    const int rollW = roll.getWidth(), rollH = roll.getHeight();
+    const auto& surface = canvas.exprSurface();
+    const int rollW = surface.getWidth(), rollH = surface.getHeight();
     int x = 0, y = 0;
 
     if (exprToolLastPos.x >= 0)
@@ -518,19 +524,19 @@ void RollExpressionTool::placeWindow (ExpressionToolDialog& window)
         double sum = 0.0;
         int count = 0;
 
-        for (const auto& note : roll.getDocument().notes)
+        for (const auto& note : ctx.document.notes)
         {
             if (exprNoteIds.count (note.id) == 0)
                 continue;
 
-            sum += roll.getViewport().beatToX (note.start + note.length * 0.5);
+            sum += ctx.viewport.beatToX (note.start + note.length * 0.5);
             ++count;
         }
 
         if (count == 0 || sum / count < rollW * 0.5)
             x = rollW - 56 - w;
         else
-            x = roll.getViewport().getKeyWidth() + 12;
+            x = ctx.viewport.getKeyWidth() + 12;
     }
 
     x = x < 10 ? 10 : std::min (x, std::max (rollW - w - 10, 10));
@@ -557,8 +563,7 @@ void RollExpressionTool::loadGroupShape (ExpressionToolDialog& window, int group
 
 void RollExpressionTool::chooseLaneAndShape (ExpressionToolDialog& window)
 {
-    const auto& panel = roll.getExpressionPanel();
-    const int startLane = panel.isOpen() ? panelLaneToExprLane (panel.getTab()) : -1;
+    const int startLane = canvas.exprPanelOpen() ? panelLaneToExprLane (canvas.exprPanelTab()) : -1;
 
     for (int target = 0; target < 4; ++target)
     {
@@ -589,9 +594,9 @@ bool RollExpressionTool::requestExpressionLane (int target)
 
     if (window->edited)
     {
-        roll.showToast (juce::String ("Expression: ") + expressionTargetName (window->getSettings().target)
-                            + " has unapplied changes",
-                        "Apply or Cancel to shape another lane.");
+        ctx.services.showToast (juce::String ("Expression: ") + expressionTargetName (window->getSettings().target)
+                                    + " has unapplied changes",
+                                "Apply or Cancel to shape another lane.");
         return false;
     }
 
@@ -610,7 +615,7 @@ void RollExpressionTool::retargetExpressionTool (int target)
 
     exprPinnedGroup = 0;
     const int group = exprGroupForTarget (target);
-    roll.getExpressionPanel().showNoteLane (exprLaneToPanelLane (target));
+    ctx.services.showNoteLane (exprLaneToPanelLane (target));
 
     if (group > 0)
         loadGroupShape (*window, group);
@@ -618,7 +623,7 @@ void RollExpressionTool::retargetExpressionTool (int target)
         window->setTarget (target);
 
     window->edited = false;
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
 bool RollExpressionTool::isExprLaneBlocked (int target) const

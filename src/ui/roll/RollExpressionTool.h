@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/roll/RollContext.h"
 #include "ui/roll/RollExpressionGroups.h"
 
 #include "model/notes/ExprLayer.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -23,7 +25,35 @@ namespace velmora::ui
 {
 
 class ExpressionToolDialog;
-class PianoRollEditor;
+class RollPlayback;
+struct RollToolWindows;
+
+/**
+    What the Expression tool asks of the canvas beyond its context: the component its window opens on, the
+    close of the window, the hover's transient marks and the expression panel's state. The canvas implements it.
+    Message thread only.
+*/
+class RollExpressionToolCanvas
+{
+public:
+    virtual ~RollExpressionToolCanvas() = default;
+
+    /** The component the window is a child of; its size places the window. */
+    virtual juce::Component& exprSurface() = 0;
+
+    /** Closes the window of the slot: it leaves the surface at once and is deleted later, never inside the call. */
+    virtual void exprCloseWindow (std::unique_ptr<ExpressionToolDialog>& slot) = 0;
+
+    /** Clears the hover's transient marks. */
+    virtual void exprClearHover() = 0;
+
+    /** Whether the expression panel is open, and its tab. */
+    virtual bool exprPanelOpen() const = 0;
+    virtual int exprPanelTab() const = 0;
+
+    /** Opens the expression panel with its animation. */
+    virtual void exprOpenPanel() = 0;
+};
 
 /** One addition of notes to the open Expression tool: the ids asked for, and those whose base copies it made. */
 struct ExprAddStep
@@ -36,7 +66,7 @@ struct ExprAddStep
     The roll's side of the Expression tool, owned by the roll: the notes the tool opened on, their base copies,
     the group being shaped and the live preview written into the pattern's store.
 
-    Its window is the roll's `RollToolWindows::exprToolWindow` slot: non-null exactly while the tool is open. The
+    Its window is the `RollToolWindows::exprToolWindow` slot: non-null exactly while the tool is open. The
     store holds either the base copies or the base copies with exactly one application of the window's shape;
     every shaping pass restarts from the base copies. Undo states and the saved document taken meanwhile hold the
     notes without the preview (the store's tool marks). Message thread only.
@@ -44,7 +74,11 @@ struct ExprAddStep
 class RollExpressionTool
 {
 public:
-    explicit RollExpressionTool (PianoRollEditor& owner);
+    /** Edits the context's document and selection; the window lives in the tool windows' slot, the preview's
+        timer is the playback's (all must outlive it).
+    */
+    RollExpressionTool (const RollContext& context, RollToolWindows& windows, RollPlayback& playbackState,
+                        RollExpressionToolCanvas& canvasSide) noexcept;
     ~RollExpressionTool();
 
     //==============================================================================
@@ -146,7 +180,10 @@ public:
     static void forgetRememberedPosition() noexcept;
 
 private:
-    PianoRollEditor& roll;
+    const RollContext ctx;
+    RollToolWindows& toolWindows;
+    RollPlayback& playback;
+    RollExpressionToolCanvas& canvas;
 
     std::vector<NoteData> exprBaseNotes;
     std::set<int> exprNoteIds;
@@ -186,6 +223,9 @@ private:
                                    bool otherGroups);
     int largestWorkingGroup() const;
     void markBaseNotes (NoteSequence& store);
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (RollExpressionTool)
+    JUCE_DECLARE_NON_COPYABLE (RollExpressionTool)
 };
 
 } // namespace velmora::ui

@@ -1,7 +1,10 @@
 #include "ui/roll/RollExpressionTool.h"
 
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionWriteBack.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollToolWindows.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/CurveEval.h"
@@ -153,7 +156,7 @@ ExprLayer refitLayer (const ExprLayer& layer, const NoteData& note, std::pair<do
 //==============================================================================
 std::vector<std::pair<int, juce::String>> RollExpressionTool::listOtherGroups()
 {
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
 
     const auto* window = getWindow();
     const int edited = window != nullptr ? exprGroupForTarget (window->getSettings().target) : 0;
@@ -166,7 +169,7 @@ std::vector<std::pair<int, juce::String>> RollExpressionTool::listOtherGroups()
 
     std::map<int, Found> groups;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
     {
         for (const auto& layer : note.exprLayers)
         {
@@ -204,7 +207,7 @@ void RollExpressionTool::showExprGroupMenu (juce::Component* target)
     {
         const ExprLayer* first = nullptr;
 
-        for (const auto& note : roll.getDocument().notes)
+        for (const auto& note : ctx.document.notes)
             for (const auto& layer : note.exprLayers)
                 if (first == nullptr && layer.group == group)
                     first = &layer;
@@ -216,7 +219,7 @@ void RollExpressionTool::showExprGroupMenu (juce::Component* target)
                             nullptr, "Group " + juce::String (group));
     }
 
-    juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+    juce::WeakReference<RollExpressionTool> safe (this);
     auto options = juce::PopupMenu::Options();
 
     if (target != nullptr)
@@ -225,22 +228,22 @@ void RollExpressionTool::showExprGroupMenu (juce::Component* target)
     menu.showMenuAsync (options,
                         [safe] (int result)
                         {
-                            if (safe != nullptr && result > 0)
-                                safe->exprTool.joinExprGroup (result);
+                            if (auto* tool = safe.get(); tool != nullptr && result > 0)
+                                tool->joinExprGroup (result);
                         });
 }
 
 void RollExpressionTool::joinExprGroup (int group)
 {
     auto* window = getWindow();
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (window == nullptr || store == nullptr || group <= 0)
         return;
 
     int lane = -1;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
         for (const auto& layer : note.exprLayers)
             if (layer.group == group)
                 lane = layer.target;
@@ -249,13 +252,14 @@ void RollExpressionTool::joinExprGroup (int group)
 
     if (lane >= 0 && lane != target && window->edited)
     {
-        roll.showToast (juce::String ("Expression: ") + expressionTargetName (target) + " has unapplied changes",
-                        "Apply or Cancel before joining a group on another lane.");
+        ctx.services.showToast (juce::String ("Expression: ") + expressionTargetName (target)
+                                    + " has unapplied changes",
+                                "Apply or Cancel before joining a group on another lane.");
         return;
     }
 
     writeBaseCopiesBack();
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
 
     const auto hasCopy = [this] (int id) {
         return std::any_of (exprBaseNotes.begin(), exprBaseNotes.end(),
@@ -274,7 +278,7 @@ void RollExpressionTool::joinExprGroup (int group)
     const ExprLayer* first = nullptr;
     ExprLayer found;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
     {
         for (const auto& layer : note.exprLayers)
         {
@@ -301,12 +305,12 @@ void RollExpressionTool::joinExprGroup (int group)
     opening = true; // the shape loaded here is written by the pass below, after the undo state
     window->loadSettings (ShapeSpec (found));
     opening = false;
-    roll.getExpressionPanel().showNoteLane (exprLaneToPanelLane (found.target));
+    ctx.services.showNoteLane (exprLaneToPanelLane (found.target));
     writeBaseCopiesBack();
     store->pushUndoState();
     shapeExpressionNotes();
     recaptureExpressionNotes();
-    roll.showToast ("Joined Group " + juce::String (group), doneNowText);
+    ctx.services.showToast ("Joined Group " + juce::String (group), doneNowText);
     resetHistory();
     window->clearHistory();
 }
@@ -314,7 +318,7 @@ void RollExpressionTool::joinExprGroup (int group)
 void RollExpressionTool::unlinkExprGroup (bool keepHowItSounds)
 {
     auto* window = getWindow();
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (window == nullptr || store == nullptr)
         return;
@@ -339,12 +343,12 @@ void RollExpressionTool::unlinkExprGroup (bool keepHowItSounds)
     writeBaseCopiesBack();
     store->pushUndoState();
     shapeExpressionNotes();
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
 
     chosen = effectiveExprSelection();
     std::vector<const NoteData*> unlinked;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
         if (chosen.count (note.id) > 0 && inGroup (note))
             unlinked.push_back (&note);
 
@@ -387,7 +391,7 @@ void RollExpressionTool::unlinkExprGroup (bool keepHowItSounds)
     const int count = (int) ids.size();
     exprNoteIds = std::move (ids);
     recaptureExpressionNotes();
-    roll.showToast ("Unlinked " + juce::String (count) + (count == 1 ? " note" : " notes"), doneNowText);
+    ctx.services.showToast ("Unlinked " + juce::String (count) + (count == 1 ? " note" : " notes"), doneNowText);
     resetHistory();
     window->clearHistory();
 }
@@ -407,7 +411,7 @@ bool RollExpressionTool::exprFitWouldChange() const
     const auto chosen = effectiveExprSelection();
     std::vector<const NoteData*> members;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
         if (chosen.count (note.id) > 0)
             if (std::any_of (note.exprLayers.begin(), note.exprLayers.end(),
                              [group] (const ExprLayer& l) { return l.group == group; }))

@@ -1,7 +1,10 @@
 #include "ui/roll/RollExpressionTool.h"
 
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionWriteBack.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollToolWindows.h"
 
 #include "model/notes/ExprShapeSettings.h"
 #include "model/notes/NoteEdits.h"
@@ -141,7 +144,7 @@ void RollExpressionTool::updateExprWindowFromPlan (ExpressionToolDialog& window,
 bool RollExpressionTool::shapeExpressionNotes()
 {
     auto* window = getWindow();
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (window == nullptr || exprBaseNotes.empty() || store == nullptr)
         return false;
@@ -172,7 +175,7 @@ bool RollExpressionTool::shapeExpressionNotes()
 
         bool otherGroups = false;
 
-        for (const auto& note : roll.getDocument().notes)
+        for (const auto& note : ctx.document.notes)
             for (const auto& layer : note.exprLayers)
                 if (layer.group >= 1 && layer.group != exprNewGroupId && layer.group != plan.group)
                     otherGroups = true;
@@ -296,8 +299,8 @@ bool RollExpressionTool::shapeExpressionNotes()
         markBaseNotes (*store);
     }
 
-    roll.syncNotesFromStore();
-    roll.repaint();
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
     return true;
 }
 
@@ -338,7 +341,7 @@ void RollExpressionTool::markBaseNotes (NoteSequence& store)
 void RollExpressionTool::applyExpressionTool()
 {
     auto* window = getWindow();
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (store != nullptr)
         writeBaseCopiesBack();
@@ -364,7 +367,7 @@ void RollExpressionTool::applyExpressionTool()
 
 void RollExpressionTool::cancelExpressionTool()
 {
-    if (roll.getNoteSequence() != nullptr)
+    if (ctx.document.getStore() != nullptr)
         writeBaseCopiesBack();
 
     closeExpressionTool();
@@ -375,7 +378,7 @@ void RollExpressionTool::discardExpressionPreview()
     if (getWindow() == nullptr)
         return;
 
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (store != nullptr && ! exprBaseNotes.empty())
         writeBaseCopiesBack();

@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "support/RollContextFixture.h"
 
 #include "engine/io/MidiImport.h"
 #include "engine/settings/ThemeManager.h"
@@ -551,4 +552,139 @@ TEST_F (RollExportPanelTest, StepperNumbersReadOnTheirBoxesInEveryTheme)
     }
 
     themes.setCurrentThemeIndex (previousTheme);
+}
+
+//==============================================================================
+namespace
+{
+/** The export panel's side of a canvas: a plain component to cover, the export's answers set by the test and
+    what the panel handed over kept.
+*/
+struct RecordingExportPanelCanvas : RollExportPanelCanvas
+{
+    RecordingExportPanelCanvas() { surface.setSize (1046, 760); }
+
+    juce::Component& exportSurface() override { return surface; }
+    bool hasExportProcessorValues() const override { return processorLinked; }
+    MidiExportProcessorValues readExportProcessorValues() const override { return {}; }
+    int exportFormat() const override { return format; }
+    bool exportRangeAvailable (MidiExportScope scope) const override
+    {
+        return scope != MidiExportScope::selection || hasSelection;
+    }
+    double exportSongLengthBeats() const override { return 16.0; }
+
+    bool exportSelectionBeatRange (double& start, double& end) const override
+    {
+        start = 1.0;
+        end = 3.0;
+        return hasSelection;
+    }
+
+    juce::String writeExportMidiFile (MidiExportRequest) override
+    {
+        ++writes;
+        return {};
+    }
+
+    void showExportHint (const juce::String& text) override { hint = text; }
+
+    juce::Component surface;
+    bool processorLinked = true, hasSelection = false;
+    int format = 3, writes = 0;
+    juce::String hint;
+};
+
+class ExportPanelOnAContext : public velmora::test::RollContextFixture
+{
+protected:
+    void TearDown() override
+    {
+        auto& settings = getAppSettings();
+        settings.setInt ("exportMidiFormat", -1);
+        settings.setInt ("exportMidiRange", 0);
+    }
+
+    /** Paints the panel as the canvas does, so that its controls' areas are where a press finds them. */
+    void paint()
+    {
+        juce::Image image (juce::Image::ARGB, 1046, 760, true);
+        juce::Graphics g (image);
+        panel.paint (g);
+    }
+
+    void press (juce::Rectangle<float> area)
+    {
+        ASSERT_FALSE (area.isEmpty());
+        panel.press (area.getCentre());
+        paint();
+    }
+
+    RecordingExportPanelCanvas canvasSide;
+    RollExportPanel panel { context, canvasSide };
+};
+} // namespace
+
+TEST_F (ExportPanelOnAContext, TheAudioChoicesSetTheRenderAndRenderHandsItOverWithoutACanvas)
+{
+    double sampleRate = 44100.0, tailSeconds = 1.0;
+    int bitDepth = 32, range = 0;
+    bool flac = false, normalise = false, effects = true;
+    panel.renderSettings = { &sampleRate, &bitDepth, &flac, &normalise, &effects, &range, &tailSeconds };
+    int renders = 0;
+    panel.onRenderAudio = [&renders] { ++renders; };
+    panel.instrumentReady = [] { return true; };
+
+    panel.open (ExportPage::audio);
+    EXPECT_EQ (panel.getParentComponent(), &canvasSide.surface);
+    EXPECT_GT (services.repaints, 0);
+    paint();
+
+    // FLAC takes 32-bit float down to 24-bit; 96k; a longer tail; normalised
+    const auto& areas = panel.getAreas();
+    press (areas.audioSegments[1]);
+    EXPECT_TRUE (flac);
+    EXPECT_EQ (bitDepth, 24);
+    press (areas.audioSegments[3 * 2 + 2]);
+    EXPECT_DOUBLE_EQ (sampleRate, 96000.0);
+    press (areas.tailPlus);
+    EXPECT_DOUBLE_EQ (tailSeconds, 1.5);
+    press (areas.normaliseRow);
+    EXPECT_TRUE (normalise);
+
+    // The selection range needs a selection: a hint first, the range once there is one
+    press (areas.audioSegments[3 * 3 + 2]);
+    EXPECT_EQ (range, 0);
+    EXPECT_EQ (canvasSide.hint, "Select some notes first");
+    canvasSide.hasSelection = true;
+    press (areas.audioSegments[3 * 3 + 2]);
+    EXPECT_EQ (range, 2);
+
+    // Render: only with a processor; then the panel closes and leaves the surface
+    canvasSide.processorLinked = false;
+    press (areas.renderButton);
+    EXPECT_EQ (renders, 0);
+    EXPECT_TRUE (panel.isOpen());
+    canvasSide.processorLinked = true;
+    press (areas.renderButton);
+    EXPECT_EQ (renders, 1);
+    EXPECT_FALSE (panel.isOpen());
+    EXPECT_EQ (panel.getParentComponent(), nullptr);
+
+    // The MIDI page counts the context's selected notes and exports in the canvas's format
+    const int a = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
+    NoteEdits::addNoteAt (store, 62, 1.0, 1.0);
+    const int c = NoteEdits::addNoteAt (store, 64, 2.0, 1.0);
+    document.syncNotesFromStore();
+    selection.setNoteIds ({ a, c });
+    getAppSettings().setInt ("exportMidiRange", 2, false);
+    EXPECT_TRUE (panel.dragChipSummary (1000.0f).startsWith ("2 notes"));
+
+    int exported = -1;
+    panel.onExportMidiFile = [&exported] (int format) { exported = format; };
+    panel.open (ExportPage::midi);
+    paint();
+    press (areas.exportButton);
+    EXPECT_EQ (exported, 3);
+    EXPECT_FALSE (panel.isOpen());
 }

@@ -1,10 +1,13 @@
 #include "support/PianoRollTestSupport.h"
+#include "support/RollContextFixture.h"
 
 #include "model/notes/ExprShapeSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteOnsetGroups.h"
 #include "ui/roll/RollExpressionGroups.h"
+#include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollExpressionWriteBack.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/tools/ExpressionToolDialog.h"
 
 #include <memory>
@@ -104,7 +107,7 @@ protected:
         return ids;
     }
 
-    RollExpressionTool& tool() { return roll.exprTool; }
+    RollExpressionTool& tool() { return roll.getExpressionTool(); }
     ExpressionToolDialog* window() { return tool().getWindow(); }
 
     /** Runs an action and returns how many publishes it made. */
@@ -359,8 +362,8 @@ TEST_F (RollExpressionToolTest, EveryEndingLeavesTheNotesAsItShould)
         const auto before = factsOf (own);
         const int undo = own.getNumUndoStates();
 
-        canvas->showExpressionTool();
-        auto* w = canvas->exprTool.getWindow();
+        canvas->getExpressionTool().showExpressionTool();
+        auto* w = canvas->getExpressionTool().getWindow();
         ASSERT_NE (w, nullptr) << c.name;
 
         // The default swell is previewed, and each change of the window publishes once
@@ -384,9 +387,9 @@ TEST_F (RollExpressionToolTest, EveryEndingLeavesTheNotesAsItShould)
                 break;
             case Ending::reopenHidden:
                 w->setVisible (false);
-                canvas->showExpressionTool();
-                ASSERT_NE (canvas->exprTool.getWindow(), nullptr);
-                canvas->exprTool.getWindow()->onCancel();
+                canvas->getExpressionTool().showExpressionTool();
+                ASSERT_NE (canvas->getExpressionTool().getWindow(), nullptr);
+                canvas->getExpressionTool().getWindow()->onCancel();
                 break;
             case Ending::storeSwitch:
                 canvas->setSequence (other, 0.0);
@@ -400,7 +403,7 @@ TEST_F (RollExpressionToolTest, EveryEndingLeavesTheNotesAsItShould)
         EXPECT_EQ (factsOf (own) != before, c.shaped) << c.name;
 
         if (canvas != nullptr)
-            EXPECT_EQ (canvas->exprTool.getWindow(), nullptr) << c.name;
+            EXPECT_EQ (canvas->getExpressionTool().getWindow(), nullptr) << c.name;
 
         if (c.ending == Ending::apply)
         {
@@ -414,7 +417,7 @@ TEST_F (RollExpressionToolTest, EveryEndingLeavesTheNotesAsItShould)
 TEST_F (RollExpressionToolTest, RollEditsMadeMeanwhileSurviveCancel)
 {
     const auto ids = addPhrase();
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (tool().getPlanIds().size(), 4u);
 
@@ -441,7 +444,7 @@ TEST_F (RollExpressionToolTest, RollEditsMadeMeanwhileSurviveCancel)
 TEST_F (RollExpressionToolTest, ShapesWriteOneLayerPerNoteAndFlatShapesNothing)
 {
     addPhrase();
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     const int group = tool().getNewGroupId();
     EXPECT_EQ (layersWithGroup (group), 4);
 
@@ -462,14 +465,14 @@ TEST_F (RollExpressionToolTest, ShapesWriteOneLayerPerNoteAndFlatShapesNothing)
 TEST_F (RollExpressionToolTest, ApplyRemembersTheShapeAndAnUnchangedGroupAddsNoStep)
 {
     addPhrase();
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     window()->setAmount (0, 0.4, true);
     window()->onApply();
     ASSERT_TRUE (tool().hasLastLayer());
     EXPECT_DOUBLE_EQ (tool().getLastLayer().depth, 0.4);
 
     // Reopened on the group: its shape loads; Apply without a change is no undo step
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
     EXPECT_GT (tool().getInfo().group, 0);
     EXPECT_DOUBLE_EQ (window()->getSettings().depth, 0.4);
@@ -485,7 +488,7 @@ TEST_F (RollExpressionToolTest, VelocityShapesKeepTheUnshapedVelocityForCancel)
     const auto ids = addPhrase (2);
     roll.getExpressionPanel().showNoteLane (0);
     roll.setExpressionPanelOpen (true);
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (window()->getSettings().target, 3);
 
@@ -506,14 +509,14 @@ TEST_F (RollExpressionToolTest, OpeningGuardsAndPlacement)
     // Nothing selected, nothing pressed: a toast, no window
     addPhrase();
     roll.getSelection().clearNotes();
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     EXPECT_EQ (window(), nullptr);
     EXPECT_EQ (roll.getToast().getTitle(), "Expression");
 
     // The note last pressed is shaped and selected; notes in the left half put the window at the right
     const int pressed = store.copyNotes()[1].id;
     roll.getSelection().setPrimaryId (pressed);
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
     EXPECT_TRUE (roll.getSelection().containsNote (pressed));
     EXPECT_EQ (tool().getNoteIds(), std::set<int> { pressed });
@@ -531,7 +534,7 @@ TEST_F (RollExpressionToolTest, OpeningGuardsAndPlacement)
     window()->onCancel();
     EXPECT_EQ (RollExpressionTool::getRememberedPosition(), dragged);
     roll.setSize (800, 588);
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (window()->getX(), 800 - w - 10);
     window()->onCancel();
@@ -543,7 +546,7 @@ TEST_F (RollExpressionToolTest, OpeningGuardsAndPlacement)
 TEST_F (RollExpressionToolTest, LaneSwitchesAskFirstWithUnappliedChanges)
 {
     addPhrase();
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (window()->getSettings().target, 0);
 
@@ -578,7 +581,7 @@ TEST_F (RollExpressionToolTest, OpensOnTheLaneAndGroupTheNotesCarry)
     // The panel shows pressure: only pressure is tried, and the notes have no pressure group
     roll.getExpressionPanel().showNoteLane (1);
     roll.setExpressionPanelOpen (true);
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     EXPECT_EQ (window()->getSettings().target, 0);
     EXPECT_EQ (tool().getInfo().group, 0);
     window()->onCancel();
@@ -586,7 +589,7 @@ TEST_F (RollExpressionToolTest, OpensOnTheLaneAndGroupTheNotesCarry)
     // With the panel closed the slide group wins, with its shape; the lane area opens with its animation
     roll.setExpressionPanelOpen (false);
     roll.stopAnimationTimer();
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     EXPECT_TRUE (roll.isOverlayOpen() || roll.getExpressionPanel().isOpen());
     EXPECT_EQ (roll.getAnimationTimerInterval(), 33);
     EXPECT_NE (roll.getPlayback().getAnimationStartMs(), 0u);
@@ -616,7 +619,7 @@ TEST_F (RollExpressionToolTest, StackFollowerTargetsTheMateHoldingTheShape)
 TEST_F (RollExpressionToolTest, ReplacedPatternClosesWithoutWriting)
 {
     addPhrase();
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
 
     NoteSequence::NoteList replacement { makeNote (0, 40, 0, 2) };
@@ -631,12 +634,12 @@ TEST_F (RollExpressionToolTest, AddedNotesJoinTheGroup)
 {
     const auto ids = addPhrase (4);
     roll.getSelection().setNoteIds ({ ids[0], ids[1] });
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     window()->onApply();
     const int group = NoteEdits::findNote (store, ids[0])->exprLayers.at (0).group;
 
     roll.getSelection().setNoteIds ({ ids[0] });
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     EXPECT_EQ (tool().getInfo().group, group);
     const auto publishes = publishesOf ([&] { tool().addNotesToExpressionTool ({ ids[2], ids[3] }, true); });
     EXPECT_EQ (publishes, 1u);
@@ -654,13 +657,13 @@ TEST_F (RollExpressionToolTest, JoinAndUnlinkAreOneStepEachAndSurviveCancel)
 {
     const auto ids = addPhrase (4);
     roll.getSelection().setNoteIds ({ ids[0], ids[1], ids[2] });
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     window()->onApply();
     const int group = NoteEdits::findNote (store, ids[0])->exprLayers.at (0).group;
 
     // Unlink one of the three
     roll.getSelection().setNoteIds ({ ids[0], ids[1], ids[2] });
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     roll.getSelection().setNoteIds ({ ids[2] });
     int undo = store.getNumUndoStates();
     tool().unlinkExprGroup (true);
@@ -674,7 +677,7 @@ TEST_F (RollExpressionToolTest, JoinAndUnlinkAreOneStepEachAndSurviveCancel)
 
     // The fourth note joins the first group through the menu's action
     roll.getSelection().setNoteIds ({ ids[3] });
-    roll.showExpressionTool();
+    roll.getExpressionTool().showExpressionTool();
     const auto rows = tool().listOtherGroups();
     ASSERT_FALSE (rows.empty());
     EXPECT_TRUE (rows.front().second.startsWith ("Group " + juce::String (std::min (group, fresh))));
@@ -695,8 +698,8 @@ TEST_F (RollExpressionToolTest, AClosedWindowWaitingForDeletionCallsNothingBack)
     const int id = NoteEdits::addNoteAt (own, 60, 0.0, 1.0);
     canvas->syncNotesFromStore();
     canvas->getSelection().setNoteIds ({ id });
-    canvas->showExpressionTool();
-    auto* closed = canvas->exprTool.getWindow();
+    canvas->getExpressionTool().showExpressionTool();
+    auto* closed = canvas->getExpressionTool().getWindow();
     ASSERT_NE (closed, nullptr);
     closed->onCancel();
 
@@ -704,7 +707,7 @@ TEST_F (RollExpressionToolTest, AClosedWindowWaitingForDeletionCallsNothingBack)
     const auto facts = factsOf (own);
     closed->setAmount (0, 0.3, true);
     closed->commitHistory (true);
-    EXPECT_TRUE (canvas->exprTool.getUndoLog().empty());
+    EXPECT_TRUE (canvas->getExpressionTool().getUndoLog().empty());
     canvas.reset();
     closed->setAmount (0, 0.6, true);
     closed->commitHistory (true);
@@ -756,4 +759,106 @@ TEST (RollExpressionWriteBack, MovedNotesReplaceTheirIdsInOnePublish)
         EXPECT_EQ (live->exprLayers, expected[i].exprLayers);
         EXPECT_EQ (live->stackGroup, i >= 2 ? 7 : 0) << i;
     }
+}
+
+//==============================================================================
+namespace
+{
+/** The Expression tool's side of a canvas: a plain component as the window's parent, the closed windows kept
+    until the end of the test (a window may close from its own callback), the panel's state held here.
+*/
+struct RecordingExpressionToolCanvas : RollExpressionToolCanvas
+{
+    RecordingExpressionToolCanvas() { surface.setSize (1040, 600); }
+
+    juce::Component& exprSurface() override { return surface; }
+
+    void exprCloseWindow (std::unique_ptr<ExpressionToolDialog>& slot) override
+    {
+        if (slot == nullptr)
+            return;
+
+        surface.removeChildComponent (slot.get());
+        closed.push_back (std::move (slot));
+    }
+
+    void exprClearHover() override { ++hoverClears; }
+    bool exprPanelOpen() const override { return panelOpen; }
+    int exprPanelTab() const override { return 1; }
+    void exprOpenPanel() override { panelOpen = true; }
+
+    juce::Component surface;
+    std::vector<std::unique_ptr<ExpressionToolDialog>> closed;
+    bool panelOpen = false;
+    int hoverClears = 0;
+};
+
+class ExpressionToolOnAContext : public velmora::test::RollContextFixture
+{
+protected:
+    void SetUp() override
+    {
+        RollContextFixture::SetUp();
+        RollExpressionTool::forgetRememberedPosition();
+    }
+
+    void TearDown() override { RollExpressionTool::forgetRememberedPosition(); }
+
+    std::vector<int> groupsOn (int id)
+    {
+        const auto note = NoteEdits::findNote (store, id);
+        std::vector<int> groups;
+        for (const auto& layer : note->exprLayers)
+            groups.push_back (layer.group);
+        return groups;
+    }
+
+    RollToolWindows windows;
+    RecordingExpressionToolCanvas canvasSide;
+    RollExpressionTool tool { context, windows, playback, canvasSide };
+};
+} // namespace
+
+TEST_F (ExpressionToolOnAContext, AShapeAppliedToTheSelectedNotesIsOneUndoStepWithoutACanvas)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < 3; ++i)
+        ids.push_back (NoteEdits::addNoteAt (store, 60 + i, i, 1.0));
+
+    document.syncNotesFromStore();
+    selection.setNoteIds ({ ids[0], ids[2] });
+    const auto before = factsOf (store);
+    const int undo = store.getNumUndoStates();
+
+    // The tool opens on the selection, its window on the surface, the lane panel opened on its lane
+    tool.showExpressionTool();
+    auto* w = tool.getWindow();
+    ASSERT_NE (w, nullptr);
+    EXPECT_EQ (w->getParentComponent(), &canvasSide.surface);
+    EXPECT_TRUE (canvasSide.panelOpen);
+    EXPECT_EQ (tool.getNoteIds(), (std::set<int> { ids[0], ids[2] }));
+
+    // The preview shapes exactly the selected notes, one publish per change
+    const int group = tool.getNewGroupId();
+    const auto version = store.getVersion();
+    w->setAmount (0, 0.5, true);
+    EXPECT_EQ (store.getVersion() - version, 1u);
+    EXPECT_EQ (groupsOn (ids[0]), std::vector<int> { group });
+    EXPECT_TRUE (groupsOn (ids[1]).empty());
+    EXPECT_EQ (groupsOn (ids[2]), std::vector<int> { group });
+
+    // Apply keeps the shape as one undo step and closes the window; the working copy follows the store
+    w->onApply();
+    EXPECT_EQ (store.getNumUndoStates() - undo, 1);
+    EXPECT_EQ (tool.getWindow(), nullptr);
+    EXPECT_EQ (canvasSide.closed.size(), 1u);
+    EXPECT_GT (canvasSide.hoverClears, 0);
+    EXPECT_EQ (groupsOn (ids[2]), std::vector<int> { group });
+    EXPECT_EQ (document.notes.size(), 3u);
+    for (const auto& note : document.notes)
+        EXPECT_EQ (note.exprLayers.size(), note.id == ids[1] ? 0u : 1u);
+
+    // One undo puts the notes back exactly
+    store.undo();
+    EXPECT_EQ (factsOf (store), before);
 }

@@ -1,6 +1,7 @@
 #include "ui/roll/RollToolLaunchers.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/ToolRunEndings.h"
@@ -445,7 +446,7 @@ TEST_F (RollToolLaunchersTest, QuantizeHumanizeAndTheExpressionToolFollowTheHost
     // The Expression window shows its times at the host's tempo
     slow.tempo = 90.0;
     roll->setRollHost (&slow);
-    roll->showExpressionTool();
+    roll->getExpressionTool().showExpressionTool();
     auto* expression = roll->getToolWindows().exprToolWindow.get();
     ASSERT_NE (expression, nullptr);
     EXPECT_DOUBLE_EQ (expression->getState().tempoBpm, 90.0);

@@ -1,0 +1,48 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollExpressionTool.h"
+#include "ui/tools/ExpressionToolDialog.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The canvas's side of the Expression tool: the canvas as the window's parent, its window close, hover and
+    expression panel.
+*/
+class ExpressionToolCanvas final : public RollExpressionToolCanvas
+{
+public:
+    explicit ExpressionToolCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    juce::Component& exprSurface() override { return roll; }
+
+    void exprCloseWindow (std::unique_ptr<ExpressionToolDialog>& slot) override { roll.closeToolWindow (slot); }
+
+    void exprClearHover() override { roll.getHover().clearTransient(); }
+
+    bool exprPanelOpen() const override { return roll.getExpressionPanel().isOpen(); }
+    int exprPanelTab() const override { return roll.getExpressionPanel().getTab(); }
+
+    void exprOpenPanel() override
+    {
+        roll.setExpressionPanelOpen (true);
+        roll.kickAnimation();
+    }
+
+private:
+    PianoRollEditor& roll;
+};
+} // namespace
+
+std::unique_ptr<RollExpressionToolCanvas> PianoRollEditor::makeExpressionToolCanvas (PianoRollEditor& canvas)
+{
+    return std::make_unique<ExpressionToolCanvas> (canvas);
+}
+
+} // namespace velmora::ui
