@@ -51,7 +51,6 @@
 #include "ui/roll/RollPlayheadRepaint.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollQuickActionRail.h"
-#include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRowSettings.h"
 #include "ui/roll/RollRuler.h"
 #include "ui/roll/RollScanAudio.h"
@@ -137,11 +136,16 @@ class RollNoteLayerCanvas;
 class RollNotePaintCanvas;
 class RollNotePainter;
 class RollNoteMenu;
+class RollPitchLfoBinding;
 class RollPointHold;
 class RollPointerRouter;
+class RollRepeatSpan;
+class RollRepeatSpanCanvas;
 class RollScan;
 class RollSelectionBoxCanvas;
 class RollSelectionBoxes;
+class RollSpanLfoBinding;
+class RollLfoBindingCanvas;
 class RollTuningPanels;
 class RollExportPanel;
 class RollTriggerCard;
@@ -711,37 +715,29 @@ public:
     void showGrooveDialog() { toolLaunchers.showGrooveDialog(); }
     void quickQuantize() { toolLaunchers.quickQuantize(); }
     void quickUnison() { toolLaunchers.quickUnison(); }
-    void showLfoDialog (int noteId, int startIndex, int endIndex)
-    {
-        toolLaunchers.getPitchLfo().showLfoDialog (noteId, startIndex, endIndex);
-    }
+    /** The LFO window on a span of a note's pitch, and on a span of an expression curve or a CC lane. */
+    RollPitchLfoBinding& getPitchLfoBinding() noexcept { return *pitchLfoBinding; }
+    RollSpanLfoBinding& getSpanLfoBinding() noexcept { return *spanLfoBinding; }
+    void showLfoDialog (int noteId, int startIndex, int endIndex);
     /** The LFO settings of the quick actions: the window on the first selected note, over its marked segments or
         selected points (a start point is added to a flat note first).
     */
     void openLfoOnFirstSelectedNote();
-    void selectLfoDialogSpan (int noteId, int lfoIndex)
-    {
-        toolLaunchers.getPitchLfo().selectLfoDialogSpan (noteId, lfoIndex);
-    }
-    void followNoteInLfoDialog (int noteId, double newLength)
-    {
-        toolLaunchers.getPitchLfo().followNoteInLfoDialog (noteId, newLength);
-    }
+    void selectLfoDialogSpan (int noteId, int lfoIndex);
+    void followNoteInLfoDialog (int noteId, double newLength);
     /** The LFO window on a span of a note's expression curve (1 pressure, 2 slide, else pan) or of a CC lane;
         editIndex names the LFO being edited, -1 for a new one.
     */
-    void showLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex) override
-    {
-        toolLaunchers.getSpanLfo().showLfoDialogForExpression (noteId, curve, startIndex, endIndex, editIndex);
-    }
-    void showLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex) override
-    {
-        toolLaunchers.getSpanLfo().showLfoDialogForCcLane (laneId, startIndex, endIndex, editIndex);
-    }
+    void showLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex) override;
+    void showLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex) override;
 
 private:
     RollToolWindows toolWindows;
     RollToolLaunchers toolLaunchers { *this };
+    std::unique_ptr<RollLfoBindingCanvas> lfoBindingCanvas;
+    std::unique_ptr<RollPitchLfoBinding> pitchLfoBinding;
+    std::unique_ptr<RollSpanLfoBinding> spanLfoBinding;
+    static std::unique_ptr<RollLfoBindingCanvas> makeLfoBindingCanvas (PianoRollEditor& canvas);
 
 public:
     //==============================================================================
@@ -1197,9 +1193,6 @@ public:
     /** The note whose attach badge lies under (x, y), -1 none. */
     int attachBadgeAt (float x, float y) const;
 
-    /** Draws the repeat span (see RollRepeatSpan::drawRepeatSpan). */
-    void drawRepeatSpan (juce::Graphics& g) { repeatSpan.drawRepeatSpan (g); }
-
     void drawToolIcons (juce::Graphics& g);
     /** The bar across the top: grid-menu, TRIGGER, gear and Space controls; stores their hit areas. */
     void drawPlaybackBar (juce::Graphics& g);
@@ -1435,7 +1428,7 @@ public:
     RollSelectionBoxes& getSelectionBoxes() noexcept { return *selectionBoxes; }
     const RollSelectionBoxes& getSelectionBoxes() const noexcept { return *selectionBoxes; }
     RollNoteDrags& getNoteDrags() noexcept { return *noteDrags; }
-    RollRepeatSpan repeatSpan { *this };
+    RollRepeatSpan& getRepeatSpan() noexcept { return *repeatSpan; }
     RollCanvasPresses& getCanvasPresses() noexcept { return *canvasPresses; }
 
     // The Expression tool's state and preview (RollExpressionTool*.cpp), and the operations the keys, the quick
@@ -1490,6 +1483,9 @@ private:
     std::unique_ptr<RollHeaderStripPresses> headerStripPresses;
     std::unique_ptr<RollLaneStripCanvas> laneStripCanvas;
     std::unique_ptr<RollLaneStripPresses> laneStrip;
+    std::unique_ptr<RollRepeatSpanCanvas> repeatSpanCanvas;
+    std::unique_ptr<RollRepeatSpan> repeatSpan;
+    static std::unique_ptr<RollRepeatSpanCanvas> makeRepeatSpanCanvas (PianoRollEditor& canvas);
     /** The canvas's sides of the lane presses and selection boxes (PianoRollEditor<Part>Canvas.cpp). */
     static std::unique_ptr<RollLanePressCanvas> makeLanePressCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollSelectionBoxCanvas> makeSelectionBoxCanvas (PianoRollEditor& canvas);

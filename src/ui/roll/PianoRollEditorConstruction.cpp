@@ -10,6 +10,7 @@
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollLfoBindingCanvas.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollMenuCanvas.h"
@@ -18,9 +19,12 @@
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollNoteReleases.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollSelectionBoxes.h"
+#include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/scan/RollScan.h"
@@ -100,6 +104,12 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     laneStripCanvas = makeLaneStripCanvas (*this);
     laneStrip = std::make_unique<RollLaneStripPresses> (partContext, gesture, *lanePresses, *headerStripPresses,
                                                         laneRuler, exprPanel, *laneStripCanvas);
+    repeatSpanCanvas = makeRepeatSpanCanvas (*this);
+    repeatSpan = std::make_unique<RollRepeatSpan> (partContext, gesture, *repeatSpanCanvas);
+    lfoBindingCanvas = makeLfoBindingCanvas (*this);
+    pitchLfoBinding = std::make_unique<RollPitchLfoBinding> (partContext, toolWindows, *lfoBindingCanvas);
+    spanLfoBinding =
+        std::make_unique<RollSpanLfoBinding> (partContext, toolWindows, *pitchLfoBinding, *lfoBindingCanvas);
     gesture.holdTicker().onTick = [this] { pointHold->pollPointTap(); };
     registerPaintLayers();
     initialiseFromSettings();

@@ -4,6 +4,7 @@
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,8 +145,8 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
         const auto& lfo = lfoNote->lfos[(size_t) lfoHit.second];
         const int count = (int) lfoNote->pitchPoints.size();
         const bool anchored = lfo.ai0 >= 0 && lfo.ai0 < lfo.ai1 && lfo.ai1 < count;
-        toolLaunchers.getPitchLfo().editPitchLfo (lfoHit.first, lfoHit.second, anchored ? lfo.ai0 : 0,
-                                                  anchored ? lfo.ai1 : count - 1);
+        getPitchLfoBinding().editPitchLfo (lfoHit.first, lfoHit.second, anchored ? lfo.ai0 : 0,
+                                           anchored ? lfo.ai1 : count - 1);
         return;
     }
 

@@ -2,6 +2,7 @@
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 
 #include "ui/UiNamespace.h"
 
@@ -65,12 +66,12 @@ public:
 
     const std::map<int, std::vector<NoteLfo>>& lfoOtherPreviews() const override
     {
-        return roll.getToolLaunchers().getPitchLfo().getLfoOtherPreviews();
+        return roll.getPitchLfoBinding().getLfoOtherPreviews();
     }
 
     void lfoEditInWindow (int noteId, int lfo, int startIndex, int endIndex) override
     {
-        roll.getToolLaunchers().getPitchLfo().editPitchLfo (noteId, lfo, startIndex, endIndex);
+        roll.getPitchLfoBinding().editPitchLfo (noteId, lfo, startIndex, endIndex);
     }
 
     void lfoSelectDialogSpan (int noteId, int lfo) override { roll.selectLfoDialogSpan (noteId, lfo); }

@@ -45,7 +45,7 @@ public:
     }
 
     void menuSyncPitchLfoDialog() override { roll.syncLfoDialogToNote(); }
-    RollSpanLfoBinding* menuSpanLfo() noexcept override { return &roll.getToolLaunchers().getSpanLfo(); }
+    RollSpanLfoBinding* menuSpanLfo() noexcept override { return &roll.getSpanLfoBinding(); }
     LFODialog* menuLfoWindow() noexcept override { return roll.getToolWindows().lfoWindow.get(); }
     void menuDeletePitchPoints (const RollSelection::PointSet& points) override { roll.deletePitchPoints (points); }
     bool menuPointsFromBox() const noexcept override { return roll.getBoxGestures().pointsFromBox; }

@@ -4,6 +4,8 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollLfoSpanScale.h"
 #include "ui/roll/RollNoteCommands.h"
+#include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/tools/LFODialog.h"
 
 #include <cmath>
@@ -24,7 +26,7 @@ void PianoRollEditor::noteEdited (int noteId)
     if (toolWindows.lfoWindow != nullptr && toolWindows.lfoNoteId == noteId)
         syncLfoDialogToNote();
 
-    toolLaunchers.getSpanLfo().syncSpanLfoDialog();
+    getSpanLfoBinding().syncSpanLfoDialog();
 }
 
 void PianoRollEditor::expressionEdited (int noteId)
@@ -34,7 +36,7 @@ void PianoRollEditor::expressionEdited (int noteId)
     if (document.getStore() != nullptr)
         NoteEdits::refreshExprLfos (*document.getStore(), noteId);
 
-    toolLaunchers.getSpanLfo().syncSpanLfoDialog();
+    getSpanLfoBinding().syncSpanLfoDialog();
 }
 
 void PianoRollEditor::laneEdited (int laneId)
@@ -44,9 +46,9 @@ void PianoRollEditor::laneEdited (int laneId)
                                                                { rebakeNoteLfoRegions (lane); }))
             document.getStore()->getCCLanes().publishLanesIfChanged();
 
-    toolLaunchers.getSpanLfo().syncSpanLfoDialog();
+    getSpanLfoBinding().syncSpanLfoDialog();
 }
 
-void PianoRollEditor::syncLfoDialogToNote() { toolLaunchers.getPitchLfo().syncLfoDialogToNote(); }
+void PianoRollEditor::syncLfoDialogToNote() { getPitchLfoBinding().syncLfoDialogToNote(); }
 
 } // namespace velmora::ui

@@ -2,6 +2,7 @@
 #include "ui/roll/RollFileDropPaint.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include "engine/settings/AppSettings.h"
@@ -142,7 +143,7 @@ void PianoRollEditor::registerPaintLayers()
     // Overlays: cursor and keys
     paintLayerList.add ("segment buttons", [] (Roll& r, juce::Graphics&) { r.clearSegmentButtonBar(); });
     paintLayerList.add ("quick action rail", [] (Roll& r, juce::Graphics& g) { r.drawQuickActionBar (g); });
-    paintLayerList.add ("repeat span", [] (Roll& r, juce::Graphics& g) { r.repeatSpan.drawRepeatSpan (g); });
+    paintLayerList.add ("repeat span", [] (Roll& r, juce::Graphics& g) { r.getRepeatSpan().drawRepeatSpan (g); });
     paintLayerList.add ("playback cursor", [] (Roll& r, juce::Graphics& g) { r.drawPlaybackCursor (g); });
     paintLayerList.add ("piano keys", [] (Roll& r, juce::Graphics& g) { r.drawPianoKeys (g); });
     paintLayerList.add ("key pitch ticks", [] (Roll& r, juce::Graphics& g) { r.drawKeyPitchTicks (g); });

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollHeaderMetrics.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 
 #include "model/notes/NoteEdits.h"
 #include "ui/tools/ArpDialog.h"
@@ -75,7 +76,7 @@ void PianoRollEditor::openLfoOnFirstSelectedNote()
     }
 
     const auto [start, end] = spans.front();
-    toolLaunchers.getPitchLfo().setLfoSpanTable (std::move (spans));
+    getPitchLfoBinding().setLfoSpanTable (std::move (spans));
     showLfoDialog (noteId, start, end);
 }
 

@@ -2,6 +2,7 @@
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollNoteReleases.h"
+#include "ui/roll/RollRepeatSpan.h"
 
 #include <cmath>
 
@@ -60,7 +61,7 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     }
 
     // Tool hand-offs in front of the note gestures
-    if (repeatSpan.releaseRepeatSpan (e))
+    if (getRepeatSpan().releaseRepeatSpan (e))
     {
         noteReleases->finishRelease();
         return;

@@ -3,6 +3,8 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/tools/ArpDialog.h"
 #include "ui/tools/ExpressionToolDialog.h"
 #include "ui/tools/GrooveDialog.h"
@@ -146,10 +148,10 @@ void RollToolLaunchers::cancelOpenTools()
     if (windows.grooveWindow != nullptr)
         cancelGroove();
 
-    if (pitchLfo.isOpenOnPitch())
+    if (auto& pitchLfo = roll.getPitchLfoBinding(); pitchLfo.isOpenOnPitch())
         pitchLfo.cancel();
 
-    if (spanLfo.isActive())
+    if (auto& spanLfo = roll.getSpanLfoBinding(); spanLfo.isActive())
         spanLfo.cancel();
 }
 

@@ -3,8 +3,6 @@
 #include "model/notes/GrooveSettings.h"
 #include "model/notes/NoteData.h"
 #include "model/tools/QuantizeEngine.h"
-#include "ui/roll/RollPitchLfoBinding.h"
-#include "ui/roll/RollSpanLfoBinding.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -34,8 +32,6 @@ class RollToolLaunchers
 public:
     explicit RollToolLaunchers (PianoRollEditor& owner)
         : roll (owner)
-        , pitchLfo (owner)
-        , spanLfo (owner)
     {
     }
 
@@ -70,12 +66,9 @@ public:
     */
     bool routeUndoToOpenTool (bool redo);
 
-    /** The LFO window on a span of a note's pitch. */
-    RollPitchLfoBinding& getPitchLfo() noexcept { return pitchLfo; }
-    /** The LFO window on a span of an expression curve or a CC lane. */
-    RollSpanLfoBinding& getSpanLfo() noexcept { return spanLfo; }
-
-    /** Cancels every open tool of this part: previews taken back, kept notes written back, windows closed. */
+    /** Cancels every open tool of this part and the LFO window's bindings: previews taken back, kept notes written
+        back, windows closed.
+    */
     void cancelOpenTools();
 
     //==============================================================================
@@ -137,8 +130,6 @@ private:
     void overwriteGrooved (const GrooveSettings& groove);
 
     PianoRollEditor& roll;
-    RollPitchLfoBinding pitchLfo;
-    RollSpanLfoBinding spanLfo;
 
     // Arp
     std::vector<KeptNote> arpSourceNotes;

@@ -8,6 +8,7 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPitchPointMenu.h"
 #include "ui/tools/LFODialog.h"
 
@@ -161,7 +162,7 @@ TEST_F (CurveClicksFixture, RightPressOnAPitchLfoRegionOpensItsMenuWhoseItemsEdi
         {
             // Edit opens the LFO window on this LFO; its Cancel leaves the note as it was
             ASSERT_NE (roll.getToolWindows().lfoWindow, nullptr);
-            EXPECT_EQ (roll.getToolLaunchers().getPitchLfo().getEditIndex(), 0);
+            EXPECT_EQ (roll.getPitchLfoBinding().getEditIndex(), 0);
             roll.getToolWindows().lfoWindow->onCancel();
             EXPECT_EQ (roll.getToolWindows().lfoWindow, nullptr);
         }

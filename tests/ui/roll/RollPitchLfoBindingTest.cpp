@@ -1,3 +1,4 @@
+#include "ui/roll/RollPitchLfoBinding.h"
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
@@ -102,7 +103,7 @@ TEST_F (RollPitchLfoBindingTest, EveryEndingLeavesTheNoteAsItWasOrOneUndoStepBac
             case ToolRunEnding::relaunch:
                 roll->showLfoDialog (noteId, 1, 2);
                 ASSERT_NE (window(), nullptr);
-                EXPECT_EQ (roll->getToolLaunchers().getPitchLfo().getEditIndex(), 0) << "the existing LFO is edited";
+                EXPECT_EQ (roll->getPitchLfoBinding().getEditIndex(), 0) << "the existing LFO is edited";
                 window()->onCancel();
                 break;
             case ToolRunEnding::storeSwitch:
@@ -225,7 +226,7 @@ TEST_F (RollPitchLfoBindingTest, BakeWritesTheWaveIntoThePitchPointsInOneStepAnd
     EXPECT_TRUE (lfos().empty()) << "the baked LFO is gone and the one it displaced stays out";
     EXPECT_GT (NoteEdits::findNote (store, noteId)->pitchPoints.size(), pointsAtLaunch.size())
         << "the wave is in the points";
-    EXPECT_TRUE (roll->getToolLaunchers().getPitchLfo().hasLastLfo());
+    EXPECT_TRUE (roll->getPitchLfoBinding().hasLastLfo());
 
     // A 4-cycle LFO over the 4-beat note: one cycle per beat for the LFOs the roll adds later
     const auto& remembered = RollLfoEdit::rememberedLfo();
@@ -243,7 +244,7 @@ TEST_F (RollPitchLfoBindingTest, TheLfoMenuQuickSettingsAndNoteMenuOpenTheWindow
     // The pitch LFO menu's Edit: on the LFO's own points, editing it
     roll->handlePitchLfoMenuResult (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);
-    EXPECT_EQ (roll->getToolLaunchers().getPitchLfo().getEditIndex(), 0);
+    EXPECT_EQ (roll->getPitchLfoBinding().getEditIndex(), 0);
     ASSERT_EQ (lfos().size(), 1u) << "the edited LFO is previewed in its own place";
     EXPECT_DOUBLE_EQ (lfos()[0].t0, 0.5);
 

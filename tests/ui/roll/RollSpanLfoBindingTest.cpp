@@ -1,3 +1,4 @@
+#include "ui/roll/RollSpanLfoBinding.h"
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
@@ -79,7 +80,7 @@ protected:
         store.getCCLanes().getLane (laneId, l);
         return l;
     }
-    const LfoSpanEdit& edit() { return roll->getToolLaunchers().getSpanLfo().getSpanEdit(); }
+    const LfoSpanEdit& edit() { return roll->getSpanLfoBinding().getSpanEdit(); }
 
     NoteSequence store, other;
     std::unique_ptr<PianoRollEditor> roll;
