@@ -723,8 +723,6 @@ public:
         selected points (a start point is added to a flat note first).
     */
     void openLfoOnFirstSelectedNote();
-    void selectLfoDialogSpan (int noteId, int lfoIndex);
-    void followNoteInLfoDialog (int noteId, double newLength);
     /** The LFO window on a span of a note's expression curve (1 pressure, 2 slide, else pan) or of a CC lane;
         editIndex names the LFO being edited, -1 for a new one.
     */
@@ -1349,7 +1347,6 @@ public:
     void noteEdited (int noteId);
     void expressionEdited (int noteId);
     void laneEdited (int laneId);
-    void syncLfoDialogToNote();
 
 private:
     RollMenuState menuState;

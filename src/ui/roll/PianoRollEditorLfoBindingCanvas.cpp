@@ -48,16 +48,6 @@ void PianoRollEditor::showLfoDialog (int noteId, int startIndex, int endIndex)
     pitchLfoBinding->showLfoDialog (noteId, startIndex, endIndex);
 }
 
-void PianoRollEditor::selectLfoDialogSpan (int noteId, int lfoIndex)
-{
-    pitchLfoBinding->selectLfoDialogSpan (noteId, lfoIndex);
-}
-
-void PianoRollEditor::followNoteInLfoDialog (int noteId, double newLength)
-{
-    pitchLfoBinding->followNoteInLfoDialog (noteId, newLength);
-}
-
 void PianoRollEditor::showLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex)
 {
     spanLfoBinding->showLfoDialogForExpression (noteId, curve, startIndex, endIndex, editIndex);

@@ -74,7 +74,10 @@ public:
         roll.getPitchLfoBinding().editPitchLfo (noteId, lfo, startIndex, endIndex);
     }
 
-    void lfoSelectDialogSpan (int noteId, int lfo) override { roll.selectLfoDialogSpan (noteId, lfo); }
+    void lfoSelectDialogSpan (int noteId, int lfo) override
+    {
+        roll.getPitchLfoBinding().selectLfoDialogSpan (noteId, lfo);
+    }
     void lfoNoteEdited (int noteId) override { roll.noteEdited (noteId); }
     void lfoToggleSpeedLock (int end) override { roll.toggleLfoSpeedLock (end); }
 

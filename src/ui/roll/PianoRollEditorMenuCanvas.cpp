@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 
 #include "ui/UiNamespace.h"
 
@@ -44,7 +45,7 @@ public:
         return windows.lfoWindow != nullptr ? windows.lfoNoteId : -1;
     }
 
-    void menuSyncPitchLfoDialog() override { roll.syncLfoDialogToNote(); }
+    void menuSyncPitchLfoDialog() override { roll.getPitchLfoBinding().syncLfoDialogToNote(); }
     RollSpanLfoBinding* menuSpanLfo() noexcept override { return &roll.getSpanLfoBinding(); }
     LFODialog* menuLfoWindow() noexcept override { return roll.getToolWindows().lfoWindow.get(); }
     void menuDeletePitchPoints (const RollSelection::PointSet& points) override { roll.deletePitchPoints (points); }

@@ -24,7 +24,7 @@ void PianoRollEditor::noteEdited (int noteId)
         NoteEdits::refreshPitchLfos (*document.getStore(), noteId);
 
     if (toolWindows.lfoWindow != nullptr && toolWindows.lfoNoteId == noteId)
-        syncLfoDialogToNote();
+        getPitchLfoBinding().syncLfoDialogToNote();
 
     getSpanLfoBinding().syncSpanLfoDialog();
 }
@@ -48,7 +48,5 @@ void PianoRollEditor::laneEdited (int laneId)
 
     getSpanLfoBinding().syncSpanLfoDialog();
 }
-
-void PianoRollEditor::syncLfoDialogToNote() { getPitchLfoBinding().syncLfoDialogToNote(); }
 
 } // namespace velmora::ui

@@ -167,7 +167,7 @@ TEST_F (RollPitchLfoBindingTest, AResizedNoteKeepsTheDisplacedLfosAtTheirBeats)
     roll->showLfoDialog (noteId, 0, 2);
     ASSERT_NE (window(), nullptr);
     NoteEdits::resizeNote (store, noteId, 0.0, 8.0);
-    roll->followNoteInLfoDialog (noteId, 8.0);
+    roll->getPitchLfoBinding().followNoteInLfoDialog (noteId, 8.0);
     window()->onCancel();
     ASSERT_EQ (lfos().size(), 1u);
     EXPECT_DOUBLE_EQ (lfos()[0].t0, 0.25) << "beat 2 of the 8-beat note";
@@ -249,8 +249,8 @@ TEST_F (RollPitchLfoBindingTest, TheLfoMenuQuickSettingsAndNoteMenuOpenTheWindow
     EXPECT_DOUBLE_EQ (lfos()[0].t0, 0.5);
 
     // A press on the placed LFO loads it; any other index is ignored
-    roll->selectLfoDialogSpan (noteId, 0);
-    roll->selectLfoDialogSpan (noteId, 5);
+    roll->getPitchLfoBinding().selectLfoDialogSpan (noteId, 0);
+    roll->getPitchLfoBinding().selectLfoDialogSpan (noteId, 5);
     window()->onCancel();
     EXPECT_EQ (store.getNumUndoStates(), 0);
 
