@@ -1191,6 +1191,9 @@ public:
     /** The note whose attach badge lies under (x, y), -1 none. */
     int attachBadgeAt (float x, float y) const;
 
+    /** Draws the repeat span (see RollRepeatSpan::drawRepeatSpan). */
+    void drawRepeatSpan (juce::Graphics& g);
+
     void drawToolIcons (juce::Graphics& g);
     /** The bar across the top: grid-menu, TRIGGER, gear and Space controls; stores their hit areas. */
     void drawPlaybackBar (juce::Graphics& g);
