@@ -48,7 +48,6 @@
 #include "ui/roll/RollPlayheadRepaint.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollQuickActionRail.h"
-#include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRowSettings.h"
 #include "ui/roll/RollRuler.h"
 #include "ui/roll/RollScanAudio.h"
@@ -135,13 +134,18 @@ class RollNoteLayerCanvas;
 class RollNotePaintCanvas;
 class RollNotePainter;
 class RollNoteMenu;
+class RollPitchLfoBinding;
 class RollPointHold;
 class RollPointerRouter;
+class RollRepeatSpan;
+class RollRepeatSpanCanvas;
 class RollScan;
 class RollSelectionBoxCanvas;
 class RollSelectionBoxes;
 class RollPanelHover;
 class RollPanelHoverCanvas;
+class RollSpanLfoBinding;
+class RollLfoBindingCanvas;
 class RollTuningPanels;
 class RollTuningPanelsCanvas;
 class RollExportPanel;
@@ -709,13 +713,14 @@ public:
     void showGrooveDialog();
     void quickQuantize();
     void quickUnison();
+    /** The LFO window on a span of a note's pitch, and on a span of an expression curve or a CC lane. */
+    RollPitchLfoBinding& getPitchLfoBinding() noexcept { return *pitchLfoBinding; }
+    RollSpanLfoBinding& getSpanLfoBinding() noexcept { return *spanLfoBinding; }
     void showLfoDialog (int noteId, int startIndex, int endIndex);
     /** The LFO settings of the quick actions: the window on the first selected note, over its marked segments or
         selected points (a start point is added to a flat note first).
     */
     void openLfoOnFirstSelectedNote();
-    void selectLfoDialogSpan (int noteId, int lfoIndex);
-    void followNoteInLfoDialog (int noteId, double newLength);
     /** The LFO window on a span of a note's expression curve (1 pressure, 2 slide, else pan) or of a CC lane;
         editIndex names the LFO being edited, -1 for a new one.
     */
@@ -727,6 +732,10 @@ private:
     std::unique_ptr<RollToolLauncherCanvas> toolLauncherCanvas;
     std::unique_ptr<RollToolLaunchers> toolLaunchers;
     static std::unique_ptr<RollToolLauncherCanvas> makeToolLauncherCanvas (PianoRollEditor& canvas);
+    std::unique_ptr<RollLfoBindingCanvas> lfoBindingCanvas;
+    std::unique_ptr<RollPitchLfoBinding> pitchLfoBinding;
+    std::unique_ptr<RollSpanLfoBinding> spanLfoBinding;
+    static std::unique_ptr<RollLfoBindingCanvas> makeLfoBindingCanvas (PianoRollEditor& canvas);
 
 public:
     //==============================================================================
@@ -1174,7 +1183,7 @@ public:
     int attachBadgeAt (float x, float y) const;
 
     /** Draws the repeat span (see RollRepeatSpan::drawRepeatSpan). */
-    void drawRepeatSpan (juce::Graphics& g) { repeatSpan.drawRepeatSpan (g); }
+    void drawRepeatSpan (juce::Graphics& g);
 
     void drawToolIcons (juce::Graphics& g);
     /** The bar across the top: grid-menu, TRIGGER, gear and Space controls; stores their hit areas. */
@@ -1331,7 +1340,6 @@ public:
     void noteEdited (int noteId);
     void expressionEdited (int noteId);
     void laneEdited (int laneId);
-    void syncLfoDialogToNote();
 
 private:
     RollMenuState menuState;
@@ -1411,7 +1419,7 @@ public:
     RollSelectionBoxes& getSelectionBoxes() noexcept { return *selectionBoxes; }
     const RollSelectionBoxes& getSelectionBoxes() const noexcept { return *selectionBoxes; }
     RollNoteDrags& getNoteDrags() noexcept { return *noteDrags; }
-    RollRepeatSpan repeatSpan { *this };
+    RollRepeatSpan& getRepeatSpan() noexcept { return *repeatSpan; }
     RollCanvasPresses& getCanvasPresses() noexcept { return *canvasPresses; }
 
     // The Expression tool's state and preview (on the context, through a pointer)
@@ -1470,6 +1478,9 @@ private:
     std::unique_ptr<RollExpressionToolCanvas> exprToolCanvas;
     std::unique_ptr<RollExpressionTool> exprTool;
     static std::unique_ptr<RollExpressionToolCanvas> makeExpressionToolCanvas (PianoRollEditor& canvas);
+    std::unique_ptr<RollRepeatSpanCanvas> repeatSpanCanvas;
+    std::unique_ptr<RollRepeatSpan> repeatSpan;
+    static std::unique_ptr<RollRepeatSpanCanvas> makeRepeatSpanCanvas (PianoRollEditor& canvas);
     /** The canvas's sides of the lane presses and selection boxes (PianoRollEditor<Part>Canvas.cpp). */
     static std::unique_ptr<RollLanePressCanvas> makeLanePressCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollSelectionBoxCanvas> makeSelectionBoxCanvas (PianoRollEditor& canvas);

@@ -6,6 +6,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollLinkBadges.h"
+#include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRepeatSpanPainter.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ void PianoRollEditor::clearTransientMarks()
     pointerHover.setPoint (-1, -1);
     pointerHover.setGripNearNoteId (-1);
     pointerHover.setGripUnderPointer (false, -1);
-    repeatSpan.repeatSpanHoverPart = 0;
+    getRepeatSpan().repeatSpanHoverPart = 0;
     quickActionRail.setHoveredIndex (-1);
 }
 

@@ -12,6 +12,7 @@
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLayerList.h"
+#include "ui/roll/RollLfoBindingCanvas.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollMenuCanvas.h"
@@ -25,6 +26,7 @@
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollToolLaunchers.h"
@@ -66,9 +68,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     : document (store)
 {
     toolLauncherCanvas = makeToolLauncherCanvas (*this);
-    toolLaunchers = std::make_unique<RollToolLaunchers> (partContext, toolWindows, *this, *toolLauncherCanvas,
-                                                         std::make_unique<RollPitchLfoBinding> (*this),
-                                                         std::make_unique<RollSpanLfoBinding> (*this));
+    toolLaunchers = std::make_unique<RollToolLaunchers> (partContext, toolWindows, *this, *toolLauncherCanvas);
     exportPanelCanvas = makeExportPanelCanvas (*this);
     exportPanel = std::make_unique<RollExportPanel> (partContext, *exportPanelCanvas);
     exprToolCanvas = makeExpressionToolCanvas (*this);
@@ -118,6 +118,12 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     navControls = std::make_unique<RollNavControls> (partContext, viewport, gesture, *navCanvas);
     panelHoverCanvas = makePanelHoverCanvas (*this);
     panelHover = std::make_unique<RollPanelHover> (partContext, pointerHover, exprPanel, cursors, *panelHoverCanvas);
+    repeatSpanCanvas = makeRepeatSpanCanvas (*this);
+    repeatSpan = std::make_unique<RollRepeatSpan> (partContext, gesture, *repeatSpanCanvas);
+    lfoBindingCanvas = makeLfoBindingCanvas (*this);
+    pitchLfoBinding = std::make_unique<RollPitchLfoBinding> (partContext, toolWindows, *lfoBindingCanvas);
+    spanLfoBinding =
+        std::make_unique<RollSpanLfoBinding> (partContext, toolWindows, *pitchLfoBinding, *lfoBindingCanvas);
     gesture.holdTicker().onTick = [this] { pointHold->pollPointTap(); };
     registerPaintLayers();
     initialiseFromSettings();

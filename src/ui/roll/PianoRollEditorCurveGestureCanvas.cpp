@@ -3,6 +3,7 @@
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPitchPointMenu.h"
 
 #include "ui/UiNamespace.h"
@@ -63,7 +64,10 @@ public:
     }
 
     void curveSetLfoEditTarget (int noteId, int lfo) override { roll.setLfoEditTarget (noteId, lfo); }
-    void curveSelectLfoDialogSpan (int noteId, int lfo) override { roll.selectLfoDialogSpan (noteId, lfo); }
+    void curveSelectLfoDialogSpan (int noteId, int lfo) override
+    {
+        roll.getPitchLfoBinding().selectLfoDialogSpan (noteId, lfo);
+    }
     void curveDeletePitchPointsAt (int noteId, int index) override { roll.deletePitchPointsAt (noteId, index); }
 
     void curveAutoScrollAtEdges (float x, float y, bool horizontalOnly) override

@@ -5,7 +5,6 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollPitchLfoBinding.h"
-#include "ui/roll/RollToolLaunchers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,8 +145,8 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
         const auto& lfo = lfoNote->lfos[(size_t) lfoHit.second];
         const int count = (int) lfoNote->pitchPoints.size();
         const bool anchored = lfo.ai0 >= 0 && lfo.ai0 < lfo.ai1 && lfo.ai1 < count;
-        toolLaunchers->getPitchLfo().editPitchLfo (lfoHit.first, lfoHit.second, anchored ? lfo.ai0 : 0,
-                                                   anchored ? lfo.ai1 : count - 1);
+        getPitchLfoBinding().editPitchLfo (lfoHit.first, lfoHit.second, anchored ? lfo.ai0 : 0,
+                                           anchored ? lfo.ai1 : count - 1);
         return;
     }
 

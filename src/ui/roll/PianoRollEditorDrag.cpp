@@ -6,6 +6,7 @@
 #include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollSelectionBoxes.h"
 
 #include "engine/settings/AppSettings.h"
@@ -95,7 +96,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
 
     // The repeat span's handles take the drag they were pressed for
-    if (repeatSpan.dragRepeatSpan (e))
+    if (getRepeatSpan().dragRepeatSpan (e))
         return;
 
     // A pending Alt press is a click only while the pointer stays within 4 px

@@ -3,7 +3,6 @@
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollPitchLfoBinding.h"
-#include "ui/roll/RollToolLaunchers.h"
 
 #include "ui/UiNamespace.h"
 
@@ -67,15 +66,18 @@ public:
 
     const std::map<int, std::vector<NoteLfo>>& lfoOtherPreviews() const override
     {
-        return roll.getToolLaunchers().getPitchLfo().getLfoOtherPreviews();
+        return roll.getPitchLfoBinding().getLfoOtherPreviews();
     }
 
     void lfoEditInWindow (int noteId, int lfo, int startIndex, int endIndex) override
     {
-        roll.getToolLaunchers().getPitchLfo().editPitchLfo (noteId, lfo, startIndex, endIndex);
+        roll.getPitchLfoBinding().editPitchLfo (noteId, lfo, startIndex, endIndex);
     }
 
-    void lfoSelectDialogSpan (int noteId, int lfo) override { roll.selectLfoDialogSpan (noteId, lfo); }
+    void lfoSelectDialogSpan (int noteId, int lfo) override
+    {
+        roll.getPitchLfoBinding().selectLfoDialogSpan (noteId, lfo);
+    }
     void lfoNoteEdited (int noteId) override { roll.noteEdited (noteId); }
     void lfoToggleSpeedLock (int end) override { roll.toggleLfoSpeedLock (end); }
 

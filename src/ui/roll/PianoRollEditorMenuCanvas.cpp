@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollToolLaunchers.h"
 
@@ -46,8 +47,8 @@ public:
         return windows.lfoWindow != nullptr ? windows.lfoNoteId : -1;
     }
 
-    void menuSyncPitchLfoDialog() override { roll.syncLfoDialogToNote(); }
-    RollSpanLfoBinding* menuSpanLfo() noexcept override { return &roll.getToolLaunchers().getSpanLfo(); }
+    void menuSyncPitchLfoDialog() override { roll.getPitchLfoBinding().syncLfoDialogToNote(); }
+    RollSpanLfoBinding* menuSpanLfo() noexcept override { return &roll.getSpanLfoBinding(); }
     LFODialog* menuLfoWindow() noexcept override { return roll.getToolWindows().lfoWindow.get(); }
     void menuDeletePitchPoints (const RollSelection::PointSet& points) override { roll.deletePitchPoints (points); }
     bool menuPointsFromBox() const noexcept override { return roll.getBoxGestures().pointsFromBox; }

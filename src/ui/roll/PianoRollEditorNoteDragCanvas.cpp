@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 
 #include "ui/UiNamespace.h"
 
@@ -66,7 +67,7 @@ public:
 
     void dragFollowNoteInLfoDialog (int noteId, double newLength) override
     {
-        roll.followNoteInLfoDialog (noteId, newLength);
+        roll.getPitchLfoBinding().followNoteInLfoDialog (noteId, newLength);
     }
 
     void dragNoteEdited (int noteId) override { roll.noteEdited (noteId); }

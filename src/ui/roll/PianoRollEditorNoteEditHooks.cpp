@@ -6,7 +6,6 @@
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollSpanLfoBinding.h"
-#include "ui/roll/RollToolLaunchers.h"
 #include "ui/tools/LFODialog.h"
 
 #include <cmath>
@@ -25,9 +24,9 @@ void PianoRollEditor::noteEdited (int noteId)
         NoteEdits::refreshPitchLfos (*document.getStore(), noteId);
 
     if (toolWindows.lfoWindow != nullptr && toolWindows.lfoNoteId == noteId)
-        syncLfoDialogToNote();
+        getPitchLfoBinding().syncLfoDialogToNote();
 
-    toolLaunchers->getSpanLfo().syncSpanLfoDialog();
+    getSpanLfoBinding().syncSpanLfoDialog();
 }
 
 void PianoRollEditor::expressionEdited (int noteId)
@@ -37,7 +36,7 @@ void PianoRollEditor::expressionEdited (int noteId)
     if (document.getStore() != nullptr)
         NoteEdits::refreshExprLfos (*document.getStore(), noteId);
 
-    toolLaunchers->getSpanLfo().syncSpanLfoDialog();
+    getSpanLfoBinding().syncSpanLfoDialog();
 }
 
 void PianoRollEditor::laneEdited (int laneId)
@@ -47,9 +46,7 @@ void PianoRollEditor::laneEdited (int laneId)
                                                                { rebakeNoteLfoRegions (lane); }))
             document.getStore()->getCCLanes().publishLanesIfChanged();
 
-    toolLaunchers->getSpanLfo().syncSpanLfoDialog();
+    getSpanLfoBinding().syncSpanLfoDialog();
 }
-
-void PianoRollEditor::syncLfoDialogToNote() { toolLaunchers->getPitchLfo().syncLfoDialogToNote(); }
 
 } // namespace velmora::ui

@@ -3,6 +3,7 @@
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include "engine/settings/AppSettings.h"
@@ -144,7 +145,7 @@ void PianoRollEditor::registerPaintLayers()
     // Overlays: cursor and keys
     layers.add ("segment buttons", [] (Roll& r, juce::Graphics&) { r.clearSegmentButtonBar(); });
     layers.add ("quick action rail", [] (Roll& r, juce::Graphics& g) { r.drawQuickActionBar (g); });
-    layers.add ("repeat span", [] (Roll& r, juce::Graphics& g) { r.repeatSpan.drawRepeatSpan (g); });
+    layers.add ("repeat span", [] (Roll& r, juce::Graphics& g) { r.getRepeatSpan().drawRepeatSpan (g); });
     layers.add ("playback cursor", [] (Roll& r, juce::Graphics& g) { r.drawPlaybackCursor (g); });
     layers.add ("piano keys", [] (Roll& r, juce::Graphics& g) { r.drawPianoKeys (g); });
     layers.add ("key pitch ticks", [] (Roll& r, juce::Graphics& g) { r.drawKeyPitchTicks (g); });

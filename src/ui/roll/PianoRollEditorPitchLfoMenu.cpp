@@ -2,7 +2,6 @@
 
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollPitchLfoBinding.h"
-#include "ui/roll/RollToolLaunchers.h"
 
 #include "ui/UiNamespace.h"
 
@@ -86,7 +85,7 @@ void PianoRollEditor::handlePitchLfoMenuResult (int noteId, int lfoIndex, int re
                     end = (int) points.size() - 1;
                 }
 
-                toolLaunchers->getPitchLfo().editPitchLfo (noteId, lfoIndex, start, end);
+                getPitchLfoBinding().editPitchLfo (noteId, lfoIndex, start, end);
             }
 
             repaint();

@@ -1,5 +1,6 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 
 #include <algorithm>
 #include <map>
@@ -95,7 +96,7 @@ void PianoRollEditor::deletePitchPoints (const RollSelection::PointSet& points)
     syncNotesFromStore();
 
     if (toolWindows.lfoWindow != nullptr && asked.count (toolWindows.lfoNoteId) != 0)
-        syncLfoDialogToNote();
+        getPitchLfoBinding().syncLfoDialogToNote();
 
     selection.clearCurveParts();
 

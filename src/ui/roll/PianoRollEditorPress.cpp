@@ -4,6 +4,7 @@
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include "engine/settings/AppFolders.h"
@@ -61,7 +62,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
         gesture.press().noteId = -1;
     }
-    else if (repeatSpan.pressRepeatSpan (e) || pressQuickActionRail ({ x, y }) || pressModePills (e, { x, y })
+    else if (getRepeatSpan().pressRepeatSpan (e) || pressQuickActionRail ({ x, y }) || pressModePills (e, { x, y })
              || navControls->navBarPress (x, y))
     {
         gesture.press().noteId = -1;

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollHeaderMetrics.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollPitchLfoBinding.h"
@@ -78,7 +79,7 @@ void PianoRollEditor::openLfoOnFirstSelectedNote()
     }
 
     const auto [start, end] = spans.front();
-    toolLaunchers->getPitchLfo().setLfoSpanTable (std::move (spans));
+    getPitchLfoBinding().setLfoSpanTable (std::move (spans));
     showLfoDialog (noteId, start, end);
 }
 

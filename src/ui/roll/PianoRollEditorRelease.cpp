@@ -3,6 +3,7 @@
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteReleases.h"
+#include "ui/roll/RollRepeatSpan.h"
 
 #include <cmath>
 
@@ -61,7 +62,7 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     }
 
     // Tool hand-offs in front of the note gestures
-    if (repeatSpan.releaseRepeatSpan (e))
+    if (getRepeatSpan().releaseRepeatSpan (e))
     {
         noteReleases->finishRelease();
         return;

@@ -21,6 +21,15 @@ public:
 
     int launcherLaneFollowingNotes() const override { return roll.getExpressionPanel().laneFollowingNotes(); }
 
+    void launcherCancelLfoBindings() override
+    {
+        if (auto& pitchLfo = roll.getPitchLfoBinding(); pitchLfo.isOpenOnPitch())
+            pitchLfo.cancel();
+
+        if (auto& spanLfo = roll.getSpanLfoBinding(); spanLfo.isActive())
+            spanLfo.cancel();
+    }
+
 private:
     PianoRollEditor& roll;
 };
@@ -44,30 +53,5 @@ void PianoRollEditor::showQuantizeDialog() { toolLaunchers->showQuantizeDialog()
 void PianoRollEditor::showGrooveDialog() { toolLaunchers->showGrooveDialog(); }
 void PianoRollEditor::quickQuantize() { toolLaunchers->quickQuantize(); }
 void PianoRollEditor::quickUnison() { toolLaunchers->quickUnison(); }
-
-void PianoRollEditor::showLfoDialog (int noteId, int startIndex, int endIndex)
-{
-    toolLaunchers->getPitchLfo().showLfoDialog (noteId, startIndex, endIndex);
-}
-
-void PianoRollEditor::selectLfoDialogSpan (int noteId, int lfoIndex)
-{
-    toolLaunchers->getPitchLfo().selectLfoDialogSpan (noteId, lfoIndex);
-}
-
-void PianoRollEditor::followNoteInLfoDialog (int noteId, double newLength)
-{
-    toolLaunchers->getPitchLfo().followNoteInLfoDialog (noteId, newLength);
-}
-
-void PianoRollEditor::showLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex)
-{
-    toolLaunchers->getSpanLfo().showLfoDialogForExpression (noteId, curve, startIndex, endIndex, editIndex);
-}
-
-void PianoRollEditor::showLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex)
-{
-    toolLaunchers->getSpanLfo().showLfoDialogForCcLane (laneId, startIndex, endIndex, editIndex);
-}
 
 } // namespace velmora::ui

@@ -6,11 +6,14 @@
 #include "model/tools/NoteSortOrders.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollLfoBindingCanvas.h"
 #include "ui/roll/RollLfoDialogSync.h"
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollLfoSpanScale.h"
-#include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/tools/LFODialog.h"
 
 #include <algorithm>
@@ -33,14 +36,13 @@ bool carriesEndOffset (const NoteLfo& l, const CurvePointList& points) noexcept
 
 bool RollPitchLfoBinding::isOpenOnPitch() const noexcept
 {
-    const auto& windows = roll.getToolWindows();
     return windows.lfoWindow != nullptr && windows.lfoNoteId >= 0;
 }
 
 //==============================================================================
 NoteLfo RollPitchLfoBinding::lfoFromDialog() const
 {
-    const auto* window = roll.getToolWindows().lfoWindow.get();
+    const auto* window = windows.lfoWindow.get();
 
     if (window == nullptr)
         return {};
@@ -162,8 +164,8 @@ PitchLfoPlacement RollPitchLfoBinding::placePitchLfo (const NoteData& note)
 
 void RollPitchLfoBinding::previewPitchLfo()
 {
-    auto* store = roll.getNoteSequence();
-    const int noteId = roll.getToolWindows().lfoNoteId;
+    auto* store = ctx.document.getStore();
+    const int noteId = windows.lfoNoteId;
 
     if (store == nullptr || ! isOpenOnPitch())
         return;
@@ -201,8 +203,8 @@ void RollPitchLfoBinding::previewPitchLfo()
 
 void RollPitchLfoBinding::revertPitchLfoPreview()
 {
-    auto* store = roll.getNoteSequence();
-    const int noteId = roll.getToolWindows().lfoNoteId;
+    auto* store = ctx.document.getStore();
+    const int noteId = windows.lfoNoteId;
 
     if (store != nullptr && noteId >= 0)
         if (const auto note = NoteEdits::findNote (*store, noteId))
@@ -215,8 +217,8 @@ void RollPitchLfoBinding::revertPitchLfoPreview()
 PitchLfoCommit RollPitchLfoBinding::commitPitchLfo()
 {
     PitchLfoCommit commit;
-    auto* store = roll.getNoteSequence();
-    commit.noteId = roll.getToolWindows().lfoNoteId;
+    auto* store = ctx.document.getStore();
+    commit.noteId = windows.lfoNoteId;
     commit.lfo = lfoFromDialog();
     commit.rate = matchedLfoRate();
     commit.otherNotes = lfoOtherNotes;
@@ -247,10 +249,9 @@ PitchLfoCommit RollPitchLfoBinding::commitPitchLfo()
 //==============================================================================
 void RollPitchLfoBinding::showLfoDialog (int noteId, int startIndex, int endIndex)
 {
-    if (roll.blockedByExpressionTool ("LFO"))
+    if (canvas.lfoBlockedByExpressionTool())
         return;
 
-    auto& windows = roll.getToolWindows();
     auto spans = std::move (lfoSpanTable);
 
     // An open window gives its note back before it goes
@@ -264,8 +265,8 @@ void RollPitchLfoBinding::showLfoDialog (int noteId, int startIndex, int endInde
         closePitchLfoDialog();
     }
 
-    roll.syncNotesFromStore();
-    const auto* note = roll.getDocument().findWorkingNote (noteId);
+    ctx.document.syncNotesFromStore();
+    const auto* note = ctx.document.findWorkingNote (noteId);
 
     if (note == nullptr || startIndex < 0 || endIndex >= (int) note->pitchPoints.size() || startIndex >= endIndex)
         return;
@@ -300,8 +301,8 @@ void RollPitchLfoBinding::showLfoDialog (int noteId, int startIndex, int endInde
             }
 
     // Laying a new LFO, the other selected notes get it too
-    if (lfoEditIndex < 0 && ! pendingEdit && roll.getSelection().containsNote (noteId))
-        for (const int id : roll.getSelection().getNoteIds())
+    if (lfoEditIndex < 0 && ! pendingEdit && ctx.selection.containsNote (noteId))
+        for (const int id : ctx.selection.getNoteIds())
             if (id != noteId)
                 lfoOtherNotes.push_back (id);
 
@@ -315,7 +316,7 @@ void RollPitchLfoBinding::showLfoDialog (int noteId, int startIndex, int endInde
     lfoSpanView = { start.t, end.t, start.value, end.value };
     window.setNoteBeats (note->length);
 
-    if (const auto* host = roll.getRollHost())
+    if (const auto* host = ctx.rollHost)
     {
         window.setTempo (tempoFollowedBy (host));
         window.setEngineRate (host->getEngineSampleRate(), host->getEngineBlockSize());
@@ -332,15 +333,15 @@ void RollPitchLfoBinding::showLfoDialog (int noteId, int startIndex, int endInde
 
     window.onPreview = [this] (CurvePointList)
     {
-        if (auto* store = roll.getNoteSequence())
+        if (auto* store = ctx.document.getStore())
         {
             NoteSequence::ScopedBatch batch (*store);
             previewPitchLfo();
         }
 
-        roll.syncNotesFromStore();
+        ctx.document.syncNotesFromStore();
         previewLfoOnOtherNotes();
-        roll.repaint();
+        ctx.services.repaintCanvas();
     };
     window.onApply = [this] { apply (false); };
     window.onDelete = [this] { deleteEdited(); };
@@ -349,13 +350,10 @@ void RollPitchLfoBinding::showLfoDialog (int noteId, int startIndex, int endInde
     window.onShapeChosen = [this] (int shape)
     {
         if (shape == 5)
-            roll.notifyTutorialAction ("dome");
+            canvas.lfoTutorialAction ("dome");
     };
 
-    roll.addAndMakeVisible (window);
-
-    window.setBounds (RollToolLaunchers::placeBottomRight (roll.getWidth(), roll.getHeight(), window.scaledWidth(),
-                                                           window.scaledHeight()));
+    canvas.lfoShowWindow (window);
 
     // The first preview
     window.updateReadouts();
@@ -364,11 +362,11 @@ void RollPitchLfoBinding::showLfoDialog (int noteId, int startIndex, int endInde
 void RollPitchLfoBinding::apply (bool bake)
 {
     if (! bake)
-        roll.notifyTutorialAction ("lfoapply");
+        canvas.lfoTutorialAction ("lfoapply");
 
     PitchLfoCommit commit;
 
-    if (auto* store = roll.getNoteSequence())
+    if (auto* store = ctx.document.getStore())
     {
         NoteSequence::ScopedBatch batch (*store);
         commit = commitPitchLfo();
@@ -410,7 +408,7 @@ void RollPitchLfoBinding::apply (bool bake)
 
     rememberLastLfo (commit);
     closePitchLfoDialog();
-    auto& selection = roll.getSelection();
+    auto& selection = ctx.selection;
     selection.clearPrimary();
     selection.clearNotes();
     selection.clearPoints();
@@ -423,7 +421,7 @@ void RollPitchLfoBinding::rememberLastLfo (const PitchLfoCommit& commit)
         return;
 
     if (! commit.lfo.shape.empty())
-        if (const auto* note = roll.getDocument().findWorkingNote (commit.noteId))
+        if (const auto* note = ctx.document.findWorkingNote (commit.noteId))
             RollLfoEdit::rememberLfoDefaults (commit.lfo, note->length);
 
     copyNoteLfo (lastLfo, commit.lfo);
@@ -433,8 +431,8 @@ void RollPitchLfoBinding::rememberLastLfo (const PitchLfoCommit& commit)
 
 void RollPitchLfoBinding::editPitchLfo (int noteId, int lfoIndex, int startIndex, int endIndex)
 {
-    roll.syncNotesFromStore();
-    const auto* note = roll.getDocument().findWorkingNote (noteId);
+    ctx.document.syncNotesFromStore();
+    const auto* note = ctx.document.findWorkingNote (noteId);
 
     if (note == nullptr || lfoIndex < 0 || lfoIndex >= (int) note->lfos.size())
         return;
@@ -449,10 +447,10 @@ void RollPitchLfoBinding::editPitchLfo (int noteId, int lfoIndex, int startIndex
 
 void RollPitchLfoBinding::selectLfoDialogSpan (int noteId, int lfoIndex)
 {
-    auto* window = roll.getToolWindows().lfoWindow.get();
-    const auto* store = roll.getNoteSequence();
+    auto* window = windows.lfoWindow.get();
+    const auto* store = ctx.document.getStore();
 
-    if (window == nullptr || ! window->isVisible() || ! isOpenOnPitch() || noteId != roll.getToolWindows().lfoNoteId
+    if (window == nullptr || ! window->isVisible() || ! isOpenOnPitch() || noteId != windows.lfoNoteId
         || store == nullptr)
         return;
 
@@ -471,10 +469,10 @@ void RollPitchLfoBinding::selectLfoDialogSpan (int noteId, int lfoIndex)
 
 void RollPitchLfoBinding::deleteEdited()
 {
-    const int noteId = roll.getToolWindows().lfoNoteId;
+    const int noteId = windows.lfoNoteId;
     const int index = lfoEditIndex;
 
-    if (auto* store = roll.getNoteSequence())
+    if (auto* store = ctx.document.getStore())
     {
         NoteSequence::ScopedBatch batch (*store);
         revertPitchLfoPreview();
@@ -496,9 +494,9 @@ void RollPitchLfoBinding::deleteEdited()
 
 void RollPitchLfoBinding::cancel()
 {
-    const int noteId = roll.getToolWindows().lfoNoteId;
+    const int noteId = windows.lfoNoteId;
 
-    if (auto* store = roll.getNoteSequence())
+    if (auto* store = ctx.document.getStore())
     {
         NoteSequence::ScopedBatch batch (*store);
         revertPitchLfoPreview();
@@ -513,18 +511,16 @@ void RollPitchLfoBinding::cancel()
 
 void RollPitchLfoBinding::finish()
 {
-    roll.syncNotesFromStore();
-    roll.repaint();
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
 }
 
 void RollPitchLfoBinding::closePitchLfoDialog()
 {
-    auto& windows = roll.getToolWindows();
-
     if (windows.lfoWindow != nullptr)
         windows.lfoWindow->setVisible (false);
 
-    roll.closeToolWindow (windows.lfoWindow);
+    canvas.lfoCloseWindow (windows.lfoWindow);
     windows.lfoNoteId = -1;
     lfoEditIndex = -1;
     lfoSpanStart = lfoSpanEnd = -1;
@@ -538,8 +534,7 @@ void RollPitchLfoBinding::closePitchLfoDialog()
 
 void RollPitchLfoBinding::followNoteInLfoDialog (int noteId, double newLength)
 {
-    if (! isOpenOnPitch() || noteId != roll.getToolWindows().lfoNoteId || lfoNoteLength <= 1.0e-9
-        || newLength <= 1.0e-9)
+    if (! isOpenOnPitch() || noteId != windows.lfoNoteId || lfoNoteLength <= 1.0e-9 || newLength <= 1.0e-9)
         return;
 
     const double r = lfoNoteLength / newLength;
@@ -552,13 +547,13 @@ void RollPitchLfoBinding::followNoteInLfoDialog (int noteId, double newLength)
     for (auto& d : lfoDisplaced)
         rolllfo::rescaleSpan (d.lfo.t0, d.lfo.t1, d.lfo.renderedPoints, r);
 
-    roll.getToolWindows().lfoWindow->setNoteBeats (newLength);
+    windows.lfoWindow->setNoteBeats (newLength);
 }
 
 void RollPitchLfoBinding::syncLfoDialogToNote()
 {
-    const auto* store = roll.getNoteSequence();
-    const int noteId = roll.getToolWindows().lfoNoteId;
+    const auto* store = ctx.document.getStore();
+    const int noteId = windows.lfoNoteId;
 
     if (store == nullptr || ! isOpenOnPitch())
         return;
@@ -577,7 +572,7 @@ void RollPitchLfoBinding::syncLfoDialogToNote()
     // The spans follow the placed LFOs' anchors; the window gets the new curve and span and previews again
     refreshLfoSlotSpans (*note);
     lfoCachedPoints = note->pitchPoints;
-    auto& window = *roll.getToolWindows().lfoWindow;
+    auto& window = *windows.lfoWindow;
     window.setBaseCurve ([points = note->pitchPoints] (double t) { return evalPitchCurve (points, t); });
     const int count = (int) note->pitchPoints.size();
 

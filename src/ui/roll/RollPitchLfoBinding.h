@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/notes/NoteData.h"
+#include "ui/roll/RollContext.h"
 
 #include <array>
 #include <map>
@@ -13,7 +14,8 @@
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+class RollLfoBindingCanvas;
+struct RollToolWindows;
 
 /** A pitch LFO taken out of the edited note while the LFO window's preview stands, with its old index. */
 struct DisplacedLfo
@@ -52,12 +54,19 @@ struct PitchLfoCommit
     the LFO they would get (nothing is written to them before APPLY or BAKE, which give it to them within the same
     undo step). With SAME SPEED every further span and note gets the main span's cycles per beat. The window is
     the roll's LFO slot; its note id is the slot's.
+
+    It edits the context's document and selection; the window lives in the tool windows' LFO slot and is shown
+    and closed through the canvas side.
 */
 class RollPitchLfoBinding
 {
 public:
-    explicit RollPitchLfoBinding (PianoRollEditor& owner)
-        : roll (owner)
+    /** The context, the tool windows and the canvas side must outlive it. */
+    RollPitchLfoBinding (const RollContext& context, RollToolWindows& toolWindows,
+                         RollLfoBindingCanvas& canvasSide) noexcept
+        : ctx (context)
+        , windows (toolWindows)
+        , canvas (canvasSide)
     {
     }
 
@@ -135,7 +144,9 @@ private:
     void deleteEdited();
     void finish();
 
-    PianoRollEditor& roll;
+    const RollContext ctx;
+    RollToolWindows& windows;
+    RollLfoBindingCanvas& canvas;
 
     int lfoSpanStart = -1, lfoSpanEnd = -1;
     double lfoNoteLength = 0.0;

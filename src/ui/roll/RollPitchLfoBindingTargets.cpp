@@ -2,8 +2,10 @@
 
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderMetrics.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/tools/LFODialog.h"
 
 #include <algorithm>
@@ -26,12 +28,12 @@ double RollPitchLfoBinding::matchedCycles (double cycles, int speedAnchor) noexc
 
 double RollPitchLfoBinding::matchedLfoRate() const
 {
-    const auto* window = roll.getToolWindows().lfoWindow.get();
+    const auto* window = windows.lfoWindow.get();
 
     if (window == nullptr || ! isOpenOnPitch() || ! window->isSameSpeed())
         return 0.0;
 
-    const auto* note = roll.getDocument().findWorkingNote (roll.getToolWindows().lfoNoteId);
+    const auto* note = ctx.document.findWorkingNote (windows.lfoNoteId);
 
     if (note == nullptr)
         return 0.0;
@@ -77,7 +79,7 @@ std::vector<NoteLfo> RollPitchLfoBinding::lfosForOtherNote (const NoteData& note
         return result;
 
     // One span per run of marked segments, else the selected points first to last, else the whole curve
-    const auto& selection = roll.getSelection();
+    const auto& selection = ctx.selection;
     auto spans = RollHeaderMetrics::collectIdRuns (selection.getSegments(), note.id);
 
     if (spans.empty())
@@ -134,7 +136,7 @@ void RollPitchLfoBinding::previewLfoOnOtherNotes()
 
     for (const int id : lfoOtherNotes)
     {
-        const auto* found = roll.getDocument().findWorkingNote (id);
+        const auto* found = ctx.document.findWorkingNote (id);
 
         if (found == nullptr)
             continue;
@@ -156,7 +158,7 @@ void RollPitchLfoBinding::previewLfoOnOtherNotes()
 
 int RollPitchLfoBinding::applyLfoToOtherNote (const NoteData& note, const NoteLfo& lfoTemplate, double rate)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (store == nullptr)
         return 0;

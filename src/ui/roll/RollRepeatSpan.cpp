@@ -1,7 +1,13 @@
+#include "ui/roll/RollRepeatSpan.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollRepeatSpanPainter.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollViewport.h"
 
 #include <cmath>
 
@@ -15,45 +21,55 @@ namespace
 constexpr int maxRepeatCopies = 64;
 } // namespace
 
+double RollRepeatSpan::gridStepBeats() const
+{
+    return ctx.snapping.getStepBeats (ctx.viewport.getPixelsPerBeat(), ctx.snapping.getBeatsPerBar());
+}
+
+int RollRepeatSpan::gridDivisionsPerBeat() const
+{
+    return ctx.snapping.getDivisionsPerBeat (ctx.viewport.getPixelsPerBeat());
+}
+
 double RollRepeatSpan::snapDownToGridLine (double x) const
 {
-    const int division = roll.getSnapping().getGridDivisionChoice();
+    const int division = ctx.snapping.getGridDivisionChoice();
 
-    if (roll.getSnapping().isDottedGrid() && division > 0)
+    if (ctx.snapping.isDottedGrid() && division > 0)
     {
         const double step = 1.5 / std::pow (2.0, division - 1);
-        const double bar = roll.getSnapping().getTimeSigNumerator() * 4.0 / roll.getSnapping().getTimeSigDenominator();
+        const double bar = ctx.snapping.getTimeSigNumerator() * 4.0 / ctx.snapping.getTimeSigDenominator();
         const double k = std::floor (x / bar + 1.0e-9);
         return std::max (std::floor ((x - k * bar) / step + 1.0e-6), 0.0) * step + k * bar;
     }
 
-    const double g = roll.getGridStepBeats();
+    const double g = gridStepBeats();
     return g <= 0.0 ? x : std::floor (x / g + 1.0e-6) * g;
 }
 
 double RollRepeatSpan::snapUpToGridLine (double x) const
 {
-    const int division = roll.getSnapping().getGridDivisionChoice();
+    const int division = ctx.snapping.getGridDivisionChoice();
 
-    if (roll.getSnapping().isDottedGrid() && division > 0)
+    if (ctx.snapping.isDottedGrid() && division > 0)
     {
         const double step = 1.5 / std::pow (2.0, division - 1);
-        const double bar = roll.getSnapping().getTimeSigNumerator() * 4.0 / roll.getSnapping().getTimeSigDenominator();
+        const double bar = ctx.snapping.getTimeSigNumerator() * 4.0 / ctx.snapping.getTimeSigDenominator();
         const double s = std::floor (x / bar) * bar;
         return std::min (s + std::ceil ((x - s) / step - 1.0e-6) * step, s + bar);
     }
 
-    const double g = roll.getGridStepBeats();
+    const double g = gridStepBeats();
     return g <= 0.0 ? x : std::ceil (x / g - 1.0e-6) * g;
 }
 
 void RollRepeatSpan::syncRepeatSpan()
 {
-    std::vector<int> ids (roll.getSelection().getNoteIds().begin(), roll.getSelection().getNoteIds().end());
+    std::vector<int> ids (ctx.selection.getNoteIds().begin(), ctx.selection.getNoteIds().end());
     double a = 1.0e9, b = -1.0e9;
 
-    for (const auto& note : roll.getDocument().notes)
-        if (roll.getSelection().containsNote (note.id))
+    for (const auto& note : ctx.document.notes)
+        if (ctx.selection.containsNote (note.id))
         {
             a = std::min (a, note.start);
             b = std::max (b, note.start + note.length);
@@ -61,9 +77,9 @@ void RollRepeatSpan::syncRepeatSpan()
 
     const auto fit = [this] (double lo, double hi)
     {
-        if (roll.getSnapping().isTimeSnapEnabled())
+        if (ctx.snapping.isTimeSnapEnabled())
         {
-            const double tolerance = std::max (roll.getGridStepBeats(), 1.0e-6) * 0.25;
+            const double tolerance = std::max (gridStepBeats(), 1.0e-6) * 0.25;
 
             const double startUp = snapUpToGridLine (lo), startDown = snapDownToGridLine (lo);
             double start = (startUp - lo <= tolerance && startUp - lo < lo - startDown) ? startUp : startDown;
@@ -144,7 +160,7 @@ int RollRepeatSpan::repeatSpanCopiesBefore() const
 
 bool RollRepeatSpan::pressRepeatSpan (const juce::MouseEvent& e)
 {
-    auto& spanDrag = roll.getGesture().repeatSpanDrag();
+    auto& spanDrag = gesture.repeatSpanDrag();
 
     if (! e.mods.isLeftButtonDown() || e.mods.isRightButtonDown())
         return false;
@@ -157,38 +173,37 @@ bool RollRepeatSpan::pressRepeatSpan (const juce::MouseEvent& e)
     spanDrag.part = part;
     spanDrag.pendingCopies = 0;
     spanDrag.pressX = e.position.x;
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 
 bool RollRepeatSpan::dragRepeatSpan (const juce::MouseEvent& e)
 {
-    auto& spanDrag = roll.getGesture().repeatSpanDrag();
+    auto& spanDrag = gesture.repeatSpanDrag();
 
     if (spanDrag.part == 0)
         return false;
 
     if (spanDrag.part == 3)
     {
-        const float w =
-            std::max (roll.getViewport().getPixelsPerBeat() * (float) (repeatSpanEnd - repeatSpanStart), 8.0f);
+        const float w = std::max (ctx.viewport.getPixelsPerBeat() * (float) (repeatSpanEnd - repeatSpanStart), 8.0f);
         int n = (int) std::floor ((e.position.x - spanDrag.pressX) / w + 0.5f);
         n = std::min (std::max (n, -repeatSpanCopiesBefore()), maxRepeatCopies);
         spanDrag.pendingCopies = n;
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return true;
     }
 
-    const bool free = e.mods.isAltDown() || ! roll.getSnapping().isTimeSnapEnabled();
+    const bool free = e.mods.isAltDown() || ! ctx.snapping.isTimeSnapEnabled();
     double minimum = 0.0625;
 
     if (! free)
     {
-        const int divisions = roll.getGridDivisionsPerBeat();
-        minimum = divisions > 0 ? 1.0 / divisions : roll.getBeatsPerBar();
+        const int divisions = gridDivisionsPerBeat();
+        minimum = divisions > 0 ? 1.0 / divisions : ctx.snapping.getBeatsPerBar();
     }
 
-    const double beat = std::max (0.0, roll.snapBeat (roll.getViewport().xToBeat (e.position.x), e.mods.isAltDown()));
+    const double beat = std::max (0.0, ctx.snapBeat (ctx.viewport.xToBeat (e.position.x), e.mods.isAltDown()));
     repeatSpanAuto = false;
 
     if (spanDrag.part == 1)
@@ -196,13 +211,13 @@ bool RollRepeatSpan::dragRepeatSpan (const juce::MouseEvent& e)
     else
         repeatSpanEnd = std::max (repeatSpanStart + minimum, beat);
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 
 bool RollRepeatSpan::releaseRepeatSpan (const juce::MouseEvent& e)
 {
-    auto& spanDrag = roll.getGesture().repeatSpanDrag();
+    auto& spanDrag = gesture.repeatSpanDrag();
 
     if (spanDrag.part == 0)
         return false;
@@ -215,15 +230,15 @@ bool RollRepeatSpan::releaseRepeatSpan (const juce::MouseEvent& e)
     if (part == 3)
     {
         makeRepeatCopies (d < 4 ? 1 : spanDrag.pendingCopies);
-        roll.notifyTutorialAction ("repeat");
+        canvas.repeatSpanTutorialAction ("repeat");
     }
     else if (d > 3)
     {
-        roll.notifyTutorialAction ("repeatspan");
+        canvas.repeatSpanTutorialAction ("repeatspan");
     }
 
     spanDrag.pendingCopies = 0;
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 
@@ -232,7 +247,7 @@ void RollRepeatSpan::makeRepeatCopies (int n)
 {
     const double length = repeatSpanEnd - repeatSpanStart;
 
-    if (roll.getDocument().getStore() == nullptr || repeatSpanNoteIds.empty() || length <= 0.0)
+    if (ctx.document.getStore() == nullptr || repeatSpanNoteIds.empty() || length <= 0.0)
         return;
 
     if (n < 0)
@@ -243,35 +258,35 @@ void RollRepeatSpan::makeRepeatCopies (int n)
 
     std::vector<NoteData> sources;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
         if (std::binary_search (repeatSpanNoteIds.begin(), repeatSpanNoteIds.end(), note.id))
             sources.push_back (note);
 
     if (sources.empty())
         return;
 
-    roll.getDocument().getStore()->pushUndoState();
+    ctx.document.getStore()->pushUndoState();
     const double shift = n > 0 ? length : -length;
     const int count = std::abs (n);
     std::vector<int> lastCopy;
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
 
         for (int i = 1; i <= count; ++i)
         {
             // Each copy gets its own attach keys, tied only within the copy
             NoteRemapContext context;
-            context.store = roll.getDocument().getStore();
+            context.store = ctx.document.getStore();
             context.inPlace = true;
             lastCopy.clear();
 
             for (const auto& source : sources)
             {
-                NoteData copy = NoteEdits::takeNote (*roll.getDocument().getStore(), source);
+                NoteData copy = NoteEdits::takeNote (*ctx.document.getStore(), source);
                 remapNoteLinkIds (context, copy);
                 copy.start = std::max (0.0, source.start + i * shift);
-                const int id = roll.getDocument().getStore()->addNote (copy);
+                const int id = ctx.document.getStore()->addNote (copy);
 
                 if (id >= 0)
                     lastCopy.push_back (id);
@@ -280,10 +295,10 @@ void RollRepeatSpan::makeRepeatCopies (int n)
     }
 
     std::sort (lastCopy.begin(), lastCopy.end());
-    roll.getSelection().setNoteIds (std::set<int> (lastCopy.begin(), lastCopy.end()));
-    roll.getSelection().setPrimaryId (lastCopy.empty() ? -1 : lastCopy.front());
-    roll.getSelection().clearCurveParts();
-    roll.syncNotesFromStore();
+    ctx.selection.setNoteIds (std::set<int> (lastCopy.begin(), lastCopy.end()));
+    ctx.selection.setPrimaryId (lastCopy.empty() ? -1 : lastCopy.front());
+    ctx.selection.clearCurveParts();
+    ctx.document.syncNotesFromStore();
 
     repeatSpanNoteIds = lastCopy;
     const double moved = count * shift;
@@ -291,7 +306,7 @@ void RollRepeatSpan::makeRepeatCopies (int n)
     repeatSpanEnd += moved;
     repeatSpanContentStart += moved;
     repeatSpanContentEnd += moved;
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
 //==============================================================================
@@ -306,16 +321,16 @@ void RollRepeatSpan::drawRepeatSpan (juce::Graphics& g)
     span.end = repeatSpanEnd;
     span.contentStart = repeatSpanContentStart;
     span.contentEnd = repeatSpanContentEnd;
-    span.shown = ! repeatSpanNoteIds.empty() && ! roll.getSelection().getNoteIds().empty();
-    span.dragPart = roll.getGesture().repeatSpanDrag().part;
+    span.shown = ! repeatSpanNoteIds.empty() && ! ctx.selection.getNoteIds().empty();
+    span.dragPart = gesture.repeatSpanDrag().part;
     span.hoverPart = repeatSpanHoverPart;
-    span.pendingCopies = roll.getGesture().repeatSpanDrag().pendingCopies;
+    span.pendingCopies = gesture.repeatSpanDrag().pendingCopies;
 
     bool any = false;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
     {
-        if (! roll.getSelection().containsNote (note.id))
+        if (! ctx.selection.containsNote (note.id))
             continue;
 
         double low = note.exactPitch(), high = low;
@@ -337,18 +352,18 @@ void RollRepeatSpan::drawRepeatSpan (juce::Graphics& g)
 
     const auto ghosts = [this] (juce::Graphics& ghostGraphics, double shift)
     {
-        for (const auto& note : roll.getDocument().notes)
+        for (const auto& note : ctx.document.notes)
         {
             if (! std::binary_search (repeatSpanNoteIds.begin(), repeatSpanNoteIds.end(), note.id))
                 continue;
 
             auto copy = note;
             copy.start += shift;
-            roll.drawNote (ghostGraphics, copy, false);
+            canvas.repeatSpanDrawNote (ghostGraphics, copy, false);
         }
     };
 
-    const auto rects = RollRepeatSpanPainter::paint (g, roll.getViewport(), span, ghosts);
+    const auto rects = RollRepeatSpanPainter::paint (g, ctx.viewport, span, ghosts);
     repeatSpanDuplicateRect = rects.duplicateButton;
     repeatSpanStartHandleRect = rects.startHandle;
     repeatSpanEndHandleRect = rects.endHandle;

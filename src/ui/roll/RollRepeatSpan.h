@@ -3,8 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "model/notes/NoteData.h"
-#include "ui/roll/RollSelection.h"
-#include "ui/roll/RollViewport.h"
+#include "ui/roll/RollContext.h"
 
 #include <array>
 #include <cstdint>
@@ -17,18 +16,38 @@
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+class RollGesture;
+
+/**
+    What the repeat span asks of the canvas beyond its services: the note painter for its ghost copies and the
+    tutorial's hook. The canvas implements it. Message thread only.
+*/
+class RollRepeatSpanCanvas
+{
+public:
+    virtual ~RollRepeatSpanCanvas() = default;
+
+    /** Paints one note as the canvas paints its notes. */
+    virtual void repeatSpanDrawNote (juce::Graphics& g, const NoteData& note, bool selected) = 0;
+
+    /** Tells the tutorial an action was done. */
+    virtual void repeatSpanTutorialAction (const juce::String& action) = 0;
+};
 
 /**
     The repeat span: a time range around the selection with a handle at each end and a duplicate button. Keeps
     the span, the notes it holds and the rectangles its painter drew; presses, drags and releases on it, and the
-    copies it makes. Message thread only.
+    copies it makes. It edits the context's document and selection; its drag is the gesture's. Message thread
+    only.
 */
 class RollRepeatSpan
 {
 public:
-    explicit RollRepeatSpan (PianoRollEditor& owner) noexcept
-        : roll (owner)
+    /** The context, the gesture state and the canvas side must outlive it. */
+    RollRepeatSpan (const RollContext& context, RollGesture& gestureState, RollRepeatSpanCanvas& canvasSide) noexcept
+        : ctx (context)
+        , gesture (gestureState)
+        , canvas (canvasSide)
     {
     }
 
@@ -61,7 +80,13 @@ public:
     void drawRepeatSpan (juce::Graphics& g);
 
 private:
-    PianoRollEditor& roll;
+    /** The grid's step in beats and its divisions per beat at the view's zoom. */
+    double gridStepBeats() const;
+    int gridDivisionsPerBeat() const;
+
+    const RollContext ctx;
+    RollGesture& gesture;
+    RollRepeatSpanCanvas& canvas;
 
     JUCE_DECLARE_NON_COPYABLE (RollRepeatSpan)
 };

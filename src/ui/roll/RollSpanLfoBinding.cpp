@@ -4,10 +4,14 @@
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollLfoBindingCanvas.h"
+#include "ui/roll/RollLfoDialogSync.h"
 #include "ui/roll/RollLfoSpanScale.h"
+#include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollPitchLfoBinding.h"
-#include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/tools/LFODialog.h"
 
 #include <algorithm>
@@ -172,14 +176,11 @@ void followWrittenAnchors (LfoSpanEdit& edit, const std::vector<Record>& list, c
 } // namespace
 
 //==============================================================================
-bool RollSpanLfoBinding::isActive() const noexcept
-{
-    return lfoSpanEdit.active && roll.getToolWindows().lfoWindow != nullptr;
-}
+bool RollSpanLfoBinding::isActive() const noexcept { return lfoSpanEdit.active && windows.lfoWindow != nullptr; }
 
 bool RollSpanLfoBinding::readSpanBasePoints (CurvePointList& out) const
 {
-    const auto* store = roll.getNoteSequence();
+    const auto* store = ctx.document.getStore();
 
     if (store == nullptr)
         return false;
@@ -206,7 +207,7 @@ bool RollSpanLfoBinding::readSpanBasePoints (CurvePointList& out) const
 
 void RollSpanLfoBinding::setLfoDialogBaseCurve()
 {
-    auto* window = roll.getToolWindows().lfoWindow.get();
+    auto* window = windows.lfoWindow.get();
     CurvePointList q;
 
     if (! isActive() || window == nullptr || ! readSpanBasePoints (q))
@@ -239,7 +240,7 @@ void RollSpanLfoBinding::setLfoDialogBaseCurve()
 void RollSpanLfoBinding::refreshSpanLfoAnchors()
 {
     auto& e = lfoSpanEdit;
-    const auto* store = roll.getNoteSequence();
+    const auto* store = ctx.document.getStore();
     CurvePointList q;
 
     if (! e.previewWritten || store == nullptr || ! readSpanBasePoints (q))
@@ -258,7 +259,7 @@ void RollSpanLfoBinding::refreshSpanLfoAnchors()
 
 void RollSpanLfoBinding::previewLfoEdit()
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (! isActive() || store == nullptr)
         return;
@@ -271,7 +272,7 @@ void RollSpanLfoBinding::previewLfoEdit()
         return;
 
     const bool spanValid = 0 <= e.spanStart && e.spanStart < e.spanEnd && e.spanEnd < (int) q.size();
-    const auto settings = roll.getToolLaunchers().getPitchLfo().lfoFromDialog();
+    const auto settings = pitchLfo.lfoFromDialog();
 
     if (e.onCcLane)
     {
@@ -292,7 +293,7 @@ void RollSpanLfoBinding::previewLfoEdit()
         }
 
         store->getCCLanes().setLaneLfoRegions (e.laneId, std::move (list));
-        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
+        ctx.document.ccLanes = store->getCCLanes().copyLanes();
         e.lanesVersion = store->getCCLanes().getLaneVersion();
     }
     else
@@ -324,7 +325,7 @@ void RollSpanLfoBinding::previewLfoEdit()
 
 void RollSpanLfoBinding::revertSpanLfoPreview()
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
     auto& e = lfoSpanEdit;
     CurvePointList q;
 
@@ -339,7 +340,7 @@ void RollSpanLfoBinding::revertSpanLfoPreview()
                 store->getCCLanes().setLaneLfoRegions (
                     e.laneId,
                     takeBackPreview (std::move (lane.regions), e.previewWritten, e.writtenLane, e.displacedLane, q));
-                roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
+                ctx.document.ccLanes = store->getCCLanes().copyLanes();
             }
         }
         else if (const auto note = NoteEdits::findNote (*store, e.noteId))
@@ -355,7 +356,7 @@ void RollSpanLfoBinding::revertSpanLfoPreview()
 
 int RollSpanLfoBinding::applySpanLfo()
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (! isActive() || store == nullptr)
         return -1;
@@ -382,7 +383,7 @@ int RollSpanLfoBinding::applySpanLfo()
         store->pushUndoState();
         const int index = (int) lane.regions.size() - 1;
         store->getCCLanes().setLaneLfoRegions (e.laneId, std::move (lane.regions));
-        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
+        ctx.document.ccLanes = store->getCCLanes().copyLanes();
         return index;
     }
 
@@ -399,8 +400,8 @@ int RollSpanLfoBinding::applySpanLfo()
 
 void RollSpanLfoBinding::syncSpanLfoDialog()
 {
-    auto* window = roll.getToolWindows().lfoWindow.get();
-    const auto* store = roll.getNoteSequence();
+    auto* window = windows.lfoWindow.get();
+    const auto* store = ctx.document.getStore();
     auto& e = lfoSpanEdit;
 
     if (! isActive() || window == nullptr || store == nullptr)
@@ -440,13 +441,11 @@ void RollSpanLfoBinding::syncSpanLfoDialog()
 //==============================================================================
 void RollSpanLfoBinding::showLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex)
 {
-    auto& windows = roll.getToolWindows();
-
     if (windows.lfoWindow != nullptr && windows.lfoWindow->onCancel)
         windows.lfoWindow->onCancel();
 
-    roll.syncNotesFromStore();
-    const auto* store = roll.getNoteSequence();
+    ctx.document.syncNotesFromStore();
+    const auto* store = ctx.document.getStore();
     const auto note = store != nullptr ? NoteEdits::findNote (*store, noteId) : std::nullopt;
 
     if (! note || startIndex < 0)
@@ -485,12 +484,10 @@ void RollSpanLfoBinding::showLfoDialogForExpression (int noteId, int curve, int 
 
 void RollSpanLfoBinding::showLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex)
 {
-    auto& windows = roll.getToolWindows();
-
     if (windows.lfoWindow != nullptr && windows.lfoWindow->onCancel)
         windows.lfoWindow->onCancel();
 
-    const auto* store = roll.getNoteSequence();
+    const auto* store = ctx.document.getStore();
     CCAutomationLane lane;
 
     if (store == nullptr || ! store->getCCLanes().getLane (laneId, lane) || startIndex < 0)
@@ -527,8 +524,6 @@ void RollSpanLfoBinding::showLfoDialogForCcLane (int laneId, int startIndex, int
 
 void RollSpanLfoBinding::openWindow (double noteBeats, const NoteLfo* edited)
 {
-    auto& windows = roll.getToolWindows();
-
     // The old window goes at once: a span window has no note of its own
     windows.lfoWindow.reset();
     windows.lfoWindow = std::make_unique<LFODialog>();
@@ -537,7 +532,7 @@ void RollSpanLfoBinding::openWindow (double noteBeats, const NoteLfo* edited)
     window.hideKeepFixed();
     window.disableFollowMode();
     window.setNoteBeats (noteBeats);
-    window.setTempo (tempoFollowedBy (roll.getRollHost()));
+    window.setTempo (tempoFollowedBy (ctx.rollHost));
 
     if (edited != nullptr)
         window.setLfo (*edited);
@@ -550,16 +545,16 @@ void RollSpanLfoBinding::openWindow (double noteBeats, const NoteLfo* edited)
         if (! isActive())
             return;
 
-        if (auto* store = roll.getNoteSequence())
+        if (auto* store = ctx.document.getStore())
         {
             NoteSequence::ScopedBatch batch (*store);
             previewLfoEdit();
         }
 
         if (! lfoSpanEdit.onCcLane)
-            roll.syncNotesFromStore();
+            ctx.document.syncNotesFromStore();
 
-        roll.repaint();
+        ctx.services.repaintCanvas();
     };
 
     if (lfoSpanEdit.onCcLane)
@@ -577,10 +572,8 @@ void RollSpanLfoBinding::openWindow (double noteBeats, const NoteLfo* edited)
 
     window.onCancel = [this] { cancel(); };
 
-    roll.addAndMakeVisible (window);
+    canvas.lfoShowWindow (window);
     window.toFront (false);
-    window.setBounds (RollToolLaunchers::placeBottomRight (roll.getWidth(), roll.getHeight(), window.scaledWidth(),
-                                                           window.scaledHeight()));
 
     // The first preview
     window.updateReadouts();
@@ -589,19 +582,18 @@ void RollSpanLfoBinding::openWindow (double noteBeats, const NoteLfo* edited)
 //==============================================================================
 void RollSpanLfoBinding::closeLfoDialog()
 {
-    auto& windows = roll.getToolWindows();
     lfoSpanEdit = {};
 
     if (windows.lfoWindow != nullptr)
         windows.lfoWindow->setVisible (false);
 
-    roll.closeToolWindow (windows.lfoWindow);
+    canvas.lfoCloseWindow (windows.lfoWindow);
 }
 
 void RollSpanLfoBinding::finishExpression (int noteId, bool updateGroup)
 {
-    auto* store = roll.getNoteSequence();
-    roll.syncNotesFromStore();
+    auto* store = ctx.document.getStore();
+    ctx.document.syncNotesFromStore();
 
     if (store != nullptr)
     {
@@ -611,25 +603,25 @@ void RollSpanLfoBinding::finishExpression (int noteId, bool updateGroup)
             NoteEdits::updateStackGroup (*store, noteId);
     }
 
-    roll.syncNotesFromStore();
-    roll.repaint();
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
 }
 
 void RollSpanLfoBinding::finishLane (int laneId)
 {
-    if (auto* store = roll.getNoteSequence())
+    if (auto* store = ctx.document.getStore())
     {
         store->getCCLanes().findLaneForEdit (laneId, [] (CCAutomationLane& lane) { rebakeLaneLfoRegions (lane); });
         store->getCCLanes().publishLanesIfChanged();
-        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
+        ctx.document.ccLanes = store->getCCLanes().copyLanes();
     }
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
 void RollSpanLfoBinding::applyExpression (bool bake)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
     const int noteId = lfoSpanEdit.noteId;
 
     if (store == nullptr)
@@ -639,7 +631,7 @@ void RollSpanLfoBinding::applyExpression (bool bake)
         NoteSequence::ScopedBatch batch (*store);
         const int index = applySpanLfo();
         closeLfoDialog();
-        roll.syncNotesFromStore();
+        ctx.document.syncNotesFromStore();
         NoteEdits::refreshExprLfos (*store, noteId);
 
         if (bake && index >= 0)
@@ -649,16 +641,16 @@ void RollSpanLfoBinding::applyExpression (bool bake)
         NoteEdits::updateStackGroup (*store, noteId);
     }
 
-    auto& state = roll.getMenuState();
+    auto& state = ctx.menus;
     state.exprPointSelection.clear();
     state.exprPointOwner = -1;
-    roll.syncNotesFromStore();
-    roll.repaint();
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
 }
 
 void RollSpanLfoBinding::deleteExpression()
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
     const int noteId = lfoSpanEdit.noteId;
     const int index = lfoSpanEdit.editIndex;
 
@@ -683,7 +675,7 @@ void RollSpanLfoBinding::deleteExpression()
 
 void RollSpanLfoBinding::applyLane (bool bake)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
     const int laneId = lfoSpanEdit.laneId;
 
     if (store == nullptr)
@@ -704,16 +696,16 @@ void RollSpanLfoBinding::applyLane (bool bake)
         store->getCCLanes().publishLanesIfChanged();
     }
 
-    roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
-    auto& state = roll.getMenuState();
+    ctx.document.ccLanes = store->getCCLanes().copyLanes();
+    auto& state = ctx.menus;
     state.lanePointSelection.clear();
     state.lanePointOwner = -1;
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
 void RollSpanLfoBinding::deleteLane()
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
     const int laneId = lfoSpanEdit.laneId;
     const int index = lfoSpanEdit.editIndex;
 
@@ -735,13 +727,13 @@ void RollSpanLfoBinding::deleteLane()
     }
 
     closeLfoDialog();
-    roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
-    roll.repaint();
+    ctx.document.ccLanes = store->getCCLanes().copyLanes();
+    ctx.services.repaintCanvas();
 }
 
 void RollSpanLfoBinding::cancel()
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
     const bool onLane = lfoSpanEdit.onCcLane;
     const int noteId = lfoSpanEdit.noteId, laneId = lfoSpanEdit.laneId;
 

@@ -2,6 +2,7 @@
 
 #include "model/notes/CCAutomationLane.h"
 #include "model/notes/NoteData.h"
+#include "ui/roll/RollContext.h"
 
 #include <cstdint>
 #include <vector>
@@ -11,7 +12,9 @@
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+class RollLfoBindingCanvas;
+class RollPitchLfoBinding;
+struct RollToolWindows;
 
 /** A lane LFO of a note taken out of its list while the LFO window's preview stands, with its old index. */
 struct DisplacedExprLfo
@@ -58,12 +61,20 @@ struct LfoSpanEdit
 
     An edit elsewhere that removes or changes the written record ends the preview silently: later previews only
     put the kept-aside records back.
+
+    It edits the context's document; the window lives in the tool windows' LFO slot, reads its LFO through the
+    pitch binding and is shown and closed through the canvas side.
 */
 class RollSpanLfoBinding
 {
 public:
-    explicit RollSpanLfoBinding (PianoRollEditor& owner) noexcept
-        : roll (owner)
+    /** The context, the tool windows, the pitch binding and the canvas side must outlive it. */
+    RollSpanLfoBinding (const RollContext& context, RollToolWindows& toolWindows, const RollPitchLfoBinding& pitch,
+                        RollLfoBindingCanvas& canvasSide) noexcept
+        : ctx (context)
+        , windows (toolWindows)
+        , pitchLfo (pitch)
+        , canvas (canvasSide)
     {
     }
 
@@ -114,7 +125,10 @@ private:
     void applyLane (bool bake);
     void deleteLane();
 
-    PianoRollEditor& roll;
+    const RollContext ctx;
+    RollToolWindows& windows;
+    const RollPitchLfoBinding& pitchLfo;
+    RollLfoBindingCanvas& canvas;
     LfoSpanEdit lfoSpanEdit;
 };
 

@@ -4,10 +4,8 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
-#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
-#include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/tools/ArpDialog.h"
 #include "ui/tools/ExpressionToolDialog.h"
@@ -24,15 +22,11 @@ namespace velmora::ui
 
 //==============================================================================
 RollToolLaunchers::RollToolLaunchers (const RollContext& context, RollToolWindows& windows,
-                                      juce::Component& canvasComponent, RollToolLauncherCanvas& canvasHooks,
-                                      std::unique_ptr<RollPitchLfoBinding> pitchLfoBinding,
-                                      std::unique_ptr<RollSpanLfoBinding> spanLfoBinding)
+                                      juce::Component& canvasComponent, RollToolLauncherCanvas& canvasHooks)
     : ctx (context)
     , toolWindows (windows)
     , canvas (canvasComponent)
     , canvasSide (canvasHooks)
-    , pitchLfo (std::move (pitchLfoBinding))
-    , spanLfo (std::move (spanLfoBinding))
 {
 }
 
@@ -168,11 +162,7 @@ void RollToolLaunchers::cancelOpenTools()
     if (windows.grooveWindow != nullptr)
         cancelGroove();
 
-    if (pitchLfo != nullptr && pitchLfo->isOpenOnPitch())
-        pitchLfo->cancel();
-
-    if (spanLfo != nullptr && spanLfo->isActive())
-        spanLfo->cancel();
+    canvasSide.launcherCancelLfoBindings();
 }
 
 //==============================================================================

@@ -28,6 +28,9 @@ public:
 
     /** The CC lane whose points travel with the notes ("Lock to notes" of the expression panel); -1 for none. */
     virtual int launcherLaneFollowingNotes() const = 0;
+
+    /** Cancels the LFO windows' bindings the canvas holds, with the launchers' own tools. */
+    virtual void launcherCancelLfoBindings() {}
 };
 
 /**
@@ -45,11 +48,10 @@ class RollToolLaunchers
 {
 public:
     /** Edits the context's document and selection; opens its windows in the slots of windows, as children of the
-        canvas component; owns the two LFO windows' bindings (either may be null). The references must outlive it.
+        canvas component. The references must outlive it.
     */
     RollToolLaunchers (const RollContext& context, RollToolWindows& windows, juce::Component& canvasComponent,
-                       RollToolLauncherCanvas& canvasSide, std::unique_ptr<RollPitchLfoBinding> pitchLfoBinding,
-                       std::unique_ptr<RollSpanLfoBinding> spanLfoBinding);
+                       RollToolLauncherCanvas& canvasSide);
     ~RollToolLaunchers();
 
     /** With the Expression tool open and visible: shows "<name> waits while Expression is open" and says yes. */
@@ -83,12 +85,9 @@ public:
     */
     bool routeUndoToOpenTool (bool redo);
 
-    /** The LFO window on a span of a note's pitch. */
-    RollPitchLfoBinding& getPitchLfo() noexcept { return *pitchLfo; }
-    /** The LFO window on a span of an expression curve or a CC lane. */
-    RollSpanLfoBinding& getSpanLfo() noexcept { return *spanLfo; }
-
-    /** Cancels every open tool of this part: previews taken back, kept notes written back, windows closed. */
+    /** Cancels every open tool of this part and the LFO window's bindings: previews taken back, kept notes written
+        back, windows closed.
+    */
     void cancelOpenTools();
 
     //==============================================================================
@@ -157,8 +156,6 @@ private:
     RollToolWindows& toolWindows;
     juce::Component& canvas;
     RollToolLauncherCanvas& canvasSide;
-    std::unique_ptr<RollPitchLfoBinding> pitchLfo;
-    std::unique_ptr<RollSpanLfoBinding> spanLfo;
 
     // Arp
     std::vector<KeptNote> arpSourceNotes;

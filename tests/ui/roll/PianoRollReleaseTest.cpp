@@ -7,6 +7,7 @@
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollRepeatSpan.h"
 
 #include <gtest/gtest.h>
 
@@ -374,15 +375,15 @@ TEST_F (PianoRollReleaseFixture, DuplicateButtonCopiesTheSpanAndTheSpanMovesOnto
     const int a = addNote (60, 0.0, 2.0);
     const int b = addNote (64, 2.0, 2.0);
     roll.getSelection().setNoteIds ({ a, b });
-    roll.repeatSpan.syncRepeatSpan();
-    ASSERT_DOUBLE_EQ (roll.repeatSpan.repeatSpanStart, 0.0);
-    ASSERT_DOUBLE_EQ (roll.repeatSpan.repeatSpanEnd, 4.0);
+    roll.getRepeatSpan().syncRepeatSpan();
+    ASSERT_DOUBLE_EQ (roll.getRepeatSpan().repeatSpanStart, 0.0);
+    ASSERT_DOUBLE_EQ (roll.getRepeatSpan().repeatSpanEnd, 4.0);
     const auto before = shapesOf (store);
 
     // A click on the button (the painter stores its rectangle)
-    roll.repeatSpan.repeatSpanDuplicateRect = { 300.0f, 100.0f, 20.0f, 20.0f };
+    roll.getRepeatSpan().repeatSpanDuplicateRect = { 300.0f, 100.0f, 20.0f, 20.0f };
     const juce::Point<float> button { 310.0f, 110.0f };
-    ASSERT_TRUE (roll.repeatSpan.pressRepeatSpan (mouseEvent (roll, button, button, left)));
+    ASSERT_TRUE (roll.getRepeatSpan().pressRepeatSpan (mouseEvent (roll, button, button, left)));
     roll.mouseUp (mouseEvent (roll, button, button.translated (3.0f, 0.0f), 0));
 
     const auto after = shapesOf (store);
@@ -391,8 +392,8 @@ TEST_F (PianoRollReleaseFixture, DuplicateButtonCopiesTheSpanAndTheSpanMovesOnto
     EXPECT_TRUE ((after[3] == NoteShape { 64, 6.0, 2.0 }));
     EXPECT_EQ (roll.getSelection().getNoteIds().size(), 2u);
     EXPECT_EQ (roll.getSelection().getNoteIds().count (a), 0u);
-    EXPECT_DOUBLE_EQ (roll.repeatSpan.repeatSpanStart, 4.0);
-    EXPECT_DOUBLE_EQ (roll.repeatSpan.repeatSpanEnd, 8.0);
+    EXPECT_DOUBLE_EQ (roll.getRepeatSpan().repeatSpanStart, 4.0);
+    EXPECT_DOUBLE_EQ (roll.getRepeatSpan().repeatSpanEnd, 8.0);
     expectUndoRestores (before, 0, 1);
 }
 
@@ -401,32 +402,32 @@ TEST_F (PianoRollReleaseFixture, WidenedSpanLeavesAGapAndCopiesBeforeStopAtBeatZ
     roll.getSnapping().setGridDivision (3, false, false);
     const int a = addNote (60, 6.0, 2.0);
     roll.getSelection().setNoteIds ({ a });
-    roll.repeatSpan.syncRepeatSpan();
-    ASSERT_DOUBLE_EQ (roll.repeatSpan.repeatSpanStart, 6.0);
-    ASSERT_DOUBLE_EQ (roll.repeatSpan.repeatSpanEnd, 8.0);
-    EXPECT_EQ (roll.repeatSpan.repeatSpanCopiesBefore(), 3);
+    roll.getRepeatSpan().syncRepeatSpan();
+    ASSERT_DOUBLE_EQ (roll.getRepeatSpan().repeatSpanStart, 6.0);
+    ASSERT_DOUBLE_EQ (roll.getRepeatSpan().repeatSpanEnd, 8.0);
+    EXPECT_EQ (roll.getRepeatSpan().repeatSpanCopiesBefore(), 3);
 
-    roll.repeatSpan.makeRepeatCopies (-10);
+    roll.getRepeatSpan().makeRepeatCopies (-10);
     EXPECT_EQ (NoteEdits::noteCount (store), 4);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
     // Three copies before: the last one at beat 0, and the span stands on it
-    EXPECT_DOUBLE_EQ (roll.repeatSpan.repeatSpanStart, 0.0);
+    EXPECT_DOUBLE_EQ (roll.getRepeatSpan().repeatSpanStart, 0.0);
 
     // Dragging the end handle one beat wider makes copies start every 3 beats
     store.undo();
     roll.syncNotesFromStore();
     roll.getSelection().setNoteIds ({ a });
-    roll.repeatSpan.syncRepeatSpan();
-    roll.repeatSpan.repeatSpanEndHandleRect = { 400.0f, 100.0f, 6.0f, 20.0f };
+    roll.getRepeatSpan().syncRepeatSpan();
+    roll.getRepeatSpan().repeatSpanEndHandleRect = { 400.0f, 100.0f, 6.0f, 20.0f };
     const juce::Point<float> handle { 403.0f, 110.0f };
     const juce::Point<float> to { roll.getViewport().beatToX (9.0), 110.0f };
-    ASSERT_TRUE (roll.repeatSpan.pressRepeatSpan (mouseEvent (roll, handle, handle, left)));
-    roll.repeatSpan.dragRepeatSpan (mouseEvent (roll, handle, to, left));
+    ASSERT_TRUE (roll.getRepeatSpan().pressRepeatSpan (mouseEvent (roll, handle, handle, left)));
+    roll.getRepeatSpan().dragRepeatSpan (mouseEvent (roll, handle, to, left));
     roll.mouseUp (mouseEvent (roll, handle, to, 0));
-    ASSERT_DOUBLE_EQ (roll.repeatSpan.repeatSpanEnd, 9.0);
+    ASSERT_DOUBLE_EQ (roll.getRepeatSpan().repeatSpanEnd, 9.0);
 
-    roll.repeatSpan.makeRepeatCopies (1);
+    roll.getRepeatSpan().makeRepeatCopies (1);
     const auto shapes = shapesOf (store);
     ASSERT_EQ (shapes.size(), 2u);
     EXPECT_DOUBLE_EQ (shapes[1].start, 9.0);
@@ -445,9 +446,9 @@ TEST_F (PianoRollReleaseFixture, SpanFitsToNearbyGridLines)
         SCOPED_TRACE (start);
         NoteEdits::clearNotes (store);
         roll.getSelection().setNoteIds ({ addNote (60, start, 1.5) });
-        roll.repeatSpan.repeatSpanNoteIds.clear();
-        roll.repeatSpan.syncRepeatSpan();
-        EXPECT_NEAR (roll.repeatSpan.repeatSpanStart, expected, 1.0e-9);
+        roll.getRepeatSpan().repeatSpanNoteIds.clear();
+        roll.getRepeatSpan().syncRepeatSpan();
+        EXPECT_NEAR (roll.getRepeatSpan().repeatSpanStart, expected, 1.0e-9);
     }
 }
 
@@ -457,9 +458,9 @@ TEST_F (PianoRollReleaseFixture, CopiedLeadKeepsItsAttachedNotesTiedWithinEachCo
     const int follower = addNote (67, 0.0, 1.0);
     roll.getSelection().setNoteIds ({ lead, follower });
     roll.getLinkedNotes().attachSelectedNotesTo (lead, true);
-    roll.repeatSpan.syncRepeatSpan();
+    roll.getRepeatSpan().syncRepeatSpan();
 
-    roll.repeatSpan.makeRepeatCopies (2);
+    roll.getRepeatSpan().makeRepeatCopies (2);
 
     std::map<int, std::set<double>> startsByKey;
 

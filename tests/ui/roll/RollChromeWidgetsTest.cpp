@@ -5,6 +5,7 @@
 #include "ui/roll/RollLinkBadges.h"
 #include "ui/roll/RollModePills.h"
 #include "ui/roll/RollQuickActionRail.h"
+#include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRepeatSpanPainter.h"
 #include "ui/roll/RollToolButtons.h"
 
@@ -381,7 +382,7 @@ TEST_F (KnownViewFixture, ClearTransientMarksForgetsHoverAndRangeMarks)
     roll.transientMarkBeat = 4.0;
     roll.getHover().setPoint (3, 1);
     roll.getHover().setGripNearNoteId (3);
-    roll.repeatSpan.repeatSpanHoverPart = 2;
+    roll.getRepeatSpan().repeatSpanHoverPart = 2;
     roll.getQuickActionRail().setHoveredIndex (4);
 
     roll.clearTransientMarks();
@@ -389,7 +390,7 @@ TEST_F (KnownViewFixture, ClearTransientMarksForgetsHoverAndRangeMarks)
     EXPECT_DOUBLE_EQ (roll.transientMarkBeat, -1.0);
     EXPECT_EQ (roll.getHover().getPointNoteId(), -1);
     EXPECT_EQ (roll.getHover().getGripNearNoteId(), -1);
-    EXPECT_EQ (roll.repeatSpan.repeatSpanHoverPart, 0);
+    EXPECT_EQ (roll.getRepeatSpan().repeatSpanHoverPart, 0);
     EXPECT_EQ (roll.getQuickActionRail().getHoveredIndex(), -1);
 }
 
@@ -892,19 +893,19 @@ TEST_F (KnownViewFixture, RollStoresTheRepeatSpanRectanglesItDraws)
     };
 
     paintRoll();
-    EXPECT_TRUE (roll.repeatSpan.repeatSpanDuplicateRect.isEmpty());
+    EXPECT_TRUE (roll.getRepeatSpan().repeatSpanDuplicateRect.isEmpty());
 
     for (const auto& note : roll.getDocument().notes)
         roll.getSelection().selectNote (note.id);
 
     paintRoll();
-    EXPECT_FALSE (roll.repeatSpan.repeatSpanDuplicateRect.isEmpty());
-    EXPECT_EQ (roll.repeatSpan.repeatSpanPartAt (roll.repeatSpan.repeatSpanDuplicateRect.getCentre()), 3);
-    EXPECT_EQ (roll.repeatSpan.repeatSpanPartAt (roll.repeatSpan.repeatSpanStartHandleRect.getCentre()), 1);
-    EXPECT_FLOAT_EQ (roll.repeatSpan.repeatSpanStartHandleRect.getCentreX(), roll.getViewport().beatToX (2.0));
+    EXPECT_FALSE (roll.getRepeatSpan().repeatSpanDuplicateRect.isEmpty());
+    EXPECT_EQ (roll.getRepeatSpan().repeatSpanPartAt (roll.getRepeatSpan().repeatSpanDuplicateRect.getCentre()), 3);
+    EXPECT_EQ (roll.getRepeatSpan().repeatSpanPartAt (roll.getRepeatSpan().repeatSpanStartHandleRect.getCentre()), 1);
+    EXPECT_FLOAT_EQ (roll.getRepeatSpan().repeatSpanStartHandleRect.getCentreX(), roll.getViewport().beatToX (2.0));
 
     roll.getSelection().setNoteIds ({});
     paintRoll();
-    EXPECT_TRUE (roll.repeatSpan.repeatSpanDuplicateRect.isEmpty());
-    EXPECT_EQ (roll.repeatSpan.repeatSpanPartAt (roll.repeatSpan.repeatSpanDuplicateRect.getCentre()), 0);
+    EXPECT_TRUE (roll.getRepeatSpan().repeatSpanDuplicateRect.isEmpty());
+    EXPECT_EQ (roll.getRepeatSpan().repeatSpanPartAt (roll.getRepeatSpan().repeatSpanDuplicateRect.getCentre()), 0);
 }

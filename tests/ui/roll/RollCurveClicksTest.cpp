@@ -163,7 +163,7 @@ TEST_F (CurveClicksFixture, RightPressOnAPitchLfoRegionOpensItsMenuWhoseItemsEdi
         {
             // Edit opens the LFO window on this LFO; its Cancel leaves the note as it was
             ASSERT_NE (roll.getToolWindows().lfoWindow, nullptr);
-            EXPECT_EQ (roll.getToolLaunchers().getPitchLfo().getEditIndex(), 0);
+            EXPECT_EQ (roll.getPitchLfoBinding().getEditIndex(), 0);
             roll.getToolWindows().lfoWindow->onCancel();
             EXPECT_EQ (roll.getToolWindows().lfoWindow, nullptr);
         }

@@ -4,7 +4,6 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollPitchLfoBinding.h"
-#include "ui/roll/RollToolLaunchers.h"
 #include "ui/tools/LFODialog.h"
 
 #include <gtest/gtest.h>
@@ -138,7 +137,7 @@ TEST_F (LfoOverlayPressTest, TheShapeChipOpensTheWindowOnTheEditedLfo)
     const auto* window = roll.getToolWindows().lfoWindow.get();
     ASSERT_NE (window, nullptr);
     EXPECT_EQ (roll.getToolWindows().lfoNoteId, id);
-    EXPECT_EQ (roll.getToolLaunchers().getPitchLfo().getEditIndex(), 0);
+    EXPECT_EQ (roll.getPitchLfoBinding().getEditIndex(), 0);
     EXPECT_DOUBLE_EQ (window->getSettings().cycles, 2.0) << "the window shows the LFO";
     EXPECT_EQ (store.getNumUndoStates(), 0);
 

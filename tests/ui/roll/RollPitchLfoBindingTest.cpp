@@ -104,7 +104,7 @@ TEST_F (RollPitchLfoBindingTest, EveryEndingLeavesTheNoteAsItWasOrOneUndoStepBac
             case ToolRunEnding::relaunch:
                 roll->showLfoDialog (noteId, 1, 2);
                 ASSERT_NE (window(), nullptr);
-                EXPECT_EQ (roll->getToolLaunchers().getPitchLfo().getEditIndex(), 0) << "the existing LFO is edited";
+                EXPECT_EQ (roll->getPitchLfoBinding().getEditIndex(), 0) << "the existing LFO is edited";
                 window()->onCancel();
                 break;
             case ToolRunEnding::storeSwitch:
@@ -168,7 +168,7 @@ TEST_F (RollPitchLfoBindingTest, AResizedNoteKeepsTheDisplacedLfosAtTheirBeats)
     roll->showLfoDialog (noteId, 0, 2);
     ASSERT_NE (window(), nullptr);
     NoteEdits::resizeNote (store, noteId, 0.0, 8.0);
-    roll->followNoteInLfoDialog (noteId, 8.0);
+    roll->getPitchLfoBinding().followNoteInLfoDialog (noteId, 8.0);
     window()->onCancel();
     ASSERT_EQ (lfos().size(), 1u);
     EXPECT_DOUBLE_EQ (lfos()[0].t0, 0.25) << "beat 2 of the 8-beat note";
@@ -227,7 +227,7 @@ TEST_F (RollPitchLfoBindingTest, BakeWritesTheWaveIntoThePitchPointsInOneStepAnd
     EXPECT_TRUE (lfos().empty()) << "the baked LFO is gone and the one it displaced stays out";
     EXPECT_GT (NoteEdits::findNote (store, noteId)->pitchPoints.size(), pointsAtLaunch.size())
         << "the wave is in the points";
-    EXPECT_TRUE (roll->getToolLaunchers().getPitchLfo().hasLastLfo());
+    EXPECT_TRUE (roll->getPitchLfoBinding().hasLastLfo());
 
     // A 4-cycle LFO over the 4-beat note: one cycle per beat for the LFOs the roll adds later
     const auto& remembered = RollLfoEdit::rememberedLfo();
@@ -245,13 +245,13 @@ TEST_F (RollPitchLfoBindingTest, TheLfoMenuQuickSettingsAndNoteMenuOpenTheWindow
     // The pitch LFO menu's Edit: on the LFO's own points, editing it
     roll->handlePitchLfoMenuResult (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);
-    EXPECT_EQ (roll->getToolLaunchers().getPitchLfo().getEditIndex(), 0);
+    EXPECT_EQ (roll->getPitchLfoBinding().getEditIndex(), 0);
     ASSERT_EQ (lfos().size(), 1u) << "the edited LFO is previewed in its own place";
     EXPECT_DOUBLE_EQ (lfos()[0].t0, 0.5);
 
     // A press on the placed LFO loads it; any other index is ignored
-    roll->selectLfoDialogSpan (noteId, 0);
-    roll->selectLfoDialogSpan (noteId, 5);
+    roll->getPitchLfoBinding().selectLfoDialogSpan (noteId, 0);
+    roll->getPitchLfoBinding().selectLfoDialogSpan (noteId, 5);
     window()->onCancel();
     EXPECT_EQ (store.getNumUndoStates(), 0);
 

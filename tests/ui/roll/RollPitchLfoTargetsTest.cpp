@@ -3,7 +3,6 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollPitchLfoBinding.h"
-#include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/ToolRunEndings.h"
 #include "ui/tools/LFODialog.h"
 
@@ -41,7 +40,7 @@ protected:
     void TearDown() override { getAppSettings().setBool ("lfoMatchSpeed", false, false); }
 
     LFODialog* window() const { return roll->getToolWindows().lfoWindow.get(); }
-    RollPitchLfoBinding& binding() { return roll->getToolLaunchers().getPitchLfo(); }
+    RollPitchLfoBinding& binding() { return roll->getPitchLfoBinding(); }
     std::vector<NoteLfo> lfos (int id) const { return NoteEdits::findNote (store, id)->lfos; }
 
     /** An LFO on the note anchored on two of its pitch points. */
@@ -304,7 +303,7 @@ TEST_F (RollPitchLfoTargetsTest, EditingAnotherLfoWhileThePreviewMovedItEditsTha
     ASSERT_EQ (lfos (noteId).size(), 2u);
     ASSERT_DOUBLE_EQ (lfos (noteId)[0].t0, 0.45);
 
-    roll->getToolLaunchers().getPitchLfo().editPitchLfo (noteId, 0, 3, 4);
+    roll->getPitchLfoBinding().editPitchLfo (noteId, 0, 3, 4);
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (binding().getEditIndex(), 1) << "the second LFO, back in its own place";
     window()->onDelete();

@@ -81,7 +81,7 @@ protected:
         store.getCCLanes().getLane (laneId, l);
         return l;
     }
-    const LfoSpanEdit& edit() { return roll->getToolLaunchers().getSpanLfo().getSpanEdit(); }
+    const LfoSpanEdit& edit() { return roll->getSpanLfoBinding().getSpanEdit(); }
 
     NoteSequence store, other;
     std::unique_ptr<PianoRollEditor> roll;

@@ -48,7 +48,7 @@ protected:
 
     RollToolWindows windows;
     NoLaneLauncherCanvas canvasSide;
-    RollToolLaunchers launchers { context, windows, surface, canvasSide, nullptr, nullptr };
+    RollToolLaunchers launchers { context, windows, surface, canvasSide };
 };
 
 TEST_F (RollToolLaunchersContextFixture, QuantizeOnTheSelectionPreviewsOnTheCanvasAndAppliesInOneUndoStep)

@@ -1,0 +1,62 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollLfoBindingCanvas.h"
+#include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollSpanLfoBinding.h"
+#include "ui/roll/RollToolLaunchers.h"
+#include "ui/tools/LFODialog.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The canvas's side of the LFO window's bindings: the Expression tool's hold, the window as a child of the
+    canvas, its slot's close and the tutorial's hook. */
+class LfoBindingCanvas final : public RollLfoBindingCanvas
+{
+public:
+    explicit LfoBindingCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    bool lfoBlockedByExpressionTool() override { return roll.blockedByExpressionTool ("LFO"); }
+
+    void lfoShowWindow (LFODialog& window) override
+    {
+        roll.addAndMakeVisible (window);
+        window.setBounds (RollToolLaunchers::placeBottomRight (roll.getWidth(), roll.getHeight(), window.scaledWidth(),
+                                                               window.scaledHeight()));
+    }
+
+    void lfoCloseWindow (std::unique_ptr<LFODialog>& slot) override { roll.closeToolWindow (slot); }
+    void lfoTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }
+
+private:
+    PianoRollEditor& roll;
+};
+} // namespace
+
+std::unique_ptr<RollLfoBindingCanvas> PianoRollEditor::makeLfoBindingCanvas (PianoRollEditor& canvas)
+{
+    return std::make_unique<LfoBindingCanvas> (canvas);
+}
+
+void PianoRollEditor::showLfoDialog (int noteId, int startIndex, int endIndex)
+{
+    pitchLfoBinding->showLfoDialog (noteId, startIndex, endIndex);
+}
+
+void PianoRollEditor::showLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex)
+{
+    spanLfoBinding->showLfoDialogForExpression (noteId, curve, startIndex, endIndex, editIndex);
+}
+
+void PianoRollEditor::showLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex)
+{
+    spanLfoBinding->showLfoDialogForCcLane (laneId, startIndex, endIndex, editIndex);
+}
+
+} // namespace velmora::ui

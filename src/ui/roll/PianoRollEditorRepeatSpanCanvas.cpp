@@ -1,0 +1,39 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollRepeatSpan.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The canvas's side of the repeat span: its note painter for the ghost copies and the tutorial's hook. */
+class RepeatSpanCanvas final : public RollRepeatSpanCanvas
+{
+public:
+    explicit RepeatSpanCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    void repeatSpanDrawNote (juce::Graphics& g, const NoteData& note, bool selected) override
+    {
+        roll.drawNote (g, note, selected);
+    }
+
+    void repeatSpanTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }
+
+private:
+    PianoRollEditor& roll;
+};
+} // namespace
+
+std::unique_ptr<RollRepeatSpanCanvas> PianoRollEditor::makeRepeatSpanCanvas (PianoRollEditor& canvas)
+{
+    return std::make_unique<RepeatSpanCanvas> (canvas);
+}
+
+void PianoRollEditor::drawRepeatSpan (juce::Graphics& g) { repeatSpan->drawRepeatSpan (g); }
+
+} // namespace velmora::ui
