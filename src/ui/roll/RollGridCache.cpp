@@ -1,5 +1,7 @@
 #include "ui/roll/RollGridCache.h"
 
+#include "ui/roll/RollFramePixels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -146,6 +148,16 @@ void RollGridCache::draw (juce::Graphics& g, std::uint64_t signature, int width,
         const juce::Graphics::ScopedSaveState saved (g);
         g.setOpacity (1.0f);
         const auto toComponent = juce::AffineTransform::scale (1.0f / imageScale);
+
+        // At the frame's own scale the image goes straight into the frame's pixels (its opaque block is stored)
+        if (imageScale == 1.0f)
+        {
+            if (const auto frame = RollFramePixels::of (g))
+            {
+                frame->drawImageAt (image, {});
+                return;
+            }
+        }
 
         // The opaque block is copied; the rest of the image is blended around it
         if (const auto part = opaquePartOf (image); part.image.isValid())

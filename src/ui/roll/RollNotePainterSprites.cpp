@@ -55,6 +55,21 @@ std::uint64_t RollNotePainter::mixSelectedPoints (std::uint64_t h, int noteId) c
     return fnvMix (h, 0xfffffffful);
 }
 
+std::uint64_t RollNotePainter::noteStamp (const NoteData& note) const noexcept
+{
+    // The working copy changes only through a new version, so a note at the same place in the same version is
+    // the same note
+    const auto& notes = ctx.document.notes;
+    const auto version = ctx.document.getVersion();
+    const auto at = reinterpret_cast<std::uintptr_t> (&note);
+    const auto first = reinterpret_cast<std::uintptr_t> (notes.data());
+
+    if (version < 0 || notes.empty() || at < first || at >= first + notes.size() * sizeof (NoteData))
+        return 0;
+
+    return fnvMix (fnvMix (fnvStart, (std::uint64_t) version), (std::uint64_t) (at - first)) | 1u;
+}
+
 juce::Rectangle<float> RollNotePainter::getNotePaintSpan() const noexcept
 {
     if (pictures.isPaintingPicture())
@@ -136,7 +151,8 @@ const NoteSpriteCache::Sprite* RollNotePainter::findOrPaintPicture (int pass, co
                                                                     Bounds&& localBounds, Painter&& paint)
 {
     const std::int64_t key = ((std::int64_t) note.id << 3) | (std::int64_t) (pass & 7);
-    const auto found = pictures.getCache().lookUp (key, note, context);
+    const auto stamp = noteStamp (note);
+    const auto found = pictures.getCache().lookUp (key, note, context, stamp);
 
     if (found.sprite != nullptr || ! found.paint)
         return found.sprite;
@@ -145,7 +161,7 @@ const NoteSpriteCache::Sprite* RollNotePainter::findOrPaintPicture (int pass, co
 
     if (! (local.getWidth() <= 4096.0f) || ! (local.getHeight() <= 1024.0f))
     {
-        pictures.getCache().refuse (key, note, context);
+        pictures.getCache().refuse (key, note, context, stamp);
         return nullptr;
     }
 
@@ -164,11 +180,11 @@ const NoteSpriteCache::Sprite* RollNotePainter::findOrPaintPicture (int pass, co
     // A picture painted up to its edge may have lost something there: that note is painted directly
     if (! sprite.has_value())
     {
-        pictures.getCache().refuse (key, note, context);
+        pictures.getCache().refuse (key, note, context, stamp);
         return nullptr;
     }
 
-    return pictures.getCache().store (key, note, context, std::move (*sprite));
+    return pictures.getCache().store (key, note, context, std::move (*sprite), stamp);
 }
 
 bool RollNotePainter::chooseNotePictureLook (const NoteData& note, bool selected, const NotePlacement& at,
@@ -273,6 +289,7 @@ void RollNotePainter::paintNewNotePicturesInParallel (bool withSelected, bool lf
         NotePlacement at;
         NotePictureLook look;
         std::int64_t key = 0;
+        std::uint64_t stamp = 0;
         juce::Rectangle<int> bounds;
         std::optional<NoteSpriteCache::Sprite> sprite;
     };
@@ -307,8 +324,9 @@ void RollNotePainter::paintNewNotePicturesInParallel (bool withSelected, bool lf
                 continue;
 
             job.key = ((std::int64_t) note->id << 3);
+            job.stamp = noteStamp (*note);
 
-            if (! cache.wantsPicture (job.key, *note, job.look.context))
+            if (! cache.wantsPicture (job.key, *note, job.look.context, job.stamp))
                 continue;
 
             const auto local = getNotePictureBounds (*note, job.at, job.look);
@@ -350,9 +368,9 @@ void RollNotePainter::paintNewNotePicturesInParallel (bool withSelected, bool lf
     for (auto& job : jobs)
     {
         if (job.sprite.has_value())
-            cache.store (job.key, *job.note, job.look.context, std::move (*job.sprite));
+            cache.store (job.key, *job.note, job.look.context, std::move (*job.sprite), job.stamp);
         else
-            cache.refuse (job.key, *job.note, job.look.context);
+            cache.refuse (job.key, *job.note, job.look.context, job.stamp);
     }
 }
 

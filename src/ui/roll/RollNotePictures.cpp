@@ -1,5 +1,7 @@
 #include "ui/roll/RollNotePictures.h"
 
+#include "ui/roll/RollFramePixels.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -119,7 +121,11 @@ void RollNotePictures::endFrame (juce::Graphics& g, std::optional<juce::Graphics
     if (scale == 1.0f)
     {
         g.reduceClipRegion (clip.getX(), rows.getStart(), clip.getWidth(), rows.getLength());
-        g.drawImageAt (layerImage, 0, 0);
+
+        if (const auto frame = RollFramePixels::of (g))
+            frame->drawImageAt (layerImage, {});
+        else
+            g.drawImageAt (layerImage, 0, 0);
     }
     else
     {

@@ -1,0 +1,127 @@
+#include "ui/roll/RollFramePixels.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+    #include <emmintrin.h>
+#endif
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+using SavedState = juce::RenderingHelpers::SoftwareRendererSavedState;
+using RectangleListClip = juce::RenderingHelpers::ClipRegions<SavedState>::RectangleListRegion;
+
+/** Reads the software renderer's current state (kept in a protected member of its base). */
+struct RendererState : juce::LowLevelGraphicsSoftwareRenderer
+{
+    static const SavedState& of (juce::LowLevelGraphicsSoftwareRenderer& renderer)
+    {
+        auto member = &RendererState::stack;
+        return *(renderer.*member);
+    }
+};
+} // namespace
+
+std::optional<RollFramePixels> RollFramePixels::of (juce::Graphics& g)
+{
+    auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
+
+    if (renderer == nullptr || g.isClipEmpty())
+        return std::nullopt;
+
+    const auto& state = RendererState::of (*renderer);
+    const auto* rectangles = dynamic_cast<const RectangleListClip*> (state.clip.get());
+
+    if (rectangles == nullptr || ! state.transform.isOnlyTranslated || state.fillType.colour.getAlpha() != 0xff
+        || ! state.image.isValid() || state.image.getFormat() != juce::Image::ARGB)
+        return std::nullopt;
+
+    RollFramePixels frame;
+    frame.target = state.image;
+    frame.origin = state.transform.offset;
+    frame.clip = rectangles->clip;
+    frame.clip.clipTo (state.image.getBounds());
+    return frame;
+}
+
+void RollFramePixels::drawImageAt (const juce::Image& image, juce::Point<int> at) const
+{
+    if (! image.isValid() || image.getFormat() != juce::Image::ARGB)
+        return;
+
+    const auto topLeft = at + origin;
+    const auto area = image.getBounds() + topLeft;
+    const juce::Image::BitmapData from (image, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (target, juce::Image::BitmapData::readWrite);
+
+    for (const auto& rectangle : clip)
+    {
+        const auto part = rectangle.getIntersection (area);
+
+        for (int y = part.getY(); y < part.getBottom(); ++y)
+        {
+            const auto* src =
+                reinterpret_cast<const std::uint32_t*> (from.getPixelPointer (part.getX() - topLeft.x, y - topLeft.y));
+            auto* out = reinterpret_cast<juce::PixelARGB*> (to.getPixelPointer (part.getX(), y));
+            blendRow (src, out, part.getWidth());
+        }
+    }
+}
+
+void RollFramePixels::blendRow (const std::uint32_t* src, juce::PixelARGB* out, int count) noexcept
+{
+    int k = 0;
+
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16 (256);
+    const __m128i alphaMask = _mm_set1_epi32 ((int) 0xff000000u);
+
+    for (; k + 4 <= count; k += 4)
+    {
+        const __m128i s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (src + k));
+
+        // Four transparent pixels leave the frame as it is; four opaque ones replace it
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (s, zero)) == 0xffff)
+            continue;
+
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (_mm_and_si128 (s, alphaMask), alphaMask)) == 0xffff)
+        {
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + k), s);
+            continue;
+        }
+
+        const __m128i d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (out + k));
+
+        // Two pixels per register, a channel per 16-bit lane (blue, green, red, alpha)
+        const __m128i sLow = _mm_unpacklo_epi8 (s, zero), sHigh = _mm_unpackhi_epi8 (s, zero);
+        const __m128i dLow = _mm_unpacklo_epi8 (d, zero), dHigh = _mm_unpackhi_epi8 (d, zero);
+        const __m128i keepLow = _mm_sub_epi16 (
+            full, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (sLow, _MM_SHUFFLE (3, 3, 3, 3)), _MM_SHUFFLE (3, 3, 3, 3)));
+        const __m128i keepHigh =
+            _mm_sub_epi16 (full, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (sHigh, _MM_SHUFFLE (3, 3, 3, 3)),
+                                                      _MM_SHUFFLE (3, 3, 3, 3)));
+        const __m128i low = _mm_add_epi16 (sLow, _mm_srli_epi16 (_mm_mullo_epi16 (dLow, keepLow), 8));
+        const __m128i high = _mm_add_epi16 (sHigh, _mm_srli_epi16 (_mm_mullo_epi16 (dHigh, keepHigh), 8));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + k), _mm_packus_epi16 (low, high));
+    }
+#endif
+
+    const auto* blended = reinterpret_cast<const juce::PixelARGB*> (src);
+
+    for (; k < count; ++k)
+    {
+        if (blended[k].getAlpha() == 255)
+            out[k].set (blended[k]);
+        else
+            out[k].blend (blended[k]);
+    }
+}
+
+} // namespace velmora::ui
