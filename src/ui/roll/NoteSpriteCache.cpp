@@ -20,6 +20,7 @@ void NoteSpriteCache::beginFrame() noexcept
 {
     ++frame;
     paintsThisFrame = 0;
+    unsettledThisFrame = 0;
 
     // Now and then, forget notes that haven't been painted for a long while (deleted or far away)
     if (frame % 256 != 0)
@@ -48,7 +49,10 @@ NoteSpriteCache::Lookup NoteSpriteCache::lookUp (std::int64_t key, const NoteDat
     const auto it = entries.find (key);
 
     if (it == entries.end())
+    {
+        ++unsettledThisFrame;
         return { nullptr, paintsThisFrame < paintsPerFrame };
+    }
 
     auto& entry = it->second;
     entry.lastUsed = frame;
@@ -60,8 +64,14 @@ NoteSpriteCache::Lookup NoteSpriteCache::lookUp (std::int64_t key, const NoteDat
         if (entry.bytes != 0)
             return { &entry.sprite, false };
 
-        return { nullptr, ! entry.refused && paintsThisFrame < paintsPerFrame };
+        if (entry.refused)
+            return {};
+
+        ++unsettledThisFrame;
+        return { nullptr, paintsThisFrame < paintsPerFrame };
     }
+
+    ++unsettledThisFrame;
 
     // Changed: remember the note as it is now and wait a frame before painting a picture of it (a change
     // of context alone, as in a zoom, keeps the remembered note)

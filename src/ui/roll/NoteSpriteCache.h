@@ -107,6 +107,11 @@ public:
     size_t size() const noexcept { return entries.size(); }
     int getPaintsThisFrame() const noexcept { return paintsThisFrame; }
 
+    /** How many of this frame's look-ups found no kept picture for a note that wasn't refused: such a note gets
+        a picture in a later frame (0 when every note asked for was settled).
+    */
+    int getUnsettledThisFrame() const noexcept { return unsettledThisFrame; }
+
 private:
     struct Entry
     {
@@ -124,6 +129,7 @@ private:
     size_t byteBudget = (size_t) 64 * 1024 * 1024;
     int paintsPerFrame = 600;
     int paintsThisFrame = 0;
+    int unsettledThisFrame = 0;
     std::int64_t frame = 0;
 
     /** Blocks by the hash of their content, for sharing. */

@@ -133,6 +133,28 @@ void keepOpaquePart (juce::Image& image, float imageScale)
 }
 } // namespace
 
+bool RollGridCache::imageFits (juce::Graphics& g, std::uint64_t signature, int width, int height) const
+{
+    const double scale = std::clamp (physicalScaleOf (g), 1.0, 4.0);
+    const int imageWidth = std::max (1, (int) std::ceil (width * scale));
+    const int imageHeight = std::max (1, (int) std::ceil (height * scale));
+
+    return image.isValid() && imageSignature == signature && (double) imageScale == (double) (float) scale
+           && image.getWidth() == imageWidth && image.getHeight() == imageHeight;
+}
+
+juce::Rectangle<int> RollGridCache::getOpaqueCover (juce::Graphics& g, std::uint64_t signature, int width,
+                                                    int height) const
+{
+    if (! imageFits (g, signature, width, height))
+        return {};
+
+    if (const auto part = opaquePartOf (image); part.image.isValid())
+        return part.area / (int) imageScale;
+
+    return {};
+}
+
 void RollGridCache::draw (juce::Graphics& g, std::uint64_t signature, int width, int height,
                           const BodyPainter& paintBody)
 {
@@ -171,8 +193,7 @@ void RollGridCache::draw (juce::Graphics& g, std::uint64_t signature, int width,
         g.drawImageTransformed (image, toComponent);
     };
 
-    if (image.isValid() && imageSignature == signature && (double) imageScale == (double) (float) scale
-        && image.getWidth() == imageWidth && image.getHeight() == imageHeight)
+    if (imageFits (g, signature, width, height))
     {
         blit();
         return;

@@ -282,6 +282,35 @@ void RollNotePainter::paintNewNotePicturesInParallel (bool withSelected, bool lf
     if (! pictures.isFrameActive() || pictures.getParallelism() < 2 || notePaintPass != 0)
         return;
 
+    // Frame after frame with nothing new to picture, the batch isn't looked for again while what decides it
+    // stays the same (should a note still want a picture, it gets one in its own turn)
+    auto& cache = pictures.getCache();
+    std::uint64_t signature = fnvMix (pictures.getContext(), (std::uint64_t) ctx.document.getVersion());
+    signature =
+        fnvMix (signature, (withSelected ? 1u : 0u) | (lfoPreview ? 2u : 0u) | (ctx.playback.isRunning() ? 4u : 0u)
+                               | (gesture.noteMove().active ? 8u : 0u) | (gesture.pointMove().active ? 16u : 0u));
+    signature = fnvMix (signature, (std::uint64_t) toStoredToolValue (ctx.tools.currentTool));
+    signature = mixDouble (mixDouble (signature, ctx.viewport.getScrollBeat()), ctx.viewport.getScrollRow());
+    signature = fnvMix (fnvMix (signature, (std::uint64_t) cache.size()), (std::uint64_t) cache.getBytesUsed());
+
+    for (const auto& [noteId, point] : ctx.selection.getPoints())
+        signature =
+            fnvMix (fnvMix (signature, (std::uint64_t) (std::int64_t) noteId), (std::uint64_t) (std::int64_t) point);
+
+    for (const bool selectedList : { false, true })
+    {
+        signature = fnvMix (signature, 0x5e1ec7ull);
+
+        for (const auto* note : canvas.noteLayerNotes (selectedList))
+            signature = fnvMix (signature, (std::uint64_t) reinterpret_cast<std::uintptr_t> (note));
+    }
+
+    if (pictures.isBatchSettled (signature))
+    {
+        pictures.noteBatch (signature, true);
+        return;
+    }
+
     struct Job
     {
         const NoteData* note = nullptr;
@@ -295,7 +324,6 @@ void RollNotePainter::paintNewNotePicturesInParallel (bool withSelected, bool lf
     };
 
     std::vector<Job> jobs;
-    auto& cache = pictures.getCache();
     const float scale = pictures.getScale();
 
     for (const auto* list : { &canvas.noteLayerNotes (false), &canvas.noteLayerNotes (true) })
@@ -345,6 +373,8 @@ void RollNotePainter::paintNewNotePicturesInParallel (bool withSelected, bool lf
                 break;
         }
     }
+
+    pictures.noteBatch (signature, jobs.empty());
 
     if (jobs.size() < 2)
         return;

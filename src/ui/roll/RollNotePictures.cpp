@@ -16,6 +16,7 @@ namespace velmora::ui
 void RollNotePictures::setEnabled (bool on) noexcept
 {
     enabled = on;
+    batchFoundNone = batchWasSettled = false;
 
     if (! on)
         cache.clear();
@@ -62,6 +63,8 @@ bool RollNotePictures::beginFrame (juce::Graphics& g, juce::Rectangle<int> local
 
     layerGraphics->reduceClipRegion (frameClip);
 
+    batchWasSettled = batchFoundNone && cache.getUnsettledThisFrame() == 0;
+    batchFoundNone = false;
     cache.beginFrame();
     frameActive = true;
     return true;
