@@ -39,7 +39,8 @@ std::optional<RollFramePixels> RollFramePixels::of (juce::Graphics& g)
     const auto* rectangles = dynamic_cast<const RectangleListClip*> (state.clip.get());
 
     if (rectangles == nullptr || ! state.transform.isOnlyTranslated || state.fillType.colour.getAlpha() != 0xff
-        || ! state.image.isValid() || state.image.getFormat() != juce::Image::ARGB)
+        || ! state.image.isValid()
+        || (state.image.getFormat() != juce::Image::ARGB && state.image.getFormat() != juce::Image::RGB))
         return std::nullopt;
 
     RollFramePixels frame;
@@ -60,6 +61,8 @@ void RollFramePixels::drawImageAt (const juce::Image& image, juce::Point<int> at
     const juce::Image::BitmapData from (image, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData to (target, juce::Image::BitmapData::readWrite);
 
+    const bool opaqueTarget = target.getFormat() == juce::Image::RGB;
+
     for (const auto& rectangle : clip)
     {
         const auto part = rectangle.getIntersection (area);
@@ -68,8 +71,13 @@ void RollFramePixels::drawImageAt (const juce::Image& image, juce::Point<int> at
         {
             const auto* src =
                 reinterpret_cast<const std::uint32_t*> (from.getPixelPointer (part.getX() - topLeft.x, y - topLeft.y));
-            auto* out = reinterpret_cast<juce::PixelARGB*> (to.getPixelPointer (part.getX(), y));
-            blendRow (src, out, part.getWidth());
+
+            if (opaqueTarget)
+                blendRowOpaque (src, reinterpret_cast<juce::PixelRGB*> (to.getPixelPointer (part.getX(), y)),
+                                part.getWidth());
+            else
+                blendRow (src, reinterpret_cast<juce::PixelARGB*> (to.getPixelPointer (part.getX(), y)),
+                          part.getWidth());
         }
     }
 }
@@ -122,6 +130,35 @@ void RollFramePixels::blendRow (const std::uint32_t* src, juce::PixelARGB* out, 
         else
             out[k].blend (blended[k]);
     }
+}
+
+void RollFramePixels::blendRowOpaque (const std::uint32_t* src, juce::PixelRGB* out, int count) noexcept
+{
+    int k = 0;
+
+#if defined(__SSE2__)
+    // Runs of four transparent pixels are skipped
+    const __m128i zero = _mm_setzero_si128();
+
+    for (; k + 4 <= count; k += 4)
+    {
+        const __m128i s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (src + k));
+
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (s, zero)) == 0xffff)
+            continue;
+
+        const auto* blended = reinterpret_cast<const juce::PixelARGB*> (src + k);
+
+        for (int i = 0; i < 4; ++i)
+            out[k + i].blend (blended[i]);
+    }
+#endif
+
+    const auto* blended = reinterpret_cast<const juce::PixelARGB*> (src);
+
+    for (; k < count; ++k)
+        if (src[k] != 0)
+            out[k].blend (blended[k]);
 }
 
 } // namespace velmora::ui

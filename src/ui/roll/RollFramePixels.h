@@ -14,7 +14,7 @@ namespace velmora::ui
     The pixels a frame paints into, for the roll's big image copies.
 
     The framework's software renderer copies an image through an edge table and blends it pixel by pixel,
-    whatever the image holds. When a Graphics paints with that renderer into an ARGB image, moved by whole
+    whatever the image holds. When a Graphics paints with that renderer into an ARGB or RGB image, moved by whole
     pixels only, clipped to rectangles and at full opacity, the roll copies its layer and grid images into the
     frame itself: runs of transparent pixels are skipped, opaque ones stored, the rest blended with the same
     arithmetic as the renderer's, so the frame's pixels are the same as the renderer would leave.
@@ -34,6 +34,9 @@ public:
         becomes src + (dest * (256 - src alpha)) >> 8, at most 255.
     */
     static void blendRow (const std::uint32_t* src, juce::PixelARGB* out, int count) noexcept;
+
+    /** The same over opaque pixels, as juce::PixelRGB::blend does. */
+    static void blendRowOpaque (const std::uint32_t* src, juce::PixelRGB* out, int count) noexcept;
 
 private:
     juce::Image target;
