@@ -82,9 +82,71 @@ void RollFramePixels::drawImageAt (const juce::Image& image, juce::Point<int> at
     }
 }
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    #include <immintrin.h>
+    #define VELMORA_BLEND_AVX2 1
+
+namespace
+{
+/** Eight pixels at a time on processors that have AVX2 (the same arithmetic as the SSE2 loop below). */
+__attribute__ ((target ("avx2"))) int blendRowAvx2 (const std::uint32_t* src, juce::PixelARGB* out, int count) noexcept
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi16 (256);
+    const __m256i alphaMask = _mm256_set1_epi32 ((int) 0xff000000u);
+    int k = 0;
+
+    for (; k + 8 <= count; k += 8)
+    {
+        const __m256i s = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (src + k));
+
+        if (_mm256_testz_si256 (s, s))
+            continue;
+
+        if (_mm256_movemask_epi8 (_mm256_cmpeq_epi32 (_mm256_and_si256 (s, alphaMask), alphaMask)) == -1)
+        {
+            _mm256_storeu_si256 (reinterpret_cast<__m256i*> (out + k), s);
+            continue;
+        }
+
+        const __m256i d = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (out + k));
+        const __m256i sLow = _mm256_unpacklo_epi8 (s, zero), sHigh = _mm256_unpackhi_epi8 (s, zero);
+        const __m256i dLow = _mm256_unpacklo_epi8 (d, zero), dHigh = _mm256_unpackhi_epi8 (d, zero);
+        const __m256i keepLow =
+            _mm256_sub_epi16 (full, _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (sLow, _MM_SHUFFLE (3, 3, 3, 3)),
+                                                            _MM_SHUFFLE (3, 3, 3, 3)));
+        const __m256i keepHigh =
+            _mm256_sub_epi16 (full, _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (sHigh, _MM_SHUFFLE (3, 3, 3, 3)),
+                                                            _MM_SHUFFLE (3, 3, 3, 3)));
+        const __m256i low = _mm256_add_epi16 (sLow, _mm256_srli_epi16 (_mm256_mullo_epi16 (dLow, keepLow), 8));
+        const __m256i high = _mm256_add_epi16 (sHigh, _mm256_srli_epi16 (_mm256_mullo_epi16 (dHigh, keepHigh), 8));
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (out + k), _mm256_packus_epi16 (low, high));
+    }
+
+    return k;
+}
+
+bool hasAvx2() noexcept
+{
+    static const bool has = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx2") != 0;
+    }();
+
+    return has;
+}
+} // namespace
+#endif
+
 void RollFramePixels::blendRow (const std::uint32_t* src, juce::PixelARGB* out, int count) noexcept
 {
     int k = 0;
+
+#if defined(VELMORA_BLEND_AVX2)
+    if (count >= 8 && hasAvx2())
+        k = blendRowAvx2 (src, out, count);
+#endif
 
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
