@@ -30,6 +30,9 @@ public:
     */
     void drawImageAt (const juce::Image& image, juce::Point<int> at) const;
 
+    /** ARGB, or RGB for an opaque frame. */
+    juce::Image::PixelFormat getFormat() const noexcept { return target.getFormat(); }
+
     /** Blends count premultiplied pixels over out, exactly as juce::PixelARGB::blend does: each channel
         becomes src + (dest * (256 - src alpha)) >> 8, at most 255.
     */

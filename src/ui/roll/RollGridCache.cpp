@@ -171,10 +171,12 @@ void RollGridCache::draw (juce::Graphics& g, std::uint64_t signature, int width,
         g.setOpacity (1.0f);
         const auto toComponent = juce::AffineTransform::scale (1.0f / imageScale);
 
-        // At the frame's own scale the image goes straight into the frame's pixels (its opaque block is stored)
+        // At the frame's own scale the image goes straight into an ARGB frame's pixels (its opaque block is
+        // stored); an opaque frame copies the block's rows as they are below
         if (imageScale == 1.0f)
         {
-            if (const auto frame = RollFramePixels::of (g))
+            if (const auto frame = RollFramePixels::of (g);
+                frame.has_value() && frame->getFormat() == juce::Image::ARGB)
             {
                 frame->drawImageAt (image, {});
                 return;
