@@ -1,12 +1,10 @@
 #include "ui/roll/NoteSpriteCache.h"
 
+#include "ui/roll/RollFramePixels.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
-
-#if defined(__SSE2__)
-    #include <emmintrin.h>
-#endif
 
 #include "ui/UiNamespace.h"
 
@@ -16,53 +14,13 @@ namespace velmora::ui
 namespace
 {
 size_t bytesOf (int pixels) noexcept { return (size_t) std::max (0, pixels) * 4 + 256; }
-
-/** Blends count premultiplied pixels over out, exactly as juce::PixelARGB::blend does: each channel becomes
-    src + (dest * (256 - src alpha)) >> 8, at most 255 (an opaque pixel so replaces what is under it).
-*/
-void blendRun (const std::uint32_t* src, juce::PixelARGB* out, int count) noexcept
-{
-    int k = 0;
-
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi16 (256);
-
-    for (; k + 4 <= count; k += 4)
-    {
-        const __m128i s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (src + k));
-        const __m128i d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (out + k));
-
-        // Two pixels per register, a channel per 16-bit lane (blue, green, red, alpha)
-        const __m128i sLow = _mm_unpacklo_epi8 (s, zero), sHigh = _mm_unpackhi_epi8 (s, zero);
-        const __m128i dLow = _mm_unpacklo_epi8 (d, zero), dHigh = _mm_unpackhi_epi8 (d, zero);
-        const __m128i keepLow = _mm_sub_epi16 (
-            full, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (sLow, _MM_SHUFFLE (3, 3, 3, 3)), _MM_SHUFFLE (3, 3, 3, 3)));
-        const __m128i keepHigh =
-            _mm_sub_epi16 (full, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (sHigh, _MM_SHUFFLE (3, 3, 3, 3)),
-                                                      _MM_SHUFFLE (3, 3, 3, 3)));
-        const __m128i low = _mm_add_epi16 (sLow, _mm_srli_epi16 (_mm_mullo_epi16 (dLow, keepLow), 8));
-        const __m128i high = _mm_add_epi16 (sHigh, _mm_srli_epi16 (_mm_mullo_epi16 (dHigh, keepHigh), 8));
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + k), _mm_packus_epi16 (low, high));
-    }
-#endif
-
-    const auto* blended = reinterpret_cast<const juce::PixelARGB*> (src);
-
-    for (; k < count; ++k)
-    {
-        if (blended[k].getAlpha() == 255)
-            out[k].set (blended[k]);
-        else
-            out[k].blend (blended[k]);
-    }
-}
 } // namespace
 
 void NoteSpriteCache::beginFrame() noexcept
 {
     ++frame;
     paintsThisFrame = 0;
+    unsettledThisFrame = 0;
 
     // Now and then, forget notes that haven't been painted for a long while (deleted or far away)
     if (frame % 256 != 0)
@@ -85,23 +43,35 @@ void NoteSpriteCache::beginFrame() noexcept
     }
 }
 
-NoteSpriteCache::Lookup NoteSpriteCache::lookUp (std::int64_t key, const NoteData& note, std::uint64_t context)
+NoteSpriteCache::Lookup NoteSpriteCache::lookUp (std::int64_t key, const NoteData& note, std::uint64_t context,
+                                                 std::uint64_t stamp)
 {
     const auto it = entries.find (key);
 
     if (it == entries.end())
+    {
+        ++unsettledThisFrame;
         return { nullptr, paintsThisFrame < paintsPerFrame };
+    }
 
     auto& entry = it->second;
     entry.lastUsed = frame;
+    const bool same = sameNote (entry, note, stamp);
+    entry.stamp = stamp;
 
-    if (entry.context == context && entry.note == note)
+    if (same && entry.context == context)
     {
         if (entry.bytes != 0)
             return { &entry.sprite, false };
 
-        return { nullptr, ! entry.refused && paintsThisFrame < paintsPerFrame };
+        if (entry.refused)
+            return {};
+
+        ++unsettledThisFrame;
+        return { nullptr, paintsThisFrame < paintsPerFrame };
     }
+
+    ++unsettledThisFrame;
 
     // Changed: remember the note as it is now and wait a frame before painting a picture of it (a change
     // of context alone, as in a zoom, keeps the remembered note)
@@ -111,13 +81,14 @@ NoteSpriteCache::Lookup NoteSpriteCache::lookUp (std::int64_t key, const NoteDat
     entry.context = context;
     entry.refused = false;
 
-    if (! (entry.note == note))
+    if (! same)
         entry.note = note;
 
     return {};
 }
 
-bool NoteSpriteCache::wantsPicture (std::int64_t key, const NoteData& note, std::uint64_t context) const
+bool NoteSpriteCache::wantsPicture (std::int64_t key, const NoteData& note, std::uint64_t context,
+                                    std::uint64_t stamp) const
 {
     const auto it = entries.find (key);
 
@@ -126,7 +97,7 @@ bool NoteSpriteCache::wantsPicture (std::int64_t key, const NoteData& note, std:
 
     const auto& entry = it->second;
 
-    if (! (entry.note == note))
+    if (! sameNote (entry, note, stamp))
         return false;
 
     if (entry.context != context)
@@ -149,7 +120,7 @@ bool NoteSpriteCache::canStore (int pixels)
 }
 
 const NoteSpriteCache::Sprite* NoteSpriteCache::store (std::int64_t key, const NoteData& note, std::uint64_t context,
-                                                       Sprite sprite)
+                                                       Sprite sprite, std::uint64_t stamp)
 {
     ++paintsThisFrame;
 
@@ -168,6 +139,7 @@ const NoteSpriteCache::Sprite* NoteSpriteCache::store (std::int64_t key, const N
     auto& entry = entries[key];
     entry.note = note;
     entry.context = context;
+    entry.stamp = stamp;
     entry.sprite = std::move (sprite);
     entry.lastUsed = frame;
     entry.bytes = bytes;
@@ -209,7 +181,7 @@ void NoteSpriteCache::shareBlock (Sprite& sprite)
     blocks.emplace (h, sprite.block);
 }
 
-void NoteSpriteCache::refuse (std::int64_t key, const NoteData& note, std::uint64_t context)
+void NoteSpriteCache::refuse (std::int64_t key, const NoteData& note, std::uint64_t context, std::uint64_t stamp)
 {
     if (const auto it = entries.find (key); it != entries.end())
         dropEntry (it);
@@ -217,6 +189,7 @@ void NoteSpriteCache::refuse (std::int64_t key, const NoteData& note, std::uint6
     auto& entry = entries[key];
     entry.note = note;
     entry.context = context;
+    entry.stamp = stamp;
     entry.lastUsed = frame;
     entry.refused = true;
 }
@@ -393,7 +366,7 @@ void NoteSpriteCache::blit (const Sprite& sprite, const juce::Image::BitmapData&
                 continue;
             }
 
-            blendRun (src, out, count);
+            RollFramePixels::blendRow (src, out, count);
         }
     }
 }

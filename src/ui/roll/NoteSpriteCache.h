@@ -74,25 +74,29 @@ public:
     /** Looks up the picture of key for this note and context. A note that differs from the one its picture
         was painted from is remembered and painted directly for this frame; it gets a new picture once it
         stays the same for a frame (a note that changes every frame, as in a drag, is never pictured).
+
+        stamp, when not 0, is the caller's word that the note is the same as the last one seen under key with
+        that stamp (as a notes version and the note's place in its list): the copies are then not compared.
     */
-    Lookup lookUp (std::int64_t key, const NoteData& note, std::uint64_t context);
+    Lookup lookUp (std::int64_t key, const NoteData& note, std::uint64_t context, std::uint64_t stamp = 0);
 
     /** True when a picture of key for this note and context would be worth painting now, ahead of the
         note's lookUp: none is kept for it, it wasn't refused, and the note is the one last seen under key
         (a changed note waits for a frame, as in lookUp; a changed context alone doesn't). Changes nothing.
     */
-    bool wantsPicture (std::int64_t key, const NoteData& note, std::uint64_t context) const;
+    bool wantsPicture (std::int64_t key, const NoteData& note, std::uint64_t context, std::uint64_t stamp = 0) const;
 
     /** True when a picture of this many pixels may be kept now (frees old pictures if needed). */
     bool canStore (int pixels);
 
     /** Keeps a picture painted for key; returns it (nullptr when it could not be kept). */
-    const Sprite* store (std::int64_t key, const NoteData& note, std::uint64_t context, Sprite sprite);
+    const Sprite* store (std::int64_t key, const NoteData& note, std::uint64_t context, Sprite sprite,
+                         std::uint64_t stamp = 0);
 
     /** Marks key as not to be pictured while the note and context stay as they are (its picture couldn't
         be painted whole): the note is painted directly without trying again every frame.
     */
-    void refuse (std::int64_t key, const NoteData& note, std::uint64_t context);
+    void refuse (std::int64_t key, const NoteData& note, std::uint64_t context, std::uint64_t stamp = 0);
 
     void clear() noexcept;
 
@@ -103,11 +107,17 @@ public:
     size_t size() const noexcept { return entries.size(); }
     int getPaintsThisFrame() const noexcept { return paintsThisFrame; }
 
+    /** How many of this frame's look-ups found no kept picture for a note that wasn't refused: such a note gets
+        a picture in a later frame (0 when every note asked for was settled).
+    */
+    int getUnsettledThisFrame() const noexcept { return unsettledThisFrame; }
+
 private:
     struct Entry
     {
         NoteData note;
         std::uint64_t context = 0;
+        std::uint64_t stamp = 0; ///< the stamp under which note was last seen (0: none)
         Sprite sprite;
         std::int64_t lastUsed = 0;
         size_t bytes = 0;
@@ -119,6 +129,7 @@ private:
     size_t byteBudget = (size_t) 64 * 1024 * 1024;
     int paintsPerFrame = 600;
     int paintsThisFrame = 0;
+    int unsettledThisFrame = 0;
     std::int64_t frame = 0;
 
     /** Blocks by the hash of their content, for sharing. */
@@ -127,6 +138,11 @@ private:
     void shareBlock (Sprite& sprite);
     void dropEntry (std::unordered_map<std::int64_t, Entry>::iterator it) noexcept;
     void evictUntilFits (size_t bytesNeeded);
+
+    static bool sameNote (const Entry& entry, const NoteData& note, std::uint64_t stamp)
+    {
+        return (stamp != 0 && entry.stamp == stamp) || entry.note == note;
+    }
 };
 
 } // namespace velmora::ui

@@ -77,8 +77,18 @@ void PianoRollEditor::paintPrepare (juce::Graphics& g)
     // The timeline keeps its length until the content end is measured; the zoom is still limited
     updateTimelineForFrame (viewport.getTimelineBeats(), false);
 
-    g.fillAll (juce::Colour (getThemeManager().getCurrentTheme().bg));
     updateScrollForFrame();
+
+    // Where the grid's image is about to store opaque pixels, the background would only be painted over
+    const auto covered = getPaintSettings().useSoftwareRenderer
+                             ? juce::Rectangle<int>()
+                             : gridCache.getOpaqueCover (g, computeGridSignature(), getWidth(), getHeight());
+    const juce::Graphics::ScopedSaveState saved (g);
+
+    if (! covered.isEmpty())
+        g.excludeClipRegion (covered);
+
+    g.fillAll (juce::Colour (getThemeManager().getCurrentTheme().bg));
 }
 
 void PianoRollEditor::renderCaptureFrame (const juce::Rectangle<int>& clip)

@@ -1,5 +1,7 @@
 #include "ui/roll/RollGridCache.h"
 
+#include "ui/roll/RollFramePixels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -131,6 +133,28 @@ void keepOpaquePart (juce::Image& image, float imageScale)
 }
 } // namespace
 
+bool RollGridCache::imageFits (juce::Graphics& g, std::uint64_t signature, int width, int height) const
+{
+    const double scale = std::clamp (physicalScaleOf (g), 1.0, 4.0);
+    const int imageWidth = std::max (1, (int) std::ceil (width * scale));
+    const int imageHeight = std::max (1, (int) std::ceil (height * scale));
+
+    return image.isValid() && imageSignature == signature && (double) imageScale == (double) (float) scale
+           && image.getWidth() == imageWidth && image.getHeight() == imageHeight;
+}
+
+juce::Rectangle<int> RollGridCache::getOpaqueCover (juce::Graphics& g, std::uint64_t signature, int width,
+                                                    int height) const
+{
+    if (! imageFits (g, signature, width, height))
+        return {};
+
+    if (const auto part = opaquePartOf (image); part.image.isValid())
+        return part.area / (int) imageScale;
+
+    return {};
+}
+
 void RollGridCache::draw (juce::Graphics& g, std::uint64_t signature, int width, int height,
                           const BodyPainter& paintBody)
 {
@@ -147,6 +171,18 @@ void RollGridCache::draw (juce::Graphics& g, std::uint64_t signature, int width,
         g.setOpacity (1.0f);
         const auto toComponent = juce::AffineTransform::scale (1.0f / imageScale);
 
+        // At the frame's own scale the image goes straight into an ARGB frame's pixels (its opaque block is
+        // stored); an opaque frame copies the block's rows as they are below
+        if (imageScale == 1.0f)
+        {
+            if (const auto frame = RollFramePixels::of (g);
+                frame.has_value() && frame->getFormat() == juce::Image::ARGB)
+            {
+                frame->drawImageAt (image, {});
+                return;
+            }
+        }
+
         // The opaque block is copied; the rest of the image is blended around it
         if (const auto part = opaquePartOf (image); part.image.isValid())
         {
@@ -159,8 +195,7 @@ void RollGridCache::draw (juce::Graphics& g, std::uint64_t signature, int width,
         g.drawImageTransformed (image, toComponent);
     };
 
-    if (image.isValid() && imageSignature == signature && (double) imageScale == (double) (float) scale
-        && image.getWidth() == imageWidth && image.getHeight() == imageHeight)
+    if (imageFits (g, signature, width, height))
     {
         blit();
         return;

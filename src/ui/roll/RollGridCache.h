@@ -28,6 +28,11 @@ public:
     */
     void draw (juce::Graphics& g, std::uint64_t signature, int width, int height, const BodyPainter& paintBody);
 
+    /** What draw (g, signature, width, height, ...) would now cover with opaque pixels from its image, in
+        component coordinates (empty when it would draw the grid live or renders the image anew).
+    */
+    juce::Rectangle<int> getOpaqueCover (juce::Graphics& g, std::uint64_t signature, int width, int height) const;
+
     /** A frame that draws the grid live without the image (the software renderer): the signature is noted. */
     void noteDrawnLive (std::uint64_t signature) noexcept { pendingSignature = signature; }
 
@@ -49,6 +54,8 @@ private:
     double pendingSince = 0.0;
     int renderCount = 0;
     std::function<double()> clock;
+
+    bool imageFits (juce::Graphics& g, std::uint64_t signature, int width, int height) const;
 };
 
 } // namespace velmora::ui

@@ -234,6 +234,11 @@ public:
 
     std::uint64_t mixSelectedPoints (std::uint64_t hash, int noteId) const noexcept;
 
+    /** The picture cache's stamp of a note of the working copy: its version and the note's place in it
+        (0 for a note from elsewhere, which is compared in full).
+    */
+    std::uint64_t noteStamp (const NoteData& note) const noexcept;
+
     /** The hatching of a covered duplicate or the outline of a covering one. */
     void drawDuplicateMark (juce::Graphics& g, const NoteData& note, bool covered);
 

@@ -55,6 +55,21 @@ std::uint64_t RollNotePainter::mixSelectedPoints (std::uint64_t h, int noteId) c
     return fnvMix (h, 0xfffffffful);
 }
 
+std::uint64_t RollNotePainter::noteStamp (const NoteData& note) const noexcept
+{
+    // The working copy changes only through a new version, so a note at the same place in the same version is
+    // the same note
+    const auto& notes = ctx.document.notes;
+    const auto version = ctx.document.getVersion();
+    const auto at = reinterpret_cast<std::uintptr_t> (&note);
+    const auto first = reinterpret_cast<std::uintptr_t> (notes.data());
+
+    if (version < 0 || notes.empty() || at < first || at >= first + notes.size() * sizeof (NoteData))
+        return 0;
+
+    return fnvMix (fnvMix (fnvStart, (std::uint64_t) version), (std::uint64_t) (at - first)) | 1u;
+}
+
 juce::Rectangle<float> RollNotePainter::getNotePaintSpan() const noexcept
 {
     if (pictures.isPaintingPicture())
@@ -136,7 +151,8 @@ const NoteSpriteCache::Sprite* RollNotePainter::findOrPaintPicture (int pass, co
                                                                     Bounds&& localBounds, Painter&& paint)
 {
     const std::int64_t key = ((std::int64_t) note.id << 3) | (std::int64_t) (pass & 7);
-    const auto found = pictures.getCache().lookUp (key, note, context);
+    const auto stamp = noteStamp (note);
+    const auto found = pictures.getCache().lookUp (key, note, context, stamp);
 
     if (found.sprite != nullptr || ! found.paint)
         return found.sprite;
@@ -145,7 +161,7 @@ const NoteSpriteCache::Sprite* RollNotePainter::findOrPaintPicture (int pass, co
 
     if (! (local.getWidth() <= 4096.0f) || ! (local.getHeight() <= 1024.0f))
     {
-        pictures.getCache().refuse (key, note, context);
+        pictures.getCache().refuse (key, note, context, stamp);
         return nullptr;
     }
 
@@ -164,11 +180,11 @@ const NoteSpriteCache::Sprite* RollNotePainter::findOrPaintPicture (int pass, co
     // A picture painted up to its edge may have lost something there: that note is painted directly
     if (! sprite.has_value())
     {
-        pictures.getCache().refuse (key, note, context);
+        pictures.getCache().refuse (key, note, context, stamp);
         return nullptr;
     }
 
-    return pictures.getCache().store (key, note, context, std::move (*sprite));
+    return pictures.getCache().store (key, note, context, std::move (*sprite), stamp);
 }
 
 bool RollNotePainter::chooseNotePictureLook (const NoteData& note, bool selected, const NotePlacement& at,
@@ -266,6 +282,35 @@ void RollNotePainter::paintNewNotePicturesInParallel (bool withSelected, bool lf
     if (! pictures.isFrameActive() || pictures.getParallelism() < 2 || notePaintPass != 0)
         return;
 
+    // Frame after frame with nothing new to picture, the batch isn't looked for again while what decides it
+    // stays the same (should a note still want a picture, it gets one in its own turn)
+    auto& cache = pictures.getCache();
+    std::uint64_t signature = fnvMix (pictures.getContext(), (std::uint64_t) ctx.document.getVersion());
+    signature =
+        fnvMix (signature, (withSelected ? 1u : 0u) | (lfoPreview ? 2u : 0u) | (ctx.playback.isRunning() ? 4u : 0u)
+                               | (gesture.noteMove().active ? 8u : 0u) | (gesture.pointMove().active ? 16u : 0u));
+    signature = fnvMix (signature, (std::uint64_t) toStoredToolValue (ctx.tools.currentTool));
+    signature = mixDouble (mixDouble (signature, ctx.viewport.getScrollBeat()), ctx.viewport.getScrollRow());
+    signature = fnvMix (fnvMix (signature, (std::uint64_t) cache.size()), (std::uint64_t) cache.getBytesUsed());
+
+    for (const auto& [noteId, point] : ctx.selection.getPoints())
+        signature =
+            fnvMix (fnvMix (signature, (std::uint64_t) (std::int64_t) noteId), (std::uint64_t) (std::int64_t) point);
+
+    for (const bool selectedList : { false, true })
+    {
+        signature = fnvMix (signature, 0x5e1ec7ull);
+
+        for (const auto* note : canvas.noteLayerNotes (selectedList))
+            signature = fnvMix (signature, (std::uint64_t) reinterpret_cast<std::uintptr_t> (note));
+    }
+
+    if (pictures.isBatchSettled (signature))
+    {
+        pictures.noteBatch (signature, true);
+        return;
+    }
+
     struct Job
     {
         const NoteData* note = nullptr;
@@ -273,12 +318,12 @@ void RollNotePainter::paintNewNotePicturesInParallel (bool withSelected, bool lf
         NotePlacement at;
         NotePictureLook look;
         std::int64_t key = 0;
+        std::uint64_t stamp = 0;
         juce::Rectangle<int> bounds;
         std::optional<NoteSpriteCache::Sprite> sprite;
     };
 
     std::vector<Job> jobs;
-    auto& cache = pictures.getCache();
     const float scale = pictures.getScale();
 
     for (const auto* list : { &canvas.noteLayerNotes (false), &canvas.noteLayerNotes (true) })
@@ -307,8 +352,9 @@ void RollNotePainter::paintNewNotePicturesInParallel (bool withSelected, bool lf
                 continue;
 
             job.key = ((std::int64_t) note->id << 3);
+            job.stamp = noteStamp (*note);
 
-            if (! cache.wantsPicture (job.key, *note, job.look.context))
+            if (! cache.wantsPicture (job.key, *note, job.look.context, job.stamp))
                 continue;
 
             const auto local = getNotePictureBounds (*note, job.at, job.look);
@@ -327,6 +373,8 @@ void RollNotePainter::paintNewNotePicturesInParallel (bool withSelected, bool lf
                 break;
         }
     }
+
+    pictures.noteBatch (signature, jobs.empty());
 
     if (jobs.size() < 2)
         return;
@@ -350,9 +398,9 @@ void RollNotePainter::paintNewNotePicturesInParallel (bool withSelected, bool lf
     for (auto& job : jobs)
     {
         if (job.sprite.has_value())
-            cache.store (job.key, *job.note, job.look.context, std::move (*job.sprite));
+            cache.store (job.key, *job.note, job.look.context, std::move (*job.sprite), job.stamp);
         else
-            cache.refuse (job.key, *job.note, job.look.context);
+            cache.refuse (job.key, *job.note, job.look.context, job.stamp);
     }
 }
 

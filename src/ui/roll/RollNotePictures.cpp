@@ -1,5 +1,7 @@
 #include "ui/roll/RollNotePictures.h"
 
+#include "ui/roll/RollFramePixels.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -14,6 +16,7 @@ namespace velmora::ui
 void RollNotePictures::setEnabled (bool on) noexcept
 {
     enabled = on;
+    batchFoundNone = batchWasSettled = false;
 
     if (! on)
         cache.clear();
@@ -60,6 +63,8 @@ bool RollNotePictures::beginFrame (juce::Graphics& g, juce::Rectangle<int> local
 
     layerGraphics->reduceClipRegion (frameClip);
 
+    batchWasSettled = batchFoundNone && cache.getUnsettledThisFrame() == 0;
+    batchFoundNone = false;
     cache.beginFrame();
     frameActive = true;
     return true;
@@ -119,7 +124,11 @@ void RollNotePictures::endFrame (juce::Graphics& g, std::optional<juce::Graphics
     if (scale == 1.0f)
     {
         g.reduceClipRegion (clip.getX(), rows.getStart(), clip.getWidth(), rows.getLength());
-        g.drawImageAt (layerImage, 0, 0);
+
+        if (const auto frame = RollFramePixels::of (g))
+            frame->drawImageAt (layerImage, {});
+        else
+            g.drawImageAt (layerImage, 0, 0);
     }
     else
     {

@@ -87,6 +87,22 @@ public:
     /** How many threads a batch runs on, the calling one included. */
     int getParallelism() const noexcept;
 
+    /** True when a batch of new pictures would find nothing to paint: the last frame's batch, under the same
+        signature (what decides which notes want a picture), found none, and no note of that frame was left
+        without its picture.
+    */
+    bool isBatchSettled (std::uint64_t signature) const noexcept
+    {
+        return batchWasSettled && signature == batchSignature;
+    }
+
+    /** Notes this frame's batch: its signature and whether it found nothing to paint. */
+    void noteBatch (std::uint64_t signature, bool foundNone) noexcept
+    {
+        batchSignature = signature;
+        batchFoundNone = foundNone;
+    }
+
     /** The slices of a chopped note are being painted: they are never pictured. */
     bool isPaintingChopSlices() const noexcept { return paintingChopSlices; }
     bool& paintingChopSlicesFlag() noexcept { return paintingChopSlices; }
@@ -104,6 +120,9 @@ private:
     juce::Rectangle<int> logicalClip; ///< the same in the roll's coordinates
     float scale = 1.0f;
     int clearedTo = 0; ///< rows of the layer above this one are cleared for this frame
+    std::uint64_t batchSignature = 0;
+    bool batchFoundNone = false; ///< the batch of the frame now painted (or last painted) found nothing
+    bool batchWasSettled = false; ///< the same for the frame before, which left no note without its picture
     std::unique_ptr<juce::ThreadPool> workers; ///< made on the first batch
 };
 
