@@ -37,8 +37,26 @@ foreach(entry IN LISTS font_sources)
         message(FATAL_ERROR "Missing font ${source}; run scripts/setup.sh first.")
     endif()
 
-    configure_file("${source}" "${CMAKE_BINARY_DIR}/fonts/${name}" COPYONLY)
-    list(APPEND font_files "${CMAKE_BINARY_DIR}/fonts/${name}")
+    # The OpenType and TrueType files are embedded gzipped (about half their size; src/ui/widgets/Fonts.cpp unpacks
+    # them once, when the first font is made). WOFF files are compressed already and go in as they are.
+    if(name MATCHES "\\.(otf|ttf)$")
+        set(packed "${CMAKE_BINARY_DIR}/fonts/${name}.gz")
+
+        if(NOT EXISTS "${packed}" OR "${source}" IS_NEWER_THAN "${packed}")
+            file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/fonts")
+            execute_process(COMMAND gzip -9 -n -c "${source}" OUTPUT_FILE "${packed}" RESULT_VARIABLE gzip_result)
+
+            if(NOT gzip_result EQUAL 0)
+                file(REMOVE "${packed}")
+                message(FATAL_ERROR "Could not compress ${source} with gzip.")
+            endif()
+        endif()
+
+        list(APPEND font_files "${packed}")
+    else()
+        configure_file("${source}" "${CMAKE_BINARY_DIR}/fonts/${name}" COPYONLY)
+        list(APPEND font_files "${CMAKE_BINARY_DIR}/fonts/${name}")
+    endif()
 endforeach()
 
 # The binary data as juce_add_binary_data makes it, but with an input list that is rewritten only when its content

@@ -6,8 +6,8 @@
 # targets compile the copy's sources and find the copy first on their include path. A module other than the client
 # that a patch touches is also copied whole, with the patched files, into <build>/juce-patched-modules; every target
 # that compiles that module's own sources (the layer library that holds it) compiles them from there, so the module's
-# relative includes meet the patched files, while every other source goes on including the module's headers from the
-# JUCE modules folder. A patch that no longer applies stops the configure. The copies are redone only when a patch or
+# relative includes meet the patched files, and every target finds that copy ahead of the JUCE modules folder, so a
+# patched header is the one header every source sees. A patch that no longer applies stops the configure. The copies are redone only when a patch or
 # the JUCE modules folder changes.
 include_guard(GLOBAL)
 
@@ -126,6 +126,11 @@ foreach(module IN LISTS VELMORA_WHOLE_PATCHED_MODULES)
         set_target_properties(${module_target} PROPERTIES INTERFACE_SOURCES "${module_sources}")
     endif()
 endforeach()
+
+# Every target made from here on includes the whole-copied modules' headers from their copies.
+if(VELMORA_WHOLE_PATCHED_MODULES)
+    include_directories(BEFORE "${VELMORA_PATCHED_MODULES_DIR}")
+endif()
 
 # The wrapper sources of every plug-in format come from the patched copy.
 get_property(velmora_wrapper_targets DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTY BUILDSYSTEM_TARGETS)

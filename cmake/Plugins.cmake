@@ -32,8 +32,10 @@ function(velmora_add_plugin target)
     foreach(format IN LISTS VELMORA_PLUGIN_FORMATS)
         velmora_use_patched_juce(${target}_${format})
         # Every function and object has a section of its own (see the top CMakeLists.txt): the linker leaves out
-        # what the plug-in never reaches.
-        target_link_options(${target}_${format} PRIVATE -Wl,--gc-sections)
+        # what the plug-in never reaches. The relative relocations are packed into a bitmap (DT_RELR) instead of
+        # 24 bytes each: about 0.6 MB less in each binary, which then asks for glibc 2.36's loader or newer (the
+        # loader that cannot read it refuses the binary by its version tag).
+        target_link_options(${target}_${format} PRIVATE -Wl,--gc-sections -Wl,-z,pack-relative-relocs)
     endforeach()
 
     # The class the LV2 description gives the plug-in (JUCE alone writes lv2:Plugin for all but synths).

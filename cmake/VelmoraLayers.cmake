@@ -230,6 +230,14 @@ endfunction()
 velmora_add_layer(velmora_model model)
 velmora_add_layer(velmora_engine engine velmora_model)
 velmora_add_layer(velmora_processor processor velmora_engine)
+
+# The model and the engine include no graphics or plug-in header (check-layers.py), so the patched modules' headers
+# (cmake/JucePatches.cmake) are not on their include path.
+foreach(layer_target IN ITEMS velmora_model velmora_engine)
+    get_target_property(layer_includes ${layer_target} INCLUDE_DIRECTORIES)
+    list(REMOVE_ITEM layer_includes "${VELMORA_PATCHED_MODULES_DIR}")
+    set_target_properties(${layer_target} PROPERTIES INCLUDE_DIRECTORIES "${layer_includes}")
+endforeach()
 # The extensions' script engine: only the engine's sources include its header.
 target_link_libraries(velmora_engine PRIVATE velmora_quickjs)
 

@@ -15,27 +15,53 @@ namespace
 {
 constexpr size_t numEmbeddedTypefaces = std::size (allEmbeddedTypefaces);
 
-std::pair<const char*, int> getFontData (EmbeddedTypeface which) noexcept
+/** One typeface's embedded bytes; packed when they are gzipped (see cmake/Fonts.cmake). */
+struct EmbeddedFontData
+{
+    const char* data = nullptr;
+    int size = 0;
+    bool packed = false;
+};
+
+EmbeddedFontData getFontData (EmbeddedTypeface which) noexcept
 {
     switch (which)
     {
         case EmbeddedTypeface::juraMedium:
-            return { VelmoraFonts::JuraMedium_otf, VelmoraFonts::JuraMedium_otfSize };
+            return { VelmoraFonts::JuraMedium_otf_gz, VelmoraFonts::JuraMedium_otf_gzSize, true };
         case EmbeddedTypeface::juraSemiBold:
-            return { VelmoraFonts::JuraSemiBold_otf, VelmoraFonts::JuraSemiBold_otfSize };
+            return { VelmoraFonts::JuraSemiBold_otf_gz, VelmoraFonts::JuraSemiBold_otf_gzSize, true };
         case EmbeddedTypeface::juraBold:
-            return { VelmoraFonts::JuraBold_otf, VelmoraFonts::JuraBold_otfSize };
+            return { VelmoraFonts::JuraBold_otf_gz, VelmoraFonts::JuraBold_otf_gzSize, true };
         case EmbeddedTypeface::sairaRegular:
-            return { VelmoraFonts::SairaSemiCondensedRegular_woff, VelmoraFonts::SairaSemiCondensedRegular_woffSize };
+            return { VelmoraFonts::SairaSemiCondensedRegular_woff, VelmoraFonts::SairaSemiCondensedRegular_woffSize,
+                     false };
         case EmbeddedTypeface::sairaSemiBold:
-            return { VelmoraFonts::SairaSemiCondensedSemiBold_woff, VelmoraFonts::SairaSemiCondensedSemiBold_woffSize };
+            return { VelmoraFonts::SairaSemiCondensedSemiBold_woff, VelmoraFonts::SairaSemiCondensedSemiBold_woffSize,
+                     false };
         case EmbeddedTypeface::sairaBold:
-            return { VelmoraFonts::SairaSemiCondensedBold_woff, VelmoraFonts::SairaSemiCondensedBold_woffSize };
+            return { VelmoraFonts::SairaSemiCondensedBold_woff, VelmoraFonts::SairaSemiCondensedBold_woffSize, false };
         case EmbeddedTypeface::symbols:
-            return { VelmoraFonts::DejaVuSans_ttf, VelmoraFonts::DejaVuSans_ttfSize };
+            return { VelmoraFonts::DejaVuSans_ttf_gz, VelmoraFonts::DejaVuSans_ttf_gzSize, true };
     }
 
-    return { nullptr, 0 };
+    return {};
+}
+
+/** The font file itself: packed data unpacked, else the embedded bytes as they are (empty when unreadable). */
+juce::MemoryBlock readFontFile (const EmbeddedFontData& font)
+{
+    if (font.data == nullptr || font.size <= 0)
+        return {};
+
+    if (! font.packed)
+        return { font.data, (size_t) font.size };
+
+    juce::GZIPDecompressorInputStream stream (new juce::MemoryInputStream (font.data, (size_t) font.size, false), true,
+                                              juce::GZIPDecompressorInputStream::gzipFormat);
+    juce::MemoryBlock file;
+    stream.readIntoMemoryBlock (file);
+    return file;
 }
 
 /** The embedded typefaces with what each one draws, loaded once. */
@@ -45,13 +71,14 @@ struct EmbeddedLibrary
     {
         for (size_t i = 0; i < numEmbeddedTypefaces; ++i)
         {
-            const auto [data, size] = getFontData (allEmbeddedTypefaces[i]);
+            // The typeface keeps its own copy of the file, so the unpacked bytes go when this pass ends.
+            const auto file = readEmbeddedFontFile (allEmbeddedTypefaces[i]);
             juce::Typeface::Ptr face;
 
-            if (data != nullptr && size > 0)
+            if (file.getSize() > 0)
             {
-                face = juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
-                coverage[i] = GlyphCoverage::fromFontData (data, (size_t) size);
+                face = juce::Typeface::createSystemTypefaceFor (file.getData(), file.getSize());
+                coverage[i] = GlyphCoverage::fromFontData (file.getData(), file.getSize());
             }
 
             // A face that could not be read would give nameless fonts; use the platform's sans-serif instead.
@@ -77,6 +104,8 @@ const EmbeddedLibrary& getLibrary()
 }
 
 } // namespace
+
+juce::MemoryBlock readEmbeddedFontFile (EmbeddedTypeface which) { return readFontFile (getFontData (which)); }
 
 juce::Typeface::Ptr getEmbeddedTypeface (EmbeddedTypeface which) { return getLibrary().faces[(size_t) which]; }
 

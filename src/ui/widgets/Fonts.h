@@ -37,6 +37,11 @@ constexpr float labelFontHeightFactor = 1.14f;
 /** One embedded typeface, created on first use and then shared for the life of the process (never null). */
 juce::Typeface::Ptr getEmbeddedTypeface (EmbeddedTypeface which);
 
+/** An embedded typeface's font file as the font package ships it (unpacked when it is stored packed; empty when the
+    stored data cannot be read).
+*/
+juce::MemoryBlock readEmbeddedFontFile (EmbeddedTypeface which);
+
 /** The characters an embedded typeface draws (read from its font data). */
 const GlyphCoverage& getEmbeddedGlyphCoverage (EmbeddedTypeface which);
 

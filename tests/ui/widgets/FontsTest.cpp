@@ -6,7 +6,8 @@
 
 #include <support/GlyphAudit.h>
 
-#include <VelmoraFonts.h>
+#include <cstring>
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -270,10 +271,49 @@ TEST (Fonts, WrappedLinesFitAndKeepEveryWord)
     EXPECT_EQ (wrapTextWithFallback (font, "First line\nSecond line", 400.0f).size(), 2);
 }
 
+TEST (Fonts, EmbeddedFontFilesAreTheFilesTheFontPackagesShip)
+{
+    struct Case
+    {
+        EmbeddedTypeface face;
+        const char* installed; // the file the build embeds, where a Debian package installs it; else null
+        const char* signature;
+    };
+
+    const Case cases[] = {
+        { EmbeddedTypeface::juraMedium, "/usr/share/fonts/opentype/jura/Jura-Medium.otf", "OTTO" },
+        { EmbeddedTypeface::juraSemiBold, "/usr/share/fonts/opentype/jura/Jura-SemiBold.otf", "OTTO" },
+        { EmbeddedTypeface::juraBold, "/usr/share/fonts/opentype/jura/Jura-Bold.otf", "OTTO" },
+        { EmbeddedTypeface::sairaRegular, nullptr, "wOFF" },
+        { EmbeddedTypeface::sairaSemiBold, nullptr, "wOFF" },
+        { EmbeddedTypeface::sairaBold, nullptr, "wOFF" },
+        { EmbeddedTypeface::symbols, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "\x00\x01\x00\x00" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = readEmbeddedFontFile (c.face);
+        ASSERT_GT (file.getSize(), 4u) << c.signature;
+        EXPECT_EQ (std::memcmp (file.getData(), c.signature, 4), 0) << c.signature;
+        EXPECT_TRUE (GlyphCoverage::fromFontData (file.getData(), file.getSize()).isKnown()) << c.signature;
+
+        if (c.installed != nullptr)
+        {
+            juce::MemoryBlock installed;
+            ASSERT_TRUE (juce::File (c.installed).loadFileAsData (installed)) << c.installed;
+            EXPECT_TRUE (file == installed) << c.installed;
+        }
+    }
+}
+
 TEST (Fonts, CoverageOfDamagedFontDataIsUnknown)
 {
-    const auto* jura = VelmoraFonts::JuraMedium_otf;
-    const auto* saira = VelmoraFonts::SairaSemiCondensedRegular_woff;
+    const auto juraFile = readEmbeddedFontFile (EmbeddedTypeface::juraMedium);
+    const auto sairaFile = readEmbeddedFontFile (EmbeddedTypeface::sairaRegular);
+    const auto* jura = juraFile.getData();
+    const auto* saira = sairaFile.getData();
+    ASSERT_GT (juraFile.getSize(), 64u);
+    ASSERT_GT (sairaFile.getSize(), 300u);
     const char junk[] = "this is not a font at all, only some text";
     const char wOffHeaderOnly[] = { 'w', 'O', 'F', 'F', 0, 1, 0, 0, 0, 0, 0, 44, 0, 9 };
 
@@ -297,7 +337,7 @@ TEST (Fonts, CoverageOfDamagedFontDataIsUnknown)
         EXPECT_FALSE (coverage.contains ('A')) << c.name;
     }
 
-    const auto whole = GlyphCoverage::fromFontData (saira, (size_t) VelmoraFonts::SairaSemiCondensedRegular_woffSize);
+    const auto whole = GlyphCoverage::fromFontData (saira, sairaFile.getSize());
     EXPECT_TRUE (whole.isKnown());
     EXPECT_TRUE (whole.contains ('A'));
 }
