@@ -36,19 +36,19 @@ function(_velmora_sources_as_errors)
             continue()
         endif()
 
-        # A unity build combines only sources without options of their own: a test executable or layer library built
-        # so takes the flag as the target's, and the sources in it that are not ours (JUCE's modules, generated code),
-        # which compile alone, turn it off for themselves.
+        # A unity build combines only sources without options of their own: a test executable, the benchmarks or a layer
+        # library built so takes the flag as the target's, and the sources in it that are not ours (JUCE's modules,
+        # generated code), which compile alone, turn it off for themselves.
         get_target_property(unity ${target} UNITY_BUILD)
         set(unity_target OFF)
 
-        if(unity AND target MATCHES "^(tests_|velmora_(model|engine|processor|ui)$)")
+        if(unity AND target MATCHES "^(tests_|velmora_(bench|model|engine|processor|ui)$)")
             set(unity_target ON)
             target_compile_options(${target} PRIVATE -Werror)
 
             # In a batch every source is an included file, and GCC would take a test fixture in an anonymous
             # namespace for one that a header shares between translation units.
-            if(target MATCHES "^tests_" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            if(target MATCHES "^(tests_|velmora_bench$)" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
                 target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
             endif()
         endif()

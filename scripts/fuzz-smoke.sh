@@ -2,6 +2,7 @@
 # Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer, which stops at its first
 # report) in ./build-fuzz and runs each for a few seconds from its seeds (CTest label "fuzz").
 # VELMORA_FUZZ_SECONDS sets the seconds per target (default 2); extra arguments go to ctest (e.g. -R fuzz_notes).
+# VELMORA_FUZZ_BUILD_ONLY=1 builds the targets and runs none (scripts/test.sh builds them while the tests run).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -15,6 +16,10 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Releas
 
 mapfile -t targets < <(ninja -C build-fuzz -t targets all | sed -n 's/^\([a-z0-9_]*_fuzzer\): .*/\1/p' | sort -u)
 cmake --build build-fuzz --parallel "$jobs" --target "${targets[@]}"
+
+if [ "${VELMORA_FUZZ_BUILD_ONLY:-0}" = 1 ]; then
+    exit 0
+fi
 
 cd build-fuzz
 env -u DISPLAY ctest -L fuzz --output-on-failure --parallel "$jobs" "$@"

@@ -7,9 +7,25 @@ cd "$root"
 bash scripts/setup.sh
 bash scripts/build.sh
 
+# The fuzz targets, built with clang's address and undefined-behaviour sanitizers and run a few seconds each from
+# their seeds (VELMORA_FUZZ_SECONDS, 2 by default); VELMORA_SKIP_FUZZ=1 leaves them out. They build while the tests
+# run, at the lowest priority, so that they take only the processor time the tests leave idle (the tests wait on
+# windows, processes and timers); their build's output goes to build/fuzz-build.log and is shown once it is done.
+fuzz_build=""
+fuzz_log="$root/build/fuzz-build.log"
+
+if [ "${VELMORA_SKIP_FUZZ:-0}" != 1 ]; then
+    # A process group of its own (job control, in the same session: a session of its own would make the scheduler
+    # weigh it against the tests as a separate group, whatever its niceness), so an early exit stops all of it.
+    set -m
+    VELMORA_FUZZ_BUILD_ONLY=1 nice -n 19 bash "$root/scripts/fuzz-smoke.sh" >"$fuzz_log" 2>&1 &
+    fuzz_build=$!
+    set +m
+fi
+
 # Tests must not touch the real user's folders.
 home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
+trap 'rm -rf "$home"; if [ -n "$fuzz_build" ]; then kill -- -"$fuzz_build" 2>/dev/null || true; fi' EXIT
 export HOME="$home" XDG_CONFIG_HOME="$home/.config"
 
 cd build
@@ -20,8 +36,16 @@ env -u DISPLAY ctest -L nodisplay --output-on-failure --parallel "$jobs" --timeo
 xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest -LE nodisplay --output-on-failure --parallel "$jobs" --timeout 900
 
-# The fuzz targets, built with clang's address and undefined-behaviour sanitizers, a few seconds each from their
-# seeds (VELMORA_FUZZ_SECONDS, 2 by default); VELMORA_SKIP_FUZZ=1 leaves them out.
-if [ "${VELMORA_SKIP_FUZZ:-0}" != 1 ]; then
+if [ -n "$fuzz_build" ]; then
+    status=0
+    wait "$fuzz_build" || status=$?
+    fuzz_build=""
+    cat "$fuzz_log"
+
+    if [ "$status" != 0 ]; then
+        echo "the fuzz targets' build failed ($status)"
+        exit "$status"
+    fi
+
     bash "$root/scripts/fuzz-smoke.sh"
 fi
