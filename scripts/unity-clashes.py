@@ -13,10 +13,20 @@ definition = re.compile(r"^(?!TEST|TEST_F|TEST_P|INSTANTIATE|if|for|while|return
                         r"[A-Za-z_][\w:<>,\s\*&]*?(?<![:\w])([A-Za-z_]\w*)\s\(")
 
 
+# A source whose cases and helpers sit in a named namespace of its own (the line after its includes) cannot meet
+# another source's file-local names.
+own_namespace = re.compile(r"^namespace \w+\n\{\n", re.M)
+
+
 def defined_names(path):
     with open(path, encoding="utf-8", errors="replace") as source:
-        return {match.group(1) for line in source
-                if (match := definition.match(line)) and not line.rstrip().endswith(";")}
+        text = source.read()
+
+    if own_namespace.search(text) and text.rstrip().endswith("} // namespace " + own_namespace.search(text).group(0).split()[1]):
+        return set()
+
+    return {match.group(1) for line in text.splitlines()
+            if (match := definition.match(line)) and not line.rstrip().endswith(";")}
 
 
 build = sys.argv[1]

@@ -13,6 +13,9 @@ using namespace velmora::engine;
 
 using namespace instrumenttests;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace kitplayertest
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -468,3 +471,4 @@ TEST_F (KitPlayerTest, DetectSliceHitsFindsOnsets)
 
     EXPECT_TRUE (kit.detectSliceHits (1, 0.5f).empty());
 }
+} // namespace kitplayertest

@@ -10,6 +10,9 @@ using namespace velmora::engine;
 
 using namespace instrumenttests;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace reverbtest
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -350,3 +353,4 @@ TEST (FdnReverb, NonFiniteInputCountsAsSilence)
     EXPECT_TRUE (allFinite (out.left.data(), (int) out.left.size()));
     EXPECT_GT (peakOf (out.left.data(), (int) out.left.size()), 0.001f);
 }
+} // namespace reverbtest

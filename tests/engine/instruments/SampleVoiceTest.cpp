@@ -11,6 +11,9 @@ using namespace velmora::engine;
 
 using namespace instrumenttests;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace samplevoicetest
+{
 namespace
 {
 constexpr double rate = 44100.0;
@@ -431,3 +434,4 @@ TEST (HostileSettings, NonFiniteSampleRateRendersNothing)
     EXPECT_EQ (peakOf (out.left.data(), 500), 0.0f);
 }
 } // namespace
+} // namespace samplevoicetest

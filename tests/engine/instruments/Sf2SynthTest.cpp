@@ -7,6 +7,9 @@ using namespace velmora::engine;
 
 using namespace sf2test;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace sf2synthtest
+{
 namespace
 {
 constexpr float rate = 48000.0f;
@@ -314,3 +317,4 @@ TEST (Sf2ZoneSwitch, AFarBentNoteMovesToTheNearestZoneOnlyWhenThereIsOne)
         EXPECT_EQ (fadingIn > 0, c.switches) << c.what;
     }
 }
+} // namespace sf2synthtest

@@ -8,6 +8,9 @@
 
 using namespace velmora::engine;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace soundfontfluidsynthtest
+{
 // The player and fluidsynth render the same MIDI file (made with python3-mido: a scale and chords) with
 // the same General MIDI font; in both renders every note must sound within 10 cents of its pitch, start
 // within 5 ms of the other render's onset (and near its MIDI time: the font's own attacks differ), and no
@@ -478,3 +481,4 @@ TEST (SoundFontFluidsynth, PlaysAtFluidsynthsLevelWithoutTheLimiter)
 
     folder.deleteRecursively();
 }
+} // namespace soundfontfluidsynthtest

@@ -9,6 +9,9 @@
 
 using namespace velmora::engine;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace syntheffectstest
+{
 namespace
 {
 constexpr float nanF = std::numeric_limits<float>::quiet_NaN();
@@ -373,3 +376,4 @@ TEST (ShaperParamsModulation, ReplacesOnlyTheModulatedValues)
     EXPECT_EQ (repaired.driveGain, prepared.driveGain);
     EXPECT_EQ (repaired.mix, prepared.mix);
 }
+} // namespace syntheffectstest

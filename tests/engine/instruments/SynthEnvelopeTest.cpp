@@ -7,6 +7,9 @@
 
 using namespace velmora::engine;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace synthenvelopetest
+{
 namespace
 {
 constexpr double rate = 1000.0; // one sample per millisecond keeps the counts readable
@@ -257,3 +260,4 @@ TEST (FilterEnvelope, AttacksIntoDecayAndReleasesExponentially)
     EXPECT_EQ (env.state, SynthEnvelopeState::idle);
     EXPECT_EQ (env.level, 0.0);
 }
+} // namespace synthenvelopetest

@@ -8,6 +8,9 @@
 
 using namespace velmora::engine;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace synthlfotest
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -232,3 +235,4 @@ TEST (SynthRandomValues, AreInTheUnitRangeAndRepeatable)
     c.seed = 0;
     EXPECT_DOUBLE_EQ (c.next(), (double) (1013904223u >> 8) / 16777216.0);
 }
+} // namespace synthlfotest

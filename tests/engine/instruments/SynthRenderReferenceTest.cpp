@@ -9,6 +9,9 @@
 
 using namespace velmora::engine;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace synthrenderreferencetest
+{
 // Representative patches rendered and compared with reference renders kept in fixtures/. The
 // references hold the left then the right channel as raw little-endian floats. Setting
 // VELMORA_WRITE_SYNTH_REFERENCES=1 writes them again from the current build (only ever do that from a
@@ -213,3 +216,4 @@ TEST (SynthRenderReference, PatchesSoundAsTheirReferencesWithin90Decibels)
             << c.name << ": " << juce::Decibels::gainToDecibels (largestDifference, -300.0) << " dB";
     }
 }
+} // namespace synthrenderreferencetest

@@ -10,6 +10,9 @@ using namespace velmora::engine;
 
 using namespace instrumenttests;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace synthshapertest
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -198,3 +201,4 @@ INSTANTIATE_TEST_SUITE_P (
                        ShaperExtremeCase { "not numbers", { nanF, nanF, nanF, nanF, nanF, 0, 0, 0 }, 0.5f },
                        ShaperExtremeCase { "out of range", { 50, -50, 50, -50, 50, 0, 0, 0 }, 0.5f }),
     [] (const auto& info) { return "case" + std::to_string (info.index); });
+} // namespace synthshapertest

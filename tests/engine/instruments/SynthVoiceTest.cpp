@@ -9,6 +9,9 @@
 
 using namespace velmora::engine;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace synthvoicetest
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -295,3 +298,4 @@ TEST (SynthVoiceRender, BlockWiseAndSampleWiseOscillatorsAgree)
         }
     }
 }
+} // namespace synthvoicetest

@@ -11,6 +11,9 @@ using namespace velmora::engine;
 
 using namespace instrumenttests;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace synthwavetablestest
+{
 namespace
 {
 constexpr int frameSize = Wavetable::frameSize;
@@ -215,3 +218,4 @@ TEST (FactoryTableFrames, AFrameEqualToTheOneBeforeItHasTheSameLevelsAsOneBuiltA
     }
 }
 } // namespace
+} // namespace synthwavetablestest

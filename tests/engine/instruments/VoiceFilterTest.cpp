@@ -10,6 +10,9 @@ using namespace velmora::engine;
 
 using namespace instrumenttests;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace voicefiltertest
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -271,3 +274,4 @@ TEST (VoiceFilterBlock, MatchesTheSampleBySampleFilter)
     }
 }
 } // namespace
+} // namespace voicefiltertest

@@ -8,6 +8,9 @@
 
 using namespace velmora::engine;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace voicemodulationtest
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -451,3 +454,4 @@ TEST (DamagedModulation, NeverGivesNonFiniteControls)
             ASSERT_TRUE (std::isfinite (v));
     }
 }
+} // namespace voicemodulationtest

@@ -11,6 +11,9 @@ using namespace velmora::engine;
 
 using namespace instrumenttests;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace wavetabletest
+{
 namespace
 {
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
@@ -219,3 +222,4 @@ TEST (WavetableRead, NonFinitePhaseOrPositionReadsSafely)
         EXPECT_TRUE (std::isfinite (table.readFrame0 (v, -3)));
     }
 }
+} // namespace wavetabletest
