@@ -11,6 +11,9 @@ using namespace velmora::engine;
 using namespace velmora::engine::extract;
 using velmora::engine::spectral::SpectralSourceContext;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace extractiondrivertest
+{
 namespace
 {
 std::shared_ptr<const SpectralSourceContext> sourceOf (std::vector<float> samples, double rate, double tempo = 0.0)
@@ -382,3 +385,4 @@ TEST (ExtractionDriver, SoxStepsComeOutAtTheirPitchesAndAgreeWithAubio)
         EXPECT_NEAR (aubioPitch, ours, 0.2) << "step " << i;
     }
 }
+} // namespace extractiondrivertest

@@ -11,6 +11,9 @@ using namespace onnxlite;
 using onnxtest::floats;
 using onnxtest::ints;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace onnxopstest
+{
 namespace
 {
 const float notANumber = std::numeric_limits<float>::quiet_NaN();
@@ -392,3 +395,4 @@ TEST (OnnxMathOps, ConvolutionSumsInsideTheInput)
                "Conv: channel mismatch");
     EXPECT_EQ (errorOf ({ "Conv", { makeFloatTensor ({ 1, 1, 3 }) } }, iota ({ 1, 1, 1, 10 })), "Conv: want 4-D float");
 }
+} // namespace onnxopstest

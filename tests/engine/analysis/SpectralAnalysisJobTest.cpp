@@ -13,6 +13,9 @@ using namespace velmora::engine;
 
 using namespace velmora::engine::spectral;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace spectralanalysisjobtest
+{
 namespace
 {
 /** A 16-bit WAV with a 440 Hz tone on the channels given (the others silent). */
@@ -202,3 +205,4 @@ TEST (SpectralAnalysisJob, ARestartReplacesTheRunningAnalysis)
     analyser.cancelAnalysis();
     ASSERT_TRUE (waitForAnalysis (analyser));
 }
+} // namespace spectralanalysisjobtest

@@ -8,6 +8,9 @@ using namespace velmora::engine;
 
 using namespace extensions;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace scriptnotestest
+{
 namespace
 {
 juce::var json (const juce::String& text) { return juce::JSON::parse (text); }
@@ -232,3 +235,4 @@ TEST (ScriptNotes, SavedBytesAndNames)
     for (const auto* folderName : { R"({"name":".."})", R"({"name":"."})", R"({"name":"/.."})" })
         EXPECT_EQ (commandSaveName (juce::JSON::parse (folderName)), juce::String ("export.txt")) << folderName;
 }
+} // namespace scriptnotestest

@@ -9,6 +9,9 @@ using namespace velmora::engine;
 
 using namespace extensions;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace scriptshapestest
+{
 namespace
 {
 juce::var json (const juce::String& text) { return juce::JSON::fromString (text); }
@@ -100,3 +103,4 @@ TEST (ScriptShapes, ScriptNumbers)
     EXPECT_TRUE (std::isnan (scriptNumber (object, "d", 0.0)));
     EXPECT_EQ (scriptNumber (object, "e", 7.0), 7.0);
 }
+} // namespace scriptshapestest

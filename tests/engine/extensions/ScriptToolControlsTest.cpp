@@ -6,6 +6,9 @@ using namespace velmora::engine;
 
 using namespace extensions;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace scripttoolcontrolstest
+{
 namespace
 {
 juce::var json (const juce::String& text) { return juce::JSON::parse (text); }
@@ -130,3 +133,4 @@ TEST (ToolControls, BoundAndFoundInsideRows)
     EXPECT_EQ (findToolControl (controls, "cut")["type"].toString(), "knob");
     EXPECT_TRUE (findToolControl (controls, "nope").isVoid());
 }
+} // namespace scripttoolcontrolstest

@@ -7,6 +7,9 @@ using namespace velmora::engine;
 
 using namespace extensions;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace scripttoolpresetstest
+{
 namespace
 {
 juce::var json (const juce::String& text) { return juce::JSON::parse (text); }
@@ -116,3 +119,4 @@ TEST (ToolUiStates, AListWhereAToolsStateBelongsIsReplacedByAnObject)
     auto listState = json ("[]");
     EXPECT_NE (userToolPresets (listState).getDynamicObject(), nullptr);
 }
+} // namespace scripttoolpresetstest

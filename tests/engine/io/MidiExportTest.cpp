@@ -10,6 +10,9 @@
 
 using namespace velmora::engine;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace midiexporttest
+{
 namespace
 {
 NoteData note (int pitch, double start, double length)
@@ -626,3 +629,4 @@ TEST (MidiExport, FileBytesAreWhatTheFrameworksWriterWrites)
             EXPECT_EQ (exportMidiFileBytes (notes, { lane }, o), framework.getMemoryBlock()) << mode << split;
         }
 }
+} // namespace midiexporttest

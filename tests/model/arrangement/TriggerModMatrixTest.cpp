@@ -7,6 +7,9 @@
 
 using namespace velmora::model;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace triggermodmatrixtest
+{
 namespace
 {
 TriggerBakeRoute route (int source, int target, int scope, double outMin, double outMax, bool override = false)
@@ -169,3 +172,4 @@ TEST (TriggerModMatrix, ABakeReportsRoutesToAControllerLeftOut)
     EXPECT_EQ (result.modMatrix.ccRoutesLeftOut, 1);
     EXPECT_EQ (result.modMatrix.notesChanged, 0);
 }
+} // namespace triggermodmatrixtest

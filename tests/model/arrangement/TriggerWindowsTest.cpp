@@ -7,6 +7,9 @@
 
 using namespace velmora::model;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace triggerwindowstest
+{
 namespace
 {
 NoteData noteAt (double start, double length, int pitch, int id)
@@ -235,3 +238,4 @@ TEST (TriggerWindows, AnySlotActive)
     slots[15].active = true;
     EXPECT_TRUE (anyTriggerSlotActive (slots));
 }
+} // namespace triggerwindowstest

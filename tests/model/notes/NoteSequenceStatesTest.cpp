@@ -5,6 +5,9 @@
 
 using namespace velmora::model;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace notesequencestatestest
+{
 namespace
 {
 using testsupport::makeNote;
@@ -204,3 +207,4 @@ TEST (NoteSequenceStates, ReplacingTheStatesKeepsIdsAhead)
     EXPECT_EQ (sequence.getNamedStates().list, nullptr);
     EXPECT_EQ (sequence.getNamedStates().current, 0);
 }
+} // namespace notesequencestatestest

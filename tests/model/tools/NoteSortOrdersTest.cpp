@@ -4,6 +4,9 @@
 
 using namespace velmora::model;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace notesortorderstest
+{
 namespace
 {
 NoteData note (int pitch, double micro = 0.0, double start = 0.0, double firstBend = 0.0, bool bent = false)
@@ -132,3 +135,4 @@ TEST (NoteSortOrders, StableOrdersKeepEqualKeysInPlace)
     EXPECT_EQ (records[1].second, 'a');
     EXPECT_EQ (records[2].second, 'c');
 }
+} // namespace notesortorderstest

@@ -11,6 +11,9 @@ using namespace velmora::engine;
 
 using testsupport::PluginFormatKind;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace formatssoundalikehostingtest
+{
 // The VST3 and the LV2 of the same state sound the same from the first block on. JUCE's LV2 host (like others)
 // reads the state again into a new instance when it prepares, so the LV2 plays right after a state read: the
 // built-in synth's oscillator must keep the table it plays instead of passing through its basic shape, which
@@ -92,3 +95,4 @@ TEST (FormatsSoundAlike, TheLv2AndTheVst3OfTheSameStatePlayTheSameSamples)
         << "the LV2 differs from sample " << firstDifference << " on (" << lv2.left[firstDifference] << " against "
         << vst3.left[firstDifference] << ")";
 }
+} // namespace formatssoundalikehostingtest

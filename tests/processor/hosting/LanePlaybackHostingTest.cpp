@@ -11,6 +11,9 @@ using namespace velmora::model;
 
 using testsupport::PluginFormatKind;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace laneplaybackhostingtest
+{
 // A pattern's CC lane and pitch-bend lane play through the built VST3 with the host transport running; the
 // MIDI goes into a file that python3-mido reads and checks.
 namespace
@@ -125,3 +128,4 @@ TEST (LanePlaybackHosting, CcRampAndBendLanesPlayInTimeThroughTheVst3)
 
     EXPECT_EQ (checkedByMido (file), "ok");
 }
+} // namespace laneplaybackhostingtest

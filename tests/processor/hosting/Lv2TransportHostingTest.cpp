@@ -17,6 +17,9 @@ using namespace velmora::model;
 
 using testsupport::PluginFormatKind;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace lv2transporthostingtest
+{
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -395,3 +398,4 @@ INSTANTIATE_TEST_SUITE_P (Lv2Transport, Lv2MeterOfEighths,
                                            MeterCase { "SixEighthsEveryBlock", 6, true },
                                            MeterCase { "SixEighthsAtTheStart", 6, false }),
                           meterCaseName);
+} // namespace lv2transporthostingtest

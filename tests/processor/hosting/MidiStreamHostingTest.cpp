@@ -19,6 +19,9 @@ using namespace velmora::engine;
 using testsupport::PluginFormatKind;
 using namespace enginetest;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace midistreamhostingtest
+{
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -300,3 +303,4 @@ TEST (MidiStreamHosting, ByteExactStreamsThroughTheVst3)
                                  sequence);
     }
 }
+} // namespace midistreamhostingtest

@@ -9,6 +9,9 @@ using namespace velmora::model;
 
 using testsupport::PluginFormatKind;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace pluginstaterestorationhostingtest
+{
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -210,3 +213,4 @@ INSTANTIATE_TEST_SUITE_P (
                      StateCase { "VelmoraAudioSend", "Velmora Audio Send", PluginFormatKind::vst3, 0 },
                      StateCase { "VelmoraAudioSend", "Velmora Audio Send", PluginFormatKind::lv2, 0 }),
     caseName);
+} // namespace pluginstaterestorationhostingtest

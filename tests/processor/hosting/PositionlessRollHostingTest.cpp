@@ -12,6 +12,9 @@ using namespace velmora::engine;
 
 using testsupport::PluginFormatKind;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace positionlessrollhostingtest
+{
 // A host whose transport rolls but gives no beat position (JACK's transport without a timebase master, as jalv
 // plays it): the plug-in counts its own position from the samples played since the roll started, so the
 // pattern plays once through, loops at its end, and a sounding note is never struck again.
@@ -196,3 +199,4 @@ TEST_P (PositionlessRoll, PlaysThePatternOnceThroughAndLoopsOnTheSamplesPlayed)
 INSTANTIATE_TEST_SUITE_P (HostTransport, PositionlessRoll,
                           testing::Values (RollCase { "Vst3", rollVst3 }, RollCase { "Lv2", rollLv2 }),
                           [] (const testing::TestParamInfo<RollCase>& info) { return std::string (info.param.name); });
+} // namespace positionlessrollhostingtest

@@ -10,6 +10,9 @@ using namespace velmora::processor;
 
 using testsupport::PluginFormatKind;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace scrivetstatehostingtest
+{
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -193,3 +196,4 @@ INSTANTIATE_TEST_SUITE_P (BuiltPlugins, ScrivetStateHosting,
                           testing::Values (PluginFormatKind::vst3, PluginFormatKind::lv2),
                           [] (const testing::TestParamInfo<PluginFormatKind>& info)
                           { return std::string (info.param == PluginFormatKind::vst3 ? "VST3" : "LV2"); });
+} // namespace scrivetstatehostingtest

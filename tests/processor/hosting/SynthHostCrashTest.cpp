@@ -18,6 +18,9 @@ using namespace velmora::processor;
 
 using namespace testsupport;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace synthhostcrashtest
+{
 namespace
 {
 constexpr const char* childVariable = "VELMORA_HOSTING_CHILD_PLUGIN";
@@ -283,3 +286,4 @@ TEST (SynthHostCrash, AChildDyingInARackLoadMakesTheNextRackReadSkipItOnceNameIt
     EXPECT_EQ (line ("KEPT"), "yes");
     EXPECT_EQ (line ("ASKED-AGAIN"), "clear");
 }
+} // namespace synthhostcrashtest

@@ -10,6 +10,9 @@ using namespace velmora::processor;
 
 using namespace testsupport;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace synthhosttest
+{
 namespace
 {
 constexpr double rate = 48000.0;
@@ -395,3 +398,4 @@ TEST (SynthHost, LoadsADebianLv2SynthAndPlaysANote)
     std::cout << "JX10 note 57 measured at " << frequency << " Hz\n";
     EXPECT_NEAR (centsBetween (frequency, 220.0), 0.0, 10.0);
 }
+} // namespace synthhosttest

@@ -10,6 +10,9 @@ using namespace velmora::model;
 
 using testsupport::PluginFormatKind;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace tuningsnaphostingtest
+{
 // A state whose E was retuned by Tuning Snap (5-Limit Major, root from the bass, over C-E-G) plays through the
 // built VST3: python3-mido reads the E's per-note bend as 5/4 above C, 13.69 cents flat, within one bend step.
 namespace
@@ -81,3 +84,4 @@ TEST (TuningSnapHosting, ARetunedThirdPlaysItsJustBendThroughTheVst3)
     ASSERT_TRUE (testsupport::writeMidiCapture (file, played));
     EXPECT_EQ (eBendReadByMido (file), "ok");
 }
+} // namespace tuningsnaphostingtest

@@ -12,6 +12,9 @@ using namespace velmora::processor;
 
 using namespace stateblocks;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace scrivetstatehostilenumberstest
+{
 namespace
 {
 constexpr int blockSize = 128;
@@ -215,3 +218,4 @@ TEST (ScrivetStateHostileNumbers, EveryRealAttributeTooLargeForItsFieldKeepsTheO
         }
     }
 }
+} // namespace scrivetstatehostilenumberstest

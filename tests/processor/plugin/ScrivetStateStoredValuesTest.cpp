@@ -13,6 +13,9 @@ using namespace velmora::processor;
 
 using namespace scrivettest;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace scrivetstatestoredvaluestest
+{
 namespace
 {
 using Spec = InstanceSettingSpec;
@@ -265,3 +268,4 @@ TEST (ScrivetStateStoredValues, IdsReadAsIntMaxLeaveRoomForNewOnes)
     const auto written = state.createStateXml (sequence);
     EXPECT_EQ (written->getChildByName ("States")->getIntAttribute ("next"), intMax);
 }
+} // namespace scrivetstatestoredvaluestest

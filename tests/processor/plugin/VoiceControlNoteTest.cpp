@@ -10,6 +10,9 @@
 
 using namespace velmora::processor;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace voicecontrolnotetest
+{
 namespace
 {
 juce::MidiBuffer keys (std::initializer_list<juce::MidiMessage> messages)
@@ -122,3 +125,4 @@ TEST (VoiceControlNote, TheProcessorLearnsFromItsIncomingMidiAndQueuesTheLatency
     EXPECT_EQ (sent, expected);
     processor.releaseResources();
 }
+} // namespace voicecontrolnotetest

@@ -6,6 +6,9 @@ using namespace velmora::processor;
 
 using namespace rack::graph;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace moduleroutingtest
+{
 namespace
 {
 std::unique_ptr<juce::XmlElement> flatten (const char* xml)
@@ -188,3 +191,4 @@ TEST (ModuleRouting, ControllerRoutes)
     EXPECT_EQ (routes[2].source, 227);
     EXPECT_EQ (routes[3].source, 0);
 }
+} // namespace moduleroutingtest

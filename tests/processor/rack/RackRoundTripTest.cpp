@@ -9,6 +9,9 @@ using namespace velmora::processor;
 
 using namespace racktest;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace rackroundtriptest
+{
 namespace
 {
 juce::String pick (juce::Random& rnd, std::initializer_list<const char*> options)
@@ -142,3 +145,4 @@ TEST (RackRoundTrip, GeneratedRacksComeBackFromTheirGraphUnchanged)
 
     EXPECT_EQ (checked, 150);
 }
+} // namespace rackroundtriptest

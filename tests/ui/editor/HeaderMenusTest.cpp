@@ -13,6 +13,9 @@ using namespace velmora::ui;
 
 using namespace editortest;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace headermenustest
+{
 namespace
 {
 template <typename T>
@@ -227,3 +230,4 @@ TEST_F (EditorFixture, TheRecordButtonMirrorsTheArmAndPulsesWhileRecording)
     EXPECT_FALSE (record.recording);
     EXPECT_NEAR (record.pulsePhase, 1.0f, 1.0e-5f) << "the pulse rests where it stopped";
 }
+} // namespace headermenustest

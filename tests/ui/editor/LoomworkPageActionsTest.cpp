@@ -14,6 +14,9 @@
 
 using namespace velmora::ui;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace loomworkpageactionstest
+{
 namespace
 {
 /** An editor on a prepared processor whose rack plays recorders from "/plugins/Recorder.vst3", with its rack on
@@ -521,3 +524,4 @@ TEST_F (LoomworkPageActions, ACopysOwnAudioPortSaysWhereTheCopyPlaysInOneUndoSte
     EXPECT_EQ (settings (layer).copyAudio[0].out.load(), 2);
     EXPECT_EQ (undoSteps(), 1);
 }
+} // namespace loomworkpageactionstest

@@ -13,6 +13,9 @@ using namespace velmora::engine;
 using namespace editorwindow;
 using testsupport::PluginFormatKind;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace ownclockhostingtest
+{
 // Space in the built VST3's editor, with the host's transport stopped: the plug-in plays its pattern on its own
 // clock, the notes come out at their beats, the pattern wraps at its end, and Space again ends the notes. While
 // the host plays, Space does not start the own clock.
@@ -172,3 +175,4 @@ TEST_F (OwnClockHosting, SpacePlaysThePatternOnTheOwnClockWrapsAndStopsWithNoteO
     instance->releaseResources();
     instance->setPlayHead (nullptr);
 }
+} // namespace ownclockhostingtest

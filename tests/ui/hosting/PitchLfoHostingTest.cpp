@@ -11,6 +11,9 @@ using namespace velmora::ui;
 
 using testsupport::PluginFormatKind;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace pitchlfohostingtest
+{
 // A 4-cycle pitch LFO laid on a note through the roll's LFO window and APPLY plays through the built VST3:
 // python3-mido counts 4 bend peaks on the note's channel while it sounds.
 namespace
@@ -88,3 +91,4 @@ TEST (PitchLfoHosting, AFourCycleLfoAppliedInTheRollPlaysFourBendPeaks)
     ASSERT_TRUE (testsupport::writeMidiCapture (file, played));
     EXPECT_EQ (bendPeaksReadByMido (file), "4");
 }
+} // namespace pitchlfohostingtest

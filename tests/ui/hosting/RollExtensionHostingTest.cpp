@@ -24,6 +24,9 @@ using namespace velmora::ui;
 using namespace editorwindow;
 using testsupport::PluginFormatKind;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace rollextensionhostingtest
+{
 // An extension installed from a zip and approved (as the review writes trust.json) lists its command in the roll's
 // Extensions menu of the built VST3's editor; the command is picked there through the X server (xdotool) and
 // transposes the selected notes an octave, and one Ctrl+Z brings them back. Needs a display with the XTEST
@@ -229,3 +232,4 @@ TEST_F (RollExtensionHosting, AMenuCommandTransposesTheSelectionInOneUndoStepInT
     instance->releaseResources();
     instance->setPlayHead (nullptr);
 }
+} // namespace rollextensionhostingtest

@@ -16,6 +16,9 @@ using namespace velmora::engine;
 using namespace editorwindow;
 using testsupport::PluginFormatKind;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace rollkeyshostingtest
+{
 // The built VST3's editor in a real window, driven like a user through the X server: the plug-in carries its
 // own copy of JUCE, so its components are out of the host's reach and only take the keys that X delivers
 // to them. Needs a display with the XTEST extension (xvfb-run gives one) and xdotool.
@@ -147,3 +150,4 @@ TEST_F (RollKeysHosting, EscapeAndEditKeysReachTheRollInTheVst3Editor)
     instance->releaseResources();
     instance->setPlayHead (nullptr);
 }
+} // namespace rollkeyshostingtest

@@ -16,6 +16,9 @@ using namespace velmora::engine;
 using namespace editorwindow;
 using testsupport::PluginFormatKind;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace rollsolohostingtest
+{
 // The selection menu of the built VST3's editor solos the selected notes: boxed, right-clicked and the menu's
 // Solo item clicked through the X server (xdotool), then the host transport plays and
 // python3-mido reads what came out. Needs a display with the XTEST extension (xvfb-run gives one) and xdotool.
@@ -210,3 +213,4 @@ TEST_F (RollSoloHosting, SelectionMenuSolosTheBoxedNotesInTheVst3Editor)
     instance->releaseResources();
     instance->setPlayHead (nullptr);
 }
+} // namespace rollsolohostingtest

@@ -7,6 +7,9 @@
 
 using namespace velmora::ui;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace mpeguidedialogtest
+{
 namespace
 {
 juce::MouseEvent pressAt (juce::Component& c, juce::Point<float> at)
@@ -108,3 +111,4 @@ TEST (MpeGuideDialog, TheCardKeepsItsLogicalSizeAtEveryUiScale)
     EXPECT_EQ (guide.getCardArea().getCentre(), juce::Point<float> (500.0f, 350.0f));
     getAppSettings().setUiScalePercent (100);
 }
+} // namespace mpeguidedialogtest

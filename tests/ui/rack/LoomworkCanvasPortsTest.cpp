@@ -8,6 +8,9 @@
 
 using namespace velmora::ui;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace loomworkcanvasportstest
+{
 namespace
 {
 using Canvas = LoomworkCanvas;
@@ -446,3 +449,4 @@ TEST_F (Ports, HoveringAMenuLabelOrABadgeLightsItAndLeavingPutsItBack)
         EXPECT_TRUE (changedBox (idle, paint()).isEmpty());
     }
 }
+} // namespace loomworkcanvasportstest

@@ -6,6 +6,9 @@
 
 using namespace velmora::ui;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace loomworkcanvasstilltest
+{
 namespace
 {
 using Canvas = LoomworkCanvas;
@@ -293,3 +296,4 @@ TEST_F (Still, CardsCoverTheFlowThatRunsUnderThem)
         EXPECT_EQ (differingPixels (quiet.getClippedImage (inside), playing.getClippedImage (inside)), 0) << c.id;
     }
 }
+} // namespace loomworkcanvasstilltest

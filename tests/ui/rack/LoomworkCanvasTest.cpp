@@ -7,6 +7,9 @@
 
 using namespace velmora::ui;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace loomworkcanvastest
+{
 namespace
 {
 using Canvas = LoomworkCanvas;
@@ -318,3 +321,4 @@ TEST_F (CanvasFixture, DraggingACardReportsItsNewPositionOnce)
     canvas.paintEntireComponent (g, false);
     EXPECT_NE (image.getPixelAt (300, 200), image.getPixelAt (900, 700));
 }
+} // namespace loomworkcanvastest

@@ -7,6 +7,9 @@
 
 using namespace velmora::ui;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace loomworkcanvaswirestest
+{
 namespace
 {
 using Canvas = LoomworkCanvas;
@@ -360,3 +363,4 @@ TEST_F (Wires, InputsThatWouldTakeADraggedWireLightUpInTheirKindsColour)
     EXPECT_EQ (changedNear (Canvas::socketPosition (canvas.getCards()[2], 0, false)), 0); // notes: not
     canvas.mouseUp (testsupport::mouseEventAt (canvas, { 400.0f, 380.0f }, from));
 }
+} // namespace loomworkcanvaswirestest

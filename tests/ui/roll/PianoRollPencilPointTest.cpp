@@ -7,6 +7,9 @@
 
 using namespace velmora::ui;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace pianorollpencilpointtest
+{
 namespace
 {
 constexpr int left = juce::ModifierKeys::leftButtonModifier;
@@ -561,3 +564,4 @@ TEST_F (PencilPointFixture, TheRulerRangeFollowsThePointerFromItsAnchor)
     dragTo ({ std::numeric_limits<float>::quiet_NaN(), y }, right);
     release ({ x (1.0), y }, right);
 }
+} // namespace pianorollpencilpointtest

@@ -10,6 +10,9 @@
 
 using namespace velmora::ui;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace pianorollpointertest
+{
 namespace
 {
 juce::MouseEvent pressEvent (juce::Component& c, juce::Point<float> pos, int mods, int clicks = 1)
@@ -385,3 +388,4 @@ TEST_F (PianoRollFixture, BaseNoteMenuChoicesApplyToTheSelectionAsOneUndoStep)
     EXPECT_EQ (NoteEdits::findNote (store, b)->bendMode, toInt (BendMode::manual));
     EXPECT_EQ (store.undoDepth(), undo + 2);
 }
+} // namespace pianorollpointertest

@@ -17,6 +17,9 @@
 
 using namespace velmora::ui;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace pianorollpresstest
+{
 namespace
 {
 using Bytes = std::vector<int>;
@@ -580,3 +583,4 @@ TEST_F (PianoRollPressFixture, TheHighlightSelectModifierStartsABoxInsteadOfANot
         EXPECT_EQ (store.getNumUndoStates(), 0);
     }
 }
+} // namespace pianorollpresstest

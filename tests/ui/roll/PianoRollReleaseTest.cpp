@@ -15,6 +15,9 @@
 
 using namespace velmora::ui;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace pianorollreleasetest
+{
 namespace
 {
 const juce::Time pressTime { (juce::int64) 1'700'000'000'000 };
@@ -609,3 +612,4 @@ TEST_F (PianoRollReleaseFixture, StartEdgePrefersTheSelectedNoteAndDesignControl
     EXPECT_FALSE (roll.designPanelControlAt (15.0f, 115.0f)); // scrolled below the visible body
     EXPECT_FALSE (roll.designPanelControlAt (0.0f, 0.0f));
 }
+} // namespace pianorollreleasetest

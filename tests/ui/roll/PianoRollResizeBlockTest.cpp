@@ -9,6 +9,9 @@
 
 using namespace velmora::ui;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace pianorollresizeblocktest
+{
 namespace
 {
 constexpr int left = juce::ModifierKeys::leftButtonModifier;
@@ -512,3 +515,4 @@ TEST_F (ResizeBlockFixture, DeletedNotesNanPositionsAndZeroWidthNotesAreHarmless
     release (down);
     EXPECT_TRUE (std::isfinite (note (tiny).start) && std::isfinite (note (tiny).length));
 }
+} // namespace pianorollresizeblocktest

@@ -10,6 +10,9 @@
 
 using namespace velmora::ui;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace pianorollstrippresstest
+{
 namespace
 {
 constexpr int leftButton = juce::ModifierKeys::leftButtonModifier;
@@ -391,3 +394,4 @@ TEST_F (StripPressFixture, QuickActionPressesRunTheirActionOrSayWhatIsMissing)
     roll.openQuickActionSettings (4);
     EXPECT_EQ (roll.getToast().getTitle(), "Select notes first");
 }
+} // namespace pianorollstrippresstest

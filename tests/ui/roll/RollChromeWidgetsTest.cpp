@@ -14,6 +14,9 @@
 
 using namespace velmora::ui;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace rollchromewidgetstest
+{
 namespace
 {
 /** A view of canvasWidth x canvasHeight: note area from x 46 and y 88 down to 40 px above the bottom. */
@@ -909,3 +912,4 @@ TEST_F (KnownViewFixture, RollStoresTheRepeatSpanRectanglesItDraws)
     EXPECT_TRUE (roll.getRepeatSpan().repeatSpanDuplicateRect.isEmpty());
     EXPECT_EQ (roll.getRepeatSpan().repeatSpanPartAt (roll.getRepeatSpan().repeatSpanDuplicateRect.getCentre()), 0);
 }
+} // namespace rollchromewidgetstest

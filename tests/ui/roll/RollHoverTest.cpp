@@ -11,6 +11,9 @@
 
 using namespace velmora::ui;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace rollhovertest
+{
 namespace
 {
 juce::MouseEvent moveEvent (juce::Component& c, juce::Point<float> pos, int mods = 0)
@@ -297,3 +300,4 @@ TEST (RollHoverHints, VariantsFollowTheirState)
     EXPECT_EQ (RollHoverHints::grooveButton (true, 0.555, {}), "Groove  |  swing 56%  -  click to change or remove");
     EXPECT_EQ (RollHoverHints::scalePill (true, false), "Scale Highlight  (On)  |  Click to configure");
 }
+} // namespace rollhovertest

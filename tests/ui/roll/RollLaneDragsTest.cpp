@@ -11,6 +11,9 @@
 
 using namespace velmora::ui;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace rolllanedragstest
+{
 namespace
 {
 juce::MouseEvent laneMouse (juce::Component& c, juce::Point<float> pos, int mods, juce::Point<float> down,
@@ -309,3 +312,4 @@ TEST_F (KnownViewFixture, NoteBodyPressurePointDragStaysBetweenItsNeighbours)
     roll.mouseUp (laneMouse (roll, from, 0, from));
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
+} // namespace rolllanedragstest

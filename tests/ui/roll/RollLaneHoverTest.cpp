@@ -12,6 +12,9 @@
 
 using namespace velmora::ui;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace rolllanehovertest
+{
 namespace
 {
 juce::MouseEvent moveEvent (juce::Component& c, juce::Point<float> pos)
@@ -459,3 +462,4 @@ TEST_F (PanelHoverFixture, PressHintRingsTheHeldLaneHandle)
     EXPECT_LT (ring.getBlue(), 120);
     roll.getGesture().cancelHold();
 }
+} // namespace rolllanehovertest

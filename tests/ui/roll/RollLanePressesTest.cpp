@@ -13,6 +13,9 @@
 
 using namespace velmora::ui;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace rolllanepressestest
+{
 namespace
 {
 juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> pos, int mods, int clicks, juce::Point<float> down)
@@ -465,3 +468,4 @@ TEST_F (KnownViewFixture, BottomPillsToggleSnappingWhileThePanelIsHidden)
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
 }
+} // namespace rolllanepressestest

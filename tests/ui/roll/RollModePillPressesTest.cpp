@@ -7,6 +7,9 @@
 
 using namespace velmora::ui;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace rollmodepillpressestest
+{
 namespace
 {
 juce::MouseEvent press (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys::Flags button)
@@ -173,3 +176,4 @@ TEST_F (PianoRollFixture, SnappingAndMeterMenusReadAndSetTheRoll)
 
     roll.setRollHost (nullptr);
 }
+} // namespace rollmodepillpressestest

@@ -5,6 +5,9 @@
 
 using namespace velmora::ui;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace groovedialogtest
+{
 namespace
 {
 juce::MouseEvent mouseAt (GrooveDialog& dialog, juce::Point<float> base, int clicks = 1)
@@ -208,3 +211,4 @@ TEST (GrooveDialog, KnobTooltipsListTheirEnds)
         EXPECT_GT (tip.indexOf (high + 1, "\n\n"), high) << knob; // then the note
     }
 }
+} // namespace groovedialogtest

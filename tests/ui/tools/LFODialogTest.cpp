@@ -10,6 +10,9 @@
 
 using namespace velmora::ui;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace lfodialogtest
+{
 namespace
 {
 struct LfoWindowFixture : ::testing::Test
@@ -543,3 +546,4 @@ TEST_F (LfoWindowFixture, SavedMenuResultPicksAShape)
     EXPECT_EQ (window->getShapeCanvas().points, makeSawShapePoints());
     EXPECT_EQ (window->getSelectedShape(), -1);
 }
+} // namespace lfodialogtest

@@ -4,6 +4,9 @@
 
 using namespace velmora::ui;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace quantizedialogtest
+{
 namespace
 {
 /** A press or drag at a point in base units (the window is drawn at its scale). */
@@ -187,3 +190,4 @@ TEST (QuantizeDialog, HistoryTurnsADragIntoOneStep)
     }
     EXPECT_EQ (history.undoStack.size(), 200u);
 }
+} // namespace quantizedialogtest

@@ -6,6 +6,9 @@
 
 using namespace velmora::ui;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace unisondialogtest
+{
 namespace
 {
 juce::MouseEvent mouseAt (UnisonDialog& dialog, juce::Point<float> p)
@@ -266,3 +269,4 @@ TEST (UnisonDialog, VoicePreviewDrawsOneBarPerVoice)
                image.getPixelAt ((int) cents.getRight() - 4, (int) cents.getCentreY()).getBrightness() + 0.2f);
     EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);
 }
+} // namespace unisondialogtest

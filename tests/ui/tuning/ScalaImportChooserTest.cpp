@@ -7,6 +7,9 @@
 
 using namespace velmora::ui;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace scalaimportchoosertest
+{
 namespace
 {
 struct FakeHost : ScalaImportChooser::Host
@@ -69,3 +72,4 @@ TEST (ScalaImportChooser, RefusedFilesAndCancelsChangeNothing)
     EXPECT_TRUE (host.selected.empty());
     EXPECT_EQ (tunings.folder.getNumberOfChildFiles (juce::File::findFiles), 0);
 }
+} // namespace scalaimportchoosertest

@@ -6,6 +6,9 @@
 
 using namespace velmora::ui;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace tuningsnappaneltest
+{
 namespace
 {
 struct FakeHost : TuningSnapPanel::Host
@@ -406,3 +409,4 @@ TEST_F (TuningSnapPanelTest, TheNotesLineSaysWhatTheBassRootDoesToAOneVoiceMelod
     EXPECT_EQ (TuningSnapPanel::rootRuleText (1, &builtIns[(size_t) just]), juce::String());
     EXPECT_EQ (TuningSnapPanel::rootRuleText (0, &builtIns[(size_t) edo]), juce::String());
 }
+} // namespace tuningsnappaneltest
