@@ -8,6 +8,9 @@
 
 using namespace velmora::model;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace notesequencetransactiontest
+{
 using testsupport::makeNote;
 using testsupport::pitchesOf;
 
@@ -176,3 +179,4 @@ TEST (NoteSequenceTransaction, ANoteEditGivenTheSequencePublishesOnceAndTakesNoU
     EXPECT_EQ (sequence.getBatchDepth(), 0);
     EXPECT_EQ (NoteEdits::findNote (sequence, id)->velocity, 50);
 }
+} // namespace notesequencetransactiontest

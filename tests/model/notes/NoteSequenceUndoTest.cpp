@@ -5,6 +5,9 @@
 
 using namespace velmora::model;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace notesequenceundotest
+{
 using testsupport::makeNote;
 using testsupport::pitchesOf;
 
@@ -212,3 +215,4 @@ TEST (NoteSequenceUndo, AnUndoCancelsAQueuedSwitch)
     EXPECT_EQ (sequence.getNamedStates().pendingId, 0);
     EXPECT_EQ (NoteSequence::acquirePublishedNotes (sequence)->stateTag(), nullptr);
 }
+} // namespace notesequenceundotest

@@ -28,6 +28,9 @@ using namespace velmora::processor;
 
 extern char** environ;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace hostilestatecorpustest
+{
 using testsupport::PluginFormatKind;
 
 namespace
@@ -476,3 +479,4 @@ INSTANTIATE_TEST_SUITE_P (BuiltPlugins, HostileStateCorpus,
                           testing::Values (PluginFormatKind::vst3, PluginFormatKind::lv2),
                           [] (const testing::TestParamInfo<PluginFormatKind>& info)
                           { return std::string (formatName (info.param)); });
+} // namespace hostilestatecorpustest

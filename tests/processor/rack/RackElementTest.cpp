@@ -6,6 +6,9 @@
 
 using namespace velmora::processor;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace rackelementtest
+{
 using racktest::describe;
 using racktest::pluginXml;
 using racktest::RackUnderTest;
@@ -543,3 +546,4 @@ TEST (RackLayers, AnAttributeGivenTwiceIsKeptOnceWithTheValueTheReaderTook)
     ASSERT_NE (twice, nullptr);
     EXPECT_EQ (rack::graph::describeTreeDifferences (*once, *twice, {}), "");
 }
+} // namespace rackelementtest
