@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every C++ file of ours must be formatted with the checked-in .clang-format.
+# Usage: check-format.sh [source tree] (the tree this script lies in by default)
 set -euo pipefail
-cd "$1"
+cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../..}"
 
 if ! command -v clang-format >/dev/null; then
     echo "clang-format is missing"

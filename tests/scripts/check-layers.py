@@ -109,6 +109,9 @@ def check_library_sources(root, layers_file, problems):
 
 
 def main():
+    if len(sys.argv) < 2:
+        sys.exit("usage: check-layers.py <source tree> [<the build's list of library sources>]")
+
     root = pathlib.Path(sys.argv[1]).resolve()
     problems = []
 
