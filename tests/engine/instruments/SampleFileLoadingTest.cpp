@@ -133,4 +133,38 @@ TEST_F (SampleFileLoading, ReportsWhatWentWrong)
     EXPECT_EQ (decodeSampleFile (empty, {}, error), nullptr);
     EXPECT_EQ (error, "empty audio file");
 }
+
+// An AIFF whose COMM chunk announces frames but which carries no sound data chunk has no sound: the framework's
+// reader took the announced frames from an unset place in the file
+TEST_F (SampleFileLoading, AnAiffWithoutSoundDataIsAnEmptyFile)
+{
+    juce::MemoryOutputStream aiff;
+    const auto chunk = [&aiff] (const char* name) { aiff.write (name, 4); };
+    chunk ("FORM");
+    aiff.writeIntBigEndian (4 + 8 + 18 + 8 + 4000);
+    chunk ("AIFF");
+    chunk ("COMM");
+    aiff.writeIntBigEndian (18);
+    aiff.writeShortBigEndian (1); // channels
+    aiff.writeIntBigEndian (1000); // frames
+    aiff.writeShortBigEndian (16); // bits
+    const unsigned char rate44100[] = { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
+    aiff.write (rate44100, sizeof (rate44100));
+    chunk ("APPL"); // a chunk of another kind with bytes that are not sound
+    aiff.writeIntBigEndian (4000);
+
+    for (int i = 0; i < 4000; ++i)
+        aiff.writeByte ((char) (i * 37));
+
+    const auto file = temp.folder.getChildFile ("no-sound.aiff");
+    ASSERT_TRUE (file.replaceWithData (aiff.getData(), aiff.getDataSize()));
+
+    juce::AiffAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (file.createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->lengthInSamples, 0);
+
+    EXPECT_EQ (decodeSampleFile (file, {}, error), nullptr);
+    EXPECT_EQ (error, "empty audio file");
+}
 } // namespace
