@@ -14,7 +14,7 @@ using namespace velmora::engine;
 using namespace velmora::engine::spectral;
 
 // The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
-namespace spectralanalysisjobtest
+namespace analysisjobtest
 {
 namespace
 {
@@ -205,4 +205,4 @@ TEST (SpectralAnalysisJob, ARestartReplacesTheRunningAnalysis)
     analyser.cancelAnalysis();
     ASSERT_TRUE (waitForAnalysis (analyser));
 }
-} // namespace spectralanalysisjobtest
+} // namespace analysisjobtest

@@ -10,7 +10,7 @@ using namespace velmora::engine;
 using namespace velmora::engine::spectral;
 
 // The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
-namespace spectrumimagetest
+namespace frequencyimagetest
 {
 namespace
 {
@@ -106,4 +106,4 @@ TEST (SpectrumImage, WholeFileLoudnessWeighsQuietFrames)
     EXPECT_EQ (pixel (image, 1, 100), 0xff000000u | (std::uint32_t) std::lround (curve / 3.0f * 1023.0f));
     EXPECT_EQ (pixel (image, 1, 150), 0u);
 }
-} // namespace spectrumimagetest
+} // namespace frequencyimagetest
