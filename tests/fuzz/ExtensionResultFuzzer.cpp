@@ -1,18 +1,19 @@
-// Feeds arbitrary JSON to the roll's applier of a command's or tool's result, as a script hands it back: whatever
-// the result holds, the notes it leaves stay inside the ranges a note holds, and the one undo step it makes puts
-// the notes back as they were.
+// Feeds arbitrary JSON to the applier of a command's or tool's result, as a script hands it back: whatever the
+// result holds, the notes it leaves stay inside the ranges a note holds, and the one undo step it makes puts the
+// notes back as they were.
 
+#include "engine/extensions/ScriptResult.h"
 #include "engine/settings/AppFolders.h"
 #include "fuzz/FuzzRequire.h"
 #include "fuzz/FuzzRun.h"
 #include "model/platform/SafeJson.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollExtensionState.h"
+
+#include "model/notes/NoteEdits.h"
 
 #include <cmath>
 #include <cstdint>
 
-using namespace velmora::ui;
+using namespace velmora::engine;
 
 namespace
 {
@@ -64,11 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto before = store.copyNotes();
     const int undoBefore = store.getNumUndoStates();
 
-    PianoRollEditor roll (store);
-    roll.setSize (1046, 588);
     std::set<int> changed;
     std::vector<int> added;
-    applyToolResult (roll, result, true, &changed, &added);
+    const auto outcome = extensions::applyScriptResult (store, result, true, &changed, &added);
+    require (outcome.count >= (int) added.size());
+
+    for (const int id : added)
+        require (NoteEdits::hasNote (store, id));
 
     for (const auto& note : store.copyNotes())
     {

@@ -3,11 +3,10 @@
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ScriptLanes.h"
-#include "engine/extensions/ScriptModulation.h"
 #include "engine/extensions/ScriptNotes.h"
+#include "engine/extensions/ScriptResult.h"
 #include "engine/settings/AppFolders.h"
 #include "model/notes/NoteEdits.h"
-#include "model/notes/NoteLinks.h"
 #include "model/platform/SafeFileCopy.h"
 #include "model/tuning/ScaleType.h"
 #include "processor/plugin/RollHost.h"
@@ -23,10 +22,8 @@ namespace velmora::ui
 
 namespace
 {
-constexpr int maxNoteEntries = 20000;
 constexpr int maxSelectEntries = 100000;
 constexpr int errorToastChars = 160;
-constexpr int maxSkippedTexts = 5;
 
 using Object = juce::DynamicObject;
 
@@ -43,19 +40,6 @@ juce::var makeObject (std::initializer_list<std::pair<const char*, juce::var>> m
 juce::String firstLine (const juce::String& text)
 {
     return text.upToFirstOccurrenceOf ("\n", false, false).trimCharactersAtEnd ("\r");
-}
-
-/** The first count entries of a result member that is a list; null when it is no list. */
-const juce::Array<juce::var>* listOf (const juce::var& result, const char* key)
-{
-    return extensions::scriptHasKey (result, key) ? result[key].getArray() : nullptr;
-}
-
-/** A whole number of a script value, held inside the int range. */
-int wholeNumberOf (const juce::var& value)
-{
-    const auto d = (double) value;
-    return std::isfinite (d) ? (int) juce::jlimit (-2147483648.0, 2147483647.0, d) : 0;
 }
 
 juce::var scaleToScript (const RollKeyScale& keyScale)
@@ -246,151 +230,15 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
 int applyToolResult (PianoRollEditor& roll, const juce::var& result, bool applying, std::set<int>* changed,
                      std::vector<int>* added)
 {
-    if (roll.getNoteSequence() == nullptr || ! result.isObject())
+    if (roll.getNoteSequence() == nullptr)
         return 0;
 
-    auto& store = *roll.getNoteSequence();
-    const NoteSequence::ScopedBatch batch (store);
-    int count = 0;
-    // (note id, the entry's LFOs and chop still to write), in the order the notes were handled
-    std::vector<std::pair<int, juce::var>> carry;
-    const auto carryFrom = [&carry] (int id, const juce::var& entry, const NoteData* before)
-    {
-        if (! extensions::hasModulationKeys (entry))
-            return;
+    const auto outcome = extensions::applyScriptResult (*roll.getNoteSequence(), result, applying, changed, added);
 
-        const auto remaining = before != nullptr ? extensions::stripUnchangedModulation (entry, *before) : entry;
+    if (auto* state = roll.getExtensionState(); state != nullptr && outcome.firstSkipped.isNotEmpty())
+        state->lastMessage = "skipped: " + outcome.firstSkipped;
 
-        if (extensions::hasModulationKeys (remaining))
-            carry.emplace_back (id, remaining);
-    };
-
-    if (const auto* updates = listOf (result, "update"))
-    {
-        for (int i = 0; i < juce::jmin (updates->size(), maxNoteEntries); ++i)
-        {
-            const auto& entry = updates->getReference (i);
-            auto live = NoteEdits::findNote (store, wholeNumberOf (entry.getProperty ("id", -1)));
-
-            if (! live.has_value())
-                continue;
-
-            auto edited = *live;
-            extensions::applyScriptNoteFields (edited, entry);
-            store.replaceNoteById (live->id, edited);
-            carryFrom (live->id, entry, &*live);
-
-            if (changed != nullptr)
-                changed->insert (live->id);
-
-            ++count;
-        }
-    }
-
-    if (const auto* additions = listOf (result, "add"))
-    {
-        NoteRemapContext remap;
-        remap.store = &store;
-        NoteSequence::NoteList batchToAdd;
-        std::vector<juce::var> batchCarry;
-        std::optional<NoteData> firstPlain;
-
-        for (int i = 0; i < juce::jmin (additions->size(), maxNoteEntries); ++i)
-        {
-            const auto& entry = additions->getReference (i);
-            std::optional<NoteData> source;
-
-            if (extensions::scriptHasKey (entry, "from"))
-                source = NoteEdits::findNote (store, wholeNumberOf (entry["from"]));
-
-            NoteData note;
-
-            if (source.has_value())
-            {
-                note = *source;
-                note.id = 0;
-                note.stackGroup = 0;
-                remapNoteLinkIds (remap, note);
-                extensions::applyScriptNoteFields (note, entry);
-            }
-            else
-            {
-                note.pitch = 60;
-                note.start = 0.0;
-                note.length = 1.0;
-                note.velocity = 100;
-                extensions::applyScriptNoteFields (note, entry);
-
-                if (! firstPlain.has_value())
-                {
-                    const int id = store.addNote (note);
-
-                    if (id < 0)
-                        continue;
-
-                    firstPlain = NoteEdits::findNote (store, id);
-
-                    if (added != nullptr)
-                        added->push_back (id);
-
-                    carryFrom (id, entry, nullptr);
-                    ++count;
-                    continue;
-                }
-
-                note.copyLook (*firstPlain);
-            }
-
-            batchToAdd.push_back (std::move (note));
-            batchCarry.push_back (source.has_value() && extensions::hasModulationKeys (entry)
-                                      ? extensions::stripUnchangedModulation (entry, *source)
-                                      : entry);
-        }
-
-        if (! batchToAdd.empty())
-        {
-            // The new ids come back in the order of the batch: ids only grow
-            size_t k = 0;
-
-            for (const int id : store.removeAndAddNotes ({}, batchToAdd))
-            {
-                if (added != nullptr)
-                    added->push_back (id);
-
-                if (k < batchCarry.size())
-                    carryFrom (id, batchCarry[k++], nullptr);
-
-                ++count;
-            }
-        }
-    }
-
-    if (const auto* removals = applying ? listOf (result, "remove") : nullptr)
-        for (int i = 0; i < juce::jmin (removals->size(), maxNoteEntries); ++i)
-            if (store.removeNoteById (wholeNumberOf (removals->getReference (i))))
-                ++count;
-
-    juce::StringArray skipped;
-    double budget = extensions::scriptModulationBudget;
-
-    for (const auto& [id, entry] : carry)
-    {
-        if (! NoteEdits::hasNote (store, id))
-            continue;
-
-        const auto error = extensions::applyScriptModulation (store, id, entry, budget);
-
-        if (error.isNotEmpty() && skipped.size() < maxSkippedTexts)
-            skipped.add ("note " + juce::String (id) + ": " + error);
-    }
-
-    for (const auto& text : skipped)
-        extensions::appendExtensionLog ("SKIPPED " + text);
-
-    if (auto* state = roll.getExtensionState(); state != nullptr && ! skipped.isEmpty())
-        state->lastMessage = "skipped: " + skipped[0];
-
-    return count;
+    return outcome.count;
 }
 
 std::set<int> selectionFromResult (const PianoRollEditor& roll, const juce::var& select, const std::vector<int>& added)
@@ -405,7 +253,7 @@ std::set<int> selectionFromResult (const PianoRollEditor& roll, const juce::var&
         }
         else if (entry.isInt() || entry.isInt64() || entry.isDouble())
         {
-            const int id = wholeNumberOf (entry);
+            const int id = extensions::scriptWholeNumberOf (entry);
 
             if (roll.getNoteSequence() != nullptr && NoteEdits::hasNote (*roll.getNoteSequence(), id))
                 ids.insert (id);

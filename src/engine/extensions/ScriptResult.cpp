@@ -1,0 +1,178 @@
+#include "engine/extensions/ScriptResult.h"
+
+#include "engine/extensions/ExtensionFiles.h"
+#include "engine/extensions/ScriptModulation.h"
+#include "engine/extensions/ScriptNotes.h"
+#include "model/notes/NoteEdits.h"
+#include "model/notes/NoteLinks.h"
+
+#include <cmath>
+#include <optional>
+#include <utility>
+
+namespace velmora::engine::extensions
+{
+
+namespace
+{
+constexpr int maxNoteEntries = 20000;
+constexpr int maxSkippedTexts = 5;
+} // namespace
+
+const juce::Array<juce::var>* scriptListOf (const juce::var& result, const char* key)
+{
+    return scriptHasKey (result, key) ? result[key].getArray() : nullptr;
+}
+
+int scriptWholeNumberOf (const juce::var& value)
+{
+    const auto d = (double) value;
+    return std::isfinite (d) ? (int) juce::jlimit (-2147483648.0, 2147483647.0, d) : 0;
+}
+
+ScriptResultOutcome applyScriptResult (NoteSequence& store, const juce::var& result, bool applying,
+                                       std::set<int>* changed, std::vector<int>* added)
+{
+    if (! result.isObject())
+        return {};
+
+    const NoteSequence::ScopedBatch batch (store);
+    int count = 0;
+    // (note id, the entry's LFOs and chop still to write), in the order the notes were handled
+    std::vector<std::pair<int, juce::var>> carry;
+    const auto carryFrom = [&carry] (int id, const juce::var& entry, const NoteData* before)
+    {
+        if (! hasModulationKeys (entry))
+            return;
+
+        const auto remaining = before != nullptr ? stripUnchangedModulation (entry, *before) : entry;
+
+        if (hasModulationKeys (remaining))
+            carry.emplace_back (id, remaining);
+    };
+
+    if (const auto* updates = scriptListOf (result, "update"))
+    {
+        for (int i = 0; i < juce::jmin (updates->size(), maxNoteEntries); ++i)
+        {
+            const auto& entry = updates->getReference (i);
+            auto live = NoteEdits::findNote (store, scriptWholeNumberOf (entry.getProperty ("id", -1)));
+
+            if (! live.has_value())
+                continue;
+
+            auto edited = *live;
+            applyScriptNoteFields (edited, entry);
+            store.replaceNoteById (live->id, edited);
+            carryFrom (live->id, entry, &*live);
+
+            if (changed != nullptr)
+                changed->insert (live->id);
+
+            ++count;
+        }
+    }
+
+    if (const auto* additions = scriptListOf (result, "add"))
+    {
+        NoteRemapContext remap;
+        remap.store = &store;
+        NoteSequence::NoteList batchToAdd;
+        std::vector<juce::var> batchCarry;
+        std::optional<NoteData> firstPlain;
+
+        for (int i = 0; i < juce::jmin (additions->size(), maxNoteEntries); ++i)
+        {
+            const auto& entry = additions->getReference (i);
+            std::optional<NoteData> source;
+
+            if (scriptHasKey (entry, "from"))
+                source = NoteEdits::findNote (store, scriptWholeNumberOf (entry["from"]));
+
+            NoteData note;
+
+            if (source.has_value())
+            {
+                note = *source;
+                note.id = 0;
+                note.stackGroup = 0;
+                remapNoteLinkIds (remap, note);
+                applyScriptNoteFields (note, entry);
+            }
+            else
+            {
+                note.pitch = 60;
+                note.start = 0.0;
+                note.length = 1.0;
+                note.velocity = 100;
+                applyScriptNoteFields (note, entry);
+
+                if (! firstPlain.has_value())
+                {
+                    const int id = store.addNote (note);
+
+                    if (id < 0)
+                        continue;
+
+                    firstPlain = NoteEdits::findNote (store, id);
+
+                    if (added != nullptr)
+                        added->push_back (id);
+
+                    carryFrom (id, entry, nullptr);
+                    ++count;
+                    continue;
+                }
+
+                note.copyLook (*firstPlain);
+            }
+
+            batchToAdd.push_back (std::move (note));
+            batchCarry.push_back (
+                source.has_value() && hasModulationKeys (entry) ? stripUnchangedModulation (entry, *source) : entry);
+        }
+
+        if (! batchToAdd.empty())
+        {
+            // The new ids come back in the order of the batch: ids only grow
+            size_t k = 0;
+
+            for (const int id : store.removeAndAddNotes ({}, batchToAdd))
+            {
+                if (added != nullptr)
+                    added->push_back (id);
+
+                if (k < batchCarry.size())
+                    carryFrom (id, batchCarry[k++], nullptr);
+
+                ++count;
+            }
+        }
+    }
+
+    if (const auto* removals = applying ? scriptListOf (result, "remove") : nullptr)
+        for (int i = 0; i < juce::jmin (removals->size(), maxNoteEntries); ++i)
+            if (store.removeNoteById (scriptWholeNumberOf (removals->getReference (i))))
+                ++count;
+
+    juce::StringArray skipped;
+    double budget = scriptModulationBudget;
+
+    for (const auto& [id, entry] : carry)
+    {
+        if (! NoteEdits::hasNote (store, id))
+            continue;
+
+        const auto error = applyScriptModulation (store, id, entry, budget);
+
+        if (error.isNotEmpty() && skipped.size() < maxSkippedTexts)
+            skipped.add ("note " + juce::String (id) + ": " + error);
+    }
+
+    for (const auto& text : skipped)
+        appendExtensionLog ("SKIPPED " + text);
+
+    return { count, skipped.isEmpty() ? juce::String() : skipped[0] };
+}
+
+} // namespace velmora::engine::extensions

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "model/notes/NoteSequence.h"
+
+#include <juce_core/juce_core.h>
+
+#include <set>
+#include <vector>
+
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine::extensions
+{
+
+/** What writing a script's result into a store did. */
+struct ScriptResultOutcome
+{
+    /** How many notes were updated, added and removed. */
+    int count = 0;
+
+    /** The first LFO or chop entry that was skipped, as "note <id>: <reason>"; empty when none was. */
+    juce::String firstSkipped;
+};
+
+/** Writes a result's "update", "add" and (applying only) "remove" members into the store in one batch, at most
+    20,000 entries of each. changed and added, when given, collect the ids updated and added (in the order they
+    were handled). The LFOs and chops the entries carry are written after the notes, within the modulation
+    budget; what is skipped goes to the extension log (the first five) and the first of it to the outcome.
+    Whatever the result holds, every note stays inside the ranges a note holds. Message thread only.
+*/
+ScriptResultOutcome applyScriptResult (NoteSequence& store, const juce::var& result, bool applying,
+                                       std::set<int>* changed, std::vector<int>* added);
+
+/** A result member that is a list; null when it is missing, a function or no list. */
+const juce::Array<juce::var>* scriptListOf (const juce::var& result, const char* key);
+
+/** A whole number of a script value, held inside the int range (0 when not finite). */
+int scriptWholeNumberOf (const juce::var& value);
+
+} // namespace velmora::engine::extensions
