@@ -29,7 +29,7 @@ inline bool snapToBuiltInTuningOnC (PianoRollEditor& roll, const juce::String& n
     tuning.setRootMode (RollTuningSnap::rootFromKey);
     tuning.setOn (true);
     roll.getKeyScale().setKeyAndScale (true, 0, 0, false);
-    roll.loadActiveTuning();
+    roll.getTuningSnap().loadActiveTuning();
     return tuning.isTuningLoaded();
 }
 

@@ -20,6 +20,7 @@
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
 #include "ui/editor/VoiceCommands.h"
+#include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/scan/RollScan.h"
 
 #include <cmath>
@@ -221,7 +222,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     updateBeatFeed();
     updateVoiceWarnings();
     updateStatusLine();
-    pages->roll->pianoRoll.tickTuningSnap();
+    pages->roll->pianoRoll.getTuningCommands().tickTuningSnap();
     pages->roll->pianoRoll.getScan().followProjectTempo (juce::Time::getMillisecondCounter());
     writeTuningSnapBack();
 

@@ -6,6 +6,7 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "ui/UiNamespace.h"
+#include "ui/roll/RollTuningCommands.h"
 
 namespace velmora::ui
 {
@@ -27,7 +28,7 @@ void VelmoraAudioProcessorEditor::pushViewStateToRoll()
     groove.tighten = settings.grooveTighten.load();
     groove.accent = settings.grooveAccent.load();
     groove.divisionsPerBeat = settings.grooveDiv.load();
-    roll.setGrooveSettings (groove);
+    roll.getContext().setGroove (groove);
     roll.getTuningSnap().setReferencePitchHz (settings.tuneSnapHz.load());
 
     roll.setView (settings.viewScrollX.load(), settings.viewScrollY.load(), settings.viewZoomX.load(),
@@ -57,8 +58,8 @@ void VelmoraAudioProcessorEditor::pushViewStateToRoll()
     tuning.setOn (settings.tuneSnapOn.load());
     tuning.setRootMode (rootMode >= 0 ? rootMode : getAppSettings().getJiRootSource());
     tuning.restoreStoredTuning (settings.tuneSnapIdx.load(), settings.getText (&InstanceSettings::tuneSnapName));
-    roll.loadActiveTuning();
-    roll.rebuildRowLabels();
+    roll.getTuningSnap().loadActiveTuning();
+    roll.getTuningCommands().rebuildRowLabels();
 }
 
 void VelmoraAudioProcessorEditor::writeTuningSnapBack()

@@ -5,7 +5,6 @@
 #include "engine/io/MidiExportScope.h"
 #include "model/notes/CCAutomationLane.h"
 #include "model/notes/NoteSequence.h"
-#include "model/tuning/TuningNoteEdits.h"
 #include "ui/roll/NoteSpriteCache.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasQueries.h"
@@ -135,6 +134,7 @@ class RollNotePaintCanvas;
 class RollNotePainter;
 class RollNoteMenu;
 class RollPitchLfoBinding;
+class RollPitchSnapping;
 class RollPointHold;
 class RollPointerRouter;
 class RollRepeatSpan;
@@ -146,6 +146,8 @@ class RollPanelHover;
 class RollPanelHoverCanvas;
 class RollSpanLfoBinding;
 class RollLfoBindingCanvas;
+class RollTuningCommands;
+class RollTuningCommandsCanvas;
 class RollTuningPanels;
 class RollTuningPanelsCanvas;
 class RollExportPanel;
@@ -373,60 +375,13 @@ public:
     const RollKeyScale& getKeyScale() const noexcept { return keyScale; }
     RollKeyScale& getKeyScale() noexcept { return keyScale; }
 
-    bool usesEdoGrid() const noexcept { return keyScale.usesEdoGrid(); }
-    double getEdoStepSemitones() const noexcept { return keyScale.getEdoStepSemitones(); }
-    double getEdoReferencePitch() const noexcept { return keyScale.getEdoReferencePitch(); }
-    double snapPitchToEdo (double pitch) const noexcept { return keyScale.snapPitchToEdo (pitch); }
-    double snapPitchOffsetToEdo (double basePitch, double offset) const noexcept
-    {
-        return keyScale.snapPitchToEdo (basePitch + offset) - basePitch;
-    }
-
-    /** Tuning Snap's state and snaps. The commands below also show their message, refresh the working notes and
-        repaint; each RESET / RETUNE, scale snap, conform and ratio edit is one undo step and one publish.
-    */
+    /** Tuning Snap's state and snaps. */
     RollTuningSnap& getTuningSnap() noexcept { return tuningSnap; }
     /** The Tuning Snap panel, the REFERENCE menu and the Scala import, with the roll as their host. */
     RollTuningPanels& getTuningPanels();
     const RollTuningSnap& getTuningSnap() const noexcept { return tuningSnap; }
-    void loadActiveTuning() { tuningSnap.loadActiveTuning(); }
-    bool edoGridMatchesTuning() const { return tuningSnap.edoGridMatchesTuning(); }
-    void tickTuningSnap();
-    void pollMtsEspTuning();
-    void warnStaleTuning();
-    void resetNotesToGrid();
-    /** Sizes the key strip for the row labels the loaded tuning gives (room for ratios while a root-dependent
-        tuning snaps; the user's own width wins) and repaints them.
-    */
-    void rebuildRowLabels();
-    void snapNoteAndNeighboursToTuning (int noteId);
-    void snapSelectionToTuning (const std::set<int>& ids);
-    /** The pitch point of the note nearest t (within 1e-6), as a new point is placed. */
-    void snapPitchPointAtT (int noteId, double t);
-    /** The selected pitch points and both end points of each selected segment. */
-    void snapPointSelectionToTuning();
-    /** One step of a pitch-point drag (nothing for a handle or time-only drag): the point selection while a group
-        moves, else the dragged point alone.
-    */
-    void snapDraggedPitchPoints();
-    /** After notes moved: the selected pitch points and segments when there are any, else the moved notes and
-        their neighbours.
-    */
-    void snapMovedNotesToTuning (const std::set<int>& ids);
-    /** "Tune from...": the card over the roll for the given notes (nothing when none is in the pattern), and its
-        closing without applying.
-    */
-    void showJiRatioDialog (const std::set<int>& ids);
-    void closeJiRatioDialog();
-    /** "Grid starts on...": the window that moves step 0 of the equal-division grid. */
-    void showEdoRootDialog();
-    void setEdoDivisions (int divisions);
-    void changeEdoGrid (const juce::String& headline);
-    void conformNotesToNewGrid();
-    int countOutOfScaleNotes (int root, int scaleRow, bool& usedSelection, std::vector<int>* ids) const;
-    void snapOutOfScaleNotes (bool deleteNotes);
-    void applyRatioEdits (const std::vector<jilink::Edit>& edits);
-    void conformNotesToGrid (const std::set<int>& ids, bool snapToGrid);
+    /** The tuning commands (they show their message, refresh the working notes and repaint). */
+    RollTuningCommands& getTuningCommands();
 
     /** Scrolls the view a little when a drag reaches an edge of the note area. */
     void autoScrollAtEdges (float x, float y, bool horizontalOnly);
@@ -518,43 +473,12 @@ public:
     const RollSnapping& getSnapping() const noexcept { return snapping; }
     RollSnapping& getSnapping() noexcept { return snapping; }
 
-    int getGridDivisionsPerBeat() const { return snapping.getDivisionsPerBeat (viewport.getPixelsPerBeat()); }
-    double getGridStepBeats() const { return snapping.getStepBeats (viewport.getPixelsPerBeat(), getBeatsPerBar()); }
-    double snapBeatToGrid (double beat) const
-    {
-        return snapping.snapToGrid (beat, viewport.getPixelsPerBeat(), getBeatsPerBar());
-    }
-    double snapBeat (double beat, bool bypass) const
-    {
-        return snapping.snap (beat, bypass, viewport.getPixelsPerBeat(), getBeatsPerBar());
-    }
-    double snapBeatClamped (double beat, bool bypass) const { return std::max (0.0, snapBeat (beat, bypass)); }
-
-    /** Takes the groove for the grid and hands its swing, tighten, divisions and active flag to the store. */
-    void setGrooveSettings (const GrooveSettings& settings);
-
-    /** The settings painters read: a copy refreshed when the settings changed. */
-    const RollPaintSettings& getPaintSettings() const;
-
     //==============================================================================
     // Pitch snapping and bend values
-    bool isPitchInScale (int pitch) const noexcept { return keyScale.contains (pitch); }
-    int snapPitchToScale (int pitch) const noexcept { return keyScale.snapPitch (pitch); }
-    double snapPitchOffsetToScale (int basePitch, double offset) const noexcept;
-    double clampPitchOffsetForNote (int noteId, double offset) const noexcept;
-    void chordBassPitches (int rootPitch, int noteCount, int& rootOut, int& bassOut) const noexcept;
+    /** Pitch offsets snapped to the scale, the chord bass, pitch grid steps, the pitch under a y and bend values. */
+    const RollPitchSnapping& getPitchSnapping() const noexcept { return *pitchSnappingPart; }
     /** The chord tool's family lists, its chosen chord type, and its choice and custom chords. */
-    const std::vector<ChordType>& getChordFamilyList (int family) const noexcept
-    {
-        return chordTool.getChordFamilyList (family);
-    }
-    const ChordType& getSelectedChordType() const noexcept { return chordTool.getSelectedChordType(); }
     RollChordTool& getChordTool() noexcept { return chordTool; }
-    std::pair<int, double> edoTransposedPitch (const NoteData& note, int steps) const noexcept;
-    double yToRowCentrePitch (float y) const noexcept;
-    bool isOutsideNoteRows (float y) const noexcept;
-    double getBendUnitsPerSemitone() const noexcept;
-    int pitchBendValueAt (const NoteData& note, double t) const;
 
     //==============================================================================
     // Status line, playback clock and small services
@@ -1539,6 +1463,10 @@ private:
     std::unique_ptr<RollTuningPanelsCanvas> tuningPanelsCanvas;
     std::unique_ptr<RollTuningPanels> tuningPanels;
     static std::unique_ptr<RollTuningPanelsCanvas> makeTuningPanelsCanvas (PianoRollEditor& canvas);
+    std::unique_ptr<RollTuningCommandsCanvas> tuningCommandsCanvas;
+    std::unique_ptr<RollTuningCommands> tuningCommands;
+    static std::unique_ptr<RollTuningCommandsCanvas> makeTuningCommandsCanvas (PianoRollEditor& canvas);
+    std::unique_ptr<RollPitchSnapping> pitchSnappingPart;
 
     /** The time grid, groove, snapping switches and chord bass options. */
     RollSnapping snapping;

@@ -8,11 +8,13 @@
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteReleases.h"
+#include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollPointMenus.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollStripPress.h"
 #include "ui/roll/RollTriggerCard.h"
+#include "ui/roll/RollTuningCommands.h"
 
 #include "ui/UiNamespace.h"
 
@@ -34,7 +36,7 @@ public:
     {
         return roll.isPitchCellOccupied (pitch, beat);
     }
-    double yToRowCentrePitch (float y) const override { return roll.yToRowCentrePitch (y); }
+    double yToRowCentrePitch (float y) const override { return roll.getPitchSnapping().yToRowCentrePitch (y); }
 
     std::pair<int, int> pitchPointHit (float x, float y) const override { return roll.pitchPointHit (x, y); }
     std::pair<int, int> segmentHit (float x, float y) const override { return roll.segmentHit (x, y); }
@@ -52,7 +54,10 @@ public:
         return roll.curveEndBadgeRect (view, note, badge, hitRect);
     }
     bool isNoteHiddenAttached (const NoteData& note) const override { return roll.isNoteHiddenAttached (note); }
-    int pitchBendValueAt (const NoteData& note, double t) const override { return roll.pitchBendValueAt (note, t); }
+    int pitchBendValueAt (const NoteData& note, double t) const override
+    {
+        return roll.getPitchSnapping().pitchBendValueAt (note, t);
+    }
 
     int getCanvasWidth() const override { return roll.getWidth(); }
     int getCanvasHeight() const override { return roll.getHeight(); }
@@ -174,8 +179,11 @@ public:
 
     void noteEdited (int noteId) override { roll.noteEdited (noteId); }
     void toggleGhostAt (int noteId) override { roll.toggleGhostAt (noteId); }
-    void snapPitchPointAtT (int noteId, double t) override { roll.snapPitchPointAtT (noteId, t); }
-    void snapNoteAndNeighboursToTuning (int noteId) override { roll.snapNoteAndNeighboursToTuning (noteId); }
+    void snapPitchPointAtT (int noteId, double t) override { roll.getTuningCommands().snapPitchPointAtT (noteId, t); }
+    void snapNoteAndNeighboursToTuning (int noteId) override
+    {
+        roll.getTuningCommands().snapNoteAndNeighboursToTuning (noteId);
+    }
     void applyDefaultExpression (int noteId) override { roll.applyDefaultExpression (noteId); }
     void applyActiveDesignToNote (int noteId) override { roll.applyActiveDesignToNote (noteId); }
     void applyRowColourToNote (int noteId, int pitch) override { roll.applyRowColourToNote (noteId, pitch); }

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollNavControls.h"
+#include "ui/roll/RollNotePainter.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -39,7 +40,7 @@ void PianoRollEditor::drawBeatNumbers (juce::Graphics& g)
     in.numerator = snapping.getTimeSigNumerator();
     in.denominator = snapping.getTimeSigDenominator();
     in.startBar = playbackStartBar;
-    in.gridDivisions = getGridDivisionsPerBeat();
+    in.gridDivisions = partContext.getGridDivisionsPerBeat();
     in.triplet = snapping.isTripletGrid();
     in.contentEndBeat = std::max (computeContentEndBeat(), (double) viewport.getTimelineBeats());
     in.background = juce::Colour (theme.getRulerBackground());
@@ -130,7 +131,7 @@ void PianoRollEditor::drawNavPopup (juce::Graphics& g)
 void PianoRollEditor::drawPlaybackCursor (juce::Graphics& g)
 {
     const auto& themes = getThemeManager();
-    const auto& settings = getPaintSettings();
+    const auto& settings = notePainter->getPaintSettings();
 
     RollPlaybackCursor::Input in;
     in.playing = playback.isRunning();
@@ -168,7 +169,7 @@ void PianoRollEditor::fillPianoKeysInput (RollPianoKeys::Input& in) const
 {
     const auto& themes = getThemeManager();
     const auto& theme = themes.getCurrentTheme();
-    const auto& settings = getPaintSettings();
+    const auto& settings = notePainter->getPaintSettings();
 
     in.realistic = settings.realisticPianoKeys;
     in.background = juce::Colour (theme.bg);
@@ -243,7 +244,7 @@ double PianoRollEditor::computeScrollExtentBeats()
 {
     RollCanvasQueries::ExtentInput in;
     in.beatsPerBar = getBeatsPerBar();
-    in.autoExpand = getPaintSettings().autoExpandTimeline;
+    in.autoExpand = notePainter->getPaintSettings().autoExpandTimeline;
     in.visibleBeatsBase = viewport.getTimelineBeats();
     in.zoomX = viewport.getZoomX();
     in.scrollBeat = viewport.getScrollBeat();

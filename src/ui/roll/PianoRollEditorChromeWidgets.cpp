@@ -6,6 +6,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollLinkBadges.h"
+#include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRepeatSpanPainter.h"
 
@@ -88,7 +89,7 @@ RollQuickActionRail::Context PianoRollEditor::makeQuickActionRailContext() const
     context.expressionToolShowing = toolWindows.exprToolWindow != nullptr;
     context.extensionPanelActive = toolWindows.extensionPanel != nullptr;
     context.pressedToolButton = toolButtons.getPressedButton();
-    context.softwareRenderer = getPaintSettings().useSoftwareRenderer;
+    context.softwareRenderer = notePainter->getPaintSettings().useSoftwareRenderer;
     context.nowMs = juce::Time::getMillisecondCounterHiRes();
 
     if (isMouseOver())
@@ -225,7 +226,7 @@ RollLinkBadges::Look makeBadgeLook (const PianoRollEditor& roll, double revealBe
 {
     RollLinkBadges::Look look;
     look.lightTheme = getThemeManager().isLightTheme();
-    look.hideAttachedNotes = roll.getPaintSettings().hideAttachedNotes;
+    look.hideAttachedNotes = roll.getNotePainter().getPaintSettings().hideAttachedNotes;
     look.revealBeat = revealBeat;
     return look;
 }

@@ -24,6 +24,7 @@
 #include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollPanelHover.h"
 #include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
@@ -31,6 +32,7 @@
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
+#include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/scan/RollScan.h"
 
@@ -78,6 +80,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     linkedNotes = std::make_unique<RollLinkedNotes> (partContext);
     clipboard = std::make_unique<RollClipboard> (partContext);
     freeCurve = std::make_unique<RollFreeCurve> (partContext);
+    pitchSnappingPart = std::make_unique<RollPitchSnapping> (partContext);
     notePaintCanvas = makeNotePaintCanvas (*this);
     notePainter =
         std::make_unique<RollNotePainter> (partContext, gesture, pointerHover, notePictures, *notePaintCanvas);

@@ -5,6 +5,7 @@
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPitchPointMenu.h"
+#include "ui/roll/RollPitchSnapping.h"
 
 #include "ui/UiNamespace.h"
 
@@ -48,7 +49,7 @@ public:
 
     double curveSnapPitchOffsetToScale (int basePitch, double offset) const override
     {
-        return roll.snapPitchOffsetToScale (basePitch, offset);
+        return roll.getPitchSnapping().snapPitchOffsetToScale (basePitch, offset);
     }
 
     void curveNoteEdited (int noteId) override { roll.noteEdited (noteId); }

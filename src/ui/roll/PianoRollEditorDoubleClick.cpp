@@ -208,7 +208,8 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
         double t = width > 0.0f ? std::clamp ((double) ((x - noteScreenX (viewport, *note)) / width), 0.0, 1.0) : 0.0;
 
         if (note->length > 0.0)
-            t = std::clamp ((snapBeat (note->start + note->length * t, false) - note->start) / note->length, 0.0, 1.0);
+            t = std::clamp ((partContext.snapBeat (note->start + note->length * t, false) - note->start) / note->length,
+                            0.0, 1.0);
 
         const double pitch = note->exactPitch();
         double value = viewport.heightToPitchSpan (pitch, y - noteRowCentreY (viewport, *note));
@@ -216,8 +217,8 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
         if (! mods.isCtrlDown() && snapping.isPitchSnapEnabled())
             value = note->pitchOffsetAt (note->start + note->length * t);
 
-        if (keyScale.snapsToScale() && ! usesEdoGrid() && ! mods.isCtrlDown())
-            value = snapPitchToScale ((int) std::lround (value + pitch)) - pitch;
+        if (keyScale.snapsToScale() && ! keyScale.usesEdoGrid() && ! mods.isCtrlDown())
+            value = keyScale.snapPitch ((int) std::lround (value + pitch)) - pitch;
 
         document.getStore()->pushUndoState();
         addPitchPoint (*document.getStore(), *note, t, value);

@@ -17,7 +17,7 @@ namespace
 RollFileDrop::Placement placementAt (const PianoRollEditor& roll, int x, int y, int lowestPitch)
 {
     const auto& view = roll.getViewport();
-    const double beat = roll.snapBeatClamped (view.xToBeat ((float) x), false);
+    const double beat = roll.getContext().snapBeatClamped (view.xToBeat ((float) x), false);
     return { beat, RollFileDrop::octaveShiftFor (view.yToNoteNumber ((float) y), lowestPitch) };
 }
 

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollColours.h"
+#include "ui/roll/RollNotePainter.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -48,7 +49,7 @@ private:
 //==============================================================================
 std::uint64_t PianoRollEditor::computeGridSignature() const
 {
-    const auto& settings = getPaintSettings();
+    const auto& settings = notePainter->getPaintSettings();
     const auto& themes = getThemeManager();
     const auto& theme = themes.getCurrentTheme();
     SignatureHash h;
@@ -71,7 +72,7 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
     h.add (viewport.getHeaderHeight());
     h.add (viewport.getKeyWidth());
     h.add (viewport.getNoteArea().getBottom());
-    h.add (getEdoReferencePitch());
+    h.add (keyScale.getEdoReferencePitch());
 
     // Grid and key flags
     h.add ((std::uint64_t) ((gridVisible ? 1u : 0u) | (snapping.isTripletGrid() ? 2u : 0u)
@@ -161,7 +162,7 @@ void PianoRollEditor::drawGrid (juce::Graphics& g)
 {
     const auto signature = computeGridSignature();
 
-    if (getPaintSettings().useSoftwareRenderer)
+    if (notePainter->getPaintSettings().useSoftwareRenderer)
     {
         gridCache.noteDrawnLive (signature);
         drawGridBody (g);

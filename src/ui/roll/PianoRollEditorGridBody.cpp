@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollColours.h"
+#include "ui/roll/RollNotePainter.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -141,9 +142,9 @@ static GridFrame makeGridFrame (const PianoRollEditor& roll, const RollViewport&
     f.G = themes.applyLightnessOffset (theme.getGridColour());
     f.accent = theme.accent;
     f.bg = theme.bg;
-    f.g = roll.getGridDivisionsPerBeat();
+    f.g = roll.getContext().getGridDivisionsPerBeat();
     f.n = edoDivisions;
-    f.D = roll.getPaintSettings().gridDetail * f.p;
+    f.D = roll.getNotePainter().getPaintSettings().gridDetail * f.p;
     return f;
 }
 
@@ -152,7 +153,7 @@ static GridFrame makeGridFrame (const PianoRollEditor& roll, const RollViewport&
 static void drawGridLines (const PianoRollEditor& roll, const RollViewport& view, juce::Graphics& g, const GridFrame& f,
                            bool semitoneGrid)
 {
-    const auto& settings = roll.getPaintSettings();
+    const auto& settings = roll.getNotePainter().getPaintSettings();
     const auto noteArea = view.getNoteArea();
     const bool lightTheme = getThemeManager().isLightTheme();
     const auto& groove = roll.getSnapping().getGroove();
@@ -342,7 +343,7 @@ void PianoRollEditor::drawEdoPitchRows (juce::Graphics& g)
         return;
 
     const double J = 12.0 / n;
-    const double ref = getEdoReferencePitch();
+    const double ref = keyScale.getEdoReferencePitch();
     int rootStep = 0;
 
     if (keyScale.isHighlighted() && keyScale.getRoot() >= 0)
@@ -412,7 +413,7 @@ void PianoRollEditor::drawGridBody (juce::Graphics& g)
         || ! (f.B > 0.0) || ! (f.u > 0.0))
         return;
 
-    const auto& settings = getPaintSettings();
+    const auto& settings = notePainter->getPaintSettings();
     const auto& theme = getThemeManager().getCurrentTheme();
     const bool semitoneGrid = f.n < 2 || f.n == 12;
 
@@ -499,7 +500,7 @@ void PianoRollEditor::drawGridBody (juce::Graphics& g)
             const float y = rowTop (k);
             const int m = viewport.rowIndexToNoteNumber (k);
 
-            if (! rowVisible (y) || ! isPitchInScale (m))
+            if (! rowVisible (y) || ! keyScale.contains (m))
                 continue;
 
             g.setColour (wrapIndex (m, 12) == keyScale.getRoot() ? rootColour : inScale);
@@ -526,7 +527,7 @@ void PianoRollEditor::drawGridBody (juce::Graphics& g)
                 const float y = rowTop (k);
                 const int m = viewport.rowIndexToNoteNumber (k);
 
-                if (! rowVisible (y) || (keyScale.isHighlighted() && ! isPitchInScale (m)))
+                if (! rowVisible (y) || (keyScale.isHighlighted() && ! keyScale.contains (m)))
                     continue;
 
                 const float w = predictorWeights[wrapIndex (m - pc, 12)];

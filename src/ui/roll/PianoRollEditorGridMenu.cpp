@@ -3,6 +3,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollNoteCommands.h"
+#include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include "ui/UiNamespace.h"
@@ -105,7 +106,7 @@ juce::String PianoRollEditor::gridDivisionLabel() const
     if (snapping.isDottedGrid() && division > 0)
         return "1/" + juce::String (4 << (division - 1)) + "D";
 
-    const int k = getGridDivisionsPerBeat();
+    const int k = partContext.getGridDivisionsPerBeat();
     juce::String label;
 
     if (k <= 0)
@@ -273,14 +274,14 @@ void PianoRollEditor::handleGridMenuResult (int id)
             repaint();
             break;
         case gridRoot:
-            showEdoRootDialog();
+            getTuningPanels().showEdoRootDialog();
             break;
         case customDivision:
             getTuningPanels().showPitchDivisionDialog();
             break;
         default:
             if (id >= divisionFirst && id <= divisionLast)
-                setEdoDivisions (divisionPresets[id - divisionFirst]);
+                getTuningCommands().setEdoDivisions (divisionPresets[id - divisionFirst]);
 
             // The computer keyboard window opens here once it exists
             break;

@@ -424,7 +424,7 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
 
             if (e.mods.isCtrlDown())
             {
-                dotX = viewport.beatToX (snapBeat (viewport.xToBeat (x), false));
+                dotX = viewport.beatToX (partContext.snapBeat (viewport.xToBeat (x), false));
                 snapped = true;
             }
 
@@ -451,9 +451,9 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
             if (e.mods.isAltDown())
                 setDot (false, x, y);
             else if (e.mods.isShiftDown())
-                setDot (true, viewport.beatToX (snapBeat (viewport.xToBeat (x), false)), rowCentre (y));
+                setDot (true, viewport.beatToX (partContext.snapBeat (viewport.xToBeat (x), false)), rowCentre (y));
             else
-                setDot (true, viewport.beatToX (snapBeat (viewport.xToBeat (x), false)), y);
+                setDot (true, viewport.beatToX (partContext.snapBeat (viewport.xToBeat (x), false)), y);
 
             return;
         }

@@ -4,6 +4,8 @@
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollTuningCommands.h"
+#include "ui/roll/RollTuningPanels.h"
 
 #include "ui/UiNamespace.h"
 
@@ -58,11 +60,11 @@ public:
     void menuShowArpDialog() override { roll.showArpDialog(); }
     void menuShowUnisonDialog() override { roll.showUnisonDialog(); }
     void menuToggleSolo (int noteId) override { roll.toggleSolo (noteId); }
-    void menuShowJiRatioDialog (const std::set<int>& ids) override { roll.showJiRatioDialog (ids); }
+    void menuShowJiRatioDialog (const std::set<int>& ids) override { roll.getTuningPanels().showJiRatioDialog (ids); }
 
     void menuConformNotesToGrid (const std::set<int>& ids, bool snapToGrid) override
     {
-        roll.conformNotesToGrid (ids, snapToGrid);
+        roll.getTuningCommands().conformNotesToGrid (ids, snapToGrid);
     }
 
 private:

@@ -1,6 +1,8 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollPitchSnapping.h"
+#include "ui/roll/RollTuningCommands.h"
 
 #include "ui/UiNamespace.h"
 
@@ -20,17 +22,20 @@ public:
     }
 
     bool dragTuningSnapIsOn() const override { return roll.getTuningSnap().isOn(); }
-    void dragSnapMovedNotesToTuning (const std::set<int>& ids) override { roll.snapMovedNotesToTuning (ids); }
-    void dragSnapPitchPointsToTuning() override { roll.snapDraggedPitchPoints(); }
+    void dragSnapMovedNotesToTuning (const std::set<int>& ids) override
+    {
+        roll.getTuningCommands().snapMovedNotesToTuning (ids);
+    }
+    void dragSnapPitchPointsToTuning() override { roll.getTuningCommands().snapDraggedPitchPoints (roll.getGesture()); }
 
     double dragSnapPitchOffsetToScale (int basePitch, double offset) const override
     {
-        return roll.snapPitchOffsetToScale (basePitch, offset);
+        return roll.getPitchSnapping().snapPitchOffsetToScale (basePitch, offset);
     }
 
     std::pair<int, double> dragEdoTransposedPitch (const NoteData& note, int steps) const override
     {
-        return roll.edoTransposedPitch (note, steps);
+        return roll.getPitchSnapping().edoTransposedPitch (note, steps);
     }
 
     std::pair<int, int> dragPitchPointAt (float x, float y) const override { return roll.pitchPointHit (x, y); }

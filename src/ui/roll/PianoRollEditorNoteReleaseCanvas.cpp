@@ -4,6 +4,7 @@
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollSelectionBoxes.h"
+#include "ui/roll/RollTuningCommands.h"
 
 #include "ui/UiNamespace.h"
 
@@ -56,7 +57,10 @@ public:
 
     void applyDefaultExpression (int noteId) override { roll.applyDefaultExpression (noteId); }
     void applyActiveDesignToNote (int noteId) override { roll.applyActiveDesignToNote (noteId); }
-    void snapNoteAndNeighboursToTuning (int noteId) override { roll.snapNoteAndNeighboursToTuning (noteId); }
+    void snapNoteAndNeighboursToTuning (int noteId) override
+    {
+        roll.getTuningCommands().snapNoteAndNeighboursToTuning (noteId);
+    }
 
 private:
     PianoRollEditor& roll;

@@ -3,6 +3,7 @@
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollTuningPanels.h"
 
@@ -80,7 +81,7 @@ void PianoRollEditor::paintPrepare (juce::Graphics& g)
     updateScrollForFrame();
 
     // Where the grid's image is about to store opaque pixels, the background would only be painted over
-    const auto covered = getPaintSettings().useSoftwareRenderer
+    const auto covered = notePainter->getPaintSettings().useSoftwareRenderer
                              ? juce::Rectangle<int>()
                              : gridCache.getOpaqueCover (g, computeGridSignature(), getWidth(), getHeight());
     const juce::Graphics::ScopedSaveState saved (g);
@@ -201,6 +202,4 @@ void PianoRollEditor::paintLayers (juce::Graphics& g)
 }
 
 //==============================================================================
-const RollPaintSettings& PianoRollEditor::getPaintSettings() const { return notePainter->getPaintSettings(); }
-
 } // namespace velmora::ui

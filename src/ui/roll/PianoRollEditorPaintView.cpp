@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNotePainter.h"
 
 #include "engine/settings/AppSettings.h"
 
@@ -34,7 +35,7 @@ void PianoRollEditor::updateTimelineForFrame (int contentEndBeats, bool dragInPr
     else
     {
         // Scaling the zoom keeps the visible beat span while the timeline grows
-        if (! getPaintSettings().autoExpandTimeline && end > viewport.getTimelineBeats()
+        if (! notePainter->getPaintSettings().autoExpandTimeline && end > viewport.getTimelineBeats()
             && viewport.getTimelineBeats() > 0)
             viewport.setZoomX (viewport.getZoomX() * ((float) end / (float) viewport.getTimelineBeats()));
 
@@ -76,7 +77,7 @@ void PianoRollEditor::updateScrollForFrame()
                 const double maxRow = std::max (0.0, (double) viewport.getRowCount() - visibleRows);
                 const double pitch = (double) it->pitch + it->pitchOffsetAt (beat);
                 const double target = std::clamp (viewport.pitchToRowPosition (pitch) - visibleRows * 0.5, 0.0, maxRow);
-                const double smoothing = getPaintSettings().cameraFollowSmoothing;
+                const double smoothing = notePainter->getPaintSettings().cameraFollowSmoothing;
 
                 viewport.setScrollRow (
                     viewport.getScrollRow()
@@ -84,7 +85,7 @@ void PianoRollEditor::updateScrollForFrame()
             }
         }
 
-        if (const float drift = getPaintSettings().cameraDrift; drift > 0.0f)
+        if (const float drift = notePainter->getPaintSettings().cameraDrift; drift > 0.0f)
         {
             const double t = (double) juce::Time::getMillisecondCounter() * 0.001;
             const double w = 6.2832;

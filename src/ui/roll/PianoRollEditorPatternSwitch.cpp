@@ -3,6 +3,7 @@
 #include "ui/roll/RollHeaderStripPresses.h"
 
 #include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollTuningPanels.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 #include "ui/UiNamespace.h"
@@ -23,7 +24,7 @@ void PianoRollEditor::setSequence (NoteSequence& store, double offsetBeats)
     patternOffset = offsetBeats;
 
     // The groove the grid uses travels with the roll to the store it edits
-    setGrooveSettings (snapping.getGroove());
+    partContext.setGroove (snapping.getGroove());
 
     syncNotesFromStore();
     dropStaleLfoEditTarget();
@@ -44,7 +45,8 @@ void PianoRollEditor::endTransientEdits()
     // The tools' state on the old store: the edited LFO, the panels that work on its notes, and the notes the
     // tool windows kept to show what they change
     setLfoEditTarget (-1, -1);
-    closeJiRatioDialog();
+    if (tuningPanels != nullptr)
+        tuningPanels->closeJiRatioDialog();
 
     for (const auto panel : { InCanvasPanel::setPitch, InCanvasPanel::stretchBpm, InCanvasPanel::adjustTiming })
         setInCanvasPanelOpen (panel, false);

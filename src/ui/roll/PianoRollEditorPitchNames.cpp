@@ -34,7 +34,7 @@ juce::String notepaint::noteLabelText (const RollCanvasServices& canvas, const N
 
 juce::String PianoRollEditor::formatEdoRootName() const
 {
-    const double pc = std::fmod (std::fmod (getEdoReferencePitch() - 60.0, 12.0) + 12.0, 12.0);
+    const double pc = std::fmod (std::fmod (keyScale.getEdoReferencePitch() - 60.0, 12.0) + 12.0, 12.0);
     const double nearest = std::round (pc);
     const double cents = (pc - nearest) * 100.0;
     auto text = sharpPitchClassName ((int) nearest);
@@ -50,7 +50,7 @@ juce::String PianoRollEditor::formatRatioRowLabel (double pitch) const
     if (! std::isfinite (pitch))
         return {};
 
-    return usesEdoGrid() ? formatPitchName (pitch) : rowLabelWithCents (*this, pitch);
+    return keyScale.usesEdoGrid() ? formatPitchName (pitch) : rowLabelWithCents (*this, pitch);
 }
 
 juce::String PianoRollEditor::getRowLabel (int noteNumber) const
@@ -66,12 +66,12 @@ juce::String PianoRollEditor::formatPitchName (double pitch) const
     if (! std::isfinite (pitch))
         return {};
 
-    if (! usesEdoGrid())
+    if (! keyScale.usesEdoGrid())
         return getRowLabel ((int) std::lround (pitch));
 
     // Equal divisions: the step number from the grid's reference, with the nearest key's name
-    const double step = getEdoStepSemitones();
-    const double steps = step > 1.0e-9 ? (pitch - getEdoReferencePitch()) / step : 0.0;
+    const double step = keyScale.getEdoStepSemitones();
+    const double steps = step > 1.0e-9 ? (pitch - keyScale.getEdoReferencePitch()) / step : 0.0;
     const int whole = (int) std::lround (steps);
     const int divisions = std::max (1, (int) std::lround (12.0 / std::max (1.0e-9, step)));
     const int degree = ((whole % divisions) + divisions) % divisions;

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollNavControls.h"
+#include "ui/roll/RollNotePainter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@ int PianoRollEditor::getPlayheadHeadroom() const noexcept
 
     if (playheadPicture.isValid())
     {
-        const auto& settings = getPaintSettings();
+        const auto& settings = notePainter->getPaintSettings();
         const float size = std::isfinite (settings.playheadImageSize) ? std::abs (settings.playheadImageSize) : 0.0f;
         const float anchor = std::isfinite (settings.playheadImageAnchorX) ? settings.playheadImageAnchorX : 0.5f;
         reach = std::max (reach, std::min (size * std::max (std::abs (anchor), std::abs (1.0f - anchor)), 4096.0f));

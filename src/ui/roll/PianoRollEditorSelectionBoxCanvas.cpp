@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollSelectionBoxes.h"
 
 #include "ui/UiNamespace.h"
@@ -45,7 +46,10 @@ public:
         roll.getNoteDrags().armBlockMove (pressedId, x, y, duplicate);
     }
 
-    int boxPitchBendValueAt (const NoteData& note, double t) const override { return roll.pitchBendValueAt (note, t); }
+    int boxPitchBendValueAt (const NoteData& note, double t) const override
+    {
+        return roll.getPitchSnapping().pitchBendValueAt (note, t);
+    }
     void boxSendLiveExpressionState (int channel) override { roll.sendLiveExpressionState (channel); }
 
 private:

@@ -89,8 +89,6 @@ bool PianoRollEditor::getSelectionBeatRange (double& start, double& end) const
     return found;
 }
 
-void PianoRollEditor::setGrooveSettings (const GrooveSettings& settings) { partContext.setGroove (settings); }
-
 void PianoRollEditor::beginVoiceTrail (int trailLaneKind) { voiceTrail.begin (trailLaneKind); }
 
 void PianoRollEditor::addVoiceTrailPoint (double beat, float pitch, float level, float laneValue, int trailLaneKind,

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include "ui/tuning/TuneFromPanel.h"
@@ -21,14 +22,20 @@ public:
     }
 
     juce::Component& tuningSurface() override { return roll; }
-    void tuningWarnStale() override { roll.warnStaleTuning(); }
-    void tuningRebuildRowLabels() override { roll.rebuildRowLabels(); }
-    void tuningSetEdoDivisions (int divisions) override { roll.setEdoDivisions (divisions); }
-    void tuningChangeEdoGrid (const juce::String& headline) override { roll.changeEdoGrid (headline); }
+    void tuningWarnStale() override { roll.getTuningCommands().warnStaleTuning(); }
+    void tuningRebuildRowLabels() override { roll.getTuningCommands().rebuildRowLabels(); }
+    void tuningSetEdoDivisions (int divisions) override { roll.getTuningCommands().setEdoDivisions (divisions); }
+    void tuningChangeEdoGrid (const juce::String& headline) override
+    {
+        roll.getTuningCommands().changeEdoGrid (headline);
+    }
     juce::String tuningEdoRootName() const override { return roll.formatEdoRootName(); }
     juce::String tuningRatioRowLabel (double pitch) const override { return roll.formatRatioRowLabel (pitch); }
 
-    void tuningApplyRatioEdits (const std::vector<jilink::Edit>& edits) override { roll.applyRatioEdits (edits); }
+    void tuningApplyRatioEdits (const std::vector<jilink::Edit>& edits) override
+    {
+        roll.getTuningCommands().applyRatioEdits (edits);
+    }
     void tuningCloseCard (std::unique_ptr<TuneFromPanel>& card) override { roll.closeToolWindow (card); }
 
 private:

@@ -19,6 +19,18 @@ double RollContext::snapBeat (double beat, bool bypass) const
 
 double RollContext::snapBeatClamped (double beat, bool bypass) const { return std::max (0.0, snapBeat (beat, bypass)); }
 
+int RollContext::getGridDivisionsPerBeat() const { return snapping.getDivisionsPerBeat (viewport.getPixelsPerBeat()); }
+
+double RollContext::getGridStepBeats() const
+{
+    return snapping.getStepBeats (viewport.getPixelsPerBeat(), snapping.getBeatsPerBar());
+}
+
+double RollContext::snapBeatToGrid (double beat) const
+{
+    return snapping.snapToGrid (beat, viewport.getPixelsPerBeat(), snapping.getBeatsPerBar());
+}
+
 void RollContext::setGroove (const GrooveSettings& settings) const
 {
     snapping.setGroove (settings);

@@ -54,6 +54,15 @@ struct RollContext
     /** The same, never before beat 0. */
     double snapBeatClamped (double beat, bool bypass) const;
 
+    /** Grid lines per beat at the view's zoom (0 when the grid is coarser than a beat). */
+    int getGridDivisionsPerBeat() const;
+
+    /** Beats between grid lines at the view's zoom and the metre. */
+    double getGridStepBeats() const;
+
+    /** The nearest grid line at the view's zoom and the metre, whatever the snapping switches say. */
+    double snapBeatToGrid (double beat) const;
+
     /** Sets the grid groove, and the store's groove values with it. */
     void setGroove (const GrooveSettings& settings) const;
 

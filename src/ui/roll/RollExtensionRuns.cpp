@@ -169,7 +169,7 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
                                                      { "den", (int) std::lround (4.0 / unit) } }));
     }
 
-    const int divisions = roll.getGridDivisionsPerBeat();
+    const int divisions = roll.getContext().getGridDivisionsPerBeat();
     context->setProperty ("grid", makeObject ({ { "step", divisions < 1 ? roll.getBeatsPerBar() : 1.0 / divisions },
                                                 { "snap", roll.getSnapping().isTimeSnapEnabled() },
                                                 { "triplet", roll.getSnapping().isTripletGrid() } }));

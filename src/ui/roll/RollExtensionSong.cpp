@@ -7,6 +7,7 @@
 #include "model/tuning/ScaleType.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollTuningCommands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -405,7 +406,7 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
 
         if (const int handled = applyRowMembers (roll.rowSettings, *members, recolour); handled > 0)
         {
-            roll.rebuildRowLabels();
+            roll.getTuningCommands().rebuildRowLabels();
 
             if (auto* store = roll.getNoteSequence(); store != nullptr && ! recolour.empty())
             {

@@ -92,6 +92,12 @@ public:
     /** The nearest step of the grid (kept within 0..127), or the nearest whole pitch without one. */
     double snapPitchToEdo (double pitch) const noexcept;
 
+    /** A pitch offset from basePitch moved so that basePitch + offset lies on the nearest step of the grid. */
+    double snapPitchOffsetToEdo (double basePitch, double offset) const noexcept
+    {
+        return snapPitchToEdo (basePitch + offset) - basePitch;
+    }
+
     /** A pitch relative to the grid's reference (0 for 12 divisions or fewer than 2). */
     double getEdoReferenceOffset (double pitch) const noexcept;
 

@@ -102,7 +102,7 @@ TEST_F (PianoRollDragFixture, MoveSnapsTimeWithHalfStepDeadZoneAndRoundsPitch)
         { 0.0, -3.6, 0, 0.0, -4 },
     };
 
-    const double step = roll.getGridStepBeats();
+    const double step = roll.getContext().getGridStepBeats();
     ASSERT_GT (step, 0.0);
 
     for (const auto& c : cases)
@@ -194,7 +194,7 @@ TEST_F (PianoRollDragFixture, DragThatChangesNothingPushesNoUndoStep)
     const int undoStates = store.getNumUndoStates();
     const auto published = store.getVersion();
 
-    dragBy (a, roll.getGridStepBeats() * 0.3, 0.3);
+    dragBy (a, roll.getContext().getGridStepBeats() * 0.3, 0.3);
     dragBy (a, 0.0, 0.0);
 
     EXPECT_EQ (store.getNumUndoStates(), undoStates);

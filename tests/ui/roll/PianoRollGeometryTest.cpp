@@ -1,5 +1,6 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollPitchSnapping.h"
 
 #include <cmath>
 
@@ -131,7 +132,7 @@ TEST_F (PianoRollFixture, ZeroZoomAndZeroSizeCanvasStayFinite)
         EXPECT_TRUE (std::isfinite (roll.getViewport().getScrollRow()));
         EXPECT_TRUE (std::isfinite (roll.getViewport().xToBeat (100.0f)));
         EXPECT_TRUE (std::isfinite (roll.getViewport().yToPitch (100.0f)));
-        EXPECT_TRUE (std::isfinite (roll.yToRowCentrePitch (100.0f)));
+        EXPECT_TRUE (std::isfinite (roll.getPitchSnapping().yToRowCentrePitch (100.0f)));
     }
 
     roll.setSize (46, 88); // no note area at all
@@ -217,16 +218,16 @@ TEST_F (PianoRollFixture, EdoPitchGrid)
     for (const auto& c : cases)
     {
         roll.getKeyScale().setEdoGrid (c.divisions, c.reference);
-        EXPECT_NEAR (roll.snapPitchToEdo (c.pitch), c.expected, 1e-9) << c.divisions << " " << c.pitch;
+        EXPECT_NEAR (roll.getKeyScale().snapPitchToEdo (c.pitch), c.expected, 1e-9) << c.divisions << " " << c.pitch;
     }
 
     roll.getKeyScale().setEdoGrid (24, 60.0);
     NoteData note;
     note.pitch = 60;
     note.micro = 0.0;
-    const auto moved = roll.edoTransposedPitch (note, 1);
+    const auto moved = roll.getPitchSnapping().edoTransposedPitch (note, 1);
     EXPECT_NEAR (moved.first + moved.second, 60.5, 1e-9);
-    EXPECT_NEAR (roll.snapPitchOffsetToEdo (60.0, 0.3), 0.5, 1e-9);
+    EXPECT_NEAR (roll.getKeyScale().snapPitchOffsetToEdo (60.0, 0.3), 0.5, 1e-9);
 }
 
 TEST_F (PianoRollFixture, SongLengthAndBars)

@@ -149,7 +149,7 @@ TEST_F (PianoRollGridTest, EveryInputOfTheGridChangesItsSignatureAndItsPicture)
               groove.enabled = true;
               groove.divisionsPerBeat = 2;
               groove.swing = 1.0f;
-              r.setGrooveSettings (groove);
+              r.getContext().setGroove (groove);
           } },
     };
 
@@ -164,7 +164,7 @@ TEST_F (PianoRollGridTest, EveryInputOfTheGridChangesItsSignatureAndItsPicture)
         roll.getKeyScale().setEdoGrid (12, 60.0);
         roll.setKeyAndScale (false, 0, 0, false);
         roll.setTimeSignature (4, 4);
-        roll.setGrooveSettings ({});
+        roll.getContext().setGroove ({});
         roll.gridVisible = true;
         roll.flatBackground = false;
         roll.playbackStartBar = 1.0;

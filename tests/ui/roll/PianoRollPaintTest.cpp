@@ -4,6 +4,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/ScopedMiddleC.h"
 #include "ui/roll/RollLayerList.h"
+#include "ui/roll/RollNotePainter.h"
 
 #include <cmath>
 #include <limits>
@@ -411,15 +412,15 @@ TEST_F (PianoRollPaintTest, PaintersReadASnapshotThatFollowsEveryChangeOfTheSett
             const auto before = settings.getChangeCount();
             settings.setBool (c.key, on, false);
             EXPECT_NE (settings.getChangeCount(), before);
-            EXPECT_EQ (roll.getPaintSettings().*c.field, on);
+            EXPECT_EQ (roll.getNotePainter().getPaintSettings().*c.field, on);
         }
     }
 
     settings.setCameraDrift (0.5f); // in-memory state counts too
-    EXPECT_FLOAT_EQ (roll.getPaintSettings().cameraDrift, 0.5f);
+    EXPECT_FLOAT_EQ (roll.getNotePainter().getPaintSettings().cameraDrift, 0.5f);
     settings.setCameraDrift (0.0f);
     const auto subPct = settings.getFloat ("gridSubPct3");
     settings.setFloat ("gridSubPct3", 0.25f, false);
-    EXPECT_FLOAT_EQ (roll.getPaintSettings().gridSubPct[3], 0.25f);
+    EXPECT_FLOAT_EQ (roll.getNotePainter().getPaintSettings().gridSubPct[3], 0.25f);
     settings.setFloat ("gridSubPct3", subPct, false);
 }

@@ -304,7 +304,7 @@ TEST_F (PianoRollPressFixture, PreviewVelocityIsEightyUnlessNoteVelocityIsOn)
 TEST_F (PianoRollPressFixture, ReplayModeRetriggersOnlyWhenTheRoundedNoteChanges)
 {
     getAppSettings().setBool ("previewMoveReplay", true, false);
-    const double units = roll.getBendUnitsPerSemitone();
+    const double units = roll.getContext().getBendUnitsPerSemitone();
     const auto wheel = [units] (double semitones)
     {
         const int w = (int) std::round (units * semitones) + 8192;

@@ -439,7 +439,7 @@ TEST_F (PianoRollReleaseFixture, WidenedSpanLeavesAGapAndCopiesBeforeStopAtBeatZ
 TEST_F (PianoRollReleaseFixture, SpanFitsToNearbyGridLines)
 {
     roll.getSnapping().setGridDivision (3, false, false);
-    ASSERT_DOUBLE_EQ (roll.getGridStepBeats(), 0.25);
+    ASSERT_DOUBLE_EQ (roll.getContext().getGridStepBeats(), 0.25);
 
     // 0.02 after a line and 0.05 before one snap to it; 0.1 before a line takes the line below
     const std::pair<double, double> cases[] = { { 2.02, 2.0 }, { 1.95, 2.0 }, { 1.9, 1.75 } };

@@ -272,7 +272,7 @@ TEST_F (ResizeBlockFixture, BlockMoveClampsEachNoteIn12TetAndStopsTheWholeBlockO
         for (const int id : { top, middle, low })
         {
             const auto n = note (id);
-            exact[id] = roll.snapPitchToEdo ((double) n.pitch);
+            exact[id] = roll.getKeyScale().snapPitchToEdo ((double) n.pitch);
             NoteEdits::moveNote (store, id, (int) std::lround (exact[id]), n.start);
             NoteEdits::setNoteMicro (store, id, exact[id] - std::lround (exact[id]));
             exact[id] = note (id).exactPitch();

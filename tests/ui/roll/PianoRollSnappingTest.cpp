@@ -1,5 +1,6 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollPitchSnapping.h"
 
 #include <cmath>
 
@@ -26,8 +27,8 @@ TEST_F (PianoRollFixture, GridDivisionsAndSteps)
     {
         roll.getSnapping().setGridDivision (c.choice, c.triplet, c.dotted);
         SCOPED_TRACE (testing::Message() << c.choice << " t" << c.triplet << " d" << c.dotted);
-        EXPECT_EQ (roll.getGridDivisionsPerBeat(), c.divisions);
-        EXPECT_DOUBLE_EQ (roll.getGridStepBeats(), c.step);
+        EXPECT_EQ (roll.getContext().getGridDivisionsPerBeat(), c.divisions);
+        EXPECT_DOUBLE_EQ (roll.getContext().getGridStepBeats(), c.step);
     }
 }
 
@@ -53,8 +54,8 @@ TEST_F (PianoRollFixture, SnapToStraightDottedAndBarGrids)
     {
         roll.getSnapping().setGridDivision (c.choice, c.triplet, c.dotted);
         roll.setTimeSignature (c.numerator, c.denominator);
-        EXPECT_NEAR (roll.snapBeatToGrid (c.beat), c.expected, 1e-12) << c.choice << " beat " << c.beat;
-        EXPECT_NEAR (roll.snapBeat (c.beat, false), c.expected, 1e-12);
+        EXPECT_NEAR (roll.getContext().snapBeatToGrid (c.beat), c.expected, 1e-12) << c.choice << " beat " << c.beat;
+        EXPECT_NEAR (roll.getContext().snapBeat (c.beat, false), c.expected, 1e-12);
     }
 }
 
@@ -62,19 +63,19 @@ TEST_F (PianoRollFixture, AutomaticGridFollowsPixelsPerBeat)
 {
     roll.getSnapping().setGridDivision (-1, false, false);
     ASSERT_FLOAT_EQ (roll.getViewport().getPixelsPerBeat(), 31.25f); // between 14 and the first threshold
-    EXPECT_EQ (roll.getGridDivisionsPerBeat(), 1);
+    EXPECT_EQ (roll.getContext().getGridDivisionsPerBeat(), 1);
 
     roll.setSize (46 + 448, 588); // 14 px per beat
-    EXPECT_EQ (roll.getGridDivisionsPerBeat(), 1);
+    EXPECT_EQ (roll.getContext().getGridDivisionsPerBeat(), 1);
     getAppSettings().setFloat ("gridDetail", 13.99f / 14.0f, false);
-    EXPECT_EQ (roll.getGridDivisionsPerBeat(), 0);
-    EXPECT_DOUBLE_EQ (roll.snapBeat (5.0, false), 4.0); // whole bars
+    EXPECT_EQ (roll.getContext().getGridDivisionsPerBeat(), 0);
+    EXPECT_DOUBLE_EQ (roll.getContext().snapBeat (5.0, false), 4.0); // whole bars
 
     roll.setSize (1046, 588);
     getAppSettings().setFloat ("gridDetail", 2.0f, false); // 62.5 px: past the first threshold
-    EXPECT_EQ (roll.getGridDivisionsPerBeat(), 2);
+    EXPECT_EQ (roll.getContext().getGridDivisionsPerBeat(), 2);
     roll.getSnapping().setGridDivision (-1, true, false); // 62.5 < 56 x 10/7
-    EXPECT_EQ (roll.getGridDivisionsPerBeat(), 1);
+    EXPECT_EQ (roll.getContext().getGridDivisionsPerBeat(), 1);
 }
 
 TEST_F (PianoRollFixture, BypassAndSnapSwitchLeaveTheBeat)
@@ -82,16 +83,16 @@ TEST_F (PianoRollFixture, BypassAndSnapSwitchLeaveTheBeat)
     GrooveSettings groove;
     groove.enabled = true;
     groove.swing = 1.0f;
-    roll.setGrooveSettings (groove);
+    roll.getContext().setGroove (groove);
     roll.getSnapping().setGridDivision (3, false, false);
 
-    EXPECT_DOUBLE_EQ (roll.snapBeat (1.13, true), 1.13);
+    EXPECT_DOUBLE_EQ (roll.getContext().snapBeat (1.13, true), 1.13);
     roll.getSnapping().setTimeSnapEnabled (false);
-    EXPECT_DOUBLE_EQ (roll.snapBeat (1.13, false), 1.13);
+    EXPECT_DOUBLE_EQ (roll.getContext().snapBeat (1.13, false), 1.13);
     roll.getSnapping().setTimeSnapEnabled (true);
 
     for (const double beat : { -0.4, -0.01, 0.0, 0.07 })
-        EXPECT_GE (roll.snapBeatClamped (beat, false), 0.0) << beat;
+        EXPECT_GE (roll.getContext().snapBeatClamped (beat, false), 0.0) << beat;
 }
 
 TEST_F (PianoRollFixture, GrooveWarpHasAnInverse)
@@ -137,12 +138,12 @@ TEST_F (PianoRollFixture, SnapLandsOnTheSwungGrid)
     groove.enabled = true;
     groove.divisionsPerBeat = 2;
     groove.swing = 1.0f;
-    roll.setGrooveSettings (groove);
+    roll.getContext().setGroove (groove);
     roll.getSnapping().setGridDivision (2, false, false); // 1/8
 
-    EXPECT_NEAR (roll.snapBeat (0.6, false), 2.0 / 3.0, 1e-6);
-    EXPECT_NEAR (roll.snapBeat (0.9, false), 1.0, 1e-6);
-    EXPECT_NEAR (roll.snapBeat (1.7, false), 5.0 / 3.0, 1e-6);
+    EXPECT_NEAR (roll.getContext().snapBeat (0.6, false), 2.0 / 3.0, 1e-6);
+    EXPECT_NEAR (roll.getContext().snapBeat (0.9, false), 1.0, 1e-6);
+    EXPECT_NEAR (roll.getContext().snapBeat (1.7, false), 5.0 / 3.0, 1e-6);
 }
 
 TEST_F (PianoRollFixture, ScaleLockSnapsToTheNearestScalePitch)
@@ -157,16 +158,16 @@ TEST_F (PianoRollFixture, ScaleLockSnapsToTheNearestScalePitch)
 
     // Ties go to the root, then the fifth, then the third, then down
     for (const auto c : { Case { 61, 60 }, Case { 66, 67 }, Case { 70, 69 }, Case { 62, 62 }, Case { 127, 127 } })
-        EXPECT_EQ (roll.snapPitchToScale (c.pitch), c.expected) << c.pitch;
+        EXPECT_EQ (roll.getKeyScale().snapPitch (c.pitch), c.expected) << c.pitch;
 
     // D major lacks pitch class 0; D flat major's top in-scale pitch is 126
     roll.setKeyAndScale (true, 2, 0, false);
-    EXPECT_EQ (roll.snapPitchToScale (0), 1);
+    EXPECT_EQ (roll.getKeyScale().snapPitch (0), 1);
     roll.setKeyAndScale (true, 1, 0, false);
-    EXPECT_EQ (roll.snapPitchToScale (127), 126);
+    EXPECT_EQ (roll.getKeyScale().snapPitch (127), 126);
 
     roll.setKeyAndScale (false, 0, 0, false); // lock without highlight does nothing
-    EXPECT_EQ (roll.snapPitchToScale (61), 61);
+    EXPECT_EQ (roll.getKeyScale().snapPitch (61), 61);
 }
 
 TEST_F (PianoRollFixture, ScaleLockKeepsDraggedOffsetsInScale)
@@ -188,7 +189,7 @@ TEST_F (PianoRollFixture, ScaleLockKeepsDraggedOffsetsInScale)
     for (const auto& c : cases)
     {
         roll.getSnapping().setPitchSnapEnabled (c.pitchSnap);
-        EXPECT_NEAR (roll.snapPitchOffsetToScale (60, c.offset), c.expected, 1e-9)
+        EXPECT_NEAR (roll.getPitchSnapping().snapPitchOffsetToScale (60, c.offset), c.expected, 1e-9)
             << "snap " << c.pitchSnap << " offset " << c.offset;
     }
 }
@@ -199,29 +200,29 @@ TEST_F (PianoRollFixture, ChordBassAndNoteOffsets)
     roll.getKeyScale().setLocked (true);
     int root = 0, bass = 0;
 
-    roll.chordBassPitches (61, 3, root, bass);
+    roll.getPitchSnapping().chordBassPitches (61, 3, root, bass);
     EXPECT_EQ (bass, -1);
 
     roll.getSnapping().setChordBassOptions (true, true);
-    roll.chordBassPitches (61, 3, root, bass);
+    roll.getPitchSnapping().chordBassPitches (61, 3, root, bass);
     EXPECT_EQ (root, 61);
     EXPECT_EQ (bass, 48); // 49 snaps to the root below
 
     roll.getSnapping().setChordBassOptions (true, false);
-    roll.chordBassPitches (64, 3, root, bass);
+    roll.getPitchSnapping().chordBassPitches (64, 3, root, bass);
     EXPECT_EQ (root, 76);
     EXPECT_EQ (bass, 64);
 
     const int id = NoteEdits::addNoteAt (store, 120, 0.0, 1.0);
     roll.syncNotesFromStore();
-    EXPECT_DOUBLE_EQ (roll.clampPitchOffsetForNote (id, 12.0), 7.0);
-    EXPECT_DOUBLE_EQ (roll.clampPitchOffsetForNote (id, -200.0), -120.0);
-    EXPECT_DOUBLE_EQ (roll.clampPitchOffsetForNote (id + 99, 12.0), 12.0);
+    EXPECT_DOUBLE_EQ (roll.getPitchSnapping().clampPitchOffsetForNote (id, 12.0), 7.0);
+    EXPECT_DOUBLE_EQ (roll.getPitchSnapping().clampPitchOffsetForNote (id, -200.0), -120.0);
+    EXPECT_DOUBLE_EQ (roll.getPitchSnapping().clampPitchOffsetForNote (id + 99, 12.0), 12.0);
 }
 
 TEST_F (PianoRollFixture, PitchBendValues)
 {
-    EXPECT_DOUBLE_EQ (roll.getBendUnitsPerSemitone(), 8192.0 / 48.0);
+    EXPECT_DOUBLE_EQ (roll.getContext().getBendUnitsPerSemitone(), 8192.0 / 48.0);
 
     NoteData note;
     struct Case
@@ -233,19 +234,22 @@ TEST_F (PianoRollFixture, PitchBendValues)
     for (const auto c : { Case { 0.0, 8192 }, Case { 2.0, 8533 }, Case { 60.0, 16383 }, Case { -60.0, 0 } })
     {
         note.micro = c.micro;
-        EXPECT_EQ (roll.pitchBendValueAt (note, 0.5), c.expected) << c.micro;
+        EXPECT_EQ (roll.getPitchSnapping().pitchBendValueAt (note, 0.5), c.expected) << c.micro;
     }
 }
 
 TEST_F (PianoRollFixture, RowCentresAndOutsideRows)
 {
     changeView (roll, [&] (RollViewport& view) { view.setScrollRow (0.0f); }); // top row is 127, 20 px rows
-    EXPECT_DOUBLE_EQ (roll.yToRowCentrePitch ((float) roll.getViewport().getHeaderHeight() + 10.0f), 127.0);
-    EXPECT_TRUE (roll.isOutsideNoteRows ((float) roll.getViewport().getHeaderHeight() - 1.0f));
-    EXPECT_FALSE (roll.isOutsideNoteRows ((float) roll.getViewport().getHeaderHeight()));
+    EXPECT_DOUBLE_EQ (roll.getPitchSnapping().yToRowCentrePitch ((float) roll.getViewport().getHeaderHeight() + 10.0f),
+                      127.0);
+    EXPECT_TRUE (roll.getPitchSnapping().isOutsideNoteRows ((float) roll.getViewport().getHeaderHeight() - 1.0f));
+    EXPECT_FALSE (roll.getPitchSnapping().isOutsideNoteRows ((float) roll.getViewport().getHeaderHeight()));
 
     changeView (roll, [&] (RollViewport& view) { view.setFoldedRows (cMajorRows()); });
-    EXPECT_DOUBLE_EQ (roll.yToRowCentrePitch ((float) roll.getViewport().getHeaderHeight() + 30.0f), 71.0);
-    EXPECT_FALSE (roll.isOutsideNoteRows ((float) roll.getViewport().getHeaderHeight() + 299.0f));
-    EXPECT_TRUE (roll.isOutsideNoteRows ((float) roll.getViewport().getHeaderHeight() + 300.0f)); // 15 rows of 20 px
+    EXPECT_DOUBLE_EQ (roll.getPitchSnapping().yToRowCentrePitch ((float) roll.getViewport().getHeaderHeight() + 30.0f),
+                      71.0);
+    EXPECT_FALSE (roll.getPitchSnapping().isOutsideNoteRows ((float) roll.getViewport().getHeaderHeight() + 299.0f));
+    EXPECT_TRUE (roll.getPitchSnapping().isOutsideNoteRows ((float) roll.getViewport().getHeaderHeight()
+                                                            + 300.0f)); // 15 rows of 20 px
 }

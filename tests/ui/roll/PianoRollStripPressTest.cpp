@@ -334,7 +334,8 @@ TEST_F (StripPressFixture, CutPressStartsItsLineOnTheGridUnlessAlt)
         int mods;
         float startX;
     } cases[] = { { leftButton | alt, x },
-                  { leftButton, roll.getViewport().beatToX (roll.snapBeat (roll.getViewport().xToBeat (x), false)) } };
+                  { leftButton,
+                    roll.getViewport().beatToX (roll.getContext().snapBeat (roll.getViewport().xToBeat (x), false)) } };
 
     for (const auto& c : cases)
     {

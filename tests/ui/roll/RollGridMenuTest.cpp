@@ -1,6 +1,7 @@
 #include "ui/roll/RollGridMenu.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollTuningCommands.h"
 
 using namespace velmora::ui;
 
@@ -101,8 +102,8 @@ TEST_F (PianoRollFixture, PitchDivisionPresetsTickTheCurrentDivision)
                juce::String (juce::CharPointer_UTF8 ("24-EDO (Quarter-tone)  \xe2\x9c\x93")));
     EXPECT_EQ (menu.findItem (gridmenu::divisionFirst + 2)->label, "19-EDO");
 
-    roll.setEdoDivisions (129);
-    roll.setEdoDivisions (1);
+    roll.getTuningCommands().setEdoDivisions (129);
+    roll.getTuningCommands().setEdoDivisions (1);
     EXPECT_EQ (roll.getKeyScale().getEdoDivisions(), 24);
 }
 

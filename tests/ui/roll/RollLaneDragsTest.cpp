@@ -122,7 +122,8 @@ TEST_F (LaneDragFixture, CcPointDragsSnapClampAndTakeOneUndoStep)
 
         const auto points = lanePoints (lane);
         ASSERT_EQ (points.size(), 3u);
-        const double beat = c.beat >= 0.0 ? c.beat : roll.snapBeat (roll.getViewport().xToBeat (xOf (c.toBeat)), false);
+        const double beat =
+            c.beat >= 0.0 ? c.beat : roll.getContext().snapBeat (roll.getViewport().xToBeat (xOf (c.toBeat)), false);
         EXPECT_NEAR (points[1].t, beat, 0.02);
         EXPECT_NEAR (points[1].value, c.value, c.snap && ! c.mods ? 1.0e-9 : 0.01);
         EXPECT_EQ (roll.getDocument().ccLanes, store.getCCLanes().copyLanes());
@@ -145,7 +146,7 @@ TEST_F (LaneDragFixture, NoteLanePointDragsSnapWithinTheNoteAndTakeOneUndoStep)
 
     const auto curve = NoteEdits::findNote (store, id)->pressurePoints;
     ASSERT_EQ (curve.size(), 3u);
-    const double snapped = roll.snapBeat (roll.getViewport().xToBeat (xOf (3.4)), false);
+    const double snapped = roll.getContext().snapBeat (roll.getViewport().xToBeat (xOf (3.4)), false);
     EXPECT_NEAR (curve[1].t, (snapped - 1.0) / 4.0, 1.0e-6);
     EXPECT_NEAR (curve[1].value,
                  std::round (0.83 / RollLanePresses::valueSnapStep (body.getHeight()))

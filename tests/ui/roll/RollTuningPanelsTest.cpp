@@ -9,6 +9,7 @@
 #include "ui/roll/RollLaneLearn.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
+#include "ui/roll/RollTuningCommands.h"
 #include "ui/tuning/EdoRootDialog.h"
 #include "ui/tuning/PitchDivisionDialog.h"
 #include "ui/tuning/TuneFromPanel.h"
@@ -200,7 +201,7 @@ TEST_F (TuningPanelsFixture, TuneFromTiesNotesByRatiosAndTheyFollowTheirRoot)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     // Cancel changes nothing; the card goes
-    roll.showJiRatioDialog ({ c, e });
+    roll.getTuningPanels().showJiRatioDialog ({ c, e });
     ASSERT_NE (panels().getJiRatioDialog(), nullptr);
     const auto before = store.getVersion();
     panels().getJiRatioDialog()->cancel();
@@ -209,7 +210,7 @@ TEST_F (TuningPanelsFixture, TuneFromTiesNotesByRatiosAndTheyFollowTheirRoot)
 
     // A lone note opens as a root: Apply changes nothing and takes no undo step
     const int alone = NoteEdits::addNoteAt (store, 72, 8.0, 1.0);
-    roll.showJiRatioDialog ({ alone });
+    roll.getTuningPanels().showJiRatioDialog ({ alone });
     ASSERT_NE (panels().getJiRatioDialog(), nullptr);
     EXPECT_EQ (panels().getJiRatioDialog()->getRows()[0].fromRow, -1);
     const int undoBefore = store.getNumUndoStates();
@@ -218,11 +219,11 @@ TEST_F (TuningPanelsFixture, TuneFromTiesNotesByRatiosAndTheyFollowTheirRoot)
     EXPECT_EQ (roll.getStatusMessage(), "0 notes tuned by ratio");
 
     // No listed note: nothing opens
-    roll.showJiRatioDialog ({ 9999 });
+    roll.getTuningPanels().showJiRatioDialog ({ 9999 });
     EXPECT_EQ (panels().getJiRatioDialog(), nullptr);
 
     // Switching to another pattern closes an open card without applying
-    roll.showJiRatioDialog ({ c });
+    roll.getTuningPanels().showJiRatioDialog ({ c });
     ASSERT_NE (panels().getJiRatioDialog(), nullptr);
     NoteSequence other;
     roll.setSequence (other, 0.0);
@@ -238,17 +239,17 @@ TEST_F (TuningPanelsFixture, TuneFromShowsTheFirst24NotesAndRemoveRatioItemsConf
     for (int i = 0; i < 30; ++i)
         ids.insert (NoteEdits::addNoteAt (store, 60 + i % 12, (double) i, 1.0));
 
-    roll.showJiRatioDialog (ids);
+    roll.getTuningPanels().showJiRatioDialog (ids);
     ASSERT_NE (panels().getJiRatioDialog(), nullptr);
     EXPECT_EQ (panels().getJiRatioDialog()->getRows().size(), 24u);
     EXPECT_EQ (roll.getStatusMessage(), "Tune from... shows the first 24 notes");
-    roll.closeJiRatioDialog();
+    roll.getTuningPanels().closeJiRatioDialog();
     EXPECT_EQ (panels().getJiRatioDialog(), nullptr);
 
     // The note menu's remove items take the ratio off, keeping the pitch or snapping to the grid
     const int c = *ids.begin();
     const int g = *std::next (ids.begin());
-    roll.applyRatioEdits ({ { g, c, 3, 2, 0.0, {} } });
+    roll.getTuningCommands().applyRatioEdits ({ { g, c, 3, 2, 0.0, {} } });
     ASSERT_GE (NoteEdits::findNote (store, g)->ratioFrom, 1);
     roll.getSelection().setNoteIds ({ g });
     NoteMenuContext context;
@@ -283,17 +284,17 @@ TEST_F (TuningPanelsFixture, GridMenuOpensTheGridRootAndDivisionWindows)
     ASSERT_NE (root, nullptr);
     EXPECT_EQ (root->getBounds(), roll.getLocalBounds());
     root->finish (61.3);
-    EXPECT_NEAR (roll.getEdoReferencePitch(), 61.3, 1e-9);
+    EXPECT_NEAR (roll.getKeyScale().getEdoReferencePitch(), 61.3, 1e-9);
     EXPECT_EQ (roll.formatEdoRootName(), "C# +30.0 c");
     ASSERT_NE (roll.getConfirmDialog(), nullptr);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     // A cancel leaves the grid where it is
-    roll.showEdoRootDialog();
+    roll.getTuningPanels().showEdoRootDialog();
     root = childOf<EdoRootDialog> (roll);
     ASSERT_NE (root, nullptr);
     root->finish (std::numeric_limits<double>::quiet_NaN());
-    EXPECT_NEAR (roll.getEdoReferencePitch(), 61.3, 1e-9);
+    EXPECT_NEAR (roll.getKeyScale().getEdoReferencePitch(), 61.3, 1e-9);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     roll.handleGridMenuResult (gridmenu::customDivision);

@@ -2,6 +2,8 @@
 
 #include "model/notes/NoteEdits.h"
 #include "model/tuning/TuningLibrary.h"
+#include "ui/roll/RollTuningCommands.h"
+#include "ui/roll/RollTuningPanels.h"
 
 #include <cmath>
 
@@ -37,7 +39,7 @@ protected:
     {
         snap().setActiveTuningIndex (tuningIndex (name));
         snap().setOn (on);
-        roll.loadActiveTuning();
+        roll.getTuningSnap().loadActiveTuning();
     }
 
     int add (int pitch, double start, double length, std::vector<double> values = {})
@@ -102,12 +104,12 @@ TEST_F (RollTuningSnapTest, LoadingTheChosenTuning)
 
     // An index past the list leaves nothing loaded; the snaps then do nothing
     snap().setActiveTuningIndex (numBuiltInTunings + 5);
-    roll.loadActiveTuning();
+    roll.getTuningSnap().loadActiveTuning();
     EXPECT_FALSE (snap().isTuningLoaded());
 
     // Following MTS-ESP without a master: not loaded, named "MTS-ESP", fingerprint 0
     snap().setActiveTuningIndex (followMtsEspTuningIndex);
-    roll.loadActiveTuning();
+    roll.getTuningSnap().loadActiveTuning();
     EXPECT_FALSE (snap().isTuningLoaded());
     EXPECT_EQ (snap().getLoadedTuning().name, "MTS-ESP");
     EXPECT_EQ (snap().getMtsFingerprint(), 0.0);
@@ -130,14 +132,14 @@ TEST_F (RollTuningSnapTest, GridMatch)
     for (auto c : { Case { 12, true }, Case { 1, true }, Case { 19, false } })
     {
         roll.getKeyScale().setEdoGrid (c.divisions, 60.0);
-        EXPECT_EQ (roll.edoGridMatchesTuning(), c.matches) << c.divisions;
+        EXPECT_EQ (roll.getTuningSnap().edoGridMatchesTuning(), c.matches) << c.divisions;
     }
 
     choose ("19-EDO");
     if (snap().isTuningLoaded() && snap().getLoadedTuning().numIntervals == 19)
     {
         roll.getKeyScale().setEdoGrid (19, 60.0);
-        EXPECT_TRUE (roll.edoGridMatchesTuning());
+        EXPECT_TRUE (roll.getTuningSnap().edoGridMatchesTuning());
     }
 }
 
@@ -148,7 +150,7 @@ TEST_F (RollTuningSnapTest, RetuneIsOneStepAndOnePublish)
     const int e = add (64, 0.0, 4.0);
     const int g = add (67, 0.0, 4.0);
 
-    expectOneStep ([&] { roll.resetNotesToGrid(); }, "RETUNE");
+    expectOneStep ([&] { roll.getTuningPanels().resetNotesToGrid(); }, "RETUNE");
     EXPECT_EQ (roll.getStatusMessage(), "Retuned 3 notes to 5-Limit Major");
     EXPECT_DOUBLE_EQ (flat (c), 0.0);
     EXPECT_NEAR (flat (e), majorThird, 1e-5);
@@ -168,7 +170,7 @@ TEST_F (RollTuningSnapTest, ResetWhileOffIsOneStepAndLeavesRatioTiedNotes)
     store.replaceNoteById (tied);
 
     EXPECT_EQ (snap().countStaleTunedNotes (store), 2);
-    expectOneStep ([&] { roll.resetNotesToGrid(); }, "RESET");
+    expectOneStep ([&] { roll.getTuningPanels().resetNotesToGrid(); }, "RESET");
     EXPECT_EQ (roll.getStatusMessage(), "Reset 2 notes to 12-TET");
     EXPECT_FALSE (snap().isOn());
     EXPECT_DOUBLE_EQ (flat (a), 0.0);
@@ -211,7 +213,7 @@ TEST_F (RollTuningSnapTest, RetuneMessages)
         snap().setOn (false);
         c.setUp();
         const int undo = store.getNumUndoStates();
-        roll.resetNotesToGrid();
+        roll.getTuningPanels().resetNotesToGrid();
         EXPECT_EQ (roll.getStatusMessage(), c.message) << c.what;
         EXPECT_EQ (snap().isOn(), c.turnsOn) << c.what;
         EXPECT_EQ (store.getNumUndoStates(), undo) << c.what;
@@ -224,14 +226,14 @@ TEST_F (RollTuningSnapTest, SnappingOneNoteRetunesItsNeighboursOnlyWithTheBassAs
     const int e = add (64, 0.0, 2.0);
     const int c = add (60, 0.0, 2.0); // drawn later, below E
 
-    roll.snapNoteAndNeighboursToTuning (c);
+    roll.getTuningCommands().snapNoteAndNeighboursToTuning (c);
     EXPECT_NEAR (flat (e), majorThird, 1e-5);
 
     // With the key as root, neighbours are left alone
     NoteEdits::setPitchPoints (store, e, {});
     snap().setRootMode (RollTuningSnap::rootFromKey);
     roll.getKeyScale().setKeyAndScale (true, 2, 0, false);
-    roll.snapNoteAndNeighboursToTuning (c);
+    roll.getTuningCommands().snapNoteAndNeighboursToTuning (c);
     EXPECT_DOUBLE_EQ (flat (e), 0.0);
 }
 
@@ -241,13 +243,13 @@ TEST_F (RollTuningSnapTest, StaleWarning)
     add (60, 0.0, 2.0, { 0.0, 0.0 });
     add (64, 0.0, 2.0, { 0.0, 0.0 });
 
-    roll.warnStaleTuning();
+    roll.getTuningCommands().warnStaleTuning();
     EXPECT_EQ (snap().getStaleCount(), 1);
     EXPECT_EQ (roll.getStatusMessage(), "1 note follows the old tuning - open Tuning Snap to update");
 
     snap().setPanelOpen (true);
     roll.showStatusMessage ({}, 0);
-    roll.warnStaleTuning();
+    roll.getTuningCommands().warnStaleTuning();
     EXPECT_EQ (snap().getStaleCount(), 1);
     EXPECT_EQ (roll.getStatusMessage(), "");
 }
@@ -259,22 +261,22 @@ TEST_F (RollTuningSnapTest, ConformAndScaleSnapAreOneStepEach)
     NoteEdits::setNoteMicro (store, a, 0.3);
 
     // Setting the current count shows no dialog; a new count asks
-    roll.setEdoDivisions (12);
+    roll.getTuningCommands().setEdoDivisions (12);
     EXPECT_EQ (roll.getConfirmDialog(), nullptr);
-    roll.setEdoDivisions (200);
+    roll.getTuningCommands().setEdoDivisions (200);
     EXPECT_EQ (roll.getKeyScale().getEdoDivisions(), 12);
 
-    expectOneStep ([&] { roll.conformNotesToNewGrid(); }, "conform");
+    expectOneStep ([&] { roll.getTuningCommands().conformNotesToNewGrid(); }, "conform");
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->micro, 0.0);
 
     roll.getKeyScale().setKeyAndScale (true, 0, 0, false);
-    expectOneStep ([&] { roll.snapOutOfScaleNotes (false); }, "scale snap");
+    expectOneStep ([&] { roll.getTuningCommands().snapOutOfScaleNotes (false); }, "scale snap");
     EXPECT_EQ (NoteEdits::findNote (store, b)->pitch, 60);
     EXPECT_EQ (roll.getStatusMessage(), "Snapped 1 note to C major");
 
     // Nothing outside the scale: no step, no message
     const int undo = store.getNumUndoStates();
-    roll.snapOutOfScaleNotes (true);
+    roll.getTuningCommands().snapOutOfScaleNotes (true);
     EXPECT_EQ (store.getNumUndoStates(), undo);
 }
 
@@ -283,17 +285,17 @@ TEST_F (RollTuningSnapTest, RatioEditsAreOneStepAndTiedNotesFollow)
     const int c = add (60, 0.0, 2.0);
     const int e = add (64, 0.0, 2.0);
 
-    expectOneStep ([&] { roll.applyRatioEdits ({ { e, c, 5, 4, 0.0, {} } }); }, "ratio edit");
+    expectOneStep ([&] { roll.getTuningCommands().applyRatioEdits ({ { e, c, 5, 4, 0.0, {} } }); }, "ratio edit");
     EXPECT_EQ (roll.getStatusMessage(), "1 note tuned by ratio");
 
     // RETUNE leaves the tied note to its root
     choose ("5-Limit Major");
-    roll.resetNotesToGrid();
+    roll.getTuningPanels().resetNotesToGrid();
     NoteEdits::moveNote (store, c, 62, 0.0);
     const auto third = *NoteEdits::findNote (store, e);
     EXPECT_NEAR (third.pitch + third.micro, 66.0 + majorThird, 1e-4);
 
-    expectOneStep ([&] { roll.conformNotesToGrid ({ e }, true); }, "remove ratio tuning");
+    expectOneStep ([&] { roll.getTuningCommands().conformNotesToGrid ({ e }, true); }, "remove ratio tuning");
     EXPECT_EQ (roll.getStatusMessage(), "1 note back on the 12-TET grid");
     EXPECT_EQ (NoteEdits::findNote (store, e)->pitch, 66);
 }
@@ -325,7 +327,7 @@ TEST_F (RollTuningSnapTest, PointSnapsTakeTheSelectionOrTheDraggedPointAndPublis
     selection.setSegments ({ { e, 1 } });
     const int undo = store.getNumUndoStates();
     auto version = store.getVersion();
-    roll.snapPointSelectionToTuning();
+    roll.getTuningCommands().snapPointSelectionToTuning();
     EXPECT_EQ (values(), std::vector<bool> ({ true, true, true, false }));
     EXPECT_EQ (store.getVersion() - version, 1u);
     EXPECT_EQ (store.getNumUndoStates(), undo);
@@ -387,7 +389,7 @@ TEST_F (RollTuningSnapTest, PointSnapsTakeTheSelectionOrTheDraggedPointAndPublis
         drag.timeOnly = c.timeOnly;
         roll.getGesture().handleDrag().active = c.handle;
         version = store.getVersion();
-        roll.snapDraggedPitchPoints();
+        roll.getTuningCommands().snapDraggedPitchPoints (roll.getGesture());
         EXPECT_EQ (values(), c.tuned);
         EXPECT_LE (store.getVersion() - version, 1u);
     }
@@ -399,10 +401,10 @@ TEST_F (RollTuningSnapTest, PointSnapsTakeTheSelectionOrTheDraggedPointAndPublis
     // A point just placed: the one nearest its t within 1e-6
     reset();
     version = store.getVersion();
-    roll.snapPitchPointAtT (e, 2.0 / 3.0 + 5.0e-7);
+    roll.getTuningCommands().snapPitchPointAtT (e, 2.0 / 3.0 + 5.0e-7);
     EXPECT_EQ (values(), std::vector<bool> ({ false, false, true, false }));
     EXPECT_EQ (store.getVersion() - version, 1u);
-    roll.snapPitchPointAtT (e, 0.5);
+    roll.getTuningCommands().snapPitchPointAtT (e, 0.5);
     EXPECT_EQ (values(), std::vector<bool> ({ false, false, true, false }));
 }
 
@@ -414,20 +416,20 @@ TEST_F (RollTuningSnapTest, RowLabelsMakeRoomForRatiosWhileARootDependentTuningS
     settings.setInt ("pianoKeyUserWidth", 0, false);
 
     choose ("5-Limit Major");
-    roll.rebuildRowLabels();
+    roll.getTuningCommands().rebuildRowLabels();
     EXPECT_GT (roll.getViewport().getKeyWidth(), 46);
 
     // The user's own width wins
     settings.setInt ("pianoKeyUserWidth", 80, false);
-    roll.rebuildRowLabels();
+    roll.getTuningCommands().rebuildRowLabels();
     EXPECT_EQ (roll.getViewport().getKeyWidth(), 80);
     settings.setInt ("pianoKeyUserWidth", 0, false);
 
     // Off, or a tuning without a root, needs no room for ratios
     snap().setOn (false);
-    roll.rebuildRowLabels();
+    roll.getTuningCommands().rebuildRowLabels();
     EXPECT_EQ (roll.getViewport().getKeyWidth(), 46);
     choose ("12-EDO");
-    roll.rebuildRowLabels();
+    roll.getTuningCommands().rebuildRowLabels();
     EXPECT_EQ (roll.getViewport().getKeyWidth(), 46);
 }

@@ -310,7 +310,7 @@ int RollScan::snapPitch (int pitch) const
     return pitch;
 }
 
-double RollScan::snapBeat (double beat) const { return roll.snapBeat (beat, false); }
+double RollScan::snapBeat (double beat) const { return roll.getContext().snapBeat (beat, false); }
 
 velmora::engine::extract::ExtractRequest RollScan::buildRequest() const
 {

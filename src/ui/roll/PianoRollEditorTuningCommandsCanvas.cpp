@@ -1,0 +1,83 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollTuningCommands.h"
+#include "ui/roll/RollTuningPanels.h"
+
+#include "ui/widgets/ConfirmDialog.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+std::unique_ptr<RollTuningCommandsCanvas> PianoRollEditor::makeTuningCommandsCanvas (PianoRollEditor& canvas)
+{
+    /** The canvas's side of the tuning commands: its tuning panels once made, and the conform offer in its confirm
+        window. */
+    class TuningCommandsCanvas final : public RollTuningCommandsCanvas
+    {
+    public:
+        explicit TuningCommandsCanvas (PianoRollEditor& c) noexcept
+            : roll (c)
+        {
+        }
+
+        RollTuningPanels* findTuningPanels() override { return roll.tuningPanels.get(); }
+
+        void offerConform (const juce::String& headline, const juce::String& message,
+                           std::function<void()> onConform) override
+        {
+            roll.closeToolWindow (roll.confirmDialog);
+            roll.confirmDialog =
+                std::make_unique<ConfirmDialog> (headline, message, "Conform notes", false, "Don't conform");
+
+            auto* dialog = roll.confirmDialog.get();
+            dialog->onResult = [safe = juce::Component::SafePointer<PianoRollEditor> (&roll), dialog,
+                                onConform = std::move (onConform)] (bool conform)
+            {
+                if (safe == nullptr)
+                    return;
+
+                if (conform)
+                    onConform();
+
+                if (safe->confirmDialog.get() == dialog)
+                    safe->closeToolWindow (safe->confirmDialog);
+
+                safe->repaint();
+            };
+
+            roll.addAndMakeVisible (*dialog);
+            dialog->setBounds (roll.getLocalBounds());
+        }
+
+    private:
+        PianoRollEditor& roll;
+    };
+
+    return std::make_unique<TuningCommandsCanvas> (canvas);
+}
+
+RollTuningCommands& PianoRollEditor::getTuningCommands()
+{
+    if (tuningCommands == nullptr)
+    {
+        tuningCommandsCanvas = makeTuningCommandsCanvas (*this);
+        tuningCommands =
+            std::make_unique<RollTuningCommands> (partContext, tuningSnap, keyScale, viewport, *tuningCommandsCanvas);
+    }
+
+    return *tuningCommands;
+}
+
+RollTuningPanels& PianoRollEditor::getTuningPanels()
+{
+    if (tuningPanels == nullptr)
+    {
+        tuningPanelsCanvas = makeTuningPanelsCanvas (*this);
+        tuningPanels = std::make_unique<RollTuningPanels> (partContext, tuningSnap, keyScale, *tuningPanelsCanvas);
+    }
+
+    return *tuningPanels;
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "model/tuning/TuningNoteEdits.h"
+#include "ui/roll/RollContext.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+class RollGesture;
+class RollKeyScale;
+class RollTuningPanels;
+class RollTuningSnap;
+class RollViewport;
+
+/**
+    What the tuning commands ask of the canvas beyond its services: the tuning panels when it has made them, and
+    the offer to conform the notes after the pitch grid changed. The canvas implements it. Message thread only.
+*/
+class RollTuningCommandsCanvas
+{
+public:
+    virtual ~RollTuningCommandsCanvas() = default;
+
+    /** The tuning panels when the canvas has made them, else nullptr (they are not made for this). */
+    virtual RollTuningPanels* findTuningPanels() = 0;
+
+    /** Shows the conform offer over the canvas in place of any confirm window; its Conform button calls
+        onConform, and either answer closes it and repaints.
+    */
+    virtual void offerConform (const juce::String& headline, const juce::String& message,
+                               std::function<void()> onConform) = 0;
+};
+
+/**
+    The roll's tuning commands: Tuning Snap's timer and MTS-ESP poll, the stale-tuning warning, the key strip's
+    row labels, the snaps that follow a note edit, the pitch grid's division change and conform, the scale snap
+    of notes outside the key and the ratio links. The note work lives in RollTuningSnap and tuning/TuningNoteEdits;
+    here each command takes its undo step, shows its message and refreshes the canvas.
+
+    The snaps belong to the edit that calls them: they take no undo step and their changes publish once. RESET /
+    RETUNE, the conform, the scale snap and each ratio edit is one undo step and one publish. Message thread only.
+*/
+class RollTuningCommands
+{
+public:
+    /** Works on the context's document, selection, tools and services; edits the tuning snap, the key scale's
+        pitch grid and the view's key width (all must outlive it).
+    */
+    RollTuningCommands (const RollContext& context, RollTuningSnap& snap, RollKeyScale& scale, RollViewport& view,
+                        RollTuningCommandsCanvas& canvasSide);
+
+    /** The roll timer's tick, and the MTS-ESP poll: a reloaded tuning rebuilds the row labels and warns. */
+    void tickTuningSnap();
+    void pollMtsEspTuning();
+
+    /** Recounts the notes a tuning change left stale, tells the open panel and the status line, repaints. */
+    void warnStaleTuning();
+
+    /** Sizes the key strip for the row labels the loaded tuning gives (room for ratios while a root-dependent
+        tuning snaps; the user's own width wins) and repaints them.
+    */
+    void rebuildRowLabels();
+
+    void snapNoteAndNeighboursToTuning (int noteId);
+    void snapSelectionToTuning (const std::set<int>& ids);
+    /** The pitch point of the note nearest t (within 1e-6), as a new point is placed. */
+    void snapPitchPointAtT (int noteId, double t);
+    /** The selected pitch points and both end points of each selected segment. */
+    void snapPointSelectionToTuning();
+    /** One step of a pitch-point drag (nothing for a handle or time-only drag): the point selection while a group
+        moves, else the dragged point alone.
+    */
+    void snapDraggedPitchPoints (const RollGesture& gesture);
+    /** After notes moved: the selected pitch points and segments when there are any, else the moved notes and
+        their neighbours.
+    */
+    void snapMovedNotesToTuning (const std::set<int>& ids);
+
+    /** Sets the pitch grid's division (2..128; others are ignored), offers to conform when it changed, repaints. */
+    void setEdoDivisions (int divisions);
+    /** Offers to conform the notes after the pitch grid changed, under a headline (empty: "Grid changed to ..."). */
+    void changeEdoGrid (const juce::String& headline);
+    /** Moves every note onto the nearest step of the pitch grid: one undo step. */
+    void conformNotesToNewGrid();
+
+    /** The notes outside the scale on root and scaleRow, among the selected ones while some are (usedSelection
+        says which); their ids go to ids when it is given.
+    */
+    int countOutOfScaleNotes (int root, int scaleRow, bool& usedSelection, std::vector<int>* ids) const;
+    /** Snaps the notes outside the highlighted scale into it, or deletes them: one undo step. */
+    void snapOutOfScaleNotes (bool deleteNotes);
+
+    /** The Tune from card's ratio edits, as one undo step (none when nothing changed). */
+    void applyRatioEdits (const std::vector<jilink::Edit>& edits);
+    /** Takes the ratio tuning off the notes, back onto the pitch grid or keeping their pitch: one undo step. */
+    void conformNotesToGrid (const std::set<int>& ids, bool snapToGrid);
+
+private:
+    const RollContext& ctx;
+    RollTuningSnap& tuningSnap;
+    RollKeyScale& keyScale;
+    RollViewport& viewport;
+    RollTuningCommandsCanvas& canvas;
+
+    JUCE_DECLARE_NON_COPYABLE (RollTuningCommands)
+};
+
+} // namespace velmora::ui
