@@ -1,5 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollNavControls.h"
+#include "ui/roll/RollScrollLimits.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -32,7 +34,7 @@ void PianoRollEditor::drawBeatNumbers (juce::Graphics& g)
 
     // The bands above the ruler take the header colour until their own painters cover them
     g.setColour (juce::Colour (theme.header));
-    g.fillRect (getHeaderBounds());
+    g.fillRect (getLayout().getHeaderBounds());
 
     RollRuler::Input in;
     in.rulerHeight = headerBands.getStripHeight();
@@ -74,7 +76,7 @@ RollNavigationBar::Input PianoRollEditor::makeNavigationInput() const
     in.notes = &document.notes;
     in.notesVersion = document.getVersion();
     in.contentEndBeat = computeContentEndBeat();
-    in.bar = navControls->navDockOpen ? juce::Rectangle<float>() : getNavBarBounds().toFloat();
+    in.bar = navControls->navDockOpen ? juce::Rectangle<float>() : getLayout().getNavBarBounds().toFloat();
     in.navColour = juce::Colour (theme.getNavBarColour());
     in.toolbarColour = juce::Colour (theme.getToolbarColour());
     in.accent = juce::Colour (theme.accent);
@@ -199,7 +201,7 @@ void PianoRollEditor::fillPianoKeysInput (RollPianoKeys::Input& in) const
 
 void PianoRollEditor::drawPianoKeys (juce::Graphics& g)
 {
-    const auto column = getKeyColumnBounds();
+    const auto column = getLayout().getKeyColumnBounds();
 
     if (column.isEmpty())
         return;
@@ -217,7 +219,7 @@ void PianoRollEditor::drawKeyPitchTicks (juce::Graphics& g)
         return;
 
     const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (getKeyColumnBounds());
+    g.reduceClipRegion (getLayout().getKeyColumnBounds());
     pianoKeys.paintPitchTicks (viewport, g, pianoKeysInput, viewport.getNoteArea().getY());
 }
 
@@ -242,7 +244,7 @@ std::vector<RollCanvasQueries::ReadoutPitch> PianoRollEditor::collectReadoutPitc
 double PianoRollEditor::computeScrollExtentBeats()
 {
     RollCanvasQueries::ExtentInput in;
-    in.beatsPerBar = getBeatsPerBar();
+    in.beatsPerBar = snapping.getBeatsPerBar();
     in.autoExpand = getPaintSettings().autoExpandTimeline;
     in.visibleBeatsBase = viewport.getTimelineBeats();
     in.zoomX = viewport.getZoomX();
@@ -267,8 +269,8 @@ void PianoRollEditor::centreViewOnBeat (double beat)
     if (isViewFollowingPlayhead() || ! std::isfinite (beat))
         return;
 
-    viewport.setScrollBeat (
-        clampHorizontalScroll ((float) (beat - viewport.getVisibleBeatCount() / 2.0), getMaxHorizontalScroll()));
+    viewport.setScrollBeat (clampHorizontalScroll (viewport, (float) (beat - viewport.getVisibleBeatCount() / 2.0),
+                                                   getMaxHorizontalScroll()));
     repaint();
 }
 
@@ -278,8 +280,8 @@ void PianoRollEditor::centreViewOn (double beat, double pitch)
         return;
 
     const float rows = viewport.getVisibleRowCount();
-    viewport.setScrollBeat (
-        clampHorizontalScroll ((float) (beat - viewport.getVisibleBeatCount() / 2.0), getMaxHorizontalScroll()));
+    viewport.setScrollBeat (clampHorizontalScroll (viewport, (float) (beat - viewport.getVisibleBeatCount() / 2.0),
+                                                   getMaxHorizontalScroll()));
     viewport.setScrollRow (RollCanvasQueries::clampRow ((float) viewport.pitchToRowPosition (pitch) - rows / 2.0f, rows,
                                                         viewport.getRowCount()));
     repaint();
@@ -287,7 +289,7 @@ void PianoRollEditor::centreViewOn (double beat, double pitch)
 
 juce::Rectangle<int> PianoRollEditor::navBarMarkerRect (double beat) const
 {
-    const auto bar = getNavBarBounds();
+    const auto bar = getLayout().getNavBarBounds();
     const double end = computeContentEndBeat();
 
     if (! headerBands.isNavBarVisible() || navControls->navDockOpen || bar.isEmpty() || end < 0.01 || ! (beat >= 0.0)

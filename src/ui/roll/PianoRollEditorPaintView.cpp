@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollScrollLimits.h"
 
 #include "engine/settings/AppSettings.h"
 
@@ -119,7 +120,7 @@ void PianoRollEditor::updateScrollForFrame()
         return;
     }
 
-    viewport.setScrollBeat (clampHorizontalScroll (viewport.getScrollBeat(), maxScroll));
+    viewport.setScrollBeat (clampHorizontalScroll (viewport, viewport.getScrollBeat(), maxScroll));
 }
 
 } // namespace velmora::ui

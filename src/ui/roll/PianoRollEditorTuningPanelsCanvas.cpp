@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include "ui/tuning/TuneFromPanel.h"
@@ -29,7 +30,7 @@ public:
     juce::String tuningRatioRowLabel (double pitch) const override { return roll.formatRatioRowLabel (pitch); }
 
     void tuningApplyRatioEdits (const std::vector<jilink::Edit>& edits) override { roll.applyRatioEdits (edits); }
-    void tuningCloseCard (std::unique_ptr<TuneFromPanel>& card) override { roll.closeToolWindow (card); }
+    void tuningCloseCard (std::unique_ptr<TuneFromPanel>& card) override { closeToolWindowOf (roll, card); }
 
 private:
     PianoRollEditor& roll;

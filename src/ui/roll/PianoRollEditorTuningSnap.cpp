@@ -3,6 +3,7 @@
 // its undo step, shows its message and refreshes the canvas.
 
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include "engine/settings/AppSettings.h"
@@ -197,7 +198,7 @@ void PianoRollEditor::changeEdoGrid (const juce::String& headline)
     const int n = keyScale.getEdoDivisions();
     const juce::String gridName = n == 12 ? juce::String ("12-TET") : juce::String (n) + "-EDO";
 
-    closeToolWindow (confirmDialog);
+    closeToolWindowOf (*this, confirmDialog);
     confirmDialog = std::make_unique<ConfirmDialog> (
         headline.isNotEmpty() ? headline : "Grid changed to " + gridName,
         "Keep everything sounding as it is, or conform existing notes to the nearest " + gridName
@@ -218,7 +219,7 @@ void PianoRollEditor::changeEdoGrid (const juce::String& headline)
         }
 
         if (safe->confirmDialog.get() == dialog)
-            safe->closeToolWindow (safe->confirmDialog);
+            closeToolWindowOf (*safe, safe->confirmDialog);
 
         safe->repaint();
     };
