@@ -43,7 +43,7 @@ void paintNotes (benchmark::State& state, int noteCount, bool labels)
     roll.setView (0.0f, 42.0f, 2.0f, 3.2f); // 32 beats and 40 rows from pitch 85 down
     roll.getDocument().notes = makeNotes (noteCount);
     roll.getDocument().markWorkingCopyEdited();
-    roll.setCleanUi (! labels);
+    roll.getToolState().cleanUi = ! labels;
 
     for (const auto& note : roll.getDocument().notes)
         if (note.id % 10 == 0)

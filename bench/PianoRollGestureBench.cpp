@@ -57,7 +57,7 @@ constexpr int leftButton = juce::ModifierKeys::leftButtonModifier;
 void BM_RollBlockMovesAThousandNotes (benchmark::State& state)
 {
     SelectedNotes s;
-    s.roll.setCurrentTool (RollTool::highlight);
+    s.roll.getToolState().currentTool = RollTool::highlight;
     const auto press = s.inside (0.5).toInt().toFloat();
     s.roll.mouseDown (eventAt (s.roll, press, press, leftButton));
     bool far = false;

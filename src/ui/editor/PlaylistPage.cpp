@@ -148,7 +148,7 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
     // The playlist's tools, cursors and keys are the roll's: Brush paints clips, Highlight boxes them, Cut cuts
     playlistView.getActiveTool = [this]
     {
-        switch (editor.getPages().roll->pianoRoll.getCurrentTool())
+        switch (editor.getPages().roll->pianoRoll.getToolState().currentTool)
         {
             case RollTool::brush:
                 return 1;

@@ -9,6 +9,7 @@
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/roll/RollCanvasLayout.h"
 
 #include "engine/settings/AppSettings.h"
 #include "processor/hosting/SynthHost.h"
@@ -123,8 +124,8 @@ void VelmoraAudioProcessorEditor::updateViewSwitchTip()
 
         if (currentPage == Page::pianoRoll && pages->roll->pianoRoll.isVisible())
             tail = std::max (0, pages->roll->getY() + pages->roll->pianoRoll.getY()
-                                    + pages->roll->pianoRoll.getTopBandBounds().getHeight() - switchBounds.getBottom()
-                                    + 2);
+                                    + pages->roll->pianoRoll.getLayout().getTopBandBounds().getHeight()
+                                    - switchBounds.getBottom() + 2);
 
         header->viewSwitchTip.stemLength = (float) tail;
         header->viewSwitchTip.arrowX = (float) (switchBounds.getX() + switchBounds.getWidth() / 2 - x);

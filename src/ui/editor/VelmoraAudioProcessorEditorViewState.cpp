@@ -16,10 +16,11 @@ void VelmoraAudioProcessorEditor::pushViewStateToRoll()
     const auto& settings = processor.getSettings();
     auto& roll = pages->roll->pianoRoll;
 
-    roll.setKeyAndScale (settings.scaleHighlight.load(), settings.scaleRoot.load(), settings.scaleMode.load(),
-                         settings.scaleFlats.load());
+    roll.getKeyScale().setKeyAndScale (settings.scaleHighlight.load(), settings.scaleRoot.load(),
+                                       settings.scaleMode.load(), settings.scaleFlats.load());
+    roll.repaint();
     roll.getKeyScale().setKeyChosen (settings.scaleKeyChosen.load());
-    roll.setTimeSignature (transport.timeSigNum, transport.timeSigDen);
+    roll.getSnapping().setTimeSignature (transport.timeSigNum, transport.timeSigDen);
 
     GrooveSettings groove;
     groove.enabled = settings.grooveOn.load();
@@ -36,19 +37,20 @@ void VelmoraAudioProcessorEditor::pushViewStateToRoll()
     roll.setExpressionPanelOpen (settings.exprPanelOpen.load());
     roll.getKeyScale().setLocked (settings.scaleLock.load());
     roll.getKeyScale().setLiveLocked (settings.liveScaleLock.load());
-    roll.setScaleFold (settings.scaleFold.load());
+    roll.getKeyScale().setFolded (settings.scaleFold.load());
+    roll.repaint();
     roll.getKeyScale().setPredictorOn (settings.scalePredictor.load());
-    roll.setCurrentTool (rollToolFromStoredValue (settings.uiTool.load()));
+    roll.getToolState().currentTool = rollToolFromStoredValue (settings.uiTool.load());
     roll.getSnapping().setGridDivision (settings.uiGridFixed.load(), settings.uiTriplet.load(),
                                         settings.uiGridDotted.load());
     roll.getKeyScale().setEdoGrid (juce::jlimit (1, 128, settings.uiEDO.load()), settings.uiEDORoot.load());
-    roll.setCleanUi (settings.uiClean.load());
+    roll.getToolState().cleanUi = settings.uiClean.load();
     roll.getFollow().setMode (juce::jlimit (0, 3, settings.uiFollow.load()));
-    roll.setQuickRampSettings (
-        { settings.uiRampD.load(), settings.uiRampT.load(), settings.uiRampExt.load(), settings.uiRampEnd.load() });
-    roll.setStrumSettings ({ settings.uiStrumAmt.load(), settings.uiStrumDir.load(), settings.uiStrumKeep.load() });
-    roll.setNoteLengthSetting (settings.uiNoteLen.load());
-    roll.setKeyboardOctave (settings.uiKbOctave.load());
+    roll.getToolState().quickRamp = { settings.uiRampD.load(), settings.uiRampT.load(), settings.uiRampExt.load(),
+                                      settings.uiRampEnd.load() };
+    roll.getToolState().strum = { settings.uiStrumAmt.load(), settings.uiStrumDir.load(), settings.uiStrumKeep.load() };
+    roll.getToolState().noteLengthSetting = settings.uiNoteLen.load();
+    roll.getToolState().keyboardOctave = settings.uiKbOctave.load();
     roll.getSnapping().setTimeSnapEnabled (getAppSettings().getBool ("timeSnapping"));
     roll.getSnapping().setPitchSnapEnabled (getAppSettings().getBool ("pitchSnapping"));
 
@@ -104,32 +106,32 @@ void VelmoraAudioProcessorEditor::writeViewStateBack()
     writeTuningSnapBack();
 
     // View, tools and grid
-    settings.viewScrollX.store (roll.getViewScrollX());
-    settings.viewScrollY.store (roll.getViewScrollY());
-    settings.viewZoomX.store (roll.getViewZoomX());
-    settings.viewZoomY.store (roll.getViewZoomY());
-    settings.exprPanelOpen.store (roll.isExpressionPanelOpen());
-    settings.uiTool.store (toStoredToolValue (roll.getCurrentTool()));
+    settings.viewScrollX.store (roll.getViewport().getScrollBeat());
+    settings.viewScrollY.store (roll.getViewport().getScrollRow());
+    settings.viewZoomX.store (roll.getViewport().getZoomX());
+    settings.viewZoomY.store (roll.getViewport().getZoomY());
+    settings.exprPanelOpen.store (roll.getExpressionPanel().isOpen());
+    settings.uiTool.store (toStoredToolValue (roll.getToolState().currentTool));
     settings.uiGridFixed.store (roll.getSnapping().getGridDivisionChoice());
     settings.uiTriplet.store (roll.getSnapping().isTripletGrid());
     settings.uiGridDotted.store (roll.getSnapping().isDottedGrid());
     settings.uiEDO.store (juce::jlimit (1, 128, roll.getKeyScale().getEdoDivisions()));
     settings.uiEDORoot.store (roll.getKeyScale().getEdoReferenceSetting());
-    settings.uiClean.store (roll.isCleanUi());
+    settings.uiClean.store (roll.getToolState().cleanUi);
     settings.uiFollow.store (roll.getFollow().getMode());
 
-    const auto& ramp = roll.getQuickRampSettings();
+    const auto& ramp = roll.getToolState().quickRamp;
     settings.uiRampD.store (ramp.depth);
     settings.uiRampT.store (ramp.time);
     settings.uiRampExt.store (ramp.extend);
     settings.uiRampEnd.store (ramp.toEnd);
 
-    const auto& strum = roll.getStrumSettings();
+    const auto& strum = roll.getToolState().strum;
     settings.uiStrumAmt.store (strum.amount);
     settings.uiStrumDir.store (strum.direction);
     settings.uiStrumKeep.store (strum.keep);
-    settings.uiNoteLen.store (roll.getNoteLengthSetting());
-    settings.uiKbOctave.store (roll.getKeyboardOctave());
+    settings.uiNoteLen.store (roll.getToolState().noteLengthSetting);
+    settings.uiKbOctave.store (roll.getToolState().keyboardOctave);
 
     settings.uiTab.store (currentPage == Page::sound ? 1 : 0);
 }

@@ -110,12 +110,15 @@ class RollCurveGestures;
 class RollLfoOverlay;
 class RollLfoOverlayCanvas;
 class RollCanvasPressCanvas;
+class RollCanvasLayout;
 class RollCanvasPresses;
 class RollCurvePointPresses;
 class RollFreeCurve;
 class RollClipboard;
 class RollHeaderStripCanvas;
 class RollHeaderStripPresses;
+class RollHitTest;
+class RollHitTestCanvas;
 class RollLanePressCanvas;
 class RollLanePresses;
 class RollLaneStripCanvas;
@@ -255,44 +258,19 @@ public:
 
     //==============================================================================
     // Layout
-    void resized() override;
-    void childBoundsChanged (juce::Component* child) override;
-
-    /** The rectangle the floating tool windows are kept inside: below the header, left of the side
-        column (52 px x UI scale wide); a width or height below 2 becomes 1.
-    */
-    juce::Rectangle<int> getPanelArea() const;
+    /** The canvas's rectangles: header bands, key column, lanes area, bottom bar and the tool windows' area. */
+    const RollCanvasLayout& getLayout() const noexcept { return *canvasLayout; }
 
     /** Recomputes the header bands from the UI scale and the navigation bar flags. */
     void computeHeaderHeight();
 
-    /** Header bands, from the top: the top band (the ruler height), the navigation bar (0 while
-        hidden or collapsed) and the band directly above the note area (the strip height)
-        that holds the beat numbers. All rectangles are clipped to the component and never negative.
-    */
-    juce::Rectangle<int> getHeaderBounds() const noexcept;
-    juce::Rectangle<int> getTopBandBounds() const noexcept;
-    juce::Rectangle<int> getNavBarBounds() const noexcept;
-    juce::Rectangle<int> getRulerBounds() const noexcept;
+private:
+    void resized() override;
+    void childBoundsChanged (juce::Component* child) override;
 
-    /** The piano key column left of the note area, from the header down to the bottom bar. */
-    juce::Rectangle<int> getKeyColumnBounds() const noexcept;
+    std::unique_ptr<RollCanvasLayout> canvasLayout;
 
-    /** The band between the note area and the bottom bar that the expression dock slides into. */
-    juce::Rectangle<int> getLanesAreaBounds() const noexcept;
-
-    /** The bar along the bottom edge. */
-    juce::Rectangle<int> getBottomBarBounds() const noexcept;
-
-    /** Removes a child window from the canvas at once and deletes it later on the message thread,
-        never inside the call (a window may call this from its own button). An empty slot is left alone.
-    */
-    template <typename ChildType>
-    void closeToolWindow (std::unique_ptr<ChildType>& slot)
-    {
-        closeToolWindowOf (*this, slot);
-    }
-
+public:
     //==============================================================================
     // Toasts: one card at a time over the middle of the canvas
     /** Shows a toast; level > 0 adds 2 s at full opacity per unit and a close mark. Replaces any toast. */
@@ -389,43 +367,15 @@ public:
     //==============================================================================
     // View state, scroll limits, key and song extent
     void setView (float scrollX, float scrollY, float zoomX, float zoomY);
-    float getHorizontalScrollMargin() const;
-    float clampHorizontalScroll (float x, float maxScroll) const;
 
-    /** Sets the key and scale and repaints. */
-    void setKeyAndScale (bool highlight, int root, int mode, bool flats);
-
-    double getBeatsPerBar() const noexcept;
-    double getBeatUnitLength() const noexcept;
     double getSongLengthBeats() const noexcept;
 
-    float getViewScrollX() const noexcept { return viewport.getScrollBeat(); }
-    float getViewScrollY() const noexcept { return viewport.getScrollRow(); }
-    float getViewZoomX() const noexcept { return viewport.getZoomX(); }
-    float getViewZoomY() const noexcept { return viewport.getZoomY(); }
-
-    /** Folds the rows to the scale (or unfolds them) and repaints. */
-    void setScaleFold (bool on);
-
-    bool isExpressionPanelOpen() const noexcept { return exprPanel.isOpen(); }
     /** Opens or closes the expression panel without its animation (a restored panel shows at once). */
     void setExpressionPanelOpen (bool open) noexcept;
 
     /** The expression panel's lane, latches and header layout. */
     const RollExpressionPanel& getExpressionPanel() const noexcept { return exprPanel; }
     RollExpressionPanel& getExpressionPanel() noexcept { return exprPanel; }
-
-    /** The panel's ruler strip, between its header row and its body. */
-    juce::Rectangle<float> getLaneRulerBounds() const;
-
-    /** The note whose velocity stem lies within 10 px of x (selected notes only while some are), or -1. */
-    int velocityStemAtX (float x) const;
-
-    /** The note whose velocity stem top lies near (x, y) in the panel's body, selected notes first, or -1. */
-    int velocityStemAt (float x, float y) const;
-
-    /** The colour-picker panel's rectangle for a panel dragged by offset. */
-    juce::Rectangle<float> getColourPickerBounds (juce::Point<float> dragOffset) const;
 
     /** True while a drag, resize, draw or panel gesture of the roll runs. */
     bool isAnyGestureActive() const noexcept;
@@ -435,36 +385,12 @@ public:
     */
     bool isBusy() const noexcept;
 
-    /** The bottom playback-mode panel's rectangle, open or collapsed. */
-    juce::Rectangle<float> getModePanelBounds (bool open) const;
-
-    /** The tool and the tools' options (RollToolState); the accessors below are the saved view state's. */
+    /** The tool and the tools' options (the current tool, clean UI, quick ramp, strum, note length and
+        keyboard octave are the saved view state's).
+    */
     RollToolState& getToolState() noexcept { return toolState; }
     const RollToolState& getToolState() const noexcept { return toolState; }
 
-    RollTool getCurrentTool() const noexcept { return toolState.currentTool; }
-    void setCurrentTool (RollTool tool) noexcept { toolState.currentTool = tool; }
-    bool isCleanUi() const noexcept { return toolState.cleanUi; }
-    void setCleanUi (bool on) noexcept { toolState.cleanUi = on; }
-
-    using QuickRampSettings = RollToolState::QuickRampSettings;
-    const QuickRampSettings& getQuickRampSettings() const noexcept { return toolState.quickRamp; }
-    void setQuickRampSettings (const QuickRampSettings& settings) noexcept { toolState.quickRamp = settings; }
-
-    using StrumSettings = RollToolState::StrumSettings;
-    const StrumSettings& getStrumSettings() const noexcept { return toolState.strum; }
-    void setStrumSettings (const StrumSettings& settings) noexcept { toolState.strum = settings; }
-
-    double getNoteLengthSetting() const noexcept { return toolState.noteLengthSetting; }
-    void setNoteLengthSetting (double beats) noexcept { toolState.noteLengthSetting = beats; }
-    int getKeyboardOctave() const noexcept { return toolState.keyboardOctave; }
-    void setKeyboardOctave (int octave) noexcept { toolState.keyboardOctave = octave; }
-
-    void setTimeSignature (int numerator, int denominator) noexcept;
-    /** Sets the meter the processor and the roll use (1..32 over 1, 2, 4, 8, 16 or 32); false without a processor
-        or while playing ("Time signature applies when playback stops.").
-    */
-    bool setMeter (int numerator, int denominator);
     void setSongLength (bool isSet, double beats) noexcept;
 
     //==============================================================================
@@ -947,48 +873,16 @@ public:
     /** Forgets the edited LFO when its store changed, its notes were replaced or its note is gone. */
     void dropStaleLfoEditTarget();
 
-    // Hit testing: screen geometry of a note under the current view
-    static float noteScreenX (const RollViewport& view, const NoteData& note) noexcept;
-    static float noteScreenWidth (const RollViewport& view, const NoteData& note) noexcept;
-    static float noteRowCentreY (const RollViewport& view, const NoteData& note) noexcept;
-    /** Screen height of a pitch offset (semitones) at a note; keyboard-map rows when loaded. */
-    static float pitchOffsetHeight (const RollViewport& view, const NoteData& note, double offset) noexcept;
-    /** Screen position of a pitch point (auto points placed on the curve when asked). */
-    static juce::Point<float> pitchPointScreenPos (const RollViewport& view, const NoteData& note, int index,
-                                                   bool autoOnCurve);
-    /** Indices of the working-copy notes that may reach within margin px of x, in the working copy's order. */
-    std::vector<int> notesNear (float x, float margin) const;
-    bool isNoteHiddenAttached (const NoteData& note) const;
+    // Hit testing of notes, pitch points, badges and pitch LFOs under the current view (RollHitTest; the
+    // screen geometry of a note is RollNoteGeometry's)
+    const RollHitTest& getHitTest() const noexcept { return *hitTests; }
 
-    // Hit testing of notes, pitch points and badges (-1 / (-1, -1) when nothing is hit)
-    int noteIndexAt (float x, float y, bool bodyOnly = false, bool includeGhosted = false) const;
-    bool noteContains (const RollViewport& view, const NoteData& note, float x, float y, bool bodyOnly) const;
-    int pitchPointAt (const RollViewport& view, int noteId, float x, float y, bool& isInHandle) const;
-    bool handlesShown (const NoteData& note, int index) const;
-    std::pair<int, int> pitchPointHit (float x, float y) const;
-    std::pair<int, int> segmentHit (float x, float y) const;
-    /** The pitch segment under a pitch LFO's wave (the plain curve, without the LFO), within 12 px. */
-    std::pair<int, int> curveSegmentHit (float x, float y) const;
-    bool curveEndBadgeRect (const RollViewport& view, const NoteData& note, juce::Rectangle<float>& badge,
-                            juce::Rectangle<float>& hitRect) const;
-    int nearestEndBadgeAt (float x, float y) const;
-    int endBadgeAt (float x, float y) const;
-    int noteBadgeAt (float x, float y) const;
-    bool isPitchCellOccupied (double pitch, double beat) const;
+private:
+    std::unique_ptr<RollHitTestCanvas> hitTestsCanvas;
+    std::unique_ptr<RollHitTest> hitTests;
+    static std::unique_ptr<RollHitTestCanvas> makeHitTestCanvas (const PianoRollEditor& canvas);
 
-    // Hit testing of pitch LFOs (lfo = index into note.lfos)
-    bool isLfoRailBelow (const NoteData& note, int lfo) const;
-    bool lfoRailPeak (const RollViewport& view, const NoteData& note, int lfo, float& x, float& y, double& t) const;
-    bool lfoRail (const RollViewport& view, const NoteData& note, int lfo, float& x0, float& x1, float& y) const;
-    float lfoBandEdgeY (const RollViewport& view, const NoteData& note, int lfo, float x) const;
-    bool lfoDepthHandle (const RollViewport& view, const NoteData& note, int lfo, float& x, float& top,
-                         float& bottom) const;
-    std::pair<int, int> pitchLfoAt (float x, float y) const;
-    std::pair<int, int> activePitchLfoAt (float x, float y) const;
-    std::pair<int, int> lfoDepthHandleAt (float x, float y) const;
-    bool isLfoHighlighted (const NoteData& note, int lfo) const;
-    bool isOverActiveLfoZone (float x, float y) const;
-
+public:
     // Small shared operations
     void toggleGhostAt (int noteId);
     void toggleLfoSpeedLock (int endSwitch);

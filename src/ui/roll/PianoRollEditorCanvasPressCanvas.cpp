@@ -1,8 +1,10 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollNoteDrags.h"
@@ -34,35 +36,41 @@ public:
 
     bool isPitchCellOccupied (double pitch, double beat) const override
     {
-        return roll.isPitchCellOccupied (pitch, beat);
+        return roll.getHitTest().isPitchCellOccupied (pitch, beat);
     }
     double yToRowCentrePitch (float y) const override { return roll.getPitchSnapping().yToRowCentrePitch (y); }
 
-    std::pair<int, int> pitchPointHit (float x, float y) const override { return roll.pitchPointHit (x, y); }
-    std::pair<int, int> segmentHit (float x, float y) const override { return roll.segmentHit (x, y); }
-    std::pair<int, int> curveSegmentHit (float x, float y) const override { return roll.curveSegmentHit (x, y); }
-    std::pair<int, int> pitchLfoAt (float x, float y) const override { return roll.pitchLfoAt (x, y); }
+    std::pair<int, int> pitchPointHit (float x, float y) const override
+    {
+        return roll.getHitTest().pitchPointHit (x, y);
+    }
+    std::pair<int, int> segmentHit (float x, float y) const override { return roll.getHitTest().segmentHit (x, y); }
+    std::pair<int, int> curveSegmentHit (float x, float y) const override
+    {
+        return roll.getHitTest().curveSegmentHit (x, y);
+    }
+    std::pair<int, int> pitchLfoAt (float x, float y) const override { return roll.getHitTest().pitchLfoAt (x, y); }
     int pitchPointAt (const RollViewport& view, int noteId, float x, float y, bool& isInHandle) const override
     {
-        return roll.pitchPointAt (view, noteId, x, y, isInHandle);
+        return roll.getHitTest().pitchPointAt (view, noteId, x, y, isInHandle);
     }
     int noteStartEdgeAt (float x, float y) const override { return roll.noteStartEdgeAt (x, y); }
     int baseLineNoteAt (float x, float y) const override { return roll.getBaseNotes().baseLineNoteAt (x, y); }
     bool curveEndBadgeRect (const RollViewport& view, const NoteData& note, juce::Rectangle<float>& badge,
                             juce::Rectangle<float>& hitRect) const override
     {
-        return roll.curveEndBadgeRect (view, note, badge, hitRect);
+        return roll.getHitTest().curveEndBadgeRect (view, note, badge, hitRect);
     }
-    bool isNoteHiddenAttached (const NoteData& note) const override { return roll.isNoteHiddenAttached (note); }
-    int pitchBendValueAt (const NoteData& note, double t) const override
+    bool isNoteHiddenAttached (const NoteData& note) const override
     {
-        return roll.getPitchSnapping().pitchBendValueAt (note, t);
+        return roll.getHitTest().isNoteHiddenAttached (note);
     }
+    int pitchBendValueAt (const NoteData& note, double t) const override { return roll.getPitchSnapping().pitchBendValueAt (note, t); }
 
     int getCanvasWidth() const override { return roll.getWidth(); }
     int getCanvasHeight() const override { return roll.getHeight(); }
-    juce::Rectangle<int> getBottomBarBounds() const override { return roll.getBottomBarBounds(); }
-    juce::Rectangle<int> getLanesAreaBounds() const override { return roll.getLanesAreaBounds(); }
+    juce::Rectangle<int> getBottomBarBounds() const override { return roll.getLayout().getBottomBarBounds(); }
+    juce::Rectangle<int> getLanesAreaBounds() const override { return roll.getLayout().getLanesAreaBounds(); }
     int getRulerStripHeight() const override { return roll.getHeaderBands().getStripHeight(); }
     juce::Rectangle<float> getSelectionClearRect() const override
     {

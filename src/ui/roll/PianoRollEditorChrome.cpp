@@ -1,6 +1,8 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollScrollLimits.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -33,7 +35,7 @@ void PianoRollEditor::drawBeatNumbers (juce::Graphics& g)
 
     // The bands above the ruler take the header colour until their own painters cover them
     g.setColour (juce::Colour (theme.header));
-    g.fillRect (getHeaderBounds());
+    g.fillRect (getLayout().getHeaderBounds());
 
     RollRuler::Input in;
     in.rulerHeight = headerBands.getStripHeight();
@@ -75,7 +77,7 @@ RollNavigationBar::Input PianoRollEditor::makeNavigationInput() const
     in.notes = &document.notes;
     in.notesVersion = document.getVersion();
     in.contentEndBeat = computeContentEndBeat();
-    in.bar = navControls->navDockOpen ? juce::Rectangle<float>() : getNavBarBounds().toFloat();
+    in.bar = navControls->navDockOpen ? juce::Rectangle<float>() : getLayout().getNavBarBounds().toFloat();
     in.navColour = juce::Colour (theme.getNavBarColour());
     in.toolbarColour = juce::Colour (theme.getToolbarColour());
     in.accent = juce::Colour (theme.accent);
@@ -200,7 +202,7 @@ void PianoRollEditor::fillPianoKeysInput (RollPianoKeys::Input& in) const
 
 void PianoRollEditor::drawPianoKeys (juce::Graphics& g)
 {
-    const auto column = getKeyColumnBounds();
+    const auto column = getLayout().getKeyColumnBounds();
 
     if (column.isEmpty())
         return;
@@ -218,7 +220,7 @@ void PianoRollEditor::drawKeyPitchTicks (juce::Graphics& g)
         return;
 
     const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (getKeyColumnBounds());
+    g.reduceClipRegion (getLayout().getKeyColumnBounds());
     pianoKeys.paintPitchTicks (viewport, g, pianoKeysInput, viewport.getNoteArea().getY());
 }
 
@@ -243,7 +245,7 @@ std::vector<RollCanvasQueries::ReadoutPitch> PianoRollEditor::collectReadoutPitc
 double PianoRollEditor::computeScrollExtentBeats()
 {
     RollCanvasQueries::ExtentInput in;
-    in.beatsPerBar = getBeatsPerBar();
+    in.beatsPerBar = snapping.getBeatsPerBar();
     in.autoExpand = notePainter->getPaintSettings().autoExpandTimeline;
     in.visibleBeatsBase = viewport.getTimelineBeats();
     in.zoomX = viewport.getZoomX();
@@ -268,8 +270,8 @@ void PianoRollEditor::centreViewOnBeat (double beat)
     if (isViewFollowingPlayhead() || ! std::isfinite (beat))
         return;
 
-    viewport.setScrollBeat (
-        clampHorizontalScroll ((float) (beat - viewport.getVisibleBeatCount() / 2.0), getMaxHorizontalScroll()));
+    viewport.setScrollBeat (clampHorizontalScroll (viewport, (float) (beat - viewport.getVisibleBeatCount() / 2.0),
+                                                   getMaxHorizontalScroll()));
     repaint();
 }
 
@@ -279,8 +281,8 @@ void PianoRollEditor::centreViewOn (double beat, double pitch)
         return;
 
     const float rows = viewport.getVisibleRowCount();
-    viewport.setScrollBeat (
-        clampHorizontalScroll ((float) (beat - viewport.getVisibleBeatCount() / 2.0), getMaxHorizontalScroll()));
+    viewport.setScrollBeat (clampHorizontalScroll (viewport, (float) (beat - viewport.getVisibleBeatCount() / 2.0),
+                                                   getMaxHorizontalScroll()));
     viewport.setScrollRow (RollCanvasQueries::clampRow ((float) viewport.pitchToRowPosition (pitch) - rows / 2.0f, rows,
                                                         viewport.getRowCount()));
     repaint();
@@ -288,7 +290,7 @@ void PianoRollEditor::centreViewOn (double beat, double pitch)
 
 juce::Rectangle<int> PianoRollEditor::navBarMarkerRect (double beat) const
 {
-    const auto bar = getNavBarBounds();
+    const auto bar = getLayout().getNavBarBounds();
     const double end = computeContentEndBeat();
 
     if (! headerBands.isNavBarVisible() || navControls->navDockOpen || bar.isEmpty() || end < 0.01 || ! (beat >= 0.0)

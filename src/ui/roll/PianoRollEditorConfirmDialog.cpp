@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollToolWindows.h"
 
 #include "ui/widgets/ConfirmDialog.h"
 
@@ -12,7 +13,7 @@ void PianoRollEditor::showConfirmDialog (const juce::String& title, const juce::
                                          const juce::String& placeholder,
                                          std::function<void (const juce::String&)> onConfirm)
 {
-    closeToolWindow (confirmDialog);
+    closeToolWindowOf (*this, confirmDialog);
 
     confirmDialog = std::make_unique<ConfirmDialog> (title, message, confirmLabel, false, "Cancel");
     confirmDialog->addTextField (initialText, placeholder);
@@ -24,7 +25,7 @@ void PianoRollEditor::showConfirmDialog (const juce::String& title, const juce::
 
         // The dialog goes first, so a callback may open the next one
         if (confirmDialog.get() == dialog)
-            closeToolWindow (confirmDialog);
+            closeToolWindowOf (*this, confirmDialog);
 
         if (confirmed && onConfirm)
             onConfirm (text);

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollCurveGestures.h"
@@ -9,6 +10,7 @@
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLayerList.h"
@@ -69,6 +71,9 @@ bool releaseNotesSeenAtStartup()
 PianoRollEditor::PianoRollEditor (NoteSequence& store)
     : document (store)
 {
+    canvasLayout = std::make_unique<RollCanvasLayout> (*this, viewport, headerBands);
+    hitTestsCanvas = makeHitTestCanvas (*this);
+    hitTests = std::make_unique<RollHitTest> (partContext, *hitTestsCanvas);
     toolLauncherCanvas = makeToolLauncherCanvas (*this);
     toolLaunchers = std::make_unique<RollToolLaunchers> (partContext, toolWindows, *this, *toolLauncherCanvas);
     exportPanelCanvas = makeExportPanelCanvas (*this);

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollPitchLfoBinding.h"
@@ -25,26 +26,44 @@ public:
 
     int curvePitchPointAt (const RollViewport& view, int noteId, float x, float y, bool& isInHandle) const override
     {
-        return roll.pitchPointAt (view, noteId, x, y, isInHandle);
+        return roll.getHitTest().pitchPointAt (view, noteId, x, y, isInHandle);
     }
 
-    std::pair<int, int> curvePitchPointHit (float x, float y) const override { return roll.pitchPointHit (x, y); }
-    std::pair<int, int> curveSegmentHit (float x, float y) const override { return roll.segmentHit (x, y); }
-    std::pair<int, int> curveSegmentUnderLfo (float x, float y) const override { return roll.curveSegmentHit (x, y); }
-    std::pair<int, int> curveLfoDepthHandleAt (float x, float y) const override { return roll.lfoDepthHandleAt (x, y); }
-    std::pair<int, int> curveActiveLfoAt (float x, float y) const override { return roll.activePitchLfoAt (x, y); }
+    std::pair<int, int> curvePitchPointHit (float x, float y) const override
+    {
+        return roll.getHitTest().pitchPointHit (x, y);
+    }
+    std::pair<int, int> curveSegmentHit (float x, float y) const override
+    {
+        return roll.getHitTest().segmentHit (x, y);
+    }
+    std::pair<int, int> curveSegmentUnderLfo (float x, float y) const override
+    {
+        return roll.getHitTest().curveSegmentHit (x, y);
+    }
+    std::pair<int, int> curveLfoDepthHandleAt (float x, float y) const override
+    {
+        return roll.getHitTest().lfoDepthHandleAt (x, y);
+    }
+    std::pair<int, int> curveActiveLfoAt (float x, float y) const override
+    {
+        return roll.getHitTest().activePitchLfoAt (x, y);
+    }
 
-    bool curveLfoRailBelow (const NoteData& note, int lfo) const override { return roll.isLfoRailBelow (note, lfo); }
+    bool curveLfoRailBelow (const NoteData& note, int lfo) const override
+    {
+        return roll.getHitTest().isLfoRailBelow (note, lfo);
+    }
 
     bool curveLfoRail (const RollViewport& view, const NoteData& note, int lfo, float& x0, float& x1,
                        float& y) const override
     {
-        return roll.lfoRail (view, note, lfo, x0, x1, y);
+        return roll.getHitTest().lfoRail (view, note, lfo, x0, x1, y);
     }
 
     float curveLfoBandEdgeY (const RollViewport& view, const NoteData& note, int lfo, float x) const override
     {
-        return roll.lfoBandEdgeY (view, note, lfo, x);
+        return roll.getHitTest().lfoBandEdgeY (view, note, lfo, x);
     }
 
     double curveSnapPitchOffsetToScale (int basePitch, double offset) const override

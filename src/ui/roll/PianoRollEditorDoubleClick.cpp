@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
 
 #include "model/notes/CurveEval.h"
@@ -115,7 +116,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
         lanePresses->restoreVelocityPress (firstClickNote, firstClickValue, view.velocityMode);
     }
 
-    if (lfoEdit.isOpen() && ! mods.isAltDown() && isOverActiveLfoZone (x, y) && addLfoDepthPoint (x))
+    if (lfoEdit.isOpen() && ! mods.isAltDown() && getHitTest().isOverActiveLfoZone (x, y) && addLfoDepthPoint (x))
         return;
 
     // A point on a help panel strip and renaming the instance in the Layers panel come here once those panels
@@ -134,10 +135,10 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
         return;
 
     // A pitch LFO (or its depth handle) opens the LFO window on it
-    auto lfoHit = activePitchLfoAt (x, y);
+    auto lfoHit = getHitTest().activePitchLfoAt (x, y);
 
     if (lfoHit.first < 0)
-        lfoHit = lfoDepthHandleAt (x, y);
+        lfoHit = getHitTest().lfoDepthHandleAt (x, y);
 
     if (const auto* lfoNote = document.findWorkingNote (lfoHit.first);
         lfoNote != nullptr && lfoHit.second >= 0 && lfoHit.second < (int) lfoNote->lfos.size())
@@ -154,7 +155,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 
     if (mods.isAltDown() && pitchLayer)
     {
-        const auto [segmentNote, segment] = segmentHit (x, y);
+        const auto [segmentNote, segment] = getHitTest().segmentHit (x, y);
 
         if (const auto* note = document.findWorkingNote (segmentNote);
             note != nullptr && segment >= 0 && segment + 1 < (int) note->pitchPoints.size())
@@ -177,13 +178,13 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
         }
     }
 
-    int noteId = noteIndexAt (x, y, false, false);
+    int noteId = getHitTest().noteIndexAt (x, y, false, false);
 
     if (noteId < 0 && selection.hasPrimary())
         for (const float dx : { -4.0f, 0.0f, 4.0f })
             for (const float dy : { -4.0f, 0.0f, 4.0f })
                 if ((dx != 0.0f || dy != 0.0f) && noteId < 0
-                    && noteIndexAt (x + dx, y + dy) == selection.getPrimaryId())
+                    && getHitTest().noteIndexAt (x + dx, y + dy) == selection.getPrimaryId())
                     noteId = selection.getPrimaryId();
 
     const auto* note = document.findWorkingNote (noteId);
@@ -191,7 +192,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
     if (note == nullptr)
         return;
 
-    const auto point = pitchLayer ? pitchPointHit (x, y) : std::make_pair (-1, -1);
+    const auto point = pitchLayer ? getHitTest().pitchPointHit (x, y) : std::make_pair (-1, -1);
 
     if (point.first < 0)
     {

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollNoteLayer.h"
 
@@ -28,49 +29,6 @@ juce::Rectangle<float> PianoRollEditor::getExpressionPanelBounds() const
 {
     return rolllanes::lanePanelBodyBounds (viewport.getNoteArea(), (float) viewport.getKeyWidth(), (float) getWidth(),
                                            (float) viewport.getBottomBarHeight(), (float) viewport.getDockHeight());
-}
-
-juce::Rectangle<float> PianoRollEditor::getLaneRulerBounds() const
-{
-    return rolllanes::laneRulerBounds (viewport.getNoteArea(), (float) viewport.getKeyWidth(), (float) getWidth(),
-                                       (float) viewport.getBottomBarHeight());
-}
-
-juce::Rectangle<float> PianoRollEditor::getColourPickerBounds (juce::Point<float> dragOffset) const
-{
-    return rolllanes::colourPickerBounds ((float) getWidth(), (float) getHeight(), 1.0f, dragOffset);
-}
-
-juce::Rectangle<float> PianoRollEditor::getModePanelBounds (bool open) const
-{
-    return rolllanes::modePanelBounds ((float) getWidth(), (float) getHeight(), open);
-}
-
-namespace
-{
-rolllanes::StemQuery makeStemQuery (const PianoRollEditor& roll, const std::vector<NoteData>& notes)
-{
-    rolllanes::StemQuery q;
-    q.notes = &notes;
-    q.selection = &roll.getSelection();
-    q.viewport = &roll.getViewport();
-    q.body = roll.getExpressionPanelBounds();
-    q.keyWidth = (float) roll.getViewport().getKeyWidth();
-    q.rollWidth = (float) roll.getWidth();
-    q.panelOpen = roll.isExpressionPanelOpen();
-    q.releaseVelocity = roll.getExpressionPanel().getVelocitySubTab() == 1;
-    return q;
-}
-} // namespace
-
-int PianoRollEditor::velocityStemAtX (float x) const
-{
-    return rolllanes::velocityStemAtX (makeStemQuery (*this, document.notes), x);
-}
-
-int PianoRollEditor::velocityStemAt (float x, float y) const
-{
-    return rolllanes::velocityStemAt (makeStemQuery (*this, document.notes), x, y);
 }
 
 //==============================================================================
@@ -133,7 +91,7 @@ void PianoRollEditor::drawVelocityPanel (juce::Graphics& g)
     if (isMouseOver())
         frame.pointer = getMouseXYRelative().toFloat();
 
-    frame.ruler = expanded ? getLaneRulerBounds() : juce::Rectangle<float>();
+    frame.ruler = expanded ? getLayout().getLaneRulerBounds() : juce::Rectangle<float>();
     frame.meterNumerator = snapping.getTimeSigNumerator();
     frame.meterDenominator = snapping.getTimeSigDenominator();
     frame.contentEndBeat = expanded ? computeContentEndBeat() : 0.0;
@@ -189,7 +147,7 @@ void PianoRollEditor::drawLaneView (juce::Graphics& g, const LanePalette& palett
     c.showValues = getAppSettings().getBool ("exprShowValues");
     c.playing = playback.isRunning();
     c.tripletGrid = snapping.isTripletGrid();
-    c.beatsPerBar = getBeatsPerBar();
+    c.beatsPerBar = snapping.getBeatsPerBar();
 
     const bool ccLane = c.tab == RollExpressionPanel::ccTab;
     c.pointSelectionOwner = ccLane ? menuState.lanePointOwner : menuState.exprPointOwner;

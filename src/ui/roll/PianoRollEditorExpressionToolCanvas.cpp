@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExpressionTool.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/tools/ExpressionToolDialog.h"
 
 #include "ui/UiNamespace.h"
@@ -22,7 +23,7 @@ public:
 
     juce::Component& exprSurface() override { return roll; }
 
-    void exprCloseWindow (std::unique_ptr<ExpressionToolDialog>& slot) override { roll.closeToolWindow (slot); }
+    void exprCloseWindow (std::unique_ptr<ExpressionToolDialog>& slot) override { closeToolWindowOf (roll, slot); }
 
     void exprClearHover() override { roll.getHover().clearTransient(); }
 

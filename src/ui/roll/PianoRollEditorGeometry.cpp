@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollScrollLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,7 @@ void PianoRollEditor::autoScrollAtEdges (float x, float y, bool horizontalOnly)
     }
 
     viewport.setScrollBeat (
-        clampHorizontalScroll (viewport.getScrollBeat(),
+        clampHorizontalScroll (viewport, viewport.getScrollBeat(),
                                std::max ((float) viewport.getTimelineBeats() - viewport.getVisibleBeatCount(), 0.0f)));
     viewport.setScrollRow (viewport.clampVerticalScroll (viewport.getScrollRow()));
 }

@@ -63,9 +63,9 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
     h.add (themes.getLightnessOffset());
 
     // Time and geometry
-    h.add (getBeatsPerBar());
-    h.add (getBeatUnitLength());
-    h.add ((playbackStartBar - 1.0) * getBeatsPerBar());
+    h.add (snapping.getBeatsPerBar());
+    h.add (snapping.getBeatUnitLength());
+    h.add ((playbackStartBar - 1.0) * snapping.getBeatsPerBar());
     h.add (viewport.getTimelineBeats());
     h.add (getWidth());
     h.add (getHeight());

@@ -125,8 +125,8 @@ static GridFrame makeGridFrame (const PianoRollEditor& roll, const RollViewport&
     f.clipTop = (float) clip.getY() - 4.0f;
     f.clipBottom = (float) clip.getBottom() + 4.0f;
 
-    f.B = roll.getBeatsPerBar();
-    f.u = roll.getBeatUnitLength();
+    f.B = roll.getSnapping().getBeatsPerBar();
+    f.u = roll.getSnapping().getBeatUnitLength();
     f.N = std::max (1, (int) std::lround (f.B / std::max (f.u, 1.0e-6)));
 
     // Positions are limited before they become integers, so a broken view cannot overflow a cast
@@ -160,7 +160,7 @@ static void drawGridLines (const PianoRollEditor& roll, const RollViewport& view
     const bool grooveActive = groove.isActive();
     const int grooveDivisions = std::max (1, groove.divisionsPerBeat);
     const bool grooveOpen = roll.grooveWindowOpen;
-    const float viewRow = roll.getViewScrollY();
+    const float viewRow = roll.getViewport().getScrollRow();
 
     auto inside = [&] (float x) { return x >= f.kbW && x <= f.W; };
     auto grooveMoves = [&] (double position)

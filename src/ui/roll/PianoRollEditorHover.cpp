@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollTuningPanels.h"
 
@@ -72,7 +73,7 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     }
 
     // End badge nearest the pointer
-    if (const int badge = nearestEndBadgeAt (x, y); badge != pointerHover.getGripNearNoteId())
+    if (const int badge = getHitTest().nearestEndBadgeAt (x, y); badge != pointerHover.getGripNearNoteId())
     {
         pointerHover.setGripNearNoteId (badge);
         repaint();
@@ -146,7 +147,7 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
 
     // (The key column edge belongs to a later part.)
 
-    const auto pointUnder = pitchPointHit (x, y);
+    const auto pointUnder = getHitTest().pitchPointHit (x, y);
     const bool anyPointUnder = pointUnder.first >= 0;
 
     // Pull-up rails (LFO add bars), unless a pitch point lies under the pointer
@@ -176,7 +177,7 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     }
 
     // (Stack group badges belong to a later part.)
-    if (noteBadgeAt (x, y) >= 0)
+    if (getHitTest().noteBadgeAt (x, y) >= 0)
     {
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
         pointerHover.setHoverHintText (RollHoverHints::lfo (Hints::linkedNotes));
@@ -225,8 +226,8 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
 
         if (! anyPointUnder)
         {
-            handle = lfoDepthHandleAt (x, y).first;
-            band = handle < 0 ? activePitchLfoAt (x, y).first : -1;
+            handle = getHitTest().lfoDepthHandleAt (x, y).first;
+            band = handle < 0 ? getHitTest().activePitchLfoAt (x, y).first : -1;
         }
 
         if (handle != marks.lfoDepthHandle || band != marks.lfoBand)
@@ -248,7 +249,7 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
 
         if (band >= 0)
         {
-            const auto lfoHit = activePitchLfoAt (x, y);
+            const auto lfoHit = getHitTest().activePitchLfoAt (x, y);
             const bool envelope = e.mods.isAltDown() && lfoEdit.isEdited (lfoHit.first, lfoHit.second);
             setMouseCursor (envelope ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::UpDownResizeCursor);
             pointerHover.setHoverHintText (RollHoverHints::lfo (envelope ? Hints::envelopeAlt : Hints::depthBand));
@@ -343,7 +344,7 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
         }
     }
 
-    const int noteUnder = point.first >= 0 ? point.first : noteIndexAt (x, y);
+    const int noteUnder = point.first >= 0 ? point.first : getHitTest().noteIndexAt (x, y);
     auto setDot = [&] (bool shown, float dotX, float dotY)
     {
         if (shown != marks.cursorDotShown || (shown && (dotX != marks.cursorDotX || dotY != marks.cursorDotY)))
@@ -367,7 +368,7 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
             int tail = -1;
             const float rowHeight = viewport.getRowHeight();
 
-            for (const int index : notesNear (x, 28.0f))
+            for (const int index : getHitTest().notesNear (x, 28.0f))
             {
                 const auto& n = document.notes[(size_t) index];
 
@@ -401,7 +402,8 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
                 {
                     bool inHandle = false;
 
-                    if (! n.pitchPoints.empty() && pitchPointAt (viewport, n.id, x, y, inHandle) >= 0 && inHandle)
+                    if (! n.pitchPoints.empty() && getHitTest().pitchPointAt (viewport, n.id, x, y, inHandle) >= 0
+                        && inHandle)
                     {
                         onHandle = true;
                         break;
@@ -544,7 +546,7 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, st
     const bool badgeWas = pointerHover.getGripUnderPointerNoteId() >= 0
                           && pointerHover.isGripUnderPointer (pointerHover.getGripUnderPointerNoteId());
     const int badgeNoteWas = pointerHover.getGripUnderPointerNoteId();
-    int badge = point.first >= 0 ? -1 : endBadgeAt (x, y);
+    int badge = point.first >= 0 ? -1 : getHitTest().endBadgeAt (x, y);
     int endEdgeNote = -1;
     float endEdgeX = 0.0f;
 
@@ -552,7 +554,7 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, st
     {
         const float rowHeight = viewport.getRowHeight();
 
-        for (const int index : notesNear (x, 6.0f))
+        for (const int index : getHitTest().notesNear (x, 6.0f))
         {
             const auto& n = document.notes[(size_t) index];
 
@@ -621,7 +623,7 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, st
         {
             bool inHandle = false;
 
-            if (pitchPointAt (viewport, primary, x, y, inHandle) >= 0 && inHandle)
+            if (getHitTest().pitchPointAt (viewport, primary, x, y, inHandle) >= 0 && inHandle)
             {
                 setMouseCursor (juce::MouseCursor::PointingHandCursor);
                 pointerHover.setDragHintText (RollHoverHints::bezierHandle());
@@ -638,7 +640,7 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, st
 
         // (The playhead grip belongs to a later part.)
         // (The channel prefix asks the processor's routing, which belongs to a later part: no prefix.)
-        const auto segment = segmentHit (x, y);
+        const auto segment = getHitTest().segmentHit (x, y);
 
         if (segment.first >= 0)
         {

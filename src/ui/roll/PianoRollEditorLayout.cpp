@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollNavControls.h"
 
 #include "engine/settings/AppSettings.h"
@@ -17,7 +18,6 @@ namespace
 {
 constexpr float initialScrollRow = 55.0f;
 constexpr double initialCentrePitch = 72.0;
-constexpr float sideColumnWidth = 52.0f;
 constexpr float navBarFullHeight = 22.0f;
 } // namespace
 
@@ -71,7 +71,7 @@ void PianoRollEditor::childBoundsChanged (juce::Component* child)
     if (child == nullptr || layoutGuard || ! toolWindows.isPanelAreaWindow (child))
         return;
 
-    const auto area = getPanelArea();
+    const auto area = canvasLayout->getPanelArea();
 
     // A window larger than the area is left where the user put it
     if (child->getWidth() > area.getWidth() || child->getHeight() > area.getHeight())
@@ -94,75 +94,10 @@ void PianoRollEditor::childBoundsChanged (juce::Component* child)
 }
 
 //==============================================================================
-juce::Rectangle<int> PianoRollEditor::getPanelArea() const
-{
-    const int sideColumn = (int) std::ceil (sideColumnWidth);
-    int width = getWidth() - sideColumn;
-    int height = getHeight() - viewport.getHeaderHeight();
-
-    if (width < 2)
-        width = 1;
-
-    if (height < 2)
-        height = 1;
-
-    return { 0, viewport.getHeaderHeight(), width, height };
-}
-
 void PianoRollEditor::computeHeaderHeight()
 {
     headerBands.compute ((int) navBarFullHeight, 1.0f, navControls->navDockOpen);
     viewport.setHeaderHeight (headerBands.getTotalHeight());
-}
-
-//==============================================================================
-namespace
-{
-/** A rectangle with negative sizes taken as empty, clipped to the component. */
-juce::Rectangle<int> clippedBand (juce::Rectangle<int> bounds, int x, int y, int w, int h) noexcept
-{
-    return juce::Rectangle<int> (x, y, std::max (0, w), std::max (0, h)).getIntersection (bounds);
-}
-} // namespace
-
-juce::Rectangle<int> PianoRollEditor::getHeaderBounds() const noexcept
-{
-    return clippedBand (getLocalBounds(), 0, 0, getWidth(), viewport.getHeaderHeight());
-}
-
-juce::Rectangle<int> PianoRollEditor::getTopBandBounds() const noexcept
-{
-    return clippedBand (getLocalBounds(), 0, 0, getWidth(), headerBands.getRulerHeight());
-}
-
-juce::Rectangle<int> PianoRollEditor::getNavBarBounds() const noexcept
-{
-    return clippedBand (getLocalBounds(), 0, headerBands.getRulerHeight(), getWidth(), headerBands.getNavBarHeight());
-}
-
-juce::Rectangle<int> PianoRollEditor::getRulerBounds() const noexcept
-{
-    return clippedBand (getLocalBounds(), 0, headerBands.getRulerHeight() + headerBands.getNavBarHeight(), getWidth(),
-                        headerBands.getStripHeight());
-}
-
-juce::Rectangle<int> PianoRollEditor::getKeyColumnBounds() const noexcept
-{
-    const auto noteArea = viewport.getNoteArea();
-    return clippedBand (getLocalBounds(), 0, viewport.getHeaderHeight(), viewport.getKeyWidth(),
-                        (int) noteArea.getHeight());
-}
-
-juce::Rectangle<int> PianoRollEditor::getLanesAreaBounds() const noexcept
-{
-    const int top = std::max (viewport.getHeaderHeight(), (int) viewport.getNoteArea().getBottom());
-    return clippedBand (getLocalBounds(), 0, top, getWidth(), getHeight() - viewport.getBottomBarHeight() - top);
-}
-
-juce::Rectangle<int> PianoRollEditor::getBottomBarBounds() const noexcept
-{
-    const int top = std::max (viewport.getHeaderHeight(), getHeight() - viewport.getBottomBarHeight());
-    return clippedBand (getLocalBounds(), 0, top, getWidth(), getHeight() - top);
 }
 
 } // namespace velmora::ui

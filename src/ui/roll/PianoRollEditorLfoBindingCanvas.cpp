@@ -3,6 +3,7 @@
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/tools/LFODialog.h"
 
 #include "ui/UiNamespace.h"
@@ -31,7 +32,7 @@ public:
                                                                window.scaledHeight()));
     }
 
-    void lfoCloseWindow (std::unique_ptr<LFODialog>& slot) override { roll.closeToolWindow (slot); }
+    void lfoCloseWindow (std::unique_ptr<LFODialog>& slot) override { closeToolWindowOf (roll, slot); }
     void lfoTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }
 
 private:

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteLayer.h"
@@ -20,41 +21,53 @@ public:
     {
     }
 
-    bool lfoRailBelow (const NoteData& note, int lfo) const override { return roll.isLfoRailBelow (note, lfo); }
+    bool lfoRailBelow (const NoteData& note, int lfo) const override
+    {
+        return roll.getHitTest().isLfoRailBelow (note, lfo);
+    }
 
     bool lfoRail (const RollViewport& view, const NoteData& note, int lfo, float& x0, float& x1,
                   float& y) const override
     {
-        return roll.lfoRail (view, note, lfo, x0, x1, y);
+        return roll.getHitTest().lfoRail (view, note, lfo, x0, x1, y);
     }
 
     bool lfoRailPeak (const RollViewport& view, const NoteData& note, int lfo, float& x, float& y,
                       double& t) const override
     {
-        return roll.lfoRailPeak (view, note, lfo, x, y, t);
+        return roll.getHitTest().lfoRailPeak (view, note, lfo, x, y, t);
     }
 
     bool lfoDepthHandle (const RollViewport& view, const NoteData& note, int lfo, float& x, float& top,
                          float& bottom) const override
     {
-        return roll.lfoDepthHandle (view, note, lfo, x, top, bottom);
+        return roll.getHitTest().lfoDepthHandle (view, note, lfo, x, top, bottom);
     }
 
     float lfoBandEdgeY (const RollViewport& view, const NoteData& note, int lfo, float x) const override
     {
-        return roll.lfoBandEdgeY (view, note, lfo, x);
+        return roll.getHitTest().lfoBandEdgeY (view, note, lfo, x);
     }
 
-    bool lfoHighlighted (const NoteData& note, int lfo) const override { return roll.isLfoHighlighted (note, lfo); }
-    std::pair<int, int> lfoActiveAt (float x, float y) const override { return roll.activePitchLfoAt (x, y); }
+    bool lfoHighlighted (const NoteData& note, int lfo) const override
+    {
+        return roll.getHitTest().isLfoHighlighted (note, lfo);
+    }
+    std::pair<int, int> lfoActiveAt (float x, float y) const override
+    {
+        return roll.getHitTest().activePitchLfoAt (x, y);
+    }
 
     int lfoPitchPointAt (const RollViewport& view, int noteId, float x, float y, bool& isInHandle) const override
     {
-        return roll.pitchPointAt (view, noteId, x, y, isInHandle);
+        return roll.getHitTest().pitchPointAt (view, noteId, x, y, isInHandle);
     }
 
-    std::pair<int, int> lfoPitchPointHit (float x, float y) const override { return roll.pitchPointHit (x, y); }
-    int lfoEndBadgeAt (float x, float y) const override { return roll.endBadgeAt (x, y); }
+    std::pair<int, int> lfoPitchPointHit (float x, float y) const override
+    {
+        return roll.getHitTest().pitchPointHit (x, y);
+    }
+    int lfoEndBadgeAt (float x, float y) const override { return roll.getHitTest().endBadgeAt (x, y); }
 
     juce::Rectangle<int> lfoCanvasBounds() const override { return roll.getLocalBounds(); }
     juce::Point<int> lfoPointerPosition() const override { return roll.getMouseXYRelative(); }

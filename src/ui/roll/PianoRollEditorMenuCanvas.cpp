@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollPitchLfoBinding.h"
@@ -33,7 +34,7 @@ public:
 
     bool menuNoteContains (const NoteData& note, juce::Point<float> position) const override
     {
-        return roll.noteContains (roll.getViewport(), note, position.x, position.y, false);
+        return roll.getHitTest().noteContains (roll.getViewport(), note, position.x, position.y, false);
     }
 
     RollFollow& menuFollow() noexcept override { return roll.getFollow(); }

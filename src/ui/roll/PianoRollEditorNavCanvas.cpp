@@ -1,5 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollNavControls.h"
+#include "ui/roll/RollScrollLimits.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include "ui/UiNamespace.h"
@@ -20,13 +22,13 @@ public:
     }
 
     bool navBarVisible() const override { return roll.getHeaderBands().isNavBarVisible(); }
-    juce::Rectangle<float> navBarBounds() const override { return roll.getNavBarBounds().toFloat(); }
+    juce::Rectangle<float> navBarBounds() const override { return roll.getLayout().getNavBarBounds().toFloat(); }
     void navDockToggled() override { roll.computeHeaderHeight(); }
     double navSongEndBeat() const override { return roll.computeContentEndBeat(); }
 
     float navClampScrollBeat (float beat) const override
     {
-        return roll.clampHorizontalScroll (beat, roll.getMaxHorizontalScroll());
+        return clampHorizontalScroll (roll.getViewport(), beat, roll.getMaxHorizontalScroll());
     }
 
     bool navFollowsPlayhead() const override { return roll.isViewFollowingPlayhead(); }

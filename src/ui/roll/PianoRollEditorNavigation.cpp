@@ -33,7 +33,7 @@ double PianoRollEditor::computeContentEndBeat() const
     if (hasSongLength && songLengthBeats > 0.0)
         end = std::max (end, songLengthBeats);
 
-    const double bar = std::max (1.0e-6, getBeatsPerBar());
+    const double bar = std::max (1.0e-6, snapping.getBeatsPerBar());
     return std::max (bar, std::ceil (end / bar - 1.0e-9) * bar);
 }
 

@@ -1,7 +1,9 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPitchSnapping.h"
+#include "ui/roll/RollScrollLimits.h"
 #include "ui/roll/RollTuningCommands.h"
 
 #include "ui/UiNamespace.h"
@@ -38,7 +40,10 @@ public:
         return roll.getPitchSnapping().edoTransposedPitch (note, steps);
     }
 
-    std::pair<int, int> dragPitchPointAt (float x, float y) const override { return roll.pitchPointHit (x, y); }
+    std::pair<int, int> dragPitchPointAt (float x, float y) const override
+    {
+        return roll.getHitTest().pitchPointHit (x, y);
+    }
 
     void dragAutoScrollAtEdges (float x, float y, bool horizontalOnly) override
     {
@@ -52,7 +57,7 @@ public:
 
     float dragClampHorizontalScroll (float beat, float maxScroll) const override
     {
-        return roll.clampHorizontalScroll (beat, maxScroll);
+        return clampHorizontalScroll (roll.getViewport(), beat, maxScroll);
     }
 
     void dragScrollViewTo (float beat, float row) override

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExpressionTool.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollPointHold.h"
 
@@ -51,7 +52,7 @@ public:
     bool noteLayerEndGrip (const NoteData& note, juce::Rectangle<float>& box,
                            juce::Rectangle<float>& hitBox) const override
     {
-        return roll.curveEndBadgeRect (roll.getViewport(), note, box, hitBox);
+        return roll.getHitTest().curveEndBadgeRect (roll.getViewport(), note, box, hitBox);
     }
 
     const std::vector<NoteData>* noteLayerOldPositions() const override

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollScrollLimits.h"
 
 #include "engine/settings/AppSettings.h"
 
@@ -120,7 +121,7 @@ void PianoRollEditor::updateScrollForFrame()
         return;
     }
 
-    viewport.setScrollBeat (clampHorizontalScroll (viewport.getScrollBeat(), maxScroll));
+    viewport.setScrollBeat (clampHorizontalScroll (viewport, viewport.getScrollBeat(), maxScroll));
 }
 
 } // namespace velmora::ui

@@ -1,4 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollPanelHover.h"
 
 #include "ui/UiNamespace.h"
@@ -17,9 +19,9 @@ public:
     {
     }
 
-    juce::Rectangle<float> hoverLaneRulerBounds() const override { return roll.getLaneRulerBounds(); }
+    juce::Rectangle<float> hoverLaneRulerBounds() const override { return roll.getLayout().getLaneRulerBounds(); }
     juce::Rectangle<float> hoverPanelBodyBounds() const override { return roll.getExpressionPanelBounds(); }
-    int hoverVelocityStemAt (float x, float y) const override { return roll.velocityStemAt (x, y); }
+    int hoverVelocityStemAt (float x, float y) const override { return roll.getHitTest().velocityStemAt (x, y); }
 
 private:
     PianoRollEditor& roll;

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollToolWindows.h"
 
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -58,7 +59,7 @@ void PianoRollEditor::endTransientEdits()
 
     // Every tool window and overlay but the tutorial's goes, with a text prompt still open
     toolWindows.closeAllButTutorial();
-    closeToolWindow (confirmDialog);
+    closeToolWindowOf (*this, confirmDialog);
 
     // The selection and what the pointer marks are ids of the old store's notes
     selection.clearNotes();

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNotePainter.h"
 
@@ -59,9 +60,9 @@ juce::RectangleList<int> PianoRollEditor::advancePlayhead (double beat)
     if (frame.playing)
     {
         if (headerBands.isNavBarVisible())
-            frame.navBar = getNavBarBounds();
+            frame.navBar = getLayout().getNavBarBounds();
 
-        frame.keyColumn = getKeyColumnBounds();
+        frame.keyColumn = getLayout().getKeyColumnBounds();
         frame.soundingSignature = soundingPitchesSignature();
     }
 

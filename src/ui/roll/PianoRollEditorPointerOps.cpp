@@ -129,7 +129,7 @@ bool PianoRollEditor::runTimeSignatureCommand (int commandId)
             if (nowOn && packed != 0)
             {
                 const auto sig = unpackTimeSignature (packed);
-                setTimeSignature (sig.numerator, sig.denominator);
+                snapping.setTimeSignature (sig.numerator, sig.denominator);
             }
         }
 
@@ -141,7 +141,7 @@ bool PianoRollEditor::runTimeSignatureCommand (int commandId)
         return false;
 
     const auto meter = gridmenu::meters[commandId - 701];
-    setTimeSignature (meter.numerator, meter.denominator);
+    snapping.setTimeSignature (meter.numerator, meter.denominator);
     return true;
 }
 

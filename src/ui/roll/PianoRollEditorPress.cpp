@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasPresses.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollNavControls.h"
@@ -106,7 +107,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    gesture.press().noteId = y >= area.getY() ? noteIndexAt (x, y) : -1;
+    gesture.press().noteId = y >= area.getY() ? getHitTest().noteIndexAt (x, y) : -1;
     gesture.press().onOtherNote = gesture.press().noteId >= 0 && ! selection.isNoteSelected (gesture.press().noteId);
 
     if (const auto* primary = document.findWorkingNote (selection.getPrimaryId()))

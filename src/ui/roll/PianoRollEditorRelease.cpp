@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteReleases.h"
@@ -107,7 +108,7 @@ void PianoRollEditor::selectNotesInRect (juce::Point<float> cornerA, juce::Point
 
     for (const auto& note : document.notes)
     {
-        if (note.ghosted || isNoteHiddenAttached (note))
+        if (note.ghosted || getHitTest().isNoteHiddenAttached (note))
             continue;
 
         const juce::Rectangle<float> body { viewport.beatToX (note.start), viewport.pitchToY (note.pitch + note.micro),

@@ -2,6 +2,7 @@
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasPresses.h"
+#include "ui/roll/RollHitTest.h"
 
 #include <cmath>
 
@@ -47,7 +48,7 @@ int PianoRollEditor::noteStartEdgeAt (float x, float y) const
         return std::abs (y - centre) <= rowHeight * 0.5f;
     };
 
-    const auto near = notesNear (x, 6.0f);
+    const auto near = getHitTest().notesNear (x, 6.0f);
 
     for (int pass = 0; pass < 2; ++pass)
         for (const int index : near)
@@ -55,7 +56,8 @@ int PianoRollEditor::noteStartEdgeAt (float x, float y) const
             const auto& note = document.notes[(size_t) index];
             const bool selected = note.id == selection.getPrimaryId() || selection.containsNote (note.id);
 
-            if (selected == (pass == 0) && ! note.ghosted && ! isNoteHiddenAttached (note) && matches (note))
+            if (selected == (pass == 0) && ! note.ghosted && ! getHitTest().isNoteHiddenAttached (note)
+                && matches (note))
                 return note.id;
         }
 

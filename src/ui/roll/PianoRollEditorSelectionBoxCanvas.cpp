@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollSelectionBoxes.h"
@@ -38,7 +39,7 @@ public:
     bool boxCurveEndBadgeRect (const NoteData& note, juce::Rectangle<float>& badge,
                                juce::Rectangle<float>& hitRect) const override
     {
-        return roll.curveEndBadgeRect (roll.getViewport(), note, badge, hitRect);
+        return roll.getHitTest().curveEndBadgeRect (roll.getViewport(), note, badge, hitRect);
     }
 
     void boxArmBlockMove (int pressedId, float x, float y, bool duplicate) override

@@ -1,7 +1,9 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLaneTabMenus.h"
 #include "ui/roll/RollMenuCanvas.h"
@@ -68,8 +70,8 @@ public:
     }
 
     juce::Rectangle<float> getExpressionPanelBounds() const override { return roll.getExpressionPanelBounds(); }
-    juce::Rectangle<float> getLaneRulerBounds() const override { return roll.getLaneRulerBounds(); }
-    int velocityStemAt (float x, float y) const override { return roll.velocityStemAt (x, y); }
+    juce::Rectangle<float> getLaneRulerBounds() const override { return roll.getLayout().getLaneRulerBounds(); }
+    int velocityStemAt (float x, float y) const override { return roll.getHitTest().velocityStemAt (x, y); }
     void setExpressionPanelOpen (bool open) override { roll.setExpressionPanelOpen (open); }
     void setDockHeight (int height) override { roll.getViewport().setDockHeight (height); }
     bool requestExpressionLane (int target) override { return roll.getExpressionTool().requestExpressionLane (target); }

@@ -29,7 +29,7 @@ RollSpaceFacts transportFacts (const PianoRollEditor& roll, const RollHost* host
     f.spaceGoesToDaw = roll.getHeaderStripPresses().spaceDrivesHost;
     f.triggerPlayback = roll.triggerMode != 0;
     f.countInActive = roll.countIn.active;
-    f.countInWanted = roll.getCurrentTool() == RollTool::perform
+    f.countInWanted = roll.getToolState().currentTool == RollTool::perform
                       || (host != nullptr && host->isRecordArmed() && getAppSettings().getBool ("recordCountIn"));
     return f;
 }

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
 
@@ -26,7 +27,7 @@ std::unique_ptr<RollTuningCommandsCanvas> PianoRollEditor::makeTuningCommandsCan
         void offerConform (const juce::String& headline, const juce::String& message,
                            std::function<void()> onConform) override
         {
-            roll.closeToolWindow (roll.confirmDialog);
+            closeToolWindowOf (roll, roll.confirmDialog);
             roll.confirmDialog =
                 std::make_unique<ConfirmDialog> (headline, message, "Conform notes", false, "Don't conform");
 
@@ -41,7 +42,7 @@ std::unique_ptr<RollTuningCommandsCanvas> PianoRollEditor::makeTuningCommandsCan
                     onConform();
 
                 if (safe->confirmDialog.get() == dialog)
-                    safe->closeToolWindow (safe->confirmDialog);
+                    closeToolWindowOf (*safe, safe->confirmDialog);
 
                 safe->repaint();
             };

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
 
@@ -32,11 +33,8 @@ public:
     juce::String tuningEdoRootName() const override { return roll.formatEdoRootName(); }
     juce::String tuningRatioRowLabel (double pitch) const override { return roll.formatRatioRowLabel (pitch); }
 
-    void tuningApplyRatioEdits (const std::vector<jilink::Edit>& edits) override
-    {
-        roll.getTuningCommands().applyRatioEdits (edits);
-    }
-    void tuningCloseCard (std::unique_ptr<TuneFromPanel>& card) override { roll.closeToolWindow (card); }
+    void tuningApplyRatioEdits (const std::vector<jilink::Edit>& edits) override { roll.getTuningCommands().applyRatioEdits (edits); }
+    void tuningCloseCard (std::unique_ptr<TuneFromPanel>& card) override { closeToolWindowOf (roll, card); }
 
 private:
     PianoRollEditor& roll;

@@ -1,8 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
-
-#include "engine/settings/AppSettings.h"
-#include "model/notes/TimeSignature.h"
-#include "processor/plugin/RollHost.h"
+#include "ui/roll/RollScrollLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,86 +53,25 @@ void PianoRollEditor::setView (float x, float y, float zx, float zy)
     viewport.setScrollRow (wanted < lo ? lo : std::min (hi, wanted));
 
     const float maxX = contentEnd - contentEnd / viewport.getZoomX();
-    const float margin = getHorizontalScrollMargin();
+    const float margin = horizontalScrollMargin (viewport);
     const float wantedX = std::isfinite (x) ? x : 0.0f;
 
     viewport.setScrollBeat (wantedX < -margin ? -margin : std::min (std::max ({ maxX, 0.0f, -margin }), wantedX));
 }
 
-float PianoRollEditor::getHorizontalScrollMargin() const
-{
-    if (! getAppSettings().getBool ("viewBeforeBarOne"))
-        return 0.0f;
-
-    return (float) viewport.getTimelineBeats() / viewport.getZoomX() * 0.25f;
-}
-
-float PianoRollEditor::clampHorizontalScroll (float x, float maxScroll) const
-{
-    const float margin = getHorizontalScrollMargin();
-    return x < -margin ? -margin : std::min (x, std::max (maxScroll, -margin));
-}
-
 //==============================================================================
-void PianoRollEditor::setKeyAndScale (bool highlight, int root, int mode, bool flats)
-{
-    keyScale.setKeyAndScale (highlight, root, mode, flats);
-    repaint();
-}
-
-void PianoRollEditor::setScaleFold (bool on)
-{
-    keyScale.setFolded (on);
-    repaint();
-}
-
-//==============================================================================
-void PianoRollEditor::setTimeSignature (int numerator, int denominator) noexcept
-{
-    snapping.setTimeSignature (numerator, denominator);
-}
-
-bool PianoRollEditor::setMeter (int numerator, int denominator)
-{
-    if (! isValidTimeSignature (numerator, denominator))
-        return false;
-
-    if (numerator == snapping.getTimeSigNumerator() && denominator == snapping.getTimeSigDenominator())
-        return true;
-
-    if (rollHost == nullptr)
-        return false;
-
-    if (playback.isRunning())
-    {
-        showStatusMessage ("Time signature applies when playback stops.", 4000);
-        return false;
-    }
-
-    if (! rollHost->setTimeSignature (numerator, denominator))
-        return false;
-
-    setTimeSignature (numerator, denominator);
-    repaint();
-    return true;
-}
-
 void PianoRollEditor::setSongLength (bool isSet, double beats) noexcept
 {
     hasSongLength = isSet;
     songLengthBeats = beats;
 }
 
-double PianoRollEditor::getBeatsPerBar() const noexcept { return snapping.getBeatsPerBar(); }
-
-double PianoRollEditor::getBeatUnitLength() const noexcept { return snapping.getBeatUnitLength(); }
-
 double PianoRollEditor::getSongLengthBeats() const noexcept
 {
     if (hasSongLength && songLengthBeats > 0.0)
         return songLengthBeats;
 
-    const double bar = getBeatsPerBar();
+    const double bar = snapping.getBeatsPerBar();
 
     if (document.notes.empty())
         return bar * 4.0;

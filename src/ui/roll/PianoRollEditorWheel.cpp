@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollScrollLimits.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include "engine/settings/AppSettings.h"
@@ -54,7 +55,7 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
         }
         else
         {
-            viewport.setScrollBeat (clampHorizontalScroll (wanted, limit));
+            viewport.setScrollBeat (clampHorizontalScroll (viewport, wanted, limit));
         }
     };
 

@@ -4,6 +4,7 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollNoteGeometry.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
 
@@ -80,8 +81,7 @@ int RollBaseNotes::baseLineNoteAt (float x, float y) const
         if (n.ghosted || n.pitchPoints.empty())
             continue;
 
-        const float nx = PianoRollEditor::noteScreenX (ctx.viewport, n),
-                    nw = PianoRollEditor::noteScreenWidth (ctx.viewport, n);
+        const float nx = noteScreenX (ctx.viewport, n), nw = noteScreenWidth (ctx.viewport, n);
         const float firstX = nx + (float) n.pitchPoints.front().t * nw;
 
         if (x < firstX || x > nx + nw)
@@ -89,7 +89,7 @@ int RollBaseNotes::baseLineNoteAt (float x, float y) const
 
         const float m = ctx.viewport.pitchToY (n.exactPitch()) + rowHeight / 2.0f;
         const double u = std::clamp ((double) ((x - nx) / std::max (nw, 1.0f)), 0.0, 1.0);
-        const float h = PianoRollEditor::pitchOffsetHeight (ctx.viewport, n, evalPitchCurve (n.pitchPoints, u));
+        const float h = pitchOffsetHeight (ctx.viewport, n, evalPitchCurve (n.pitchPoints, u));
 
         if (std::abs (y - m) <= band && std::abs (h) >= rowHeight / 2.0f + 2.0f)
             return n.id;

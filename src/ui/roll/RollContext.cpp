@@ -1,7 +1,10 @@
 #include "ui/roll/RollContext.h"
 
+#include "model/notes/TimeSignature.h"
 #include "processor/plugin/RollHost.h"
+#include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollViewport.h"
 
@@ -29,6 +32,31 @@ double RollContext::getGridStepBeats() const
 double RollContext::snapBeatToGrid (double beat) const
 {
     return snapping.snapToGrid (beat, viewport.getPixelsPerBeat(), snapping.getBeatsPerBar());
+}
+
+bool RollContext::setMeter (int numerator, int denominator) const
+{
+    if (! isValidTimeSignature (numerator, denominator))
+        return false;
+
+    if (numerator == snapping.getTimeSigNumerator() && denominator == snapping.getTimeSigDenominator())
+        return true;
+
+    if (rollHost == nullptr)
+        return false;
+
+    if (playback.isRunning())
+    {
+        services.showStatusMessage ("Time signature applies when playback stops.", 4000);
+        return false;
+    }
+
+    if (! rollHost->setTimeSignature (numerator, denominator))
+        return false;
+
+    snapping.setTimeSignature (numerator, denominator);
+    services.repaintCanvas();
+    return true;
 }
 
 void RollContext::setGroove (const GrooveSettings& settings) const

@@ -66,6 +66,11 @@ struct RollContext
     /** Sets the grid groove, and the store's groove values with it. */
     void setGroove (const GrooveSettings& settings) const;
 
+    /** Sets the meter the processor and the roll use (1..32 over 1, 2, 4, 8, 16 or 32) and repaints; false without
+        a processor or while playing ("Time signature applies when playback stops.").
+    */
+    bool setMeter (int numerator, int denominator) const;
+
     /** Pitch-wheel units per semitone of the MPE output's bend range (48 semitones without a processor). */
     double getBendUnitsPerSemitone() const noexcept;
 };

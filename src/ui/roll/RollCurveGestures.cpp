@@ -9,6 +9,7 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollNoteGeometry.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollToolState.h"
 
@@ -358,9 +359,8 @@ std::pair<int, int> RollCurveGestures::pitchLfoRegionAt (float x, float y) const
 
     for (const auto& n : ctx.document.notes)
     {
-        const float nx = PianoRollEditor::noteScreenX (ctx.viewport, n),
-                    nw = PianoRollEditor::noteScreenWidth (ctx.viewport, n);
-        const float centre = PianoRollEditor::noteRowCentreY (ctx.viewport, n);
+        const float nx = noteScreenX (ctx.viewport, n), nw = noteScreenWidth (ctx.viewport, n);
+        const float centre = noteRowCentreY (ctx.viewport, n);
 
         for (int i = 0; i < (int) n.lfos.size(); ++i)
         {
@@ -372,8 +372,8 @@ std::pair<int, int> RollCurveGestures::pitchLfoRegionAt (float x, float y) const
 
             // The flat region the LFO spans: its mid value, plus and minus its depth
             const double middle = (lfo.p0 + lfo.p1) * 0.5;
-            const float a = centre + PianoRollEditor::pitchOffsetHeight (ctx.viewport, n, middle - lfo.depth);
-            const float b = centre + PianoRollEditor::pitchOffsetHeight (ctx.viewport, n, middle + lfo.depth);
+            const float a = centre + pitchOffsetHeight (ctx.viewport, n, middle - lfo.depth);
+            const float b = centre + pitchOffsetHeight (ctx.viewport, n, middle + lfo.depth);
 
             if (y >= std::min (a, b) - regionReach && y <= std::max (a, b) + regionReach)
                 return { n.id, i };

@@ -7,6 +7,7 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollNoteGeometry.h"
 #include "ui/roll/RollViewport.h"
 
 #include <algorithm>
@@ -164,12 +165,12 @@ void RollCurveGestures::dragPitchHandle (const juce::MouseEvent& e)
     if (note == nullptr || handle.index < 0 || handle.index >= (int) note->pitchPoints.size())
         return;
 
-    const float w = PianoRollEditor::noteScreenWidth (ctx.viewport, *note);
+    const float w = noteScreenWidth (ctx.viewport, *note);
 
     if (! (w > 0.0f))
         return;
 
-    const auto pos = PianoRollEditor::pitchPointScreenPos (ctx.viewport, *note, handle.index, false);
+    const auto pos = pitchPointScreenPos (ctx.viewport, *note, handle.index, false);
     float dx = x - pos.x, dy = y - pos.y;
 
     if (e.mods.isShiftDown())

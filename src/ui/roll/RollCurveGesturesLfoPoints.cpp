@@ -8,6 +8,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollNoteGeometry.h"
 #include "ui/roll/RollViewport.h"
 
 #include <algorithm>
@@ -45,11 +46,9 @@ bool RollCurveGestures::lfoPointPosition (const RollViewport& view, const NoteDa
     const double curveT = l.t0 + (l.t1 - l.t0) * t;
     const double sign = canvas.curveLfoRailBelow (note, lfo) ? -1.0 : 1.0;
     const double curve = evalPitchCurve (note.pitchPoints, curveT);
-    const float centre = PianoRollEditor::noteRowCentreY (view, note);
-    pos = { PianoRollEditor::noteScreenX (view, note) + (float) curveT * PianoRollEditor::noteScreenWidth (view, note),
-            centre
-                + PianoRollEditor::pitchOffsetHeight (view, note,
-                                                      sign * l.depth * std::clamp (p.value, 0.0, 1.0) + curve) };
+    const float centre = noteRowCentreY (view, note);
+    pos = { noteScreenX (view, note) + (float) curveT * noteScreenWidth (view, note),
+            centre + pitchOffsetHeight (view, note, sign * l.depth * std::clamp (p.value, 0.0, 1.0) + curve) };
 
     // The band may have been moved off its rail; the point moves with it
     float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
@@ -57,8 +56,7 @@ bool RollCurveGestures::lfoPointPosition (const RollViewport& view, const NoteDa
     if (canvas.curveLfoRail (view, note, lfo, x0, x1, railY) && x1 - x0 > 0.001f)
     {
         const double envelope = std::clamp (evalLaneCurve (l.depthEnv, t), 0.0, 1.0);
-        const float rawEdge =
-            centre + PianoRollEditor::pitchOffsetHeight (view, note, sign * l.depth * envelope + curve);
+        const float rawEdge = centre + pitchOffsetHeight (view, note, sign * l.depth * envelope + curve);
         pos.y += canvas.curveLfoBandEdgeY (view, note, lfo, pos.x) - rawEdge;
     }
 
@@ -146,7 +144,7 @@ bool RollCurveGestures::dragLfoDepthHandle (const NoteData& note, int lfo, juce:
     const auto& l = note.lfos[(size_t) lfo];
     const int j = gesture.lfoPointDrag().point;
     const int n = (int) l.depthEnv.size();
-    const float w = PianoRollEditor::noteScreenWidth (ctx.viewport, note) * (float) (l.t1 - l.t0);
+    const float w = noteScreenWidth (ctx.viewport, note) * (float) (l.t1 - l.t0);
     juce::Point<float> at;
 
     if (j < 0 || j >= n || ! (w > 1.0f) || ! (l.depth > 1.0e-6) || ! lfoPointPosition (ctx.viewport, note, lfo, j, at))
@@ -204,7 +202,7 @@ bool RollCurveGestures::dragLfoDepthPoint (const NoteData& note, int lfo, const 
     const auto& l = note.lfos[(size_t) lfo];
     const int j = gesture.lfoPointDrag().point;
     const int n = (int) l.depthEnv.size();
-    const float noteWidth = PianoRollEditor::noteScreenWidth (ctx.viewport, note);
+    const float noteWidth = noteScreenWidth (ctx.viewport, note);
     const float w = noteWidth * (float) (l.t1 - l.t0);
 
     if (j < 0 || j >= n || ! (w > 1.0f) || ! (l.depth > 1.0e-6))
@@ -219,7 +217,7 @@ bool RollCurveGestures::dragLfoDepthPoint (const NoteData& note, int lfo, const 
         p.t = 1.0;
     else
     {
-        double f = (e.position.x - PianoRollEditor::noteScreenX (ctx.viewport, note)) / noteWidth;
+        double f = (e.position.x - noteScreenX (ctx.viewport, note)) / noteWidth;
         const bool moved = e.position.getDistanceFrom (gesture.lfoPointDrag().pressPos) > pointSnapStartPx;
 
         if (note.length > 0.0 && moved && ! e.mods.isAltDown() && ! e.mods.isCtrlDown())
@@ -235,7 +233,7 @@ bool RollCurveGestures::dragLfoDepthPoint (const NoteData& note, int lfo, const 
     }
 
     const double base = evalPitchCurve (note.pitchPoints, l.t0 + (l.t1 - l.t0) * p.t);
-    const float centre = PianoRollEditor::noteRowCentreY (ctx.viewport, note);
+    const float centre = noteRowCentreY (ctx.viewport, note);
     const double o = ctx.viewport.heightToPitchSpan (note.exactPitch(), e.position.y - centre);
     const double direction = canvas.curveLfoRailBelow (note, lfo) ? -1.0 : 1.0;
     const double raw = direction * (o - base) / l.depth;

@@ -164,15 +164,17 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
 
     if (rollHost != nullptr)
     {
-        const auto unit = roll.getBeatUnitLength();
-        context->setProperty ("meter", makeObject ({ { "num", (int) std::lround (roll.getBeatsPerBar() / unit) },
-                                                     { "den", (int) std::lround (4.0 / unit) } }));
+        const auto unit = roll.getSnapping().getBeatUnitLength();
+        context->setProperty ("meter",
+                              makeObject ({ { "num", (int) std::lround (roll.getSnapping().getBeatsPerBar() / unit) },
+                                            { "den", (int) std::lround (4.0 / unit) } }));
     }
 
     const int divisions = roll.getContext().getGridDivisionsPerBeat();
-    context->setProperty ("grid", makeObject ({ { "step", divisions < 1 ? roll.getBeatsPerBar() : 1.0 / divisions },
-                                                { "snap", roll.getSnapping().isTimeSnapEnabled() },
-                                                { "triplet", roll.getSnapping().isTripletGrid() } }));
+    context->setProperty (
+        "grid", makeObject ({ { "step", divisions < 1 ? roll.getSnapping().getBeatsPerBar() : 1.0 / divisions },
+                              { "snap", roll.getSnapping().isTimeSnapEnabled() },
+                              { "triplet", roll.getSnapping().isTripletGrid() } }));
     context->setProperty ("scale", scaleToScript (keyScale));
 
     const int edo = keyScale.getEdoDivisions();

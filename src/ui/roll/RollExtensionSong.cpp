@@ -287,7 +287,7 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
             && denominator != 32)
             denominator = 4;
 
-        if (roll.setMeter (numerator, denominator))
+        if (roll.getContext().setMeter (numerator, denominator))
             changed.add (juce::String (numerator) + "/" + juce::String (denominator));
         else
             refused.add ("meter (not while playing)");
@@ -375,7 +375,8 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
         }
 
         const bool on = extensions::scriptHasKey (value, "on") ? (bool) value["on"] : true;
-        roll.setKeyAndScale (on, root, index, keyScale.getFlatsChoice());
+        roll.getKeyScale().setKeyAndScale (on, root, index, keyScale.getFlatsChoice());
+        roll.repaint();
         keyScale.setKeyChosen (true);
         changed.add ("key");
     }

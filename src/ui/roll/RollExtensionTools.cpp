@@ -6,6 +6,7 @@
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollToolWindows.h"
 
@@ -50,7 +51,7 @@ juce::var eventOfType (const char* type)
 */
 void placeAtOpening (const PianoRollEditor& roll, ExtensionPanel& panel)
 {
-    const auto area = roll.getPanelArea();
+    const auto area = roll.getLayout().getPanelArea();
     const int maxHeight = juce::jmax (0, area.getHeight() - 16);
     const int height = juce::jmin (panel.getContentHeight() + 136, maxHeight);
     const int x = juce::jmax (8, juce::jmax (0, area.getWidth() - 16) - panel.getPanelWidth() - 10);
@@ -60,7 +61,7 @@ void placeAtOpening (const PianoRollEditor& roll, ExtensionPanel& panel)
 
 void placeForHeight (const PianoRollEditor& roll, ExtensionPanel& panel, int wanted)
 {
-    const auto area = roll.getPanelArea();
+    const auto area = roll.getLayout().getPanelArea();
     const int maxHeight = juce::jmax (0, area.getHeight() - 16);
     const int height = juce::jmin (wanted, maxHeight);
     const int y = juce::jmax (area.getY() + 8, juce::jmin (area.getY() + 8 + maxHeight - height, panel.getY()));

@@ -6,6 +6,7 @@
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollLaneRuler.h"
 #include "ui/roll/RollMenuState.h"
+#include "ui/roll/RollNoteGeometry.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
 
@@ -22,9 +23,8 @@ namespace
 double noteRulerT (const RollContext& ctx, const NoteData& note, float x, bool bypassSnap)
 {
     const auto& view = ctx.viewport;
-    const float width = PianoRollEditor::noteScreenWidth (view, note);
-    double t =
-        width > 0.0f ? std::clamp ((double) ((x - PianoRollEditor::noteScreenX (view, note)) / width), 0.0, 1.0) : 0.0;
+    const float width = noteScreenWidth (view, note);
+    double t = width > 0.0f ? std::clamp ((double) ((x - noteScreenX (view, note)) / width), 0.0, 1.0) : 0.0;
 
     if (! bypassSnap && note.length > 0.0)
         t = std::clamp ((ctx.snapBeat (note.start + t * note.length, false) - note.start) / note.length, 0.0, 1.0);

@@ -7,6 +7,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollNoteGeometry.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
@@ -37,15 +38,9 @@ struct NoteFrame
     const RollViewport& view;
     const NoteData& note;
 
-    float x (double t) const
-    {
-        return PianoRollEditor::noteScreenX (view, note) + (float) t * PianoRollEditor::noteScreenWidth (view, note);
-    }
+    float x (double t) const { return noteScreenX (view, note) + (float) t * noteScreenWidth (view, note); }
 
-    float y (double offset) const
-    {
-        return PianoRollEditor::noteRowCentreY (view, note) + PianoRollEditor::pitchOffsetHeight (view, note, offset);
-    }
+    float y (double offset) const { return noteRowCentreY (view, note) + pitchOffsetHeight (view, note, offset); }
 };
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollNoteGeometry.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/tools/LFODialog.h"
@@ -47,7 +48,7 @@ bool RollLfoOverlay::depthHandleEnd (const NoteData& note, int index, int point,
 
     const auto& lfo = note.lfos[(size_t) index];
     const auto& p = lfo.depthEnv[(size_t) point];
-    const float spanWidth = PianoRollEditor::noteScreenWidth (ctx.viewport, note) * (float) (lfo.t1 - lfo.t0);
+    const float spanWidth = noteScreenWidth (ctx.viewport, note) * (float) (lfo.t1 - lfo.t0);
     const float direction = canvas.lfoRailBelow (note, index) ? -1.0f : 1.0f;
     const double hx = side < 0 ? p.inX : p.outX, hy = side < 0 ? p.inY : p.outY;
     end = { at.x + (float) hx * spanWidth, at.y - direction * (float) (hy * lfo.depth) * ctx.viewport.getRowHeight() };
@@ -394,7 +395,7 @@ bool RollLfoOverlay::pressSpeedBox (const juce::MouseEvent& e, const NoteData& n
 
 bool RollLfoOverlay::pressBand (const juce::MouseEvent& e, const NoteData& note, int index, juce::Point<float> at)
 {
-    const float width = PianoRollEditor::noteScreenWidth (ctx.viewport, note);
+    const float width = noteScreenWidth (ctx.viewport, note);
 
     if (e.mods.isRightButtonDown() || width <= 1.0f
         || canvas.lfoActiveAt (at.x, at.y) != std::make_pair (note.id, index))
@@ -414,8 +415,8 @@ bool RollLfoOverlay::pressBand (const juce::MouseEvent& e, const NoteData& note,
     }
 
     // Alt or the middle button adds a depth point on the band where it is pressed
-    const double tRel = std::clamp ((double) (at.x - PianoRollEditor::noteScreenX (ctx.viewport, note)) / width,
-                                    lfo.t0 + 0.0001, lfo.t1 - 0.0001);
+    const double tRel =
+        std::clamp ((double) (at.x - noteScreenX (ctx.viewport, note)) / width, lfo.t0 + 0.0001, lfo.t1 - 0.0001);
     const double u = (tRel - lfo.t0) / std::max (1.0e-9, lfo.t1 - lfo.t0);
     auto points = lfo.depthEnv;
 
@@ -485,9 +486,9 @@ bool RollLfoOverlay::pressLfoWidgets (const juce::MouseEvent& e, float x, float 
 
         // A near miss of a depth point or of one of its handles does nothing
         const auto& points = note.lfos[(size_t) index].depthEnv;
-        const bool wide = PianoRollEditor::noteScreenWidth (ctx.viewport, note)
-                              * (float) (note.lfos[(size_t) index].t1 - note.lfos[(size_t) index].t0)
-                          > 1.0f;
+        const bool wide =
+            noteScreenWidth (ctx.viewport, note) * (float) (note.lfos[(size_t) index].t1 - note.lfos[(size_t) index].t0)
+            > 1.0f;
 
         for (int j = 0; j < (int) points.size(); ++j)
         {

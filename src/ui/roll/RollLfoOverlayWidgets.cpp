@@ -9,6 +9,7 @@
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollNoteGeometry.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
@@ -43,8 +44,7 @@ float bandTop (const RollViewport& view, const NoteData& note, const NoteLfo& lf
         const double t = lfo.t0 + (lfo.t1 - lfo.t0) * i / 48.0;
         const double env = lfo.depthEnv.empty() ? 1.0 : std::clamp (evalPitchCurve (lfo.depthEnv, i / 48.0), 0.0, 1.0);
         const double c = evalPitchCurve (note.pitchPoints, t);
-        top = std::min (top, PianoRollEditor::noteRowCentreY (view, note)
-                                 + PianoRollEditor::pitchOffsetHeight (view, note, c + env * lfo.depth));
+        top = std::min (top, noteRowCentreY (view, note) + pitchOffsetHeight (view, note, c + env * lfo.depth));
     }
 
     return top;
@@ -113,10 +113,8 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
     const float canvasLeft = (float) ctx.viewport.getKeyWidth(), width = (float) canvasWidth();
     const float areaTop = (float) ctx.viewport.getNoteArea().getY();
     const bool inverted = canvas.lfoRailBelow (note, index);
-    const float x0 = PianoRollEditor::noteScreenX (ctx.viewport, note)
-                     + (float) lfo.t0 * PianoRollEditor::noteScreenWidth (ctx.viewport, note);
-    const float x1 = PianoRollEditor::noteScreenX (ctx.viewport, note)
-                     + (float) lfo.t1 * PianoRollEditor::noteScreenWidth (ctx.viewport, note);
+    const float x0 = noteScreenX (ctx.viewport, note) + (float) lfo.t0 * noteScreenWidth (ctx.viewport, note);
+    const float x1 = noteScreenX (ctx.viewport, note) + (float) lfo.t1 * noteScreenWidth (ctx.viewport, note);
     const auto& span = gesture.lfoSpanDrag();
     const bool dragged = (span.noteId == note.id && span.index == index)
                          || (gesture.lfoCreateDrag().noteId == note.id && gesture.lfoCreateDrag().index == index);
@@ -531,7 +529,7 @@ void RollLfoOverlay::drawLfoDepthLine (juce::Graphics& g, const NoteData& note, 
 void RollLfoOverlay::drawLfoDepthPoints (juce::Graphics& g, const NoteData& note, int index)
 {
     const auto& lfo = note.lfos[(size_t) index];
-    const float spanWidth = PianoRollEditor::noteScreenWidth (ctx.viewport, note) * (float) (lfo.t1 - lfo.t0);
+    const float spanWidth = noteScreenWidth (ctx.viewport, note) * (float) (lfo.t1 - lfo.t0);
     const bool inverted = canvas.lfoRailBelow (note, index);
     const auto& drag = gesture.lfoPointDrag();
     const int last = (int) lfo.depthEnv.size() - 1;

@@ -11,6 +11,7 @@
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuState.h"
+#include "ui/roll/RollNoteGeometry.h"
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollSelectionMenu.h"
 #include "ui/roll/RollViewport.h"
@@ -164,8 +165,8 @@ void RollNoteMenu::gatherNoteMenu (int noteId, juce::Point<float> position, Note
 
     if (clicked != nullptr)
     {
-        const float x0 = PianoRollEditor::noteScreenX (view, *clicked);
-        const float w = PianoRollEditor::noteScreenWidth (view, *clicked);
+        const float x0 = noteScreenX (view, *clicked);
+        const float w = noteScreenWidth (view, *clicked);
         const double t = w > 0.0f ? juce::jlimit (0.0, 1.0, (double) ((position.x - x0) / w)) : 0.0;
         const auto& pts = clicked->pitchPoints;
 

@@ -203,13 +203,14 @@ TEST_F (EditorShell, OpensTheSavedPageAndWritesTheViewBackWhenClosed)
 
     EXPECT_EQ (editor->getCurrentPage(), Editor::Page::sound);
     EXPECT_FALSE (editor->getPianoRoll().isVisible());
-    EXPECT_FLOAT_EQ (editor->getPianoRoll().getViewScrollY(), 40.0f);
+    EXPECT_FLOAT_EQ (editor->getPianoRoll().getViewport().getScrollRow(), 40.0f);
     EXPECT_EQ (editor->getPianoRoll().getKeyScale().getRoot(), 5);
     EXPECT_TRUE (editor->getPianoRoll().getKeyScale().isHighlighted());
 
     // Changes made while the window is open reach the processor when it closes
-    editor->getPianoRoll().setKeyAndScale (true, 9, 1, true);
-    editor->getPianoRoll().setCurrentTool (RollTool::cut);
+    editor->getPianoRoll().getKeyScale().setKeyAndScale (true, 9, 1, true);
+    editor->getPianoRoll().repaint();
+    editor->getPianoRoll().getToolState().currentTool = RollTool::cut;
     editor->setEditorView (Editor::Page::pianoRoll);
     editor.reset();
 

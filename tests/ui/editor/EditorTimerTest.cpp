@@ -433,7 +433,7 @@ TEST_F (EditorTimer, TheStatusLineShowsTheRollsMessageUntilItExpires)
 TEST_F (EditorTimer, ARefusalIsPaintedInTheCollapsedExpressionRowWithoutAnyAnchorSetByHand)
 {
     auto& roll = editor->getPianoRoll();
-    ASSERT_FALSE (roll.isExpressionPanelOpen());
+    ASSERT_FALSE (roll.getExpressionPanel().isOpen());
 
     // Painting lays the roll out; its collapsed expression row becomes the status line's place
     testsupport::paintComponent (*editor);

@@ -766,7 +766,7 @@ TEST_F (PlaybackModeEditorTest, ThePlaylistsCallbacksReachTheRollTheLayoutAndThe
          { ToolRow { RollTool::pencil, 0 }, ToolRow { RollTool::brush, 1 }, ToolRow { RollTool::highlight, 2 },
            ToolRow { RollTool::cut, 3 }, ToolRow { RollTool::stamp, 0 } })
     {
-        roll.setCurrentTool (row.rollTool);
+        roll.getToolState().currentTool = row.rollTool;
         EXPECT_EQ (view->getActiveTool(), row.playlistTool) << (int) row.rollTool;
     }
 

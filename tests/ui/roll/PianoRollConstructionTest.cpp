@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollToolWindows.h"
 
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -72,17 +73,17 @@ TEST_F (PianoRollConstructionTest, ToolOptionsStartFromTheSavedStateDefaults)
     const PianoRollEditor roll (store);
     const InstanceSettings saved;
 
-    EXPECT_EQ (toStoredToolValue (roll.getCurrentTool()), saved.uiTool.load());
+    EXPECT_EQ (toStoredToolValue (roll.getToolState().currentTool), saved.uiTool.load());
     EXPECT_EQ (roll.getSnapping().getGridDivisionChoice(), saved.uiGridFixed.load());
-    EXPECT_DOUBLE_EQ (roll.getQuickRampSettings().depth, saved.uiRampD.load());
-    EXPECT_DOUBLE_EQ (roll.getQuickRampSettings().time, saved.uiRampT.load());
-    EXPECT_EQ (roll.getQuickRampSettings().extend, saved.uiRampExt.load());
-    EXPECT_EQ (roll.getQuickRampSettings().toEnd, saved.uiRampEnd.load());
-    EXPECT_DOUBLE_EQ (roll.getStrumSettings().amount, saved.uiStrumAmt.load());
-    EXPECT_EQ (roll.getStrumSettings().direction, saved.uiStrumDir.load());
-    EXPECT_EQ (roll.getStrumSettings().keep, saved.uiStrumKeep.load());
-    EXPECT_DOUBLE_EQ (roll.getNoteLengthSetting(), saved.uiNoteLen.load());
-    EXPECT_EQ (roll.getKeyboardOctave(), saved.uiKbOctave.load());
+    EXPECT_DOUBLE_EQ (roll.getToolState().quickRamp.depth, saved.uiRampD.load());
+    EXPECT_DOUBLE_EQ (roll.getToolState().quickRamp.time, saved.uiRampT.load());
+    EXPECT_EQ (roll.getToolState().quickRamp.extend, saved.uiRampExt.load());
+    EXPECT_EQ (roll.getToolState().quickRamp.toEnd, saved.uiRampEnd.load());
+    EXPECT_DOUBLE_EQ (roll.getToolState().strum.amount, saved.uiStrumAmt.load());
+    EXPECT_EQ (roll.getToolState().strum.direction, saved.uiStrumDir.load());
+    EXPECT_EQ (roll.getToolState().strum.keep, saved.uiStrumKeep.load());
+    EXPECT_DOUBLE_EQ (roll.getToolState().noteLengthSetting, saved.uiNoteLen.load());
+    EXPECT_EQ (roll.getToolState().keyboardOctave, saved.uiKbOctave.load());
     EXPECT_DOUBLE_EQ (roll.getTuningSnap().getReferencePitchHz(), saved.tuneSnapHz.load());
 }
 
@@ -140,14 +141,14 @@ TEST_F (PianoRollConstructionTest, ReleasedChildIsRemovedAtOnceAndDeletedLater)
     PianoRollEditor roll (store);
 
     // An empty slot is left alone
-    roll.closeToolWindow (roll.getToolWindows().arpWindow);
+    closeToolWindowOf (roll, roll.getToolWindows().arpWindow);
     EXPECT_EQ (roll.getToolWindows().arpWindow, nullptr);
 
     roll.getToolWindows().arpWindow = std::make_unique<ArpDialog>();
     roll.addAndMakeVisible (*roll.getToolWindows().arpWindow);
     juce::Component::SafePointer<juce::Component> window (roll.getToolWindows().arpWindow.get());
 
-    roll.closeToolWindow (roll.getToolWindows().arpWindow);
+    closeToolWindowOf (roll, roll.getToolWindows().arpWindow);
 
     EXPECT_EQ (roll.getToolWindows().arpWindow, nullptr);
     EXPECT_EQ (roll.getNumChildComponents(), 0);

@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollHitTest.h"
 
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
@@ -308,7 +309,7 @@ TEST_F (CurveGestureFixture, SpeedPostDragSetsCyclesWholeUnlessAlt)
 
         float x = 0.0f, top = 0.0f, bottom = 0.0f;
         const auto working = note();
-        ASSERT_TRUE (roll.lfoDepthHandle (roll.getViewport(), working, 0, x, top, bottom));
+        ASSERT_TRUE (roll.getHitTest().lfoDepthHandle (roll.getViewport(), working, 0, x, top, bottom));
         const juce::Point<float> post { std::round (x), std::round ((top + bottom) * 0.5f) };
 
         press (post);
@@ -373,7 +374,7 @@ TEST_F (CurveGestureFixture, PitchPointPickUpMovesThePointWithOnePublishPerEvent
     for (const auto& c : cases)
     {
         SCOPED_TRACE ((int) c.tool * 10 + (c.autoPoint ? 1 : 0) + (c.up > 0.0f ? 100 : 0));
-        roll.setCurrentTool (c.tool);
+        roll.getToolState().currentTool = c.tool;
         setCurve ({ 0.0, 0.5, 1.0 });
 
         if (c.autoPoint)
@@ -413,7 +414,7 @@ TEST_F (CurveGestureFixture, PitchPointPickUpMovesThePointWithOnePublishPerEvent
 
 TEST_F (CurveGestureFixture, PointToolOnANoteWithSelectedPointsDragsThem)
 {
-    roll.setCurrentTool (RollTool::point);
+    roll.getToolState().currentTool = RollTool::point;
     setCurve ({ 0.0, 0.5, 1.0 });
     const auto before = note();
     roll.getSelection().setPoints ({ { id, 1 } });
@@ -532,7 +533,7 @@ TEST_F (CurveGestureFixture, ADraggedPitchPointLandsOnTheTuningInTheEventsOnePub
 {
     ASSERT_TRUE (snapToBuiltInTuningOnC (roll, "5-Limit Major"));
     roll.getSnapping().setPitchSnapEnabled (true);
-    roll.setCurrentTool (RollTool::pencil);
+    roll.getToolState().currentTool = RollTool::pencil;
     setCurve ({ 0.0, 0.5, 1.0 });
     roll.getSelection().clearCurveParts();
 

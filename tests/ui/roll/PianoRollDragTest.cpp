@@ -390,7 +390,7 @@ TEST_F (PianoRollDragFixture, GroupPointMoveIsOneUndoStepAndOnePublishPerEvent)
         NoteEdits::setPitchPoints (store, id, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 0.0), CurvePoint (1.0, 0.0) });
 
     roll.getSelection().setPrimaryId (a);
-    roll.setCurrentTool (RollTool::point);
+    roll.getToolState().currentTool = RollTool::point;
     roll.getSelection().setPoints ({ { a, 1 }, { b, 1 }, { b, 2 } });
     const int undoStates = store.getNumUndoStates();
 
@@ -484,7 +484,7 @@ TEST_F (PianoRollDragFixture, CtrlOrAltMiddleDragZoomKeepsTheBeatUnderThePress)
         roll.setView (0.0f, 40.0f, 2.0f, 5.12f);
         roll.getGesture().handScroll().active = true;
         const juce::Point<float> down (roll.getViewport().beatToX (6.0), 300.0f);
-        const float zoomBefore = roll.getViewZoomX();
+        const float zoomBefore = roll.getViewport().getZoomX();
         const auto now = juce::Time::getCurrentTime() + juce::RelativeTime::milliseconds (modifier); // a new press
 
         roll.mouseDrag (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
@@ -492,7 +492,7 @@ TEST_F (PianoRollDragFixture, CtrlOrAltMiddleDragZoomKeepsTheBeatUnderThePress)
                                           juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier | modifier),
                                           0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now, down, now, 1, true));
 
-        EXPECT_GT (roll.getViewZoomX(), zoomBefore);
+        EXPECT_GT (roll.getViewport().getZoomX(), zoomBefore);
         EXPECT_NEAR (roll.getViewport().xToBeat (down.x), 6.0, 1.0e-3);
         roll.mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), down, juce::ModifierKeys(),
                                         0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now, down, now, 1, true));
@@ -519,11 +519,11 @@ TEST_F (PianoRollDragFixture, PlainMiddleDragScrollsTheViewWithTheHandAndGivesWa
 
     // Inside the timeline the content under the press follows the pointer; the zoom stays
     roll.setView (8.0f, 40.0f, 2.0f, 5.12f);
-    const float zoom = roll.getViewZoomX(), rowHeight = roll.getViewport().getRowHeight();
+    const float zoom = roll.getViewport().getZoomX(), rowHeight = roll.getViewport().getRowHeight();
     const juce::Point<float> down (roll.getViewport().beatToX (12.0), 300.0f);
     const double beatUnder = roll.getViewport().xToBeat (down.x);
     middleDrag (down, { down.translated (-30.0f, 0.0f), down.translated (-62.5f, 2.0f * rowHeight) });
-    EXPECT_FLOAT_EQ (roll.getViewZoomX(), zoom);
+    EXPECT_FLOAT_EQ (roll.getViewport().getZoomX(), zoom);
     EXPECT_NEAR (roll.getViewport().xToBeat (down.x - 62.5f), beatUnder, 1.0e-3);
     EXPECT_NEAR (roll.getViewport().getScrollRow(), 38.0f, 1.0e-3);
 

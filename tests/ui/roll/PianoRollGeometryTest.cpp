@@ -1,6 +1,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollPitchSnapping.h"
+#include "ui/roll/RollScrollLimits.h"
 
 #include <cmath>
 
@@ -152,8 +153,8 @@ TEST_F (PianoRollFixture, TimelineScrollLimits)
     getAppSettings().setBool ("viewBeforeBarOne", false, false);
     roll.setView (-20.0f, 10.0f, 2.0f, 5.12f);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 0.0f);
-    EXPECT_FLOAT_EQ (roll.clampHorizontalScroll (-1.0f, 10.0f), 0.0f);
-    EXPECT_FLOAT_EQ (roll.clampHorizontalScroll (12.0f, 10.0f), 10.0f);
+    EXPECT_FLOAT_EQ (clampHorizontalScroll (roll.getViewport(), -1.0f, 10.0f), 0.0f);
+    EXPECT_FLOAT_EQ (clampHorizontalScroll (roll.getViewport(), 12.0f, 10.0f), 10.0f);
 }
 
 TEST_F (PianoRollFixture, EdgeScrolling)
@@ -235,17 +236,17 @@ TEST_F (PianoRollFixture, SongLengthAndBars)
     roll.syncNotesFromStore();
     EXPECT_DOUBLE_EQ (roll.getSongLengthBeats(), 16.0); // an empty pattern is 4 bars
 
-    roll.setTimeSignature (3, 4);
+    roll.getSnapping().setTimeSignature (3, 4);
     EXPECT_DOUBLE_EQ (roll.getSongLengthBeats(), 12.0);
 
-    roll.setTimeSignature (6, 8);
-    EXPECT_DOUBLE_EQ (roll.getBeatsPerBar(), 3.0);
-    EXPECT_DOUBLE_EQ (roll.getBeatUnitLength(), 0.5);
+    roll.getSnapping().setTimeSignature (6, 8);
+    EXPECT_DOUBLE_EQ (roll.getSnapping().getBeatsPerBar(), 3.0);
+    EXPECT_DOUBLE_EQ (roll.getSnapping().getBeatUnitLength(), 0.5);
 
-    roll.setTimeSignature (0, 4); // refused
-    EXPECT_DOUBLE_EQ (roll.getBeatsPerBar(), 3.0);
+    roll.getSnapping().setTimeSignature (0, 4); // refused
+    EXPECT_DOUBLE_EQ (roll.getSnapping().getBeatsPerBar(), 3.0);
 
-    roll.setTimeSignature (4, 4);
+    roll.getSnapping().setTimeSignature (4, 4);
     ASSERT_GT (NoteEdits::addNoteAt (store, 60, 12.0, 1.0), 0);
     roll.syncNotesFromStore();
     EXPECT_DOUBLE_EQ (roll.getSongLengthBeats(), 16.0);
@@ -258,8 +259,10 @@ TEST_F (PianoRollFixture, SongLengthAndBars)
 
 TEST_F (PianoRollFixture, ScaleMaskClampsTheScaleIndex)
 {
-    roll.setKeyAndScale (true, 0, -3, false);
+    roll.getKeyScale().setKeyAndScale (true, 0, -3, false);
+    roll.repaint();
     EXPECT_EQ (roll.getKeyScale().getMask(), 0x0AB5); // major
-    roll.setKeyAndScale (true, 0, 40, false);
+    roll.getKeyScale().setKeyAndScale (true, 0, 40, false);
+    roll.repaint();
     EXPECT_EQ (roll.getKeyScale().getMask(), 0x04E9); // blues: 0 3 5 6 7 10
 }

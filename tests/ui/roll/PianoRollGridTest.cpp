@@ -131,12 +131,17 @@ TEST_F (PianoRollGridTest, EveryInputOfTheGridChangesItsSignatureAndItsPicture)
         { "grid division", [] (PianoRollEditor& r) { r.getSnapping().setGridDivision (4, false, false); } },
         { "triplet", [] (PianoRollEditor& r) { r.getSnapping().setGridDivision (-1, true, false); } },
         { "dotted", [] (PianoRollEditor& r) { r.getSnapping().setGridDivision (3, false, true); } },
-        { "time signature", [] (PianoRollEditor& r) { r.setTimeSignature (3, 4); } },
+        { "time signature", [] (PianoRollEditor& r) { r.getSnapping().setTimeSignature (3, 4); } },
         { "theme", [] (PianoRollEditor&) { getThemeManager().setCurrentThemeIndex (1); } },
         { "lightness offset", [] (PianoRollEditor&) { getThemeManager().setLightnessOffset (-0.5f); } },
         { "grid opacity", [] (PianoRollEditor& r) { r.gridOpacity = 0.2f; } },
         { "equal divisions", [] (PianoRollEditor& r) { r.getKeyScale().setEdoGrid (19, 60.0); } },
-        { "scale highlight", [] (PianoRollEditor& r) { r.setKeyAndScale (true, 2, 0, false); } },
+        { "scale highlight",
+          [] (PianoRollEditor& r)
+          {
+              r.getKeyScale().setKeyAndScale (true, 2, 0, false);
+              r.repaint();
+          } },
         { "flat background", [] (PianoRollEditor& r) { r.flatBackground = true; } },
         { "grid hidden", [] (PianoRollEditor& r) { r.gridVisible = false; } },
         { "start bar", [] (PianoRollEditor& r) { r.playbackStartBar = 2.5; } },
@@ -162,8 +167,9 @@ TEST_F (PianoRollGridTest, EveryInputOfTheGridChangesItsSignatureAndItsPicture)
         roll.setView (0.0f, 50.0f, 8.0f, 5.12f);
         roll.getSnapping().setGridDivision (-1, false, false);
         roll.getKeyScale().setEdoGrid (12, 60.0);
-        roll.setKeyAndScale (false, 0, 0, false);
-        roll.setTimeSignature (4, 4);
+        roll.getKeyScale().setKeyAndScale (false, 0, 0, false);
+        roll.repaint();
+        roll.getSnapping().setTimeSignature (4, 4);
         roll.getContext().setGroove ({});
         roll.gridVisible = true;
         roll.flatBackground = false;
@@ -327,7 +333,8 @@ TEST_F (PianoRollGridTest, EqualDivisionBandsAlternateAndMarkTheRoot)
     roll.setView (0.0f, 127.0f - 66.0f, 8.0f, 5.12f); // pitches 66 down to 41, 20 px rows
     roll.gridVisible = false;
     roll.getKeyScale().setEdoGrid (19, 60.0);
-    roll.setKeyAndScale (true, 0, 0, false); // the root C falls on step 0 (pitch 60)
+    roll.getKeyScale().setKeyAndScale (true, 0, 0, false);
+    roll.repaint(); // the root C falls on step 0 (pitch 60)
     const double step = 12.0 / 19.0;
     const auto image = renderBody();
 
@@ -610,7 +617,7 @@ TEST_F (PianoRollGridTest, PinchZoomsBothAxesAroundThePointer)
     EXPECT_NEAR (roll.getViewport().yToPitch (250.0f), pitch, 1.0e-3);
 
     // With the Stamp tool a pinch over the keys zooms the rows only
-    roll.setCurrentTool (RollTool::stamp);
+    roll.getToolState().currentTool = RollTool::stamp;
     roll.mouseMagnify (eventAt (20.0f, 250.0f), 1.25f);
     EXPECT_NEAR (roll.getViewport().getZoomX(), 5.0f, 1.0e-4);
     EXPECT_NEAR (roll.getViewport().getZoomY(), 8.0f, 1.0e-4);
@@ -647,7 +654,7 @@ TEST_F (PianoRollGridTest, DragOutButtonShowsItsStateAndHidesWithThePerformTool)
     const auto pressed = paintButton();
     EXPECT_LT (pressed.getBrightness(), active.getBrightness());
 
-    roll.setCurrentTool (RollTool::perform);
+    roll.getToolState().currentTool = RollTool::perform;
     paintButton();
     EXPECT_TRUE (roll.getDragOutButton().getBounds().isEmpty());
 }

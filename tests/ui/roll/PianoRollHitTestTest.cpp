@@ -1,5 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNotePainter.h"
 
 using namespace velmora::ui;
@@ -49,8 +50,8 @@ TEST_F (HitTestFixture, NoteContainsTellsBodyFromCurveAndOutside)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "note " << c.note->id << " at " << c.x << ", " << c.y);
-        EXPECT_EQ (roll.noteContains (roll.getViewport(), *c.note, c.x, c.y, true), c.body);
-        EXPECT_EQ (roll.noteContains (roll.getViewport(), *c.note, c.x, c.y, false), c.curve);
+        EXPECT_EQ (roll.getHitTest().noteContains (roll.getViewport(), *c.note, c.x, c.y, true), c.body);
+        EXPECT_EQ (roll.getHitTest().noteContains (roll.getViewport(), *c.note, c.x, c.y, false), c.curve);
     }
 }
 
@@ -84,7 +85,7 @@ TEST_F (HitTestFixture, NoteIndexAtPrefersSelectionThenLowerPitchLaterStartShort
         roll.getDocument().notes = c.notes;
         roll.getSelection().setNoteIds (c.selected);
         roll.getSelection().setPrimaryId (c.primary);
-        EXPECT_EQ (roll.noteIndexAt (x, c.y), c.expected) << c.name;
+        EXPECT_EQ (roll.getHitTest().noteIndexAt (x, c.y), c.expected) << c.name;
     }
 }
 
@@ -94,10 +95,10 @@ TEST_F (HitTestFixture, GhostedNotesAreHitOnlyWhenAsked)
     ghost.ghosted = true;
     roll.getDocument().notes = { ghost };
 
-    EXPECT_EQ (roll.noteIndexAt (xAt (5), 338.0f), -1);
-    EXPECT_EQ (roll.noteIndexAt (xAt (5), 338.0f, false, true), 7);
-    EXPECT_EQ (roll.segmentHit (xAt (5), 338.0f), std::make_pair (-1, -1));
-    EXPECT_EQ (roll.pitchPointHit (xAt (4), 338.0f), std::make_pair (-1, -1));
+    EXPECT_EQ (roll.getHitTest().noteIndexAt (xAt (5), 338.0f), -1);
+    EXPECT_EQ (roll.getHitTest().noteIndexAt (xAt (5), 338.0f, false, true), 7);
+    EXPECT_EQ (roll.getHitTest().segmentHit (xAt (5), 338.0f), std::make_pair (-1, -1));
+    EXPECT_EQ (roll.getHitTest().pitchPointHit (xAt (4), 338.0f), std::make_pair (-1, -1));
 }
 
 //==============================================================================
@@ -107,28 +108,28 @@ TEST_F (HitTestFixture, HandleHitNeedsAShownHandleWithinItsRadius)
     auto note = makeNote (3, 60, 4, 4, { CurvePoint (0, 0, 0, 0, 0.5, 0), CurvePoint (1, 0) });
     roll.getDocument().notes = { note };
     roll.getSelection().setPrimaryId (3);
-    roll.setCurrentTool (RollTool::pencil);
+    roll.getToolState().currentTool = RollTool::pencil;
     const float handleX = xAt (4) + 62.5f,
                 radius = std::max (4.8f * roll.getNotePainter().getNoteLabelScale(), 3.5f) + 3.0f;
     bool isIn = true;
 
-    EXPECT_EQ (roll.pitchPointAt (roll.getViewport(), 3, handleX, 338.0f, isIn), -1)
+    EXPECT_EQ (roll.getHitTest().pitchPointAt (roll.getViewport(), 3, handleX, 338.0f, isIn), -1)
         << "point not selected: handles hidden";
 
     roll.getSelection().setPoints ({ { 3, 0 } });
-    EXPECT_EQ (roll.pitchPointAt (roll.getViewport(), 3, handleX + radius - 0.05f, 338.0f, isIn), 0);
+    EXPECT_EQ (roll.getHitTest().pitchPointAt (roll.getViewport(), 3, handleX + radius - 0.05f, 338.0f, isIn), 0);
     EXPECT_FALSE (isIn);
-    EXPECT_EQ (roll.pitchPointAt (roll.getViewport(), 3, handleX + radius + 0.05f, 338.0f, isIn), -1);
+    EXPECT_EQ (roll.getHitTest().pitchPointAt (roll.getViewport(), 3, handleX + radius + 0.05f, 338.0f, isIn), -1);
 
-    roll.setCurrentTool (RollTool::highlight); // Highlight shows no handles
-    EXPECT_EQ (roll.pitchPointAt (roll.getViewport(), 3, handleX, 338.0f, isIn), -1);
+    roll.getToolState().currentTool = RollTool::highlight; // Highlight shows no handles
+    EXPECT_EQ (roll.getHitTest().pitchPointAt (roll.getViewport(), 3, handleX, 338.0f, isIn), -1);
 
-    roll.setCurrentTool (RollTool::pencil);
+    roll.getToolState().currentTool = RollTool::pencil;
     roll.getDocument().notes[0].pitchPoints[0].clearHandles();
-    EXPECT_FALSE (roll.handlesShown (roll.getDocument().notes[0], 0));
-    EXPECT_EQ (roll.pitchPointAt (roll.getViewport(), 3, xAt (4), 338.0f, isIn), -1)
+    EXPECT_FALSE (roll.getHitTest().handlesShown (roll.getDocument().notes[0], 0));
+    EXPECT_EQ (roll.getHitTest().pitchPointAt (roll.getViewport(), 3, xAt (4), 338.0f, isIn), -1)
         << "a point without handles is never a handle";
-    EXPECT_EQ (roll.pitchPointAt (roll.getViewport(), 99, handleX, 338.0f, isIn), -1);
+    EXPECT_EQ (roll.getHitTest().pitchPointAt (roll.getViewport(), 99, handleX, 338.0f, isIn), -1);
 }
 
 TEST_F (HitTestFixture, PitchPointToleranceSharesTheSpaceBetweenNearPoints)
@@ -139,16 +140,16 @@ TEST_F (HitTestFixture, PitchPointToleranceSharesTheSpaceBetweenNearPoints)
     const float p1 = xAt (4) + 25.0f;
     const float lone = xAt (20.5), loneY = 20.0f * (127 - 40 - 55) + 88.0f + 10.0f;
 
-    EXPECT_EQ (roll.pitchPointHit (p1, 338.0f + 9.9f), std::make_pair (4, 1));
-    EXPECT_EQ (roll.pitchPointHit (p1, 338.0f + 10.1f), std::make_pair (-1, -1));
-    EXPECT_EQ (roll.pitchPointHit (lone, loneY + 11.9f), std::make_pair (5, 0));
-    EXPECT_EQ (roll.pitchPointHit (lone, loneY + 12.1f), std::make_pair (-1, -1));
+    EXPECT_EQ (roll.getHitTest().pitchPointHit (p1, 338.0f + 9.9f), std::make_pair (4, 1));
+    EXPECT_EQ (roll.getHitTest().pitchPointHit (p1, 338.0f + 10.1f), std::make_pair (-1, -1));
+    EXPECT_EQ (roll.getHitTest().pitchPointHit (lone, loneY + 11.9f), std::make_pair (5, 0));
+    EXPECT_EQ (roll.getHitTest().pitchPointHit (lone, loneY + 12.1f), std::make_pair (-1, -1));
 
     // Points 10 px apart keep at least 5 px
     roll.getDocument().notes = { makeNote (6, 60, 4, 4,
                                            { CurvePoint (0, 0), CurvePoint (0.08, 0), CurvePoint (1, 0) }) };
-    EXPECT_EQ (roll.pitchPointHit (xAt (4) + 10.0f, 338.0f + 4.9f), std::make_pair (6, 1));
-    EXPECT_EQ (roll.pitchPointHit (xAt (4) + 10.0f, 338.0f + 5.1f), std::make_pair (-1, -1));
+    EXPECT_EQ (roll.getHitTest().pitchPointHit (xAt (4) + 10.0f, 338.0f + 4.9f), std::make_pair (6, 1));
+    EXPECT_EQ (roll.getHitTest().pitchPointHit (xAt (4) + 10.0f, 338.0f + 5.1f), std::make_pair (-1, -1));
 }
 
 TEST_F (HitTestFixture, SegmentHitFindsTheNearestSegmentWithin12Pixels)
@@ -157,10 +158,11 @@ TEST_F (HitTestFixture, SegmentHitFindsTheNearestSegmentWithin12Pixels)
                                            { CurvePoint (0, 0), CurvePoint (0.5, 0), CurvePoint (1, 0) }) };
     const float late = xAt (7);
 
-    EXPECT_EQ (roll.segmentHit (late, 338.0f + 11.9f), std::make_pair (8, 1));
-    EXPECT_EQ (roll.segmentHit (late, 338.0f - 12.1f), std::make_pair (-1, -1));
-    EXPECT_EQ (roll.segmentHit (xAt (4.5), 338.0f), std::make_pair (8, 0));
-    EXPECT_EQ (roll.segmentHit (xAt (8) + 3.0f, 338.0f), std::make_pair (-1, -1)) << "beyond the note's end";
+    EXPECT_EQ (roll.getHitTest().segmentHit (late, 338.0f + 11.9f), std::make_pair (8, 1));
+    EXPECT_EQ (roll.getHitTest().segmentHit (late, 338.0f - 12.1f), std::make_pair (-1, -1));
+    EXPECT_EQ (roll.getHitTest().segmentHit (xAt (4.5), 338.0f), std::make_pair (8, 0));
+    EXPECT_EQ (roll.getHitTest().segmentHit (xAt (8) + 3.0f, 338.0f), std::make_pair (-1, -1))
+        << "beyond the note's end";
 }
 
 TEST_F (HitTestFixture, EndBadgeHidesTheNotesPointsUnderIt)
@@ -169,19 +171,19 @@ TEST_F (HitTestFixture, EndBadgeHidesTheNotesPointsUnderIt)
     roll.getDocument().notes = { makeNote (9, 60, 4, 2, { CurvePoint (1, 0) }) };
     juce::Rectangle<float> badge, hit;
 
-    EXPECT_FALSE (roll.curveEndBadgeRect (roll.getViewport(), roll.getDocument().notes[0], badge, hit))
+    EXPECT_FALSE (roll.getHitTest().curveEndBadgeRect (roll.getViewport(), roll.getDocument().notes[0], badge, hit))
         << "unselected: no badge";
-    EXPECT_EQ (roll.pitchPointHit (244.0f, 338.0f), std::make_pair (9, 0));
+    EXPECT_EQ (roll.getHitTest().pitchPointHit (244.0f, 338.0f), std::make_pair (9, 0));
 
     roll.getSelection().setPrimaryId (9);
-    ASSERT_TRUE (roll.curveEndBadgeRect (roll.getViewport(), roll.getDocument().notes[0], badge, hit));
+    ASSERT_TRUE (roll.getHitTest().curveEndBadgeRect (roll.getViewport(), roll.getDocument().notes[0], badge, hit));
     EXPECT_EQ (badge, juce::Rectangle<float> (xAt (6) + 11.0f, 338.0f - 10.5f, 21.0f, 21.0f));
     EXPECT_EQ (hit, juce::Rectangle<float> (badge.getX() - 1.0f, badge.getY() - 4.0f, 26.0f, 29.0f));
 
-    EXPECT_EQ (roll.pitchPointHit (244.0f, 338.0f), std::make_pair (-1, -1));
-    EXPECT_EQ (roll.endBadgeAt (244.0f, 338.0f), 9);
-    EXPECT_EQ (roll.nearestEndBadgeAt (badge.getCentreX() + 30.0f, badge.getCentreY()), 9);
-    EXPECT_EQ (roll.nearestEndBadgeAt (badge.getCentreX() + 95.0f, badge.getCentreY()), -1);
+    EXPECT_EQ (roll.getHitTest().pitchPointHit (244.0f, 338.0f), std::make_pair (-1, -1));
+    EXPECT_EQ (roll.getHitTest().endBadgeAt (244.0f, 338.0f), 9);
+    EXPECT_EQ (roll.getHitTest().nearestEndBadgeAt (badge.getCentreX() + 30.0f, badge.getCentreY()), 9);
+    EXPECT_EQ (roll.getHitTest().nearestEndBadgeAt (badge.getCentreX() + 95.0f, badge.getCentreY()), -1);
 }
 
 TEST_F (HitTestFixture, BadgesCannotBeHitBelow8PixelsPerBeat)
@@ -191,12 +193,12 @@ TEST_F (HitTestFixture, BadgesCannotBeHitBelow8PixelsPerBeat)
     roll.getDocument().notes = { linked };
     const float badgeX = xAt (4) - 24.0f + 10.0f;
 
-    EXPECT_EQ (roll.noteBadgeAt (badgeX, 338.0f), 10);
+    EXPECT_EQ (roll.getHitTest().noteBadgeAt (badgeX, 338.0f), 10);
 
     changeView (roll, [&] (RollViewport& view) { view.setZoomX (0.5f); }); // 7.8 px per beat
     changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (0.0f); });
     const float lowX = 46.0f + 4.0f * roll.getViewport().getPixelsPerBeat() - 24.0f + 10.0f;
-    EXPECT_EQ (roll.noteBadgeAt (lowX, 338.0f), -1);
+    EXPECT_EQ (roll.getHitTest().noteBadgeAt (lowX, 338.0f), -1);
 }
 
 TEST_F (HitTestFixture, PitchCellOccupancyFollowsTheCurveWithinASemitone)
@@ -204,10 +206,10 @@ TEST_F (HitTestFixture, PitchCellOccupancyFollowsTheCurveWithinASemitone)
     roll.getDocument().notes = { makeNote (11, 60, 4, 4,
                                            { CurvePoint (0, 0), CurvePoint (0.5, 0), CurvePoint (1, 3) }) };
 
-    EXPECT_TRUE (roll.isPitchCellOccupied (60.0, 4.0));
-    EXPECT_FALSE (roll.isPitchCellOccupied (60.0, 8.0)) << "end excluded";
-    EXPECT_FALSE (roll.isPitchCellOccupied (60.0, 7.5)) << "curve more than a semitone away";
-    EXPECT_FALSE (roll.isPitchCellOccupied (61.0, 5.0));
+    EXPECT_TRUE (roll.getHitTest().isPitchCellOccupied (60.0, 4.0));
+    EXPECT_FALSE (roll.getHitTest().isPitchCellOccupied (60.0, 8.0)) << "end excluded";
+    EXPECT_FALSE (roll.getHitTest().isPitchCellOccupied (60.0, 7.5)) << "curve more than a semitone away";
+    EXPECT_FALSE (roll.getHitTest().isPitchCellOccupied (61.0, 5.0));
 }
 
 //==============================================================================
@@ -249,12 +251,12 @@ TEST_F (HitTestFixture, LfoRailSideHasHysteresis)
     // The wave swings down 1.3 times as far as up
     const auto note = lfoNote (20, { CurvePoint (0, 1.0), CurvePoint (0.5, -1.3), CurvePoint (1, 1.0) });
 
-    EXPECT_FALSE (roll.isLfoRailBelow (note, 0)) << "1.3 is below the 1.5 needed to move down";
+    EXPECT_FALSE (roll.getHitTest().isLfoRailBelow (note, 0)) << "1.3 is below the 1.5 needed to move down";
     roll.getLfoEdit().getRailSides()[{ 20, 0 }] = true;
-    EXPECT_TRUE (roll.isLfoRailBelow (note, 0)) << "1.3 is above the 1.15 needed to stay down";
+    EXPECT_TRUE (roll.getHitTest().isLfoRailBelow (note, 0)) << "1.3 is above the 1.15 needed to stay down";
 
     const auto deep = lfoNote (21, { CurvePoint (0, 1.0), CurvePoint (0.5, -1.6), CurvePoint (1, 1.0) });
-    EXPECT_TRUE (roll.isLfoRailBelow (deep, 0));
+    EXPECT_TRUE (roll.getHitTest().isLfoRailBelow (deep, 0));
 }
 
 TEST_F (HitTestFixture, LfoBandAndDepthHandleHitsAndTheirLimits)
@@ -263,28 +265,29 @@ TEST_F (HitTestFixture, LfoBandAndDepthHandleHitsAndTheirLimits)
     const auto& note = roll.getDocument().notes[0];
     float hx = 0.0f, top = 0.0f, bottom = 0.0f;
 
-    ASSERT_TRUE (roll.lfoDepthHandle (roll.getViewport(), note, 0, hx, top, bottom));
+    ASSERT_TRUE (roll.getHitTest().lfoDepthHandle (roll.getViewport(), note, 0, hx, top, bottom));
     EXPECT_FLOAT_EQ (hx, xAt (6));
     EXPECT_FLOAT_EQ (bottom - top, 30.0f);
-    EXPECT_EQ (roll.lfoDepthHandleAt (hx + 6.9f, top), std::make_pair (-1, -1)) << "only selected notes";
+    EXPECT_EQ (roll.getHitTest().lfoDepthHandleAt (hx + 6.9f, top), std::make_pair (-1, -1)) << "only selected notes";
 
     roll.getSelection().setPrimaryId (22);
-    EXPECT_EQ (roll.lfoDepthHandleAt (hx + 6.9f, top), std::make_pair (22, 0));
-    EXPECT_EQ (roll.lfoDepthHandleAt (hx + 7.1f, top), std::make_pair (-1, -1));
+    EXPECT_EQ (roll.getHitTest().lfoDepthHandleAt (hx + 6.9f, top), std::make_pair (22, 0));
+    EXPECT_EQ (roll.getHitTest().lfoDepthHandleAt (hx + 7.1f, top), std::make_pair (-1, -1));
 
-    const float edge = roll.lfoBandEdgeY (roll.getViewport(), note, 0, xAt (6));
-    EXPECT_EQ (roll.pitchLfoAt (xAt (6), edge), std::make_pair (22, 0));
-    EXPECT_EQ (roll.pitchLfoAt (xAt (4.5), edge), std::make_pair (-1, -1)) << "outside the span";
+    const float edge = roll.getHitTest().lfoBandEdgeY (roll.getViewport(), note, 0, xAt (6));
+    EXPECT_EQ (roll.getHitTest().pitchLfoAt (xAt (6), edge), std::make_pair (22, 0));
+    EXPECT_EQ (roll.getHitTest().pitchLfoAt (xAt (4.5), edge), std::make_pair (-1, -1)) << "outside the span";
 
     // Speed box near the top: the handle starts 4 px below it and stays 26 px tall
     roll.getLfoEdit().setSpeedBox ({ hx - 20.0f, top - 10.0f, 40.0f, 20.0f });
-    ASSERT_TRUE (roll.lfoDepthHandle (roll.getViewport(), note, 0, hx, top, bottom));
+    ASSERT_TRUE (roll.getHitTest().lfoDepthHandle (roll.getViewport(), note, 0, hx, top, bottom));
     EXPECT_GE (top, std::min (roll.getLfoEdit().getSpeedBox().getBottom() + 4.0f, edge - 8.0f));
     EXPECT_GE (bottom - top, 26.0f);
 
     // Scrolled so that the span lies left of the keys' edge + 16: no handle
     changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (8.0f); });
-    EXPECT_FALSE (roll.lfoDepthHandle (roll.getViewport(), roll.getDocument().notes[0], 0, hx, top, bottom));
+    EXPECT_FALSE (
+        roll.getHitTest().lfoDepthHandle (roll.getViewport(), roll.getDocument().notes[0], 0, hx, top, bottom));
 }
 
 TEST_F (HitTestFixture, LfoTestsAnswerNothingBelow8PixelsPerBeatExceptTheEditedZone)
@@ -295,12 +298,11 @@ TEST_F (HitTestFixture, LfoTestsAnswerNothingBelow8PixelsPerBeatExceptTheEditedZ
     changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (0.0f); });
 
     const auto& note = roll.getDocument().notes[0];
-    const float x = PianoRollEditor::noteScreenX (roll.getViewport(), note)
-                    + 0.5f * PianoRollEditor::noteScreenWidth (roll.getViewport(), note);
-    const float edge = roll.lfoBandEdgeY (roll.getViewport(), note, 0, x);
+    const float x = noteScreenX (roll.getViewport(), note) + 0.5f * noteScreenWidth (roll.getViewport(), note);
+    const float edge = roll.getHitTest().lfoBandEdgeY (roll.getViewport(), note, 0, x);
 
-    EXPECT_EQ (roll.pitchLfoAt (x, edge), std::make_pair (-1, -1));
-    EXPECT_EQ (roll.activePitchLfoAt (x, edge), std::make_pair (-1, -1));
-    EXPECT_TRUE (roll.isOverActiveLfoZone (x, 338.0f));
-    EXPECT_FALSE (roll.isOverActiveLfoZone (x, 338.0f - 20.0f - 22.5f));
+    EXPECT_EQ (roll.getHitTest().pitchLfoAt (x, edge), std::make_pair (-1, -1));
+    EXPECT_EQ (roll.getHitTest().activePitchLfoAt (x, edge), std::make_pair (-1, -1));
+    EXPECT_TRUE (roll.getHitTest().isOverActiveLfoZone (x, 338.0f));
+    EXPECT_FALSE (roll.getHitTest().isOverActiveLfoZone (x, 338.0f - 20.0f - 22.5f));
 }

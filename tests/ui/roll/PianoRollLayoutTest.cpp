@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollCanvasLayout.h"
 
 #include "ui/tools/ArpDialog.h"
 #include "ui/tuning/TuneFromPanel.h"
@@ -31,13 +32,13 @@ TEST_F (PianoRollLayoutTest, BandsStayInsideTheCanvasWithoutOverlapping)
 
         const auto bounds = roll.getLocalBounds();
         const auto noteArea = roll.getViewport().getNoteArea().toNearestInt().getIntersection (bounds);
-        const juce::Rectangle<int> bands[] = { roll.getTopBandBounds(),
-                                               roll.getNavBarBounds(),
-                                               roll.getRulerBounds(),
-                                               roll.getKeyColumnBounds(),
+        const juce::Rectangle<int> bands[] = { roll.getLayout().getTopBandBounds(),
+                                               roll.getLayout().getNavBarBounds(),
+                                               roll.getLayout().getRulerBounds(),
+                                               roll.getLayout().getKeyColumnBounds(),
                                                noteArea,
-                                               roll.getLanesAreaBounds(),
-                                               roll.getBottomBarBounds() };
+                                               roll.getLayout().getLanesAreaBounds(),
+                                               roll.getLayout().getBottomBarBounds() };
 
         for (size_t i = 0; i < std::size (bands); ++i)
         {
@@ -49,9 +50,10 @@ TEST_F (PianoRollLayoutTest, BandsStayInsideTheCanvasWithoutOverlapping)
                 EXPECT_FALSE (bands[i].intersects (bands[j])) << c.width << "x" << c.height << " " << i << "/" << j;
         }
 
-        EXPECT_TRUE (roll.getHeaderBounds().contains (roll.getRulerBounds()) || roll.getRulerBounds().isEmpty());
+        EXPECT_TRUE (roll.getLayout().getHeaderBounds().contains (roll.getLayout().getRulerBounds())
+                     || roll.getLayout().getRulerBounds().isEmpty());
 
-        const auto panels = roll.getPanelArea();
+        const auto panels = roll.getLayout().getPanelArea();
         EXPECT_GE (panels.getWidth(), 1);
         EXPECT_GE (panels.getHeight(), 1);
         EXPECT_EQ (panels.getY(), roll.getViewport().getHeaderHeight());
@@ -62,10 +64,10 @@ TEST_F (PianoRollLayoutTest, KeyColumnAndRulerLineUpWithTheNoteArea)
 {
     const auto noteArea = roll.getViewport().getNoteArea();
 
-    EXPECT_EQ (roll.getKeyColumnBounds().getRight(), (int) noteArea.getX());
-    EXPECT_EQ (roll.getKeyColumnBounds().getBottom(), (int) noteArea.getBottom());
-    EXPECT_EQ (roll.getRulerBounds().getBottom(), (int) noteArea.getY());
-    EXPECT_EQ (roll.getBottomBarBounds().getBottom(), roll.getHeight());
+    EXPECT_EQ (roll.getLayout().getKeyColumnBounds().getRight(), (int) noteArea.getX());
+    EXPECT_EQ (roll.getLayout().getKeyColumnBounds().getBottom(), (int) noteArea.getBottom());
+    EXPECT_EQ (roll.getLayout().getRulerBounds().getBottom(), (int) noteArea.getY());
+    EXPECT_EQ (roll.getLayout().getBottomBarBounds().getBottom(), roll.getHeight());
 }
 
 struct ClampCase
@@ -100,7 +102,7 @@ TEST_F (PianoRollLayoutTest, ToolWindowsArePulledBackIntoThePanelArea)
     // A smaller canvas pulls the window in on resize
     roll.getToolWindows().arpWindow->setBounds (700, 300, 200, 100);
     roll.setSize (600, 588);
-    EXPECT_EQ (roll.getToolWindows().arpWindow->getRight(), roll.getPanelArea().getRight());
+    EXPECT_EQ (roll.getToolWindows().arpWindow->getRight(), roll.getLayout().getPanelArea().getRight());
 
     // Components that are not tool windows are left alone
     juce::Component other;

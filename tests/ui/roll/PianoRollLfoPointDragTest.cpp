@@ -1,5 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLfoOverlay.h"
 
 #include "model/notes/LfoRender.h"
@@ -287,7 +288,8 @@ TEST_F (LfoOverlayFixture, PressedDepthPointShowsItsValueLabelAndTheDepthLabel)
 {
     const auto at = depthPoint (1);
     float x0 = 0.0f, x1 = 0.0f, lineY = 0.0f;
-    ASSERT_TRUE (roll.lfoRail (roll.getViewport(), *roll.getDocument().findWorkingNote (id), 0, x0, x1, lineY));
+    ASSERT_TRUE (
+        roll.getHitTest().lfoRail (roll.getViewport(), *roll.getDocument().findWorkingNote (id), 0, x0, x1, lineY));
     const juce::Point<float> valueLabel { at.x + 8.0f, at.y - 16.0f }, depthLabel { x1 + 9.0f, lineY };
 
     const auto idle = paintOverlay();
@@ -342,7 +344,8 @@ TEST_F (LfoOverlayFixture, ShapeChipSitsAboveTheDepthLineAndTheSpeedCardSpansThe
     EXPECT_TRUE (opaque (image, chip.getTopLeft().translated (2.0f, 2.0f)));
     EXPECT_FALSE (opaque (image, chip.getTopLeft().translated (2.0f, -4.0f)));
     float x0 = 0.0f, x1 = 0.0f, lineY = 0.0f;
-    ASSERT_TRUE (roll.lfoRail (roll.getViewport(), *roll.getDocument().findWorkingNote (id), 0, x0, x1, lineY));
+    ASSERT_TRUE (
+        roll.getHitTest().lfoRail (roll.getViewport(), *roll.getDocument().findWorkingNote (id), 0, x0, x1, lineY));
     EXPECT_LE (chip.getBottom(), lineY);
     EXPECT_TRUE (roll.getLfoEdit().widgets.speedCard.isEmpty());
 
@@ -370,7 +373,8 @@ TEST_F (LfoOverlayFixture, DraggedSpeedPostShowsTheCycleCount)
 {
     const auto idle = paintOverlay(); // closes the speed box the fixture set: no card is open
     float x = 0.0f, top = 0.0f, bottom = 0.0f;
-    ASSERT_TRUE (roll.lfoDepthHandle (roll.getViewport(), *roll.getDocument().findWorkingNote (id), 0, x, top, bottom));
+    ASSERT_TRUE (roll.getHitTest().lfoDepthHandle (roll.getViewport(), *roll.getDocument().findWorkingNote (id), 0, x,
+                                                   top, bottom));
     const juce::Point<float> label { x + 14.0f, top + 6.0f };
     EXPECT_FALSE (opaque (idle, label));
 

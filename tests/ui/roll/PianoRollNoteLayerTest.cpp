@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNoteLayer.h"
 
 #include "engine/settings/ThemeManager.h"
@@ -166,7 +167,7 @@ TEST_F (PianoRollNoteLayerTest, DotsMarkThePitchPointsOfSelectedNotesOnly)
     EXPECT_EQ (differingPixels (without, with, pixelAt (8.0, 68.0), 6), 0);
 
     // With the Point tool every note shows its points
-    roll.setCurrentTool (RollTool::point);
+    roll.getToolState().currentTool = RollTool::point;
     roll.pitchPointsHidden = true;
     const auto pointToolWithout = paintLayer();
     roll.pitchPointsHidden = false;
@@ -521,7 +522,7 @@ TEST_F (PianoRollNoteLayerTest, MarkersShowEndGripsOfBentNotesAndOldPlacesOfMove
         const auto& note = *std::find_if (roll.getDocument().notes.begin(), roll.getDocument().notes.end(),
                                           [id] (const NoteData& n) { return n.id == id; });
 
-        if (! roll.curveEndBadgeRect (roll.getViewport(), note, box, hit))
+        if (! roll.getHitTest().curveEndBadgeRect (roll.getViewport(), note, box, hit))
             box = { roll.getViewport().beatToX (note.start + note.length) + 16.0f,
                     roll.getViewport().pitchToY (note.pitch) + 4.0f, 8.0f, 8.0f };
 

@@ -26,7 +26,7 @@ protected:
         getAppSettings().setBool ("dimUnselectedNotes", false, false);
         getAppSettings().setBool ("hideGhostsDuringPlayback", false, false);
         roll.setView (0.0f, 50.0f, 2.0f, 5.12f);
-        roll.setCleanUi (true); // labels only where a test asks for them
+        roll.getToolState().cleanUi = true; // labels only where a test asks for them
         roll.getNotePainter().invalidateNoteLook();
     }
 
@@ -271,9 +271,9 @@ TEST_F (PianoRollNotePainterTest, LabelNeedsATallEnoughRowAndRoom)
         useNotes ({ note });
 
         const auto bare = paintNote (note, false);
-        roll.setCleanUi (false);
+        roll.getToolState().cleanUi = false;
         const auto labelled = paintNote (note, false);
-        roll.setCleanUi (true);
+        roll.getToolState().cleanUi = true;
 
         bool differs = false;
 

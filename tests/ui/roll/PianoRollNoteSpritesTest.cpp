@@ -230,11 +230,11 @@ TEST_F (NoteSpritesTest, ViewSelectionAndThemeChangesAreNeverServedFromOldPictur
         [this] { roll.getSelection().selectNote (roll.getDocument().notes[5].id); },
         [this] { roll.getSelection().clearNotes(); },
         [this] { roll.getSelection().selectPoint (roll.getDocument().notes[4].id, 1); },
-        [this] { roll.setCurrentTool (RollTool::point); },
+        [this] { roll.getToolState().currentTool = RollTool::point; },
         [this] { roll.getGesture().hover().noteId = roll.getDocument().notes[3].id; },
         [this] { changeView (roll, [&] (RollViewport& view) { view.setZoomX (4.096f); }); },
         [this] { changeView (roll, [&] (RollViewport& view) { view.setZoomY (6.4f); }); },
-        [this] { roll.setCleanUi (true); },
+        [this] { roll.getToolState().cleanUi = true; },
         [this]
         {
             getAppSettings().setBool ("dimUnselectedNotes", true, false);
@@ -257,7 +257,7 @@ TEST_F (NoteSpritesTest, ScrolledByPartsOfAPixelNotesStayWithinHalfAPixel)
 {
     addNote (70, 1.0, 1.0);
     addNote (66, 2.0, 2.0, { { 0.0, 0.0 }, { 1.0, 0.0 } });
-    roll.setCleanUi (true);
+    roll.getToolState().cleanUi = true;
 
     // The first column where a note's row turns from grid to note, painted both ways
     auto leftEdge = [this] (const juce::Image& image, double pitch)

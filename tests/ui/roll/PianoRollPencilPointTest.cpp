@@ -137,7 +137,7 @@ TEST_F (PencilPointFixture, PointToolDoublePressStraightensASegmentWithin400MsAn
         bool straightened;
     } cases[] = { { 399.0, 0.0f, true }, { 400.0, 0.0f, false }, { 100.0, 19.0f, true }, { 100.0, 20.0f, false } };
 
-    roll.setCurrentTool (RollTool::point);
+    roll.getToolState().currentTool = RollTool::point;
 
     for (const auto& c : cases)
     {
@@ -196,7 +196,7 @@ TEST_F (PencilPointFixture, PointBoxHandlesMoveAndScaleTheSelectedPointsOneStepO
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.handle);
-        roll.setCurrentTool (c.tool);
+        roll.getToolState().currentTool = c.tool;
         // The last point sits on the note's end: the end follows the latest point, so it stays put
         setCurve ({ { 0.0, 0.0 }, { 0.25, 0.0 }, { 0.4, 1.0 }, { 0.75, 0.0 }, { 1.0, 0.0 } });
         store.clearUndoHistory();
@@ -263,7 +263,7 @@ TEST_F (PencilPointFixture, NonFinitePositionsAndNotesDeletedMidDragDoNotCrash)
 
     for (const bool deleteNote : { false, true })
     {
-        roll.setCurrentTool (RollTool::point);
+        roll.getToolState().currentTool = RollTool::point;
         id = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
         setCurve ({ { 0.25, 0.0 }, { 0.5, 1.0 }, { 0.75, 0.0 } });
         roll.getSelection().setPoints ({ { id, 0 }, { id, 1 }, { id, 2 } });
@@ -391,7 +391,7 @@ TEST_F (PencilPointFixture, NoteBoxHandlesStretchTheBoxedSelectionInOneStepAndOn
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "handle " << c.handle << ", both " << c.both);
-        roll.setCurrentTool (RollTool::pencil);
+        roll.getToolState().currentTool = RollTool::pencil;
         store.clearUndoHistory();
         const auto lowerBefore = note();
         const auto upperBefore = *NoteEdits::findNote (store, upper);
@@ -444,7 +444,7 @@ TEST_F (PencilPointFixture, NoteBoxHandlesStretchTheBoxedSelectionInOneStepAndOn
 
 TEST_F (PencilPointFixture, APressInAJustBoxedSelectionMovesItAsABlock)
 {
-    roll.setCurrentTool (RollTool::pencil);
+    roll.getToolState().currentTool = RollTool::pencil;
     store.clearUndoHistory();
     const auto before = note();
     roll.getSelection().setNoteIds ({ id });
@@ -481,7 +481,7 @@ TEST_F (PencilPointFixture, ARightPressDraggedOffItsNoteOrPointDeletesAndErasesO
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.onPoint);
-        roll.setCurrentTool (RollTool::pencil);
+        roll.getToolState().currentTool = RollTool::pencil;
 
         if (c.onPoint)
             setCurve ({ { 0.0, 0.0 }, { 0.5, 1.0 }, { 1.0, 0.0 } });
@@ -521,7 +521,7 @@ TEST_F (PencilPointFixture, NonFiniteNoteBoxAndRightDragsDoNotCrash)
 {
     getAppSettings().setBool ("stretchBoxOnSelect", true, false);
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    roll.setCurrentTool (RollTool::pencil);
+    roll.getToolState().currentTool = RollTool::pencil;
     roll.getSelection().setNoteIds ({ id });
     roll.getBoxGestures().selectionJustBoxed = true;
     const juce::Point<float> endHandle { roll.getViewport().beatToX (4.0), 338.0f };

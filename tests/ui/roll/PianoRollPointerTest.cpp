@@ -267,9 +267,9 @@ TEST_F (PointerViewFixture, SmallOperationsTables)
     const int cycles[][3] = { { 0, -1, 5 }, { 6, 1, 1 }, { 5, 1, 0 }, { 2, 1, 3 }, { 7, -1, 5 } };
     for (const auto& c : cycles)
     {
-        roll.setCurrentTool (rollToolFromStoredValue (c[0]));
+        roll.getToolState().currentTool = rollToolFromStoredValue (c[0]);
         roll.cycleTool (c[1]);
-        EXPECT_EQ (toStoredToolValue (roll.getCurrentTool()), c[2]) << c[0] << " by " << c[1];
+        EXPECT_EQ (toStoredToolValue (roll.getToolState().currentTool), c[2]) << c[0] << " by " << c[1];
     }
 
     const int sigs[][3] = { { 701, 4, 4 }, { 706, 7, 4 }, { 707, 3, 8 }, { 712, 12, 8 } };
@@ -322,7 +322,7 @@ TEST_F (PointerViewFixture, ThemeRecoloursOnlyNotesThatFollowTheTheme)
 TEST_F (PointerViewFixture, ExitWithPerformToolResetsALoneLabelPosition)
 {
     constexpr int none = std::numeric_limits<int>::min();
-    roll.setCurrentTool (RollTool::perform);
+    roll.getToolState().currentTool = RollTool::perform;
     roll.getGesture().hover().performRow = { { none, 300, 200 } };
     roll.getGesture().hover().noteId = 4;
     RollHover::Card card;

@@ -6,8 +6,10 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollNoteGeometry.h"
 #include "ui/roll/RollTriggerCard.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +115,7 @@ TEST_F (PianoRollPressFixture, PlacedNoteLengthAndStartFollowZoomGridAndAlt)
         NoteEdits::clearNotes (store);
         roll.syncNotesFromStore();
         setPixelsPerBeat (c.pixelsPerBeat);
-        roll.setNoteLengthSetting (0.75);
+        roll.getToolState().noteLengthSetting = 0.75;
 
         const auto p = at (2.3, 60);
         press (p, c.alt ? juce::ModifierKeys::altModifier : 0);
@@ -141,7 +143,7 @@ TEST_F (PianoRollPressFixture, PlacedNoteLengthAndStartFollowZoomGridAndAlt)
 
 TEST_F (PianoRollPressFixture, ShortRememberedLengthsAreRaisedToAThirtySecond)
 {
-    roll.setNoteLengthSetting (0.001);
+    roll.getToolState().noteLengthSetting = 0.001;
     press (at (1.0, 64));
 
     const auto placed = store.copyNotes();
@@ -175,7 +177,8 @@ TEST_F (PianoRollPressFixture, PitchFollowsTheRowAndTheScaleLock)
         SCOPED_TRACE (testing::Message() << "row " << c.row << " lock " << c.scaleLock);
         NoteEdits::clearNotes (store);
         roll.syncNotesFromStore();
-        roll.setKeyAndScale (c.scaleLock, 0, 0, false);
+        roll.getKeyScale().setKeyAndScale (c.scaleLock, 0, 0, false);
+        roll.repaint();
         roll.getKeyScale().setLocked (c.scaleLock);
 
         press (at (3.0, c.row));
@@ -247,7 +250,7 @@ TEST_F (PianoRollPressFixture, PlacingIsOneUndoStepThatRestoresTheNotesExactly)
     // A click that changes nothing (the Highlight tool on empty space) leaves no step
     store.clearUndoHistory();
     roll.syncNotesFromStore();
-    roll.setCurrentTool (RollTool::highlight);
+    roll.getToolState().currentTool = RollTool::highlight;
     press (at (10.0, 66));
     EXPECT_EQ (store.getNumUndoStates(), 0);
     EXPECT_EQ (store.copyNotes(), before);
@@ -350,7 +353,7 @@ TEST_F (PianoRollPressFixture, ChordPreviewSoundsAtMostEightSelectedNotesUnderTh
 //==============================================================================
 TEST_F (PianoRollPressFixture, TheNavigationDockOpensAtTheNoteAreaAndResizesWithinItsLimits)
 {
-    const auto band = roll.getNavBarBounds().toFloat();
+    const auto band = roll.getLayout().getNavBarBounds().toFloat();
     ASSERT_FALSE (band.isEmpty());
     roll.getNavControls().navAreas.barDockButton = { 300.0f, band.getY(), 20.0f, band.getHeight() };
 
@@ -420,7 +423,7 @@ protected:
     bool pressPoint (int id, int index)
     {
         const auto* n = roll.getDocument().findWorkingNote (id);
-        const auto p = PianoRollEditor::pitchPointScreenPos (roll.getViewport(), *n, index, false);
+        const auto p = pitchPointScreenPos (roll.getViewport(), *n, index, false);
         return roll.getNoteDrags().pressSelectionEndPoint (p.x, p.y);
     }
 

@@ -280,7 +280,7 @@ TEST_F (ResizeBlockFixture, BlockMoveClampsEachNoteIn12TetAndStopsTheWholeBlockO
 
         roll.syncNotesFromStore();
         select ({ top, middle, low });
-        roll.setCurrentTool (RollTool::highlight);
+        roll.getToolState().currentTool = RollTool::highlight;
         const auto before = everything();
 
         press (on (middle, 0.5));
@@ -322,7 +322,7 @@ TEST_F (ResizeBlockFixture, BlockMoveRetunesTheMovedNotesInTheSameStep)
 
     const int moved = add (60, 0.0, 1.0);
     select ({ moved });
-    roll.setCurrentTool (RollTool::highlight);
+    roll.getToolState().currentTool = RollTool::highlight;
     const auto before = everything();
 
     // Up four rows: C becomes E, a just major third above the key's C, in the move's one publish
@@ -351,7 +351,7 @@ TEST_F (ResizeBlockFixture, ShiftBlockMoveCopiesOnceFivePixelsOut)
         store.clearUndoHistory();
         const int a = add (60, 0.0, 1.0), b = add (64, 2.0, 1.0);
         select ({ a, b });
-        roll.setCurrentTool (RollTool::highlight);
+        roll.getToolState().currentTool = RollTool::highlight;
         const auto before = everything();
 
         press (on (a, 0.5), shift);
@@ -401,7 +401,7 @@ TEST_F (ResizeBlockFixture, LanePointsUnderTheBlockTravelWithItWhileTheShownLane
         roll.getExpressionPanel().setOpen (true);
         roll.getExpressionPanel().showCCLane (lane);
         roll.getExpressionPanel().setLockOn (locked);
-        roll.setCurrentTool (RollTool::highlight);
+        roll.getToolState().currentTool = RollTool::highlight;
         store.clearUndoHistory();
 
         press (on (a, 0.5));
@@ -435,7 +435,7 @@ TEST_F (ResizeBlockFixture, ChordPreviewBendsWithTheBlocksPitch)
     roll.setRollHost (&host);
     const int a = add (60, 0.0, 2.0), b = add (64, 0.0, 2.0);
     select ({ a, b });
-    roll.setCurrentTool (RollTool::highlight);
+    roll.getToolState().currentTool = RollTool::highlight;
 
     press (on (a, 0.5));
     ASSERT_EQ (host.lastWheel (2), 8192);
@@ -464,7 +464,7 @@ TEST_F (ResizeBlockFixture, ASelectionLeftByUndoMovesAsABlockFromAPencilPress)
     ASSERT_TRUE (roll.undoOrRedo (false));
     EXPECT_TRUE (roll.getBoxGestures().selectionJustBoxed);
 
-    roll.setCurrentTool (RollTool::pencil);
+    roll.getToolState().currentTool = RollTool::pencil;
     press (on (a, 0.5));
     EXPECT_TRUE (roll.getGesture().blockMove().active);
     release (down);
@@ -489,7 +489,7 @@ TEST_F (ResizeBlockFixture, DeletedNotesNanPositionsAndZeroWidthNotesAreHarmless
         store.clearUndoHistory();
         const int a = add (60, 2.0, 2.0), b = add (62, 2.0, 2.0);
         select ({ a, b });
-        roll.setCurrentTool (kind == 0 ? RollTool::pencil : RollTool::highlight);
+        roll.getToolState().currentTool = kind == 0 ? RollTool::pencil : RollTool::highlight;
         press (kind == 0 ? juce::Point<float> (std::round (xOf (4.0)) - 2.0f, on (a, 0.5).y) : on (a, 0.5));
         drag ({ nan, nan });
         drag ({ inf, -inf });
@@ -509,7 +509,7 @@ TEST_F (ResizeBlockFixture, DeletedNotesNanPositionsAndZeroWidthNotesAreHarmless
     changeView (roll, [] (RollViewport& view) { view.setZoomX (0.001f); });
     const int tiny = add (60, 2.0, 1.0 / 64.0);
     select ({});
-    roll.setCurrentTool (RollTool::pencil);
+    roll.getToolState().currentTool = RollTool::pencil;
     press (on (tiny, 0.0));
     drag (down + juce::Point<float> (3.0f, -20.0f));
     release (down);

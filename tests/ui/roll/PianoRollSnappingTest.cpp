@@ -53,7 +53,7 @@ TEST_F (PianoRollFixture, SnapToStraightDottedAndBarGrids)
     for (const auto& c : cases)
     {
         roll.getSnapping().setGridDivision (c.choice, c.triplet, c.dotted);
-        roll.setTimeSignature (c.numerator, c.denominator);
+        roll.getSnapping().setTimeSignature (c.numerator, c.denominator);
         EXPECT_NEAR (roll.getContext().snapBeatToGrid (c.beat), c.expected, 1e-12) << c.choice << " beat " << c.beat;
         EXPECT_NEAR (roll.getContext().snapBeat (c.beat, false), c.expected, 1e-12);
     }
@@ -148,7 +148,8 @@ TEST_F (PianoRollFixture, SnapLandsOnTheSwungGrid)
 
 TEST_F (PianoRollFixture, ScaleLockSnapsToTheNearestScalePitch)
 {
-    roll.setKeyAndScale (true, 0, 0, false);
+    roll.getKeyScale().setKeyAndScale (true, 0, 0, false);
+    roll.repaint();
     roll.getKeyScale().setLocked (true);
 
     struct Case
@@ -161,18 +162,22 @@ TEST_F (PianoRollFixture, ScaleLockSnapsToTheNearestScalePitch)
         EXPECT_EQ (roll.getKeyScale().snapPitch (c.pitch), c.expected) << c.pitch;
 
     // D major lacks pitch class 0; D flat major's top in-scale pitch is 126
-    roll.setKeyAndScale (true, 2, 0, false);
+    roll.getKeyScale().setKeyAndScale (true, 2, 0, false);
+    roll.repaint();
     EXPECT_EQ (roll.getKeyScale().snapPitch (0), 1);
-    roll.setKeyAndScale (true, 1, 0, false);
+    roll.getKeyScale().setKeyAndScale (true, 1, 0, false);
+    roll.repaint();
     EXPECT_EQ (roll.getKeyScale().snapPitch (127), 126);
 
-    roll.setKeyAndScale (false, 0, 0, false); // lock without highlight does nothing
+    roll.getKeyScale().setKeyAndScale (false, 0, 0, false);
+    roll.repaint(); // lock without highlight does nothing
     EXPECT_EQ (roll.getKeyScale().snapPitch (61), 61);
 }
 
 TEST_F (PianoRollFixture, ScaleLockKeepsDraggedOffsetsInScale)
 {
-    roll.setKeyAndScale (true, 0, 0, false);
+    roll.getKeyScale().setKeyAndScale (true, 0, 0, false);
+    roll.repaint();
     roll.getKeyScale().setLocked (true);
 
     struct Case
@@ -196,7 +201,8 @@ TEST_F (PianoRollFixture, ScaleLockKeepsDraggedOffsetsInScale)
 
 TEST_F (PianoRollFixture, ChordBassAndNoteOffsets)
 {
-    roll.setKeyAndScale (true, 0, 0, false);
+    roll.getKeyScale().setKeyAndScale (true, 0, 0, false);
+    roll.repaint();
     roll.getKeyScale().setLocked (true);
     int root = 0, bass = 0;
 

@@ -184,11 +184,11 @@ TEST_F (StripPressFixture, ToolPillsPickTheirToolAtTheirInclusiveEdges)
     {
         const auto r = layout.button (i);
         click ({ r.getRight(), r.getY() });
-        EXPECT_EQ (toStoredToolValue (roll.getCurrentTool()), i);
+        EXPECT_EQ (toStoredToolValue (roll.getToolState().currentTool), i);
     }
 
     click ({ layout.button (6).getRight() + 1.0f, layout.button (6).getCentreY() });
-    EXPECT_EQ (roll.getCurrentTool(), RollTool::pencil);
+    EXPECT_EQ (roll.getToolState().currentTool, RollTool::pencil);
 }
 
 TEST_F (StripPressFixture, RulerPressesStartARangeOrMoveThePlayheadByToolAndButton)
@@ -210,7 +210,7 @@ TEST_F (StripPressFixture, RulerPressesStartARangeOrMoveThePlayheadByToolAndButt
     {
         roll.setLoopRange (false, 0.0, 0.0);
         roll.setPlayCursor (0.0);
-        roll.setCurrentTool (c.tool);
+        roll.getToolState().currentTool = c.tool;
         ++pressCount;
         roll.mouseDown (event (inRuler, c.mods, c.clicks));
         EXPECT_EQ (roll.getStripPress().rangeSelectActive, c.range);
@@ -274,7 +274,7 @@ TEST_F (StripPressFixture, KeyPressesSoundThroughTheHostAndTheReleaseSilencesThe
 
 TEST_F (StripPressFixture, BrushPressesEndTheLastAuditionBeforeTheNextAndLeaveNoUndoStep)
 {
-    roll.setCurrentTool (RollTool::brush);
+    roll.getToolState().currentTool = RollTool::brush;
     getAppSettings().setBool ("previewOnDraw", true, false);
 
     ++pressCount;
@@ -294,7 +294,7 @@ TEST_F (StripPressFixture, BrushPressesEndTheLastAuditionBeforeTheNextAndLeaveNo
 
 TEST_F (StripPressFixture, BrushCtrlPressTogglesANoteAndMovesThePrimaryOn)
 {
-    roll.setCurrentTool (RollTool::brush);
+    roll.getToolState().currentTool = RollTool::brush;
     const int a = NoteEdits::addNoteAt (store, 60, 0.0, 2.0);
     const int b = NoteEdits::addNoteAt (store, 60, 4.0, 2.0);
     roll.syncNotesFromStore();
@@ -312,7 +312,7 @@ TEST_F (StripPressFixture, BrushCtrlPressTogglesANoteAndMovesThePrimaryOn)
 
 TEST_F (StripPressFixture, StampRightPressOnAPointErasesTheNoteInOneUndoStep)
 {
-    roll.setCurrentTool (RollTool::stamp);
+    roll.getToolState().currentTool = RollTool::stamp;
     const int id = addCurvedNote();
     roll.getSelection().setPrimaryId (id);
 
@@ -326,7 +326,7 @@ TEST_F (StripPressFixture, StampRightPressOnAPointErasesTheNoteInOneUndoStep)
 
 TEST_F (StripPressFixture, CutPressStartsItsLineOnTheGridUnlessAlt)
 {
-    roll.setCurrentTool (RollTool::cut);
+    roll.getToolState().currentTool = RollTool::cut;
     const float x = 118.0f; // beat 2.3
 
     const struct

@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollNavControls.h"
 
 #include "engine/settings/ThemeManager.h"
@@ -541,7 +542,7 @@ TEST_F (RollChromeTest, PianoKeysPaintTheirRowsWithLabelsAndHighlights)
         EXPECT_GE (row.label.getWidth(), 12.0f);
 
         // The key's body colour at its left edge (realistic keys: black keys dark, white keys light)
-        if (! roll.getKeyColumnBounds().contains (1, row.key.getCentreY()))
+        if (! roll.getLayout().getKeyColumnBounds().contains (1, row.key.getCentreY()))
             continue;
 
         const auto body = image.getPixelAt (1, row.key.getCentreY());
@@ -570,7 +571,7 @@ TEST_F (RollChromeTest, NavigationBarPublishesItsControlsAndFrame)
     NoteEdits::addNoteAt (store, 72, 60.0, 4.0);
     auto image = paintRoll();
     const auto& a = roll.getNavigationBar().getAreas();
-    const auto band = roll.getNavBarBounds().toFloat();
+    const auto band = roll.getLayout().getNavBarBounds().toFloat();
 
     ASSERT_FALSE (band.isEmpty());
     EXPECT_EQ (a.strip, band.withLeft ((float) roll.getViewport().getKeyWidth()));

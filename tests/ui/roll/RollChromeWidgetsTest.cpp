@@ -554,12 +554,12 @@ TEST_F (KnownViewFixture, ModePillsHideInThePerformToolAndWhilePlaying)
     paintRoll();
     EXPECT_FALSE (roll.getModePills().getBarBounds().isEmpty());
 
-    roll.setCurrentTool (RollTool::perform);
+    roll.getToolState().currentTool = RollTool::perform;
     paintRoll();
     EXPECT_TRUE (roll.getModePills().getBarBounds().isEmpty());
     EXPECT_TRUE (roll.getModePills().getPillBounds (1).isEmpty());
 
-    roll.setCurrentTool (RollTool::pencil);
+    roll.getToolState().currentTool = RollTool::pencil;
     roll.setPlaybackRunning (true);
     paintRoll();
     EXPECT_TRUE (roll.getModePills().getBarBounds().isEmpty());

@@ -1006,7 +1006,7 @@ TEST_F (RollCanvasContextTest, TheCanvasServesItsPartsAndTheirContextIsItsOwnPar
     roll.setRollHost (nullptr);
 
     // The metre the canvas is given is the one its parts snap to
-    roll.setTimeSignature (3, 4);
+    roll.getSnapping().setTimeSignature (3, 4);
     roll.getSnapping().setGridDivision (0, false, false);
     EXPECT_DOUBLE_EQ (context.snapBeat (4.2, false), roll.getContext().snapBeat (4.2, false));
     EXPECT_DOUBLE_EQ (context.snapBeat (4.2, false), 3.0);

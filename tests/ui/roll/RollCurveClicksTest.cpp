@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollMenuCanvas.h"
 
 #include "model/notes/CurveEval.h"
@@ -193,10 +194,10 @@ TEST_F (CurveClicksFixture, AltPressOnThePlainCurveUnderAnLfoWaveBendsItsSegment
 
     // Where the wave is a semitone away the drawn curve is out of reach; the plain curve under it is not
     const auto p = at (0.35);
-    ASSERT_LT (roll.segmentHit (p.x, p.y).first, 0);
-    EXPECT_EQ (roll.curveSegmentHit (p.x, p.y), std::make_pair (id, 0));
-    EXPECT_EQ (roll.curveSegmentHit (p.x, p.y - 13.0f).first, -1);
-    EXPECT_EQ (roll.curveSegmentHit (std::numeric_limits<float>::quiet_NaN(), p.y).first, -1);
+    ASSERT_LT (roll.getHitTest().segmentHit (p.x, p.y).first, 0);
+    EXPECT_EQ (roll.getHitTest().curveSegmentHit (p.x, p.y), std::make_pair (id, 0));
+    EXPECT_EQ (roll.getHitTest().curveSegmentHit (p.x, p.y - 13.0f).first, -1);
+    EXPECT_EQ (roll.getHitTest().curveSegmentHit (std::numeric_limits<float>::quiet_NaN(), p.y).first, -1);
 
     press (p, alt);
     EXPECT_TRUE (roll.getGesture().segmentBend().active);
@@ -392,7 +393,7 @@ TEST_F (CurveClicksFixture, MiddleOrAltClicksOnHandlesClearOrBreakThemInOneStep)
             for (float dy = -30.0f; dy <= 30.0f; dy += 1.0f)
             {
                 bool isIn = true;
-                if (roll.pitchPointAt (roll.getViewport(), id, p.x + dx, p.y + dy, isIn) == 1 && ! isIn)
+                if (roll.getHitTest().pitchPointAt (roll.getViewport(), id, p.x + dx, p.y + dy, isIn) == 1 && ! isIn)
                     return juce::Point<float> (p.x + dx, p.y + dy);
             }
         return juce::Point<float> (-1.0f, -1.0f);

@@ -150,7 +150,8 @@ TEST_F (RollExtensionRuns, TheContextDescribesTheRoll)
     const int a = addNote (60, 1.0);
     const int b = addNote (67, 3.0);
     roll.getSelection().setPrimaryId (b);
-    roll.setKeyAndScale (true, 2, 0, false);
+    roll.getKeyScale().setKeyAndScale (true, 2, 0, false);
+    roll.repaint();
 
     const auto context = buildScriptContext (roll);
 

@@ -107,7 +107,7 @@ TEST_F (RollExtensionSong, TempoMeterAndRangeAreSetOrRefusedByName)
 
     EXPECT_EQ (host.tempo, 999.0);
     EXPECT_EQ (host.meter, std::make_pair (4, 4));
-    EXPECT_EQ (roll.getBeatsPerBar(), 4.0);
+    EXPECT_EQ (roll.getSnapping().getBeatsPerBar(), 4.0);
     // The refusals after it left the range as it was set
     EXPECT_TRUE (roll.timeSelectionOn);
     EXPECT_EQ (roll.rangeStartBeat, 1.0);
@@ -126,7 +126,7 @@ TEST_F (RollExtensionSong, TempoMeterAndRangeAreSetOrRefusedByName)
     roll.setPlaybackRunning (false);
     EXPECT_EQ (apply (R"({"meter": {"num": 7, "den": 8}})"), "Ext: 7/8");
     EXPECT_EQ (host.meter, std::make_pair (7, 8));
-    EXPECT_EQ (roll.getBeatsPerBar(), 3.5);
+    EXPECT_EQ (roll.getSnapping().getBeatsPerBar(), 3.5);
 
     roll.setRollHost (nullptr);
     EXPECT_EQ (apply (R"({"meter": {"num": 3, "den": 4}, "tempo": 90})"),

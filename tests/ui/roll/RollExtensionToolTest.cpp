@@ -1,5 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollExtensionTestSupport.h"
+#include "ui/roll/RollCanvasLayout.h"
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ExtensionLibrary.h"
@@ -296,7 +297,7 @@ TEST_F (RollExtensionTools, ThePanelSitsAtTheRightBelowTheHeaderRows)
 {
     install ("return {};");
     open();
-    const auto area = roll.getPanelArea();
+    const auto area = roll.getLayout().getPanelArea();
     EXPECT_GE (panel()->getX(), 8);
     EXPECT_EQ (panel()->getRight(), juce::jmax (8 + panel()->getWidth(), area.getWidth() - 16 - 10));
     EXPECT_GE (panel()->getY(), area.getY() + 8);

@@ -2,7 +2,9 @@
 #include "model/notes/NoteLfo.h"
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollPlaybackBar.h"
 
 #include <gtest/gtest.h>
@@ -134,8 +136,8 @@ protected:
         KnownViewFixture::SetUp();
         roll.setExpressionPanelOpen (true);
         roll.getSnapping().setTimeSnapEnabled (false);
-        rulerY = roll.getLaneRulerBounds().getCentreY();
-        ASSERT_FALSE (roll.getLaneRulerBounds().isEmpty());
+        rulerY = roll.getLayout().getLaneRulerBounds().getCentreY();
+        ASSERT_FALSE (roll.getLayout().getLaneRulerBounds().isEmpty());
     }
 
     void drag (double fromBeat, double toBeat, int mods)
@@ -251,7 +253,7 @@ TEST_F (LaneRulerFixture, TheRangeAndTheCursorArePaintedOnTheRulerAndTheNoteRang
     roll.getSelection().setPrimaryId (id);
     auto& ruler = roll.getLaneRuler();
     const auto& view = roll.getViewport();
-    const auto bounds = roll.getLaneRulerBounds();
+    const auto bounds = roll.getLayout().getLaneRulerBounds();
     const int y = (int) bounds.getCentreY();
     const int below = (int) bounds.getBottom() + 20;
 
@@ -306,7 +308,7 @@ TEST_F (KnownViewFixture, DoubleClickOnTheEditedLfoAddsADepthPointAsOneStep)
     roll.getLfoEdit().setTarget (id, 0, &store);
 
     const juce::Point<float> p { roll.getViewport().beatToX (2.5), roll.getViewport().pitchToY (60.0) + 10.0f };
-    ASSERT_TRUE (roll.isOverActiveLfoZone (p.x, p.y));
+    ASSERT_TRUE (roll.getHitTest().isOverActiveLfoZone (p.x, p.y));
     const int undoBefore = store.getNumUndoStates();
     roll.mouseDoubleClick (mouseEvent (roll, p, 0, 2, p));
 

@@ -212,14 +212,14 @@ TEST_F (RollHoldEraseKeys, TheToolsCursorComesBackUnlessAnEraseDragStillRuns)
 
     for (const auto& c : cases)
     {
-        roll.setCurrentTool (c.tool);
+        roll.getToolState().currentTool = c.tool;
         pressX();
         ASSERT_TRUE (cursorIs (cursors.eraseCursor)) << (int) c.tool;
         roll.endHoldErase();
         EXPECT_TRUE (cursorIs (c.expected)) << (int) c.tool;
     }
 
-    roll.setCurrentTool (RollTool::pencil);
+    roll.getToolState().currentTool = RollTool::pencil;
     pressX();
     roll.getGesture().erase().strokeActive = true;
     roll.endHoldErase();
@@ -246,7 +246,7 @@ TEST_F (RollHoldEraseKeys, ThePencilShowsTheHighlightCursorWhileCtrlIsHeld)
     for (const auto& c : cases)
     {
         roll.endHoldErase();
-        roll.setCurrentTool (c.tool);
+        roll.getToolState().currentTool = c.tool;
         roll.setMouseCursor (juce::MouseCursor::NormalCursor);
 
         if (c.holding)
@@ -263,7 +263,7 @@ TEST_F (RollHoldEraseKeys, TheStampToolsAuditionHooksComeBeforeTheTransportWithA
     TestRollOwner owner;
     roll.setHost (&owner);
     roll.setRollHost (&host);
-    roll.setCurrentTool (RollTool::stamp);
+    roll.getToolState().currentTool = RollTool::stamp;
     int asked = 0;
     bool spaceEndsThere = true;
     roll.getKeys().onStampSpace = [&]
@@ -283,9 +283,9 @@ TEST_F (RollHoldEraseKeys, TheStampToolsAuditionHooksComeBeforeTheTransportWithA
     EXPECT_TRUE (roll.keyPressed (juce::KeyPress ('q', {}, 'q')));
 
     // Other tools and a roll without a processor never ask
-    roll.setCurrentTool (RollTool::pencil);
+    roll.getToolState().currentTool = RollTool::pencil;
     EXPECT_TRUE (space());
-    roll.setCurrentTool (RollTool::stamp);
+    roll.getToolState().currentTool = RollTool::stamp;
     roll.setRollHost (nullptr);
     EXPECT_TRUE (space());
     EXPECT_EQ (asked, 2);

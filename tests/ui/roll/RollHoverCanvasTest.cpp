@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollNoteGeometry.h"
 
 #include "ui/roll/RollHoverCardPainter.h"
 #include "ui/roll/RollHoverHints.h"
@@ -262,8 +263,7 @@ TEST (RollNoteReach, NearFindsEveryNoteAPixelTestCouldHit)
             for (int i = 0; i < (int) notes.size(); ++i)
             {
                 const auto& n = notes[(size_t) i];
-                const float nx = PianoRollEditor::noteScreenX (view, n),
-                            nw = PianoRollEditor::noteScreenWidth (view, n);
+                const float nx = noteScreenX (view, n), nw = noteScreenWidth (view, n);
                 float lo = std::min (nx, nx + nw), hi = std::max (nx, nx + nw);
 
                 for (const auto& p : n.pitchPoints)

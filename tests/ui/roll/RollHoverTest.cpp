@@ -92,7 +92,7 @@ TEST_F (HoverFixture, CursorAndHintPerPlace)
 
     for (const auto& c : cases)
     {
-        roll.setCurrentTool (c.tool);
+        roll.getToolState().currentTool = c.tool;
         roll.mouseMove (moveEvent (roll, c.pos));
         EXPECT_TRUE (roll.getMouseCursor() == c.cursor) << c.place;
         EXPECT_EQ (roll.getHover().getDragHintText(), c.hint) << c.place;
@@ -107,7 +107,7 @@ TEST_F (HoverFixture, TheSelectionBoxesHandlesShowTheirCursorsAndHints)
     const int id = store.addNote (bent);
     roll.syncNotesFromStore();
     roll.getSelection().setPoints ({ { id, 0 }, { id, 1 }, { id, 2 } });
-    roll.setCurrentTool (RollTool::point);
+    roll.getToolState().currentTool = RollTool::point;
     getAppSettings().setBool ("stretchBoxOnSelect", true, false);
 
     // Every handle the points box answers shows its own cursor and hint
@@ -200,7 +200,7 @@ TEST_F (HoverFixture, NonFinitePositionsDoNotCrash)
 
     for (int tool = 0; tool <= 7; ++tool)
     {
-        roll.setCurrentTool ((RollTool) tool);
+        roll.getToolState().currentTool = (RollTool) tool;
         for (auto pos :
              { juce::Point<float> (nan, nan), juce::Point<float> (inf, -inf), juce::Point<float> (-inf, 5.0f) })
             for (int mods : { 0, (int) juce::ModifierKeys::altModifier, (int) juce::ModifierKeys::ctrlModifier,

@@ -68,7 +68,8 @@ TEST (RollKeySpelling, RowLabelsAndNoteLabelsAreSpelledInTheRollsKey)
 
     for (const auto& c : cases)
     {
-        roll.setKeyAndScale (c.highlight, c.root, c.scale, c.flats);
+        roll.getKeyScale().setKeyAndScale (c.highlight, c.root, c.scale, c.flats);
+        roll.repaint();
         const juce::String label (c.label);
         EXPECT_EQ (roll.getRowLabel (c.note), label) << c.root << " " << c.scale << " " << c.note;
         EXPECT_EQ (notepaint::noteLabelText (roll, noteAt (c.note, 0.0)), label);
@@ -84,8 +85,10 @@ TEST (RollKeySpelling, TwoRollsInDifferentKeysNameTheSamePitchDifferently)
     NoteSequence fStore, eStore;
     PianoRollEditor fMajor { fStore }, eMajor { eStore };
     const ScopedMiddleC scoped (4, 5);
-    fMajor.setKeyAndScale (true, 5, 0, false);
-    eMajor.setKeyAndScale (true, 4, 0, false);
+    fMajor.getKeyScale().setKeyAndScale (true, 5, 0, false);
+    fMajor.repaint();
+    eMajor.getKeyScale().setKeyAndScale (true, 4, 0, false);
+    eMajor.repaint();
 
     EXPECT_EQ (fMajor.getRowLabel (70), "Bb4");
     EXPECT_EQ (eMajor.getRowLabel (70), "A#4");
@@ -98,9 +101,11 @@ TEST (RollKeySpelling, TwoRollsInDifferentKeysNameTheSamePitchDifferently)
     EXPECT_EQ (fMajor.edoReferenceLabel(), "Bb");
     EXPECT_EQ (eMajor.edoReferenceLabel(), "A#");
 
-    eMajor.setKeyAndScale (true, 1, 0, true);
+    eMajor.getKeyScale().setKeyAndScale (true, 1, 0, true);
+    eMajor.repaint();
     EXPECT_EQ (eMajor.getKeyScale().getRootName(), "Db");
-    eMajor.setKeyAndScale (true, 1, 0, false);
+    eMajor.getKeyScale().setKeyAndScale (true, 1, 0, false);
+    eMajor.repaint();
     EXPECT_EQ (eMajor.getKeyScale().getRootName(), "C#");
 }
 } // namespace

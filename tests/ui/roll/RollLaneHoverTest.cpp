@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollCanvasLayout.h"
 
 #include "model/notes/CCAutomationLane.h"
 #include "model/notes/NoteEdits.h"
@@ -270,7 +271,7 @@ TEST_F (PanelHoverFixture, HeaderPlacesAndButtonCards)
     layOut();
 
     const auto& layout = roll.getExpressionPanel().getLayout();
-    const auto ruler = roll.getLaneRulerBounds();
+    const auto ruler = roll.getLayout().getLaneRulerBounds();
     const auto hand = juce::MouseCursor (juce::MouseCursor::PointingHandCursor);
 
     struct Case

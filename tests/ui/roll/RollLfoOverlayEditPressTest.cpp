@@ -1,5 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLfoOverlay.h"
 
 #include "model/notes/CurveEval.h"
@@ -178,14 +179,13 @@ TEST_F (LfoEditPressTest, AnAltPressOnTheBandAddsADepthPointOnItsCurve)
 {
     const auto* note = roll.getDocument().findWorkingNote (id);
     float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
-    ASSERT_TRUE (roll.lfoRail (roll.getViewport(), *note, 0, x0, x1, railY));
+    ASSERT_TRUE (roll.getHitTest().lfoRail (roll.getViewport(), *note, 0, x0, x1, railY));
 
     // On the band's edge a quarter into the note, clear of its rail
-    const float x =
-        roll.noteScreenX (roll.getViewport(), *note) + roll.noteScreenWidth (roll.getViewport(), *note) * 0.25f;
-    const float y = roll.lfoBandEdgeY (roll.getViewport(), *note, 0, x);
+    const float x = noteScreenX (roll.getViewport(), *note) + noteScreenWidth (roll.getViewport(), *note) * 0.25f;
+    const float y = roll.getHitTest().lfoBandEdgeY (roll.getViewport(), *note, 0, x);
     ASSERT_GT (std::abs (y - railY), 7.0f);
-    ASSERT_EQ (roll.activePitchLfoAt (x, y), std::make_pair (id, 0));
+    ASSERT_EQ (roll.getHitTest().activePitchLfoAt (x, y), std::make_pair (id, 0));
     const double expected = evalLaneCurve (lfo().depthEnv, 0.25);
     press ({ x, y }, leftButton | altKey);
     releaseAt ({ x, y });
@@ -224,10 +224,9 @@ TEST_F (LfoEditPressTest, AMiddlePressOnTheBandSeedsAnEmptyEnvelopeFirst)
     setDepthPoints ({});
     roll.getLfoEdit().setSpeedBox ({ 300.0f, 150.0f, 125.0f, 44.0f });
     const auto* note = roll.getDocument().findWorkingNote (id);
-    const float x =
-        roll.noteScreenX (roll.getViewport(), *note) + roll.noteScreenWidth (roll.getViewport(), *note) * 0.75f;
-    const float y = roll.lfoBandEdgeY (roll.getViewport(), *note, 0, x);
-    ASSERT_EQ (roll.activePitchLfoAt (x, y), std::make_pair (id, 0));
+    const float x = noteScreenX (roll.getViewport(), *note) + noteScreenWidth (roll.getViewport(), *note) * 0.75f;
+    const float y = roll.getHitTest().lfoBandEdgeY (roll.getViewport(), *note, 0, x);
+    ASSERT_EQ (roll.getHitTest().activePitchLfoAt (x, y), std::make_pair (id, 0));
     press ({ x, y }, middleButton);
     releaseAt ({ x, y });
 
@@ -316,7 +315,7 @@ TEST_F (LfoEditPressTest, AGrabbedCyclesGripIsHighlightedUntilTheRelease)
     roll.getLfoEdit().setSpeedBox ({ 300.0f, 150.0f, 125.0f, 44.0f });
     const auto* note = roll.getDocument().findWorkingNote (id);
     float gripX = 0.0f, top = 0.0f, bottom = 0.0f;
-    ASSERT_TRUE (roll.lfoDepthHandle (roll.getViewport(), *note, 0, gripX, top, bottom));
+    ASSERT_TRUE (roll.getHitTest().lfoDepthHandle (roll.getViewport(), *note, 0, gripX, top, bottom));
     const juce::Point<float> at { gripX, (top + bottom) * 0.5f };
     const auto around =
         juce::Rectangle<float> (gripX - 12.0f, std::min (top, bottom) - 30.0f, 140.0f, std::abs (bottom - top) + 60.0f)

@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNotePainter.h"
 
 #include "engine/settings/ThemeManager.h"
@@ -236,8 +237,8 @@ TEST_F (LfoOverlayFixture, HoveringTheBandOrThePostThickensTheDepthLineOrThePost
     float x0 = 0.0f, x1 = 0.0f, lineY = 0.0f, postX = 0.0f, postTop = 0.0f, postBottom = 0.0f;
 
     const auto plain = paint();
-    ASSERT_TRUE (roll.lfoRail (roll.getViewport(), *note, 0, x0, x1, lineY));
-    ASSERT_TRUE (roll.lfoDepthHandle (roll.getViewport(), *note, 0, postX, postTop, postBottom));
+    ASSERT_TRUE (roll.getHitTest().lfoRail (roll.getViewport(), *note, 0, x0, x1, lineY));
+    ASSERT_TRUE (roll.getHitTest().lfoDepthHandle (roll.getViewport(), *note, 0, postX, postTop, postBottom));
 
     const auto differing = [] (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
     {

@@ -108,7 +108,7 @@ TEST_F (PianoRollFixture, PressesOnTheModePillsRunTheirPills)
 
     // A hidden bar (the Perform tool) has no rectangles and takes no press
     const auto where = roll.getModePills().getPillBounds (Pill::meter).getCentre();
-    roll.setCurrentTool (RollTool::perform);
+    roll.getToolState().currentTool = RollTool::perform;
     paintRoll (roll);
     EXPECT_FALSE (roll.pressModePills (press (roll, where, left), where));
 }

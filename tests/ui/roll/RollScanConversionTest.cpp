@@ -496,7 +496,8 @@ TEST_F (RollScanConversionTest, SnapToTheKeyTakesTheNearestKeyPitchUpwardFirst)
                            Case { 1, 127, 126 }, // G in C# major: 128 is past the top, F# below
                            Case { 6, 0, 1 } }) // C in F# major: C# above
     {
-        roll.setKeyAndScale (true, c.root, 0, false);
+        roll.getKeyScale().setKeyAndScale (true, c.root, 0, false);
+        roll.repaint();
         EXPECT_EQ (scan().snapPitch (c.pitch), c.expected) << c.root << " " << c.pitch;
     }
 }

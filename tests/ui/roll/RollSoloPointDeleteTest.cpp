@@ -238,7 +238,7 @@ TEST_F (PointDeleteFixture, EndPointsStayAndEverythingElseIsOneUndoStep)
         NoteEdits::clearNotes (store);
         store.clearUndoHistory();
         const int notesById[] = { addCurve (c.points), addCurve (5) };
-        roll.setCurrentTool (c.selected.empty() ? RollTool::pencil : RollTool::point);
+        roll.getToolState().currentTool = c.selected.empty() ? RollTool::pencil : RollTool::point;
         RollSelection::PointSet points;
 
         for (const auto& [which, index] : c.selected)

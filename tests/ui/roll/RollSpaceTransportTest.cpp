@@ -156,7 +156,7 @@ struct TransportRoll
 TEST (RollSpaceTransport, ThePerformToolCountsInThenPlaysAndASecondSpaceCancels)
 {
     TransportRoll t;
-    t.roll.setCurrentTool (RollTool::perform);
+    t.roll.getToolState().currentTool = RollTool::perform;
 
     EXPECT_TRUE (t.space());
     EXPECT_TRUE (t.roll.countIn.active);
@@ -218,12 +218,12 @@ TEST (RollSpaceTransport, FollowingPlaybackStartsTheFollowOffsetEarlierButNeverB
     TransportRoll t;
     t.roll.getFollow().setMode (1);
     EXPECT_TRUE (t.space());
-    t.roll.setCurrentTool (RollTool::perform);
+    t.roll.getToolState().currentTool = RollTool::perform;
     t.roll.togglePlayback();
     EXPECT_EQ (t.roll.countIn.startBeat, 2.0);
 
     t.roll.getFollow().setMode (0);
-    t.roll.setCurrentTool (RollTool::pencil);
+    t.roll.getToolState().currentTool = RollTool::pencil;
     t.roll.togglePlayback(); // cancels the count-in
     t.roll.togglePlayback();
     EXPECT_EQ (t.owner.playbackToggles, (std::vector<double> { 2.0, 3.0 }));

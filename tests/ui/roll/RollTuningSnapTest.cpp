@@ -380,7 +380,7 @@ TEST_F (RollTuningSnapTest, PointSnapsTakeTheSelectionOrTheDraggedPointAndPublis
     {
         SCOPED_TRACE (c.what);
         reset();
-        roll.setCurrentTool (c.tool);
+        roll.getToolState().currentTool = c.tool;
         selection.setPrimaryId (e);
         selection.setPoints (c.points);
         selection.clearSegments();

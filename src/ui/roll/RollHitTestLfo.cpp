@@ -1,5 +1,13 @@
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollHitTest.h"
+
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
 
 #include "model/notes/CurveEval.h"
 
@@ -22,23 +30,22 @@ constexpr int bandSamples = 48;
 bool validLfo (const NoteData& note, int lfo) noexcept { return lfo >= 0 && lfo < (int) note.lfos.size(); }
 
 /** y of the band's outer edge at a fraction f of the LFO's span, before it is kept off the rail. */
-float rawBandEdge (const PianoRollEditor& roll, const NoteData& note, const NoteLfo& l, double sign, double f)
+float rawBandEdge (const RollViewport& view, const NoteData& note, const NoteLfo& l, double sign, double f)
 {
     const double envelope = std::clamp (evalLaneCurve (l.depthEnv, f), 0.0, 1.0);
     const double curve = evalPitchCurve (note.pitchPoints, l.t0 + (l.t1 - l.t0) * f);
-    return PianoRollEditor::noteRowCentreY (roll.getViewport(), note)
-           + PianoRollEditor::pitchOffsetHeight (roll.getViewport(), note, sign * l.depth * envelope + curve);
+    return noteRowCentreY (view, note) + pitchOffsetHeight (view, note, sign * l.depth * envelope + curve);
 }
 
 /** How far the band moves so that it never crosses its rail (extreme over 49 samples). */
-float bandShift (const PianoRollEditor& roll, const NoteData& note, const NoteLfo& l, bool below, float railY)
+float bandShift (const RollViewport& view, const NoteData& note, const NoteLfo& l, bool below, float railY)
 {
     const double sign = below ? -1.0 : 1.0;
-    float extreme = rawBandEdge (roll, note, l, sign, 0.0);
+    float extreme = rawBandEdge (view, note, l, sign, 0.0);
 
     for (int i = 1; i <= bandSamples; ++i)
     {
-        const float e = rawBandEdge (roll, note, l, sign, (double) i / bandSamples);
+        const float e = rawBandEdge (view, note, l, sign, (double) i / bandSamples);
         extreme = below ? std::max (extreme, e) : std::min (extreme, e);
     }
 
@@ -47,7 +54,7 @@ float bandShift (const PianoRollEditor& roll, const NoteData& note, const NoteLf
 } // namespace
 
 //==============================================================================
-bool PianoRollEditor::isLfoRailBelow (const NoteData& note, int lfo) const
+bool RollHitTest::isLfoRailBelow (const NoteData& note, int lfo) const
 {
     if (! validLfo (note, lfo))
         return false;
@@ -74,7 +81,7 @@ bool PianoRollEditor::isLfoRailBelow (const NoteData& note, int lfo) const
 
     // Two thresholds, so that a wave near the balance does not flip its rail between frames
     const auto key = std::make_pair (note.id, lfo);
-    auto& sides = lfoEdit.getRailSides();
+    auto& sides = canvas.hitLfoEdit().getRailSides();
     const auto previous = sides.find (key);
     const bool wasBelow = previous != sides.end() && previous->second;
     const bool below = -down > 0.000001 && -down > (wasBelow ? 1.15 : 1.5) * up;
@@ -86,8 +93,8 @@ bool PianoRollEditor::isLfoRailBelow (const NoteData& note, int lfo) const
     return below;
 }
 
-bool PianoRollEditor::lfoRailPeak (const RollViewport& view, const NoteData& note, int lfo, float& x, float& y,
-                                   double& t) const
+bool RollHitTest::lfoRailPeak (const RollViewport& view, const NoteData& note, int lfo, float& x, float& y,
+                               double& t) const
 {
     if (! validLfo (note, lfo))
         return false;
@@ -125,8 +132,8 @@ bool PianoRollEditor::lfoRailPeak (const RollViewport& view, const NoteData& not
     return true;
 }
 
-bool PianoRollEditor::lfoRail (const RollViewport& view, const NoteData& note, int lfo, float& x0, float& x1,
-                               float& y) const
+bool RollHitTest::lfoRail (const RollViewport& view, const NoteData& note, int lfo, float& x0, float& x1,
+                           float& y) const
 {
     float peakX = 0.0f, peakY = 0.0f;
     double peakT = 0.0;
@@ -140,7 +147,7 @@ bool PianoRollEditor::lfoRail (const RollViewport& view, const NoteData& note, i
     x1 = nx + (float) l.t1 * nw;
 
     const bool below = isLfoRailBelow (note, lfo);
-    const auto& cache = lfoEdit.getRailYs (below);
+    const auto& cache = canvas.hitLfoEdit().getRailYs (below);
 
     if (const auto painted = cache.find ({ note.id, lfo }); painted != cache.end())
     {
@@ -148,13 +155,13 @@ bool PianoRollEditor::lfoRail (const RollViewport& view, const NoteData& note, i
         return true;
     }
 
-    const float width = note.lineWidth >= 0.0f ? note.lineWidth : getNotePainter().defaultNoteLineWidth;
+    const float width = note.lineWidth >= 0.0f ? note.lineWidth : canvas.hitDefaultNoteLineWidth();
     const float s = view.getRowHeight() * width / 2.0f;
     y = below ? peakY + s : peakY - s;
     return true;
 }
 
-float PianoRollEditor::lfoBandEdgeY (const RollViewport& view, const NoteData& note, int lfo, float x) const
+float RollHitTest::lfoBandEdgeY (const RollViewport& view, const NoteData& note, int lfo, float x) const
 {
     float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
 
@@ -168,18 +175,18 @@ float PianoRollEditor::lfoBandEdgeY (const RollViewport& view, const NoteData& n
 
     const bool below = isLfoRailBelow (note, lfo);
     const double f = std::clamp ((double) ((x - x0) / (x1 - x0)), 0.0, 1.0);
-    return rawBandEdge (*this, note, l, below ? -1.0 : 1.0, f) + bandShift (*this, note, l, below, railY);
+    return rawBandEdge (ctx.viewport, note, l, below ? -1.0 : 1.0, f) + bandShift (ctx.viewport, note, l, below, railY);
 }
 
-bool PianoRollEditor::lfoDepthHandle (const RollViewport& view, const NoteData& note, int lfo, float& x, float& top,
-                                      float& bottom) const
+bool RollHitTest::lfoDepthHandle (const RollViewport& view, const NoteData& note, int lfo, float& x, float& top,
+                                  float& bottom) const
 {
     float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
 
     if (! lfoRail (view, note, lfo, x0, x1, railY))
         return false;
 
-    const float left = (float) view.getKeyWidth() + 16.0f, right = (float) getWidth() - 16.0f;
+    const float left = (float) view.getKeyWidth() + 16.0f, right = (float) canvas.hitCanvasWidth() - 16.0f;
 
     if (x1 < left || x0 > right)
         return false;
@@ -198,7 +205,7 @@ bool PianoRollEditor::lfoDepthHandle (const RollViewport& view, const NoteData& 
     bottom = e;
 
     // Keep the handle clear of the speed box drawn above it
-    if (const auto speedBox = lfoEdit.getSpeedBox();
+    if (const auto speedBox = canvas.hitLfoEdit().getSpeedBox();
         speedBox.getWidth() > 0.0f && speedBox.getHeight() > 0.0f && top < speedBox.getBottom() + 4.0f)
     {
         top = std::min (speedBox.getBottom() + 4.0f, e - 8.0f);
@@ -209,14 +216,14 @@ bool PianoRollEditor::lfoDepthHandle (const RollViewport& view, const NoteData& 
 }
 
 //==============================================================================
-std::pair<int, int> PianoRollEditor::pitchLfoAt (float x, float y) const
+std::pair<int, int> RollHitTest::pitchLfoAt (float x, float y) const
 {
-    if (viewport.getPixelsPerBeat() < lfoMinPixelsPerBeat)
+    if (ctx.viewport.getPixelsPerBeat() < lfoMinPixelsPerBeat)
         return { -1, -1 };
 
     for (const int index : notesNear (x, 0.0f))
     {
-        const auto& n = document.notes[(size_t) index];
+        const auto& n = ctx.document.notes[(size_t) index];
 
         if (n.ghosted)
             continue;
@@ -225,14 +232,15 @@ std::pair<int, int> PianoRollEditor::pitchLfoAt (float x, float y) const
         {
             float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
 
-            if (! lfoRail (viewport, n, i, x0, x1, railY) || x < x0 || x > x1)
+            if (! lfoRail (ctx.viewport, n, i, x0, x1, railY) || x < x0 || x > x1)
                 continue;
 
-            const float c = lfoBandEdgeY (viewport, n, i, x);
-            const float nw = noteScreenWidth (viewport, n);
-            const double t = nw > 0.0f ? std::clamp ((double) ((x - noteScreenX (viewport, n)) / nw), 0.0, 1.0) : 0.0;
-            const float curveY =
-                noteRowCentreY (viewport, n) + pitchOffsetHeight (viewport, n, evalPitchCurve (n.pitchPoints, t));
+            const float c = lfoBandEdgeY (ctx.viewport, n, i, x);
+            const float nw = noteScreenWidth (ctx.viewport, n);
+            const double t =
+                nw > 0.0f ? std::clamp ((double) ((x - noteScreenX (ctx.viewport, n)) / nw), 0.0, 1.0) : 0.0;
+            const float curveY = noteRowCentreY (ctx.viewport, n)
+                                 + pitchOffsetHeight (ctx.viewport, n, evalPitchCurve (n.pitchPoints, t));
             const float g = 2.0f * curveY - c;
 
             if (y >= std::min (c, g) - 6.0f && y <= std::max (c, g) + 6.0f)
@@ -243,27 +251,27 @@ std::pair<int, int> PianoRollEditor::pitchLfoAt (float x, float y) const
     return { -1, -1 };
 }
 
-std::pair<int, int> PianoRollEditor::activePitchLfoAt (float x, float y) const
+std::pair<int, int> RollHitTest::activePitchLfoAt (float x, float y) const
 {
-    if (viewport.getPixelsPerBeat() < lfoMinPixelsPerBeat)
+    if (ctx.viewport.getPixelsPerBeat() < lfoMinPixelsPerBeat)
         return { -1, -1 };
 
     for (const int index : notesNear (x, 4.0f))
     {
-        const auto& n = document.notes[(size_t) index];
+        const auto& n = ctx.document.notes[(size_t) index];
 
         if (n.ghosted)
             continue;
 
         for (int i = 0; i < (int) n.lfos.size(); ++i)
         {
-            const bool edited = lfoEdit.isEdited (n.id, i);
+            const bool edited = canvas.hitLfoEdit().isEdited (n.id, i);
             float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
 
-            if (! (edited || isLfoHighlighted (n, i)) || ! lfoRail (viewport, n, i, x0, x1, railY))
+            if (! (edited || isLfoHighlighted (n, i)) || ! lfoRail (ctx.viewport, n, i, x0, x1, railY))
                 continue;
 
-            if (x >= x0 - 4.0f && x <= x1 + 4.0f && std::abs (y - lfoBandEdgeY (viewport, n, i, x)) <= handleReach)
+            if (x >= x0 - 4.0f && x <= x1 + 4.0f && std::abs (y - lfoBandEdgeY (ctx.viewport, n, i, x)) <= handleReach)
                 return { n.id, i };
         }
     }
@@ -271,16 +279,16 @@ std::pair<int, int> PianoRollEditor::activePitchLfoAt (float x, float y) const
     return { -1, -1 };
 }
 
-bool PianoRollEditor::isLfoHighlighted (const NoteData& note, int lfo) const
+bool RollHitTest::isLfoHighlighted (const NoteData& note, int lfo) const
 {
     if (! validLfo (note, lfo))
         return false;
 
-    if (lfoEdit.isEdited (note.id, lfo)
-        || (note.id == gesture.lfoSpanDrag().noteId && lfo == gesture.lfoSpanDrag().index))
+    if (canvas.hitLfoEdit().isEdited (note.id, lfo)
+        || (note.id == canvas.hitGesture().lfoSpanDrag().noteId && lfo == canvas.hitGesture().lfoSpanDrag().index))
         return true;
 
-    if (! selection.hasSegments())
+    if (! ctx.selection.hasSegments())
         return false;
 
     const auto& l = note.lfos[(size_t) lfo];
@@ -305,41 +313,41 @@ bool PianoRollEditor::isLfoHighlighted (const NoteData& note, int lfo) const
     }
 
     for (int i = std::max (0, first); i < end; ++i)
-        if (selection.containsSegment (note.id, i))
+        if (ctx.selection.containsSegment (note.id, i))
             return true;
 
     return false;
 }
 
-std::pair<int, int> PianoRollEditor::lfoDepthHandleAt (float x, float y) const
+std::pair<int, int> RollHitTest::lfoDepthHandleAt (float x, float y) const
 {
-    if (viewport.getPixelsPerBeat() < lfoMinPixelsPerBeat)
+    if (ctx.viewport.getPixelsPerBeat() < lfoMinPixelsPerBeat)
         return { -1, -1 };
 
     auto handleHit = [&] (const NoteData& n, int i)
     {
         float hx = 0.0f, top = 0.0f, bottom = 0.0f;
-        return lfoDepthHandle (viewport, n, i, hx, top, bottom) && std::abs (x - hx) <= handleReach && y >= top - 5.0f
-               && y <= bottom + 5.0f;
+        return lfoDepthHandle (ctx.viewport, n, i, hx, top, bottom) && std::abs (x - hx) <= handleReach
+               && y >= top - 5.0f && y <= bottom + 5.0f;
     };
 
-    if (lfoEdit.isOpen())
+    if (canvas.hitLfoEdit().isOpen())
     {
-        if (const auto rateBox = lfoEdit.getRateBox();
+        if (const auto rateBox = canvas.hitLfoEdit().getRateBox();
             rateBox.getWidth() > 0.0f && rateBox.getHeight() > 0.0f && rateBox.expanded (3.0f).contains (x, y))
-            return { lfoEdit.getNoteId(), lfoEdit.getIndex() };
+            return { canvas.hitLfoEdit().getNoteId(), canvas.hitLfoEdit().getIndex() };
 
-        if (const auto* edited = document.findWorkingNote (lfoEdit.getNoteId());
-            edited != nullptr && handleHit (*edited, lfoEdit.getIndex()))
-            return { lfoEdit.getNoteId(), lfoEdit.getIndex() };
+        if (const auto* edited = ctx.document.findWorkingNote (canvas.hitLfoEdit().getNoteId());
+            edited != nullptr && handleHit (*edited, canvas.hitLfoEdit().getIndex()))
+            return { canvas.hitLfoEdit().getNoteId(), canvas.hitLfoEdit().getIndex() };
     }
 
-    if (selection.isNothingSelected())
+    if (ctx.selection.isNothingSelected())
         return { -1, -1 };
 
-    for (const auto& n : document.notes)
+    for (const auto& n : ctx.document.notes)
     {
-        if (n.id == lfoEdit.getNoteId() || n.ghosted || ! selection.isNoteSelected (n.id))
+        if (n.id == canvas.hitLfoEdit().getNoteId() || n.ghosted || ! ctx.selection.isNoteSelected (n.id))
             continue;
 
         for (int i = 0; i < (int) n.lfos.size(); ++i)
@@ -350,23 +358,25 @@ std::pair<int, int> PianoRollEditor::lfoDepthHandleAt (float x, float y) const
     return { -1, -1 };
 }
 
-bool PianoRollEditor::isOverActiveLfoZone (float x, float y) const
+bool RollHitTest::isOverActiveLfoZone (float x, float y) const
 {
-    const auto* note = lfoEdit.isOpen() ? document.findWorkingNote (lfoEdit.getNoteId()) : nullptr;
+    const auto* note =
+        canvas.hitLfoEdit().isOpen() ? ctx.document.findWorkingNote (canvas.hitLfoEdit().getNoteId()) : nullptr;
 
-    if (note == nullptr || ! validLfo (*note, lfoEdit.getIndex()) || noteScreenWidth (viewport, *note) < 1.0f)
+    if (note == nullptr || ! validLfo (*note, canvas.hitLfoEdit().getIndex())
+        || noteScreenWidth (ctx.viewport, *note) < 1.0f)
         return false;
 
-    const auto& l = note->lfos[(size_t) lfoEdit.getIndex()];
-    const float nx = noteScreenX (viewport, *note), nw = noteScreenWidth (viewport, *note);
-    const float centre = noteRowCentreY (viewport, *note);
+    const auto& l = note->lfos[(size_t) canvas.hitLfoEdit().getIndex()];
+    const float nx = noteScreenX (ctx.viewport, *note), nw = noteScreenWidth (ctx.viewport, *note);
+    const float centre = noteRowCentreY (ctx.viewport, *note);
     float highest = std::numeric_limits<float>::max(), lowest = std::numeric_limits<float>::lowest();
 
     for (int i = 0; i <= 16; ++i)
     {
         const double v = evalPitchCurve (note->pitchPoints, l.t0 + (l.t1 - l.t0) * i / 16.0);
-        const float a = centre + pitchOffsetHeight (viewport, *note, v + l.depth);
-        const float b = centre + pitchOffsetHeight (viewport, *note, v - l.depth);
+        const float a = centre + pitchOffsetHeight (ctx.viewport, *note, v + l.depth);
+        const float b = centre + pitchOffsetHeight (ctx.viewport, *note, v - l.depth);
         highest = std::min ({ highest, a, b });
         lowest = std::max ({ lowest, a, b });
     }

@@ -1,4 +1,6 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollViewport.h"
 
 #include "model/notes/CurveEval.h"
 
@@ -19,26 +21,26 @@ constexpr float minPixelsPerBeat = 8.0f;
 } // namespace
 
 //==============================================================================
-std::pair<int, int> PianoRollEditor::curveSegmentHit (float x, float y) const
+std::pair<int, int> RollHitTest::curveSegmentHit (float x, float y) const
 {
-    if (! std::isfinite (x) || ! std::isfinite (y) || viewport.getPixelsPerBeat() < minPixelsPerBeat)
+    if (! std::isfinite (x) || ! std::isfinite (y) || ctx.viewport.getPixelsPerBeat() < minPixelsPerBeat)
         return { -1, -1 };
 
     const juce::Point<float> pos { x, y };
-    const float rowHeight = viewport.getRowHeight();
+    const float rowHeight = ctx.viewport.getRowHeight();
     std::pair<int, int> best { -1, -1 };
     float bestSquared = curveReach * curveReach;
 
     // The plain pitch curve under an LFO's wave (ghosted notes included): the wave is drawn over it
     for (const int index : notesNear (x, curveReach))
     {
-        const auto& n = document.notes[(size_t) index];
-        const float centre = noteRowCentreY (viewport, n);
+        const auto& n = ctx.document.notes[(size_t) index];
+        const float centre = noteRowCentreY (ctx.viewport, n);
 
         if (n.lfos.empty() || n.pitchPoints.size() < 2 || std::abs (centre - y) > rowsAround * rowHeight)
             continue;
 
-        const float nx = noteScreenX (viewport, n), nw = noteScreenWidth (viewport, n);
+        const float nx = noteScreenX (ctx.viewport, n), nw = noteScreenWidth (ctx.viewport, n);
 
         for (const auto& lfo : n.lfos)
         {
@@ -68,7 +70,8 @@ std::pair<int, int> PianoRollEditor::curveSegmentHit (float x, float y) const
                 {
                     const double t = ta + (tb - ta) * j / steps;
                     const juce::Point<float> sample {
-                        nx + (float) t * nw, centre + pitchOffsetHeight (viewport, n, evalPitchCurve (n.pitchPoints, t))
+                        nx + (float) t * nw,
+                        centre + pitchOffsetHeight (ctx.viewport, n, evalPitchCurve (n.pitchPoints, t))
                     };
                     const float squared = pos.getDistanceSquaredFrom (sample);
 

@@ -1,5 +1,15 @@
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollHitTest.h"
+
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollLaneGeometry.h"
+#include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/CurveEval.h"
@@ -35,51 +45,18 @@ float distanceToSegment (juce::Point<float> p, juce::Point<float> a, juce::Point
 } // namespace
 
 //==============================================================================
-float PianoRollEditor::noteScreenX (const RollViewport& view, const NoteData& note) noexcept
+std::vector<int> RollHitTest::notesNear (float x, float margin) const
 {
-    return (float) view.getKeyWidth() + (float) (note.start - (double) view.getScrollBeat()) * view.getPixelsPerBeat();
+    return ctx.document.notesNear (ctx.viewport, x, margin);
 }
 
-float PianoRollEditor::noteScreenWidth (const RollViewport& view, const NoteData& note) noexcept
-{
-    return (float) note.length * view.getPixelsPerBeat();
-}
-
-float PianoRollEditor::noteRowCentreY (const RollViewport& view, const NoteData& note) noexcept
-{
-    return view.pitchToY (note.exactPitch()) + view.getRowHeight() * 0.5f;
-}
-
-float PianoRollEditor::pitchOffsetHeight (const RollViewport& view, const NoteData& note, double offset) noexcept
-{
-    if (view.hasFoldedRows())
-        return view.pitchToY (note.exactPitch() + offset) - view.pitchToY (note.exactPitch());
-
-    return (float) -offset * view.getRowHeight();
-}
-
-juce::Point<float> PianoRollEditor::pitchPointScreenPos (const RollViewport& view, const NoteData& note, int index,
-                                                         bool autoOnCurve)
-{
-    const auto& p = note.pitchPoints[(size_t) index];
-    const double value = (autoOnCurve && p.isAuto) ? evalPitchCurve (note.pitchPoints, p.t) : p.value;
-    return { noteScreenX (view, note) + (float) p.t * noteScreenWidth (view, note),
-             noteRowCentreY (view, note) + pitchOffsetHeight (view, note, value) };
-}
-
-std::vector<int> PianoRollEditor::notesNear (float x, float margin) const
-{
-    return document.notesNear (viewport, x, margin);
-}
-
-bool PianoRollEditor::isNoteHiddenAttached (const NoteData& note) const
+bool RollHitTest::isNoteHiddenAttached (const NoteData& note) const
 {
     return note.attachedTo > 0 && getAppSettings().getBool ("hideAttachedNotes");
 }
 
 //==============================================================================
-bool PianoRollEditor::noteContains (const RollViewport& view, const NoteData& note, float x, float y,
-                                    bool bodyOnly) const
+bool RollHitTest::noteContains (const RollViewport& view, const NoteData& note, float x, float y, bool bodyOnly) const
 {
     const float nx = noteScreenX (view, note);
     const float nw = noteScreenWidth (view, note);
@@ -119,23 +96,19 @@ bool PianoRollEditor::noteContains (const RollViewport& view, const NoteData& no
     return false;
 }
 
-int PianoRollEditor::noteIdAt (float x, float y, bool bodyOnly, bool includeGhosted) const
-{
-    return noteIndexAt (x, y, bodyOnly, includeGhosted);
-}
-
-int PianoRollEditor::noteIndexAt (float x, float y, bool bodyOnly, bool includeGhosted) const
+int RollHitTest::noteIndexAt (float x, float y, bool bodyOnly, bool includeGhosted) const
 {
     const NoteData* best = nullptr;
 
     for (const int index : notesNear (x, 0.0f))
     {
-        const auto& n = document.notes[(size_t) index];
+        const auto& n = ctx.document.notes[(size_t) index];
 
-        if ((n.ghosted && ! includeGhosted) || isNoteHiddenAttached (n) || ! noteContains (viewport, n, x, y, bodyOnly))
+        if ((n.ghosted && ! includeGhosted) || isNoteHiddenAttached (n)
+            || ! noteContains (ctx.viewport, n, x, y, bodyOnly))
             continue;
 
-        if (n.id == selection.getPrimaryId())
+        if (n.id == ctx.selection.getPrimaryId())
             return n.id;
 
         if (best == nullptr)
@@ -144,8 +117,8 @@ int PianoRollEditor::noteIndexAt (float x, float y, bool bodyOnly, bool includeG
             continue;
         }
 
-        const bool newSelected = selection.containsNote (n.id);
-        const bool bestSelected = selection.containsNote (best->id);
+        const bool newSelected = ctx.selection.containsNote (n.id);
+        const bool bestSelected = ctx.selection.containsNote (best->id);
 
         if (newSelected != bestSelected)
         {
@@ -175,7 +148,7 @@ int PianoRollEditor::noteIndexAt (float x, float y, bool bodyOnly, bool includeG
     return best != nullptr ? best->id : -1;
 }
 
-bool PianoRollEditor::handlesShown (const NoteData& note, int index) const
+bool RollHitTest::handlesShown (const NoteData& note, int index) const
 {
     if (index < 0 || index >= (int) note.pitchPoints.size())
         return false;
@@ -183,31 +156,31 @@ bool PianoRollEditor::handlesShown (const NoteData& note, int index) const
     if (! note.pitchPoints[(size_t) index].hasHandles())
         return false;
 
-    if (! selection.containsPoint (note.id, index))
+    if (! ctx.selection.containsPoint (note.id, index))
         return false;
 
     // The point itself is selected, so the note has a selected point
-    if (note.id == lfoEdit.getNoteId() || note.id == gesture.lfoSpanDrag().noteId)
+    if (note.id == canvas.hitLfoEdit().getNoteId() || note.id == canvas.hitGesture().lfoSpanDrag().noteId)
         return false;
 
-    if (! showsPointHandles (toolState.currentTool))
+    if (! showsPointHandles (ctx.tools.currentTool))
         return false;
 
-    if (gesture.segmentBend().active && gesture.segmentBend().noteId == note.id
-        && (index == gesture.segmentBend().index || index == gesture.segmentBend().index + 1))
+    if (canvas.hitGesture().segmentBend().active && canvas.hitGesture().segmentBend().noteId == note.id
+        && (index == canvas.hitGesture().segmentBend().index || index == canvas.hitGesture().segmentBend().index + 1))
         return false;
 
     return true;
 }
 
-int PianoRollEditor::pitchPointAt (const RollViewport& view, int noteId, float x, float y, bool& isInHandle) const
+int RollHitTest::pitchPointAt (const RollViewport& view, int noteId, float x, float y, bool& isInHandle) const
 {
-    const NoteData* note = document.findWorkingNote (noteId);
+    const NoteData* note = ctx.document.findWorkingNote (noteId);
 
     if (note == nullptr)
         return -1;
 
-    const float radius = std::max (4.8f * getNotePainter().getNoteLabelScale(), 3.5f) + 3.0f;
+    const float radius = std::max (4.8f * canvas.hitNoteLabelScale(), 3.5f) + 3.0f;
     const float nw = noteScreenWidth (view, *note);
     const float rowHeight = view.getRowHeight();
     const juce::Point<float> pos (x, y);
@@ -219,8 +192,8 @@ int PianoRollEditor::pitchPointAt (const RollViewport& view, int noteId, float x
         if (! p.hasHandles())
             continue;
 
-        const bool armed =
-            gesture.pointMove().active && noteId == selection.getPrimaryId() && i == gesture.pointMove().index;
+        const bool armed = canvas.hitGesture().pointMove().active && noteId == ctx.selection.getPrimaryId()
+                           && i == canvas.hitGesture().pointMove().index;
 
         if (! armed && ! handlesShown (*note, i))
             continue;
@@ -251,7 +224,7 @@ int PianoRollEditor::pitchPointAt (const RollViewport& view, int noteId, float x
     return -1;
 }
 
-std::pair<int, int> PianoRollEditor::pitchPointHit (float x, float y) const
+std::pair<int, int> RollHitTest::pitchPointHit (float x, float y) const
 {
     const juce::Point<float> pos (x, y);
     const float minTolerance = 5.0f; // logical units: the editor's transform scales it with the UI
@@ -265,12 +238,12 @@ std::pair<int, int> PianoRollEditor::pitchPointHit (float x, float y) const
             return -1;
 
         juce::Rectangle<float> badge, hitRect;
-        if (curveEndBadgeRect (viewport, note, badge, hitRect) && hitRect.contains (pos))
+        if (curveEndBadgeRect (ctx.viewport, note, badge, hitRect) && hitRect.contains (pos))
             return -1;
 
         screen.resize ((size_t) count);
         for (int i = 0; i < count; ++i)
-            screen[(size_t) i] = pitchPointScreenPos (viewport, note, i, true);
+            screen[(size_t) i] = pitchPointScreenPos (ctx.viewport, note, i, true);
 
         for (int i = 0; i < count; ++i)
         {
@@ -296,9 +269,9 @@ std::pair<int, int> PianoRollEditor::pitchPointHit (float x, float y) const
     {
         for (const int at : near)
         {
-            const auto& n = document.notes[(size_t) at];
+            const auto& n = ctx.document.notes[(size_t) at];
 
-            if (n.ghosted || selection.isNoteSelected (n.id) != (pass == 0))
+            if (n.ghosted || ctx.selection.isNoteSelected (n.id) != (pass == 0))
                 continue;
 
             if (const int index = visit (n); index >= 0)
@@ -309,7 +282,7 @@ std::pair<int, int> PianoRollEditor::pitchPointHit (float x, float y) const
     return { -1, -1 };
 }
 
-std::pair<int, int> PianoRollEditor::segmentHit (float x, float y) const
+std::pair<int, int> RollHitTest::segmentHit (float x, float y) const
 {
     const juce::Point<float> pos (x, y);
     std::pair<int, int> best { -1, -1 };
@@ -317,34 +290,35 @@ std::pair<int, int> PianoRollEditor::segmentHit (float x, float y) const
 
     for (const int index : notesNear (x, 2.0f))
     {
-        const auto& n = document.notes[(size_t) index];
+        const auto& n = ctx.document.notes[(size_t) index];
 
         if (n.ghosted || n.pitchPoints.size() < 2)
             continue;
 
         juce::Rectangle<float> badge, hitRect;
-        if (curveEndBadgeRect (viewport, n, badge, hitRect) && hitRect.contains (pos))
+        if (curveEndBadgeRect (ctx.viewport, n, badge, hitRect) && hitRect.contains (pos))
             continue;
 
-        const float nx = noteScreenX (viewport, n), nw = noteScreenWidth (viewport, n);
+        const float nx = noteScreenX (ctx.viewport, n), nw = noteScreenWidth (ctx.viewport, n);
 
         if (x < nx - 2.0f || x > nx + nw + 2.0f)
             continue;
 
-        const float centre = noteRowCentreY (viewport, n);
+        const float centre = noteRowCentreY (ctx.viewport, n);
 
         for (size_t i = 0; i + 1 < n.pitchPoints.size(); ++i)
         {
             const double ta = n.pitchPoints[i].t, tb = n.pitchPoints[i + 1].t;
-            const float straight = distance (pitchPointScreenPos (viewport, n, (int) i, false),
-                                             pitchPointScreenPos (viewport, n, (int) i + 1, false));
+            const float straight = distance (pitchPointScreenPos (ctx.viewport, n, (int) i, false),
+                                             pitchPointScreenPos (ctx.viewport, n, (int) i + 1, false));
             const int steps = std::clamp ((int) (straight * 0.25f), 40, 200);
 
             for (int j = 0; j <= steps; ++j)
             {
                 const double t = ta + (tb - ta) * j / steps;
                 const double offset = n.length < 0.0001 ? 0.0 : n.pitchOffsetAt (n.start + n.length * t);
-                const juce::Point<float> sample (nx + (float) t * nw, centre + pitchOffsetHeight (viewport, n, offset));
+                const juce::Point<float> sample (nx + (float) t * nw,
+                                                 centre + pitchOffsetHeight (ctx.viewport, n, offset));
                 const float d = distance (pos, sample);
 
                 if (d < bestDistance)
@@ -360,10 +334,10 @@ std::pair<int, int> PianoRollEditor::segmentHit (float x, float y) const
 }
 
 //==============================================================================
-bool PianoRollEditor::curveEndBadgeRect (const RollViewport& view, const NoteData& note, juce::Rectangle<float>& badge,
-                                         juce::Rectangle<float>& hitRect) const
+bool RollHitTest::curveEndBadgeRect (const RollViewport& view, const NoteData& note, juce::Rectangle<float>& badge,
+                                     juce::Rectangle<float>& hitRect) const
 {
-    if (! selection.isNoteSelected (note.id))
+    if (! ctx.selection.isNoteSelected (note.id))
         return false;
 
     const bool lfoWithPoints =
@@ -378,7 +352,7 @@ bool PianoRollEditor::curveEndBadgeRect (const RollViewport& view, const NoteDat
 
     if (mode != 0)
     {
-        const float scale = getNotePainter().getNoteLabelScale();
+        const float scale = canvas.hitNoteLabelScale();
         size = 19.0f * scale;
         gap = 11.0f * scale;
     }
@@ -398,20 +372,20 @@ bool PianoRollEditor::curveEndBadgeRect (const RollViewport& view, const NoteDat
     return true;
 }
 
-int PianoRollEditor::nearestEndBadgeAt (float x, float y) const
+int RollHitTest::nearestEndBadgeAt (float x, float y) const
 {
-    if (selection.isNothingSelected())
+    if (ctx.selection.isNothingSelected())
         return -1;
 
     const float radius = 90.0f;
     float bestDistance = radius;
     int best = -1;
 
-    for (const auto& n : document.notes)
+    for (const auto& n : ctx.document.notes)
     {
         juce::Rectangle<float> badge, hitRect;
 
-        if (! curveEndBadgeRect (viewport, n, badge, hitRect))
+        if (! curveEndBadgeRect (ctx.viewport, n, badge, hitRect))
             continue;
 
         const float d = badge.getCentre().getDistanceFrom ({ x, y });
@@ -426,16 +400,16 @@ int PianoRollEditor::nearestEndBadgeAt (float x, float y) const
     return best;
 }
 
-int PianoRollEditor::endBadgeAt (float x, float y) const
+int RollHitTest::endBadgeAt (float x, float y) const
 {
-    if (selection.isNothingSelected())
+    if (ctx.selection.isNothingSelected())
         return -1;
 
-    for (const auto& n : document.notes)
+    for (const auto& n : ctx.document.notes)
     {
         juce::Rectangle<float> badge, hitRect;
 
-        if (curveEndBadgeRect (viewport, n, badge, hitRect) && hitRect.contains (x, y))
+        if (curveEndBadgeRect (ctx.viewport, n, badge, hitRect) && hitRect.contains (x, y))
             return n.id;
     }
 
@@ -443,30 +417,30 @@ int PianoRollEditor::endBadgeAt (float x, float y) const
 }
 
 /** The y of a note's badges: its row centre, moved with its first pitch point's value. */
-static float badgeLineY (const PianoRollEditor& roll, const NoteData& note)
+static float badgeLineY (const RollViewport& view, const NoteData& note)
 {
-    float y = PianoRollEditor::noteRowCentreY (roll.getViewport(), note);
+    float y = noteRowCentreY (view, note);
 
     if (! note.pitchPoints.empty())
-        y += PianoRollEditor::pitchOffsetHeight (roll.getViewport(), note, note.pitchPoints.front().value);
+        y += pitchOffsetHeight (view, note, note.pitchPoints.front().value);
 
     return y;
 }
 
-int PianoRollEditor::noteBadgeAt (float x, float y) const
+int RollHitTest::noteBadgeAt (float x, float y) const
 {
-    if (viewport.getPixelsPerBeat() < badgeMinPixelsPerBeat || document.notes.empty())
+    if (ctx.viewport.getPixelsPerBeat() < badgeMinPixelsPerBeat || ctx.document.notes.empty())
         return -1;
 
     for (const int index : notesNear (x, 24.0f))
     {
-        const auto& n = document.notes[(size_t) index];
+        const auto& n = ctx.document.notes[(size_t) index];
 
         if (n.stackGroup <= 0 || n.ghosted)
             continue;
 
-        const juce::Rectangle<float> box (noteScreenX (viewport, n) - 24.0f, badgeLineY (*this, n) - 10.0f, 20.0f,
-                                          20.0f);
+        const juce::Rectangle<float> box (noteScreenX (ctx.viewport, n) - 24.0f, badgeLineY (ctx.viewport, n) - 10.0f,
+                                          20.0f, 20.0f);
 
         if (box.contains (x, y))
             return n.id;
@@ -475,13 +449,14 @@ int PianoRollEditor::noteBadgeAt (float x, float y) const
     return -1;
 }
 
-bool PianoRollEditor::isPitchCellOccupied (double pitch, double beat) const
+bool RollHitTest::isPitchCellOccupied (double pitch, double beat) const
 {
-    const double step =
-        (keyScale.getEdoDivisions() < 2 || keyScale.getEdoDivisions() == 12) ? 1.0 : 12.0 / keyScale.getEdoDivisions();
+    const double step = (ctx.keyScale.getEdoDivisions() < 2 || ctx.keyScale.getEdoDivisions() == 12)
+                            ? 1.0
+                            : 12.0 / ctx.keyScale.getEdoDivisions();
     const double half = step * 0.5 - 0.000001;
 
-    for (const auto& n : document.notes)
+    for (const auto& n : ctx.document.notes)
     {
         if (n.ghosted || std::abs (n.exactPitch() - pitch) > half)
             continue;
@@ -494,6 +469,31 @@ bool PianoRollEditor::isPitchCellOccupied (double pitch, double beat) const
     }
 
     return false;
+}
+
+//==============================================================================
+namespace
+{
+rolllanes::StemQuery makeStemQuery (const RollContext& ctx, const RollHitTestCanvas& canvas)
+{
+    rolllanes::StemQuery q;
+    q.notes = &ctx.document.notes;
+    q.selection = &ctx.selection;
+    q.viewport = &ctx.viewport;
+    q.body = canvas.hitExpressionPanelBody();
+    q.keyWidth = (float) ctx.viewport.getKeyWidth();
+    q.rollWidth = (float) canvas.hitCanvasWidth();
+    q.panelOpen = canvas.hitExpressionPanel().isOpen();
+    q.releaseVelocity = canvas.hitExpressionPanel().getVelocitySubTab() == 1;
+    return q;
+}
+} // namespace
+
+int RollHitTest::velocityStemAtX (float x) const { return rolllanes::velocityStemAtX (makeStemQuery (ctx, canvas), x); }
+
+int RollHitTest::velocityStemAt (float x, float y) const
+{
+    return rolllanes::velocityStemAt (makeStemQuery (ctx, canvas), x, y);
 }
 
 } // namespace velmora::ui

@@ -1,0 +1,45 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollNotePainter.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The canvas's side of the hit tests: its edited pitch LFO, its gesture, its note painter, its width and
+    its expression panel. */
+class HitTestCanvas final : public RollHitTestCanvas
+{
+public:
+    explicit HitTestCanvas (const PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    const RollLfoEdit& hitLfoEdit() const override { return roll.getLfoEdit(); }
+    const RollGesture& hitGesture() const override { return roll.getGesture(); }
+    float hitNoteLabelScale() const override { return roll.getNotePainter().getNoteLabelScale(); }
+    float hitDefaultNoteLineWidth() const override { return roll.getNotePainter().defaultNoteLineWidth; }
+    int hitCanvasWidth() const override { return roll.getWidth(); }
+    const RollExpressionPanel& hitExpressionPanel() const override { return roll.getExpressionPanel(); }
+    juce::Rectangle<float> hitExpressionPanelBody() const override { return roll.getExpressionPanelBounds(); }
+
+private:
+    const PianoRollEditor& roll;
+};
+} // namespace
+
+std::unique_ptr<RollHitTestCanvas> PianoRollEditor::makeHitTestCanvas (const PianoRollEditor& canvas)
+{
+    return std::make_unique<HitTestCanvas> (canvas);
+}
+
+int PianoRollEditor::noteIdAt (float x, float y, bool bodyOnly, bool includeGhosted) const
+{
+    return hitTests->noteIndexAt (x, y, bodyOnly, includeGhosted);
+}
+
+} // namespace velmora::ui

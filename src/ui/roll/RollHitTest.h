@@ -1,0 +1,119 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include "model/notes/NoteData.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollNoteGeometry.h"
+
+#include <utility>
+#include <vector>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+class RollExpressionPanel;
+class RollGesture;
+class RollLfoEdit;
+
+/**
+    What the hit tests read of the canvas beyond the context: the pitch LFO edited on the canvas (its boxes and
+    the rails' placement it remembers), the gesture under way, the note painter's label scale and line width, the
+    canvas's width and the expression panel. The canvas implements it. Message thread only.
+*/
+class RollHitTestCanvas
+{
+public:
+    virtual ~RollHitTestCanvas() = default;
+
+    virtual const RollLfoEdit& hitLfoEdit() const = 0;
+    virtual const RollGesture& hitGesture() const = 0;
+
+    /** The note painter's label scale (the size of pitch point handles and badges). */
+    virtual float hitNoteLabelScale() const = 0;
+
+    /** The line width a note without one of its own is drawn with, in rows. */
+    virtual float hitDefaultNoteLineWidth() const = 0;
+
+    virtual int hitCanvasWidth() const = 0;
+
+    /** The expression panel (open or not, its velocity sub-tab) and its body's rectangle. */
+    virtual const RollExpressionPanel& hitExpressionPanel() const = 0;
+    virtual juce::Rectangle<float> hitExpressionPanelBody() const = 0;
+};
+
+/**
+    Hit testing of the working copy under the context's view: notes, pitch points and their handles, curve
+    segments, end and stack badges, pitch LFOs with their rails and depth handles, and the velocity stems of the
+    expression panel. Reads the document, the
+    view, the selection, the tool and the key; changes nothing but the LFO rails' remembered sides. Message thread
+    only.
+*/
+class RollHitTest
+{
+public:
+    /** The context and the canvas side must outlive it. */
+    RollHitTest (const RollContext& context, const RollHitTestCanvas& canvasSide) noexcept
+        : ctx (context)
+        , canvas (canvasSide)
+    {
+    }
+
+    //==============================================================================
+    // Notes, pitch points and badges (-1 / (-1, -1) when nothing is hit)
+
+    /** Indices of the working-copy notes that may reach within margin px of x, in the working copy's order. */
+    std::vector<int> notesNear (float x, float margin) const;
+
+    /** True for a note attached to another while the settings hide attached notes. */
+    bool isNoteHiddenAttached (const NoteData& note) const;
+
+    /** The id of the note under (x, y): the primary note first, then selected notes, then the lowest pitch, the
+        latest start and the shortest; ghosted notes only when asked.
+    */
+    int noteIndexAt (float x, float y, bool bodyOnly = false, bool includeGhosted = false) const;
+    bool noteContains (const RollViewport& view, const NoteData& note, float x, float y, bool bodyOnly) const;
+    int pitchPointAt (const RollViewport& view, int noteId, float x, float y, bool& isInHandle) const;
+    bool handlesShown (const NoteData& note, int index) const;
+    std::pair<int, int> pitchPointHit (float x, float y) const;
+    std::pair<int, int> segmentHit (float x, float y) const;
+
+    /** The pitch segment under a pitch LFO's wave (the plain curve, without the LFO), within 12 px. */
+    std::pair<int, int> curveSegmentHit (float x, float y) const;
+    bool curveEndBadgeRect (const RollViewport& view, const NoteData& note, juce::Rectangle<float>& badge,
+                            juce::Rectangle<float>& hitRect) const;
+    int nearestEndBadgeAt (float x, float y) const;
+    int endBadgeAt (float x, float y) const;
+    int noteBadgeAt (float x, float y) const;
+    bool isPitchCellOccupied (double pitch, double beat) const;
+
+    //==============================================================================
+    // Pitch LFOs (lfo = index into note.lfos)
+    bool isLfoRailBelow (const NoteData& note, int lfo) const;
+    bool lfoRailPeak (const RollViewport& view, const NoteData& note, int lfo, float& x, float& y, double& t) const;
+    bool lfoRail (const RollViewport& view, const NoteData& note, int lfo, float& x0, float& x1, float& y) const;
+    float lfoBandEdgeY (const RollViewport& view, const NoteData& note, int lfo, float x) const;
+    bool lfoDepthHandle (const RollViewport& view, const NoteData& note, int lfo, float& x, float& top,
+                         float& bottom) const;
+    std::pair<int, int> pitchLfoAt (float x, float y) const;
+    std::pair<int, int> activePitchLfoAt (float x, float y) const;
+    std::pair<int, int> lfoDepthHandleAt (float x, float y) const;
+    bool isLfoHighlighted (const NoteData& note, int lfo) const;
+    bool isOverActiveLfoZone (float x, float y) const;
+
+    //==============================================================================
+    // Velocity stems of the expression panel
+    /** The note whose velocity stem lies within 10 px of x (selected notes only while some are), or -1. */
+    int velocityStemAtX (float x) const;
+
+    /** The note whose velocity stem top lies near (x, y) in the panel's body, selected notes first, or -1. */
+    int velocityStemAt (float x, float y) const;
+
+private:
+    const RollContext& ctx;
+    const RollHitTestCanvas& canvas;
+};
+
+} // namespace velmora::ui

@@ -1,0 +1,106 @@
+#include "support/RollContextFixture.h"
+#include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeaderBands.h"
+#include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollLfoEdit.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::test
+{
+namespace
+{
+/** The hit tests' side of a canvas with nothing edited, no gesture under way, the painter's defaults and the
+    expression panel closed. */
+struct QuietHitTestCanvas : RollHitTestCanvas
+{
+    const RollLfoEdit& hitLfoEdit() const override { return lfoEdit; }
+    const RollGesture& hitGesture() const override { return gesture; }
+    float hitNoteLabelScale() const override { return 1.0f; }
+    float hitDefaultNoteLineWidth() const override { return 0.34f; }
+    int hitCanvasWidth() const override { return 1040; }
+    const RollExpressionPanel& hitExpressionPanel() const override { return panel; }
+    juce::Rectangle<float> hitExpressionPanelBody() const override { return {}; }
+
+    RollLfoEdit lfoEdit;
+    RollGesture gesture;
+    RollExpressionPanel panel;
+};
+
+class RollHitTestContextTest : public RollContextFixture
+{
+protected:
+    int addNote (int pitch, double start, double length, bool ghosted = false)
+    {
+        NoteData n;
+        n.pitch = pitch;
+        n.start = start;
+        n.length = length;
+        n.ghosted = ghosted;
+        const int id = store.addNote (n);
+        document.syncNotesFromStore();
+        return id;
+    }
+
+    float rowCentre (int pitch) const { return viewport.pitchToY ((double) pitch) + viewport.getRowHeight() * 0.5f; }
+
+    QuietHitTestCanvas canvasSide;
+    RollHitTest hits { context, canvasSide };
+};
+
+TEST_F (RollHitTestContextTest, TheNoteUnderAPointIsPickedFromTheDocumentBySelectionThenStart)
+{
+    const int early = addNote (60, 0.0, 4.0);
+    const int late = addNote (60, 2.0, 4.0);
+    const int ghost = addNote (64, 0.0, 8.0, true);
+    const float y = rowCentre (60);
+
+    // Both notes cover beat 3 on the same row: the later start wins until the earlier one is selected
+    EXPECT_EQ (hits.noteIndexAt (xOf (3.0), y), late);
+    selection.selectNote (early);
+    EXPECT_EQ (hits.noteIndexAt (xOf (3.0), y), early);
+    selection.setPrimaryId (late);
+    EXPECT_EQ (hits.noteIndexAt (xOf (3.0), y), late) << "the primary note comes first";
+
+    EXPECT_EQ (hits.noteIndexAt (xOf (1.0), y), early) << "only one note covers beat 1";
+    EXPECT_EQ (hits.noteIndexAt (xOf (7.0), y), -1);
+    EXPECT_EQ (hits.noteIndexAt (xOf (1.0), rowCentre (64)), -1) << "ghosted notes are skipped";
+    EXPECT_EQ (hits.noteIndexAt (xOf (1.0), rowCentre (64), false, true), ghost);
+
+    EXPECT_TRUE (hits.isPitchCellOccupied (60.0, 5.0));
+    EXPECT_FALSE (hits.isPitchCellOccupied (60.0, 6.0)) << "a note's end is free";
+    EXPECT_FALSE (hits.isPitchCellOccupied (64.0, 1.0)) << "a ghosted note leaves its cell free";
+    EXPECT_FALSE (hits.isPitchCellOccupied (61.0, 1.0));
+}
+
+TEST_F (RollHitTestContextTest, TheCanvasLayoutFollowsTheHeaderBandsAndTheView)
+{
+    juce::Component component;
+    component.setSize (1040, 600);
+    RollHeaderBands bands;
+    RollCanvasLayout layout { component, viewport, bands };
+
+    bands.compute (22);
+    viewport.setHeaderHeight (bands.getTotalHeight());
+    EXPECT_EQ (layout.getTopBandBounds(), juce::Rectangle<int> (0, 0, 1040, 40));
+    EXPECT_EQ (layout.getNavBarBounds(), juce::Rectangle<int> (0, 40, 1040, 22));
+    EXPECT_EQ (layout.getRulerBounds(), juce::Rectangle<int> (0, 62, 1040, 26));
+    EXPECT_EQ (layout.getHeaderBounds(), juce::Rectangle<int> (0, 0, 1040, 88));
+    EXPECT_EQ (layout.getPanelArea(), juce::Rectangle<int> (0, 88, 988, 512));
+
+    // A collapsed navigation bar takes no room: the ruler moves up under the top band
+    bands.setNavBarCollapsed (true);
+    bands.compute (22);
+    viewport.setHeaderHeight (bands.getTotalHeight());
+    EXPECT_TRUE (layout.getNavBarBounds().isEmpty());
+    EXPECT_EQ (layout.getRulerBounds(), juce::Rectangle<int> (0, 40, 1040, 26));
+    EXPECT_EQ (layout.getPanelArea().getY(), 66);
+
+    // A canvas narrower than the side column still leaves the windows one pixel
+    component.setSize (40, 600);
+    EXPECT_EQ (layout.getPanelArea().getWidth(), 1);
+}
+} // namespace
+} // namespace velmora::test
