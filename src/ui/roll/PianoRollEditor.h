@@ -2,7 +2,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "engine/io/MidiExportScope.h"
 #include "model/notes/CCAutomationLane.h"
 #include "model/notes/NoteSequence.h"
 #include "model/tuning/TuningNoteEdits.h"
@@ -84,11 +83,6 @@
 
 #include "ui/UiNamespace.h"
 
-namespace velmora::engine::spectral
-{
-class ScanLayerList;
-} // namespace velmora::engine::spectral
-
 namespace velmora::processor
 {
 class RollHost;
@@ -122,6 +116,8 @@ class RollLanePresses;
 class RollLaneStripCanvas;
 class RollLaneStripPresses;
 class RollLinkedNotes;
+class RollMidiExport;
+class RollMidiExportCanvas;
 class RollNavCanvas;
 class RollNavControls;
 class RollNoteDragCanvas;
@@ -335,14 +331,6 @@ public:
     //==============================================================================
     // Audio scan layers and their conversion into preview notes (scan/RollScan)
     RollScan& getScan() noexcept { return *scan; }
-    void setScanLayers (velmora::engine::spectral::ScanLayerList* list);
-    void startExtraction (bool remake);
-    void rebuildExtractPreview();
-    void acceptExtractPreview();
-    void clearExtractPreview();
-    void extractSliderChanged (int index);
-    void applyExtractPreset (int index);
-    void drawExtractPreview (juce::Graphics& g);
 
     //==============================================================================
     // View: scroll, zoom and the pitch/row/beat <-> pixel mapping
@@ -905,35 +893,16 @@ public:
     bool playheadPictureLoadFailed = false;
     juce::Rectangle<int> playheadPictureDropArea; ///< the Design modal's picture box while the modal is open
 
-    /** Writes the notes the export settings choose (or the request's selection) to a temporary MIDI file; its
-        path, or empty when nothing was written.
-    */
-    juce::String writeExportMidi (MidiExportRequest request);
+    /** The MIDI export: what an export of the notes, the selection, the loop or the song writes. */
+    RollMidiExport& getMidiExport() noexcept { return *midiExport; }
+    const RollMidiExport& getMidiExport() const noexcept { return *midiExport; }
 
-    /** The export mode 0..4 of the settings, else of the processor's MIDI output. */
-    int exportMode() const;
+private:
+    std::unique_ptr<RollMidiExportCanvas> midiExportCanvas;
+    std::unique_ptr<RollMidiExport> midiExport;
+    static std::unique_ptr<RollMidiExportCanvas> makeMidiExportCanvas (const PianoRollEditor& canvas);
 
-    /** Whether an export scope has something to export here. */
-    bool isExportRangeAvailable (MidiExportScope scope) const;
-
-    /** The options of an export from the settings, the processor and this roll. */
-    MidiExportOptions makeExportOptions() const;
-
-    /** Writes notes with this pattern's lanes to a new temporary MIDI file; its path, or empty. */
-    juce::String buildExportMidiFile (const MidiExportOptions& options, const std::vector<NoteData>& exportNotes,
-                                      const juce::String& baseName) const;
-
-    /** Selected notes still in the store that are not ghosted. */
-    int countSelectedForExport() const;
-    /** How many selected unghosted notes a MIDI drag takes; 0 for the whole Scrivet. */
-    int countDraggedNotes() const;
-
-    /** The processor's tempo, output settings, document and song mode for exports; unset without a processor. */
-    std::function<MidiExportProcessorValues()> exportProcessorValues;
-
-    /** The notes of the song scope: the playlist flattened; unset without a processor. */
-    std::function<std::vector<NoteData>()> songNotesForExport;
-
+public:
     /** The Export panel (MIDI, AUDIO, SCRIVET pages), painted over the canvas while it is open. */
     RollExportPanel& getExportPanel() noexcept { return *exportPanel; }
     const RollExportPanel& getExportPanel() const noexcept { return *exportPanel; }
@@ -1010,18 +979,19 @@ public:
     bool addLfoDepthPoint (float x);
 
     // Hover geometry and the explanation card
+    /** Whether the Design modal is open (Escape closes it; ".svg" files drop on it). */
+    bool isDesignModalOpen() const noexcept { return designModalOpen; }
+    void setDesignModalOpen (bool open) noexcept { designModalOpen = open; }
+
+private:
     int toolPillStripHeight = 0; ///< height of the strip holding the tool pills (set by its painter)
     juce::Rectangle<float> playbackBarButtonRects[2];
-
     bool designModalOpen = false;
 
+public:
     // Pitch LFO edited on the canvas, its boxes and the LFO rails' placement
     const RollLfoEdit& getLfoEdit() const noexcept { return lfoEdit; }
     RollLfoEdit& getLfoEdit() noexcept { return lfoEdit; }
-    /** Opens a pitch LFO for on-canvas editing (note id -1 closes it); remembers the store it belongs to. */
-    void setLfoEditTarget (int noteId, int lfoIndex);
-    /** Forgets the edited LFO when its store changed, its notes were replaced or its note is gone. */
-    void dropStaleLfoEditTarget();
 
     // Hit testing: screen geometry of a note under the current view
     static float noteScreenX (const RollViewport& view, const NoteData& note) noexcept;

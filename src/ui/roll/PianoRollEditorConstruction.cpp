@@ -16,6 +16,7 @@
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteLayer.h"
@@ -71,6 +72,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     toolLaunchers = std::make_unique<RollToolLaunchers> (partContext, toolWindows, *this, *toolLauncherCanvas);
     exportPanelCanvas = makeExportPanelCanvas (*this);
     exportPanel = std::make_unique<RollExportPanel> (partContext, *exportPanelCanvas);
+    midiExportCanvas = makeMidiExportCanvas (*this);
+    midiExport = std::make_unique<RollMidiExport> (partContext, *midiExportCanvas);
     exprToolCanvas = makeExpressionToolCanvas (*this);
     exprTool = std::make_unique<RollExpressionTool> (partContext, toolWindows, playback, *exprToolCanvas);
     triggerCard = std::make_unique<RollTriggerCard> (partContext, *this, triggerMode);

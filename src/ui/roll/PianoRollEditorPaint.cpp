@@ -5,6 +5,7 @@
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/scan/RollScan.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -146,7 +147,7 @@ void PianoRollEditor::registerPaintLayers()
                     r.getNoteLayer().drawNotes (g);
                     r.viewport.setDisplayScale (g.getInternalContext().getPhysicalPixelScaleFactor());
                 });
-    layers.add ("extract preview", [] (Roll& r, juce::Graphics& g) { r.drawExtractPreview (g); });
+    layers.add ("extract preview", [] (Roll& r, juce::Graphics& g) { r.getScan().drawExtractPreview (g); });
     layers.add ("delete pops", [] (Roll& r, juce::Graphics& g) { r.drawDeletePops (g); });
     layers.add ("link badges", [] (Roll& r, juce::Graphics& g) { r.drawLinkBadges (g); });
     layers.add ("LFO edit overlay", [] (Roll& r, juce::Graphics& g) { r.getLfoOverlay().drawLfoEditOverlay (g); });

@@ -26,7 +26,7 @@ void PianoRollEditor::setSequence (NoteSequence& store, double offsetBeats)
     setGrooveSettings (snapping.getGroove());
 
     syncNotesFromStore();
-    dropStaleLfoEditTarget();
+    lfoEdit.dropIfStale (document.getStore());
     repaint();
 }
 
@@ -43,7 +43,7 @@ void PianoRollEditor::endTransientEdits()
 
     // The tools' state on the old store: the edited LFO, the panels that work on its notes, and the notes the
     // tool windows kept to show what they change
-    setLfoEditTarget (-1, -1);
+    lfoEdit.setTarget (-1, -1, document.getStore());
     closeJiRatioDialog();
 
     for (const auto panel : { InCanvasPanel::setPitch, InCanvasPanel::stretchBpm, InCanvasPanel::adjustTiming })

@@ -400,7 +400,7 @@ TEST_F (RollFileDropTest, APictureDroppedOnTheDesignPictureBoxBecomesThePlayhead
 
     const auto svg = files.text ("arrow.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
                                               "<path d=\"M0 0 L10 0 L5 10 Z\"/></svg>");
-    roll.designModalOpen = true;
+    roll.setDesignModalOpen (true);
     roll.playheadPictureDropArea = { 200, 200, 92, 92 };
 
     // Outside the picture box an SVG does nothing
@@ -426,5 +426,5 @@ TEST_F (RollFileDropTest, APictureDroppedOnTheDesignPictureBoxBecomesThePlayhead
     drop ({ files.text ("broken.png", "not a picture") }, 240, 240);
     EXPECT_TRUE (roll.playheadPictureLoadFailed);
     EXPECT_EQ (getAppSettings().getPlayheadImageFile(), folder.getChildFile ("head.png"));
-    roll.designModalOpen = false;
+    roll.setDesignModalOpen (false);
 }
