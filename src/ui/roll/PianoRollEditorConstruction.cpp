@@ -5,6 +5,7 @@
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
+#include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollFreeCurve.h"
@@ -74,6 +75,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     exportPanel = std::make_unique<RollExportPanel> (partContext, *exportPanelCanvas);
     midiExportCanvas = makeMidiExportCanvas (*this);
     midiExport = std::make_unique<RollMidiExport> (partContext, *midiExportCanvas);
+    dropTargetsCanvas = makeDropTargetsCanvas (*this);
+    dropTargets = std::make_unique<RollDropTargets> (partContext, *dropTargetsCanvas);
     exprToolCanvas = makeExpressionToolCanvas (*this);
     exprTool = std::make_unique<RollExpressionTool> (partContext, toolWindows, playback, *exprToolCanvas);
     triggerCard = std::make_unique<RollTriggerCard> (partContext, *this, triggerMode);

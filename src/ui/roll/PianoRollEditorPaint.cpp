@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollFileDropPaint.h"
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollLfoOverlay.h"
@@ -189,8 +190,8 @@ void PianoRollEditor::registerPaintLayers()
                     if (r.getExportPanel().isOpen())
                         r.getExportPanel().paint (g);
                 });
-    layers.add ("file drop overlay",
-                [] (Roll& r, juce::Graphics& g) { drawFileDropOverlay (g, r.getContext(), r.getFileDrop()); });
+    layers.add ("file drop overlay", [] (Roll& r, juce::Graphics& g)
+                { drawFileDropOverlay (g, r.getContext(), r.getDropTargets().getFileDrop()); });
 }
 
 void PianoRollEditor::paintLayers (juce::Graphics& g)
