@@ -17,6 +17,7 @@
 #include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
+#include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollMenuModel.h"
 
@@ -164,13 +165,13 @@ juce::PopupMenu EditorMenus::buildFileMenu()
 
     const bool hasScans = ! processor.getEditorSide().getScanLayers().getLayers().empty();
 
-    if (hasScans || editor.getPages().roll->pianoRoll.imageOverlay.shown)
+    if (hasScans || editor.getPages().roll->pianoRoll.getDropTargets().getImageOverlay().shown)
         imports.addSeparator();
 
     if (hasScans)
         imports.addItem (clearScans, "Clear All Scans");
 
-    if (editor.getPages().roll->pianoRoll.imageOverlay.shown)
+    if (editor.getPages().roll->pianoRoll.getDropTargets().getImageOverlay().shown)
         imports.addItem (clearImage, "Clear Image");
 
     menu.addSubMenu ("Import", imports);
@@ -209,14 +210,14 @@ void EditorMenus::showOverlayImageChooser()
     juce::WeakReference<EditorMenus> safeThis (this);
 
     // A picture that cannot be read leaves the overlay as it was
-    editor.getServices().launchChooser (request,
-                                        [safeThis] (const juce::File& file)
-                                        {
-                                            if (safeThis != nullptr && file != juce::File() && ! file.isDirectory())
-                                                placeOverlayPicture (
-                                                    safeThis->editor.getPages().roll->pianoRoll.imageOverlay,
-                                                    safeThis->editor.getPages().roll->pianoRoll.getContext(), file);
-                                        });
+    editor.getServices().launchChooser (
+        request,
+        [safeThis] (const juce::File& file)
+        {
+            if (safeThis != nullptr && file != juce::File() && ! file.isDirectory())
+                placeOverlayPicture (safeThis->editor.getPages().roll->pianoRoll.getDropTargets().getImageOverlay(),
+                                     safeThis->editor.getPages().roll->pianoRoll.getContext(), file);
+        });
 }
 
 void EditorMenus::handleFileMenuResult (int result)
@@ -286,7 +287,7 @@ void EditorMenus::handleFileMenuResult (int result)
     }
     else if (result == filemenu::clearImage)
     {
-        editor.getPages().roll->pianoRoll.imageOverlay = {};
+        editor.getPages().roll->pianoRoll.getDropTargets().getImageOverlay() = {};
         editor.getPages().roll->pianoRoll.repaint();
     }
     else if (result == filemenu::clearRecent)

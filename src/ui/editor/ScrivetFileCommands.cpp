@@ -3,6 +3,7 @@
 #include "ui/editor/PageStack.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/roll/RollDropTargets.h"
 
 #include "engine/io/NotesFile.h"
 #include "engine/settings/AppSettings.h"
@@ -41,45 +42,48 @@ void ScrivetFileCommands::installDefaultHandlers()
 
     // Files dropped on the roll: a Scrivet opens through the open dialog, a notes file adds its notes to the
     // pattern the roll shows in one undo step
-    editor.getPages().roll->pianoRoll.onScrivetFileDropped = [safeThis] (const juce::File& file)
-    {
-        if (safeThis != nullptr)
-            safeThis->openScrivetFile (file.getFullPathName());
-    };
-
-    editor.getPages().roll->pianoRoll.onNotesFileDropped = [safeThis] (const juce::File& file)
-    {
-        if (safeThis == nullptr)
-            return;
-
-        std::vector<NoteData> read;
-        NotesDocumentHeader fileHeader;
-        juce::String error;
-
-        if (! loadNotesFile (file, read, fileHeader, error))
+    editor.getPages().roll->pianoRoll.getDropTargets().setScrivetFileHandler (
+        [safeThis] (const juce::File& file)
         {
-            safeThis->getServices().showAlert ("Notes File", "Could not read " + file.getFileName() + ":\n" + error);
-            return;
-        }
+            if (safeThis != nullptr)
+                safeThis->openScrivetFile (file.getFullPathName());
+        });
 
-        const auto notes = sanitiseFileNotes (std::move (read));
-
-        if (notes.empty())
-            return;
-
-        auto* shown = safeThis->editor.getPages().roll->pianoRoll.getNoteSequence();
-        auto& store = shown != nullptr ? *shown : safeThis->processor.getDocument().getMainSequence();
-        store.pushUndoState();
-
+    editor.getPages().roll->pianoRoll.getDropTargets().setNotesFileHandler (
+        [safeThis] (const juce::File& file)
         {
-            NoteSequence::ScopedBatch batch (store);
+            if (safeThis == nullptr)
+                return;
 
-            for (const auto& note : notes)
-                store.addNote (note);
-        }
+            std::vector<NoteData> read;
+            NotesDocumentHeader fileHeader;
+            juce::String error;
 
-        safeThis->editor.getPages().roll->pianoRoll.syncNotesFromStore();
-    };
+            if (! loadNotesFile (file, read, fileHeader, error))
+            {
+                safeThis->getServices().showAlert ("Notes File",
+                                                   "Could not read " + file.getFileName() + ":\n" + error);
+                return;
+            }
+
+            const auto notes = sanitiseFileNotes (std::move (read));
+
+            if (notes.empty())
+                return;
+
+            auto* shown = safeThis->editor.getPages().roll->pianoRoll.getNoteSequence();
+            auto& store = shown != nullptr ? *shown : safeThis->processor.getDocument().getMainSequence();
+            store.pushUndoState();
+
+            {
+                NoteSequence::ScopedBatch batch (store);
+
+                for (const auto& note : notes)
+                    store.addNote (note);
+            }
+
+            safeThis->editor.getPages().roll->pianoRoll.syncNotesFromStore();
+        });
 }
 
 std::uint64_t ScrivetFileCommands::editVersion() const

@@ -17,6 +17,7 @@
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/WindowChrome.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollMidiExport.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 #include <cmath>
@@ -36,9 +37,10 @@ constexpr const char* notesFilePattern = "*.mid;*.midi;*.mpe";
 // MIDI export, and Import and Merge of MIDI and ".mpe" notes files.
 void ScrivetFileCommands::showExportMidiChooser()
 {
-    ChooserRequest request { "Export MIDI File (" + exportModeName (editor.getPages().roll->pianoRoll.exportMode())
-                                 + ")",
-                             getAppSettings().getLastBrowseDirectory(), "*.mid", true, false };
+    ChooserRequest request {
+        "Export MIDI File (" + exportModeName (editor.getPages().roll->pianoRoll.getMidiExport().exportMode()) + ")",
+        getAppSettings().getLastBrowseDirectory(), "*.mid", true, false
+    };
     juce::WeakReference<ScrivetFileCommands> safeThis (this);
 
     getServices().launchChooser (request,
@@ -55,7 +57,8 @@ void ScrivetFileCommands::showExportMidiChooser()
 bool ScrivetFileCommands::exportMidiTo (const juce::File& chosen)
 {
     const auto destination = chosen.hasFileExtension ("mid") ? chosen : chosen.withFileExtension ("mid");
-    const auto path = editor.getPages().roll->pianoRoll.writeExportMidi (MidiExportRequest::followScope);
+    const auto path =
+        editor.getPages().roll->pianoRoll.getMidiExport().writeExportMidi (MidiExportRequest::followScope);
 
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile()
         || ! copyFileSafely (juce::File (path), destination))

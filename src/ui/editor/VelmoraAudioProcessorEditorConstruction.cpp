@@ -12,6 +12,8 @@
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/WindowChrome.h"
+#include "ui/roll/RollMidiExport.h"
+#include "ui/roll/scan/RollScan.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/VoiceRoutes.h"
@@ -121,23 +123,25 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     addChildrenAndHints();
     pages->roll->pianoRoll.setHost (rollLink.get());
     pages->roll->pianoRoll.setRollHost (&processor.getRollHost());
-    pages->roll->pianoRoll.setScanLayers (
+    pages->roll->pianoRoll.getScan().setScanLayers (
         &processor.getEditorSide().getScanLayers()); // the processor keeps them while windows come and go
-    pages->roll->pianoRoll.exportProcessorValues = [this]
-    {
-        const auto& current = processor.getSettings();
-        MidiExportProcessorValues v;
-        v.tempoBpm = current.tempoBpm.load();
-        v.midiOutputMode = current.midiOutputMode.load();
-        v.pwPressureMode = current.pwPressureMode.load();
-        v.multiChannelOut = current.multiChannelOut.load();
-        v.multiChLo = current.multiChLo.load();
-        v.multiChHi = current.multiChHi.load();
-        v.scrivetFile = processor.getScrivetState().getScrivetFile();
-        v.songMode = processor.getTransport().getArrangementPlayback().followArrangement.load();
-        return v;
-    };
-    pages->roll->pianoRoll.songNotesForExport = [this] { return processor.getDocument().getNotesForExport(); };
+    pages->roll->pianoRoll.getMidiExport().setProcessorValues (
+        [this]
+        {
+            const auto& current = processor.getSettings();
+            MidiExportProcessorValues v;
+            v.tempoBpm = current.tempoBpm.load();
+            v.midiOutputMode = current.midiOutputMode.load();
+            v.pwPressureMode = current.pwPressureMode.load();
+            v.multiChannelOut = current.multiChannelOut.load();
+            v.multiChLo = current.multiChLo.load();
+            v.multiChHi = current.multiChHi.load();
+            v.scrivetFile = processor.getScrivetState().getScrivetFile();
+            v.songMode = processor.getTransport().getArrangementPlayback().followArrangement.load();
+            return v;
+        });
+    pages->roll->pianoRoll.getMidiExport().setSongNotes ([this]
+                                                         { return processor.getDocument().getNotesForExport(); });
 
     // The status line sits in the free part of the collapsed expression panel's header row
     pages->roll->pianoRoll.getExpressionPanel().onCollapsedRowChanged = [this] (juce::Rectangle<int> row)

@@ -2,7 +2,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "engine/io/MidiExportScope.h"
 #include "model/notes/CCAutomationLane.h"
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/NoteSpriteCache.h"
@@ -17,7 +16,6 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollDragOutButton.h"
 #include "ui/roll/RollExpressionPanel.h"
-#include "ui/roll/RollFileDrop.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollGridCache.h"
@@ -25,7 +23,6 @@
 #include "ui/roll/RollHoldErase.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollIcons.h"
-#include "ui/roll/RollImageOverlay.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollLaneRuler.h"
@@ -49,7 +46,6 @@
 #include "ui/roll/RollQuickActionRail.h"
 #include "ui/roll/RollRowSettings.h"
 #include "ui/roll/RollRuler.h"
-#include "ui/roll/RollScanAudio.h"
 #include "ui/roll/RollScrollApron.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSettingsSliders.h"
@@ -83,11 +79,6 @@
 
 #include "ui/UiNamespace.h"
 
-namespace velmora::engine::spectral
-{
-class ScanLayerList;
-} // namespace velmora::engine::spectral
-
 namespace velmora::processor
 {
 class RollHost;
@@ -113,6 +104,8 @@ class RollCanvasPressCanvas;
 class RollCanvasLayout;
 class RollCanvasPresses;
 class RollCurvePointPresses;
+class RollDropTargets;
+class RollDropTargetsCanvas;
 class RollFreeCurve;
 class RollClipboard;
 class RollHeaderStripCanvas;
@@ -124,6 +117,8 @@ class RollLanePresses;
 class RollLaneStripCanvas;
 class RollLaneStripPresses;
 class RollLinkedNotes;
+class RollMidiExport;
+class RollMidiExportCanvas;
 class RollNavCanvas;
 class RollNavControls;
 class RollNoteDragCanvas;
@@ -315,14 +310,6 @@ public:
     //==============================================================================
     // Audio scan layers and their conversion into preview notes (scan/RollScan)
     RollScan& getScan() noexcept { return *scan; }
-    void setScanLayers (velmora::engine::spectral::ScanLayerList* list);
-    void startExtraction (bool remake);
-    void rebuildExtractPreview();
-    void acceptExtractPreview();
-    void clearExtractPreview();
-    void extractSliderChanged (int index);
-    void applyExtractPreset (int index);
-    void drawExtractPreview (juce::Graphics& g);
 
     //==============================================================================
     // View: scroll, zoom and the pitch/row/beat <-> pixel mapping
@@ -730,80 +717,53 @@ public:
     /** The drag tile's hover text: what a drag would carry, or that there is nothing to export yet. */
     juce::String dragTileText() const;
 
-    // Files dragged onto the roll (PianoRollEditorFileDrops.cpp): notes preview and land in one undo step,
+    // Files dragged onto the roll (RollDropTargets.h): notes preview and land in one undo step,
     // Scrivet (".vl") and notes (".vlnotes") files go to these callbacks, pictures to the image overlay
+    /** Where files dragged onto the roll go: notes, Scrivet and notes files, pictures and audio. */
+    RollDropTargets& getDropTargets() noexcept { return *dropTargets; }
+    const RollDropTargets& getDropTargets() const noexcept { return *dropTargets; }
+
+private:
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void fileDragMove (const juce::StringArray& files, int x, int y) override;
     void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
-    std::function<void (const juce::File&)> onScrivetFileDropped, onNotesFileDropped;
-    const RollFileDrop& getFileDrop() const noexcept { return fileDrop; }
-    RollImageOverlay imageOverlay;
+    std::unique_ptr<RollDropTargetsCanvas> dropTargetsCanvas;
+    std::unique_ptr<RollDropTargets> dropTargets;
+    static std::unique_ptr<RollDropTargetsCanvas> makeDropTargetsCanvas (PianoRollEditor& canvas);
 
-    /** Opens the audio file for scanning: a new scan layer of the attached list, its analysis started at the
-        project tempo. False without an attached list, for a missing file, or with every layer in use (a toast).
-    */
-    bool openScanAudio (const juce::File& audio);
-    RollScanAudio scanAudio;
+public:
+    /** The MIDI export: what an export of the notes, the selection, the loop or the song writes. */
+    RollMidiExport& getMidiExport() noexcept { return *midiExport; }
+    const RollMidiExport& getMidiExport() const noexcept { return *midiExport; }
 
-    /** Makes the picture (PNG, JPG, GIF or SVG) the playhead picture: copied into the Playhead folder as "head"
-        with its extension and remembered in the settings. False, with playheadPictureLoadFailed set, when it
-        cannot be read or copied.
-    */
-    bool loadPlayheadImage (const juce::File& picture);
-    bool playheadPictureLoadFailed = false;
-    juce::Rectangle<int> playheadPictureDropArea; ///< the Design modal's picture box while the modal is open
+private:
+    std::unique_ptr<RollMidiExportCanvas> midiExportCanvas;
+    std::unique_ptr<RollMidiExport> midiExport;
+    static std::unique_ptr<RollMidiExportCanvas> makeMidiExportCanvas (const PianoRollEditor& canvas);
 
-    /** Writes the notes the export settings choose (or the request's selection) to a temporary MIDI file; its
-        path, or empty when nothing was written.
-    */
-    juce::String writeExportMidi (MidiExportRequest request);
-
-    /** The export mode 0..4 of the settings, else of the processor's MIDI output. */
-    int exportMode() const;
-
-    /** Whether an export scope has something to export here. */
-    bool isExportRangeAvailable (MidiExportScope scope) const;
-
-    /** The options of an export from the settings, the processor and this roll. */
-    MidiExportOptions makeExportOptions() const;
-
-    /** Writes notes with this pattern's lanes to a new temporary MIDI file; its path, or empty. */
-    juce::String buildExportMidiFile (const MidiExportOptions& options, const std::vector<NoteData>& exportNotes,
-                                      const juce::String& baseName) const;
-
-    /** Selected notes still in the store that are not ghosted. */
-    int countSelectedForExport() const;
-    /** How many selected unghosted notes a MIDI drag takes; 0 for the whole Scrivet. */
-    int countDraggedNotes() const;
-
-    /** The processor's tempo, output settings, document and song mode for exports; unset without a processor. */
-    std::function<MidiExportProcessorValues()> exportProcessorValues;
-
-    /** The notes of the song scope: the playlist flattened; unset without a processor. */
-    std::function<std::vector<NoteData>()> songNotesForExport;
-
+public:
     /** The Export panel (MIDI, AUDIO, SCRIVET pages), painted over the canvas while it is open. */
     RollExportPanel& getExportPanel() noexcept { return *exportPanel; }
     const RollExportPanel& getExportPanel() const noexcept { return *exportPanel; }
 
     const RollDragOutButton& getDragOutButton() const noexcept { return dragOutButton; }
     RollDragOutButton& getDragOutButton() noexcept { return dragOutButton; }
-    std::array<juce::Rectangle<float>, 2> segmentButtonRects {};
+    /** The curve segment buttons' boxes (empty while not shown). */
+    std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() noexcept { return segmentButtonRects; }
 
     /** The grid image and when it is rendered again (its clock is replaceable in tests). */
     const RollGridCache& getGridCache() const noexcept { return gridCache; }
     RollGridCache& getGridCache() noexcept { return gridCache; }
 
-    bool gridVisible = true;
-    bool flatBackground = false;
-    bool grooveWindowOpen = false;
-    double playbackStartBar = 1.0; ///< "Start at bar" of the playback settings (1 or more)
-
     /** What the wheel handler keeps between wheel events. */
     const RollWheel& getWheel() const noexcept { return wheelState; }
 
+private:
+    std::array<juce::Rectangle<float>, 2> segmentButtonRects {};
+
+public:
     //==============================================================================
     // ---- Pointer slots and hit testing: public (PianoRollEditorPointer*.cpp, PianoRollEditorHitTest*.cpp) ----
     /** Pointer slots: thin shells that do their bookkeeping and call the hover, press and release bodies. */
@@ -817,19 +777,26 @@ public:
 
     /** The hover walk run by mouseMove (marks what a press would take). */
     void hoverMove (const juce::MouseEvent& e);
+
+    const RollCursors& getCursors() const noexcept { return cursors; }
+    RollCursors& getCursors() noexcept { return cursors; }
+
+    /** The status bar's text: a live status message first, else the hover hint line. */
+    juce::String getStatusText();
+
+    /** The double click: lane values, curve segments and pitch points (see PianoRollEditorDoubleClick.cpp). */
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+
+    RollLaneRuler& getLaneRuler() noexcept { return laneRuler; }
+
+private:
     /** The hover walk's canvas places by tool, and the Pencil's canvas (PianoRollEditorHover.cpp). */
     void hoverCanvas (const juce::MouseEvent& e, std::pair<int, int> pointUnder);
     void hoverPencilCanvas (const juce::MouseEvent& e, int tool, std::pair<int, int> pointUnder, int noteUnder);
 
     /** Builds the icon pictures and the cursors (once, by the constructor) and sets the Pencil's cursor. */
     void loadArtwork();
-    const RollCursors& getCursors() const noexcept { return cursors; }
-    RollCursors& getCursors() noexcept { return cursors; }
-    const RollIcons& getIcons() const noexcept { return icons; }
     juce::MouseCursor noteEdgeCursor (int side, bool joined) const;
-
-    /** The status bar's text: a live status message first, else the hover hint line. */
-    juce::String getStatusText();
 
     /** Hides the modifier tip shown next to the pointer. */
     void hideModifierTip();
@@ -837,13 +804,10 @@ public:
     /** Ends a stroke drawn over the expression panel's lane (the gesture's lane stroke). */
     void finishLaneStroke();
 
-    /** The double click: lane values, curve segments and pitch points (see PianoRollEditorDoubleClick.cpp). */
-    void mouseDoubleClick (const juce::MouseEvent& e) override;
-
-    RollLaneRuler& getLaneRuler() noexcept { return laneRuler; }
     /** Shows the card that asks for the pitch layer before notes are placed. */
     void showLayerHint();
 
+public:
     RollLanePresses& getLanePresses() noexcept { return *lanePresses; }
     const RollLanePresses& getLanePresses() const noexcept { return *lanePresses; }
     RollCurvePointPresses& getCurvePointPresses() noexcept { return *curvePointPresses; }
@@ -851,27 +815,32 @@ public:
     RollPointerRouter& getPointerRouter() noexcept { return *pointerRouter; }
     RollHeaderStripPresses& getHeaderStripPresses() noexcept { return *headerStripPresses; }
     const RollHeaderStripPresses& getHeaderStripPresses() const noexcept { return *headerStripPresses; }
-    RollLaneRuler laneRuler;
-    juce::uint32 lastPointAddTime = 0; ///< when a double click last added a pitch point
 
     /** True while hold to erase runs and its key is physically down with no panel open; else ends it. */
     bool isHoldShortcutDown();
+
+private:
+    RollLaneRuler laneRuler;
+    juce::uint32 lastPointAddTime = 0; ///< when a double click last added a pitch point
+
     /** Adds a depth point to the edited pitch LFO at x (one undo step); false when no LFO is edited. */
     bool addLfoDepthPoint (float x);
 
+public:
     // Hover geometry and the explanation card
+    /** Whether the Design modal is open (Escape closes it; ".svg" files drop on it). */
+    bool isDesignModalOpen() const noexcept { return designModalOpen; }
+    void setDesignModalOpen (bool open) noexcept { designModalOpen = open; }
+
+private:
     int toolPillStripHeight = 0; ///< height of the strip holding the tool pills (set by its painter)
     juce::Rectangle<float> playbackBarButtonRects[2];
-
     bool designModalOpen = false;
 
+public:
     // Pitch LFO edited on the canvas, its boxes and the LFO rails' placement
     const RollLfoEdit& getLfoEdit() const noexcept { return lfoEdit; }
     RollLfoEdit& getLfoEdit() noexcept { return lfoEdit; }
-    /** Opens a pitch LFO for on-canvas editing (note id -1 closes it); remembers the store it belongs to. */
-    void setLfoEditTarget (int noteId, int lfoIndex);
-    /** Forgets the edited LFO when its store changed, its notes were replaced or its note is gone. */
-    void dropStaleLfoEditTarget();
 
     // Hit testing of notes, pitch points, badges and pitch LFOs under the current view (RollHitTest; the
     // screen geometry of a note is RollNoteGeometry's)
@@ -1401,7 +1370,6 @@ private:
 
     /** The drag-out button's bounds and looks. */
     RollDragOutButton dragOutButton;
-    RollFileDrop fileDrop;
 
     /** The wheel's zoom gesture and navigation count. */
     RollWheel wheelState;

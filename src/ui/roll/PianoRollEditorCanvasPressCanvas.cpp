@@ -82,7 +82,7 @@ public:
     }
     const std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() const override
     {
-        return roll.segmentButtonRects;
+        return roll.getSegmentButtonRects();
     }
     int toolPillAt (juce::Point<float> p) const override
     {

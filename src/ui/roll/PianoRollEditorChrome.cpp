@@ -41,7 +41,7 @@ void PianoRollEditor::drawBeatNumbers (juce::Graphics& g)
     in.rulerHeight = headerBands.getStripHeight();
     in.numerator = snapping.getTimeSigNumerator();
     in.denominator = snapping.getTimeSigDenominator();
-    in.startBar = playbackStartBar;
+    in.startBar = playback.getStartBar();
     in.gridDivisions = partContext.getGridDivisionsPerBeat();
     in.triplet = snapping.isTripletGrid();
     in.contentEndBeat = std::max (computeContentEndBeat(), (double) viewport.getTimelineBeats());

@@ -6,6 +6,7 @@
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
+#include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollFreeCurve.h"
@@ -18,6 +19,7 @@
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteLayer.h"
@@ -78,6 +80,10 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     toolLaunchers = std::make_unique<RollToolLaunchers> (partContext, toolWindows, *this, *toolLauncherCanvas);
     exportPanelCanvas = makeExportPanelCanvas (*this);
     exportPanel = std::make_unique<RollExportPanel> (partContext, *exportPanelCanvas);
+    midiExportCanvas = makeMidiExportCanvas (*this);
+    midiExport = std::make_unique<RollMidiExport> (partContext, *midiExportCanvas);
+    dropTargetsCanvas = makeDropTargetsCanvas (*this);
+    dropTargets = std::make_unique<RollDropTargets> (partContext, *dropTargetsCanvas);
     exprToolCanvas = makeExpressionToolCanvas (*this);
     exprTool = std::make_unique<RollExpressionTool> (partContext, toolWindows, playback, *exprToolCanvas);
     triggerCard = std::make_unique<RollTriggerCard> (partContext, *this, triggerMode);

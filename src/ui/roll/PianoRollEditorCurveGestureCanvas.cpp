@@ -83,7 +83,10 @@ public:
         RollPitchPointMenu::showPointMenu (roll.getContext(), roll.getMenuCanvas(), noteId, index, position);
     }
 
-    void curveSetLfoEditTarget (int noteId, int lfo) override { roll.setLfoEditTarget (noteId, lfo); }
+    void curveSetLfoEditTarget (int noteId, int lfo) override
+    {
+        roll.getLfoEdit().setTarget (noteId, lfo, roll.getDocument().getStore());
+    }
     void curveSelectLfoDialogSpan (int noteId, int lfo) override
     {
         roll.getPitchLfoBinding().selectLfoDialogSpan (noteId, lfo);

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollMidiExport.h"
 
 #include "ui/UiNamespace.h"
 
@@ -19,11 +20,17 @@ public:
 
     juce::Component& exportSurface() override { return roll; }
 
-    bool hasExportProcessorValues() const override { return roll.exportProcessorValues != nullptr; }
-    MidiExportProcessorValues readExportProcessorValues() const override { return roll.exportProcessorValues(); }
+    bool hasExportProcessorValues() const override { return roll.getMidiExport().hasProcessorValues(); }
+    MidiExportProcessorValues readExportProcessorValues() const override
+    {
+        return roll.getMidiExport().readProcessorValues();
+    }
 
-    int exportFormat() const override { return roll.exportMode(); }
-    bool exportRangeAvailable (MidiExportScope scope) const override { return roll.isExportRangeAvailable (scope); }
+    int exportFormat() const override { return roll.getMidiExport().exportMode(); }
+    bool exportRangeAvailable (MidiExportScope scope) const override
+    {
+        return roll.getMidiExport().isExportRangeAvailable (scope);
+    }
 
     double exportSongLengthBeats() const override { return roll.getSongLengthBeats(); }
 
@@ -32,7 +39,10 @@ public:
         return roll.getSelectionBeatRange (start, end);
     }
 
-    juce::String writeExportMidiFile (MidiExportRequest request) override { return roll.writeExportMidi (request); }
+    juce::String writeExportMidiFile (MidiExportRequest request) override
+    {
+        return roll.getMidiExport().writeExportMidi (request);
+    }
 
     void showExportHint (const juce::String& text) override { roll.getHover().setDragHintText (text); }
 

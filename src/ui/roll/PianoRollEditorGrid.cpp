@@ -65,7 +65,7 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
     // Time and geometry
     h.add (snapping.getBeatsPerBar());
     h.add (snapping.getBeatUnitLength());
-    h.add ((playbackStartBar - 1.0) * snapping.getBeatsPerBar());
+    h.add ((playback.getStartBar() - 1.0) * snapping.getBeatsPerBar());
     h.add (viewport.getTimelineBeats());
     h.add (getWidth());
     h.add (getHeight());
@@ -75,8 +75,8 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
     h.add (keyScale.getEdoReferencePitch());
 
     // Grid and key flags
-    h.add ((std::uint64_t) ((gridVisible ? 1u : 0u) | (snapping.isTripletGrid() ? 2u : 0u)
-                            | (snapping.isDottedGrid() ? 4u : 0u) | (flatBackground ? 8u : 0u)
+    h.add ((std::uint64_t) ((gridCache.isGridVisible() ? 1u : 0u) | (snapping.isTripletGrid() ? 2u : 0u)
+                            | (snapping.isDottedGrid() ? 4u : 0u) | (gridCache.isFlatBackground() ? 8u : 0u)
                             | (keyScale.isHighlighted() ? 16u : 0u)));
     h.add (snapping.getGridDivisionChoice());
     h.add (keyScale.getEdoDivisions());
@@ -123,7 +123,7 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
     for (const float offset : groove.stepOffsets)
         h.add (offset);
 
-    h.add (grooveWindowOpen);
+    h.add (gridCache.isGrooveWindowOpen());
 
     // Predictor tint follows the primary selection
     h.add (keyScale.isPredictorOn());

@@ -159,7 +159,7 @@ static void drawGridLines (const PianoRollEditor& roll, const RollViewport& view
     const auto& groove = roll.getSnapping().getGroove();
     const bool grooveActive = groove.isActive();
     const int grooveDivisions = std::max (1, groove.divisionsPerBeat);
-    const bool grooveOpen = roll.grooveWindowOpen;
+    const bool grooveOpen = roll.getGridCache().isGrooveWindowOpen();
     const float viewRow = roll.getViewport().getScrollRow();
 
     auto inside = [&] (float x) { return x >= f.kbW && x <= f.W; };
@@ -465,7 +465,7 @@ void PianoRollEditor::drawGridBody (juce::Graphics& g)
                 base = colourAtStops (stops, std::clamp (t, 0.0f, 1.0f));
             }
 
-            const int blackPart = (isBlackKeyNote (m) && ! flatBackground) ? 1 : 0;
+            const int blackPart = (isBlackKeyNote (m) && ! gridCache.isFlatBackground()) ? 1 : 0;
             const float y0 = std::round (y * f.s) / f.s;
             const float y1 = std::round ((y + f.r) * f.s) / f.s;
 
@@ -540,11 +540,11 @@ void PianoRollEditor::drawGridBody (juce::Graphics& g)
     }
 
     // 5. Lines
-    if (gridVisible)
+    if (gridCache.isGridVisible())
         drawGridLines (*this, viewport, g, f, semitoneGrid);
 
     // 6. Shade over the bars before the start bar
-    const double preStart = (playbackStartBar - 1.0) * f.B;
+    const double preStart = (playback.getStartBar() - 1.0) * f.B;
 
     if (preStart > 0.0)
     {

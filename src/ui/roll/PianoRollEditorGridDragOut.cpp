@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollMidiExport.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -32,8 +33,8 @@ bool PianoRollEditor::hasExportableContent() const
                      [] (const NoteData& note) { return ! note.ghosted; }))
         return true;
 
-    return MidiExportSettings::fromAppSettings().range == (int) MidiExportScope::song && exportProcessorValues
-           && exportProcessorValues().songMode;
+    return MidiExportSettings::fromAppSettings().range == (int) MidiExportScope::song
+           && midiExport->hasProcessorValues() && midiExport->readProcessorValues().songMode;
 }
 
 bool PianoRollEditor::startMidiDragOut()
@@ -41,8 +42,8 @@ bool PianoRollEditor::startMidiDragOut()
     if (! hasExportableContent())
         return false;
 
-    const auto path =
-        writeExportMidi (countSelectedForExport() > 0 ? MidiExportRequest::selection : MidiExportRequest::noSelection);
+    const auto path = midiExport->writeExportMidi (
+        midiExport->countSelectedForExport() > 0 ? MidiExportRequest::selection : MidiExportRequest::noSelection);
 
     if (path.isEmpty() || juce::File (path).isDirectory())
         return false;

@@ -37,10 +37,10 @@ public:
 
     bool keysCloseDesignModal() override
     {
-        if (! roll.designModalOpen)
+        if (! roll.isDesignModalOpen())
             return false;
 
-        roll.designModalOpen = false;
+        roll.setDesignModalOpen (false);
         return true;
     }
 

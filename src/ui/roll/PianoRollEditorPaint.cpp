@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollFileDropPaint.h"
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollLfoOverlay.h"
@@ -6,6 +7,7 @@
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/scan/RollScan.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -147,7 +149,7 @@ void PianoRollEditor::registerPaintLayers()
                     r.getNoteLayer().drawNotes (g);
                     r.viewport.setDisplayScale (g.getInternalContext().getPhysicalPixelScaleFactor());
                 });
-    layers.add ("extract preview", [] (Roll& r, juce::Graphics& g) { r.drawExtractPreview (g); });
+    layers.add ("extract preview", [] (Roll& r, juce::Graphics& g) { r.getScan().drawExtractPreview (g); });
     layers.add ("delete pops", [] (Roll& r, juce::Graphics& g) { r.drawDeletePops (g); });
     layers.add ("link badges", [] (Roll& r, juce::Graphics& g) { r.drawLinkBadges (g); });
     layers.add ("LFO edit overlay", [] (Roll& r, juce::Graphics& g) { r.getLfoOverlay().drawLfoEditOverlay (g); });
@@ -189,8 +191,8 @@ void PianoRollEditor::registerPaintLayers()
                     if (r.getExportPanel().isOpen())
                         r.getExportPanel().paint (g);
                 });
-    layers.add ("file drop overlay",
-                [] (Roll& r, juce::Graphics& g) { drawFileDropOverlay (g, r.getContext(), r.getFileDrop()); });
+    layers.add ("file drop overlay", [] (Roll& r, juce::Graphics& g)
+                { drawFileDropOverlay (g, r.getContext(), r.getDropTargets().getFileDrop()); });
 }
 
 void PianoRollEditor::paintLayers (juce::Graphics& g)

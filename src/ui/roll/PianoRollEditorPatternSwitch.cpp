@@ -28,7 +28,7 @@ void PianoRollEditor::setSequence (NoteSequence& store, double offsetBeats)
     partContext.setGroove (snapping.getGroove());
 
     syncNotesFromStore();
-    dropStaleLfoEditTarget();
+    lfoEdit.dropIfStale (document.getStore());
     repaint();
 }
 
@@ -45,7 +45,7 @@ void PianoRollEditor::endTransientEdits()
 
     // The tools' state on the old store: the edited LFO, the panels that work on its notes, and the notes the
     // tool windows kept to show what they change
-    setLfoEditTarget (-1, -1);
+    lfoEdit.setTarget (-1, -1, document.getStore());
     if (tuningPanels != nullptr)
         tuningPanels->closeJiRatioDialog();
 

@@ -102,13 +102,6 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
 }
 
 //==============================================================================
-void PianoRollEditor::setLfoEditTarget (int noteId, int lfoIndex)
-{
-    lfoEdit.setTarget (noteId, lfoIndex, document.getStore());
-}
-
-void PianoRollEditor::dropStaleLfoEditTarget() { lfoEdit.dropIfStale (document.getStore()); }
-
 void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
 {
     recordPressState();
@@ -117,7 +110,7 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
 
 void PianoRollEditor::recordPressState()
 {
-    dropStaleLfoEditTarget();
+    lfoEdit.dropIfStale (document.getStore());
 
     std::unordered_map<int, std::uint64_t> pointHashes;
     for (const auto& n : document.notes)

@@ -46,6 +46,16 @@ public:
     /** Time source in milliseconds (the high-resolution counter while empty); tests replace it. */
     void setClock (std::function<double()> newClock) { clock = std::move (newClock); }
 
+    /** The switches the grid is drawn with (part of its signature): its lines shown, rows without the black
+        keys' shade, and the groove window's marks.
+    */
+    void setGridVisible (bool shown) noexcept { gridVisible = shown; }
+    bool isGridVisible() const noexcept { return gridVisible; }
+    void setFlatBackground (bool flat) noexcept { flatBackground = flat; }
+    bool isFlatBackground() const noexcept { return flatBackground; }
+    void setGrooveWindowOpen (bool open) noexcept { grooveWindowOpen = open; }
+    bool isGrooveWindowOpen() const noexcept { return grooveWindowOpen; }
+
 private:
     juce::Image image;
     float imageScale = 1.0f;
@@ -54,6 +64,9 @@ private:
     double pendingSince = 0.0;
     int renderCount = 0;
     std::function<double()> clock;
+    bool gridVisible = true;
+    bool flatBackground = false;
+    bool grooveWindowOpen = false;
 
     bool imageFits (juce::Graphics& g, std::uint64_t signature, int width, int height) const;
 };

@@ -74,6 +74,10 @@ public:
     void setTriggerPatternMark (bool isTrigger) noexcept { triggerPattern = isTrigger; }
     bool isTriggerPattern() const noexcept { return triggerPattern; }
 
+    /** "Start at bar" of the playback settings (1 or more): the count-in the grid and the timeline show. */
+    void setStartBar (double bar) noexcept { startBar = bar; }
+    double getStartBar() const noexcept { return startBar; }
+
     /** The beat playback starts from: the cursor, kept inside the loop when the loop is on. */
     double getPlayStartBeat() const noexcept;
 
@@ -96,6 +100,7 @@ private:
     bool endSetByHand = false;
     double repeatCount = 0.0;
     bool triggerPattern = false;
+    double startBar = 1.0;
 };
 
 } // namespace velmora::ui

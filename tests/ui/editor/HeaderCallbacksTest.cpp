@@ -9,6 +9,7 @@
 #include "ui/editor/PlaylistPage.h"
 #include "ui/playlist/PlaylistView.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollMenuModel.h"
 
 #include <algorithm>
@@ -250,8 +251,8 @@ TEST_F (EditorFixture, FileMenuListsTheDocumentCommandsAndRunsThem)
     ASSERT_EQ (choosers.size(), 1u);
     EXPECT_EQ (choosers.front().title, "Import Image for Overlay");
     EXPECT_EQ (choosers.front().pattern, "*.png;*.jpg;*.jpeg;*.bmp;*.gif");
-    ASSERT_TRUE (editor->getPianoRoll().imageOverlay.shown);
-    EXPECT_EQ (editor->getPianoRoll().imageOverlay.image.getWidth(), 4);
+    ASSERT_TRUE (editor->getPianoRoll().getDropTargets().getImageOverlay().shown);
+    EXPECT_EQ (editor->getPianoRoll().getDropTargets().getImageOverlay().image.getWidth(), 4);
 
     bool clearOffered = false;
     const auto withImage = editor->getMenus().buildFileMenu();
@@ -260,8 +261,8 @@ TEST_F (EditorFixture, FileMenuListsTheDocumentCommandsAndRunsThem)
 
     EXPECT_TRUE (clearOffered);
     editor->getMenus().handleFileMenuResult (11);
-    EXPECT_FALSE (editor->getPianoRoll().imageOverlay.shown);
-    EXPECT_FALSE (editor->getPianoRoll().imageOverlay.image.isValid());
+    EXPECT_FALSE (editor->getPianoRoll().getDropTargets().getImageOverlay().shown);
+    EXPECT_FALSE (editor->getPianoRoll().getDropTargets().getImageOverlay().image.isValid());
 
     choosers.clear();
     nextChoice = juce::File(); // the chooser is dismissed

@@ -3,6 +3,7 @@
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/SoundPage.h"
 
+#include "engine/analysis/spectral/ScanLayerList.h"
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorTransport.h"

@@ -7,6 +7,7 @@
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/ScrivetOpenDialog.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDropTargets.h"
 
 using namespace velmora::ui;
 
@@ -549,7 +550,7 @@ TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
     saveAs (scrivet);
 
     auto& roll = editor->getPianoRoll();
-    roll.filesDropped ({ scrivet.getFullPathName() }, 100, 200);
+    roll.getDropTargets().filesDropped ({ scrivet.getFullPathName() }, 100, 200);
     auto* dialog = findOpenDialog (*editor);
     ASSERT_NE (dialog, nullptr) << "a dropped Scrivet asks how to open it";
     dialog->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
@@ -565,7 +566,7 @@ TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
 
     auto& store = processor.getDocument().getMainSequence();
     const int undoBefore = store.undoDepth();
-    roll.filesDropped ({ notesFile.getFullPathName() }, 100, 200);
+    roll.getDropTargets().filesDropped ({ notesFile.getFullPathName() }, 100, 200);
     EXPECT_EQ (NoteEdits::noteCount (store), 2);
     EXPECT_EQ (store.undoDepth(), undoBefore + 1);
     store.undo();
@@ -573,7 +574,7 @@ TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
 
     const auto broken = documents.getChildFile ("Broken.vlnotes");
     ASSERT_TRUE (broken.replaceWithText ("not notes"));
-    roll.filesDropped ({ broken.getFullPathName() }, 100, 200);
+    roll.getDropTargets().filesDropped ({ broken.getFullPathName() }, 100, 200);
     ASSERT_EQ (alerts.size(), 1);
     EXPECT_TRUE (alerts[0].startsWith ("Notes File|"));
     EXPECT_EQ (NoteEdits::noteCount (store), 1);
@@ -582,7 +583,7 @@ TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
     auto& chorus = processor.getDocument().getArrangement().addPattern ("Chorus", 16.0);
     editor->getPlaylistPage().selectPattern (chorus.id, 0.0);
     ASSERT_EQ (roll.getNoteSequence(), chorus.sequence);
-    roll.filesDropped ({ notesFile.getFullPathName() }, 100, 200);
+    roll.getDropTargets().filesDropped ({ notesFile.getFullPathName() }, 100, 200);
     EXPECT_EQ (NoteEdits::noteCount (*chorus.sequence), 1);
     EXPECT_EQ (NoteEdits::noteCount (store), 1);
 }

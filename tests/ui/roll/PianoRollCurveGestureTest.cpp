@@ -187,7 +187,7 @@ TEST_F (CurveGestureFixture, NewLfoDepthCatchesWholeSemitonesAndASmallDrawingLea
         // Given up or undone: the notes are exactly as before and no undo step is left
         EXPECT_TRUE (note() == before);
         EXPECT_FALSE (store.canUndo());
-        roll.setLfoEditTarget (-1, -1);
+        roll.getLfoEdit().setTarget (-1, -1, roll.getDocument().getStore());
         roll.syncNotesFromStore();
     }
 }
@@ -322,7 +322,7 @@ TEST_F (CurveGestureFixture, SpeedPostDragSetsCyclesWholeUnlessAlt)
         EXPECT_TRUE (note() == before);
         store.undo();
         store.undo();
-        roll.setLfoEditTarget (-1, -1);
+        roll.getLfoEdit().setTarget (-1, -1, roll.getDocument().getStore());
         roll.syncNotesFromStore();
         RollLfoEdit::rememberedLfo() = {};
     }

@@ -136,15 +136,10 @@ TEST_F (PianoRollGridTest, EveryInputOfTheGridChangesItsSignatureAndItsPicture)
         { "lightness offset", [] (PianoRollEditor&) { getThemeManager().setLightnessOffset (-0.5f); } },
         { "grid opacity", [] (PianoRollEditor& r) { r.gridOpacity = 0.2f; } },
         { "equal divisions", [] (PianoRollEditor& r) { r.getKeyScale().setEdoGrid (19, 60.0); } },
-        { "scale highlight",
-          [] (PianoRollEditor& r)
-          {
-              r.getKeyScale().setKeyAndScale (true, 2, 0, false);
-              r.repaint();
-          } },
-        { "flat background", [] (PianoRollEditor& r) { r.flatBackground = true; } },
-        { "grid hidden", [] (PianoRollEditor& r) { r.gridVisible = false; } },
-        { "start bar", [] (PianoRollEditor& r) { r.playbackStartBar = 2.5; } },
+        { "scale highlight", [] (PianoRollEditor& r) { r.getKeyScale().setKeyAndScale (true, 2, 0, false); r.repaint(); } },
+        { "flat background", [] (PianoRollEditor& r) { r.getGridCache().setFlatBackground (true); } },
+        { "grid hidden", [] (PianoRollEditor& r) { r.getGridCache().setGridVisible (false); } },
+        { "start bar", [] (PianoRollEditor& r) { r.getPlayback().setStartBar (2.5); } },
         { "beat strength", [] (PianoRollEditor&) { getAppSettings().setFloat ("gridBeatPct", 0.9f, false); } },
         { "sub strength", [] (PianoRollEditor&) { getAppSettings().setFloat ("gridSubPct0", 0.1f, false); } },
         { "groove",
@@ -171,9 +166,9 @@ TEST_F (PianoRollGridTest, EveryInputOfTheGridChangesItsSignatureAndItsPicture)
         roll.repaint();
         roll.getSnapping().setTimeSignature (4, 4);
         roll.getContext().setGroove ({});
-        roll.gridVisible = true;
-        roll.flatBackground = false;
-        roll.playbackStartBar = 1.0;
+        roll.getGridCache().setGridVisible (true);
+        roll.getGridCache().setFlatBackground (false);
+        roll.getPlayback().setStartBar (1.0);
         roll.gridOpacity = 0.65f;
         getThemeManager().setLightnessOffset (0.8f); // lines that stand out from the rows
 
@@ -331,7 +326,7 @@ TEST_F (PianoRollGridTest, SoftwareRendererNeverCachesTheGrid)
 TEST_F (PianoRollGridTest, EqualDivisionBandsAlternateAndMarkTheRoot)
 {
     roll.setView (0.0f, 127.0f - 66.0f, 8.0f, 5.12f); // pitches 66 down to 41, 20 px rows
-    roll.gridVisible = false;
+    roll.getGridCache().setGridVisible (false);
     roll.getKeyScale().setEdoGrid (19, 60.0);
     roll.getKeyScale().setKeyAndScale (true, 0, 0, false);
     roll.repaint(); // the root C falls on step 0 (pitch 60)
@@ -356,11 +351,11 @@ TEST_F (PianoRollGridTest, EqualDivisionBandsAlternateAndMarkTheRoot)
 TEST_F (PianoRollGridTest, PreStartShadeCoversTheBarsBeforeTheStartBar)
 {
     roll.setView (0.0f, 50.0f, 2.0f, 5.12f); // 32 beats across 1000 px
-    roll.gridVisible = false;
+    roll.getGridCache().setGridVisible (false);
     const float y = roll.getViewport().getNoteArea().getCentreY();
     const auto plain = renderBody();
 
-    roll.playbackStartBar = 2.5; // 6 beats in 4/4
+    roll.getPlayback().setStartBar (2.5); // 6 beats in 4/4
     const auto shaded = renderBody();
 
     EXPECT_NE (shaded.getPixelAt ((int) roll.getViewport().beatToX (5.5), (int) y),
@@ -661,12 +656,12 @@ TEST_F (PianoRollGridTest, DragOutButtonShowsItsStateAndHidesWithThePerformTool)
 
 TEST_F (PianoRollGridTest, SegmentButtonBarIsNeverHit)
 {
-    roll.segmentButtonRects[0] = { 10.0f, 10.0f, 20.0f, 20.0f };
-    roll.segmentButtonRects[1] = { 40.0f, 10.0f, 20.0f, 20.0f };
+    roll.getSegmentButtonRects()[0] = { 10.0f, 10.0f, 20.0f, 20.0f };
+    roll.getSegmentButtonRects()[1] = { 40.0f, 10.0f, 20.0f, 20.0f };
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
     roll.paint (g);
-    EXPECT_TRUE (roll.segmentButtonRects[0].isEmpty());
-    EXPECT_TRUE (roll.segmentButtonRects[1].isEmpty());
+    EXPECT_TRUE (roll.getSegmentButtonRects()[0].isEmpty());
+    EXPECT_TRUE (roll.getSegmentButtonRects()[1].isEmpty());
 }
 } // namespace

@@ -293,7 +293,7 @@ TEST_F (HitTestFixture, LfoBandAndDepthHandleHitsAndTheirLimits)
 TEST_F (HitTestFixture, LfoTestsAnswerNothingBelow8PixelsPerBeatExceptTheEditedZone)
 {
     roll.getDocument().notes = { lfoNote (23, { CurvePoint (0, 1), CurvePoint (1, -1) }) };
-    roll.setLfoEditTarget (23, 0);
+    roll.getLfoEdit().setTarget (23, 0, roll.getDocument().getStore());
     changeView (roll, [&] (RollViewport& view) { view.setZoomX (0.5f); });
     changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (0.0f); });
 

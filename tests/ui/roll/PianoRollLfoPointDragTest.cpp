@@ -56,7 +56,7 @@ protected:
         lfo.speedEnv = envelope ({ { 0.0, 1.0 }, { 0.5, 0.5 }, { 1.0, 1.0 } });
         NoteEdits::addPitchLfo (store, id, anchorLfoToCurve ({}, lfo));
         roll.syncNotesFromStore();
-        roll.setLfoEditTarget (id, 0);
+        roll.getLfoEdit().setTarget (id, 0, roll.getDocument().getStore());
         roll.getLfoEdit().setSpeedBox ({ 46.0f, 200.0f, 125.0f, 44.0f });
     }
 
@@ -329,7 +329,7 @@ TEST_F (LfoOverlayFixture, HandleEndsOfTheHoveredLfoGetStars)
     EXPECT_GT (orangePixels (image, inEnd), 8);
 
     // Not hovered: no stars (the depth line's edge may still touch the square)
-    roll.setLfoEditTarget (-1, -1);
+    roll.getLfoEdit().setTarget (-1, -1, roll.getDocument().getStore());
     roll.getSelection().setNoteIds ({ id });
     EXPECT_LT (orangePixels (paintOverlay(), outEnd), 4);
 }
@@ -363,7 +363,7 @@ TEST_F (LfoOverlayFixture, ShapeChipSitsAboveTheDepthLineAndTheSpeedCardSpansThe
     EXPECT_LE (roll.getLfoEdit().widgets.shapeChip.getBottom(), card.getY());
 
     // Leaving the LFO closes the card
-    roll.setLfoEditTarget (-1, -1);
+    roll.getLfoEdit().setTarget (-1, -1, roll.getDocument().getStore());
     paintOverlay();
     EXPECT_EQ (roll.getLfoEdit().speedCardNoteId, -1);
     EXPECT_TRUE (roll.getLfoEdit().widgets.speedCard.isEmpty());

@@ -239,7 +239,7 @@ TEST_F (PointerViewFixture, SpeedLockSwitchesNeverLeaveBothOff)
     note.lfos[0].speedAnchor = toInt (LfoSpeedAnchor::end);
     const int id = store.addNote (note);
     roll.syncNotesFromStore();
-    roll.setLfoEditTarget (id, 0);
+    roll.getLfoEdit().setTarget (id, 0, roll.getDocument().getStore());
 
     const int expected[] = { toInt (LfoSpeedAnchor::both), toInt (LfoSpeedAnchor::end), toInt (LfoSpeedAnchor::both) };
     for (const int want : expected)

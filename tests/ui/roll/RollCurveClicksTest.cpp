@@ -679,7 +679,7 @@ TEST_F (CurveClicksFixture, TheSegmentsLfoChipOpensTheLfoWindowOnTheSegmentOrThe
     {
         roll.getSelection().setSegments (c.segments);
         roll.getSelection().setPrimaryId (id);
-        roll.segmentButtonRects = { chip, {} };
+        roll.getSegmentButtonRects() = { chip, {} };
         click (chip.getCentre());
         ASSERT_NE (roll.getToolWindows().lfoWindow, nullptr);
         ASSERT_EQ (note().lfos.size(), 1u);
@@ -690,10 +690,10 @@ TEST_F (CurveClicksFixture, TheSegmentsLfoChipOpensTheLfoWindowOnTheSegmentOrThe
     }
 
     // The Chop chip takes the press and places nothing; no chips, no window
-    roll.segmentButtonRects = { juce::Rectangle<float>(), chip };
+    roll.getSegmentButtonRects() = { juce::Rectangle<float>(), chip };
     click (chip.getCentre());
     EXPECT_EQ (store.copyNotes().size(), 1u);
-    roll.segmentButtonRects = {};
+    roll.getSegmentButtonRects() = {};
     EXPECT_EQ (roll.getToolWindows().lfoWindow, nullptr);
     EXPECT_FALSE (store.canUndo());
 }

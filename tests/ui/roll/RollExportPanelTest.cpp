@@ -7,6 +7,7 @@
 #include "support/GlyphAudit.h"
 #include "ui/roll/CapturedDrags.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollMidiExport.h"
 #include "ui/widgets/Fonts.h"
 
 #include <optional>
@@ -163,7 +164,7 @@ TEST_F (RollExportPanelTest, TheFrameAndEachPageShowTheirLabels)
 
     // No summary is drawn while none is bound; a bound one is, and an able instrument drops the warning
     roll.getExportPanel().renderSummary = [] { return juce::String ("Render summary line"); };
-    roll.exportProcessorValues = [] { return MidiExportProcessorValues(); };
+    roll.getMidiExport().setProcessorValues ([] { return MidiExportProcessorValues(); });
     roll.getExportPanel().instrumentReady = [] { return true; };
     audio = paint();
     EXPECT_TRUE (audio->wrote ("Render summary line"));
@@ -180,13 +181,14 @@ TEST_F (RollExportPanelTest, TheFrameAndEachPageShowTheirLabels)
     // Multi-channel names the processor's channel range
     roll.getExportPanel().open (ExportPage::midi);
     getAppSettings().setInt ("exportMidiFormat", 4, false);
-    roll.exportProcessorValues = []
-    {
-        MidiExportProcessorValues v;
-        v.multiChLo = 3;
-        v.multiChHi = 9;
-        return v;
-    };
+    roll.getMidiExport().setProcessorValues (
+        []
+        {
+            MidiExportProcessorValues v;
+            v.multiChLo = 3;
+            v.multiChHi = 9;
+            return v;
+        });
     EXPECT_TRUE (paint()->wrote ("Notes on Auto rotate over channels 3-9; notes with a channel keep it."));
 }
 
@@ -262,7 +264,7 @@ TEST_F (RollExportPanelTest, MidiOptionsFollowTheirControls)
     // A card makes the format explicit
     clickArea (areas().formatCards[4]);
     EXPECT_EQ (settings.getInt ("exportMidiFormat"), 4);
-    EXPECT_EQ (roll.exportMode(), 4);
+    EXPECT_EQ (roll.getMidiExport().exportMode(), 4);
 
     // LOOP with no loop keeps the stored range and shows why
     clickArea (areas().rangeSegments[1]);
@@ -489,7 +491,7 @@ TEST_F (RollExportPanelTest, RenderRunsOnlyWhenAnInstrumentCanPlay)
     EXPECT_TRUE (roll.getExportPanel().isOpen());
     EXPECT_EQ (renders, 0);
 
-    roll.exportProcessorValues = [] { return MidiExportProcessorValues(); };
+    roll.getMidiExport().setProcessorValues ([] { return MidiExportProcessorValues(); });
     roll.getExportPanel().instrumentReady = [] { return true; };
     paint();
     clickArea (areas().renderButton);

@@ -5,6 +5,7 @@
 #include "support/PianoRollTestSupport.h"
 
 #include "engine/io/GifDecoder.h"
+#include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollFileDropPaint.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -99,8 +100,8 @@ protected:
 
     void drop (const juce::StringArray& files, int x, int y)
     {
-        ASSERT_TRUE (roll.isInterestedInFileDrag (files));
-        roll.filesDropped (files, x, y);
+        ASSERT_TRUE (roll.getDropTargets().isInterestedInFileDrag (files));
+        roll.getDropTargets().filesDropped (files, x, y);
     }
 
     std::vector<NoteData> sortedNotes() const
@@ -155,8 +156,8 @@ TEST_F (RollFileDropTest, ADraggedMidiFilePreviewsWhereItLandsAndTheDropIsOneUnd
     const auto path = files.midi ("take.mid", { { 40, 4.0, 1.0, 1 }, { 47, 5.0, 1.0, 1 }, { 110, 6.0, 0.5, 1 } });
     const juce::StringArray dragged { files.file ("notes.txt").getFullPathName(), path };
 
-    roll.fileDragEnter (dragged, xOfBeat (3.4), yOfPitch (65));
-    const auto& drag = roll.getFileDrop();
+    roll.getDropTargets().fileDragEnter (dragged, xOfBeat (3.4), yOfPitch (65));
+    const auto& drag = roll.getDropTargets().getFileDrop();
     ASSERT_TRUE (drag.isActive() && drag.isPreviewReady());
     ASSERT_EQ (drag.getPreviewNotes().size(), 3u);
     EXPECT_DOUBLE_EQ (drag.getPreviewNotes()[0].start, 0.0);
@@ -164,14 +165,14 @@ TEST_F (RollFileDropTest, ADraggedMidiFilePreviewsWhereItLandsAndTheDropIsOneUnd
     EXPECT_DOUBLE_EQ (drag.getPlacement().startBeat, 3.0) << "snapped to the beat grid";
     EXPECT_EQ (drag.getPlacement().octaveShift, 24);
 
-    roll.fileDragMove (dragged, xOfBeat (-2.0), yOfPitch (65));
+    roll.getDropTargets().fileDragMove (xOfBeat (-2.0), yOfPitch (65));
     EXPECT_DOUBLE_EQ (drag.getPlacement().startBeat, 0.0) << "never before beat 0";
-    roll.fileDragMove (dragged, xOfBeat (8.0), yOfPitch (40));
+    roll.getDropTargets().fileDragMove (xOfBeat (8.0), yOfPitch (40));
     EXPECT_EQ (drag.getPlacement().octaveShift, 0);
 
     // The drop takes the preview's place, wherever the pointer is released
     const int undoBefore = store.undoDepth();
-    roll.filesDropped (dragged, xOfBeat (1.0), yOfPitch (70));
+    roll.getDropTargets().filesDropped (dragged, xOfBeat (1.0), yOfPitch (70));
     EXPECT_FALSE (drag.isActive() || drag.isPreviewReady());
     EXPECT_TRUE (drag.getPreviewNotes().empty());
 
@@ -201,10 +202,10 @@ TEST_F (RollFileDropTest, ADropWithoutAPreviewPlacesAtTheDropPointAndClampsPitch
     EXPECT_EQ (notes[1].pitch, 127);
 
     // A drag that leaves clears its preview
-    roll.fileDragEnter ({ path }, 100, 100);
-    roll.fileDragExit ({ path });
-    EXPECT_FALSE (roll.getFileDrop().isActive());
-    EXPECT_TRUE (roll.getFileDrop().getPreviewNotes().empty());
+    roll.getDropTargets().fileDragEnter ({ path }, 100, 100);
+    roll.getDropTargets().fileDragExit();
+    EXPECT_FALSE (roll.getDropTargets().getFileDrop().isActive());
+    EXPECT_TRUE (roll.getDropTargets().getFileDrop().getPreviewNotes().empty());
 }
 
 TEST_F (RollFileDropTest, MpeDocumentsDropTheirPlayableNotesAndEmptyFilesAddNothing)
@@ -253,8 +254,9 @@ TEST_F (RollFileDropTest, ScrivetAndNotesFilesGoToTheirCallbacksBeforeAnythingEl
     EXPECT_TRUE (store.copyNotes().empty());
 
     juce::StringArray opened;
-    roll.onScrivetFileDropped = [&] (const juce::File& f) { opened.add ("scrivet " + f.getFileName()); };
-    roll.onNotesFileDropped = [&] (const juce::File& f) { opened.add ("notes " + f.getFileName()); };
+    roll.getDropTargets().setScrivetFileHandler ([&] (const juce::File& f)
+                                                 { opened.add ("scrivet " + f.getFileName()); });
+    roll.getDropTargets().setNotesFileHandler ([&] (const juce::File& f) { opened.add ("notes " + f.getFileName()); });
     drop ({ midi, scrivet }, 100, 200);
     drop ({ notesFile, scrivet }, 100, 200);
     EXPECT_EQ (opened, (juce::StringArray { "scrivet Song.take.vl", "notes Riff.vlnotes" }));
@@ -275,7 +277,7 @@ TEST_F (RollFileDropTest, PicturesBecomeTheImageOverlayAnimatedGifsKeepTheirFram
     const auto broken = files.text ("broken.jpg", "not a picture");
     drop ({ broken, png.getFullPathName(), wav }, 300, 300);
 
-    auto& overlay = roll.imageOverlay;
+    auto& overlay = roll.getDropTargets().getImageOverlay();
     ASSERT_TRUE (overlay.shown);
     EXPECT_EQ (overlay.image.getWidth(), 6);
     EXPECT_TRUE (overlay.frames.empty());
@@ -303,28 +305,28 @@ TEST_F (RollFileDropTest, TheOverlayShowsTheDraggedNotesWhereTheyWouldLand)
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        drawFileDropOverlay (g, roll.getContext(), roll.getFileDrop());
+        drawFileDropOverlay (g, roll.getContext(), roll.getDropTargets().getFileDrop());
         return image;
     };
 
     EXPECT_EQ (paintOverlay().getPixelAt (500, 300).getAlpha(), 0) << "no drag, no overlay";
 
     // A picture: the tinted note area and its hint, no notes
-    roll.fileDragEnter ({ files.file ("face.png").getFullPathName() }, 300, 300);
+    roll.getDropTargets().fileDragEnter ({ files.file ("face.png").getFullPathName() }, 300, 300);
     const auto hint = paintOverlay();
     EXPECT_GT (hint.getPixelAt (100, 150).getAlpha(), 0);
 
     // Notes: their boxes at the landing place, clear of the rest of the area
     const auto path = files.midi ("take.mid", { { 60, 0.0, 2.0, 1 } });
-    roll.fileDragEnter ({ path }, xOfBeat (4.0), yOfPitch (60));
-    ASSERT_TRUE (roll.getFileDrop().isPreviewReady());
+    roll.getDropTargets().fileDragEnter ({ path }, xOfBeat (4.0), yOfPitch (60));
+    ASSERT_TRUE (roll.getDropTargets().getFileDrop().isPreviewReady());
     const auto notes = paintOverlay();
     const auto inBox = notes.getPixelAt (xOfBeat (5.0), yOfPitch (60));
     const auto outside = notes.getPixelAt (xOfBeat (5.0), yOfPitch (66));
     EXPECT_GT (inBox.getAlpha(), outside.getAlpha());
     EXPECT_GT (inBox.getGreen(), inBox.getRed()) << "the preview is cyan";
 
-    roll.fileDragExit ({ path });
+    roll.getDropTargets().fileDragExit();
     EXPECT_EQ (paintOverlay().getPixelAt (xOfBeat (5.0), yOfPitch (60)).getAlpha(), 0);
 }
 
@@ -349,7 +351,7 @@ TEST_F (RollFileDropTest, AudioOpensAsANewScanLayerOnlyWhenTheRollHasItsLayers)
     EXPECT_EQ (store.copyNotes().size(), 1u);
 
     velmora::engine::spectral::ScanLayerList layers;
-    roll.scanAudio.attach (&layers);
+    roll.getDropTargets().getScanAudio().attach (&layers);
     drop ({ wav.getFullPathName(), midi }, xOfBeat (2.0), yOfPitch (60));
     drop ({ wav.getFullPathName() }, xOfBeat (2.0), yOfPitch (60));
     EXPECT_EQ (store.copyNotes().size(), 1u) << "the audio ends the drop";
@@ -363,16 +365,16 @@ TEST_F (RollFileDropTest, AudioOpensAsANewScanLayerOnlyWhenTheRollHasItsLayers)
     EXPECT_DOUBLE_EQ (layers.getLayers()[1].analyser->audioTempo, 96.0);
 
     for (int i = 2; i < RollScanAudio::maxLayers; ++i)
-        EXPECT_TRUE (roll.openScanAudio (wav));
+        EXPECT_TRUE (roll.getDropTargets().openScanAudio (wav));
 
-    EXPECT_FALSE (roll.openScanAudio (wav)) << "every layer is in use";
-    EXPECT_FALSE (roll.openScanAudio (files.file ("missing.wav")));
+    EXPECT_FALSE (roll.getDropTargets().openScanAudio (wav)) << "every layer is in use";
+    EXPECT_FALSE (roll.getDropTargets().openScanAudio (files.file ("missing.wav")));
     EXPECT_EQ ((int) layers.getLayers().size(), RollScanAudio::maxLayers);
 
     for (const auto& layer : layers.getLayers())
         layer.analyser->stop();
 
-    roll.scanAudio.attach (nullptr);
+    roll.getDropTargets().getScanAudio().attach (nullptr);
 }
 
 TEST (RollScanAudio, TempoFromTheFileName)
@@ -400,13 +402,13 @@ TEST_F (RollFileDropTest, APictureDroppedOnTheDesignPictureBoxBecomesThePlayhead
 
     const auto svg = files.text ("arrow.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
                                               "<path d=\"M0 0 L10 0 L5 10 Z\"/></svg>");
-    roll.designModalOpen = true;
-    roll.playheadPictureDropArea = { 200, 200, 92, 92 };
+    roll.setDesignModalOpen (true);
+    roll.getDropTargets().setPlayheadPictureDropArea ({ 200, 200, 92, 92 });
 
     // Outside the picture box an SVG does nothing
     drop ({ svg }, 100, 100);
     EXPECT_FALSE (roll.playheadPicture.isValid());
-    EXPECT_FALSE (roll.imageOverlay.shown);
+    EXPECT_FALSE (roll.getDropTargets().getImageOverlay().shown);
 
     drop ({ svg, png.getFullPathName() }, 240, 240);
     const auto folder = getAppSettings().getPlayheadFolder();
@@ -420,11 +422,11 @@ TEST_F (RollFileDropTest, APictureDroppedOnTheDesignPictureBoxBecomesThePlayhead
     EXPECT_EQ (getAppSettings().getPlayheadImageFile(), folder.getChildFile ("head.png"));
     EXPECT_FALSE (folder.getChildFile ("head.svg").existsAsFile());
     EXPECT_FALSE (getAppSettings().getBool ("playheadImageTint"));
-    EXPECT_FALSE (roll.playheadPictureLoadFailed);
-    EXPECT_FALSE (roll.imageOverlay.shown);
+    EXPECT_FALSE (roll.getDropTargets().didPlayheadPictureLoadFail());
+    EXPECT_FALSE (roll.getDropTargets().getImageOverlay().shown);
 
     drop ({ files.text ("broken.png", "not a picture") }, 240, 240);
-    EXPECT_TRUE (roll.playheadPictureLoadFailed);
+    EXPECT_TRUE (roll.getDropTargets().didPlayheadPictureLoadFail());
     EXPECT_EQ (getAppSettings().getPlayheadImageFile(), folder.getChildFile ("head.png"));
-    roll.designModalOpen = false;
+    roll.setDesignModalOpen (false);
 }

@@ -124,12 +124,12 @@ TEST_F (RollKeysFixture, PrecedenceCases)
     // Escape closes the Export panel, then the Design modal, then the in-canvas panels, then panics
     roll.setRollHost (&host);
     roll.getExportPanel().open();
-    roll.designModalOpen = true;
+    roll.setDesignModalOpen (true);
     EXPECT_TRUE (send (escape));
     EXPECT_FALSE (roll.getExportPanel().isOpen());
-    EXPECT_TRUE (roll.designModalOpen);
+    EXPECT_TRUE (roll.isDesignModalOpen());
     EXPECT_TRUE (send (escape));
-    EXPECT_FALSE (roll.designModalOpen);
+    EXPECT_FALSE (roll.isDesignModalOpen());
     roll.setInCanvasPanelOpen (Panel::setPitch, true);
     EXPECT_TRUE (send (escape));
     EXPECT_FALSE (roll.isInCanvasPanelOpen (Panel::setPitch));

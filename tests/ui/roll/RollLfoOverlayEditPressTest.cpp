@@ -57,7 +57,7 @@ protected:
         NoteEdits::addPitchLfo (store, id, anchorLfoToCurve (NoteEdits::findNote (store, id)->pitchPoints, lfo));
         store.clearUndoHistory();
         roll.syncNotesFromStore();
-        roll.setLfoEditTarget (id, 0);
+        roll.getLfoEdit().setTarget (id, 0, roll.getDocument().getStore());
         roll.getLfoEdit().setSpeedBox ({ 46.0f, 200.0f, 125.0f, 44.0f });
     }
 

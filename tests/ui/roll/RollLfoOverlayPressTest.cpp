@@ -39,7 +39,7 @@ protected:
         roll.syncNotesFromStore();
         roll.getSelection().setNoteIds ({ id });
         roll.getSelection().setPrimaryId (id);
-        roll.setLfoEditTarget (id, 0);
+        roll.getLfoEdit().setTarget (id, 0, roll.getDocument().getStore());
         roll.getLfoEdit().speedCardNoteId = id;
         roll.getLfoEdit().speedCardIndex = 0;
         paint();

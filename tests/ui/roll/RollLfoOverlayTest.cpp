@@ -74,7 +74,7 @@ protected:
         roll.syncNotesFromStore();
         roll.getSelection().setNoteIds ({ id });
         roll.getSelection().setPrimaryId (id);
-        roll.setLfoEditTarget (id, 0);
+        roll.getLfoEdit().setTarget (id, 0, roll.getDocument().getStore());
         roll.getLfoEdit().speedCardNoteId = id;
         roll.getLfoEdit().speedCardIndex = 0;
     }
@@ -202,7 +202,7 @@ TEST_F (LfoOverlayFixture, HoverOverTheDrawnControlsGivesTheirHintsAndCursors)
 
     // Closed for editing, the same places say nothing of the controls
     const auto lock = drawn().speedLocks[0].getCentre();
-    roll.setLfoEditTarget (-1, -1);
+    roll.getLfoEdit().setTarget (-1, -1, roll.getDocument().getStore());
     roll.mouseMove (moveAt (roll, lock));
     EXPECT_NE (roll.getHover().getHoverHintText(), RollHoverHints::lfo (Lfo::speedLockStart));
 }

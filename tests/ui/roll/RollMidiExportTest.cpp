@@ -4,6 +4,7 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/CapturedDrags.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollMidiExport.h"
 
 using namespace velmora::ui;
 
@@ -45,14 +46,14 @@ TEST_F (RollMidiExportTest, SelectionLoopAndPatternScopesOfTheRoll)
     NoteEdits::addNoteAt (store, 64, 10.0, 1.0);
 
     // Without a processor the mode is MPE and the file carries no name.
-    EXPECT_EQ (roll.exportMode(), 3);
-    EXPECT_TRUE (roll.makeExportOptions().trackName.isEmpty());
+    EXPECT_EQ (roll.getMidiExport().exportMode(), 3);
+    EXPECT_TRUE (roll.getMidiExport().makeExportOptions().trackName.isEmpty());
 
     roll.getSelection().setNoteIds ({ a, b });
-    EXPECT_EQ (roll.countSelectedForExport(), 2);
-    EXPECT_TRUE (roll.isExportRangeAvailable (MidiExportScope::selection));
+    EXPECT_EQ (roll.getMidiExport().countSelectedForExport(), 2);
+    EXPECT_TRUE (roll.getMidiExport().isExportRangeAvailable (MidiExportScope::selection));
 
-    const auto selected = readBack (roll.writeExportMidi (MidiExportRequest::selection));
+    const auto selected = readBack (roll.getMidiExport().writeExportMidi (MidiExportRequest::selection));
     ASSERT_EQ (selected.size(), 2u);
     EXPECT_DOUBLE_EQ (selected[0].start, 0.0);
     EXPECT_DOUBLE_EQ (selected[1].start, 1.0);
@@ -60,17 +61,17 @@ TEST_F (RollMidiExportTest, SelectionLoopAndPatternScopesOfTheRoll)
     // Loop 8 to 16: the note at beat 10 is written at beat 2.
     getAppSettings().setInt ("exportMidiRange", 1, false);
     roll.setLoopRange (true, 8.0, 16.0);
-    ASSERT_TRUE (roll.isExportRangeAvailable (MidiExportScope::loop));
-    const auto looped = readBack (roll.writeExportMidi (MidiExportRequest::followScope));
+    ASSERT_TRUE (roll.getMidiExport().isExportRangeAvailable (MidiExportScope::loop));
+    const auto looped = readBack (roll.getMidiExport().writeExportMidi (MidiExportRequest::followScope));
     ASSERT_EQ (looped.size(), 1u);
     EXPECT_DOUBLE_EQ (looped[0].start, 2.0);
 
     // A drag with nothing selected and the selection scope exports the whole pattern.
     getAppSettings().setInt ("exportMidiRange", 2, false);
-    EXPECT_EQ (readBack (roll.writeExportMidi (MidiExportRequest::noSelection)).size(), 3u);
+    EXPECT_EQ (readBack (roll.getMidiExport().writeExportMidi (MidiExportRequest::noSelection)).size(), 3u);
 
     getAppSettings().setInt ("exportMidiFormat", 0, false);
-    EXPECT_EQ (roll.exportMode(), 0);
+    EXPECT_EQ (roll.getMidiExport().exportMode(), 0);
 }
 
 //==============================================================================
@@ -115,12 +116,13 @@ TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreT
     // The song scope counts while the processor plays the song
     getAppSettings().setInt ("exportMidiRange", 3, false);
     bool songMode = true;
-    roll.exportProcessorValues = [&]
-    {
-        MidiExportProcessorValues v;
-        v.songMode = songMode;
-        return v;
-    };
+    roll.getMidiExport().setProcessorValues (
+        [&]
+        {
+            MidiExportProcessorValues v;
+            v.songMode = songMode;
+            return v;
+        });
     EXPECT_TRUE (roll.hasExportableContent());
     songMode = false;
     EXPECT_FALSE (roll.hasExportableContent());
@@ -178,6 +180,7 @@ TEST_F (RollMidiExportTest, ADragTakesTwoOrMoreSelectedNotesAndOneOnlyWithTheSel
     {
         roll.getSelection().setNoteIds (c.selected);
         getAppSettings().setInt ("exportMidiRange", c.range, false);
-        EXPECT_EQ (roll.countDraggedNotes(), c.dragged) << c.selected.size() << " selected, range " << c.range;
+        EXPECT_EQ (roll.getMidiExport().countDraggedNotes(), c.dragged)
+            << c.selected.size() << " selected, range " << c.range;
     }
 }

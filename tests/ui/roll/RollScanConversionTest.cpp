@@ -49,12 +49,12 @@ protected:
     {
         PianoRollFixture::SetUp();
         setKnownView (roll);
-        roll.setScanLayers (&layers);
+        roll.getScan().setScanLayers (&layers);
     }
 
     void TearDown() override
     {
-        roll.setScanLayers (nullptr);
+        roll.getScan().setScanLayers (nullptr);
         PianoRollFixture::TearDown();
     }
 
@@ -83,7 +83,7 @@ protected:
     /** Convert, and the answer. */
     void convert()
     {
-        roll.startExtraction (false);
+        roll.getScan().startExtraction (false);
         ASSERT_TRUE (scan().isExtractRunning());
         ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); })) << scan().getStatus();
     }
@@ -109,12 +109,12 @@ TEST_F (RollScanConversionTest, AVoiceConversionPreviewsReshapesAndAcceptsAsOneU
     EXPECT_EQ (layers.getLayers().front().name, "steps.wav");
 
     // A preset without a conversion only sets the sliders
-    roll.applyExtractPreset (0);
+    roll.getScan().applyExtractPreset (0);
     EXPECT_FALSE (scan().isExtractRunning());
     EXPECT_FALSE (scan().extractPolyphonic);
     EXPECT_FLOAT_EQ (scan().extractSliders[6], 0.6f);
 
-    roll.startExtraction (false);
+    roll.getScan().startExtraction (false);
     EXPECT_TRUE (scan().getStatus().startsWith ("Analyzing ")) << scan().getStatus();
     ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); }));
     EXPECT_EQ (previewPitches(), (std::vector<int> { 60, 64, 67 })) << scan().getStatus();
@@ -129,7 +129,7 @@ TEST_F (RollScanConversionTest, AVoiceConversionPreviewsReshapesAndAcceptsAsOneU
     const auto task = scan().getTaskId();
     const auto result = scan().getResult();
     scan().extractSliders[4] = 0.0f;
-    roll.extractSliderChanged (4);
+    roll.getScan().extractSliderChanged (4);
     EXPECT_FALSE (scan().isExtractRunning());
     EXPECT_EQ (scan().getTaskId(), task);
     EXPECT_EQ (scan().getResult(), result);
@@ -143,7 +143,7 @@ TEST_F (RollScanConversionTest, AVoiceConversionPreviewsReshapesAndAcceptsAsOneU
 
     // Accept: the notes in one undo step, selected; one undo takes them all away
     const int undoBefore = store.getNumUndoStates();
-    roll.acceptExtractPreview();
+    roll.getScan().acceptExtractPreview();
     EXPECT_EQ (store.copyNotes().size(), 3u);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
     EXPECT_EQ (roll.getSelection().getNoteIds().size(), 3u);
@@ -163,7 +163,7 @@ TEST_F (RollScanConversionTest, AVoiceConversionPreviewsReshapesAndAcceptsAsOneU
 TEST_F (RollScanConversionTest, AnswersForAnOlderRequestOrAnotherScanAreDropped)
 {
     scanFile (writeWav (temp.folder, "steps.wav", threeSteps()));
-    roll.applyExtractPreset (0);
+    roll.getScan().applyExtractPreset (0);
     convert();
     ASSERT_FALSE (scan().getPreviewNotes().empty());
     const auto kept = *scan().getResult();
@@ -192,7 +192,7 @@ TEST_F (RollScanConversionTest, AnswersForAnOlderRequestOrAnotherScanAreDropped)
     // Discard raises the generation: the answer to the request before it no longer counts
     convert();
     const auto before = *scan().getResult();
-    roll.clearExtractPreview();
+    roll.getScan().clearExtractPreview();
     EXPECT_TRUE (scan().getStatus().isEmpty());
     scan().handleExtractionResult (std::make_shared<const ExtractionResult> (before));
     EXPECT_TRUE (scan().getPreviewNotes().empty());
@@ -201,7 +201,7 @@ TEST_F (RollScanConversionTest, AnswersForAnOlderRequestOrAnotherScanAreDropped)
 TEST_F (RollScanConversionTest, AcceptOfAPreviewOfAnotherAnalysisRemakesIt)
 {
     scanFile (writeWav (temp.folder, "steps.wav", threeSteps()));
-    roll.applyExtractPreset (0);
+    roll.getScan().applyExtractPreset (0);
     convert();
     ASSERT_EQ (scan().getPreviewNotes().size(), 3u);
 
@@ -210,7 +210,7 @@ TEST_F (RollScanConversionTest, AcceptOfAPreviewOfAnotherAnalysisRemakesIt)
     analyser->reloadSource();
     ASSERT_TRUE (waitFor ([&] { return ! analyser->isAnalysing(); }));
     const int undoBefore = store.getNumUndoStates();
-    roll.acceptExtractPreview();
+    roll.getScan().acceptExtractPreview();
     EXPECT_TRUE (store.copyNotes().empty());
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
     EXPECT_EQ (roll.getToast().getTitle(), "Preview re-made");
@@ -220,7 +220,7 @@ TEST_F (RollScanConversionTest, AcceptOfAPreviewOfAnotherAnalysisRemakesIt)
     ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); }));
     EXPECT_EQ (previewPitches(), (std::vector<int> { 60, 64, 67 }));
 
-    roll.acceptExtractPreview();
+    roll.getScan().acceptExtractPreview();
     EXPECT_EQ (store.copyNotes().size(), 3u);
 }
 
@@ -242,7 +242,7 @@ TEST_F (RollScanConversionTest, APolyphonicConversionFindsTheSteps)
     // Quantize re-shapes in place
     const auto task = scan().getTaskId();
     scan().extractSliders[7] = 1.0f;
-    roll.extractSliderChanged (7);
+    roll.getScan().extractSliderChanged (7);
     EXPECT_EQ (scan().getTaskId(), task);
     EXPECT_EQ (previewPitches(), pitches);
 }
@@ -250,7 +250,7 @@ TEST_F (RollScanConversionTest, APolyphonicConversionFindsTheSteps)
 TEST_F (RollScanConversionTest, ConvertRefusesWithoutAScanOrWithATooShortSelection)
 {
     // No layer: nothing happens
-    roll.startExtraction (false);
+    roll.getScan().startExtraction (false);
     EXPECT_FALSE (scan().isExtractRunning());
     EXPECT_TRUE (scan().getStatus().isEmpty());
 
@@ -258,20 +258,20 @@ TEST_F (RollScanConversionTest, ConvertRefusesWithoutAScanOrWithATooShortSelecti
     const auto junk = temp.folder.getChildFile ("junk.wav");
     junk.replaceWithText ("not audio");
     scanFile (junk);
-    roll.startExtraction (false);
+    roll.getScan().startExtraction (false);
     EXPECT_EQ (scan().getStatus(), "Scan a file first.");
     EXPECT_FALSE (scan().isExtractRunning());
 
     // 40 ms of audio selected (0.08 beats at 120 BPM)
     scanFile (writeWav (temp.folder, "steps.wav", threeSteps()));
     roll.setLoopRange (true, 1.0, 1.08);
-    roll.startExtraction (false);
+    roll.getScan().startExtraction (false);
     EXPECT_EQ (scan().getStatus(),
                "The time selection is outside the audio or shorter than 50 ms - clear it or select more.");
     EXPECT_FALSE (scan().isExtractRunning());
 
     // A selection of the middle step converts only that one
-    roll.applyExtractPreset (0);
+    roll.getScan().applyExtractPreset (0);
     roll.setLoopRange (true, 1.3, 2.7);
     convert();
     EXPECT_EQ (previewPitches(), (std::vector<int> { 64 }));
@@ -282,7 +282,7 @@ TEST_F (RollScanConversionTest, AChangeOfActiveLayerDropsThePreview)
 {
     const auto file = writeWav (temp.folder, "steps.wav", threeSteps());
     scanFile (file);
-    roll.applyExtractPreset (0);
+    roll.getScan().applyExtractPreset (0);
     convert();
     ASSERT_FALSE (scan().getPreviewNotes().empty());
 
@@ -291,7 +291,7 @@ TEST_F (RollScanConversionTest, AChangeOfActiveLayerDropsThePreview)
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.drawExtractPreview (g);
+        roll.getScan().drawExtractPreview (g);
         return image;
     };
     const auto& first = scan().getPreviewNotes().front();
@@ -323,14 +323,14 @@ TEST_F (RollScanConversionTest, APreviewIsReshapedForANewBendRangeAtTheNextPaint
 
     roll.setRollHost (&host);
     scanFile (writeWav (temp.folder, "steps.wav", threeSteps()));
-    roll.applyExtractPreset (0);
+    roll.getScan().applyExtractPreset (0);
     convert();
     EXPECT_EQ (scan().getBendRange(), 48);
 
     host.range = 12;
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
-    roll.drawExtractPreview (g);
+    roll.getScan().drawExtractPreview (g);
     EXPECT_EQ (scan().getBendRange(), 12);
     EXPECT_EQ (scan().getPreviewNotes().size(), 3u);
     roll.setRollHost (nullptr);
@@ -429,10 +429,10 @@ TEST_F (RollScanConversionTest, ConvertPressedAgainWhileAnalysingCancels)
     }
 
     scanFile (writeWav (temp.folder, "long.wav", samples));
-    roll.applyExtractPreset (0);
-    roll.startExtraction (false);
+    roll.getScan().applyExtractPreset (0);
+    roll.getScan().startExtraction (false);
     ASSERT_TRUE (scan().isExtractRunning());
-    roll.startExtraction (false);
+    roll.getScan().startExtraction (false);
     EXPECT_EQ (scan().getStatus(), "Cancelling...");
     ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); }));
     EXPECT_EQ (scan().getStatus(), "Cancelled.");
@@ -447,13 +447,13 @@ TEST_F (RollScanConversionTest, TheHeatMapMethodAndAnEmptyAcceptInsertNothing)
     const int undoBefore = store.getNumUndoStates();
 
     // Accept without a preview
-    roll.acceptExtractPreview();
+    roll.getScan().acceptExtractPreview();
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
     EXPECT_TRUE (scan().getStatus().isEmpty());
 
     // The heat-map method has no note finding in this build: it says so and starts nothing
     scan().extractMethod = 1;
-    roll.startExtraction (false);
+    roll.getScan().startExtraction (false);
     EXPECT_EQ (scan().getStatus(), "not in this build");
     EXPECT_FALSE (scan().isExtractRunning());
     EXPECT_TRUE (store.copyNotes().empty());
@@ -463,13 +463,13 @@ TEST_F (RollScanConversionTest, TheHeatMapMethodAndAnEmptyAcceptInsertNothing)
 TEST_F (RollScanConversionTest, APreviewAcceptedInAnotherPatternIsRemadeForIt)
 {
     scanFile (writeWav (temp.folder, "steps.wav", threeSteps()));
-    roll.applyExtractPreset (0);
+    roll.getScan().applyExtractPreset (0);
     convert();
     ASSERT_EQ (scan().getPreviewNotes().size(), 3u);
 
     NoteSequence other;
     roll.setSequence (other, 0.0);
-    roll.acceptExtractPreview();
+    roll.getScan().acceptExtractPreview();
     EXPECT_TRUE (store.copyNotes().empty());
     EXPECT_TRUE (other.copyNotes().empty());
     EXPECT_EQ (roll.getToast().getTitle(), "Preview re-made");
@@ -477,7 +477,7 @@ TEST_F (RollScanConversionTest, APreviewAcceptedInAnotherPatternIsRemadeForIt)
     EXPECT_TRUE (scan().isExtractRunning()) << "the same scan converted again";
     ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); }));
 
-    roll.acceptExtractPreview();
+    roll.getScan().acceptExtractPreview();
     EXPECT_EQ (other.copyNotes().size(), 3u);
     EXPECT_TRUE (store.copyNotes().empty());
     roll.setSequence (store, 0.0);

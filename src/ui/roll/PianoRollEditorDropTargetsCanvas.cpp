@@ -1,0 +1,61 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDropTargets.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The canvas's side of the drop targets: its Design modal and its playhead picture. */
+class DropTargetsCanvas final : public RollDropTargetsCanvas
+{
+public:
+    explicit DropTargetsCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    bool dropDesignModalOpen() const override { return roll.isDesignModalOpen(); }
+
+    bool dropLoadPlayheadPicture (const juce::File& picture) override
+    {
+        if (! roll.playheadPicture.load (picture))
+            return false;
+
+        roll.playheadPictureName = "Playhead";
+        return true;
+    }
+
+private:
+    PianoRollEditor& roll;
+};
+} // namespace
+
+std::unique_ptr<RollDropTargetsCanvas> PianoRollEditor::makeDropTargetsCanvas (PianoRollEditor& canvas)
+{
+    return std::make_unique<DropTargetsCanvas> (canvas);
+}
+
+// The framework's file drag slots hand the drag to the drop targets
+bool PianoRollEditor::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return dropTargets->isInterestedInFileDrag (files);
+}
+
+void PianoRollEditor::fileDragEnter (const juce::StringArray& files, int x, int y)
+{
+    dropTargets->fileDragEnter (files, x, y);
+}
+
+void PianoRollEditor::fileDragMove (const juce::StringArray&, int x, int y) { dropTargets->fileDragMove (x, y); }
+
+void PianoRollEditor::fileDragExit (const juce::StringArray&) { dropTargets->fileDragExit(); }
+
+void PianoRollEditor::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    dropTargets->filesDropped (files, x, y);
+}
+
+} // namespace velmora::ui

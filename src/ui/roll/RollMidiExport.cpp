@@ -1,0 +1,120 @@
+#include "ui/roll/RollMidiExport.h"
+
+#include "engine/settings/AppSettings.h"
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+
+#include <algorithm>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+RollMidiExport::RollMidiExport (const RollContext& context, const RollMidiExportCanvas& canvasSide) noexcept
+    : ctx (context)
+    , canvas (canvasSide)
+{
+}
+
+MidiExportSources RollMidiExport::sources() const
+{
+    MidiExportSources s;
+
+    if (processorValues)
+        s.processor = processorValues();
+
+    s.timeSigNumerator = ctx.snapping.getTimeSigNumerator();
+    s.timeSigDenominator = ctx.snapping.getTimeSigDenominator();
+    s.loopStart = ctx.playback.getLoopStart();
+    s.effectiveSongLength = ctx.playback.getLoopEnd();
+    s.hasSelection = canvas.exportSelectionBeatRange (s.selectionStart, s.selectionEnd);
+    return s;
+}
+
+int RollMidiExport::exportMode() const { return exportModeFor (MidiExportSettings::fromAppSettings(), sources()); }
+
+bool RollMidiExport::isExportRangeAvailable (MidiExportScope scope) const
+{
+    return ::velmora::engine::isExportRangeAvailable (scope, sources());
+}
+
+MidiExportOptions RollMidiExport::makeExportOptions() const
+{
+    return ::velmora::engine::makeExportOptions (MidiExportSettings::fromAppSettings(), sources());
+}
+
+juce::String RollMidiExport::buildExportMidiFile (const MidiExportOptions& options,
+                                                  const std::vector<NoteData>& exportNotes,
+                                                  const juce::String& baseName) const
+{
+    const auto* store = ctx.document.getStore();
+    const auto lanes = store != nullptr ? store->getCCLanes().copyLanes() : NoteSequence::LaneList();
+    return ::velmora::engine::buildExportMidiFile (options, exportNotes, lanes, baseName);
+}
+
+juce::String RollMidiExport::dragTileText (bool hasExportableContent) const
+{
+    return dragTileTextFor (hasExportableContent, countSelectedForExport(), MidiExportSettings::fromAppSettings(),
+                            sources());
+}
+
+int RollMidiExport::countSelectedForExport() const
+{
+    const auto* store = ctx.document.getStore();
+
+    if (store == nullptr)
+        return 0;
+
+    const NoteSequence::ScopedLock lock (store->getMutex());
+    int count = 0;
+
+    for (const int id : ctx.selection.getNoteIds())
+        if (const auto* note = store->findNoteLocked (id); note != nullptr && ! note->ghosted)
+            ++count;
+
+    return count;
+}
+
+// One selected note is dragged alone only with the selection as the export range
+int RollMidiExport::countDraggedNotes() const
+{
+    const auto& notes = ctx.document.notes;
+    const auto count = (int) std::count_if (notes.begin(), notes.end(),
+                                            [this] (const NoteData& note)
+                                            { return ! note.ghosted && ctx.selection.containsNote (note.id); });
+    const bool oneCounts = getAppSettings().getInt ("exportMidiRange") == (int) MidiExportScope::selection;
+
+    return count >= 2 || (count == 1 && oneCounts) ? count : 0;
+}
+
+juce::String RollMidiExport::writeExportMidi (MidiExportRequest request) const
+{
+    auto* store = ctx.document.getStore();
+
+    if (store == nullptr)
+        return {};
+
+    MidiExportNotes from;
+    from.lanes = store->getCCLanes().copyLanes();
+    from.pattern = [store] { return store->copyNotes(); };
+    from.song = [this, store] { return songNotes ? songNotes() : store->copyNotes(); };
+    from.selected = [this, store]
+    {
+        std::vector<NoteData> picked;
+        const NoteSequence::ScopedLock lock (store->getMutex());
+
+        for (const int id : ctx.selection.getNoteIds())
+            if (const auto* note = store->findNoteLocked (id))
+                picked.push_back (*note);
+
+        return picked;
+    };
+
+    return writeExportMidiFile (request, MidiExportSettings::fromAppSettings(), sources(), from);
+}
+
+} // namespace velmora::ui

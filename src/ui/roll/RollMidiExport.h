@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/io/MidiExportScope.h"
+#include "ui/roll/RollContext.h"
+
+#include <functional>
+#include <vector>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+/** What the MIDI export asks of the canvas beyond its context: the selection's beat range. The canvas
+    implements it. Message thread only.
+*/
+class RollMidiExportCanvas
+{
+public:
+    virtual ~RollMidiExportCanvas() = default;
+
+    /** The selected notes' beat range in the store; false without a selection. */
+    virtual bool exportSelectionBeatRange (double& start, double& end) const = 0;
+};
+
+/**
+    The roll's MIDI export: the notes the export settings choose (or a request's selection) written with the
+    pattern's lanes, the export's mode, options and ranges from the settings, the processor's values and the
+    roll's signature, loop and selection. The processor's values and the song's notes come through functions
+    the main editor sets (unset without a processor). Message thread only.
+*/
+class RollMidiExport
+{
+public:
+    RollMidiExport (const RollContext& context, const RollMidiExportCanvas& canvasSide) noexcept;
+
+    /** Writes the notes the export settings choose (or the request's selection) to a temporary MIDI file; its
+        path, or empty when nothing was written.
+    */
+    juce::String writeExportMidi (MidiExportRequest request) const;
+
+    /** The export mode 0..4 of the settings, else of the processor's MIDI output. */
+    int exportMode() const;
+
+    /** Whether an export scope has something to export here. */
+    bool isExportRangeAvailable (MidiExportScope scope) const;
+
+    /** The options of an export from the settings, the processor and this roll. */
+    MidiExportOptions makeExportOptions() const;
+
+    /** Writes notes with this pattern's lanes to a new temporary MIDI file; its path, or empty. */
+    juce::String buildExportMidiFile (const MidiExportOptions& options, const std::vector<NoteData>& exportNotes,
+                                      const juce::String& baseName) const;
+
+    /** Selected notes still in the store that are not ghosted. */
+    int countSelectedForExport() const;
+    /** How many selected unghosted notes a MIDI drag takes; 0 for the whole Scrivet. */
+    int countDraggedNotes() const;
+
+    /** The drag tile's hover text: what a drag would carry, or that there is nothing to export yet. */
+    juce::String dragTileText (bool hasExportableContent) const;
+
+    /** The processor's tempo, output settings, document and song mode for exports; unset without a processor. */
+    void setProcessorValues (std::function<MidiExportProcessorValues()> read) { processorValues = std::move (read); }
+    bool hasProcessorValues() const noexcept { return processorValues != nullptr; }
+    /** The processor's values; only while hasProcessorValues(). */
+    MidiExportProcessorValues readProcessorValues() const { return processorValues(); }
+
+    /** The notes of the song scope: the playlist flattened; unset without a processor. */
+    void setSongNotes (std::function<std::vector<NoteData>()> read) { songNotes = std::move (read); }
+
+private:
+    MidiExportSources sources() const;
+
+    RollContext ctx;
+    const RollMidiExportCanvas& canvas;
+    std::function<MidiExportProcessorValues()> processorValues;
+    std::function<std::vector<NoteData>()> songNotes;
+};
+
+} // namespace velmora::ui
