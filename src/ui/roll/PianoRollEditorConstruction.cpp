@@ -19,6 +19,7 @@
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollNoteReleases.h"
@@ -69,6 +70,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
 {
     toolLauncherCanvas = makeToolLauncherCanvas (*this);
     toolLaunchers = std::make_unique<RollToolLaunchers> (partContext, toolWindows, *this, *toolLauncherCanvas);
+    noteLayerView = std::make_unique<RollNoteLayerView>();
     exportPanelCanvas = makeExportPanelCanvas (*this);
     exportPanel = std::make_unique<RollExportPanel> (partContext, *exportPanelCanvas);
     exprToolCanvas = makeExpressionToolCanvas (*this);

@@ -3,6 +3,8 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollNoteCommands.h"
+#include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include "ui/UiNamespace.h"
@@ -153,7 +155,8 @@ RollMenu PianoRollEditor::buildGridMenu() const
         .addSubMenu (pitchDivisionMenuTitle(), divisions)
         .addItem (tuning, "Tuning...")
         .addSeparator()
-        .addItem (togglePoints, juce::String (pitchPointsHidden ? "Show Points" : "Hide Points") + "        Shift+P")
+        .addItem (togglePoints, juce::String (noteLayerView->arePitchPointsHidden() ? "Show Points" : "Hide Points")
+                                    + "        Shift+P")
         .addItem (unghostAll, "Unghost All Notes", ghosts > 0)
         .addItem (deleteGhosts, "Delete All Ghost Notes (" + juce::String (ghosts) + ")", ghosts > 0);
     return menu;
@@ -249,7 +252,7 @@ void PianoRollEditor::handleGridMenuResult (int id)
             repaint();
             break;
         case togglePoints:
-            pitchPointsHidden = ! pitchPointsHidden;
+            noteLayerView->setPitchPointsHidden (! noteLayerView->arePitchPointsHidden());
             repaint();
             break;
         case timeSnapping:
@@ -265,7 +268,7 @@ void PianoRollEditor::handleGridMenuResult (int id)
             repaint();
             break;
         case groove:
-            showGrooveDialog();
+            getToolLaunchers().showGrooveDialog();
             break;
         case scale:
         case tunePoints:

@@ -5,6 +5,8 @@
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/CurveEval.h"
 #include "ui/roll/PianoRollEditorNoteLayerShared.h"
+#include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollNotePainter.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>
@@ -181,9 +183,9 @@ void PianoRollEditor::spawnDeletePopsAt (const std::vector<int>& ids, double now
         {
             juce::Graphics sg (pop.snapshot);
             sg.addTransform (juce::AffineTransform::translation (-left, -regionTop).scaled (s));
-            drawNote (sg, note, selection.isNoteSelected (note.id));
+            getNotePainter().drawNote (sg, note, selection.isNoteSelected (note.id));
 
-            if (! pitchPointsHidden)
+            if (! noteLayerView->arePitchPointsHidden())
             {
                 sg.setFont (makeUiFont (9.0f));
                 getNoteLayer().drawPitchPoints (sg, note, layout, soloActive);
@@ -222,7 +224,7 @@ void PianoRollEditor::tickDeletePopsAt (double now)
 
     for (auto it = pops.begin(); it != pops.end();)
     {
-        const auto grown = deletePopRect (*it).expanded (8.0f);
+        const auto grown = (*it).rectIn (viewport).expanded (8.0f);
         juce::Rectangle<int> r;
 
         if (grown.isFinite() && ! grown.isEmpty())
@@ -280,7 +282,7 @@ void PianoRollEditor::drawDeletePopsAt (juce::Graphics& g, double now)
 
     for (const auto& pop : deletePops.getPops())
     {
-        const auto r = deletePopRect (pop);
+        const auto r = pop.rectIn (viewport);
         const auto grown = r.expanded (8.0f);
 
         if (! r.isFinite() || grown.isEmpty() || ! grown.intersects (clip) || ! pop.snapshot.isValid())

@@ -2,6 +2,7 @@
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 
+#include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/widgets/ConfirmDialog.h"
 
@@ -49,10 +50,10 @@ void PianoRollEditor::endTransientEdits()
     for (const auto panel : { InCanvasPanel::setPitch, InCanvasPanel::stretchBpm, InCanvasPanel::adjustTiming })
         setInCanvasPanelOpen (panel, false);
 
-    adjustTimingOpen = false;
-    lfoPreviewByNote.clear();
+    noteLayerView->setAdjustTimingOpen (false);
+    noteLayerView->clearLfoPreviews();
     toolLaunchers->getQuantizeSourceNotes().clear();
-    adjustTimingSourceNotes.clear();
+    noteLayerView->clearAdjustTimingSourceNotes();
 
     // Every tool window and overlay but the tutorial's goes, with a text prompt still open
     toolWindows.closeAllButTutorial();

@@ -2,6 +2,7 @@
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/RollSettingsSliders.h"
 
 #include <cmath>
 #include <functional>
@@ -477,13 +478,13 @@ TEST_F (PianoRollGridTest, GridAppearanceSlidersWriteTheirSettings)
     EXPECT_FLOAT_EQ (settings.getFloat ("gridAppear0"), 10.0f);
     roll.setGridAppearanceSlider (13, 1.0f);
     EXPECT_FLOAT_EQ (settings.getFloat ("gridAppear4"), 4000.0f);
-    EXPECT_NEAR (roll.gridAppearanceSliderPosition (13), 1.0f, 1.0e-4);
+    EXPECT_NEAR (RollSettingsSliders::gridAppearancePosition (13), 1.0f, 1.0e-4);
 
     roll.setGridAppearanceSlider (3, 0.51f); // within 0.03 of 1
     EXPECT_FLOAT_EQ (settings.getFloat ("gridDetail"), 1.0f);
     roll.setGridAppearanceSlider (3, 1.0f);
     EXPECT_FLOAT_EQ (settings.getFloat ("gridDetail"), 2.0f);
-    EXPECT_NEAR (roll.gridAppearanceSliderPosition (3), 1.0f, 1.0e-4);
+    EXPECT_NEAR (RollSettingsSliders::gridAppearancePosition (3), 1.0f, 1.0e-4);
 }
 
 TEST_F (PianoRollGridTest, DesignCommitWritesOnlyTheDraggedSlidersUnderTheTheme)
@@ -496,7 +497,7 @@ TEST_F (PianoRollGridTest, DesignCommitWritesOnlyTheDraggedSlidersUnderTheTheme)
     roll.getDesignSliders().set (RollDesignSliders::curveRoundEnds, { 5.0f, true }); // beyond its range
     roll.getDesignSliders().set (RollDesignSliders::shadowDistance, { 2.5f, false }); // moved by no drag
 
-    roll.commitDesignSliders();
+    roll.getDesignSliders().commit();
 
     EXPECT_FLOAT_EQ (settings.getThemeShadingDepth (theme), 1.4f);
     EXPECT_FLOAT_EQ (settings.getThemeBendRound (theme), 2.0f);

@@ -1,5 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollNotePainter.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
@@ -153,9 +155,9 @@ TEST_F (PianoRollNoteLayerTest, DotsMarkThePitchPointsOfSelectedNotesOnly)
     roll.getSelection().selectNote (selected);
     roll.getSelection().setPrimaryId (selected);
 
-    roll.pitchPointsHidden = true;
+    roll.getNoteLayerView().setPitchPointsHidden (true);
     const auto without = paintLayer();
-    roll.pitchPointsHidden = false;
+    roll.getNoteLayerView().setPitchPointsHidden (false);
     const auto with = paintLayer();
 
     // The middle point of the selected note sits two rows above its row
@@ -167,9 +169,9 @@ TEST_F (PianoRollNoteLayerTest, DotsMarkThePitchPointsOfSelectedNotesOnly)
 
     // With the Point tool every note shows its points
     roll.setCurrentTool (RollTool::point);
-    roll.pitchPointsHidden = true;
+    roll.getNoteLayerView().setPitchPointsHidden (true);
     const auto pointToolWithout = paintLayer();
-    roll.pitchPointsHidden = false;
+    roll.getNoteLayerView().setPitchPointsHidden (false);
     EXPECT_GT (differingPixels (pointToolWithout, paintLayer(), pixelAt (8.0, 68.0), 6), 0);
 }
 
@@ -259,7 +261,7 @@ TEST_F (PianoRollNoteLayerTest, DeletePopLivesItsTimeThenVanishes)
     // Left to right, 12 ms apart; each pop sits where its note was
     EXPECT_DOUBLE_EQ (roll.getDeletePops()[0].startMs, 1000.0);
     EXPECT_DOUBLE_EQ (roll.getDeletePops()[1].startMs, 1012.0);
-    const auto rect = roll.deletePopRect (roll.getDeletePops()[0]);
+    const auto rect = roll.getDeletePops()[0].rectIn (roll.getViewport());
     EXPECT_TRUE (rect.contains (
         juce::Point<float> (roll.getViewport().beatToX (2.0), roll.getViewport().pitchToY (60.0) + 5.0f)));
 
@@ -310,7 +312,7 @@ TEST_F (PianoRollNoteLayerTest, DeletePopsRespectTheSettingAndTheCountLimit)
 
     // A roll that is not on screen makes none through the ordinary entry
     roll.clearDeletePops();
-    roll.spawnDeletePops (ids);
+    roll.getContext().services.spawnDeletePops (ids);
     EXPECT_TRUE (roll.getDeletePops().empty());
 }
 
@@ -325,7 +327,7 @@ TEST_F (PianoRollNoteLayerTest, DrawNotesLeavesTheGraphicsStateAsItFoundIt)
     store.replaceNoteById (note);
     roll.syncNotesFromStore();
     roll.getSelection().selectNote (soloed);
-    roll.revealMode = true;
+    roll.getNoteLayerView().setRevealMode (true);
     roll.setPlaybackRunning (true);
     roll.setPlayheadBeat (2.0);
 
@@ -346,7 +348,7 @@ TEST_F (PianoRollNoteLayerTest, DrawNotesLeavesTheGraphicsStateAsItFoundIt)
 TEST_F (PianoRollNoteLayerTest, RevealClipHidesNotesRightOfThePlayPosition)
 {
     addNote (60, 0.0, 8.0);
-    roll.revealMode = true;
+    roll.getNoteLayerView().setRevealMode (true);
     roll.setPlaybackRunning (true);
     roll.setPlayheadBeat (4.0);
 
@@ -546,16 +548,16 @@ TEST_F (PianoRollNoteLayerTest, MarkersShowEndGripsOfBentNotesAndOldPlacesOfMove
 
     // A note moved by the Adjust Timing panel shows an outline where it was; an unmoved one shows none
     auto moved = *NoteEdits::findNote (store, flat);
-    roll.adjustTimingSourceNotes = { moved, *NoteEdits::findNote (store, bent) };
+    roll.getNoteLayerView().setAdjustTimingSourceNotes ({ moved, *NoteEdits::findNote (store, bent) });
     moved.start = 5.0;
     store.replaceNoteById (moved);
     roll.syncNotesFromStore();
     const auto plain = paintLayer();
-    roll.adjustTimingOpen = true;
+    roll.getNoteLayerView().setAdjustTimingOpen (true);
     const auto outlined = paintLayer();
     const juce::Point<int> oldTopEdge ((int) roll.getViewport().beatToX (2.0),
                                        (int) roll.getViewport().pitchToY (66.0) + 1);
     EXPECT_GT (differingPixels (plain, outlined, oldTopEdge, 1), 0);
-    roll.adjustTimingMode = 2;
+    roll.getNoteLayerView().setAdjustTimingMode (2);
     EXPECT_EQ (differingPixels (plain, paintLayer(), oldTopEdge, 1), 0);
 }

@@ -185,7 +185,7 @@ TEST_F (TuningPanelsFixture, TuneFromTiesNotesByRatiosAndTheyFollowTheirRoot)
     EXPECT_EQ (card->getRows()[0].fromRow, -1);
     EXPECT_EQ (card->getRows()[1].fromRow, 0);
     EXPECT_EQ (card->getRows()[1].ratioText, "5/4");
-    EXPECT_EQ (card->getRows()[1].name, roll.getRowLabel (64));
+    EXPECT_EQ (card->getRows()[1].name, roll.getContext().services.getRowLabel (64));
 
     const int undo = store.getNumUndoStates();
     card->apply();
@@ -314,14 +314,15 @@ TEST_F (TuningPanelsFixture, RatioRowLabelsCarryTheCentsOffTheNearestKey)
         juce::String expected;
     };
 
-    for (const auto& c : { Case { 60.0, roll.getRowLabel (60) }, Case { 60.004, roll.getRowLabel (60) },
-                           Case { 60.25, roll.getRowLabel (60) + " +25" + cent },
-                           Case { 59.8, roll.getRowLabel (60) + " -20" + cent } })
+    for (const auto& c : { Case { 60.0, roll.getContext().services.getRowLabel (60) },
+                           Case { 60.004, roll.getContext().services.getRowLabel (60) },
+                           Case { 60.25, roll.getContext().services.getRowLabel (60) + " +25" + cent },
+                           Case { 59.8, roll.getContext().services.getRowLabel (60) + " -20" + cent } })
         EXPECT_EQ (roll.formatRatioRowLabel (c.pitch), c.expected) << c.pitch;
 
     // On an equal-division grid a row is named by its step
     roll.getKeyScale().setEdoGrid (19, 60.0);
-    EXPECT_EQ (roll.formatRatioRowLabel (60.3), roll.formatPitchName (60.3));
+    EXPECT_EQ (roll.formatRatioRowLabel (60.3), roll.getContext().services.formatPitchName (60.3));
 }
 
 //==============================================================================
