@@ -106,6 +106,8 @@ class ConfirmDialog;
 class RollBaseNotes;
 class RollCurveGestureCanvas;
 class RollCurveGestures;
+class RollDeletePopAnimation;
+class RollDeletePopCanvas;
 class RollLfoOverlay;
 class RollLfoOverlayCanvas;
 class RollCanvasPressCanvas;
@@ -715,13 +717,18 @@ public:
     RollNoteLayerView& getNoteLayerView() noexcept { return *noteLayerView; }
     const RollNoteLayerView& getNoteLayerView() const noexcept { return *noteLayerView; }
 
+    /** The pops of deleted notes: spawning, stepping, painting and clearing them. */
+    RollDeletePopAnimation& getDeletePopAnimation() noexcept { return *deletePopAnimation; }
+
 private:
     /** The LFO settings of the quick actions: the window on the first selected note, over its marked segments or
         selected points (a start point is added to a flat note first).
     */
     void openLfoOnFirstSelectedNote();
-    // The services the parts reach through the context: the LFO window on a span of an expression curve or a CC
-    // lane, row and pitch labels, and the pops of deleted notes
+    /** The LFO window on a span of a note's expression curve (1 pressure, 2 slide, else pan) or of a CC lane;
+        editIndex names the LFO being edited, -1 for a new one. The parts open it, ask for row and pitch labels
+        and start delete pops through the context's services.
+    */
     void showLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex) override;
     void showLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex) override;
     /** The key label of a row: the note name spelled in the roll's key, with the octave that middle C carries. */
@@ -734,10 +741,10 @@ private:
     void drawLaneView (juce::Graphics& g, const LanePalette& palette);
     /** Only the equal-division pitch bands of the grid. */
     void drawEdoPitchRows (juce::Graphics& g);
-    /** Draws the running pops (paint calls it right after the note layer). */
-    void drawDeletePops (juce::Graphics& g);
-    /** The display-refresh step: repaints the pops' areas and retires pops older than 260 ms. */
-    void tickDeletePops();
+    /** Paints the expression panel: its header row, ruler and the lane view of its body. */
+    void drawVelocityPanel (juce::Graphics& g);
+    /** The MIDI drag-out button near the lower-right corner; sets its bounds (empty while hidden). */
+    void drawMidiDragOutButton (juce::Graphics& g);
     /** The wheel's scroll response: a progressive curve for a trackpad, else delta x linearFactor. */
     float scrollResponse (bool smooth, float delta, float linearFactor = 1.0f) const;
     /** The segment button bar is never shown: empties its two hit rectangles. */
@@ -750,6 +757,9 @@ private:
     float getDragOutButtonTop() const noexcept;
 
     std::unique_ptr<RollNoteLayerView> noteLayerView;
+    std::unique_ptr<RollDeletePopCanvas> deletePopCanvas;
+    std::unique_ptr<RollDeletePopAnimation> deletePopAnimation;
+    static std::unique_ptr<RollDeletePopCanvas> makeDeletePopCanvas (PianoRollEditor& canvas);
     RollToolWindows toolWindows;
     std::unique_ptr<RollToolLauncherCanvas> toolLauncherCanvas;
     std::unique_ptr<RollToolLaunchers> toolLaunchers;
@@ -762,13 +772,6 @@ private:
 public:
     //==============================================================================
     // ---- Note body and painter: public (PianoRollEditorNoteBody*.cpp, PianoRollEditorNotePainter*.cpp) ----
-    /** A Tune from row's name: on 12-TET the row label of the nearest key and the cents off it (from half a cent),
-        on an equal-division grid the step name.
-    */
-    juce::String formatRatioRowLabel (double pitch) const;
-    /** The pitch step 0 of the equal-division grid sits on: its sharp name, then the cents off it from 0.05. */
-    juce::String formatEdoRootName() const;
-
     /** Note pictures (on by default): the note layer copies a kept picture of each note's body and label
         instead of painting it again. Off, every note is painted directly.
     */
@@ -785,25 +788,6 @@ public:
     /** The expression panel's body under its header row and ruler (lane point holds are drawn in it). */
     juce::Rectangle<float> getExpressionPanelBounds() const;
 
-    /** Paints the expression panel: its header row, ruler and the lane view of its body. */
-    void drawVelocityPanel (juce::Graphics& g);
-
-    /** The same at a given millisecond time, whether or not the roll is on screen. */
-    void spawnDeletePopsAt (const std::vector<int>& ids, double nowMs);
-
-    /** Draws the running pops at a given millisecond time. */
-    void drawDeletePopsAt (juce::Graphics& g, double nowMs);
-
-    /** The display-refresh step at a given millisecond time: repaints the pops' areas and retires pops older
-        than 260 ms.
-    */
-    void tickDeletePopsAt (double nowMs);
-
-    /** Repaints every pop's last rectangle and empties the list. */
-    void clearDeletePops();
-
-    const std::vector<RollDeletePop>& getDeletePops() const noexcept { return deletePops.getPops(); }
-
     //==============================================================================
     // ---- Grid, zoom and wheel: public (PianoRollEditorGrid*.cpp, PianoRollEditorWheel*.cpp) ----
     /** The grid step of a frame: blits the cached grid image, or draws the grid live while its
@@ -819,26 +803,11 @@ public:
     /** 64-bit hash of every value the grid body reads: the key of the grid image. */
     std::uint64_t computeGridSignature() const;
 
-    /** Zooms horizontally by factor, keeping the beat under x in place. */
-    void zoomHorizontalAt (float x, float factor);
-
-    /** Zooms vertically by factor, keeping the row under y in place. */
-    void zoomVerticalAt (float y, float factor);
-
-    /** Grid-appearance sliders 0..13 (beat, sub levels, row, detail, each sub level, each appear level);
-        the navigation-speed sliders write through RollSettingsSliders.
-    */
-    void setGridAppearanceSlider (int kind, float position);
-
     /** The Design panel's sliders that the release commits to the settings (the panel fills them in). */
-    const RollDesignSliders& getDesignSliders() const noexcept { return designSliders; }
     RollDesignSliders& getDesignSliders() noexcept { return designSliders; }
 
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void mouseMagnify (const juce::MouseEvent& e, float scaleFactor) override;
-
-    /** The MIDI drag-out button near the lower-right corner; sets its bounds (empty while hidden). */
-    void drawMidiDragOutButton (juce::Graphics& g);
 
     /** True when the pattern has a note that is not ghosted, or the song scope is set and the song plays. */
     bool hasExportableContent() const;

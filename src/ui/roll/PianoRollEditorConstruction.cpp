@@ -5,6 +5,7 @@
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
+#include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollFreeCurve.h"
@@ -71,6 +72,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     toolLauncherCanvas = makeToolLauncherCanvas (*this);
     toolLaunchers = std::make_unique<RollToolLaunchers> (partContext, toolWindows, *this, *toolLauncherCanvas);
     noteLayerView = std::make_unique<RollNoteLayerView>();
+    deletePopCanvas = makeDeletePopCanvas (*this);
+    deletePopAnimation = std::make_unique<RollDeletePopAnimation> (partContext, deletePops, *deletePopCanvas);
     exportPanelCanvas = makeExportPanelCanvas (*this);
     exportPanel = std::make_unique<RollExportPanel> (partContext, *exportPanelCanvas);
     exprToolCanvas = makeExpressionToolCanvas (*this);

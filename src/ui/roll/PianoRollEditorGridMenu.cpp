@@ -4,6 +4,7 @@
 #include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollPitchLabels.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTuningPanels.h"
 
@@ -145,7 +146,7 @@ RollMenu PianoRollEditor::buildGridMenu() const
 
     divisions.addSeparator()
         .addItem (customDivision, "Custom...")
-        .addItem (gridRoot, "Grid starts on...   (" + formatEdoRootName() + ")", keyScale.usesEdoGrid());
+        .addItem (gridRoot, "Grid starts on...   (" + formatEdoRootName (partContext) + ")", keyScale.usesEdoGrid());
 
     RollMenu menu;
     menu.addHeader ("Grid & Feel")

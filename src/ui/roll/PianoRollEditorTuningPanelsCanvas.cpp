@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollPitchLabels.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include "ui/tuning/TuneFromPanel.h"
@@ -25,8 +26,11 @@ public:
     void tuningRebuildRowLabels() override { roll.rebuildRowLabels(); }
     void tuningSetEdoDivisions (int divisions) override { roll.setEdoDivisions (divisions); }
     void tuningChangeEdoGrid (const juce::String& headline) override { roll.changeEdoGrid (headline); }
-    juce::String tuningEdoRootName() const override { return roll.formatEdoRootName(); }
-    juce::String tuningRatioRowLabel (double pitch) const override { return roll.formatRatioRowLabel (pitch); }
+    juce::String tuningEdoRootName() const override { return formatEdoRootName (roll.getContext()); }
+    juce::String tuningRatioRowLabel (double pitch) const override
+    {
+        return formatRatioRowLabel (roll.getContext(), pitch);
+    }
 
     void tuningApplyRatioEdits (const std::vector<jilink::Edit>& edits) override { roll.applyRatioEdits (edits); }
     void tuningCloseCard (std::unique_ptr<TuneFromPanel>& card) override { roll.closeToolWindow (card); }

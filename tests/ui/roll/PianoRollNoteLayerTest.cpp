@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
@@ -255,13 +256,13 @@ TEST_F (PianoRollNoteLayerTest, DeletePopLivesItsTimeThenVanishes)
     const int a = addNote (60, 1.0, 2.0);
     const int b = addNote (62, 4.0, 2.0);
 
-    roll.spawnDeletePopsAt ({ b, a }, 1000.0);
-    ASSERT_EQ (roll.getDeletePops().size(), 2u);
+    roll.getDeletePopAnimation().spawnAt ({ b, a }, 1000.0);
+    ASSERT_EQ (roll.getDeletePopAnimation().getPops().size(), 2u);
 
     // Left to right, 12 ms apart; each pop sits where its note was
-    EXPECT_DOUBLE_EQ (roll.getDeletePops()[0].startMs, 1000.0);
-    EXPECT_DOUBLE_EQ (roll.getDeletePops()[1].startMs, 1012.0);
-    const auto rect = roll.getDeletePops()[0].rectIn (roll.getViewport());
+    EXPECT_DOUBLE_EQ (roll.getDeletePopAnimation().getPops()[0].startMs, 1000.0);
+    EXPECT_DOUBLE_EQ (roll.getDeletePopAnimation().getPops()[1].startMs, 1012.0);
+    const auto rect = roll.getDeletePopAnimation().getPops()[0].rectIn (roll.getViewport());
     EXPECT_TRUE (rect.contains (
         juce::Point<float> (roll.getViewport().beatToX (2.0), roll.getViewport().pitchToY (60.0) + 5.0f)));
 
@@ -274,19 +275,19 @@ TEST_F (PianoRollNoteLayerTest, DeletePopLivesItsTimeThenVanishes)
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.drawDeletePopsAt (g, now);
+        roll.getDeletePopAnimation().drawAt (g, now);
         return image;
     };
 
     const auto centre = pixelAt (2.0, 60.0);
     EXPECT_GT (drawPopsAt (1050.0).getPixelAt (centre.x, centre.y).getAlpha(), 0);
 
-    roll.tickDeletePopsAt (1259.0);
-    EXPECT_EQ (roll.getDeletePops().size(), 2u);
-    roll.tickDeletePopsAt (1260.0);
-    EXPECT_EQ (roll.getDeletePops().size(), 1u);
-    roll.tickDeletePopsAt (1272.0);
-    EXPECT_TRUE (roll.getDeletePops().empty());
+    roll.getDeletePopAnimation().tickAt (1259.0);
+    EXPECT_EQ (roll.getDeletePopAnimation().getPops().size(), 2u);
+    roll.getDeletePopAnimation().tickAt (1260.0);
+    EXPECT_EQ (roll.getDeletePopAnimation().getPops().size(), 1u);
+    roll.getDeletePopAnimation().tickAt (1272.0);
+    EXPECT_TRUE (roll.getDeletePopAnimation().getPops().empty());
     EXPECT_EQ (drawPopsAt (1272.0).getPixelAt (centre.x, centre.y).getAlpha(), 0);
 }
 
@@ -297,23 +298,23 @@ TEST_F (PianoRollNoteLayerTest, DeletePopsRespectTheSettingAndTheCountLimit)
     for (int i = 0; i < 65; ++i)
         ids.push_back (addNote (40 + (i % 40), 0.25 * i, 0.25));
 
-    roll.spawnDeletePopsAt (ids, 0.0);
-    EXPECT_TRUE (roll.getDeletePops().empty());
+    roll.getDeletePopAnimation().spawnAt (ids, 0.0);
+    EXPECT_TRUE (roll.getDeletePopAnimation().getPops().empty());
 
     ids.pop_back();
     getAppSettings().setBool ("deleteAnimation", false, false);
-    roll.spawnDeletePopsAt (ids, 0.0);
-    EXPECT_TRUE (roll.getDeletePops().empty());
+    roll.getDeletePopAnimation().spawnAt (ids, 0.0);
+    EXPECT_TRUE (roll.getDeletePopAnimation().getPops().empty());
 
     getAppSettings().setBool ("deleteAnimation", true, false);
-    roll.spawnDeletePopsAt (ids, 0.0);
-    ASSERT_FALSE (roll.getDeletePops().empty());
-    EXPECT_LE (roll.getDeletePops().size(), 64u);
+    roll.getDeletePopAnimation().spawnAt (ids, 0.0);
+    ASSERT_FALSE (roll.getDeletePopAnimation().getPops().empty());
+    EXPECT_LE (roll.getDeletePopAnimation().getPops().size(), 64u);
 
     // A roll that is not on screen makes none through the ordinary entry
-    roll.clearDeletePops();
+    roll.getDeletePopAnimation().clear();
     roll.getContext().services.spawnDeletePops (ids);
-    EXPECT_TRUE (roll.getDeletePops().empty());
+    EXPECT_TRUE (roll.getDeletePopAnimation().getPops().empty());
 }
 
 //==============================================================================

@@ -9,6 +9,7 @@
 #include "ui/roll/RollLaneLearn.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
+#include "ui/roll/RollPitchLabels.h"
 #include "ui/tuning/EdoRootDialog.h"
 #include "ui/tuning/PitchDivisionDialog.h"
 #include "ui/tuning/TuneFromPanel.h"
@@ -284,7 +285,7 @@ TEST_F (TuningPanelsFixture, GridMenuOpensTheGridRootAndDivisionWindows)
     EXPECT_EQ (root->getBounds(), roll.getLocalBounds());
     root->finish (61.3);
     EXPECT_NEAR (roll.getEdoReferencePitch(), 61.3, 1e-9);
-    EXPECT_EQ (roll.formatEdoRootName(), "C# +30.0 c");
+    EXPECT_EQ (formatEdoRootName (roll.getContext()), "C# +30.0 c");
     ASSERT_NE (roll.getConfirmDialog(), nullptr);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
@@ -318,11 +319,11 @@ TEST_F (TuningPanelsFixture, RatioRowLabelsCarryTheCentsOffTheNearestKey)
                            Case { 60.004, roll.getContext().services.getRowLabel (60) },
                            Case { 60.25, roll.getContext().services.getRowLabel (60) + " +25" + cent },
                            Case { 59.8, roll.getContext().services.getRowLabel (60) + " -20" + cent } })
-        EXPECT_EQ (roll.formatRatioRowLabel (c.pitch), c.expected) << c.pitch;
+        EXPECT_EQ (formatRatioRowLabel (roll.getContext(), c.pitch), c.expected) << c.pitch;
 
     // On an equal-division grid a row is named by its step
     roll.getKeyScale().setEdoGrid (19, 60.0);
-    EXPECT_EQ (roll.formatRatioRowLabel (60.3), roll.getContext().services.formatPitchName (60.3));
+    EXPECT_EQ (formatRatioRowLabel (roll.getContext(), 60.3), roll.getContext().services.formatPitchName (60.3));
 }
 
 //==============================================================================
