@@ -63,9 +63,7 @@ public:
 
     const std::vector<NoteData>* noteLayerOldPositions() const override
     {
-        const bool fromAdjustTiming = roll.getNoteLayerView().isAdjustTimingOpen()
-                                      && roll.getNoteLayerView().getAdjustTimingMode() == 0
-                                      && ! roll.getNoteLayerView().getAdjustTimingSourceNotes().empty();
+        const bool fromAdjustTiming = roll.getNoteLayerView().showsAdjustTimingOldPositions();
         const bool fromQuantize = roll.getToolWindows().quantizeWindow != nullptr
                                   && ! roll.getToolLaunchers().getQuantizeSourceNotes().empty();
 
