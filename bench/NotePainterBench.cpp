@@ -2,6 +2,7 @@
 
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNotePainter.h"
 
 using namespace velmora::ui;
 
@@ -57,7 +58,7 @@ void paintNotes (benchmark::State& state, int noteCount, bool labels)
         g.reduceClipRegion (roll.getViewport().getNoteArea().getSmallestIntegerContainer());
 
         for (const auto& note : roll.getDocument().notes)
-            roll.drawNote (g, note, roll.getSelection().containsNote (note.id));
+            roll.getNotePainter().drawNote (g, note, roll.getSelection().containsNote (note.id));
 
         benchmark::ClobberMemory();
     }

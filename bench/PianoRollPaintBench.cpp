@@ -94,7 +94,7 @@ void paintFrames (benchmark::State& state, int noteCount, int bentEvery, int wid
         roll.setView (0.0f, 8.0f, 1.0f, 1.6f); // 64 beats and 80 rows from pitch 119 down
     else
         roll.setView (0.0f, 42.0f, 2.0f, 3.2f); // 32 beats and 40 rows from pitch 85 down
-    roll.setNoteSpritesEnabled (pictures != Pictures::none);
+    roll.getNotePictures().setEnabled (pictures != Pictures::none);
 
     for (const auto& note : roll.getDocument().notes)
         if (selectEvery > 0 && note.id % selectEvery == 0)
@@ -108,7 +108,7 @@ void paintFrames (benchmark::State& state, int noteCount, int bentEvery, int wid
         juce::Graphics g (image);
         roll.paint (g);
 
-        if (i > 0 && roll.getNoteSprites().getPaintsThisFrame() == 0)
+        if (i > 0 && roll.getNotePictures().getCache().getPaintsThisFrame() == 0)
             break;
     }
 
@@ -117,8 +117,8 @@ void paintFrames (benchmark::State& state, int noteCount, int bentEvery, int wid
         if (pictures == Pictures::firstFrame)
         {
             state.PauseTiming();
-            roll.setNoteSpritesEnabled (false);
-            roll.setNoteSpritesEnabled (true);
+            roll.getNotePictures().setEnabled (false);
+            roll.getNotePictures().setEnabled (true);
             state.ResumeTiming();
         }
 
@@ -127,8 +127,8 @@ void paintFrames (benchmark::State& state, int noteCount, int bentEvery, int wid
         benchmark::ClobberMemory();
     }
 
-    state.counters["pictures"] = (double) roll.getNoteSprites().size();
-    state.counters["pictureMB"] = (double) roll.getNoteSprites().getBytesUsed() / (1024.0 * 1024.0);
+    state.counters["pictures"] = (double) roll.getNotePictures().getCache().size();
+    state.counters["pictureMB"] = (double) roll.getNotePictures().getCache().getBytesUsed() / (1024.0 * 1024.0);
     state.SetItemsProcessed (state.iterations());
 }
 } // namespace
@@ -309,7 +309,7 @@ void paintFramesWithChrome (benchmark::State& state, bool wholeFrame)
         juce::Graphics g (image);
         roll.paint (g);
 
-        if (i > 0 && roll.getNoteSprites().getPaintsThisFrame() == 0)
+        if (i > 0 && roll.getNotePictures().getCache().getPaintsThisFrame() == 0)
             break;
     }
 

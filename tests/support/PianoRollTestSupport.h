@@ -7,6 +7,7 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollLayerList.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,21 @@ protected:
         ASSERT_FLOAT_EQ (roll.getViewport().pitchToY (60.0), 328.0f);
     }
 };
+
+/** Paints the canvas's paint layer of that name alone, as its paint pass does. */
+inline void paintRollLayer (PianoRollEditor& roll, const char* name, juce::Graphics& g)
+{
+    for (const auto& layer : roll.getPaintLayers().getLayers())
+    {
+        if (juce::String (layer.name) == name)
+        {
+            layer.paint (roll, g);
+            return;
+        }
+    }
+
+    ADD_FAILURE() << "the canvas has no paint layer " << name;
+}
 
 /** Sends every folder and the settings into a temporary tree for the fixture's lifetime. */
 struct PrivateFolders

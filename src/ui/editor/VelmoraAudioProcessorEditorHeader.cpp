@@ -9,6 +9,7 @@
 #include "ui/editor/RollPage.h"
 
 #include "ui/UiNamespace.h"
+#include "ui/roll/RollNoteLayerView.h"
 
 namespace velmora::ui
 {
@@ -51,11 +52,12 @@ void VelmoraAudioProcessorEditor::wireUndoAndReveal()
     header->undoButton.onClick = [this] { pages->roll->pianoRoll.undoOrRedo (false); };
     header->redoButton.onClick = [this] { pages->roll->pianoRoll.undoOrRedo (true); };
 
-    header->revealButton.revealOn = pages->roll->pianoRoll.revealMode;
+    header->revealButton.revealOn = pages->roll->pianoRoll.getNoteLayerView().isRevealMode();
     header->revealButton.onClick = [this]
     {
-        pages->roll->pianoRoll.revealMode = ! pages->roll->pianoRoll.revealMode;
-        header->revealButton.revealOn = pages->roll->pianoRoll.revealMode;
+        pages->roll->pianoRoll.getNoteLayerView().setRevealMode (
+            ! pages->roll->pianoRoll.getNoteLayerView().isRevealMode());
+        header->revealButton.revealOn = pages->roll->pianoRoll.getNoteLayerView().isRevealMode();
         header->revealButton.repaint();
         pages->roll->pianoRoll.repaint();
     };

@@ -4,6 +4,7 @@
 
 #include "model/notes/CCAutomationLane.h"
 #include "model/notes/NoteSequence.h"
+#include "model/tuning/TuningNoteEdits.h"
 #include "ui/roll/NoteSpriteCache.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasQueries.h"
@@ -48,7 +49,6 @@
 #include "ui/roll/RollRuler.h"
 #include "ui/roll/RollScrollApron.h"
 #include "ui/roll/RollSelection.h"
-#include "ui/roll/RollSettingsSliders.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollTimelineBar.h"
@@ -98,6 +98,8 @@ class ConfirmDialog;
 class RollBaseNotes;
 class RollCurveGestureCanvas;
 class RollCurveGestures;
+class RollDeletePopAnimation;
+class RollDeletePopCanvas;
 class RollLfoOverlay;
 class RollLfoOverlayCanvas;
 class RollCanvasPressCanvas;
@@ -128,6 +130,7 @@ class RollNoteReleases;
 class RollMenuCanvas;
 class RollNoteLayer;
 class RollNoteLayerCanvas;
+class RollNoteLayerView;
 class RollNotePaintCanvas;
 class RollNotePainter;
 class RollNoteMenu;
@@ -543,28 +546,59 @@ public:
 
     /** The note tool launchers: the guard, the kept notes, the previews, Apply and Cancel of the tool windows. */
     RollToolLaunchers& getToolLaunchers() noexcept { return *toolLaunchers; }
-    bool blockedByExpressionTool (const juce::String& toolName);
-    void showUnisonDialog();
-    void showArpDialog();
-    void showQuantizeDialog();
-    void showGrooveDialog();
-    void quickQuantize();
-    void quickUnison();
     /** The LFO window on a span of a note's pitch, and on a span of an expression curve or a CC lane. */
     RollPitchLfoBinding& getPitchLfoBinding() noexcept { return *pitchLfoBinding; }
     RollSpanLfoBinding& getSpanLfoBinding() noexcept { return *spanLfoBinding; }
-    void showLfoDialog (int noteId, int startIndex, int endIndex);
+
+    /** The view state the note layer reads: point size, hidden points, reveal mode, the transient mark, the LFO
+        previews and the Adjust Timing panel's old notes.
+    */
+    RollNoteLayerView& getNoteLayerView() noexcept { return *noteLayerView; }
+    const RollNoteLayerView& getNoteLayerView() const noexcept { return *noteLayerView; }
+
+    /** The pops of deleted notes: spawning, stepping, painting and clearing them. */
+    RollDeletePopAnimation& getDeletePopAnimation() noexcept { return *deletePopAnimation; }
+
+private:
     /** The LFO settings of the quick actions: the window on the first selected note, over its marked segments or
         selected points (a start point is added to a flat note first).
     */
     void openLfoOnFirstSelectedNote();
     /** The LFO window on a span of a note's expression curve (1 pressure, 2 slide, else pan) or of a CC lane;
-        editIndex names the LFO being edited, -1 for a new one.
+        editIndex names the LFO being edited, -1 for a new one. The parts open it, ask for row and pitch labels
+        and start delete pops through the context's services.
     */
     void showLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex) override;
     void showLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex) override;
+    /** The key label of a row: the note name spelled in the roll's key, with the octave that middle C carries. */
+    juce::String getRowLabel (int noteNumber) const override;
+    /** The label of a fractional pitch: the row label, or the step name on an equal-division grid. */
+    juce::String formatPitchName (double pitch) const override;
+    /** Starts the pops of notes about to be deleted (ids still in the working copy; 1 to 64 per call). */
+    void spawnDeletePops (const std::vector<int>& ids) override;
+    /** The lane view of the expression panel's body for the shown tab. */
+    void drawLaneView (juce::Graphics& g, const LanePalette& palette);
+    /** Only the equal-division pitch bands of the grid. */
+    void drawEdoPitchRows (juce::Graphics& g);
+    /** Paints the expression panel: its header row, ruler and the lane view of its body. */
+    void drawVelocityPanel (juce::Graphics& g);
+    /** The MIDI drag-out button near the lower-right corner; sets its bounds (empty while hidden). */
+    void drawMidiDragOutButton (juce::Graphics& g);
+    /** The wheel's scroll response: a progressive curve for a trackpad, else delta x linearFactor. */
+    float scrollResponse (bool smooth, float delta, float linearFactor = 1.0f) const;
+    /** The segment button bar is never shown: empties its two hit rectangles. */
+    void clearSegmentButtonBar() noexcept;
+    /** Starts dragging the notes out as MIDI through the export service; false when nothing was dragged. */
+    bool startMidiDragOut();
+    /** The y the roll's lower-right controls rest on: above the dock, clear of the component's bottom. */
+    float getBottomControlsBase() const noexcept;
+    /** Top of the drag-out button: the lowest y the quick action rail may use. */
+    float getDragOutButtonTop() const noexcept;
 
-private:
+    std::unique_ptr<RollNoteLayerView> noteLayerView;
+    std::unique_ptr<RollDeletePopCanvas> deletePopCanvas;
+    std::unique_ptr<RollDeletePopAnimation> deletePopAnimation;
+    static std::unique_ptr<RollDeletePopCanvas> makeDeletePopCanvas (PianoRollEditor& canvas);
     RollToolWindows toolWindows;
     std::unique_ptr<RollToolLauncherCanvas> toolLauncherCanvas;
     std::unique_ptr<RollToolLaunchers> toolLaunchers;
@@ -577,25 +611,9 @@ private:
 public:
     //==============================================================================
     // ---- Note body and painter: public (PianoRollEditorNoteBody*.cpp, PianoRollEditorNotePainter*.cpp) ----
-    /** The key label of a row: the note name spelled in the roll's key, with the octave that middle C carries. */
-    juce::String getRowLabel (int noteNumber) const override;
-
-    /** The label of a fractional pitch: the row label, or the step name on an equal-division grid. */
-    juce::String formatPitchName (double pitch) const override;
-    /** A Tune from row's name: on 12-TET the row label of the nearest key and the cents off it (from half a cent),
-        on an equal-division grid the step name.
-    */
-    juce::String formatRatioRowLabel (double pitch) const;
-    /** The pitch step 0 of the equal-division grid sits on: its sharp name, then the cents off it from 0.05. */
-    juce::String formatEdoRootName() const;
-    /** Paints one note through the note painter (see RollNotePainter::drawNote). */
-    void drawNote (juce::Graphics& g, const NoteData& note, bool selected);
-
     /** Note pictures (on by default): the note layer copies a kept picture of each note's body and label
         instead of painting it again. Off, every note is painted directly.
     */
-    void setNoteSpritesEnabled (bool on) noexcept { notePictures.setEnabled (on); }
-    const NoteSpriteCache& getNoteSprites() const noexcept { return notePictures.getCache(); }
     const RollNotePictures& getNotePictures() const noexcept { return notePictures; }
     RollNotePictures& getNotePictures() noexcept { return notePictures; }
 
@@ -606,50 +624,8 @@ public:
     const RollHover& getHover() const noexcept { return pointerHover; }
     RollHover& getHover() noexcept { return pointerHover; }
 
-    /** View state the note layer reads (written by the key handler and the transport). */
-    float pointSize = 8.0f; ///< pitch-point dot size in pixels
-    bool pitchPointsHidden = false; ///< Shift+P hides the pitch points
-    bool revealMode = false; ///< notes right of the play position stay hidden while playing
-    double transientMarkBeat = -1.0; ///< negative: unset
-    std::map<int, std::vector<NoteLfo>> lfoPreviewByNote; ///< LFO dialog preview per note id
-    bool adjustTimingOpen = false;
-    int adjustTimingMode = 0; ///< 0 notes
-    std::vector<NoteData> adjustTimingSourceNotes; ///< the Adjust Timing panel's notes as they were
-
-    /** The playback beat a playhead beat maps to (through the loop). */
-    double applyPlaybackOffset (double beat) const noexcept { return playback.wrapIntoLoop (beat); }
-
     /** The expression panel's body under its header row and ruler (lane point holds are drawn in it). */
     juce::Rectangle<float> getExpressionPanelBounds() const;
-
-    /** Paints the expression panel: its header row, ruler and the lane view of its body. */
-    void drawVelocityPanel (juce::Graphics& g);
-
-    /** The lane view of the panel's body for the shown tab. */
-    void drawLaneView (juce::Graphics& g, const LanePalette& palette);
-
-    /** Starts the pops of notes about to be deleted (ids still in the working copy; 1 to 64 per call). */
-    void spawnDeletePops (const std::vector<int>& ids) override;
-    void spawnDeletePopForNote (int noteId) { spawnDeletePops (std::vector<int> { noteId }); }
-
-    /** The same at a given millisecond time, whether or not the roll is on screen. */
-    void spawnDeletePopsAt (const std::vector<int>& ids, double nowMs);
-
-    /** Draws the running pops (paint calls it right after the note layer). */
-    void drawDeletePops (juce::Graphics& g);
-    void drawDeletePopsAt (juce::Graphics& g, double nowMs);
-
-    /** The display-refresh step: repaints the pops' areas and retires pops older than 260 ms. */
-    void tickDeletePops();
-    void tickDeletePopsAt (double nowMs);
-
-    /** A pop's current rectangle, following scroll and zoom. */
-    juce::Rectangle<float> deletePopRect (const RollDeletePop& pop) const { return pop.rectIn (viewport); }
-
-    /** Repaints every pop's last rectangle and empties the list. */
-    void clearDeletePops();
-
-    const std::vector<RollDeletePop>& getDeletePops() const noexcept { return deletePops.getPops(); }
 
     //==============================================================================
     // ---- Grid, zoom and wheel: public (PianoRollEditorGrid*.cpp, PianoRollEditorWheel*.cpp) ----
@@ -663,53 +639,14 @@ public:
     */
     void drawGridBody (juce::Graphics& g);
 
-    /** Only the equal-division pitch bands of the grid. */
-    void drawEdoPitchRows (juce::Graphics& g);
-
     /** 64-bit hash of every value the grid body reads: the key of the grid image. */
     std::uint64_t computeGridSignature() const;
 
-    /** Zooms horizontally by factor, keeping the beat under x in place. */
-    void zoomHorizontalAt (float x, float factor);
-
-    /** Zooms vertically by factor, keeping the row under y in place. */
-    void zoomVerticalAt (float y, float factor);
-
-    /** Grid-appearance sliders 0..13 (beat, sub levels, row, detail, each sub level, each appear level);
-        the navigation-speed sliders write through RollSettingsSliders.
-    */
-    void setGridAppearanceSlider (int kind, float position);
-    float gridAppearanceSliderPosition (int kind) const { return RollSettingsSliders::gridAppearancePosition (kind); }
-
     /** The Design panel's sliders that the release commits to the settings (the panel fills them in). */
-    const RollDesignSliders& getDesignSliders() const noexcept { return designSliders; }
     RollDesignSliders& getDesignSliders() noexcept { return designSliders; }
-
-    /** Writes every dragged Design slider to the settings under the current theme's name (saving after
-        each write), then clears the dragged flags; a changed panel toggle saves once more.
-    */
-    void commitDesignSliders() { designSliders.commit(); }
-
-    /** The wheel's scroll response: a progressive curve for a trackpad, else delta x linearFactor. */
-    float scrollResponse (bool smooth, float delta, float linearFactor = 1.0f) const;
 
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void mouseMagnify (const juce::MouseEvent& e, float scaleFactor) override;
-
-    /** The MIDI drag-out button near the lower-right corner; sets its bounds (empty while hidden). */
-    void drawMidiDragOutButton (juce::Graphics& g);
-
-    /** The segment button bar is never shown: empties its two hit rectangles. */
-    void clearSegmentButtonBar() noexcept;
-
-    /** Starts dragging the notes out as MIDI through the export service; false when nothing was dragged. */
-    bool startMidiDragOut();
-
-    /** The y the roll's lower-right controls rest on: above the dock, clear of the component's bottom. */
-    float getBottomControlsBase() const noexcept;
-
-    /** Top of the drag-out button: the lowest y the quick action rail may use. */
-    float getDragOutButtonTop() const noexcept;
 
     /** True when the pattern has a note that is not ghosted, or the song scope is set and the song plays. */
     bool hasExportableContent() const;

@@ -10,6 +10,7 @@
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteReleases.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollPointMenus.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -179,7 +180,7 @@ public:
 
     void showLfoDialog (int noteId, int startIndex, int endIndex) override
     {
-        roll.showLfoDialog (noteId, startIndex, endIndex);
+        roll.getPitchLfoBinding().showLfoDialog (noteId, startIndex, endIndex);
     }
     void restoreToolCursor() override { roll.restoreToolCursor(); }
     void setPlayCursor (double beat) override { roll.setPlayCursor (beat); }

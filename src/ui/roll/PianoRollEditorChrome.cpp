@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollNavControls.h"
+#include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollScrollLimits.h"
 
@@ -138,7 +139,7 @@ void PianoRollEditor::drawPlaybackCursor (juce::Graphics& g)
     RollPlaybackCursor::Input in;
     in.playing = playback.isRunning();
     in.playheadBeat = playback.getPlayheadBeat();
-    in.mappedBeat = applyPlaybackOffset (in.playheadBeat);
+    in.mappedBeat = playback.wrapIntoLoop (in.playheadBeat);
     in.contentEndBeat = std::max (computeContentEndBeat(), (double) viewport.getTimelineBeats());
     in.noteArea = viewport.getNoteArea();
     in.style = { juce::Colour (themes.getPlayheadColour()), 1.0f, RollPlaybackCursor::lineWidth };
@@ -163,7 +164,9 @@ void PianoRollEditor::collectSoundingPitches (std::vector<RollPianoKeys::Soundin
     if (! playback.isRunning())
         return;
 
-    const double beat = transientMarkBeat >= 0.0 ? transientMarkBeat : applyPlaybackOffset (playback.getPlayheadBeat());
+    const double beat = noteLayerView->getTransientMarkBeat() >= 0.0
+                            ? noteLayerView->getTransientMarkBeat()
+                            : playback.wrapIntoLoop (playback.getPlayheadBeat());
     RollPianoKeys::collectSoundingPitches (document.notes, beat, list);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollLinkBadges.h"
+#include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRepeatSpanPainter.h"
@@ -34,7 +35,7 @@ juce::Rectangle<float> PianoRollEditor::getCanvasBodyBounds() const
 
 void PianoRollEditor::clearTransientMarks()
 {
-    transientMarkBeat = -1.0;
+    noteLayerView->setTransientMarkBeat (-1.0);
     pointerHover.setPoint (-1, -1);
     pointerHover.setGripNearNoteId (-1);
     pointerHover.setGripUnderPointer (false, -1);
@@ -236,9 +237,10 @@ void PianoRollEditor::drawLinkBadges (juce::Graphics& g)
 {
     double revealBeat = -1.0;
 
-    if (revealMode && playback.isRunning())
+    if (noteLayerView->isRevealMode() && playback.isRunning())
     {
-        revealBeat = transientMarkBeat >= 0.0 ? transientMarkBeat : applyPlaybackOffset (playback.getPlayheadBeat());
+        revealBeat = noteLayerView->getTransientMarkBeat() >= 0.0 ? noteLayerView->getTransientMarkBeat()
+                                                                  : playback.wrapIntoLoop (playback.getPlayheadBeat());
 
         if (! (revealBeat >= 0.0))
             revealBeat = -1.0;

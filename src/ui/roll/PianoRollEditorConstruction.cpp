@@ -6,6 +6,7 @@
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
+#include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExpressionTool.h"
@@ -23,6 +24,7 @@
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollNoteReleases.h"
@@ -78,6 +80,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     hitTests = std::make_unique<RollHitTest> (partContext, *hitTestsCanvas);
     toolLauncherCanvas = makeToolLauncherCanvas (*this);
     toolLaunchers = std::make_unique<RollToolLaunchers> (partContext, toolWindows, *this, *toolLauncherCanvas);
+    noteLayerView = std::make_unique<RollNoteLayerView>();
+    deletePopCanvas = makeDeletePopCanvas (*this);
+    deletePopAnimation = std::make_unique<RollDeletePopAnimation> (partContext, deletePops, *deletePopCanvas);
     exportPanelCanvas = makeExportPanelCanvas (*this);
     exportPanel = std::make_unique<RollExportPanel> (partContext, *exportPanelCanvas);
     midiExportCanvas = makeMidiExportCanvas (*this);

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExtensionState.h"
+#include "ui/roll/RollToolLaunchers.h"
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ExtensionReload.h"
@@ -274,7 +275,7 @@ void PianoRollEditor::runExtensionEntry (int hostIndex, int entryIndex, const ju
     if (extState == nullptr || hostIndex < 0 || hostIndex >= (int) extState->library.extensions.size())
         return;
 
-    if (blockedByExpressionTool ("Extensions"))
+    if (getToolLaunchers().blockedByExpressionTool ("Extensions"))
         return;
 
     const auto& extension = *extState->library.extensions[(size_t) hostIndex];

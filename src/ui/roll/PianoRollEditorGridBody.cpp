@@ -71,7 +71,7 @@ std::uint32_t colourAtStops (const ColourStopList& stops, float t) noexcept
 juce::String pitchNameOf (const PianoRollEditor& roll, double pitch)
 {
     const int note = (int) std::lround (pitch);
-    juce::String text = roll.getRowLabel (note);
+    juce::String text = roll.getContext().services.getRowLabel (note);
     const int cents = (int) std::lround ((pitch - (double) note) * 100.0);
 
     if (cents != 0)

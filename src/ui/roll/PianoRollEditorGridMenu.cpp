@@ -3,6 +3,9 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollNoteCommands.h"
+#include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollPitchLabels.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
 
@@ -144,7 +147,7 @@ RollMenu PianoRollEditor::buildGridMenu() const
 
     divisions.addSeparator()
         .addItem (customDivision, "Custom...")
-        .addItem (gridRoot, "Grid starts on...   (" + formatEdoRootName() + ")", keyScale.usesEdoGrid());
+        .addItem (gridRoot, "Grid starts on...   (" + formatEdoRootName (partContext) + ")", keyScale.usesEdoGrid());
 
     RollMenu menu;
     menu.addHeader ("Grid & Feel")
@@ -154,7 +157,8 @@ RollMenu PianoRollEditor::buildGridMenu() const
         .addSubMenu (pitchDivisionMenuTitle(), divisions)
         .addItem (tuning, "Tuning...")
         .addSeparator()
-        .addItem (togglePoints, juce::String (pitchPointsHidden ? "Show Points" : "Hide Points") + "        Shift+P")
+        .addItem (togglePoints, juce::String (noteLayerView->arePitchPointsHidden() ? "Show Points" : "Hide Points")
+                                    + "        Shift+P")
         .addItem (unghostAll, "Unghost All Notes", ghosts > 0)
         .addItem (deleteGhosts, "Delete All Ghost Notes (" + juce::String (ghosts) + ")", ghosts > 0);
     return menu;
@@ -250,7 +254,7 @@ void PianoRollEditor::handleGridMenuResult (int id)
             repaint();
             break;
         case togglePoints:
-            pitchPointsHidden = ! pitchPointsHidden;
+            noteLayerView->setPitchPointsHidden (! noteLayerView->arePitchPointsHidden());
             repaint();
             break;
         case timeSnapping:
@@ -266,7 +270,7 @@ void PianoRollEditor::handleGridMenuResult (int id)
             repaint();
             break;
         case groove:
-            showGrooveDialog();
+            getToolLaunchers().showGrooveDialog();
             break;
         case scale:
         case tunePoints:

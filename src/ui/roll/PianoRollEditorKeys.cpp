@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollFreeCurve.h"
 
 #include "model/notes/NoteEdits.h"
@@ -43,7 +44,7 @@ bool PianoRollEditor::undoOrRedo (bool redo)
     if (document.getStore() == nullptr || ! (redo ? document.getStore()->canRedo() : document.getStore()->canUndo()))
         return false;
 
-    clearDeletePops();
+    deletePopAnimation->clear();
 
     // A step keeps its serial in either history: the owner finds what it tied to the step by it
     const auto serial = redo ? document.getStore()->newestRedoSerial() : document.getStore()->newestUndoSerial();

@@ -3,6 +3,8 @@
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollKeys.h"
+#include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollToolLaunchers.h"
 
 #include "ui/UiNamespace.h"
 
@@ -24,7 +26,8 @@ public:
 
     bool keysPanelTakesEveryKey() const noexcept override
     {
-        return roll.adjustTimingOpen || roll.isInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::adjustTiming);
+        return roll.getNoteLayerView().isAdjustTimingOpen()
+               || roll.isInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::adjustTiming);
     }
 
     bool keysHoldEraseActive() const noexcept override { return roll.holdErase.isActive(); }
@@ -65,10 +68,10 @@ public:
     void keysCancelExpressionTool() override { roll.getExpressionTool().cancelExpressionTool(); }
     void keysShowExpressionTool() override { roll.getExpressionTool().showExpressionTool(); }
     void keysForgetSoundingPreviews() override { roll.forgetSoundingPreviews(); }
-    void keysShowQuantizeDialog() override { roll.showQuantizeDialog(); }
-    void keysQuickQuantize() override { roll.quickQuantize(); }
-    void keysShowUnisonDialog() override { roll.showUnisonDialog(); }
-    void keysShowGrooveDialog() override { roll.showGrooveDialog(); }
+    void keysShowQuantizeDialog() override { roll.getToolLaunchers().showQuantizeDialog(); }
+    void keysQuickQuantize() override { roll.getToolLaunchers().quickQuantize(); }
+    void keysShowUnisonDialog() override { roll.getToolLaunchers().showUnisonDialog(); }
+    void keysShowGrooveDialog() override { roll.getToolLaunchers().showGrooveDialog(); }
 
 private:
     PianoRollEditor& roll;

@@ -3,6 +3,7 @@
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollPointMenus.h"
+#include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollSpanLfoMenus.h"
 
 #include "ui/UiNamespace.h"
@@ -29,12 +30,12 @@ public:
 
     void showLaneLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex) override
     {
-        roll.showLfoDialogForExpression (noteId, curve, startIndex, endIndex, editIndex);
+        roll.getSpanLfoBinding().showLfoDialogForExpression (noteId, curve, startIndex, endIndex, editIndex);
     }
 
     void showLaneLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex) override
     {
-        roll.showLfoDialogForCcLane (laneId, startIndex, endIndex, editIndex);
+        roll.getSpanLfoBinding().showLfoDialogForCcLane (laneId, startIndex, endIndex, editIndex);
     }
 
     void showLaneExprLfoMenu (int noteId, int index, juce::Point<int> screen) override

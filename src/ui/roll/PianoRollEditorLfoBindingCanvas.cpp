@@ -23,7 +23,7 @@ public:
     {
     }
 
-    bool lfoBlockedByExpressionTool() override { return roll.blockedByExpressionTool ("LFO"); }
+    bool lfoBlockedByExpressionTool() override { return roll.getToolLaunchers().blockedByExpressionTool ("LFO"); }
 
     void lfoShowWindow (LFODialog& window) override
     {
@@ -43,11 +43,6 @@ private:
 std::unique_ptr<RollLfoBindingCanvas> PianoRollEditor::makeLfoBindingCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<LfoBindingCanvas> (canvas);
-}
-
-void PianoRollEditor::showLfoDialog (int noteId, int startIndex, int endIndex)
-{
-    pitchLfoBinding->showLfoDialog (noteId, startIndex, endIndex);
 }
 
 void PianoRollEditor::showLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex)

@@ -41,7 +41,7 @@ public:
 
     void menuShowPitchLfoDialog (int noteId, int startIndex, int endIndex) override
     {
-        roll.showLfoDialog (noteId, startIndex, endIndex);
+        roll.getPitchLfoBinding().showLfoDialog (noteId, startIndex, endIndex);
     }
 
     int menuPitchLfoDialogNote() const noexcept override
@@ -57,9 +57,9 @@ public:
     bool menuPointsFromBox() const noexcept override { return roll.getBoxGestures().pointsFromBox; }
     int menuExpressionTab() const noexcept override { return roll.getExpressionPanel().getTab(); }
     int menuExpressionLane() const noexcept override { return roll.getExpressionPanel().getSelectedLaneId(); }
-    void menuShowQuantizeDialog() override { roll.showQuantizeDialog(); }
-    void menuShowArpDialog() override { roll.showArpDialog(); }
-    void menuShowUnisonDialog() override { roll.showUnisonDialog(); }
+    void menuShowQuantizeDialog() override { roll.getToolLaunchers().showQuantizeDialog(); }
+    void menuShowArpDialog() override { roll.getToolLaunchers().showArpDialog(); }
+    void menuShowUnisonDialog() override { roll.getToolLaunchers().showUnisonDialog(); }
     void menuToggleSolo (int noteId) override { roll.toggleSolo (noteId); }
     void menuShowJiRatioDialog (const std::set<int>& ids) override { roll.getTuningPanels().showJiRatioDialog (ids); }
 

@@ -7,6 +7,7 @@
 #include "ui/roll/RollTuningCommands.h"
 
 #include "ui/UiNamespace.h"
+#include "ui/roll/RollViewZoom.h"
 
 namespace velmora::ui
 {
@@ -50,8 +51,14 @@ public:
         roll.autoScrollAtEdges (x, y, horizontalOnly);
     }
 
-    void dragZoomHorizontalAt (float x, float factor) override { roll.zoomHorizontalAt (x, factor); }
-    void dragZoomVerticalAt (float y, float factor) override { roll.zoomVerticalAt (y, factor); }
+    void dragZoomHorizontalAt (float x, float factor) override
+    {
+        zoomViewHorizontallyAt (roll.getViewport(), roll.getWidth(), roll.getSongLengthBeats(), x, factor);
+    }
+    void dragZoomVerticalAt (float y, float factor) override
+    {
+        zoomViewVerticallyAt (roll.getViewport(), roll.getHeight(), y, factor);
+    }
 
     float dragMaxHorizontalScroll() const override { return roll.getMaxHorizontalScroll(); }
 

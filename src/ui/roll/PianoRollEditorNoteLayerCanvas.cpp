@@ -2,6 +2,7 @@
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollPointHold.h"
 
 #include "ui/roll/RollToolLaunchers.h"
@@ -26,10 +27,13 @@ public:
     }
 
     juce::Rectangle<int> noteLayerBounds() const override { return roll.getLocalBounds(); }
-    float noteLayerPointSize() const noexcept override { return roll.pointSize; }
-    bool noteLayerPointsHidden() const noexcept override { return roll.pitchPointsHidden; }
-    bool noteLayerRevealMode() const noexcept override { return roll.revealMode; }
-    double noteLayerTransientMarkBeat() const noexcept override { return roll.transientMarkBeat; }
+    float noteLayerPointSize() const noexcept override { return roll.getNoteLayerView().getPointSize(); }
+    bool noteLayerPointsHidden() const noexcept override { return roll.getNoteLayerView().arePitchPointsHidden(); }
+    bool noteLayerRevealMode() const noexcept override { return roll.getNoteLayerView().isRevealMode(); }
+    double noteLayerTransientMarkBeat() const noexcept override
+    {
+        return roll.getNoteLayerView().getTransientMarkBeat();
+    }
 
     bool noteLayerLfoWindowShown() const override
     {
@@ -37,7 +41,10 @@ public:
         return windows.lfoWindow != nullptr && windows.lfoWindow->isVisible() && windows.lfoNoteId >= 0;
     }
 
-    const std::map<int, std::vector<NoteLfo>>& noteLayerLfoPreviews() const override { return roll.lfoPreviewByNote; }
+    const std::map<int, std::vector<NoteLfo>>& noteLayerLfoPreviews() const override
+    {
+        return roll.getNoteLayerView().getLfoPreviews();
+    }
 
     const std::set<int>* noteLayerExpressionPlan() const override
     {
@@ -57,16 +64,15 @@ public:
 
     const std::vector<NoteData>* noteLayerOldPositions() const override
     {
-        const bool fromAdjustTiming =
-            roll.adjustTimingOpen && roll.adjustTimingMode == 0 && ! roll.adjustTimingSourceNotes.empty();
+        const bool fromAdjustTiming = roll.getNoteLayerView().showsAdjustTimingOldPositions();
         const bool fromQuantize = roll.getToolWindows().quantizeWindow != nullptr
                                   && ! roll.getToolLaunchers().getQuantizeSourceNotes().empty();
 
         if (! fromAdjustTiming && ! fromQuantize)
             return nullptr;
 
-        return roll.adjustTimingOpen ? &roll.adjustTimingSourceNotes
-                                     : &roll.getToolLaunchers().getQuantizeSourceNotes();
+        return roll.getNoteLayerView().isAdjustTimingOpen() ? &roll.getNoteLayerView().getAdjustTimingSourceNotes()
+                                                            : &roll.getToolLaunchers().getQuantizeSourceNotes();
     }
 
     juce::uint32 noteLayerHoldNow() const override { return roll.getPointHold().pointTapNow(); }

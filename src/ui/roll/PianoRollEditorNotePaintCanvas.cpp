@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
 
 #include "ui/UiNamespace.h"
@@ -20,9 +21,12 @@ public:
 
     int notePaintFrame() const noexcept override { return roll.paintFrameCount; }
     std::uint32_t noteInstanceTint() const noexcept override { return roll.instanceTint; }
-    float notePointSize() const noexcept override { return roll.pointSize; }
+    float notePointSize() const noexcept override { return roll.getNoteLayerView().getPointSize(); }
     juce::Rectangle<int> notePaintBounds() const override { return roll.getLocalBounds(); }
-    bool noteHasLfoPreview (int noteId) const override { return roll.lfoPreviewByNote.count (noteId) != 0; }
+    bool noteHasLfoPreview (int noteId) const override
+    {
+        return roll.getNoteLayerView().getLfoPreviews().count (noteId) != 0;
+    }
 
     const std::vector<const NoteData*>& noteLayerNotes (bool selected) const override
     {
@@ -39,11 +43,6 @@ private:
     PianoRollEditor& roll;
 };
 } // namespace
-
-void PianoRollEditor::drawNote (juce::Graphics& g, const NoteData& note, bool selected)
-{
-    getNotePainter().drawNote (g, note, selected);
-}
 
 std::unique_ptr<RollNotePaintCanvas> PianoRollEditor::makeNotePaintCanvas (PianoRollEditor& canvas)
 {

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollFileDropPaint.h"
 #include "ui/roll/RollLayerList.h"
@@ -150,7 +151,7 @@ void PianoRollEditor::registerPaintLayers()
                     r.viewport.setDisplayScale (g.getInternalContext().getPhysicalPixelScaleFactor());
                 });
     layers.add ("extract preview", [] (Roll& r, juce::Graphics& g) { r.getScan().drawExtractPreview (g); });
-    layers.add ("delete pops", [] (Roll& r, juce::Graphics& g) { r.drawDeletePops (g); });
+    layers.add ("delete pops", [] (Roll& r, juce::Graphics& g) { r.getDeletePopAnimation().draw (g); });
     layers.add ("link badges", [] (Roll& r, juce::Graphics& g) { r.drawLinkBadges (g); });
     layers.add ("LFO edit overlay", [] (Roll& r, juce::Graphics& g) { r.getLfoOverlay().drawLfoEditOverlay (g); });
     layers.add ("header shadow", [] (Roll& r, juce::Graphics& g) { r.drawHeaderShadow (g); });

@@ -3,6 +3,7 @@
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollToolWindows.h"
 
+#include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/widgets/ConfirmDialog.h"
@@ -52,10 +53,10 @@ void PianoRollEditor::endTransientEdits()
     for (const auto panel : { InCanvasPanel::setPitch, InCanvasPanel::stretchBpm, InCanvasPanel::adjustTiming })
         setInCanvasPanelOpen (panel, false);
 
-    adjustTimingOpen = false;
-    lfoPreviewByNote.clear();
+    noteLayerView->setAdjustTimingOpen (false);
+    noteLayerView->clearLfoPreviews();
     toolLaunchers->getQuantizeSourceNotes().clear();
-    adjustTimingSourceNotes.clear();
+    noteLayerView->clearAdjustTimingSourceNotes();
 
     // Every tool window and overlay but the tutorial's goes, with a text prompt still open
     toolWindows.closeAllButTutorial();

@@ -1,7 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 
-#include "model/tuning/KeySpelling.h"
 #include "ui/roll/PianoRollEditorNotePainterInternal.h"
+#include "ui/roll/RollPitchLabels.h"
 
 #include <cmath>
 
@@ -10,47 +10,9 @@
 namespace velmora::ui
 {
 
-namespace
-{
-/** The row label of the nearest key, then the cents off it from half a cent ("C4 +25¢"). */
-juce::String rowLabelWithCents (const RollCanvasServices& canvas, double exact)
-{
-    const double nearest = std::round (exact);
-    auto text = canvas.getRowLabel ((int) nearest);
-    const double cents = (exact - nearest) * 100.0;
-
-    if (std::abs (cents) >= 0.5)
-        text << (cents > 0.0 ? " +" : " ") << juce::String ((int) std::lround (cents))
-             << juce::String (juce::CharPointer_UTF8 ("\xc2\xa2"));
-
-    return text;
-}
-} // namespace
-
 juce::String notepaint::noteLabelText (const RollCanvasServices& canvas, const NoteData& note)
 {
     return rowLabelWithCents (canvas, note.exactPitch());
-}
-
-juce::String PianoRollEditor::formatEdoRootName() const
-{
-    const double pc = std::fmod (std::fmod (keyScale.getEdoReferencePitch() - 60.0, 12.0) + 12.0, 12.0);
-    const double nearest = std::round (pc);
-    const double cents = (pc - nearest) * 100.0;
-    auto text = sharpPitchClassName ((int) nearest);
-
-    if (std::abs (cents) >= 0.05)
-        text << (cents > 0.0 ? " +" : " ") << juce::String (cents, 1) << " c";
-
-    return text;
-}
-
-juce::String PianoRollEditor::formatRatioRowLabel (double pitch) const
-{
-    if (! std::isfinite (pitch))
-        return {};
-
-    return keyScale.usesEdoGrid() ? formatPitchName (pitch) : rowLabelWithCents (*this, pitch);
 }
 
 juce::String PianoRollEditor::getRowLabel (int noteNumber) const

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollNavControls.h"
+#include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
 
 #include <algorithm>
@@ -40,8 +41,8 @@ juce::RectangleList<int> PianoRollEditor::advancePlayhead (double beat)
 
     // Follow scrolls, reveal clips the notes and live drawing trails the playhead: each frame changes throughout
     frame.repaintsWhole = frame.playing
-                          && (follow.getMode() != 0 || revealMode || toolState.currentTool == RollTool::perform
-                              || navControls->navDockOpen);
+                          && (follow.getMode() != 0 || noteLayerView->isRevealMode()
+                              || toolState.currentTool == RollTool::perform || navControls->navDockOpen);
 
     frame.view.scrollBeat = viewport.getScrollBeat();
     frame.view.scrollRow = viewport.getScrollRow();
@@ -52,7 +53,7 @@ juce::RectangleList<int> PianoRollEditor::advancePlayhead (double beat)
     frame.view.headerHeight = viewport.getHeaderHeight();
     frame.view.bounds = getLocalBounds();
 
-    const double mapped = applyPlaybackOffset (beat);
+    const double mapped = playback.wrapIntoLoop (beat);
     frame.playheadX =
         frame.playing && mapped >= 0.0 ? viewport.beatToX (mapped) : std::numeric_limits<float>::quiet_NaN();
     frame.headroom = getPlayheadHeadroom();

@@ -80,7 +80,7 @@ void PianoRollEditor::openLfoOnFirstSelectedNote()
 
     const auto [start, end] = spans.front();
     getPitchLfoBinding().setLfoSpanTable (std::move (spans));
-    showLfoDialog (noteId, start, end);
+    getPitchLfoBinding().showLfoDialog (noteId, start, end);
 }
 
 void PianoRollEditor::showNotAvailableYet (const juce::String& what)
@@ -156,17 +156,17 @@ void PianoRollEditor::runQuickAction (int action)
 
         case 5:
             if (toolLaunchers->hasLastUnison())
-                quickUnison();
+                getToolLaunchers().quickUnison();
             else
-                showUnisonDialog();
+                getToolLaunchers().showUnisonDialog();
             break;
 
         case 6:
-            showArpDialog();
+            getToolLaunchers().showArpDialog();
             break;
 
         case 7:
-            quickQuantize();
+            getToolLaunchers().quickQuantize();
             break;
 
         case 2:
@@ -205,11 +205,11 @@ void PianoRollEditor::openQuickActionSettings (int action)
         completeQuickActionSelection (false);
 
         if (action == 5)
-            showUnisonDialog();
+            getToolLaunchers().showUnisonDialog();
         else if (action == 6)
-            showArpDialog();
+            getToolLaunchers().showArpDialog();
         else
-            showQuantizeDialog();
+            getToolLaunchers().showQuantizeDialog();
 
         return;
     }

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollRepeatSpan.h"
 
 #include "ui/UiNamespace.h"
@@ -19,7 +20,7 @@ public:
 
     void repeatSpanDrawNote (juce::Graphics& g, const NoteData& note, bool selected) override
     {
-        roll.drawNote (g, note, selected);
+        roll.getNotePainter().drawNote (g, note, selected);
     }
 
     void repeatSpanTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }

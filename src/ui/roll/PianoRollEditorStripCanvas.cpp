@@ -7,6 +7,7 @@
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLaneTabMenus.h"
 #include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningPanels.h"
 
@@ -33,7 +34,7 @@ public:
     juce::Rectangle<float> getModePillBarBounds() const override { return roll.getModePills().getBarBounds(); }
     juce::Rectangle<float> getModePillBounds (int id) const override { return roll.getModePills().getPillBounds (id); }
     void openTuningPanel() override { roll.getTuningPanels().setPanelOpen (true); }
-    void showGrooveDialog() override { roll.showGrooveDialog(); }
+    void showGrooveDialog() override { roll.getToolLaunchers().showGrooveDialog(); }
     void showGridMenu (juce::Point<float> position) override { roll.showGridMenu (position); }
     juce::PopupMenu buildSnapMenu() const override { return roll.buildSnapMenu().toPopupMenu(); }
     void handleGridMenuResult (int result) override { roll.handleGridMenuResult (result); }

@@ -40,18 +40,4 @@ std::unique_ptr<RollToolLauncherCanvas> PianoRollEditor::makeToolLauncherCanvas 
     return std::make_unique<ToolLauncherCanvas> (canvas);
 }
 
-//==============================================================================
-// What callers outside the roll ask of the launchers
-bool PianoRollEditor::blockedByExpressionTool (const juce::String& toolName)
-{
-    return toolLaunchers->blockedByExpressionTool (toolName);
-}
-
-void PianoRollEditor::showUnisonDialog() { toolLaunchers->showUnisonDialog(); }
-void PianoRollEditor::showArpDialog() { toolLaunchers->showArpDialog(); }
-void PianoRollEditor::showQuantizeDialog() { toolLaunchers->showQuantizeDialog(); }
-void PianoRollEditor::showGrooveDialog() { toolLaunchers->showGrooveDialog(); }
-void PianoRollEditor::quickQuantize() { toolLaunchers->quickQuantize(); }
-void PianoRollEditor::quickUnison() { toolLaunchers->quickUnison(); }
-
 } // namespace velmora::ui

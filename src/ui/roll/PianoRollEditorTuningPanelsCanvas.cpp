@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollPitchLabels.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -26,12 +27,12 @@ public:
     void tuningWarnStale() override { roll.getTuningCommands().warnStaleTuning(); }
     void tuningRebuildRowLabels() override { roll.getTuningCommands().rebuildRowLabels(); }
     void tuningSetEdoDivisions (int divisions) override { roll.getTuningCommands().setEdoDivisions (divisions); }
-    void tuningChangeEdoGrid (const juce::String& headline) override
+    void tuningChangeEdoGrid (const juce::String& headline) override { roll.getTuningCommands().changeEdoGrid (headline); }
+    juce::String tuningEdoRootName() const override { return formatEdoRootName (roll.getContext()); }
+    juce::String tuningRatioRowLabel (double pitch) const override
     {
-        roll.getTuningCommands().changeEdoGrid (headline);
+        return formatRatioRowLabel (roll.getContext(), pitch);
     }
-    juce::String tuningEdoRootName() const override { return roll.formatEdoRootName(); }
-    juce::String tuningRatioRowLabel (double pitch) const override { return roll.formatRatioRowLabel (pitch); }
 
     void tuningApplyRatioEdits (const std::vector<jilink::Edit>& edits) override { roll.getTuningCommands().applyRatioEdits (edits); }
     void tuningCloseCard (std::unique_ptr<TuneFromPanel>& card) override { closeToolWindowOf (roll, card); }

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollScrollLimits.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollViewZoom.h"
 
 #include "engine/settings/AppSettings.h"
 
@@ -74,13 +75,13 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
         if (mods.isCtrlDown())
         {
             const float factor = std::clamp (std::exp ((smooth ? 0.9f : 0.3f * s) * a), 0.5f, 2.0f);
-            zoomHorizontalAt (x, factor);
+            zoomViewHorizontallyAt (viewport, getWidth(), getSongLengthBeats(), x, factor);
             notifyTutorialAction ("zoomx");
         }
         else
         {
             const float factor = std::clamp (std::exp (a * (smooth ? 1.0f : 0.3f * s)), 0.5f, 2.0f);
-            zoomVerticalAt (y, factor);
+            zoomViewVerticallyAt (viewport, getHeight(), y, factor);
             notifyTutorialAction ("zoomy");
         }
     }
@@ -128,13 +129,13 @@ void PianoRollEditor::mouseMagnify (const juce::MouseEvent& e, float scaleFactor
     if (toolState.currentTool == RollTool::stamp && x < (float) viewport.getKeyWidth()
         && y >= (float) viewport.getHeaderHeight())
     {
-        zoomVerticalAt (y, scaleFactor);
+        zoomViewVerticallyAt (viewport, getHeight(), y, scaleFactor);
         repaint();
         return;
     }
 
-    zoomHorizontalAt (x, scaleFactor);
-    zoomVerticalAt (y, scaleFactor);
+    zoomViewHorizontallyAt (viewport, getWidth(), getSongLengthBeats(), x, scaleFactor);
+    zoomViewVerticallyAt (viewport, getHeight(), y, scaleFactor);
 
     if (isTutorialActive())
     {
@@ -143,6 +144,20 @@ void PianoRollEditor::mouseMagnify (const juce::MouseEvent& e, float scaleFactor
     }
 
     repaint();
+}
+
+//==============================================================================
+float PianoRollEditor::scrollResponse (bool smooth, float delta, float linearFactor) const
+{
+    if (! std::isfinite (delta))
+        return 0.0f;
+
+    if (! smooth)
+        return delta * linearFactor;
+
+    const float speed = getAppSettings().getFloat ("trackpadScrollSpeed");
+    const float magnitude = std::abs (delta);
+    return speed * (delta < 0.0f ? -1.0f : 1.0f) * (15.0f * magnitude + 1.0f) * magnitude;
 }
 
 } // namespace velmora::ui

@@ -221,7 +221,8 @@ HostCallbacks makeRollHostCallbacks (PianoRollEditor& roll)
     callbacks.noteName = [safe] (int pitch)
     {
         auto* target = safe.getComponent();
-        return target != nullptr ? target->getRowLabel (juce::jlimit (0, 127, pitch)) : juce::String();
+        return target != nullptr ? target->getContext().services.getRowLabel (juce::jlimit (0, 127, pitch))
+                                 : juce::String();
     };
 
     callbacks.chordName = [safe] (const juce::Array<int>& pitches)

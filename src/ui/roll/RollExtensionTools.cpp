@@ -8,6 +8,7 @@
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollExtensionState.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
 
 #include <chrono>
@@ -99,7 +100,7 @@ void openToolPanel (PianoRollEditor& roll, int hostIndex, int entryIndex)
     if (state == nullptr || store == nullptr || hostIndex < 0 || hostIndex >= (int) state->library.extensions.size())
         return;
 
-    if (roll.blockedByExpressionTool ("Extensions"))
+    if (roll.getToolLaunchers().blockedByExpressionTool ("Extensions"))
         return;
 
     const auto& host = *state->library.extensions[(size_t) hostIndex];

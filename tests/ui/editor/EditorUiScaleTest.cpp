@@ -133,12 +133,12 @@ TEST_F (EditorUiScale, NotePicturesAreDrawnAtPhysicalResolutionUnderTheEditorsTr
 
     roll.syncNotesFromStore();
 
-    roll.setNoteSpritesEnabled (false);
+    roll.getNotePictures().setEnabled (false);
     const auto direct = paintPhysical();
-    roll.setNoteSpritesEnabled (true);
+    roll.getNotePictures().setEnabled (true);
     paintPhysical();
     const auto pictured = paintPhysical();
-    ASSERT_GE (roll.getNoteSprites().size(), 6u);
+    ASSERT_GE (roll.getNotePictures().getCache().size(), 6u);
 
     // Pictures sit at whole display pixels, so a pictured pixel may match its direct neighbour
     const auto distance = [] (juce::Colour a, juce::Colour b)

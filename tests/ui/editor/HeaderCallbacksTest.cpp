@@ -11,6 +11,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollMenuModel.h"
+#include "ui/roll/RollNoteLayerView.h"
 
 #include <algorithm>
 
@@ -83,13 +84,13 @@ TEST_F (EditorFixture, RevealButtonFlipsTheRollsRevealMode)
     const auto reveal = childrenOfType<RevealButton> (editor->getHeader());
     ASSERT_EQ (reveal.size(), 1u);
     auto& roll = editor->getPianoRoll();
-    ASSERT_FALSE (roll.revealMode);
+    ASSERT_FALSE (roll.getNoteLayerView().isRevealMode());
     EXPECT_FALSE (reveal[0]->revealOn);
 
     for (const bool expected : { true, false, true })
     {
         reveal[0]->mouseDown (leftMouse (*reveal[0]));
-        EXPECT_EQ (roll.revealMode, expected);
+        EXPECT_EQ (roll.getNoteLayerView().isRevealMode(), expected);
         EXPECT_EQ (reveal[0]->revealOn, expected);
     }
 }

@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/tools/LFODialog.h"
 
 using namespace velmora::ui;
@@ -65,7 +66,7 @@ TEST (PitchLfoHosting, AFourCycleLfoAppliedInTheRollPlaysFourBendPeaks)
         PianoRollEditor roll (store);
         roll.setSize (1046, 588);
         roll.syncNotesFromStore();
-        roll.showLfoDialog (id, 0, 1);
+        roll.getPitchLfoBinding().showLfoDialog (id, 0, 1);
         auto* window = roll.getToolWindows().lfoWindow.get();
         ASSERT_NE (window, nullptr);
         window->setCyclesValue (4.0);

@@ -5,6 +5,7 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollLfoOverlay.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/tools/ChopDialog.h"
 #include "ui/tools/LFODialog.h"
 
@@ -141,7 +142,7 @@ TEST_F (CurveGestureFixture, NoRailIsDrawnOrHitWhileTheLfoOrChopWindowIsOpen)
     setCurve ({ 0.0, 0.25, 0.5, 0.75, 1.0 });
     ASSERT_EQ (railOver (1, 3).noteId, id);
 
-    roll.showLfoDialog (id, 0, 4);
+    roll.getPitchLfoBinding().showLfoDialog (id, 0, 4);
     ASSERT_NE (roll.getToolWindows().lfoWindow, nullptr);
     EXPECT_EQ (railOver (1, 3).noteId, -1);
     EXPECT_TRUE (roll.getLfoEdit().pullUpRails.empty());

@@ -2,6 +2,8 @@
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/RollSettingsSliders.h"
+#include "ui/roll/RollViewZoom.h"
 
 #include <cmath>
 #include <functional>
@@ -396,7 +398,7 @@ TEST_F (PianoRollGridTest, HorizontalZoomKeepsTheBeatUnderThePointer)
         changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (c.startScroll); });
         const double beatBefore = roll.getViewport().xToBeat (c.x);
 
-        roll.zoomHorizontalAt (c.x, c.factor);
+        zoomViewHorizontallyAt (roll.getViewport(), roll.getWidth(), roll.getSongLengthBeats(), c.x, c.factor);
 
         EXPECT_NEAR (roll.getViewport().getZoomX(), c.expectedZoom, 1.0e-4);
 
@@ -429,14 +431,14 @@ TEST_F (PianoRollGridTest, VerticalZoomKeepsThePitchUnderThePointer)
         changeView (roll, [&] (RollViewport& view) { view.setScrollRow (50.0f); });
         const double pitchBefore = roll.getViewport().yToPitch (c.y);
 
-        roll.zoomVerticalAt (c.y, c.factor);
+        zoomViewVerticallyAt (roll.getViewport(), roll.getHeight(), c.y, c.factor);
 
         EXPECT_NEAR (roll.getViewport().getZoomY(), c.expectedZoom, 1.0e-4);
         EXPECT_NEAR (roll.getViewport().yToPitch (c.y), pitchBefore, 1.0e-3);
     }
 
     // Zooming far out clamps the zoom at 0.5 and the top row into its band
-    roll.zoomVerticalAt (300.0f, 0.0001f);
+    zoomViewVerticallyAt (roll.getViewport(), roll.getHeight(), 300.0f, 0.0001f);
     EXPECT_FLOAT_EQ (roll.getViewport().getZoomY(), 0.5f);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(),
                      roll.getViewport().clampVerticalScroll (roll.getViewport().getScrollRow()));
@@ -467,25 +469,25 @@ TEST_F (PianoRollGridTest, GridAppearanceSlidersWriteTheirSettings)
 
     // The finer levels follow level 0 with their ratios; from a stored 0 with the default ratios
     settings.setFloat ("gridSubPct0", 0.0f, false);
-    roll.setGridAppearanceSlider (1, 0.5f);
+    RollSettingsSliders::setGridAppearance (1, 0.5f);
     EXPECT_FLOAT_EQ (settings.getFloat ("gridSubPct0"), 0.5f);
     EXPECT_NEAR (settings.getFloat ("gridSubPct1"), 0.5f * 0.9454545f, 1.0e-5);
     EXPECT_NEAR (settings.getFloat ("gridSubPct4"), 0.5f * 0.4363636f, 1.0e-5);
 
-    roll.setGridAppearanceSlider (1, 1.0f);
+    RollSettingsSliders::setGridAppearance (1, 1.0f);
     EXPECT_NEAR (settings.getFloat ("gridSubPct1"), 0.9454545f, 1.0e-4);
 
-    roll.setGridAppearanceSlider (9, 0.0f);
+    RollSettingsSliders::setGridAppearance (9, 0.0f);
     EXPECT_FLOAT_EQ (settings.getFloat ("gridAppear0"), 10.0f);
-    roll.setGridAppearanceSlider (13, 1.0f);
+    RollSettingsSliders::setGridAppearance (13, 1.0f);
     EXPECT_FLOAT_EQ (settings.getFloat ("gridAppear4"), 4000.0f);
-    EXPECT_NEAR (roll.gridAppearanceSliderPosition (13), 1.0f, 1.0e-4);
+    EXPECT_NEAR (RollSettingsSliders::gridAppearancePosition (13), 1.0f, 1.0e-4);
 
-    roll.setGridAppearanceSlider (3, 0.51f); // within 0.03 of 1
+    RollSettingsSliders::setGridAppearance (3, 0.51f); // within 0.03 of 1
     EXPECT_FLOAT_EQ (settings.getFloat ("gridDetail"), 1.0f);
-    roll.setGridAppearanceSlider (3, 1.0f);
+    RollSettingsSliders::setGridAppearance (3, 1.0f);
     EXPECT_FLOAT_EQ (settings.getFloat ("gridDetail"), 2.0f);
-    EXPECT_NEAR (roll.gridAppearanceSliderPosition (3), 1.0f, 1.0e-4);
+    EXPECT_NEAR (RollSettingsSliders::gridAppearancePosition (3), 1.0f, 1.0e-4);
 }
 
 TEST_F (PianoRollGridTest, DesignCommitWritesOnlyTheDraggedSlidersUnderTheTheme)
@@ -498,7 +500,7 @@ TEST_F (PianoRollGridTest, DesignCommitWritesOnlyTheDraggedSlidersUnderTheTheme)
     roll.getDesignSliders().set (RollDesignSliders::curveRoundEnds, { 5.0f, true }); // beyond its range
     roll.getDesignSliders().set (RollDesignSliders::shadowDistance, { 2.5f, false }); // moved by no drag
 
-    roll.commitDesignSliders();
+    roll.getDesignSliders().commit();
 
     EXPECT_FLOAT_EQ (settings.getThemeShadingDepth (theme), 1.4f);
     EXPECT_FLOAT_EQ (settings.getThemeBendRound (theme), 2.0f);
@@ -626,7 +628,7 @@ TEST_F (PianoRollGridTest, DragOutButtonShowsItsStateAndHidesWithThePerformTool)
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.drawMidiDragOutButton (g);
+        paintRollLayer (roll, "MIDI drag-out button", g);
         const auto r = roll.getDragOutButton().getBounds();
         // A pixel inside the fill, clear of the icon
         return image.getPixelAt ((int) (r.getX() + r.getWidth() * 0.15f), (int) (r.getY() + r.getHeight() * 0.2f));

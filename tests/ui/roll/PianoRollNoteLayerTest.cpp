@@ -1,6 +1,9 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollNotePainter.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
@@ -154,9 +157,9 @@ TEST_F (PianoRollNoteLayerTest, DotsMarkThePitchPointsOfSelectedNotesOnly)
     roll.getSelection().selectNote (selected);
     roll.getSelection().setPrimaryId (selected);
 
-    roll.pitchPointsHidden = true;
+    roll.getNoteLayerView().setPitchPointsHidden (true);
     const auto without = paintLayer();
-    roll.pitchPointsHidden = false;
+    roll.getNoteLayerView().setPitchPointsHidden (false);
     const auto with = paintLayer();
 
     // The middle point of the selected note sits two rows above its row
@@ -168,9 +171,9 @@ TEST_F (PianoRollNoteLayerTest, DotsMarkThePitchPointsOfSelectedNotesOnly)
 
     // With the Point tool every note shows its points
     roll.getToolState().currentTool = RollTool::point;
-    roll.pitchPointsHidden = true;
+    roll.getNoteLayerView().setPitchPointsHidden (true);
     const auto pointToolWithout = paintLayer();
-    roll.pitchPointsHidden = false;
+    roll.getNoteLayerView().setPitchPointsHidden (false);
     EXPECT_GT (differingPixels (pointToolWithout, paintLayer(), pixelAt (8.0, 68.0), 6), 0);
 }
 
@@ -254,13 +257,13 @@ TEST_F (PianoRollNoteLayerTest, DeletePopLivesItsTimeThenVanishes)
     const int a = addNote (60, 1.0, 2.0);
     const int b = addNote (62, 4.0, 2.0);
 
-    roll.spawnDeletePopsAt ({ b, a }, 1000.0);
-    ASSERT_EQ (roll.getDeletePops().size(), 2u);
+    roll.getDeletePopAnimation().spawnAt ({ b, a }, 1000.0);
+    ASSERT_EQ (roll.getDeletePopAnimation().getPops().size(), 2u);
 
     // Left to right, 12 ms apart; each pop sits where its note was
-    EXPECT_DOUBLE_EQ (roll.getDeletePops()[0].startMs, 1000.0);
-    EXPECT_DOUBLE_EQ (roll.getDeletePops()[1].startMs, 1012.0);
-    const auto rect = roll.deletePopRect (roll.getDeletePops()[0]);
+    EXPECT_DOUBLE_EQ (roll.getDeletePopAnimation().getPops()[0].startMs, 1000.0);
+    EXPECT_DOUBLE_EQ (roll.getDeletePopAnimation().getPops()[1].startMs, 1012.0);
+    const auto rect = roll.getDeletePopAnimation().getPops()[0].rectIn (roll.getViewport());
     EXPECT_TRUE (rect.contains (
         juce::Point<float> (roll.getViewport().beatToX (2.0), roll.getViewport().pitchToY (60.0) + 5.0f)));
 
@@ -273,19 +276,19 @@ TEST_F (PianoRollNoteLayerTest, DeletePopLivesItsTimeThenVanishes)
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.drawDeletePopsAt (g, now);
+        roll.getDeletePopAnimation().drawAt (g, now);
         return image;
     };
 
     const auto centre = pixelAt (2.0, 60.0);
     EXPECT_GT (drawPopsAt (1050.0).getPixelAt (centre.x, centre.y).getAlpha(), 0);
 
-    roll.tickDeletePopsAt (1259.0);
-    EXPECT_EQ (roll.getDeletePops().size(), 2u);
-    roll.tickDeletePopsAt (1260.0);
-    EXPECT_EQ (roll.getDeletePops().size(), 1u);
-    roll.tickDeletePopsAt (1272.0);
-    EXPECT_TRUE (roll.getDeletePops().empty());
+    roll.getDeletePopAnimation().tickAt (1259.0);
+    EXPECT_EQ (roll.getDeletePopAnimation().getPops().size(), 2u);
+    roll.getDeletePopAnimation().tickAt (1260.0);
+    EXPECT_EQ (roll.getDeletePopAnimation().getPops().size(), 1u);
+    roll.getDeletePopAnimation().tickAt (1272.0);
+    EXPECT_TRUE (roll.getDeletePopAnimation().getPops().empty());
     EXPECT_EQ (drawPopsAt (1272.0).getPixelAt (centre.x, centre.y).getAlpha(), 0);
 }
 
@@ -296,23 +299,23 @@ TEST_F (PianoRollNoteLayerTest, DeletePopsRespectTheSettingAndTheCountLimit)
     for (int i = 0; i < 65; ++i)
         ids.push_back (addNote (40 + (i % 40), 0.25 * i, 0.25));
 
-    roll.spawnDeletePopsAt (ids, 0.0);
-    EXPECT_TRUE (roll.getDeletePops().empty());
+    roll.getDeletePopAnimation().spawnAt (ids, 0.0);
+    EXPECT_TRUE (roll.getDeletePopAnimation().getPops().empty());
 
     ids.pop_back();
     getAppSettings().setBool ("deleteAnimation", false, false);
-    roll.spawnDeletePopsAt (ids, 0.0);
-    EXPECT_TRUE (roll.getDeletePops().empty());
+    roll.getDeletePopAnimation().spawnAt (ids, 0.0);
+    EXPECT_TRUE (roll.getDeletePopAnimation().getPops().empty());
 
     getAppSettings().setBool ("deleteAnimation", true, false);
-    roll.spawnDeletePopsAt (ids, 0.0);
-    ASSERT_FALSE (roll.getDeletePops().empty());
-    EXPECT_LE (roll.getDeletePops().size(), 64u);
+    roll.getDeletePopAnimation().spawnAt (ids, 0.0);
+    ASSERT_FALSE (roll.getDeletePopAnimation().getPops().empty());
+    EXPECT_LE (roll.getDeletePopAnimation().getPops().size(), 64u);
 
     // A roll that is not on screen makes none through the ordinary entry
-    roll.clearDeletePops();
-    roll.spawnDeletePops (ids);
-    EXPECT_TRUE (roll.getDeletePops().empty());
+    roll.getDeletePopAnimation().clear();
+    roll.getContext().services.spawnDeletePops (ids);
+    EXPECT_TRUE (roll.getDeletePopAnimation().getPops().empty());
 }
 
 //==============================================================================
@@ -326,7 +329,7 @@ TEST_F (PianoRollNoteLayerTest, DrawNotesLeavesTheGraphicsStateAsItFoundIt)
     store.replaceNoteById (note);
     roll.syncNotesFromStore();
     roll.getSelection().selectNote (soloed);
-    roll.revealMode = true;
+    roll.getNoteLayerView().setRevealMode (true);
     roll.setPlaybackRunning (true);
     roll.setPlayheadBeat (2.0);
 
@@ -347,7 +350,7 @@ TEST_F (PianoRollNoteLayerTest, DrawNotesLeavesTheGraphicsStateAsItFoundIt)
 TEST_F (PianoRollNoteLayerTest, RevealClipHidesNotesRightOfThePlayPosition)
 {
     addNote (60, 0.0, 8.0);
-    roll.revealMode = true;
+    roll.getNoteLayerView().setRevealMode (true);
     roll.setPlaybackRunning (true);
     roll.setPlayheadBeat (4.0);
 
@@ -547,16 +550,16 @@ TEST_F (PianoRollNoteLayerTest, MarkersShowEndGripsOfBentNotesAndOldPlacesOfMove
 
     // A note moved by the Adjust Timing panel shows an outline where it was; an unmoved one shows none
     auto moved = *NoteEdits::findNote (store, flat);
-    roll.adjustTimingSourceNotes = { moved, *NoteEdits::findNote (store, bent) };
+    roll.getNoteLayerView().setAdjustTimingSourceNotes ({ moved, *NoteEdits::findNote (store, bent) });
     moved.start = 5.0;
     store.replaceNoteById (moved);
     roll.syncNotesFromStore();
     const auto plain = paintLayer();
-    roll.adjustTimingOpen = true;
+    roll.getNoteLayerView().setAdjustTimingOpen (true);
     const auto outlined = paintLayer();
     const juce::Point<int> oldTopEdge ((int) roll.getViewport().beatToX (2.0),
                                        (int) roll.getViewport().pitchToY (66.0) + 1);
     EXPECT_GT (differingPixels (plain, outlined, oldTopEdge, 1), 0);
-    roll.adjustTimingMode = 2;
+    roll.getNoteLayerView().setAdjustTimingMode (2);
     EXPECT_EQ (differingPixels (plain, paintLayer(), oldTopEdge, 1), 0);
 }

@@ -75,7 +75,7 @@ protected:
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.drawNote (g, note, selected);
+        roll.getNotePainter().drawNote (g, note, selected);
         return image;
     }
 

@@ -99,9 +99,9 @@ protected:
 
     juce::Image paintDirect()
     {
-        roll.setNoteSpritesEnabled (false);
+        roll.getNotePictures().setEnabled (false);
         auto image = paintFrame();
-        roll.setNoteSpritesEnabled (true);
+        roll.getNotePictures().setEnabled (true);
         return image;
     }
 };
@@ -114,7 +114,7 @@ TEST_F (NoteSpritesTest, PicturedNotesLookLikeNotesPaintedDirectly)
     paintFrame(); // pictures are painted on the first frame and copied on the next
     const auto first = paintFrame();
     const auto pictured = paintFrame();
-    EXPECT_GT (roll.getNoteSprites().size(), 8u);
+    EXPECT_GT (roll.getNotePictures().getCache().size(), 8u);
 
     const auto [largest, count] = compare (direct, pictured);
     EXPECT_LE (largest, 8) << count << " pixels differ";
@@ -135,12 +135,12 @@ TEST_F (NoteSpritesTest, OnAScaledDisplayPicturesAreKeptInDisplayPixels)
         return image;
     };
 
-    roll.setNoteSpritesEnabled (false);
+    roll.getNotePictures().setEnabled (false);
     const auto direct = paintScaled();
-    roll.setNoteSpritesEnabled (true);
+    roll.getNotePictures().setEnabled (true);
     paintScaled();
     const auto pictured = paintScaled();
-    EXPECT_GT (roll.getNoteSprites().size(), 8u);
+    EXPECT_GT (roll.getNotePictures().getCache().size(), 8u);
 
     const auto [largest, count] = compare (direct, pictured);
     EXPECT_LE (largest, 8) << count << " pixels differ";

@@ -4,6 +4,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "ui/roll/RollLinkBadges.h"
 #include "ui/roll/RollModePills.h"
+#include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollQuickActionRail.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRepeatSpanPainter.h"
@@ -382,7 +383,7 @@ TEST_F (KnownViewFixture, CanvasBodyAndRailBoundsFollowTheNoteArea)
 
 TEST_F (KnownViewFixture, ClearTransientMarksForgetsHoverAndRangeMarks)
 {
-    roll.transientMarkBeat = 4.0;
+    roll.getNoteLayerView().setTransientMarkBeat (4.0);
     roll.getHover().setPoint (3, 1);
     roll.getHover().setGripNearNoteId (3);
     roll.getRepeatSpan().repeatSpanHoverPart = 2;
@@ -390,7 +391,7 @@ TEST_F (KnownViewFixture, ClearTransientMarksForgetsHoverAndRangeMarks)
 
     roll.clearTransientMarks();
 
-    EXPECT_DOUBLE_EQ (roll.transientMarkBeat, -1.0);
+    EXPECT_DOUBLE_EQ (roll.getNoteLayerView().getTransientMarkBeat(), -1.0);
     EXPECT_EQ (roll.getHover().getPointNoteId(), -1);
     EXPECT_EQ (roll.getHover().getGripNearNoteId(), -1);
     EXPECT_EQ (roll.getRepeatSpan().repeatSpanHoverPart, 0);

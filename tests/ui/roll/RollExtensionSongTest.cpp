@@ -201,8 +201,8 @@ TEST_F (RollExtensionSong, RowsNameAndColourTheKeyboardRows)
 {
     EXPECT_EQ (apply (R"({"rows": {"36": {"name": "  Kick  "}, "x": {"name": "no"}, "200": {"name": "no"}}})"),
                "Ext: 1 row");
-    EXPECT_EQ (roll.getRowLabel (36), "Kick");
-    EXPECT_EQ (roll.getRowLabel (37), roll.getKeyScale().noteName (37));
+    EXPECT_EQ (roll.getContext().services.getRowLabel (36), "Kick");
+    EXPECT_EQ (roll.getContext().services.getRowLabel (37), roll.getKeyScale().noteName (37));
 
     EXPECT_EQ (apply (R"({"rows": {"38": {"name": "", "color": "#FF8800"}, "39": 5, "36": null}})"), "Ext: 2 rows");
     EXPECT_EQ (roll.rowSettings.count (36), 0u);
@@ -255,7 +255,7 @@ TEST_F (RollExtensionSong, ACommandsNotesAndRowColoursShareOneUndoStep)
     const int depth = store.getNumUndoStates();
     applyCommandResult (roll, "Ext", juce::JSON::parse (R"({"rows": {"50": {"name": "Snare", "color": "#00ff00"}}})"));
     EXPECT_EQ (store.getNumUndoStates(), depth);
-    EXPECT_EQ (roll.getRowLabel (50), "Snare");
+    EXPECT_EQ (roll.getContext().services.getRowLabel (50), "Snare");
 }
 
 TEST_F (RollExtensionSong, ALoopSwitchedOnWithoutAnEndSpansToTheLastNote)

@@ -1,6 +1,7 @@
 #include "ui/roll/RollGridMenu.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollTuningCommands.h"
 
 using namespace velmora::ui;
@@ -146,7 +147,7 @@ TEST_F (PianoRollFixture, GridMenuTogglesAndPanels)
     roll.handleGridMenuResult (gridmenu::timeSnapping);
     EXPECT_NE (roll.getSnapping().isTimeSnapEnabled(), time);
     roll.handleGridMenuResult (gridmenu::togglePoints);
-    EXPECT_TRUE (roll.pitchPointsHidden);
+    EXPECT_TRUE (roll.getNoteLayerView().arePitchPointsHidden());
     EXPECT_TRUE (roll.buildGridMenu().findItem (gridmenu::togglePoints)->label.startsWith ("Show Points"));
     roll.handleGridMenuResult (gridmenu::mpeDefaults);
     EXPECT_TRUE (roll.isOverlayOpen());

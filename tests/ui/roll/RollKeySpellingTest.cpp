@@ -38,7 +38,8 @@ TEST (RollKeySpelling, RowLabelsCarryTheOctaveOfMiddleC)
     for (const auto& c : cases)
     {
         const ScopedMiddleC scoped (c.setting, c.hostDefault);
-        EXPECT_EQ (roll.getRowLabel (c.note), c.label) << c.setting << " " << c.hostDefault << " " << c.note;
+        EXPECT_EQ (roll.getContext().services.getRowLabel (c.note), c.label)
+            << c.setting << " " << c.hostDefault << " " << c.note;
     }
 }
 
@@ -71,7 +72,7 @@ TEST (RollKeySpelling, RowLabelsAndNoteLabelsAreSpelledInTheRollsKey)
         roll.getKeyScale().setKeyAndScale (c.highlight, c.root, c.scale, c.flats);
         roll.repaint();
         const juce::String label (c.label);
-        EXPECT_EQ (roll.getRowLabel (c.note), label) << c.root << " " << c.scale << " " << c.note;
+        EXPECT_EQ (roll.getContext().services.getRowLabel (c.note), label) << c.root << " " << c.scale << " " << c.note;
         EXPECT_EQ (notepaint::noteLabelText (roll, noteAt (c.note, 0.0)), label);
         EXPECT_EQ (notepaint::noteLabelText (roll, noteAt (c.note, 0.25)),
                    label + juce::String (juce::CharPointer_UTF8 (" +25\xc2\xa2")));
@@ -90,8 +91,8 @@ TEST (RollKeySpelling, TwoRollsInDifferentKeysNameTheSamePitchDifferently)
     eMajor.getKeyScale().setKeyAndScale (true, 4, 0, false);
     eMajor.repaint();
 
-    EXPECT_EQ (fMajor.getRowLabel (70), "Bb4");
-    EXPECT_EQ (eMajor.getRowLabel (70), "A#4");
+    EXPECT_EQ (fMajor.getContext().services.getRowLabel (70), "Bb4");
+    EXPECT_EQ (eMajor.getContext().services.getRowLabel (70), "A#4");
     EXPECT_EQ (fMajor.getKeyScale().getPublishedSpelling().pitchClassName (10), "Bb");
     EXPECT_EQ (eMajor.getKeyScale().getPublishedSpelling().pitchClassName (10), "A#");
 

@@ -4,6 +4,7 @@
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollNoteLayerView.h"
 
 using namespace velmora::ui;
 
@@ -114,12 +115,12 @@ TEST_F (RollKeysFixture, PrecedenceCases)
     EXPECT_FALSE (send (key ('3', alt | ctrl))) << "not with Ctrl";
 
     // while Adjust Timing is open letters are consumed, but Ctrl+3 still sets the channel
-    roll.adjustTimingOpen = true;
+    roll.getNoteLayerView().setAdjustTimingOpen (true);
     select ({ a });
     EXPECT_TRUE (send (key ('Q')));
     EXPECT_TRUE (send (key ('3', ctrl)));
     EXPECT_EQ (NoteEdits::findNote (store, a)->channel, 3);
-    roll.adjustTimingOpen = false;
+    roll.getNoteLayerView().setAdjustTimingOpen (false);
 
     // Escape closes the Export panel, then the Design modal, then the in-canvas panels, then panics
     roll.setRollHost (&host);

@@ -249,7 +249,7 @@ protected:
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.drawVelocityPanel (g);
+        paintRollLayer (roll, "expression panel", g);
     }
 
     void move (juce::Point<float> p) { roll.mouseMove (moveEvent (roll, p)); }
@@ -454,7 +454,7 @@ TEST_F (PanelHoverFixture, PressHintRingsTheHeldLaneHandle)
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     {
         juce::Graphics g (image);
-        roll.drawVelocityPanel (g);
+        paintRollLayer (roll, "expression panel", g);
     }
 
     // A full orange ring 9.8 px around the handle's end

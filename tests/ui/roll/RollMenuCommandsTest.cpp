@@ -229,7 +229,7 @@ TEST_F (MenuCommandFixture, SetPitchTextLaysTheCurveFlat)
     roll.getNoteMenu().handleSelectionMenuResult (selectionmenu::setPitch, a);
     auto* dialog = roll.getConfirmDialog();
     ASSERT_NE (dialog, nullptr);
-    EXPECT_EQ (dialog->getText(), roll.getRowLabel (60) + " +40");
+    EXPECT_EQ (dialog->getText(), roll.getContext().services.getRowLabel (60) + " +40");
     dialog->answer (false);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 

@@ -92,7 +92,7 @@ TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreT
     roll.setSize (1046, 588);
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
-    roll.drawMidiDragOutButton (g);
+    paintRollLayer (roll, "MIDI drag-out button", g);
     const auto tile = roll.getDragOutButton().getBounds().getCentre();
     CapturedDrags drags;
 

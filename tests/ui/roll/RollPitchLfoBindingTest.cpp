@@ -66,7 +66,7 @@ TEST_F (RollPitchLfoBindingTest, EveryEndingLeavesTheNoteAsItWasOrOneUndoStepBac
         ASSERT_EQ (atLaunch.size(), 1u);
 
         // A new LFO over the whole note displaces the one on its second half while the preview stands
-        roll->showLfoDialog (noteId, 0, 2);
+        roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 2);
         ASSERT_NE (window(), nullptr);
         EXPECT_EQ (roll->getToolWindows().lfoNoteId, noteId);
         ASSERT_EQ (lfos().size(), 1u);
@@ -102,7 +102,7 @@ TEST_F (RollPitchLfoBindingTest, EveryEndingLeavesTheNoteAsItWasOrOneUndoStepBac
                 window()->onCancel();
                 break;
             case ToolRunEnding::relaunch:
-                roll->showLfoDialog (noteId, 1, 2);
+                roll->getPitchLfoBinding().showLfoDialog (noteId, 1, 2);
                 ASSERT_NE (window(), nullptr);
                 EXPECT_EQ (roll->getPitchLfoBinding().getEditIndex(), 0) << "the existing LFO is edited";
                 window()->onCancel();
@@ -135,14 +135,14 @@ TEST_F (RollPitchLfoBindingTest, EveryEndingLeavesTheNoteAsItWasOrOneUndoStepBac
 
 TEST_F (RollPitchLfoBindingTest, DeleteRemovesTheEditedLfoInOneStepAndANewOneInNone)
 {
-    roll->showLfoDialog (noteId, 0, 1);
+    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (lfos().size(), 2u);
     window()->onDelete();
     EXPECT_EQ (store.getNumUndoStates(), 0) << "a new LFO's DELETE leaves no empty undo step";
     EXPECT_EQ (lfos().size(), 1u);
 
-    roll->showLfoDialog (noteId, 1, 2);
+    roll->getPitchLfoBinding().showLfoDialog (noteId, 1, 2);
     ASSERT_NE (window(), nullptr);
     window()->onDelete();
     EXPECT_EQ (store.getNumUndoStates(), 1);
@@ -155,7 +155,7 @@ TEST_F (RollPitchLfoBindingTest, TheExpressionToolHoldsTheLfoWindowBack)
 {
     roll->getToolWindows().exprToolWindow = std::make_unique<ExpressionToolDialog>();
     roll->addAndMakeVisible (*roll->getToolWindows().exprToolWindow);
-    roll->showLfoDialog (noteId, 0, 2);
+    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 2);
     EXPECT_EQ (window(), nullptr);
     EXPECT_EQ (roll->getToast().getTitle(), "LFO waits while Expression is open");
 }
@@ -165,7 +165,7 @@ namespace
 {
 TEST_F (RollPitchLfoBindingTest, AResizedNoteKeepsTheDisplacedLfosAtTheirBeats)
 {
-    roll->showLfoDialog (noteId, 0, 2);
+    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 2);
     ASSERT_NE (window(), nullptr);
     NoteEdits::resizeNote (store, noteId, 0.0, 8.0);
     roll->getPitchLfoBinding().followNoteInLfoDialog (noteId, 8.0);
@@ -178,7 +178,7 @@ TEST_F (RollPitchLfoBindingTest, AResizedNoteKeepsTheDisplacedLfosAtTheirBeats)
 TEST_F (RollPitchLfoBindingTest, AnEditElsewhereBringsTheWindowInStepWithItsNote)
 {
     // A resize reported as a note edit is followed like a resize drag
-    roll->showLfoDialog (noteId, 0, 2);
+    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 2);
     ASSERT_NE (window(), nullptr);
     NoteEdits::resizeNote (store, noteId, 0.0, 8.0);
     roll->noteEdited (noteId);
@@ -191,7 +191,7 @@ TEST_F (RollPitchLfoBindingTest, AnEditElsewhereBringsTheWindowInStepWithItsNote
     roll.reset();
     NoteEdits::clearNotes (store);
     SetUp();
-    roll->showLfoDialog (noteId, 1, 2);
+    roll->getPitchLfoBinding().showLfoDialog (noteId, 1, 2);
     ASSERT_NE (window(), nullptr);
     auto points = NoteEdits::findNote (store, noteId)->pitchPoints;
     points.insert (points.begin() + 1, CurvePoint (0.25, 1.0));
@@ -215,7 +215,7 @@ namespace
 TEST_F (RollPitchLfoBindingTest, BakeWritesTheWaveIntoThePitchPointsInOneStepAndRemembersTheLfo)
 {
     const auto pointsAtLaunch = NoteEdits::findNote (store, noteId)->pitchPoints;
-    roll->showLfoDialog (noteId, 0, 2);
+    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 2);
     ASSERT_NE (window(), nullptr);
     window()->setCyclesValue (4.0);
 
@@ -272,7 +272,7 @@ namespace
 {
 TEST_F (RollPitchLfoBindingTest, ApplyShowsTheQuickLfoKey)
 {
-    roll->showLfoDialog (noteId, 0, 2);
+    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 2);
     ASSERT_NE (window(), nullptr);
     GlowButton* apply = nullptr;
 
@@ -294,7 +294,7 @@ TEST_F (RollPitchLfoBindingTest, TheWindowReadsTheHostsTempoAndEngineTiming)
     host.sampleRate = 48000.0;
     host.blockSize = 512;
     roll->setRollHost (&host);
-    roll->showLfoDialog (noteId, 0, 1);
+    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (window()->getSettings().tempoBpm, 90.0);
     EXPECT_EQ (window()->getSettings().engineCapHz, lfowindow::engineCapHz (48000.0, 512));
@@ -317,7 +317,7 @@ TEST_F (RollPitchLfoBindingTest, EndingsLayTheNotesFollowingLfosAnew)
     {
         SCOPED_TRACE (cancel ? "cancel" : "delete of a new LFO");
         roll->syncNotesFromStore();
-        roll->showLfoDialog (noteId, 0, 1);
+        roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
         ASSERT_NE (window(), nullptr);
         const auto undoStates = store.getNumUndoStates();
 
@@ -340,7 +340,7 @@ TEST_F (RollPitchLfoBindingTest, ASmallRollAtTwiceTheScalePlacesTheWindowAtItsFa
     // logical size there
     getAppSettings().setUiScalePercent (200);
     roll->setSize (250, 200);
-    roll->showLfoDialog (noteId, 0, 1);
+    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (window()->getBounds(), juce::Rectangle<int> (10, 30, 360, 359));
     window()->onCancel();
@@ -394,7 +394,7 @@ TEST_F (RollPitchLfoBindingTest, ThePreviewTakesOutTheLfosItOverlapsAndTheEnding
         roll->syncNotesFromStore();
 
         // Editing LFO 1 of 3 moves it to the end while the preview stands
-        roll->showLfoDialog (id, 1, 2);
+        roll->getPitchLfoBinding().showLfoDialog (id, 1, 2);
         ASSERT_NE (window(), nullptr);
         EXPECT_EQ (roll->getToolWindows().lfoNoteId, id);
         EXPECT_EQ (cyclesOf(), (std::vector<double> { 1.0, 3.0, 2.0 }));
@@ -414,7 +414,7 @@ TEST_F (RollPitchLfoBindingTest, ThePreviewTakesOutTheLfosItOverlapsAndTheEnding
     // A new LFO over the second and third span takes both out; Cancel puts both back where they were
     NoteEdits::setPitchLfos (store, id, three);
     roll->syncNotesFromStore();
-    roll->showLfoDialog (id, 1, 3);
+    roll->getPitchLfoBinding().showLfoDialog (id, 1, 3);
     ASSERT_NE (window(), nullptr);
     ASSERT_EQ (NoteEdits::findNote (store, id)->lfos.size(), 2u);
     EXPECT_EQ (NoteEdits::findNote (store, id)->lfos[0], three[0]) << "touching the span at one end, it stays";

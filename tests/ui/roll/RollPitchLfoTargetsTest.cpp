@@ -60,7 +60,7 @@ protected:
     void openOnTwoSpans()
     {
         binding().setLfoSpanTable ({ { 0, 1 }, { 2, 3 } });
-        roll->showLfoDialog (noteId, 0, 1);
+        roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
     }
 
     NoteSequence store, other;
@@ -130,7 +130,7 @@ TEST_F (RollPitchLfoTargetsTest, SeveralSpansAndFurtherNotesEndAsTheyWereOrOneUn
                 window()->onCancel();
                 break;
             case ToolRunEnding::relaunch:
-                roll->showLfoDialog (noteId, 3, 4);
+                roll->getPitchLfoBinding().showLfoDialog (noteId, 3, 4);
                 ASSERT_NE (window(), nullptr);
                 EXPECT_EQ (binding().getLfoSpanTable().size(), 1u) << "a relaunch starts on its own span";
                 ASSERT_EQ (lfos (noteId).size(), 1u) << "the first preview is gone";
@@ -169,7 +169,7 @@ TEST_F (RollPitchLfoTargetsTest, SameSpeedGivesEveryFurtherSpanAndNoteTheMainSpa
 
     // Main span 1 beat, extra span 2.5 beats: 4 cycles a beat gives the extra span 10
     binding().setLfoSpanTable ({ { 0, 1 }, { 2, 3 } });
-    roll->showLfoDialog (noteId, 0, 1);
+    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);
     window()->setCyclesValue (4.0);
     EXPECT_DOUBLE_EQ (binding().matchedLfoRate(), 4.0);
@@ -187,7 +187,7 @@ TEST_F (RollPitchLfoTargetsTest, SameSpeedGivesEveryFurtherSpanAndNoteTheMainSpa
     // Without SAME SPEED no rate is matched
     getAppSettings().setBool ("lfoMatchSpeed", false, false);
     binding().setLfoSpanTable ({ { 0, 1 }, { 2, 3 } });
-    roll->showLfoDialog (noteId, 0, 1);
+    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);
     EXPECT_DOUBLE_EQ (binding().matchedLfoRate(), 0.0);
     window()->onCancel();
@@ -212,7 +212,7 @@ TEST_F (RollPitchLfoTargetsTest, ExtraSpansOverAnLfoAreLeftOutAndTheSpansFollowI
     addLfoBetween (3, 4);
 
     binding().setLfoSpanTable ({ { 0, 1 }, { 2, 3 }, { 3, 4 } });
-    roll->showLfoDialog (noteId, 0, 1);
+    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);
     ASSERT_EQ (lfos (noteId).size(), 3u) << "the kept LFO, the main span and the free extra span";
     EXPECT_DOUBLE_EQ (lfos (noteId)[0].t0, 0.45);
@@ -238,7 +238,7 @@ TEST_F (RollPitchLfoTargetsTest, EditingAnExistingLfoTargetsNoFurtherNotes)
     addLfoBetween (0, 1);
     roll->getSelection().setNoteIds ({ noteId, otherId });
 
-    roll->showLfoDialog (noteId, 0, 1);
+    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (binding().getEditIndex(), 0);
     EXPECT_TRUE (binding().getLfoOtherNotes().empty());
@@ -256,7 +256,7 @@ TEST_F (RollPitchLfoTargetsTest, TheRollPaintsTheFurtherNotesPreviewsUntilTheWin
     NoteEdits::moveNote (store, otherId, 70, 0.0);
     roll->syncNotesFromStore();
     roll->getSelection().setNoteIds ({ noteId, otherId });
-    roll->showLfoDialog (noteId, 0, 1);
+    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);
     window()->setDepthValue (1.0);
     ASSERT_EQ (binding().getLfoOtherPreviews().count (otherId), 1u);
@@ -298,7 +298,7 @@ TEST_F (RollPitchLfoTargetsTest, EditingAnotherLfoWhileThePreviewMovedItEditsTha
     addLfoBetween (3, 4);
 
     // Editing the first LFO moves it to the end of the list while the preview stands: the second is at index 0
-    roll->showLfoDialog (noteId, 0, 1);
+    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);
     ASSERT_EQ (lfos (noteId).size(), 2u);
     ASSERT_DOUBLE_EQ (lfos (noteId)[0].t0, 0.45);

@@ -4,6 +4,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPointMenus.h"
 #include "ui/roll/RollSpanLfoMenus.h"
 #include "ui/roll/RollToolLaunchers.h"
@@ -107,9 +108,9 @@ TEST_F (RollSpanLfoBindingTest, EveryEndingLeavesTheTargetAsItWasOrOneUndoStepBa
 
             // A new LFO over 0.25..0.75 (beats 1..3) displaces the one of its own curve on 0.25..0.5
             if (cc)
-                roll->showLfoDialogForCcLane (laneId, 1, 3, -1);
+                roll->getSpanLfoBinding().showLfoDialogForCcLane (laneId, 1, 3, -1);
             else
-                roll->showLfoDialogForExpression (noteId, 2, 1, 3, -1);
+                roll->getSpanLfoBinding().showLfoDialogForExpression (noteId, 2, 1, 3, -1);
 
             ASSERT_NE (window(), nullptr);
             EXPECT_EQ (roll->getToolWindows().lfoNoteId, -1) << "the pitch binding does not own it";
@@ -175,9 +176,9 @@ TEST_F (RollSpanLfoBindingTest, EveryEndingLeavesTheTargetAsItWasOrOneUndoStepBa
                 case ToolRunEnding::relaunch:
                     // The other opener cancels this one first
                     if (cc)
-                        roll->showLfoDialogForExpression (noteId, 1, 1, 2, 1);
+                        roll->getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, 1, 2, 1);
                     else
-                        roll->showLfoDialogForCcLane (laneId, 3, 4, 1);
+                        roll->getSpanLfoBinding().showLfoDialogForCcLane (laneId, 3, 4, 1);
 
                     ASSERT_NE (window(), nullptr);
                     EXPECT_EQ (edit().editIndex, 1);
@@ -255,9 +256,9 @@ TEST_F (RollSpanLfoBindingTest, OpenersRefuseBadSpansAndTheCcOpenerTooShortOnes)
         SCOPED_TRACE (juce::String (c.start) + ".." + juce::String (c.end) + (c.cc ? " lane" : " note"));
 
         if (c.cc)
-            roll->showLfoDialogForCcLane (laneId, c.start, c.end, -1);
+            roll->getSpanLfoBinding().showLfoDialogForCcLane (laneId, c.start, c.end, -1);
         else
-            roll->showLfoDialogForExpression (noteId, 1, c.start, c.end, -1);
+            roll->getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, c.start, c.end, -1);
 
         EXPECT_EQ (window() != nullptr, c.opens);
 
@@ -267,15 +268,15 @@ TEST_F (RollSpanLfoBindingTest, OpenersRefuseBadSpansAndTheCcOpenerTooShortOnes)
 
     // Two lane points 0.005 beat apart are refused; the same on a note's curve opens
     store.getCCLanes().addLanePoint (laneId, 2.005, 0.5);
-    roll->showLfoDialogForCcLane (laneId, 2, 3, -1);
+    roll->getSpanLfoBinding().showLfoDialogForCcLane (laneId, 2, 3, -1);
     EXPECT_EQ (window(), nullptr);
-    roll->showLfoDialogForCcLane (laneId, laneId + 10, 3, -1);
+    roll->getSpanLfoBinding().showLfoDialogForCcLane (laneId, laneId + 10, 3, -1);
     EXPECT_EQ (window(), nullptr);
 
     auto pressure = NoteEdits::findNote (store, noteId)->pressurePoints;
     pressure.insert (pressure.begin() + 2, CurvePoint (0.2501, 0.5));
     NoteEdits::setExpressionPoints (store, noteId, 0, pressure);
-    roll->showLfoDialogForExpression (noteId, 1, 1, 2, -1);
+    roll->getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, 1, 2, -1);
     ASSERT_NE (window(), nullptr);
     window()->onCancel();
     EXPECT_EQ (store.getNumUndoStates(), 0);
@@ -283,7 +284,7 @@ TEST_F (RollSpanLfoBindingTest, OpenersRefuseBadSpansAndTheCcOpenerTooShortOnes)
 
 TEST_F (RollSpanLfoBindingTest, TheWindowShowsLaneValuesInItsOwnSpace)
 {
-    roll->showLfoDialogForCcLane (laneId, 0, 2, -1);
+    roll->getSpanLfoBinding().showLfoDialogForCcLane (laneId, 0, 2, -1);
     ASSERT_NE (window(), nullptr);
     const auto settings = window()->getSettings();
     EXPECT_DOUBLE_EQ (settings.p0, 3.0) << "0.75 x 12 - 6";
@@ -292,7 +293,7 @@ TEST_F (RollSpanLfoBindingTest, TheWindowShowsLaneValuesInItsOwnSpace)
     EXPECT_DOUBLE_EQ (settings.t1, 1.0);
     window()->onCancel();
 
-    roll->showLfoDialogForExpression (noteId, 1, 0, 2, -1);
+    roll->getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, 0, 2, -1);
     ASSERT_NE (window(), nullptr);
     EXPECT_DOUBLE_EQ (window()->getSettings().p0, 3.0);
     EXPECT_DOUBLE_EQ (window()->getSettings().t1, 0.5);
@@ -303,7 +304,7 @@ TEST_F (RollSpanLfoBindingTest, EditingALoadsItsSettingsAndBakeWritesItIntoTheCu
 {
     // Edit the pressure LFO (index 1): the window shows its cycles
     const auto lfosBefore = exprLfos();
-    roll->showLfoDialogForExpression (noteId, 1, 1, 2, 1);
+    roll->getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, 1, 2, 1);
     ASSERT_NE (window(), nullptr);
     EXPECT_DOUBLE_EQ (window()->getSettings().cycles, 5.0);
     EXPECT_TRUE (edit().previewWritten);
@@ -333,9 +334,9 @@ TEST_F (RollSpanLfoBindingTest, DeleteRemovesTheEditedRecordInOneStepAndANewOneI
         const auto regions = lane().regions;
 
         if (cc)
-            roll->showLfoDialogForCcLane (laneId, 1, 2, -1);
+            roll->getSpanLfoBinding().showLfoDialogForCcLane (laneId, 1, 2, -1);
         else
-            roll->showLfoDialogForExpression (noteId, 1, 2, 4, -1);
+            roll->getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, 2, 4, -1);
 
         ASSERT_NE (window(), nullptr);
         window()->onDelete();
@@ -344,9 +345,9 @@ TEST_F (RollSpanLfoBindingTest, DeleteRemovesTheEditedRecordInOneStepAndANewOneI
         EXPECT_EQ (lane().regions, regions);
 
         if (cc)
-            roll->showLfoDialogForCcLane (laneId, 0, 1, 0);
+            roll->getSpanLfoBinding().showLfoDialogForCcLane (laneId, 0, 1, 0);
         else
-            roll->showLfoDialogForExpression (noteId, 1, 1, 2, 1);
+            roll->getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, 1, 2, 1);
 
         ASSERT_NE (window(), nullptr);
         window()->onDelete();
@@ -365,7 +366,7 @@ TEST_F (RollSpanLfoBindingTest, DeleteRemovesTheEditedRecordInOneStepAndANewOneI
 
 TEST_F (RollSpanLfoBindingTest, PointsRemovedInFrontOfTheSpanKeepItOnTheSamePoints)
 {
-    roll->showLfoDialogForExpression (noteId, 1, 3, 4, -1);
+    roll->getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, 3, 4, -1);
     ASSERT_NE (window(), nullptr);
     ASSERT_TRUE (edit().previewWritten);
 
@@ -388,7 +389,7 @@ TEST_F (RollSpanLfoBindingTest, PointsRemovedInFrontOfTheSpanKeepItOnTheSamePoin
 
 TEST_F (RollSpanLfoBindingTest, ApplyAfterTheRecordWasRemovedElsewhereAddsNoStep)
 {
-    roll->showLfoDialogForCcLane (laneId, 1, 3, -1);
+    roll->getSpanLfoBinding().showLfoDialogForCcLane (laneId, 1, 3, -1);
     ASSERT_NE (window(), nullptr);
     auto regions = lane().regions;
     regions.pop_back();
@@ -427,11 +428,11 @@ namespace
 TEST_F (RollSpanLfoBindingTest, OpeningThePitchWindowCancelsTheSpanWindowFirst)
 {
     const auto before = exprLfos();
-    roll->showLfoDialogForExpression (noteId, 2, 1, 3, -1);
+    roll->getSpanLfoBinding().showLfoDialogForExpression (noteId, 2, 1, 3, -1);
     ASSERT_NE (window(), nullptr);
     ASSERT_NE (exprLfos(), before);
 
-    roll->showLfoDialog (noteId, 0, 1);
+    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
     EXPECT_FALSE (edit().active);
     EXPECT_EQ (exprLfos(), before) << "the span preview is taken back";
     EXPECT_EQ (store.getNumUndoStates(), 0);
@@ -504,7 +505,7 @@ TEST_F (RollSpanLfoBindingTest, MenuChoicesOnAChangedRecordDoNothingAndEditOpens
 TEST_F (RollSpanLfoBindingTest, MenuDeleteOnTheLivePreviewCancelsANewRecordAndDeletesAnEditedOne)
 {
     const auto before = exprLfos();
-    roll->showLfoDialogForExpression (noteId, 2, 1, 3, -1);
+    roll->getSpanLfoBinding().showLfoDialogForExpression (noteId, 2, 1, 3, -1);
     ASSERT_NE (window(), nullptr);
     Target target;
     ASSERT_TRUE (
@@ -515,7 +516,7 @@ TEST_F (RollSpanLfoBindingTest, MenuDeleteOnTheLivePreviewCancelsANewRecordAndDe
     EXPECT_EQ (exprLfos(), before);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 
-    roll->showLfoDialogForExpression (noteId, 1, 1, 2, 1);
+    roll->getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, 1, 2, 1);
     ASSERT_NE (window(), nullptr);
     ASSERT_TRUE (
         expressionTarget (roll->getContext(), roll->getMenuCanvas(), noteId, (int) exprLfos().size() - 1, target));

@@ -85,17 +85,17 @@ protected:
         switch (t)
         {
             case Tool::unison:
-                roll->showUnisonDialog();
+                roll->getToolLaunchers().showUnisonDialog();
                 break;
             case Tool::arp:
-                roll->showArpDialog();
+                roll->getToolLaunchers().showArpDialog();
                 break;
             case Tool::quantize:
-                roll->showQuantizeDialog();
+                roll->getToolLaunchers().showQuantizeDialog();
                 break;
             case Tool::groove:
             case Tool::grooveBake:
-                roll->showGrooveDialog();
+                roll->getToolLaunchers().showGrooveDialog();
                 break;
         }
     }
@@ -286,7 +286,7 @@ TEST_F (RollToolLaunchersTest, UnisonWorksOnThePrimaryNoteAndItsApplyFeedsTheQui
     // A larger selection: only the primary note (here the last) leaves the store
     const int primary = *ids.rbegin();
     roll->getSelection().setPrimaryId (primary);
-    roll->showUnisonDialog();
+    roll->getToolLaunchers().showUnisonDialog();
     auto* window = roll->getToolWindows().unisonWindow.get();
     ASSERT_NE (window, nullptr);
     EXPECT_EQ (window->sourceNote.id, primary);
@@ -295,7 +295,7 @@ TEST_F (RollToolLaunchersTest, UnisonWorksOnThePrimaryNoteAndItsApplyFeedsTheQui
     EXPECT_EQ (NoteEdits::noteCount (store), 2 + 3) << "the first preview is in: three voices";
 
     // A second launch only raises the window
-    roll->showUnisonDialog();
+    roll->getToolLaunchers().showUnisonDialog();
     EXPECT_EQ (roll->getToolWindows().unisonWindow.get(), window);
 
     window->getVoicesSlider().setValue (5.0, juce::sendNotificationSync);
@@ -355,7 +355,7 @@ TEST_F (RollToolLaunchersTest, GrooveOnTheSelectionMovesOnlyTheLaunchSelectionAn
 
 TEST_F (RollToolLaunchersTest, QuickQuantizeOpensTheWindowUntilAnApplyThenRepeatsItInOneStep)
 {
-    roll->quickQuantize();
+    roll->getToolLaunchers().quickQuantize();
     ASSERT_NE (roll->getToolWindows().quantizeWindow, nullptr);
     previewStep (Tool::quantize, 2);
     apply (Tool::quantize);
@@ -369,7 +369,7 @@ TEST_F (RollToolLaunchersTest, QuickQuantizeOpensTheWindowUntilAnApplyThenRepeat
     store.replaceNoteById (note);
     roll->syncNotesFromStore();
     roll->getToolWindows().quantizeWindow.reset();
-    roll->quickQuantize();
+    roll->getToolLaunchers().quickQuantize();
     EXPECT_EQ (roll->getToolWindows().quantizeWindow, nullptr);
     EXPECT_EQ (store.getNumUndoStates(), 2);
     EXPECT_NE (NoteEdits::findNote (store, moved)->start, 0.30);
@@ -379,7 +379,7 @@ TEST_F (RollToolLaunchersTest, QuickQuantizeOpensTheWindowUntilAnApplyThenRepeat
 TEST_F (RollToolLaunchersTest, QuickUnisonGivesEveryNoteItsVoicesInOneUndoStep)
 {
     const auto before = store.getVersion();
-    roll->quickUnison();
+    roll->getToolLaunchers().quickUnison();
     EXPECT_EQ (store.getVersion(), before + 1);
     EXPECT_EQ (NoteEdits::noteCount (store), 9);
     EXPECT_EQ (store.getNumUndoStates(), 1);
@@ -403,7 +403,7 @@ TEST_F (RollToolLaunchersTest, AnOpenExpressionToolHoldsEveryLauncherBackWithATo
         EXPECT_EQ (roll->getToast().getText(), "Apply or Cancel first.");
     }
 
-    roll->quickUnison();
+    roll->getToolLaunchers().quickUnison();
     EXPECT_EQ (keysOf (store), notes);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
@@ -414,7 +414,7 @@ TEST_F (RollToolLaunchersTest, QuantizeHumanizeAndTheExpressionToolFollowTheHost
     const auto startsWith = [this] (RollHost* host, bool humanize)
     {
         roll->setRollHost (host);
-        roll->showQuantizeDialog();
+        roll->getToolLaunchers().showQuantizeDialog();
         auto& window = *roll->getToolWindows().quantizeWindow;
         window.settings.humanize = humanize;
         window.settings.humanizeJitterMs = 20.0f;
@@ -468,7 +468,7 @@ TEST_F (RollToolLaunchersTest, QuantizeMovesTheLockedLanesPointsWithTheNotesInTh
         panel.showCCLane (lane);
         panel.setLockOn (locked);
 
-        roll->showQuantizeDialog();
+        roll->getToolLaunchers().showQuantizeDialog();
         apply (Tool::quantize);
 
         const auto& moved = *NoteEdits::findNote (store, first);
@@ -571,7 +571,7 @@ TEST (RollToolLaunchersArp, AClosedWindowsQueuedKnobChangeReachesNoRoll)
     const int id = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     roll->syncNotesFromStore();
     roll->getSelection().setNoteIds ({ id });
-    roll->showArpDialog();
+    roll->getToolLaunchers().showArpDialog();
     ASSERT_NE (roll->getToolWindows().arpWindow, nullptr);
     roll->getToolWindows().arpWindow->onCancel();
     roll.reset();

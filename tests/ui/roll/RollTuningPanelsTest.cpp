@@ -9,6 +9,7 @@
 #include "ui/roll/RollLaneLearn.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
+#include "ui/roll/RollPitchLabels.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/tuning/EdoRootDialog.h"
 #include "ui/tuning/PitchDivisionDialog.h"
@@ -186,7 +187,7 @@ TEST_F (TuningPanelsFixture, TuneFromTiesNotesByRatiosAndTheyFollowTheirRoot)
     EXPECT_EQ (card->getRows()[0].fromRow, -1);
     EXPECT_EQ (card->getRows()[1].fromRow, 0);
     EXPECT_EQ (card->getRows()[1].ratioText, "5/4");
-    EXPECT_EQ (card->getRows()[1].name, roll.getRowLabel (64));
+    EXPECT_EQ (card->getRows()[1].name, roll.getContext().services.getRowLabel (64));
 
     const int undo = store.getNumUndoStates();
     card->apply();
@@ -285,7 +286,7 @@ TEST_F (TuningPanelsFixture, GridMenuOpensTheGridRootAndDivisionWindows)
     EXPECT_EQ (root->getBounds(), roll.getLocalBounds());
     root->finish (61.3);
     EXPECT_NEAR (roll.getKeyScale().getEdoReferencePitch(), 61.3, 1e-9);
-    EXPECT_EQ (roll.formatEdoRootName(), "C# +30.0 c");
+    EXPECT_EQ (formatEdoRootName (roll.getContext()), "C# +30.0 c");
     ASSERT_NE (roll.getConfirmDialog(), nullptr);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
@@ -315,14 +316,15 @@ TEST_F (TuningPanelsFixture, RatioRowLabelsCarryTheCentsOffTheNearestKey)
         juce::String expected;
     };
 
-    for (const auto& c : { Case { 60.0, roll.getRowLabel (60) }, Case { 60.004, roll.getRowLabel (60) },
-                           Case { 60.25, roll.getRowLabel (60) + " +25" + cent },
-                           Case { 59.8, roll.getRowLabel (60) + " -20" + cent } })
-        EXPECT_EQ (roll.formatRatioRowLabel (c.pitch), c.expected) << c.pitch;
+    for (const auto& c : { Case { 60.0, roll.getContext().services.getRowLabel (60) },
+                           Case { 60.004, roll.getContext().services.getRowLabel (60) },
+                           Case { 60.25, roll.getContext().services.getRowLabel (60) + " +25" + cent },
+                           Case { 59.8, roll.getContext().services.getRowLabel (60) + " -20" + cent } })
+        EXPECT_EQ (formatRatioRowLabel (roll.getContext(), c.pitch), c.expected) << c.pitch;
 
     // On an equal-division grid a row is named by its step
     roll.getKeyScale().setEdoGrid (19, 60.0);
-    EXPECT_EQ (roll.formatRatioRowLabel (60.3), roll.formatPitchName (60.3));
+    EXPECT_EQ (formatRatioRowLabel (roll.getContext(), 60.3), roll.getContext().services.formatPitchName (60.3));
 }
 
 //==============================================================================

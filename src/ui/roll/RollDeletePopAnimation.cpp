@@ -1,11 +1,13 @@
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollDeletePopAnimation.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/CurveEval.h"
 #include "ui/roll/PianoRollEditorNoteLayerShared.h"
-#include "ui/widgets/Fonts.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDeletePops.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollViewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,21 +91,30 @@ juce::Image makeOutlineImage (const juce::Image& snapshot, int reach)
 } // namespace
 
 //==============================================================================
-void PianoRollEditor::spawnDeletePops (const std::vector<int>& ids)
+RollDeletePopAnimation::RollDeletePopAnimation (const RollContext& context, RollDeletePops& popList,
+                                                RollDeletePopCanvas& canvasSide) noexcept
+    : ctx (context)
+    , pops (popList)
+    , canvas (canvasSide)
 {
-    // A roll that is not on screen has nobody to show the pops to
-    if (isShowing())
-        spawnDeletePopsAt (ids, nowMs());
 }
 
-void PianoRollEditor::spawnDeletePopsAt (const std::vector<int>& ids, double now)
+//==============================================================================
+void RollDeletePopAnimation::spawn (const std::vector<int>& ids)
+{
+    // A roll that is not on screen has nobody to show the pops to
+    if (canvas.popCanvasShowing())
+        spawnAt (ids, nowMs());
+}
+
+void RollDeletePopAnimation::spawnAt (const std::vector<int>& ids, double now)
 {
     if (! getAppSettings().getBool ("deleteAnimation") || ids.empty() || ids.size() > maxIdsPerSpawn)
         return;
 
     std::vector<const NoteData*> targets;
 
-    for (const auto& note : document.notes)
+    for (const auto& note : ctx.document.notes)
         if (std::find (ids.begin(), ids.end(), note.id) != ids.end())
             targets.push_back (&note);
 
@@ -114,32 +125,32 @@ void PianoRollEditor::spawnDeletePopsAt (const std::vector<int>& ids, double now
                       [] (const NoteData* a, const NoteData* b)
                       { return a->start != b->start ? a->start < b->start : a->exactPitch() < b->exactPitch(); });
 
-    const auto area = viewport.getNoteArea();
-    const float height = (float) getHeight();
+    const auto area = ctx.viewport.getNoteArea();
+    const float height = (float) canvas.popCanvasHeight();
     const float clipTop = std::min (height, area.getY());
     const float clipBottom = height;
-    const float R = viewport.getRowHeight();
-    const float P = viewport.getPixelsPerBeat();
-    const float oversample = juce::jlimit (1.0f, 3.0f, viewport.getDisplayScale());
-    const bool soloActive = getNoteLayer().isSoloActive();
-    const auto layout = getNotePainter().getPointLayout();
+    const float R = ctx.viewport.getRowHeight();
+    const float P = ctx.viewport.getPixelsPerBeat();
+    const float oversample = juce::jlimit (1.0f, 3.0f, ctx.viewport.getDisplayScale());
+    const bool soloActive = canvas.popSoloActive();
     const double pixelBudget = std::min (8.0e6 / (double) targets.size(), 4.0e6);
     int created = 0;
 
     for (const auto* notePtr : targets)
     {
         const auto& note = *notePtr;
-        const float x = viewport.beatToX (note.start);
+        const float x = ctx.viewport.beatToX (note.start);
         const float w = (float) note.length * P;
         const double base = note.exactPitch();
-        const float y = viewport.pitchToY (base);
+        const float y = ctx.viewport.pitchToY (base);
         const float centre = y + R / 2.0f;
 
         const auto [lo, hi] = curveExtent (note);
         auto yOf = [&] (double v)
         {
-            return viewport.hasFoldedRows() ? viewport.pitchToY (base + v) - viewport.pitchToY (base) + centre
-                                            : centre - R * (float) v;
+            return ctx.viewport.hasFoldedRows()
+                       ? ctx.viewport.pitchToY (base + v) - ctx.viewport.pitchToY (base) + centre
+                       : centre - R * (float) v;
         };
 
         const float top = std::min ({ y, yOf (lo), yOf (hi) });
@@ -181,13 +192,7 @@ void PianoRollEditor::spawnDeletePopsAt (const std::vector<int>& ids, double now
         {
             juce::Graphics sg (pop.snapshot);
             sg.addTransform (juce::AffineTransform::translation (-left, -regionTop).scaled (s));
-            drawNote (sg, note, selection.isNoteSelected (note.id));
-
-            if (! pitchPointsHidden)
-            {
-                sg.setFont (makeUiFont (9.0f));
-                getNoteLayer().drawPitchPoints (sg, note, layout, soloActive);
-            }
+            canvas.popPaintNote (sg, note, ctx.selection.isNoteSelected (note.id), soloActive);
         }
 
         pop.outline = makeOutlineImage (pop.snapshot, std::max (1, juce::roundToInt (s)));
@@ -202,27 +207,27 @@ void PianoRollEditor::spawnDeletePopsAt (const std::vector<int>& ids, double now
         pop.alpha = soloActive && ! note.solo ? 0.28f : 1.0f;
         pop.startMs = now + popStaggerMs * (double) created;
         pop.lastRect = juce::Rectangle<int> ((int) left, (int) regionTop, (int) width, (int) regionHeight);
-        deletePops.add (std::move (pop));
+        pops.add (std::move (pop));
         ++created;
     }
 
-    deletePops.dropOldestBeyond (maxPops, [this] (juce::Rectangle<int> r) { repaint (r); });
-    deletePops.startRefresh (this, [this] { tickDeletePops(); });
+    pops.dropOldestBeyond (maxPops, [this] (juce::Rectangle<int> r) { ctx.services.repaintCanvasArea (r); });
+    pops.startRefresh (&canvas.popRefreshOwner(), [this] { tick(); });
 }
 
 //==============================================================================
-void PianoRollEditor::tickDeletePops() { tickDeletePopsAt (nowMs()); }
+void RollDeletePopAnimation::tick() { tickAt (nowMs()); }
 
-void PianoRollEditor::tickDeletePopsAt (double now)
+void RollDeletePopAnimation::tickAt (double now)
 {
-    auto& pops = deletePops.getPops();
+    auto& running = pops.getPops();
 
-    if (pops.empty())
+    if (running.empty())
         return;
 
-    for (auto it = pops.begin(); it != pops.end();)
+    for (auto it = running.begin(); it != running.end();)
     {
-        const auto grown = deletePopRect (*it).expanded (8.0f);
+        const auto grown = (*it).rectIn (ctx.viewport).expanded (8.0f);
         juce::Rectangle<int> r;
 
         if (grown.isFinite() && ! grown.isEmpty())
@@ -233,15 +238,15 @@ void PianoRollEditor::tickDeletePopsAt (double now)
         const auto& last = it->lastRect;
 
         if (! r.isEmpty() && ! last.isEmpty())
-            repaint (r.getUnion (last));
+            ctx.services.repaintCanvasArea (r.getUnion (last));
         else if (! r.isEmpty())
-            repaint (r);
+            ctx.services.repaintCanvasArea (r);
         else if (! last.isEmpty())
-            repaint (last);
+            ctx.services.repaintCanvasArea (last);
 
         if (now - it->startMs >= popLifeMs)
         {
-            it = pops.erase (it);
+            it = running.erase (it);
         }
         else
         {
@@ -251,22 +256,24 @@ void PianoRollEditor::tickDeletePopsAt (double now)
     }
 }
 
-void PianoRollEditor::clearDeletePops()
+void RollDeletePopAnimation::clear()
 {
-    deletePops.clear ([this] (juce::Rectangle<int> r) { repaint (r); });
+    pops.clear ([this] (juce::Rectangle<int> r) { ctx.services.repaintCanvasArea (r); });
 }
 
-//==============================================================================
-void PianoRollEditor::drawDeletePops (juce::Graphics& g) { drawDeletePopsAt (g, nowMs()); }
+const std::vector<RollDeletePop>& RollDeletePopAnimation::getPops() const noexcept { return pops.getPops(); }
 
-void PianoRollEditor::drawDeletePopsAt (juce::Graphics& g, double now)
+//==============================================================================
+void RollDeletePopAnimation::draw (juce::Graphics& g) { drawAt (g, nowMs()); }
+
+void RollDeletePopAnimation::drawAt (juce::Graphics& g, double now)
 {
-    if (deletePops.isEmpty())
+    if (pops.isEmpty())
         return;
 
     const juce::Graphics::ScopedSaveState saved (g);
-    const auto area = viewport.getNoteArea();
-    const float height = (float) getHeight();
+    const auto area = ctx.viewport.getNoteArea();
+    const float height = (float) canvas.popCanvasHeight();
     const float clipTop = std::min (height, area.getY());
     g.reduceClipRegion (
         juce::Rectangle<float> (area.getX(), clipTop, area.getWidth(), height - clipTop).getSmallestIntegerContainer());
@@ -278,9 +285,9 @@ void PianoRollEditor::drawDeletePopsAt (juce::Graphics& g, double now)
     if (perceivedBrightness (accent) < 0.6f)
         accent = liftedChannels (accent, 0.6666667f);
 
-    for (const auto& pop : deletePops.getPops())
+    for (const auto& pop : pops.getPops())
     {
-        const auto r = deletePopRect (pop);
+        const auto r = pop.rectIn (ctx.viewport);
         const auto grown = r.expanded (8.0f);
 
         if (! r.isFinite() || grown.isEmpty() || ! grown.intersects (clip) || ! pop.snapshot.isValid())

@@ -1,0 +1,55 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDeletePopAnimation.h"
+#include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollNotePainter.h"
+
+#include "ui/widgets/Fonts.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The canvas's side of the pops of deleted notes: whether it is on screen, its height, solo, the note painter
+    and the note layer's pitch points, and the display refresh. */
+class DeletePopCanvas final : public RollDeletePopCanvas
+{
+public:
+    explicit DeletePopCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    bool popCanvasShowing() const override { return roll.isShowing(); }
+    int popCanvasHeight() const override { return roll.getHeight(); }
+    bool popSoloActive() const override { return roll.getNoteLayer().isSoloActive(); }
+
+    void popPaintNote (juce::Graphics& g, const NoteData& note, bool selected, bool soloActive) override
+    {
+        roll.getNotePainter().drawNote (g, note, selected);
+
+        if (! roll.getNoteLayerView().arePitchPointsHidden())
+        {
+            g.setFont (makeUiFont (9.0f));
+            roll.getNoteLayer().drawPitchPoints (g, note, roll.getNotePainter().getPointLayout(), soloActive);
+        }
+    }
+
+    juce::Component& popRefreshOwner() override { return roll; }
+
+private:
+    PianoRollEditor& roll;
+};
+} // namespace
+
+std::unique_ptr<RollDeletePopCanvas> PianoRollEditor::makeDeletePopCanvas (PianoRollEditor& canvas)
+{
+    return std::make_unique<DeletePopCanvas> (canvas);
+}
+
+void PianoRollEditor::spawnDeletePops (const std::vector<int>& ids) { deletePopAnimation->spawn (ids); }
+
+} // namespace velmora::ui

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "model/notes/NoteData.h"
+#include "ui/roll/RollContext.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+class RollDeletePops;
+struct RollDeletePop;
+
+/** What the pops of deleted notes ask of the canvas beyond the context. */
+class RollDeletePopCanvas
+{
+public:
+    virtual ~RollDeletePopCanvas() = default;
+
+    /** Whether the canvas is on screen: a canvas that is not has nobody to show the pops to. */
+    virtual bool popCanvasShowing() const = 0;
+
+    /** The canvas's height in pixels: the pops are clipped to the note area down to it. */
+    virtual int popCanvasHeight() const = 0;
+
+    /** Whether any note is soloed (the pops of the other notes are faint). */
+    virtual bool popSoloActive() const = 0;
+
+    /** Paints a note into a pop's picture as the note layer shows it: its body and, unless the pitch points
+        are hidden, its points.
+    */
+    virtual void popPaintNote (juce::Graphics& g, const NoteData& note, bool selected, bool soloActive) = 0;
+
+    /** The component whose display refresh steps the pops. */
+    virtual juce::Component& popRefreshOwner() = 0;
+};
+
+/**
+    The pops of deleted notes: a picture of each note taken as it goes, shrinking and fading for 260 ms under a
+    swelling outline in the accent colour, following scroll and zoom. Spawns them (at most 64 notes a call, 128
+    pops at once, 12 ms apart, only with the "deleteAnimation" setting on), steps them on the display refresh
+    (repainting each pop's area through the context's services) and paints them.
+
+    Keeps no state of its own: the running pops are the canvas's RollDeletePops. Message thread only.
+*/
+class RollDeletePopAnimation
+{
+public:
+    RollDeletePopAnimation (const RollContext& context, RollDeletePops& pops, RollDeletePopCanvas& canvas) noexcept;
+
+    /** Starts the pops of notes about to be deleted (ids still in the working copy), unless the canvas is not
+        on screen.
+    */
+    void spawn (const std::vector<int>& ids);
+
+    /** The same at a given millisecond time, whether or not the canvas is on screen. */
+    void spawnAt (const std::vector<int>& ids, double nowMs);
+
+    /** The display-refresh step: repaints the pops' areas and retires pops older than 260 ms. */
+    void tick();
+    void tickAt (double nowMs);
+
+    /** Draws the running pops (the paint pass calls it right after the note layer). */
+    void draw (juce::Graphics& g);
+    void drawAt (juce::Graphics& g, double nowMs);
+
+    /** Repaints every pop's last rectangle and empties the list. */
+    void clear();
+
+    /** The running pops, oldest first. */
+    const std::vector<RollDeletePop>& getPops() const noexcept;
+
+private:
+    const RollContext& ctx;
+    RollDeletePops& pops;
+    RollDeletePopCanvas& canvas;
+};
+
+} // namespace velmora::ui
