@@ -162,7 +162,7 @@ void PianoRollEditor::filesDropped (const juce::StringArray& files, int x, int y
             document.getStore()->addNote (note);
     }
 
-    syncNotesFromStore();
+    document.syncNotesFromStore();
 
     if (read.fromMidi && read.bentNoteCount > 0)
         showToast (juce::String ((int) placed.size()) + " notes imported, " + juce::String (read.bentNoteCount)

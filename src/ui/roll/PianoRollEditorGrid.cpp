@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollColours.h"
+#include "ui/roll/RollThemeLook.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -58,7 +59,7 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
     h.add (viewport.getScrollRow());
     h.add (viewport.getZoomX());
     h.add (viewport.getZoomY());
-    h.add (gridOpacity);
+    h.add (themeLook->getGridOpacity());
     h.add (themes.getLightnessOffset());
 
     // Time and geometry

@@ -205,7 +205,7 @@ void PianoRollEditor::handleGridMenuResult (int id)
                         NoteEdits::setNoteGhosted (*document.getStore(), ghostId, false);
                 }
 
-                syncNotesFromStore();
+                document.syncNotesFromStore();
             }
 
             repaint();
@@ -238,7 +238,7 @@ void PianoRollEditor::handleGridMenuResult (int id)
                 }
 
                 selection.clearCurveParts();
-                syncNotesFromStore();
+                document.syncNotesFromStore();
             }
 
             repaint();

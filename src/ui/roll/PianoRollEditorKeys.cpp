@@ -53,7 +53,7 @@ bool PianoRollEditor::undoOrRedo (bool redo)
     else
         document.getStore()->undo();
 
-    syncNotesFromStore();
+    document.syncNotesFromStore();
     getHost().noteSequenceStepped (serial, redo);
 
     pruneSelection();

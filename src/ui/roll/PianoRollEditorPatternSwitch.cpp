@@ -25,7 +25,7 @@ void PianoRollEditor::setSequence (NoteSequence& store, double offsetBeats)
     // The groove the grid uses travels with the roll to the store it edits
     setGrooveSettings (snapping.getGroove());
 
-    syncNotesFromStore();
+    document.syncNotesFromStore();
     dropStaleLfoEditTarget();
     repaint();
 }

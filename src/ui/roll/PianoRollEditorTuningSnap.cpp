@@ -235,7 +235,7 @@ void PianoRollEditor::conformNotesToNewGrid()
     document.getStore()->pushUndoState();
     tuningedits::conformNotesToNewGrid (*document.getStore(),
                                         [this] (double pitch) { return keyScale.snapPitchToEdo (pitch); });
-    syncNotesFromStore();
+    document.syncNotesFromStore();
     repaint();
 }
 
@@ -306,7 +306,7 @@ void PianoRollEditor::snapOutOfScaleNotes (bool deleteNotes)
             selection.forgetNote (id);
 
         selection.clearCurveParts();
-        syncNotesFromStore();
+        document.syncNotesFromStore();
         repaint();
         showStatusMessage ("Deleted " + countText ((int) ids.size(), " note", " notes") + " outside " + scaleName,
                            2500);
@@ -322,7 +322,7 @@ void PianoRollEditor::snapOutOfScaleNotes (bool deleteNotes)
             tuningSnap.snapSelectionToTuning (*document.getStore(), moved);
     }
 
-    syncNotesFromStore();
+    document.syncNotesFromStore();
     repaint();
     auto text = "Snapped " + countText ((int) moved.size(), " note", " notes") + " to " + scaleName;
     const int left = (int) ids.size() - (int) moved.size();
@@ -342,7 +342,7 @@ void PianoRollEditor::applyRatioEdits (const std::vector<jilink::Edit>& edits)
     const auto version = takeUndoStep (*document.getStore());
     const auto result = tuningedits::applyRatioEdits (*document.getStore(), edits);
     giveBackUnusedUndoStep (*document.getStore(), version);
-    syncNotesFromStore();
+    document.syncNotesFromStore();
     repaint();
 
     auto leftTitle = [] (int count)
@@ -367,7 +367,7 @@ void PianoRollEditor::conformNotesToGrid (const std::set<int>& ids, bool snapToG
     const std::function<double (double)> snap = [this] (double pitch) { return keyScale.snapPitchToEdo (pitch); };
     const int count = tuningedits::removeRatioTuning (*document.getStore(), ids, snapToGrid ? &snap : nullptr);
     giveBackUnusedUndoStep (*document.getStore(), version);
-    syncNotesFromStore();
+    document.syncNotesFromStore();
     repaint();
 
     const int n = keyScale.getEdoDivisions();

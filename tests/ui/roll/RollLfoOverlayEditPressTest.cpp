@@ -55,7 +55,7 @@ protected:
         lfo.speedEnv = envelope ({ { 0.0, 1.0 }, { 0.5, 0.5 }, { 1.0, 1.0 } });
         NoteEdits::addPitchLfo (store, id, anchorLfoToCurve (NoteEdits::findNote (store, id)->pitchPoints, lfo));
         store.clearUndoHistory();
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         roll.setLfoEditTarget (id, 0);
         roll.getLfoEdit().setSpeedBox ({ 46.0f, 200.0f, 125.0f, 44.0f });
     }
@@ -64,7 +64,7 @@ protected:
     {
         NoteEdits::setPitchLfoPoints (store, id, 0, std::move (points));
         store.clearUndoHistory();
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
     }
 
     void press (juce::Point<float> at, int mods = leftButton)
@@ -155,7 +155,7 @@ TEST_F (LfoEditPressTest, ANewSpeedPointNeverLandsOnTheBoxEnds)
         SCOPED_TRACE (x);
         NoteEdits::setPitchLfoEnvelopePoints (store, id, 0, envelope ({ { 0.0, 1.0 }, { 1.0, 1.0 } }));
         store.clearUndoHistory();
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         press ({ x, box.getY() + box.getHeight() * 0.75f }, leftButton | altKey);
         releaseAt ({ x, box.getY() + box.getHeight() * 0.75f });
         const auto speed = lfo().speedEnv;

@@ -70,7 +70,7 @@ protected:
         lfo.speedAnchor = speedLock;
         lfo.shape = makeDefaultSineShape();
         NoteEdits::addPitchLfo (store, id, anchorLfoToCurve ({}, lfo));
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         roll.getSelection().setNoteIds ({ id });
         roll.getSelection().setPrimaryId (id);
         roll.setLfoEditTarget (id, 0);
