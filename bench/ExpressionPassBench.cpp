@@ -72,7 +72,7 @@ void expressionPreviewStepOnTheRoll (benchmark::State& state)
 
     PianoRollEditor roll (store);
     roll.setSize (1400, 850);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.getSelection().setNoteIds (ids);
     roll.getExpressionTool().showExpressionTool();
     auto* window = roll.getExpressionTool().getWindow();

@@ -125,7 +125,7 @@ static void BM_ExtensionToolPreview200NotesInTheRoll (benchmark::State& state)
         store.addNote (note);
     }
 
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.loadExtensions (true);
     roll.runExtensionEntry (0, 0, {}, {});
     auto* panel = roll.getToolWindows().extensionPanel.get();

@@ -29,7 +29,7 @@ struct SelectedNotes
 
         roll.setSize (1400, 850);
         roll.setView (0.0f, 40.0f, 4.0f, 5.12f);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
 
         std::set<int> ids;
         for (const auto& n : store.copyNotes())

@@ -21,7 +21,7 @@ void BM_RollHoverMove (benchmark::State& state)
 
     PianoRollEditor roll (store);
     roll.setSize (1400, 850);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
     std::vector<juce::MouseEvent> moves;
     const auto now = juce::Time::getCurrentTime();

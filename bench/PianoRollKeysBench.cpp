@@ -22,7 +22,7 @@ void routeKey (benchmark::State& state, juce::KeyPress key)
 
     PianoRollEditor roll (store);
     roll.setSize (1400, 850);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     getKeyBindingMap();
 
     for (auto _ : state)

@@ -298,9 +298,9 @@ void paintFramesWithChrome (benchmark::State& state, bool wholeFrame)
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
     roll.setView (-2.0f, 8.0f, 1.0f, 1.6f); // 64 beats from before bar 1: every apron and ruler label shows
-    roll.setLoopRange (true, 8.0, 24.0);
-    roll.setPlaybackRunning (true);
-    roll.setPlayheadBeat (12.5);
+    roll.getPlayback().setLoop (true, 8.0, 24.0);
+    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlayheadBeat (12.5);
 
     juce::Image image (juce::Image::ARGB, 1400, 850, true);
 

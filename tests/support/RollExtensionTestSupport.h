@@ -44,7 +44,7 @@ inline int addRollNote (PianoRollEditor& roll, NoteSequence& store, int pitch, d
     note.length = length;
     note.velocity = velocity;
     const int id = store.addNote (note);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     return id;
 }
 

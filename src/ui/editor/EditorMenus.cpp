@@ -313,7 +313,7 @@ void EditorMenus::handleFileMenuResult (int result)
 
         paths.removeString (stored);
         settings.setStringList ("recentScrivets", paths);
-        editor.getPages().roll->pianoRoll.showStatusMessage (
+        editor.getPages().roll->pianoRoll.getServices().showStatusMessage (
             juce::File (path.isNotEmpty() ? path : stored).getFileName()
                 + " is no longer there - removed from Open Recent",
             4000);

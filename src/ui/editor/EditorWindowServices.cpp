@@ -92,14 +92,14 @@ void VelmoraAudioProcessorEditor::WindowServices::showAlert (const juce::String&
 void VelmoraAudioProcessorEditor::WindowServices::showStatus (const juce::String& text, int milliseconds)
 {
     if (owner != nullptr)
-        owner->pages->roll->pianoRoll.showStatusMessage (text, milliseconds);
+        owner->pages->roll->pianoRoll.getServices().showStatusMessage (text, milliseconds);
 }
 
 void VelmoraAudioProcessorEditor::WindowServices::showToast (const juce::String& title, const juce::String& text,
                                                              float level)
 {
     if (owner != nullptr)
-        owner->pages->roll->pianoRoll.showToast (title, text, level);
+        owner->pages->roll->pianoRoll.getServices().showToast (title, text, level);
 }
 
 juce::int64 VelmoraAudioProcessorEditor::WindowServices::currentTimeMillis() { return juce::Time::currentTimeMillis(); }

@@ -128,7 +128,7 @@ void PlaylistPage::showProcessorsPattern (double offset)
     if (pattern != nullptr)
         selectPattern (pattern->id, offset);
 
-    if (pattern == nullptr || editor.getPages().roll->pianoRoll.getNoteSequence() != pattern->sequence)
+    if (pattern == nullptr || editor.getPages().roll->pianoRoll.getDocument().getStore() != pattern->sequence)
         editor.getPages().roll->pianoRoll.setSequence (processor.getDocument().getMainSequence(), 0.0);
 
     // The patterns a state read retired may go now that the roll shows none of them
@@ -143,7 +143,7 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
     playlistView.setSource (&playlistSource);
     playlistView.setArrangement (&processor.getDocument().getArrangement());
     playlistView.onShowToast = [this] (const juce::String& title, const juce::String& message)
-    { editor.getPages().roll->pianoRoll.showToast (title, message, 0); };
+    { editor.getPages().roll->pianoRoll.getServices().showToast (title, message, 0); };
 
     // The playlist's tools, cursors and keys are the roll's: Brush paints clips, Highlight boxes them, Cut cuts
     playlistView.getActiveTool = [this]
@@ -204,7 +204,7 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
         processor.getDocument().setPlaylistViewState (view);
         playlistView.setSongLoop (on, start, end);
         playlistView.repaint();
-        editor.getPages().roll->pianoRoll.showStatusMessage (on ? "Song loop on" : "Song loop off", 1200);
+        editor.getPages().roll->pianoRoll.getServices().showStatusMessage (on ? "Song loop on" : "Song loop off", 1200);
     };
 
     playlistView.getOpenPatternId = [this] { return playbackModes->getEditedPatternId(); };
@@ -216,10 +216,10 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
     {
         selectPattern (patternId, originBeat);
         playbackModes->setMode (PlaybackModeController::patternMode);
-        editor.getPages().roll->pianoRoll.setPlayCursor (std::max (patternBeat, 0.0));
+        editor.getPages().roll->pianoRoll.getPlayback().setCursor (std::max (patternBeat, 0.0));
 
         const auto* pattern = processor.getDocument().getArrangement().findPattern (patternId);
-        editor.getPages().roll->pianoRoll.showStatusMessage (
+        editor.getPages().roll->pianoRoll.getServices().showStatusMessage (
             "Play starts here in " + (pattern != nullptr ? pattern->name : juce::String ("the pattern")), 1800);
     };
 }
@@ -288,7 +288,7 @@ void PlaylistPage::PlaybackModeLink::setActivePattern (int patternId)
 // The roll, the playlist and the window
 NoteSequence* PlaylistPage::PlaybackModeLink::getShownSequence()
 {
-    return owner.editor.getPages().roll->pianoRoll.getNoteSequence();
+    return owner.editor.getPages().roll->pianoRoll.getDocument().getStore();
 }
 
 double PlaylistPage::PlaybackModeLink::getShownOffset()
@@ -318,17 +318,17 @@ void PlaylistPage::PlaybackModeLink::setTimelineSwitch (bool timelineShown)
 
 void PlaylistPage::PlaybackModeLink::showRollStatus (const juce::String& text, int durationMs)
 {
-    owner.editor.getPages().roll->pianoRoll.showStatusMessage (text, durationMs);
+    owner.editor.getPages().roll->pianoRoll.getServices().showStatusMessage (text, durationMs);
 }
 
 double PlaylistPage::PlaybackModeLink::getShownPlayheadBeat()
 {
-    return owner.editor.getPages().roll->pianoRoll.getPlayheadBeat();
+    return owner.editor.getPages().roll->pianoRoll.getPlayback().getPlayheadBeat();
 }
 
 double PlaylistPage::PlaybackModeLink::getPlayStartBeat()
 {
-    return owner.editor.getPages().roll->pianoRoll.getPlayStartBeat();
+    return owner.editor.getPages().roll->pianoRoll.getPlayback().getPlayStartBeat();
 }
 
 void PlaylistPage::PlaybackModeLink::repaintRoll() { owner.editor.getPages().roll->pianoRoll.repaint(); }

@@ -31,7 +31,7 @@ void RollPage::showPendingRollToast (bool rollShown)
     if (pendingToastTitle.isEmpty() || ! rollShown)
         return;
 
-    pianoRoll.showToast (pendingToastTitle, pendingToastText, 0);
+    pianoRoll.getServices().showToast (pendingToastTitle, pendingToastText, 0);
 
     pendingToastTitle.clear();
     pendingToastText.clear();

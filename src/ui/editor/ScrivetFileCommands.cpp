@@ -71,7 +71,7 @@ void ScrivetFileCommands::installDefaultHandlers()
             if (notes.empty())
                 return;
 
-            auto* shown = safeThis->editor.getPages().roll->pianoRoll.getNoteSequence();
+            auto* shown = safeThis->editor.getPages().roll->pianoRoll.getDocument().getStore();
             auto& store = shown != nullptr ? *shown : safeThis->processor.getDocument().getMainSequence();
             store.pushUndoState();
 
@@ -82,7 +82,7 @@ void ScrivetFileCommands::installDefaultHandlers()
                     store.addNote (note);
             }
 
-            safeThis->editor.getPages().roll->pianoRoll.syncNotesFromStore();
+            safeThis->editor.getPages().roll->pianoRoll.getDocument().syncNotesFromStore();
         });
 }
 

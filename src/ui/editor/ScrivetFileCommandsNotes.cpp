@@ -162,7 +162,7 @@ void ScrivetFileCommands::addNotesFromFile (const juce::File& file, bool merge)
 
     // The notes go into the pattern the roll shows. An import also takes a MIDI file's tempo in the stand-alone
     // window, where the tempo is the Scrivet's own.
-    auto* shown = editor.getPages().roll->pianoRoll.getNoteSequence();
+    auto* shown = editor.getPages().roll->pianoRoll.getDocument().getStore();
     auto* store = shown != nullptr ? shown : &processor.getDocument().getMainSequence();
     const auto tempoBefore = (double) processor.getSettings().tempoBpm.load();
     std::optional<double> tempo;
@@ -202,7 +202,7 @@ void ScrivetFileCommands::addNotesFromFile (const juce::File& file, bool merge)
                                                    { settings->tempoBpm.store (redone ? after : before); });
         }
 
-        owner.getPages().roll->pianoRoll.syncNotesFromStore();
+        owner.getPages().roll->pianoRoll.getDocument().syncNotesFromStore();
         owner.getPages().roll->pianoRoll.repaint();
 
         // The roll takes the keys, so the Ctrl+Z the question and the status line name reaches it (the editor
@@ -257,7 +257,7 @@ void ScrivetFileCommands::addNotesFromFile (const juce::File& file, bool merge)
             safeThis->editor.getSoundPage().hostedPluginEditor.showPluginEditor();
 
             // Only into the pattern that was asked about, while the roll still shows it
-            if (confirmed && safeThis->editor.getPages().roll->pianoRoll.getNoteSequence() == shown)
+            if (confirmed && safeThis->editor.getPages().roll->pianoRoll.getDocument().getStore() == shown)
                 addNotes();
         });
 }

@@ -17,7 +17,7 @@ namespace velmora::ui
 void VelmoraAudioProcessorEditor::wireTempoAndMetronome()
 {
     header->bpmDisplay.onHostDrivenMouse = [this] (const juce::MouseEvent&)
-    { pages->roll->pianoRoll.showStatusMessage ("Tempo follows your DAW - change it there", 4000); };
+    { pages->roll->pianoRoll.getServices().showStatusMessage ("Tempo follows your DAW - change it there", 4000); };
 
     header->bpmDisplay.onTempoChange = [this] (double bpm)
     {

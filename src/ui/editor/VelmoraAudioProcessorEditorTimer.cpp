@@ -2,6 +2,7 @@
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/roll/RollThemeLook.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -235,13 +236,13 @@ void VelmoraAudioProcessorEditor::timerCallback()
     if (playing != state.rollPlaying)
     {
         state.rollPlaying = playing;
-        pages->roll->pianoRoll.setPlaybackRunning (playing);
+        pages->roll->pianoRoll.getPlayback().setRunning (playing);
         pages->roll->pianoRoll.playheadRepaint.reset();
     }
 
     // The roll's playhead follows the block's beat while anything plays; the roll repaints only what it moved.
     if (const auto beat = processor.getTransport().getVelmoraPlayHead().ppqPosition.load();
-        playing && beat != pages->roll->pianoRoll.getPlayheadBeat())
+        playing && beat != pages->roll->pianoRoll.getPlayback().getPlayheadBeat())
         pages->roll->pianoRoll.advancePlayhead (beat);
 
     updateTimerRate();
@@ -275,7 +276,7 @@ void VelmoraAudioProcessorEditor::pollSharedTheme (TimerState& state)
 
     if (outcome.loaded)
     {
-        pages->roll->pianoRoll.refreshThemeMetric();
+        pages->roll->pianoRoll.getThemeLook().refreshThemeMetric();
         pages->roll->pianoRoll.repaint();
         repaint();
     }
@@ -302,7 +303,7 @@ void VelmoraAudioProcessorEditor::updatePopupMenuColours()
 void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
 {
     // Undo and redo step the store the roll shows. Each button's enabled flag is the copy the timer compares with.
-    auto& sequence = *pages->roll->pianoRoll.getNoteSequence();
+    auto& sequence = *pages->roll->pianoRoll.getDocument().getStore();
 
     for (auto [button, can] : { std::pair { &header->undoButton, sequence.canUndo() },
                                 std::pair { &header->redoButton, sequence.canRedo() } })

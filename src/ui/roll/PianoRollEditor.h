@@ -37,7 +37,6 @@
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollNoteReach.h"
 #include "ui/roll/RollNoteShapes.h"
-#include "ui/roll/RollNoteTheme.h"
 #include "ui/roll/RollPaintSettings.h"
 #include "ui/roll/RollPianoKeys.h"
 #include "ui/roll/RollPlayback.h"
@@ -60,9 +59,7 @@
 #include "ui/roll/RollTransport.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
-#include "ui/roll/RollVoiceTrail.h"
 #include "ui/roll/RollWheel.h"
-#include "ui/roll/VoicePrint.h"
 #include "ui/widgets/PlayheadPicture.h"
 
 #include <algorithm>
@@ -119,6 +116,7 @@ class RollLanePresses;
 class RollLaneStripCanvas;
 class RollLaneStripPresses;
 class RollLinkedNotes;
+class RollLiveVoice;
 class RollMidiExport;
 class RollMidiExportCanvas;
 class RollNavCanvas;
@@ -147,6 +145,7 @@ class RollPanelHover;
 class RollPanelHoverCanvas;
 class RollSpanLfoBinding;
 class RollLfoBindingCanvas;
+class RollThemeLook;
 class RollTuningCommands;
 class RollTuningCommandsCanvas;
 class RollTuningPanels;
@@ -249,11 +248,6 @@ public:
     /** Whether the release notes had been seen before this process started (read once per process). */
     bool wereReleaseNotesSeenBefore() const noexcept { return releaseNotesSeenBefore; }
 
-    /** Loads the playhead picture named by the setting "playheadImageFile"; an empty setting (or a
-        file that does not load) leaves the built-in playhead.
-    */
-    void restorePlayheadImage();
-
     //==============================================================================
     // Layout
     /** The canvas's rectangles: header bands, key column, lanes area, bottom bar and the tool windows' area. */
@@ -271,24 +265,16 @@ private:
 public:
     //==============================================================================
     // Toasts: one card at a time over the middle of the canvas
-    /** Shows a toast; level > 0 adds 2 s at full opacity per unit and a close mark. Replaces any toast. */
-    void showToast (const juce::String& title, const juce::String& text, float level = 0.0f) override;
-
+    // (a toast is shown through getServices())
     /** One tick of the toast (the editor's 30 Hz timer): holds, then fades and slides up, then hides. */
     void advanceToast();
 
     /** Hides the toast at once (the close mark). */
     void hideToast();
 
-    /** Opacity the toast card is drawn with: min (1, its life), 0 while hidden. */
-    float getToastOpacity() const noexcept { return toast.getOpacity(); }
-
     /** The toast card (its close mark's hit area is stored by the painter). */
     const RollToast& getToast() const noexcept { return toast; }
     RollToast& getToast() noexcept { return toast; }
-
-    /** The pattern store the canvas edits. */
-    NoteSequence* getNoteSequence() const noexcept { return document.getStore(); }
 
     /** Shows another pattern: when the store or the offset differs from what the canvas shows, ends the
         transient edits of the old store first (tool windows, kept copies of notes, selection and hover marks,
@@ -306,9 +292,6 @@ public:
     void setPatternLoop (const RollPatternLoop& loop);
     void setTriggerPatternMark (bool isTrigger);
     void setTimelineSwitch (bool timelineShown);
-
-    /** Refreshes the working copy of the notes when the store has published a change. */
-    void syncNotesFromStore() { document.syncNotesFromStore(); }
 
     //==============================================================================
     // Audio scan layers and their conversion into preview notes (scan/RollScan)
@@ -398,10 +381,19 @@ public:
 
     //==============================================================================
     // Status line, playback clock and small services
+    /** The canvas's services (repaints, cursor, status line, toast, text dialog, lanes, hint line, note hit
+        test), as its parts and its owner reach them.
+    */
+    RollCanvasServices& getServices() noexcept { return *this; }
+    const RollCanvasServices& getServices() const noexcept { return *this; }
+
+private:
+    /** Shows a toast; level > 0 adds 2 s at full opacity per unit and a close mark. Replaces any toast. */
+    void showToast (const juce::String& title, const juce::String& text, float level = 0.0f) override;
+
     /** Shows text on the status line for durationMs milliseconds; replaces any message at once. */
     void showStatusMessage (const juce::String& text, int durationMs) override;
 
-    /** The canvas's services to its parts: repaints and the cursor (the status line and toast are above). */
     void repaintCanvas() override { repaint(); }
     void repaintCanvasArea (juce::Rectangle<int> area) override { repaint (area); }
     void setCanvasCursor (const juce::MouseCursor& newCursor) override { setMouseCursor (newCursor); }
@@ -411,17 +403,6 @@ public:
     int noteIdAt (float x, float y, bool bodyOnly, bool includeGhosted) const override;
     void showPitchLayerHint() override { showLayerHint(); }
 
-    /** The status message while it lasts, read by the editor's timer; the first reading at or
-        after the expiry clears it and returns an empty string.
-    */
-    juce::String getStatusMessage();
-
-    /** Shows a message as if the millisecond counter read nowMs. */
-    void showStatusMessageAt (const juce::String& text, int durationMs, juce::uint32 nowMs);
-
-    /** The same reading at a given millisecond counter value (wrap-safe). */
-    juce::String getStatusMessageAt (juce::uint32 nowMs);
-
     /** Shows a ConfirmDialog over the canvas with one text field (the initial text; the placeholder shows while
         it is empty), the confirm label and "Cancel". Confirm calls onConfirm with the field's text, Cancel calls
         nothing; then the dialog closes and the canvas repaints. A dialog still open is replaced.
@@ -429,6 +410,15 @@ public:
     void showConfirmDialog (const juce::String& title, const juce::String& message, const juce::String& confirmLabel,
                             const juce::String& initialText, const juce::String& placeholder,
                             std::function<void (const juce::String&)> onConfirm) override;
+
+    /** True while the Tuning Snap panel is open (without creating the tuning panels). */
+    bool isTuningSnapPanelOpen() const noexcept;
+
+public:
+    /** The status message while it lasts (read by the editor's timer; the first reading at or after the expiry
+        clears it and returns an empty string). Showing a message through it does not repaint.
+    */
+    RollStatusLine& getStatusLine() noexcept { return statusLine; }
 
     /** The open text dialog, or null. */
     ConfirmDialog* getConfirmDialog() const noexcept { return confirmDialog.get(); }
@@ -456,78 +446,33 @@ public:
 
     /** True while any in-canvas panel is open: the guard of the mouse, wheel and key handlers. */
     bool isOverlayOpen() const noexcept;
-    /** True while the Tuning Snap panel is open (without creating the tuning panels). */
-    bool isTuningSnapPanelOpen() const noexcept;
 
     /** The playhead, transport flag, animation timer interval, play cursor and loop. */
     const RollPlayback& getPlayback() const noexcept { return playback; }
     RollPlayback& getPlayback() noexcept { return playback; }
 
-    void setPlayheadBeat (double beat) noexcept { playback.setPlayheadBeat (beat); }
-    double getPlayheadBeat() const noexcept { return playback.getPlayheadBeat(); }
-
-    /** Sets the transport flag and the rate of the roll's animation timer. */
-    void setPlaybackRunning (bool running) noexcept { playback.setRunning (running); }
-    bool isPlaybackRunning() const noexcept { return playback.isRunning(); }
-
-    /** Interval of the roll's animation timer in milliseconds; 0 while it is stopped. */
-    int getAnimationTimerInterval() const noexcept { return playback.getTimerInterval(); }
-
-    /** An animation starts now: the roll's timer runs (at 33 ms when it was idle). */
-    void kickAnimation() noexcept { playback.kickAnimation (juce::Time::getMillisecondCounter()); }
-
-    /** Stops the roll's animation timer (the timer calls it when nothing animates). */
-    void stopAnimationTimer() noexcept { playback.setTimerInterval (0); }
-
-    /** The beat playback starts from: the cursor, kept inside the loop when the loop is on. */
-    double getPlayStartBeat() const noexcept { return playback.getPlayStartBeat(); }
-
-    void setPlayCursor (double beat) noexcept { playback.setCursor (beat); }
-
-    void setLoopRange (bool on, double start, double end) noexcept { playback.setLoop (on, start, end); }
-
     /** Smallest start and largest end of the selected notes still in the store; false when none. */
     bool getSelectionBeatRange (double& start, double& end) const;
-
-    /** The note's pitch relative to the pitch grid's reference (0 for 12 divisions or fewer than 2). */
-    double getEdoReferenceOffset (const NoteData& note) const noexcept
-    {
-        return keyScale.getEdoReferenceOffset ((double) note.pitch + note.micro);
-    }
-
-    /** The live voice trail: begin empties it; a point added repaints the strip around its beat. */
-    void beginVoiceTrail (int trailLaneKind);
-    void addVoiceTrailPoint (double beat, float pitch, float level, float laneValue, int trailLaneKind, float pressure,
-                             float slide, float pan);
-    const RollVoiceTrail& getVoiceTrail() const noexcept { return voiceTrail; }
-
-    /** Prints a voice take into the store with the roll's print settings (the tempo from voiceTempoSource): one
-        undo step, which the calls that continue a take already printing extend; the working notes refresh when
-        notes were made. Returns the notes made.
-    */
-    int paintPitchFromVoice (const std::vector<VoiceTakeFrame>& frames, const VoicePrintArgs& args,
-                             bool continuesTake = false);
-    VoicePrintSettings voicePrintSettings; ///< lane densities, pitch tolerance, splitting rules
-    std::function<double()> voiceTempoSource; ///< BPM; 120 when absent or not above 0
-
-    /** Takes the grid opacity of the current theme (or the user's value for it) and clears the
-        theme manager's changed flag.
-    */
-    void refreshThemeMetric();
-    float getGridOpacity() const noexcept { return gridOpacity; }
 
     //==============================================================================
     /** The linked store and the working copy of its notes and lanes, and the design source note. */
     RollDocument& getDocument() noexcept { return document; }
     const RollDocument& getDocument() const noexcept { return document; }
 
-    float gridOpacity = 0.65f;
-
     // Live voice
-    RollVoiceTrail voiceTrail;
+    /** The live voice trail and the printing of voice takes (RollLiveVoice.h). */
+    RollLiveVoice& getLiveVoice() noexcept { return *liveVoice; }
 
     // Header bands (the header's whole height is the viewport's)
     const RollHeaderBands& getHeaderBands() const noexcept { return headerBands; }
+
+    /** Set while a layout pass moves the panel-area windows; their own moves are not taken as the user's then. */
+    bool isLayoutGuarded() const noexcept { return layoutGuard; }
+
+    /** Set once the first vertical placement of the view has been made. */
+    bool isInitialScrollDone() const noexcept { return initialScrollDone; }
+
+private:
     bool layoutGuard = false;
     bool initialScrollDone = false;
 
@@ -535,10 +480,16 @@ public:
     double songLengthBeats = -1.0;
     bool hasSongLength = false;
 
+public:
     // Playhead picture: valid only when the user picked one; its name is "Playhead" then
+    const PlayheadPicture& getPlayheadPicture() const noexcept { return playheadPicture; }
+    const juce::String& getPlayheadPictureName() const noexcept { return playheadPictureName; }
+
+private:
     PlayheadPicture playheadPicture;
     juce::String playheadPictureName;
 
+public:
     //==============================================================================
     // Floating tool windows and overlays (null while closed); a new window gets a slot there
     RollToolWindows& getToolWindows() noexcept { return toolWindows; }
@@ -790,28 +741,16 @@ private:
 
 public:
     // Small shared operations
-    void toggleGhostAt (int noteId);
-    void toggleLfoSpeedLock (int endSwitch);
     bool runTimeSignatureCommand (int commandId);
-    void cycleTool (int step);
 
     // Theme colours onto notes
-    void applyThemeToNotes (int oldBottomColour, int oldTopColour);
-    void computeThemeSignature();
-    static juce::String themeSignatureOf (const std::vector<ColourStop>& stops)
-    {
-        return RollNoteTheme::signatureOf (stops);
-    }
-    const RollNoteTheme& getNoteTheme() const noexcept { return noteTheme; }
+    /** The theme's note colours as last applied to the notes, and the grid opacity (RollThemeLook.h). */
+    RollThemeLook& getThemeLook() noexcept { return *themeLook; }
 
     //==============================================================================
     // ---- Press: public (PianoRollEditorPress*.cpp) ----
     /** The press body: routes a press to the panel, strip, ruler or canvas place it concerns. */
     void handlePress (const juce::MouseEvent& e);
-
-    /** What the following drag does. */
-    void setDragMode (RollGesture::DragMode mode) noexcept { gesture.setDragMode (mode); }
-    RollGesture::DragMode getDragMode() const noexcept { return gesture.getDragMode(); }
 
     /** The song length the mini-maps show: the last note end or the song end, whole bars, at least one bar. */
     double computeContentEndBeat() const;
@@ -1285,6 +1224,11 @@ private:
     /** Reads the start-up options and installs the process-wide hooks (the constructor's body). */
     void initialiseFromSettings();
 
+    /** Loads the playhead picture named by the setting "playheadImageFile"; an empty setting (or a
+        file that does not load) leaves the built-in playhead.
+    */
+    void restorePlayheadImage();
+
     /** The first vertical placement of the view: centres pitch 72 once the height is known. */
     void placeViewInitially();
 
@@ -1311,8 +1255,11 @@ private:
     /** The wheel's zoom gesture and navigation count. */
     RollWheel wheelState;
 
-    /** The theme's note colours as last applied to the notes. */
-    RollNoteTheme noteTheme;
+    /** The theme's note colours as last applied to the notes, and the grid opacity. */
+    std::unique_ptr<RollThemeLook> themeLook;
+
+    /** The live voice trail and the voice print settings. */
+    std::unique_ptr<RollLiveVoice> liveVoice;
 
     /** The header's bands and the navigation bar's flags. */
     RollHeaderBands headerBands;

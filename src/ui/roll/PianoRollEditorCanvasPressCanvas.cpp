@@ -183,16 +183,12 @@ public:
         roll.getPitchLfoBinding().showLfoDialog (noteId, startIndex, endIndex);
     }
     void restoreToolCursor() override { roll.restoreToolCursor(); }
-    void setPlayCursor (double beat) override { roll.setPlayCursor (beat); }
-    void setLoopRange (bool on, double start, double end) override { roll.setLoopRange (on, start, end); }
+    void setPlayCursor (double beat) override { roll.getPlayback().setCursor (beat); }
+    void setLoopRange (bool on, double start, double end) override { roll.getPlayback().setLoop (on, start, end); }
 
     void noteEdited (int noteId) override { roll.noteEdited (noteId); }
-    void toggleGhostAt (int noteId) override { roll.toggleGhostAt (noteId); }
     void snapPitchPointAtT (int noteId, double t) override { roll.getTuningCommands().snapPitchPointAtT (noteId, t); }
-    void snapNoteAndNeighboursToTuning (int noteId) override
-    {
-        roll.getTuningCommands().snapNoteAndNeighboursToTuning (noteId);
-    }
+    void snapNoteAndNeighboursToTuning (int noteId) override { roll.getTuningCommands().snapNoteAndNeighboursToTuning (noteId); }
     void applyDefaultExpression (int noteId) override { roll.applyDefaultExpression (noteId); }
     void applyActiveDesignToNote (int noteId) override { roll.applyActiveDesignToNote (noteId); }
     void applyRowColourToNote (int noteId, int pitch) override { roll.applyRowColourToNote (noteId, pitch); }

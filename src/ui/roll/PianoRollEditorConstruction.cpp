@@ -19,6 +19,7 @@
 #include "ui/roll/RollLfoBindingCanvas.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollLinkedNotes.h"
+#include "ui/roll/RollLiveVoice.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollNavControls.h"
@@ -36,6 +37,7 @@
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollSpanLfoBinding.h"
+#include "ui/roll/RollThemeLook.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningCommands.h"
@@ -168,6 +170,8 @@ void PianoRollEditor::initialiseFromSettings()
 {
     auto& settings = getAppSettings();
 
+    themeLook = std::make_unique<RollThemeLook> (partContext);
+    liveVoice = std::make_unique<RollLiveVoice> (partContext);
     restorePlayheadImage();
     defaultBaseNoteRule.store (settings.getMpeBaseMode());
     chordTool.loadCustomChords (getSettingsFolder().getChildFile ("custom_chords.json"));
@@ -192,7 +196,7 @@ void PianoRollEditor::initialiseFromSettings()
                         && ! quickStartShownInProcess.load();
     releaseNotesSeenBefore = releaseNotesSeenAtStartup();
 
-    refreshThemeMetric();
+    themeLook->refreshThemeMetric();
     headerBands.setNavBarVisible (settings.getBool ("navBarVisible"));
     computeHeaderHeight();
 

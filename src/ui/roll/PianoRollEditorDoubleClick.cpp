@@ -73,7 +73,7 @@ bool PianoRollEditor::addLfoDepthPoint (float x)
     document.getStore()->pushUndoState();
     NoteEdits::setPitchLfoPoints (*document.getStore(), noteId, index, std::move (points));
     noteEdited (noteId);
-    syncNotesFromStore();
+    document.syncNotesFromStore();
     notifyTutorialAction ("depthpt");
     repaint();
     return true;
@@ -126,7 +126,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 
     if (y >= (float) headerBands.getRulerHeight() && y < area.getY() && x >= area.getX() && playback.isLoopOn())
     {
-        setLoopRange (false, 0.0, 0.0);
+        playback.setLoop (false, 0.0, 0.0);
         repaint();
         return;
     }
@@ -172,7 +172,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
             }
 
             noteEdited (segmentNote);
-            syncNotesFromStore();
+            document.syncNotesFromStore();
             repaint();
             return;
         }
@@ -225,7 +225,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
         addPitchPoint (*document.getStore(), *note, t, value);
         notifyTutorialAction ("convert");
         lastPointAddTime = juce::Time::getMillisecondCounter();
-        syncNotesFromStore();
+        document.syncNotesFromStore();
         repaint();
         return;
     }
@@ -244,7 +244,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
         auto points = selection.getPoints();
         points.erase ({ point.first, point.second });
         selection.setPoints (std::move (points));
-        syncNotesFromStore();
+        document.syncNotesFromStore();
         repaint();
     }
 }

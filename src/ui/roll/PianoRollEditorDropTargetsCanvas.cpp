@@ -6,35 +6,32 @@
 namespace velmora::ui
 {
 
-namespace
-{
-/** The canvas's side of the drop targets: its Design modal and its playhead picture. */
-class DropTargetsCanvas final : public RollDropTargetsCanvas
-{
-public:
-    explicit DropTargetsCanvas (PianoRollEditor& canvas) noexcept
-        : roll (canvas)
-    {
-    }
-
-    bool dropDesignModalOpen() const override { return roll.isDesignModalOpen(); }
-
-    bool dropLoadPlayheadPicture (const juce::File& picture) override
-    {
-        if (! roll.playheadPicture.load (picture))
-            return false;
-
-        roll.playheadPictureName = "Playhead";
-        return true;
-    }
-
-private:
-    PianoRollEditor& roll;
-};
-} // namespace
-
 std::unique_ptr<RollDropTargetsCanvas> PianoRollEditor::makeDropTargetsCanvas (PianoRollEditor& canvas)
 {
+    /** The canvas's side of the drop targets: its Design modal and its playhead picture. */
+    class DropTargetsCanvas final : public RollDropTargetsCanvas
+    {
+    public:
+        explicit DropTargetsCanvas (PianoRollEditor& c) noexcept
+            : roll (c)
+        {
+        }
+
+        bool dropDesignModalOpen() const override { return roll.isDesignModalOpen(); }
+
+        bool dropLoadPlayheadPicture (const juce::File& picture) override
+        {
+            if (! roll.playheadPicture.load (picture))
+                return false;
+
+            roll.playheadPictureName = "Playhead";
+            return true;
+        }
+
+    private:
+        PianoRollEditor& roll;
+    };
+
     return std::make_unique<DropTargetsCanvas> (canvas);
 }
 

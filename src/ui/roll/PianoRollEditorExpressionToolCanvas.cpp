@@ -33,7 +33,7 @@ public:
     void exprOpenPanel() override
     {
         roll.setExpressionPanelOpen (true);
-        roll.kickAnimation();
+        roll.getPlayback().kickAnimation (juce::Time::getMillisecondCounter());
     }
 
 private:

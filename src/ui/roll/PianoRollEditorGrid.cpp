@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollColours.h"
 #include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollThemeLook.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -59,7 +60,7 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
     h.add (viewport.getScrollRow());
     h.add (viewport.getZoomX());
     h.add (viewport.getZoomY());
-    h.add (gridOpacity);
+    h.add (themeLook->getGridOpacity());
     h.add (themes.getLightnessOffset());
 
     // Time and geometry

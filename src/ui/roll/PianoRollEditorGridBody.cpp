@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollColours.h"
 #include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollThemeLook.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -337,7 +338,7 @@ void PianoRollEditor::drawEdoPitchRows (juce::Graphics& g)
     if (n < 2 || n == 12 || ! std::isfinite (viewport.getScrollRow()))
         return;
 
-    const auto f = makeGridFrame (*this, viewport, g, gridOpacity, keyScale.getEdoDivisions());
+    const auto f = makeGridFrame (*this, viewport, g, themeLook->getGridOpacity(), keyScale.getEdoDivisions());
 
     if (! (f.r > 0.0f) || ! std::isfinite (f.r))
         return;
@@ -406,7 +407,7 @@ void PianoRollEditor::drawEdoPitchRows (juce::Graphics& g)
 //==============================================================================
 void PianoRollEditor::drawGridBody (juce::Graphics& g)
 {
-    const auto f = makeGridFrame (*this, viewport, g, gridOpacity, keyScale.getEdoDivisions());
+    const auto f = makeGridFrame (*this, viewport, g, themeLook->getGridOpacity(), keyScale.getEdoDivisions());
 
     if (! std::isfinite (viewport.getScrollBeat()) || ! std::isfinite (viewport.getScrollRow()) || ! (f.p > 0.0f)
         || ! std::isfinite (f.p) || ! (f.r > 0.0f) || ! std::isfinite (f.r) || ! (f.W > f.kbW) || ! (f.H > f.top)

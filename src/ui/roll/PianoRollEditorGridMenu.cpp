@@ -210,7 +210,7 @@ void PianoRollEditor::handleGridMenuResult (int id)
                         NoteEdits::setNoteGhosted (*document.getStore(), ghostId, false);
                 }
 
-                syncNotesFromStore();
+                document.syncNotesFromStore();
             }
 
             repaint();
@@ -243,7 +243,7 @@ void PianoRollEditor::handleGridMenuResult (int id)
                 }
 
                 selection.clearCurveParts();
-                syncNotesFromStore();
+                document.syncNotesFromStore();
             }
 
             repaint();

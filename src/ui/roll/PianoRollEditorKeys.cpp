@@ -54,7 +54,7 @@ bool PianoRollEditor::undoOrRedo (bool redo)
     else
         document.getStore()->undo();
 
-    syncNotesFromStore();
+    document.syncNotesFromStore();
     getHost().noteSequenceStepped (serial, redo);
 
     pruneSelection();

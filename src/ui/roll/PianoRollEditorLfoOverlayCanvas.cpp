@@ -92,7 +92,6 @@ public:
         roll.getPitchLfoBinding().selectLfoDialogSpan (noteId, lfo);
     }
     void lfoNoteEdited (int noteId) override { roll.noteEdited (noteId); }
-    void lfoToggleSpeedLock (int end) override { roll.toggleLfoSpeedLock (end); }
 
     void lfoArmPointDrag (int index, int x, int y, bool groupArmed) override
     {

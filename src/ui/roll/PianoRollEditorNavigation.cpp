@@ -12,7 +12,8 @@ namespace velmora::ui
 
 bool PianoRollEditor::isViewFollowingPlayhead() const noexcept
 {
-    return follow.getMode() > 0 && (isPlaybackRunning() || (rollHost != nullptr && rollHost->getLastHostBeat() >= 0.0));
+    return follow.getMode() > 0
+           && (playback.isRunning() || (rollHost != nullptr && rollHost->getLastHostBeat() >= 0.0));
 }
 
 float PianoRollEditor::getMaxHorizontalScroll() const noexcept

@@ -18,7 +18,7 @@ namespace velmora::ui
 //==============================================================================
 void PianoRollEditor::noteEdited (int noteId)
 {
-    syncNotesFromStore();
+    document.syncNotesFromStore();
 
     if (document.getStore() != nullptr)
         NoteEdits::refreshPitchLfos (*document.getStore(), noteId);
@@ -31,7 +31,7 @@ void PianoRollEditor::noteEdited (int noteId)
 
 void PianoRollEditor::expressionEdited (int noteId)
 {
-    syncNotesFromStore();
+    document.syncNotesFromStore();
 
     if (document.getStore() != nullptr)
         NoteEdits::refreshExprLfos (*document.getStore(), noteId);

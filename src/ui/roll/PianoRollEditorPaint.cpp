@@ -76,7 +76,7 @@ void PianoRollEditor::paint (juce::Graphics& g)
 
 void PianoRollEditor::paintPrepare (juce::Graphics& g)
 {
-    syncNotesFromStore();
+    document.syncNotesFromStore();
 
     // The timeline keeps its length until the content end is measured; the zoom is still limited
     updateTimelineForFrame (viewport.getTimelineBeats(), false);

@@ -59,7 +59,7 @@ void PianoRollEditor::updateScrollForFrame()
 
     if (following)
     {
-        const double beat = getPlayheadBeat();
+        const double beat = playback.getPlayheadBeat();
         viewport.setScrollBeat ((float) (beat - visibleBeats * 0.5));
 
         if (follow.followsCameraPath())

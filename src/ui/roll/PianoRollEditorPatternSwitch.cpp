@@ -28,7 +28,7 @@ void PianoRollEditor::setSequence (NoteSequence& store, double offsetBeats)
     // The groove the grid uses travels with the roll to the store it edits
     partContext.setGroove (snapping.getGroove());
 
-    syncNotesFromStore();
+    document.syncNotesFromStore();
     lfoEdit.dropIfStale (document.getStore());
     repaint();
 }

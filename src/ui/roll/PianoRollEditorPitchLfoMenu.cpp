@@ -49,7 +49,7 @@ void PianoRollEditor::handlePitchLfoMenuResult (int noteId, int lfoIndex, int re
     {
         case pitchlfomenu::edit:
         {
-            syncNotesFromStore();
+            document.syncNotesFromStore();
 
             // The window opens over the pitch points the LFO spans
             if (const auto* note = document.findWorkingNote (noteId);

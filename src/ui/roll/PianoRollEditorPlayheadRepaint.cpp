@@ -33,7 +33,7 @@ int PianoRollEditor::getPlayheadHeadroom() const noexcept
 
 juce::RectangleList<int> PianoRollEditor::advancePlayhead (double beat)
 {
-    setPlayheadBeat (beat);
+    playback.setPlayheadBeat (beat);
 
     RollPlayheadRepaint::Frame frame;
     frame.playing = playback.isRunning();

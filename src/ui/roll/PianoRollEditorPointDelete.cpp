@@ -29,7 +29,7 @@ void PianoRollEditor::deletePitchPoints (const RollSelection::PointSet& points)
     if (document.getStore() == nullptr)
         return;
 
-    syncNotesFromStore();
+    document.syncNotesFromStore();
     std::map<int, std::vector<int>> asked;
 
     for (const auto& [id, index] : points)
@@ -93,7 +93,7 @@ void PianoRollEditor::deletePitchPoints (const RollSelection::PointSet& points)
         }
     }
 
-    syncNotesFromStore();
+    document.syncNotesFromStore();
 
     if (toolWindows.lfoWindow != nullptr && asked.count (toolWindows.lfoNoteId) != 0)
         getPitchLfoBinding().syncLfoDialogToNote();

@@ -4,6 +4,7 @@
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollThemeLook.h"
 
 #include <cmath>
 #include <limits>
@@ -183,7 +184,7 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     }
 
     if (designModalOpen)
-        computeThemeSignature();
+        themeLook->computeThemeSignature();
 
     if (hoverAfter && ! isMouseButtonDown() && isShowing() && getLocalBounds().toFloat().contains (e.position))
         mouseMove (e);

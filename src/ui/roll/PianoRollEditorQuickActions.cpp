@@ -38,7 +38,7 @@ void PianoRollEditor::openLfoOnFirstSelectedNote()
         return;
 
     const int noteId = *selection.getNoteIds().begin();
-    syncNotesFromStore();
+    document.syncNotesFromStore();
     const auto* note = document.findWorkingNote (noteId);
 
     if (note == nullptr)
@@ -47,7 +47,7 @@ void PianoRollEditor::openLfoOnFirstSelectedNote()
     if (note->pitchPoints.size() < 2)
     {
         NoteEdits::addPitchStartPoint (*document.getStore(), noteId);
-        syncNotesFromStore();
+        document.syncNotesFromStore();
         note = document.findWorkingNote (noteId);
     }
 

@@ -55,7 +55,7 @@ void PianoRollEditor::soloNotes (const std::set<int>& ids)
 
     NoteEdits::setSoloSet (*document.getStore(), ids);
     rollHost->setSoloCount (NoteEdits::countSoloedNotes (*document.getStore()));
-    syncNotesFromStore();
+    document.syncNotesFromStore();
 
     showStatusMessage (ids.size() == 1 ? juce::String ("Solo: every other note is muted. Right-click to unsolo.")
                                        : "Solo " + juce::String ((int) ids.size())
@@ -71,7 +71,7 @@ void PianoRollEditor::clearSolo()
 
     NoteEdits::setSoloSet (*document.getStore(), {});
     rollHost->setSoloCount (0);
-    syncNotesFromStore();
+    document.syncNotesFromStore();
     showStatusMessage ("Solo off", 1500);
     repaint();
 }

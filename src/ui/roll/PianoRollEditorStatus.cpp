@@ -17,7 +17,8 @@ namespace velmora::ui
 //==============================================================================
 void PianoRollEditor::showStatusMessage (const juce::String& text, int durationMs)
 {
-    showStatusMessageAt (text, durationMs, juce::Time::getMillisecondCounter());
+    statusLine.showAt (text, durationMs, juce::Time::getMillisecondCounter());
+    repaint();
 }
 
 void PianoRollEditor::setHintLine (const juce::String& text) { keys.hintLine = text; }
@@ -26,21 +27,11 @@ void PianoRollEditor::showCCLane (int laneId) { exprPanel.showCCLane (laneId); }
 
 void PianoRollEditor::showNoteLane (int kind) { exprPanel.showNoteLane (kind); }
 
-void PianoRollEditor::showStatusMessageAt (const juce::String& text, int durationMs, juce::uint32 nowMs)
-{
-    statusLine.showAt (text, durationMs, nowMs);
-    repaint();
-}
-
-juce::String PianoRollEditor::getStatusMessage() { return getStatusMessageAt (juce::Time::getMillisecondCounter()); }
-
 juce::String PianoRollEditor::getStatusText()
 {
-    const auto message = getStatusMessage();
+    const auto message = statusLine.read();
     return message.isNotEmpty() ? message : pointerHover.getHintLine();
 }
-
-juce::String PianoRollEditor::getStatusMessageAt (juce::uint32 nowMs) { return statusLine.readAt (nowMs); }
 
 //==============================================================================
 bool PianoRollEditor::isOverlayOpen() const noexcept
@@ -89,46 +80,6 @@ bool PianoRollEditor::getSelectionBeatRange (double& start, double& end) const
     return found;
 }
 
-void PianoRollEditor::beginVoiceTrail (int trailLaneKind) { voiceTrail.begin (trailLaneKind); }
-
-void PianoRollEditor::addVoiceTrailPoint (double beat, float pitch, float level, float laneValue, int trailLaneKind,
-                                          float pressure, float slide, float pan)
-{
-    if (! voiceTrail.add ({ (float) beat, pitch, level, laneValue, pressure, slide, pan }, trailLaneKind))
-        return;
-
-    const float contentEnd = (float) std::max (1, viewport.getTimelineBeats());
-    const float width = (float) (getWidth() - viewport.getKeyWidth());
-    const float x = (float) viewport.getKeyWidth()
-                    + ((float) beat - viewport.getScrollBeat()) * width / (contentEnd / viewport.getZoomX());
-
-    if (! std::isfinite (x))
-        return;
-
-    const int top = (int) viewport.getNoteArea().getY();
-    repaint ((int) std::clamp (x, -1.0e6f, 1.0e6f) - 24, top, 48, std::max (0, getHeight() - top));
-}
-
-//==============================================================================
-void PianoRollEditor::refreshThemeMetric()
-{
-    auto& themes = getThemeManager();
-    const auto& theme = themes.getCurrentTheme();
-    const bool light = juce::Colour (theme.bg).getBrightness() > 0.5f;
-    float opacity = light ? theme.gridOpacityLight : theme.gridOpacityDark;
-
-    const auto overrides = getAppSettings().getValue ("themeGridOpacity");
-
-    if (auto* map = overrides.getDynamicObject())
-        if (const auto name = themes.getCurrentThemeName(); map->hasProperty (name))
-            if (const auto& value = map->getProperty (name); value.isDouble() || value.isInt() || value.isInt64())
-                opacity = narrowToFloat ((double) value, 0.0f, 1.0f, opacity);
-
-    if (std::isfinite (opacity))
-        gridOpacity = juce::jlimit (0.0f, 1.0f, opacity);
-
-    themes.setChanged (false);
-}
 
 //==============================================================================
 void PianoRollEditor::showLayerHint()

@@ -56,7 +56,7 @@ void PianoRollEditor::runTransportAction (RollSpaceAction action, const RollSpac
 {
     const auto startBeat = [this]
     {
-        return rollTransportStartBeat (getPlayStartBeat(), follow.getMode() != 0,
+        return rollTransportStartBeat (playback.getPlayStartBeat(), follow.getMode() != 0,
                                        getAppSettings().getDouble ("followOffset"));
     };
 

@@ -25,7 +25,7 @@ void PianoRollEditor::setViewport (const RollViewport& newViewport) noexcept
 
 void PianoRollEditor::setView (float x, float y, float zx, float zy)
 {
-    syncNotesFromStore();
+    document.syncNotesFromStore();
     viewport.setTimelineBeats (std::max (1, viewport.getTimelineBeats()));
     const float contentEnd = (float) viewport.getTimelineBeats();
 

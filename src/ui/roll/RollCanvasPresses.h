@@ -103,7 +103,6 @@ public:
 
     // The hooks after a press placed or edited a note
     virtual void noteEdited (int) {}
-    virtual void toggleGhostAt (int) {}
     virtual void snapPitchPointAtT (int, double) {}
     virtual void snapNoteAndNeighboursToTuning (int) {}
     virtual void applyDefaultExpression (int) {}
@@ -154,6 +153,11 @@ public:
     /** The release and a cancel forget what these presses armed. */
     void release (const juce::MouseEvent&) override { endStripPresses(); }
     void cancel() override { endStripPresses(); }
+
+    /** The ghost sweep's toggle of a note and of every note lying exactly on top of it: the first note decides
+        whether the sweep ghosts or shows (ghosts when any of them is visible); a note is toggled once per sweep.
+    */
+    void toggleGhostAt (int noteId);
 
     /** The grab zone at a note's edges for a note this wide on screen: 0.15 of its width, 3 to 6 px. */
     static float noteEdgeZone (float width) noexcept { return juce::jlimit (3.0f, 6.0f, width * 0.15f); }

@@ -145,7 +145,7 @@ bool RollCanvasPresses::pressGhostSweep (const juce::MouseEvent& e, float x, flo
     if (const int id = noteAt (x, y, false, true); id >= 0 && ctx.document.getStore() != nullptr)
     {
         ctx.document.getStore()->pushUndoState();
-        canvas.toggleGhostAt (id);
+        toggleGhostAt (id);
         ctx.document.syncNotesFromStore();
     }
 
@@ -300,6 +300,42 @@ bool RollCanvasPresses::isCurvePartAt (float x, float y, bool alt) const
             return true;
 
     return false;
+}
+
+//==============================================================================
+void RollCanvasPresses::toggleGhostAt (int noteId)
+{
+    constexpr double sameSpot = 0.000001;
+    auto& sweep = gesture.ghostSweep();
+
+    const NoteData* note = ctx.document.findWorkingNote (noteId);
+
+    if (note == nullptr || ctx.document.getStore() == nullptr)
+        return;
+
+    // The note and every note lying exactly on top of it
+    std::vector<int> ids;
+    bool anyVisible = false;
+
+    for (const auto& n : ctx.document.notes)
+    {
+        if (std::abs (n.exactPitch() - note->exactPitch()) <= sameSpot && std::abs (n.start - note->start) <= sameSpot
+            && std::abs (n.length - note->length) <= sameSpot)
+        {
+            ids.push_back (n.id);
+            anyVisible = anyVisible || ! n.ghosted;
+        }
+    }
+
+    if (! sweep.decided)
+    {
+        sweep.value = anyVisible;
+        sweep.decided = true;
+    }
+
+    for (const int id : ids)
+        if (sweep.done.insert (id).second)
+            NoteEdits::setNoteGhosted (*ctx.document.getStore(), id, sweep.value);
 }
 
 } // namespace velmora::ui

@@ -23,8 +23,8 @@ namespace
 /** The live note with that id in the roll's store, when the roll is still there. */
 std::optional<NoteData> liveNote (const juce::Component::SafePointer<PianoRollEditor>& roll, int noteId)
 {
-    if (auto* target = roll.getComponent(); target != nullptr && target->getNoteSequence() != nullptr)
-        return NoteEdits::findNote (*target->getNoteSequence(), noteId);
+    if (auto* target = roll.getComponent(); target != nullptr && target->getDocument().getStore() != nullptr)
+        return NoteEdits::findNote (*target->getDocument().getStore(), noteId);
 
     return std::nullopt;
 }
@@ -176,17 +176,17 @@ HostCallbacks makeRollHostCallbacks (PianoRollEditor& roll)
     {
         auto* target = safe.getComponent();
 
-        if (target == nullptr || target->getNoteSequence() == nullptr)
+        if (target == nullptr || target->getDocument().getStore() == nullptr)
             return 0.0;
 
         CCAutomationLane lane;
-        return target->getNoteSequence()->getCCLanes().getLane (laneId, lane) ? lane.valueAt (beat) : 0.5;
+        return target->getDocument().getStore()->getCCLanes().getLane (laneId, lane) ? lane.valueAt (beat) : 0.5;
     };
 
     callbacks.toast = [safe] (const juce::String& title, const juce::String& text)
     {
         if (auto* target = safe.getComponent())
-            target->showToast (title, text, 0.0f);
+            target->getServices().showToast (title, text, 0.0f);
     };
 
     callbacks.log = [] (const juce::String& line) { extensions::appendExtensionLog (line); };

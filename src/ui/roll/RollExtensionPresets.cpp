@@ -35,13 +35,14 @@ bool isStillOpen (PianoRollEditor& roll, const ToolPresetsMenu& menu)
 void showSaveDialog (PianoRollEditor& roll)
 {
     const juce::Component::SafePointer<PianoRollEditor> safe (&roll);
-    roll.showConfirmDialog ("Save Preset", "Keep the panel's settings under a name - it appears in Presets > Yours.",
-                            "Save", "My preset", "Name",
-                            [safe] (const juce::String& name)
-                            {
-                                if (auto* target = safe.getComponent())
-                                    saveUserToolPreset (*target, name);
-                            });
+    roll.getServices().showConfirmDialog ("Save Preset",
+                                          "Keep the panel's settings under a name - it appears in Presets > Yours.",
+                                          "Save", "My preset", "Name",
+                                          [safe] (const juce::String& name)
+                                          {
+                                              if (auto* target = safe.getComponent())
+                                                  saveUserToolPreset (*target, name);
+                                          });
 }
 } // namespace
 
@@ -176,7 +177,7 @@ void saveUserToolPreset (PianoRollEditor& roll, const juce::String& typed)
     auto toolState = extensions::getToolUiState (states, openEntryOf (roll)->id);
     extensions::userToolPresets (toolState).getDynamicObject()->setProperty (name, panel->getValues().clone());
     extensions::saveToolUiStates (extensionId, states);
-    roll.showStatusMessage ("Preset saved: " + name, 2000);
+    roll.getServices().showStatusMessage ("Preset saved: " + name, 2000);
 }
 
 void writeToolPresetFile (PianoRollEditor& roll, const juce::File& chosen, const juce::String& text)
@@ -196,7 +197,7 @@ void writeToolPresetFile (PianoRollEditor& roll, const juce::File& chosen, const
     }
 
     if (written)
-        roll.showStatusMessage ("Preset exported: " + file.getFileName(), 2500);
+        roll.getServices().showStatusMessage ("Preset exported: " + file.getFileName(), 2500);
     else
         reportScriptError (roll, "Preset", "could not write " + file.getFullPathName());
 }
@@ -251,7 +252,7 @@ void importToolPreset (PianoRollEditor& roll, const juce::File& file)
 
     if (file.getSize() > extensions::maxToolPresetFileBytes)
     {
-        roll.showToast ("That preset file is too large", "A preset is at most 256 KB.", 0.0f);
+        roll.getServices().showToast ("That preset file is too large", "A preset is at most 256 KB.", 0.0f);
         return;
     }
 
@@ -262,14 +263,15 @@ void importToolPreset (PianoRollEditor& roll, const juce::File& file)
 
     if (imported.problem == extensions::ToolPresetProblem::notAPreset)
     {
-        roll.showToast ("Not a preset", file.getFileName() + " isn't a Velmora extension preset.", 0.0f);
+        roll.getServices().showToast ("Not a preset", file.getFileName() + " isn't a Velmora extension preset.", 0.0f);
         return;
     }
 
     if (imported.problem == extensions::ToolPresetProblem::otherTool)
     {
-        roll.showToast ("This preset is for another tool",
-                        "It was made for \"" + imported.madeFor + "\" - open that extension's tool to use it.", 6.0f);
+        roll.getServices().showToast (
+            "This preset is for another tool",
+            "It was made for \"" + imported.madeFor + "\" - open that extension's tool to use it.", 6.0f);
         return;
     }
 
@@ -280,7 +282,7 @@ void importToolPreset (PianoRollEditor& roll, const juce::File& file)
     presets.getDynamicObject()->setProperty (name, imported.values);
     extensions::saveToolUiStates (extensionId, states);
     panel->applyPreset (imported.values);
-    roll.showStatusMessage ("Preset imported: " + name + " (in Presets > Yours)", 3000);
+    roll.getServices().showStatusMessage ("Preset imported: " + name + " (in Presets > Yours)", 3000);
 }
 
 } // namespace velmora::ui

@@ -125,8 +125,8 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
     const auto& viewport = roll.getViewport();
     const auto* rollHost = roll.getRollHost();
     const auto* state = roll.getExtensionState();
-    const auto notes =
-        roll.getNoteSequence() != nullptr ? roll.getNoteSequence()->copyNotes() : NoteSequence::NoteList();
+    const auto notes = roll.getDocument().getStore() != nullptr ? roll.getDocument().getStore()->copyNotes()
+                                                                : NoteSequence::NoteList();
     juce::Array<juce::var> noteList, selectedIds;
     noteList.ensureStorageAllocated ((int) notes.size());
 
@@ -186,9 +186,10 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
                                                 { "end", roll.getSongLengthBeats() - offset } }));
 
     context->setProperty ("rows", rowsToScript (roll.rowSettings));
-    context->setProperty ("ccLanes", extensions::ccLanesToScript (roll.getNoteSequence() != nullptr
-                                                                      ? roll.getNoteSequence()->getCCLanes().copyLanes()
-                                                                      : NoteSequence::LaneList()));
+    context->setProperty ("ccLanes",
+                          extensions::ccLanesToScript (roll.getDocument().getStore() != nullptr
+                                                           ? roll.getDocument().getStore()->getCCLanes().copyLanes()
+                                                           : NoteSequence::LaneList()));
 
     if (rollHost != nullptr)
     {
@@ -232,10 +233,10 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
 int applyToolResult (PianoRollEditor& roll, const juce::var& result, bool applying, std::set<int>* changed,
                      std::vector<int>* added)
 {
-    if (roll.getNoteSequence() == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return 0;
 
-    const auto outcome = extensions::applyScriptResult (*roll.getNoteSequence(), result, applying, changed, added);
+    const auto outcome = extensions::applyScriptResult (*roll.getDocument().getStore(), result, applying, changed, added);
 
     if (auto* state = roll.getExtensionState(); state != nullptr && outcome.firstSkipped.isNotEmpty())
         state->lastMessage = "skipped: " + outcome.firstSkipped;
@@ -257,7 +258,7 @@ std::set<int> selectionFromResult (const PianoRollEditor& roll, const juce::var&
         {
             const int id = extensions::scriptWholeNumberOf (entry);
 
-            if (roll.getNoteSequence() != nullptr && NoteEdits::hasNote (*roll.getNoteSequence(), id))
+            if (roll.getDocument().getStore() != nullptr && NoteEdits::hasNote (*roll.getDocument().getStore(), id))
                 ids.insert (id);
         }
     };
@@ -278,7 +279,7 @@ void applyCommandResult (PianoRollEditor& roll, const juce::String& extensionNam
 
     const auto has = [&result] (const char* key) { return extensions::scriptHasKey (result, key); };
     std::vector<int> added;
-    auto* noteSequence = roll.getNoteSequence();
+    auto* noteSequence = roll.getDocument().getStore();
     const bool editsNotes = has ("update") || has ("add") || has ("remove") || has ("expression") || has ("cc");
     // The notes' edits and the recolouring of rows share one undo step
     const bool stepOpen = noteSequence != nullptr && (editsNotes || resultRecoloursRows (result));
@@ -295,11 +296,11 @@ void applyCommandResult (PianoRollEditor& roll, const juce::String& extensionNam
     if (noteSequence != nullptr && editsNotes)
     {
         const int count = applyToolResult (roll, result, true, nullptr, &added);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         roll.repaint();
 
         if (! has ("toast"))
-            roll.showStatusMessage (
+            roll.getServices().showStatusMessage (
                 extensionName + ": " + juce::String (count) + (count == 1 ? " note" : " notes") + " changed", 2500);
     }
 
@@ -319,14 +320,14 @@ void applyCommandResult (PianoRollEditor& roll, const juce::String& extensionNam
     if (stepOpen && noteSequence->copyNotes() == notesBefore && noteSequence->getCCLanes().copyLanes() == lanesBefore)
     {
         noteSequence->revertToLastUndoState();
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
     }
 
     if (has ("toast"))
     {
         const auto& toastValue = result["toast"];
-        roll.showToast (extensionName + ": " + toastValue["title"].toString().substring (0, 120),
-                        toastValue["text"].toString().substring (0, 300), 0.0f);
+        roll.getServices().showToast (extensionName + ": " + toastValue["title"].toString().substring (0, 120),
+                                      toastValue["text"].toString().substring (0, 300), 0.0f);
     }
 
     if (has ("save"))
@@ -345,7 +346,7 @@ void ExtensionSaveJob::writeTo (const juce::File& file) const
                          && temporary.overwriteTargetFileWithTemporary();
 
     if (written)
-        target->showStatusMessage (name + ": saved " + file.getFileName(), 3000);
+        target->getServices().showStatusMessage (name + ": saved " + file.getFileName(), 3000);
     else
         reportScriptError (*target, name, "could not write " + file.getFullPathName());
 }
@@ -375,7 +376,7 @@ void ExtensionSaveJob::start (PianoRollEditor& roll, const juce::String& extensi
 void reportScriptError (PianoRollEditor& roll, const juce::String& extensionName, const juce::String& error)
 {
     const auto line = firstLine (error);
-    roll.showToast (extensionName + " - script error", line.substring (0, errorToastChars), 0.0f);
+    roll.getServices().showToast (extensionName + " - script error", line.substring (0, errorToastChars), 0.0f);
     extensions::appendExtensionLog ("ERROR " + extensionName + ": " + error);
 
     if (auto* state = roll.getExtensionState())
@@ -395,7 +396,7 @@ void ExtensionCommandRun::run (const juce::var& file) const
     // A preview of a closed panel may still run on the worker: the command waits its turn there
     if (isScriptRunning (*target))
     {
-        target->showStatusMessage (name + ": wait for the running script to finish", 2500);
+        target->getServices().showStatusMessage (name + ": wait for the running script to finish", 2500);
         return;
     }
 
@@ -518,11 +519,11 @@ void drawScriptBusyMark (const PianoRollEditor& roll, juce::Graphics& g)
 
 void revertToolPreview (PianoRollEditor& roll)
 {
-    if (roll.getExtensionState() == nullptr || roll.getNoteSequence() == nullptr)
+    if (roll.getExtensionState() == nullptr || roll.getDocument().getStore() == nullptr)
         return;
 
     auto& state = *roll.getExtensionState();
-    auto& store = *roll.getNoteSequence();
+    auto& store = *roll.getDocument().getStore();
 
     if (state.lanesTouched)
     {

@@ -118,7 +118,7 @@ int addNewPatterns (PianoRollEditor& roll, RollHost& rollHost, const juce::Array
         if (made >= maxNewPatterns || placed >= maxNewPatternNotes)
             break;
 
-        const auto notes = newPatternNotes (roll.getNoteSequence(), entry, placed);
+        const auto notes = newPatternNotes (roll.getDocument().getStore(), entry, placed);
         const auto name = entry.getProperty ("name", {}).toString().trim().substring (0, maxPatternNameChars);
         const int id = rollHost.addPatternWithNotes (name, newPatternLength (entry, notes), notes);
 
@@ -231,7 +231,7 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
 
         if (std::isfinite (beat) && beat >= 0.0 && beat < farthestBeat)
         {
-            roll.setPlayCursor (beat + offset);
+            roll.getPlayback().setCursor (beat + offset);
             changed.add ("playhead");
             roll.repaint();
         }
@@ -309,7 +309,7 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
         {
             double latest = 0.0;
 
-            if (const auto* store = roll.getNoteSequence())
+            if (const auto* store = roll.getDocument().getStore())
                 for (const auto& note : store->copyNotes())
                     latest = std::max (latest, note.start + note.length);
 
@@ -330,7 +330,7 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
 
             if (! refuse)
             {
-                roll.setLoopRange (playback.isLoopOn(), start, end);
+                roll.getPlayback().setLoop (playback.isLoopOn(), start, end);
                 rangeSet = true;
             }
         }
@@ -339,9 +339,9 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
         {
             // Switching on a loop that has no end of its own spans it to the last note's end first
             if (on && ! explicitEnd && ! rangeSet && ! playback.isLoopOn())
-                roll.setLoopRange (false, playback.getLoopStart(), lastNoteEnd());
+                roll.getPlayback().setLoop (false, playback.getLoopStart(), lastNoteEnd());
 
-            roll.setLoopRange (on, playback.getLoopStart(), playback.getLoopEnd());
+            roll.getPlayback().setLoop (on, playback.getLoopStart(), playback.getLoopEnd());
         }
 
         if (refuse)
@@ -409,7 +409,7 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
         {
             roll.getTuningCommands().rebuildRowLabels();
 
-            if (auto* store = roll.getNoteSequence(); store != nullptr && ! recolour.empty())
+            if (auto* store = roll.getDocument().getStore(); store != nullptr && ! recolour.empty())
             {
                 if (! undoStepOpen)
                     store->pushUndoState();
@@ -424,7 +424,7 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
                     }
 
                 store->replaceNotesById (recoloured);
-                roll.syncNotesFromStore();
+                roll.getDocument().syncNotesFromStore();
             }
 
             changed.add (juce::String (handled) + (handled == 1 ? " row" : " rows"));
@@ -446,7 +446,7 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
     if (! refused.isEmpty())
         text << (changed.isEmpty() ? "" : "; ") << "not changed: " << refused.joinIntoString (", ");
 
-    roll.showStatusMessage (text, songStatusMs);
+    roll.getServices().showStatusMessage (text, songStatusMs);
 }
 
 } // namespace velmora::ui

@@ -228,7 +228,7 @@ void applySynthResult (PianoRollEditor& roll, int hostIndex, const juce::var& sy
     if (state->synthSnapshotTaken)
         text << "Recipes > Undo puts the synth back.";
 
-    roll.showToast (title, text, 0.0f);
+    roll.getServices().showToast (title, text, 0.0f);
 }
 
 void followBoundControls (PianoRollEditor& roll, const juce::var& values, const juce::var& event)

@@ -95,7 +95,7 @@ void openToolPanel (PianoRollEditor& roll, int hostIndex, int entryIndex)
         closeToolPanel (roll, false);
 
     auto* state = roll.getExtensionState();
-    auto* store = roll.getNoteSequence();
+    auto* store = roll.getDocument().getStore();
 
     if (state == nullptr || store == nullptr || hostIndex < 0 || hostIndex >= (int) state->library.extensions.size())
         return;
@@ -227,7 +227,7 @@ void applyToolPreview (PianoRollEditor& roll, const juce::var& values, const juc
     {
         reportScriptError (roll, host->name, error);
         panel->setStatus ("Error: " + error.upToFirstOccurrenceOf ("\n", false, false));
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         roll.repaint();
         return;
     }
@@ -294,7 +294,7 @@ void applyToolPreview (PianoRollEditor& roll, const juce::var& values, const juc
         }
     }
 
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.repaint();
 }
 
@@ -361,8 +361,8 @@ void takeDownToolPanel (PianoRollEditor& roll)
     roll.removeChildComponent (panel.get());
     juce::MessageManager::callAsync ([panel]() mutable { panel.reset(); });
 
-    if (auto* rollHost = roll.getRollHost(); rollHost != nullptr && roll.getNoteSequence() != nullptr)
-        rollHost->holdNotesForSave (*roll.getNoteSequence(), false, {}, {});
+    if (auto* rollHost = roll.getRollHost(); rollHost != nullptr && roll.getDocument().getStore() != nullptr)
+        rollHost->holdNotesForSave (*roll.getDocument().getStore(), false, {}, {});
 
     state->notesAtOpen.clear();
     state->lanesAtOpen.clear();
@@ -372,7 +372,7 @@ void takeDownToolPanel (PianoRollEditor& roll)
     state->openHost = state->openTool = -1;
     ++state->toolSession;
     state->previewRunning = state->previewWanted = state->applyRunning = false;
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.repaint();
 }
 
@@ -444,7 +444,7 @@ void setToolHear (PianoRollEditor& roll, bool on)
 
     if (roll.getRollHost() != nullptr && roll.getRollHost()->isTransportRunning())
     {
-        roll.showStatusMessage ("The DAW is playing - stop it to hear the tool", 2500);
+        roll.getServices().showStatusMessage ("The DAW is playing - stop it to hear the tool", 2500);
     }
     else if (NoteSequence::NoteList notes; roll.hasHost() && collectHearNotes (roll, notes, start, length))
     {
@@ -459,7 +459,7 @@ void setToolHear (PianoRollEditor& roll, bool on)
 void restoreSavedSelection (PianoRollEditor& roll)
 {
     auto* state = roll.getExtensionState();
-    auto* store = roll.getNoteSequence();
+    auto* store = roll.getDocument().getStore();
 
     if (state == nullptr || store == nullptr)
         return;
@@ -551,7 +551,7 @@ bool collectHearNotes (const PianoRollEditor& roll, NoteSequence::NoteList& note
                        double& lengthBeats)
 {
     const auto* state = roll.getExtensionState();
-    const auto* store = roll.getNoteSequence();
+    const auto* store = roll.getDocument().getStore();
     notes.clear();
 
     if (state == nullptr || store == nullptr)

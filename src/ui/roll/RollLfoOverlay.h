@@ -78,9 +78,6 @@ public:
     /** The hook after an edit of a note's pitch curve or LFOs. */
     virtual void lfoNoteEdited (int noteId) = 0;
 
-    /** Toggles the START (0) or END (1) speed lock of the edited LFO. */
-    virtual void lfoToggleSpeedLock (int end) = 0;
-
     /** Arms the note drags' pitch point drag of the primary note (its gesture's point move). */
     virtual void lfoArmPointDrag (int index, int x, int y, bool groupArmed) = 0;
 
@@ -112,6 +109,11 @@ public:
         , canvas (canvasSide)
     {
     }
+
+    /** Toggles the START (0) or END (1) speed lock of the edited LFO (one of them stays on): one undo step, the
+        hint line names the lock, the canvas repaints. Nothing without an edited LFO or when nothing changes.
+    */
+    void toggleLfoSpeedLock (int endSwitch);
 
     /** Paints the edited LFO's band and depth points and the pull-up rails (and records their hit boxes). */
     void drawLfoEditOverlay (juce::Graphics& g);

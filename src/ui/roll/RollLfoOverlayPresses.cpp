@@ -465,7 +465,7 @@ bool RollLfoOverlay::pressLfoWidgets (const juce::MouseEvent& e, float x, float 
         for (int end = 0; end < 2; ++end)
             if (! right && hits (edit.widgets.speedLocks[(size_t) end], at, 3.0f))
             {
-                canvas.lfoToggleSpeedLock (end);
+                toggleLfoSpeedLock (end);
                 return true;
             }
 
@@ -523,6 +523,64 @@ bool RollLfoOverlay::pressLfoWidgets (const juce::MouseEvent& e, float x, float 
     }
 
     return ! onBadge && ! onBand;
+}
+
+//==============================================================================
+void RollLfoOverlay::toggleLfoSpeedLock (int endSwitch)
+{
+    auto* store = ctx.document.getStore();
+
+    if (lfoEdit.getNoteId() < 0 || store == nullptr)
+        return;
+
+    const auto note = NoteEdits::findNote (*store, lfoEdit.getNoteId());
+
+    if (! note || lfoEdit.getIndex() < 0 || lfoEdit.getIndex() >= (int) note->lfos.size())
+        return;
+
+    const int current = juce::jlimit (0, 2, std::max (0, note->lfos[(size_t) lfoEdit.getIndex()].speedAnchor));
+    bool start = current == 0 || current == 2;
+    bool end = current == 1 || current == 2;
+
+    if (endSwitch == 0)
+    {
+        start = ! start;
+        if (! start && ! end)
+            end = true;
+    }
+    else
+    {
+        end = ! end;
+        if (! start && ! end)
+            start = true;
+    }
+
+    const int next = (start && end) ? 2 : (end ? 1 : 0);
+
+    if (next == current)
+        return;
+
+    store->pushUndoState();
+
+    {
+        NoteSequence::ScopedLock lock (store->getMutex());
+
+        if (auto* live = store->findNoteLocked (lfoEdit.getNoteId());
+            live != nullptr && lfoEdit.getIndex() < (int) live->lfos.size())
+        {
+            live->lfos[(size_t) lfoEdit.getIndex()].speedAnchor = next;
+            store->publish();
+        }
+    }
+
+    ctx.document.syncNotesFromStore();
+    NoteEdits::updateStackGroup (*store, lfoEdit.getNoteId());
+
+    const char* lockName = next == 1   ? "END - the wave arrives cleanly at the end"
+                           : next == 2 ? "BOTH - the cycle count is kept (clean at both ends with a whole count)"
+                                       : "START - the wave leaves the start cleanly";
+    gesture.hintText() = juce::String ("Speed lock: ") + lockName;
+    ctx.services.repaintCanvas();
 }
 
 } // namespace velmora::ui

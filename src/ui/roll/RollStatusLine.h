@@ -26,6 +26,9 @@ public:
     */
     juce::String readAt (juce::uint32 nowMs);
 
+    /** The same reading at the millisecond counter's current value. */
+    juce::String read() { return readAt (juce::Time::getMillisecondCounter()); }
+
 private:
     std::shared_ptr<const juce::String> text;
     juce::uint32 expiry = 0;

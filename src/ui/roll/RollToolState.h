@@ -38,6 +38,24 @@ struct RollToolState
     StrumSettings strum { 0.125, 0, true };
     double noteLengthSetting = 1.0;
     int keyboardOctave = 3;
+
+    /** Moves the current tool step places along the cycled tools, wrapping at either end (a tool outside them
+        counts as the first).
+    */
+    void cycleTool (int step) noexcept
+    {
+        constexpr int toolCount = numCycledRollTools;
+        const int tool = toStoredToolValue (currentTool);
+        const int position = (tool >= 0 && tool < toolCount) ? tool : 0;
+        int next = position + step;
+
+        if (next < 0)
+            next = toolCount - 1;
+        else if (next >= toolCount)
+            next = 0;
+
+        currentTool = rollToolFromStoredValue (next);
+    }
 };
 
 } // namespace velmora::ui

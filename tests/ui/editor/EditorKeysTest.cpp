@@ -89,11 +89,11 @@ const auto ctrlShift = juce::ModifierKeys (juce::ModifierKeys::commandModifier |
 TEST_F (EditorKeysTest, SelectDeleteUndoRedoAndSaveWorkBeforeTheRollIsClicked)
 {
     auto& roll = editor->getPianoRoll();
-    auto& store = *roll.getNoteSequence();
+    auto& store = *roll.getDocument().getStore();
     NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     NoteEdits::addNoteAt (store, 64, 1.0, 1.0);
     NoteEdits::addNoteAt (store, 67, 2.0, 1.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         GTEST_SKIP() << "no X display";
@@ -132,9 +132,9 @@ TEST_F (EditorKeysTest, SelectDeleteUndoRedoAndSaveWorkBeforeTheRollIsClicked)
 
 TEST_F (EditorKeysTest, TheSoundPageLeavesTheKeysToItsOwnComponents)
 {
-    auto& store = *editor->getPianoRoll().getNoteSequence();
+    auto& store = *editor->getPianoRoll().getDocument().getStore();
     NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
-    editor->getPianoRoll().syncNotesFromStore();
+    editor->getPianoRoll().getDocument().syncNotesFromStore();
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
 
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)

@@ -385,7 +385,7 @@ TEST_F (EditorTimer, RunsFasterOnlyWhileTheRollPlays)
     processor.getTransport().setInternalClockRunning (true);
     ticks (1);
     EXPECT_EQ (editor->getTimerPeriodMs(), 16);
-    EXPECT_TRUE (editor->getPianoRoll().isPlaybackRunning());
+    EXPECT_TRUE (editor->getPianoRoll().getPlayback().isRunning());
 
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
     ticks (1);
@@ -398,7 +398,7 @@ TEST_F (EditorTimer, RunsFasterOnlyWhileTheRollPlays)
     processor.getTransport().setInternalClockRunning (false);
     ticks (1);
     EXPECT_EQ (editor->getTimerPeriodMs(), 33);
-    EXPECT_FALSE (editor->getPianoRoll().isPlaybackRunning());
+    EXPECT_FALSE (editor->getPianoRoll().getPlayback().isRunning());
 }
 
 TEST_F (EditorTimer, TheStatusLineShowsTheRollsMessageUntilItExpires)
@@ -406,18 +406,18 @@ TEST_F (EditorTimer, TheStatusLineShowsTheRollsMessageUntilItExpires)
     auto& roll = editor->getPianoRoll();
     editor->setStatusAnchor ({ 0, 0, 300, 30 });
 
-    roll.showStatusMessage ("Copied 3 notes", 60000);
+    roll.getServices().showStatusMessage ("Copied 3 notes", 60000);
     ticks (1);
     EXPECT_EQ (editor->getStatusLineText(), "Copied 3 notes");
     EXPECT_TRUE (editor->isStatusLineShown());
 
     // A message whose time is over clears at the next reading.
-    roll.showStatusMessageAt ("Pasted", 1000, juce::Time::getMillisecondCounter() - 5000);
+    roll.getStatusLine().showAt ("Pasted", 1000, juce::Time::getMillisecondCounter() - 5000);
     ticks (1);
     EXPECT_EQ (editor->getStatusLineText(), juce::String());
 
     // An open panel of the roll hides the line; so does an empty anchor.
-    roll.showStatusMessage ("Quantised", 60000);
+    roll.getServices().showStatusMessage ("Quantised", 60000);
     roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::preferences, true);
     ticks (1);
     EXPECT_EQ (editor->getStatusLineText(), juce::String());
@@ -442,7 +442,7 @@ TEST_F (EditorTimer, ARefusalIsPaintedInTheCollapsedExpressionRowWithoutAnyAncho
     ticks (1);
     const auto before = testsupport::paintComponent (*editor);
 
-    roll.showStatusMessage ("Past the end of the keyboard - no notes out here", 60000);
+    roll.getServices().showStatusMessage ("Past the end of the keyboard - no notes out here", 60000);
     ticks (1);
     EXPECT_TRUE (editor->isStatusLineShown());
     const auto after = testsupport::paintComponent (*editor);
@@ -495,7 +495,7 @@ TEST (EditorNotices, TheEditorsOwnHandlersShowNoticesOnTheRollAndItsTicksFadeThe
         auto& roll = editor.getPianoRoll();
 
         editor.getServices().showStatus ("Saved song.vl", 2500);
-        EXPECT_EQ (roll.getStatusMessage(), "Saved song.vl");
+        EXPECT_EQ (roll.getStatusLine().read(), "Saved song.vl");
 
         editor.getServices().showToast ("Stopped your DAW",
                                         "Space is set to PLUGIN - press Space again to play Velmora");

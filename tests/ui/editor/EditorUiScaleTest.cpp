@@ -131,7 +131,7 @@ TEST_F (EditorUiScale, NotePicturesAreDrawnAtPhysicalResolutionUnderTheEditorsTr
     for (int i = 0; i < 6; ++i)
         NoteEdits::addNoteAt (sequence, 60 + i, (double) i, 1.5);
 
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
     roll.getNotePictures().setEnabled (false);
     const auto direct = paintPhysical();

@@ -53,12 +53,12 @@ void click (juce::Component& button)
 
 TEST_F (EditorFixture, UndoAndRedoButtonsStepTheRollsHistory)
 {
-    auto& store = *editor->getPianoRoll().getNoteSequence();
+    auto& store = *editor->getPianoRoll().getDocument().getStore();
     NoteData n;
     n.pitch = 60;
     store.pushUndoState();
     store.addNote (n);
-    editor->getPianoRoll().syncNotesFromStore();
+    editor->getPianoRoll().getDocument().syncNotesFromStore();
 
     const auto buttons = childrenOfType<UndoRedoButton> (editor->getHeader());
     ASSERT_EQ (buttons.size(), 2u);
@@ -273,7 +273,7 @@ TEST_F (EditorFixture, FileMenuListsTheDocumentCommandsAndRunsThem)
 
     editor->getMenus().handleFileMenuResult (1000);
     EXPECT_EQ (getAppSettings().getRecentScrivets(), juce::StringArray (kept.getFullPathName()));
-    EXPECT_EQ (editor->getPianoRoll().getStatusMessage(), "Gone.vl is no longer there - removed from Open Recent");
+    EXPECT_EQ (editor->getPianoRoll().getStatusLine().read(), "Gone.vl is no longer there - removed from Open Recent");
 
     editor->getMenus().handleFileMenuResult (999);
     EXPECT_TRUE (getAppSettings().getRecentScrivets().isEmpty());
@@ -308,14 +308,14 @@ TEST_F (EditorFixture, TimerCopiesPlayingAndTheLoopIntoTheTransportButtons)
     EXPECT_FALSE (loop.loopOn);
 
     processor.getTransport().setInternalClockRunning (true);
-    editor->getPianoRoll().setLoopRange (true, 0.0, 8.0);
+    editor->getPianoRoll().getPlayback().setLoop (true, 0.0, 8.0);
     editor->runTimerTick();
     EXPECT_TRUE (play.playing);
     EXPECT_TRUE (loop.loopOn);
     EXPECT_FALSE (loop.hostLoopInCharge) << "the host is not playing";
 
     processor.getTransport().setInternalClockRunning (false);
-    editor->getPianoRoll().setLoopRange (false, 0.0, 8.0);
+    editor->getPianoRoll().getPlayback().setLoop (false, 0.0, 8.0);
     editor->runTimerTick();
     EXPECT_FALSE (play.playing);
     EXPECT_FALSE (loop.loopOn);

@@ -215,7 +215,7 @@ TEST_F (NoteFiles, ImportGoesIntoTheOpenPatternAndAsksBeforeReplacingItsNotes)
 
     auto& verse = processor.getDocument().getArrangement().addPattern ("Verse", 16.0);
     editor->getPlaylistPage().selectPattern (verse.id, 0.0);
-    ASSERT_EQ (editor->getPianoRoll().getNoteSequence(), verse.sequence);
+    ASSERT_EQ (editor->getPianoRoll().getDocument().getStore(), verse.sequence);
     auto& open = *verse.sequence;
 
     nextChoice = writeMidiFile (documents.getChildFile ("riff.mid"), 120.0, { 60, 62, 64 });
@@ -258,7 +258,7 @@ TEST_F (StandaloneNoteFiles, ReplacingTheTempoAsksAndOneUndoBringsBackTheNotesAn
 {
     auto& settings = standalone->getSettings();
     settings.tempoBpm.store (120.0);
-    auto* open = standaloneEditor->getPianoRoll().getNoteSequence();
+    auto* open = standaloneEditor->getPianoRoll().getDocument().getStore();
     ASSERT_NE (open, nullptr);
 
     // Same tempo into an empty pattern: nothing is replaced, nothing asked

@@ -25,7 +25,7 @@ TEST_F (PlaybackModeRollTest, TheWindowOpensOnTheDefaultPatternOfAProcessorWitho
     EXPECT_EQ (first->sequence, &fresh.getDocument().getMainSequence());
     EXPECT_EQ (window.getPlaylistPage().getPlaybackModes().getEditedPatternId(), 1);
     EXPECT_EQ (fresh.getDocument().getCurrentPatternId(), 1);
-    EXPECT_EQ (window.getPianoRoll().getNoteSequence(), &fresh.getDocument().getMainSequence());
+    EXPECT_EQ (window.getPianoRoll().getDocument().getStore(), &fresh.getDocument().getMainSequence());
     EXPECT_EQ (window.getPianoRoll().getPatternOffset(), 0.0);
 }
 
@@ -45,7 +45,7 @@ TEST_F (PlaybackModeRollTest, SelectingAPatternShowsItsNotesLoopAndTriggerMarkIn
     auto& roll = editor->getPianoRoll();
 
     editor->getPlaylistPage().selectPattern (verse.id, 16.0);
-    EXPECT_EQ (roll.getNoteSequence(), verse.sequence);
+    EXPECT_EQ (roll.getDocument().getStore(), verse.sequence);
     EXPECT_EQ (roll.getPatternOffset(), 16.0);
     ASSERT_EQ (roll.getDocument().notes.size(), 1u);
     EXPECT_EQ (roll.getDocument().notes.front().pitch, 67);
@@ -55,7 +55,7 @@ TEST_F (PlaybackModeRollTest, SelectingAPatternShowsItsNotesLoopAndTriggerMarkIn
 
     // A pattern without a Loop element: loop off from 0, no hand-set end, endless
     editor->getPlaylistPage().selectPattern (bare.id, 0.0);
-    EXPECT_EQ (roll.getNoteSequence(), bare.sequence);
+    EXPECT_EQ (roll.getDocument().getStore(), bare.sequence);
     EXPECT_TRUE (roll.getDocument().notes.empty());
     EXPECT_EQ (roll.getPlayback().getPatternLoop(), RollPatternLoop {});
     EXPECT_FALSE (roll.getPlayback().isTriggerPattern());
@@ -88,7 +88,7 @@ TEST_F (PlaybackModeRollTest, AStateReadResetsTheModeAndShowsAPatternOfTheReadAr
     const auto* shown =
         processor.getDocument().getArrangement().findPattern (processor.getDocument().getCurrentPatternId());
     ASSERT_NE (shown, nullptr);
-    EXPECT_EQ (roll.getNoteSequence(), shown->sequence);
+    EXPECT_EQ (roll.getDocument().getStore(), shown->sequence);
     EXPECT_EQ (modes.getEditedPatternId(), shown->id);
     EXPECT_TRUE (processor.getDocument().getArrangement().retiredPatterns.empty());
 }
@@ -99,7 +99,7 @@ TEST_F (PlaybackModeRollTest, UndoAndRedoStepTheNewerOfTheNoteAndPlaylistHistori
 {
     auto& arrangement = processor.getDocument().getArrangement();
     auto& roll = editor->getPianoRoll();
-    auto& store = *roll.getNoteSequence();
+    auto& store = *roll.getDocument().getStore();
     auto& track = arrangement.tracks.empty() ? arrangement.addTrack ("MAIN") : arrangement.tracks.front();
     const auto trackId = track.id;
     const auto clipsOnTrack = [&]
@@ -110,7 +110,7 @@ TEST_F (PlaybackModeRollTest, UndoAndRedoStepTheNewerOfTheNoteAndPlaylistHistori
 
     store.pushUndoState();
     NoteEdits::addNoteAt (store, 64, 0.0, 1.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
     auto before = arrangement.captureUndoState();
     arrangement.addClip (track, 1, 4.0, 4.0);

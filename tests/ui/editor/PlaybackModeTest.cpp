@@ -635,7 +635,7 @@ TEST_F (PlaybackModeEditorTest, TheEditorSwitchesTheProcessorsPlaybackAndSelects
     editor->getPianoRoll().getHost().selectPattern (verse.id); // the roll's own request: offset 0
     EXPECT_EQ (processor.getDocument().getCurrentPatternId(), verse.id);
     EXPECT_EQ (editor->getPlaylistPage().getPlaybackModes().getEditedPatternId(), verse.id);
-    EXPECT_EQ (roll.getStatusMessage(), "Editing Verse");
+    EXPECT_EQ (roll.getStatusLine().read(), "Editing Verse");
 
     editor->getPlaylistPage().selectPattern (verse.id, 16.0);
     EXPECT_EQ (editor->getPlaylistPage().patternBeatToTimeline (2.0), std::optional (18.0));
@@ -650,7 +650,7 @@ TEST_F (PlaybackModeEditorTest, TheEditorSwitchesTheProcessorsPlaybackAndSelects
     EXPECT_EQ (processor.getDocument().getPlaylistViewState().source, 1);
     EXPECT_TRUE (processor.getDocument().getPlaylistViewState().pick);
     EXPECT_FALSE (processor.getTransport().isInternalClockRunning());
-    EXPECT_EQ (roll.getStatusMessage(), PlaybackModeController::timelineText);
+    EXPECT_EQ (roll.getStatusLine().read(), PlaybackModeController::timelineText);
 
     // Playing: the own playback restarts in the new mode
     processor.getPreviewControl().togglePlayback (0.0);
@@ -660,7 +660,7 @@ TEST_F (PlaybackModeEditorTest, TheEditorSwitchesTheProcessorsPlaybackAndSelects
     EXPECT_EQ (processor.getDocument().getPlaylistViewState().source, 0);
     EXPECT_FALSE (processor.getDocument().getPlaylistViewState().pick);
     EXPECT_TRUE (processor.getTransport().isInternalClockRunning());
-    EXPECT_EQ (roll.getStatusMessage(), PlaybackModeController::patternText);
+    EXPECT_EQ (roll.getStatusLine().read(), PlaybackModeController::patternText);
 
     processor.getPreviewControl().togglePlayback (0.0);
     EXPECT_FALSE (processor.getTransport().isInternalClockRunning());
@@ -674,7 +674,7 @@ TEST_F (PlaybackModeEditorTest, AnEmptyTimelineOpensThePlaylistInsteadOfSwitchin
 
     EXPECT_EQ (editor->getPlaylistPage().getPlaybackModes().getMode(), PlaybackModeController::patternMode);
     EXPECT_TRUE (getAppSettings().getBool ("playlistOpen"));
-    EXPECT_EQ (editor->getPianoRoll().getStatusMessage(), PlaybackModeController::emptyTimelineText);
+    EXPECT_EQ (editor->getPianoRoll().getStatusLine().read(), PlaybackModeController::emptyTimelineText);
 }
 
 TEST_F (PlaybackModeEditorTest, TheTimerFollowsTheRollsStartMarkerAndStoresTheSource)
@@ -700,7 +700,7 @@ TEST_F (PlaybackModeEditorTest, TheTimerFollowsTheRollsStartMarkerAndStoresTheSo
 
     for (const auto& row : { Row { 3.0, 1, 19.0, 1 }, Row { 3.0, 1, 19.0, 1 }, Row { 8.5, 0, 19.0, 0 } })
     {
-        roll.setPlayCursor (row.marker);
+        roll.getPlayback().setCursor (row.marker);
         editor->runTimerTick();
         EXPECT_EQ (modes.getMode(), row.mode) << row.marker;
         EXPECT_EQ (modes.getTimelineStartBeat(), row.start) << row.marker;
@@ -782,14 +782,14 @@ TEST_F (PlaybackModeEditorTest, ThePlaylistsCallbacksReachTheRollTheLayoutAndThe
     EXPECT_TRUE (state.loopOn);
     EXPECT_EQ (state.loopStart, 4.0);
     EXPECT_EQ (state.loopEnd, 12.0);
-    EXPECT_EQ (roll.getStatusMessage(), "Song loop on");
+    EXPECT_EQ (roll.getStatusLine().read(), "Song loop on");
     view->onSetLoop (false, 4.0, 12.0);
-    EXPECT_EQ (roll.getStatusMessage(), "Song loop off");
+    EXPECT_EQ (roll.getStatusLine().read(), "Song loop off");
 
     const auto& verse = processor.getDocument().getArrangement().addPattern ("Verse", 8.0);
     view->onPlayPatternFrom (verse.id, 0.0, -2.0);
     EXPECT_EQ (roll.getPlayback().getCursor(), 0.0);
-    EXPECT_EQ (roll.getStatusMessage(), "Play starts here in Verse");
+    EXPECT_EQ (roll.getStatusLine().read(), "Play starts here in Verse");
 }
 
 // The roll's loop goes back into the edited pattern's loop record, so a reopened or reloaded pattern keeps it.

@@ -65,7 +65,7 @@ TEST (PitchLfoHosting, AFourCycleLfoAppliedInTheRollPlaysFourBendPeaks)
     {
         PianoRollEditor roll (store);
         roll.setSize (1046, 588);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         roll.getPitchLfoBinding().showLfoDialog (id, 0, 1);
         auto* window = roll.getToolWindows().lfoWindow.get();
         ASSERT_NE (window, nullptr);

@@ -54,7 +54,7 @@ protected:
         n.velocity = 100;
         n.pressurePoints = { point (0.0, 0.2), point (1.0, 0.6) };
         const int id = store.addNote (n);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         return id;
     }
 };

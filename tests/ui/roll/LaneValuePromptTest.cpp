@@ -238,7 +238,7 @@ TEST_F (LaneValuePromptTest, UnreadableTextChangesNothingAndSaysSo)
         EXPECT_EQ (dialog->getText(), "64");
         dialog->addTextField (typed, "Value");
         dialog->answer (true);
-        EXPECT_EQ (roll.getStatusMessage(), LaneValuePrompt::rejectedText (typed));
+        EXPECT_EQ (roll.getStatusLine().read(), LaneValuePrompt::rejectedText (typed));
     }
 
     // Cancel calls nothing either

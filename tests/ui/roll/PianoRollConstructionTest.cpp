@@ -29,9 +29,9 @@ TEST_F (PianoRollConstructionTest, NewCanvasStartsWithoutDisplayOrOwner)
 {
     PianoRollEditor roll (store);
 
-    EXPECT_EQ (roll.getNoteSequence(), &store);
+    EXPECT_EQ (roll.getDocument().getStore(), &store);
     EXPECT_EQ (roll.getRollHost(), nullptr);
-    EXPECT_EQ (roll.getAnimationTimerInterval(), 33);
+    EXPECT_EQ (roll.getPlayback().getTimerInterval(), 33);
     EXPECT_TRUE (roll.getWantsKeyboardFocus());
     EXPECT_TRUE (roll.isOpaque());
     EXPECT_EQ (roll.getViewport().getHeaderHeight(), 88);
@@ -39,13 +39,13 @@ TEST_F (PianoRollConstructionTest, NewCanvasStartsWithoutDisplayOrOwner)
                    + roll.getHeaderBands().getNavBarHeight(),
                roll.getViewport().getHeaderHeight());
     EXPECT_FALSE (roll.getToast().isVisible());
-    EXPECT_FALSE (roll.playheadPicture.isValid());
-    EXPECT_TRUE (roll.playheadPictureName.isEmpty());
+    EXPECT_FALSE (roll.getPlayheadPicture().isValid());
+    EXPECT_TRUE (roll.getPlayheadPictureName().isEmpty());
 
     // The canvas starts without an owner, and a canvas without an owner still lays itself out
     EXPECT_FALSE (roll.hasHost());
     roll.setSize (800, 500);
-    roll.showToast ("Saved", "all good");
+    roll.getServices().showToast ("Saved", "all good");
     roll.advanceToast();
 }
 

@@ -59,7 +59,7 @@ protected:
         for (const double t : ts)
             points.push_back (point (t, 0.0));
         NoteEdits::setPitchPoints (store, id, points);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
     }
 
     NoteData note() const { return *NoteEdits::findNote (store, id); }
@@ -189,7 +189,7 @@ TEST_F (CurveGestureFixture, NewLfoDepthCatchesWholeSemitonesAndASmallDrawingLea
         EXPECT_TRUE (note() == before);
         EXPECT_FALSE (store.canUndo());
         roll.getLfoEdit().setTarget (-1, -1, roll.getDocument().getStore());
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
     }
 }
 
@@ -240,7 +240,7 @@ TEST_F (CurveGestureFixture, HandlePullSideIsFixedByTheFirstFourPixels)
         store.undo();
         EXPECT_TRUE (note() == before);
         EXPECT_FALSE (store.canUndo());
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
     }
 }
 
@@ -281,7 +281,7 @@ TEST_F (CurveGestureFixture, SegmentBendIsClampedToFiveAndNinetyFivePercent)
         store.undo();
         EXPECT_TRUE (note() == before);
         EXPECT_FALSE (store.canUndo());
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
     }
 }
 
@@ -303,7 +303,7 @@ TEST_F (CurveGestureFixture, SpeedPostDragSetsCyclesWholeUnlessAlt)
         lfo.depth = 1.0;
         lfo.shape = makeDefaultSineShape();
         NoteEdits::addPitchLfo (store, id, anchorLfoToCurve (note().pitchPoints, lfo));
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         roll.getSelection().setPrimaryId (id);
         roll.getSelection().setNoteIds ({ id });
         const auto before = note();
@@ -324,7 +324,7 @@ TEST_F (CurveGestureFixture, SpeedPostDragSetsCyclesWholeUnlessAlt)
         store.undo();
         store.undo();
         roll.getLfoEdit().setTarget (-1, -1, roll.getDocument().getStore());
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         RollLfoEdit::rememberedLfo() = {};
     }
 }
@@ -353,7 +353,7 @@ TEST_F (CurveGestureFixture, NonFinitePositionsAndANoteDeletedMidDragChangeNothi
     setCurve ({ 0.0, 0.5, 1.0 });
     press (at (0.5), alt);
     store.removeNoteById (id);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     dragTo (at (0.5).translated (20.0f, -10.0f), alt);
     release (at (0.5).translated (20.0f, -10.0f), alt);
     EXPECT_FALSE (NoteEdits::findNote (store, id).has_value());
@@ -383,7 +383,7 @@ TEST_F (CurveGestureFixture, PitchPointPickUpMovesThePointWithOnePublishPerEvent
             auto points = note().pitchPoints;
             points[1].isAuto = true;
             NoteEdits::setPitchPoints (store, id, points);
-            roll.syncNotesFromStore();
+            roll.getDocument().syncNotesFromStore();
         }
 
         roll.getSelection().clearCurveParts();
@@ -409,7 +409,7 @@ TEST_F (CurveGestureFixture, PitchPointPickUpMovesThePointWithOnePublishPerEvent
 
         EXPECT_TRUE (note() == before);
         EXPECT_FALSE (store.canUndo());
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
     }
 }
 
@@ -473,7 +473,7 @@ TEST_F (CurveGestureFixture, PendingSegmentPressBecomesABendAfterFourPixels)
 {
     CurvePointList points { point (0.0, 0.0), point (0.5, 3.0), point (1.0, 0.0) };
     NoteEdits::setPitchPoints (store, id, points);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     const auto before = note();
 
     // A press on the segment that went on to no other gesture, as the add-points press on a note's body leaves it

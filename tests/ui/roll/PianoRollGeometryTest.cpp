@@ -233,7 +233,7 @@ TEST_F (PianoRollFixture, EdoPitchGrid)
 
 TEST_F (PianoRollFixture, SongLengthAndBars)
 {
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     EXPECT_DOUBLE_EQ (roll.getSongLengthBeats(), 16.0); // an empty pattern is 4 bars
 
     roll.getSnapping().setTimeSignature (3, 4);
@@ -248,7 +248,7 @@ TEST_F (PianoRollFixture, SongLengthAndBars)
 
     roll.getSnapping().setTimeSignature (4, 4);
     ASSERT_GT (NoteEdits::addNoteAt (store, 60, 12.0, 1.0), 0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     EXPECT_DOUBLE_EQ (roll.getSongLengthBeats(), 16.0);
 
     roll.setSongLength (true, 0.0); // ignored

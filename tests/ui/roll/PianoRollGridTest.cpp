@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollThemeLook.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
@@ -136,7 +137,7 @@ TEST_F (PianoRollGridTest, EveryInputOfTheGridChangesItsSignatureAndItsPicture)
         { "time signature", [] (PianoRollEditor& r) { r.getSnapping().setTimeSignature (3, 4); } },
         { "theme", [] (PianoRollEditor&) { getThemeManager().setCurrentThemeIndex (1); } },
         { "lightness offset", [] (PianoRollEditor&) { getThemeManager().setLightnessOffset (-0.5f); } },
-        { "grid opacity", [] (PianoRollEditor& r) { r.gridOpacity = 0.2f; } },
+        { "grid opacity", [] (PianoRollEditor& r) { r.getThemeLook().setGridOpacity (0.2f); } },
         { "equal divisions", [] (PianoRollEditor& r) { r.getKeyScale().setEdoGrid (19, 60.0); } },
         { "scale highlight", [] (PianoRollEditor& r) { r.getKeyScale().setKeyAndScale (true, 2, 0, false); r.repaint(); } },
         { "flat background", [] (PianoRollEditor& r) { r.getGridCache().setFlatBackground (true); } },
@@ -171,7 +172,7 @@ TEST_F (PianoRollGridTest, EveryInputOfTheGridChangesItsSignatureAndItsPicture)
         roll.getGridCache().setGridVisible (true);
         roll.getGridCache().setFlatBackground (false);
         roll.getPlayback().setStartBar (1.0);
-        roll.gridOpacity = 0.65f;
+        roll.getThemeLook().setGridOpacity (0.65f);
         getThemeManager().setLightnessOffset (0.8f); // lines that stand out from the rows
 
         const auto before = roll.computeGridSignature();
@@ -188,7 +189,7 @@ TEST_F (PianoRollGridTest, PredictorTintFollowsThePrimarySelection)
 {
     const int a = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     const int b = NoteEdits::addNoteAt (store, 64, 2.0, 1.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.getKeyScale().setPredictorOn (true);
     roll.getSelection().setPrimaryId (a);
     const auto first = roll.computeGridSignature();
@@ -636,14 +637,14 @@ TEST_F (PianoRollGridTest, DragOutButtonShowsItsStateAndHidesWithThePerformTool)
 
     const int id = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     NoteEdits::setNoteGhosted (store, id, true);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     const auto inactive = paintButton();
     EXPECT_FALSE (roll.getDragOutButton().getBounds().isEmpty());
     EXPECT_FLOAT_EQ (roll.getDragOutButton().getBounds().getWidth(), 24.0f);
     EXPECT_FALSE (roll.hasExportableContent());
 
     NoteEdits::addNoteAt (store, 62, 1.0, 1.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     const auto active = paintButton();
     EXPECT_NE (active, inactive);
 

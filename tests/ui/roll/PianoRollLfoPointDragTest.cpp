@@ -55,7 +55,7 @@ protected:
         lfo.depthEnv = envelope ({ { 0.0, 1.0 }, { 0.5, 0.5 }, { 1.0, 1.0 } });
         lfo.speedEnv = envelope ({ { 0.0, 1.0 }, { 0.5, 0.5 }, { 1.0, 1.0 } });
         NoteEdits::addPitchLfo (store, id, anchorLfoToCurve ({}, lfo));
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         roll.getLfoEdit().setTarget (id, 0, roll.getDocument().getStore());
         roll.getLfoEdit().setSpeedBox ({ 46.0f, 200.0f, 125.0f, 44.0f });
     }
@@ -86,7 +86,7 @@ protected:
         store.undo();
         EXPECT_TRUE (note() == before);
         EXPECT_FALSE (store.canUndo());
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
     }
 
     int id = -1;
@@ -169,7 +169,7 @@ TEST_F (LfoPointDragFixture, DepthHandlesFollowTheSideMirrorSmoothPointsAndStayW
             auto points = lfo().depthEnv;
             points[1].broken = true;
             NoteEdits::setPitchLfoPoints (store, id, 0, points);
-            roll.syncNotesFromStore();
+            roll.getDocument().syncNotesFromStore();
         }
 
         const auto before = note();
@@ -242,7 +242,7 @@ TEST_F (LfoPointDragFixture, NoOpBadPositionsAndADeletedNoteLeaveNothingBehind)
     // The note goes away mid-drag
     ASSERT_TRUE (roll.getCurveGestures().armLfoPointDrag (1, 0, down));
     store.removeNoteById (id);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     dragTo (down.translated (10.0f, -10.0f));
     release (down.translated (10.0f, -10.0f));
     EXPECT_FALSE (NoteEdits::findNote (store, id).has_value());
@@ -322,7 +322,7 @@ TEST_F (LfoOverlayFixture, HandleEndsOfTheHoveredLfoGetStars)
     points[1].inX = -0.2;
     points[1].inY = -0.25;
     NoteEdits::setPitchLfoPoints (store, id, 0, points);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
     const auto image = paintOverlay();
     EXPECT_GT (orangePixels (image, outEnd), 8);

@@ -40,7 +40,7 @@ protected:
             store.replaceNoteById (note);
         }
 
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         return id;
     }
 
@@ -50,7 +50,7 @@ protected:
         note.customColours = true;
         note.colourTop = note.colourBottom = colour;
         store.replaceNoteById (note);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
     }
 
     /** The note layer alone, painted into a cleared image of the roll's size. */
@@ -245,7 +245,7 @@ TEST_F (PianoRollNoteLayerTest, ConflictBandsOnlyInSingleChannelModeWithOverlapp
 
     // A single bent note always wins its own wheel
     store.removeNoteById (roll.getDocument().notes.back().id);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     EXPECT_EQ (paintLayer().getPixelAt (bandPoint.x, bandPoint.y).getAlpha(), 0);
 
     roll.setRollHost (nullptr);
@@ -270,7 +270,7 @@ TEST_F (PianoRollNoteLayerTest, DeletePopLivesItsTimeThenVanishes)
     // The notes go; mid-life the pop still shows where the first note was
     store.removeNoteById (a);
     store.removeNoteById (b);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
     auto drawPopsAt = [this] (double now)
     {
@@ -327,11 +327,11 @@ TEST_F (PianoRollNoteLayerTest, DrawNotesLeavesTheGraphicsStateAsItFoundIt)
     auto note = *NoteEdits::findNote (store, soloed);
     note.solo = true;
     store.replaceNoteById (note);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.getSelection().selectNote (soloed);
     roll.getNoteLayerView().setRevealMode (true);
-    roll.setPlaybackRunning (true);
-    roll.setPlayheadBeat (2.0);
+    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlayheadBeat (2.0);
 
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
@@ -344,15 +344,15 @@ TEST_F (PianoRollNoteLayerTest, DrawNotesLeavesTheGraphicsStateAsItFoundIt)
     g.fillRect (2, 2, 4, 4);
     EXPECT_EQ (image.getPixelAt (3, 3), juce::Colours::red);
 
-    roll.setPlaybackRunning (false);
+    roll.getPlayback().setRunning (false);
 }
 
 TEST_F (PianoRollNoteLayerTest, RevealClipHidesNotesRightOfThePlayPosition)
 {
     addNote (60, 0.0, 8.0);
     roll.getNoteLayerView().setRevealMode (true);
-    roll.setPlaybackRunning (true);
-    roll.setPlayheadBeat (4.0);
+    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlayheadBeat (4.0);
 
     const auto image = paintLayer();
     const auto left = pixelAt (2.0, 60.0);
@@ -361,7 +361,7 @@ TEST_F (PianoRollNoteLayerTest, RevealClipHidesNotesRightOfThePlayPosition)
     EXPECT_EQ (image.getPixelAt (right.x, right.y).getAlpha(), 0);
 
     // Stopped, the whole note shows
-    roll.setPlaybackRunning (false);
+    roll.getPlayback().setRunning (false);
     const auto stopped = paintLayer();
     EXPECT_GT (stopped.getPixelAt (right.x, right.y).getAlpha(), 0);
 }
@@ -506,7 +506,7 @@ TEST_F (PianoRollNoteLayerTest, DuplicateScanRunsAgainOnlyWhenTheNotesOrTheSelec
     auto note = *NoteEdits::findNote (store, second);
     note.start = 5.0;
     store.replaceNoteById (note);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     layer.updateSelectionInfo();
     EXPECT_TRUE (layer.hiddenDuplicateIds.empty());
     EXPECT_TRUE (layer.coveringDuplicateIds.empty());
@@ -553,7 +553,7 @@ TEST_F (PianoRollNoteLayerTest, MarkersShowEndGripsOfBentNotesAndOldPlacesOfMove
     roll.getNoteLayerView().setAdjustTimingSourceNotes ({ moved, *NoteEdits::findNote (store, bent) });
     moved.start = 5.0;
     store.replaceNoteById (moved);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     const auto plain = paintLayer();
     roll.getNoteLayerView().setAdjustTimingOpen (true);
     const auto outlined = paintLayer();

@@ -33,7 +33,7 @@ protected:
         auto note = *NoteEdits::findNote (store, id);
         note.pitchPoints = std::move (points);
         store.replaceNoteById (note);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         return id;
     }
 
@@ -42,7 +42,7 @@ protected:
         auto note = *NoteEdits::findNote (store, id);
         edit (note);
         store.replaceNoteById (note);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
     }
 
     /** A mixed page: plain, bent, joined, coloured, quiet, ghosted, labelled and duplicated notes. */

@@ -106,12 +106,12 @@ TEST_F (PianoRollPaintTest, KeyColumnShowsBlackAndWhiteKeysAndSoundingKeys)
     EXPECT_EQ (keyPixel (image, 64), keyPixel (image, 65));
 
     // While playing, the key of a sounding note lights up and the others stay as they were
-    roll.setPlaybackRunning (true);
-    roll.setPlayheadBeat (2.0);
+    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlayheadBeat (2.0);
     image = paintRoll();
     EXPECT_NE (keyPixel (image, 64), keyPixel (image, 65));
     EXPECT_EQ (keyPixel (image, 60), keyPixel (image, 62));
-    roll.setPlaybackRunning (false);
+    roll.getPlayback().setRunning (false);
 }
 
 TEST_F (PianoRollPaintTest, TinyAndEmptyRollsPaintWithoutHarm)
@@ -243,18 +243,18 @@ TEST_F (PianoRollPaintTest, FollowingThePlayheadAndRestoringTheView)
     const float rowBefore = roll.getViewport().getScrollRow();
 
     roll.getFollow().setMode (1);
-    roll.setPlaybackRunning (true);
-    roll.setPlayheadBeat (20.0);
+    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlayheadBeat (20.0);
     paintRoll();
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 12.0f);
 
-    roll.setPlayheadBeat (24.0);
+    roll.getPlayback().setPlayheadBeat (24.0);
     paintRoll();
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 16.0f);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), rowBefore);
 
     // Stopping puts the view of the last following frame back once; a later scroll stays
-    roll.setPlaybackRunning (false);
+    roll.getPlayback().setRunning (false);
     changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (3.0f); });
     paintRoll();
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 16.0f);
@@ -265,9 +265,9 @@ TEST_F (PianoRollPaintTest, FollowingThePlayheadAndRestoringTheView)
 
     // With following off nothing is put back
     roll.getFollow().setMode (1);
-    roll.setPlaybackRunning (true);
+    roll.getPlayback().setRunning (true);
     paintRoll();
-    roll.setPlaybackRunning (false);
+    roll.getPlayback().setRunning (false);
     roll.getFollow().setMode (0);
     changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (2.0f); });
     paintRoll();
@@ -277,8 +277,8 @@ TEST_F (PianoRollPaintTest, FollowingThePlayheadAndRestoringTheView)
 TEST_F (PianoRollPaintTest, FollowingTheCameraPathAndANote)
 {
     roll.setView (0.0f, 40.0f, 4.0f, 5.12f);
-    roll.setPlaybackRunning (true);
-    roll.setPlayheadBeat (2.0);
+    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlayheadBeat (2.0);
 
     // A path of one key leaves the rows alone; two keys move them
     roll.getFollow().setMode (2);
@@ -295,18 +295,18 @@ TEST_F (PianoRollPaintTest, FollowingTheCameraPathAndANote)
     roll.getFollow().setMode (3);
     roll.getFollow().setNoteId (id);
     changeView (roll, [&] (RollViewport& view) { view.setScrollRow (40.0f); });
-    roll.setPlayheadBeat (8.5);
+    roll.getPlayback().setPlayheadBeat (8.5);
     paintRoll();
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), 40.0f);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 8.5f - 8.0f);
 
-    roll.setPlayheadBeat (10.5);
+    roll.getPlayback().setPlayheadBeat (10.5);
     paintRoll();
     const double target = roll.getViewport().pitchToRowPosition (30.0) - roll.getViewport().getVisibleRowCount() * 0.5;
     const double smoothing = getAppSettings().getCameraFollowSmoothing();
     EXPECT_NEAR (roll.getViewport().getScrollRow(), 40.0 + (1.0 - 0.98 * smoothing) * (target - 40.0), 1e-3);
 
-    roll.setPlaybackRunning (false);
+    roll.getPlayback().setRunning (false);
 }
 
 TEST_F (PianoRollPaintTest, CaptureRenderAndRepaintCounts)
@@ -314,8 +314,8 @@ TEST_F (PianoRollPaintTest, CaptureRenderAndRepaintCounts)
     NoteEdits::addNoteAt (store, 72, 0.0, 1.0);
     roll.captureImage = juce::Image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     roll.captureArmed = true;
-    roll.setPlaybackRunning (true);
-    roll.setPlayheadBeat (3.0);
+    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlayheadBeat (3.0);
 
     const auto screen = paintRoll();
 
@@ -330,12 +330,12 @@ TEST_F (PianoRollPaintTest, CaptureRenderAndRepaintCounts)
     paintRoll ({ 0, 0, 30, 30 });
     EXPECT_EQ (roll.paintFrameCount, 3);
     EXPECT_EQ (roll.fullRepaintCount, 1);
-    roll.setPlaybackRunning (false);
+    roll.getPlayback().setRunning (false);
 }
 
 TEST_F (PianoRollPaintTest, ToastCloseAreaExistsOnlyWhileItsMarkIsDrawn)
 {
-    roll.showToast ("Title", "Some text", 1.0f);
+    roll.getServices().showToast ("Title", "Some text", 1.0f);
     const auto image = paintRoll();
     const auto close = roll.getToast().getCloseBounds();
 
@@ -344,11 +344,11 @@ TEST_F (PianoRollPaintTest, ToastCloseAreaExistsOnlyWhileItsMarkIsDrawn)
     EXPECT_NE (image.getPixelAt ((int) close.getCentreX(), (int) close.getCentreY()),
                paintRoll().getPixelAt (0, roll.getHeight() - 1));
 
-    roll.showToast ("Title", "No close mark", 0.0f);
+    roll.getServices().showToast ("Title", "No close mark", 0.0f);
     paintRoll();
     EXPECT_TRUE (roll.getToast().getCloseBounds().isEmpty());
 
-    roll.showToast ("Title", "Hidden", 1.0f);
+    roll.getServices().showToast ("Title", "Hidden", 1.0f);
     paintRoll();
     roll.hideToast();
     roll.getToast().setCloseBounds ({ 10.0f, 10.0f, 20.0f, 20.0f });

@@ -40,7 +40,7 @@ protected:
         KnownViewFixture::SetUp();
         getAppSettings().setBool ("stretchBoxOnSelect", false, false);
         id = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         roll.getBoxGestures().clock = [this] { return nowMs; };
     }
 
@@ -65,7 +65,7 @@ protected:
         for (const auto& [t, v] : points)
             list.push_back (point (t, v));
         NoteEdits::setPitchPoints (store, id, list);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
     }
 
     NoteData note() const { return *NoteEdits::findNote (store, id); }
@@ -122,7 +122,7 @@ TEST_F (PencilPointFixture, AddPitchPointsPressOnAOnePointNoteIsUndoneToTheOrigi
 
         EXPECT_EQ (store.getNumUndoStates(), 1);
         store.undo();
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         EXPECT_TRUE (note() == before);
         EXPECT_FALSE (store.canUndo());
     }
@@ -146,7 +146,7 @@ TEST_F (PencilPointFixture, PointToolDoublePressStraightensASegmentWithin400MsAn
         list[0].outX = 0.1;
         list[1].inX = -0.1;
         NoteEdits::setPitchPoints (store, id, list);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         store.clearUndoHistory();
         const auto before = note();
 
@@ -167,7 +167,7 @@ TEST_F (PencilPointFixture, PointToolDoublePressStraightensASegmentWithin400MsAn
         {
             EXPECT_EQ (store.getNumUndoStates(), 1);
             store.undo();
-            roll.syncNotesFromStore();
+            roll.getDocument().syncNotesFromStore();
             EXPECT_TRUE (note() == before);
         }
         else
@@ -247,7 +247,7 @@ TEST_F (PencilPointFixture, PointBoxHandlesMoveAndScaleTheSelectedPointsOneStepO
         if (c.changes)
         {
             store.undo();
-            roll.syncNotesFromStore();
+            roll.getDocument().syncNotesFromStore();
         }
 
         EXPECT_TRUE (note() == before);
@@ -276,7 +276,7 @@ TEST_F (PencilPointFixture, NonFinitePositionsAndNotesDeletedMidDragDoNotCrash)
         if (deleteNote)
         {
             store.removeNoteById (id);
-            roll.syncNotesFromStore();
+            roll.getDocument().syncNotesFromStore();
         }
 
         dragTo ({ nan, 300.0f });
@@ -313,7 +313,7 @@ TEST_F (PencilPointFixture, AddPitchPointsInEmptySpaceExtendsThePrimaryNoteOrMak
     EXPECT_NEAR (note().pitchPoints.back().value, 2.0, 1.0e-9);
     EXPECT_EQ (store.getNumUndoStates(), 1);
     store.undo();
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     EXPECT_TRUE (note() == before);
 
     // Without one a note of 1/32 beat with a point at (0, 0) is made
@@ -339,7 +339,7 @@ TEST_F (PencilPointFixture, PressesBeforeBarOneOrPastTheKeyboardShowWhyNothingHa
     ASSERT_GT (beforeBarOne, 46.0f);
 
     click ({ beforeBarOne, 338.0f });
-    EXPECT_EQ (roll.getStatusMessage(), "Before bar 1 - the song starts at the bright line");
+    EXPECT_EQ (roll.getStatusLine().read(), "Before bar 1 - the song starts at the bright line");
     EXPECT_EQ (NoteEdits::noteCount (store), 1);
 }
 
@@ -360,7 +360,7 @@ TEST_F (PencilPointFixture, ShiftRightPressDuplicatesTheNoteAsASmartCopyInOneSte
 
     EXPECT_EQ (store.getNumUndoStates(), 1);
     store.undo();
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     EXPECT_EQ (NoteEdits::noteCount (store), 1);
     EXPECT_TRUE (note() == before);
 }
@@ -370,7 +370,7 @@ TEST_F (PencilPointFixture, NoteBoxHandlesStretchTheBoxedSelectionInOneStepAndOn
 {
     getAppSettings().setBool ("stretchBoxOnSelect", true, false);
     const int upper = NoteEdits::addNoteAt (store, 66, 4.0, 2.0); // the box's handles lie clear of the notes' grips
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
     const struct
     {
@@ -429,7 +429,7 @@ TEST_F (PencilPointFixture, NoteBoxHandlesStretchTheBoxedSelectionInOneStepAndOn
         if (c.changes)
         {
             store.undo();
-            roll.syncNotesFromStore();
+            roll.getDocument().syncNotesFromStore();
         }
 
         EXPECT_TRUE (note() == lowerBefore);
@@ -457,7 +457,7 @@ TEST_F (PencilPointFixture, APressInAJustBoxedSelectionMovesItAsABlock)
     EXPECT_NEAR (note().start, 2.0, 1.0e-9);
     EXPECT_EQ (store.getNumUndoStates(), 1);
     store.undo();
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     EXPECT_TRUE (note() == before);
 
     // A press off the selection forgets that it was boxed
@@ -470,7 +470,7 @@ TEST_F (PencilPointFixture, APressInAJustBoxedSelectionMovesItAsABlock)
 TEST_F (PencilPointFixture, ARightPressDraggedOffItsNoteOrPointDeletesAndErasesOnInOneStep)
 {
     const int other = NoteEdits::addNoteAt (store, 60, 6.0, 2.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
     const struct
     {
@@ -506,7 +506,7 @@ TEST_F (PencilPointFixture, ARightPressDraggedOffItsNoteOrPointDeletesAndErasesO
 
         EXPECT_EQ (store.getNumUndoStates(), 1);
         store.undo();
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         const auto after = store.copyNotes();
         ASSERT_EQ (after.size(), before.size());
 

@@ -1,7 +1,10 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollPointHold.h"
+#include "ui/roll/RollThemeLook.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
@@ -80,7 +83,7 @@ TEST_F (PointerFixture, HoldFiresAt400MsAndToleratesThreePixelsOfDrift)
     EXPECT_EQ (p.outY, 1.5);
     EXPECT_EQ (p.inX, -0.2);
     EXPECT_EQ (p.inY, -1.5);
-    EXPECT_EQ (roll.getStatusMessage(), "Handles linked");
+    EXPECT_EQ (roll.getStatusLine().read(), "Handles linked");
 
     // A second hold breaks them again
     armOutHandle (id);
@@ -162,7 +165,7 @@ TEST_F (PointerViewFixture, RebaseMovesOnlyNotesWhosePointsChanged)
     auto linkedNote = bentNote (60, 4, { CurvePoint (0, 0), CurvePoint (1, 0) }, toInt (BendMode::last));
     linkedNote.stackGroup = 4;
     const int linked = store.addNote (linkedNote);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
     roll.recordPressState();
     EXPECT_EQ (roll.getGesture().press().pointHashes.size(), 3u);
@@ -209,24 +212,24 @@ TEST_F (PointerViewFixture, GhostSweepFollowsItsFirstNoteAndWritesEachNoteOnce)
     const int a = store.addNote (bentNote (60, 0, {}));
     const int twin = store.addNote (ghostTwin); // exactly on top of a
     const int b = store.addNote (ghosted);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
-    roll.toggleGhostAt (a); // a visible note starts the sweep: it ghosts
-    roll.toggleGhostAt (b);
+    roll.getCanvasPresses().toggleGhostAt (a); // a visible note starts the sweep: it ghosts
+    roll.getCanvasPresses().toggleGhostAt (b);
     EXPECT_TRUE (NoteEdits::findNote (store, a)->ghosted);
     EXPECT_TRUE (NoteEdits::findNote (store, twin)->ghosted);
     EXPECT_TRUE (NoteEdits::findNote (store, b)->ghosted);
 
     NoteEdits::setNoteGhosted (store, a, false);
-    roll.toggleGhostAt (a);
+    roll.getCanvasPresses().toggleGhostAt (a);
     EXPECT_FALSE (NoteEdits::findNote (store, a)->ghosted) << "each note is written once per sweep";
 
     // A new sweep starting on a ghosted note without a visible twin shows everything it crosses
     roll.getGesture().ghostSweep().decided = false;
     roll.getGesture().ghostSweep().done.clear();
-    roll.syncNotesFromStore();
-    roll.toggleGhostAt (b);
-    roll.toggleGhostAt (twin);
+    roll.getDocument().syncNotesFromStore();
+    roll.getCanvasPresses().toggleGhostAt (b);
+    roll.getCanvasPresses().toggleGhostAt (twin);
     EXPECT_FALSE (NoteEdits::findNote (store, b)->ghosted);
     EXPECT_FALSE (NoteEdits::findNote (store, twin)->ghosted);
     EXPECT_FALSE (NoteEdits::findNote (store, a)->ghosted);
@@ -238,22 +241,22 @@ TEST_F (PointerViewFixture, SpeedLockSwitchesNeverLeaveBothOff)
     note.lfos.resize (1);
     note.lfos[0].speedAnchor = toInt (LfoSpeedAnchor::end);
     const int id = store.addNote (note);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.getLfoEdit().setTarget (id, 0, roll.getDocument().getStore());
 
     const int expected[] = { toInt (LfoSpeedAnchor::both), toInt (LfoSpeedAnchor::end), toInt (LfoSpeedAnchor::both) };
     for (const int want : expected)
     {
-        roll.toggleLfoSpeedLock (0);
+        roll.getLfoOverlay().toggleLfoSpeedLock (0);
         EXPECT_EQ (NoteEdits::findNote (store, id)->lfos[0].speedAnchor, want);
     }
 
-    roll.toggleLfoSpeedLock (1); // BOTH -> START
+    roll.getLfoOverlay().toggleLfoSpeedLock (1); // BOTH -> START
     EXPECT_EQ (NoteEdits::findNote (store, id)->lfos[0].speedAnchor, toInt (LfoSpeedAnchor::start));
     EXPECT_EQ (roll.getGesture().hintText(), "Speed lock: START - the wave leaves the start cleanly");
 
     const int depth = store.undoDepth();
-    roll.toggleLfoSpeedLock (1); // START -> BOTH
+    roll.getLfoOverlay().toggleLfoSpeedLock (1); // START -> BOTH
     EXPECT_EQ (store.undoDepth(), depth + 1) << "one undo step per change";
 }
 
@@ -268,7 +271,7 @@ TEST_F (PointerViewFixture, SmallOperationsTables)
     for (const auto& c : cycles)
     {
         roll.getToolState().currentTool = rollToolFromStoredValue (c[0]);
-        roll.cycleTool (c[1]);
+        roll.getToolState().cycleTool (c[1]);
         EXPECT_EQ (toStoredToolValue (roll.getToolState().currentTool), c[2]) << c[0] << " by " << c[1];
     }
 
@@ -299,7 +302,7 @@ TEST_F (PointerViewFixture, ThemeRecoloursOnlyNotesThatFollowTheTheme)
     oldThemed.colourBottom = oldBottom;
     const int plainId = store.addNote (plain), handId = store.addNote (byHand), themedId = store.addNote (oldThemed);
 
-    roll.applyThemeToNotes ((int) oldBottom, (int) oldTop);
+    roll.getThemeLook().applyThemeToNotes ((int) oldBottom, (int) oldTop);
 
     const auto stops = getThemeManager().getCurrentTheme().getNoteColour();
     for (const int id : { plainId, themedId })
@@ -314,8 +317,8 @@ TEST_F (PointerViewFixture, ThemeRecoloursOnlyNotesThatFollowTheTheme)
     EXPECT_EQ (kept.colourTop, 0xff123456u);
     EXPECT_EQ (kept.colourBottom, 0xff654321u);
     EXPECT_FALSE (kept.designDefault);
-    EXPECT_EQ (roll.getNoteTheme().getSignature(), PianoRollEditor::themeSignatureOf (stops));
-    EXPECT_EQ (PianoRollEditor::themeSignatureOf ({ { 0.0f, 0xff22c55e }, { 1.0f, 0xff16a34a } }),
+    EXPECT_EQ (roll.getThemeLook().getNoteTheme().getSignature(), RollNoteTheme::signatureOf (stops));
+    EXPECT_EQ (RollNoteTheme::signatureOf ({ { 0.0f, 0xff22c55e }, { 1.0f, 0xff16a34a } }),
                "0.000:ff22c55e,1.000:ff16a34a,");
 }
 
@@ -339,7 +342,7 @@ TEST_F (PointerViewFixture, ExitWithPerformToolResetsALoneLabelPosition)
 TEST_F (PointerViewFixture, ReleaseRebasesTheEditedNoteAndALeftBaseLineOpensNoMenu)
 {
     const int id = store.addNote (bentNote (60, 0, { CurvePoint (0, 0), CurvePoint (1, 0) }, toInt (BendMode::last)));
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.recordPressState();
 
     // The press hit the note's base line: it saved the selection and cleared it
@@ -369,7 +372,7 @@ TEST_F (PianoRollFixture, BaseNoteMenuChoicesApplyToTheSelectionAsOneUndoStep)
     auto linkedNote = bentNote (40, 4, { CurvePoint (0, 4), CurvePoint (1, 4) });
     linkedNote.stackGroup = 2;
     const int linked = store.addNote (linkedNote);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     const int undo = store.undoDepth();
 
     // "First point" on a selected note: the whole selection, linked notes left alone

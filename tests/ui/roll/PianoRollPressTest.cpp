@@ -113,7 +113,7 @@ TEST_F (PianoRollPressFixture, PlacedNoteLengthAndStartFollowZoomGridAndAlt)
     {
         SCOPED_TRACE (testing::Message() << c.pixelsPerBeat << " px per beat, alt " << c.alt);
         NoteEdits::clearNotes (store);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         setPixelsPerBeat (c.pixelsPerBeat);
         roll.getToolState().noteLengthSetting = 0.75;
 
@@ -158,7 +158,7 @@ TEST_F (PianoRollPressFixture, APressLeftOfTheSongStartPlacesNothingAndSaysWhy)
     press (at (-1.3, 60), juce::ModifierKeys::altModifier);
 
     EXPECT_TRUE (store.copyNotes().empty());
-    EXPECT_EQ (roll.getStatusMessage(), "Before bar 1 - the song starts at the bright line");
+    EXPECT_EQ (roll.getStatusLine().read(), "Before bar 1 - the song starts at the bright line");
 }
 
 TEST_F (PianoRollPressFixture, PitchFollowsTheRowAndTheScaleLock)
@@ -176,7 +176,7 @@ TEST_F (PianoRollPressFixture, PitchFollowsTheRowAndTheScaleLock)
     {
         SCOPED_TRACE (testing::Message() << "row " << c.row << " lock " << c.scaleLock);
         NoteEdits::clearNotes (store);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         roll.getKeyScale().setKeyAndScale (c.scaleLock, 0, 0, false);
         roll.repaint();
         roll.getKeyScale().setLocked (c.scaleLock);
@@ -211,7 +211,7 @@ TEST_F (PianoRollPressFixture, APressOnAnOccupiedCellMovesPastTheNoteOrPlacesNot
         NoteEdits::clearNotes (store);
         store.clearUndoHistory();
         NoteEdits::addNoteAt (store, 60, c.noteStart, c.noteLength);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         setPixelsPerBeat (c.pixelsPerBeat);
 
         press (at (c.pressBeat, 60));
@@ -237,7 +237,7 @@ TEST_F (PianoRollPressFixture, PlacingIsOneUndoStepThatRestoresTheNotesExactly)
     NoteEdits::addNoteAt (store, 62, 0.0, 2.0);
     NoteEdits::addNoteAt (store, 67, 4.0, 1.0);
     store.clearUndoHistory();
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     const auto before = store.copyNotes();
 
     press (at (8.0, 64));
@@ -249,7 +249,7 @@ TEST_F (PianoRollPressFixture, PlacingIsOneUndoStepThatRestoresTheNotesExactly)
 
     // A click that changes nothing (the Highlight tool on empty space) leaves no step
     store.clearUndoHistory();
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.getToolState().currentTool = RollTool::highlight;
     press (at (10.0, 66));
     EXPECT_EQ (store.getNumUndoStates(), 0);
@@ -275,7 +275,7 @@ TEST_F (PianoRollPressFixture, PlacingAuditionsTheNoteOnChannelSixteen)
 TEST_F (PianoRollPressFixture, DrawPreviewsWaitForTheTransportButPianoKeysDoNot)
 {
     getAppSettings().setBool ("auditionWhilePlaying", false, false);
-    roll.setPlaybackRunning (true);
+    roll.getPlayback().setRunning (true);
 
     EXPECT_FALSE (roll.previews.previewAllowedFor (0));
     EXPECT_FALSE (roll.previews.previewAllowedFor (1));
@@ -330,7 +330,7 @@ TEST_F (PianoRollPressFixture, ChordPreviewSoundsAtMostEightSelectedNotesUnderTh
         roll.getSelection().selectNote (NoteEdits::addNoteAt (store, 48 + i, 0.0, 4.0));
 
     NoteEdits::addNoteAt (store, 80, 0.0, 4.0); // under the pointer but not selected
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
     roll.previews.auditionSelectionAt (roll.getViewport().beatToX (1.0));
     const auto sent = drainRing();
@@ -405,7 +405,7 @@ protected:
         b = addNote (64, { { 0.0, 0.0 }, { 0.5, -1.0 }, { 1.0, 0.0 } });
         c = addNote (69, { { 0.0, 0.0 }, { 1.0, 0.5 } });
         d = addNote (52, {});
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         roll.getSelection().setNoteIds ({ a, b, c, d });
         roll.getSelection().setPrimaryId (a);
     }
@@ -437,20 +437,22 @@ TEST_F (PianoRollGroupEndsFixture, PressingAnEndPointGrabsThatEndOfEverySelected
     ASSERT_TRUE (pressPoint (a, 2));
     EXPECT_EQ (roll.getSelection().getPoints(), (std::set<std::pair<int, int>> { { a, 2 }, { b, 2 }, { c, 1 } }));
     EXPECT_EQ (roll.getGesture().pointMove().spanOnlyNotes, std::set<int> { d });
-    EXPECT_EQ (toInt (roll.getDragMode()), 2);
-    EXPECT_EQ (roll.getStatusMessage(), "Moving the last point of every selected note  -  Shift: stretch the notes");
+    EXPECT_EQ (toInt (roll.getGesture().getDragMode()), 2);
+    EXPECT_EQ (roll.getStatusLine().read(),
+               "Moving the last point of every selected note  -  Shift: stretch the notes");
     EXPECT_EQ (store.getNumUndoStates(), 0); // the press itself changes nothing
 
     ASSERT_TRUE (pressPoint (b, 0));
     EXPECT_EQ (roll.getSelection().getPoints(), (std::set<std::pair<int, int>> { { a, 0 }, { b, 0 }, { c, 0 } }));
-    EXPECT_EQ (roll.getStatusMessage(), "Moving the first point of every selected note  -  Shift: stretch the notes");
+    EXPECT_EQ (roll.getStatusLine().read(),
+               "Moving the first point of every selected note  -  Shift: stretch the notes");
 
     // An inner point: only notes with the same number of points, no span-only notes, no message
-    roll.showStatusMessage ({}, 1);
+    roll.getServices().showStatusMessage ({}, 1);
     ASSERT_TRUE (pressPoint (a, 1));
     EXPECT_EQ (roll.getSelection().getPoints(), (std::set<std::pair<int, int>> { { a, 1 }, { b, 1 } }));
     EXPECT_TRUE (roll.getGesture().pointMove().spanOnlyNotes.empty());
-    EXPECT_TRUE (roll.getStatusMessage().isEmpty());
+    EXPECT_TRUE (roll.getStatusLine().read().isEmpty());
 
     // A note outside the selection is not grabbed
     roll.getSelection().setNoteIds ({ b });
@@ -476,7 +478,7 @@ TEST_F (PianoRollGroupEndsFixture, StretchingKeepsTheOtherEndAndNeverGoesBelowAS
 
     // The first points: the start moves (not before 0) and the end stays; without Shift only D changes
     store.undo();
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     ASSERT_TRUE (pressPoint (a, 0));
     roll.getNoteDrags().applyGroupEndPointMove (false, -100.0, 0.25, true);
     EXPECT_DOUBLE_EQ (stored (d).start, 0.0);
@@ -513,11 +515,11 @@ TEST_F (PianoRollPressFixture, TheTriggerCardTakesEveryPressInsideItAndBelowTheN
 TEST_F (PianoRollPressFixture, AnOpenPanelTakesNotePressesAndStartsTheIdleTimer)
 {
     roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::preferences, true);
-    roll.stopAnimationTimer();
+    roll.getPlayback().setTimerInterval (0);
 
     press (at (2.0, 60));
     EXPECT_TRUE (store.copyNotes().empty());
-    EXPECT_EQ (roll.getAnimationTimerInterval(), 33);
+    EXPECT_EQ (roll.getPlayback().getTimerInterval(), 33);
     EXPECT_EQ (roll.getGesture().press().noteId, -1);
 
     // Alt + right goes to the open panel instead of scrubbing
@@ -536,7 +538,7 @@ TEST_F (PianoRollPressFixture, AltRightPressScrubsTheNotesUnderThePointer)
     NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
     NoteEdits::addNoteAt (store, 64, 1.0, 1.0);
     NoteEdits::addNoteAt (store, 67, 3.0, 1.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
     press (at (1.5, 70), juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier);
     EXPECT_TRUE (roll.getGesture().scrub().active);
@@ -557,7 +559,7 @@ TEST_F (PianoRollPressFixture, AltRightPressScrubsTheNotesUnderThePointer)
 TEST_F (PianoRollPressFixture, TheHighlightSelectModifierStartsABoxInsteadOfANote)
 {
     const int kept = NoteEdits::addNoteAt (store, 70, 8.0, 1.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
     struct Case
     {
@@ -580,7 +582,7 @@ TEST_F (PianoRollPressFixture, TheHighlightSelectModifierStartsABoxInsteadOfANot
         press (at (2.0, 60), c.mods);
         EXPECT_TRUE (roll.getGesture().box().active);
         EXPECT_FALSE (roll.getGesture().box().selectsPoints);
-        EXPECT_EQ (toInt (roll.getDragMode()), 12);
+        EXPECT_EQ (toInt (roll.getGesture().getDragMode()), 12);
         EXPECT_EQ (roll.getSelection().getNoteIds().size(), c.keepsSelection ? 1u : 0u);
         EXPECT_EQ (store.copyNotes().size(), 1u);
         EXPECT_EQ (store.getNumUndoStates(), 0);

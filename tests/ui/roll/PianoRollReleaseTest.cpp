@@ -88,7 +88,7 @@ protected:
     int addNote (int pitch, double start, double length)
     {
         const int id = NoteEdits::addNoteAt (store, pitch, start, length);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         return id;
     }
 
@@ -138,7 +138,7 @@ TEST_F (PianoRollReleaseFixture, ClickAddsANoteOnlyBelowFourPixelsAsOneUndoStep)
         SCOPED_TRACE (c.distance);
         NoteEdits::clearNotes (store);
         store.clearUndoHistory();
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
 
         const auto from = at (2.0, 60);
         roll.armClickAdd();
@@ -157,7 +157,7 @@ TEST_F (PianoRollReleaseFixture, ClickAddLengthFollowsTheZoom)
     {
         SCOPED_TRACE (ppb);
         NoteEdits::clearNotes (store);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         setPixelsPerBeat (ppb);
 
         const auto p = at (1.0, 64);
@@ -419,7 +419,7 @@ TEST_F (PianoRollReleaseFixture, WidenedSpanLeavesAGapAndCopiesBeforeStopAtBeatZ
 
     // Dragging the end handle one beat wider makes copies start every 3 beats
     store.undo();
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ a });
     roll.getRepeatSpan().syncRepeatSpan();
     roll.getRepeatSpan().repeatSpanEndHandleRect = { 400.0f, 100.0f, 6.0f, 20.0f };
@@ -496,7 +496,7 @@ TEST_F (PianoRollReleaseFixture, LinkedNotesShareTheLeadsLengthAndAttachedNotesF
     const int c = addNote (67, 8.0, 1.0);
     roll.getSelection().setNoteIds ({ a, c });
     roll.getLinkedNotes().attachSelectedNotesTo (a, false);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     EXPECT_EQ (NoteEdits::withAttachedNotes (store, { a }), (std::set<int> { a, c }));
 
     juce::PopupMenu menu;
@@ -547,7 +547,7 @@ TEST_F (PianoRollReleaseFixture, ReleaseMovesALinkedPrimaryByTheWholeSemitonesIt
         roll.getSelection().setNoteIds ({ a, b });
         roll.getLinkedNotes().linkNotesAsSmartCopies (a);
         NoteEdits::setPitchPoints (store, a, { CurvePoint (0.0, c.firstValue), CurvePoint (1.0, c.firstValue) });
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         roll.getSelection().setPrimaryId (a);
 
         const juce::Point<float> p { 900.0f, 400.0f };
@@ -583,11 +583,11 @@ TEST_F (PianoRollReleaseFixture, ReleaseEndsThePencilDrawOfAPlacedNote)
         roll.mouseUp (mouseEvent (roll, p, p.translated (dragBy, 0.0f), 0));
 
         EXPECT_EQ (NoteEdits::noteCount (store), 1);
-        EXPECT_EQ (toInt (roll.getDragMode()), 0);
+        EXPECT_EQ (toInt (roll.getGesture().getDragMode()), 0);
         expectUndoRestores ({}, 0, 1);
 
         // A later drag without a press draws nothing
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         roll.mouseDrag (mouseEvent (roll, p, at (9.0, 64), left));
         EXPECT_EQ (NoteEdits::noteCount (store), 0);
         EXPECT_EQ (store.getNumUndoStates(), 0);

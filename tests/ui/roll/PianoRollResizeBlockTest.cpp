@@ -75,7 +75,7 @@ protected:
         n.length = length;
         n.pitchPoints = std::move (points);
         const int id = store.addNote (n);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         return id;
     }
 
@@ -278,7 +278,7 @@ TEST_F (ResizeBlockFixture, BlockMoveClampsEachNoteIn12TetAndStopsTheWholeBlockO
             exact[id] = note (id).exactPitch();
         }
 
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         select ({ top, middle, low });
         roll.getToolState().currentTool = RollTool::highlight;
         const auto before = everything();
@@ -458,7 +458,7 @@ TEST_F (ResizeBlockFixture, ASelectionLeftByUndoMovesAsABlockFromAPencilPress)
     select ({ a });
     store.pushUndoState();
     NoteEdits::moveNote (store, b, 65, 2.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.getBoxGestures().selectionJustBoxed = false;
 
     ASSERT_TRUE (roll.undoOrRedo (false));

@@ -1,4 +1,6 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollLiveVoice.h"
+#include "ui/roll/RollThemeLook.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
@@ -42,27 +44,27 @@ TEST_F (PianoRollStatusTest, MessageLastsItsDurationAcrossTheCounterWrap)
 
     for (const auto& c : cases)
     {
-        roll.showStatusMessageAt ("saved", c.durationMs, c.shownAt);
-        EXPECT_EQ (roll.getStatusMessageAt (c.readAt).isNotEmpty(), c.visible)
+        roll.getStatusLine().showAt ("saved", c.durationMs, c.shownAt);
+        EXPECT_EQ (roll.getStatusLine().readAt (c.readAt).isNotEmpty(), c.visible)
             << "shown at " << c.shownAt << " for " << c.durationMs << " read at " << c.readAt;
     }
 }
 
 TEST_F (PianoRollStatusTest, ExpiredMessageIsClearedAndStaysCleared)
 {
-    roll.showStatusMessageAt ("first", 100, 4294967200u);
-    EXPECT_EQ (roll.getStatusMessageAt (4294967290u), "first");
-    EXPECT_TRUE (roll.getStatusMessageAt (10).isEmpty());
+    roll.getStatusLine().showAt ("first", 100, 4294967200u);
+    EXPECT_EQ (roll.getStatusLine().readAt (4294967290u), "first");
+    EXPECT_TRUE (roll.getStatusLine().readAt (10).isEmpty());
     // Even a reading that would lie before the old expiry shows nothing once cleared
-    EXPECT_TRUE (roll.getStatusMessageAt (4294967290u).isEmpty());
+    EXPECT_TRUE (roll.getStatusLine().readAt (4294967290u).isEmpty());
 }
 
 TEST_F (PianoRollStatusTest, NewMessageReplacesOldWithItsOwnDuration)
 {
-    roll.showStatusMessageAt ("first", 5000, 100);
-    roll.showStatusMessageAt ("second", 300, 200);
-    EXPECT_EQ (roll.getStatusMessageAt (250), "second");
-    EXPECT_TRUE (roll.getStatusMessageAt (500).isEmpty());
+    roll.getStatusLine().showAt ("first", 5000, 100);
+    roll.getStatusLine().showAt ("second", 300, 200);
+    EXPECT_EQ (roll.getStatusLine().readAt (250), "second");
+    EXPECT_TRUE (roll.getStatusLine().readAt (500).isEmpty());
 }
 
 TEST_F (PianoRollStatusTest, PlayStartKeepsTheCursorInsideTheLoop)
@@ -81,27 +83,27 @@ TEST_F (PianoRollStatusTest, PlayStartKeepsTheCursorInsideTheLoop)
 
     for (const auto& c : cases)
     {
-        roll.setLoopRange (c.loopOn, c.loopStart, c.loopEnd);
-        roll.setPlayCursor (c.cursor);
-        EXPECT_DOUBLE_EQ (roll.getPlayStartBeat(), c.expected) << c.loopOn << " " << c.cursor;
+        roll.getPlayback().setLoop (c.loopOn, c.loopStart, c.loopEnd);
+        roll.getPlayback().setCursor (c.cursor);
+        EXPECT_DOUBLE_EQ (roll.getPlayback().getPlayStartBeat(), c.expected) << c.loopOn << " " << c.cursor;
     }
 }
 
 TEST_F (PianoRollStatusTest, PlaybackSetsTheAnimationTimerRate)
 {
     // A new canvas runs its timer at 33 ms until the timer's own idle check stops it
-    EXPECT_EQ (roll.getAnimationTimerInterval(), 33);
-    roll.stopAnimationTimer();
-    roll.setPlaybackRunning (true);
-    EXPECT_TRUE (roll.isPlaybackRunning());
-    EXPECT_EQ (roll.getAnimationTimerInterval(), 16);
-    roll.setPlaybackRunning (false);
-    EXPECT_EQ (roll.getAnimationTimerInterval(), 33);
+    EXPECT_EQ (roll.getPlayback().getTimerInterval(), 33);
+    roll.getPlayback().setTimerInterval (0);
+    roll.getPlayback().setRunning (true);
+    EXPECT_TRUE (roll.getPlayback().isRunning());
+    EXPECT_EQ (roll.getPlayback().getTimerInterval(), 16);
+    roll.getPlayback().setRunning (false);
+    EXPECT_EQ (roll.getPlayback().getTimerInterval(), 33);
 
     // Stopping while the timer is already stopped leaves it stopped
-    roll.stopAnimationTimer();
-    roll.setPlaybackRunning (false);
-    EXPECT_EQ (roll.getAnimationTimerInterval(), 0);
+    roll.getPlayback().setTimerInterval (0);
+    roll.getPlayback().setRunning (false);
+    EXPECT_EQ (roll.getPlayback().getTimerInterval(), 0);
 }
 
 TEST_F (PianoRollStatusTest, OverlayGuardFollowsOpenPanels)
@@ -174,21 +176,21 @@ TEST_F (PianoRollStatusTest, GrooveIsHandedToTheStore)
 
 TEST_F (PianoRollStatusTest, VoiceTrailIsBoundedAndResetsLaneValuesOnLaneChange)
 {
-    roll.beginVoiceTrail (3);
+    roll.getLiveVoice().beginVoiceTrail (3);
 
     for (size_t i = 0; i < RollVoiceTrail::maxPoints + 1; ++i)
-        roll.addVoiceTrailPoint ((double) i * 0.01, 60.0f, 0.5f, 0.7f, 3, 0.1f, 0.2f, 0.3f);
+        roll.getLiveVoice().addVoiceTrailPoint ((double) i * 0.01, 60.0f, 0.5f, 0.7f, 3, 0.1f, 0.2f, 0.3f);
 
-    EXPECT_EQ (roll.getVoiceTrail().getPoints().size(), RollVoiceTrail::maxPoints);
-    EXPECT_FLOAT_EQ (roll.getVoiceTrail().getPoints().front().laneValue, 0.7f);
+    EXPECT_EQ (roll.getLiveVoice().getVoiceTrail().getPoints().size(), RollVoiceTrail::maxPoints);
+    EXPECT_FLOAT_EQ (roll.getLiveVoice().getVoiceTrail().getPoints().front().laneValue, 0.7f);
 
-    roll.beginVoiceTrail (3);
-    roll.addVoiceTrailPoint (1.0, 60.0f, 0.5f, 0.7f, 3, 0.0f, 0.0f, 0.0f);
-    roll.addVoiceTrailPoint (2.0, 61.0f, 0.5f, 0.4f, 5, 0.0f, 0.0f, 0.0f);
-    ASSERT_EQ (roll.getVoiceTrail().getPoints().size(), 2u);
-    EXPECT_FLOAT_EQ (roll.getVoiceTrail().getPoints()[0].laneValue, -1.0f);
-    EXPECT_FLOAT_EQ (roll.getVoiceTrail().getPoints()[1].laneValue, 0.4f);
-    EXPECT_EQ (roll.getVoiceTrail().getLaneKind(), 5);
+    roll.getLiveVoice().beginVoiceTrail (3);
+    roll.getLiveVoice().addVoiceTrailPoint (1.0, 60.0f, 0.5f, 0.7f, 3, 0.0f, 0.0f, 0.0f);
+    roll.getLiveVoice().addVoiceTrailPoint (2.0, 61.0f, 0.5f, 0.4f, 5, 0.0f, 0.0f, 0.0f);
+    ASSERT_EQ (roll.getLiveVoice().getVoiceTrail().getPoints().size(), 2u);
+    EXPECT_FLOAT_EQ (roll.getLiveVoice().getVoiceTrail().getPoints()[0].laneValue, -1.0f);
+    EXPECT_FLOAT_EQ (roll.getLiveVoice().getVoiceTrail().getPoints()[1].laneValue, 0.4f);
+    EXPECT_EQ (roll.getLiveVoice().getVoiceTrail().getLaneKind(), 5);
 }
 
 TEST (PianoRollGamepadCursor, StaysInsideBeatAndPitchRange)
@@ -235,7 +237,8 @@ TEST_F (PianoRollStatusTest, EdoReferenceOffset)
     for (const auto& c : cases)
     {
         roll.getKeyScale().setEdoGrid (c.divisions, c.reference);
-        EXPECT_DOUBLE_EQ (roll.getEdoReferenceOffset (note), c.expected) << c.divisions << " " << c.reference;
+        EXPECT_DOUBLE_EQ (roll.getKeyScale().getEdoReferenceOffset ((double) note.pitch + note.micro), c.expected)
+            << c.divisions << " " << c.reference;
     }
 }
 } // namespace
@@ -252,15 +255,15 @@ TEST_F (PianoRollStatusTest, GridOpacityFollowsThemeAndUserValue)
 
     getAppSettings().setValue ("themeGridOpacity", juce::var (new juce::DynamicObject()), false);
     themes.setChanged (true);
-    roll.refreshThemeMetric();
-    EXPECT_FLOAT_EQ (roll.getGridOpacity(), themeValue);
+    roll.getThemeLook().refreshThemeMetric();
+    EXPECT_FLOAT_EQ (roll.getThemeLook().getGridOpacity(), themeValue);
     EXPECT_FALSE (themes.isChanged());
 
     auto* map = new juce::DynamicObject();
     map->setProperty (themes.getCurrentThemeName(), 0.2);
     getAppSettings().setValue ("themeGridOpacity", juce::var (map), false);
-    roll.refreshThemeMetric();
-    EXPECT_FLOAT_EQ (roll.getGridOpacity(), 0.2f);
+    roll.getThemeLook().refreshThemeMetric();
+    EXPECT_FLOAT_EQ (roll.getThemeLook().getGridOpacity(), 0.2f);
 
     getAppSettings().setValue ("themeGridOpacity", saved, false);
 }

@@ -92,7 +92,7 @@ protected:
         points[0].outX = 0.05;
         points[1].inX = -0.05;
         NoteEdits::setPitchPoints (store, id, points);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         return id;
     }
 
@@ -168,7 +168,7 @@ TEST_F (StripPressFixture, RightDoublePressGhostsTheNoteInOneUndoStepAndEmptySpa
     EXPECT_FALSE (store.canUndo());
 
     const int id = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     click ({ 80.0f, 338.0f }, rightButton, 2);
     EXPECT_TRUE (NoteEdits::findNote (store, id)->ghosted);
     store.undo();
@@ -208,8 +208,8 @@ TEST_F (StripPressFixture, RulerPressesStartARangeOrMoveThePlayheadByToolAndButt
 
     for (const auto& c : cases)
     {
-        roll.setLoopRange (false, 0.0, 0.0);
-        roll.setPlayCursor (0.0);
+        roll.getPlayback().setLoop (false, 0.0, 0.0);
+        roll.getPlayback().setCursor (0.0);
         roll.getToolState().currentTool = c.tool;
         ++pressCount;
         roll.mouseDown (event (inRuler, c.mods, c.clicks));
@@ -244,7 +244,7 @@ TEST_F (StripPressFixture, PressesJustBelowTheRulerNearTheSongEndGoToTheRuler)
 
     for (const auto& c : cases)
     {
-        roll.setPlayCursor (0.0);
+        roll.getPlayback().setCursor (0.0);
         ++pressCount;
         roll.mouseDown (event ({ songEnd, c.y }, leftButton));
         EXPECT_EQ (roll.getStripPress().songEndStripPress, c.ruler) << c.y;
@@ -297,7 +297,7 @@ TEST_F (StripPressFixture, BrushCtrlPressTogglesANoteAndMovesThePrimaryOn)
     roll.getToolState().currentTool = RollTool::brush;
     const int a = NoteEdits::addNoteAt (store, 60, 0.0, 2.0);
     const int b = NoteEdits::addNoteAt (store, 60, 4.0, 2.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ a, b });
     roll.getSelection().setPrimaryId (a);
 
@@ -351,7 +351,7 @@ TEST_F (StripPressFixture, CutPressStartsItsLineOnTheGridUnlessAlt)
 TEST_F (StripPressFixture, QuickActionPressesRunTheirActionOrSayWhatIsMissing)
 {
     const int id = NoteEdits::addNoteAt (store, 60, 0.0, 2.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
     juce::Image image (juce::Image::ARGB, 1046, 588, true);
     {
@@ -366,7 +366,7 @@ TEST_F (StripPressFixture, QuickActionPressesRunTheirActionOrSayWhatIsMissing)
     // Nothing selected: the press is swallowed without a message
     click (join);
     EXPECT_FALSE (roll.getToast().isVisible());
-    EXPECT_TRUE (roll.getStatusMessage().isEmpty());
+    EXPECT_TRUE (roll.getStatusLine().read().isEmpty());
 
     // One note: Join explains itself; the primary note joins the selection
     roll.getSelection().setPrimaryId (id);
@@ -377,7 +377,7 @@ TEST_F (StripPressFixture, QuickActionPressesRunTheirActionOrSayWhatIsMissing)
     EXPECT_FALSE (store.canUndo());
 
     roll.runQuickAction (2);
-    EXPECT_EQ (roll.getStatusMessage(), "Strum: not available yet");
+    EXPECT_EQ (roll.getStatusLine().read(), "Strum: not available yet");
 
     // The LFO action opens its window; pressed again while the window shows, it only brings it to the front
     roll.runQuickAction (1);

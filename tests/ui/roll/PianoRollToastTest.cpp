@@ -27,7 +27,7 @@ int opaqueTicks (PianoRollEditor& roll)
 {
     int ticks = 0;
 
-    while (roll.getToastOpacity() >= 1.0f && ticks < 100000)
+    while (roll.getToast().getOpacity() >= 1.0f && ticks < 100000)
     {
         roll.advanceToast();
         ++ticks;
@@ -56,7 +56,7 @@ TEST_F (PianoRollToastTest, LevelSetsHoldTimeCloseMarkAndExpiry)
 
     for (const auto& c : cases)
     {
-        roll.showToast ("Title", "Text", c.level);
+        roll.getServices().showToast ("Title", "Text", c.level);
         EXPECT_TRUE (roll.getToast().isVisible()) << c.level;
         EXPECT_EQ (roll.getToast().hasCloseMark(), c.hasClose) << c.level;
         EXPECT_FLOAT_EQ (roll.getToast().getSlide(), 0.0f) << c.level;
@@ -68,49 +68,49 @@ TEST_F (PianoRollToastTest, LevelSetsHoldTimeCloseMarkAndExpiry)
         EXPECT_FALSE (roll.getToast().isVisible());
         EXPECT_FALSE (roll.getToast().hasCloseMark());
         EXPECT_FLOAT_EQ (roll.getToast().getLife(), 0.0f);
-        EXPECT_FLOAT_EQ (roll.getToastOpacity(), 0.0f);
+        EXPECT_FLOAT_EQ (roll.getToast().getOpacity(), 0.0f);
     }
 }
 
 TEST_F (PianoRollToastTest, CardSlidesUpOnlyWhileFading)
 {
-    roll.showToast ("Title", "Text", 1.0f);
+    roll.getServices().showToast ("Title", "Text", 1.0f);
 
     for (int i = 0; i < 30; ++i)
         roll.advanceToast();
 
     EXPECT_FLOAT_EQ (roll.getToast().getSlide(), 0.0f);
-    EXPECT_FLOAT_EQ (roll.getToastOpacity(), 1.0f);
+    EXPECT_FLOAT_EQ (roll.getToast().getOpacity(), 1.0f);
 
     for (int i = 0; i < 40; ++i)
         roll.advanceToast();
 
     EXPECT_GT (roll.getToast().getSlide(), 0.0f);
-    EXPECT_LT (roll.getToastOpacity(), 1.0f);
+    EXPECT_LT (roll.getToast().getOpacity(), 1.0f);
 }
 
 TEST_F (PianoRollToastTest, NewToastReplacesFadingOne)
 {
-    roll.showToast ("Old", "old text", 0.0f);
+    roll.getServices().showToast ("Old", "old text", 0.0f);
 
     for (int i = 0; i < 100; ++i)
         roll.advanceToast();
 
     ASSERT_GT (roll.getToast().getSlide(), 0.0f);
-    ASSERT_LT (roll.getToastOpacity(), 1.0f);
+    ASSERT_LT (roll.getToast().getOpacity(), 1.0f);
 
-    roll.showToast ("New", "new text", 3.0f);
+    roll.getServices().showToast ("New", "new text", 3.0f);
 
     EXPECT_EQ (roll.getToast().getTitle(), "New");
     EXPECT_EQ (roll.getToast().getText(), "new text");
     EXPECT_FLOAT_EQ (roll.getToast().getSlide(), 0.0f);
-    EXPECT_FLOAT_EQ (roll.getToastOpacity(), 1.0f);
+    EXPECT_FLOAT_EQ (roll.getToast().getOpacity(), 1.0f);
     EXPECT_TRUE (roll.getToast().hasCloseMark());
 }
 
 TEST_F (PianoRollToastTest, ExpiryAndHidingClearTheCloseMark)
 {
-    roll.showToast ("Title", "Text", 4.0f);
+    roll.getServices().showToast ("Title", "Text", 4.0f);
     roll.getToast().setCloseBounds ({ 500.0f, 200.0f, 16.0f, 16.0f });
     roll.hideToast();
 
@@ -121,7 +121,7 @@ TEST_F (PianoRollToastTest, ExpiryAndHidingClearTheCloseMark)
     roll.advanceToast();
     EXPECT_FLOAT_EQ (roll.getToast().getLife(), 0.0f);
 
-    roll.showToast ("Title", "Text", 4.0f);
+    roll.getServices().showToast ("Title", "Text", 4.0f);
     roll.getToast().setCloseBounds ({ 500.0f, 200.0f, 16.0f, 16.0f });
     ticksUntilHidden (roll);
     EXPECT_TRUE (roll.getToast().getCloseBounds().isEmpty());

@@ -21,18 +21,18 @@ std::vector<int> usedRows (const PianoRollEditor& roll)
 TEST_F (PianoRollWorkingCopyTest, RefreshesOnlyWhenTheStoreVersionMoves)
 {
     const int id = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     ASSERT_EQ (roll.getDocument().notes.size(), 1u);
     EXPECT_EQ (roll.getDocument().getVersion(), (std::int64_t) store.getVersion());
 
     // No publish: a change to the working copy survives the next call
     roll.getDocument().notes.front().pitch = 30;
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     EXPECT_EQ (roll.getDocument().notes.front().pitch, 30);
 
     // A publish moves the version and the copy follows the store
     NoteEdits::addNoteAt (store, 64, 1.0, 1.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     ASSERT_EQ (roll.getDocument().notes.size(), 2u);
     EXPECT_EQ (roll.getDocument().notes.front().id, id);
     EXPECT_EQ (roll.getDocument().notes.front().pitch, 60);
@@ -40,21 +40,21 @@ TEST_F (PianoRollWorkingCopyTest, RefreshesOnlyWhenTheStoreVersionMoves)
     // Forcing: -1 copies whatever the store holds
     roll.getDocument().notes.clear();
     roll.getDocument().invalidate();
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     EXPECT_EQ (roll.getDocument().notes.size(), 2u);
 }
 
 TEST_F (PianoRollWorkingCopyTest, BatchDefersTheRefreshUntilItPublishes)
 {
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     {
         NoteSequence::ScopedBatch batch (store);
         NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
         NoteEdits::addNoteAt (store, 62, 0.0, 1.0);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         EXPECT_TRUE (roll.getDocument().notes.empty());
     }
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     EXPECT_EQ (roll.getDocument().notes.size(), 2u);
 }
 
@@ -62,11 +62,11 @@ TEST_F (PianoRollWorkingCopyTest, EmptyStoreLeavesNothingBehind)
 {
     NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     store.getCCLanes().addLane (74, "Slide");
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     EXPECT_FALSE (usedRows (roll).empty());
 
     store.setNotes ({});
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     EXPECT_TRUE (roll.getDocument().notes.empty());
     EXPECT_TRUE (usedRows (roll).empty());
     EXPECT_EQ (roll.getDocument().ccLanes.size(), store.getCCLanes().copyLanes().size());
@@ -104,7 +104,7 @@ TEST_F (PianoRollWorkingCopyTest, UsedRowsCoverPitchMicroAndBends)
         }
 
         store.setNotes ({ note });
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         ASSERT_EQ (roll.getDocument().notes.size(), 1u);
         EXPECT_EQ (usedRows (roll), c.expected) << "pitch " << c.pitch << " micro " << c.micro;
     }
@@ -113,24 +113,24 @@ TEST_F (PianoRollWorkingCopyTest, UsedRowsCoverPitchMicroAndBends)
 TEST_F (PianoRollWorkingCopyTest, DesignSourceFollowsItsNoteInThisStoreOnly)
 {
     const int id = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
     roll.getDocument().getDesignSource().noteId = id;
     roll.getDocument().getDesignSource().store = &store;
     roll.getDocument().getDesignSource().valid = false;
 
     // Nothing published: no refresh, not even of the design source
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     EXPECT_FALSE (roll.getDocument().getDesignSource().valid);
 
     NoteEdits::setNoteMicro (store, id, 0.25);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     EXPECT_TRUE (roll.getDocument().getDesignSource().valid);
     EXPECT_DOUBLE_EQ (roll.getDocument().getDesignSource().note.micro, 0.25);
 
     // Deleted: the old copy and flag stay
     store.removeNoteById (id);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     EXPECT_TRUE (roll.getDocument().getDesignSource().valid);
     EXPECT_DOUBLE_EQ (roll.getDocument().getDesignSource().note.micro, 0.25);
 
@@ -140,7 +140,7 @@ TEST_F (PianoRollWorkingCopyTest, DesignSourceFollowsItsNoteInThisStoreOnly)
     roll.getDocument().getDesignSource().noteId = otherId;
     roll.getDocument().getDesignSource().store = &other;
     roll.getDocument().getDesignSource().valid = false;
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     EXPECT_FALSE (roll.getDocument().getDesignSource().valid);
 }
 // The document on its own, without a canvas

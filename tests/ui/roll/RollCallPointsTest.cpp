@@ -88,7 +88,7 @@ TEST_F (KnownViewFixture, RightPressOnEmptyCanvasOpensTheGridMenuAndNotOnANote)
     ghost.length = 2.0;
     ghost.ghosted = true;
     store.addNote (ghost);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
     const auto& view = roll.getViewport();
     const auto onRow = [&] (double beat, int pitch)
@@ -124,7 +124,7 @@ TEST_F (PianoRollFixture, NoteMenuKeyTextsFollowTheKeyTable)
     NoteData n;
     n.pitch = 60;
     const int id = store.addNote (n);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
     const auto labelOf = [&] (int item, std::function<void (NoteMenuFacts&)> adjust = {})
     {

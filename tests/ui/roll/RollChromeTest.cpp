@@ -551,10 +551,10 @@ TEST_F (RollChromeTest, PianoKeysPaintTheirRowsWithLabelsAndHighlights)
 
     // A sounding note lights its key's edge strip in the accent
     NoteEdits::addNoteAt (store, 64, 0.0, 4.0);
-    roll.setPlaybackRunning (true);
-    roll.setPlayheadBeat (2.0);
+    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlayheadBeat (2.0);
     image = paintRoll();
-    roll.setPlaybackRunning (false);
+    roll.getPlayback().setRunning (false);
     const auto lit = std::find_if (rows.begin(), rows.end(), [] (const RollPianoKeys::Row& r) { return r.note == 64; });
     ASSERT_NE (lit, rows.end());
     const auto accent = juce::Colour (getThemeManager().getAccentColour());
@@ -701,13 +701,13 @@ TEST_F (RollChromeTest, ViewMovesAreIgnoredWhileFollowingAndKeepLimits)
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), 128.0f - 25.0f + 6.25f);
 
     roll.getFollow().setMode (1);
-    roll.setPlaybackRunning (true);
+    roll.getPlayback().setRunning (true);
     const auto before = roll.getViewport();
     roll.centreViewOnBeat (2.0);
     roll.scrollRowsBy (-3.0f);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), before.getScrollBeat());
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), before.getScrollRow());
-    roll.setPlaybackRunning (false);
+    roll.getPlayback().setRunning (false);
     roll.getFollow().setMode (0);
 
     // The roll's own painters publish their rectangles and survive hostile views

@@ -561,10 +561,10 @@ TEST_F (KnownViewFixture, ModePillsHideInThePerformToolAndWhilePlaying)
     EXPECT_TRUE (roll.getModePills().getPillBounds (1).isEmpty());
 
     roll.getToolState().currentTool = RollTool::pencil;
-    roll.setPlaybackRunning (true);
+    roll.getPlayback().setRunning (true);
     paintRoll();
     EXPECT_TRUE (roll.getModePills().getBarBounds().isEmpty());
-    roll.setPlaybackRunning (false);
+    roll.getPlayback().setRunning (false);
 
     roll.getKeyScale().setEdoGrid (19, 62.5);
     EXPECT_EQ (roll.edoReferenceLabel(), juce::String (juce::CharPointer_UTF8 ("D# -50.00\xc2\xa2")));
@@ -887,7 +887,7 @@ TEST_F (KnownViewFixture, RollStoresTheRepeatSpanRectanglesItDraws)
         list.push_back (note);
     }
     store.setNotes (std::move (list));
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
     auto image = blankImage (1046, 588);
     const auto paintRoll = [&]

@@ -1013,9 +1013,9 @@ TEST_F (RollCanvasContextTest, TheCanvasServesItsPartsAndTheirContextIsItsOwnPar
 
     RollCanvasServices& services = roll;
     services.showStatusMessage ("From a part", 2000);
-    EXPECT_EQ (roll.getStatusMessage(), "From a part");
+    EXPECT_EQ (roll.getStatusLine().read(), "From a part");
     services.showToast ("Part toast", "text");
-    EXPECT_GT (roll.getToastOpacity(), 0.0f);
+    EXPECT_GT (roll.getToast().getOpacity(), 0.0f);
     EXPECT_EQ (roll.getToast().getTitle(), "Part toast");
     services.setHintLine ("A hint from a part");
     EXPECT_EQ (roll.getKeys().hintLine, "A hint from a part");
@@ -1444,7 +1444,6 @@ struct RecordingLfoOverlayCanvas : RollLfoOverlayCanvas
     void lfoEditInWindow (int, int, int, int) override { ++windows; }
     void lfoSelectDialogSpan (int noteId, int lfo) override { spans.push_back ({ noteId, lfo }); }
     void lfoNoteEdited (int noteId) override { edits.push_back (noteId); }
-    void lfoToggleSpeedLock (int) override {}
     void lfoArmPointDrag (int, int, int, bool) override {}
     void lfoNotifyTutorialAction (const juce::String& action) override { actions.add (action); }
 

@@ -47,7 +47,7 @@ protected:
         getAppSettings().setInt ("rightClickPointsMode", 0, false);
         roll.getGesture().setHoldClock ([this] { return clock; });
         id = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
     }
 
     void TearDown() override
@@ -70,7 +70,7 @@ protected:
     void setCurve (CurvePointList points, int noteId = -1)
     {
         NoteEdits::setPitchPoints (store, noteId < 0 ? id : noteId, std::move (points));
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
     }
 
     /** A one-cycle sine LFO of one semitone over t 0.2 .. 0.8 of a flat curve. */
@@ -88,7 +88,7 @@ protected:
         const auto base = note().pitchPoints;
         lfo.renderedPoints = renderLfoPoints (lfo, [&base] (double t) { return evalPitchCurve (base, t); });
         ASSERT_TRUE (NoteEdits::addPitchLfo (store, id, lfo));
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
     }
 
     NoteData note (int noteId = -1) const { return *NoteEdits::findNote (store, noteId < 0 ? id : noteId); }
@@ -175,7 +175,7 @@ TEST_F (CurveClicksFixture, RightPressOnAPitchLfoRegionOpensItsMenuWhoseItemsEdi
         if (c.undoStep)
         {
             store.undo();
-            roll.syncNotesFromStore();
+            roll.getDocument().syncNotesFromStore();
             EXPECT_TRUE (note() == before);
             EXPECT_FALSE (store.canUndo());
         }
@@ -328,7 +328,7 @@ TEST_F (CurveClicksFixture, AnAddPitchPointsClickOnTheNoteBodyAddsAPointInOneSte
         EXPECT_EQ (roll.getSelection().containsPoint (id, 2), (c.mods & shift) != 0);
 
         store.undo();
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         EXPECT_TRUE (note() == before);
     }
 }
@@ -364,7 +364,7 @@ TEST_F (CurveClicksFixture, APointBoxSelectsThePointsItSpansAndTheSegmentOfTwoNe
         release (c.to);
         EXPECT_EQ (roll.getSelection().getPoints(), c.points);
         EXPECT_EQ (roll.getSelection().containsSegment (id, 1), c.segment);
-        EXPECT_EQ (roll.getStatusMessage(), c.points.size() == 1 ? "1 point selected" : "2 points selected");
+        EXPECT_EQ (roll.getStatusLine().read(), c.points.size() == 1 ? "1 point selected" : "2 points selected");
         EXPECT_FALSE (store.canUndo());
     }
 
@@ -404,7 +404,7 @@ TEST_F (CurveClicksFixture, MiddleOrAltClicksOnHandlesClearOrBreakThemInOneStep)
     roll.getSelection().setPrimaryId (id);
     roll.getSelection().setNoteIds ({ id });
     roll.getSelection().setPoints ({ { id, 1 } }); // handles show on selected points
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     const auto grip = outHandleX();
     ASSERT_GE (grip.x, 0.0f);
     store.clearUndoHistory();
@@ -420,7 +420,7 @@ TEST_F (CurveClicksFixture, MiddleOrAltClicksOnHandlesClearOrBreakThemInOneStep)
     EXPECT_EQ (q.inX, -0.1);
     EXPECT_EQ (store.getNumUndoStates(), 1);
     store.undo();
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     EXPECT_TRUE (note() == before);
 
     // With the Point tool an Alt press on a handle takes it without breaking the point
@@ -432,7 +432,7 @@ TEST_F (CurveClicksFixture, MiddleOrAltClicksOnHandlesClearOrBreakThemInOneStep)
     release (grip.translated (10.0f, 0.0f), alt);
     EXPECT_FALSE (note().pitchPoints[1].broken);
     store.undo();
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     EXPECT_TRUE (note() == before);
     roll.getToolState().currentTool = RollTool::pencil;
 
@@ -468,7 +468,7 @@ TEST_F (CurveClicksFixture, NotesDeletedBeforeTheReleaseAndNonFinitePositionsCha
     roll.getGesture().altPress().noteId = id;
     roll.getGesture().altPress().pos = at (0.5).translated (0.0f, 7.0f);
     store.removeNoteById (id);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     release (at (0.5).translated (0.0f, 7.0f), alt);
     EXPECT_FALSE (NoteEdits::hasNote (store, id));
 
@@ -486,7 +486,7 @@ TEST_F (CurveClicksFixture, NotesDeletedBeforeTheReleaseAndNonFinitePositionsCha
     setCurve ({ point (0.0, 0.0), point (0.5, 1.0), point (1.0, 0.0) });
     press (at (0.5, 1.0), right);
     store.removeNoteById (id);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     release (at (0.5, 1.0), right);
     EXPECT_FALSE (NoteEdits::hasNote (store, id));
     EXPECT_FALSE (roll.getGesture().rightPress().pointHold);
@@ -500,7 +500,7 @@ TEST_F (CurveClicksFixture, ThePointMenuOffersItsItemsByTheSelectionAndTheTool)
     setCurve ({ point (0.0, 0.0), point (0.3, 1.0), point (0.6, 1.0), point (1.0, 0.0) });
     const int other = NoteEdits::addNoteAt (store, 64, 8.0, 2.0);
     NoteEdits::setPitchPoints (store, other, { point (0.0, 0.0), point (1.0, 0.0) });
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     const juce::String timing = "Adjust Timing...  (" + getKeyBindingMap().getShortcutText (KeyMap::adjustTiming) + ")";
 
     const struct
@@ -612,7 +612,7 @@ TEST_F (CurveClicksFixture, EachPointMenuEditIsOneUndoStepAndAnEditThatChangesNo
     for (int i = 0; i < 6; ++i)
         store.undo();
 
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     EXPECT_TRUE (note().pitchPoints == start);
     EXPECT_FALSE (store.canUndo());
 
@@ -707,7 +707,7 @@ protected:
     {
         CurveClicksFixture::SetUp();
         store.removeNoteById (id);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         roll.getToolState().currentTool = RollTool::point;
     }
 

@@ -199,7 +199,7 @@ TEST_F (RollExportPanelTest, OpeningClosingAndWhatAPressOutsideDoes)
 
     // The drag tile's click opens the MIDI page
     NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.getExportPanel().open (ExportPage::audio);
     roll.getExportPanel().close();
     paint();
@@ -272,7 +272,7 @@ TEST_F (RollExportPanelTest, MidiOptionsFollowTheirControls)
     EXPECT_EQ (roll.getExportPanel().getMidiRangeHint(), 1);
     EXPECT_TRUE (paint()->wrote ("Set a loop first: drag on the ruler."));
 
-    roll.setLoopRange (true, 0.0, 8.0);
+    roll.getPlayback().setLoop (true, 0.0, 8.0);
     EXPECT_FALSE (paint()->wrote ("Set a loop first: drag on the ruler.")) << "the hint goes once a loop exists";
     clickArea (areas().rangeSegments[1]);
     EXPECT_EQ (settings.getInt ("exportMidiRange"), 1);
@@ -340,7 +340,7 @@ TEST_F (RollExportPanelTest, TheChipSummaryCountsWhatTheOptionsChoose)
     NoteEdits::addNoteAt (store, 62, 4.0, 1.0);
     const int ghost = NoteEdits::addNoteAt (store, 64, 5.0, 1.0);
     NoteEdits::setNoteGhosted (store, ghost, true);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     const juce::String dot = juce::String (" ") + juce::String::charToString ((juce::juce_wchar) 0xb7) + " ";
     const juce::String pm = juce::String::charToString ((juce::juce_wchar) 0xb1);
 
@@ -356,7 +356,7 @@ TEST_F (RollExportPanelTest, TheChipSummaryCountsWhatTheOptionsChoose)
     EXPECT_EQ (roll.getExportPanel().dragChipSummary (1000.0f), "1 note" + dot + "notes only" + dot + "selection");
 
     settings.setInt ("exportMidiRange", 1, false);
-    roll.setLoopRange (true, 3.0, 8.0);
+    roll.getPlayback().setLoop (true, 3.0, 8.0);
     settings.setInt ("exportMidiFormat", 2, false);
     settings.setInt ("exportBendRange", 12, false);
     EXPECT_EQ (roll.getExportPanel().dragChipSummary (1000.0f),
@@ -373,7 +373,7 @@ TEST_F (RollExportPanelTest, DraggingTheChipCarriesTheChosenNotesOutOncePerPress
 {
     NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     NoteEdits::addNoteAt (store, 67, 2.0, 1.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     getAppSettings().setInt ("exportMidiFormat", 0, false);
     roll.getExportPanel().open (ExportPage::midi);
     paint();
@@ -470,7 +470,7 @@ TEST_F (RollExportPanelTest, AudioOptionsFollowTheirControls)
     EXPECT_EQ (range, 0);
     EXPECT_EQ (roll.getHover().getDragHintText(), "Select some notes first");
     const int id = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ id });
     paint();
     clickArea (segment (3, 2));

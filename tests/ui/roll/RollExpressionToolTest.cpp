@@ -102,7 +102,7 @@ protected:
             n.velocity = 90;
             ids.push_back (store.addNote (n));
         }
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         roll.getSelection().setNoteIds (std::set<int> (ids.begin(), ids.end()));
         return ids;
     }
@@ -357,7 +357,7 @@ TEST_F (RollExpressionToolTest, EveryEndingLeavesTheNotesAsItShould)
         for (int i = 0; i < 4; ++i)
             ids.push_back (NoteEdits::addNoteAt (own, 60 + i, i, 1.0));
 
-        canvas->syncNotesFromStore();
+        canvas->getDocument().syncNotesFromStore();
         canvas->getSelection().setNoteIds (std::set<int> (ids.begin(), ids.end()));
         const auto before = factsOf (own);
         const int undo = own.getNumUndoStates();
@@ -588,10 +588,10 @@ TEST_F (RollExpressionToolTest, OpensOnTheLaneAndGroupTheNotesCarry)
 
     // With the panel closed the slide group wins, with its shape; the lane area opens with its animation
     roll.setExpressionPanelOpen (false);
-    roll.stopAnimationTimer();
+    roll.getPlayback().setTimerInterval (0);
     roll.getExpressionTool().showExpressionTool();
     EXPECT_TRUE (roll.isOverlayOpen() || roll.getExpressionPanel().isOpen());
-    EXPECT_EQ (roll.getAnimationTimerInterval(), 33);
+    EXPECT_EQ (roll.getPlayback().getTimerInterval(), 33);
     EXPECT_NE (roll.getPlayback().getAnimationStartMs(), 0u);
     EXPECT_EQ (window()->getSettings().target, 1);
     EXPECT_EQ (tool().getInfo().group, 9);
@@ -610,7 +610,7 @@ TEST_F (RollExpressionToolTest, StackFollowerTargetsTheMateHoldingTheShape)
     follower.exprLayers = { groupLayer (-4, 0, 0.0, 1.0) };
     store.replaceNoteById (holder);
     store.replaceNoteById (follower);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
     roll.getSelection().setNoteIds ({ ids[1] });
     EXPECT_EQ (tool().effectiveExprSelection(), std::set<int> { ids[0] });
@@ -696,7 +696,7 @@ TEST_F (RollExpressionToolTest, AClosedWindowWaitingForDeletionCallsNothingBack)
     auto canvas = std::make_unique<PianoRollEditor> (own);
     canvas->setSize (1046, 588);
     const int id = NoteEdits::addNoteAt (own, 60, 0.0, 1.0);
-    canvas->syncNotesFromStore();
+    canvas->getDocument().syncNotesFromStore();
     canvas->getSelection().setNoteIds ({ id });
     canvas->getExpressionTool().showExpressionTool();
     auto* closed = canvas->getExpressionTool().getWindow();

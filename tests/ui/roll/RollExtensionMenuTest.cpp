@@ -115,17 +115,18 @@ TEST_F (RollExtensions, FullMenuAndItsActions)
     EXPECT_TRUE (roll.handleExtensionMenuResult (30500)); // in range, does nothing
 
     EXPECT_TRUE (roll.handleExtensionMenuResult (30994));
-    EXPECT_EQ (roll.getStatusMessage(), "Developer Mode on: saving your extension's files reloads it, still turned on");
+    EXPECT_EQ (roll.getStatusLine().read(),
+               "Developer Mode on: saving your extension's files reloads it, still turned on");
     EXPECT_TRUE (velmora::ui::extensions::isDeveloperModeOn());
     EXPECT_TRUE (roll.handleExtensionMenuResult (30994));
-    EXPECT_EQ (roll.getStatusMessage(), "Developer Mode off: changed extension files are reviewed again");
+    EXPECT_EQ (roll.getStatusLine().read(), "Developer Mode off: changed extension files are reviewed again");
 
     approveAll();
     auto broken = velmora::ui::extensions::getExtensionsFolder().getChildFile ("broken");
     broken.createDirectory();
     broken.getChildFile ("manifest.json").replaceWithText ("{}");
     EXPECT_TRUE (roll.handleExtensionMenuResult (30999));
-    EXPECT_EQ (roll.getStatusMessage(), "Extensions reloaded: 1 loaded, 1 with errors");
+    EXPECT_EQ (roll.getStatusLine().read(), "Extensions reloaded: 1 loaded, 1 with errors");
 }
 
 TEST_F (RollExtensions, TheWatchReloadsAnEditedScriptAndHoldsItForReview)

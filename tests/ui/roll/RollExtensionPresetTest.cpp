@@ -73,7 +73,7 @@ TEST_F (RollToolPresets, TheMenuListsTheToolsPresetsThenTheUsersThenTheActions)
                "Import Preset...");
     ASSERT_NE (menu.menu.findItem (300), nullptr);
     EXPECT_EQ (menu.menu.findItem (300)->label, "Mine");
-    EXPECT_EQ (roll.getStatusMessage(), "Preset saved: Mine");
+    EXPECT_EQ (roll.getStatusLine().read(), "Preset saved: Mine");
 }
 
 TEST_F (RollToolPresets, OnlyTheFirstNinetyNineOfEachListAreShown)
@@ -156,7 +156,7 @@ TEST_F (RollToolPresets, ImportTakesAPresetOfThisToolUnderANameOfItsOwn)
 
     EXPECT_EQ (amount(), 10.0);
     EXPECT_EQ (juce::JSON::toString (userPresets(), true), R"({"Wide one": {"amt": 10}, "Wide one 2": {"amt": 10}})");
-    EXPECT_EQ (roll.getStatusMessage(), "Preset imported: Wide one 2 (in Presets > Yours)");
+    EXPECT_EQ (roll.getStatusLine().read(), "Preset imported: Wide one 2 (in Presets > Yours)");
 
     struct Case
     {
@@ -210,7 +210,7 @@ TEST_F (RollToolPresets, ExportWritesAVlmpresetFileThatImportsAgain)
     ASSERT_TRUE (written.existsAsFile());
     EXPECT_FALSE (temp.folder.getChildFile ("mine.json").existsAsFile());
     EXPECT_TRUE (written.loadFileAsString().contains ("\r\n"));
-    EXPECT_EQ (roll.getStatusMessage(), "Preset exported: mine.vlmpreset");
+    EXPECT_EQ (roll.getStatusLine().read(), "Preset exported: mine.vlmpreset");
 
     importToolPreset (roll, written);
     finishScripts (roll);

@@ -56,7 +56,7 @@ TEST_F (RollExtensionRuns, ACommandTransposesTheSelectionAnOctaveInOneUndoStep)
     EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 72);
     EXPECT_EQ (NoteEdits::findNote (store, b)->pitch, 64);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
-    EXPECT_EQ (roll.getStatusMessage(), "Octaver: 1 note changed");
+    EXPECT_EQ (roll.getStatusLine().read(), "Octaver: 1 note changed");
 
     store.undo();
     EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 60);
@@ -71,7 +71,7 @@ TEST_F (RollExtensionRuns, AResultThatChangesNothingMakesNoUndoStep)
     runCommand();
 
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
-    EXPECT_EQ (roll.getStatusMessage(), "Octaver: 0 notes changed");
+    EXPECT_EQ (roll.getStatusLine().read(), "Octaver: 0 notes changed");
 }
 
 TEST_F (RollExtensionRuns, AddRemoveAndSelectInOneStep)
@@ -87,7 +87,7 @@ TEST_F (RollExtensionRuns, AddRemoveAndSelectInOneStep)
     EXPECT_FALSE (NoteEdits::hasNote (store, b));
     ASSERT_EQ (NoteEdits::noteCount (store), 3);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
-    EXPECT_EQ (roll.getStatusMessage(), "Octaver: 3 notes changed");
+    EXPECT_EQ (roll.getStatusLine().read(), "Octaver: 3 notes changed");
 
     const auto selected = roll.getSelection().getNoteIds();
     ASSERT_EQ (selected.size(), 2u);
@@ -135,12 +135,12 @@ TEST_F (RollExtensionRuns, AToastTakesThePlaceOfTheStatusLine)
 {
     install ("return {update: [{id: ctx.notes[0].id, velocity: 20}], toast: {title: 'T'.repeat(200), text: 'done'}};");
     const int a = addNote (60, 0.0);
-    roll.showStatusMessage ("before", 2500);
+    roll.getServices().showStatusMessage ("before", 2500);
 
     runCommand();
 
     EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 20);
-    EXPECT_EQ (roll.getStatusMessage(), "before");
+    EXPECT_EQ (roll.getStatusLine().read(), "before");
     EXPECT_EQ (roll.getToast().getTitle(), "Octaver: " + juce::String::repeatedString ("T", 120));
     EXPECT_EQ (roll.getToast().getText(), "done");
 }
@@ -259,9 +259,9 @@ TEST_F (RollExtensionRuns, SongKeysAreAppliedOrRefusedByName)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.result);
-        roll.showStatusMessage ("", 10);
+        roll.getServices().showStatusMessage ("", 10);
         applySongChanges (roll, "Ext", json (c.result));
-        EXPECT_EQ (roll.getStatusMessage(), juce::String (c.status));
+        EXPECT_EQ (roll.getStatusLine().read(), juce::String (c.status));
     }
 
     EXPECT_EQ (roll.getPlayback().getCursor(), 8.0);

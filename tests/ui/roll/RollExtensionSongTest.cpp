@@ -64,9 +64,9 @@ protected:
 
     juce::String apply (const juce::String& resultJson)
     {
-        roll.showStatusMessage ("", 10);
+        roll.getServices().showStatusMessage ("", 10);
         applySongChanges (roll, "Ext", juce::JSON::parse (resultJson));
-        return roll.getStatusMessage();
+        return roll.getStatusLine().read();
     }
 
     int addNote (int pitch, double start, double length = 1.0)
@@ -120,10 +120,10 @@ TEST_F (RollExtensionSong, TempoMeterAndRangeAreSetOrRefusedByName)
     EXPECT_EQ (apply (R"({"playhead": 2, "tempo": 150})"), "Ext: playhead; not changed: tempo (the DAW sets it)");
     EXPECT_EQ (host.tempo, 999.0);
 
-    roll.setPlaybackRunning (true);
+    roll.getPlayback().setRunning (true);
     EXPECT_EQ (apply (R"({"meter": {"num": 7, "den": 8}})"), "Ext: not changed: meter (not while playing)");
     EXPECT_EQ (host.meter, std::make_pair (4, 4));
-    roll.setPlaybackRunning (false);
+    roll.getPlayback().setRunning (false);
     EXPECT_EQ (apply (R"({"meter": {"num": 7, "den": 8}})"), "Ext: 7/8");
     EXPECT_EQ (host.meter, std::make_pair (7, 8));
     EXPECT_EQ (roll.getSnapping().getBeatsPerBar(), 3.5);
@@ -262,7 +262,7 @@ TEST_F (RollExtensionSong, ALoopSwitchedOnWithoutAnEndSpansToTheLastNote)
 {
     addNote (60, 1.0);
     addNote (62, 7.0, 2.0);
-    roll.setLoopRange (false, 0.5, 4.0);
+    roll.getPlayback().setLoop (false, 0.5, 4.0);
 
     EXPECT_EQ (apply (R"({"loop": {"on": true}})"), "Ext: loop");
     EXPECT_TRUE (roll.getPlayback().isLoopOn());

@@ -99,7 +99,7 @@ TEST_F (RollExtensionTools, PickingAToolOpensItsPanelAndRunsTheFirstPreview)
     EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 10);
     EXPECT_EQ (NoteEdits::noteCount (store), 2);
     EXPECT_EQ (panel()->getStatus(), "amt 0");
-    EXPECT_NE (roll.getStatusMessage(), "Extension tools: not available yet");
+    EXPECT_NE (roll.getStatusLine().read(), "Extension tools: not available yet");
 }
 
 TEST_F (RollExtensionTools, PreviewsStartFromTheNotesAtOpenAndNeverPileUp)
@@ -391,7 +391,7 @@ TEST_F (RollExtensionTools, HearLoopsThePreviewedNotesAndFollowsEachPreview)
     ghost.ghosted = true;
     ghost.stackGroup = 4;
     const int a = store.addNote (ghost);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.getSelection().selectNote (a);
     open();
 

@@ -133,7 +133,7 @@ TEST_F (RollExtensionWorker, AnEndlessCommandLeavesTheMessageThreadFreeShowsTheB
 
     // Another pick while it runs is refused, and says why
     roll.runExtensionEntry (0, 1, {}, {});
-    EXPECT_EQ (roll.getStatusMessage(), "Stepper: wait for the running script to finish");
+    EXPECT_EQ (roll.getStatusLine().read(), "Stepper: wait for the running script to finish");
 
     ASSERT_TRUE (pumpUntil ([this] { return ! isScriptRunning (roll) && ! host().worker.isBusy(); }, 5000));
     EXPECT_EQ (roll.getToast().getTitle(), "Stepper - script error");
@@ -153,7 +153,7 @@ TEST_F (RollExtensionWorker, ACommandsAnswerLandsThroughTheMessageLoopAsExactlyO
     ASSERT_TRUE (pumpUntil ([this] { return ! isScriptRunning (roll) && ! host().worker.isBusy(); }, 5000));
     EXPECT_EQ (NoteEdits::findNote (store, note)->pitch, 61);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
-    EXPECT_EQ (roll.getStatusMessage(), "Stepper: 1 note changed");
+    EXPECT_EQ (roll.getStatusLine().read(), "Stepper: 1 note changed");
 
     store.undo();
     EXPECT_EQ (NoteEdits::findNote (store, note)->pitch, 60);

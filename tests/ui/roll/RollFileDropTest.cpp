@@ -407,12 +407,12 @@ TEST_F (RollFileDropTest, APictureDroppedOnTheDesignPictureBoxBecomesThePlayhead
 
     // Outside the picture box an SVG does nothing
     drop ({ svg }, 100, 100);
-    EXPECT_FALSE (roll.playheadPicture.isValid());
+    EXPECT_FALSE (roll.getPlayheadPicture().isValid());
     EXPECT_FALSE (roll.getDropTargets().getImageOverlay().shown);
 
     drop ({ svg, png.getFullPathName() }, 240, 240);
     const auto folder = getAppSettings().getPlayheadFolder();
-    EXPECT_TRUE (roll.playheadPicture.isValid());
+    EXPECT_TRUE (roll.getPlayheadPicture().isValid());
     EXPECT_TRUE (folder.getChildFile ("head.svg").existsAsFile());
     EXPECT_EQ (getAppSettings().getPlayheadImageFile(), folder.getChildFile ("head.svg"));
     EXPECT_TRUE (getAppSettings().getBool ("playheadImageTint"));

@@ -112,7 +112,7 @@ TEST_F (PianoRollFixture, GhostCommandsTakeAnUndoStepOnlyWhenThereAreGhosts)
 {
     NoteData n;
     const int plain = store.addNote (n);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
     roll.handleGridMenuResult (gridmenu::unghostAll);
     roll.handleGridMenuResult (gridmenu::deleteGhosts);
@@ -121,7 +121,7 @@ TEST_F (PianoRollFixture, GhostCommandsTakeAnUndoStepOnlyWhenThereAreGhosts)
     n.ghosted = true;
     const int ghostA = store.addNote (n);
     const int ghostB = store.addNote (n);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ ghostA, plain });
     roll.getSelection().setPrimaryId (ghostA);
 
@@ -132,7 +132,7 @@ TEST_F (PianoRollFixture, GhostCommandsTakeAnUndoStepOnlyWhenThereAreGhosts)
     EXPECT_FALSE (NoteEdits::findNote (store, ghostB)->ghosted);
 
     store.undo();
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     version = store.getVersion();
     roll.handleGridMenuResult (gridmenu::deleteGhosts);
     EXPECT_EQ (store.getVersion() - version, 1u);

@@ -204,7 +204,7 @@ TEST_F (LaneRulerFixture, NoteRulerWorksInTAcrossThePrimaryNoteAndNeedsOne)
 {
     const int id = NoteEdits::addNoteAt (store, 60, 4.0, 2.0);
     NoteEdits::setExpressionPoints (store, id, 0, { point (0.25, 0.5), point (0.5, 0.5), point (0.75, 0.5) });
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.getExpressionPanel().showNoteLane (RollExpressionPanel::pressureTab);
     const auto& ruler = roll.getLaneRuler();
     auto& menus = roll.getMenuState();
@@ -247,7 +247,7 @@ TEST_F (LaneRulerFixture, TheRangeAndTheCursorArePaintedOnTheRulerAndTheNoteRang
 {
     const int lane = store.getCCLanes().addLane (7, "Volume");
     const int id = NoteEdits::addNoteAt (store, 60, 4.0, 2.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
     roll.getSelection().setNoteIds ({ id });
     roll.getSelection().setPrimaryId (id);
@@ -304,7 +304,7 @@ TEST_F (KnownViewFixture, DoubleClickOnTheEditedLfoAddsADepthPointAsOneStep)
     lfo.t1 = 0.75;
     lfo.depth = 1.0;
     ASSERT_TRUE (NoteEdits::addPitchLfo (store, id, lfo));
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.getLfoEdit().setTarget (id, 0, &store);
 
     const juce::Point<float> p { roll.getViewport().beatToX (2.5), roll.getViewport().pitchToY (60.0) + 10.0f };
@@ -335,7 +335,7 @@ TEST_F (KnownViewFixture, DoubleClickOnTheRulerBandClearsTheTimeSelection)
 
     for (const auto& c : cases)
     {
-        roll.setLoopRange (c.loopOn, 2.0, 4.0);
+        roll.getPlayback().setLoop (c.loopOn, 2.0, 4.0);
         const juce::Point<float> p { c.x, bandY };
         roll.mouseDoubleClick (mouseEvent (roll, p, 0, 2, p));
         EXPECT_EQ (roll.getPlayback().isLoopOn(), c.loopAfter) << c.x;

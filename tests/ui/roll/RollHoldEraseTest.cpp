@@ -24,7 +24,7 @@ protected:
     {
         KnownViewFixture::SetUp();
         noteId = NoteEdits::addNoteAt (store, 60, 2.0, 2.0);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         roll.holdErase.keyIsDown = [this] (int code) { return down.count (code) != 0; };
         pointAt (juce::Point<float> { 140.0f, 338.0f });
         getAppSettings().setBool ("holdEraseHover", false, false);
@@ -107,7 +107,7 @@ TEST_F (RollHoldEraseKeys, TheKeyErasesAtThePointerOnlyWithHoverEraseOnAndOverTh
             store.removeNoteById (noteId);
 
         noteId = NoteEdits::addNoteAt (store, 60, 2.0, 2.0);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         roll.endHoldErase();
         roll.setMouseCursor (juce::MouseCursor::NormalCursor);
         getAppSettings().setBool ("holdEraseHover", c.hover, false);
@@ -122,7 +122,7 @@ TEST_F (RollHoldEraseKeys, TheKeyErasesAtThePointerOnlyWithHoverEraseOnAndOverTh
 TEST_F (RollHoldEraseKeys, OneHoldOfTheKeyIsOneUndoStepHoweverManyNotesItErases)
 {
     const int second = NoteEdits::addNoteAt (store, 60, 6.0, 2.0); // x 233.5..296 on the same row
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     getAppSettings().setBool ("holdEraseHover", true, false);
     const int depthBefore = store.undoDepth();
 
@@ -296,7 +296,7 @@ TEST_F (RollHoldEraseKeys, UndoDropsTheSelectionOfNotesItTookBackAndStartsThePoi
 {
     store.pushUndoState();
     const int added = NoteEdits::addNoteAt (store, 62, 8.0, 1.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ noteId, added });
     roll.getSelection().setPrimaryId (added);
     roll.getMenuState().exprPointSelection = { 1, 2 };

@@ -187,7 +187,7 @@ TEST_F (KnownViewFixture, HoverCardLayerPaintsTheRollsCardOnlyOnceItsTimeHasCome
 TEST_F (KnownViewFixture, LoopFlagHoverShowsItsHintAndHand)
 {
     store.addNote (plainNote (60, 0.0, 8.0));
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     const auto area = roll.getViewport().getNoteArea();
     const float flagX = roll.getSongEndX();
 

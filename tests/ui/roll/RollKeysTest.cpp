@@ -68,7 +68,7 @@ protected:
         a = NoteEdits::addNoteAt (store, 60, 1.0, 1.0);
         b = NoteEdits::addNoteAt (store, 64, 2.0, 2.0);
         c = NoteEdits::addNoteAt (store, 67, 6.0, 1.0);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
     }
 
     void TearDown() override
@@ -293,7 +293,7 @@ TEST_F (RollKeysFixture, SelectionAndClipboardKeys)
         while (store.getNumUndoStates() > undoBefore)
             store.undo();
 
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         EXPECT_TRUE (shapes (store) == original) << "undo restores the notes";
     }
 }
@@ -305,7 +305,7 @@ TEST_F (RollKeysFixture, PasteGoesToThePlaybackCursorAndStackedPastesJoinTheGrou
     EXPECT_EQ (roll.getClipboard().getNotes().size(), 2u);
     EXPECT_DOUBLE_EQ (roll.getClipboard().getNotes()[0].start, 0.0) << "starts relative to the origin";
 
-    roll.setPlayCursor (10.0);
+    roll.getPlayback().setCursor (10.0);
     EXPECT_TRUE (send (key ('V', ctrl | shift)));
     const auto pasted = roll.getSelection().getNoteIds();
     ASSERT_EQ (pasted.size(), 2u);
@@ -323,7 +323,7 @@ TEST_F (RollKeysFixture, PasteGoesToThePlaybackCursorAndStackedPastesJoinTheGrou
 
     // select all takes every note but ghosted ones; deselect all empties the selection
     NoteEdits::setNoteGhosted (store, c, true);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     EXPECT_TRUE (send (key ('A', ctrl)));
     EXPECT_EQ (roll.getSelection().noteCount(), 4u);
     EXPECT_TRUE (roll.getClipboard().isSelectedByAll());

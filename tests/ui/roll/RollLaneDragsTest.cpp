@@ -56,7 +56,7 @@ protected:
     {
         const int id = NoteEdits::addNoteAt (store, 60, 1.0, 4.0);
         NoteEdits::setExpressionPoints (store, id, 0, { point (0.0, 0.2), point (0.5, 0.5), point (1.0, 0.2) });
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         roll.getSelection().setNoteIds ({ id });
         roll.getSelection().setPrimaryId (id);
         roll.getExpressionPanel().showNoteLane (1);
@@ -182,7 +182,7 @@ TEST_F (LaneDragFixture, VelocityPaintingPublishesOncePerEventAndUndoRestoresEve
     for (const double beat : { 1.0, 2.0, 3.0, 4.0 })
         NoteEdits::setNoteVelocity (store, NoteEdits::addNoteAt (store, 60, beat, 1.0), 64);
 
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.getExpressionPanel().showNoteLane (0);
     const auto before = store.copyNotes();
     const juce::Point<float> from { xOf (1.0), body.getBottom() - 4.0f };
@@ -268,7 +268,7 @@ TEST_F (LaneDragFixture, NotANumberAndNotesDeletedMidDragChangeNothing)
 
     // Velocity painting through a position that is not a number
     const int v = NoteEdits::addNoteAt (store, 60, 2.0, 1.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.getSelection().setNoteIds ({});
     roll.getExpressionPanel().showNoteLane (0);
     gesture ({ xOf (2.0), body.getCentreY() }, { { notANumber, notANumber }, { xOf (2.5), notANumber } });
@@ -283,7 +283,7 @@ TEST_F (KnownViewFixture, NoteBodyPressurePointDragStaysBetweenItsNeighbours)
 {
     const int id = NoteEdits::addNoteAt (store, 60, 1.0, 4.0);
     NoteEdits::setExpressionPoints (store, id, 0, { point (0.0, 0.0), point (0.5, 0.2), point (1.0, 0.0) });
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ id });
     roll.getSelection().setPrimaryId (id);
     roll.getGesture().setCurveLayer (RollGesture::CurveLayer::pressure);
@@ -306,7 +306,7 @@ TEST_F (KnownViewFixture, NoteBodyPressurePointDragStaysBetweenItsNeighbours)
     EXPECT_EQ (store.getNumUndoStates(), 1);
     store.undo();
     EXPECT_EQ (store.copyNotes(), before);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
     // A press on the point that does not move it leaves no undo step
     roll.mouseDown (laneMouse (roll, from, 0, from));

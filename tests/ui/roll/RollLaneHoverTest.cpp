@@ -264,7 +264,7 @@ protected:
 TEST_F (PanelHoverFixture, HeaderPlacesAndButtonCards)
 {
     const int id = NoteEdits::addNoteAt (store, 60, 8.0, 2.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ id });
     roll.getSelection().setPrimaryId (id);
     roll.getExpressionPanel().showNoteLane (1);
@@ -326,7 +326,7 @@ TEST_F (PanelHoverFixture, ValueAreaTipsAndMarks)
     const int lane = store.getCCLanes().addLane (7, "Volume");
     store.getCCLanes().addLanePoint (lane, 24.0, 0.2);
     store.getCCLanes().addLanePoint (lane, 28.0, 0.8);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     (void) thin;
 
     const auto& cursors = roll.getCursors();
@@ -442,7 +442,7 @@ TEST_F (PanelHoverFixture, PressHintRingsTheHeldLaneHandle)
 {
     const int lane = store.getCCLanes().addLane (7, "Volume");
     store.getCCLanes().addLanePoint (lane, 24.0, 0.5);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.getDocument().ccLanes[0].points[0].outX = 1.0;
     roll.getExpressionPanel().showCCLane (lane);
 

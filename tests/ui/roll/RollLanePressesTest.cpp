@@ -57,7 +57,7 @@ protected:
     {
         const int id = NoteEdits::addNoteAt (store, 60, start, 1.0);
         NoteEdits::setNoteVelocity (store, id, velocity);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         return id;
     }
 
@@ -153,7 +153,7 @@ TEST_F (LanePressFixture, NoteLanePointsAreAddedOnEverySelectedNoteInOnePublishA
     const int a = addNote (1.0), b = addNote (1.0);
     NoteEdits::setExpressionPoints (store, a, 0, { point (0.0, 0.2), point (1.0, 0.2) });
     NoteEdits::setExpressionPoints (store, b, 0, { point (0.0, 0.2), point (1.0, 0.2) });
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     select ({ a, b }, a);
     showTab (1);
     const int undoBefore = store.getNumUndoStates();
@@ -269,7 +269,7 @@ TEST_F (LanePressFixture, PressesLeftOfBarOneAreRefused)
 
     click ({ xOf (-1.0), body.getCentreY() });
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
-    EXPECT_TRUE (roll.getStatusMessage().startsWith ("Before bar 1"));
+    EXPECT_TRUE (roll.getStatusLine().read().startsWith ("Before bar 1"));
 }
 
 //==============================================================================
@@ -277,7 +277,7 @@ TEST_F (LanePressFixture, PressesLeftOfBarOneAreRefused)
 TEST_F (KnownViewFixture, DoubleClickAddsAPointOnASelectedNoteAndAThirdClickDoesNotRemoveIt)
 {
     const int id = NoteEdits::addNoteAt (store, 60, 1.0, 4.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.getSelection().setPrimaryId (id);
     roll.getSnapping().setTimeSnapEnabled (false);
     const juce::Point<float> p { roll.getViewport().beatToX (3.0), 338.0f };
@@ -294,7 +294,7 @@ TEST_F (KnownViewFixture, DoubleClickAddsAPointOnASelectedNoteAndAThirdClickDoes
 
     // Alt straightens a bent segment; a right double click does nothing
     NoteEdits::setPitchPointHandles (store, id, 0, 0.0, 0.0, 0.1, 0.5);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.mouseDoubleClick (mouseEvent (roll, p, right, 2, p));
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, id)->pitchPoints[0].outY, 0.5);
 }
@@ -302,7 +302,7 @@ TEST_F (KnownViewFixture, DoubleClickAddsAPointOnASelectedNoteAndAThirdClickDoes
 TEST_F (KnownViewFixture, DoubleClickOnAnUnselectedNoteAddsNothing)
 {
     const int id = NoteEdits::addNoteAt (store, 60, 1.0, 4.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     const juce::Point<float> p { roll.getViewport().beatToX (3.0), 338.0f };
     roll.mouseDoubleClick (mouseEvent (roll, p, 0, 2, p));
     EXPECT_TRUE (NoteEdits::findNote (store, id)->pitchPoints.empty());
@@ -318,7 +318,7 @@ protected:
         KnownViewFixture::SetUp();
         id = NoteEdits::addNoteAt (store, 60, 1.0, 4.0);
         NoteEdits::setExpressionPoints (store, id, 0, { point (0.0, 0.0), point (1.0, 0.0) });
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         roll.getGesture().setCurveLayer (RollGesture::CurveLayer::pressure);
         roll.getSnapping().setTimeSnapEnabled (false);
     }
@@ -357,7 +357,7 @@ TEST_F (CurvePointPressFixture, AFirstPressSelectsAShiftPressAddsAPoint)
     // A press on the point drags it (one undo step for the gesture)
     roll.mouseDown (mouseEvent (roll, { x, baseY() - 5.0f * rowHeight }, 0, 1, { x, baseY() - 5.0f * rowHeight }));
     EXPECT_EQ (roll.getCurvePointPresses().getDrag (RollCurvePointPresses::pressure).index, 1);
-    EXPECT_EQ (roll.getDragMode(), RollGesture::DragMode::pressure);
+    EXPECT_EQ (roll.getGesture().getDragMode(), RollGesture::DragMode::pressure);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 2);
 }
 
@@ -437,7 +437,7 @@ TEST_F (KnownViewFixture, GridAndFeelButtonOpensTheGridMenuAndGhostCommandsAreOn
         for (const double start : { 1.0, 2.0, 3.0 })
             NoteEdits::setNoteGhosted (store, NoteEdits::addNoteAt (store, 60, start, 1.0), true);
 
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         const int undoBefore = store.getNumUndoStates();
         const auto versionBefore = store.getVersion();
         roll.handleGridMenuResult (command);

@@ -318,12 +318,12 @@ TEST_F (LaneTabMenusTest, GesturesAndDialogsMakeTheRollBusy)
     EXPECT_FALSE (roll.isAnyGestureActive());
     EXPECT_FALSE (roll.isBusy());
 
-    roll.setDragMode (RollGesture::DragMode::panelResize);
+    roll.getGesture().setDragMode (RollGesture::DragMode::panelResize);
     EXPECT_TRUE (roll.isAnyGestureActive());
     EXPECT_TRUE (roll.isBusy());
-    roll.setDragMode (RollGesture::DragMode::none);
+    roll.getGesture().setDragMode (RollGesture::DragMode::none);
 
-    roll.showConfirmDialog ("Title", "Message", "OK", {}, {}, [] (const juce::String&) {});
+    roll.getServices().showConfirmDialog ("Title", "Message", "OK", {}, {}, [] (const juce::String&) {});
     EXPECT_FALSE (roll.isAnyGestureActive());
     EXPECT_TRUE (roll.isBusy());
 }

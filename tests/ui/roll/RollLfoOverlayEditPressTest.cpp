@@ -56,7 +56,7 @@ protected:
         lfo.speedEnv = envelope ({ { 0.0, 1.0 }, { 0.5, 0.5 }, { 1.0, 1.0 } });
         NoteEdits::addPitchLfo (store, id, anchorLfoToCurve (NoteEdits::findNote (store, id)->pitchPoints, lfo));
         store.clearUndoHistory();
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         roll.getLfoEdit().setTarget (id, 0, roll.getDocument().getStore());
         roll.getLfoEdit().setSpeedBox ({ 46.0f, 200.0f, 125.0f, 44.0f });
     }
@@ -65,7 +65,7 @@ protected:
     {
         NoteEdits::setPitchLfoPoints (store, id, 0, std::move (points));
         store.clearUndoHistory();
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
     }
 
     void press (juce::Point<float> at, int mods = leftButton)
@@ -156,7 +156,7 @@ TEST_F (LfoEditPressTest, ANewSpeedPointNeverLandsOnTheBoxEnds)
         SCOPED_TRACE (x);
         NoteEdits::setPitchLfoEnvelopePoints (store, id, 0, envelope ({ { 0.0, 1.0 }, { 1.0, 1.0 } }));
         store.clearUndoHistory();
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         press ({ x, box.getY() + box.getHeight() * 0.75f }, leftButton | altKey);
         releaseAt ({ x, box.getY() + box.getHeight() * 0.75f });
         const auto speed = lfo().speedEnv;

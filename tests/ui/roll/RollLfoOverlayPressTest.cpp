@@ -36,7 +36,7 @@ protected:
         lfo.speedAnchor = speedLock;
         lfo.shape = std::move (shape);
         NoteEdits::addPitchLfo (store, id, anchorLfoToCurve (NoteEdits::findNote (store, id)->pitchPoints, lfo));
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         roll.getSelection().setNoteIds ({ id });
         roll.getSelection().setPrimaryId (id);
         roll.getLfoEdit().setTarget (id, 0, roll.getDocument().getStore());

@@ -71,7 +71,7 @@ protected:
         lfo.speedAnchor = speedLock;
         lfo.shape = makeDefaultSineShape();
         NoteEdits::addPitchLfo (store, id, anchorLfoToCurve ({}, lfo));
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         roll.getSelection().setNoteIds ({ id });
         roll.getSelection().setPrimaryId (id);
         roll.getLfoEdit().setTarget (id, 0, roll.getDocument().getStore());

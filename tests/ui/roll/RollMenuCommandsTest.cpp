@@ -28,7 +28,7 @@ protected:
         bent.pitchPoints = { point (0.0, 0.0), point (1.0, 2.0) };
         b = store.addNote (bent);
         c = add (67, 2.0);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
     }
 
     int add (int pitch, double start)
@@ -62,7 +62,7 @@ public:
                                             n.pitchPoints = { point (0.0, offset), point (1.0, 2.0) };
                                             return true;
                                         });
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
     }
 
     NoteData note (int id) { return NoteEdits::findNote (store, id).value_or (NoteData()); }
@@ -199,7 +199,7 @@ TEST_F (MenuCommandFixture, CopyThenPasteLandsAtTheCursorAsOneStep)
     roll.getNoteMenu().handleNoteMenuResult (copy, contextFor (a));
     EXPECT_EQ (store.getNumUndoStates(), 0);
 
-    roll.setPlayCursor (8.0);
+    roll.getPlayback().setCursor (8.0);
     const auto version = store.getVersion();
     roll.getNoteMenu().handleNoteMenuResult (paste, contextFor (a));
     EXPECT_EQ (store.getNumUndoStates(), 1);
@@ -263,7 +263,7 @@ TEST_F (MenuCommandFixture, AlignNoteOnWithoutAnOffsetChangesNothing)
 TEST_F (MenuCommandFixture, ResultsForDeletedNotesChangeNothing)
 {
     const int gone = add (50, 4.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     auto context = contextFor (gone);
     context.lfoIndex = 0;
     context.lfoSpanStart = 0;
@@ -287,15 +287,15 @@ TEST_F (MenuCommandFixture, ResultsForDeletedNotesChangeNothing)
 TEST_F (MenuCommandFixture, CleanupMessages)
 {
     PitchCurveCleanup::removePitchPoints (roll.getContext(), { a, b });
-    EXPECT_EQ (roll.getStatusMessage(), "Flattened 1 note");
+    EXPECT_EQ (roll.getStatusLine().read(), "Flattened 1 note");
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
     PitchCurveCleanup::deleteNoteLfos (roll.getContext(), { a, c });
-    EXPECT_EQ (roll.getStatusMessage(), "No LFOs on these notes");
+    EXPECT_EQ (roll.getStatusLine().read(), "No LFOs on these notes");
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
     PitchCurveCleanup::polishNotes (roll.getContext(), { a });
-    EXPECT_EQ (roll.getStatusMessage(), "Nothing to polish on this note");
+    EXPECT_EQ (roll.getStatusLine().read(), "Nothing to polish on this note");
 }
 
 TEST_F (MenuCommandFixture, ConversionSplitsABendAtTheSemitone)
@@ -305,7 +305,7 @@ TEST_F (MenuCommandFixture, ConversionSplitsABendAtTheSemitone)
     bend.start = 4.0;
     bend.pitchPoints = { point (0.0, 0.0), point (0.5, 0.0), point (0.5001, 2.0), point (1.0, 2.0) };
     const int id = store.addNote (bend);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
     PitchCurveCleanup::convertToStandardMidi (roll.getContext(), { id });
 
@@ -327,11 +327,11 @@ TEST_F (MenuCommandFixture, DuplicateRemovalDeletesTheGhost)
     twin.start = 2.0;
     twin.ghosted = true;
     const int ghostTwin = store.addNote (twin);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
     EXPECT_EQ (PitchCurveCleanup::removeDuplicateNotes (roll.getContext(), {}), 1);
     EXPECT_FALSE (NoteEdits::hasNote (store, ghostTwin));
     EXPECT_TRUE (NoteEdits::hasNote (store, c));
-    EXPECT_EQ (roll.getStatusMessage(), "Removed 1 duplicate note");
+    EXPECT_EQ (roll.getStatusLine().read(), "Removed 1 duplicate note");
 }
 } // namespace

@@ -60,7 +60,7 @@ TEST_F (RollMidiExportTest, SelectionLoopAndPatternScopesOfTheRoll)
 
     // Loop 8 to 16: the note at beat 10 is written at beat 2.
     getAppSettings().setInt ("exportMidiRange", 1, false);
-    roll.setLoopRange (true, 8.0, 16.0);
+    roll.getPlayback().setLoop (true, 8.0, 16.0);
     ASSERT_TRUE (roll.getMidiExport().isExportRangeAvailable (MidiExportScope::loop));
     const auto looped = readBack (roll.getMidiExport().writeExportMidi (MidiExportRequest::followScope));
     ASSERT_EQ (looped.size(), 1u);
@@ -107,7 +107,7 @@ TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreT
     // Only ghosted notes: nothing to export, and a drag starts nothing
     const int ghost = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     NoteEdits::setNoteGhosted (store, ghost, true);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     EXPECT_FALSE (roll.hasExportableContent());
     EXPECT_EQ (roll.dragTileText(), "DRAG MIDI  |  Nothing to export yet  |  Click: export options");
     pressMoveRelease (10.0f);
@@ -130,7 +130,7 @@ TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreT
 
     const int a = NoteEdits::addNoteAt (store, 62, 4.0, 1.0);
     NoteEdits::addNoteAt (store, 64, 5.0, 1.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     ASSERT_TRUE (roll.hasExportableContent());
     EXPECT_TRUE (roll.dragTileText().startsWith ("Drag into your DAW: the whole scrivet, MPE "));
 
@@ -161,7 +161,7 @@ TEST_F (RollMidiExportTest, ADragTakesTwoOrMoreSelectedNotesAndOneOnlyWithTheSel
     const int b = NoteEdits::addNoteAt (store, 62, 1.0, 1.0);
     const int ghost = NoteEdits::addNoteAt (store, 64, 2.0, 1.0);
     ASSERT_TRUE (NoteEdits::setNoteGhosted (store, ghost, true));
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
     struct Case
     {

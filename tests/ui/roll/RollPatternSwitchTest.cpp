@@ -60,7 +60,7 @@ protected:
         noteA = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
         noteB = NoteEdits::addNoteAt (other, 64, 2.0, 1.0);
         ASSERT_EQ (store.getVersion(), other.getVersion());
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         arm();
     }
 
@@ -112,7 +112,7 @@ TEST_F (RollPatternSwitchTest, AnotherStoreOrOffsetEndsTheOldStoresEditsAndShows
 
         roll.setSequence (shown, c.offset);
 
-        EXPECT_EQ (roll.getNoteSequence(), &shown);
+        EXPECT_EQ (roll.getDocument().getStore(), &shown);
         EXPECT_EQ (roll.getPatternOffset(), c.offset);
         EXPECT_TRUE (roll.getSelection().getNoteIds().empty());
         EXPECT_FALSE (roll.getSelection().hasPrimary());
@@ -192,14 +192,14 @@ TEST_F (PianoRollFixture, TheRollTakesThePatternsLoopAndTriggerMarkAndPlaysFromI
 {
     roll.setPatternLoop ({ 4.0, 8.0, true, false, 2.0 });
     roll.setTriggerPatternMark (true);
-    roll.setPlayCursor (5.5);
+    roll.getPlayback().setCursor (5.5);
     EXPECT_EQ (roll.getPlayback().getPatternLoop(), (RollPatternLoop { 4.0, 8.0, true, false, 2.0 }));
     EXPECT_TRUE (roll.getPlayback().isTriggerPattern());
-    EXPECT_EQ (roll.getPlayStartBeat(), 5.5);
+    EXPECT_EQ (roll.getPlayback().getPlayStartBeat(), 5.5);
 
     // The loop is the ruler's time selection: a cursor outside it starts pattern playback at the loop's start
-    roll.setPlayCursor (10.0);
-    EXPECT_EQ (roll.getPlayStartBeat(), 4.0);
+    roll.getPlayback().setCursor (10.0);
+    EXPECT_EQ (roll.getPlayback().getPlayStartBeat(), 4.0);
 }
 
 //==============================================================================

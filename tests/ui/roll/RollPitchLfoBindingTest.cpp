@@ -39,7 +39,7 @@ protected:
         second.ai0 = 1;
         second.ai1 = 2;
         NoteEdits::addPitchLfo (store, noteId, anchorLfoToCurve (n.pitchPoints, second));
-        roll->syncNotesFromStore();
+        roll->getDocument().syncNotesFromStore();
     }
 
     LFODialog* window() const { return roll->getToolWindows().lfoWindow.get(); }
@@ -316,7 +316,7 @@ TEST_F (RollPitchLfoBindingTest, EndingsLayTheNotesFollowingLfosAnew)
     for (const bool cancel : { true, false })
     {
         SCOPED_TRACE (cancel ? "cancel" : "delete of a new LFO");
-        roll->syncNotesFromStore();
+        roll->getDocument().syncNotesFromStore();
         roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
         ASSERT_NE (window(), nullptr);
         const auto undoStates = store.getNumUndoStates();
@@ -391,7 +391,7 @@ TEST_F (RollPitchLfoBindingTest, ThePreviewTakesOutTheLfosItOverlapsAndTheEnding
     {
         SCOPED_TRACE (apply ? "apply" : "cancel");
         NoteEdits::setPitchLfos (store, id, three);
-        roll->syncNotesFromStore();
+        roll->getDocument().syncNotesFromStore();
 
         // Editing LFO 1 of 3 moves it to the end while the preview stands
         roll->getPitchLfoBinding().showLfoDialog (id, 1, 2);
@@ -413,7 +413,7 @@ TEST_F (RollPitchLfoBindingTest, ThePreviewTakesOutTheLfosItOverlapsAndTheEnding
 
     // A new LFO over the second and third span takes both out; Cancel puts both back where they were
     NoteEdits::setPitchLfos (store, id, three);
-    roll->syncNotesFromStore();
+    roll->getDocument().syncNotesFromStore();
     roll->getPitchLfoBinding().showLfoDialog (id, 1, 3);
     ASSERT_NE (window(), nullptr);
     ASSERT_EQ (NoteEdits::findNote (store, id)->lfos.size(), 2u);

@@ -34,7 +34,7 @@ protected:
         n.pitchPoints = { flat (0.0), flat (0.1), flat (0.2), flat (0.45), flat (1.0) };
         noteId = store.addNote (n);
         otherId = NoteEdits::addNoteAt (store, 64, 0.0, 4.0);
-        roll->syncNotesFromStore();
+        roll->getDocument().syncNotesFromStore();
     }
 
     void TearDown() override { getAppSettings().setBool ("lfoMatchSpeed", false, false); }
@@ -53,7 +53,7 @@ protected:
         lfo.ai0 = first;
         lfo.ai1 = last;
         NoteEdits::addPitchLfo (store, noteId, anchorLfoToCurve (points, lfo));
-        roll->syncNotesFromStore();
+        roll->getDocument().syncNotesFromStore();
     }
 
     /** The window on spans (0, 1) and (2, 3) of the note. */
@@ -219,7 +219,7 @@ TEST_F (RollPitchLfoTargetsTest, ExtraSpansOverAnLfoAreLeftOutAndTheSpansFollowI
 
     // A point inserted in front of the spans moves them on by one
     NoteEdits::insertPitchPoint (store, noteId, 0.05, 0.0);
-    roll->syncNotesFromStore();
+    roll->getDocument().syncNotesFromStore();
     window()->setCyclesValue (5.0);
     EXPECT_EQ (binding().getLfoSpanTable()[0], std::make_pair (0, 2));
     EXPECT_EQ (binding().getLfoSpanTable()[1], std::make_pair (3, 4));
@@ -254,7 +254,7 @@ TEST_F (RollPitchLfoTargetsTest, TheRollPaintsTheFurtherNotesPreviewsUntilTheWin
 {
     setKnownView (*roll);
     NoteEdits::moveNote (store, otherId, 70, 0.0);
-    roll->syncNotesFromStore();
+    roll->getDocument().syncNotesFromStore();
     roll->getSelection().setNoteIds ({ noteId, otherId });
     roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);

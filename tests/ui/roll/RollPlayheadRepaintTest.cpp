@@ -131,8 +131,8 @@ protected:
         NoteEdits::addNoteAt (store, 64, 1.5, 3.0);
         NoteEdits::addNoteAt (store, 67, 4.0, 1.0);
         NoteEdits::addNoteAt (store, 71, 6.0, 8.0);
-        roll.syncNotesFromStore();
-        roll.setPlaybackRunning (true);
+        roll.getDocument().syncNotesFromStore();
+        roll.getPlayback().setRunning (true);
         roll.playheadRepaint.reset();
     }
 

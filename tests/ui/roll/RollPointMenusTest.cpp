@@ -18,7 +18,7 @@ protected:
             n.pressurePoints.push_back (point (i / (double) std::max (1, points - 1), 0.1 * (i + 1)));
 
         const int id = store.addNote (n);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         return id;
     }
 
@@ -82,7 +82,7 @@ TEST_F (PointMenuFixture, GhostNoteMenu)
     n.ghosted = true;
     const int ghost = store.addNote (n);
     const int other = store.addNote (NoteData());
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ other });
 
     RollPointMenus::handleGhostNoteMenu (roll.getContext(), ghost, 1);
@@ -191,7 +191,7 @@ TEST_F (PointMenuFixture, LanePickers)
     n.widthRange = 5;
     const int a = store.addNote (n);
     const int b = store.addNote (NoteData());
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
     auto version = store.getVersion();
     RollLaneLearn::applyWidthSourceLane (roll.getContext(), 4, { a }, b);

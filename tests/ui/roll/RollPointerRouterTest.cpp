@@ -111,7 +111,7 @@ class CanvasPointerRouterTest : public KnownViewFixture
 TEST_F (CanvasPointerRouterTest, ACurvePointPressOwnsThePointerUntilItsRelease)
 {
     const int id = NoteEdits::addNoteAt (store, 60, 1.0, 4.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     roll.getSelection().setPrimaryId (id);
     roll.getSelection().selectNote (id);
     roll.getGesture().setCurveLayer (RollGesture::CurveLayer::pressure);

@@ -264,7 +264,7 @@ TEST_F (RollScanConversionTest, ConvertRefusesWithoutAScanOrWithATooShortSelecti
 
     // 40 ms of audio selected (0.08 beats at 120 BPM)
     scanFile (writeWav (temp.folder, "steps.wav", threeSteps()));
-    roll.setLoopRange (true, 1.0, 1.08);
+    roll.getPlayback().setLoop (true, 1.0, 1.08);
     roll.getScan().startExtraction (false);
     EXPECT_EQ (scan().getStatus(),
                "The time selection is outside the audio or shorter than 50 ms - clear it or select more.");
@@ -272,10 +272,10 @@ TEST_F (RollScanConversionTest, ConvertRefusesWithoutAScanOrWithATooShortSelecti
 
     // A selection of the middle step converts only that one
     roll.getScan().applyExtractPreset (0);
-    roll.setLoopRange (true, 1.3, 2.7);
+    roll.getPlayback().setLoop (true, 1.3, 2.7);
     convert();
     EXPECT_EQ (previewPitches(), (std::vector<int> { 64 }));
-    roll.setLoopRange (false, 0.0, 0.0);
+    roll.getPlayback().setLoop (false, 0.0, 0.0);
 }
 
 TEST_F (RollScanConversionTest, AChangeOfActiveLayerDropsThePreview)
@@ -528,7 +528,7 @@ TEST_F (RollScanConversionTest, EightLayersAreTheMostAndReplacingKeepsTheScanPag
 
     // Replacing the active one of eight takes its place
     const int replaced = layers.getActiveId();
-    roll.showToast ({}, {}, 0.0f);
+    roll.getServices().showToast ({}, {}, 0.0f);
     ASSERT_TRUE (
         scan().addScanLayer (file.getFullPathName(), 120.0, 0.0, "new", 0, true, false, -1.0, 0, 1, -1.0, -1.0));
     EXPECT_EQ (layers.getLayers().size(), 8u);

@@ -40,7 +40,7 @@ protected:
             ids.push_back (NoteEdits::addNoteAt (store, 60 + i, i, 1.0));
 
         roll.setRollHost (&host);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
     }
 
     void TearDown() override
@@ -94,7 +94,7 @@ TEST_F (SoloFixture, LabelsAndTargetsFollowTheSelection)
     {
         SCOPED_TRACE (cs.label);
         NoteEdits::setSoloSet (store, cs.soloedBefore);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         select (cs.selected);
         store.clearUndoHistory();
 
@@ -109,15 +109,15 @@ TEST_F (SoloFixture, LabelsAndTargetsFollowTheSelection)
 
     // The messages: one note, several, and the end of the solo
     NoteEdits::setSoloSet (store, {});
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     select ({});
     roll.toggleSolo (a);
-    EXPECT_EQ (roll.getStatusMessage(), "Solo: every other note is muted. Right-click to unsolo.");
+    EXPECT_EQ (roll.getStatusLine().read(), "Solo: every other note is muted. Right-click to unsolo.");
     select ({ a, b, c });
     roll.soloNotes ({ a, b, c });
-    EXPECT_EQ (roll.getStatusMessage(), "Solo 3 notes: every other note is muted. Right-click to unsolo.");
+    EXPECT_EQ (roll.getStatusLine().read(), "Solo 3 notes: every other note is muted. Right-click to unsolo.");
     roll.toggleSolo (a);
-    EXPECT_EQ (roll.getStatusMessage(), "Solo off");
+    EXPECT_EQ (roll.getStatusLine().read(), "Solo off");
 }
 
 TEST_F (SoloFixture, WithoutAProcessorSoloDoesNothingAndADeletedNoteIsHarmless)
@@ -125,7 +125,7 @@ TEST_F (SoloFixture, WithoutAProcessorSoloDoesNothingAndADeletedNoteIsHarmless)
     roll.setRollHost (nullptr);
     roll.toggleSolo (ids[0]);
     EXPECT_TRUE (soloed().empty());
-    EXPECT_TRUE (roll.getStatusMessage().isEmpty());
+    EXPECT_TRUE (roll.getStatusLine().read().isEmpty());
 
     // A note deleted while the selection menu was open
     roll.setRollHost (&host);
@@ -192,7 +192,7 @@ protected:
             n.pitchPoints.push_back (point (i / (double) (pointCount - 1), (double) i));
 
         const int id = store.addNote (n);
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
         return id;
     }
 
@@ -245,14 +245,14 @@ TEST_F (PointDeleteFixture, EndPointsStayAndEverythingElseIsOneUndoStep)
             points.insert ({ notesById[which], index });
 
         roll.getSelection().setPoints (points);
-        roll.showStatusMessage ({}, 0);
+        roll.getServices().showStatusMessage ({}, 0);
         const auto version = store.getVersion();
 
         roll.deletePitchPointsAt (notesById[0], c.pressed);
 
         EXPECT_EQ (valuesOf (notesById[0]), c.first);
         EXPECT_EQ (valuesOf (notesById[1]), c.second);
-        EXPECT_EQ (roll.getStatusMessage(), c.message);
+        EXPECT_EQ (roll.getStatusLine().read(), c.message);
         EXPECT_EQ (store.getNumUndoStates(), c.undoSteps);
         EXPECT_EQ (store.getVersion() - version, (std::uint64_t) c.undoSteps);
     }
@@ -268,7 +268,7 @@ TEST_F (SoloFixture, ARightPressOnAGhostNoteOpensItsMenuAndChangesNothingYet)
     const auto& view = roll.getViewport();
     NoteEdits::setNoteGhosted (store, ids[3], true);
     store.clearUndoHistory();
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
     const auto before = store.copyNotes();
 
     for (const bool withSelection : { false, true })

@@ -140,7 +140,7 @@ struct TransportRoll
     {
         roll.setHost (&owner);
         roll.setRollHost (&host);
-        roll.setPlayCursor (3.0);
+        roll.getPlayback().setCursor (3.0);
     }
 
     ~TransportRoll()

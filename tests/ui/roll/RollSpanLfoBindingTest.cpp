@@ -49,7 +49,7 @@ protected:
         CCAutomationLane lane;
         store.getCCLanes().getLane (laneId, lane);
         store.getCCLanes().setLaneLfoRegions (laneId, { region (lane.points, 0, 1), region (lane.points, 3, 4) });
-        roll->syncNotesFromStore();
+        roll->getDocument().syncNotesFromStore();
         roll->getDocument().ccLanes = store.getCCLanes().copyLanes();
     }
 

@@ -75,7 +75,7 @@ protected:
         for (const auto& [pitch, start] : { std::pair { 60, 0.30 }, { 64, 0.80 }, { 67, 1.22 } })
             ids.insert (NoteEdits::addNoteAt (store, pitch, start, 0.5));
 
-        roll->syncNotesFromStore();
+        roll->getDocument().syncNotesFromStore();
         roll->getSelection().setNoteIds (ids);
         roll->getSelection().setPrimaryId (*ids.begin());
     }
@@ -339,7 +339,7 @@ TEST_F (RollToolLaunchersTest, TheUnisonKeyMenusAndQuickActionOpenTheWindowBefor
 TEST_F (RollToolLaunchersTest, GrooveOnTheSelectionMovesOnlyTheLaunchSelectionAndLeavesTheGrid)
 {
     const int outside = NoteEdits::addNoteAt (store, 72, 2.25, 0.5);
-    roll->syncNotesFromStore();
+    roll->getDocument().syncNotesFromStore();
     launch (Tool::groove);
     auto& w = *roll->getToolWindows().grooveWindow;
     EXPECT_EQ (w.selectionLabel, "Selection - 3 notes");
@@ -367,7 +367,7 @@ TEST_F (RollToolLaunchersTest, QuickQuantizeOpensTheWindowUntilAnApplyThenRepeat
     auto note = *NoteEdits::findNote (store, moved);
     note.start = 0.30;
     store.replaceNoteById (note);
-    roll->syncNotesFromStore();
+    roll->getDocument().syncNotesFromStore();
     roll->getToolWindows().quantizeWindow.reset();
     roll->getToolLaunchers().quickQuantize();
     EXPECT_EQ (roll->getToolWindows().quantizeWindow, nullptr);
@@ -486,7 +486,7 @@ TEST_F (RollToolLaunchersTest, QuantizeMovesTheLockedLanesPointsWithTheNotesInTh
         ASSERT_TRUE (store.getCCLanes().getLane (lane, after));
         EXPECT_DOUBLE_EQ (after.points[0].t, 0.55);
         EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, first)->start, 0.30);
-        roll->syncNotesFromStore();
+        roll->getDocument().syncNotesFromStore();
         panel.setLockOn (false);
         panel.setOpen (false);
     }
@@ -569,7 +569,7 @@ TEST (RollToolLaunchersArp, AClosedWindowsQueuedKnobChangeReachesNoRoll)
     auto roll = std::make_unique<PianoRollEditor> (store);
     roll->setSize (1046, 588);
     const int id = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
-    roll->syncNotesFromStore();
+    roll->getDocument().syncNotesFromStore();
     roll->getSelection().setNoteIds ({ id });
     roll->getToolLaunchers().showArpDialog();
     ASSERT_NE (roll->getToolWindows().arpWindow, nullptr);

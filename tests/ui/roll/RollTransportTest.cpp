@@ -11,7 +11,7 @@ TEST (RollTransport, SpaceAndPlayStartAtTheCursorAndStopWhileTheTransportRuns)
     StubRollHost processor;
     roll.setHost (&owner);
     roll.setRollHost (&processor);
-    roll.setPlayCursor (6.0);
+    roll.getPlayback().setCursor (6.0);
 
     struct Case
     {

@@ -194,7 +194,7 @@ TEST_F (TuningPanelsFixture, TuneFromTiesNotesByRatiosAndTheyFollowTheirRoot)
     EXPECT_EQ (panels().getJiRatioDialog(), nullptr);
     EXPECT_EQ (card->getParentComponent(), nullptr);
     EXPECT_EQ (store.getNumUndoStates() - undo, 1);
-    EXPECT_EQ (roll.getStatusMessage(), "1 note tuned by ratio");
+    EXPECT_EQ (roll.getStatusLine().read(), "1 note tuned by ratio");
 
     NoteEdits::moveNote (store, c, 62, 0.0);
     const auto third = *NoteEdits::findNote (store, e);
@@ -217,7 +217,7 @@ TEST_F (TuningPanelsFixture, TuneFromTiesNotesByRatiosAndTheyFollowTheirRoot)
     const int undoBefore = store.getNumUndoStates();
     panels().getJiRatioDialog()->apply();
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
-    EXPECT_EQ (roll.getStatusMessage(), "0 notes tuned by ratio");
+    EXPECT_EQ (roll.getStatusLine().read(), "0 notes tuned by ratio");
 
     // No listed note: nothing opens
     roll.getTuningPanels().showJiRatioDialog ({ 9999 });
@@ -243,7 +243,7 @@ TEST_F (TuningPanelsFixture, TuneFromShowsTheFirst24NotesAndRemoveRatioItemsConf
     roll.getTuningPanels().showJiRatioDialog (ids);
     ASSERT_NE (panels().getJiRatioDialog(), nullptr);
     EXPECT_EQ (panels().getJiRatioDialog()->getRows().size(), 24u);
-    EXPECT_EQ (roll.getStatusMessage(), "Tune from... shows the first 24 notes");
+    EXPECT_EQ (roll.getStatusLine().read(), "Tune from... shows the first 24 notes");
     roll.getTuningPanels().closeJiRatioDialog();
     EXPECT_EQ (panels().getJiRatioDialog(), nullptr);
 
@@ -257,7 +257,7 @@ TEST_F (TuningPanelsFixture, TuneFromShowsTheFirst24NotesAndRemoveRatioItemsConf
     context.clickedNoteId = g;
     roll.getNoteMenu().handleNoteMenuResult (notemenu::removeRatioSnap, context);
     EXPECT_LT (NoteEdits::findNote (store, g)->ratioFrom, 1);
-    EXPECT_EQ (roll.getStatusMessage(), "1 note back on the 12-TET grid");
+    EXPECT_EQ (roll.getStatusLine().read(), "1 note back on the 12-TET grid");
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 }
 
@@ -268,7 +268,7 @@ TEST_F (TuningPanelsFixture, GridMenuOpensTheGridRootAndDivisionWindows)
     ASSERT_NE (roll.buildGridMenu().findItem (gridmenu::gridRoot), nullptr);
     EXPECT_FALSE (roll.buildGridMenu().findItem (gridmenu::gridRoot)->enabled);
     NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
-    roll.syncNotesFromStore();
+    roll.getDocument().syncNotesFromStore();
 
     roll.handleGridMenuResult (gridmenu::divisionFirst + 2);
     EXPECT_EQ (roll.getKeyScale().getEdoDivisions(), 19);
@@ -375,7 +375,7 @@ TEST_F (TuningPanelsFixture, WithTheBassAsRootAOneVoiceMelodyKeepsItsPitchesAndT
     const auto before = store.copyNotes();
     const int undoStates = store.getNumUndoStates();
     press (areas.action);
-    EXPECT_EQ (roll.getStatusMessage(), "Root: bass of each chord: a one-voice melody keeps its pitches");
+    EXPECT_EQ (roll.getStatusLine().read(), "Root: bass of each chord: a one-voice melody keeps its pitches");
     EXPECT_EQ (store.getNumUndoStates(), undoStates) << "a retune that changed nothing leaves no step";
 
     for (const int id : ids)
@@ -391,7 +391,7 @@ TEST_F (TuningPanelsFixture, WithTheBassAsRootAOneVoiceMelodyKeepsItsPitchesAndT
     EXPECT_EQ (TuningSnapPanel::rootRuleText (1, &snap.getLoadedTuning()), juce::String());
 
     press (areas.action);
-    EXPECT_EQ (roll.getStatusMessage(), "Retuned 5 notes to 5-limit just twelve");
+    EXPECT_EQ (roll.getStatusLine().read(), "Retuned 5 notes to 5-limit just twelve");
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
     EXPECT_NEAR (offsetOf (ids[0]), 0.0, 1.0e-6);
     EXPECT_NEAR (offsetOf (ids[1]), 0.039100, 1.0e-5);
@@ -399,7 +399,7 @@ TEST_F (TuningPanelsFixture, WithTheBassAsRootAOneVoiceMelodyKeepsItsPitchesAndT
 
     // Once more changes nothing: it says so and leaves no step
     press (areas.action);
-    EXPECT_EQ (roll.getStatusMessage(), "The notes are already tuned to 5-limit just twelve");
+    EXPECT_EQ (roll.getStatusLine().read(), "The notes are already tuned to 5-limit just twelve");
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
 
     // Back to the bass, with a C held under the melody: every note has that bass, so the retune keeps the scale's
@@ -409,7 +409,7 @@ TEST_F (TuningPanelsFixture, WithTheBassAsRootAOneVoiceMelodyKeepsItsPitchesAndT
     EXPECT_FALSE (areas.rootRule.isEmpty());
     press (areas.action);
     // (they already have them, so the retune changes nothing and says that instead)
-    EXPECT_EQ (roll.getStatusMessage(), "The notes are already tuned to 5-limit just twelve");
+    EXPECT_EQ (roll.getStatusLine().read(), "The notes are already tuned to 5-limit just twelve");
     EXPECT_NEAR (offsetOf (ids[2]), -0.136863, 1.0e-5);
 
     // A tuning that needs no root has nothing to say about it
@@ -432,8 +432,8 @@ TEST_F (TuningPanelsFixture, ThePanelIsOpaqueOverLaneTabsAndThePlayhead)
     roll.setExpressionPanelOpen (true);
     RollLaneLearn::handleAddLaneResult (roll.getContext(), 1, nullptr);
     store.getCCLanes().addLane (7, "Volume");
-    roll.setPlaybackRunning (true);
-    roll.setPlayheadBeat (roll.getViewport().xToBeat ((float) card.getCentreX()));
+    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlayheadBeat (roll.getViewport().xToBeat ((float) card.getCentreX()));
 
     const auto covered = paintRoll (roll);
     ASSERT_EQ (panels().getPanel().getAreas().panel.toNearestInt().reduced (2), card);
@@ -445,7 +445,7 @@ TEST_F (TuningPanelsFixture, ThePanelIsOpaqueOverLaneTabsAndThePlayhead)
     const auto closedEmpty = [&]
     {
         roll.setExpressionPanelOpen (false);
-        roll.setPlaybackRunning (false);
+        roll.getPlayback().setRunning (false);
         roll.getTuningPanels().setPanelOpen (false);
         auto image = paintRoll (roll);
         roll.getTuningPanels().setPanelOpen (true);

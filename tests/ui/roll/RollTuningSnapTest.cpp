@@ -151,7 +151,7 @@ TEST_F (RollTuningSnapTest, RetuneIsOneStepAndOnePublish)
     const int g = add (67, 0.0, 4.0);
 
     expectOneStep ([&] { roll.getTuningPanels().resetNotesToGrid(); }, "RETUNE");
-    EXPECT_EQ (roll.getStatusMessage(), "Retuned 3 notes to 5-Limit Major");
+    EXPECT_EQ (roll.getStatusLine().read(), "Retuned 3 notes to 5-Limit Major");
     EXPECT_DOUBLE_EQ (flat (c), 0.0);
     EXPECT_NEAR (flat (e), majorThird, 1e-5);
     EXPECT_NEAR (flat (g), 0.01955, 1e-5);
@@ -171,7 +171,7 @@ TEST_F (RollTuningSnapTest, ResetWhileOffIsOneStepAndLeavesRatioTiedNotes)
 
     EXPECT_EQ (snap().countStaleTunedNotes (store), 2);
     expectOneStep ([&] { roll.getTuningPanels().resetNotesToGrid(); }, "RESET");
-    EXPECT_EQ (roll.getStatusMessage(), "Reset 2 notes to 12-TET");
+    EXPECT_EQ (roll.getStatusLine().read(), "Reset 2 notes to 12-TET");
     EXPECT_FALSE (snap().isOn());
     EXPECT_DOUBLE_EQ (flat (a), 0.0);
     EXPECT_DOUBLE_EQ (flat (b), 0.0);
@@ -214,7 +214,7 @@ TEST_F (RollTuningSnapTest, RetuneMessages)
         c.setUp();
         const int undo = store.getNumUndoStates();
         roll.getTuningPanels().resetNotesToGrid();
-        EXPECT_EQ (roll.getStatusMessage(), c.message) << c.what;
+        EXPECT_EQ (roll.getStatusLine().read(), c.message) << c.what;
         EXPECT_EQ (snap().isOn(), c.turnsOn) << c.what;
         EXPECT_EQ (store.getNumUndoStates(), undo) << c.what;
     }
@@ -245,13 +245,13 @@ TEST_F (RollTuningSnapTest, StaleWarning)
 
     roll.getTuningCommands().warnStaleTuning();
     EXPECT_EQ (snap().getStaleCount(), 1);
-    EXPECT_EQ (roll.getStatusMessage(), "1 note follows the old tuning - open Tuning Snap to update");
+    EXPECT_EQ (roll.getStatusLine().read(), "1 note follows the old tuning - open Tuning Snap to update");
 
     snap().setPanelOpen (true);
-    roll.showStatusMessage ({}, 0);
+    roll.getServices().showStatusMessage ({}, 0);
     roll.getTuningCommands().warnStaleTuning();
     EXPECT_EQ (snap().getStaleCount(), 1);
-    EXPECT_EQ (roll.getStatusMessage(), "");
+    EXPECT_EQ (roll.getStatusLine().read(), "");
 }
 
 TEST_F (RollTuningSnapTest, ConformAndScaleSnapAreOneStepEach)
@@ -272,7 +272,7 @@ TEST_F (RollTuningSnapTest, ConformAndScaleSnapAreOneStepEach)
     roll.getKeyScale().setKeyAndScale (true, 0, 0, false);
     expectOneStep ([&] { roll.getTuningCommands().snapOutOfScaleNotes (false); }, "scale snap");
     EXPECT_EQ (NoteEdits::findNote (store, b)->pitch, 60);
-    EXPECT_EQ (roll.getStatusMessage(), "Snapped 1 note to C major");
+    EXPECT_EQ (roll.getStatusLine().read(), "Snapped 1 note to C major");
 
     // Nothing outside the scale: no step, no message
     const int undo = store.getNumUndoStates();
@@ -286,7 +286,7 @@ TEST_F (RollTuningSnapTest, RatioEditsAreOneStepAndTiedNotesFollow)
     const int e = add (64, 0.0, 2.0);
 
     expectOneStep ([&] { roll.getTuningCommands().applyRatioEdits ({ { e, c, 5, 4, 0.0, {} } }); }, "ratio edit");
-    EXPECT_EQ (roll.getStatusMessage(), "1 note tuned by ratio");
+    EXPECT_EQ (roll.getStatusLine().read(), "1 note tuned by ratio");
 
     // RETUNE leaves the tied note to its root
     choose ("5-Limit Major");
@@ -296,7 +296,7 @@ TEST_F (RollTuningSnapTest, RatioEditsAreOneStepAndTiedNotesFollow)
     EXPECT_NEAR (third.pitch + third.micro, 66.0 + majorThird, 1e-4);
 
     expectOneStep ([&] { roll.getTuningCommands().conformNotesToGrid ({ e }, true); }, "remove ratio tuning");
-    EXPECT_EQ (roll.getStatusMessage(), "1 note back on the 12-TET grid");
+    EXPECT_EQ (roll.getStatusLine().read(), "1 note back on the 12-TET grid");
     EXPECT_EQ (NoteEdits::findNote (store, e)->pitch, 66);
 }
 
@@ -318,7 +318,7 @@ TEST_F (RollTuningSnapTest, PointSnapsTakeTheSelectionOrTheDraggedPointAndPublis
     {
         NoteEdits::setPitchPoints (
             store, e, { point (0.0, 0.0), point (1.0 / 3.0, 0.0), point (2.0 / 3.0, 0.0), point (1.0, 0.0) });
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
     };
 
     // A selected point and both ends of a selected segment; no undo step, one publish

@@ -1,5 +1,6 @@
 #include "engine/settings/AppSettings.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollLiveVoice.h"
 
 #include <gtest/gtest.h>
 
@@ -37,18 +38,18 @@ TEST (VoicePrintRoll, ATakePrintsIntoTheRollsStoreAsOneUndoStepThatItsContinuati
     PianoRollEditor roll (store);
     const auto undoBefore = store.undoDepth();
 
-    EXPECT_EQ (roll.paintPitchFromVoice (heldNote (120.0), {}), 1);
+    EXPECT_EQ (roll.getLiveVoice().paintPitchFromVoice (heldNote (120.0), {}), 1);
     ASSERT_EQ (store.copyNotes().size(), 1u);
     EXPECT_EQ (store.copyNotes()[0].pitch, 69);
     EXPECT_EQ (store.undoDepth(), undoBefore + 1);
 
     // The next block of the same take adds its note without a step of its own
-    EXPECT_EQ (roll.paintPitchFromVoice (heldNote (120.0, 8.0), {}, true), 1);
+    EXPECT_EQ (roll.getLiveVoice().paintPitchFromVoice (heldNote (120.0, 8.0), {}, true), 1);
     EXPECT_EQ (store.copyNotes().size(), 2u);
     EXPECT_EQ (store.undoDepth(), undoBefore + 1);
 
     // Too few frames: nothing, and no step
-    EXPECT_EQ (roll.paintPitchFromVoice ({ heldNote (120.0)[0] }, {}), 0);
+    EXPECT_EQ (roll.getLiveVoice().paintPitchFromVoice ({ heldNote (120.0)[0] }, {}), 0);
     EXPECT_EQ (store.undoDepth(), undoBefore + 1);
 }
 
@@ -61,11 +62,11 @@ TEST (VoicePrintRoll, TheTempoSourceTurnsTheTakesTimingIntoBeatsAndFallsBackTo12
         PianoRollEditor roll (store);
 
         if (bpm != 0.0)
-            roll.voiceTempoSource = [bpm] { return bpm; };
+            roll.getLiveVoice().setTempoSource ([bpm] { return bpm; });
 
-        roll.voicePrintSettings.splitOnPitchChange = false;
+        roll.getLiveVoice().getPrintSettings().splitOnPitchChange = false;
         const double used = bpm > 0.0 ? bpm : 120.0;
-        ASSERT_EQ (roll.paintPitchFromVoice (heldNote (used), {}), 1) << bpm;
+        ASSERT_EQ (roll.getLiveVoice().paintPitchFromVoice (heldNote (used), {}), 1) << bpm;
         EXPECT_NEAR (store.copyNotes()[0].length, 2.0 * used / 120.0, 0.05) << "a second of voice at " << used;
     }
 }

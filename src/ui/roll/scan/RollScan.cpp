@@ -93,7 +93,7 @@ bool RollScan::addScanLayer (const juce::String& path, double tempoBpm, double s
     if ((int) scanLayers->getLayers().size() >= maxScanLayers)
     {
         if (! replaceActive)
-            roll.showToast ("Scan layers are full", "Delete one of the 8 layers, then try again", 0.0f);
+            roll.getServices().showToast ("Scan layers are full", "Delete one of the 8 layers, then try again", 0.0f);
 
         if (deleteFileWithLayer)
             file.deleteFile();
@@ -331,7 +331,7 @@ velmora::engine::extract::ExtractRequest RollScan::buildRequest() const
     request.channel = 0;
     request.layerId = activeScanLayerId;
 
-    if (auto* store = roll.getNoteSequence())
+    if (auto* store = roll.getDocument().getStore())
     {
         request.noteSequence = (std::uint64_t) reinterpret_cast<std::uintptr_t> (store);
         request.noteSequenceVersion = store->getVersion();
@@ -531,7 +531,7 @@ void RollScan::rebuildExtractPreview()
 
 void RollScan::acceptExtractPreview()
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = roll.getDocument().getStore();
 
     if (extractResult == nullptr || extractPreviewNotes.empty() || store == nullptr)
         return;
@@ -578,13 +578,13 @@ void RollScan::acceptExtractPreview()
 
         endConversion();
         extractStatus = "Inserted " + juce::String ((int) preview.size()) + " notes (Ctrl+Z undoes all of them).";
-        roll.syncNotesFromStore();
+        roll.getDocument().syncNotesFromStore();
     }
     else
     {
         extractStatus = sameScan ? "A different scrivet is open now - re-made the preview for it, Accept again."
                                  : "The scan changed since this preview - re-made it, Accept again.";
-        roll.showToast ("Preview re-made", extractStatus, 0.0f);
+        roll.getServices().showToast ("Preview re-made", extractStatus, 0.0f);
         startExtraction (sameScan);
     }
 

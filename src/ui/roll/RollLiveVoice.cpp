@@ -1,0 +1,61 @@
+#include "ui/roll/RollLiveVoice.h"
+
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollViewport.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+void RollLiveVoice::beginVoiceTrail (int trailLaneKind) { trail.begin (trailLaneKind); }
+
+void RollLiveVoice::addVoiceTrailPoint (double beat, float pitch, float level, float laneValue, int trailLaneKind,
+                                        float pressure, float slide, float pan)
+{
+    if (! trail.add ({ (float) beat, pitch, level, laneValue, pressure, slide, pan }, trailLaneKind))
+        return;
+
+    const auto& viewport = ctx.viewport;
+    const float contentEnd = (float) std::max (1, viewport.getTimelineBeats());
+    const float width = (float) (viewport.getCanvasWidth() - viewport.getKeyWidth());
+    const float x = (float) viewport.getKeyWidth()
+                    + ((float) beat - viewport.getScrollBeat()) * width / (contentEnd / viewport.getZoomX());
+
+    if (! std::isfinite (x))
+        return;
+
+    const int top = (int) viewport.getNoteArea().getY();
+    ctx.services.repaintCanvasArea (
+        { (int) std::clamp (x, -1.0e6f, 1.0e6f) - 24, top, 48, std::max (0, viewport.getCanvasHeight() - top) });
+}
+
+int RollLiveVoice::paintPitchFromVoice (const std::vector<VoiceTakeFrame>& frames, const VoicePrintArgs& args,
+                                        bool continuesTake)
+{
+    auto* store = ctx.document.getStore();
+
+    if (store == nullptr)
+        return 0;
+
+    auto settings = printSettings;
+    const double tempo = tempoSource ? tempoSource() : 0.0;
+    settings.tempo = tempo > 0.0 ? tempo : 120.0;
+
+    const int made = printVoiceTake (*store, frames, args, settings, ! continuesTake);
+
+    if (made > 0)
+    {
+        ctx.document.syncNotesFromStore();
+        ctx.services.repaintCanvas();
+    }
+
+    return made;
+}
+
+} // namespace velmora::ui

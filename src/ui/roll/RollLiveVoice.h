@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ui/roll/RollVoiceTrail.h"
+#include "ui/roll/VoicePrint.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <vector>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+struct RollContext;
+
+/**
+    The live voice on the roll: the trail of the voice being heard, which the strip draws, and the printing of a
+    voice take into the pattern's store with the roll's print settings.
+
+    Works on a RollContext: it prints into the document's store, refreshes the working copy and repaints through
+    the context's services. Message thread only.
+*/
+class RollLiveVoice
+{
+public:
+    explicit RollLiveVoice (const RollContext& context) noexcept
+        : ctx (context)
+    {
+    }
+
+    /** The live voice trail: begin empties it; a point added repaints the strip around its beat. */
+    void beginVoiceTrail (int trailLaneKind);
+    void addVoiceTrailPoint (double beat, float pitch, float level, float laneValue, int trailLaneKind, float pressure,
+                             float slide, float pan);
+    const RollVoiceTrail& getVoiceTrail() const noexcept { return trail; }
+
+    /** Prints a voice take into the store with the print settings (the tempo from the tempo source): one undo
+        step, which the calls that continue a take already printing extend; the working notes refresh when notes
+        were made. Returns the notes made.
+    */
+    int paintPitchFromVoice (const std::vector<VoiceTakeFrame>& frames, const VoicePrintArgs& args,
+                             bool continuesTake = false);
+
+    /** Lane densities, pitch tolerance, splitting rules. */
+    VoicePrintSettings& getPrintSettings() noexcept { return printSettings; }
+
+    /** What the print reads the tempo from (BPM; 120 when absent or not above 0). */
+    void setTempoSource (std::function<double()> source) { tempoSource = std::move (source); }
+
+private:
+    const RollContext& ctx;
+    RollVoiceTrail trail;
+    VoicePrintSettings printSettings;
+    std::function<double()> tempoSource;
+
+    JUCE_DECLARE_NON_COPYABLE (RollLiveVoice)
+};
+
+} // namespace velmora::ui
