@@ -113,6 +113,7 @@ class RollLfoOverlayCanvas;
 class RollCanvasPressCanvas;
 class RollCanvasPresses;
 class RollCurvePointPresses;
+struct RollDesignPanelHits;
 class RollFreeCurve;
 class RollClipboard;
 class RollHeaderStripCanvas;
@@ -1097,37 +1098,14 @@ public:
     float getMaxHorizontalScroll() const noexcept;
 
     // Tool state the press keeps
-    int tutorialFirstNoteId = -1;
-    double stampPreviewLength = 1.0;
-    int triggerMode = 0; ///< 0 patterns play with the transport, 1 MIDI keys start patterns
-
     /** The trigger-mode card at the bottom centre (its expanded flag and presses). */
     RollTriggerCard& getTriggerCard() noexcept { return *triggerCard; }
+    const RollTriggerCard& getTriggerCard() const noexcept { return *triggerCard; }
 
     //==============================================================================
     // ---- Drag: public (PianoRollEditorDrag*.cpp) ----
     /** The drag slot: continues the one interaction the press armed, tested in a fixed priority order. */
     void mouseDrag (const juce::MouseEvent& e) override;
-
-    bool isNoteDragActive() const noexcept { return gesture.noteMove().active; }
-    bool isPointDragActive() const noexcept { return gesture.pointMove().active; }
-    bool isNoteDragClickPending() const noexcept { return gesture.noteMove().clickPending; }
-    bool isDuplicateDone() const noexcept { return gesture.noteMove().duplicateDone; }
-    bool isDuplicateOnDragPending() const noexcept { return gesture.noteMove().duplicatePending; }
-    bool wasNoteMovedBySemitone() const noexcept { return gesture.noteMove().movedBySemitone; }
-    int getNoteDragId() const noexcept { return gesture.noteMove().noteId; }
-    int getPointDragIndex() const noexcept { return gesture.pointMove().index; }
-
-    /** Ends the erase stroke: the next eraseAlong starts a fresh path. */
-    void endEraseStroke() noexcept { gesture.erase().mouseDown = false; }
-
-    /** The lane drags' refresh throttle: true (and the time taken as the last refresh) when more than
-        16 ms have passed since the last refresh, or 17 ms or more for a note-lane point handle.
-    */
-    bool isLaneApplyDue (std::int64_t nowMs, bool pointHandle) noexcept
-    {
-        return gesture.isLaneApplyDue (nowMs, pointHandle);
-    }
 
     //==============================================================================
     // ---- Release: public (PianoRollEditorRelease*.cpp) ----
@@ -1137,41 +1115,14 @@ public:
     /** Sets the cursor of the current tool (the shape tool takes the framework's crosshair). */
     void restoreToolCursor();
 
-    /** Arms the note that a left click on empty canvas adds at its release. */
-    void armClickAdd() noexcept { gesture.setClickAddPending (true); }
-
-    /** Arms a right press on a note (pressMs: wall-clock milliseconds of the press): a release within
-        250 ms deletes the note, a later one opens the note menu.
-    */
-    void armNoteHold (int noteId, juce::Point<float> pressPosition, juce::int64 pressMs) noexcept
-    {
-        gesture.armNoteHold (noteId, pressPosition, pressMs);
-    }
-
-    /** True while a right press on a note waits for its release (a note menu or a hold). */
-    bool isNoteHoldArmed() const noexcept { return gesture.isNoteHoldArmed(); }
-
-    /** The note whose edge a press armed for resizing (-1 when none), and whether it is the start edge. */
-    int getResizeNoteId() const noexcept { return gesture.resize().noteId; }
-    bool isResizeFromStart() const noexcept { return gesture.resize().fromStart; }
-
     RollBoxGestures& getBoxGestures() noexcept { return boxGestures; }
     const RollBoxGestures& getBoxGestures() const noexcept { return boxGestures; }
 
     /** The id of the note whose start edge lies under (x, y), selected notes first; -1 when none. */
     int noteStartEdgeAt (float x, float y) const;
 
-    /** True when (x, y) lies on a control of the note design panel (empty rectangles never match). */
-    bool designPanelControlAt (float x, float y) const;
-
-    /** Rectangles of the note design panel's controls, stored by its painter on every paint. */
-    struct DesignPanelHitAreas
-    {
-        std::vector<juce::Rectangle<float>> fixedControls;
-        std::vector<juce::Rectangle<float>> bodyControls;
-        juce::Rectangle<float> bodyVisible;
-    };
-    DesignPanelHitAreas designPanelHitAreas;
+    /** The note design panel's control rectangles and their hit test (RollDesignPanelHits.h), made on first use. */
+    RollDesignPanelHits& getDesignPanelHits();
 
     //==============================================================================
     // Canvas chrome: link badges, tool buttons, the quick action rail and the mode pills
@@ -1236,7 +1187,6 @@ public:
     void handleSnappingMenuResult (int id);
     /** The equal-division grid's reference as a pitch-class name, with its cents when not whole. */
     juce::String edoReferenceLabel() const;
-    float velocityPanelRight = 0.0f; ///< right edge of the velocity panel (set by its painter)
 
     /** The canvas below the header's top bands, inside the note area's side edges. */
     juce::Rectangle<float> getCanvasBodyBounds() const;
@@ -1248,7 +1198,10 @@ private:
     RollModePills modePills;
     RollToolButtons toolButtons;
     bool extensionReloadPending = false;
+    float velocityPanelRight = 0.0f; ///< right edge of the velocity panel (set by its painter)
+    double stampPreviewLength = 1.0; ///< the primary note's length when the last press began
     std::shared_ptr<RollExtensionState> extState;
+    std::unique_ptr<RollDesignPanelHits> designPanelHits;
 
 public:
     //==============================================================================

@@ -183,8 +183,6 @@ public:
     void setMpeAutoExpression (const std::array<double, 3>& values) override { roll.getMpeAutoExpression() = values; }
 
     bool isTutorialActive() const override { return roll.isTutorialActive(); }
-    int getTutorialFirstNoteId() const override { return roll.tutorialFirstNoteId; }
-    void setTutorialFirstNoteId (int noteId) override { roll.tutorialFirstNoteId = noteId; }
     void notifyTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }
 
 private:

@@ -5,6 +5,7 @@
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
+#include "ui/roll/RollDesignPanelHits.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollFreeCurve.h"
@@ -73,7 +74,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     exportPanel = std::make_unique<RollExportPanel> (partContext, *exportPanelCanvas);
     exprToolCanvas = makeExpressionToolCanvas (*this);
     exprTool = std::make_unique<RollExpressionTool> (partContext, toolWindows, playback, *exprToolCanvas);
-    triggerCard = std::make_unique<RollTriggerCard> (partContext, *this, triggerMode);
+    triggerCard = std::make_unique<RollTriggerCard> (partContext, *this);
     scan = std::make_unique<RollScan> (*this);
     linkedNotes = std::make_unique<RollLinkedNotes> (partContext);
     clipboard = std::make_unique<RollClipboard> (partContext);

@@ -5,6 +5,7 @@
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include <gtest/gtest.h>
@@ -402,9 +403,9 @@ TEST_F (KnownViewFixture, HeaderButtonsFlipTheirSwitchesAndTakeNoUndoStep)
     press (header.areas.space);
     EXPECT_TRUE (header.spaceDrivesHost);
     press (header.areas.trigger);
-    EXPECT_EQ (roll.triggerMode, 1);
+    EXPECT_EQ (roll.getTriggerCard().getTriggerMode(), 1);
     press (header.areas.trigger);
-    EXPECT_EQ (roll.triggerMode, 0);
+    EXPECT_EQ (roll.getTriggerCard().getTriggerMode(), 0);
     press (header.areas.layers);
     EXPECT_TRUE (header.linkPanelOpen);
     press (header.areas.tuningPill);
