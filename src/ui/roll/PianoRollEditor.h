@@ -44,19 +44,14 @@
 #include "ui/roll/RollPaintSettings.h"
 #include "ui/roll/RollPianoKeys.h"
 #include "ui/roll/RollPlayback.h"
-#include "ui/roll/RollPlaybackCursor.h"
-#include "ui/roll/RollPlayheadRepaint.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollQuickActionRail.h"
 #include "ui/roll/RollRowSettings.h"
-#include "ui/roll/RollRuler.h"
 #include "ui/roll/RollScanAudio.h"
-#include "ui/roll/RollScrollApron.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSettingsSliders.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollStatusLine.h"
-#include "ui/roll/RollTimelineBar.h"
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolButtons.h"
@@ -154,7 +149,11 @@ class RollExpressionTool;
 class RollExpressionToolCanvas;
 class RollExportPanelCanvas;
 class RollTriggerCard;
-struct RollExtensionState;
+class RollHeaderChrome;
+class RollInstalledExtensions;
+class RollInstalledExtensionsCanvas;
+class RollModePillPressCanvas;
+class RollModePillPresses;
 class RollToolLauncherCanvas;
 class RollToolLaunchers;
 template <typename Target>
@@ -1127,64 +1126,27 @@ public:
     //==============================================================================
     // Canvas chrome: link badges, tool buttons, the quick action rail and the mode pills
     // (PianoRollEditorChromeWidgets.cpp)
-    /** Link icons, attachment lines and badges over the notes. */
-    void drawLinkBadges (juce::Graphics& g);
-    juce::Rectangle<float> noteBadgeRect (const NoteData& note) const;
-    /** The note whose attach badge lies under (x, y), -1 none. */
-    int attachBadgeAt (float x, float y) const;
-
-    /** Draws the repeat span (see RollRepeatSpan::drawRepeatSpan). */
-    void drawRepeatSpan (juce::Graphics& g);
-
     void drawToolIcons (juce::Graphics& g);
-    /** The bar across the top: grid-menu, TRIGGER, gear and Space controls; stores their hit areas. */
-    void drawPlaybackBar (juce::Graphics& g);
     RollToolButtons::Layout getToolButtonLayout() const;
-    RollToolButtons& getToolButtons() noexcept { return toolButtons; }
-    const RollToolButtons& getToolButtons() const noexcept { return toolButtons; }
 
-    /** The rail, from its image while nothing on it moves. */
-    void drawQuickActionBar (juce::Graphics& g);
     RollQuickActionRail::Context makeQuickActionRailContext() const;
-    /** The area the rail covers (empty when nothing is laid out). */
-    juce::Rectangle<float> getQuickActionRailBounds() const;
     /** A press on the rail: true when it took the press. */
     bool pressQuickActionRail (juce::Point<float> position);
     RollQuickActionRail& getQuickActionRail() noexcept { return quickActionRail; }
     const RollQuickActionRail& getQuickActionRail() const noexcept { return quickActionRail; }
-    /** Flags the extensions for a reload (once until they load). */
-    void requestExtensionReload();
-    bool isExtensionReloadPending() const noexcept { return extensionReloadPending; }
-
-    /** The roll's extension state (RollExtensionState.h, PianoRollEditorExtensionMenus.cpp), made on first use. */
-    RollExtensionState* getExtensionState() const noexcept { return extState.get(); }
-    /** Scans and loads the installed extensions unless they are loaded already; force always scans again. */
-    void loadExtensions (bool force);
-    /** The folder watch's tick: reloads when a script or JSON file under the Extensions folder changed. */
-    void checkExtensionFiles();
-    /** The full extension menu, or (quick) the starred extensions' entries and the Library item. */
-    RollMenu buildExtensionsMenu (bool quick);
-    void showExtensionsMenu (juce::Rectangle<float> area);
-    /** True for the ids 30000..31999, acted on or not. */
-    bool handleExtensionMenuResult (int id);
-    void extensionMenuItems (juce::StringArray& texts, std::vector<std::pair<int, int>>& pairs);
-    void runExtensionEntry (int hostIndex, int entryIndex, const juce::var& argument, const juce::String& text);
-    void showExtensionsLibrary();
-    void releaseExtensionUi();
+    /** The installed extensions: their state, reload request, folder watch, menus and runs
+        (RollInstalledExtensions.h, made by the constructor).
+    */
+    RollInstalledExtensions& getInstalledExtensions() noexcept { return *installedExtensions; }
+    const RollInstalledExtensions& getInstalledExtensions() const noexcept { return *installedExtensions; }
     /** The red time selection of the ruler (song beats) and the rows' own names and colours by MIDI note. */
     bool timeSelectionOn = false;
     double rangeStartBeat = 0.0, rangeEndBeat = 0.0;
     std::map<int, RowSetting> rowSettings;
 
-    void drawModePills (juce::Graphics& g);
     const RollModePills& getModePills() const noexcept { return modePills; }
-    /** A press on the pills' bar runs its pill (PianoRollEditorModePillPresses.cpp); true when the press was on the bar. */
-    bool pressModePills (const juce::MouseEvent& e, juce::Point<float> position);
-    /** The time signature menu (700 follows the host, 701..712 the meters); its ids go to runTimeSignatureCommand. */
-    RollMenu buildMeterMenu() const;
-    /** The snapping pills' menu: 1 toggles time snapping, 2 pitch snapping. */
-    RollMenu buildSnappingMenu() const;
-    void handleSnappingMenuResult (int id);
+    /** The presses on the mode pills' bar and the pills' menus (RollModePillPresses.h). */
+    RollModePillPresses& getModePillPresses() noexcept { return *modePillPresses; }
     /** The equal-division grid's reference as a pitch-class name, with its cents when not whole. */
     juce::String edoReferenceLabel() const;
 
@@ -1194,13 +1156,26 @@ public:
     void clearTransientMarks();
 
 private:
+    /** Link icons, attachment lines and badges over the notes. */
+    void drawLinkBadges (juce::Graphics& g);
+    juce::Rectangle<float> noteBadgeRect (const NoteData& note) const;
+    /** The note whose attach badge lies under (x, y), -1 none. */
+    int attachBadgeAt (float x, float y) const;
+    /** The bar across the top: grid-menu, TRIGGER, gear and Space controls; stores their hit areas. */
+    void drawPlaybackBar (juce::Graphics& g);
+    /** The rail, from its image while nothing on it moves. */
+    void drawQuickActionBar (juce::Graphics& g);
+    void drawModePills (juce::Graphics& g);
+    static std::unique_ptr<RollInstalledExtensionsCanvas> makeInstalledExtensionsCanvas (PianoRollEditor& canvas);
+    static std::unique_ptr<RollModePillPressCanvas> makeModePillPressCanvas (PianoRollEditor& canvas);
+
     RollQuickActionRail quickActionRail;
     RollModePills modePills;
+    std::unique_ptr<RollModePillPresses> modePillPresses;
     RollToolButtons toolButtons;
-    bool extensionReloadPending = false;
     float velocityPanelRight = 0.0f; ///< right edge of the velocity panel (set by its painter)
     double stampPreviewLength = 1.0; ///< the primary note's length when the last press began
-    std::shared_ptr<RollExtensionState> extState;
+    std::unique_ptr<RollInstalledExtensions> installedExtensions;
     std::unique_ptr<RollDesignPanelHits> designPanelHits;
 
 public:
@@ -1333,16 +1308,9 @@ public:
     std::vector<int> capturePlayheadXs;
 
     // Header chrome, cursor and keys (PianoRollEditorChrome*.cpp): each painter keeps the rectangles it drew
-    const RollScrollApron::Areas& getScrollApronAreas() const noexcept { return apronAreas; }
-    const RollRuler& getRuler() const noexcept { return ruler; }
-    const RollTimelineBar& getTimelineBar() const noexcept { return timelineBar; }
-    const RollPlaybackCursor& getPlaybackCursor() const noexcept { return playbackCursor; }
-    const RollPianoKeys& getPianoKeys() const noexcept { return pianoKeys; }
-    const RollNavigationBar& getNavigationBar() const noexcept { return navigationBar; }
-    void collectSoundingPitches (std::vector<RollPianoKeys::SoundingPitch>& list) const;
-    std::uint64_t soundingPitchesSignature() const;
-    std::vector<RollCanvasQueries::ReadoutPitch> collectReadoutPitches (double playPosition) const;
-    double computeScrollExtentBeats();
+    /** The header's, key column's and playhead's painters and what they drew last (RollHeaderChrome.h). */
+    RollHeaderChrome& getHeaderChrome() noexcept { return *headerChrome; }
+    const RollHeaderChrome& getHeaderChrome() const noexcept { return *headerChrome; }
     void scrollRowsBy (float steps);
     void centreViewOnBeat (double beat);
     void centreViewOn (double beat, double pitch);
@@ -1352,9 +1320,6 @@ public:
         the navigation bar, the key column when the sounding pitches changed; the whole roll when the view
         moved or moves with the playhead). Returns the area it asked to repaint. */
     juce::RectangleList<int> advancePlayhead (double beat);
-    /** Half the width of the strip a playhead column repaint covers, in pixels. */
-    int getPlayheadHeadroom() const noexcept;
-    RollPlayheadRepaint playheadRepaint;
 
     //==============================================================================
     // Press, drag and release families: each is a part of its own; those held here by value still reach the roll
@@ -1608,14 +1573,13 @@ private:
     void drawKeyPitchTicks (juce::Graphics& g);
     void fillPianoKeysInput (RollPianoKeys::Input& in) const;
     RollNavigationBar::Input makeNavigationInput() const;
-    RollScrollApron::Areas apronAreas;
-    RollRuler ruler;
-    RollTimelineBar timelineBar;
-    RollPlaybackCursor playbackCursor;
-    RollPianoKeys pianoKeys;
-    RollPianoKeys::Input pianoKeysInput;
-    RollNavigationBar navigationBar;
-    int scrollExtentHighWater = 0;
+    void collectSoundingPitches (std::vector<RollPianoKeys::SoundingPitch>& list) const;
+    std::uint64_t soundingPitchesSignature() const;
+    std::vector<RollCanvasQueries::ReadoutPitch> collectReadoutPitches (double playPosition) const;
+    double computeScrollExtentBeats();
+    /** Half the width of the strip a playhead column repaint covers, in pixels. */
+    int getPlayheadHeadroom() const noexcept;
+    std::unique_ptr<RollHeaderChrome> headerChrome;
 
     /** Soft shadows cast by the key column onto the notes and by the header onto the rows. */
     void drawKeyStripShadow (juce::Graphics& g);

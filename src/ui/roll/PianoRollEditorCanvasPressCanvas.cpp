@@ -3,6 +3,7 @@
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollNoteDrags.h"
@@ -61,11 +62,11 @@ public:
     int getRulerStripHeight() const override { return roll.getHeaderBands().getStripHeight(); }
     juce::Rectangle<float> getSelectionClearRect() const override
     {
-        return roll.getTimelineBar().getSelectionClearRect();
+        return roll.getHeaderChrome().getTimelineBar().getSelectionClearRect();
     }
     const std::array<juce::Rectangle<float>, 2>& getSelectionHandleRects() const override
     {
-        return roll.getTimelineBar().getSelectionHandleRects();
+        return roll.getHeaderChrome().getTimelineBar().getSelectionHandleRects();
     }
     const std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() const override
     {

@@ -5,6 +5,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/RollHost.h"
+#include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollLinkBadges.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRepeatSpanPainter.h"
@@ -18,12 +19,7 @@ namespace velmora::ui
 {
 
 //==============================================================================
-// Rail bounds, the canvas body and transient marks
-juce::Rectangle<float> PianoRollEditor::getQuickActionRailBounds() const
-{
-    return quickActionRail.getBounds (viewport);
-}
-
+// The canvas body and transient marks
 juce::Rectangle<float> PianoRollEditor::getCanvasBodyBounds() const
 {
     const auto area = viewport.getNoteArea();
@@ -39,19 +35,6 @@ void PianoRollEditor::clearTransientMarks()
     pointerHover.setGripUnderPointer (false, -1);
     getRepeatSpan().repeatSpanHoverPart = 0;
     quickActionRail.setHoveredIndex (-1);
-}
-
-void PianoRollEditor::requestExtensionReload()
-{
-    // The extension runtime reads the flag when it loads; asking again before then changes nothing
-    extensionReloadPending = true;
-
-    // From the first request on, the rail shows its extensions button
-    if (! quickActionRail.isExtensionsButtonShown())
-    {
-        quickActionRail.setExtensionsButtonShown (true);
-        repaint();
-    }
 }
 
 //==============================================================================
@@ -71,7 +54,7 @@ void PianoRollEditor::drawQuickActionBar (juce::Graphics& g)
             quickActionRail.setExtensionsLoaded (true);
 
             if (extensions::hasExtensionFolders())
-                requestExtensionReload();
+                getInstalledExtensions().requestExtensionReload();
         };
     }
 
@@ -117,7 +100,7 @@ bool PianoRollEditor::pressQuickActionRail (juce::Point<float> position)
         case Part::button:
             if (hit.index == RollQuickActionRail::extensionsButton)
             {
-                showExtensionsMenu ({ position.x, position.y, 1.0f, 1.0f });
+                getInstalledExtensions().showExtensionsMenu ({ position.x, position.y, 1.0f, 1.0f });
                 return true;
             }
 

@@ -2,6 +2,7 @@
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 
+#include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/widgets/ConfirmDialog.h"
 
@@ -39,7 +40,7 @@ void PianoRollEditor::endTransientEdits()
     // The open note tools are cancelled first, on the store they previewed in
     toolLaunchers->cancelOpenTools();
     // So is an extension tool's preview
-    releaseExtensionUi();
+    getInstalledExtensions().releaseExtensionUi();
 
     // The tools' state on the old store: the edited LFO, the panels that work on its notes, and the notes the
     // tool windows kept to show what they change

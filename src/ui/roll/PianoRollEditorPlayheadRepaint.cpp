@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollNavControls.h"
 
 #include <algorithm>
@@ -64,7 +65,7 @@ juce::RectangleList<int> PianoRollEditor::advancePlayhead (double beat)
         frame.soundingSignature = soundingPitchesSignature();
     }
 
-    auto area = playheadRepaint.next (frame);
+    auto area = headerChrome->getPlayheadRepaint().next (frame);
 
     if (area.containsRectangle (getLocalBounds()))
         repaint();

@@ -2,6 +2,7 @@
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLfoOverlay.h"
+#include "ui/roll/RollModePillPresses.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
@@ -62,7 +63,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
         gesture.press().noteId = -1;
     }
-    else if (getRepeatSpan().pressRepeatSpan (e) || pressQuickActionRail ({ x, y }) || pressModePills (e, { x, y })
+    else if (getRepeatSpan().pressRepeatSpan (e) || pressQuickActionRail ({ x, y }) || getModePillPresses().pressModePills (e, { x, y })
              || navControls->navBarPress (x, y))
     {
         gesture.press().noteId = -1;

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExtensionState.h"
+#include "ui/roll/RollInstalledExtensions.h"
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ScriptLanes.h"
@@ -140,7 +141,7 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
     const auto& keyScale = roll.getKeyScale();
     const auto& viewport = roll.getViewport();
     const auto* rollHost = roll.getRollHost();
-    const auto* state = roll.getExtensionState();
+    const auto* state = roll.getInstalledExtensions().getExtensionState();
     const auto notes =
         roll.getNoteSequence() != nullptr ? roll.getNoteSequence()->copyNotes() : NoteSequence::NoteList();
     juce::Array<juce::var> noteList, selectedIds;
@@ -387,7 +388,7 @@ int applyToolResult (PianoRollEditor& roll, const juce::var& result, bool applyi
     for (const auto& text : skipped)
         extensions::appendExtensionLog ("SKIPPED " + text);
 
-    if (auto* state = roll.getExtensionState(); state != nullptr && ! skipped.isEmpty())
+    if (auto* state = roll.getInstalledExtensions().getExtensionState(); state != nullptr && ! skipped.isEmpty())
         state->lastMessage = "skipped: " + skipped[0];
 
     return count;
@@ -528,14 +529,14 @@ void reportScriptError (PianoRollEditor& roll, const juce::String& extensionName
     roll.showToast (extensionName + " - script error", line.substring (0, errorToastChars), 0.0f);
     extensions::appendExtensionLog ("ERROR " + extensionName + ": " + error);
 
-    if (auto* state = roll.getExtensionState())
+    if (auto* state = roll.getInstalledExtensions().getExtensionState())
         state->lastMessage = extensionName + ": " + line;
 }
 
 void ExtensionCommandRun::run (const juce::var& file) const
 {
     auto* target = roll.getComponent();
-    auto* state = target != nullptr ? target->getExtensionState() : nullptr;
+    auto* state = target != nullptr ? target->getInstalledExtensions().getExtensionState() : nullptr;
 
     if (state == nullptr || hostIndex < 0 || hostIndex >= (int) state->library.extensions.size())
         return;
@@ -563,7 +564,7 @@ void ExtensionCommandRun::run (const juce::var& file) const
         [finished, outcome]
         {
             auto* done = finished.roll.getComponent();
-            auto* doneState = done != nullptr ? done->getExtensionState() : nullptr;
+            auto* doneState = done != nullptr ? done->getInstalledExtensions().getExtensionState() : nullptr;
 
             if (doneState == nullptr)
                 return;
@@ -591,7 +592,7 @@ void ExtensionCommandRun::run (const juce::var& file) const
 
 bool isScriptRunning (const PianoRollEditor& roll)
 {
-    const auto* state = roll.getExtensionState();
+    const auto* state = roll.getInstalledExtensions().getExtensionState();
     return state != nullptr && (state->applyRunning || ! state->runningCommands.isEmpty());
 }
 
@@ -602,7 +603,7 @@ bool waitForScriptRuns (PianoRollEditor& roll, int timeoutMs)
     // A done may start another job (a preview marked while one ran): look again until a pass finds none busy
     for (;;)
     {
-        auto* state = roll.getExtensionState();
+        auto* state = roll.getInstalledExtensions().getExtensionState();
         bool anyBusy = false;
 
         if (state != nullptr)
@@ -627,7 +628,7 @@ bool waitForScriptRuns (PianoRollEditor& roll, int timeoutMs)
 
 juce::Rectangle<float> getScriptBusyMarkBounds (const PianoRollEditor& roll)
 {
-    const auto* state = roll.getExtensionState();
+    const auto* state = roll.getInstalledExtensions().getExtensionState();
 
     if (state == nullptr || state->runningCommands.isEmpty())
         return {};
@@ -659,7 +660,7 @@ void drawScriptBusyMark (const PianoRollEditor& roll, juce::Graphics& g)
     g.setColour (juce::Colour (0xff38bdf8u));
     g.strokePath (quarter, juce::PathStrokeType (2.0f));
 
-    const auto& names = roll.getExtensionState()->runningCommands;
+    const auto& names = roll.getInstalledExtensions().getExtensionState()->runningCommands;
     g.setColour (juce::Colour (0xffe2e8f0u));
     g.setFont (makeUiFont (12.0f));
     g.drawText (names[0] + " running", mark.withTrimmedLeft (26.0f).withTrimmedRight (10.0f),
@@ -668,10 +669,10 @@ void drawScriptBusyMark (const PianoRollEditor& roll, juce::Graphics& g)
 
 void revertToolPreview (PianoRollEditor& roll)
 {
-    if (roll.getExtensionState() == nullptr || roll.getNoteSequence() == nullptr)
+    if (roll.getInstalledExtensions().getExtensionState() == nullptr || roll.getNoteSequence() == nullptr)
         return;
 
-    auto& state = *roll.getExtensionState();
+    auto& state = *roll.getInstalledExtensions().getExtensionState();
     auto& store = *roll.getNoteSequence();
 
     if (state.lanesTouched)

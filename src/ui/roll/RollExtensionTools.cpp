@@ -7,6 +7,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollExtensionState.h"
+#include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollToolWindows.h"
 
 #include <chrono>
@@ -19,7 +20,7 @@ namespace velmora::ui
 
 ExtensionHost* openHostOf (PianoRollEditor& roll)
 {
-    auto* state = roll.getExtensionState();
+    auto* state = roll.getInstalledExtensions().getExtensionState();
 
     if (state == nullptr || state->openHost < 0 || state->openHost >= (int) state->library.extensions.size())
         return nullptr;
@@ -30,7 +31,7 @@ ExtensionHost* openHostOf (PianoRollEditor& roll)
 const ExtensionEntry* openEntryOf (PianoRollEditor& roll)
 {
     auto* host = openHostOf (roll);
-    const int tool = roll.getExtensionState()->openTool;
+    const int tool = roll.getInstalledExtensions().getExtensionState()->openTool;
     return host != nullptr && tool >= 0 && tool < (int) host->entries.size() ? &host->entries[(size_t) tool] : nullptr;
 }
 
@@ -92,7 +93,7 @@ void openToolPanel (PianoRollEditor& roll, int hostIndex, int entryIndex)
     if (roll.getToolWindows().extensionPanel != nullptr)
         closeToolPanel (roll, false);
 
-    auto* state = roll.getExtensionState();
+    auto* state = roll.getInstalledExtensions().getExtensionState();
     auto* store = roll.getNoteSequence();
 
     if (state == nullptr || store == nullptr || hostIndex < 0 || hostIndex >= (int) state->library.extensions.size())
@@ -209,7 +210,7 @@ void startToolPreview (PianoRollEditor& roll);
 void applyToolPreview (PianoRollEditor& roll, const juce::var& values, const juce::var& event,
                        const ScriptOutcome& outcome)
 {
-    auto* state = roll.getExtensionState();
+    auto* state = roll.getInstalledExtensions().getExtensionState();
     auto* panel = roll.getToolWindows().extensionPanel.get();
     auto* host = openHostOf (roll);
 
@@ -299,7 +300,7 @@ void applyToolPreview (PianoRollEditor& roll, const juce::var& values, const juc
 /** Runs the open tool's preview of the panel's values now on its extension's worker. */
 void startToolPreview (PianoRollEditor& roll)
 {
-    auto* state = roll.getExtensionState();
+    auto* state = roll.getInstalledExtensions().getExtensionState();
     auto* panel = roll.getToolWindows().extensionPanel.get();
     auto* host = openHostOf (roll);
     const auto* entry = host != nullptr ? openEntryOf (roll) : nullptr;
@@ -324,7 +325,7 @@ void startToolPreview (PianoRollEditor& roll)
         [safeRoll, session, values, event, outcome]
         {
             auto* target = safeRoll.getComponent();
-            auto* doneState = target != nullptr ? target->getExtensionState() : nullptr;
+            auto* doneState = target != nullptr ? target->getInstalledExtensions().getExtensionState() : nullptr;
 
             if (doneState == nullptr || doneState->toolSession != session)
                 return;
@@ -350,7 +351,7 @@ void startToolPreview (PianoRollEditor& roll)
 /** Takes the open panel off the roll and forgets its run; its notes are as the caller left them. */
 void takeDownToolPanel (PianoRollEditor& roll)
 {
-    auto* state = roll.getExtensionState();
+    auto* state = roll.getInstalledExtensions().getExtensionState();
     auto& slot = roll.getToolWindows().extensionPanel;
 
     // Taken out now, deleted once the button that closed it has returned
@@ -377,7 +378,7 @@ void takeDownToolPanel (PianoRollEditor& roll)
 /** The Apply's answer: the preview goes, the result lands as one undo step, the panel closes. */
 void finishToolApply (PianoRollEditor& roll, const ScriptOutcome& outcome)
 {
-    auto* state = roll.getExtensionState();
+    auto* state = roll.getInstalledExtensions().getExtensionState();
     auto* host = openHostOf (roll);
 
     if (state == nullptr || host == nullptr || roll.getToolWindows().extensionPanel == nullptr)
@@ -403,7 +404,7 @@ void finishToolApply (PianoRollEditor& roll, const ScriptOutcome& outcome)
 
 void runToolPreview (PianoRollEditor& roll, const juce::var&)
 {
-    auto* state = roll.getExtensionState();
+    auto* state = roll.getInstalledExtensions().getExtensionState();
 
     if (state == nullptr || roll.getToolWindows().extensionPanel == nullptr || openEntryOf (roll) == nullptr)
         return;
@@ -420,7 +421,7 @@ void runToolPreview (PianoRollEditor& roll, const juce::var&)
 
 void setToolHear (PianoRollEditor& roll, bool on)
 {
-    auto* state = roll.getExtensionState();
+    auto* state = roll.getInstalledExtensions().getExtensionState();
     auto* panel = roll.getToolWindows().extensionPanel.get();
 
     if (state == nullptr || panel == nullptr)
@@ -456,7 +457,7 @@ void setToolHear (PianoRollEditor& roll, bool on)
 
 void restoreSavedSelection (PianoRollEditor& roll)
 {
-    auto* state = roll.getExtensionState();
+    auto* state = roll.getInstalledExtensions().getExtensionState();
     auto* store = roll.getNoteSequence();
 
     if (state == nullptr || store == nullptr)
@@ -477,7 +478,7 @@ void restoreSavedSelection (PianoRollEditor& roll)
 
 void closeToolPanel (PianoRollEditor& roll, bool apply)
 {
-    auto* state = roll.getExtensionState();
+    auto* state = roll.getInstalledExtensions().getExtensionState();
     auto& slot = roll.getToolWindows().extensionPanel;
 
     if (state == nullptr || slot == nullptr || (apply && state->applyRunning))
@@ -524,7 +525,7 @@ void closeToolPanel (PianoRollEditor& roll, bool apply)
             [safeRoll, session, outcome]
             {
                 auto* target = safeRoll.getComponent();
-                auto* doneState = target != nullptr ? target->getExtensionState() : nullptr;
+                auto* doneState = target != nullptr ? target->getInstalledExtensions().getExtensionState() : nullptr;
 
                 if (doneState != nullptr && doneState->toolSession == session)
                     finishToolApply (*target, *outcome);
@@ -548,7 +549,7 @@ void closeToolPanel (PianoRollEditor& roll, bool apply)
 bool collectHearNotes (const PianoRollEditor& roll, NoteSequence::NoteList& notes, double& startBeat,
                        double& lengthBeats)
 {
-    const auto* state = roll.getExtensionState();
+    const auto* state = roll.getInstalledExtensions().getExtensionState();
     const auto* store = roll.getNoteSequence();
     notes.clear();
 

@@ -5,6 +5,7 @@
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningPanels.h"
 
@@ -452,7 +453,9 @@ TEST_F (KnownViewFixture, BottomPillsToggleSnappingWhileThePanelIsHidden)
     roll.setSize (1046, 588);
     juce::Image image (juce::Image::ARGB, 1046, 588, true);
     juce::Graphics g (image);
-    roll.drawModePills (g);
+    for (const auto& layer : roll.getPaintLayers().getLayers())
+        if (juce::String (layer.name) == "mode pills")
+            layer.paint (roll, g);
     const auto pill = roll.getModePills().getPillBounds (RollModePills::timeSnap);
     ASSERT_FALSE (pill.isEmpty());
 
