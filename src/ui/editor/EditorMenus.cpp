@@ -152,7 +152,9 @@ juce::PopupMenu EditorMenus::buildFileMenu()
     templates.addItem (saveAsTemplate, "Save as Template...", false);
     menu.addSubMenu ("Templates", templates);
     menu.addItem (showFolder, "Show Velmora Folder");
-    menu.addSubMenu ("Extensions", editor.getPages().roll->pianoRoll.getInstalledExtensions().buildExtensionsMenu (false).toPopupMenu());
+    menu.addSubMenu (
+        "Extensions",
+        editor.getPages().roll->pianoRoll.getInstalledExtensions().buildExtensionsMenu (false).toPopupMenu());
     menu.addSeparator();
 
     juce::PopupMenu imports;

@@ -46,7 +46,6 @@
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollQuickActionRail.h"
-#include "ui/roll/RollRowSettings.h"
 #include "ui/roll/RollScanAudio.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSettingsSliders.h"
@@ -1139,16 +1138,10 @@ public:
     */
     RollInstalledExtensions& getInstalledExtensions() noexcept { return *installedExtensions; }
     const RollInstalledExtensions& getInstalledExtensions() const noexcept { return *installedExtensions; }
-    /** The red time selection of the ruler (song beats) and the rows' own names and colours by MIDI note. */
-    bool timeSelectionOn = false;
-    double rangeStartBeat = 0.0, rangeEndBeat = 0.0;
-    std::map<int, RowSetting> rowSettings;
 
     const RollModePills& getModePills() const noexcept { return modePills; }
     /** The presses on the mode pills' bar and the pills' menus (RollModePillPresses.h). */
     RollModePillPresses& getModePillPresses() noexcept { return *modePillPresses; }
-    /** The equal-division grid's reference as a pitch-class name, with its cents when not whole. */
-    juce::String edoReferenceLabel() const;
 
     /** The canvas below the header's top bands, inside the note area's side edges. */
     juce::Rectangle<float> getCanvasBodyBounds() const;

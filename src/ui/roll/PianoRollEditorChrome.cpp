@@ -219,7 +219,8 @@ void PianoRollEditor::drawKeyPitchTicks (juce::Graphics& g)
 
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (getKeyColumnBounds());
-    headerChrome->getPianoKeys().paintPitchTicks (viewport, g, headerChrome->getPianoKeysInput(), viewport.getNoteArea().getY());
+    headerChrome->getPianoKeys().paintPitchTicks (viewport, g, headerChrome->getPianoKeysInput(),
+                                                  viewport.getNoteArea().getY());
 }
 
 //==============================================================================

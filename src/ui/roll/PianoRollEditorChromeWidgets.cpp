@@ -131,20 +131,6 @@ bool PianoRollEditor::pressQuickActionRail (juce::Point<float> position)
 
 //==============================================================================
 // Mode pills
-juce::String PianoRollEditor::edoReferenceLabel() const
-{
-    const double reference = keyScale.getEdoReferencePitch();
-    const int nearest = (int) std::lround (reference);
-    juce::String label = keyScale.pitchClassName (nearest);
-    const double cents = (reference - nearest) * 100.0;
-
-    if (std::abs (cents) > 1.0e-6)
-        label << " " << (cents > 0.0 ? "+" : "-") << juce::String (std::abs (cents), 2)
-              << juce::String::charToString ((juce::juce_wchar) 0x00a2);
-
-    return label;
-}
-
 void PianoRollEditor::drawModePills (juce::Graphics& g)
 {
     RollModePills::State state;
@@ -161,7 +147,7 @@ void PianoRollEditor::drawModePills (juce::Graphics& g)
     const auto mods = juce::ModifierKeys::getCurrentModifiers();
     state.edoDivisions = keyScale.getEdoDivisions();
     state.edoReference = keyScale.getEdoReferencePitch();
-    state.edoReferenceLabel = edoReferenceLabel();
+    state.edoReferenceLabel = keyScale.edoReferenceLabel();
     state.meterNumerator = snapping.getTimeSigNumerator();
     state.meterDenominator = snapping.getTimeSigDenominator();
     state.followsHostMeter = rollHost != nullptr && rollHost->isTimeSignatureFollowingHost();

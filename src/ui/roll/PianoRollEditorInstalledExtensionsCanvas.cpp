@@ -35,7 +35,8 @@ std::unique_ptr<RollInstalledExtensionsCanvas> PianoRollEditor::makeInstalledExt
 
         void startExtensionCommand (int hostIndex, int entryIndex) override
         {
-            const auto& extension = *roll.getInstalledExtensions().getExtensionState()->library.extensions[(size_t) hostIndex];
+            const auto& extension =
+                *roll.getInstalledExtensions().getExtensionState()->library.extensions[(size_t) hostIndex];
             ExtensionCommandRun run { &roll, hostIndex, extension.entries[(size_t) entryIndex], extension.name };
 
             if (run.entry.importPattern.isEmpty())
@@ -44,8 +45,8 @@ std::unique_ptr<RollInstalledExtensionsCanvas> PianoRollEditor::makeInstalledExt
                 return;
             }
 
-            auto chooser =
-                std::make_shared<juce::FileChooser> (run.entry.title, getUserDocumentsFolder(), run.entry.importPattern);
+            auto chooser = std::make_shared<juce::FileChooser> (run.entry.title, getUserDocumentsFolder(),
+                                                                run.entry.importPattern);
             chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                                   [run, chooser] (const juce::FileChooser& done)
                                   {

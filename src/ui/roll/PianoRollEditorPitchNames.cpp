@@ -2,6 +2,7 @@
 
 #include "model/tuning/KeySpelling.h"
 #include "ui/roll/PianoRollEditorNotePainterInternal.h"
+#include "ui/roll/RollHeaderChrome.h"
 
 #include <cmath>
 
@@ -55,7 +56,8 @@ juce::String PianoRollEditor::formatRatioRowLabel (double pitch) const
 
 juce::String PianoRollEditor::getRowLabel (int noteNumber) const
 {
-    if (const auto row = rowSettings.find (noteNumber); row != rowSettings.end() && row->second.customName.isNotEmpty())
+    if (const auto row = headerChrome->getRowSettings().find (noteNumber);
+        row != headerChrome->getRowSettings().end() && row->second.customName.isNotEmpty())
         return row->second.customName;
 
     return keyScale.noteName (noteNumber);

@@ -63,8 +63,8 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
         gesture.press().noteId = -1;
     }
-    else if (getRepeatSpan().pressRepeatSpan (e) || pressQuickActionRail ({ x, y }) || getModePillPresses().pressModePills (e, { x, y })
-             || navControls->navBarPress (x, y))
+    else if (getRepeatSpan().pressRepeatSpan (e) || pressQuickActionRail ({ x, y })
+             || getModePillPresses().pressModePills (e, { x, y }) || navControls->navBarPress (x, y))
     {
         gesture.press().noteId = -1;
         return;

@@ -34,5 +34,4 @@ std::unique_ptr<RollRepeatSpanCanvas> PianoRollEditor::makeRepeatSpanCanvas (Pia
     return std::make_unique<RepeatSpanCanvas> (canvas);
 }
 
-
 } // namespace velmora::ui

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExtensionState.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollInstalledExtensions.h"
 
 #include "engine/extensions/ExtensionFiles.h"
@@ -174,10 +175,14 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
     context->setProperty ("playhead", playback.getCursor() - offset);
     context->setProperty ("playing", playback.isRunning());
     context->setProperty ("playPosition", playback.getPlayheadBeat() - offset);
-    const bool rangeOn = roll.timeSelectionOn && roll.rangeEndBeat > roll.rangeStartBeat;
-    context->setProperty ("range", makeObject ({ { "on", rangeOn },
-                                                 { "start", (rangeOn ? roll.rangeStartBeat : 0.0) - offset },
-                                                 { "end", (rangeOn ? roll.rangeEndBeat : 0.0) - offset } }));
+    const bool rangeOn =
+        roll.getHeaderChrome().getTimeSelection().on
+        && roll.getHeaderChrome().getTimeSelection().endBeat > roll.getHeaderChrome().getTimeSelection().startBeat;
+    context->setProperty (
+        "range",
+        makeObject ({ { "on", rangeOn },
+                      { "start", (rangeOn ? roll.getHeaderChrome().getTimeSelection().startBeat : 0.0) - offset },
+                      { "end", (rangeOn ? roll.getHeaderChrome().getTimeSelection().endBeat : 0.0) - offset } }));
 
     if (rollHost != nullptr)
     {
@@ -200,7 +205,7 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
                                                 { "start", playback.getLoopStart() - offset },
                                                 { "end", roll.getSongLengthBeats() - offset } }));
 
-    context->setProperty ("rows", rowsToScript (roll.rowSettings));
+    context->setProperty ("rows", rowsToScript (roll.getHeaderChrome().getRowSettings()));
     context->setProperty ("ccLanes", extensions::ccLanesToScript (roll.getNoteSequence() != nullptr
                                                                       ? roll.getNoteSequence()->getCCLanes().copyLanes()
                                                                       : NoteSequence::LaneList()));

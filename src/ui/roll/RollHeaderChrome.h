@@ -4,9 +4,12 @@
 #include "ui/roll/RollPianoKeys.h"
 #include "ui/roll/RollPlaybackCursor.h"
 #include "ui/roll/RollPlayheadRepaint.h"
+#include "ui/roll/RollRowSettings.h"
 #include "ui/roll/RollRuler.h"
 #include "ui/roll/RollScrollApron.h"
 #include "ui/roll/RollTimelineBar.h"
+
+#include <map>
 
 #include "ui/UiNamespace.h"
 
@@ -16,12 +19,20 @@ namespace velmora::ui
 /**
     The painters of the header, the key column and the playhead: the ruler, the timeline bar, the navigation bar,
     the playback cursor, the piano keys and the scroll apron. Each keeps the rectangles it drew last, which the
-    presses and hit tests read; the playhead repaint keeps what the last timer tick repainted. The canvas fills
-    their inputs and paints through them. Message thread only.
+    presses and hit tests read; the playhead repaint keeps what the last timer tick repainted. With them the
+    ruler's red time selection and the rows' own names and colours, which the key column labels its rows with. The
+    canvas fills the painters' inputs and paints through them. Message thread only.
 */
 class RollHeaderChrome
 {
 public:
+    /** The red time selection of the ruler, in song beats. */
+    struct TimeSelection
+    {
+        bool on = false;
+        double startBeat = 0.0, endBeat = 0.0;
+    };
+
     const RollRuler& getRuler() const noexcept { return ruler; }
     RollRuler& getRuler() noexcept { return ruler; }
     const RollTimelineBar& getTimelineBar() const noexcept { return timelineBar; }
@@ -43,6 +54,13 @@ public:
     /** What the playhead's timer ticks last repainted (reset it when the transport starts or stops). */
     RollPlayheadRepaint& getPlayheadRepaint() noexcept { return playheadRepaint; }
 
+    TimeSelection& getTimeSelection() noexcept { return timeSelection; }
+    const TimeSelection& getTimeSelection() const noexcept { return timeSelection; }
+
+    /** The rows' own names and colours, by MIDI note. */
+    std::map<int, RowSetting>& getRowSettings() noexcept { return rowSettings; }
+    const std::map<int, RowSetting>& getRowSettings() const noexcept { return rowSettings; }
+
     /** The scroll extent's high-water mark (see RollCanvasQueries::scrollExtentBeats): it only grows. */
     int& scrollExtentHighWaterMark() noexcept { return scrollExtentHighWater; }
 
@@ -56,6 +74,8 @@ private:
     RollNavigationBar navigationBar;
     RollPlayheadRepaint playheadRepaint;
     int scrollExtentHighWater = 0;
+    TimeSelection timeSelection;
+    std::map<int, RowSetting> rowSettings;
 };
 
 } // namespace velmora::ui

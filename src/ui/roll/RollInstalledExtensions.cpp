@@ -37,7 +37,7 @@ juce::String libraryItemText (const ExtensionLibrary& library)
 
 //==============================================================================
 RollInstalledExtensions::RollInstalledExtensions (const RollContext& context, RollQuickActionRail& quickActionRail,
-                                std::unique_ptr<RollInstalledExtensionsCanvas> canvasSide)
+                                                  std::unique_ptr<RollInstalledExtensionsCanvas> canvasSide)
     : ctx (context)
     , rail (quickActionRail)
     , canvas (std::move (canvasSide))

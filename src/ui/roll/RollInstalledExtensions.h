@@ -62,7 +62,7 @@ class RollInstalledExtensions
 public:
     /** The context, the rail and the canvas side must outlive the part; the part keeps the canvas side. */
     RollInstalledExtensions (const RollContext& context, RollQuickActionRail& quickActionRail,
-                    std::unique_ptr<RollInstalledExtensionsCanvas> canvasSide);
+                             std::unique_ptr<RollInstalledExtensionsCanvas> canvasSide);
     ~RollInstalledExtensions();
 
     /** The roll's extension state (RollExtensionState.h), made on the first load; null before. */

@@ -107,7 +107,7 @@ bool RollModePillPresses::pressModePills (const juce::MouseEvent& e, juce::Point
             if (mods.isRightButtonDown())
             {
                 canvas->showPillMenu (buildSnappingMenu(), position, snappingMenuWidth,
-                                     [this] (int id) { handleSnappingMenuResult (id); });
+                                      [this] (int id) { handleSnappingMenuResult (id); });
                 break;
             }
 
@@ -117,11 +117,11 @@ bool RollModePillPresses::pressModePills (const juce::MouseEvent& e, juce::Point
         }
         case RollModePills::gridDivision:
             canvas->showPillMenu (canvas->buildPillSnapMenu(), position, divisionMenuWidth,
-                                 [this] (int id) { canvas->handlePillSnapMenuResult (id); });
+                                  [this] (int id) { canvas->handlePillSnapMenuResult (id); });
             break;
         case RollModePills::meter:
             canvas->showPillMenu (buildMeterMenu(), position, divisionMenuWidth,
-                                 [this] (int id) { canvas->runPillTimeSignatureCommand (id); });
+                                  [this] (int id) { canvas->runPillTimeSignatureCommand (id); });
             break;
         case RollModePills::tuningGrid:
         case RollModePills::tuningPreset:

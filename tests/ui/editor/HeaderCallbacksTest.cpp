@@ -185,7 +185,8 @@ TEST_F (EditorFixture, FileMenuListsTheDocumentCommandsAndRunsThem)
         items.emplace_back (it.getItem().itemID, it.getItem().text);
 
     std::vector<std::pair<int, juce::String>> extensionItems;
-    const auto extensionsMenu = editor->getPianoRoll().getInstalledExtensions().buildExtensionsMenu (false).toPopupMenu();
+    const auto extensionsMenu =
+        editor->getPianoRoll().getInstalledExtensions().buildExtensionsMenu (false).toPopupMenu();
     for (juce::PopupMenu::MenuItemIterator it (extensionsMenu, true); it.next();)
         extensionItems.emplace_back (it.getItem().itemID, it.getItem().text);
 

@@ -566,7 +566,7 @@ TEST_F (KnownViewFixture, ModePillsHideInThePerformToolAndWhilePlaying)
     roll.setPlaybackRunning (false);
 
     roll.getKeyScale().setEdoGrid (19, 62.5);
-    EXPECT_EQ (roll.edoReferenceLabel(), juce::String (juce::CharPointer_UTF8 ("D# -50.00\xc2\xa2")));
+    EXPECT_EQ (roll.getKeyScale().edoReferenceLabel(), juce::String (juce::CharPointer_UTF8 ("D# -50.00\xc2\xa2")));
 }
 
 //==============================================================================

@@ -220,5 +220,6 @@ TEST_F (RollToolPresets, ExportWritesAVlmpresetFileThatImportsAgain)
     // Under a plain file there is no folder to write into
     const auto blocked = written.getChildFile ("y.vlmpreset");
     writeToolPresetFile (roll, blocked, text);
-    EXPECT_TRUE (roll.getInstalledExtensions().getExtensionState()->lastMessage.contains ("could not write " + blocked.getFullPathName()));
+    EXPECT_TRUE (roll.getInstalledExtensions().getExtensionState()->lastMessage.contains ("could not write "
+                                                                                          + blocked.getFullPathName()));
 }

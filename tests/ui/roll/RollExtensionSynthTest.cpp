@@ -168,7 +168,8 @@ TEST_F (RollExtensionSynth, WithoutThePermissionOrASynthNothingChanges)
     roll.getInstalledExtensions().runExtensionEntry (0, 0, {}, {});
     finishScripts (roll);
     EXPECT_FLOAT_EQ (cutoff(), 0.25f);
-    EXPECT_TRUE (roll.getInstalledExtensions().getExtensionState()->lastMessage.contains ("needs \"permissions\": [\"synth\"]"));
+    EXPECT_TRUE (
+        roll.getInstalledExtensions().getExtensionState()->lastMessage.contains ("needs \"permissions\": [\"synth\"]"));
 
     applySynthResult (roll, 0, juce::JSON::parse ("{\"set\": [{\"param\": \"cut\", \"value\": 0.9}]}"));
     applySynthResult (roll, 5, juce::JSON::parse ("{\"set\": [{\"param\": \"cut\", \"value\": 0.9}]}"));

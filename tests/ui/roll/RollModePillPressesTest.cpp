@@ -1,9 +1,9 @@
+#include "ui/roll/RollModePillPresses.h"
 #include "model/notes/TimeSignature.h"
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollMenuModel.h"
-#include "ui/roll/RollModePillPresses.h"
 #include "ui/roll/RollModePills.h"
 
 using namespace velmora::ui;
