@@ -9,6 +9,7 @@
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExtensionState.h"
+#include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollToolWindows.h"
 
 #include <benchmark/benchmark.h>
@@ -126,8 +127,8 @@ static void BM_ExtensionToolPreview200NotesInTheRoll (benchmark::State& state)
     }
 
     roll.getDocument().syncNotesFromStore();
-    roll.loadExtensions (true);
-    roll.runExtensionEntry (0, 0, {}, {});
+    roll.getInstalledExtensions().loadExtensions (true);
+    roll.getInstalledExtensions().runExtensionEntry (0, 0, {}, {});
     auto* panel = roll.getToolWindows().extensionPanel.get();
 
     if (panel == nullptr)

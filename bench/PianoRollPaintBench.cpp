@@ -3,6 +3,7 @@
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollLayerList.h"
+#include "ui/roll/RollRepeatSpan.h"
 
 using namespace velmora::ui;
 
@@ -253,14 +254,27 @@ static void BM_PaintRollChromeWidgets (benchmark::State& state)
 
     juce::Image image (juce::Image::ARGB, 1400, 850, true);
 
+    // The widgets' own layers of the paint pass
+    const auto layer = [&roll] (const char* name)
+    {
+        for (const auto& entry : roll.getPaintLayers().getLayers())
+            if (juce::String (entry.name) == name)
+                return entry.paint;
+
+        return RollLayerList<PianoRollEditor>::Painter {};
+    };
+    const auto linkBadges = layer ("link badges");
+    const auto rail = layer ("quick action rail");
+    const auto pills = layer ("mode pills");
+
     const auto frame = [&]
     {
         juce::Graphics g (image);
         roll.drawToolIcons (g);
-        roll.drawLinkBadges (g);
-        roll.drawQuickActionBar (g);
-        roll.drawRepeatSpan (g);
-        roll.drawModePills (g);
+        linkBadges (roll, g);
+        rail (roll, g);
+        roll.getRepeatSpan().drawRepeatSpan (g);
+        pills (roll, g);
     };
 
     for (int i = 0; i < 3; ++i)

@@ -4,6 +4,7 @@
 #include "engine/extensions/ExtensionLibrary.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollExtensionState.h"
+#include "ui/roll/RollInstalledExtensions.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ inline void installApprovedExtension (PianoRollEditor& roll, const juce::String&
     for (const auto& item : std::vector<PendingExtension> (library.pending))
         ASSERT_TRUE (library.approve (item));
 
-    roll.loadExtensions (true);
+    roll.getInstalledExtensions().loadExtensions (true);
 }
 
 /** Waits for the scripts the roll started on its extensions' workers, serving what they ask of the message thread

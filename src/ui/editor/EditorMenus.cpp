@@ -19,6 +19,7 @@
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollMenuModel.h"
 
 #include "ui/UiNamespace.h"
@@ -152,7 +153,9 @@ juce::PopupMenu EditorMenus::buildFileMenu()
     templates.addItem (saveAsTemplate, "Save as Template...", false);
     menu.addSubMenu ("Templates", templates);
     menu.addItem (showFolder, "Show Velmora Folder");
-    menu.addSubMenu ("Extensions", editor.getPages().roll->pianoRoll.buildExtensionsMenu (false).toPopupMenu());
+    menu.addSubMenu (
+        "Extensions",
+        editor.getPages().roll->pianoRoll.getInstalledExtensions().buildExtensionsMenu (false).toPopupMenu());
     menu.addSeparator();
 
     juce::PopupMenu imports;
@@ -225,7 +228,7 @@ void EditorMenus::handleFileMenuResult (int result)
     auto& settings = getAppSettings();
 
     // The roll's own entries (the Extensions sub-menu) are the roll's to run
-    if (editor.getPages().roll->pianoRoll.handleExtensionMenuResult (result))
+    if (editor.getPages().roll->pianoRoll.getInstalledExtensions().handleExtensionMenuResult (result))
         return;
 
     // The button shows the menu's effect, except for the recent list's own entries

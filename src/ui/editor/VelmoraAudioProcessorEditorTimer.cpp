@@ -21,6 +21,7 @@
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
 #include "ui/editor/VoiceCommands.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/scan/RollScan.h"
 
@@ -237,7 +238,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     {
         state.rollPlaying = playing;
         pages->roll->pianoRoll.getPlayback().setRunning (playing);
-        pages->roll->pianoRoll.playheadRepaint.reset();
+        pages->roll->pianoRoll.getHeaderChrome().getPlayheadRepaint().reset();
     }
 
     // The roll's playhead follows the block's beat while anything plays; the roll repaints only what it moved.

@@ -40,17 +40,15 @@
 #include "ui/roll/RollPaintSettings.h"
 #include "ui/roll/RollPianoKeys.h"
 #include "ui/roll/RollPlayback.h"
-#include "ui/roll/RollPlaybackCursor.h"
-#include "ui/roll/RollPlayheadRepaint.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollQuickActionRail.h"
 #include "ui/roll/RollRowSettings.h"
 #include "ui/roll/RollRuler.h"
+#include "ui/roll/RollScanAudio.h"
 #include "ui/roll/RollScrollApron.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollStatusLine.h"
-#include "ui/roll/RollTimelineBar.h"
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolButtons.h"
@@ -105,6 +103,7 @@ class RollCanvasPresses;
 class RollCurvePointPresses;
 class RollDropTargets;
 class RollDropTargetsCanvas;
+struct RollDesignPanelHits;
 class RollFreeCurve;
 class RollClipboard;
 class RollHeaderStripCanvas;
@@ -155,7 +154,11 @@ class RollExpressionTool;
 class RollExpressionToolCanvas;
 class RollExportPanelCanvas;
 class RollTriggerCard;
-struct RollExtensionState;
+class RollHeaderChrome;
+class RollInstalledExtensions;
+class RollInstalledExtensionsCanvas;
+class RollModePillPressCanvas;
+class RollModePillPresses;
 class RollToolLauncherCanvas;
 class RollToolLaunchers;
 template <typename Target>
@@ -620,6 +623,8 @@ private:
     std::unique_ptr<RollDropTargetsCanvas> dropTargetsCanvas;
     std::unique_ptr<RollDropTargets> dropTargets;
     static std::unique_ptr<RollDropTargetsCanvas> makeDropTargetsCanvas (PianoRollEditor& canvas);
+    /** Loads a dropped playhead picture, named "Playhead"; false when it does not load. */
+    bool takePlayheadPicture (const juce::File& picture);
 
 public:
     /** The MIDI export: what an export of the notes, the selection, the loop or the song writes. */
@@ -760,37 +765,14 @@ public:
     float getMaxHorizontalScroll() const noexcept;
 
     // Tool state the press keeps
-    int tutorialFirstNoteId = -1;
-    double stampPreviewLength = 1.0;
-    int triggerMode = 0; ///< 0 patterns play with the transport, 1 MIDI keys start patterns
-
     /** The trigger-mode card at the bottom centre (its expanded flag and presses). */
     RollTriggerCard& getTriggerCard() noexcept { return *triggerCard; }
+    const RollTriggerCard& getTriggerCard() const noexcept { return *triggerCard; }
 
     //==============================================================================
     // ---- Drag: public (PianoRollEditorDrag*.cpp) ----
     /** The drag slot: continues the one interaction the press armed, tested in a fixed priority order. */
     void mouseDrag (const juce::MouseEvent& e) override;
-
-    bool isNoteDragActive() const noexcept { return gesture.noteMove().active; }
-    bool isPointDragActive() const noexcept { return gesture.pointMove().active; }
-    bool isNoteDragClickPending() const noexcept { return gesture.noteMove().clickPending; }
-    bool isDuplicateDone() const noexcept { return gesture.noteMove().duplicateDone; }
-    bool isDuplicateOnDragPending() const noexcept { return gesture.noteMove().duplicatePending; }
-    bool wasNoteMovedBySemitone() const noexcept { return gesture.noteMove().movedBySemitone; }
-    int getNoteDragId() const noexcept { return gesture.noteMove().noteId; }
-    int getPointDragIndex() const noexcept { return gesture.pointMove().index; }
-
-    /** Ends the erase stroke: the next eraseAlong starts a fresh path. */
-    void endEraseStroke() noexcept { gesture.erase().mouseDown = false; }
-
-    /** The lane drags' refresh throttle: true (and the time taken as the last refresh) when more than
-        16 ms have passed since the last refresh, or 17 ms or more for a note-lane point handle.
-    */
-    bool isLaneApplyDue (std::int64_t nowMs, bool pointHandle) noexcept
-    {
-        return gesture.isLaneApplyDue (nowMs, pointHandle);
-    }
 
     //==============================================================================
     // ---- Release: public (PianoRollEditorRelease*.cpp) ----
@@ -800,106 +782,35 @@ public:
     /** Sets the cursor of the current tool (the shape tool takes the framework's crosshair). */
     void restoreToolCursor();
 
-    /** Arms the note that a left click on empty canvas adds at its release. */
-    void armClickAdd() noexcept { gesture.setClickAddPending (true); }
-
-    /** Arms a right press on a note (pressMs: wall-clock milliseconds of the press): a release within
-        250 ms deletes the note, a later one opens the note menu.
-    */
-    void armNoteHold (int noteId, juce::Point<float> pressPosition, juce::int64 pressMs) noexcept
-    {
-        gesture.armNoteHold (noteId, pressPosition, pressMs);
-    }
-
-    /** True while a right press on a note waits for its release (a note menu or a hold). */
-    bool isNoteHoldArmed() const noexcept { return gesture.isNoteHoldArmed(); }
-
-    /** The note whose edge a press armed for resizing (-1 when none), and whether it is the start edge. */
-    int getResizeNoteId() const noexcept { return gesture.resize().noteId; }
-    bool isResizeFromStart() const noexcept { return gesture.resize().fromStart; }
-
     RollBoxGestures& getBoxGestures() noexcept { return boxGestures; }
     const RollBoxGestures& getBoxGestures() const noexcept { return boxGestures; }
 
     /** The id of the note whose start edge lies under (x, y), selected notes first; -1 when none. */
     int noteStartEdgeAt (float x, float y) const;
 
-    /** True when (x, y) lies on a control of the note design panel (empty rectangles never match). */
-    bool designPanelControlAt (float x, float y) const;
-
-    /** Rectangles of the note design panel's controls, stored by its painter on every paint. */
-    struct DesignPanelHitAreas
-    {
-        std::vector<juce::Rectangle<float>> fixedControls;
-        std::vector<juce::Rectangle<float>> bodyControls;
-        juce::Rectangle<float> bodyVisible;
-    };
-    DesignPanelHitAreas designPanelHitAreas;
+    /** The note design panel's control rectangles and their hit test (RollDesignPanelHits.h), made on first use. */
+    RollDesignPanelHits& getDesignPanelHits();
 
     //==============================================================================
     // Canvas chrome: link badges, tool buttons, the quick action rail and the mode pills
     // (PianoRollEditorChromeWidgets.cpp)
-    /** Link icons, attachment lines and badges over the notes. */
-    void drawLinkBadges (juce::Graphics& g);
-    juce::Rectangle<float> noteBadgeRect (const NoteData& note) const;
-    /** The note whose attach badge lies under (x, y), -1 none. */
-    int attachBadgeAt (float x, float y) const;
-
-    /** Draws the repeat span (see RollRepeatSpan::drawRepeatSpan). */
-    void drawRepeatSpan (juce::Graphics& g);
-
     void drawToolIcons (juce::Graphics& g);
-    /** The bar across the top: grid-menu, TRIGGER, gear and Space controls; stores their hit areas. */
-    void drawPlaybackBar (juce::Graphics& g);
     RollToolButtons::Layout getToolButtonLayout() const;
-    RollToolButtons& getToolButtons() noexcept { return toolButtons; }
-    const RollToolButtons& getToolButtons() const noexcept { return toolButtons; }
 
-    /** The rail, from its image while nothing on it moves. */
-    void drawQuickActionBar (juce::Graphics& g);
     RollQuickActionRail::Context makeQuickActionRailContext() const;
-    /** The area the rail covers (empty when nothing is laid out). */
-    juce::Rectangle<float> getQuickActionRailBounds() const;
     /** A press on the rail: true when it took the press. */
     bool pressQuickActionRail (juce::Point<float> position);
     RollQuickActionRail& getQuickActionRail() noexcept { return quickActionRail; }
     const RollQuickActionRail& getQuickActionRail() const noexcept { return quickActionRail; }
-    /** Flags the extensions for a reload (once until they load). */
-    void requestExtensionReload();
-    bool isExtensionReloadPending() const noexcept { return extensionReloadPending; }
+    /** The installed extensions: their state, reload request, folder watch, menus and runs
+        (RollInstalledExtensions.h, made by the constructor).
+    */
+    RollInstalledExtensions& getInstalledExtensions() noexcept { return *installedExtensions; }
+    const RollInstalledExtensions& getInstalledExtensions() const noexcept { return *installedExtensions; }
 
-    /** The roll's extension state (RollExtensionState.h, PianoRollEditorExtensionMenus.cpp), made on first use. */
-    RollExtensionState* getExtensionState() const noexcept { return extState.get(); }
-    /** Scans and loads the installed extensions unless they are loaded already; force always scans again. */
-    void loadExtensions (bool force);
-    /** The folder watch's tick: reloads when a script or JSON file under the Extensions folder changed. */
-    void checkExtensionFiles();
-    /** The full extension menu, or (quick) the starred extensions' entries and the Library item. */
-    RollMenu buildExtensionsMenu (bool quick);
-    void showExtensionsMenu (juce::Rectangle<float> area);
-    /** True for the ids 30000..31999, acted on or not. */
-    bool handleExtensionMenuResult (int id);
-    void extensionMenuItems (juce::StringArray& texts, std::vector<std::pair<int, int>>& pairs);
-    void runExtensionEntry (int hostIndex, int entryIndex, const juce::var& argument, const juce::String& text);
-    void showExtensionsLibrary();
-    void releaseExtensionUi();
-    /** The red time selection of the ruler (song beats) and the rows' own names and colours by MIDI note. */
-    bool timeSelectionOn = false;
-    double rangeStartBeat = 0.0, rangeEndBeat = 0.0;
-    std::map<int, RowSetting> rowSettings;
-
-    void drawModePills (juce::Graphics& g);
     const RollModePills& getModePills() const noexcept { return modePills; }
-    /** A press on the pills' bar runs its pill (PianoRollEditorModePillPresses.cpp); true when the press was on the bar. */
-    bool pressModePills (const juce::MouseEvent& e, juce::Point<float> position);
-    /** The time signature menu (700 follows the host, 701..712 the meters); its ids go to runTimeSignatureCommand. */
-    RollMenu buildMeterMenu() const;
-    /** The snapping pills' menu: 1 toggles time snapping, 2 pitch snapping. */
-    RollMenu buildSnappingMenu() const;
-    void handleSnappingMenuResult (int id);
-    /** The equal-division grid's reference as a pitch-class name, with its cents when not whole. */
-    juce::String edoReferenceLabel() const;
-    float velocityPanelRight = 0.0f; ///< right edge of the velocity panel (set by its painter)
+    /** The presses on the mode pills' bar and the pills' menus (RollModePillPresses.h). */
+    RollModePillPresses& getModePillPresses() noexcept { return *modePillPresses; }
 
     /** The canvas below the header's top bands, inside the note area's side edges. */
     juce::Rectangle<float> getCanvasBodyBounds() const;
@@ -907,11 +818,27 @@ public:
     void clearTransientMarks();
 
 private:
+    /** Link icons, attachment lines and badges over the notes. */
+    void drawLinkBadges (juce::Graphics& g);
+    juce::Rectangle<float> noteBadgeRect (const NoteData& note) const;
+    /** The note whose attach badge lies under (x, y), -1 none. */
+    int attachBadgeAt (float x, float y) const;
+    /** The bar across the top: grid-menu, TRIGGER, gear and Space controls; stores their hit areas. */
+    void drawPlaybackBar (juce::Graphics& g);
+    /** The rail, from its image while nothing on it moves. */
+    void drawQuickActionBar (juce::Graphics& g);
+    void drawModePills (juce::Graphics& g);
+    static std::unique_ptr<RollInstalledExtensionsCanvas> makeInstalledExtensionsCanvas (PianoRollEditor& canvas);
+    static std::unique_ptr<RollModePillPressCanvas> makeModePillPressCanvas (PianoRollEditor& canvas);
+
     RollQuickActionRail quickActionRail;
     RollModePills modePills;
+    std::unique_ptr<RollModePillPresses> modePillPresses;
     RollToolButtons toolButtons;
-    bool extensionReloadPending = false;
-    std::shared_ptr<RollExtensionState> extState;
+    float velocityPanelRight = 0.0f; ///< right edge of the velocity panel (set by its painter)
+    double stampPreviewLength = 1.0; ///< the primary note's length when the last press began
+    std::unique_ptr<RollInstalledExtensions> installedExtensions;
+    std::unique_ptr<RollDesignPanelHits> designPanelHits;
 
 public:
     //==============================================================================
@@ -1043,16 +970,9 @@ public:
     std::vector<int> capturePlayheadXs;
 
     // Header chrome, cursor and keys (PianoRollEditorChrome*.cpp): each painter keeps the rectangles it drew
-    const RollScrollApron::Areas& getScrollApronAreas() const noexcept { return apronAreas; }
-    const RollRuler& getRuler() const noexcept { return ruler; }
-    const RollTimelineBar& getTimelineBar() const noexcept { return timelineBar; }
-    const RollPlaybackCursor& getPlaybackCursor() const noexcept { return playbackCursor; }
-    const RollPianoKeys& getPianoKeys() const noexcept { return pianoKeys; }
-    const RollNavigationBar& getNavigationBar() const noexcept { return navigationBar; }
-    void collectSoundingPitches (std::vector<RollPianoKeys::SoundingPitch>& list) const;
-    std::uint64_t soundingPitchesSignature() const;
-    std::vector<RollCanvasQueries::ReadoutPitch> collectReadoutPitches (double playPosition) const;
-    double computeScrollExtentBeats();
+    /** The header's, key column's and playhead's painters and what they drew last (RollHeaderChrome.h). */
+    RollHeaderChrome& getHeaderChrome() noexcept { return *headerChrome; }
+    const RollHeaderChrome& getHeaderChrome() const noexcept { return *headerChrome; }
     void scrollRowsBy (float steps);
     void centreViewOnBeat (double beat);
     void centreViewOn (double beat, double pitch);
@@ -1062,9 +982,6 @@ public:
         the navigation bar, the key column when the sounding pitches changed; the whole roll when the view
         moved or moves with the playhead). Returns the area it asked to repaint. */
     juce::RectangleList<int> advancePlayhead (double beat);
-    /** Half the width of the strip a playhead column repaint covers, in pixels. */
-    int getPlayheadHeadroom() const noexcept;
-    RollPlayheadRepaint playheadRepaint;
 
     //==============================================================================
     // Press, drag and release families: each is a part of its own; those held here by value still reach the roll
@@ -1329,14 +1246,13 @@ private:
     void drawKeyPitchTicks (juce::Graphics& g);
     void fillPianoKeysInput (RollPianoKeys::Input& in) const;
     RollNavigationBar::Input makeNavigationInput() const;
-    RollScrollApron::Areas apronAreas;
-    RollRuler ruler;
-    RollTimelineBar timelineBar;
-    RollPlaybackCursor playbackCursor;
-    RollPianoKeys pianoKeys;
-    RollPianoKeys::Input pianoKeysInput;
-    RollNavigationBar navigationBar;
-    int scrollExtentHighWater = 0;
+    void collectSoundingPitches (std::vector<RollPianoKeys::SoundingPitch>& list) const;
+    std::uint64_t soundingPitchesSignature() const;
+    std::vector<RollCanvasQueries::ReadoutPitch> collectReadoutPitches (double playPosition) const;
+    double computeScrollExtentBeats();
+    /** Half the width of the strip a playhead column repaint covers, in pixels. */
+    int getPlayheadHeadroom() const noexcept;
+    std::unique_ptr<RollHeaderChrome> headerChrome;
 
     /** Soft shadows cast by the key column onto the notes and by the header onto the rows. */
     void drawKeyStripShadow (juce::Graphics& g);

@@ -4,6 +4,7 @@
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollMenuModel.h"
@@ -75,11 +76,11 @@ public:
     int getRulerStripHeight() const override { return roll.getHeaderBands().getStripHeight(); }
     juce::Rectangle<float> getSelectionClearRect() const override
     {
-        return roll.getTimelineBar().getSelectionClearRect();
+        return roll.getHeaderChrome().getTimelineBar().getSelectionClearRect();
     }
     const std::array<juce::Rectangle<float>, 2>& getSelectionHandleRects() const override
     {
-        return roll.getTimelineBar().getSelectionHandleRects();
+        return roll.getHeaderChrome().getTimelineBar().getSelectionHandleRects();
     }
     const std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() const override
     {
@@ -196,8 +197,6 @@ public:
     void setMpeAutoExpression (const std::array<double, 3>& values) override { roll.getMpeAutoExpression() = values; }
 
     bool isTutorialActive() const override { return roll.isTutorialActive(); }
-    int getTutorialFirstNoteId() const override { return roll.tutorialFirstNoteId; }
-    void setTutorialFirstNoteId (int noteId) override { roll.tutorialFirstNoteId = noteId; }
     void notifyTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }
 
 private:

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
@@ -25,8 +26,8 @@ constexpr std::uint32_t defaultButtonHighlight = 0x15ffffff, defaultButtonOutlin
 //==============================================================================
 void PianoRollEditor::drawScrollApron (juce::Graphics& g)
 {
-    apronAreas = RollScrollApron::paint (viewport, g, juce::Colour (getThemeManager().getCurrentTheme().bg),
-                                         viewport.getNoteArea().getBottom());
+    headerChrome->setScrollApronAreas (RollScrollApron::paint (
+        viewport, g, juce::Colour (getThemeManager().getCurrentTheme().bg), viewport.getNoteArea().getBottom()));
 }
 
 void PianoRollEditor::drawBeatNumbers (juce::Graphics& g)
@@ -49,7 +50,7 @@ void PianoRollEditor::drawBeatNumbers (juce::Graphics& g)
     in.background = juce::Colour (theme.getRulerBackground());
     in.baseline = juce::Colour (themes.applyLightnessOffset (theme.getGridColour()));
     in.lightTheme = themes.isLightTheme();
-    ruler.paint (viewport, g, in);
+    headerChrome->getRuler().paint (viewport, g, in);
 }
 
 void PianoRollEditor::drawTimelineBar (juce::Graphics& g)
@@ -66,7 +67,7 @@ void PianoRollEditor::drawTimelineBar (juce::Graphics& g)
     in.selectionOn = playback.isLoopOn();
     in.selectionStart = playback.getLoopStart();
     in.selectionEnd = playback.getLoopEnd();
-    timelineBar.paint (viewport, g, in, ruler.getTicks());
+    headerChrome->getTimelineBar().paint (viewport, g, in, headerChrome->getRuler().getTicks());
 }
 
 RollNavigationBar::Input PianoRollEditor::makeNavigationInput() const
@@ -101,10 +102,10 @@ void PianoRollEditor::drawNavBar (juce::Graphics& g)
     if (! headerBands.isNavBarVisible())
         return;
 
-    navigationBar.paintBar (viewport, g, makeNavigationInput());
+    headerChrome->getNavigationBar().paintBar (viewport, g, makeNavigationInput());
 
     // The press code reads the bar's controls from these rectangles
-    const auto& a = navigationBar.getAreas();
+    const auto& a = headerChrome->getNavigationBar().getAreas();
     navControls->navAreas.barMap = a.overview;
     navControls->navAreas.barViewBox = a.viewport;
     navControls->navAreas.barDockButton = a.popupButton;
@@ -120,10 +121,10 @@ void PianoRollEditor::drawNavPopup (juce::Graphics& g)
 
     juce::Rectangle<float> popup (navControls->navDockPos.x, navControls->navDockPos.y, navControls->navDockWidth,
                                   navControls->navDockHeight);
-    navigationBar.paintPopup (viewport, g, makeNavigationInput(), popup);
+    headerChrome->getNavigationBar().paintPopup (viewport, g, makeNavigationInput(), popup);
     navControls->navDockPos = popup.getPosition();
 
-    const auto& a = navigationBar.getAreas();
+    const auto& a = headerChrome->getNavigationBar().getAreas();
     navControls->navAreas.dockMap = a.popupOverview;
     navControls->navAreas.dockViewBox = a.viewport;
     navControls->navAreas.dockClose = a.popupDock;
@@ -153,7 +154,7 @@ void PianoRollEditor::drawPlaybackCursor (juce::Graphics& g)
     in.anchorX = settings.playheadImageAnchorX;
     in.anchorY = settings.playheadImageAnchorY;
     in.pictureTint = settings.playheadImageTint;
-    playbackCursor.paint (viewport, g, in);
+    headerChrome->getPlaybackCursor().paint (viewport, g, in);
 }
 
 //==============================================================================
@@ -210,21 +211,22 @@ void PianoRollEditor::drawPianoKeys (juce::Graphics& g)
     if (column.isEmpty())
         return;
 
-    fillPianoKeysInput (pianoKeysInput);
+    fillPianoKeysInput (headerChrome->getPianoKeysInput());
 
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (column.withWidth (column.getWidth() + 1));
-    pianoKeys.paint (viewport, g, pianoKeysInput);
+    headerChrome->getPianoKeys().paint (viewport, g, headerChrome->getPianoKeysInput());
 }
 
 void PianoRollEditor::drawKeyPitchTicks (juce::Graphics& g)
 {
-    if (pianoKeysInput.sounding.empty())
+    if (headerChrome->getPianoKeysInput().sounding.empty())
         return;
 
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (getLayout().getKeyColumnBounds());
-    pianoKeys.paintPitchTicks (viewport, g, pianoKeysInput, viewport.getNoteArea().getY());
+    headerChrome->getPianoKeys().paintPitchTicks (viewport, g, headerChrome->getPianoKeysInput(),
+                                                  viewport.getNoteArea().getY());
 }
 
 //==============================================================================
@@ -254,7 +256,7 @@ double PianoRollEditor::computeScrollExtentBeats()
     in.zoomX = viewport.getZoomX();
     in.scrollBeat = viewport.getScrollBeat();
     in.playPosition = playback.isRunning() ? playback.getPlayheadBeat() : -1.0;
-    return RollCanvasQueries::scrollExtentBeats (document.notes, in, scrollExtentHighWater);
+    return RollCanvasQueries::scrollExtentBeats (document.notes, in, headerChrome->scrollExtentHighWaterMark());
 }
 
 void PianoRollEditor::scrollRowsBy (float steps)

@@ -5,6 +5,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/RollHost.h"
+#include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollLinkBadges.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
@@ -20,12 +21,7 @@ namespace velmora::ui
 {
 
 //==============================================================================
-// Rail bounds, the canvas body and transient marks
-juce::Rectangle<float> PianoRollEditor::getQuickActionRailBounds() const
-{
-    return quickActionRail.getBounds (viewport);
-}
-
+// The canvas body and transient marks
 juce::Rectangle<float> PianoRollEditor::getCanvasBodyBounds() const
 {
     const auto area = viewport.getNoteArea();
@@ -41,19 +37,6 @@ void PianoRollEditor::clearTransientMarks()
     pointerHover.setGripUnderPointer (false, -1);
     getRepeatSpan().repeatSpanHoverPart = 0;
     quickActionRail.setHoveredIndex (-1);
-}
-
-void PianoRollEditor::requestExtensionReload()
-{
-    // The extension runtime reads the flag when it loads; asking again before then changes nothing
-    extensionReloadPending = true;
-
-    // From the first request on, the rail shows its extensions button
-    if (! quickActionRail.isExtensionsButtonShown())
-    {
-        quickActionRail.setExtensionsButtonShown (true);
-        repaint();
-    }
 }
 
 //==============================================================================
@@ -73,7 +56,7 @@ void PianoRollEditor::drawQuickActionBar (juce::Graphics& g)
             quickActionRail.setExtensionsLoaded (true);
 
             if (extensions::hasExtensionFolders())
-                requestExtensionReload();
+                getInstalledExtensions().requestExtensionReload();
         };
     }
 
@@ -119,7 +102,7 @@ bool PianoRollEditor::pressQuickActionRail (juce::Point<float> position)
         case Part::button:
             if (hit.index == RollQuickActionRail::extensionsButton)
             {
-                showExtensionsMenu ({ position.x, position.y, 1.0f, 1.0f });
+                getInstalledExtensions().showExtensionsMenu ({ position.x, position.y, 1.0f, 1.0f });
                 return true;
             }
 
@@ -150,20 +133,6 @@ bool PianoRollEditor::pressQuickActionRail (juce::Point<float> position)
 
 //==============================================================================
 // Mode pills
-juce::String PianoRollEditor::edoReferenceLabel() const
-{
-    const double reference = keyScale.getEdoReferencePitch();
-    const int nearest = (int) std::lround (reference);
-    juce::String label = keyScale.pitchClassName (nearest);
-    const double cents = (reference - nearest) * 100.0;
-
-    if (std::abs (cents) > 1.0e-6)
-        label << " " << (cents > 0.0 ? "+" : "-") << juce::String (std::abs (cents), 2)
-              << juce::String::charToString ((juce::juce_wchar) 0x00a2);
-
-    return label;
-}
-
 void PianoRollEditor::drawModePills (juce::Graphics& g)
 {
     RollModePills::State state;
@@ -180,7 +149,7 @@ void PianoRollEditor::drawModePills (juce::Graphics& g)
     const auto mods = juce::ModifierKeys::getCurrentModifiers();
     state.edoDivisions = keyScale.getEdoDivisions();
     state.edoReference = keyScale.getEdoReferencePitch();
-    state.edoReferenceLabel = edoReferenceLabel();
+    state.edoReferenceLabel = keyScale.edoReferenceLabel();
     state.meterNumerator = snapping.getTimeSigNumerator();
     state.meterDenominator = snapping.getTimeSigDenominator();
     state.followsHostMeter = rollHost != nullptr && rollHost->isTimeSignatureFollowingHost();

@@ -7,12 +7,15 @@
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollDeletePopAnimation.h"
+#include "ui/roll/RollDesignPanelHits.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLayerList.h"
@@ -22,6 +25,7 @@
 #include "ui/roll/RollLiveVoice.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMidiExport.h"
+#include "ui/roll/RollModePillPresses.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteLayer.h"
@@ -93,7 +97,11 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     dropTargets = std::make_unique<RollDropTargets> (partContext, *dropTargetsCanvas);
     exprToolCanvas = makeExpressionToolCanvas (*this);
     exprTool = std::make_unique<RollExpressionTool> (partContext, toolWindows, playback, *exprToolCanvas);
-    triggerCard = std::make_unique<RollTriggerCard> (partContext, *this, triggerMode);
+    triggerCard = std::make_unique<RollTriggerCard> (partContext, *this);
+    installedExtensions =
+        std::make_unique<RollInstalledExtensions> (partContext, quickActionRail, makeInstalledExtensionsCanvas (*this));
+    modePillPresses = std::make_unique<RollModePillPresses> (partContext, modePills, makeModePillPressCanvas (*this));
+    headerChrome = std::make_unique<RollHeaderChrome>();
     scan = std::make_unique<RollScan> (*this);
     linkedNotes = std::make_unique<RollLinkedNotes> (partContext);
     clipboard = std::make_unique<RollClipboard> (partContext);
@@ -160,7 +168,7 @@ PianoRollEditor::~PianoRollEditor()
 
     // Open tools put their kept notes back: the store outlives the roll and must not keep a preview
     toolLaunchers->cancelOpenTools();
-    releaseExtensionUi();
+    getInstalledExtensions().releaseExtensionUi();
 
     // Children go before the canvas's own members; the framework must not see them half-destroyed
     removeAllChildren();

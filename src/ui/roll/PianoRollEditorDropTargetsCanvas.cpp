@@ -13,26 +13,31 @@ std::unique_ptr<RollDropTargetsCanvas> PianoRollEditor::makeDropTargetsCanvas (P
     {
     public:
         explicit DropTargetsCanvas (PianoRollEditor& c) noexcept
-            : roll (c)
+            : owner (c)
         {
         }
 
-        bool dropDesignModalOpen() const override { return roll.isDesignModalOpen(); }
+        bool dropDesignModalOpen() const override { return owner.isDesignModalOpen(); }
 
         bool dropLoadPlayheadPicture (const juce::File& picture) override
         {
-            if (! roll.playheadPicture.load (picture))
-                return false;
-
-            roll.playheadPictureName = "Playhead";
-            return true;
+            return owner.takePlayheadPicture (picture);
         }
 
     private:
-        PianoRollEditor& roll;
+        PianoRollEditor& owner;
     };
 
     return std::make_unique<DropTargetsCanvas> (canvas);
+}
+
+bool PianoRollEditor::takePlayheadPicture (const juce::File& picture)
+{
+    if (! playheadPicture.load (picture))
+        return false;
+
+    playheadPictureName = "Playhead";
+    return true;
 }
 
 // The framework's file drag slots hand the drag to the drop targets

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollTriggerCard.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -50,7 +51,7 @@ void PianoRollEditor::drawPlaybackBar (juce::Graphics& g)
     look.accent2 = juce::Colour (themes.getAccent2Colour());
     look.text = juce::Colour (themes.getIconColour (0xffcbd5e1, gesture.hover().playbackBarButton == 2));
     look.dimText = juce::Colour (0xff94a3b8);
-    look.triggerMode = triggerMode == 1;
+    look.triggerMode = triggerCard->getTriggerMode() == 1;
     look.spaceDrivesHost = headerStripPresses->spaceDrivesHost;
     look.timelineChosen = headerStripPresses->timelineSourceIsTimeline;
     look.hovered = gesture.hover().playbackBarButton;

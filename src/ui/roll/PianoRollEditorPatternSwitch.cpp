@@ -3,6 +3,7 @@
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollToolWindows.h"
 
+#include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -42,7 +43,7 @@ void PianoRollEditor::endTransientEdits()
     // The open note tools are cancelled first, on the store they previewed in
     toolLaunchers->cancelOpenTools();
     // So is an extension tool's preview
-    releaseExtensionUi();
+    getInstalledExtensions().releaseExtensionUi();
 
     // The tools' state on the old store: the edited LFO, the panels that work on its notes, and the notes the
     // tool windows kept to show what they change

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 
 #include "ui/roll/PianoRollEditorNotePainterInternal.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollPitchLabels.h"
 
 #include <cmath>
@@ -17,7 +18,8 @@ juce::String notepaint::noteLabelText (const RollCanvasServices& canvas, const N
 
 juce::String PianoRollEditor::getRowLabel (int noteNumber) const
 {
-    if (const auto row = rowSettings.find (noteNumber); row != rowSettings.end() && row->second.customName.isNotEmpty())
+    if (const auto row = headerChrome->getRowSettings().find (noteNumber);
+        row != headerChrome->getRowSettings().end() && row->second.customName.isNotEmpty())
         return row->second.customName;
 
     return keyScale.noteName (noteNumber);

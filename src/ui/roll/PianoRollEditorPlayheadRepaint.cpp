@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
@@ -67,7 +68,7 @@ juce::RectangleList<int> PianoRollEditor::advancePlayhead (double beat)
         frame.soundingSignature = soundingPitchesSignature();
     }
 
-    auto area = playheadRepaint.next (frame);
+    auto area = headerChrome->getPlayheadRepaint().next (frame);
 
     if (area.containsRectangle (getLocalBounds()))
         repaint();

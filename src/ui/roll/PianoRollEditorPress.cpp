@@ -3,6 +3,7 @@
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLfoOverlay.h"
+#include "ui/roll/RollModePillPresses.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
@@ -63,8 +64,8 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
         gesture.press().noteId = -1;
     }
-    else if (getRepeatSpan().pressRepeatSpan (e) || pressQuickActionRail ({ x, y }) || pressModePills (e, { x, y })
-             || navControls->navBarPress (x, y))
+    else if (getRepeatSpan().pressRepeatSpan (e) || pressQuickActionRail ({ x, y })
+             || getModePillPresses().pressModePills (e, { x, y }) || navControls->navBarPress (x, y))
     {
         gesture.press().noteId = -1;
         return;

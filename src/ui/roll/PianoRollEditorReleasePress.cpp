@@ -2,6 +2,7 @@
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasPresses.h"
+#include "ui/roll/RollDesignPanelHits.h"
 #include "ui/roll/RollHitTest.h"
 
 #include <cmath>
@@ -64,20 +65,12 @@ int PianoRollEditor::noteStartEdgeAt (float x, float y) const
     return -1;
 }
 
-bool PianoRollEditor::designPanelControlAt (float x, float y) const
+RollDesignPanelHits& PianoRollEditor::getDesignPanelHits()
 {
-    const juce::Point<float> p { x, y };
+    if (designPanelHits == nullptr)
+        designPanelHits = std::make_unique<RollDesignPanelHits>();
 
-    for (const auto& r : designPanelHitAreas.fixedControls)
-        if (! r.isEmpty() && r.contains (p))
-            return true;
-
-    if (designPanelHitAreas.bodyVisible.contains (p))
-        for (const auto& r : designPanelHitAreas.bodyControls)
-            if (! r.isEmpty() && r.contains (p))
-                return true;
-
-    return false;
+    return *designPanelHits;
 }
 
 } // namespace velmora::ui

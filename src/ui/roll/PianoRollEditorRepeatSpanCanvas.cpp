@@ -35,6 +35,4 @@ std::unique_ptr<RollRepeatSpanCanvas> PianoRollEditor::makeRepeatSpanCanvas (Pia
     return std::make_unique<RepeatSpanCanvas> (canvas);
 }
 
-void PianoRollEditor::drawRepeatSpan (juce::Graphics& g) { repeatSpan->drawRepeatSpan (g); }
-
 } // namespace velmora::ui

@@ -29,8 +29,8 @@ public:
 
     int getCanvasWidth() const override { return roll.getWidth(); }
     juce::Point<int> canvasToScreen (juce::Point<int> p) const override { return roll.localPointToGlobal (p); }
-    int getTriggerMode() const override { return roll.triggerMode; }
-    void setTriggerMode (int mode) override { roll.triggerMode = mode; }
+    int getTriggerMode() const override { return roll.getTriggerCard().getTriggerMode(); }
+    void setTriggerMode (int mode) override { roll.getTriggerCard().setTriggerMode (mode); }
     juce::Rectangle<float> getModePillBarBounds() const override { return roll.getModePills().getBarBounds(); }
     juce::Rectangle<float> getModePillBounds (int id) const override { return roll.getModePills().getPillBounds (id); }
     void openTuningPanel() override { roll.getTuningPanels().setPanelOpen (true); }

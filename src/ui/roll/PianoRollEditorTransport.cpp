@@ -2,6 +2,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollTriggerCard.h"
 
 #include "engine/settings/AppSettings.h"
 #include "ui/platform/HostKeyForwarding.h"
@@ -27,7 +28,7 @@ RollSpaceFacts transportFacts (const PianoRollEditor& roll, const RollHost* host
     }
 
     f.spaceGoesToDaw = roll.getHeaderStripPresses().spaceDrivesHost;
-    f.triggerPlayback = roll.triggerMode != 0;
+    f.triggerPlayback = roll.getTriggerCard().getTriggerMode() != 0;
     f.countInActive = roll.countIn.active;
     f.countInWanted = roll.getToolState().currentTool == RollTool::perform
                       || (host != nullptr && host->isRecordArmed() && getAppSettings().getBool ("recordCountIn"));

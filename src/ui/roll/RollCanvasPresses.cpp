@@ -268,7 +268,7 @@ void RollCanvasPresses::placeNewNote (int noteNumber, double pitch, double beat,
 
     double length = alt ? shortestDrawnLength : std::max (shortestDrawnLength, ctx.tools.noteLengthSetting);
 
-    if (canvas.isTutorialActive() && canvas.getTutorialFirstNoteId() < 0)
+    if (canvas.isTutorialActive() && tutorialFirstNoteId < 0)
         length = ctx.snapping.getBeatsPerBar();
 
     const int id = NoteEdits::addNoteAt (*store, noteNumber, beat, length);
@@ -282,8 +282,8 @@ void RollCanvasPresses::placeNewNote (int noteNumber, double pitch, double beat,
 
     if (canvas.isTutorialActive())
     {
-        if (canvas.getTutorialFirstNoteId() < 0)
-            canvas.setTutorialFirstNoteId (id);
+        if (tutorialFirstNoteId < 0)
+            tutorialFirstNoteId = id;
 
         canvas.notifyTutorialAction ("place");
     }

@@ -113,8 +113,6 @@ public:
 
     // The tutorial's first note and its actions (no tutorial without a canvas)
     virtual bool isTutorialActive() const { return false; }
-    virtual int getTutorialFirstNoteId() const { return -1; }
-    virtual void setTutorialFirstNoteId (int) {}
     virtual void notifyTutorialAction (const juce::String&) {}
 };
 
@@ -257,6 +255,7 @@ private:
     RollFreeCurve& freeCurve;
     RollCanvasPressCanvas& canvas;
     RollStripPress stripPress;
+    int tutorialFirstNoteId = -1; ///< the first note the tutorial placed (-1 until it places one)
 
     JUCE_DECLARE_NON_COPYABLE (RollCanvasPresses)
 };

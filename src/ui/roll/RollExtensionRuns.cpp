@@ -1,5 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExtensionState.h"
+#include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollInstalledExtensions.h"
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ScriptLanes.h"
@@ -124,9 +126,9 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
     const auto& keyScale = roll.getKeyScale();
     const auto& viewport = roll.getViewport();
     const auto* rollHost = roll.getRollHost();
-    const auto* state = roll.getExtensionState();
-    const auto notes = roll.getDocument().getStore() != nullptr ? roll.getDocument().getStore()->copyNotes()
-                                                                : NoteSequence::NoteList();
+    const auto* state = roll.getInstalledExtensions().getExtensionState();
+    const auto notes =
+        roll.getDocument().getStore() != nullptr ? roll.getDocument().getStore()->copyNotes() : NoteSequence::NoteList();
     juce::Array<juce::var> noteList, selectedIds;
     noteList.ensureStorageAllocated ((int) notes.size());
 
@@ -157,10 +159,14 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
     context->setProperty ("playhead", playback.getCursor() - offset);
     context->setProperty ("playing", playback.isRunning());
     context->setProperty ("playPosition", playback.getPlayheadBeat() - offset);
-    const bool rangeOn = roll.timeSelectionOn && roll.rangeEndBeat > roll.rangeStartBeat;
-    context->setProperty ("range", makeObject ({ { "on", rangeOn },
-                                                 { "start", (rangeOn ? roll.rangeStartBeat : 0.0) - offset },
-                                                 { "end", (rangeOn ? roll.rangeEndBeat : 0.0) - offset } }));
+    const bool rangeOn =
+        roll.getHeaderChrome().getTimeSelection().on
+        && roll.getHeaderChrome().getTimeSelection().endBeat > roll.getHeaderChrome().getTimeSelection().startBeat;
+    context->setProperty (
+        "range",
+        makeObject ({ { "on", rangeOn },
+                      { "start", (rangeOn ? roll.getHeaderChrome().getTimeSelection().startBeat : 0.0) - offset },
+                      { "end", (rangeOn ? roll.getHeaderChrome().getTimeSelection().endBeat : 0.0) - offset } }));
 
     if (rollHost != nullptr)
     {
@@ -185,11 +191,10 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
                                                 { "start", playback.getLoopStart() - offset },
                                                 { "end", roll.getSongLengthBeats() - offset } }));
 
-    context->setProperty ("rows", rowsToScript (roll.rowSettings));
-    context->setProperty ("ccLanes",
-                          extensions::ccLanesToScript (roll.getDocument().getStore() != nullptr
-                                                           ? roll.getDocument().getStore()->getCCLanes().copyLanes()
-                                                           : NoteSequence::LaneList()));
+    context->setProperty ("rows", rowsToScript (roll.getHeaderChrome().getRowSettings()));
+    context->setProperty ("ccLanes", extensions::ccLanesToScript (roll.getDocument().getStore() != nullptr
+                                                                      ? roll.getDocument().getStore()->getCCLanes().copyLanes()
+                                                                      : NoteSequence::LaneList()));
 
     if (rollHost != nullptr)
     {
@@ -238,7 +243,7 @@ int applyToolResult (PianoRollEditor& roll, const juce::var& result, bool applyi
 
     const auto outcome = extensions::applyScriptResult (*roll.getDocument().getStore(), result, applying, changed, added);
 
-    if (auto* state = roll.getExtensionState(); state != nullptr && outcome.firstSkipped.isNotEmpty())
+    if (auto* state = roll.getInstalledExtensions().getExtensionState(); state != nullptr && outcome.firstSkipped.isNotEmpty())
         state->lastMessage = "skipped: " + outcome.firstSkipped;
 
     return outcome.count;
@@ -379,14 +384,14 @@ void reportScriptError (PianoRollEditor& roll, const juce::String& extensionName
     roll.getServices().showToast (extensionName + " - script error", line.substring (0, errorToastChars), 0.0f);
     extensions::appendExtensionLog ("ERROR " + extensionName + ": " + error);
 
-    if (auto* state = roll.getExtensionState())
+    if (auto* state = roll.getInstalledExtensions().getExtensionState())
         state->lastMessage = extensionName + ": " + line;
 }
 
 void ExtensionCommandRun::run (const juce::var& file) const
 {
     auto* target = roll.getComponent();
-    auto* state = target != nullptr ? target->getExtensionState() : nullptr;
+    auto* state = target != nullptr ? target->getInstalledExtensions().getExtensionState() : nullptr;
 
     if (state == nullptr || hostIndex < 0 || hostIndex >= (int) state->library.extensions.size())
         return;
@@ -414,7 +419,7 @@ void ExtensionCommandRun::run (const juce::var& file) const
         [finished, outcome]
         {
             auto* done = finished.roll.getComponent();
-            auto* doneState = done != nullptr ? done->getExtensionState() : nullptr;
+            auto* doneState = done != nullptr ? done->getInstalledExtensions().getExtensionState() : nullptr;
 
             if (doneState == nullptr)
                 return;
@@ -442,7 +447,7 @@ void ExtensionCommandRun::run (const juce::var& file) const
 
 bool isScriptRunning (const PianoRollEditor& roll)
 {
-    const auto* state = roll.getExtensionState();
+    const auto* state = roll.getInstalledExtensions().getExtensionState();
     return state != nullptr && (state->applyRunning || ! state->runningCommands.isEmpty());
 }
 
@@ -453,7 +458,7 @@ bool waitForScriptRuns (PianoRollEditor& roll, int timeoutMs)
     // A done may start another job (a preview marked while one ran): look again until a pass finds none busy
     for (;;)
     {
-        auto* state = roll.getExtensionState();
+        auto* state = roll.getInstalledExtensions().getExtensionState();
         bool anyBusy = false;
 
         if (state != nullptr)
@@ -478,7 +483,7 @@ bool waitForScriptRuns (PianoRollEditor& roll, int timeoutMs)
 
 juce::Rectangle<float> getScriptBusyMarkBounds (const PianoRollEditor& roll)
 {
-    const auto* state = roll.getExtensionState();
+    const auto* state = roll.getInstalledExtensions().getExtensionState();
 
     if (state == nullptr || state->runningCommands.isEmpty())
         return {};
@@ -510,7 +515,7 @@ void drawScriptBusyMark (const PianoRollEditor& roll, juce::Graphics& g)
     g.setColour (juce::Colour (0xff38bdf8u));
     g.strokePath (quarter, juce::PathStrokeType (2.0f));
 
-    const auto& names = roll.getExtensionState()->runningCommands;
+    const auto& names = roll.getInstalledExtensions().getExtensionState()->runningCommands;
     g.setColour (juce::Colour (0xffe2e8f0u));
     g.setFont (makeUiFont (12.0f));
     g.drawText (names[0] + " running", mark.withTrimmedLeft (26.0f).withTrimmedRight (10.0f),
@@ -519,10 +524,10 @@ void drawScriptBusyMark (const PianoRollEditor& roll, juce::Graphics& g)
 
 void revertToolPreview (PianoRollEditor& roll)
 {
-    if (roll.getExtensionState() == nullptr || roll.getDocument().getStore() == nullptr)
+    if (roll.getInstalledExtensions().getExtensionState() == nullptr || roll.getDocument().getStore() == nullptr)
         return;
 
-    auto& state = *roll.getExtensionState();
+    auto& state = *roll.getInstalledExtensions().getExtensionState();
     auto& store = *roll.getDocument().getStore();
 
     if (state.lanesTouched)

@@ -7,6 +7,7 @@
 #include "model/tuning/ScaleType.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollTuningCommands.h"
 
 #include <algorithm>
@@ -248,9 +249,9 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
 
             if (std::isfinite (start) && std::isfinite (end) && end > start && start >= 0.0 && end < farthestBeat)
             {
-                roll.timeSelectionOn = true;
-                roll.rangeStartBeat = start + offset;
-                roll.rangeEndBeat = end + offset;
+                roll.getHeaderChrome().getTimeSelection().on = true;
+                roll.getHeaderChrome().getTimeSelection().startBeat = start + offset;
+                roll.getHeaderChrome().getTimeSelection().endBeat = end + offset;
                 changed.add ("red range");
             }
             else
@@ -260,7 +261,7 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
         }
         else
         {
-            roll.timeSelectionOn = false;
+            roll.getHeaderChrome().getTimeSelection().on = false;
             changed.add ("red range cleared");
         }
 
@@ -405,7 +406,8 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
     {
         std::map<int, std::uint32_t> recolour;
 
-        if (const int handled = applyRowMembers (roll.rowSettings, *members, recolour); handled > 0)
+        if (const int handled = applyRowMembers (roll.getHeaderChrome().getRowSettings(), *members, recolour);
+            handled > 0)
         {
             roll.getTuningCommands().rebuildRowLabels();
 

@@ -25,7 +25,7 @@ class PianoRollEditor;
 
 /** The roll's record of everything about extensions: the library of loaded extensions, the entries of the last
     built extension menu, the one-second watch of the Extensions folder and the background jobs. Made on first
-    use (PianoRollEditor::loadExtensions) and kept until the roll goes. Message thread only, but for the jobs.
+    use (RollInstalledExtensions::loadExtensions) and kept until the roll goes. Message thread only, but for the jobs.
 */
 struct RollExtensionState
 {

@@ -8,6 +8,7 @@
 #include "ui/extensions/ExtensionSynthChanges.h"
 #include "ui/extensions/ExtensionSynthParams.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollInstalledExtensions.h"
 
 #include <cmath>
 
@@ -47,7 +48,7 @@ juce::var nameArgument (const juce::String& name)
 
 RollExtensionState::SynthWatch* watchOf (PianoRollEditor& roll)
 {
-    auto* state = roll.getExtensionState();
+    auto* state = roll.getInstalledExtensions().getExtensionState();
     return state != nullptr ? state->synthWatch.get() : nullptr;
 }
 
@@ -154,7 +155,7 @@ void RollExtensionState::SynthWatch::timerCallback()
 
 void applySynthResult (PianoRollEditor& roll, int hostIndex, const juce::var& synth)
 {
-    auto* state = roll.getExtensionState();
+    auto* state = roll.getInstalledExtensions().getExtensionState();
 
     if (state == nullptr || hostIndex < 0 || hostIndex >= (int) state->library.extensions.size()
         || synth.getDynamicObject() == nullptr)
@@ -234,7 +235,7 @@ void applySynthResult (PianoRollEditor& roll, int hostIndex, const juce::var& sy
 void followBoundControls (PianoRollEditor& roll, const juce::var& values, const juce::var& event)
 {
     const auto type = event["type"].toString();
-    auto* state = roll.getExtensionState();
+    auto* state = roll.getInstalledExtensions().getExtensionState();
     const auto* host = openHostOf (roll);
     const auto* entry = host != nullptr ? openEntryOf (roll) : nullptr;
 
@@ -311,7 +312,7 @@ void followBoundControls (PianoRollEditor& roll, const juce::var& values, const 
 void finishSynthChanges (PianoRollEditor& roll, bool keep, const juce::String& name)
 {
     // Keeping or restoring the synth is the recipe engine's undo step
-    if (auto* state = roll.getExtensionState(); state != nullptr && state->synthSnapshotTaken)
+    if (auto* state = roll.getInstalledExtensions().getExtensionState(); state != nullptr && state->synthSnapshotTaken)
     {
         state->synthSnapshotTaken = false;
         askRecipes (roll, keep ? "keep" : "restore", nameArgument (name));

@@ -8,6 +8,7 @@
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollExtensionState.h"
+#include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
 
@@ -21,7 +22,7 @@ namespace velmora::ui
 
 ExtensionHost* openHostOf (PianoRollEditor& roll)
 {
-    auto* state = roll.getExtensionState();
+    auto* state = roll.getInstalledExtensions().getExtensionState();
 
     if (state == nullptr || state->openHost < 0 || state->openHost >= (int) state->library.extensions.size())
         return nullptr;
@@ -32,7 +33,7 @@ ExtensionHost* openHostOf (PianoRollEditor& roll)
 const ExtensionEntry* openEntryOf (PianoRollEditor& roll)
 {
     auto* host = openHostOf (roll);
-    const int tool = roll.getExtensionState()->openTool;
+    const int tool = roll.getInstalledExtensions().getExtensionState()->openTool;
     return host != nullptr && tool >= 0 && tool < (int) host->entries.size() ? &host->entries[(size_t) tool] : nullptr;
 }
 
@@ -94,7 +95,7 @@ void openToolPanel (PianoRollEditor& roll, int hostIndex, int entryIndex)
     if (roll.getToolWindows().extensionPanel != nullptr)
         closeToolPanel (roll, false);
 
-    auto* state = roll.getExtensionState();
+    auto* state = roll.getInstalledExtensions().getExtensionState();
     auto* store = roll.getDocument().getStore();
 
     if (state == nullptr || store == nullptr || hostIndex < 0 || hostIndex >= (int) state->library.extensions.size())
@@ -211,7 +212,7 @@ void startToolPreview (PianoRollEditor& roll);
 void applyToolPreview (PianoRollEditor& roll, const juce::var& values, const juce::var& event,
                        const ScriptOutcome& outcome)
 {
-    auto* state = roll.getExtensionState();
+    auto* state = roll.getInstalledExtensions().getExtensionState();
     auto* panel = roll.getToolWindows().extensionPanel.get();
     auto* host = openHostOf (roll);
 
@@ -301,7 +302,7 @@ void applyToolPreview (PianoRollEditor& roll, const juce::var& values, const juc
 /** Runs the open tool's preview of the panel's values now on its extension's worker. */
 void startToolPreview (PianoRollEditor& roll)
 {
-    auto* state = roll.getExtensionState();
+    auto* state = roll.getInstalledExtensions().getExtensionState();
     auto* panel = roll.getToolWindows().extensionPanel.get();
     auto* host = openHostOf (roll);
     const auto* entry = host != nullptr ? openEntryOf (roll) : nullptr;
@@ -326,7 +327,7 @@ void startToolPreview (PianoRollEditor& roll)
         [safeRoll, session, values, event, outcome]
         {
             auto* target = safeRoll.getComponent();
-            auto* doneState = target != nullptr ? target->getExtensionState() : nullptr;
+            auto* doneState = target != nullptr ? target->getInstalledExtensions().getExtensionState() : nullptr;
 
             if (doneState == nullptr || doneState->toolSession != session)
                 return;
@@ -352,7 +353,7 @@ void startToolPreview (PianoRollEditor& roll)
 /** Takes the open panel off the roll and forgets its run; its notes are as the caller left them. */
 void takeDownToolPanel (PianoRollEditor& roll)
 {
-    auto* state = roll.getExtensionState();
+    auto* state = roll.getInstalledExtensions().getExtensionState();
     auto& slot = roll.getToolWindows().extensionPanel;
 
     // Taken out now, deleted once the button that closed it has returned
@@ -379,7 +380,7 @@ void takeDownToolPanel (PianoRollEditor& roll)
 /** The Apply's answer: the preview goes, the result lands as one undo step, the panel closes. */
 void finishToolApply (PianoRollEditor& roll, const ScriptOutcome& outcome)
 {
-    auto* state = roll.getExtensionState();
+    auto* state = roll.getInstalledExtensions().getExtensionState();
     auto* host = openHostOf (roll);
 
     if (state == nullptr || host == nullptr || roll.getToolWindows().extensionPanel == nullptr)
@@ -405,7 +406,7 @@ void finishToolApply (PianoRollEditor& roll, const ScriptOutcome& outcome)
 
 void runToolPreview (PianoRollEditor& roll, const juce::var&)
 {
-    auto* state = roll.getExtensionState();
+    auto* state = roll.getInstalledExtensions().getExtensionState();
 
     if (state == nullptr || roll.getToolWindows().extensionPanel == nullptr || openEntryOf (roll) == nullptr)
         return;
@@ -422,7 +423,7 @@ void runToolPreview (PianoRollEditor& roll, const juce::var&)
 
 void setToolHear (PianoRollEditor& roll, bool on)
 {
-    auto* state = roll.getExtensionState();
+    auto* state = roll.getInstalledExtensions().getExtensionState();
     auto* panel = roll.getToolWindows().extensionPanel.get();
 
     if (state == nullptr || panel == nullptr)
@@ -458,7 +459,7 @@ void setToolHear (PianoRollEditor& roll, bool on)
 
 void restoreSavedSelection (PianoRollEditor& roll)
 {
-    auto* state = roll.getExtensionState();
+    auto* state = roll.getInstalledExtensions().getExtensionState();
     auto* store = roll.getDocument().getStore();
 
     if (state == nullptr || store == nullptr)
@@ -479,7 +480,7 @@ void restoreSavedSelection (PianoRollEditor& roll)
 
 void closeToolPanel (PianoRollEditor& roll, bool apply)
 {
-    auto* state = roll.getExtensionState();
+    auto* state = roll.getInstalledExtensions().getExtensionState();
     auto& slot = roll.getToolWindows().extensionPanel;
 
     if (state == nullptr || slot == nullptr || (apply && state->applyRunning))
@@ -526,7 +527,7 @@ void closeToolPanel (PianoRollEditor& roll, bool apply)
             [safeRoll, session, outcome]
             {
                 auto* target = safeRoll.getComponent();
-                auto* doneState = target != nullptr ? target->getExtensionState() : nullptr;
+                auto* doneState = target != nullptr ? target->getInstalledExtensions().getExtensionState() : nullptr;
 
                 if (doneState != nullptr && doneState->toolSession == session)
                     finishToolApply (*target, *outcome);
@@ -550,7 +551,7 @@ void closeToolPanel (PianoRollEditor& roll, bool apply)
 bool collectHearNotes (const PianoRollEditor& roll, NoteSequence::NoteList& notes, double& startBeat,
                        double& lengthBeats)
 {
-    const auto* state = roll.getExtensionState();
+    const auto* state = roll.getInstalledExtensions().getExtensionState();
     const auto* store = roll.getDocument().getStore();
     notes.clear();
 

@@ -151,8 +151,11 @@ public:
 
     //==============================================================================
     // A right press on a note
-    /** Arms a right press on a note (pressMs: wall-clock milliseconds of the press). */
+    /** Arms a right press on a note (pressMs: wall-clock milliseconds of the press): a release within
+        250 ms deletes the note, a later one opens the note menu.
+    */
     void armNoteHold (int noteId, juce::Point<float> pressPosition, juce::int64 pressMs) noexcept;
+    /** True while a right press on a note waits for its release (a note menu or a hold). */
     bool isNoteHoldArmed() const noexcept { return rightPress_.hold || rightPress_.menuPending; }
 
     //==============================================================================

@@ -132,4 +132,18 @@ double RollKeyScale::getEdoReferenceOffset (double pitch) const noexcept
     return pitch - getEdoReferencePitch();
 }
 
+juce::String RollKeyScale::edoReferenceLabel() const
+{
+    const double reference = getEdoReferencePitch();
+    const int nearest = (int) std::lround (reference);
+    juce::String label = pitchClassName (nearest);
+    const double cents = (reference - nearest) * 100.0;
+
+    if (std::abs (cents) > 1.0e-6)
+        label << " " << (cents > 0.0 ? "+" : "-") << juce::String (std::abs (cents), 2)
+              << juce::String::charToString ((juce::juce_wchar) 0x00a2);
+
+    return label;
+}
+
 } // namespace velmora::ui

@@ -89,6 +89,9 @@ public:
     /** The reference pitch kept within 48..84 (60 when not a number). */
     double getEdoReferencePitch() const noexcept;
 
+    /** The equal-division grid's reference as a pitch-class name, with its cents when not whole. */
+    juce::String edoReferenceLabel() const;
+
     /** The nearest step of the grid (kept within 0..127), or the nearest whole pitch without one. */
     double snapPitchToEdo (double pitch) const noexcept;
 

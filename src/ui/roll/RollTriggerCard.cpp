@@ -14,10 +14,9 @@ constexpr float triggerCardWidth = 280.0f;
 } // namespace
 
 //==============================================================================
-RollTriggerCard::RollTriggerCard (const RollContext& context, juce::Component& canvasComponent, int& playbackMode)
+RollTriggerCard::RollTriggerCard (const RollContext& context, juce::Component& canvasComponent)
     : ctx (context)
     , canvas (canvasComponent)
-    , triggerMode (playbackMode)
 {
     setInterceptsMouseClicks (false, false);
 }

@@ -12,18 +12,23 @@ namespace velmora::ui
 /**
     The trigger-mode card at the bottom centre of the canvas: a strip that expands into a card with the two
     playback modes (patterns play with the transport, MIDI keys start patterns). It keeps whether it is expanded;
-    the chosen mode is the canvas's (the playback mode it is handed) and the host's. While it is expanded it is a child of the canvas, hidden from
+    the chosen mode is its own and the host's. While it is expanded it is a child of the canvas, hidden from
     the framework's own mouse pass: the canvas hands it the presses on the note area and the lane strip first, and
     it takes every press inside it. Message thread only.
 */
 class RollTriggerCard final : public juce::Component
 {
 public:
-    /** Sits on the canvas component at its bottom centre and writes the chosen mode into playbackMode (0
-        patterns play with the transport, 1 MIDI keys start patterns) and to the context's host; the canvas and
-        the mode must outlive it.
+    /** Sits on the canvas component at its bottom centre and keeps the chosen mode (0 patterns play with the
+        transport, 1 MIDI keys start patterns), which it also hands to the context's host; the canvas must
+        outlive it.
     */
-    RollTriggerCard (const RollContext& context, juce::Component& canvasComponent, int& playbackMode);
+    RollTriggerCard (const RollContext& context, juce::Component& canvasComponent);
+
+    /** The playback mode: 0 patterns play with the transport, 1 MIDI keys start patterns. */
+    int getTriggerMode() const noexcept { return triggerMode; }
+    /** Takes the mode as it is (no host call, no repaint). */
+    void setTriggerMode (int mode) noexcept { triggerMode = mode; }
 
     bool isExpanded() const noexcept { return expanded; }
 
@@ -40,7 +45,7 @@ private:
 
     const RollContext& ctx;
     juce::Component& canvas;
-    int& triggerMode;
+    int triggerMode = 0;
     bool expanded = false;
 
     JUCE_DECLARE_NON_COPYABLE (RollTriggerCard)

@@ -5,6 +5,7 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/extensions/ExtensionPanel.h"
+#include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollToolWindows.h"
 
 #include <thread>
@@ -29,7 +30,7 @@ struct ExtensionPreviewSave : EditorFixture
             "vlm.tool({id:'shape', title:'Shape', controls:[{type:'slider', id:'amt', min:0, max:12, step:1}],"
             " preview: function(state, ctx, ev){ return {update: [{id: ctx.notes[0].id, velocity: 10 + state.amt}],"
             " add: [{pitch: 80, start: 4}]}; }});");
-        ASSERT_EQ (roll().getExtensionState()->library.extensions.size(), 1u);
+        ASSERT_EQ (roll().getInstalledExtensions().getExtensionState()->library.extensions.size(), 1u);
     }
 
     PianoRollEditor& roll() { return editor->getPianoRoll(); }
@@ -57,7 +58,7 @@ struct ExtensionPreviewSave : EditorFixture
     /** Opens the tool and previews amt. */
     void preview (double amount)
     {
-        roll().runExtensionEntry (0, 0, {}, {});
+        roll().getInstalledExtensions().runExtensionEntry (0, 0, {}, {});
         ASSERT_NE (panel(), nullptr);
         ASSERT_TRUE (panel()->setControlValue ("amt", amount));
         finishScripts (roll());

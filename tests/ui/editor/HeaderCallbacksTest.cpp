@@ -10,6 +10,7 @@
 #include "ui/playlist/PlaylistView.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollDropTargets.h"
+#include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollNoteLayerView.h"
 
@@ -186,7 +187,8 @@ TEST_F (EditorFixture, FileMenuListsTheDocumentCommandsAndRunsThem)
         items.emplace_back (it.getItem().itemID, it.getItem().text);
 
     std::vector<std::pair<int, juce::String>> extensionItems;
-    const auto extensionsMenu = editor->getPianoRoll().buildExtensionsMenu (false).toPopupMenu();
+    const auto extensionsMenu =
+        editor->getPianoRoll().getInstalledExtensions().buildExtensionsMenu (false).toPopupMenu();
     for (juce::PopupMenu::MenuItemIterator it (extensionsMenu, true); it.next();)
         extensionItems.emplace_back (it.getItem().itemID, it.getItem().text);
 

@@ -212,7 +212,7 @@ TEST_F (PianoRollDragFixture, MovedNoteKeepsItsMicroUntilItChangesSemitone)
     dragBy (a, 1.0, 1.0);
     EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 71);
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->micro, 0.0);
-    EXPECT_TRUE (roll.wasNoteMovedBySemitone());
+    EXPECT_TRUE (roll.getGesture().noteMove().movedBySemitone);
 }
 
 TEST_F (PianoRollDragFixture, FineMoveCarriesMicroIntoTheNextSemitone)
@@ -242,10 +242,10 @@ TEST_F (PianoRollDragFixture, ClickStaysPendingWithinThreePixels)
     roll.getNoteDrags().armNoteMove (a, p.x, p.y, false);
 
     roll.mouseDrag (dragEvent (roll, p, p.translated (3.0f, -3.0f)));
-    EXPECT_TRUE (roll.isNoteDragClickPending());
+    EXPECT_TRUE (roll.getGesture().noteMove().clickPending);
 
     roll.mouseDrag (dragEvent (roll, p, p.translated (0.0f, 4.0f)));
-    EXPECT_FALSE (roll.isNoteDragClickPending());
+    EXPECT_FALSE (roll.getGesture().noteMove().clickPending);
     EXPECT_GE (roll.getGesture().press().maxDragDistance, 4.0f);
 }
 
@@ -271,13 +271,13 @@ TEST_F (PianoRollDragFixture, DuplicateDragCopiesOnceAndPushesOneUndoStep)
 
     EXPECT_EQ (NoteEdits::noteCount (store), 4);
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
-    EXPECT_TRUE (roll.isDuplicateDone());
+    EXPECT_TRUE (roll.getGesture().noteMove().duplicateDone);
 
     // The sources stay; the copies move and are the selection
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->start, 1.0);
     EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 70);
     EXPECT_EQ (roll.getSelection().getNoteIds().count (a), 0u);
-    const auto copy = NoteEdits::findNote (store, roll.getNoteDragId());
+    const auto copy = NoteEdits::findNote (store, roll.getGesture().noteMove().noteId);
     ASSERT_TRUE (copy.has_value());
     EXPECT_DOUBLE_EQ (copy->start, 3.0);
     EXPECT_EQ (copy->pitch, 71);
@@ -298,7 +298,7 @@ TEST_F (PianoRollDragFixture, EraseStrokeWalksThePathAndTakesOneUndoStep)
     bool undoTaken = false;
     roll.getNoteDrags().eraseAlong (roll.getViewport().beatToX (0.5), y, undoTaken);
     EXPECT_TRUE (roll.getNoteDrags().eraseAlong (roll.getViewport().beatToX (7.0), y, undoTaken));
-    roll.endEraseStroke();
+    roll.getGesture().erase().mouseDown = false;
 
     EXPECT_FALSE (NoteEdits::hasNote (store, a));
     EXPECT_FALSE (NoteEdits::hasNote (store, b));
@@ -353,10 +353,10 @@ TEST_F (PianoRollDragFixture, MiddlePointStopsShortOfItsNeighbourUnlessAltIsHeld
     const float past = roll.getViewport().beatToX (n.start + 1.5);
     roll.mouseDrag (dragEvent (roll, down, { past, (float) py }));
     EXPECT_NEAR (NoteEdits::findNote (store, id)->pitchPoints[1].t, 0.4999, 1.0e-9);
-    EXPECT_EQ (roll.getPointDragIndex(), 1);
+    EXPECT_EQ (roll.getGesture().pointMove().index, 1);
 
     roll.mouseDrag (dragEvent (roll, down, { past, (float) py }, juce::ModifierKeys::altModifier));
-    EXPECT_EQ (roll.getPointDragIndex(), 2);
+    EXPECT_EQ (roll.getGesture().pointMove().index, 2);
 }
 
 TEST (PianoRollDragMath, WarpedIndexAndHandleLimit)
@@ -375,11 +375,11 @@ TEST (PianoRollDragMath, WarpedIndexAndHandleLimit)
 
 TEST_F (PianoRollDragFixture, LaneRefreshIsThrottledTo16Ms)
 {
-    EXPECT_TRUE (roll.isLaneApplyDue (1000, false));
-    EXPECT_FALSE (roll.isLaneApplyDue (1016, false));
-    EXPECT_TRUE (roll.isLaneApplyDue (1017, false));
-    EXPECT_FALSE (roll.isLaneApplyDue (1033, true));
-    EXPECT_TRUE (roll.isLaneApplyDue (1034, true));
+    EXPECT_TRUE (roll.getGesture().isLaneApplyDue (1000, false));
+    EXPECT_FALSE (roll.getGesture().isLaneApplyDue (1016, false));
+    EXPECT_TRUE (roll.getGesture().isLaneApplyDue (1017, false));
+    EXPECT_FALSE (roll.getGesture().isLaneApplyDue (1033, true));
+    EXPECT_TRUE (roll.getGesture().isLaneApplyDue (1034, true));
 }
 
 TEST_F (PianoRollDragFixture, GroupPointMoveIsOneUndoStepAndOnePublishPerEvent)
@@ -435,7 +435,7 @@ TEST_F (PianoRollDragFixture, EachEraseDragStartsAtItsPressAndTakesItsOwnUndoSte
                                           juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f,
                                           0.0f, 0.0f, 0.0f, &roll, &roll, pressTime, down, pressTime, 1, true));
         roll.getGesture().erase().strokeActive = false;
-        roll.endEraseStroke();
+        roll.getGesture().erase().mouseDown = false;
     };
 
     // The pointer jumps past the note in one event: the path from the press still crosses it

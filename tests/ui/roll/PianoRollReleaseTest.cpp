@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasPresses.h"
+#include "ui/roll/RollDesignPanelHits.h"
 #include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollRepeatSpan.h"
@@ -141,7 +142,7 @@ TEST_F (PianoRollReleaseFixture, ClickAddsANoteOnlyBelowFourPixelsAsOneUndoStep)
         roll.getDocument().syncNotesFromStore();
 
         const auto from = at (2.0, 60);
-        roll.armClickAdd();
+        roll.getGesture().setClickAddPending (true);
         roll.handleMouseRelease (mouseEvent (roll, from, from.translated (c.distance, 0.0f), 0));
 
         EXPECT_EQ (NoteEdits::noteCount (store), c.adds ? 1 : 0);
@@ -161,7 +162,7 @@ TEST_F (PianoRollReleaseFixture, ClickAddLengthFollowsTheZoom)
         setPixelsPerBeat (ppb);
 
         const auto p = at (1.0, 64);
-        roll.armClickAdd();
+        roll.getGesture().setClickAddPending (true);
         roll.handleMouseRelease (mouseEvent (roll, p, p, 0));
 
         const auto added = store.copyNotes();
@@ -186,7 +187,7 @@ TEST_F (PianoRollReleaseFixture, PlainClickOnANoteSelectsItAndLeavesNoUndoStep)
 
     EXPECT_EQ (roll.getSelection().getNoteIds(), std::set<int> { a });
     EXPECT_EQ (roll.getSelection().getPrimaryId(), a);
-    EXPECT_FALSE (roll.isNoteDragActive());
+    EXPECT_FALSE (roll.getGesture().noteMove().active);
     expectUndoRestores (before, 0, 0);
 }
 
@@ -210,7 +211,7 @@ TEST_F (PianoRollReleaseFixture, MoveAndDuplicateDragsAreOneUndoStepEach)
 
         gesture (at (3.0, 60), at (5.0, 60), c.mods);
 
-        EXPECT_FALSE (roll.isNoteDragActive());
+        EXPECT_FALSE (roll.getGesture().noteMove().active);
         ASSERT_EQ (NoteEdits::noteCount (store), (int) c.notesAfter);
         EXPECT_NE (shapesOf (store), before);
         expectUndoRestores (before, 0, 1);
@@ -228,7 +229,7 @@ TEST_F (PianoRollReleaseFixture, ShiftPressAddsTheNoteToTheSelectionAndArmsADupl
 
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { a, b }));
     EXPECT_EQ (roll.getSelection().getPrimaryId(), b);
-    EXPECT_TRUE (roll.isDuplicateOnDragPending());
+    EXPECT_TRUE (roll.getGesture().noteMove().duplicatePending);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
 
@@ -262,8 +263,8 @@ TEST_F (PianoRollReleaseFixture, EdgePressesArmResizeFromEitherEdgeAndTheSeamSpl
         ASSERT_TRUE (roll.getCanvasPresses().pressOnNote (mouseEvent (roll, { c.x, y }, { c.x, y }, left)));
 
         EXPECT_TRUE (roll.getGesture().resize().active);
-        EXPECT_EQ (roll.getResizeNoteId(), c.note);
-        EXPECT_EQ (roll.isResizeFromStart(), c.fromStart);
+        EXPECT_EQ (roll.getGesture().resize().noteId, c.note);
+        EXPECT_EQ (roll.getGesture().resize().fromStart, c.fromStart);
 
         // A press on an edge that changes nothing leaves no undo step behind
         roll.mouseUp (mouseEvent (roll, { c.x, y }, { c.x, y }, 0));
@@ -327,12 +328,12 @@ TEST_F (PianoRollReleaseFixture, QuickRightClickDeletesTheNoteAndALongOneOpensTh
 
         juce::uint32 clock = 1000;
         roll.getGesture().setHoldClock ([&clock] { return clock; });
-        roll.armNoteHold (id, p, clock);
+        roll.getGesture().armNoteHold (id, p, clock);
         clock += (juce::uint32) c.heldMs;
         roll.handleMouseRelease (mouseEvent (roll, p, p, 0, c.heldMs));
         roll.getGesture().setHoldClock (nullptr);
 
-        EXPECT_FALSE (roll.isNoteHoldArmed());
+        EXPECT_FALSE (roll.getGesture().isNoteHoldArmed());
         EXPECT_EQ (NoteEdits::hasNote (store, id), ! c.deletes);
         EXPECT_EQ (roll.getSelection().getNoteIds().empty(), c.deletes);
         EXPECT_EQ (roll.getSelection().getPrimaryId(), c.deletes ? -1 : id);
@@ -604,12 +605,12 @@ TEST_F (PianoRollReleaseFixture, StartEdgePrefersTheSelectedNoteAndDesignControl
     roll.getSelection().setNoteIds ({ high });
     EXPECT_EQ (roll.noteStartEdgeAt (p.x, p.y), high);
 
-    roll.designPanelHitAreas.fixedControls = { { 10.0f, 10.0f, 20.0f, 20.0f }, {} };
-    roll.designPanelHitAreas.bodyControls = { { 10.0f, 100.0f, 50.0f, 20.0f } };
-    roll.designPanelHitAreas.bodyVisible = { 0.0f, 50.0f, 100.0f, 60.0f };
-    EXPECT_TRUE (roll.designPanelControlAt (15.0f, 15.0f));
-    EXPECT_TRUE (roll.designPanelControlAt (15.0f, 105.0f));
-    EXPECT_FALSE (roll.designPanelControlAt (15.0f, 115.0f)); // scrolled below the visible body
-    EXPECT_FALSE (roll.designPanelControlAt (0.0f, 0.0f));
+    roll.getDesignPanelHits().fixedControls = { { 10.0f, 10.0f, 20.0f, 20.0f }, {} };
+    roll.getDesignPanelHits().bodyControls = { { 10.0f, 100.0f, 50.0f, 20.0f } };
+    roll.getDesignPanelHits().bodyVisible = { 0.0f, 50.0f, 100.0f, 60.0f };
+    EXPECT_TRUE (roll.getDesignPanelHits().controlAt (15.0f, 15.0f));
+    EXPECT_TRUE (roll.getDesignPanelHits().controlAt (15.0f, 105.0f));
+    EXPECT_FALSE (roll.getDesignPanelHits().controlAt (15.0f, 115.0f)); // scrolled below the visible body
+    EXPECT_FALSE (roll.getDesignPanelHits().controlAt (0.0f, 0.0f));
 }
 } // namespace pianorollreleasetest

@@ -371,14 +371,14 @@ TEST_F (KnownViewFixture, CanvasBodyAndRailBoundsFollowTheNoteArea)
     EXPECT_FLOAT_EQ (body.getY(), 88.0f - 26.0f);
     EXPECT_FLOAT_EQ (body.getBottom(), 588.0f - 1.0f);
 
-    EXPECT_TRUE (roll.getQuickActionRailBounds().isEmpty());
+    EXPECT_TRUE (roll.getQuickActionRail().getBounds (roll.getViewport()).isEmpty());
     auto image = blankImage (1046, 588);
     {
         juce::Graphics g (image);
         roll.paint (g);
     }
-    EXPECT_FALSE (roll.getQuickActionRailBounds().isEmpty());
-    EXPECT_LE (roll.getQuickActionRailBounds().getRight(), area.getRight() - 1.0f);
+    EXPECT_FALSE (roll.getQuickActionRail().getBounds (roll.getViewport()).isEmpty());
+    EXPECT_LE (roll.getQuickActionRail().getBounds (roll.getViewport()).getRight(), area.getRight() - 1.0f);
 }
 
 TEST_F (KnownViewFixture, ClearTransientMarksForgetsHoverAndRangeMarks)
@@ -567,7 +567,7 @@ TEST_F (KnownViewFixture, ModePillsHideInThePerformToolAndWhilePlaying)
     roll.getPlayback().setRunning (false);
 
     roll.getKeyScale().setEdoGrid (19, 62.5);
-    EXPECT_EQ (roll.edoReferenceLabel(), juce::String (juce::CharPointer_UTF8 ("D# -50.00\xc2\xa2")));
+    EXPECT_EQ (roll.getKeyScale().edoReferenceLabel(), juce::String (juce::CharPointer_UTF8 ("D# -50.00\xc2\xa2")));
 }
 
 //==============================================================================

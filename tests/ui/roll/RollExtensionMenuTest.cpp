@@ -4,6 +4,7 @@
 #include "engine/extensions/ExtensionLibrary.h"
 #include "support/TestSupport.h"
 #include "ui/roll/RollExtensionState.h"
+#include "ui/roll/RollInstalledExtensions.h"
 
 using namespace velmora::ui;
 
@@ -53,21 +54,21 @@ TEST_F (RollExtensions, LoadsOnceUnlessForcedAndStarsWhatLoadedFirst)
     writeExtension ("alpha", "Alpha");
     approveAll();
 
-    roll.loadExtensions (false);
-    ASSERT_NE (roll.getExtensionState(), nullptr);
-    EXPECT_EQ (roll.getExtensionState()->library.extensions.size(), 1u);
-    EXPECT_TRUE (roll.getExtensionState()->watch.isTimerRunning());
+    roll.getInstalledExtensions().loadExtensions (false);
+    ASSERT_NE (roll.getInstalledExtensions().getExtensionState(), nullptr);
+    EXPECT_EQ (roll.getInstalledExtensions().getExtensionState()->library.extensions.size(), 1u);
+    EXPECT_TRUE (roll.getInstalledExtensions().getExtensionState()->watch.isTimerRunning());
 
     writeExtension ("beta", "Beta");
     approveAll();
-    roll.loadExtensions (false);
-    EXPECT_EQ (roll.getExtensionState()->library.extensions.size(), 1u);
-    roll.loadExtensions (true);
-    EXPECT_EQ (roll.getExtensionState()->library.extensions.size(), 2u);
+    roll.getInstalledExtensions().loadExtensions (false);
+    EXPECT_EQ (roll.getInstalledExtensions().getExtensionState()->library.extensions.size(), 1u);
+    roll.getInstalledExtensions().loadExtensions (true);
+    EXPECT_EQ (roll.getInstalledExtensions().getExtensionState()->library.extensions.size(), 2u);
 
-    EXPECT_EQ (labels (roll.buildExtensionsMenu (true)),
+    EXPECT_EQ (labels (roll.getInstalledExtensions().buildExtensionsMenu (true)),
                juce::StringArray ({ "30000 Octave Up", "30001 Shape", "--", "30995 Extension Library..." }));
-    EXPECT_EQ (roll.getExtensionState()->menuEntries.size(), 2u);
+    EXPECT_EQ (roll.getInstalledExtensions().getExtensionState()->menuEntries.size(), 2u);
 }
 
 TEST_F (RollExtensions, TheRailShowsItsExtensionsButtonOnceAnExtensionIsThere)
@@ -84,7 +85,7 @@ TEST_F (RollExtensions, TheRailShowsItsExtensionsButtonOnceAnExtensionIsThere)
     paint (roll);
     EXPECT_FALSE (roll.getQuickActionRail().isExtensionsButtonShown());
     EXPECT_TRUE (roll.getQuickActionRail().getButtonRect (RollQuickActionRail::extensionsButton).isEmpty());
-    EXPECT_EQ (roll.getExtensionState(), nullptr);
+    EXPECT_EQ (roll.getInstalledExtensions().getExtensionState(), nullptr);
 
     // A roll painted first with an extension in place shows the button; so does one that finds it on loading
     writeExtension ("alpha", "Alpha");
@@ -96,7 +97,7 @@ TEST_F (RollExtensions, TheRailShowsItsExtensionsButtonOnceAnExtensionIsThere)
     EXPECT_TRUE (other.getQuickActionRail().isExtensionsButtonShown());
     EXPECT_FALSE (other.getQuickActionRail().getButtonRect (RollQuickActionRail::extensionsButton).isEmpty());
 
-    roll.loadExtensions (false);
+    roll.getInstalledExtensions().loadExtensions (false);
     EXPECT_TRUE (roll.getQuickActionRail().isExtensionsButtonShown());
     paint (roll);
     EXPECT_FALSE (roll.getQuickActionRail().getButtonRect (RollQuickActionRail::extensionsButton).isEmpty());
@@ -105,27 +106,26 @@ TEST_F (RollExtensions, TheRailShowsItsExtensionsButtonOnceAnExtensionIsThere)
 TEST_F (RollExtensions, FullMenuAndItsActions)
 {
     writeExtension ("alpha", "Alpha");
-    roll.loadExtensions (false); // alpha waits for review
+    roll.getInstalledExtensions().loadExtensions (false); // alpha waits for review
 
-    const auto full = labels (roll.buildExtensionsMenu (false));
+    const auto full = labels (roll.getInstalledExtensions().buildExtensionsMenu (false));
     EXPECT_EQ (full[0], "30995 Extension Library...  (1 to review)");
     EXPECT_EQ (full[4], "30994 Developer Mode (my edits stay on)");
 
-    EXPECT_FALSE (roll.handleExtensionMenuResult (29999));
-    EXPECT_TRUE (roll.handleExtensionMenuResult (30500)); // in range, does nothing
+    EXPECT_FALSE (roll.getInstalledExtensions().handleExtensionMenuResult (29999));
+    EXPECT_TRUE (roll.getInstalledExtensions().handleExtensionMenuResult (30500)); // in range, does nothing
 
-    EXPECT_TRUE (roll.handleExtensionMenuResult (30994));
-    EXPECT_EQ (roll.getStatusLine().read(),
-               "Developer Mode on: saving your extension's files reloads it, still turned on");
+    EXPECT_TRUE (roll.getInstalledExtensions().handleExtensionMenuResult (30994));
+    EXPECT_EQ (roll.getStatusLine().read(), "Developer Mode on: saving your extension's files reloads it, still turned on");
     EXPECT_TRUE (velmora::ui::extensions::isDeveloperModeOn());
-    EXPECT_TRUE (roll.handleExtensionMenuResult (30994));
+    EXPECT_TRUE (roll.getInstalledExtensions().handleExtensionMenuResult (30994));
     EXPECT_EQ (roll.getStatusLine().read(), "Developer Mode off: changed extension files are reviewed again");
 
     approveAll();
     auto broken = velmora::ui::extensions::getExtensionsFolder().getChildFile ("broken");
     broken.createDirectory();
     broken.getChildFile ("manifest.json").replaceWithText ("{}");
-    EXPECT_TRUE (roll.handleExtensionMenuResult (30999));
+    EXPECT_TRUE (roll.getInstalledExtensions().handleExtensionMenuResult (30999));
     EXPECT_EQ (roll.getStatusLine().read(), "Extensions reloaded: 1 loaded, 1 with errors");
 }
 
@@ -133,16 +133,16 @@ TEST_F (RollExtensions, TheWatchReloadsAnEditedScriptAndHoldsItForReview)
 {
     writeExtension ("alpha", "Alpha");
     approveAll();
-    roll.loadExtensions (false);
-    ASSERT_EQ (roll.getExtensionState()->library.extensions.size(), 1u);
+    roll.getInstalledExtensions().loadExtensions (false);
+    ASSERT_EQ (roll.getInstalledExtensions().getExtensionState()->library.extensions.size(), 1u);
 
-    roll.checkExtensionFiles(); // nothing changed
-    EXPECT_EQ (roll.getExtensionState()->library.extensions.size(), 1u);
+    roll.getInstalledExtensions().checkExtensionFiles(); // nothing changed
+    EXPECT_EQ (roll.getInstalledExtensions().getExtensionState()->library.extensions.size(), 1u);
 
     velmora::ui::extensions::getExtensionsFolder().getChildFile ("alpha/main.js").appendText ("\n// edited\n");
-    roll.checkExtensionFiles();
-    EXPECT_TRUE (roll.getExtensionState()->library.extensions.empty());
-    EXPECT_EQ (roll.getExtensionState()->library.pending.size(), 1u);
+    roll.getInstalledExtensions().checkExtensionFiles();
+    EXPECT_TRUE (roll.getInstalledExtensions().getExtensionState()->library.extensions.empty());
+    EXPECT_EQ (roll.getInstalledExtensions().getExtensionState()->library.pending.size(), 1u);
     EXPECT_EQ (roll.getToast().getTitle(), "Alpha was replaced");
 }
 
@@ -155,7 +155,7 @@ TEST_F (RollExtensions, SynthItemsListSynthExtensions)
 
     juce::StringArray texts;
     std::vector<std::pair<int, int>> pairs;
-    roll.extensionMenuItems (texts, pairs);
+    roll.getInstalledExtensions().extensionMenuItems (texts, pairs);
     EXPECT_EQ (texts.size(), 4);
     EXPECT_EQ (texts[0], juce::String::fromUTF8 ("Cat  \xc2\xb7  Octave Up"));
     EXPECT_EQ (pairs.size(), 4u);

@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/roll/RollExtensionState.h"
+#include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollToolWindows.h"
 
 using namespace velmora::ui;
@@ -24,7 +25,7 @@ protected:
                                   "vlm.tool({id:'shape', title:'Shape', controls:[{type:'slider', id:'amt', min:0, "
                                   "max:12, step:1, value:3}], presets: "
                                       + presets + ", preview: function(state, ctx, ev){ return {}; }});");
-        roll.runExtensionEntry (0, 0, {}, {});
+        roll.getInstalledExtensions().runExtensionEntry (0, 0, {}, {});
         finishScripts (roll);
         ASSERT_NE (panel(), nullptr);
     }
@@ -219,5 +220,6 @@ TEST_F (RollToolPresets, ExportWritesAVlmpresetFileThatImportsAgain)
     // Under a plain file there is no folder to write into
     const auto blocked = written.getChildFile ("y.vlmpreset");
     writeToolPresetFile (roll, blocked, text);
-    EXPECT_TRUE (roll.getExtensionState()->lastMessage.contains ("could not write " + blocked.getFullPathName()));
+    EXPECT_TRUE (roll.getInstalledExtensions().getExtensionState()->lastMessage.contains ("could not write "
+                                                                                          + blocked.getFullPathName()));
 }

@@ -7,6 +7,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/TestSupport.h"
 #include "ui/roll/RollExtensionState.h"
+#include "ui/roll/RollInstalledExtensions.h"
 
 using namespace velmora::ui;
 
@@ -21,12 +22,12 @@ protected:
         installApprovedExtension (roll, "octaver", "{\"id\":\"octaver\",\"name\":\"Octaver\"}",
                                   "vlm.command({id:'go', title:'Go'" + extraEntry + ", run: function(ctx, file){ "
                                       + runBody + " }});");
-        ASSERT_EQ (roll.getExtensionState()->library.extensions.size(), 1u);
+        ASSERT_EQ (roll.getInstalledExtensions().getExtensionState()->library.extensions.size(), 1u);
     }
 
     void runCommand()
     {
-        roll.runExtensionEntry (0, 0, {}, {});
+        roll.getInstalledExtensions().runExtensionEntry (0, 0, {}, {});
         finishScripts (roll);
     }
 
@@ -123,7 +124,7 @@ TEST_F (RollExtensionRuns, HostileCommandsLeaveTheNotesAndReportTheirError)
         EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 60);
         EXPECT_EQ (store.getNumUndoStates(), undoBefore);
         EXPECT_EQ (roll.getToast().getTitle(), "Octaver - script error");
-        EXPECT_TRUE (roll.getExtensionState()->lastMessage.startsWith ("Octaver: "));
+        EXPECT_TRUE (roll.getInstalledExtensions().getExtensionState()->lastMessage.startsWith ("Octaver: "));
         EXPECT_TRUE (velmora::ui::extensions::getExtensionLogFile().loadFileAsString().contains ("ERROR Octaver: "));
         NoteEdits::clearNotes (store);
     }
@@ -222,7 +223,7 @@ TEST_F (RollExtensionRuns, EntriesPastTheLimitAreNotApplied)
 TEST_F (RollExtensionRuns, ACommandWithAFilePatternWaitsForTheFile)
 {
     install ("return {update: [{id: ctx.notes[0].id, pitch: file.text.length}]};", ", import: '*.txt'");
-    const auto& entry = roll.getExtensionState()->library.extensions[0]->entries[0];
+    const auto& entry = roll.getInstalledExtensions().getExtensionState()->library.extensions[0]->entries[0];
     ASSERT_EQ (entry.importPattern, "*.txt");
 
     const auto file = temp.folder.getChildFile ("in.txt");
@@ -292,8 +293,8 @@ TEST_F (RollExtensionRuns, RevertingAPreviewPutsTheNotesAtOpenBack)
         store.replaceNoteById (id, note);
     }
 
-    roll.loadExtensions (false);
-    auto& state = *roll.getExtensionState();
+    roll.getInstalledExtensions().loadExtensions (false);
+    auto& state = *roll.getInstalledExtensions().getExtensionState();
 
     for (const auto& note : store.copyNotes())
         state.notesAtOpen[note.id] = note;
@@ -371,9 +372,9 @@ TEST_F (RollExtensionRuns, AMenuPickRunsTheCommand)
     const int a = addNote (48, 0.0);
     const int undoBefore = store.getNumUndoStates();
 
-    const auto menu = roll.buildExtensionsMenu (true);
+    const auto menu = roll.getInstalledExtensions().buildExtensionsMenu (true);
     ASSERT_EQ (menu.getItems().front().id, 30000);
-    EXPECT_TRUE (roll.handleExtensionMenuResult (30000));
+    EXPECT_TRUE (roll.getInstalledExtensions().handleExtensionMenuResult (30000));
     finishScripts (roll);
 
     EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 60);
@@ -388,7 +389,7 @@ TEST_F (RollExtensionRuns, LfosAndChopsRideOnUpdatesAndAdds)
         json ("{\"update\":[{\"id\":" + juce::String (a) + ",\"lfos\":[{\"depth\":2}]},{\"id\":" + juce::String (b)
               + ",\"lfos\":[{\"depth\":0}]}],\"add\":[{\"pitch\":70,"
                 "\"chop\":{\"slices\":3}}]}");
-    roll.loadExtensions (false);
+    roll.getInstalledExtensions().loadExtensions (false);
     std::vector<int> added;
 
     EXPECT_EQ (applyToolResult (roll, result, true, nullptr, &added), 3);
@@ -396,7 +397,7 @@ TEST_F (RollExtensionRuns, LfosAndChopsRideOnUpdatesAndAdds)
     EXPECT_TRUE (NoteEdits::findNote (store, b)->lfos.empty());
     ASSERT_EQ (added.size(), 1u);
     EXPECT_TRUE (NoteEdits::findNote (store, added[0])->hasChop);
-    EXPECT_EQ (roll.getExtensionState()->lastMessage,
+    EXPECT_EQ (roll.getInstalledExtensions().getExtensionState()->lastMessage,
                "skipped: note " + juce::String (b) + ": an LFO: depth is in semitones, 0..48");
     EXPECT_TRUE (velmora::ui::extensions::getExtensionLogFile().loadFileAsString().contains ("SKIPPED note "
                                                                                              + juce::String (b)));

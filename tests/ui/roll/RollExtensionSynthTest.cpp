@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/extensions/ExtensionSynthChanges.h"
+#include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollToolWindows.h"
 
 using namespace velmora::ui;
@@ -76,7 +77,7 @@ class RollExtensionSynth : public RollWithHostFixture<SynthRollHost>
 protected:
     void TearDown() override
     {
-        if (auto* state = roll.getExtensionState())
+        if (auto* state = roll.getInstalledExtensions().getExtensionState())
             state->synthWatch.reset();
 
         roll.setHost (nullptr);
@@ -89,7 +90,7 @@ protected:
                                   juce::String ("{\"id\":\"synther\",\"name\":\"Synther\"")
                                       + (permitted ? ",\"permissions\":[\"synth\"]" : "") + "}",
                                   script);
-        ASSERT_EQ (roll.getExtensionState()->library.extensions.size(), 1u);
+        ASSERT_EQ (roll.getInstalledExtensions().getExtensionState()->library.extensions.size(), 1u);
     }
 
     float cutoff() { return host.synth.getParameters()[0]->getValue(); }
@@ -150,13 +151,13 @@ TEST_F (RollExtensionSynth, ACommandsSynthResultSetsTheHostedSynth)
 {
     install ("vlm.command({id:'go', title:'Go', run: function(ctx){ return {synth: {set: [{param: 'cut', value: "
              "0.75}, {param: 'nope', value: 1}]}}; }});");
-    roll.runExtensionEntry (0, 0, {}, {});
+    roll.getInstalledExtensions().runExtensionEntry (0, 0, {}, {});
     finishScripts (roll);
 
     EXPECT_FLOAT_EQ (cutoff(), 0.75f);
     EXPECT_EQ (roll.getToast().getTitle(), "Synther: 1 setting");
     EXPECT_EQ (roll.getToast().getText(), "Not found: nope. Recipes > Undo puts the synth back.");
-    EXPECT_FALSE (roll.getExtensionState()->synthSnapshotTaken);
+    EXPECT_FALSE (roll.getInstalledExtensions().getExtensionState()->synthSnapshotTaken);
 }
 
 TEST_F (RollExtensionSynth, WithoutThePermissionOrASynthNothingChanges)
@@ -164,10 +165,11 @@ TEST_F (RollExtensionSynth, WithoutThePermissionOrASynthNothingChanges)
     const juce::String script = "vlm.command({id:'go', title:'Go', run: function(ctx){ return {synth: {set: "
                                 "[{param: 'cut', value: 0.9}]}}; }});";
     install (script, false);
-    roll.runExtensionEntry (0, 0, {}, {});
+    roll.getInstalledExtensions().runExtensionEntry (0, 0, {}, {});
     finishScripts (roll);
     EXPECT_FLOAT_EQ (cutoff(), 0.25f);
-    EXPECT_TRUE (roll.getExtensionState()->lastMessage.contains ("needs \"permissions\": [\"synth\"]"));
+    EXPECT_TRUE (
+        roll.getInstalledExtensions().getExtensionState()->lastMessage.contains ("needs \"permissions\": [\"synth\"]"));
 
     applySynthResult (roll, 0, juce::JSON::parse ("{\"set\": [{\"param\": \"cut\", \"value\": 0.9}]}"));
     applySynthResult (roll, 5, juce::JSON::parse ("{\"set\": [{\"param\": \"cut\", \"value\": 0.9}]}"));
@@ -179,9 +181,9 @@ TEST_F (RollExtensionSynth, WithoutALoadedSynthTheResultIsAnError)
     host.loaded = false;
     install ("vlm.command({id:'go', title:'Go', run: function(ctx){ return {synth: {set: [{param: 'cut', value: "
              "0.9}]}}; }});");
-    roll.runExtensionEntry (0, 0, {}, {});
+    roll.getInstalledExtensions().runExtensionEntry (0, 0, {}, {});
     finishScripts (roll);
-    EXPECT_TRUE (roll.getExtensionState()->lastMessage.contains ("load a synth plugin first"));
+    EXPECT_TRUE (roll.getInstalledExtensions().getExtensionState()->lastMessage.contains ("load a synth plugin first"));
 }
 
 TEST_F (RollExtensionSynth, ABoundControlMovesItsSettingLive)
@@ -189,7 +191,7 @@ TEST_F (RollExtensionSynth, ABoundControlMovesItsSettingLive)
     install ("vlm.tool({id:'t', title:'T', controls:[{type:'slider', id:'amt', min:0, max:10, step:1, value:0, "
              "bind:[{param:'cut', from:0.8, to:0.2}]}, {type:'slider', id:'free', min:0, max:1}], "
              "preview: function(s, c, e){ return {}; }});");
-    roll.runExtensionEntry (0, 0, {}, {});
+    roll.getInstalledExtensions().runExtensionEntry (0, 0, {}, {});
     finishScripts (roll);
     auto* panel = roll.getToolWindows().extensionPanel.get();
     ASSERT_NE (panel, nullptr);
@@ -200,7 +202,7 @@ TEST_F (RollExtensionSynth, ABoundControlMovesItsSettingLive)
     ASSERT_TRUE (panel->setControlValue ("amt", 5.0));
     finishScripts (roll);
     EXPECT_NEAR (cutoff(), 0.5f, 1.0e-6);
-    EXPECT_TRUE (roll.getExtensionState()->synthSnapshotTaken);
+    EXPECT_TRUE (roll.getInstalledExtensions().getExtensionState()->synthSnapshotTaken);
 
     // A control without binds leaves the synth alone
     host.synth.getParameters()[0]->setValue (0.33f);
@@ -209,7 +211,7 @@ TEST_F (RollExtensionSynth, ABoundControlMovesItsSettingLive)
     EXPECT_FLOAT_EQ (cutoff(), 0.33f);
 
     closeToolPanel (roll, false);
-    EXPECT_FALSE (roll.getExtensionState()->synthSnapshotTaken);
+    EXPECT_FALSE (roll.getInstalledExtensions().getExtensionState()->synthSnapshotTaken);
 }
 
 TEST_F (RollExtensionSynth, RecipesAndPinnedMacrosGoThroughTheRecipeEngineAndTheMacroSlots)
@@ -219,7 +221,7 @@ TEST_F (RollExtensionSynth, RecipesAndPinnedMacrosGoThroughTheRecipeEngineAndThe
     install ("vlm.command({id:'go', title:'Go', run: function(ctx){ return {synth: {recipe: ' Warm ', pin: ["
              "{name: ' Bright ', value: 3, bind: [{param: 'cut', from: 0.2, to: 0.9, curve: 's'}, {param: 'gone'}]},"
              "{name: '', bind: [{param: 'wave', from: 'Square'}]}, {name: 'none', bind: [{param: 'gone'}]}]}}; }});");
-    roll.runExtensionEntry (0, 0, {}, {});
+    roll.getInstalledExtensions().runExtensionEntry (0, 0, {}, {});
     finishScripts (roll);
 
     EXPECT_EQ (owner.calls.joinIntoString ("|"), "snapshot|recipe Warm|keep Synther");
@@ -247,7 +249,7 @@ TEST_F (RollExtensionSynth, FullMacroSlotsAndRecipeErrorsAreListed)
     host.freeSlots = 0;
     install ("vlm.command({id:'go', title:'Go', run: function(ctx){ return {synth: {recipe: 'Cold', pin: ["
              "{bind: [{param: 'cut'}]}, {bind: [{param: 'cut'}]}]}}; }});");
-    roll.runExtensionEntry (0, 0, {}, {});
+    roll.getInstalledExtensions().runExtensionEntry (0, 0, {}, {});
     finishScripts (roll);
 
     EXPECT_TRUE (host.pins.empty());
@@ -267,13 +269,13 @@ TEST_F (RollExtensionSynth, TheSynthWatchReportsOnlyTheSynthsOwnChanges)
 {
     install ("vlm.command({id:'go', title:'Go', run: function(ctx){ return {synth: {set: [{param: 'cut', value: "
              "0.75}]}}; }});");
-    auto& state = *roll.getExtensionState();
+    auto& state = *roll.getInstalledExtensions().getExtensionState();
     std::vector<int> reports;
     state.synthWatch = std::make_unique<RollExtensionState::SynthWatch> (host.synth, 1);
     state.synthWatch->onParameter = [&reports] (int index) { reports.push_back (index); };
 
     // The program's own change is muted
-    roll.runExtensionEntry (0, 0, {}, {});
+    roll.getInstalledExtensions().runExtensionEntry (0, 0, {}, {});
     finishScripts (roll);
     EXPECT_FLOAT_EQ (cutoff(), 0.75f);
     state.synthWatch->timerCallback();

@@ -9,6 +9,7 @@
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollExtensionState.h"
+#include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollToolWindows.h"
 
 using namespace velmora::ui;
@@ -28,12 +29,12 @@ protected:
             "vlm.tool({id:'shape', title:'Shape', controls:[{type:'slider', id:'amt', min:0, max:12, step:1},"
             " {type:'button', id:'go', text:'Go'}], preview: function(state, ctx, ev){ "
                 + previewBody + " }});");
-        ASSERT_EQ (roll.getExtensionState()->library.extensions.size(), 1u);
+        ASSERT_EQ (roll.getInstalledExtensions().getExtensionState()->library.extensions.size(), 1u);
     }
 
     void open()
     {
-        roll.runExtensionEntry (0, 0, {}, {});
+        roll.getInstalledExtensions().runExtensionEntry (0, 0, {}, {});
         finishScripts (roll);
     }
 
@@ -119,7 +120,7 @@ TEST_F (RollExtensionTools, PreviewsStartFromTheNotesAtOpenAndNeverPileUp)
 
     // The added note shows selected beside the selection at open
     EXPECT_EQ (roll.getSelection().getNoteIds().size(), 1u);
-    EXPECT_EQ (roll.getExtensionState()->addedIds.size(), 1u);
+    EXPECT_EQ (roll.getInstalledExtensions().getExtensionState()->addedIds.size(), 1u);
 }
 
 TEST_F (RollExtensionTools, CancelAfterThreePreviewsPutsEverythingBack)
@@ -146,8 +147,8 @@ TEST_F (RollExtensionTools, CancelAfterThreePreviewsPutsEverythingBack)
     EXPECT_EQ (store.getCCLanes().copyLanes(), lanesAtOpen);
     EXPECT_EQ (roll.getSelection().getNoteIds(), std::set<int> { b });
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
-    EXPECT_EQ (roll.getExtensionState()->openHost, -1);
-    EXPECT_TRUE (roll.getExtensionState()->notesAtOpen.empty());
+    EXPECT_EQ (roll.getInstalledExtensions().getExtensionState()->openHost, -1);
+    EXPECT_TRUE (roll.getInstalledExtensions().getExtensionState()->notesAtOpen.empty());
     EXPECT_TRUE (NoteEdits::hasNote (store, a));
 }
 
@@ -249,8 +250,8 @@ TEST_F (RollExtensionTools, ClosingTheRollPutsThePreviewBack)
     {
         PianoRollEditor second (store);
         second.setSize (1046, 588);
-        second.loadExtensions (true);
-        second.runExtensionEntry (0, 0, {}, {});
+        second.getInstalledExtensions().loadExtensions (true);
+        second.getInstalledExtensions().runExtensionEntry (0, 0, {}, {});
         finishScripts (second);
         EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 10);
     }
@@ -357,7 +358,7 @@ TEST_F (RollExtensionTools, AReloadPutsThePreviewBackAndReopensTheToolOnItsNewCo
     open();
     setAmount (2.0);
 
-    roll.loadExtensions (true);
+    roll.getInstalledExtensions().loadExtensions (true);
     EXPECT_EQ (panel(), nullptr);
     EXPECT_EQ (NoteEdits::noteCount (store), 1);
     EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 90);
@@ -371,7 +372,7 @@ TEST_F (RollExtensionTools, AReloadPutsThePreviewBackAndReopensTheToolOnItsNewCo
     script.replaceWithText (script.loadFileAsString().replace ("10 + state.amt", "50 + state.amt"));
     script.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
 
-    roll.checkExtensionFiles();
+    roll.getInstalledExtensions().checkExtensionFiles();
     finishScripts (roll);
 
     ASSERT_NE (panel(), nullptr);
@@ -398,7 +399,7 @@ TEST_F (RollExtensionTools, HearLoopsThePreviewedNotesAndFollowsEachPreview)
     panel()->getHearButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     finishScripts (roll);
-    ASSERT_TRUE (roll.getExtensionState()->hearing);
+    ASSERT_TRUE (roll.getInstalledExtensions().getExtensionState()->hearing);
     EXPECT_EQ (panel()->getHearButton().getButtonText(), "Stop");
     EXPECT_EQ (host.starts, 1);
     EXPECT_EQ (host.span, std::make_pair (1.0, 1.75));
@@ -415,7 +416,7 @@ TEST_F (RollExtensionTools, HearLoopsThePreviewedNotesAndFollowsEachPreview)
     // Once the audition stops on its own, the next preview shows Hear again
     host.running = false;
     setAmount (4.0);
-    EXPECT_FALSE (roll.getExtensionState()->hearing);
+    EXPECT_FALSE (roll.getInstalledExtensions().getExtensionState()->hearing);
     EXPECT_EQ (panel()->getHearButton().getButtonText(), "Hear");
 
     panel()->getHearButton().triggerClick();

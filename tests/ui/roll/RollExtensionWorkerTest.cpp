@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/roll/RollExtensionState.h"
+#include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollToolWindows.h"
 
 using namespace velmora::ui;
@@ -99,13 +100,13 @@ protected:
             "vlm.tool({id:'slow', title:'Slow', controls:[{type:'slider', id:'amt', min:0, max:9, step:1}],"
             " preview: function(state, ctx, ev){ if (state.amt == 0) while (true) {}"
             " return {update: [{id: ctx.notes[0].id, velocity: 10 + state.amt}], status: 'amt ' + state.amt}; }});");
-        ASSERT_EQ (roll.getExtensionState()->library.extensions.size(), 1u);
+        ASSERT_EQ (roll.getInstalledExtensions().getExtensionState()->library.extensions.size(), 1u);
         note = addRollNote (roll, store, 60, 0.0);
     }
 
     ExtensionPanel* panel() { return roll.getToolWindows().extensionPanel.get(); }
 
-    ExtensionHost& host() { return *roll.getExtensionState()->library.extensions[0]; }
+    ExtensionHost& host() { return *roll.getInstalledExtensions().getExtensionState()->library.extensions[0]; }
 
     testsupport::TemporaryFolder temp;
     PrivateFolders folders { temp.folder.getChildFile ("Root") };
@@ -116,7 +117,7 @@ protected:
 TEST_F (RollExtensionWorker, AnEndlessCommandLeavesTheMessageThreadFreeShowsTheBusyMarkThenItsError)
 {
     const int undoBefore = store.getNumUndoStates();
-    roll.runExtensionEntry (0, 0, {}, {});
+    roll.getInstalledExtensions().runExtensionEntry (0, 0, {}, {});
 
     // The menu pick returned with the script still running on the worker
     ASSERT_TRUE (isScriptRunning (roll));
@@ -132,7 +133,7 @@ TEST_F (RollExtensionWorker, AnEndlessCommandLeavesTheMessageThreadFreeShowsTheB
     EXPECT_GT (pixelsOfColour (busy, mark, juce::Colour (busyMarkColour)), 20);
 
     // Another pick while it runs is refused, and says why
-    roll.runExtensionEntry (0, 1, {}, {});
+    roll.getInstalledExtensions().runExtensionEntry (0, 1, {}, {});
     EXPECT_EQ (roll.getStatusLine().read(), "Stepper: wait for the running script to finish");
 
     ASSERT_TRUE (pumpUntil ([this] { return ! isScriptRunning (roll) && ! host().worker.isBusy(); }, 5000));
@@ -148,7 +149,7 @@ TEST_F (RollExtensionWorker, AnEndlessCommandLeavesTheMessageThreadFreeShowsTheB
 TEST_F (RollExtensionWorker, ACommandsAnswerLandsThroughTheMessageLoopAsExactlyOneUndoStep)
 {
     const int undoBefore = store.getNumUndoStates();
-    roll.runExtensionEntry (0, 1, {}, {});
+    roll.getInstalledExtensions().runExtensionEntry (0, 1, {}, {});
 
     ASSERT_TRUE (pumpUntil ([this] { return ! isScriptRunning (roll) && ! host().worker.isBusy(); }, 5000));
     EXPECT_EQ (NoteEdits::findNote (store, note)->pitch, 61);
@@ -161,7 +162,7 @@ TEST_F (RollExtensionWorker, ACommandsAnswerLandsThroughTheMessageLoopAsExactlyO
 
 TEST_F (RollExtensionWorker, AnEndlessPreviewLeavesTheMessageThreadFreeThePanelBusyThenShowsItsError)
 {
-    roll.runExtensionEntry (0, 2, {}, {});
+    roll.getInstalledExtensions().runExtensionEntry (0, 2, {}, {});
     ASSERT_NE (panel(), nullptr);
     ASSERT_TRUE (panel()->isBusy());
 
@@ -199,8 +200,8 @@ TEST_F (RollExtensionWorker, ClosingTheRollWhileAScriptRunsStopsItAtOnce)
 {
     auto second = std::make_unique<PianoRollEditor> (store);
     second->setSize (1046, 588);
-    second->loadExtensions (true);
-    second->runExtensionEntry (0, 0, {}, {});
+    second->getInstalledExtensions().loadExtensions (true);
+    second->getInstalledExtensions().runExtensionEntry (0, 0, {}, {});
     ASSERT_TRUE (isScriptRunning (*second));
 
     const auto started = juce::Time::getMillisecondCounterHiRes();

@@ -6,6 +6,7 @@
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollPlaybackBar.h"
+#include "ui/roll/RollTriggerCard.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ TEST_F (PianoRollFixture, PaintedHeaderControlsHaveRectanglesAndTheirPressesReac
 
     const int undoBefore = store.getNumUndoStates();
     click (roll, areas.trigger.getCentre());
-    EXPECT_EQ (roll.triggerMode, 1);
+    EXPECT_EQ (roll.getTriggerCard().getTriggerMode(), 1);
     EXPECT_EQ (host.playbackMode, 1);
     click (roll, areas.space.getCentre());
     EXPECT_TRUE (roll.getHeaderStripPresses().spaceDrivesHost);
@@ -115,7 +116,7 @@ TEST_F (PianoRollFixture, PaintedHeaderControlsHaveRectanglesAndTheirPressesReac
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     click (roll, areas.triggerSettings.getCentre());
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
-    EXPECT_EQ (roll.triggerMode, 1);
+    EXPECT_EQ (roll.getTriggerCard().getTriggerMode(), 1);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
     EXPECT_TRUE (store.copyNotes().empty());
 

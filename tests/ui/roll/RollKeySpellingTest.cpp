@@ -99,8 +99,8 @@ TEST (RollKeySpelling, TwoRollsInDifferentKeysNameTheSamePitchDifferently)
     // The equal-division reference and the root follow each roll's own key too
     fMajor.getKeyScale().setEdoGrid (19, 70.0);
     eMajor.getKeyScale().setEdoGrid (19, 70.0);
-    EXPECT_EQ (fMajor.edoReferenceLabel(), "Bb");
-    EXPECT_EQ (eMajor.edoReferenceLabel(), "A#");
+    EXPECT_EQ (fMajor.getKeyScale().edoReferenceLabel(), "Bb");
+    EXPECT_EQ (eMajor.getKeyScale().edoReferenceLabel(), "A#");
 
     eMajor.getKeyScale().setKeyAndScale (true, 1, 0, true);
     eMajor.repaint();

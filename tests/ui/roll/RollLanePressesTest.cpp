@@ -5,6 +5,8 @@
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollLayerList.h"
+#include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include <gtest/gtest.h>
@@ -402,9 +404,9 @@ TEST_F (KnownViewFixture, HeaderButtonsFlipTheirSwitchesAndTakeNoUndoStep)
     press (header.areas.space);
     EXPECT_TRUE (header.spaceDrivesHost);
     press (header.areas.trigger);
-    EXPECT_EQ (roll.triggerMode, 1);
+    EXPECT_EQ (roll.getTriggerCard().getTriggerMode(), 1);
     press (header.areas.trigger);
-    EXPECT_EQ (roll.triggerMode, 0);
+    EXPECT_EQ (roll.getTriggerCard().getTriggerMode(), 0);
     press (header.areas.layers);
     EXPECT_TRUE (header.linkPanelOpen);
     press (header.areas.tuningPill);
@@ -451,7 +453,9 @@ TEST_F (KnownViewFixture, BottomPillsToggleSnappingWhileThePanelIsHidden)
     roll.setSize (1046, 588);
     juce::Image image (juce::Image::ARGB, 1046, 588, true);
     juce::Graphics g (image);
-    roll.drawModePills (g);
+    for (const auto& layer : roll.getPaintLayers().getLayers())
+        if (juce::String (layer.name) == "mode pills")
+            layer.paint (roll, g);
     const auto pill = roll.getModePills().getPillBounds (RollModePills::timeSnap);
     ASSERT_FALSE (pill.isEmpty());
 

@@ -1,4 +1,5 @@
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollLaneTabMenus.h"
 #include "ui/roll/RollModePills.h"
 #include "ui/roll/RollNoteMenu.h"
@@ -58,8 +59,8 @@ TEST_F (PianoRollFixture, EveryRollMenuDrawsItsEntriesInFontsThatHaveThem)
         { "lane tab", RollLaneTabMenus::buildLaneTabMenu (everyUnit) },
         { "grid", roll.buildGridMenu() },
         { "pitch LFO", PianoRollEditor::buildPitchLfoMenu() },
-        { "extensions", roll.buildExtensionsMenu (false) },
-        { "extensions, quick", roll.buildExtensionsMenu (true) },
+        { "extensions", roll.getInstalledExtensions().buildExtensionsMenu (false) },
+        { "extensions, quick", roll.getInstalledExtensions().buildExtensionsMenu (true) },
         { "note", buildNoteMenu (note) },
         { "note, defaults", buildNoteMenu ({}) },
         { "selection", buildSelectionMenu (selection) },

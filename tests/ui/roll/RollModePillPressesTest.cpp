@@ -1,3 +1,4 @@
+#include "ui/roll/RollModePillPresses.h"
 #include "model/notes/TimeSignature.h"
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
@@ -110,7 +111,7 @@ TEST_F (PianoRollFixture, PressesOnTheModePillsRunTheirPills)
     const auto where = roll.getModePills().getPillBounds (Pill::meter).getCentre();
     roll.getToolState().currentTool = RollTool::perform;
     paintRoll (roll);
-    EXPECT_FALSE (roll.pressModePills (press (roll, where, left), where));
+    EXPECT_FALSE (roll.getModePillPresses().pressModePills (press (roll, where, left), where));
 }
 
 //==============================================================================
@@ -121,7 +122,7 @@ TEST_F (PianoRollFixture, SnappingAndMeterMenusReadAndSetTheRoll)
     roll.getSnapping().setPitchSnapEnabled (false);
     const std::vector<std::pair<int, juce::String>> snapping { { 1, "Time Snapping  (On)" },
                                                                { 2, "Pitch Snapping  (Off)" } };
-    EXPECT_EQ (itemsOf (roll.buildSnappingMenu()), snapping);
+    EXPECT_EQ (itemsOf (roll.getModePillPresses().buildSnappingMenu()), snapping);
 
     const struct
     {
@@ -131,13 +132,13 @@ TEST_F (PianoRollFixture, SnappingAndMeterMenusReadAndSetTheRoll)
 
     for (const auto& r : snappingResults)
     {
-        roll.handleSnappingMenuResult (r.id);
+        roll.getModePillPresses().handleSnappingMenuResult (r.id);
         EXPECT_EQ (roll.getSnapping().isTimeSnapEnabled(), r.time) << r.id;
         EXPECT_EQ (roll.getSnapping().isPitchSnapEnabled(), r.pitch) << r.id;
     }
 
     // Without a host: no host meter; the roll's meter is ticked
-    const auto noHost = roll.buildMeterMenu();
+    const auto noHost = roll.getModePillPresses().buildMeterMenu();
     EXPECT_EQ (noHost.findItem (700)->label, "Auto (follow host)  -  no host meter");
     EXPECT_TRUE (noHost.findItem (701)->ticked);
     EXPECT_EQ (itemsOf (noHost).size(), 14u); // 700, a separator, 701..712
@@ -159,7 +160,7 @@ TEST_F (PianoRollFixture, SnappingAndMeterMenusReadAndSetTheRoll)
         EXPECT_EQ (roll.getSnapping().getTimeSigNumerator(), r.numerator) << r.id;
         EXPECT_EQ (roll.getSnapping().getTimeSigDenominator(), r.denominator) << r.id;
 
-        const auto menu = roll.buildMeterMenu();
+        const auto menu = roll.getModePillPresses().buildMeterMenu();
         EXPECT_EQ (menu.findItem (700)->label, "Auto (follow host)  -  host is 6/8");
         EXPECT_EQ (menu.findItem (700)->ticked, r.followsAfter) << r.id;
 

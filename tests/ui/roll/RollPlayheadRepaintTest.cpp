@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollPlayheadRepaint.h"
 
 #include <algorithm>
@@ -133,7 +134,7 @@ protected:
         NoteEdits::addNoteAt (store, 71, 6.0, 8.0);
         roll.getDocument().syncNotesFromStore();
         roll.getPlayback().setRunning (true);
-        roll.playheadRepaint.reset();
+        roll.getHeaderChrome().getPlayheadRepaint().reset();
     }
 
     juce::Image paintWhole()
@@ -212,11 +213,11 @@ TEST_F (RollPlayheadPaintTest, APlayheadStepAsksForMuchLessThanTheRollAndCoversT
 {
     roll.advancePlayhead (3.0);
     paintWhole();
-    const auto before = roll.getPlaybackCursor().getBandRect();
+    const auto before = roll.getHeaderChrome().getPlaybackCursor().getBandRect();
 
     const auto area = roll.advancePlayhead (3.2);
     paintWhole();
-    const auto after = roll.getPlaybackCursor().getBandRect();
+    const auto after = roll.getHeaderChrome().getPlaybackCursor().getBandRect();
     ASSERT_FALSE (before.isEmpty());
     ASSERT_FALSE (after.isEmpty());
 

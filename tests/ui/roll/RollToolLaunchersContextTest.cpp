@@ -135,8 +135,7 @@ TEST_F (RollToolLaunchersContextFixture, QuickUnisonTurnsTheSelectionIntoVoicesI
 TEST_F (RollContextFixture, TheTriggerCardExpandsOnItsCanvasAndItsButtonsSetTheModeWithoutACanvas)
 {
     surface.setSize (1040, 600);
-    int mode = 0;
-    RollTriggerCard card (context, surface, mode);
+    RollTriggerCard card (context, surface);
 
     // Collapsed: a strip at the bottom centre, not a child of the canvas; a press beside it is not taken
     EXPECT_EQ (card.getCardBounds(), juce::Rectangle<float> (380.0f, 570.0f, 280.0f, 22.0f));
@@ -153,14 +152,14 @@ TEST_F (RollContextFixture, TheTriggerCardExpandsOnItsCanvasAndItsButtonsSetTheM
 
     // The second button picks "MIDI keys start patterns"; a press on the card's blank part is still taken
     EXPECT_TRUE (card.press ({ 570.0f, 544.0f }));
-    EXPECT_EQ (mode, 1);
+    EXPECT_EQ (card.getTriggerMode(), 1);
     EXPECT_GT (services.repaints, repaintsAfterExpand);
     EXPECT_TRUE (card.press ({ 390.0f, 580.0f }));
-    EXPECT_EQ (mode, 1);
+    EXPECT_EQ (card.getTriggerMode(), 1);
 
     // The first button goes back to the transport; the strip collapses the card off the canvas
     EXPECT_TRUE (card.press ({ 500.0f, 544.0f }));
-    EXPECT_EQ (mode, 0);
+    EXPECT_EQ (card.getTriggerMode(), 0);
     EXPECT_TRUE (card.press ({ 520.0f, 500.0f }));
     EXPECT_FALSE (card.isExpanded());
     EXPECT_EQ (card.getParentComponent(), nullptr);

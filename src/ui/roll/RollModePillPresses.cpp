@@ -1,12 +1,11 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollModePillPresses.h"
 
 #include "model/notes/TimeSignature.h"
 #include "processor/plugin/RollHost.h"
+#include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollGridMenu.h"
-#include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollModePills.h"
-
-#include <functional>
+#include "ui/roll/RollSnapping.h"
 
 #include "ui/UiNamespace.h"
 
@@ -17,29 +16,23 @@ namespace
 {
 constexpr int divisionMenuWidth = 160;
 constexpr int snappingMenuWidth = 180;
-
-/** Shows a pill's menu at the press; the result goes to the roll while it still exists (0 is a dismissal). */
-void showPillMenu (PianoRollEditor& roll, const RollMenu& menu, juce::Point<float> position, int minimumWidth,
-                   std::function<void (PianoRollEditor&, int)> onResult)
-{
-    const auto screen = roll.localPointToGlobal (position.roundToInt());
-    juce::Component::SafePointer<PianoRollEditor> safe (&roll);
-    menu.toPopupMenu().showMenuAsync (juce::PopupMenu::Options()
-                                          .withTargetComponent (&roll)
-                                          .withTargetScreenArea ({ screen.x, screen.y, 1, 1 })
-                                          .withMinimumWidth (minimumWidth),
-                                      [safe, onResult = std::move (onResult)] (int result)
-                                      {
-                                          if (auto* target = safe.getComponent(); target != nullptr && result != 0)
-                                              onResult (*target, result);
-                                      });
-}
 } // namespace
 
 //==============================================================================
-RollMenu PianoRollEditor::buildMeterMenu() const
+RollModePillPresses::RollModePillPresses (const RollContext& context, const RollModePills& pills,
+                                          std::unique_ptr<RollModePillPressCanvas> canvasSide)
+    : ctx (context)
+    , modePills (pills)
+    , canvas (std::move (canvasSide))
+{
+}
+
+RollModePillPresses::~RollModePillPresses() = default;
+
+RollMenu RollModePillPresses::buildMeterMenu() const
 {
     using namespace gridmenu;
+    const auto* rollHost = ctx.rollHost;
     const bool follows = rollHost != nullptr && rollHost->isTimeSignatureFollowingHost();
     const int packed = rollHost != nullptr ? rollHost->getHostTimeSignaturePacked() : 0;
     juce::String followText = "Auto (follow host)";
@@ -62,37 +55,37 @@ RollMenu PianoRollEditor::buildMeterMenu() const
         const auto& meter = meters[i];
         menu.addItem (timeSignatureFirst + 1 + i,
                       juce::String (meter.numerator) + "/" + juce::String (meter.denominator), true,
-                      ! follows && snapping.getTimeSigNumerator() == meter.numerator
-                          && snapping.getTimeSigDenominator() == meter.denominator);
+                      ! follows && ctx.snapping.getTimeSigNumerator() == meter.numerator
+                          && ctx.snapping.getTimeSigDenominator() == meter.denominator);
     }
 
     return menu;
 }
 
-RollMenu PianoRollEditor::buildSnappingMenu() const
+RollMenu RollModePillPresses::buildSnappingMenu() const
 {
     const auto onOff = [] (bool on) { return juce::String (on ? "  (On)" : "  (Off)"); };
 
     RollMenu menu;
-    menu.addItem (gridmenu::snappingTime, "Time Snapping" + onOff (snapping.isTimeSnapEnabled()))
-        .addItem (gridmenu::snappingPitch, "Pitch Snapping" + onOff (snapping.isPitchSnapEnabled()));
+    menu.addItem (gridmenu::snappingTime, "Time Snapping" + onOff (ctx.snapping.isTimeSnapEnabled()))
+        .addItem (gridmenu::snappingPitch, "Pitch Snapping" + onOff (ctx.snapping.isPitchSnapEnabled()));
     return menu;
 }
 
-void PianoRollEditor::handleSnappingMenuResult (int id)
+void RollModePillPresses::handleSnappingMenuResult (int id)
 {
     if (id == gridmenu::snappingTime)
-        snapping.setTimeSnapEnabled (! snapping.isTimeSnapEnabled());
+        ctx.snapping.setTimeSnapEnabled (! ctx.snapping.isTimeSnapEnabled());
     else if (id == gridmenu::snappingPitch)
-        snapping.setPitchSnapEnabled (! snapping.isPitchSnapEnabled());
+        ctx.snapping.setPitchSnapEnabled (! ctx.snapping.isPitchSnapEnabled());
     else
         return;
 
-    repaint();
+    ctx.services.repaintCanvas();
 }
 
 //==============================================================================
-bool PianoRollEditor::pressModePills (const juce::MouseEvent& e, juce::Point<float> position)
+bool RollModePillPresses::pressModePills (const juce::MouseEvent& e, juce::Point<float> position)
 {
     // The bar is empty while it is hidden, so a hidden bar never takes a press
     if (! modePills.getBarBounds().contains (position))
@@ -113,8 +106,8 @@ bool PianoRollEditor::pressModePills (const juce::MouseEvent& e, juce::Point<flo
         {
             if (mods.isRightButtonDown())
             {
-                showPillMenu (*this, buildSnappingMenu(), position, snappingMenuWidth,
-                              [] (PianoRollEditor& roll, int id) { roll.handleSnappingMenuResult (id); });
+                canvas->showPillMenu (buildSnappingMenu(), position, snappingMenuWidth,
+                                      [this] (int id) { handleSnappingMenuResult (id); });
                 break;
             }
 
@@ -123,12 +116,12 @@ bool PianoRollEditor::pressModePills (const juce::MouseEvent& e, juce::Point<flo
             break;
         }
         case RollModePills::gridDivision:
-            showPillMenu (*this, buildSnapMenu(), position, divisionMenuWidth,
-                          [] (PianoRollEditor& roll, int id) { roll.handleSnapMenuResult (id); });
+            canvas->showPillMenu (canvas->buildPillSnapMenu(), position, divisionMenuWidth,
+                                  [this] (int id) { canvas->handlePillSnapMenuResult (id); });
             break;
         case RollModePills::meter:
-            showPillMenu (*this, buildMeterMenu(), position, divisionMenuWidth,
-                          [] (PianoRollEditor& roll, int id) { roll.runTimeSignatureCommand (id); });
+            canvas->showPillMenu (buildMeterMenu(), position, divisionMenuWidth,
+                                  [this] (int id) { canvas->runPillTimeSignatureCommand (id); });
             break;
         case RollModePills::tuningGrid:
         case RollModePills::tuningPreset:

@@ -1,0 +1,91 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollExtensionState.h"
+#include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollToolLaunchers.h"
+
+#include "engine/extensions/ExtensionFiles.h"
+#include "engine/settings/AppFolders.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+std::unique_ptr<RollInstalledExtensionsCanvas> PianoRollEditor::makeInstalledExtensionsCanvas (PianoRollEditor& canvas)
+{
+    /** The canvas's side of the extensions: the tool panel and command runs on the roll, its host callbacks,
+        the Expression tool's refusal and the popup over the canvas.
+    */
+    class InstalledExtensionsCanvas final : public RollInstalledExtensionsCanvas
+    {
+    public:
+        explicit InstalledExtensionsCanvas (PianoRollEditor& owner) noexcept
+            : roll (owner)
+        {
+        }
+
+        void scanExtensions (RollExtensionState& state) override { state.library.scan (makeRollHostCallbacks (roll)); }
+        void openExtensionTool (int hostIndex, int entryIndex) override { openToolPanel (roll, hostIndex, entryIndex); }
+        void closeExtensionTool() override { closeToolPanel (roll, false); }
+        bool isExtensionScriptRunning() const override { return isScriptRunning (roll); }
+        bool blockedByExpressionTool (const juce::String& toolName) override
+        {
+            return roll.getToolLaunchers().blockedByExpressionTool (toolName);
+        }
+        void showNotAvailableYet (const juce::String& what) override { roll.showNotAvailableYet (what); }
+
+        void startExtensionCommand (int hostIndex, int entryIndex) override
+        {
+            const auto& extension =
+                *roll.getInstalledExtensions().getExtensionState()->library.extensions[(size_t) hostIndex];
+            ExtensionCommandRun run { &roll, hostIndex, extension.entries[(size_t) entryIndex], extension.name };
+
+            if (run.entry.importPattern.isEmpty())
+            {
+                run.run ({});
+                return;
+            }
+
+            auto chooser = std::make_shared<juce::FileChooser> (run.entry.title, getUserDocumentsFolder(),
+                                                                run.entry.importPattern);
+            chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                  [run, chooser] (const juce::FileChooser& done)
+                                  {
+                                      auto* owner = run.roll.getComponent();
+
+                                      if (owner == nullptr)
+                                          return;
+
+                                      juce::String error;
+                                      const auto file =
+                                          extensions::readCommandFile (done.getResult(), run.entry.binary, error);
+
+                                      if (error.isNotEmpty())
+                                          reportScriptError (*owner, run.name, error);
+                                      else if (! file.isVoid())
+                                          run.run (file);
+                                  });
+        }
+
+        void showExtensionsPopup (const RollMenu& menu, juce::Rectangle<float> area,
+                                  std::function<void (int)> onResult) override
+        {
+            const auto screen = roll.localAreaToGlobal (area.toNearestInt());
+            juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+            menu.toPopupMenu().showMenuAsync (
+                juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea (screen),
+                [safe, onResult = std::move (onResult)] (int result)
+                {
+                    if (safe.getComponent() != nullptr && result != 0)
+                        onResult (result);
+                });
+        }
+
+    private:
+        PianoRollEditor& roll;
+    };
+
+    return std::make_unique<InstalledExtensionsCanvas> (canvas);
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,332 @@
+#include "ui/roll/RollInstalledExtensions.h"
+
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollExtensionState.h"
+#include "ui/roll/RollQuickActionRail.h"
+#include "ui/roll/RollToolLaunchers.h"
+
+#include "engine/extensions/ExtensionFiles.h"
+#include "engine/extensions/ExtensionReload.h"
+#include "engine/settings/AppFolders.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+constexpr int firstEntryId = 30000;
+constexpr int lastEntryId = 30992;
+constexpr int synthMapId = 30993;
+constexpr int developerModeId = 30994;
+constexpr int libraryId = 30995;
+constexpr int logId = 30996;
+constexpr int aboutId = 30997;
+constexpr int openFolderId = 30998;
+constexpr int reloadId = 30999;
+constexpr int lastExtensionId = 31999;
+
+juce::String libraryItemText (const ExtensionLibrary& library)
+{
+    if (library.pending.empty())
+        return "Extension Library...";
+
+    return "Extension Library...  (" + juce::String ((int) library.pending.size()) + " to review)";
+}
+} // namespace
+
+//==============================================================================
+RollInstalledExtensions::RollInstalledExtensions (const RollContext& context, RollQuickActionRail& quickActionRail,
+                                                  std::unique_ptr<RollInstalledExtensionsCanvas> canvasSide)
+    : ctx (context)
+    , rail (quickActionRail)
+    , canvas (std::move (canvasSide))
+{
+}
+
+RollInstalledExtensions::~RollInstalledExtensions() = default;
+
+void RollInstalledExtensions::requestExtensionReload()
+{
+    // The extension runtime reads the flag when it loads; asking again before then changes nothing
+    reloadPending = true;
+
+    // From the first request on, the rail shows its extensions button
+    if (! rail.isExtensionsButtonShown())
+    {
+        rail.setExtensionsButtonShown (true);
+        ctx.services.repaintCanvas();
+    }
+}
+
+void RollInstalledExtensions::loadExtensions (bool force)
+{
+    if (state == nullptr)
+        state = std::make_shared<RollExtensionState>();
+
+    auto& record = *state;
+
+    if (record.loaded && ! force)
+        return;
+
+    // The hosts are replaced: an open tool's preview goes back first, and nothing is applied
+    canvas->closeExtensionTool();
+    canvas->scanExtensions (record);
+    // A command still running went with its old host: its worker stopped it, and its answer never comes
+    record.runningCommands.clear();
+    ctx.services.repaintCanvas();
+    record.loaded = true;
+    record.menuEntries.clear();
+    record.folderStamp = extensions::extensionFolderStamp();
+    extensions::finishExtensionLoad (record.library);
+
+    // Anything to list or review: the rail shows its extensions button from now on
+    if (! record.library.extensions.empty() || ! record.library.pending.empty() || ! record.library.errors.empty())
+        requestExtensionReload();
+
+    reloadPending = false;
+
+    if (! record.watch.isTimerRunning())
+    {
+        record.watch.onTick = [this] { checkExtensionFiles(); };
+        record.watch.startTimer (1000);
+    }
+}
+
+void RollInstalledExtensions::checkExtensionFiles()
+{
+    if (state == nullptr || extensions::extensionFolderStamp() == state->folderStamp)
+        return;
+
+    // An open tool opens again on its new code, when the reload still has it
+    juce::String openExtensionId, openToolId;
+
+    if (state->openHost >= 0 && state->openHost < (int) state->library.extensions.size())
+    {
+        const auto& open = *state->library.extensions[(size_t) state->openHost];
+        openExtensionId = open.id;
+
+        if (state->openTool >= 0 && state->openTool < (int) open.entries.size())
+            openToolId = open.entries[(size_t) state->openTool].id;
+    }
+
+    const auto replaced = extensions::findReplacedExtensions (state->library, extensions::isDeveloperModeOn());
+    loadExtensions (true);
+    ctx.services.repaintCanvas();
+
+    const auto notice = extensions::describeWatchReload (replaced, state->library);
+
+    if (notice.kind == extensions::ReloadNotice::Kind::toast)
+        ctx.services.showToast (notice.title, notice.text, 6.0f);
+    else
+        ctx.services.showStatusMessage (notice.title, 2500);
+
+    if (openToolId.isEmpty())
+        return;
+
+    const auto& extensions = state->library.extensions;
+
+    for (int i = 0; i < (int) extensions.size(); ++i)
+    {
+        if (extensions[(size_t) i]->id != openExtensionId)
+            continue;
+
+        const auto& entries = extensions[(size_t) i]->entries;
+
+        for (int j = 0; j < (int) entries.size(); ++j)
+        {
+            if (entries[(size_t) j].id == openToolId && entries[(size_t) j].isTool())
+            {
+                canvas->openExtensionTool (i, j);
+                return;
+            }
+        }
+
+        return;
+    }
+}
+
+RollMenu RollInstalledExtensions::buildExtensionsMenu (bool quick)
+{
+    loadExtensions (false);
+    auto& record = *state;
+    record.menuEntries.clear();
+    RollMenu menu;
+
+    if (! quick)
+    {
+        menu.addItem (libraryId, libraryItemText (record.library))
+            .addItem (openFolderId, "Open Extensions Folder")
+            .addItem (reloadId, "Reload Extensions")
+            .addItem (logId, "Extension Errors and Messages...")
+            .addItem (developerModeId, "Developer Mode (my edits stay on)", true, extensions::isDeveloperModeOn())
+            // Enabled while a hosted synth is loaded, once the roll can ask for it (the Synth Map waits for it)
+            .addItem (synthMapId, "Synth Map...", false)
+            .addSeparator()
+            .addItem (aboutId, "About Extensions...");
+        return menu;
+    }
+
+    const auto starred = extensions::starredExtensionIds (extensions::loadLibrarySettings());
+
+    for (int i = 0; i < (int) record.library.extensions.size(); ++i)
+    {
+        const auto& extension = *record.library.extensions[(size_t) i];
+
+        if (! starred.contains (extension.id))
+            continue;
+
+        for (int j = 0; j < (int) extension.entries.size(); ++j)
+        {
+            if (firstEntryId + (int) record.menuEntries.size() > lastEntryId)
+                break;
+
+            menu.addItem (firstEntryId + (int) record.menuEntries.size(), extension.entries[(size_t) j].title);
+            record.menuEntries.emplace_back (i, j);
+        }
+    }
+
+    if (record.menuEntries.empty())
+        menu.addItem (lastEntryId, "Star extensions in the Library to list them here", false);
+
+    menu.addSeparator().addItem (libraryId, libraryItemText (record.library));
+    return menu;
+}
+
+void RollInstalledExtensions::showExtensionsMenu (juce::Rectangle<float> area)
+{
+    loadExtensions (false);
+    const auto& library = state->library;
+
+    if (library.extensions.empty() && library.pending.empty() && library.errors.empty())
+    {
+        showExtensionsLibrary();
+        return;
+    }
+
+    canvas->showExtensionsPopup (buildExtensionsMenu (true), area,
+                                 [this] (int result) { handleExtensionMenuResult (result); });
+}
+
+bool RollInstalledExtensions::handleExtensionMenuResult (int id)
+{
+    if (id < firstEntryId || id > lastExtensionId)
+        return false;
+
+    loadExtensions (false);
+    auto& record = *state;
+
+    switch (id)
+    {
+        case libraryId:
+            showExtensionsLibrary();
+            break;
+
+        case synthMapId:
+            // The Synth Map file is written by the synth part of the extension runtime, not in the roll yet
+            canvas->showNotAvailableYet ("Synth Map");
+            break;
+
+        case developerModeId:
+            ctx.services.showStatusMessage (extensions::switchDeveloperMode(), 3500);
+            break;
+
+        case logId:
+        {
+            const auto log = extensions::getExtensionLogFile();
+
+            if (! log.existsAsFile())
+                extensions::appendExtensionLog ("(the log starts here)");
+
+            extensions::openWithDesktop (log);
+            break;
+        }
+
+        case aboutId:
+            // The About Extensions panel belongs to the Extensions Library, which the roll does not have yet
+            canvas->showNotAvailableYet ("About Extensions");
+            break;
+
+        case openFolderId:
+            extensions::getExtensionsFolder().createDirectory();
+            extensions::openWithDesktop (extensions::getExtensionsFolder());
+            break;
+
+        case reloadId:
+            loadExtensions (true);
+            requestExtensionReload();
+            ctx.services.showStatusMessage (extensions::describeMenuReload (record.library), 3000);
+            break;
+
+        default:
+            if (const auto k = (size_t) (id - firstEntryId); id <= lastEntryId && k < record.menuEntries.size())
+                runExtensionEntry (record.menuEntries[k].first, record.menuEntries[k].second, {}, {});
+            break;
+    }
+
+    return true;
+}
+
+void RollInstalledExtensions::extensionMenuItems (juce::StringArray& texts, std::vector<std::pair<int, int>>& pairs)
+{
+    loadExtensions (false);
+    texts.clear();
+    pairs.clear();
+    const auto& extensions = state->library.extensions;
+
+    for (int i = 0; i < (int) extensions.size(); ++i)
+    {
+        const auto& extension = *extensions[(size_t) i];
+
+        if (extension.category != "synth" && ! extension.permissions.contains ("synth"))
+            continue;
+
+        for (int j = 0; j < (int) extension.entries.size(); ++j)
+        {
+            texts.add (extension.name + juce::String::fromUTF8 ("  \xc2\xb7  ") + extension.entries[(size_t) j].title);
+            pairs.emplace_back (i, j);
+        }
+    }
+}
+
+void RollInstalledExtensions::runExtensionEntry (int hostIndex, int entryIndex, const juce::var&, const juce::String&)
+{
+    if (state == nullptr || hostIndex < 0 || hostIndex >= (int) state->library.extensions.size())
+        return;
+
+    if (canvas->blockedByExpressionTool ("Extensions"))
+        return;
+
+    const auto& extension = *state->library.extensions[(size_t) hostIndex];
+
+    if (entryIndex < 0 || entryIndex >= (int) extension.entries.size())
+        return;
+
+    if (extension.entries[(size_t) entryIndex].isTool())
+    {
+        if (canvas->isExtensionScriptRunning())
+            ctx.services.showStatusMessage (extension.name + ": wait for the running script to finish", 2500);
+        else
+            canvas->openExtensionTool (hostIndex, entryIndex);
+
+        return;
+    }
+
+    canvas->startExtensionCommand (hostIndex, entryIndex);
+}
+
+void RollInstalledExtensions::showExtensionsLibrary()
+{
+    loadExtensions (false);
+    // The Extensions Library window is not in the roll yet
+    canvas->showNotAvailableYet ("Extension Library");
+}
+
+void RollInstalledExtensions::releaseExtensionUi()
+{
+    // Closes the open tool panel without applying; the About, review and Library panels follow once they exist
+    canvas->closeExtensionTool();
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollMenuModel.h"
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+class RollQuickActionRail;
+struct RollExtensionState;
+
+/**
+    What the roll's extensions ask of the canvas: the tool panel and command runs, which hold the canvas, the
+    scan with the canvas's host callbacks, the expression tool's refusal, the missing-panel message and the popup
+    of the extension menu. The canvas implements it. Message thread only.
+*/
+class RollInstalledExtensionsCanvas
+{
+public:
+    virtual ~RollInstalledExtensionsCanvas() = default;
+
+    /** Scans the installed extensions into the state's library with the roll's host callbacks. */
+    virtual void scanExtensions (RollExtensionState& state) = 0;
+
+    /** Opens a tool entry's panel; closes the open panel without applying (nothing when none is open). */
+    virtual void openExtensionTool (int hostIndex, int entryIndex) = 0;
+    virtual void closeExtensionTool() = 0;
+
+    /** True while a command or a tool's Apply runs on a worker. */
+    virtual bool isExtensionScriptRunning() const = 0;
+
+    /** Starts a command entry: at once, or after its file chooser when it imports a file. */
+    virtual void startExtensionCommand (int hostIndex, int entryIndex) = 0;
+
+    /** True (with its message) when the Expression tool's open preview refuses another tool. */
+    virtual bool blockedByExpressionTool (const juce::String& toolName) = 0;
+
+    /** Says that a window of the roll is not there yet. */
+    virtual void showNotAvailableYet (const juce::String& what) = 0;
+
+    /** Shows a menu over a canvas area; a choice other than 0 goes to onResult while the canvas lives. */
+    virtual void showExtensionsPopup (const RollMenu& menu, juce::Rectangle<float> area,
+                                      std::function<void (int)> onResult) = 0;
+};
+
+/**
+    The roll's extensions: the record of the loaded library (RollExtensionState, made on the first load), the
+    reload request that shows the rail's extensions button, the watch of the Extensions folder, the extension
+    menus and their ids (30000..31999) and the runs of their entries. Message thread only.
+*/
+class RollInstalledExtensions
+{
+public:
+    /** The context, the rail and the canvas side must outlive the part; the part keeps the canvas side. */
+    RollInstalledExtensions (const RollContext& context, RollQuickActionRail& quickActionRail,
+                             std::unique_ptr<RollInstalledExtensionsCanvas> canvasSide);
+    ~RollInstalledExtensions();
+
+    /** The roll's extension state (RollExtensionState.h), made on the first load; null before. */
+    RollExtensionState* getExtensionState() const noexcept { return state.get(); }
+
+    /** Flags the extensions for a reload (once until they load). */
+    void requestExtensionReload();
+    bool isExtensionReloadPending() const noexcept { return reloadPending; }
+
+    /** Scans and loads the installed extensions unless they are loaded already; force always scans again. */
+    void loadExtensions (bool force);
+    /** The folder watch's tick: reloads when a script or JSON file under the Extensions folder changed. */
+    void checkExtensionFiles();
+    /** The full extension menu, or (quick) the starred extensions' entries and the Library item. */
+    RollMenu buildExtensionsMenu (bool quick);
+    void showExtensionsMenu (juce::Rectangle<float> area);
+    /** True for the ids 30000..31999, acted on or not. */
+    bool handleExtensionMenuResult (int id);
+    void extensionMenuItems (juce::StringArray& texts, std::vector<std::pair<int, int>>& pairs);
+    void runExtensionEntry (int hostIndex, int entryIndex, const juce::var& argument, const juce::String& text);
+    void showExtensionsLibrary();
+    void releaseExtensionUi();
+
+private:
+    const RollContext ctx;
+    RollQuickActionRail& rail;
+    std::unique_ptr<RollInstalledExtensionsCanvas> canvas;
+    bool reloadPending = false;
+    std::shared_ptr<RollExtensionState> state;
+
+    JUCE_DECLARE_NON_COPYABLE (RollInstalledExtensions)
+};
+
+} // namespace velmora::ui
