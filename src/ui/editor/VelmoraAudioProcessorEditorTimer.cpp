@@ -20,6 +20,7 @@
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
 #include "ui/editor/VoiceCommands.h"
+#include "ui/roll/RollSpaceTransport.h"
 #include "ui/roll/scan/RollScan.h"
 
 #include <cmath>
@@ -464,7 +465,7 @@ void VelmoraAudioProcessorEditor::updateBeatFeed()
 void VelmoraAudioProcessorEditor::updateVoiceWarnings()
 {
     pages->roll->pianoRoll.advanceToast();
-    pages->roll->pianoRoll.advanceCountIn();
+    pages->roll->pianoRoll.getSpaceTransport().advanceCountIn();
     pages->roll->pianoRoll.isHoldShortcutDown(); // a hold key let go outside the roll ends hold to erase here
 
     const auto sounding = processor.getNoteEngine().getActiveVoices();

@@ -62,7 +62,6 @@
 #include "ui/roll/RollToolButtons.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
-#include "ui/roll/RollTransport.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/RollVoiceTrail.h"
@@ -114,6 +113,8 @@ class RollCanvasPressCanvas;
 class RollCanvasPresses;
 class RollCurvePointPresses;
 class RollFreeCurve;
+class RollGridMenuCanvas;
+class RollGridMenus;
 class RollClipboard;
 class RollHeaderStripCanvas;
 class RollHeaderStripPresses;
@@ -134,13 +135,19 @@ class RollNoteLayerCanvas;
 class RollNotePaintCanvas;
 class RollNotePainter;
 class RollNoteMenu;
+class RollNoteSolo;
+struct RollPaintFrames;
 class RollPitchLfoBinding;
+class RollPitchLfoMenu;
+class RollPitchPointDeletion;
 class RollPointHold;
 class RollPointerRouter;
 class RollRepeatSpan;
 class RollRepeatSpanCanvas;
 class RollScan;
 class RollSelectionBoxCanvas;
+class RollSpaceTransport;
+class RollSpaceTransportCanvas;
 class RollSelectionBoxes;
 class RollPanelHover;
 class RollPanelHoverCanvas;
@@ -1263,79 +1270,31 @@ public:
     RollKeys& getKeys() noexcept { return keys; }
     /** Steps the store's history back (or forward); true when something changed. */
     bool undoOrRedo (bool redo);
-    /** Forgets the previews the roll sounds, without note-offs (an all-notes-off silences them). */
-    void forgetSoundingPreviews();
-    /** Play/stop (the header's Play button and commands): stops the processor's own playback, cancels a
-        running count-in, else counts in (Perform tool, or armed with "recordCountIn") or plays from the play
-        start beat through the owner. Space runs the same with the host hand-over (PianoRollEditorTransport.cpp).
-    */
-    void togglePlayback();
-    void pressSpaceForTransport();
-    void runTransportAction (RollSpaceAction action, const RollSpaceFacts& facts);
-    /** Ends the chord tool's running preview (its audition, preview notes and flags), through the tool's hook. */
-    void cancelChordPreview()
-    {
-        if (onCancelChordPreview)
-            onCancelChordPreview();
-    }
-    std::function<void()> onCancelChordPreview;
+    /** Play/stop from the Space key and the header's Play button, and the count-in (RollSpaceTransport). */
+    RollSpaceTransport& getSpaceTransport() noexcept { return *spaceTransport; }
     /** Focus that leaves the plug-in's window, with nothing playing, silences channels 2 to 15. */
     void focusLost (FocusChangeType cause) override;
     void visibilityChanged() override;
-    /** Posts one Space press to the host's top-level window; true in every case. */
-    bool handSpaceToHost();
-    /** The count-in's clock (the editor's timer): starts playback, or hands Space on, when it ends. */
-    void advanceCountIn();
-    RollCountIn countIn;
     /** Hold to erase, the pointer's edit area and the modifier keys (PianoRollEditorHoldErase.cpp). */
     void beginHoldErase (int keyCode);
     void endHoldErase();
-    bool isPointInEditArea (float x, float y) const;
     bool eraseAlongPointer (float x, float y, bool& pending);
     void modifierKeysChanged (const juce::ModifierKeys& mods) override;
     bool keyStateChanged (bool isKeyDown) override;
-    void applyMouseCursor (const juce::MouseCursor& next);
-    void updateModifierTip();
-    void pruneSelection();
-    RollHoldErase holdErase;
+    RollHoldErase& getHoldErase() noexcept { return holdErase; }
 
     //==============================================================================
-    // Note solo (PianoRollEditorSolo.cpp): while any note is soloed every other note is muted
-    /** The notes a solo command on this note affects: the selection with the note when it is selected, else the
-        note alone.
-    */
-    std::set<int> soloTargets (int noteId) const;
-    /** "Solo Note", "Solo 3 notes", or "Unsolo ..." when every target is soloed already. */
-    juce::String soloMenuLabel (int noteId) const override;
-    /** Solos the note's targets, or ends every solo when they are all soloed already. */
-    void toggleSolo (int noteId);
-    /** Solos exactly these notes (nothing without a processor). No undo step. */
-    void soloNotes (const std::set<int>& ids);
-    /** Ends every solo (nothing without a processor). No undo step. */
-    void clearSolo();
+    // Note solo (RollNoteSolo): while any note is soloed every other note is muted
+    RollNoteSolo& getNoteSolo() noexcept { return *noteSolo; }
 
     //==============================================================================
     // Pitch point deletion
-    /** Deletes the pitch point (or the active point selection it belongs to) as one undo step; a note's first and
-        last points are never deleted. Nothing happens for a negative id or index.
-    */
-    void deletePitchPointsAt (int noteId, int pointIndex);
-    /** Deletes these (note id, point index) pairs by the same rules, as one undo step (none when none can go). */
-    void deletePitchPoints (const RollSelection::PointSet& points);
-    RollMenuState& getMenuState() noexcept { return menuState; }
-    const RollMenuState& getMenuState() const noexcept { return menuState; }
+    RollPitchPointDeletion& getPitchPointDeletion() noexcept { return *pitchPointDeletion; }
 
-    RollMenu buildSnapMenu() const;
-    bool handleSnapMenuResult (int id);
-    juce::String gridDivisionLabel() const;
-    juce::String pitchDivisionMenuTitle() const;
-    RollMenu buildGridMenu() const;
-    void showGridMenu (juce::Point<float> position);
-    void handleGridMenuResult (int id);
-    /** The menu of one pitch LFO (1 Edit LFO, 2 Bake LFO to Points, 3 Delete LFO), shown at a roll position. */
-    static RollMenu buildPitchLfoMenu();
-    void showPitchLfoMenu (int noteId, int lfoIndex, juce::Point<float> position);
-    void handlePitchLfoMenuResult (int noteId, int lfoIndex, int result);
+    /** The Grid & Feel menu and its snap submenu (RollGridMenus), and the menu of one pitch LFO. */
+    RollGridMenus& getGridMenus() noexcept { return *gridMenus; }
+    const RollGridMenus& getGridMenus() const noexcept { return *gridMenus; }
+    RollPitchLfoMenu& getPitchLfoMenu() noexcept { return *pitchLfoMenu; }
 
     void noteEdited (int noteId);
     void expressionEdited (int noteId);
@@ -1344,6 +1303,22 @@ public:
 private:
     RollMenuState menuState;
     std::unique_ptr<ConfirmDialog> confirmDialog;
+    RollHoldErase holdErase;
+    RollPreviews previews { partContext };
+    bool isPointInEditArea (float x, float y) const;
+    void applyMouseCursor (const juce::MouseCursor& next);
+    void updateModifierTip();
+    void pruneSelection();
+    std::unique_ptr<RollNoteSolo> noteSolo;
+    std::unique_ptr<RollPitchPointDeletion> pitchPointDeletion;
+    std::unique_ptr<RollSpaceTransport> spaceTransport;
+    std::unique_ptr<RollGridMenus> gridMenus;
+    std::unique_ptr<RollGridMenuCanvas> gridMenuCanvas;
+    static std::unique_ptr<RollGridMenuCanvas> makeGridMenuCanvas (PianoRollEditor& canvas);
+    std::unique_ptr<RollPitchLfoMenu> pitchLfoMenu;
+    std::unique_ptr<RollSpaceTransportCanvas> spaceTransportCanvas;
+    static std::unique_ptr<RollSpaceTransportCanvas> makeSpaceTransportCanvas (PianoRollEditor& canvas);
+    juce::String soloMenuLabel (int noteId) const override;
 
 public:
     //==============================================================================
@@ -1362,22 +1337,13 @@ public:
     */
     void updateTimelineForFrame (int contentEndBeats, bool dragInProgress);
 
-    /** Applies the playhead follow modes and clamps the horizontal scroll for a frame (see RollFollow). */
-    void updateScrollForFrame();
-
-    bool paintRecursing = false; ///< true during the nested capture render
-    int paintFrameCount = 0;
-    int fullRepaintCount = 0;
-    double fullRepaintAverageMs = 0.0;
-    std::uint32_t instanceTint = 0;
+    /** The paint pass's counters and the capture render of a scripted diagnostic run. */
+    RollPaintFrames& getPaintFrames() noexcept { return *paintFrames; }
+    const RollPaintFrames& getPaintFrames() const noexcept { return *paintFrames; }
 
     /** How the view follows playback (the follow mode, camera path and followed note). */
     const RollFollow& getFollow() const noexcept { return follow; }
     RollFollow& getFollow() noexcept { return follow; }
-
-    bool captureArmed = false;
-    juce::Image captureImage;
-    std::vector<int> capturePlayheadXs;
 
     // Header chrome, cursor and keys (PianoRollEditorChrome*.cpp): each painter keeps the rectangles it drew
     const RollScrollApron::Areas& getScrollApronAreas() const noexcept { return apronAreas; }
@@ -1410,7 +1376,7 @@ public:
     RollPointHold& getPointHold() noexcept { return *pointHold; }
     RollBaseNotes& getBaseNotes() noexcept { return *baseNotes; }
     RollNoteReleases& getNoteReleases() noexcept { return *noteReleases; }
-    RollPreviews previews { partContext };
+    RollPreviews& getPreviews() noexcept { return previews; }
     RollNavControls& getNavControls() noexcept { return *navControls; }
     RollPanelHover& getPanelHover() noexcept { return *panelHover; }
     RollCurveGestures& getCurveGestures() noexcept { return *curveGestures; }
@@ -1614,14 +1580,8 @@ private:
 
 public:
     // Services of later parts of the roll; they do nothing here yet
-    bool isTutorialActive() const noexcept { return false; }
-    void notifyTutorialAction (const juce::String&) {}
-    juce::String currentTutorialStep() const { return {}; }
-    void applyDefaultExpression (int) {}
-    void applyActiveDesignToNote (int) {}
     /** Gives the note its row's colour when the row has one (RollRowSettings.cpp). */
     void applyRowColourToNote (int noteId, int pitch);
-    void sendLiveExpressionState (int) {}
 
     /** The expression a release writes into a note recorded without one: pressure, slide, pan. */
     std::array<double, 3>& getMpeAutoExpression() noexcept { return mpeAutoExpression; }
@@ -1634,6 +1594,9 @@ private:
     /** The frame's work before the first layer: working copy, timeline, background, scroll. */
     void paintPrepare (juce::Graphics& g);
 
+    /** Applies the playhead follow modes and clamps the horizontal scroll for a frame (see RollFollow). */
+    void updateScrollForFrame();
+
     /** Every registered layer of the frame, in order. */
     void paintLayers (juce::Graphics& g);
 
@@ -1643,6 +1606,7 @@ private:
     /** Adds the layers of the paint pass, bottom first (the constructor calls it once). */
     void registerPaintLayers();
     std::unique_ptr<RollLayerList<PianoRollEditor>> paintLayerList;
+    std::unique_ptr<RollPaintFrames> paintFrames;
 
     // Header chrome, cursor and keys
     void drawScrollApron (juce::Graphics& g);

@@ -3,6 +3,7 @@
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
+#include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollNoteDrags.h"
@@ -144,7 +145,7 @@ public:
         roll.getSelectionBoxes().startNoteBoxDrag (handle, x, y);
     }
 
-    void showGridMenu (juce::Point<float> position) override { roll.showGridMenu (position); }
+    void showGridMenu (juce::Point<float> position) override { roll.getGridMenus().showGridMenu (position); }
     void showSelectionMenu (int noteId, juce::Point<float> position) override
     {
         roll.getNoteMenu().showSelectionMenu (noteId, position);

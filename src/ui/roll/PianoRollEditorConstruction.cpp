@@ -8,6 +8,7 @@
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLaneStripPresses.h"
@@ -22,12 +23,17 @@
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollNoteReleases.h"
+#include "ui/roll/RollNoteSolo.h"
+#include "ui/roll/RollPaintFrames.h"
 #include "ui/roll/RollPanelHover.h"
 #include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollPitchLfoMenu.h"
+#include "ui/roll/RollPitchPointDeletion.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollSelectionBoxes.h"
+#include "ui/roll/RollSpaceTransport.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
@@ -124,6 +130,14 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pitchLfoBinding = std::make_unique<RollPitchLfoBinding> (partContext, toolWindows, *lfoBindingCanvas);
     spanLfoBinding =
         std::make_unique<RollSpanLfoBinding> (partContext, toolWindows, *pitchLfoBinding, *lfoBindingCanvas);
+    noteSolo = std::make_unique<RollNoteSolo> (partContext);
+    pitchPointDeletion = std::make_unique<RollPitchPointDeletion> (partContext, gesture, toolWindows, *pitchLfoBinding);
+    paintFrames = std::make_unique<RollPaintFrames>();
+    spaceTransportCanvas = makeSpaceTransportCanvas (*this);
+    spaceTransport = std::make_unique<RollSpaceTransport> (partContext, *spaceTransportCanvas);
+    gridMenuCanvas = makeGridMenuCanvas (*this);
+    gridMenus = std::make_unique<RollGridMenus> (partContext, *gridMenuCanvas);
+    pitchLfoMenu = std::make_unique<RollPitchLfoMenu> (partContext, *pitchLfoBinding, *this);
     gesture.holdTicker().onTick = [this] { pointHold->pollPointTap(); };
     registerPaintLayers();
     initialiseFromSettings();

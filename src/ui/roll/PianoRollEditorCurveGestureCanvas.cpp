@@ -4,6 +4,8 @@
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollPitchLfoMenu.h"
+#include "ui/roll/RollPitchPointDeletion.h"
 #include "ui/roll/RollPitchPointMenu.h"
 
 #include "ui/UiNamespace.h"
@@ -55,7 +57,7 @@ public:
 
     void curveShowPitchLfoMenu (int noteId, int lfo, juce::Point<float> position) override
     {
-        roll.showPitchLfoMenu (noteId, lfo, position);
+        roll.getPitchLfoMenu().showPitchLfoMenu (noteId, lfo, position);
     }
 
     void curveShowPointMenu (int noteId, int index, juce::Point<float> position) override
@@ -68,7 +70,10 @@ public:
     {
         roll.getPitchLfoBinding().selectLfoDialogSpan (noteId, lfo);
     }
-    void curveDeletePitchPointsAt (int noteId, int index) override { roll.deletePitchPointsAt (noteId, index); }
+    void curveDeletePitchPointsAt (int noteId, int index) override
+    {
+        roll.getPitchPointDeletion().deletePitchPointsAt (noteId, index);
+    }
 
     void curveAutoScrollAtEdges (float x, float y, bool horizontalOnly) override
     {

@@ -201,8 +201,8 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
         selection.setPrimaryId (noteId);
         selection.setNoteIds ({ noteId });
         selection.clearCurveParts();
-        getMenuState().exprPointSelection.clear();
-        getMenuState().exprPointOwner = -1;
+        menuState.exprPointSelection.clear();
+        menuState.exprPointOwner = -1;
 
         const float width = noteScreenWidth (viewport, *note);
         double t = width > 0.0f ? std::clamp ((double) ((x - noteScreenX (viewport, *note)) / width), 0.0, 1.0) : 0.0;

@@ -5,6 +5,7 @@
 #include "ui/roll/RollKeys.h"
 
 #include "ui/UiNamespace.h"
+#include "ui/roll/RollSpaceTransport.h"
 
 namespace velmora::ui
 {
@@ -27,9 +28,9 @@ public:
         return roll.adjustTimingOpen || roll.isInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::adjustTiming);
     }
 
-    bool keysHoldEraseActive() const noexcept override { return roll.holdErase.isActive(); }
+    bool keysHoldEraseActive() const noexcept override { return roll.getHoldErase().isActive(); }
     void keysBeginHoldErase (int keyCode) override { roll.beginHoldErase (keyCode); }
-    void keysPressSpace() override { roll.pressSpaceForTransport(); }
+    void keysPressSpace() override { roll.getSpaceTransport().pressSpaceForTransport(); }
     bool keysUndoOrRedo (bool redo) override { return roll.undoOrRedo (redo); }
     void keysOpenExportScrivet() override { roll.getExportPanel().open (ExportPage::scrivet); }
     bool keysExportPanelOpen() const noexcept override { return roll.getExportPanel().isOpen(); }
@@ -64,7 +65,14 @@ public:
     void keysRequestExpressionApply() override { roll.getExpressionTool().requestExpressionApply(); }
     void keysCancelExpressionTool() override { roll.getExpressionTool().cancelExpressionTool(); }
     void keysShowExpressionTool() override { roll.getExpressionTool().showExpressionTool(); }
-    void keysForgetSoundingPreviews() override { roll.forgetSoundingPreviews(); }
+    /** The previews the roll sounds are forgotten without note-offs (an all-notes-off silences them). */
+    void keysForgetSoundingPreviews() override
+    {
+        auto& previews = roll.getPreviews();
+        previews.auditionNote = -1;
+        previews.scrubVoices.clear();
+        previews.chordPreviewVoices.clear();
+    }
     void keysShowQuantizeDialog() override { roll.showQuantizeDialog(); }
     void keysQuickQuantize() override { roll.quickQuantize(); }
     void keysShowUnisonDialog() override { roll.showUnisonDialog(); }

@@ -3,6 +3,7 @@
 #include "model/notes/TimeSignature.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollGridMenu.h"
+#include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollModePills.h"
 
@@ -123,8 +124,8 @@ bool PianoRollEditor::pressModePills (const juce::MouseEvent& e, juce::Point<flo
             break;
         }
         case RollModePills::gridDivision:
-            showPillMenu (*this, buildSnapMenu(), position, divisionMenuWidth,
-                          [] (PianoRollEditor& roll, int id) { roll.handleSnapMenuResult (id); });
+            showPillMenu (*this, getGridMenus().buildSnapMenu(), position, divisionMenuWidth,
+                          [] (PianoRollEditor& roll, int id) { roll.getGridMenus().handleSnapMenuResult (id); });
             break;
         case RollModePills::meter:
             showPillMenu (*this, buildMeterMenu(), position, divisionMenuWidth,

@@ -3,6 +3,7 @@
 #include "ui/roll/RollNotePainter.h"
 
 #include "ui/UiNamespace.h"
+#include "ui/roll/RollPaintFrames.h"
 
 namespace velmora::ui
 {
@@ -18,8 +19,8 @@ public:
     {
     }
 
-    int notePaintFrame() const noexcept override { return roll.paintFrameCount; }
-    std::uint32_t noteInstanceTint() const noexcept override { return roll.instanceTint; }
+    int notePaintFrame() const noexcept override { return roll.getPaintFrames().paintFrameCount; }
+    std::uint32_t noteInstanceTint() const noexcept override { return roll.getPaintFrames().instanceTint; }
     float notePointSize() const noexcept override { return roll.pointSize; }
     juce::Rectangle<int> notePaintBounds() const override { return roll.getLocalBounds(); }
     bool noteHasLfoPreview (int noteId) const override { return roll.lfoPreviewByNote.count (noteId) != 0; }

@@ -1,7 +1,9 @@
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollLaneTabMenus.h"
 #include "ui/roll/RollModePills.h"
 #include "ui/roll/RollNoteMenu.h"
+#include "ui/roll/RollPitchLfoMenu.h"
 #include "ui/roll/RollPitchPointMenu.h"
 #include "ui/roll/RollSelectionMenu.h"
 
@@ -56,8 +58,8 @@ TEST_F (PianoRollFixture, EveryRollMenuDrawsItsEntriesInFontsThatHaveThem)
         { "pressure tab, one channel", RollLaneTabMenus::buildPressureTabMenu ({ true, true }, units) },
         { "pressure tab, MPE", RollLaneTabMenus::buildPressureTabMenu ({ false, false }, everyUnit) },
         { "lane tab", RollLaneTabMenus::buildLaneTabMenu (everyUnit) },
-        { "grid", roll.buildGridMenu() },
-        { "pitch LFO", PianoRollEditor::buildPitchLfoMenu() },
+        { "grid", roll.getGridMenus().buildGridMenu() },
+        { "pitch LFO", RollPitchLfoMenu::buildPitchLfoMenu() },
         { "extensions", roll.buildExtensionsMenu (false) },
         { "extensions, quick", roll.buildExtensionsMenu (true) },
         { "note", buildNoteMenu (note) },

@@ -4,6 +4,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollPitchLfoMenu.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/ToolRunEndings.h"
 #include "ui/tools/ExpressionToolDialog.h"
@@ -243,7 +244,7 @@ TEST_F (RollPitchLfoBindingTest, BakeWritesTheWaveIntoThePitchPointsInOneStepAnd
 TEST_F (RollPitchLfoBindingTest, TheLfoMenuQuickSettingsAndNoteMenuOpenTheWindowOnTheirSpans)
 {
     // The pitch LFO menu's Edit: on the LFO's own points, editing it
-    roll->handlePitchLfoMenuResult (noteId, 0, 1);
+    roll->getPitchLfoMenu().handlePitchLfoMenuResult (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (roll->getPitchLfoBinding().getEditIndex(), 0);
     ASSERT_EQ (lfos().size(), 1u) << "the edited LFO is previewed in its own place";
