@@ -156,6 +156,7 @@ class RollLfoBindingCanvas;
 class RollTuningPanels;
 class RollTuningPanelsCanvas;
 class RollExportPanel;
+class RollEditHooks;
 class RollExpressionTool;
 class RollExpressionToolCanvas;
 class RollExportPanelCanvas;
@@ -1278,7 +1279,6 @@ public:
     /** Hold to erase, the pointer's edit area and the modifier keys (PianoRollEditorHoldErase.cpp). */
     void beginHoldErase (int keyCode);
     void endHoldErase();
-    bool eraseAlongPointer (float x, float y, bool& pending);
     void modifierKeysChanged (const juce::ModifierKeys& mods) override;
     bool keyStateChanged (bool isKeyDown) override;
     RollHoldErase& getHoldErase() noexcept { return holdErase; }
@@ -1296,9 +1296,8 @@ public:
     const RollGridMenus& getGridMenus() const noexcept { return *gridMenus; }
     RollPitchLfoMenu& getPitchLfoMenu() noexcept { return *pitchLfoMenu; }
 
-    void noteEdited (int noteId);
-    void expressionEdited (int noteId);
-    void laneEdited (int laneId);
+    /** What follows a part's edit of a note, its expression or a CC lane in the store (RollEditHooks). */
+    RollEditHooks& getEditHooks() noexcept { return *editHooks; }
 
 private:
     RollMenuState menuState;
@@ -1316,6 +1315,7 @@ private:
     std::unique_ptr<RollGridMenuCanvas> gridMenuCanvas;
     static std::unique_ptr<RollGridMenuCanvas> makeGridMenuCanvas (PianoRollEditor& canvas);
     std::unique_ptr<RollPitchLfoMenu> pitchLfoMenu;
+    std::unique_ptr<RollEditHooks> editHooks;
     std::unique_ptr<RollSpaceTransportCanvas> spaceTransportCanvas;
     static std::unique_ptr<RollSpaceTransportCanvas> makeSpaceTransportCanvas (PianoRollEditor& canvas);
     juce::String soloMenuLabel (int noteId) const override;
@@ -1378,7 +1378,6 @@ public:
     RollNoteReleases& getNoteReleases() noexcept { return *noteReleases; }
     RollPreviews& getPreviews() noexcept { return previews; }
     RollNavControls& getNavControls() noexcept { return *navControls; }
-    RollPanelHover& getPanelHover() noexcept { return *panelHover; }
     RollCurveGestures& getCurveGestures() noexcept { return *curveGestures; }
     const RollCurveGestures& getCurveGestures() const noexcept { return *curveGestures; }
     RollFreeCurve& getFreeCurve() noexcept { return *freeCurve; }

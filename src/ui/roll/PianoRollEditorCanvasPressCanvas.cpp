@@ -3,6 +3,7 @@
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
+#include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollMenuModel.h"
@@ -173,7 +174,7 @@ public:
     void setPlayCursor (double beat) override { roll.setPlayCursor (beat); }
     void setLoopRange (bool on, double start, double end) override { roll.setLoopRange (on, start, end); }
 
-    void noteEdited (int noteId) override { roll.noteEdited (noteId); }
+    void noteEdited (int noteId) override { roll.getEditHooks().noteEdited (noteId); }
     void toggleGhostAt (int noteId) override { roll.toggleGhostAt (noteId); }
     void snapPitchPointAtT (int noteId, double t) override { roll.snapPitchPointAtT (noteId, t); }
     void snapNoteAndNeighboursToTuning (int noteId) override { roll.snapNoteAndNeighboursToTuning (noteId); }

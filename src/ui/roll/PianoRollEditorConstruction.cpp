@@ -5,6 +5,7 @@
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
+#include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollFreeCurve.h"
@@ -138,6 +139,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     gridMenuCanvas = makeGridMenuCanvas (*this);
     gridMenus = std::make_unique<RollGridMenus> (partContext, *gridMenuCanvas);
     pitchLfoMenu = std::make_unique<RollPitchLfoMenu> (partContext, *pitchLfoBinding, *this);
+    editHooks = std::make_unique<RollEditHooks> (partContext, toolWindows, *pitchLfoBinding, *spanLfoBinding);
     gesture.holdTicker().onTick = [this] { pointHold->pollPointTap(); };
     registerPaintLayers();
     initialiseFromSettings();

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollPitchLfoBinding.h"
@@ -53,7 +54,7 @@ public:
         return roll.snapPitchOffsetToScale (basePitch, offset);
     }
 
-    void curveNoteEdited (int noteId) override { roll.noteEdited (noteId); }
+    void curveNoteEdited (int noteId) override { roll.getEditHooks().noteEdited (noteId); }
 
     void curveShowPitchLfoMenu (int noteId, int lfo, juce::Point<float> position) override
     {

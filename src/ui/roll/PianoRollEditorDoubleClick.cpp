@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollLaneStripPresses.h"
 
 #include "model/notes/CurveEval.h"
@@ -71,7 +72,7 @@ bool PianoRollEditor::addLfoDepthPoint (float x)
     const int noteId = note->id;
     document.getStore()->pushUndoState();
     NoteEdits::setPitchLfoPoints (*document.getStore(), noteId, index, std::move (points));
-    noteEdited (noteId);
+    getEditHooks().noteEdited (noteId);
     syncNotesFromStore();
     notifyTutorialAction ("depthpt");
     repaint();
@@ -170,7 +171,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
                                                  b.outY);
             }
 
-            noteEdited (segmentNote);
+            getEditHooks().noteEdited (segmentNote);
             syncNotesFromStore();
             repaint();
             return;
@@ -238,7 +239,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
         curve.erase (curve.begin() + point.second);
         document.getStore()->pushUndoState();
         NoteEdits::setPitchPoints (*document.getStore(), point.first, std::move (curve));
-        noteEdited (point.first);
+        getEditHooks().noteEdited (point.first);
         auto points = selection.getPoints();
         points.erase ({ point.first, point.second });
         selection.setPoints (std::move (points));

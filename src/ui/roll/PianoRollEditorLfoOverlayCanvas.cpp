@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteLayer.h"
@@ -78,7 +79,7 @@ public:
     {
         roll.getPitchLfoBinding().selectLfoDialogSpan (noteId, lfo);
     }
-    void lfoNoteEdited (int noteId) override { roll.noteEdited (noteId); }
+    void lfoNoteEdited (int noteId) override { roll.getEditHooks().noteEdited (noteId); }
     void lfoToggleSpeedLock (int end) override { roll.toggleLfoSpeedLock (end); }
 
     void lfoArmPointDrag (int index, int x, int y, bool groupArmed) override

@@ -1,6 +1,7 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "support/RollContextFixture.h"
+#include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollGridMenus.h"
@@ -10,6 +11,7 @@
 #include "ui/roll/RollPitchLfoMenu.h"
 #include "ui/roll/RollPitchPointDeletion.h"
 #include "ui/roll/RollSpaceTransport.h"
+#include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/tools/LFODialog.h"
 
@@ -279,6 +281,44 @@ TEST_F (RollCommandsContextTest, PitchLfoMenuDeletesTheLfoInOneUndoStep)
 
     menu.handlePitchLfoMenuResult (id, 0, 3);
     EXPECT_EQ (store.getNumUndoStates(), 1) << "an index that names no LFO does nothing";
+}
+
+TEST_F (RollCommandsContextTest, AnEditedNoteIsReadAgainAndItsLfosRefitLikeTheModelDoes)
+{
+    NoteData n;
+    n.pitch = 60;
+    n.length = 2.0;
+    n.pitchPoints = { { 0.0, 0.0 }, { 0.5, 2.0 }, { 1.0, 0.0 } };
+    NoteLfo lfo;
+    lfo.t0 = 0.25;
+    lfo.t1 = 0.75;
+    n.lfos.push_back (lfo);
+    const int id = store.addNote (n);
+    document.syncNotesFromStore();
+
+    // A part changes the pitch curve in the store; the model's own refit of the same note is the oracle
+    NoteSequence oracle;
+    auto edited = store.copyNotes()[0];
+    edited.pitchPoints[1].value = 4.0;
+    const int oracleId = oracle.addNote (edited);
+    NoteEdits::refreshPitchLfos (oracle, oracleId);
+    {
+        const NoteSequence::ScopedLock lock (store.getMutex());
+        store.findNoteLocked (id)->pitchPoints[1].value = 4.0;
+        store.publish();
+    }
+
+    RollToolWindows windows;
+    QuietLfoBindingCanvas lfoSide;
+    RollPitchLfoBinding pitchLfo { context, windows, lfoSide };
+    RollSpanLfoBinding spanLfo { context, windows, pitchLfo, lfoSide };
+    RollEditHooks hooks { context, windows, pitchLfo, spanLfo };
+    hooks.noteEdited (id);
+
+    ASSERT_NE (document.findWorkingNote (id), nullptr);
+    EXPECT_DOUBLE_EQ (document.findWorkingNote (id)->pitchPoints[1].value, 4.0);
+    ASSERT_EQ (store.copyNotes()[0].lfos.size(), 1u);
+    EXPECT_TRUE (store.copyNotes()[0].lfos[0] == oracle.copyNotes()[0].lfos[0]);
 }
 
 } // namespace velmora::test

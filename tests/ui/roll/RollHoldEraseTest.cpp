@@ -1,6 +1,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +130,7 @@ TEST_F (RollHoldEraseKeys, OneHoldOfTheKeyIsOneUndoStepHoweverManyNotesItErases)
     pressX();
     EXPECT_FALSE (NoteEdits::hasNote (store, noteId));
     EXPECT_TRUE (roll.getHoldErase().pendingFlag());
-    roll.eraseAlongPointer (260.0f, 338.0f, roll.getHoldErase().pendingFlag()); // the hover path goes on
+    roll.getNoteDrags().eraseAlong (260.0f, 338.0f, roll.getHoldErase().pendingFlag()); // the hover path goes on
     EXPECT_FALSE (NoteEdits::hasNote (store, second));
     EXPECT_EQ (store.undoDepth(), depthBefore + 1);
 

@@ -3,6 +3,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollPitchLfoMenu.h"
 #include "ui/roll/RollToolLaunchers.h"
@@ -182,7 +183,7 @@ TEST_F (RollPitchLfoBindingTest, AnEditElsewhereBringsTheWindowInStepWithItsNote
     roll->showLfoDialog (noteId, 0, 2);
     ASSERT_NE (window(), nullptr);
     NoteEdits::resizeNote (store, noteId, 0.0, 8.0);
-    roll->noteEdited (noteId);
+    roll->getEditHooks().noteEdited (noteId);
     EXPECT_DOUBLE_EQ (window()->getSettings().noteBeats, 8.0);
     window()->onCancel();
     ASSERT_EQ (lfos().size(), 1u);
@@ -198,7 +199,7 @@ TEST_F (RollPitchLfoBindingTest, AnEditElsewhereBringsTheWindowInStepWithItsNote
     points.insert (points.begin() + 1, CurvePoint (0.25, 1.0));
     points[3] = CurvePoint (1.0, 2.0); // the span's end point moves up too
     NoteEdits::setPitchPoints (store, noteId, points);
-    roll->noteEdited (noteId);
+    roll->getEditHooks().noteEdited (noteId);
     EXPECT_DOUBLE_EQ (window()->getSettings().p1, 2.0) << "the window shows the new span";
     window()->onApply();
 
