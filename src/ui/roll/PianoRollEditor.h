@@ -1293,7 +1293,6 @@ public:
 
     /** The Grid & Feel menu and its snap submenu (RollGridMenus), and the menu of one pitch LFO. */
     RollGridMenus& getGridMenus() noexcept { return *gridMenus; }
-    const RollGridMenus& getGridMenus() const noexcept { return *gridMenus; }
     RollPitchLfoMenu& getPitchLfoMenu() noexcept { return *pitchLfoMenu; }
 
     /** What follows a part's edit of a note, its expression or a CC lane in the store (RollEditHooks). */
@@ -1339,7 +1338,6 @@ public:
 
     /** The paint pass's counters and the capture render of a scripted diagnostic run. */
     RollPaintFrames& getPaintFrames() noexcept { return *paintFrames; }
-    const RollPaintFrames& getPaintFrames() const noexcept { return *paintFrames; }
 
     /** How the view follows playback (the follow mode, camera path and followed note). */
     const RollFollow& getFollow() const noexcept { return follow; }
@@ -1382,20 +1380,17 @@ public:
     const RollCurveGestures& getCurveGestures() const noexcept { return *curveGestures; }
     RollFreeCurve& getFreeCurve() noexcept { return *freeCurve; }
     RollSelectionBoxes& getSelectionBoxes() noexcept { return *selectionBoxes; }
-    const RollSelectionBoxes& getSelectionBoxes() const noexcept { return *selectionBoxes; }
     RollNoteDrags& getNoteDrags() noexcept { return *noteDrags; }
     RollRepeatSpan& getRepeatSpan() noexcept { return *repeatSpan; }
     RollCanvasPresses& getCanvasPresses() noexcept { return *canvasPresses; }
 
     // The Expression tool's state and preview (on the context, through a pointer)
     RollExpressionTool& getExpressionTool() noexcept { return *exprTool; }
-    const RollExpressionTool& getExpressionTool() const noexcept { return *exprTool; }
 
     // The note painter (on the context, through a pointer), the note layer and the LFO overlay: parts of the paint pass
     RollNotePainter& getNotePainter() noexcept { return *notePainter; }
     const RollNotePainter& getNotePainter() const noexcept { return *notePainter; }
     RollNoteLayer& getNoteLayer() noexcept { return *noteLayer; }
-    const RollNoteLayer& getNoteLayer() const noexcept { return *noteLayer; }
     RollLfoOverlay& getLfoOverlay() noexcept { return *lfoOverlay; }
 
 private:
@@ -1640,7 +1635,6 @@ public:
     // constructor makes them)
     RollLinkedNotes& getLinkedNotes() noexcept { return *linkedNotes; }
     RollClipboard& getClipboard() noexcept { return *clipboard; }
-    const RollClipboard& getClipboard() const noexcept { return *clipboard; }
     /** The note and selection menus, and the canvas's side of the roll's menus (PianoRollEditorMenuCanvas.cpp). */
     RollNoteMenu& getNoteMenu() noexcept { return *noteMenu; }
     RollMenuCanvas& getMenuCanvas() noexcept { return *menuCanvas; }
