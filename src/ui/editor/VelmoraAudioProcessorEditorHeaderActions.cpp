@@ -19,6 +19,7 @@
 #include "ui/roll/RollMenuModel.h"
 
 #include "ui/UiNamespace.h"
+#include "ui/roll/RollSpaceTransport.h"
 
 namespace velmora::ui
 {
@@ -31,7 +32,7 @@ void VelmoraAudioProcessorEditor::wireHeaderActions()
     header->settingsButton.onClick = [this] { menus->showSettingsMenu(); };
 
     header->followButton.onClick = [this] { setFollowPlayback (header->followButton.followMode == 0); };
-    header->playButton.onClick = [this] { pages->roll->pianoRoll.togglePlayback(); };
+    header->playButton.onClick = [this] { pages->roll->pianoRoll.getSpaceTransport().togglePlayback(); };
     header->recordButton.onClick = [this]
     {
         // The arm: notes played while the transport runs are recorded into the main notes.

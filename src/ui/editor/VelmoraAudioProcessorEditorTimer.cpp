@@ -22,6 +22,7 @@
 #include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollSpaceTransport.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/scan/RollScan.h"
 
@@ -467,7 +468,7 @@ void VelmoraAudioProcessorEditor::updateBeatFeed()
 void VelmoraAudioProcessorEditor::updateVoiceWarnings()
 {
     pages->roll->pianoRoll.advanceToast();
-    pages->roll->pianoRoll.advanceCountIn();
+    pages->roll->pianoRoll.getSpaceTransport().advanceCountIn();
     pages->roll->pianoRoll.isHoldShortcutDown(); // a hold key let go outside the roll ends hold to erase here
 
     const auto sounding = processor.getNoteEngine().getActiveVoices();

@@ -54,7 +54,6 @@
 #include "ui/roll/RollToolButtons.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
-#include "ui/roll/RollTransport.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/RollWheel.h"
@@ -105,6 +104,8 @@ class RollDropTargets;
 class RollDropTargetsCanvas;
 struct RollDesignPanelHits;
 class RollFreeCurve;
+class RollGridMenuCanvas;
+class RollGridMenus;
 class RollClipboard;
 class RollHeaderStripCanvas;
 class RollHeaderStripPresses;
@@ -131,7 +132,11 @@ class RollNoteLayerView;
 class RollNotePaintCanvas;
 class RollNotePainter;
 class RollNoteMenu;
+class RollNoteSolo;
+struct RollPaintFrames;
 class RollPitchLfoBinding;
+class RollPitchLfoMenu;
+class RollPitchPointDeletion;
 class RollPitchSnapping;
 class RollPointHold;
 class RollPointerRouter;
@@ -139,6 +144,8 @@ class RollRepeatSpan;
 class RollRepeatSpanCanvas;
 class RollScan;
 class RollSelectionBoxCanvas;
+class RollSpaceTransport;
+class RollSpaceTransportCanvas;
 class RollSelectionBoxes;
 class RollPanelHover;
 class RollPanelHoverCanvas;
@@ -150,6 +157,7 @@ class RollTuningCommandsCanvas;
 class RollTuningPanels;
 class RollTuningPanelsCanvas;
 class RollExportPanel;
+class RollEditHooks;
 class RollExpressionTool;
 class RollExpressionToolCanvas;
 class RollExportPanelCanvas;
@@ -853,87 +861,53 @@ public:
     RollKeys& getKeys() noexcept { return keys; }
     /** Steps the store's history back (or forward); true when something changed. */
     bool undoOrRedo (bool redo);
-    /** Forgets the previews the roll sounds, without note-offs (an all-notes-off silences them). */
-    void forgetSoundingPreviews();
-    /** Play/stop (the header's Play button and commands): stops the processor's own playback, cancels a
-        running count-in, else counts in (Perform tool, or armed with "recordCountIn") or plays from the play
-        start beat through the owner. Space runs the same with the host hand-over (PianoRollEditorTransport.cpp).
-    */
-    void togglePlayback();
-    void pressSpaceForTransport();
-    void runTransportAction (RollSpaceAction action, const RollSpaceFacts& facts);
-    /** Ends the chord tool's running preview (its audition, preview notes and flags), through the tool's hook. */
-    void cancelChordPreview()
-    {
-        if (onCancelChordPreview)
-            onCancelChordPreview();
-    }
-    std::function<void()> onCancelChordPreview;
+    /** Play/stop from the Space key and the header's Play button, and the count-in (RollSpaceTransport). */
+    RollSpaceTransport& getSpaceTransport() noexcept { return *spaceTransport; }
     /** Focus that leaves the plug-in's window, with nothing playing, silences channels 2 to 15. */
     void focusLost (FocusChangeType cause) override;
     void visibilityChanged() override;
-    /** Posts one Space press to the host's top-level window; true in every case. */
-    bool handSpaceToHost();
-    /** The count-in's clock (the editor's timer): starts playback, or hands Space on, when it ends. */
-    void advanceCountIn();
-    RollCountIn countIn;
     /** Hold to erase, the pointer's edit area and the modifier keys (PianoRollEditorHoldErase.cpp). */
     void beginHoldErase (int keyCode);
     void endHoldErase();
-    bool isPointInEditArea (float x, float y) const;
-    bool eraseAlongPointer (float x, float y, bool& pending);
     void modifierKeysChanged (const juce::ModifierKeys& mods) override;
     bool keyStateChanged (bool isKeyDown) override;
-    void applyMouseCursor (const juce::MouseCursor& next);
-    void updateModifierTip();
-    void pruneSelection();
-    RollHoldErase holdErase;
+    RollHoldErase& getHoldErase() noexcept { return holdErase; }
 
     //==============================================================================
-    // Note solo (PianoRollEditorSolo.cpp): while any note is soloed every other note is muted
-    /** The notes a solo command on this note affects: the selection with the note when it is selected, else the
-        note alone.
-    */
-    std::set<int> soloTargets (int noteId) const;
-    /** "Solo Note", "Solo 3 notes", or "Unsolo ..." when every target is soloed already. */
-    juce::String soloMenuLabel (int noteId) const override;
-    /** Solos the note's targets, or ends every solo when they are all soloed already. */
-    void toggleSolo (int noteId);
-    /** Solos exactly these notes (nothing without a processor). No undo step. */
-    void soloNotes (const std::set<int>& ids);
-    /** Ends every solo (nothing without a processor). No undo step. */
-    void clearSolo();
+    // Note solo (RollNoteSolo): while any note is soloed every other note is muted
+    RollNoteSolo& getNoteSolo() noexcept { return *noteSolo; }
 
     //==============================================================================
     // Pitch point deletion
-    /** Deletes the pitch point (or the active point selection it belongs to) as one undo step; a note's first and
-        last points are never deleted. Nothing happens for a negative id or index.
-    */
-    void deletePitchPointsAt (int noteId, int pointIndex);
-    /** Deletes these (note id, point index) pairs by the same rules, as one undo step (none when none can go). */
-    void deletePitchPoints (const RollSelection::PointSet& points);
-    RollMenuState& getMenuState() noexcept { return menuState; }
-    const RollMenuState& getMenuState() const noexcept { return menuState; }
+    RollPitchPointDeletion& getPitchPointDeletion() noexcept { return *pitchPointDeletion; }
 
-    RollMenu buildSnapMenu() const;
-    bool handleSnapMenuResult (int id);
-    juce::String gridDivisionLabel() const;
-    juce::String pitchDivisionMenuTitle() const;
-    RollMenu buildGridMenu() const;
-    void showGridMenu (juce::Point<float> position);
-    void handleGridMenuResult (int id);
-    /** The menu of one pitch LFO (1 Edit LFO, 2 Bake LFO to Points, 3 Delete LFO), shown at a roll position. */
-    static RollMenu buildPitchLfoMenu();
-    void showPitchLfoMenu (int noteId, int lfoIndex, juce::Point<float> position);
-    void handlePitchLfoMenuResult (int noteId, int lfoIndex, int result);
+    /** The Grid & Feel menu and its snap submenu (RollGridMenus), and the menu of one pitch LFO. */
+    RollGridMenus& getGridMenus() noexcept { return *gridMenus; }
+    RollPitchLfoMenu& getPitchLfoMenu() noexcept { return *pitchLfoMenu; }
 
-    void noteEdited (int noteId);
-    void expressionEdited (int noteId);
-    void laneEdited (int laneId);
+    /** What follows a part's edit of a note, its expression or a CC lane in the store (RollEditHooks). */
+    RollEditHooks& getEditHooks() noexcept { return *editHooks; }
 
 private:
     RollMenuState menuState;
     std::unique_ptr<ConfirmDialog> confirmDialog;
+    RollHoldErase holdErase;
+    RollPreviews previews { partContext };
+    bool isPointInEditArea (float x, float y) const;
+    void applyMouseCursor (const juce::MouseCursor& next);
+    void updateModifierTip();
+    void pruneSelection();
+    std::unique_ptr<RollNoteSolo> noteSolo;
+    std::unique_ptr<RollPitchPointDeletion> pitchPointDeletion;
+    std::unique_ptr<RollSpaceTransport> spaceTransport;
+    std::unique_ptr<RollGridMenus> gridMenus;
+    std::unique_ptr<RollGridMenuCanvas> gridMenuCanvas;
+    static std::unique_ptr<RollGridMenuCanvas> makeGridMenuCanvas (PianoRollEditor& canvas);
+    std::unique_ptr<RollPitchLfoMenu> pitchLfoMenu;
+    std::unique_ptr<RollEditHooks> editHooks;
+    std::unique_ptr<RollSpaceTransportCanvas> spaceTransportCanvas;
+    static std::unique_ptr<RollSpaceTransportCanvas> makeSpaceTransportCanvas (PianoRollEditor& canvas);
+    juce::String soloMenuLabel (int noteId) const override;
 
 public:
     //==============================================================================
@@ -952,22 +926,12 @@ public:
     */
     void updateTimelineForFrame (int contentEndBeats, bool dragInProgress);
 
-    /** Applies the playhead follow modes and clamps the horizontal scroll for a frame (see RollFollow). */
-    void updateScrollForFrame();
-
-    bool paintRecursing = false; ///< true during the nested capture render
-    int paintFrameCount = 0;
-    int fullRepaintCount = 0;
-    double fullRepaintAverageMs = 0.0;
-    std::uint32_t instanceTint = 0;
+    /** The paint pass's counters and the capture render of a scripted diagnostic run. */
+    RollPaintFrames& getPaintFrames() noexcept { return *paintFrames; }
 
     /** How the view follows playback (the follow mode, camera path and followed note). */
     const RollFollow& getFollow() const noexcept { return follow; }
     RollFollow& getFollow() noexcept { return follow; }
-
-    bool captureArmed = false;
-    juce::Image captureImage;
-    std::vector<int> capturePlayheadXs;
 
     // Header chrome, cursor and keys (PianoRollEditorChrome*.cpp): each painter keeps the rectangles it drew
     /** The header's, key column's and playhead's painters and what they drew last (RollHeaderChrome.h). */
@@ -990,27 +954,23 @@ public:
     RollPointHold& getPointHold() noexcept { return *pointHold; }
     RollBaseNotes& getBaseNotes() noexcept { return *baseNotes; }
     RollNoteReleases& getNoteReleases() noexcept { return *noteReleases; }
-    RollPreviews previews { partContext };
+    RollPreviews& getPreviews() noexcept { return previews; }
     RollNavControls& getNavControls() noexcept { return *navControls; }
-    RollPanelHover& getPanelHover() noexcept { return *panelHover; }
     RollCurveGestures& getCurveGestures() noexcept { return *curveGestures; }
     const RollCurveGestures& getCurveGestures() const noexcept { return *curveGestures; }
     RollFreeCurve& getFreeCurve() noexcept { return *freeCurve; }
     RollSelectionBoxes& getSelectionBoxes() noexcept { return *selectionBoxes; }
-    const RollSelectionBoxes& getSelectionBoxes() const noexcept { return *selectionBoxes; }
     RollNoteDrags& getNoteDrags() noexcept { return *noteDrags; }
     RollRepeatSpan& getRepeatSpan() noexcept { return *repeatSpan; }
     RollCanvasPresses& getCanvasPresses() noexcept { return *canvasPresses; }
 
     // The Expression tool's state and preview (on the context, through a pointer)
     RollExpressionTool& getExpressionTool() noexcept { return *exprTool; }
-    const RollExpressionTool& getExpressionTool() const noexcept { return *exprTool; }
 
     // The note painter (on the context, through a pointer), the note layer and the LFO overlay: parts of the paint pass
     RollNotePainter& getNotePainter() noexcept { return *notePainter; }
     const RollNotePainter& getNotePainter() const noexcept { return *notePainter; }
     RollNoteLayer& getNoteLayer() noexcept { return *noteLayer; }
-    const RollNoteLayer& getNoteLayer() const noexcept { return *noteLayer; }
     RollLfoOverlay& getLfoOverlay() noexcept { return *lfoOverlay; }
 
 private:
@@ -1205,14 +1165,8 @@ private:
 
 public:
     // Services of later parts of the roll; they do nothing here yet
-    bool isTutorialActive() const noexcept { return false; }
-    void notifyTutorialAction (const juce::String&) {}
-    juce::String currentTutorialStep() const { return {}; }
-    void applyDefaultExpression (int) {}
-    void applyActiveDesignToNote (int) {}
     /** Gives the note its row's colour when the row has one (RollRowSettings.cpp). */
     void applyRowColourToNote (int noteId, int pitch);
-    void sendLiveExpressionState (int) {}
 
     /** The expression a release writes into a note recorded without one: pressure, slide, pan. */
     std::array<double, 3>& getMpeAutoExpression() noexcept { return mpeAutoExpression; }
@@ -1225,6 +1179,9 @@ private:
     /** The frame's work before the first layer: working copy, timeline, background, scroll. */
     void paintPrepare (juce::Graphics& g);
 
+    /** Applies the playhead follow modes and clamps the horizontal scroll for a frame (see RollFollow). */
+    void updateScrollForFrame();
+
     /** Every registered layer of the frame, in order. */
     void paintLayers (juce::Graphics& g);
 
@@ -1234,6 +1191,7 @@ private:
     /** Adds the layers of the paint pass, bottom first (the constructor calls it once). */
     void registerPaintLayers();
     std::unique_ptr<RollLayerList<PianoRollEditor>> paintLayerList;
+    std::unique_ptr<RollPaintFrames> paintFrames;
 
     // Header chrome, cursor and keys
     void drawScrollApron (juce::Graphics& g);
@@ -1267,7 +1225,6 @@ public:
     // constructor makes them)
     RollLinkedNotes& getLinkedNotes() noexcept { return *linkedNotes; }
     RollClipboard& getClipboard() noexcept { return *clipboard; }
-    const RollClipboard& getClipboard() const noexcept { return *clipboard; }
     /** The note and selection menus, and the canvas's side of the roll's menus (PianoRollEditorMenuCanvas.cpp). */
     RollNoteMenu& getNoteMenu() noexcept { return *noteMenu; }
     RollMenuCanvas& getMenuCanvas() noexcept { return *menuCanvas; }

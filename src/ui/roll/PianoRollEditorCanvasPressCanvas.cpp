@@ -4,6 +4,8 @@
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
+#include "ui/roll/RollEditHooks.h"
+#include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLfoOverlay.h"
@@ -159,7 +161,7 @@ public:
         roll.getSelectionBoxes().startNoteBoxDrag (handle, x, y);
     }
 
-    void showGridMenu (juce::Point<float> position) override { roll.showGridMenu (position); }
+    void showGridMenu (juce::Point<float> position) override { roll.getGridMenus().showGridMenu (position); }
     void showSelectionMenu (int noteId, juce::Point<float> position) override
     {
         roll.getNoteMenu().showSelectionMenu (noteId, position);
@@ -187,7 +189,7 @@ public:
     void setPlayCursor (double beat) override { roll.getPlayback().setCursor (beat); }
     void setLoopRange (bool on, double start, double end) override { roll.getPlayback().setLoop (on, start, end); }
 
-    void noteEdited (int noteId) override { roll.noteEdited (noteId); }
+    void noteEdited (int noteId) override { roll.getEditHooks().noteEdited (noteId); }
     void snapPitchPointAtT (int noteId, double t) override { roll.getTuningCommands().snapPitchPointAtT (noteId, t); }
     void snapNoteAndNeighboursToTuning (int noteId) override { roll.getTuningCommands().snapNoteAndNeighboursToTuning (noteId); }
     void applyDefaultExpression (int noteId) override { roll.applyDefaultExpression (noteId); }

@@ -5,6 +5,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/RollHost.h"
+#include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollLinkBadges.h"
 #include "ui/roll/RollNoteLayerView.h"
@@ -157,7 +158,7 @@ void PianoRollEditor::drawModePills (juce::Graphics& g)
     state.pitchSnap = snapping.isPitchSnapEnabled();
     state.altHeld = mods.isAltDown();
     state.ctrlHeld = mods.isCtrlDown();
-    state.gridLabel = gridDivisionLabel();
+    state.gridLabel = getGridMenus().gridDivisionLabel();
     state.tuningSnap = tuningSnap.isOn();
     state.tuningLoaded = tuningSnap.isTuningLoaded();
     state.tuningName = tuningSnap.getLoadedTuning().name;

@@ -9,9 +9,11 @@
 #include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollDesignPanelHits.h"
 #include "ui/roll/RollDropTargets.h"
+#include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHitTest.h"
@@ -33,13 +35,18 @@
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollNoteReleases.h"
+#include "ui/roll/RollNoteSolo.h"
+#include "ui/roll/RollPaintFrames.h"
 #include "ui/roll/RollPanelHover.h"
 #include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollPitchLfoMenu.h"
+#include "ui/roll/RollPitchPointDeletion.h"
 #include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollSelectionBoxes.h"
+#include "ui/roll/RollSpaceTransport.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollThemeLook.h"
 #include "ui/roll/RollToolLaunchers.h"
@@ -153,6 +160,15 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pitchLfoBinding = std::make_unique<RollPitchLfoBinding> (partContext, toolWindows, *lfoBindingCanvas);
     spanLfoBinding =
         std::make_unique<RollSpanLfoBinding> (partContext, toolWindows, *pitchLfoBinding, *lfoBindingCanvas);
+    noteSolo = std::make_unique<RollNoteSolo> (partContext);
+    pitchPointDeletion = std::make_unique<RollPitchPointDeletion> (partContext, gesture, toolWindows, *pitchLfoBinding);
+    paintFrames = std::make_unique<RollPaintFrames>();
+    spaceTransportCanvas = makeSpaceTransportCanvas (*this);
+    spaceTransport = std::make_unique<RollSpaceTransport> (partContext, *spaceTransportCanvas);
+    gridMenuCanvas = makeGridMenuCanvas (*this);
+    gridMenus = std::make_unique<RollGridMenus> (partContext, *gridMenuCanvas);
+    pitchLfoMenu = std::make_unique<RollPitchLfoMenu> (partContext, *pitchLfoBinding, *this);
+    editHooks = std::make_unique<RollEditHooks> (partContext, toolWindows, *pitchLfoBinding, *spanLfoBinding);
     gesture.holdTicker().onTick = [this] { pointHold->pollPointTap(); };
     registerPaintLayers();
     initialiseFromSettings();

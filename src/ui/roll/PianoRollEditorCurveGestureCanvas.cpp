@@ -1,10 +1,13 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollPitchLfoMenu.h"
+#include "ui/roll/RollPitchPointDeletion.h"
 #include "ui/roll/RollPitchPointMenu.h"
 #include "ui/roll/RollPitchSnapping.h"
 
@@ -71,11 +74,11 @@ public:
         return roll.getPitchSnapping().snapPitchOffsetToScale (basePitch, offset);
     }
 
-    void curveNoteEdited (int noteId) override { roll.noteEdited (noteId); }
+    void curveNoteEdited (int noteId) override { roll.getEditHooks().noteEdited (noteId); }
 
     void curveShowPitchLfoMenu (int noteId, int lfo, juce::Point<float> position) override
     {
-        roll.showPitchLfoMenu (noteId, lfo, position);
+        roll.getPitchLfoMenu().showPitchLfoMenu (noteId, lfo, position);
     }
 
     void curveShowPointMenu (int noteId, int index, juce::Point<float> position) override
@@ -91,7 +94,10 @@ public:
     {
         roll.getPitchLfoBinding().selectLfoDialogSpan (noteId, lfo);
     }
-    void curveDeletePitchPointsAt (int noteId, int index) override { roll.deletePitchPointsAt (noteId, index); }
+    void curveDeletePitchPointsAt (int noteId, int index) override
+    {
+        roll.getPitchPointDeletion().deletePitchPointsAt (noteId, index);
+    }
 
     void curveAutoScrollAtEdges (float x, float y, bool horizontalOnly) override
     {

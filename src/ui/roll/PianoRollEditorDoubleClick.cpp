@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
 
@@ -72,7 +73,7 @@ bool PianoRollEditor::addLfoDepthPoint (float x)
     const int noteId = note->id;
     document.getStore()->pushUndoState();
     NoteEdits::setPitchLfoPoints (*document.getStore(), noteId, index, std::move (points));
-    noteEdited (noteId);
+    getEditHooks().noteEdited (noteId);
     document.syncNotesFromStore();
     notifyTutorialAction ("depthpt");
     repaint();
@@ -171,7 +172,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
                                                  b.outY);
             }
 
-            noteEdited (segmentNote);
+            getEditHooks().noteEdited (segmentNote);
             document.syncNotesFromStore();
             repaint();
             return;
@@ -202,8 +203,8 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
         selection.setPrimaryId (noteId);
         selection.setNoteIds ({ noteId });
         selection.clearCurveParts();
-        getMenuState().exprPointSelection.clear();
-        getMenuState().exprPointOwner = -1;
+        menuState.exprPointSelection.clear();
+        menuState.exprPointOwner = -1;
 
         const float width = noteScreenWidth (viewport, *note);
         double t = width > 0.0f ? std::clamp ((double) ((x - noteScreenX (viewport, *note)) / width), 0.0, 1.0) : 0.0;
@@ -240,7 +241,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
         curve.erase (curve.begin() + point.second);
         document.getStore()->pushUndoState();
         NoteEdits::setPitchPoints (*document.getStore(), point.first, std::move (curve));
-        noteEdited (point.first);
+        getEditHooks().noteEdited (point.first);
         auto points = selection.getPoints();
         points.erase ({ point.first, point.second });
         selection.setPoints (std::move (points));

@@ -23,7 +23,7 @@ void PianoRollEditor::beginHoldErase (int keyCode)
         applyMouseCursor (cursors.eraseCursor);
 
         if (getAppSettings().getBool ("holdEraseHover") && ! isMouseButtonDown (true))
-            eraseAlongPointer (pointer->x, pointer->y, holdErase.pendingFlag());
+            getNoteDrags().eraseAlong (pointer->x, pointer->y, holdErase.pendingFlag());
     }
 
     repaint();
@@ -69,11 +69,6 @@ bool PianoRollEditor::isPointInEditArea (float x, float y) const
 {
     // The Stamp tool's panel and the roll's settings panel are left out here once they are drawn over the notes
     return viewport.getNoteArea().contains (x, y);
-}
-
-bool PianoRollEditor::eraseAlongPointer (float x, float y, bool& pending)
-{
-    return getNoteDrags().eraseAlong (x, y, pending);
 }
 
 //==============================================================================

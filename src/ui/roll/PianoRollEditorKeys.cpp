@@ -95,11 +95,4 @@ void PianoRollEditor::pruneSelection()
         menuState.exprPointOwner = -1;
 }
 
-void PianoRollEditor::forgetSoundingPreviews()
-{
-    previews.auditionNote = -1;
-    previews.scrubVoices.clear();
-    previews.chordPreviewVoices.clear();
-}
-
 } // namespace velmora::ui

@@ -7,6 +7,7 @@
 #include "ui/roll/RollToolLaunchers.h"
 
 #include "ui/UiNamespace.h"
+#include "ui/roll/RollSpaceTransport.h"
 
 namespace velmora::ui
 {
@@ -30,9 +31,9 @@ public:
                || roll.isInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::adjustTiming);
     }
 
-    bool keysHoldEraseActive() const noexcept override { return roll.holdErase.isActive(); }
+    bool keysHoldEraseActive() const noexcept override { return roll.getHoldErase().isActive(); }
     void keysBeginHoldErase (int keyCode) override { roll.beginHoldErase (keyCode); }
-    void keysPressSpace() override { roll.pressSpaceForTransport(); }
+    void keysPressSpace() override { roll.getSpaceTransport().pressSpaceForTransport(); }
     bool keysUndoOrRedo (bool redo) override { return roll.undoOrRedo (redo); }
     void keysOpenExportScrivet() override { roll.getExportPanel().open (ExportPage::scrivet); }
     bool keysExportPanelOpen() const noexcept override { return roll.getExportPanel().isOpen(); }
@@ -67,7 +68,14 @@ public:
     void keysRequestExpressionApply() override { roll.getExpressionTool().requestExpressionApply(); }
     void keysCancelExpressionTool() override { roll.getExpressionTool().cancelExpressionTool(); }
     void keysShowExpressionTool() override { roll.getExpressionTool().showExpressionTool(); }
-    void keysForgetSoundingPreviews() override { roll.forgetSoundingPreviews(); }
+    /** The previews the roll sounds are forgotten without note-offs (an all-notes-off silences them). */
+    void keysForgetSoundingPreviews() override
+    {
+        auto& previews = roll.getPreviews();
+        previews.auditionNote = -1;
+        previews.scrubVoices.clear();
+        previews.chordPreviewVoices.clear();
+    }
     void keysShowQuantizeDialog() override { roll.getToolLaunchers().showQuantizeDialog(); }
     void keysQuickQuantize() override { roll.getToolLaunchers().quickQuantize(); }
     void keysShowUnisonDialog() override { roll.getToolLaunchers().showUnisonDialog(); }

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollMenuCanvas.h"
@@ -24,8 +25,8 @@ public:
 
     int laneVelocityStemAtX (float x) const override { return roll.getHitTest().velocityStemAtX (x); }
     int laneVelocityStemAt (float x, float y) const override { return roll.getHitTest().velocityStemAt (x, y); }
-    void laneExpressionEdited (int noteId) override { roll.expressionEdited (noteId); }
-    void laneCcEdited (int laneId) override { roll.laneEdited (laneId); }
+    void laneExpressionEdited (int noteId) override { roll.getEditHooks().expressionEdited (noteId); }
+    void laneCcEdited (int laneId) override { roll.getEditHooks().laneEdited (laneId); }
     std::array<double, 3>& laneMpeAutoExpression() noexcept override { return roll.getMpeAutoExpression(); }
 
     void showLaneLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex) override

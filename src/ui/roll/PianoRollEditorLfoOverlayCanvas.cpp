@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollNoteDrags.h"
@@ -91,7 +92,7 @@ public:
     {
         roll.getPitchLfoBinding().selectLfoDialogSpan (noteId, lfo);
     }
-    void lfoNoteEdited (int noteId) override { roll.noteEdited (noteId); }
+    void lfoNoteEdited (int noteId) override { roll.getEditHooks().noteEdited (noteId); }
 
     void lfoArmPointDrag (int index, int x, int y, bool groupArmed) override
     {

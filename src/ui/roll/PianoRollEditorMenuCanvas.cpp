@@ -2,7 +2,9 @@
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollNoteSolo.h"
 #include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollPitchPointDeletion.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTuningCommands.h"
@@ -53,14 +55,17 @@ public:
     void menuSyncPitchLfoDialog() override { roll.getPitchLfoBinding().syncLfoDialogToNote(); }
     RollSpanLfoBinding* menuSpanLfo() noexcept override { return &roll.getSpanLfoBinding(); }
     LFODialog* menuLfoWindow() noexcept override { return roll.getToolWindows().lfoWindow.get(); }
-    void menuDeletePitchPoints (const RollSelection::PointSet& points) override { roll.deletePitchPoints (points); }
+    void menuDeletePitchPoints (const RollSelection::PointSet& points) override
+    {
+        roll.getPitchPointDeletion().deletePitchPoints (points);
+    }
     bool menuPointsFromBox() const noexcept override { return roll.getBoxGestures().pointsFromBox; }
     int menuExpressionTab() const noexcept override { return roll.getExpressionPanel().getTab(); }
     int menuExpressionLane() const noexcept override { return roll.getExpressionPanel().getSelectedLaneId(); }
     void menuShowQuantizeDialog() override { roll.getToolLaunchers().showQuantizeDialog(); }
     void menuShowArpDialog() override { roll.getToolLaunchers().showArpDialog(); }
     void menuShowUnisonDialog() override { roll.getToolLaunchers().showUnisonDialog(); }
-    void menuToggleSolo (int noteId) override { roll.toggleSolo (noteId); }
+    void menuToggleSolo (int noteId) override { roll.getNoteSolo().toggleSolo (noteId); }
     void menuShowJiRatioDialog (const std::set<int>& ids) override { roll.getTuningPanels().showJiRatioDialog (ids); }
 
     void menuConformNotesToGrid (const std::set<int>& ids, bool snapToGrid) override

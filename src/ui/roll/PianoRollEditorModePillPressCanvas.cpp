@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollModePillPresses.h"
 
 #include "ui/UiNamespace.h"
@@ -33,8 +34,8 @@ public:
                                           });
     }
 
-    RollMenu buildPillSnapMenu() const override { return roll.buildSnapMenu(); }
-    void handlePillSnapMenuResult (int id) override { roll.handleSnapMenuResult (id); }
+    RollMenu buildPillSnapMenu() const override { return roll.getGridMenus().buildSnapMenu(); }
+    void handlePillSnapMenuResult (int id) override { roll.getGridMenus().handleSnapMenuResult (id); }
     void runPillTimeSignatureCommand (int id) override { roll.runTimeSignatureCommand (id); }
 
 private:

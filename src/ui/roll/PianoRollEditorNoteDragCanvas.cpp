@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollPitchLfoBinding.h"
@@ -87,7 +88,7 @@ public:
         roll.getPitchLfoBinding().followNoteInLfoDialog (noteId, newLength);
     }
 
-    void dragNoteEdited (int noteId) override { roll.noteEdited (noteId); }
+    void dragNoteEdited (int noteId) override { roll.getEditHooks().noteEdited (noteId); }
 
 private:
     PianoRollEditor& roll;

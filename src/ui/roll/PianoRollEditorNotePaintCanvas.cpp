@@ -4,6 +4,7 @@
 #include "ui/roll/RollNotePainter.h"
 
 #include "ui/UiNamespace.h"
+#include "ui/roll/RollPaintFrames.h"
 
 namespace velmora::ui
 {
@@ -19,8 +20,8 @@ public:
     {
     }
 
-    int notePaintFrame() const noexcept override { return roll.paintFrameCount; }
-    std::uint32_t noteInstanceTint() const noexcept override { return roll.instanceTint; }
+    int notePaintFrame() const noexcept override { return roll.getPaintFrames().paintFrameCount; }
+    std::uint32_t noteInstanceTint() const noexcept override { return roll.getPaintFrames().instanceTint; }
     float notePointSize() const noexcept override { return roll.getNoteLayerView().getPointSize(); }
     juce::Rectangle<int> notePaintBounds() const override { return roll.getLocalBounds(); }
     bool noteHasLfoPreview (int noteId) const override

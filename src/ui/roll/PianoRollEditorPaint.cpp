@@ -6,6 +6,7 @@
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollPaintFrames.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/scan/RollScan.h"
@@ -43,10 +44,10 @@ void PianoRollEditor::paint (juce::Graphics& g)
 {
     const auto clip = g.getClipBounds();
 
-    if (! paintRecursing)
+    if (! paintFrames->paintRecursing)
         renderCaptureFrame (clip);
 
-    ++paintFrameCount;
+    ++paintFrames->paintFrameCount;
 
     // The canvas rectangle of the full-repaint test, inset by one more pixel on each side
     const auto noteArea = viewport.getNoteArea();
@@ -55,11 +56,11 @@ void PianoRollEditor::paint (juce::Graphics& g)
     const int canvasTop = viewport.getHeaderHeight() - headerBands.getStripHeight() + 1;
     const int canvasBottom = getHeight() - 2;
     const bool fullRepaint =
-        ! paintRecursing && canvasRight > canvasLeft && canvasBottom > canvasTop
+        ! paintFrames->paintRecursing && canvasRight > canvasLeft && canvasBottom > canvasTop
         && clip.contains (juce::Rectangle<int>::leftTopRightBottom (canvasLeft, canvasTop, canvasRight, canvasBottom));
 
     if (fullRepaint)
-        ++fullRepaintCount;
+        ++paintFrames->fullRepaintCount;
 
     const double frameStartMs = fullRepaint ? nowMs() : 0.0;
 
@@ -70,8 +71,10 @@ void PianoRollEditor::paint (juce::Graphics& g)
         return;
 
     const double frameMs = nowMs() - frameStartMs;
-    fullRepaintAverageMs =
-        fullRepaintAverageMs == 0.0 ? frameMs : fullRepaintAverageMs + 0.1 * (frameMs - fullRepaintAverageMs);
+    paintFrames->fullRepaintAverageMs =
+        paintFrames->fullRepaintAverageMs == 0.0
+            ? frameMs
+            : paintFrames->fullRepaintAverageMs + 0.1 * (frameMs - paintFrames->fullRepaintAverageMs);
 }
 
 void PianoRollEditor::paintPrepare (juce::Graphics& g)
@@ -97,24 +100,24 @@ void PianoRollEditor::paintPrepare (juce::Graphics& g)
 
 void PianoRollEditor::renderCaptureFrame (const juce::Rectangle<int>& clip)
 {
-    if (! captureArmed || paintRecursing || ! captureImage.isValid())
+    if (! paintFrames->captureArmed || paintFrames->paintRecursing || ! paintFrames->captureImage.isValid())
         return;
 
-    const auto part = clip.getIntersection (captureImage.getBounds());
+    const auto part = clip.getIntersection (paintFrames->captureImage.getBounds());
 
     if (! part.isEmpty())
     {
-        captureImage.clear (part);
+        paintFrames->captureImage.clear (part);
 
-        juce::Graphics capture (captureImage);
+        juce::Graphics capture (paintFrames->captureImage);
         capture.reduceClipRegion (part);
 
-        const juce::ScopedValueSetter<bool> recursing (paintRecursing, true);
+        const juce::ScopedValueSetter<bool> recursing (paintFrames->paintRecursing, true);
         paint (capture);
     }
 
     if (playback.isRunning())
-        capturePlayheadXs.push_back (toPixel (viewport.beatToX (playback.getPlayheadBeat())));
+        paintFrames->capturePlayheadXs.push_back (toPixel (viewport.beatToX (playback.getPlayheadBeat())));
 }
 
 //==============================================================================
@@ -199,7 +202,7 @@ void PianoRollEditor::registerPaintLayers()
 void PianoRollEditor::paintLayers (juce::Graphics& g)
 {
     // No instance registry is kept yet, so this instance has no tint of its own
-    instanceTint = 0;
+    paintFrames->instanceTint = 0;
 
     paintLayerList->paintAll (*this, g);
 }

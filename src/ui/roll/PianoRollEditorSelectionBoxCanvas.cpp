@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollPitchSnapping.h"
@@ -28,8 +29,8 @@ public:
         roll.selectNotesInRect (cornerA, cornerB, add);
     }
 
-    void boxNoteEdited (int noteId) override { roll.noteEdited (noteId); }
-    void boxExpressionEdited (int noteId) override { roll.expressionEdited (noteId); }
+    void boxNoteEdited (int noteId) override { roll.getEditHooks().noteEdited (noteId); }
+    void boxExpressionEdited (int noteId) override { roll.getEditHooks().expressionEdited (noteId); }
 
     void boxFinishDragWithAutoScroll (float x, float y, bool horizontalOnly) override
     {

@@ -2,6 +2,7 @@
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollExpressionTool.h"
+#include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
@@ -35,9 +36,9 @@ public:
     juce::Rectangle<float> getModePillBounds (int id) const override { return roll.getModePills().getPillBounds (id); }
     void openTuningPanel() override { roll.getTuningPanels().setPanelOpen (true); }
     void showGrooveDialog() override { roll.getToolLaunchers().showGrooveDialog(); }
-    void showGridMenu (juce::Point<float> position) override { roll.showGridMenu (position); }
-    juce::PopupMenu buildSnapMenu() const override { return roll.buildSnapMenu().toPopupMenu(); }
-    void handleGridMenuResult (int result) override { roll.handleGridMenuResult (result); }
+    void showGridMenu (juce::Point<float> position) override { roll.getGridMenus().showGridMenu (position); }
+    juce::PopupMenu buildSnapMenu() const override { return roll.getGridMenus().buildSnapMenu().toPopupMenu(); }
+    void handleGridMenuResult (int result) override { roll.getGridMenus().handleGridMenuResult (result); }
 
     void showMenu (juce::PopupMenu menu, juce::Rectangle<int> screenArea, int minimumWidth,
                    std::function<void (int)> onResult) override

@@ -103,6 +103,20 @@ public:
 
     /** Shows the card that asks for the pitch layer before notes are placed (nothing without a card). */
     virtual void showPitchLayerHint() {}
+
+    //==============================================================================
+    // Services of later parts of the roll; they do nothing here yet
+    /** Whether the tutorial runs, its current step, and an action it may be waiting for. */
+    virtual bool isTutorialActive() const noexcept { return false; }
+    virtual juce::String currentTutorialStep() const { return {}; }
+    virtual void notifyTutorialAction (const juce::String& action) { juce::ignoreUnused (action); }
+
+    /** Gives a new note the default expression, and the active design. */
+    virtual void applyDefaultExpression (int noteId) { juce::ignoreUnused (noteId); }
+    virtual void applyActiveDesignToNote (int noteId) { juce::ignoreUnused (noteId); }
+
+    /** Sends the live expression state of a channel to the processor. */
+    virtual void sendLiveExpressionState (int channel) { juce::ignoreUnused (channel); }
 };
 
 } // namespace velmora::ui

@@ -4,6 +4,8 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollGridMenu.h"
+#include "ui/roll/RollGridMenus.h"
+#include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollModePills.h"
 #include "ui/roll/RollSnapping.h"
 

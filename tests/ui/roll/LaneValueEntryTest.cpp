@@ -93,7 +93,7 @@ TEST_F (LaneValueEntryTest, CcPointOutsideTheSelectionChangesAlone)
     store.getCCLanes().replaceLanePoints (laneId, { point (0.0, 0.2), point (1.0, 0.4), point (2.0, 0.6) });
     roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
 
-    auto& menu = roll.getMenuState();
+    auto& menu = roll.getContext().menus;
     menu.lanePointOwner = laneId;
     menu.lanePointSelection = { 0, 1 };
 

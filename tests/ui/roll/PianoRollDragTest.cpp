@@ -403,7 +403,7 @@ TEST_F (PianoRollDragFixture, GroupPointMoveIsOneUndoStepAndOnePublishPerEvent)
     roll.mouseDrag (dragEvent (roll, down, down.translated (1.0f, 0.0f)));
     EXPECT_EQ (store.getNumUndoStates(), undoStates);
 
-    roll.previews.auditionNote = 72;
+    roll.getPreviews().auditionNote = 72;
     const auto published = store.getVersion();
     const float up = 2.0f * roll.getViewport().getRowHeight();
     roll.mouseDrag (dragEvent (roll, down, down.translated (0.0f, -up)));
@@ -417,7 +417,7 @@ TEST_F (PianoRollDragFixture, GroupPointMoveIsOneUndoStepAndOnePublishPerEvent)
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, b)->pitchPoints[0].value, 0.0);
 
     // The sounding note stays the one that was started (its note-off must reach it)
-    EXPECT_EQ (roll.previews.auditionNote, 72);
+    EXPECT_EQ (roll.getPreviews().auditionNote, 72);
 }
 
 TEST_F (PianoRollDragFixture, EachEraseDragStartsAtItsPressAndTakesItsOwnUndoStep)

@@ -5,6 +5,7 @@
 #include "support/ScopedMiddleC.h"
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollPaintFrames.h"
 
 #include <cmath>
 #include <limits>
@@ -312,24 +313,24 @@ TEST_F (PianoRollPaintTest, FollowingTheCameraPathAndANote)
 TEST_F (PianoRollPaintTest, CaptureRenderAndRepaintCounts)
 {
     NoteEdits::addNoteAt (store, 72, 0.0, 1.0);
-    roll.captureImage = juce::Image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
-    roll.captureArmed = true;
+    roll.getPaintFrames().captureImage = juce::Image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    roll.getPaintFrames().captureArmed = true;
     roll.getPlayback().setRunning (true);
     roll.getPlayback().setPlayheadBeat (3.0);
 
     const auto screen = paintRoll();
 
-    EXPECT_EQ (roll.paintFrameCount, 2);
-    EXPECT_EQ (roll.fullRepaintCount, 1); // the nested capture frame is not counted
-    ASSERT_EQ (roll.capturePlayheadXs.size(), 1u);
-    EXPECT_EQ (roll.capturePlayheadXs[0], (int) std::lround (roll.getViewport().beatToX (3.0)));
-    EXPECT_EQ (pixelInNote (roll.captureImage, 72, 0.0, 1.0), pixelInNote (screen, 72, 0.0, 1.0));
+    EXPECT_EQ (roll.getPaintFrames().paintFrameCount, 2);
+    EXPECT_EQ (roll.getPaintFrames().fullRepaintCount, 1); // the nested capture frame is not counted
+    ASSERT_EQ (roll.getPaintFrames().capturePlayheadXs.size(), 1u);
+    EXPECT_EQ (roll.getPaintFrames().capturePlayheadXs[0], (int) std::lround (roll.getViewport().beatToX (3.0)));
+    EXPECT_EQ (pixelInNote (roll.getPaintFrames().captureImage, 72, 0.0, 1.0), pixelInNote (screen, 72, 0.0, 1.0));
 
     // A frame that repaints only a corner is not a full repaint
-    roll.captureArmed = false;
+    roll.getPaintFrames().captureArmed = false;
     paintRoll ({ 0, 0, 30, 30 });
-    EXPECT_EQ (roll.paintFrameCount, 3);
-    EXPECT_EQ (roll.fullRepaintCount, 1);
+    EXPECT_EQ (roll.getPaintFrames().paintFrameCount, 3);
+    EXPECT_EQ (roll.getPaintFrames().fullRepaintCount, 1);
     roll.getPlayback().setRunning (false);
 }
 

@@ -260,16 +260,16 @@ TEST_F (PianoRollPressFixture, PlacingIsOneUndoStepThatRestoresTheNotesExactly)
 TEST_F (PianoRollPressFixture, PlacingAuditionsTheNoteOnChannelSixteen)
 {
     press (at (2.0, 60));
-    EXPECT_EQ (roll.previews.auditionNote, 60);
+    EXPECT_EQ (roll.getPreviews().auditionNote, 60);
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0xef, 0x00, 0x40 }, { 0x9f, 60, 80 } }));
 
     // The next note silences the first one before it sounds
     press (at (6.0, 65));
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 60, 0 }, { 0xef, 0x00, 0x40 }, { 0x9f, 65, 80 } }));
 
-    roll.previews.stopAuditionNote();
+    roll.getPreviews().stopAuditionNote();
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 65, 0 } }));
-    EXPECT_EQ (roll.previews.auditionNote, -1);
+    EXPECT_EQ (roll.getPreviews().auditionNote, -1);
 }
 
 TEST_F (PianoRollPressFixture, DrawPreviewsWaitForTheTransportButPianoKeysDoNot)
@@ -277,31 +277,31 @@ TEST_F (PianoRollPressFixture, DrawPreviewsWaitForTheTransportButPianoKeysDoNot)
     getAppSettings().setBool ("auditionWhilePlaying", false, false);
     roll.getPlayback().setRunning (true);
 
-    EXPECT_FALSE (roll.previews.previewAllowedFor (0));
-    EXPECT_FALSE (roll.previews.previewAllowedFor (1));
-    EXPECT_TRUE (roll.previews.previewAllowedFor (4));
+    EXPECT_FALSE (roll.getPreviews().previewAllowedFor (0));
+    EXPECT_FALSE (roll.getPreviews().previewAllowedFor (1));
+    EXPECT_TRUE (roll.getPreviews().previewAllowedFor (4));
 
     press (at (2.0, 60));
     EXPECT_EQ (store.copyNotes().size(), 1u);
     EXPECT_TRUE (drainRing().empty());
 
     // A piano key still sounds, at velocity 100, after silencing the previous key
-    roll.previews.auditionNote = 48;
+    roll.getPreviews().auditionNote = 48;
     press ({ 20.0f, at (0.0, 62).y });
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 48, 0 }, { 0xef, 0x00, 0x40 }, { 0x9f, 62, 100 } }));
-    EXPECT_EQ (roll.previews.auditionNote, 62);
+    EXPECT_EQ (roll.getPreviews().auditionNote, 62);
 
     getAppSettings().setBool ("auditionWhilePlaying", true, false);
-    EXPECT_TRUE (roll.previews.previewAllowedFor (0));
+    EXPECT_TRUE (roll.getPreviews().previewAllowedFor (0));
 }
 
 TEST_F (PianoRollPressFixture, PreviewVelocityIsEightyUnlessNoteVelocityIsOn)
 {
-    EXPECT_EQ (roll.previews.previewVelocity (112), 80);
+    EXPECT_EQ (roll.getPreviews().previewVelocity (112), 80);
     getAppSettings().setBool ("previewNoteVelocity", true, false);
-    EXPECT_EQ (roll.previews.previewVelocity (112), 112);
-    EXPECT_EQ (roll.previews.previewVelocity (300), 127);
-    EXPECT_EQ (roll.previews.previewVelocity (0), 80);
+    EXPECT_EQ (roll.getPreviews().previewVelocity (112), 112);
+    EXPECT_EQ (roll.getPreviews().previewVelocity (300), 127);
+    EXPECT_EQ (roll.getPreviews().previewVelocity (0), 80);
 }
 
 TEST_F (PianoRollPressFixture, ReplayModeRetriggersOnlyWhenTheRoundedNoteChanges)
@@ -314,14 +314,14 @@ TEST_F (PianoRollPressFixture, ReplayModeRetriggersOnlyWhenTheRoundedNoteChanges
         return Bytes { 0xef, w & 0x7f, (w >> 7) & 0x7f };
     };
 
-    roll.previews.auditionNote = 60;
-    roll.previews.followPreviewPitch (60.2, 100);
-    roll.previews.followPreviewPitch (60.4, 100);
+    roll.getPreviews().auditionNote = 60;
+    roll.getPreviews().followPreviewPitch (60.2, 100);
+    roll.getPreviews().followPreviewPitch (60.4, 100);
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { wheel (0.2), wheel (0.4) }));
 
-    roll.previews.followPreviewPitch (60.6, 100);
+    roll.getPreviews().followPreviewPitch (60.6, 100);
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 60, 0 }, wheel (60.6 - 61.0), { 0x9f, 61, 80 } }));
-    EXPECT_EQ (roll.previews.auditionNote, 61);
+    EXPECT_EQ (roll.getPreviews().auditionNote, 61);
 }
 
 TEST_F (PianoRollPressFixture, ChordPreviewSoundsAtMostEightSelectedNotesUnderThePointer)
@@ -332,10 +332,10 @@ TEST_F (PianoRollPressFixture, ChordPreviewSoundsAtMostEightSelectedNotesUnderTh
     NoteEdits::addNoteAt (store, 80, 0.0, 4.0); // under the pointer but not selected
     roll.getDocument().syncNotesFromStore();
 
-    roll.previews.auditionSelectionAt (roll.getViewport().beatToX (1.0));
+    roll.getPreviews().auditionSelectionAt (roll.getViewport().beatToX (1.0));
     const auto sent = drainRing();
     ASSERT_EQ (sent.size(), 16u);
-    ASSERT_EQ (roll.previews.chordPreviewVoices.size(), 8u);
+    ASSERT_EQ (roll.getPreviews().chordPreviewVoices.size(), 8u);
 
     for (int v = 0; v < 8; ++v)
     {
@@ -344,10 +344,10 @@ TEST_F (PianoRollPressFixture, ChordPreviewSoundsAtMostEightSelectedNotesUnderTh
     }
 
     bool sentSomething = false;
-    roll.previews.releaseHeldNotes (sentSomething);
+    roll.getPreviews().releaseHeldNotes (sentSomething);
     EXPECT_TRUE (sentSomething);
     EXPECT_EQ (drainRing().size(), 16u);
-    EXPECT_TRUE (roll.previews.chordPreviewVoices.empty());
+    EXPECT_TRUE (roll.getPreviews().chordPreviewVoices.empty());
 }
 
 //==============================================================================
@@ -544,14 +544,14 @@ TEST_F (PianoRollPressFixture, AltRightPressScrubsTheNotesUnderThePointer)
     EXPECT_TRUE (roll.getGesture().scrub().active);
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x9f, 60, 80 }, { 0x9f, 64, 80 } }));
 
-    roll.previews.scrubToBeat (3.5);
+    roll.getPreviews().scrubToBeat (3.5);
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 60, 0 },
                                                   { 0x8f, 64, 0 },
                                                   { 0xef, 0x00, 0x40 },
                                                   { 0x9f, 60, 80 },
                                                   { 0x9f, 67, 80 } }));
 
-    roll.previews.stopScrubAudition();
+    roll.getPreviews().stopScrubAudition();
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 60, 0 }, { 0x8f, 67, 0 }, { 0xef, 0x00, 0x40 } }));
     EXPECT_TRUE (store.copyNotes().size() == 3u);
 }

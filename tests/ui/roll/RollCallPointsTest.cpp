@@ -1,5 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollModePills.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
@@ -42,7 +43,7 @@ TEST_F (PianoRollFixture, GridPillShowsTheDivisionLabel)
     for (const auto& c : cases)
     {
         roll.getSnapping().setGridDivision (c.division, c.triplet, c.dotted);
-        const auto label = roll.gridDivisionLabel();
+        const auto label = roll.getGridMenus().gridDivisionLabel();
         SCOPED_TRACE (label);
 
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);

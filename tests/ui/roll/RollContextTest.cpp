@@ -34,6 +34,7 @@
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollNotePictures.h"
+#include "ui/roll/RollNoteSolo.h"
 #include "ui/roll/RollPitchPointMenu.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointHold.h"
@@ -996,7 +997,7 @@ TEST_F (RollCanvasContextTest, TheCanvasServesItsPartsAndTheirContextIsItsOwnPar
     EXPECT_EQ (&context.services, static_cast<RollCanvasServices*> (&roll));
     EXPECT_EQ (context.rollHost, nullptr);
     EXPECT_EQ (&context.playback, &roll.getPlayback());
-    EXPECT_EQ (&context.menus, &roll.getMenuState());
+    EXPECT_EQ (&context.menus, &roll.getContext().menus);
     EXPECT_EQ (&context.keyScale, &roll.getKeyScale());
 
     // The processor link is read through the canvas's slot: a host set later is the one the parts use
@@ -1021,7 +1022,7 @@ TEST_F (RollCanvasContextTest, TheCanvasServesItsPartsAndTheirContextIsItsOwnPar
     EXPECT_EQ (roll.getKeys().hintLine, "A hint from a part");
     EXPECT_EQ (services.getRowLabel (60), roll.getContext().services.getRowLabel (60));
     EXPECT_EQ (services.formatPitchName (60.4), roll.getContext().services.formatPitchName (60.4));
-    EXPECT_EQ (services.soloMenuLabel (-1), roll.soloMenuLabel (-1));
+    EXPECT_EQ (services.soloMenuLabel (-1), roll.getNoteSolo().soloMenuLabel (-1));
 }
 
 /** The note drags' side of a canvas with no tuning snap and no scale rules: it keeps the view scrolls and

@@ -10,6 +10,7 @@
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollPitchLfoMenu.h"
 #include "ui/roll/RollPitchPointMenu.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/tools/LFODialog.h"
@@ -122,7 +123,7 @@ protected:
 TEST_F (CurveClicksFixture, RightPressOnAPitchLfoRegionOpensItsMenuWhoseItemsEditBakeOrDeleteIt)
 {
     addLfo();
-    EXPECT_EQ (PianoRollEditor::buildPitchLfoMenu().topLevelLabels(),
+    EXPECT_EQ (RollPitchLfoMenu::buildPitchLfoMenu().topLevelLabels(),
                juce::StringArray ({ "Edit LFO", "Bake LFO to Points", "-", "Delete LFO" }));
 
     const auto inside = at (0.5, 0.5);
@@ -156,7 +157,7 @@ TEST_F (CurveClicksFixture, RightPressOnAPitchLfoRegionOpensItsMenuWhoseItemsEdi
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.result);
-        roll.handlePitchLfoMenuResult (id, 0, c.result);
+        roll.getPitchLfoMenu().handlePitchLfoMenuResult (id, 0, c.result);
         EXPECT_EQ (note().lfos.size(), c.lfos);
         EXPECT_EQ (store.canUndo(), c.undoStep);
 
@@ -182,8 +183,8 @@ TEST_F (CurveClicksFixture, RightPressOnAPitchLfoRegionOpensItsMenuWhoseItemsEdi
     }
 
     // An index that no longer names an LFO does nothing
-    roll.handlePitchLfoMenuResult (id, 4, 3);
-    roll.handlePitchLfoMenuResult (id + 100, 0, 2);
+    roll.getPitchLfoMenu().handlePitchLfoMenuResult (id, 4, 3);
+    roll.getPitchLfoMenu().handlePitchLfoMenuResult (id + 100, 0, 2);
     EXPECT_TRUE (note() == before);
     EXPECT_FALSE (store.canUndo());
 }
@@ -553,7 +554,7 @@ TEST_F (CurveClicksFixture, ThePointMenuOffersItsItemsByTheSelectionAndTheTool)
 
     // A copied pitch enables Paste; a point with handles offers Remove Smoothing
     RollPitchPointMenu::handlePointMenuResult (roll.getContext(), roll.getMenuCanvas(), choice, choice.ids.copyPitch);
-    EXPECT_DOUBLE_EQ (roll.getMenuState().copiedPointPitch, 60.0);
+    EXPECT_DOUBLE_EQ (roll.getContext().menus.copiedPointPitch, 60.0);
     auto curve = note().pitchPoints;
     curve[1].outX = 0.1;
     setCurve (curve);
@@ -595,7 +596,7 @@ TEST_F (CurveClicksFixture, EachPointMenuEditIsOneUndoStepAndAnEditThatChangesNo
 
     // Copy and paste: the pitch of the first selected point onto the others
     EXPECT_EQ (choose ({ { id, 1 } }, 1, &PitchPointMenuIds::copyPitch), 0);
-    EXPECT_DOUBLE_EQ (roll.getMenuState().copiedPointPitch, 61.0);
+    EXPECT_DOUBLE_EQ (roll.getContext().menus.copiedPointPitch, 61.0);
     EXPECT_EQ (choose ({ { id, 2 }, { id, 3 } }, 2, &PitchPointMenuIds::pastePitch), 1);
     EXPECT_DOUBLE_EQ (note().pitchPoints[2].value, 1.0);
     EXPECT_DOUBLE_EQ (note().pitchPoints[3].value, 1.0);

@@ -1,6 +1,7 @@
 #include "ui/roll/RollGridMenu.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollTuningCommands.h"
 
@@ -27,13 +28,13 @@ TEST_P (SnapMenuChoice, SetsTheDivisionAndTurnsTimeSnappingOn)
     roll.getSnapping().setGridDivision (2, false, false);
     roll.getSnapping().setTimeSnapEnabled (false);
 
-    EXPECT_TRUE (roll.handleSnapMenuResult (c.id));
+    EXPECT_TRUE (roll.getGridMenus().handleSnapMenuResult (c.id));
     EXPECT_EQ (roll.getSnapping().getGridDivisionChoice(), c.division);
     EXPECT_EQ (roll.getSnapping().isTripletGrid(), c.triplet);
     EXPECT_EQ (roll.getSnapping().isDottedGrid(), c.dotted);
     EXPECT_TRUE (roll.getSnapping().isTimeSnapEnabled());
 
-    const auto* item = roll.buildSnapMenu().findItem (c.id);
+    const auto* item = roll.getGridMenus().buildSnapMenu().findItem (c.id);
 
     if (c.id > 2)
     {
@@ -55,7 +56,7 @@ TEST_F (PianoRollFixture, SnapMenuLeavesOtherIdsAlone)
     roll.getSnapping().setTimeSnapEnabled (false);
 
     for (const int id : { 0, 3, 19, 58, 67, 72, 77, 80, 85, 90, 94 })
-        EXPECT_FALSE (roll.handleSnapMenuResult (id)) << id;
+        EXPECT_FALSE (roll.getGridMenus().handleSnapMenuResult (id)) << id;
 
     EXPECT_EQ (roll.getSnapping().getGridDivisionChoice(), 3);
     EXPECT_FALSE (roll.getSnapping().isTimeSnapEnabled());
@@ -66,39 +67,39 @@ TEST_F (PianoRollFixture, DensityChoiceStoresDensityAndDetailOnly)
     roll.getSnapping().setGridDivision (2, false, false);
     roll.getSnapping().setTimeSnapEnabled (false);
 
-    EXPECT_TRUE (roll.handleSnapMenuResult (gridmenu::densityDense));
+    EXPECT_TRUE (roll.getGridMenus().handleSnapMenuResult (gridmenu::densityDense));
     EXPECT_EQ (getAppSettings().getInt ("autoGridDensity"), 2);
     EXPECT_FLOAT_EQ ((float) getAppSettings().getDouble ("gridDetail"), 1.6f);
     EXPECT_EQ (roll.getSnapping().getGridDivisionChoice(), 2);
     EXPECT_FALSE (roll.getSnapping().isTimeSnapEnabled());
-    EXPECT_TRUE (roll.buildSnapMenu().findItem (gridmenu::densityDense)->ticked);
+    EXPECT_TRUE (roll.getGridMenus().buildSnapMenu().findItem (gridmenu::densityDense)->ticked);
 
-    roll.handleSnapMenuResult (gridmenu::densityNormal);
+    roll.getGridMenus().handleSnapMenuResult (gridmenu::densityNormal);
 }
 
 TEST_F (PianoRollFixture, DivisionLabels)
 {
     auto& snapping = roll.getSnapping();
     snapping.setGridDivision (3, false, true);
-    EXPECT_EQ (roll.gridDivisionLabel(), "1/16D");
+    EXPECT_EQ (roll.getGridMenus().gridDivisionLabel(), "1/16D");
     snapping.setGridDivision (3, false, false);
-    EXPECT_EQ (roll.gridDivisionLabel(), "1/16");
+    EXPECT_EQ (roll.getGridMenus().gridDivisionLabel(), "1/16");
     snapping.setGridDivision (3, true, false);
-    EXPECT_EQ (roll.gridDivisionLabel(), "1/16T");
+    EXPECT_EQ (roll.getGridMenus().gridDivisionLabel(), "1/16T");
     snapping.setGridDivision (0, false, false);
-    EXPECT_EQ (roll.gridDivisionLabel(), "Bar");
+    EXPECT_EQ (roll.getGridMenus().gridDivisionLabel(), "Bar");
     snapping.setGridDivision (-1, false, false);
-    EXPECT_TRUE (roll.gridDivisionLabel().startsWith ("Auto 1/"));
+    EXPECT_TRUE (roll.getGridMenus().gridDivisionLabel().startsWith ("Auto 1/"));
 }
 
 TEST_F (PianoRollFixture, PitchDivisionPresetsTickTheCurrentDivision)
 {
-    EXPECT_EQ (roll.pitchDivisionMenuTitle(), "Pitch Division  (12-TET)");
-    roll.handleGridMenuResult (gridmenu::divisionFirst + 4);
+    EXPECT_EQ (roll.getGridMenus().pitchDivisionMenuTitle(), "Pitch Division  (12-TET)");
+    roll.getGridMenus().handleGridMenuResult (gridmenu::divisionFirst + 4);
     EXPECT_EQ (roll.getKeyScale().getEdoDivisions(), 24);
-    EXPECT_EQ (roll.pitchDivisionMenuTitle(), "Pitch Division  (24-EDO)");
+    EXPECT_EQ (roll.getGridMenus().pitchDivisionMenuTitle(), "Pitch Division  (24-EDO)");
 
-    const auto menu = roll.buildGridMenu();
+    const auto menu = roll.getGridMenus().buildGridMenu();
     EXPECT_EQ (menu.findItem (gridmenu::divisionFirst + 4)->label,
                juce::String (juce::CharPointer_UTF8 ("24-EDO (Quarter-tone)  \xe2\x9c\x93")));
     EXPECT_EQ (menu.findItem (gridmenu::divisionFirst + 2)->label, "19-EDO");
@@ -114,8 +115,8 @@ TEST_F (PianoRollFixture, GhostCommandsTakeAnUndoStepOnlyWhenThereAreGhosts)
     const int plain = store.addNote (n);
     roll.getDocument().syncNotesFromStore();
 
-    roll.handleGridMenuResult (gridmenu::unghostAll);
-    roll.handleGridMenuResult (gridmenu::deleteGhosts);
+    roll.getGridMenus().handleGridMenuResult (gridmenu::unghostAll);
+    roll.getGridMenus().handleGridMenuResult (gridmenu::deleteGhosts);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 
     n.ghosted = true;
@@ -126,7 +127,7 @@ TEST_F (PianoRollFixture, GhostCommandsTakeAnUndoStepOnlyWhenThereAreGhosts)
     roll.getSelection().setPrimaryId (ghostA);
 
     auto version = store.getVersion();
-    roll.handleGridMenuResult (gridmenu::unghostAll);
+    roll.getGridMenus().handleGridMenuResult (gridmenu::unghostAll);
     EXPECT_EQ (store.getNumUndoStates(), 1);
     EXPECT_EQ (store.getVersion() - version, 1u);
     EXPECT_FALSE (NoteEdits::findNote (store, ghostB)->ghosted);
@@ -134,7 +135,7 @@ TEST_F (PianoRollFixture, GhostCommandsTakeAnUndoStepOnlyWhenThereAreGhosts)
     store.undo();
     roll.getDocument().syncNotesFromStore();
     version = store.getVersion();
-    roll.handleGridMenuResult (gridmenu::deleteGhosts);
+    roll.getGridMenus().handleGridMenuResult (gridmenu::deleteGhosts);
     EXPECT_EQ (store.getVersion() - version, 1u);
     EXPECT_EQ (NoteEdits::noteCount (store), 1);
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { plain }));
@@ -144,12 +145,13 @@ TEST_F (PianoRollFixture, GhostCommandsTakeAnUndoStepOnlyWhenThereAreGhosts)
 TEST_F (PianoRollFixture, GridMenuTogglesAndPanels)
 {
     const bool time = roll.getSnapping().isTimeSnapEnabled();
-    roll.handleGridMenuResult (gridmenu::timeSnapping);
+    roll.getGridMenus().handleGridMenuResult (gridmenu::timeSnapping);
     EXPECT_NE (roll.getSnapping().isTimeSnapEnabled(), time);
-    roll.handleGridMenuResult (gridmenu::togglePoints);
+    roll.getGridMenus().handleGridMenuResult (gridmenu::togglePoints);
     EXPECT_TRUE (roll.getNoteLayerView().arePitchPointsHidden());
-    EXPECT_TRUE (roll.buildGridMenu().findItem (gridmenu::togglePoints)->label.startsWith ("Show Points"));
-    roll.handleGridMenuResult (gridmenu::mpeDefaults);
+    EXPECT_TRUE (
+        roll.getGridMenus().buildGridMenu().findItem (gridmenu::togglePoints)->label.startsWith ("Show Points"));
+    roll.getGridMenus().handleGridMenuResult (gridmenu::mpeDefaults);
     EXPECT_TRUE (roll.isOverlayOpen());
 }
 } // namespace

@@ -164,7 +164,7 @@ TEST_F (LaneRulerFixture, CcRulerSetsTheCursorOrARangeThatSelectsThePointsInside
     roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
     roll.getExpressionPanel().showCCLane (lane);
     const auto& ruler = roll.getLaneRuler();
-    auto& menus = roll.getMenuState();
+    auto& menus = roll.getContext().menus;
 
     const struct
     {
@@ -208,7 +208,7 @@ TEST_F (LaneRulerFixture, NoteRulerWorksInTAcrossThePrimaryNoteAndNeedsOne)
     roll.getDocument().syncNotesFromStore();
     roll.getExpressionPanel().showNoteLane (RollExpressionPanel::pressureTab);
     const auto& ruler = roll.getLaneRuler();
-    auto& menus = roll.getMenuState();
+    auto& menus = roll.getContext().menus;
 
     // Without a primary note the ruler takes the press and sets nothing
     drag (4.5, 4.5, 0);

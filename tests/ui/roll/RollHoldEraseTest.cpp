@@ -1,6 +1,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ protected:
         KnownViewFixture::SetUp();
         noteId = NoteEdits::addNoteAt (store, 60, 2.0, 2.0);
         roll.getDocument().syncNotesFromStore();
-        roll.holdErase.keyIsDown = [this] (int code) { return down.count (code) != 0; };
+        roll.getHoldErase().keyIsDown = [this] (int code) { return down.count (code) != 0; };
         pointAt (juce::Point<float> { 140.0f, 338.0f });
         getAppSettings().setBool ("holdEraseHover", false, false);
     }
@@ -38,7 +39,7 @@ protected:
 
     void pointAt (std::optional<juce::Point<float>> position)
     {
-        roll.holdErase.pointerOver = [position] (const juce::Component&) { return position; };
+        roll.getHoldErase().pointerOver = [position] (const juce::Component&) { return position; };
     }
 
     /** Presses X (held down from now on) with the modifiers; true when the roll used the key. */
@@ -76,10 +77,10 @@ TEST_F (RollHoldEraseKeys, TheHoldKeyStartsOnlyWithoutAltAndWithNoPanelOrHelpOpe
         roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::preferences, c.panelOpen);
         roll.getKeys().helpOverlayOpen = c.helpOpen;
         pressX (c.mods);
-        EXPECT_EQ (roll.holdErase.isActive(), c.starts) << c.name;
+        EXPECT_EQ (roll.getHoldErase().isActive(), c.starts) << c.name;
 
         if (c.starts)
-            EXPECT_EQ (roll.holdErase.getKey(), xKey) << c.name;
+            EXPECT_EQ (roll.getHoldErase().getKey(), xKey) << c.name;
     }
 
     roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::preferences, false);
@@ -128,8 +129,8 @@ TEST_F (RollHoldEraseKeys, OneHoldOfTheKeyIsOneUndoStepHoweverManyNotesItErases)
 
     pressX();
     EXPECT_FALSE (NoteEdits::hasNote (store, noteId));
-    EXPECT_TRUE (roll.holdErase.pendingFlag());
-    roll.eraseAlongPointer (260.0f, 338.0f, roll.holdErase.pendingFlag()); // the hover path goes on
+    EXPECT_TRUE (roll.getHoldErase().pendingFlag());
+    roll.getNoteDrags().eraseAlong (260.0f, 338.0f, roll.getHoldErase().pendingFlag()); // the hover path goes on
     EXPECT_FALSE (NoteEdits::hasNote (store, second));
     EXPECT_EQ (store.undoDepth(), depthBefore + 1);
 
@@ -153,14 +154,14 @@ TEST_F (RollHoldEraseKeys, HoldToEraseEndsWhenItsKeyIsFoundUpAPanelOpensOrFocusL
               keys.clear();
               return r.isHoldShortcutDown();
           } },
-        { "another key's release",
-          [] (PianoRollEditor& r, std::set<int>&) { return ! r.keyStateChanged (false) && r.holdErase.isActive(); } },
+        { "another key's release", [] (PianoRollEditor& r, std::set<int>&)
+          { return ! r.keyStateChanged (false) && r.getHoldErase().isActive(); } },
         { "the held key's release",
           [] (PianoRollEditor& r, std::set<int>& keys)
           {
               keys.clear();
               r.keyStateChanged (false);
-              return r.holdErase.isActive();
+              return r.getHoldErase().isActive();
           } },
         { "a panel opens",
           [] (PianoRollEditor& r, std::set<int>&)
@@ -168,13 +169,13 @@ TEST_F (RollHoldEraseKeys, HoldToEraseEndsWhenItsKeyIsFoundUpAPanelOpensOrFocusL
               r.getTuningPanels().setPanelOpen (true);
               const bool held = r.isHoldShortcutDown();
               r.getTuningPanels().setPanelOpen (false);
-              return held || r.holdErase.isActive();
+              return held || r.getHoldErase().isActive();
           } },
         { "focus leaves",
           [] (PianoRollEditor& r, std::set<int>&)
           {
               r.focusLost (juce::Component::focusChangedDirectly);
-              return r.holdErase.isActive();
+              return r.getHoldErase().isActive();
           } },
     };
     const bool stillHeld[] = { true, false, true, false, false, false };
@@ -183,7 +184,7 @@ TEST_F (RollHoldEraseKeys, HoldToEraseEndsWhenItsKeyIsFoundUpAPanelOpensOrFocusL
     {
         roll.endHoldErase();
         pressX();
-        ASSERT_TRUE (roll.holdErase.isActive()) << cases[i].name;
+        ASSERT_TRUE (roll.getHoldErase().isActive()) << cases[i].name;
         EXPECT_EQ (cases[i].step (roll, down), stillHeld[i]) << cases[i].name;
     }
 
@@ -299,14 +300,14 @@ TEST_F (RollHoldEraseKeys, UndoDropsTheSelectionOfNotesItTookBackAndStartsThePoi
     roll.getDocument().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ noteId, added });
     roll.getSelection().setPrimaryId (added);
-    roll.getMenuState().exprPointSelection = { 1, 2 };
-    roll.getMenuState().exprPointOwner = added;
-    roll.getMenuState().lanePointSelection = { 0 };
+    roll.getContext().menus.exprPointSelection = { 1, 2 };
+    roll.getContext().menus.exprPointOwner = added;
+    roll.getContext().menus.lanePointSelection = { 0 };
 
     ASSERT_TRUE (roll.undoOrRedo (false));
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { noteId }));
     EXPECT_EQ (roll.getSelection().getPrimaryId(), noteId);
-    EXPECT_TRUE (roll.getMenuState().exprPointSelection.empty());
-    EXPECT_EQ (roll.getMenuState().exprPointOwner, -1);
-    EXPECT_TRUE (roll.getMenuState().lanePointSelection.empty());
+    EXPECT_TRUE (roll.getContext().menus.exprPointSelection.empty());
+    EXPECT_EQ (roll.getContext().menus.exprPointOwner, -1);
+    EXPECT_TRUE (roll.getContext().menus.lanePointSelection.empty());
 }

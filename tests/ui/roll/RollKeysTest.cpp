@@ -135,10 +135,10 @@ TEST_F (RollKeysFixture, PrecedenceCases)
     EXPECT_TRUE (send (escape));
     EXPECT_FALSE (roll.isInCanvasPanelOpen (Panel::setPitch));
     EXPECT_EQ (host.panics, 0);
-    roll.previews.auditionNote = 61;
+    roll.getPreviews().auditionNote = 61;
     EXPECT_TRUE (send (escape));
     EXPECT_EQ (host.panics, 1);
-    EXPECT_EQ (roll.previews.auditionNote, -1);
+    EXPECT_EQ (roll.getPreviews().auditionNote, -1);
     EXPECT_FALSE (send (key (juce::KeyPress::escapeKey, shift))) << "Shift+Escape is no plain Escape";
 
     // without a processor Escape is taken by nothing

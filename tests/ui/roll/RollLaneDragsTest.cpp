@@ -207,8 +207,8 @@ TEST_F (LaneDragFixture, VelocityPaintingPublishesOncePerEventAndUndoRestoresEve
 TEST_F (LaneDragFixture, CcHandleDraggedAboveTheTopClampsAtOneAndBreaksThePoint)
 {
     const int lane = addCcLane ({ point (1.0, 0.2), CurvePoint (3.0, 0.7, -0.5, -0.1, 0.5, 0.1), point (5.0, 0.2) });
-    roll.getMenuState().lanePointOwner = lane;
-    roll.getMenuState().lanePointSelection = { 1 };
+    roll.getContext().menus.lanePointOwner = lane;
+    roll.getContext().menus.lanePointSelection = { 1 };
     const auto handle = at (3.5, 0.8);
 
     gesture (handle, { handle.translated (6.0f, -20.0f), { handle.x + 10.0f, body.getY() - 200.0f } });
@@ -234,7 +234,7 @@ TEST_F (LaneDragFixture, CcHandleDraggedAboveTheTopClampsAtOneAndBreaksThePoint)
 TEST_F (LaneDragFixture, CcBoxSelectsByBeatsOnlyFromAHundredthOfABeat)
 {
     const int lane = addCcLane ({ point (1.0, 0.2), point (2.0, 0.5), point (3.0, 0.8) });
-    auto& state = roll.getMenuState();
+    auto& state = roll.getContext().menus;
     const float ppb = roll.getViewport().getPixelsPerBeat();
 
     // 0.009 beat wide over the point at beat 2: nothing

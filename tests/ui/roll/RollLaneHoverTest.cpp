@@ -426,8 +426,8 @@ TEST_F (PanelHoverFixture, ValueAreaTipsAndMarks)
 
     // A selected CC point's handle; leaving the roll forgets the marks
     roll.getDocument().ccLanes[0].points[0].outX = 1.0;
-    roll.getMenuState().lanePointOwner = lane;
-    roll.getMenuState().lanePointSelection = { 0 };
+    roll.getContext().menus.lanePointOwner = lane;
+    roll.getContext().menus.lanePointSelection = { 0 };
     roll.getExpressionPanel().showCCLane (lane);
     move ({ xOf (25.0), yOf (0.2) });
     EXPECT_EQ (hint(), RollPanelHover::handleHint());

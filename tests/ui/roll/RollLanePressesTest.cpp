@@ -2,6 +2,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollGridMenu.h"
+#include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollLaneStripPresses.h"
@@ -226,8 +227,8 @@ TEST_F (LanePressFixture, PointAndSegmentMenusOpenOnRightPresses)
     store.getCCLanes().addLanePoint (lane, 5.0, 0.2);
     roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
     showTab (4, lane);
-    roll.getMenuState().lanePointOwner = lane;
-    roll.getMenuState().lanePointSelection = { 0, 1 };
+    roll.getContext().menus.lanePointOwner = lane;
+    roll.getContext().menus.lanePointSelection = { 0, 1 };
 
     // A right press on a point of a selection of two opens the point menu and deletes nothing
     click ({ xOf (3.0), yOfValue (0.8) }, right);
@@ -442,7 +443,7 @@ TEST_F (KnownViewFixture, GridAndFeelButtonOpensTheGridMenuAndGhostCommandsAreOn
         roll.getDocument().syncNotesFromStore();
         const int undoBefore = store.getNumUndoStates();
         const auto versionBefore = store.getVersion();
-        roll.handleGridMenuResult (command);
+        roll.getGridMenus().handleGridMenuResult (command);
         EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
         EXPECT_EQ (store.getVersion(), versionBefore + 1);
     }

@@ -91,7 +91,7 @@ TEST_P (OneUndoStepEach, CommandIsOneUndoStepAndOnePublish)
 {
     const auto& cc = GetParam();
     select ({ a, b });
-    roll.getMenuState().copiedPointPitch = 62.0;
+    roll.getContext().menus.copiedPointPitch = 62.0;
 
     if (cc.prepare)
         cc.prepare (*this);

@@ -1,8 +1,10 @@
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollLaneTabMenus.h"
 #include "ui/roll/RollModePills.h"
 #include "ui/roll/RollNoteMenu.h"
+#include "ui/roll/RollPitchLfoMenu.h"
 #include "ui/roll/RollPitchPointMenu.h"
 #include "ui/roll/RollSelectionMenu.h"
 
@@ -57,8 +59,8 @@ TEST_F (PianoRollFixture, EveryRollMenuDrawsItsEntriesInFontsThatHaveThem)
         { "pressure tab, one channel", RollLaneTabMenus::buildPressureTabMenu ({ true, true }, units) },
         { "pressure tab, MPE", RollLaneTabMenus::buildPressureTabMenu ({ false, false }, everyUnit) },
         { "lane tab", RollLaneTabMenus::buildLaneTabMenu (everyUnit) },
-        { "grid", roll.buildGridMenu() },
-        { "pitch LFO", PianoRollEditor::buildPitchLfoMenu() },
+        { "grid", roll.getGridMenus().buildGridMenu() },
+        { "pitch LFO", RollPitchLfoMenu::buildPitchLfoMenu() },
         { "extensions", roll.getInstalledExtensions().buildExtensionsMenu (false) },
         { "extensions, quick", roll.getInstalledExtensions().buildExtensionsMenu (true) },
         { "note", buildNoteMenu (note) },

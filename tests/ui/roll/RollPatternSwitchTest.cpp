@@ -69,7 +69,7 @@ protected:
     {
         roll.getSelection().selectNote (noteA);
         roll.getSelection().setPrimaryId (noteA);
-        roll.previews.auditionNote = 60;
+        roll.getPreviews().auditionNote = 60;
         roll.getToolLaunchers().getQuantizeSourceNotes() = store.copyNotes();
         roll.getToolWindows().arpWindow = std::make_unique<ArpDialog>();
         roll.addAndMakeVisible (*roll.getToolWindows().arpWindow);
@@ -77,7 +77,7 @@ protected:
 
     bool editsUntouched()
     {
-        return roll.getSelection().containsNote (noteA) && roll.previews.auditionNote == 60
+        return roll.getSelection().containsNote (noteA) && roll.getPreviews().auditionNote == 60
                && roll.getToolWindows().arpWindow != nullptr
                && ! roll.getToolLaunchers().getQuantizeSourceNotes().empty();
     }
@@ -116,7 +116,7 @@ TEST_F (RollPatternSwitchTest, AnotherStoreOrOffsetEndsTheOldStoresEditsAndShows
         EXPECT_EQ (roll.getPatternOffset(), c.offset);
         EXPECT_TRUE (roll.getSelection().getNoteIds().empty());
         EXPECT_FALSE (roll.getSelection().hasPrimary());
-        EXPECT_EQ (roll.previews.auditionNote, -1);
+        EXPECT_EQ (roll.getPreviews().auditionNote, -1);
         EXPECT_EQ (rollHost.sent.front(), (std::vector<int> { 0x8f, 60, 0 }));
         EXPECT_TRUE (roll.getToolLaunchers().getQuantizeSourceNotes().empty());
         EXPECT_EQ (roll.getToolWindows().arpWindow, nullptr);

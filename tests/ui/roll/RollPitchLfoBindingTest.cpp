@@ -3,7 +3,9 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollPitchLfoMenu.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/ToolRunEndings.h"
 #include "ui/tools/ExpressionToolDialog.h"
@@ -181,7 +183,7 @@ TEST_F (RollPitchLfoBindingTest, AnEditElsewhereBringsTheWindowInStepWithItsNote
     roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 2);
     ASSERT_NE (window(), nullptr);
     NoteEdits::resizeNote (store, noteId, 0.0, 8.0);
-    roll->noteEdited (noteId);
+    roll->getEditHooks().noteEdited (noteId);
     EXPECT_DOUBLE_EQ (window()->getSettings().noteBeats, 8.0);
     window()->onCancel();
     ASSERT_EQ (lfos().size(), 1u);
@@ -197,7 +199,7 @@ TEST_F (RollPitchLfoBindingTest, AnEditElsewhereBringsTheWindowInStepWithItsNote
     points.insert (points.begin() + 1, CurvePoint (0.25, 1.0));
     points[3] = CurvePoint (1.0, 2.0); // the span's end point moves up too
     NoteEdits::setPitchPoints (store, noteId, points);
-    roll->noteEdited (noteId);
+    roll->getEditHooks().noteEdited (noteId);
     EXPECT_DOUBLE_EQ (window()->getSettings().p1, 2.0) << "the window shows the new span";
     window()->onApply();
 
@@ -243,7 +245,7 @@ TEST_F (RollPitchLfoBindingTest, BakeWritesTheWaveIntoThePitchPointsInOneStepAnd
 TEST_F (RollPitchLfoBindingTest, TheLfoMenuQuickSettingsAndNoteMenuOpenTheWindowOnTheirSpans)
 {
     // The pitch LFO menu's Edit: on the LFO's own points, editing it
-    roll->handlePitchLfoMenuResult (noteId, 0, 1);
+    roll->getPitchLfoMenu().handlePitchLfoMenuResult (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (roll->getPitchLfoBinding().getEditIndex(), 0);
     ASSERT_EQ (lfos().size(), 1u) << "the edited LFO is previewed in its own place";

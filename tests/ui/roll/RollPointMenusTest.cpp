@@ -47,9 +47,9 @@ TEST_F (PointMenuFixture, ExpressionCopyTakesTheLowestIndexAndPasteWritesItExact
 {
     const int id = addNoteWithPressure (5);
     RollPointMenus::handleExpressionPointMenu (roll.getContext(), id, 1, { 2, 4 }, 2);
-    EXPECT_DOUBLE_EQ (roll.getMenuState().exprValueClipboard, 0.3);
+    EXPECT_DOUBLE_EQ (roll.getContext().menus.exprValueClipboard, 0.3);
 
-    roll.getMenuState().exprValueClipboard = 0.5;
+    roll.getContext().menus.exprValueClipboard = 0.5;
     RollPointMenus::handleExpressionPointMenu (roll.getContext(), id, 1, { 0, 9 }, 3);
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, id)->pressurePoints[0].value, 0.5);
     EXPECT_EQ (store.getNumUndoStates(), 1);
@@ -67,7 +67,7 @@ TEST_F (PointMenuFixture, LaneDeleteAndPastePublishTheLanesOnce)
     EXPECT_DOUBLE_EQ (copy.points[0].t, 0.0);
 
     const int wide = addLane (4);
-    roll.getMenuState().laneValueClipboard = 1.5;
+    roll.getContext().menus.laneValueClipboard = 1.5;
     version = store.getCCLanes().getLaneVersion();
     RollPointMenus::handleLanePointMenu (roll.getContext(), wide, { 1, 2, 3 }, 3);
     EXPECT_EQ (store.getCCLanes().getLaneVersion() - version, 1u);
@@ -132,7 +132,7 @@ TEST_F (PointMenuFixture, LearnTakesTheFirstMessageIntoTheRollsOwnStore)
     slot.record (64, 1);
     RollLaneLearn::handleAddLaneResult (roll.getContext(), -99, &slot);
 
-    const int lane = roll.getMenuState().learnTargetLaneId;
+    const int lane = roll.getContext().menus.learnTargetLaneId;
     ASSERT_GE (lane, 0);
     EXPECT_EQ (roll.getExpressionPanel().getTab(), 4);
     EXPECT_EQ (roll.getExpressionPanel().getSelectedLaneId(), lane);
@@ -145,7 +145,7 @@ TEST_F (PointMenuFixture, LearnTakesTheFirstMessageIntoTheRollsOwnStore)
     EXPECT_EQ (copy.cc, 1);
     EXPECT_EQ (copy.channel, 3);
     EXPECT_EQ (copy.name, "Modulation Wheel");
-    EXPECT_EQ (roll.getMenuState().learnTargetLaneId, -1);
+    EXPECT_EQ (roll.getContext().menus.learnTargetLaneId, -1);
 
     RollLaneLearn::handleAddLaneResult (roll.getContext(), -99, &slot);
     slot.record (-1, 2);

@@ -4,6 +4,8 @@
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
+#include "ui/roll/RollNoteSolo.h"
+#include "ui/roll/RollPitchPointDeletion.h"
 #include "ui/roll/RollSelectionMenu.h"
 #include "ui/roll/RollTool.h"
 
@@ -98,9 +100,9 @@ TEST_F (SoloFixture, LabelsAndTargetsFollowTheSelection)
         select (cs.selected);
         store.clearUndoHistory();
 
-        EXPECT_EQ (roll.soloMenuLabel (cs.note), cs.label);
+        EXPECT_EQ (roll.getNoteSolo().soloMenuLabel (cs.note), cs.label);
         EXPECT_EQ (gatherSelectionMenu (roll.getContext(), roll.getClipboard(), cs.note).soloLabel, cs.label);
-        roll.toggleSolo (cs.note);
+        roll.getNoteSolo().toggleSolo (cs.note);
 
         EXPECT_EQ (soloed(), cs.soloedAfter);
         EXPECT_EQ (host.soloCount, (int) cs.soloedAfter.size());
@@ -111,19 +113,19 @@ TEST_F (SoloFixture, LabelsAndTargetsFollowTheSelection)
     NoteEdits::setSoloSet (store, {});
     roll.getDocument().syncNotesFromStore();
     select ({});
-    roll.toggleSolo (a);
+    roll.getNoteSolo().toggleSolo (a);
     EXPECT_EQ (roll.getStatusLine().read(), "Solo: every other note is muted. Right-click to unsolo.");
     select ({ a, b, c });
-    roll.soloNotes ({ a, b, c });
+    roll.getNoteSolo().soloNotes ({ a, b, c });
     EXPECT_EQ (roll.getStatusLine().read(), "Solo 3 notes: every other note is muted. Right-click to unsolo.");
-    roll.toggleSolo (a);
+    roll.getNoteSolo().toggleSolo (a);
     EXPECT_EQ (roll.getStatusLine().read(), "Solo off");
 }
 
 TEST_F (SoloFixture, WithoutAProcessorSoloDoesNothingAndADeletedNoteIsHarmless)
 {
     roll.setRollHost (nullptr);
-    roll.toggleSolo (ids[0]);
+    roll.getNoteSolo().toggleSolo (ids[0]);
     EXPECT_TRUE (soloed().empty());
     EXPECT_TRUE (roll.getStatusLine().read().isEmpty());
 
@@ -248,7 +250,7 @@ TEST_F (PointDeleteFixture, EndPointsStayAndEverythingElseIsOneUndoStep)
         roll.getServices().showStatusMessage ({}, 0);
         const auto version = store.getVersion();
 
-        roll.deletePitchPointsAt (notesById[0], c.pressed);
+        roll.getPitchPointDeletion().deletePitchPointsAt (notesById[0], c.pressed);
 
         EXPECT_EQ (valuesOf (notesById[0]), c.first);
         EXPECT_EQ (valuesOf (notesById[1]), c.second);
@@ -257,8 +259,8 @@ TEST_F (PointDeleteFixture, EndPointsStayAndEverythingElseIsOneUndoStep)
         EXPECT_EQ (store.getVersion() - version, (std::uint64_t) c.undoSteps);
     }
 
-    roll.deletePitchPointsAt (-1, 2);
-    roll.deletePitchPointsAt (999, 2);
+    roll.getPitchPointDeletion().deletePitchPointsAt (-1, 2);
+    roll.getPitchPointDeletion().deletePitchPointsAt (999, 2);
 }
 
 //==============================================================================

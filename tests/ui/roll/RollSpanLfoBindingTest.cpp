@@ -2,6 +2,7 @@
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollPitchLfoBinding.h"
@@ -372,7 +373,7 @@ TEST_F (RollSpanLfoBindingTest, PointsRemovedInFrontOfTheSpanKeepItOnTheSamePoin
 
     // The first pressure point goes (and the LFO anchored on it with it); the span moves down by one
     NoteEdits::removeExpressionPoint (store, noteId, 0, 0);
-    roll->expressionEdited (noteId);
+    roll->getEditHooks().expressionEdited (noteId);
     EXPECT_EQ (edit().spanStart, 2);
     EXPECT_EQ (edit().spanEnd, 3);
     ASSERT_TRUE (edit().previewWritten);

@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollSpaceTransport.h"
 
 using namespace velmora::ui;
 
@@ -34,7 +35,7 @@ TEST (RollTransport, SpaceAndPlayStartAtTheCursorAndStopWhileTheTransportRuns)
         EXPECT_EQ (owner.playbackToggles, std::vector<double> { c.expected });
 
         owner.playbackToggles.clear();
-        roll.togglePlayback();
+        roll.getSpaceTransport().togglePlayback();
         EXPECT_EQ (owner.playbackToggles, std::vector<double> { c.expected });
     }
 

@@ -6,6 +6,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/roll/RollGridMenu.h"
+#include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollLaneLearn.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
@@ -265,22 +266,22 @@ TEST_F (TuningPanelsFixture, TuneFromShowsTheFirst24NotesAndRemoveRatioItemsConf
 TEST_F (TuningPanelsFixture, GridMenuOpensTheGridRootAndDivisionWindows)
 {
     // Only an equal-division grid has a root to move
-    ASSERT_NE (roll.buildGridMenu().findItem (gridmenu::gridRoot), nullptr);
-    EXPECT_FALSE (roll.buildGridMenu().findItem (gridmenu::gridRoot)->enabled);
+    ASSERT_NE (roll.getGridMenus().buildGridMenu().findItem (gridmenu::gridRoot), nullptr);
+    EXPECT_FALSE (roll.getGridMenus().buildGridMenu().findItem (gridmenu::gridRoot)->enabled);
     NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     roll.getDocument().syncNotesFromStore();
 
-    roll.handleGridMenuResult (gridmenu::divisionFirst + 2);
+    roll.getGridMenus().handleGridMenuResult (gridmenu::divisionFirst + 2);
     EXPECT_EQ (roll.getKeyScale().getEdoDivisions(), 19);
     ASSERT_NE (roll.getConfirmDialog(), nullptr);
 
-    const auto menu = roll.buildGridMenu();
+    const auto menu = roll.getGridMenus().buildGridMenu();
     const auto* item = menu.findItem (gridmenu::gridRoot);
     ASSERT_NE (item, nullptr);
     EXPECT_EQ (item->label, "Grid starts on...   (C)");
     EXPECT_TRUE (item->enabled);
 
-    roll.handleGridMenuResult (gridmenu::gridRoot);
+    roll.getGridMenus().handleGridMenuResult (gridmenu::gridRoot);
     auto* root = childOf<EdoRootDialog> (roll);
     ASSERT_NE (root, nullptr);
     EXPECT_EQ (root->getBounds(), roll.getLocalBounds());
@@ -298,7 +299,7 @@ TEST_F (TuningPanelsFixture, GridMenuOpensTheGridRootAndDivisionWindows)
     EXPECT_NEAR (roll.getKeyScale().getEdoReferencePitch(), 61.3, 1e-9);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
-    roll.handleGridMenuResult (gridmenu::customDivision);
+    roll.getGridMenus().handleGridMenuResult (gridmenu::customDivision);
     auto* division = childOf<PitchDivisionDialog> (roll);
     ASSERT_NE (division, nullptr);
     division->finish (-1);

@@ -1,5 +1,7 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollPitchLfoMenu.h"
 
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 
@@ -22,7 +24,7 @@ enum : int
 } // namespace
 
 //==============================================================================
-RollMenu PianoRollEditor::buildPitchLfoMenu()
+RollMenu RollPitchLfoMenu::buildPitchLfoMenu()
 {
     RollMenu menu;
     menu.addItem (pitchlfomenu::edit, "Edit LFO")
@@ -32,27 +34,28 @@ RollMenu PianoRollEditor::buildPitchLfoMenu()
     return menu;
 }
 
-void PianoRollEditor::showPitchLfoMenu (int noteId, int lfoIndex, juce::Point<float> position)
+void RollPitchLfoMenu::showPitchLfoMenu (int noteId, int lfoIndex, juce::Point<float> position)
 {
-    juce::Component::SafePointer<PianoRollEditor> safe (this);
-    buildPitchLfoMenu().toPopupMenu().showMenuAsync (RollMenu::optionsAt (*this, position),
-                                                     [safe, noteId, lfoIndex] (int result)
+    // The menu belongs to the surface's owner: while the surface lives, so does this part
+    juce::Component::SafePointer<juce::Component> safe (&surface);
+    buildPitchLfoMenu().toPopupMenu().showMenuAsync (RollMenu::optionsAt (surface, position),
+                                                     [this, safe, noteId, lfoIndex] (int result)
                                                      {
-                                                         if (auto* roll = safe.getComponent())
-                                                             roll->handlePitchLfoMenuResult (noteId, lfoIndex, result);
+                                                         if (safe != nullptr)
+                                                             handlePitchLfoMenuResult (noteId, lfoIndex, result);
                                                      });
 }
 
-void PianoRollEditor::handlePitchLfoMenuResult (int noteId, int lfoIndex, int result)
+void RollPitchLfoMenu::handlePitchLfoMenuResult (int noteId, int lfoIndex, int result)
 {
     switch (result)
     {
         case pitchlfomenu::edit:
         {
-            document.syncNotesFromStore();
+            ctx.document.syncNotesFromStore();
 
             // The window opens over the pitch points the LFO spans
-            if (const auto* note = document.findWorkingNote (noteId);
+            if (const auto* note = ctx.document.findWorkingNote (noteId);
                 note != nullptr && lfoIndex >= 0 && lfoIndex < (int) note->lfos.size())
             {
                 const auto& lfo = note->lfos[(size_t) lfoIndex];
@@ -85,17 +88,17 @@ void PianoRollEditor::handlePitchLfoMenuResult (int noteId, int lfoIndex, int re
                     end = (int) points.size() - 1;
                 }
 
-                getPitchLfoBinding().editPitchLfo (noteId, lfoIndex, start, end);
+                pitchLfo.editPitchLfo (noteId, lfoIndex, start, end);
             }
 
-            repaint();
+            ctx.services.repaintCanvas();
             break;
         }
         case pitchlfomenu::bake:
-            RollNoteCommands::bakeLfo (getContext(), noteId, lfoIndex);
+            RollNoteCommands::bakeLfo (ctx, noteId, lfoIndex);
             break;
         case pitchlfomenu::remove:
-            RollNoteCommands::deleteLfo (getContext(), noteId, lfoIndex);
+            RollNoteCommands::deleteLfo (ctx, noteId, lfoIndex);
             break;
         default:
             break;

@@ -1,6 +1,13 @@
+#include "ui/roll/RollPitchPointDeletion.h"
+
 #include "model/notes/NoteEdits.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollToolWindows.h"
 
 #include <algorithm>
 #include <map>
@@ -12,24 +19,24 @@ namespace velmora::ui
 {
 
 //==============================================================================
-void PianoRollEditor::deletePitchPointsAt (int noteId, int pointIndex)
+void RollPitchPointDeletion::deletePitchPointsAt (int noteId, int pointIndex)
 {
-    if (noteId < 0 || pointIndex < 0 || document.getStore() == nullptr)
+    if (noteId < 0 || pointIndex < 0 || ctx.document.getStore() == nullptr)
         return;
 
     // The whole point selection goes when the pressed point belongs to it, else the pressed point alone
-    const bool inSelection = selection.pointCount() >= 2 && selection.containsPoint (noteId, pointIndex)
-                             && toolState.currentTool == RollTool::point && ! gesture.pointMove().active;
+    const bool inSelection = ctx.selection.pointCount() >= 2 && ctx.selection.containsPoint (noteId, pointIndex)
+                             && ctx.tools.currentTool == RollTool::point && ! gesture.pointMove().active;
 
-    deletePitchPoints (inSelection ? selection.getPoints() : RollSelection::PointSet { { noteId, pointIndex } });
+    deletePitchPoints (inSelection ? ctx.selection.getPoints() : RollSelection::PointSet { { noteId, pointIndex } });
 }
 
-void PianoRollEditor::deletePitchPoints (const RollSelection::PointSet& points)
+void RollPitchPointDeletion::deletePitchPoints (const RollSelection::PointSet& points)
 {
-    if (document.getStore() == nullptr)
+    if (ctx.document.getStore() == nullptr)
         return;
 
-    document.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
     std::map<int, std::vector<int>> asked;
 
     for (const auto& [id, index] : points)
@@ -41,7 +48,7 @@ void PianoRollEditor::deletePitchPoints (const RollSelection::PointSet& points)
 
     for (auto& [id, indices] : asked)
     {
-        const auto* n = document.findWorkingNote (id);
+        const auto* n = ctx.document.findWorkingNote (id);
         const int count = n != nullptr ? (int) n->pitchPoints.size() : 0;
         const auto before = indices.size();
 
@@ -57,24 +64,24 @@ void PianoRollEditor::deletePitchPoints (const RollSelection::PointSet& points)
 
     if (total == 0)
     {
-        showStatusMessage ("End points define the note - delete the note instead", 2500);
-        repaint();
+        ctx.services.showStatusMessage ("End points define the note - delete the note instead", 2500);
+        ctx.services.repaintCanvas();
         return;
     }
 
     // One undo step and one change for every note and point the deletion touches
-    document.getStore()->pushUndoState();
+    ctx.document.getStore()->pushUndoState();
 
     {
-        const NoteSequence::ScopedBatch batch (*document.getStore());
+        const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
 
         for (const auto& [id, indices] : asked)
         {
             if (indices.empty())
                 continue;
 
-            const NoteSequence::ScopedLock lock (document.getStore()->getMutex());
-            auto* n = document.getStore()->findNoteLocked (id);
+            const NoteSequence::ScopedLock lock (ctx.document.getStore()->getMutex());
+            auto* n = ctx.document.getStore()->findNoteLocked (id);
 
             if (n == nullptr)
                 continue;
@@ -88,22 +95,22 @@ void PianoRollEditor::deletePitchPoints (const RollSelection::PointSet& points)
 
             n->refreshAutoTail();
             n->refitPitchLfos();
-            NoteEdits::updateStackGroupLocked (*document.getStore(), id);
-            document.getStore()->publish();
+            NoteEdits::updateStackGroupLocked (*ctx.document.getStore(), id);
+            ctx.document.getStore()->publish();
         }
     }
 
-    document.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
 
-    if (toolWindows.lfoWindow != nullptr && asked.count (toolWindows.lfoNoteId) != 0)
-        getPitchLfoBinding().syncLfoDialogToNote();
+    if (windows.lfoWindow != nullptr && asked.count (windows.lfoNoteId) != 0)
+        pitchLfo.syncLfoDialogToNote();
 
-    selection.clearCurveParts();
+    ctx.selection.clearCurveParts();
 
     if (endPointAsked)
-        showStatusMessage ("End points stay - they are the note's start and end", 2500);
+        ctx.services.showStatusMessage ("End points stay - they are the note's start and end", 2500);
 
-    repaint();
+    ctx.services.repaintCanvas();
 }
 
 } // namespace velmora::ui

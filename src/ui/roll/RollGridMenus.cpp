@@ -1,13 +1,20 @@
+#include "ui/roll/RollGridMenus.h"
+
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGridMenu.h"
+#include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollPitchLabels.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollViewport.h"
 
 #include "ui/UiNamespace.h"
 
@@ -22,11 +29,11 @@ constexpr float densityDetail[] = { 0.75f, 1.0f, 1.6f };
 } // namespace
 
 //==============================================================================
-RollMenu PianoRollEditor::buildSnapMenu() const
+RollMenu RollGridMenus::buildSnapMenu() const
 {
     using namespace gridmenu;
-    const int division = snapping.getGridDivisionChoice();
-    const bool triplet = snapping.isTripletGrid(), dotted = snapping.isDottedGrid();
+    const int division = ctx.snapping.getGridDivisionChoice();
+    const bool triplet = ctx.snapping.isTripletGrid(), dotted = ctx.snapping.isDottedGrid();
     const int density = getAppSettings().getInt ("autoGridDensity");
 
     RollMenu menu;
@@ -60,10 +67,10 @@ RollMenu PianoRollEditor::buildSnapMenu() const
     return menu;
 }
 
-bool PianoRollEditor::handleSnapMenuResult (int id)
+bool RollGridMenus::handleSnapMenuResult (int id)
 {
     using namespace gridmenu;
-    const int division = snapping.getGridDivisionChoice();
+    const int division = ctx.snapping.getGridDivisionChoice();
 
     if (id >= densitySparse && id <= densityDense)
     {
@@ -72,7 +79,7 @@ bool PianoRollEditor::handleSnapMenuResult (int id)
         settings.setInt ("autoGridDensity", density, false);
         settings.setFloat ("gridDetail", densityDetail[density], false);
         settings.save();
-        repaint();
+        ctx.services.repaintCanvas();
         return true;
     }
 
@@ -96,25 +103,25 @@ bool PianoRollEditor::handleSnapMenuResult (int id)
     else
         return false;
 
-    snapping.setGridDivision (newDivision, triplet, dotted);
-    snapping.setTimeSnapEnabled (true);
-    repaint();
+    ctx.snapping.setGridDivision (newDivision, triplet, dotted);
+    ctx.snapping.setTimeSnapEnabled (true);
+    ctx.services.repaintCanvas();
     return true;
 }
 
-juce::String PianoRollEditor::gridDivisionLabel() const
+juce::String RollGridMenus::gridDivisionLabel() const
 {
-    const int division = snapping.getGridDivisionChoice();
+    const int division = ctx.snapping.getGridDivisionChoice();
 
-    if (snapping.isDottedGrid() && division > 0)
+    if (ctx.snapping.isDottedGrid() && division > 0)
         return "1/" + juce::String (4 << (division - 1)) + "D";
 
-    const int k = partContext.getGridDivisionsPerBeat();
+    const int k = ctx.snapping.getDivisionsPerBeat (ctx.viewport.getPixelsPerBeat());
     juce::String label;
 
     if (k <= 0)
         label = "Bar";
-    else if (snapping.isTripletGrid())
+    else if (ctx.snapping.isTripletGrid())
         label = k == 1 ? juce::String ("1/4") : "1/" + juce::String ((k / 3) * 8) + "T";
     else
         label = "1/" + juce::String (4 * k);
@@ -123,23 +130,23 @@ juce::String PianoRollEditor::gridDivisionLabel() const
 }
 
 //==============================================================================
-juce::String PianoRollEditor::pitchDivisionMenuTitle() const
+juce::String RollGridMenus::pitchDivisionMenuTitle() const
 {
-    const int divisions = keyScale.getEdoDivisions();
+    const int divisions = ctx.keyScale.getEdoDivisions();
     return divisions == 12 || divisions < 2 ? juce::String ("Pitch Division  (12-TET)")
                                             : "Pitch Division  (" + juce::String (divisions) + "-EDO)";
 }
 
-RollMenu PianoRollEditor::buildGridMenu() const
+RollMenu RollGridMenus::buildGridMenu() const
 {
     using namespace gridmenu;
     int ghosts = 0;
 
-    for (const auto& n : document.notes)
+    for (const auto& n : ctx.document.notes)
         ghosts += n.ghosted ? 1 : 0;
 
     RollMenu divisions;
-    const int current = keyScale.getEdoDivisions() < 2 ? 12 : keyScale.getEdoDivisions();
+    const int current = ctx.keyScale.getEdoDivisions() < 2 ? 12 : ctx.keyScale.getEdoDivisions();
 
     for (int i = 0; i < 8; ++i)
         divisions.addItem (divisionFirst + i,
@@ -147,41 +154,42 @@ RollMenu PianoRollEditor::buildGridMenu() const
 
     divisions.addSeparator()
         .addItem (customDivision, "Custom...")
-        .addItem (gridRoot, "Grid starts on...   (" + formatEdoRootName (partContext) + ")", keyScale.usesEdoGrid());
+        .addItem (gridRoot, "Grid starts on...   (" + canvas.gridMenuEdoRootName() + ")", ctx.keyScale.usesEdoGrid());
 
     RollMenu menu;
     menu.addHeader ("Grid & Feel")
         .addSubMenu ("Grid Division", buildSnapMenu())
-        .addItem (timeSnapping, "Time Snapping", true, snapping.isTimeSnapEnabled())
-        .addItem (pitchSnapping, "Pitch Snapping", true, snapping.isPitchSnapEnabled())
+        .addItem (timeSnapping, "Time Snapping", true, ctx.snapping.isTimeSnapEnabled())
+        .addItem (pitchSnapping, "Pitch Snapping", true, ctx.snapping.isPitchSnapEnabled())
         .addSubMenu (pitchDivisionMenuTitle(), divisions)
         .addItem (tuning, "Tuning...")
         .addSeparator()
-        .addItem (togglePoints, juce::String (noteLayerView->arePitchPointsHidden() ? "Show Points" : "Hide Points")
-                                    + "        Shift+P")
+        .addItem (togglePoints,
+                  juce::String (canvas.gridMenuPitchPointsHidden() ? "Show Points" : "Hide Points") + "        Shift+P")
         .addItem (unghostAll, "Unghost All Notes", ghosts > 0)
         .addItem (deleteGhosts, "Delete All Ghost Notes (" + juce::String (ghosts) + ")", ghosts > 0);
     return menu;
 }
 
-void PianoRollEditor::showGridMenu (juce::Point<float> position)
+void RollGridMenus::showGridMenu (juce::Point<float> position)
 {
-    juce::Component::SafePointer<PianoRollEditor> safe (this);
-    buildGridMenu().toPopupMenu().showMenuAsync (RollMenu::optionsAt (*this, position),
-                                                 [safe] (int result)
+    // The menu belongs to the surface's owner: while the surface lives, so does this part
+    juce::Component::SafePointer<juce::Component> safe (&canvas.gridMenuSurface());
+    buildGridMenu().toPopupMenu().showMenuAsync (RollMenu::optionsAt (canvas.gridMenuSurface(), position),
+                                                 [this, safe] (int result)
                                                  {
-                                                     if (auto* roll = safe.getComponent())
-                                                         roll->handleGridMenuResult (result);
+                                                     if (safe != nullptr)
+                                                         handleGridMenuResult (result);
                                                  });
 }
 
-void PianoRollEditor::handleGridMenuResult (int id)
+void RollGridMenus::handleGridMenuResult (int id)
 {
     using namespace gridmenu;
 
     if (id >= timeSignatureFirst && id <= timeSignatureLast)
     {
-        runTimeSignatureCommand (id);
+        canvas.gridMenuRunTimeSignature (id);
         return;
     }
 
@@ -194,98 +202,99 @@ void PianoRollEditor::handleGridMenuResult (int id)
         {
             std::vector<int> ghosts;
 
-            for (const auto& n : document.notes)
+            for (const auto& n : ctx.document.notes)
                 if (n.ghosted)
                     ghosts.push_back (n.id);
 
             // Nothing to unghost takes no undo step
-            if (document.getStore() != nullptr && ! ghosts.empty())
+            if (ctx.document.getStore() != nullptr && ! ghosts.empty())
             {
-                document.getStore()->pushUndoState();
+                ctx.document.getStore()->pushUndoState();
 
                 {
-                    const NoteSequence::ScopedBatch batch (*document.getStore());
+                    const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
 
                     for (const int ghostId : ghosts)
-                        NoteEdits::setNoteGhosted (*document.getStore(), ghostId, false);
+                        NoteEdits::setNoteGhosted (*ctx.document.getStore(), ghostId, false);
                 }
 
-                document.syncNotesFromStore();
+                ctx.document.syncNotesFromStore();
             }
 
-            repaint();
+            ctx.services.repaintCanvas();
             break;
         }
         case deleteGhosts:
         {
             std::vector<int> ghosts;
 
-            for (const auto& n : document.notes)
+            for (const auto& n : ctx.document.notes)
                 if (n.ghosted)
                     ghosts.push_back (n.id);
 
-            if (document.getStore() != nullptr && ! ghosts.empty())
+            if (ctx.document.getStore() != nullptr && ! ghosts.empty())
             {
-                document.getStore()->pushUndoState();
+                ctx.document.getStore()->pushUndoState();
 
                 for (size_t i = 0; i < ghosts.size(); i += 64)
-                    spawnDeletePops ({ ghosts.begin() + (std::ptrdiff_t) i,
-                                       ghosts.begin() + (std::ptrdiff_t) std::min (ghosts.size(), i + 64) });
+                    ctx.services.spawnDeletePops (
+                        { ghosts.begin() + (std::ptrdiff_t) i,
+                          ghosts.begin() + (std::ptrdiff_t) std::min (ghosts.size(), i + 64) });
 
                 {
-                    const NoteSequence::ScopedBatch batch (*document.getStore());
+                    const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
 
                     for (const int ghostId : ghosts)
                     {
-                        document.getStore()->removeNoteById (ghostId);
-                        selection.forgetNote (ghostId);
+                        ctx.document.getStore()->removeNoteById (ghostId);
+                        ctx.selection.forgetNote (ghostId);
                     }
                 }
 
-                selection.clearCurveParts();
-                document.syncNotesFromStore();
+                ctx.selection.clearCurveParts();
+                ctx.document.syncNotesFromStore();
             }
 
-            repaint();
+            ctx.services.repaintCanvas();
             break;
         }
         case mpeDefaults:
-            setInCanvasPanelOpen (InCanvasPanel::mpeDefaults, true);
-            repaint();
+            canvas.gridMenuOpenMpeDefaults();
+            ctx.services.repaintCanvas();
             break;
         case togglePoints:
-            noteLayerView->setPitchPointsHidden (! noteLayerView->arePitchPointsHidden());
-            repaint();
+            canvas.gridMenuTogglePitchPoints();
+            ctx.services.repaintCanvas();
             break;
         case timeSnapping:
-            snapping.setTimeSnapEnabled (! snapping.isTimeSnapEnabled());
-            repaint();
+            ctx.snapping.setTimeSnapEnabled (! ctx.snapping.isTimeSnapEnabled());
+            ctx.services.repaintCanvas();
             break;
         case pitchSnapping:
-            snapping.setPitchSnapEnabled (! snapping.isPitchSnapEnabled());
-            repaint();
+            ctx.snapping.setPitchSnapEnabled (! ctx.snapping.isPitchSnapEnabled());
+            ctx.services.repaintCanvas();
             break;
         case tuning:
-            getTuningPanels().setPanelOpen (! isTuningSnapPanelOpen());
-            repaint();
+            canvas.gridMenuToggleTuningPanel();
+            ctx.services.repaintCanvas();
             break;
         case groove:
-            getToolLaunchers().showGrooveDialog();
+            canvas.gridMenuShowGrooveDialog();
             break;
         case scale:
         case tunePoints:
             // These open their dialogs once they exist
-            repaint();
+            ctx.services.repaintCanvas();
             break;
         case gridRoot:
-            getTuningPanels().showEdoRootDialog();
+            canvas.gridMenuShowEdoRootDialog();
             break;
         case customDivision:
-            getTuningPanels().showPitchDivisionDialog();
+            canvas.gridMenuShowPitchDivisionDialog();
             break;
         default:
             if (id >= divisionFirst && id <= divisionLast)
-                getTuningCommands().setEdoDivisions (divisionPresets[id - divisionFirst]);
+                canvas.gridMenuSetEdoDivisions (divisionPresets[id - divisionFirst]);
 
             // The computer keyboard window opens here once it exists
             break;

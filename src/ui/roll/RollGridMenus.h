@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollMenuModel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+/** What the Grid & Feel menu asks of the canvas beyond its context: its panels, dialogs and view switches. */
+class RollGridMenuCanvas
+{
+public:
+    virtual ~RollGridMenuCanvas() = default;
+
+    /** The component the menus open over. */
+    virtual juce::Component& gridMenuSurface() = 0;
+
+    /** The name of the equal-division grid's first step ("C", "D +12.0 c"). */
+    virtual juce::String gridMenuEdoRootName() const = 0;
+
+    /** Shift+P: the pitch points are hidden. */
+    virtual bool gridMenuPitchPointsHidden() const = 0;
+    virtual void gridMenuTogglePitchPoints() = 0;
+
+    /** Runs a time signature item (700 follows the host, 701..712 the meters). */
+    virtual void gridMenuRunTimeSignature (int id) = 0;
+
+    virtual void gridMenuOpenMpeDefaults() = 0;
+    virtual void gridMenuToggleTuningPanel() = 0;
+    virtual void gridMenuShowGrooveDialog() = 0;
+    virtual void gridMenuShowEdoRootDialog() = 0;
+    virtual void gridMenuShowPitchDivisionDialog() = 0;
+
+    /** Sets the equal divisions of the octave of the pitch grid. */
+    virtual void gridMenuSetEdoDivisions (int divisions) = 0;
+};
+
+/**
+    The Grid & Feel menu (grid division, time and pitch snapping, pitch division, tuning, points and ghost
+    notes) and its "Snap / grid division" submenu, with the labels the header shows for them. Result ids are
+    those of RollGridMenu.h. The ghost commands are one undo step each (none when there is no ghost note).
+
+    Message thread only.
+*/
+class RollGridMenus
+{
+public:
+    /** The canvas side must outlive it. */
+    RollGridMenus (const RollContext& context, RollGridMenuCanvas& canvasSide) noexcept
+        : ctx (context)
+        , canvas (canvasSide)
+    {
+    }
+
+    RollMenu buildSnapMenu() const;
+
+    /** Applies a snap submenu item; false when the id is not one of its items. */
+    bool handleSnapMenuResult (int id);
+
+    /** The header's label of the grid division ("1/16", "1/8T", "1/16D", "Bar", "Auto 1/16"). */
+    juce::String gridDivisionLabel() const;
+
+    /** "Pitch Division  (12-TET)", or the equal division in use. */
+    juce::String pitchDivisionMenuTitle() const;
+
+    RollMenu buildGridMenu() const;
+    void showGridMenu (juce::Point<float> position);
+    void handleGridMenuResult (int id);
+
+private:
+    RollContext ctx;
+    RollGridMenuCanvas& canvas;
+
+    JUCE_DECLARE_NON_COPYABLE (RollGridMenus)
+};
+
+} // namespace velmora::ui

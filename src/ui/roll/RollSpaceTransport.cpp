@@ -1,0 +1,128 @@
+#include "ui/roll/RollSpaceTransport.h"
+
+#include "engine/settings/AppSettings.h"
+#include "processor/plugin/RollHost.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolState.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+//==============================================================================
+RollSpaceFacts RollSpaceTransport::transportFacts (bool fromHeader) const
+{
+    const auto* host = ctx.rollHost;
+    RollSpaceFacts f;
+    f.fromHeader = fromHeader;
+
+    if (host != nullptr)
+    {
+        f.outputEnabled = host->isOutputEnabled();
+        f.standalone = ! host->isRunningInHost();
+        f.hostPlaying = host->isHostTransportPlaying();
+        f.processorPlaying = host->isTransportRunning() && ! f.hostPlaying;
+    }
+
+    f.spaceGoesToDaw = canvas.transportSpaceDrivesHost();
+    f.triggerPlayback = canvas.transportTriggerPlayback();
+    f.countInActive = countIn.active;
+    f.countInWanted = ctx.tools.currentTool == RollTool::perform
+                      || (host != nullptr && host->isRecordArmed() && getAppSettings().getBool ("recordCountIn"));
+    return f;
+}
+
+void RollSpaceTransport::togglePlayback()
+{
+    const auto facts = transportFacts (true);
+    const auto action = decideRollSpaceAction (facts);
+
+    if (action != RollSpaceAction::outputDisabled)
+        cancelChordPreview();
+
+    runTransportAction (action, facts);
+}
+
+void RollSpaceTransport::pressSpaceForTransport()
+{
+    const auto facts = transportFacts (false);
+    runTransportAction (decideRollSpaceAction (facts), facts);
+}
+
+void RollSpaceTransport::runTransportAction (RollSpaceAction action, const RollSpaceFacts& facts)
+{
+    const auto startBeat = [this]
+    {
+        return rollTransportStartBeat (ctx.playback.getPlayStartBeat(), canvas.transportFollowsPlayback(),
+                                       getAppSettings().getDouble ("followOffset"));
+    };
+
+    switch (action)
+    {
+        case RollSpaceAction::outputDisabled:
+            ctx.services.showToast ("Output is disabled",
+                                    "Click the dot left of Velmora (top left) to turn it back on");
+            return;
+        case RollSpaceAction::stop:
+            canvas.transportTogglePlayback (0.0);
+            return;
+        case RollSpaceAction::cancelCountIn:
+            countIn.cancel();
+            ctx.services.repaintCanvas();
+            return;
+        case RollSpaceAction::startCountIn:
+            countIn.start (startBeat(), ctx.rollHost != nullptr ? ctx.rollHost->getCurrentTempo() : 120.0,
+                           ctx.snapping.getTimeSigNumerator(), ctx.snapping.getTimeSigDenominator(),
+                           ! facts.fromHeader && facts.spaceGoesToDaw && ! facts.standalone,
+                           juce::Time::currentTimeMillis());
+            canvas.transportStartTimer();
+            ctx.services.repaintCanvas();
+            return;
+        case RollSpaceAction::handToHost:
+            handSpaceToHost();
+            return;
+        case RollSpaceAction::stoppedDaw:
+            ctx.services.showToast ("Stopped your DAW", "Space is set to PLUGIN - press Space again to play Velmora");
+            handSpaceToHost();
+            return;
+        case RollSpaceAction::play:
+            canvas.transportTogglePlayback (startBeat());
+            return;
+    }
+}
+
+bool RollSpaceTransport::handSpaceToHost()
+{
+    canvas.transportPostSpaceToHost();
+    return true;
+}
+
+void RollSpaceTransport::advanceCountIn()
+{
+    const auto handsToHost = countIn.handsToHost;
+
+    switch (countIn.advance (juce::Time::currentTimeMillis()))
+    {
+        case RollCountIn::Tick::none:
+            return;
+        case RollCountIn::Tick::beat:
+            ctx.services.repaintCanvas();
+            return;
+        case RollCountIn::Tick::finished:
+            countIn.cancel();
+
+            if (handsToHost)
+                handSpaceToHost();
+            else
+                canvas.transportTogglePlayback (countIn.startBeat);
+
+            ctx.services.repaintCanvas();
+            return;
+    }
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,324 @@
+#include "model/notes/NoteEdits.h"
+#include "processor/plugin/RollHost.h"
+#include "support/RollContextFixture.h"
+#include "ui/roll/RollEditHooks.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollGridMenu.h"
+#include "ui/roll/RollGridMenus.h"
+#include "ui/roll/RollLfoBindingCanvas.h"
+#include "ui/roll/RollNoteSolo.h"
+#include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollPitchLfoMenu.h"
+#include "ui/roll/RollPitchPointDeletion.h"
+#include "ui/roll/RollSpaceTransport.h"
+#include "ui/roll/RollSpanLfoBinding.h"
+#include "ui/roll/RollToolWindows.h"
+#include "ui/tools/LFODialog.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace velmora::test
+{
+namespace
+{
+/** A processor that keeps the solo count the roll reports; stopped, at 120 BPM, output on. */
+struct CountingRollHost : RollHost
+{
+    double getCurrentTempo() const override { return 120.0; }
+    double getEngineSampleRate() const override { return 0.0; }
+    int getEngineBlockSize() const override { return 0; }
+    bool isTransportRunning() const override { return false; }
+    double getLastHostBeat() const override { return -1.0; }
+    int getHostTimeSignaturePacked() const override { return 0; }
+    bool pushPreviewMidi (std::uint8_t, std::uint8_t, std::uint8_t) override { return true; }
+    bool isSingleChannelOutput() const override { return false; }
+    int getMpeBendRange() const override { return 48; }
+    int getSingleChannelBendRange() const override { return 2; }
+    void setPlaybackMode (int) override {}
+    bool toggleTimeSignatureFollowsHost() override { return false; }
+    void setSoloCount (int count) override { soloCount = count; }
+
+    int soloCount = -1;
+};
+
+/** The transport's side of a canvas that keeps the beats playback was toggled at and counts the timer starts. */
+struct RecordingSpaceTransportCanvas : RollSpaceTransportCanvas
+{
+    bool transportSpaceDrivesHost() const override { return false; }
+    bool transportTriggerPlayback() const override { return false; }
+    bool transportFollowsPlayback() const override { return false; }
+    void transportTogglePlayback (double beat) override { toggles.push_back (beat); }
+    void transportStartTimer() override { ++timerStarts; }
+    void transportPostSpaceToHost() override { ++spacesPosted; }
+
+    std::vector<double> toggles;
+    int timerStarts = 0, spacesPosted = 0;
+};
+
+/** The LFO binding's side of a canvas that does nothing: no LFO window opens in these tests. */
+struct QuietLfoBindingCanvas : RollLfoBindingCanvas
+{
+    bool lfoBlockedByExpressionTool() override { return false; }
+    void lfoShowWindow (LFODialog&) override {}
+    void lfoCloseWindow (std::unique_ptr<LFODialog>& slot) override { slot.reset(); }
+    void lfoTutorialAction (const juce::String&) override {}
+};
+
+/** The Grid & Feel menu's side of a canvas that keeps the pitch points switch and counts the rest. */
+struct RecordingGridMenuCanvas : RollGridMenuCanvas
+{
+    explicit RecordingGridMenuCanvas (juce::Component& c) noexcept
+        : surface (c)
+    {
+    }
+
+    juce::Component& gridMenuSurface() override { return surface; }
+    juce::String gridMenuEdoRootName() const override { return "C"; }
+    bool gridMenuPitchPointsHidden() const override { return pointsHidden; }
+    void gridMenuTogglePitchPoints() override { pointsHidden = ! pointsHidden; }
+    void gridMenuRunTimeSignature (int) override { ++others; }
+    void gridMenuOpenMpeDefaults() override { ++others; }
+    void gridMenuToggleTuningPanel() override { ++others; }
+    void gridMenuShowGrooveDialog() override { ++others; }
+    void gridMenuShowEdoRootDialog() override { ++others; }
+    void gridMenuShowPitchDivisionDialog() override { ++others; }
+    void gridMenuSetEdoDivisions (int divisions) override { edoDivisions = divisions; }
+
+    juce::Component& surface;
+    bool pointsHidden = false;
+    int others = 0, edoDivisions = 0;
+};
+
+class RollCommandsContextTest : public RollContextFixture
+{
+protected:
+    int addNote (int pitch, double start)
+    {
+        NoteData n;
+        n.pitch = pitch;
+        n.start = start;
+        n.length = 1.0;
+        return store.addNote (n);
+    }
+
+    std::set<int> soloed() const
+    {
+        std::set<int> out;
+        for (const auto& n : store.copyNotes())
+            if (n.solo)
+                out.insert (n.id);
+        return out;
+    }
+
+    CountingRollHost host;
+};
+} // namespace
+
+TEST_F (RollCommandsContextTest, SoloTogglesTheSelectionAndTheProcessorCountWithoutAnUndoStep)
+{
+    const int a = addNote (60, 0.0), b = addNote (62, 1.0), c = addNote (64, 2.0);
+    rollHost = &host;
+    document.syncNotesFromStore();
+    selection.setNoteIds ({ a, b });
+    store.clearUndoHistory();
+    RollNoteSolo solo { context };
+
+    EXPECT_EQ (solo.soloMenuLabel (a), "Solo 2 notes");
+    solo.toggleSolo (a);
+    EXPECT_EQ (soloed(), (std::set<int> { a, b }));
+    EXPECT_EQ (host.soloCount, 2);
+    EXPECT_EQ (services.status, "Solo 2 notes: every other note is muted. Right-click to unsolo.");
+    EXPECT_EQ (solo.soloMenuLabel (b), "Unsolo 2 notes");
+    EXPECT_EQ (solo.soloMenuLabel (c), "Solo Note") << "an unselected note solos alone";
+
+    solo.toggleSolo (b);
+    EXPECT_TRUE (soloed().empty());
+    EXPECT_EQ (host.soloCount, 0);
+    EXPECT_EQ (services.status, "Solo off");
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+    EXPECT_EQ (services.repaints, 2);
+
+    rollHost = nullptr;
+    solo.toggleSolo (c);
+    EXPECT_TRUE (soloed().empty()) << "nothing is soloed without a processor";
+}
+
+TEST_F (RollCommandsContextTest, PointDeletionKeepsTheEndPointsAndTakesOneUndoStep)
+{
+    const int id = addNote (60, 0.0);
+    {
+        const NoteSequence::ScopedLock lock (store.getMutex());
+        auto* n = store.findNoteLocked (id);
+        n->pitchPoints.clear();
+        for (int i = 0; i < 5; ++i)
+            n->pitchPoints.push_back ({ i * 0.25, 60.0 + i });
+        store.publish();
+    }
+    document.syncNotesFromStore();
+    store.clearUndoHistory();
+
+    RollGesture gesture;
+    RollToolWindows windows;
+    QuietLfoBindingCanvas lfoSide;
+    RollPitchLfoBinding pitchLfo { context, windows, lfoSide };
+    RollPitchPointDeletion deletion { context, gesture, windows, pitchLfo };
+
+    // The first and last points ask to go too: only the inner two go, in one undo step
+    deletion.deletePitchPoints ({ { id, 0 }, { id, 1 }, { id, 3 }, { id, 4 } });
+    ASSERT_EQ (store.getNumUndoStates(), 1);
+    const auto* n = document.findWorkingNote (id);
+    ASSERT_NE (n, nullptr);
+    ASSERT_EQ (n->pitchPoints.size(), 3u);
+    EXPECT_DOUBLE_EQ (n->pitchPoints[1].value, 62.0);
+    EXPECT_EQ (services.status, "End points stay - they are the note's start and end");
+
+    // Only end points: nothing changes and no undo step is taken
+    deletion.deletePitchPointsAt (id, 0);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    EXPECT_EQ (document.findWorkingNote (id)->pitchPoints.size(), 3u);
+    EXPECT_EQ (services.status, "End points define the note - delete the note instead");
+}
+
+TEST_F (RollCommandsContextTest, TheCountInStartsPlaybackAtTheStartBeatWhenItEnds)
+{
+    RecordingSpaceTransportCanvas canvasSide;
+    RollSpaceTransport transport { context, canvasSide };
+
+    // The Pencil plays at once from the play start beat
+    transport.togglePlayback();
+    ASSERT_EQ (canvasSide.toggles.size(), 1u);
+    EXPECT_EQ (canvasSide.toggles[0], 0.0);
+    EXPECT_FALSE (transport.countIn.active);
+
+    // The Perform tool counts in first: nothing plays until the count-in's last beat is due
+    tools.currentTool = RollTool::perform;
+    int cancels = 0;
+    transport.onCancelChordPreview = [&cancels] { ++cancels; };
+    transport.togglePlayback();
+    EXPECT_EQ (cancels, 1);
+    ASSERT_TRUE (transport.countIn.active);
+    EXPECT_EQ (canvasSide.timerStarts, 1);
+    EXPECT_EQ (canvasSide.toggles.size(), 1u);
+
+    transport.countIn.beatsLeft = 0;
+    transport.countIn.nextTickMs = 0;
+    transport.advanceCountIn();
+    EXPECT_FALSE (transport.countIn.active);
+    ASSERT_EQ (canvasSide.toggles.size(), 2u);
+    EXPECT_EQ (canvasSide.toggles[1], transport.countIn.startBeat);
+    EXPECT_EQ (canvasSide.spacesPosted, 0);
+}
+
+TEST_F (RollCommandsContextTest, GridMenuUnghostsInOneUndoStepAndSetsTheGrid)
+{
+    const int a = addNote (60, 0.0), b = addNote (62, 1.0);
+    addNote (64, 2.0);
+    NoteEdits::setNoteGhosted (store, a, true);
+    NoteEdits::setNoteGhosted (store, b, true);
+    document.syncNotesFromStore();
+    store.clearUndoHistory();
+
+    RecordingGridMenuCanvas canvasSide { surface };
+    RollGridMenus menus { context, canvasSide };
+    EXPECT_TRUE (menus.buildGridMenu().findItem (gridmenu::unghostAll)->enabled);
+
+    menus.handleGridMenuResult (gridmenu::unghostAll);
+    int ghosts = 0;
+    for (const auto& n : store.copyNotes())
+        ghosts += n.ghosted ? 1 : 0;
+    EXPECT_EQ (ghosts, 0);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    EXPECT_FALSE (menus.buildGridMenu().findItem (gridmenu::unghostAll)->enabled);
+
+    // With no ghost left, deleting the ghosts changes nothing and takes no undo step
+    menus.handleGridMenuResult (gridmenu::deleteGhosts);
+    EXPECT_EQ (store.copyNotes().size(), 3u);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+    // The snap submenu's items set the grid the header names; an id of no item is left to the caller
+    EXPECT_TRUE (menus.handleSnapMenuResult (gridmenu::straightFirst + 3));
+    EXPECT_EQ (menus.gridDivisionLabel(), "1/16");
+    EXPECT_TRUE (menus.handleSnapMenuResult (gridmenu::tripletFirst + 1));
+    EXPECT_EQ (menus.gridDivisionLabel(), "1/16T");
+    EXPECT_FALSE (menus.handleSnapMenuResult (gridmenu::togglePoints));
+
+    menus.handleGridMenuResult (gridmenu::togglePoints);
+    EXPECT_TRUE (canvasSide.pointsHidden);
+    EXPECT_TRUE (menus.buildGridMenu().findItem (gridmenu::togglePoints)->label.startsWith ("Show Points"));
+    menus.handleGridMenuResult (gridmenu::divisionFirst + 4);
+    EXPECT_EQ (canvasSide.edoDivisions, 24);
+}
+
+TEST_F (RollCommandsContextTest, PitchLfoMenuDeletesTheLfoInOneUndoStep)
+{
+    NoteData n;
+    n.pitch = 60;
+    n.length = 2.0;
+    NoteLfo lfo;
+    lfo.t0 = 0.25;
+    lfo.t1 = 0.75;
+    n.lfos.push_back (lfo);
+    const int id = store.addNote (n);
+    document.syncNotesFromStore();
+    store.clearUndoHistory();
+
+    RollToolWindows windows;
+    QuietLfoBindingCanvas lfoSide;
+    RollPitchLfoBinding pitchLfo { context, windows, lfoSide };
+    RollPitchLfoMenu menu { context, pitchLfo, surface };
+    EXPECT_EQ (RollPitchLfoMenu::buildPitchLfoMenu().topLevelLabels(),
+               juce::StringArray ({ "Edit LFO", "Bake LFO to Points", "-", "Delete LFO" }));
+
+    menu.handlePitchLfoMenuResult (id, 0, 0);
+    EXPECT_EQ (store.getNumUndoStates(), 0) << "a dismissed menu changes nothing";
+
+    menu.handlePitchLfoMenuResult (id, 0, 3);
+    EXPECT_TRUE (store.copyNotes()[0].lfos.empty());
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+    menu.handlePitchLfoMenuResult (id, 0, 3);
+    EXPECT_EQ (store.getNumUndoStates(), 1) << "an index that names no LFO does nothing";
+}
+
+TEST_F (RollCommandsContextTest, AnEditedNoteIsReadAgainAndItsLfosRefitLikeTheModelDoes)
+{
+    NoteData n;
+    n.pitch = 60;
+    n.length = 2.0;
+    n.pitchPoints = { { 0.0, 0.0 }, { 0.5, 2.0 }, { 1.0, 0.0 } };
+    NoteLfo lfo;
+    lfo.t0 = 0.25;
+    lfo.t1 = 0.75;
+    n.lfos.push_back (lfo);
+    const int id = store.addNote (n);
+    document.syncNotesFromStore();
+
+    // A part changes the pitch curve in the store; the model's own refit of the same note is the oracle
+    NoteSequence oracle;
+    auto edited = store.copyNotes()[0];
+    edited.pitchPoints[1].value = 4.0;
+    const int oracleId = oracle.addNote (edited);
+    NoteEdits::refreshPitchLfos (oracle, oracleId);
+    {
+        const NoteSequence::ScopedLock lock (store.getMutex());
+        store.findNoteLocked (id)->pitchPoints[1].value = 4.0;
+        store.publish();
+    }
+
+    RollToolWindows windows;
+    QuietLfoBindingCanvas lfoSide;
+    RollPitchLfoBinding pitchLfo { context, windows, lfoSide };
+    RollSpanLfoBinding spanLfo { context, windows, pitchLfo, lfoSide };
+    RollEditHooks hooks { context, windows, pitchLfo, spanLfo };
+    hooks.noteEdited (id);
+
+    ASSERT_NE (document.findWorkingNote (id), nullptr);
+    EXPECT_DOUBLE_EQ (document.findWorkingNote (id)->pitchPoints[1].value, 4.0);
+    ASSERT_EQ (store.copyNotes()[0].lfos.size(), 1u);
+    EXPECT_TRUE (store.copyNotes()[0].lfos[0] == oracle.copyNotes()[0].lfos[0]);
+}
+
+} // namespace velmora::test
