@@ -1,6 +1,6 @@
 #include "ui/editor/RollPage.h"
 
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/VelmoraDocument.h"
 
 #include "ui/UiNamespace.h"
@@ -8,8 +8,8 @@
 namespace velmora::ui
 {
 
-RollPage::RollPage (VelmoraAudioProcessor& processor)
-    : pianoRoll (processor.getDocument().getMainSequence())
+RollPage::RollPage (EditorSide& side)
+    : pianoRoll (side.getDocument().getMainSequence())
     , designHostPanel (pianoRoll)
 {
     addAndMakeVisible (pianoRoll);
