@@ -1,5 +1,6 @@
 #include "ui/editor/PageStack.h"
 
+#include "processor/plugin/EditorSide.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PlaylistPage.h"
 #include "ui/editor/RackPage.h"
@@ -14,7 +15,7 @@ namespace velmora::ui
 PageStack::PageStack (VelmoraAudioProcessorEditor& editor, EditorSide& side)
     : mixer (std::make_unique<MixerPage> (side))
     , playlist (std::make_unique<PlaylistPage> (editor, side))
-    , roll (std::make_unique<RollPage> (side))
+    , roll (std::make_unique<RollPage> (side.getDocument()))
     , sound (std::make_unique<SoundPage> (editor))
     , rack (std::make_unique<RackPage>())
 {

@@ -1,6 +1,5 @@
 #include "ui/editor/RollPage.h"
 
-#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/VelmoraDocument.h"
 
 #include "ui/UiNamespace.h"
@@ -8,8 +7,8 @@
 namespace velmora::ui
 {
 
-RollPage::RollPage (EditorSide& side)
-    : pianoRoll (side.getDocument().getMainSequence())
+RollPage::RollPage (VelmoraDocument& document)
+    : pianoRoll (document.getMainSequence())
     , designHostPanel (pianoRoll)
 {
     addAndMakeVisible (pianoRoll);

@@ -8,7 +8,7 @@
 
 namespace velmora::processor
 {
-class EditorSide;
+class VelmoraDocument;
 } // namespace velmora::processor
 
 namespace velmora::ui
@@ -22,7 +22,7 @@ namespace velmora::ui
 class RollPage : public EditorSection
 {
 public:
-    explicit RollPage (EditorSide& side);
+    explicit RollPage (VelmoraDocument& document);
 
     /** The roll fills the page. */
     void resized() override;
