@@ -31,7 +31,6 @@ class ScanLayerList;
 namespace velmora::processor
 {
 
-class HostParameters;
 class LoomworkActions;
 class MidiCapture;
 class MidiIo;
@@ -39,7 +38,6 @@ class MidiMonitorTap;
 class ProcessorMetronome;
 class ProcessorPreview;
 class ProcessorTransport;
-class ProcessorTriggers;
 class RollHost;
 class ScrivetState;
 class SoundSources;
@@ -89,9 +87,6 @@ public:
     /** The loop and play ranges, the host's position and metre and the own clock. */
     virtual ProcessorTransport& getTransport() = 0;
 
-    /** The trigger cues and routes and TRIGGER mode's keys and windows. */
-    virtual ProcessorTriggers& getTriggers() = 0;
-
     /** The output bridge, the input devices, the rings the window fills for the block and the MPE allocator. */
     virtual MidiIo& getMidiIo() = 0;
 
@@ -106,9 +101,6 @@ public:
 
     /** Previews on the processor's own clock and the own playback's start and stop. */
     virtual ProcessorPreview& getPreviewControl() = 0;
-
-    /** The mappable host parameters and their bindings. */
-    virtual HostParameters& getHostParameters() = 0;
 
     /** The note engine (the header's live pitch lights read it). */
     virtual engine::NoteEngine& getNoteEngine() = 0;

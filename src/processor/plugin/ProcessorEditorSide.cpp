@@ -1,12 +1,10 @@
 #include "processor/plugin/ProcessorEditorSide.h"
 
-#include "processor/plugin/HostParameters.h"
 #include "processor/plugin/LoomworkActions.h"
 #include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/MidiPortChoices.h"
 #include "processor/plugin/ProcessorTransport.h"
-#include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/SelectiveState.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
@@ -26,13 +24,11 @@ ScrivetState& ProcessorEditorSide::getScrivetState() { return processor.getScriv
 SoundSources& ProcessorEditorSide::getSoundSources() { return processor.getSoundSources(); }
 ProcessorRacks& ProcessorEditorSide::getRacks() { return processor.getRacks(); }
 ProcessorTransport& ProcessorEditorSide::getTransport() { return processor.getTransport(); }
-ProcessorTriggers& ProcessorEditorSide::getTriggers() { return processor.getTriggers(); }
 MidiIo& ProcessorEditorSide::getMidiIo() { return processor.getMidiIo(); }
 MidiCapture& ProcessorEditorSide::getMidiCapture() { return processor.getMidiCapture(); }
 VoiceInput& ProcessorEditorSide::getVoiceInput() { return processor.getVoiceInput(); }
 ProcessorMetronome& ProcessorEditorSide::getMetronome() { return processor.getMetronome(); }
 ProcessorPreview& ProcessorEditorSide::getPreviewControl() { return processor.getPreviewControl(); }
-HostParameters& ProcessorEditorSide::getHostParameters() { return processor.getHostParameters(); }
 engine::NoteEngine& ProcessorEditorSide::getNoteEngine() { return processor.getNoteEngine(); }
 OutputSettingsCopy& ProcessorEditorSide::getOutputCopies() { return processor.getOutputCopies(); }
 RollHost& ProcessorEditorSide::getRollHost() { return processor.getRollHost(); }

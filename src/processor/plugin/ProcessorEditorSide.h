@@ -26,13 +26,11 @@ public:
     SoundSources& getSoundSources() override;
     ProcessorRacks& getRacks() override;
     ProcessorTransport& getTransport() override;
-    ProcessorTriggers& getTriggers() override;
     MidiIo& getMidiIo() override;
     MidiCapture& getMidiCapture() override;
     VoiceInput& getVoiceInput() override;
     ProcessorMetronome& getMetronome() override;
     ProcessorPreview& getPreviewControl() override;
-    HostParameters& getHostParameters() override;
     engine::NoteEngine& getNoteEngine() override;
     OutputSettingsCopy& getOutputCopies() override;
     RollHost& getRollHost() override;
