@@ -5,12 +5,22 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <memory>
+#include <optional>
 
 #include "processor/ProcessorNamespace.h"
+
+namespace juce
+{
+class AudioProcessor;
+class AudioDeviceManager;
+} // namespace juce
 
 namespace velmora::engine
 {
 struct AudioRenderSettings;
+struct InstanceSettings;
+class NoteEngine;
 } // namespace velmora::engine
 
 namespace velmora::engine::spectral
@@ -21,14 +31,30 @@ class ScanLayerList;
 namespace velmora::processor
 {
 
+class LoomworkActions;
+class MidiCapture;
+class MidiIo;
 class MidiMonitorTap;
+class ProcessorMetronome;
+class ProcessorPreview;
+class ProcessorTransport;
+class RollHost;
+class ScrivetState;
+class SoundSources;
+class VelmoraDocument;
+class VoiceInput;
 struct DisplayValues;
+struct MidiPortNotice;
+struct MidiPortSelection;
+struct OutputSettingsCopy;
+struct ProcessorRacks;
 struct ReceivedControls;
 
 /**
-    What the plug-in window asks of the processor beyond its parts (the document, the sound sources, the
-    transport, the rack, ...): the values its timer shows, the output switch, New Workspace, the pending rack
-    restore, the audio export and the voice panel's test tone, as `RollHost` is for the piano roll.
+    Everything the plug-in window asks of the processor, as `RollHost` is for the piano roll: the processor's
+    parts (the document, the sound sources, the transport, the rack, the MIDI paths, the voice input, ...), the
+    values its timer shows, and the commands: the output switch, New Workspace, the pending rack restore, the
+    port switches, the voice input's switch, the selective state read, the audio export and the test tone.
 
     The processor hands one out with getEditorSide() (it lives as long as the processor). Every call is made on
     the message thread, except renderNotesOffline, which runs on the export's own thread.
@@ -37,6 +63,56 @@ class EditorSide
 {
 public:
     virtual ~EditorSide() = default;
+
+    //==============================================================================
+    // The processor's parts
+    /** The processor as the framework's plug-in (wrapper type, buses, block format, the host's display). */
+    virtual juce::AudioProcessor& getAudioProcessor() = 0;
+
+    /** The live Scrivet: sequences, arrangement, playlist view, save snapshot and the state read and write. */
+    virtual VelmoraDocument& getDocument() = 0;
+
+    /** The instance's settings inside the saved state (tempo, metre, output, window size, ...). */
+    virtual engine::InstanceSettings& getSettings() = 0;
+
+    /** The saved state's reader and writer and its look and session values. */
+    virtual ScrivetState& getScrivetState() = 0;
+
+    /** The hosted synth, effect chain, MIDI generator, built-in instruments, aux outputs and the catalogue. */
+    virtual SoundSources& getSoundSources() = 0;
+
+    /** The rack (Loomwork): its layers, records, edits, routing and render. */
+    virtual ProcessorRacks& getRacks() = 0;
+
+    /** The loop and play ranges, the host's position and metre and the own clock. */
+    virtual ProcessorTransport& getTransport() = 0;
+
+    /** The output bridge, the input devices, the rings the window fills for the block and the MPE allocator. */
+    virtual MidiIo& getMidiIo() = 0;
+
+    /** The recording slots, the recording preview and the recorder. */
+    virtual MidiCapture& getMidiCapture() = 0;
+
+    /** The voice input: recorder, voice bus reader, tracker and routes, control note. */
+    virtual VoiceInput& getVoiceInput() = 0;
+
+    /** The metronome's switch and the ring of clicks the header shows. */
+    virtual ProcessorMetronome& getMetronome() = 0;
+
+    /** Previews on the processor's own clock and the own playback's start and stop. */
+    virtual ProcessorPreview& getPreviewControl() = 0;
+
+    /** The note engine (the header's live pitch lights read it). */
+    virtual engine::NoteEngine& getNoteEngine() = 0;
+
+    /** The copies of the output settings the block reads (the MIDI Settings dialog marks them changed). */
+    virtual OutputSettingsCopy& getOutputCopies() = 0;
+
+    /** What the piano roll reaches the processor through: the editor hands it to the roll. */
+    virtual RollHost& getRollHost() = 0;
+
+    /** Makes the rack page's actions on this processor's rack (the page's bridge owns them). */
+    virtual std::unique_ptr<LoomworkActions> makeLoomworkActions() = 0;
 
     //==============================================================================
     // What the editor's timer shows
@@ -58,6 +134,12 @@ public:
     /** The MIDI monitors' tap of the block output. */
     virtual MidiMonitorTap& getMidiMonitor() = 0;
 
+    /** The header's output dot. */
+    virtual bool isOutputEnabled() const = 0;
+
+    /** The sample rate of the last prepareToPlay. */
+    virtual double getCurrentSampleRate() const = 0;
+
     //==============================================================================
     // Commands
     /** Switching off fades the next block out and then sends an all-notes-off; switching on fades in. */
@@ -74,6 +156,35 @@ public:
     /** Stores the per-note expression flag and sets its switch; true when the own sound changed, so the caller
         refreshes its controls. */
     virtual bool changeBitwigPerNote (bool on) = 0;
+
+    /** Chooses the voice bus (0..7, clamped) the voice input reads. */
+    virtual void setVoiceBus (int bus) = 0;
+
+    /** Inside a host: the voice input goes live at the processor's rate and bend range. */
+    virtual void switchVoiceOnInHost() = 0;
+
+    /** The standalone application: the voice input goes live on the device's input; false when none attached. */
+    virtual bool switchVoiceOnStandalone (juce::AudioDeviceManager& manager) = 0;
+
+    /** Releases the voice tracker's note and stops the live analysis. */
+    virtual void switchVoiceOff() = 0;
+
+    /** The latency test's note on channel 16 (on: a centred bend then the note; off: its note-off). */
+    virtual void sendLatencyTestNote (bool on) = 0;
+
+    /** Turns a MIDI input port on or off (the MIDI Settings dialog); what to tell the user, if anything. */
+    virtual std::optional<MidiPortNotice> toggleMidiInput (const juce::String& name, bool on,
+                                                           MidiPortSelection& selection) = 0;
+
+    /** Closes the MIDI output port and opens the named one instead (empty: none). */
+    virtual std::optional<MidiPortNotice> chooseMidiOutput (const juce::String& name, MidiPortSelection& selection) = 0;
+
+    /** Reads a saved state, taking only the chosen sections (notes, sound; notes added; the look kept). */
+    virtual void applyStateSelectively (const void* data, int sizeInBytes, bool applyNotes, bool applySound,
+                                        bool addNotesOnly, bool keepLook) = 0;
+
+    /** True when the host is Bitwig Studio. */
+    virtual bool isBitwigHost() const = 0;
 
     /** Adds a 1 kHz test tone to the output for the given number of samples (the voice panel's latency test). */
     virtual void startTestTone (int numSamples) = 0;

@@ -1,11 +1,42 @@
 #include "processor/plugin/ProcessorEditorSide.h"
 
+#include "processor/plugin/LoomworkActions.h"
+#include "processor/plugin/MidiCapture.h"
+#include "processor/plugin/MidiIo.h"
+#include "processor/plugin/MidiPortChoices.h"
+#include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/SelectiveState.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
+#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/VoiceLiveInput.h"
 
 #include "processor/ProcessorNamespace.h"
 
 namespace velmora::processor
 {
+
+juce::AudioProcessor& ProcessorEditorSide::getAudioProcessor() { return processor; }
+VelmoraDocument& ProcessorEditorSide::getDocument() { return processor.getDocument(); }
+engine::InstanceSettings& ProcessorEditorSide::getSettings() { return processor.getSettings(); }
+ScrivetState& ProcessorEditorSide::getScrivetState() { return processor.getScrivetState(); }
+SoundSources& ProcessorEditorSide::getSoundSources() { return processor.getSoundSources(); }
+ProcessorRacks& ProcessorEditorSide::getRacks() { return processor.getRacks(); }
+ProcessorTransport& ProcessorEditorSide::getTransport() { return processor.getTransport(); }
+MidiIo& ProcessorEditorSide::getMidiIo() { return processor.getMidiIo(); }
+MidiCapture& ProcessorEditorSide::getMidiCapture() { return processor.getMidiCapture(); }
+VoiceInput& ProcessorEditorSide::getVoiceInput() { return processor.getVoiceInput(); }
+ProcessorMetronome& ProcessorEditorSide::getMetronome() { return processor.getMetronome(); }
+ProcessorPreview& ProcessorEditorSide::getPreviewControl() { return processor.getPreviewControl(); }
+engine::NoteEngine& ProcessorEditorSide::getNoteEngine() { return processor.getNoteEngine(); }
+OutputSettingsCopy& ProcessorEditorSide::getOutputCopies() { return processor.getOutputCopies(); }
+RollHost& ProcessorEditorSide::getRollHost() { return processor.getRollHost(); }
+
+std::unique_ptr<LoomworkActions> ProcessorEditorSide::makeLoomworkActions()
+{
+    return std::make_unique<LoomworkActions> (processor);
+}
 
 int ProcessorEditorSide::getStateReadCount() const { return processor.getStateReadCount(); }
 bool ProcessorEditorSide::reportLatency() { return processor.reportLatency(); }
@@ -13,6 +44,8 @@ const DisplayValues& ProcessorEditorSide::getDisplayValues() const { return proc
 const ReceivedControls& ProcessorEditorSide::getReceivedControls() const { return processor.getReceivedControls(); }
 int ProcessorEditorSide::getHeldInputCount() const { return processor.getHeldInputCount(); }
 MidiMonitorTap& ProcessorEditorSide::getMidiMonitor() { return processor.getMidiMonitor(); }
+bool ProcessorEditorSide::isOutputEnabled() const { return processor.isOutputEnabled(); }
+double ProcessorEditorSide::getCurrentSampleRate() const { return processor.getCurrentSampleRate(); }
 
 void ProcessorEditorSide::setOutputEnabled (bool shouldBeEnabled) { processor.setOutputEnabled (shouldBeEnabled); }
 void ProcessorEditorSide::resetToNewScrivet() { processor.resetToNewScrivet(); }
@@ -23,6 +56,37 @@ void ProcessorEditorSide::applyPendingRackRestore (const juce::XmlElement* expec
 }
 
 bool ProcessorEditorSide::changeBitwigPerNote (bool on) { return processor.changeBitwigPerNote (on); }
+void ProcessorEditorSide::setVoiceBus (int bus) { processor.setVoiceBus (bus); }
+void ProcessorEditorSide::switchVoiceOnInHost() { voicelive::switchOnInHost (processor); }
+
+bool ProcessorEditorSide::switchVoiceOnStandalone (juce::AudioDeviceManager& manager)
+{
+    return voicelive::switchOnStandalone (processor, manager);
+}
+
+void ProcessorEditorSide::switchVoiceOff() { voicelive::switchOff (processor); }
+void ProcessorEditorSide::sendLatencyTestNote (bool on) { voicelive::sendLatencyTestNote (processor, on); }
+
+std::optional<MidiPortNotice> ProcessorEditorSide::toggleMidiInput (const juce::String& name, bool on,
+                                                                    MidiPortSelection& selection)
+{
+    return midiportchoices::toggleInput (processor, name, on, selection);
+}
+
+std::optional<MidiPortNotice> ProcessorEditorSide::chooseMidiOutput (const juce::String& name,
+                                                                     MidiPortSelection& selection)
+{
+    return midiportchoices::chooseOutput (processor, name, selection);
+}
+
+void ProcessorEditorSide::applyStateSelectively (const void* data, int sizeInBytes, bool applyNotes, bool applySound,
+                                                 bool addNotesOnly, bool keepLook)
+{
+    ::velmora::processor::applyStateSelectively (processor, data, sizeInBytes, applyNotes, applySound, addNotesOnly,
+                                                 keepLook);
+}
+
+bool ProcessorEditorSide::isBitwigHost() const { return VelmoraAudioProcessor::isBitwigHost(); }
 void ProcessorEditorSide::startTestTone (int numSamples) { processor.startTestTone (numSamples); }
 
 bool ProcessorEditorSide::renderNotesOffline (const juce::File& file, const NoteSequence::NoteList& notes,

@@ -19,17 +19,47 @@ public:
     {
     }
 
+    juce::AudioProcessor& getAudioProcessor() override;
+    VelmoraDocument& getDocument() override;
+    engine::InstanceSettings& getSettings() override;
+    ScrivetState& getScrivetState() override;
+    SoundSources& getSoundSources() override;
+    ProcessorRacks& getRacks() override;
+    ProcessorTransport& getTransport() override;
+    MidiIo& getMidiIo() override;
+    MidiCapture& getMidiCapture() override;
+    VoiceInput& getVoiceInput() override;
+    ProcessorMetronome& getMetronome() override;
+    ProcessorPreview& getPreviewControl() override;
+    engine::NoteEngine& getNoteEngine() override;
+    OutputSettingsCopy& getOutputCopies() override;
+    RollHost& getRollHost() override;
+    std::unique_ptr<LoomworkActions> makeLoomworkActions() override;
+
     int getStateReadCount() const override;
     bool reportLatency() override;
     const DisplayValues& getDisplayValues() const override;
     const ReceivedControls& getReceivedControls() const override;
     int getHeldInputCount() const override;
     MidiMonitorTap& getMidiMonitor() override;
+    bool isOutputEnabled() const override;
+    double getCurrentSampleRate() const override;
 
     void setOutputEnabled (bool shouldBeEnabled) override;
     void resetToNewScrivet() override;
     void applyPendingRackRestore (const juce::XmlElement* expected = nullptr) override;
     bool changeBitwigPerNote (bool on) override;
+    void setVoiceBus (int bus) override;
+    void switchVoiceOnInHost() override;
+    bool switchVoiceOnStandalone (juce::AudioDeviceManager& manager) override;
+    void switchVoiceOff() override;
+    void sendLatencyTestNote (bool on) override;
+    std::optional<MidiPortNotice> toggleMidiInput (const juce::String& name, bool on,
+                                                   MidiPortSelection& selection) override;
+    std::optional<MidiPortNotice> chooseMidiOutput (const juce::String& name, MidiPortSelection& selection) override;
+    void applyStateSelectively (const void* data, int sizeInBytes, bool applyNotes, bool applySound, bool addNotesOnly,
+                                bool keepLook) override;
+    bool isBitwigHost() const override;
     void startTestTone (int numSamples) override;
     bool renderNotesOffline (const juce::File& file, const NoteSequence::NoteList& notes,
                              engine::AudioRenderSettings settings, bool includeEffects,

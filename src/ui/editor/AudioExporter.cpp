@@ -5,12 +5,14 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/io/AudioRenderNames.h"
+#include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
 #include "model/platform/SafeFileCopy.h"
 #include "processor/plugin/EditorSide.h"
+#include "processor/plugin/InstrumentSource.h"
+#include "processor/plugin/ProcessorPreview.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/AudioExportCards.h"
 #include "ui/editor/RollPage.h"
@@ -29,15 +31,15 @@ namespace
 {
 constexpr double unboundedSongBeats = 100000.0;
 
-bool hasInstrument (VelmoraAudioProcessor& p)
+bool hasInstrument (EditorSide& p)
 {
     return p.getSoundSources().getSynthHost().isPluginReady()
-           || p.getSoundSources().getInstrumentSource() != VelmoraAudioProcessor::InstrumentSource::hostedPlugin;
+           || p.getSoundSources().getInstrumentSource() != InstrumentSource::hostedPlugin;
 }
 
-juce::String instrumentName (VelmoraAudioProcessor& p)
+juce::String instrumentName (EditorSide& p)
 {
-    using Source = VelmoraAudioProcessor::InstrumentSource;
+    using Source = InstrumentSource;
 
     if (p.getSoundSources().getSynthHost().isPluginReady())
         return p.getSoundSources().getSynthHost().getPluginName();
@@ -63,7 +65,7 @@ const juce::String noSynthText = "No synth loaded. Load a synth, built-in synth,
 
 AudioExporter::AudioExporter (VelmoraAudioProcessorEditor& ownerEditor)
     : editor (ownerEditor)
-    , processor (ownerEditor.getProcessor())
+    , side (ownerEditor.getSide())
 {
 }
 
@@ -80,7 +82,7 @@ void AudioExporter::exportAudio()
         return;
     }
 
-    if (! hasInstrument (processor))
+    if (! hasInstrument (side))
     {
         getServices().showAlert ("Export Audio", noSynthText);
         return;
@@ -121,11 +123,11 @@ void AudioExporter::computeRenderRange (int mode, double& startBeat, double& end
         }
     }
 
-    const auto [numerator, denominator] = processor.getTransport().getTimeSignature();
+    const auto [numerator, denominator] = side.getTransport().getTimeSignature();
     const auto bar = denominator > 0 ? numerator * 4.0 / denominator : 4.0;
     double last = 0.0;
 
-    for (const auto& note : processor.getDocument().getNotesForExport())
+    for (const auto& note : side.getDocument().getNotesForExport())
         last = juce::jmax (last, note.start + note.length);
 
     endBeat = juce::jmax (std::ceil (last / bar) * bar, 4.0 * bar);
@@ -138,7 +140,7 @@ void AudioExporter::bindExportPanel()
     panel.renderSettings = { &o.sampleRate,     &o.bitDepth, &o.flac,       &o.normalise,
                              &o.includeEffects, &o.range,    &o.tailSeconds };
     panel.renderSummary = [this] { return estimateAudioExport(); };
-    panel.instrumentReady = [this] { return hasInstrument (processor); };
+    panel.instrumentReady = [this] { return hasInstrument (side); };
     panel.onExportMidiFile = [this] (int) { editor.getFiles().showExportMidiChooser(); };
     panel.onRenderAudio = [this] { exportAudio(); };
     panel.onSaveScrivetAs = [this] { editor.getFiles().showSaveScrivetAsChooser(); };
@@ -149,7 +151,7 @@ juce::String AudioExporter::estimateAudioExport()
 {
     const auto& o = exportState.options;
     AudioExportEstimateInput in;
-    in.bpm = processor.getSettings().tempoBpm.load();
+    in.bpm = side.getSettings().tempoBpm.load();
     in.tailSeconds = o.tailSeconds;
     in.sampleRate = o.sampleRate;
     in.bitDepth = o.bitDepth;
@@ -169,26 +171,26 @@ void AudioExporter::startAudioExportRender (bool forScan)
     if (state.running || forScan)
         return;
 
-    if (processor.getSoundSources().getSynthHost().loading.load())
+    if (side.getSoundSources().getSynthHost().loading.load())
     {
         getServices().showAlert ("Export Audio", "Please wait for the synth to finish loading, then render again.");
         return;
     }
 
-    if (! hasInstrument (processor))
+    if (! hasInstrument (side))
     {
         getServices().showAlert ("Export Audio", noSynthText);
         return;
     }
 
     // The render plays the notes itself: the own playback stops, and no MIDI leaves meanwhile
-    processor.getPreviewControl().stopLocalPlayback();
+    side.getPreviewControl().stopLocalPlayback();
 
-    const auto savedOutput = processor.isOutputEnabled();
+    const auto savedOutput = side.isOutputEnabled();
     editor.getFiles().switchOutputOffForRender();
 
     const auto& o = state.options;
-    auto& settings = processor.getSettings();
+    auto& settings = side.getSettings();
     AudioRenderSettings s;
     s.sampleRate = o.sampleRate;
     s.blockSize = 512;
@@ -208,10 +210,10 @@ void AudioExporter::startAudioExportRender (bool forScan)
     s.peak = &state.peak;
 
     const auto description = describeRender (s, o.includeEffects);
-    const auto layerName = instrumentName (processor) + " " + juce::Time::getCurrentTime().formatted ("%H:%M");
+    const auto layerName = instrumentName (side) + " " + juce::Time::getCurrentTime().formatted ("%H:%M");
     const auto expectedSeconds = (s.endBeat - s.startBeat) / (s.bpm / 60.0) + s.tailSeconds;
     const auto file = makeAudioExportFile (getAudioExportFolder(), o.flac);
-    auto notes = processor.getDocument().getNotesForExport();
+    auto notes = side.getDocument().getNotesForExport();
 
     state.running = true;
     state.cancelRequested = false;
@@ -244,11 +246,11 @@ void AudioExporter::startAudioExportRender (bool forScan)
     card->toFront (true);
 
     state.renderThread = std::thread (
-        [safe = juce::WeakReference<AudioExporter> (this), &proc = processor, file, notes = std::move (notes), s,
+        [safe = juce::WeakReference<AudioExporter> (this), &proc = side, file, notes = std::move (notes), s,
          includeEffects = o.includeEffects, cancel = &state.cancelRequested, expectedSeconds, description, savedOutput,
          layerName]
         {
-            const auto ok = proc.getEditorSide().renderNotesOffline (file, notes, s, includeEffects, cancel);
+            const auto ok = proc.renderNotesOffline (file, notes, s, includeEffects, cancel);
 
             juce::MessageManager::callAsync (
                 [safe, ok, file, expectedSeconds, description, savedOutput, start = s.startBeat, bpm = s.bpm, layerName]

@@ -7,7 +7,7 @@
 
 namespace velmora::processor
 {
-class VelmoraAudioProcessor;
+class EditorSide;
 } // namespace velmora::processor
 
 namespace velmora::ui
@@ -39,7 +39,7 @@ private:
     EditorServices& getServices() const noexcept;
 
     VelmoraAudioProcessorEditor& editor;
-    VelmoraAudioProcessor& processor;
+    EditorSide& side;
     AudioExportState exportState;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AudioExporter)

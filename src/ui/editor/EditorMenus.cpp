@@ -15,7 +15,6 @@
 #include "model/notes/CCLaneTitle.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/MidiCapture.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExportPanel.h"
@@ -114,7 +113,7 @@ bool isExistingFile (const juce::String& path)
 
 EditorMenus::EditorMenus (VelmoraAudioProcessorEditor& ownerEditor)
     : editor (ownerEditor)
-    , processor (ownerEditor.getProcessor())
+    , side (ownerEditor.getSide())
 {
 }
 
@@ -166,7 +165,7 @@ juce::PopupMenu EditorMenus::buildFileMenu()
     imports.addItem (importImage, "Image...");
     imports.addItem (importVideo, "Video...", false);
 
-    const bool hasScans = ! processor.getEditorSide().getScanLayers().getLayers().empty();
+    const bool hasScans = ! side.getScanLayers().getLayers().empty();
 
     if (hasScans || editor.getPages().roll->pianoRoll.getDropTargets().getImageOverlay().shown)
         imports.addSeparator();
@@ -383,14 +382,14 @@ juce::PopupMenu EditorMenus::buildRecordMenu()
 {
     using namespace recordmenu;
     juce::PopupMenu menu;
-    menu.addItem (notes, processor.getMidiCapture().getMidiRecorder().isCaptureNotesOn()
+    menu.addItem (notes, side.getMidiCapture().getMidiRecorder().isCaptureNotesOn()
                              ? juce::String::fromUTF8 ("\xe2\x9c\x93 Notes")
                              : juce::String ("Notes"));
     menu.addSeparator();
     // The roll's Recording Settings panel and the capture of controller moves open here once they exist
     menu.addItem (recordingSettings, "Recording Settings...", false);
 
-    if (const auto lanes = processor.getDocument().getMainSequence().getCCLanes().copyLanes(); ! lanes.empty())
+    if (const auto lanes = side.getDocument().getMainSequence().getCCLanes().copyLanes(); ! lanes.empty())
     {
         menu.addSeparator();
         menu.addSectionHeader ("CC Automation");
@@ -418,7 +417,7 @@ void EditorMenus::handleRecordMenuResult (int result)
 {
     if (result == recordmenu::notes)
     {
-        auto& recorder = processor.getMidiCapture().getMidiRecorder();
+        auto& recorder = side.getMidiCapture().getMidiRecorder();
         recorder.setCaptureNotesOn (! recorder.isCaptureNotesOn());
         editor.getHeader().recordButton.armed = recorder.isCaptureNotesOn();
         editor.getHeader().recordButton.repaint();

@@ -8,7 +8,7 @@
 
 namespace velmora::processor
 {
-class VelmoraAudioProcessor;
+class EditorSide;
 } // namespace velmora::processor
 
 namespace velmora::ui
@@ -55,7 +55,7 @@ public:
 
 private:
     VelmoraAudioProcessorEditor& editor;
-    VelmoraAudioProcessor& processor;
+    EditorSide& side;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (EditorMenus)
     JUCE_DECLARE_NON_COPYABLE (EditorMenus)

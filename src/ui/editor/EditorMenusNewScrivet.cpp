@@ -6,9 +6,9 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/analysis/spectral/ScanLayerList.h"
+#include "engine/notes/InstanceSettings.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorTransport.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/PlaylistPage.h"
 #include "ui/editor/RollPage.h"
@@ -61,7 +61,7 @@ void EditorMenus::showClearScansConfirmation()
 
             if (confirmed)
             {
-                safeThis->processor.getEditorSide().getScanLayers().clear();
+                safeThis->side.getScanLayers().clear();
                 safeThis->editor.getPages().roll->pianoRoll.repaint();
             }
         });
@@ -79,10 +79,10 @@ void EditorMenus::newScrivet (bool confirmed)
         return;
 
     // The playlist: one empty 16-beat pattern on "MAIN", shown in the roll before the old patterns are freed
-    auto& arrangement = processor.getDocument().getArrangement();
-    processor.getDocument().resetArrangementSnapshot();
+    auto& arrangement = side.getDocument().getArrangement();
+    side.getDocument().resetArrangementSnapshot();
     arrangement.clear (16.0);
-    processor.getDocument().ensureDefaultPattern();
+    side.getDocument().ensureDefaultPattern();
 
     if (const auto* bound = arrangement.findBoundPattern())
         editor.getPlaylistPage().selectPattern (bound->id, 0.0);
@@ -90,8 +90,8 @@ void EditorMenus::newScrivet (bool confirmed)
     arrangement.clearPatterns();
 
     // Notes, lanes, cues, the hosted synth, effects, named states, rack, mappings and the document's identity
-    processor.getEditorSide().resetToNewScrivet();
-    processor.getDocument().refreshArrangementSnapshot (true);
+    side.resetToNewScrivet();
+    side.getDocument().refreshArrangementSnapshot (true);
 
     // The roll's view: 64 beats from the start
     editor.getPages().roll->pianoRoll.setSongLength (false, newSongBeats);
@@ -104,18 +104,18 @@ void EditorMenus::newScrivet (bool confirmed)
     // No loop: the marker is ghosted, so playback never wraps
     editor.getTransportView().clearLoop();
 
-    auto& settings = processor.getSettings();
+    auto& settings = side.getSettings();
     settings.loopStartBar.store (editor.getTransportView().loopStartBar);
     settings.loopEndBeat.store (editor.getTransportView().loopEndBeat);
     settings.loopEndManual.store (false);
     settings.loopMarkerGhosted.store (true);
     settings.loopCount.store (0.0);
-    processor.getTransport().setLoopRange (0.0, openLoopEndBeats);
+    side.getTransport().setLoopRange (0.0, openLoopEndBeats);
 
-    const auto ranges = processor.getTransport().readTransport();
-    processor.getTransport().setTransportRange (false, ranges.playRangeStart, ranges.playRangeEnd);
+    const auto ranges = side.getTransport().readTransport();
+    side.getTransport().setTransportRange (false, ranges.playRangeStart, ranges.playRangeEnd);
 
-    processor.getEditorSide().getScanLayers().clear();
+    side.getScanLayers().clear();
 
     editor.getSoundPage().hostedPluginEditor.closeFloatWindow();
     editor.getSoundPage().hostedPluginEditor.clearPluginEditor();

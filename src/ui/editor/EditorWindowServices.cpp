@@ -2,7 +2,7 @@
 #include "ui/editor/PageStack.h"
 
 #include "engine/notes/EngineDebugLog.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/EditorSide.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/ScrivetOpenDialog.h"
 #include "ui/editor/SoundPage.h"
@@ -107,7 +107,7 @@ juce::int64 VelmoraAudioProcessorEditor::WindowServices::currentTimeMillis() { r
 void VelmoraAudioProcessorEditor::WindowServices::fetchState (juce::MemoryBlock& block)
 {
     if (owner != nullptr)
-        owner->processor.getStateInformation (block);
+        owner->side.getAudioProcessor().getStateInformation (block);
 }
 
 bool VelmoraAudioProcessorEditor::WindowServices::isMouseButtonDown()

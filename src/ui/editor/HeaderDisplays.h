@@ -9,7 +9,7 @@
 
 namespace velmora::processor
 {
-class VelmoraAudioProcessor;
+class EditorSide;
 } // namespace velmora::processor
 
 namespace velmora::ui
@@ -161,7 +161,7 @@ public:
     /** Forgets the last trigger positions (set when the scope is shown again). */
     void resetTrigger() noexcept { lastTriggerA = lastTriggerB = -1.0; }
 
-    VelmoraAudioProcessor* processor = nullptr;
+    EditorSide* side = nullptr;
     juce::String statusWord;
     juce::Colour statusColour;
     float labelWidth = 0.0f;

@@ -1,8 +1,10 @@
 #include "ui/editor/LoomworkPageBridge.h"
 
+#include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
+#include "processor/plugin/BlockCallables.h"
 #include "processor/plugin/EditorSide.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/loomwork/LoomworkLiveData.h"
@@ -19,7 +21,8 @@ namespace velmora::ui
 LoomworkPageBridge::LoomworkPageBridge (VelmoraAudioProcessorEditor& e, LoomworkPage& p)
     : editor (e)
     , page (p)
-    , actions (e.getProcessor())
+    , ownedActions (e.getSide().makeLoomworkActions())
+    , actions (*ownedActions)
 {
     installActionHooks();
     installWindowHooks();
@@ -43,7 +46,7 @@ bool LoomworkPageBridge::handleRackUndoKey (const juce::KeyPress& key)
 
     const bool redo = mods.isShiftDown();
 
-    if (! editor.getProcessor().getRacks().undoRackEdit (redo))
+    if (! editor.getSide().getRacks().undoRackEdit (redo))
         editor.getServices().showStatus (redo ? "Nothing to redo in the rack" : "Nothing to undo in the rack", 4000);
 
     return true;
@@ -65,8 +68,7 @@ void LoomworkPageBridge::installActionHooks()
     h.setMixOverride = [this] (int layer, int copy, bool on) { actions.setMixOverride (layer, copy, on); };
     h.addMonitor = [this] { actions.addMonitor ({}, -1, 0); };
     h.addMidiLog = [this] { actions.addMonitor ({}, -1, 1); };
-    h.lastControllerNumber = [this]
-    { return editor.getProcessor().getEditorSide().getReceivedControls().lastControllerNumber(); };
+    h.lastControllerNumber = [this] { return editor.getSide().getReceivedControls().lastControllerNumber(); };
 }
 
 juce::Rectangle<int> LoomworkPageBridge::mouseArea()
@@ -97,20 +99,20 @@ void LoomworkPageBridge::showMenu (const LoomworkMenu& menu, juce::Rectangle<int
 
 LoomworkPageTypes::Snapshot LoomworkPageBridge::getSnapshot()
 {
-    auto& processor = editor.getProcessor();
-    auto snapshot = buildLoomworkSnapshot (processor);
-    readLoomworkLiveData (processor, snapshot, getAppSettings().getBool ("rackFlow"));
+    auto& side = editor.getSide();
+    auto snapshot = buildLoomworkSnapshot (side);
+    readLoomworkLiveData (side, snapshot, getAppSettings().getBool ("rackFlow"));
 
-    const auto& input = processor.getRacks().getRackRenderer().input;
-    snapshot.inputChannelMask = channelsInUse.compute (processor.getDocument().getArrangement(), input.tagsSeen.load());
+    const auto& input = side.getRacks().getRackRenderer().input;
+    snapshot.inputChannelMask = channelsInUse.compute (side.getDocument().getArrangement(), input.tagsSeen.load());
     // Sources 0 and 1 always exist, source 3 (the host's MIDI) only inside a host; 2 and 3 once they played.
-    const bool standalone = processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    const bool standalone = side.getAudioProcessor().wrapperType == juce::AudioProcessor::wrapperType_Standalone;
     snapshot.inputSourceMask = (int) (input.sourcesSeen.load() & 0b1100u) | (standalone ? 0b0011 : 0b1011);
 
     snapshot.learnMode = actions.getLearnTarget();
     snapshot.learnLayer = actions.getLearnLayer();
-    snapshot.ccLanes = laneLabels.read (processor.getDocument().getMainSequence());
-    snapshot.scaleText = loomworkKeyLabel (processor.getSettings());
+    snapshot.ccLanes = laneLabels.read (side.getDocument().getMainSequence());
+    snapshot.scaleText = loomworkKeyLabel (side.getSettings());
 
     for (auto& layer : snapshot.layers)
         layer.mpeReady = actions.hooks.isMpeReadySynth == nullptr || actions.hooks.isMpeReadySynth (layer.synthName);
@@ -120,9 +122,9 @@ LoomworkPageTypes::Snapshot LoomworkPageBridge::getSnapshot()
 
 std::map<juce::String, juce::Point<float>> LoomworkPageBridge::getCardPositions()
 {
-    auto& processor = editor.getProcessor();
-    const juce::ScopedLock lock (processor.getRacks().getRackLock());
-    return processor.getRacks().getRackDocument().cardPositions;
+    auto& side = editor.getSide();
+    const juce::ScopedLock lock (side.getRacks().getRackLock());
+    return side.getRacks().getRackDocument().cardPositions;
 }
 
 void LoomworkPageBridge::onStatus (const juce::String& text)
@@ -136,7 +138,7 @@ void LoomworkPageBridge::onConnectNodes (const juce::String& from, const juce::S
                                          const juce::String& toPort)
 {
     juce::String message;
-    editor.getProcessor().getRacks().getRackCommands().wireRackCards (from, fromPort, to, toPort, message);
+    editor.getSide().getRacks().getRackCommands().wireRackCards (from, fromPort, to, toPort, message);
 
     if (message.isNotEmpty())
         onStatus (message);
@@ -145,13 +147,13 @@ void LoomworkPageBridge::onConnectNodes (const juce::String& from, const juce::S
 void LoomworkPageBridge::onDisconnectNodes (const juce::String& from, const juce::String& to,
                                             const juce::String& toPort)
 {
-    editor.getProcessor().getRacks().getRackCommands().unwireRackCards (from, to, toPort);
+    editor.getSide().getRacks().getRackCommands().unwireRackCards (from, to, toPort);
 }
 
 void LoomworkPageBridge::onModuleEdit (const juce::String& definition, const juce::var& command)
 {
     juce::String message;
-    editor.getProcessor().getRacks().getRackCommands().applyModuleEditCommand (definition, command, message);
+    editor.getSide().getRacks().getRackCommands().applyModuleEditCommand (definition, command, message);
 
     if (message.isNotEmpty())
         onStatus (message);
@@ -160,7 +162,7 @@ void LoomworkPageBridge::onModuleEdit (const juce::String& definition, const juc
 void LoomworkPageBridge::onSetNodeProperty (const juce::String& node, const juce::String& property,
                                             const juce::var& value)
 {
-    if (! editor.getProcessor().getRacks().getRackCommands().setRackNodeProperty (node, property, value))
+    if (! editor.getSide().getRacks().getRackCommands().setRackNodeProperty (node, property, value))
         onStatus ("that card cannot take this setting");
 }
 
@@ -176,7 +178,7 @@ std::vector<LoomworkCanvas::WheelSection> LoomworkPageBridge::getCardWheel (cons
 {
     // A pick takes the module file or port that the wheel's add items stood for when it opened.
     wheelListing = actions.listForAddMenu();
-    return buildLoomworkWheel (editor.getProcessor(), actions, cardId);
+    return buildLoomworkWheel (editor.getSide(), actions, cardId);
 }
 
 void LoomworkPageBridge::onCardWheelPick (const juce::String& cardId, int itemId)

@@ -174,7 +174,8 @@ private:
     VelmoraAudioProcessorEditor& editor;
     LoomworkPage& page;
     juce::Component::SafePointer<juce::Component> keySource; ///< the page, which hands its unused keys on
-    LoomworkActions actions;
+    std::unique_ptr<LoomworkActions> ownedActions; // made by the editor side on the processor's rack
+    LoomworkActions& actions;
     LoomworkActions::AddMenuListing wheelListing; ///< what the canvas wheel listed when it opened
     LoomworkMpeCache mpeCache;
     LoomworkChannelsInUse channelsInUse;

@@ -3,8 +3,9 @@
 
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/platform/PluginGuard.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/WindowChrome.h"
@@ -30,9 +31,9 @@ bool ask (const Hook& hook, Args... args)
 }
 
 /** True when the catalogue lists a plug-in at this file (or folder, for a bundle), or of this LV2 URI. */
-bool isCataloguedFile (VelmoraAudioProcessor& processor, const juce::String& path)
+bool isCataloguedFile (EditorSide& side, const juce::String& path)
 {
-    return processor.getSoundSources().getPluginCatalog().listsPath (
+    return side.getSoundSources().getPluginCatalog().listsPath (
         juce::File::isAbsolutePath (path) ? juce::File (path).getFullPathName() : path);
 }
 } // namespace
@@ -42,17 +43,14 @@ void LoomworkPageBridge::notAvailableYet (const juce::String& what) { onStatus (
 void LoomworkPageBridge::installWindowHooks()
 {
     auto& h = actions.hooks;
-    auto& processor = editor.getProcessor();
+    auto& side = editor.getSide();
 
-    h.isMpeReadySynth = [this, &processor] (const juce::String& name)
-    {
-        return mpeCache.isMpeReady (name, [&processor]
-                                    { return processor.getSoundSources().getPluginCatalog().getEntries(); });
-    };
+    h.isMpeReadySynth = [this, &side] (const juce::String& name)
+    { return mpeCache.isMpeReady (name, [&side] { return side.getSoundSources().getPluginCatalog().getEntries(); }); };
 
-    h.layerParameterName = [&processor] (int layer, int parameter)
+    h.layerParameterName = [&side] (int layer, int parameter)
     {
-        auto* plugin = processor.getRacks().getLayerPlugin (layer);
+        auto* plugin = side.getRacks().getLayerPlugin (layer);
 
         if (plugin == nullptr || ! juce::isPositiveAndBelow (parameter, plugin->getParameters().size()))
             return juce::String();
@@ -64,9 +62,9 @@ void LoomworkPageBridge::installWindowHooks()
     h.askLayerConnections = [this] (int layer) { askLayerConnections (layer); };
 
     // A rack preset that needs its main synth: only a plug-in the catalogue lists is loaded.
-    h.loadMainSynth = [this, &processor] (const juce::String& path)
+    h.loadMainSynth = [this, &side] (const juce::String& path)
     {
-        if (! isCataloguedFile (processor, path))
+        if (! isCataloguedFile (side, path))
             return onStatus (juce::File (path).getFileNameWithoutExtension()
                              + " is not in the scanned plug-ins - scan it, then load the preset again");
 
@@ -76,7 +74,7 @@ void LoomworkPageBridge::installWindowHooks()
 
 void LoomworkPageBridge::askLayerConnections (int layer)
 {
-    const auto name = layer == 0 ? editor.getProcessor().getSoundSources().getSynthHost().getPluginName()
+    const auto name = layer == 0 ? editor.getSide().getSoundSources().getSynthHost().getPluginName()
                                  : (actions.isLayerActive (layer) ? actions.getLayerSynthName (layer) : juce::String());
     auto dialog = std::make_unique<ConfirmDialog> (
         "Connect " + name + "?",

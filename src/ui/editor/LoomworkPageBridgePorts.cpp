@@ -1,7 +1,8 @@
 #include "ui/editor/LoomworkPageBridge.h"
 
 #include "processor/instruments/BuiltInPluginFormat.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ProcessorRacks.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/rack/LoomworkPage.h"
 
@@ -13,9 +14,9 @@ namespace velmora::ui
 namespace
 {
 /** The kit that plays a layer (0 the hosted synth), or null when the layer plays no kit. */
-KitPlayer* kitOfLayer (VelmoraAudioProcessor& processor, int layer)
+KitPlayer* kitOfLayer (EditorSide& side, int layer)
 {
-    auto* plugin = dynamic_cast<builtin::Plugin*> (processor.getRacks().getLayerPlugin (layer));
+    auto* plugin = dynamic_cast<builtin::Plugin*> (side.getRacks().getLayerPlugin (layer));
     return plugin != nullptr && plugin->getKind() == builtin::Plugin::Kind::kit ? plugin->getKitPlayer() : nullptr;
 }
 
@@ -39,7 +40,7 @@ int firstFreePadOutput (const KitPlayer& kit)
 
 void LoomworkPageBridge::onKitPad (int layer, int action, int pad, int output)
 {
-    auto* kit = kitOfLayer (editor.getProcessor(), layer);
+    auto* kit = kitOfLayer (editor.getSide(), layer);
 
     if (kit == nullptr || ! juce::isPositiveAndBelow (pad, KitPlayer::numPads))
         return;
@@ -52,7 +53,7 @@ void LoomworkPageBridge::onKitPad (int layer, int action, int pad, int output)
                                      [safe, layer, pad]
                                      {
                                          if (auto* bridge = safe.get())
-                                             if (auto* k = kitOfLayer (bridge->editor.getProcessor(), layer))
+                                             if (auto* k = kitOfLayer (bridge->editor.getSide(), layer))
                                                  k->queuePadTrigger (pad, false, 0.0f);
                                      });
         return;
@@ -65,7 +66,7 @@ void LoomworkPageBridge::onKitPad (int layer, int action, int pad, int output)
         kit->publishPadSnapshot();
 
         // An output the layer sends nowhere yet plays where the layer plays, as a read kit's outputs do.
-        const auto& rack = editor.getProcessor().getRacks().getRackLayer (layer);
+        const auto& rack = editor.getSide().getRacks().getRackLayer (layer);
 
         if (out >= 1 && rack.getBusDest (out) == -2)
             actions.setChannelTarget (layer, out, juce::jmax (0, rack.settings.out.load()));
@@ -76,7 +77,7 @@ void LoomworkPageBridge::onKitPad (int layer, int action, int pad, int output)
 
 void LoomworkPageBridge::onKitPadFilesDropped (int layer, int firstPad, const juce::StringArray& paths)
 {
-    auto* kit = kitOfLayer (editor.getProcessor(), layer);
+    auto* kit = kitOfLayer (editor.getSide(), layer);
 
     if (kit == nullptr || firstPad < 0)
         return;
@@ -147,13 +148,13 @@ void LoomworkPageBridge::onInsertOutputEffect (int bus, int position)
 void LoomworkPageBridge::onSetWireLevel (const juce::String& node, int port, float level)
 {
     if (node.isNotEmpty() && port >= 0)
-        editor.getProcessor().getRacks().setRackEdgeLevel (node, port, level);
+        editor.getSide().getRacks().setRackEdgeLevel (node, port, level);
 }
 
 void LoomworkPageBridge::onSetModuleLevel (const juce::String& modulePath, const juce::String& control, float value)
 {
     if (modulePath.isNotEmpty() && control.isNotEmpty())
-        editor.getProcessor().getRacks().setModuleMacroValue (modulePath, control, value);
+        editor.getSide().getRacks().setModuleMacroValue (modulePath, control, value);
 }
 
 } // namespace velmora::ui

@@ -2,8 +2,9 @@
 #include "ui/editor/PageStack.h"
 
 #include "engine/settings/AppSettings.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/RackPage.h"
 #include "ui/editor/SoundPage.h"
@@ -17,8 +18,8 @@ namespace velmora::ui
 
 void LoomworkPageBridge::runRackStep()
 {
-    auto& processor = editor.getProcessor();
-    const bool drives = processor.getRacks().getRackDocument().rackDrivesSound.load();
+    auto& side = editor.getSide();
+    const bool drives = side.getRacks().getRackDocument().rackDrivesSound.load();
 
     // The page switch names "Loomwork" while the rack drives the sound.
     editor.setSoundName (editor.getSoundName());
@@ -36,7 +37,7 @@ void LoomworkPageBridge::runRackStep()
 
 void LoomworkPageBridge::setRackPageSetAside (bool setAside)
 {
-    auto& host = editor.getProcessor().getSoundSources().getSynthHost();
+    auto& host = editor.getSide().getSoundSources().getSynthHost();
     rackPageSetAside = setAside;
     rackPageSetAsideSynth = setAside && host.isPluginReady() ? host.getPluginName() : juce::String();
     showPageOrSynthView();
@@ -44,10 +45,10 @@ void LoomworkPageBridge::setRackPageSetAside (bool setAside)
 
 void LoomworkPageBridge::clearSetAsideOnNewSynth()
 {
-    auto& processor = editor.getProcessor();
-    auto& host = processor.getSoundSources().getSynthHost();
+    auto& side = editor.getSide();
+    auto& host = side.getSoundSources().getSynthHost();
 
-    if (! rackPageSetAside || ! host.isPluginReady() || processor.getRacks().getRackLayer (0).getCopySet() == nullptr)
+    if (! rackPageSetAside || ! host.isPluginReady() || side.getRacks().getRackLayer (0).getCopySet() == nullptr)
         return;
 
     if (host.getPluginName() != rackPageSetAsideSynth)
@@ -58,7 +59,7 @@ void LoomworkPageBridge::showPageOrSynthView()
 {
     auto& hosted = editor.pages->sound->hostedPluginEditor;
     auto& rackPage = editor.pages->getRackPage();
-    const bool drives = editor.getProcessor().getRacks().getRackDocument().rackDrivesSound.load();
+    const bool drives = editor.getSide().getRacks().getRackDocument().rackDrivesSound.load();
 
     if (drives && editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound && ! rackPageSetAside)
     {

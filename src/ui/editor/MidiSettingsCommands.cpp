@@ -12,8 +12,8 @@
 #include "processor/plugin/MidiBridgeOut.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/MidiPortChoices.h"
+#include "processor/plugin/ProcessorSharedState.h"
 #include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
@@ -47,14 +47,14 @@ void copySelectionInto (RoutingDialog& dialog, const MidiPortSelection& selectio
 
 MidiSettingsCommands::MidiSettingsCommands (VelmoraAudioProcessorEditor& ownerEditor)
     : editor (ownerEditor)
-    , processor (ownerEditor.getProcessor())
+    , side (ownerEditor.getSide())
 {
 }
 
 //==============================================================================
 void MidiSettingsCommands::copyMidiSettingsInto (RoutingDialog& dialog)
 {
-    const auto& s = processor.getSettings();
+    const auto& s = side.getSettings();
     dialog.midiOutputEnabled = s.midiOutputEnabled.load();
     dialog.internalAudioEnabled = s.internalAudioEnabled.load();
     dialog.mpePitchBendRange = s.mpePitchBendRange.load();
@@ -69,13 +69,13 @@ void MidiSettingsCommands::copyMidiSettingsInto (RoutingDialog& dialog)
     dialog.multiChHi = s.multiChHi.load();
     dialog.bitwigPerNote = s.bitwigPerNote.load();
     dialog.showBitwigSection =
-        processor.wrapperType == juce::AudioProcessor::wrapperType_Undefined && VelmoraAudioProcessor::isBitwigHost();
+        side.getAudioProcessor().wrapperType == juce::AudioProcessor::wrapperType_Undefined && side.isBitwigHost();
     dialog.midiOutRate = s.midiOutRate.load();
     dialog.playOffsetMs = s.playOffsetMs.load();
     dialog.midiInIgnoreHost = s.midiInIgnoreHost.load();
-    dialog.passthrough = processor.getMidiIo().getBridge().passthrough.load();
-    dialog.outputPortName = processor.getMidiIo().getBridge().getDeviceName();
-    dialog.enabledInputs = processor.getMidiIo().getInputs().getEnabledNames();
+    dialog.passthrough = side.getMidiIo().getBridge().passthrough.load();
+    dialog.outputPortName = side.getMidiIo().getBridge().getDeviceName();
+    dialog.enabledInputs = side.getMidiIo().getInputs().getEnabledNames();
     dialog.liveThroughEngine = getAppSettings().getBool ("liveThroughEngine");
 }
 
@@ -91,20 +91,20 @@ void MidiSettingsCommands::installMidiSettingsCallbacks (RoutingDialog& dialog)
     dialog.onInputToggled = [this, d, toast] (const juce::String& name, bool enable)
     {
         auto selection = selectionOf (*d);
-        toast (midiportchoices::toggleInput (processor, name, enable, selection));
+        toast (side.toggleMidiInput (name, enable, selection));
         copySelectionInto (*d, selection);
     };
 
     dialog.onOutputPortChosen = [this, d, toast] (const juce::String& name)
     {
         auto selection = selectionOf (*d);
-        toast (midiportchoices::chooseOutput (processor, name, selection));
+        toast (side.chooseMidiOutput (name, selection));
         copySelectionInto (*d, selection);
     };
 
     dialog.onPassthroughChanged = [this] (bool on)
     {
-        processor.getMidiIo().getBridge().passthrough.exchange (on);
+        side.getMidiIo().getBridge().passthrough.exchange (on);
 
         if (on)
             editor.getServices().showToast (
@@ -113,35 +113,36 @@ void MidiSettingsCommands::installMidiSettingsCallbacks (RoutingDialog& dialog)
                 "feedback loop.");
     };
 
-    dialog.onThinRateChanged = [this] (int rate) { processor.getSettings().midiOutRate.exchange (rate); };
+    dialog.onThinRateChanged = [this] (int rate) { side.getSettings().midiOutRate.exchange (rate); };
 
     dialog.onPlaybackOffsetChanged = [this] (int milliseconds)
     {
-        processor.getSettings().playOffsetMs.exchange (juce::jlimit (-250, 250, milliseconds));
+        side.getSettings().playOffsetMs.exchange (juce::jlimit (-250, 250, milliseconds));
         editor.getPages().roll->pianoRoll.repaint();
-        processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
+        side.getAudioProcessor().updateHostDisplay (
+            juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
     };
 
     dialog.onLiveKeysChanged = [this] (bool on)
     {
-        processor.getOutputCopies().mpeAllocForced.exchange (on);
+        side.getOutputCopies().mpeAllocForced.exchange (on);
         getAppSettings().setBool ("liveThroughEngine", on);
     };
 
-    dialog.onHostInputToggled = [this, d] { processor.getSettings().midiInIgnoreHost.exchange (d->midiInIgnoreHost); };
+    dialog.onHostInputToggled = [this, d] { side.getSettings().midiInIgnoreHost.exchange (d->midiInIgnoreHost); };
 
     dialog.onBaseNoteChosen = [this] (int rule)
     {
         const auto clamped = juce::jlimit (0, 2, rule);
         getAppSettings().setInt ("mpeBaseMode", clamped);
 
-        if (applyGlobalBaseNoteRule (processor.getDocument().getMainSequence(), clamped) > 0)
+        if (applyGlobalBaseNoteRule (side.getDocument().getMainSequence(), clamped) > 0)
             editor.getPages().roll->pianoRoll.repaint();
     };
 
     dialog.onSettingsChanged = [this, d]
     {
-        auto& s = processor.getSettings();
+        auto& s = side.getSettings();
         s.midiOutputEnabled.exchange (d->midiOutputEnabled);
         s.internalAudioEnabled.exchange (d->internalAudioEnabled);
 
@@ -171,9 +172,9 @@ void MidiSettingsCommands::installMidiSettingsCallbacks (RoutingDialog& dialog)
 
         if (modeChanged || multiChannelChanged)
         {
-            processor.getSoundSources().getSynthHost().setPendingMpeConfiguration (
+            side.getSoundSources().getSynthHost().setPendingMpeConfiguration (
                 next.outputMode == 0 && ! next.multiChannelOut ? 15 : 0);
-            processor.getOutputCopies().outputSetupChanged.store (true);
+            side.getOutputCopies().outputSetupChanged.store (true);
         }
 
         editor.getSoundPage().builtInSynthPanel.midiOutputOn = d->midiOutputEnabled;
@@ -186,9 +187,9 @@ void MidiSettingsCommands::installMidiSettingsCallbacks (RoutingDialog& dialog)
         getAppSettings().setBool ("clapNoteExpressions", on);
 
         // Turning per-note bends on hands the sound to the device after this one: the own synth goes quiet
-        if (processor.getEditorSide().changeBitwigPerNote (on))
+        if (side.changeBitwigPerNote (on))
         {
-            d->internalAudioEnabled = processor.getSettings().internalAudioEnabled.load();
+            d->internalAudioEnabled = side.getSettings().internalAudioEnabled.load();
             d->repaint();
 
             if (on)
@@ -222,7 +223,7 @@ void MidiSettingsCommands::installMidiSettingsCallbacks (RoutingDialog& dialog)
         if (editor.getDialogs().routingDialog.get() != d)
             return;
 
-        editor.getSoundPage().builtInSynthPanel.midiOutputOn = processor.getSettings().midiOutputEnabled.load();
+        editor.getSoundPage().builtInSynthPanel.midiOutputOn = side.getSettings().midiOutputEnabled.load();
         editor.getSoundPage().builtInSynthPanel.repaint();
 
         // The dialog is inside its own callback: it goes once that has returned

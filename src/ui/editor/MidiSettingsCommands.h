@@ -6,7 +6,7 @@
 
 namespace velmora::processor
 {
-class VelmoraAudioProcessor;
+class EditorSide;
 } // namespace velmora::processor
 
 namespace velmora::ui
@@ -42,7 +42,7 @@ public:
 
 private:
     VelmoraAudioProcessorEditor& editor;
-    VelmoraAudioProcessor& processor;
+    EditorSide& side;
 
     JUCE_DECLARE_NON_COPYABLE (MidiSettingsCommands)
 };

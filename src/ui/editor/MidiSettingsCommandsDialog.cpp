@@ -10,9 +10,9 @@
 #include "engine/notes/InstanceSettings.h"
 #include "engine/platform/MidiPorts.h"
 #include "engine/settings/AppSettings.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/MidiBridgeOut.h"
 #include "processor/plugin/MidiIo.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "ui/UiNamespace.h"
 
@@ -94,15 +94,15 @@ void MidiSettingsCommands::refreshMidiSettings()
             }
         }
 
-        processor.getMidiIo().getInputs().setPortTable (
+        side.getMidiIo().getInputs().setPortTable (
             inputs.isEmpty() ? juce::StringArray()
                              : juce::StringArray (inputs.begin(), juce::jmin (16, inputs.size())));
         dialog.repaint();
     }
 
     dialog.outputPortNames = namesOf (ports.listOutputs());
-    auto& bridge = processor.getMidiIo().getBridge();
-    auto& settings = processor.getSettings();
+    auto& bridge = side.getMidiIo().getBridge();
+    auto& settings = side.getSettings();
     dialog.outputPortName = bridge.getDeviceName();
     dialog.playOffsetMs = settings.playOffsetMs.load();
     dialog.midiOutRate = settings.midiOutRate.load();
@@ -120,16 +120,15 @@ void MidiSettingsCommands::refreshMidiSettings()
         const bool tracked = i < 16;
         const auto& name = dialog.inputNames[i];
         dialog.noteAgeMs.add (
-            tracked ? processor.getMidiIo().millisSinceInput (name, ProcessorMidiInputs::Activity::channelMessage)
-                    : -1);
+            tracked ? side.getMidiIo().millisSinceInput (name, ProcessorMidiInputs::Activity::channelMessage) : -1);
         dialog.messageAgeMs.add (
-            tracked ? processor.getMidiIo().millisSinceInput (name, ProcessorMidiInputs::Activity::anyMessage) : -1);
+            tracked ? side.getMidiIo().millisSinceInput (name, ProcessorMidiInputs::Activity::anyMessage) : -1);
     }
 
-    dialog.enabledInputs = processor.getMidiIo().getInputs().getEnabledNames();
+    dialog.enabledInputs = side.getMidiIo().getInputs().getEnabledNames();
 
-    const auto lastBlock = processor.getMidiIo().getInputs().lastBlockMs.load();
-    dialog.hostSuspended = processor.getMidiIo().getInputs().anyOpen() && lastBlock != 0
+    const auto lastBlock = side.getMidiIo().getInputs().lastBlockMs.load();
+    dialog.hostSuspended = side.getMidiIo().getInputs().anyOpen() && lastBlock != 0
                            && juce::Time::getMillisecondCounter() - lastBlock > 250u;
     dialog.midiInIgnoreHost = settings.midiInIgnoreHost.load();
     dialog.liveThroughEngine = getAppSettings().getBool ("liveThroughEngine");

@@ -7,7 +7,7 @@
 
 namespace velmora::processor
 {
-class VelmoraAudioProcessor;
+class EditorSide;
 } // namespace velmora::processor
 
 namespace velmora::ui
@@ -21,8 +21,8 @@ namespace velmora::ui
 class MixerPage : public EditorSection
 {
 public:
-    explicit MixerPage (VelmoraAudioProcessor& processor)
-        : fxMixerPanel (processor)
+    explicit MixerPage (EditorSide& side)
+        : fxMixerPanel (side)
     {
         addChildComponent (fxMixerPanel);
     }

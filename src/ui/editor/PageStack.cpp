@@ -1,5 +1,6 @@
 #include "ui/editor/PageStack.h"
 
+#include "processor/plugin/EditorSide.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PlaylistPage.h"
 #include "ui/editor/RackPage.h"
@@ -11,10 +12,10 @@
 namespace velmora::ui
 {
 
-PageStack::PageStack (VelmoraAudioProcessorEditor& editor, VelmoraAudioProcessor& processor)
-    : mixer (std::make_unique<MixerPage> (processor))
-    , playlist (std::make_unique<PlaylistPage> (editor, processor))
-    , roll (std::make_unique<RollPage> (processor))
+PageStack::PageStack (VelmoraAudioProcessorEditor& editor, EditorSide& side)
+    : mixer (std::make_unique<MixerPage> (side))
+    , playlist (std::make_unique<PlaylistPage> (editor, side))
+    , roll (std::make_unique<RollPage> (side.getDocument()))
     , sound (std::make_unique<SoundPage> (editor))
     , rack (std::make_unique<RackPage>())
 {

@@ -6,7 +6,7 @@
 
 namespace velmora::processor
 {
-class VelmoraAudioProcessor;
+class EditorSide;
 } // namespace velmora::processor
 
 namespace velmora::ui
@@ -28,7 +28,7 @@ class VelmoraAudioProcessorEditor;
 */
 struct PageStack
 {
-    PageStack (VelmoraAudioProcessorEditor& editor, VelmoraAudioProcessor& processor);
+    PageStack (VelmoraAudioProcessorEditor& editor, EditorSide& side);
     ~PageStack();
 
     /** @name The pages */

@@ -6,8 +6,9 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/arrangement/Arrangement.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ProcessorPreview.h"
 #include "processor/plugin/ProcessorTransport.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 
 #include "ui/UiNamespace.h"
@@ -62,10 +63,10 @@ private:
 };
 
 //==============================================================================
-PlaylistPage::PlaylistPage (VelmoraAudioProcessorEditor& ownerEditor, VelmoraAudioProcessor& p)
+PlaylistPage::PlaylistPage (VelmoraAudioProcessorEditor& ownerEditor, EditorSide& p)
     : playlistSource (p.getDocument().getArrangement())
     , editor (ownerEditor)
-    , processor (p)
+    , side (p)
 {
     addChildComponent (playlistView);
 }
@@ -81,7 +82,7 @@ void PlaylistPage::startPlaybackModes()
     // Timeline mode when the Scrivet chose it, or chose nothing and the docked playlist shows
     playbackModeLink = std::make_unique<PlaybackModeLink> (*this);
     playbackModes = std::make_unique<PlaybackModeController> (*playbackModeLink, *playbackModeLink);
-    playbackModes->setMode (PlaybackModeController::initialMode (processor.getDocument().getPlaylistViewState().source,
+    playbackModes->setMode (PlaybackModeController::initialMode (side.getDocument().getPlaylistViewState().source,
                                                                  playlistView.isVisible()));
     editor.getPianoRoll().setTimelineSwitch (playbackModes->getMode() == PlaybackModeController::timelineMode);
     wirePlaylistPlaybackCallbacks();
@@ -93,7 +94,7 @@ int PlaylistPage::layoutDocked (int top, int width, int available)
         return 0;
 
     // The docked height set with the playlist's handle, in unscaled pixels, or the height it asks for
-    const int stored = processor.getDocument().getPlaylistViewState().height;
+    const int stored = side.getDocument().getPlaylistViewState().height;
     const int e = stored > 0 ? stored : playlistView.getPreferredHeight();
     const int cap = std::max (available / 2, 40);
     const int height = std::min (e < 40 ? 40 : std::min (e, cap), available);
@@ -119,8 +120,8 @@ void PlaylistPage::timelineSwitchClicked (bool timelineWanted)
 
 void PlaylistPage::showProcessorsPattern (double offset)
 {
-    auto& arrangement = processor.getDocument().getArrangement();
-    const auto* pattern = arrangement.findPattern (processor.getDocument().getCurrentPatternId());
+    auto& arrangement = side.getDocument().getArrangement();
+    const auto* pattern = arrangement.findPattern (side.getDocument().getCurrentPatternId());
 
     if (pattern == nullptr || pattern->sequence == nullptr)
         pattern = arrangement.findBoundPattern();
@@ -129,7 +130,7 @@ void PlaylistPage::showProcessorsPattern (double offset)
         selectPattern (pattern->id, offset);
 
     if (pattern == nullptr || editor.getPages().roll->pianoRoll.getDocument().getStore() != pattern->sequence)
-        editor.getPages().roll->pianoRoll.setSequence (processor.getDocument().getMainSequence(), 0.0);
+        editor.getPages().roll->pianoRoll.setSequence (side.getDocument().getMainSequence(), 0.0);
 
     // The patterns a state read retired may go now that the roll shows none of them
     arrangement.clearPatterns();
@@ -141,7 +142,7 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
 {
     // The playlist shows and edits the processor's arrangement; its toasts show over the roll
     playlistView.setSource (&playlistSource);
-    playlistView.setArrangement (&processor.getDocument().getArrangement());
+    playlistView.setArrangement (&side.getDocument().getArrangement());
     playlistView.onShowToast = [this] (const juce::String& title, const juce::String& message)
     { editor.getPages().roll->pianoRoll.getServices().showToast (title, message, 0); };
 
@@ -180,28 +181,28 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
     { return editor.getPages().roll->pianoRoll.keyPressed (key); };
 
     // Each edit rebuilds what the processor plays; a new or removed pattern or track also changes the layout
-    playlistView.onChanged = [this] { processor.getDocument().rebuildArrangementPlayback(); };
+    playlistView.onChanged = [this] { side.getDocument().rebuildArrangementPlayback(); };
     playlistView.onStructureChanged = [this]
     {
-        processor.getDocument().rebuildArrangementPlayback();
+        side.getDocument().rebuildArrangementPlayback();
         editor.resized();
     };
 
     // The docked height from the handle, unscaled (-1: automatic); the song loop from the ruler
     playlistView.onResizeHeight = [this] (int height)
     {
-        auto view = processor.getDocument().getPlaylistViewState();
+        auto view = side.getDocument().getPlaylistViewState();
         view.height = height < 0 ? -1 : std::max (1, height);
-        processor.getDocument().setPlaylistViewState (view);
+        side.getDocument().setPlaylistViewState (view);
         editor.resized();
     };
     playlistView.onSetLoop = [this] (bool on, double start, double end)
     {
-        auto view = processor.getDocument().getPlaylistViewState();
+        auto view = side.getDocument().getPlaylistViewState();
         view.loopOn = on;
         view.loopStart = start;
         view.loopEnd = end;
-        processor.getDocument().setPlaylistViewState (view);
+        side.getDocument().setPlaylistViewState (view);
         playlistView.setSongLoop (on, start, end);
         playlistView.repaint();
         editor.getPages().roll->pianoRoll.getServices().showStatusMessage (on ? "Song loop on" : "Song loop off", 1200);
@@ -218,7 +219,7 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
         playbackModes->setMode (PlaybackModeController::patternMode);
         editor.getPages().roll->pianoRoll.getPlayback().setCursor (std::max (patternBeat, 0.0));
 
-        const auto* pattern = processor.getDocument().getArrangement().findPattern (patternId);
+        const auto* pattern = side.getDocument().getArrangement().findPattern (patternId);
         editor.getPages().roll->pianoRoll.getServices().showStatusMessage (
             "Play starts here in " + (pattern != nullptr ? pattern->name : juce::String ("the pattern")), 1800);
     };
@@ -226,62 +227,56 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
 
 //==============================================================================
 // The processor
-Arrangement& PlaylistPage::PlaybackModeLink::getArrangement() { return owner.processor.getDocument().getArrangement(); }
+Arrangement& PlaylistPage::PlaybackModeLink::getArrangement() { return owner.side.getDocument().getArrangement(); }
 
 bool PlaylistPage::PlaybackModeLink::isOwnPlaybackRunning()
 {
-    return owner.processor.getTransport().isInternalClockRunning();
+    return owner.side.getTransport().isInternalClockRunning();
 }
 
 void PlaylistPage::PlaybackModeLink::togglePreviewPlayback (double beat)
 {
-    owner.processor.getPreviewControl().togglePlayback (beat);
+    owner.side.getPreviewControl().togglePlayback (beat);
 }
 
 // The view state is only replaced when a value changes: replacing it drops the processor's cached save
 // snapshot of the arrangement.
 void PlaylistPage::PlaybackModeLink::storePlaybackSource (int source)
 {
-    auto view = owner.processor.getDocument().getPlaylistViewState();
+    auto view = owner.side.getDocument().getPlaylistViewState();
 
     if (view.source != source)
     {
         view.source = source;
-        owner.processor.getDocument().setPlaylistViewState (view);
+        owner.side.getDocument().setPlaylistViewState (view);
     }
 }
 
 void PlaylistPage::PlaybackModeLink::storeTimelinePick (bool picked)
 {
-    auto view = owner.processor.getDocument().getPlaylistViewState();
+    auto view = owner.side.getDocument().getPlaylistViewState();
 
     if (view.pick != picked)
     {
         view.pick = picked;
-        owner.processor.getDocument().setPlaylistViewState (view);
+        owner.side.getDocument().setPlaylistViewState (view);
     }
 }
 
-bool PlaylistPage::PlaybackModeLink::isTimelinePicked()
-{
-    return owner.processor.getDocument().getPlaylistViewState().pick;
-}
+bool PlaylistPage::PlaybackModeLink::isTimelinePicked() { return owner.side.getDocument().getPlaylistViewState().pick; }
 
-bool PlaylistPage::PlaybackModeLink::hasPlainArrangement()
-{
-    return owner.processor.getDocument().hasPlainArrangement();
-}
+bool PlaylistPage::PlaybackModeLink::hasPlainArrangement() { return owner.side.getDocument().hasPlainArrangement(); }
 
-void PlaylistPage::PlaybackModeLink::updatePlaybackSource() { owner.processor.getDocument().updatePlaybackSource(); }
+void PlaylistPage::PlaybackModeLink::updatePlaybackSource() { owner.side.getDocument().updatePlaybackSource(); }
 
 void PlaylistPage::PlaybackModeLink::setHostTimeline (bool held)
 {
-    owner.processor.getTransport().getArrangementPlayback().songRequested.store (held);
+    owner.side.getTransport().getArrangementPlayback().songRequested.store (held);
 }
 
 void PlaylistPage::PlaybackModeLink::setActivePattern (int patternId)
 {
-    owner.processor.getDocument().setCurrentPatternId (patternId);
+    owner.side.getDocument().setCurrentPatternId (patternId);
 }
 
 //==============================================================================

@@ -12,7 +12,7 @@
 
 namespace velmora::processor
 {
-class VelmoraAudioProcessor;
+class EditorSide;
 } // namespace velmora::processor
 
 namespace velmora::ui
@@ -29,7 +29,7 @@ class VelmoraAudioProcessorEditor;
 class PlaylistPage : public EditorSection
 {
 public:
-    PlaylistPage (VelmoraAudioProcessorEditor& editor, VelmoraAudioProcessor& processor);
+    PlaylistPage (VelmoraAudioProcessorEditor& editor, EditorSide& side);
     ~PlaylistPage() override;
 
     /** The view fills the page. */
@@ -78,7 +78,7 @@ private:
     void wirePlaylistPlaybackCallbacks();
 
     VelmoraAudioProcessorEditor& editor;
-    VelmoraAudioProcessor& processor;
+    EditorSide& side;
     std::unique_ptr<PlaybackModeLink> playbackModeLink;
     std::unique_ptr<PlaybackModeController> playbackModes;
 

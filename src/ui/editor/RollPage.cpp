@@ -1,6 +1,5 @@
 #include "ui/editor/RollPage.h"
 
-#include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 
 #include "ui/UiNamespace.h"
@@ -8,8 +7,8 @@
 namespace velmora::ui
 {
 
-RollPage::RollPage (VelmoraAudioProcessor& processor)
-    : pianoRoll (processor.getDocument().getMainSequence())
+RollPage::RollPage (VelmoraDocument& document)
+    : pianoRoll (document.getMainSequence())
     , designHostPanel (pianoRoll)
 {
     addAndMakeVisible (pianoRoll);

@@ -8,7 +8,7 @@
 
 namespace velmora::processor
 {
-class VelmoraAudioProcessor;
+class VelmoraDocument;
 } // namespace velmora::processor
 
 namespace velmora::ui
@@ -22,7 +22,7 @@ namespace velmora::ui
 class RollPage : public EditorSection
 {
 public:
-    explicit RollPage (VelmoraAudioProcessor& processor);
+    explicit RollPage (VelmoraDocument& document);
 
     /** The roll fills the page. */
     void resized() override;

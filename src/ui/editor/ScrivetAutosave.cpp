@@ -8,7 +8,8 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/VelmoraDocument.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ bool isStampAt (const juce::String& text, int start)
 
 ScrivetAutosave::ScrivetAutosave (VelmoraAudioProcessorEditor& ownerEditor)
     : editor (ownerEditor)
-    , processor (ownerEditor.getProcessor())
+    , side (ownerEditor.getSide())
     , autosaveToken (juce::String::toHexString (juce::Random().nextInt (65536)))
 {
 }
@@ -59,7 +60,7 @@ juce::String ScrivetAutosave::stripAutosaveStamp (const juce::String& base)
 
 juce::File ScrivetAutosave::getAutosaveTargetFolder() const
 {
-    const auto document = processor.getScrivetState().getScrivetFile();
+    const auto document = side.getScrivetState().getScrivetFile();
 
     if (getAppSettings().getBool ("autosaveNextToScrivet") && document != juce::File() && document.existsAsFile())
         return document.getParentDirectory();
@@ -69,7 +70,7 @@ juce::File ScrivetAutosave::getAutosaveTargetFolder() const
 
 juce::String ScrivetAutosave::getAutosaveBaseName() const
 {
-    const auto document = processor.getScrivetState().getScrivetFile();
+    const auto document = side.getScrivetState().getScrivetFile();
     juce::String base;
 
     if (document != juce::File())
@@ -78,7 +79,7 @@ juce::String ScrivetAutosave::getAutosaveBaseName() const
     }
     else
     {
-        base = processor.getScrivetState().getInstanceName();
+        base = side.getScrivetState().getInstanceName();
 
         if (base.isEmpty())
             base = "Untitled";
@@ -124,7 +125,7 @@ void ScrivetAutosave::autosaveTick()
     if (version == files.getLastStoredVersion())
         return;
 
-    if (NoteEdits::noteCount (processor.getDocument().getMainSequence()) == 0)
+    if (NoteEdits::noteCount (side.getDocument().getMainSequence()) == 0)
         return;
 
     const auto folder = getAutosaveTargetFolder();

@@ -6,7 +6,7 @@
 
 namespace velmora::processor
 {
-class VelmoraAudioProcessor;
+class EditorSide;
 } // namespace velmora::processor
 
 namespace velmora::ui
@@ -43,7 +43,7 @@ private:
     void pruneAutosaves (const juce::File& folder, const juce::String& base) const;
 
     VelmoraAudioProcessorEditor& editor;
-    VelmoraAudioProcessor& processor;
+    EditorSide& side;
     juce::int64 lastAutosaveCheck = 0;
     juce::String autosaveToken;
 

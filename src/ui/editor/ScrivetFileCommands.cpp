@@ -6,13 +6,13 @@
 #include "ui/roll/RollDropTargets.h"
 
 #include "engine/io/NotesFile.h"
+#include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NotesXml.h"
 #include "model/platform/SafeFileCopy.h"
 #include "processor/plugin/EditorSide.h"
-#include "processor/plugin/SelectiveState.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/VelmoraDocument.h"
 
 #include "ui/UiNamespace.h"
@@ -29,7 +29,7 @@ juce::String noteCountText (int count) { return juce::String (count) + (count ==
 
 ScrivetFileCommands::ScrivetFileCommands (VelmoraAudioProcessorEditor& ownerEditor)
     : editor (ownerEditor)
-    , processor (ownerEditor.getProcessor())
+    , side (ownerEditor.getSide())
 {
 }
 
@@ -72,7 +72,7 @@ void ScrivetFileCommands::installDefaultHandlers()
                 return;
 
             auto* shown = safeThis->editor.getPages().roll->pianoRoll.getDocument().getStore();
-            auto& store = shown != nullptr ? *shown : safeThis->processor.getDocument().getMainSequence();
+            auto& store = shown != nullptr ? *shown : safeThis->side.getDocument().getMainSequence();
             store.pushUndoState();
 
             {
@@ -86,10 +86,7 @@ void ScrivetFileCommands::installDefaultHandlers()
         });
 }
 
-std::uint64_t ScrivetFileCommands::editVersion() const
-{
-    return processor.getDocument().getMainSequence().getVersion();
-}
+std::uint64_t ScrivetFileCommands::editVersion() const { return side.getDocument().getMainSequence().getVersion(); }
 
 //==============================================================================
 void ScrivetFileCommands::showOpenScrivetChooser()
@@ -152,17 +149,17 @@ void ScrivetFileCommands::applyOpenChoice (const juce::MemoryBlock& data, const 
     if (result < 1 || result > 3)
         return;
 
-    processor.getDocument().getMainSequence().pushUndoState();
+    side.getDocument().getMainSequence().pushUndoState();
 
     if (result == 1 && ! add && ! keepLook)
     {
         // The whole state: a block the reader refuses changes nothing and says why
         juce::String error;
 
-        if (! processor.getDocument().loadStateBlock (data.getData(), (int) data.getSize(), error))
+        if (! side.getDocument().loadStateBlock (data.getData(), (int) data.getSize(), error))
         {
             // Nothing was read: the undo step goes again, and the document stays the one that was open
-            processor.getDocument().getMainSequence().revertToLastUndoState();
+            side.getDocument().getMainSequence().revertToLastUndoState();
             getServices().showAlert ("Open Scrivet",
                                      "Failed to open scrivet:\n" + file.getFullPathName() + "\n(" + error + ")");
             return;
@@ -170,16 +167,15 @@ void ScrivetFileCommands::applyOpenChoice (const juce::MemoryBlock& data, const 
     }
     else
     {
-        applyStateSelectively (processor, data.getData(), (int) data.getSize(), result != 3, result != 2, add,
-                               keepLook);
+        side.applyStateSelectively (data.getData(), (int) data.getSize(), result != 3, result != 2, add, keepLook);
     }
 
     // Only the synth, or notes added to the roll, leave the document as it was
     if (result != 3 && ! add)
     {
-        processor.getScrivetState().setScrivetFile (file);
+        side.getScrivetState().setScrivetFile (file);
         getAppSettings().addRecentScrivet (file.getFullPathName());
-        processor.getDocument().markScrivetSaved();
+        side.getDocument().markScrivetSaved();
     }
 
     lastStoredVersion = editVersion();
@@ -190,7 +186,7 @@ void ScrivetFileCommands::applyOpenChoice (const juce::MemoryBlock& data, const 
 //==============================================================================
 void ScrivetFileCommands::saveScrivet()
 {
-    const auto file = processor.getScrivetState().getScrivetFile();
+    const auto file = side.getScrivetState().getScrivetFile();
 
     if (file == juce::File() || ! file.getParentDirectory().isDirectory())
     {
@@ -206,8 +202,7 @@ void ScrivetFileCommands::saveScrivet()
 
     getServices().showStatus ("Saved " + file.getFileName(), 2500);
     getServices().showToast ("Saved " + file.getFileName() + "  ("
-                                 + noteCountText (NoteEdits::noteCount (processor.getDocument().getMainSequence()))
-                                 + ")",
+                                 + noteCountText (NoteEdits::noteCount (side.getDocument().getMainSequence())) + ")",
                              file.getParentDirectory().getFullPathName());
 }
 
@@ -230,7 +225,7 @@ void ScrivetFileCommands::showSaveScrivetAsChooser()
                                          file = file.withFileExtension ("vl");
 
                                      auto& files = *safeThis;
-                                     auto& state = files.processor.getScrivetState();
+                                     auto& state = files.side.getScrivetState();
                                      const auto previous = state.getScrivetFile();
 
                                      // The file records its own name and path, so it is the document before it is written
@@ -262,13 +257,13 @@ bool ScrivetFileCommands::writeScrivetFile (const juce::File& file, bool silent,
 
 bool ScrivetFileCommands::writeStateBlockTo (const juce::File& file, const juce::String& kind)
 {
-    processor.getDocument().beginScrivetRevision (kind);
+    side.getDocument().beginScrivetRevision (kind);
 
     juce::MemoryBlock block;
 
     // During a render the output is switched off only for the render's sake: the document keeps the
     // setting it had before.
-    auto& outputEnabled = processor.getSettings().outputEnabled;
+    auto& outputEnabled = side.getSettings().outputEnabled;
     const bool storeOutputOn = outputBeforeRender.value_or (false) && ! outputEnabled.load();
 
     if (storeOutputOn)
@@ -292,7 +287,7 @@ bool ScrivetFileCommands::writeStateBlockTo (const juce::File& file, const juce:
              && temp.overwriteTargetFileWithTemporary();
     }
 
-    processor.getDocument().endScrivetRevision (ok);
+    side.getDocument().endScrivetRevision (ok);
     return ok;
 }
 
@@ -300,9 +295,9 @@ bool ScrivetFileCommands::writeStateBlockTo (const juce::File& file, const juce:
 void ScrivetFileCommands::switchOutputOffForRender()
 {
     if (! outputBeforeRender.has_value())
-        outputBeforeRender = processor.isOutputEnabled();
+        outputBeforeRender = side.isOutputEnabled();
 
-    processor.getEditorSide().setOutputEnabled (false);
+    side.setOutputEnabled (false);
 }
 
 void ScrivetFileCommands::restoreOutputAfterRender()
@@ -314,7 +309,7 @@ void ScrivetFileCommands::restoreOutputAfterRender()
     outputBeforeRender.reset();
 
     if (wasOn)
-        processor.getEditorSide().setOutputEnabled (true);
+        side.setOutputEnabled (true);
 }
 
 } // namespace velmora::ui

@@ -11,7 +11,7 @@
 
 namespace velmora::processor
 {
-class VelmoraAudioProcessor;
+class EditorSide;
 } // namespace velmora::processor
 
 namespace velmora::ui
@@ -95,7 +95,7 @@ private:
     void applyOpenChoice (const juce::MemoryBlock& data, const juce::File& file, int result, bool add, bool keepLook);
 
     VelmoraAudioProcessorEditor& editor;
-    VelmoraAudioProcessor& processor;
+    EditorSide& side;
     std::uint64_t lastStoredVersion = 0;
     std::optional<bool> outputBeforeRender;
 

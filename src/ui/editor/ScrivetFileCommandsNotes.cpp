@@ -7,11 +7,12 @@
 
 #include "engine/io/MidiImport.h"
 #include "engine/io/NotesFile.h"
+#include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
 #include "model/arrangement/Arrangement.h"
 #include "model/notes/NoteEdits.h"
 #include "model/platform/SafeFileCopy.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
@@ -102,11 +103,11 @@ void ScrivetFileCommands::showExportMpeChooser()
 bool ScrivetFileCommands::writeMpeFile (const juce::File& chosen)
 {
     const auto destination = chosen.hasFileExtension ("mpe") ? chosen : chosen.withFileExtension ("mpe");
-    const auto& settings = processor.getSettings();
+    const auto& settings = side.getSettings();
     const MpeNotesFileInfo info { settings.loopEndBeat.load(), settings.loopEndManual.load(),
                                   (int) settings.loopCount.load() };
 
-    if (! writeMpeNotesFile (destination, processor.getDocument().getMainSequence().copyNotes(), info))
+    if (! writeMpeNotesFile (destination, side.getDocument().getMainSequence().copyNotes(), info))
     {
         getServices().showAlert ("Export MPE Scrivet",
                                  "Velmora could not save the MPE file. Check the folder permissions and free space.");
@@ -163,8 +164,8 @@ void ScrivetFileCommands::addNotesFromFile (const juce::File& file, bool merge)
     // The notes go into the pattern the roll shows. An import also takes a MIDI file's tempo in the stand-alone
     // window, where the tempo is the Scrivet's own.
     auto* shown = editor.getPages().roll->pianoRoll.getDocument().getStore();
-    auto* store = shown != nullptr ? shown : &processor.getDocument().getMainSequence();
-    const auto tempoBefore = (double) processor.getSettings().tempoBpm.load();
+    auto* store = shown != nullptr ? shown : &side.getDocument().getMainSequence();
+    const auto tempoBefore = (double) side.getSettings().tempoBpm.load();
     std::optional<double> tempo;
 
     if (! merge && editor.isStandaloneWrapper() && (file.hasFileExtension ("mid") || file.hasFileExtension ("midi")))
@@ -195,7 +196,7 @@ void ScrivetFileCommands::addNotesFromFile (const juce::File& file, bool merge)
 
         if (tempo.has_value())
         {
-            auto* settings = &owner.getProcessor().getSettings();
+            auto* settings = &owner.getSide().getSettings();
             settings->tempoBpm.store (*tempo);
             owner.getRollLink().stepExtras.attach (store->newestUndoSerial(),
                                                    [settings, before = tempoBefore, after = *tempo] (bool redone)
@@ -228,7 +229,7 @@ void ScrivetFileCommands::addNotesFromFile (const juce::File& file, bool merge)
     // Replacing notes or the tempo asks first, over the window
     juce::String patternName ("this pattern");
 
-    for (const auto& pattern : processor.getDocument().getArrangement().patterns)
+    for (const auto& pattern : side.getDocument().getArrangement().patterns)
         if (pattern != nullptr && pattern->sequence == store && pattern->name.isNotEmpty())
             patternName = pattern->name;
 

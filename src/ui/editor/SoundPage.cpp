@@ -9,8 +9,10 @@
 
 #include "engine/settings/AppSettings.h"
 #include "processor/hosting/SynthHost.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/InstrumentSource.h"
+#include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"
 
 #include "ui/UiNamespace.h"
@@ -44,7 +46,7 @@ void showBuiltInTab (BuiltInSynthShell& shell, int tab)
 SoundPage::SoundPage (VelmoraAudioProcessorEditor& ownerEditor)
     : builtInSynthShell (builtInSynthPanel, builtInSamplerPanel, builtInSoundFontPanel, builtInKitPanel)
     , editor (ownerEditor)
-    , processor (ownerEditor.getProcessor())
+    , side (ownerEditor.getSide())
 {
     for (auto* part : std::initializer_list<juce::Component*> { &hostedPluginEditor, &builtInSynthShell,
                                                                 &automationSidePanel, &paramMappingStrip })
@@ -53,7 +55,7 @@ SoundPage::SoundPage (VelmoraAudioProcessorEditor& ownerEditor)
 
 void SoundPage::refreshSoundPage()
 {
-    const bool pluginLoaded = processor.getSoundSources().getSynthHost().isPluginReady();
+    const bool pluginLoaded = side.getSoundSources().getSynthHost().isPluginReady();
 
     const auto showShellTab = [this] (int tab)
     {
@@ -72,19 +74,19 @@ void SoundPage::refreshSoundPage()
     }
     else
     {
-        switch (processor.getSoundSources().getInstrumentSource())
+        switch (side.getSoundSources().getInstrumentSource())
         {
-            case VelmoraAudioProcessor::InstrumentSource::sampler:
+            case InstrumentSource::sampler:
                 showShellTab (1);
                 break;
-            case VelmoraAudioProcessor::InstrumentSource::soundFont:
+            case InstrumentSource::soundFont:
                 showShellTab (2);
                 break;
-            case VelmoraAudioProcessor::InstrumentSource::kit:
+            case InstrumentSource::kit:
                 showShellTab (3);
                 break;
-            case VelmoraAudioProcessor::InstrumentSource::hostedPlugin:
-            case VelmoraAudioProcessor::InstrumentSource::builtInSynth:
+            case InstrumentSource::hostedPlugin:
+            case InstrumentSource::builtInSynth:
             default:
                 hideBuiltInShell();
                 hostedPluginEditor.setVisible (true);
@@ -97,24 +99,24 @@ void SoundPage::refreshSoundPage()
 
 juce::String SoundPage::currentSoundLabel() const
 {
-    if (processor.getRacks().getRackDocument().rackDrivesSound.load())
+    if (side.getRacks().getRackDocument().rackDrivesSound.load())
         return "Loomwork";
 
-    auto& host = processor.getSoundSources().getSynthHost();
+    auto& host = side.getSoundSources().getSynthHost();
 
     if (host.isPluginReady())
         return host.getPluginName();
 
-    switch (processor.getSoundSources().getInstrumentSource())
+    switch (side.getSoundSources().getInstrumentSource())
     {
-        case VelmoraAudioProcessor::InstrumentSource::sampler:
+        case InstrumentSource::sampler:
             return "Sampler";
-        case VelmoraAudioProcessor::InstrumentSource::kit:
+        case InstrumentSource::kit:
             return "Kit";
-        case VelmoraAudioProcessor::InstrumentSource::soundFont:
+        case InstrumentSource::soundFont:
             return "SF Loader";
-        case VelmoraAudioProcessor::InstrumentSource::hostedPlugin:
-        case VelmoraAudioProcessor::InstrumentSource::builtInSynth:
+        case InstrumentSource::hostedPlugin:
+        case InstrumentSource::builtInSynth:
         default:
             return editor.getSoundName().isNotEmpty() ? editor.getSoundName() : juce::String ("Sound");
     }
@@ -180,7 +182,7 @@ void SoundPage::updateAutomationSidePanel()
 {
     const bool wanted =
         editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound
-        && (paramMappingStrip.mpeGuideTitle.isNotEmpty() || processor.getSoundSources().getSynthHost().isPluginReady());
+        && (paramMappingStrip.mpeGuideTitle.isNotEmpty() || side.getSoundSources().getSynthHost().isPluginReady());
 
     if (wanted != automationSidePanel.isVisible())
     {
@@ -239,17 +241,17 @@ void SoundPage::placeMappingControls()
 
 void SoundPage::useBuiltInInstrument (int kind, bool unloadHostedPlugin)
 {
-    using Source = VelmoraAudioProcessor::InstrumentSource;
+    using Source = InstrumentSource;
     static constexpr Source sources[] = { Source::builtInSynth, Source::sampler, Source::soundFont, Source::kit };
     const int tab = juce::jlimit (0, 3, kind);
 
     if (unloadHostedPlugin)
     {
         hostedPluginEditor.hidePluginEditor();
-        processor.getSoundSources().getSynthHost().unloadPlugin();
+        side.getSoundSources().getSynthHost().unloadPlugin();
     }
 
-    processor.getSoundSources().setInstrumentSource (sources[tab]);
+    side.getSoundSources().setInstrumentSource (sources[tab]);
     hostedPluginEditor.setVisible (false);
     requestBuiltInTab (tab); // the Sound page keeps showing it
     showBuiltInTab (builtInSynthShell, tab);
@@ -274,18 +276,18 @@ void SoundPage::wireSoundPage()
         editor.repaint();
     };
 
-    builtInSynthPanel.setEngine (&processor.getSoundSources().getBuiltInSynth());
+    builtInSynthPanel.setEngine (&side.getSoundSources().getBuiltInSynth());
 
     // The synth browser lists the catalogue and loads only what it lists
-    auto& host = processor.getSoundSources().getSynthHost();
-    hostedPluginEditor.setCatalog (&processor.getSoundSources().getPluginCatalog());
+    auto& host = side.getSoundSources().getSynthHost();
+    hostedPluginEditor.setCatalog (&side.getSoundSources().getPluginCatalog());
     hostedPluginEditor.setRecentPluginPaths (host.recentPaths);
     hostedPluginEditor.onLoadPlugin = [this] (const juce::String& path) { loadHostedPluginFile (path, false); };
     hostedPluginEditor.onBrowse = [this] { showSynthMenu(); };
     hostedPluginEditor.onPickSampler = [this] { useBuiltInInstrument (1, true); };
-    hostedPluginEditor.onCloseSynth = [this] { processor.getSoundSources().getSynthHost().unloadPlugin(); };
+    hostedPluginEditor.onCloseSynth = [this] { side.getSoundSources().getSynthHost().unloadPlugin(); };
     hostedPluginEditor.requestEditor = [this]
-    { return std::unique_ptr<juce::Component> (processor.getSoundSources().getSynthHost().createPluginEditor()); };
+    { return std::unique_ptr<juce::Component> (side.getSoundSources().getSynthHost().createPluginEditor()); };
 
     // The hosted plug-in's editor goes before the plug-in does
     host.onBeforeRelease = [this]

@@ -17,7 +17,7 @@
 
 namespace velmora::processor
 {
-class VelmoraAudioProcessor;
+class EditorSide;
 } // namespace velmora::processor
 
 namespace velmora::ui
@@ -114,7 +114,7 @@ public:
 
 private:
     VelmoraAudioProcessorEditor& editor;
-    VelmoraAudioProcessor& processor;
+    EditorSide& side;
     int mappingControlsHost = 0; ///< 0 none yet, 1 the automation side panel, 2 the mixer panel
     int builtInTabRequest = 0; ///< 0 synth, 1 sampler, 2 SoundFont loader, 3 kit
     bool builtInTabRequestPending = false;

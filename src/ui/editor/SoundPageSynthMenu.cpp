@@ -6,8 +6,9 @@
 #include "processor/hosting/HostLoadFiles.h"
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/hosting/SynthHost.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/InstrumentSource.h"
 #include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/hosting/CatalogMenu.h"
 
 #include "ui/UiNamespace.h"
@@ -29,10 +30,10 @@ const juce::String tick (juce::CharPointer_UTF8 ("\xe2\x9c\x93 "));
 
 juce::PopupMenu SoundPage::buildSynthMenu()
 {
-    using Source = VelmoraAudioProcessor::InstrumentSource;
-    auto& host = processor.getSoundSources().getSynthHost();
-    auto& catalog = processor.getSoundSources().getPluginCatalog();
-    const auto source = processor.getSoundSources().getInstrumentSource();
+    using Source = InstrumentSource;
+    auto& host = side.getSoundSources().getSynthHost();
+    auto& catalog = side.getSoundSources().getPluginCatalog();
+    const auto source = side.getSoundSources().getInstrumentSource();
     const bool ready = host.isPluginReady();
 
     juce::PopupMenu menu;
@@ -64,7 +65,7 @@ juce::PopupMenu SoundPage::buildSynthMenu()
 
 void SoundPage::showSynthMenu()
 {
-    auto& catalog = processor.getSoundSources().getPluginCatalog();
+    auto& catalog = side.getSoundSources().getPluginCatalog();
 
     if (! catalog.hasEntries() && ! catalog.loadScanResults())
         hostedPluginEditor.startPluginScan (false);
@@ -80,7 +81,7 @@ void SoundPage::showSynthMenu()
 
 void SoundPage::handleSynthMenuResult (int result)
 {
-    auto& host = processor.getSoundSources().getSynthHost();
+    auto& host = side.getSoundSources().getSynthHost();
 
     switch (result)
     {
@@ -122,7 +123,7 @@ void SoundPage::handleSynthMenuResult (int result)
             break;
     }
 
-    const auto entries = processor.getSoundSources().getPluginCatalog().getEntries();
+    const auto entries = side.getSoundSources().getPluginCatalog().getEntries();
     const int index = result - 100;
 
     if (index >= 0 && index < entries.size() && loadTargetOf (entries[index]).isNotEmpty())
@@ -132,7 +133,7 @@ void SoundPage::handleSynthMenuResult (int result)
 void SoundPage::loadChosenPluginFile (const juce::File& file)
 {
     // A bundle the user picked joins the catalogue first: plug-ins load only from what it lists
-    auto& catalog = processor.getSoundSources().getPluginCatalog();
+    auto& catalog = side.getSoundSources().getPluginCatalog();
 
     if (! catalog.listsPath (file.getFullPathName()))
     {
@@ -147,14 +148,14 @@ void SoundPage::loadChosenPluginFile (const juce::File& file)
 
 void SoundPage::loadHostedPluginFile (const juce::String& path, bool fromDetectedList)
 {
-    if (! processor.getSoundSources().getPluginCatalog().listsPath (path))
+    if (! side.getSoundSources().getPluginCatalog().listsPath (path))
         return;
 
     // A plug-in named by a URI (LV2) shows the name the catalogue lists it under
     auto shownName = pluginFileStem (path);
 
     if (! juce::File::isAbsolutePath (path))
-        for (const auto& entry : processor.getSoundSources().getPluginCatalog().getEntries())
+        for (const auto& entry : side.getSoundSources().getPluginCatalog().getEntries())
             if (loadTargetOf (entry) == path)
                 shownName = entry.name;
 
@@ -163,7 +164,7 @@ void SoundPage::loadHostedPluginFile (const juce::String& path, bool fromDetecte
     editor.setEditorView (VelmoraAudioProcessorEditor::Page::sound);
 
     juce::WeakReference<SoundPage> self (this);
-    processor.getSoundSources().getSynthHost().loadPluginFromFile (
+    side.getSoundSources().getSynthHost().loadPluginFromFile (
         path,
         [self, fromDetectedList] (bool success, const juce::String&)
         {

@@ -1,20 +1,20 @@
 #include "ui/editor/TransportView.h"
 
+#include "engine/notes/InstanceSettings.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorTransport.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
-TransportView TransportView::read (VelmoraAudioProcessor& processor)
+TransportView TransportView::read (EditorSide& side)
 {
-    const auto& settings = processor.getSettings();
+    const auto& settings = side.getSettings();
     TransportView v;
     v.tempo = (double) settings.tempoBpm.load();
-    v.playing =
-        processor.getTransport().getHostTransport().playing.load() || processor.getTransport().isInternalClockRunning();
+    v.playing = side.getTransport().getHostTransport().playing.load() || side.getTransport().isInternalClockRunning();
     v.loopStartBar = settings.loopStartBar.load();
     v.loopEndBeat = settings.loopEndBeat.load();
     v.loopEndManual = settings.loopEndManual.load();
@@ -28,9 +28,9 @@ TransportView TransportView::read (VelmoraAudioProcessor& processor)
     return v;
 }
 
-void TransportView::writeTo (VelmoraAudioProcessor& processor) const
+void TransportView::writeTo (EditorSide& side) const
 {
-    auto& settings = processor.getSettings();
+    auto& settings = side.getSettings();
     settings.loopStartBar.store (loopStartBar);
     settings.loopEndBeat.store (loopEndBeat);
     settings.loopEndManual.store (loopEndManual);
@@ -38,7 +38,7 @@ void TransportView::writeTo (VelmoraAudioProcessor& processor) const
     settings.loopCount.store (loopCount);
     settings.playbackMode.store (playbackMode);
     settings.triggerNote.store (triggerNote);
-    processor.getTransport().setLoopRange (loopWrapStart, settings.loopEndEffective.load());
+    side.getTransport().setLoopRange (loopWrapStart, settings.loopEndEffective.load());
 }
 
 void TransportView::clearLoop() noexcept

@@ -4,7 +4,7 @@
 
 namespace velmora::processor
 {
-class VelmoraAudioProcessor;
+class EditorSide;
 } // namespace velmora::processor
 
 namespace velmora::ui
@@ -25,10 +25,10 @@ struct TransportView
     int timeSigNum = 4, timeSigDen = 4;
 
     /** The processor's values now (message thread). */
-    static TransportView read (VelmoraAudioProcessor& processor);
+    static TransportView read (EditorSide& side);
 
     /** Stores the loop and playback values in the processor's Scrivet settings and its loop range. */
-    void writeTo (VelmoraAudioProcessor& processor) const;
+    void writeTo (EditorSide& side) const;
 
     /** No loop: the marker is ghosted, so playback never wraps. */
     void clearLoop() noexcept;

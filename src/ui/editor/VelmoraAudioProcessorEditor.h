@@ -16,6 +16,7 @@
 
 namespace velmora::processor
 {
+class EditorSide;
 class VelmoraAudioProcessor;
 } // namespace velmora::processor
 
@@ -55,7 +56,8 @@ class VelmoraAudioProcessorEditor
     , private juce::FocusChangeListener
 {
 public:
-    explicit VelmoraAudioProcessorEditor (VelmoraAudioProcessor&);
+    explicit VelmoraAudioProcessorEditor (VelmoraAudioProcessor&); ///< defined with the factory
+    VelmoraAudioProcessorEditor (juce::AudioProcessor&, EditorSide&); ///< a plug-in and what it answers through
     ~VelmoraAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;
@@ -111,8 +113,7 @@ public:
     EditorServices& getWindowServices() noexcept;
 
     /** Installs services to answer instead of the window's (not owned; they must outlive their use); nullptr
-        brings back the window's own.
-    */
+        brings back the window's own. */
     void setServices (EditorServices* replacement) noexcept;
     ///@}
 
@@ -169,8 +170,7 @@ public:
     void setStatusAnchor (juce::Rectangle<int> anchorInRoll) noexcept { statusAnchor = anchorInRoll; }
 
     /** Painting reports where the title block and the wordmark end; a change of more than a pixel posts
-        a new layout pass.
-    */
+        a new layout pass. */
     void setTitleMeasurements (float newTitleEnd, float newLogoEnd);
 
     /** The area below the header (and banner and docked playlist) that the current page fills. */
@@ -195,7 +195,7 @@ public:
     LoomworkPageBridge& getLoomworkBridge() noexcept { return *loomworkBridge; }
     RollLink& getRollLink() noexcept { return *rollLink; }
     bool isStandaloneWrapper() const;
-    VelmoraAudioProcessor& getProcessor() noexcept { return processor; }
+    EditorSide& getSide() noexcept { return side; } ///< what the window asks of the processor
 
     /** Runs one tick of the window's timer at once, as the timer itself would (tests drive it this way). */
     void runTimerTick() { timerCallback(); }
@@ -251,7 +251,7 @@ private:
     void showMetronomePopup();
     void updateBeatFeed();
 
-    VelmoraAudioProcessor& processor;
+    EditorSide& side;
 
     class WindowServices;
     std::unique_ptr<WindowServices> windowServices;

@@ -15,14 +15,16 @@
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/scan/RollScan.h"
 
+#include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/VoiceRoutes.h"
 #include "processor/hosting/SynthHost.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/RollHost.h"
+#include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/MetronomePopup.h"
@@ -64,9 +66,9 @@ void fitEditorToDisplay (juce::Component::SafePointer<VelmoraAudioProcessorEdito
 }
 } // namespace
 
-VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor& p)
+VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& p, EditorSide& editorSide)
     : juce::AudioProcessorEditor (p)
-    , processor (p)
+    , side (editorSide)
     , files (std::make_unique<ScrivetFileCommands> (*this))
     , autosave (std::make_unique<ScrivetAutosave> (*this))
     , audioExporter (std::make_unique<AudioExporter> (*this))
@@ -78,11 +80,11 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     , outputModePill (std::make_unique<OutputModePill>())
     , statusBar (std::make_unique<StatusBar>())
     , rollLink (std::make_unique<RollLink> (*this))
-    , pages (std::make_unique<PageStack> (*this, p))
+    , pages (std::make_unique<PageStack> (*this, editorSide))
     , dialogs (std::make_unique<EditorDialogs>())
 {
     // A rack state the host restored without pumping messages since is in place before the pages show it.
-    p.getEditorSide().applyPendingRackRestore();
+    side.applyPendingRackRestore();
     windowServices = std::make_unique<WindowServices> (*this);
     services = windowServices.get();
     files->installDefaultHandlers();
@@ -104,44 +106,41 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     };
 
     // The saved size (physical pixels), raised to the minimum and kept on the display
-    auto& settings = processor.getSettings();
+    auto& settings = side.getSettings();
     int width = juce::jlimit (320, 16384, settings.editorW.load());
     int height = juce::jlimit (240, 16384, settings.editorH.load());
     windowFrame->applySizeLimits (width, height);
 
     // The processor's transport, loop and metre as the window shows them
-    transport = TransportView::read (processor);
-    processor.getMidiCapture().getMidiRecorder().setFineCapture (getAppSettings().getBool ("mpeHighSampleRecording"));
+    transport = TransportView::read (side);
+    side.getMidiCapture().getMidiRecorder().setFineCapture (getAppSettings().getBool ("mpeHighSampleRecording"));
 
     // The voice panel's route rows: the routes that are switched on, so that a reopened editor shows them again
-    voice->voicePanelState.routeSlots = voiceroutes::switchedOnRoutes (processor.getVoiceInput().getTracker());
+    voice->voicePanelState.routeSlots = voiceroutes::switchedOnRoutes (side.getVoiceInput().getTracker());
 
-    windowFrame->addGrips (processor.wrapperType == juce::AudioProcessor::wrapperType_AudioUnit);
+    windowFrame->addGrips (side.getAudioProcessor().wrapperType == juce::AudioProcessor::wrapperType_AudioUnit);
     const float scale = windowFrame->getContentScale();
     windowFrame->setBoundsGuarded (juce::roundToInt ((float) width / scale), juce::roundToInt ((float) height / scale));
 
     addChildrenAndHints();
     pages->roll->pianoRoll.setHost (rollLink.get());
-    pages->roll->pianoRoll.setRollHost (&processor.getRollHost());
-    pages->roll->pianoRoll.getScan().setScanLayers (
-        &processor.getEditorSide().getScanLayers()); // the processor keeps them while windows come and go
-    pages->roll->pianoRoll.getMidiExport().setProcessorValues (
-        [this]
-        {
-            const auto& current = processor.getSettings();
-            MidiExportProcessorValues v;
-            v.tempoBpm = current.tempoBpm.load();
-            v.midiOutputMode = current.midiOutputMode.load();
-            v.pwPressureMode = current.pwPressureMode.load();
-            v.multiChannelOut = current.multiChannelOut.load();
-            v.multiChLo = current.multiChLo.load();
-            v.multiChHi = current.multiChHi.load();
-            v.scrivetFile = processor.getScrivetState().getScrivetFile();
-            v.songMode = processor.getTransport().getArrangementPlayback().followArrangement.load();
-            return v;
-        });
-    pages->roll->pianoRoll.getMidiExport().setSongNotes ([this]
-                                                         { return processor.getDocument().getNotesForExport(); });
+    pages->roll->pianoRoll.setRollHost (&side.getRollHost());
+    pages->roll->pianoRoll.getScan().setScanLayers (&side.getScanLayers()); // the processor keeps them while windows come and go
+    pages->roll->pianoRoll.getMidiExport().setProcessorValues ([this]
+    {
+        const auto& current = side.getSettings();
+        MidiExportProcessorValues v;
+        v.tempoBpm = current.tempoBpm.load();
+        v.midiOutputMode = current.midiOutputMode.load();
+        v.pwPressureMode = current.pwPressureMode.load();
+        v.multiChannelOut = current.multiChannelOut.load();
+        v.multiChLo = current.multiChLo.load();
+        v.multiChHi = current.multiChHi.load();
+        v.scrivetFile = side.getScrivetState().getScrivetFile();
+        v.songMode = side.getTransport().getArrangementPlayback().followArrangement.load();
+        return v;
+    });
+    pages->roll->pianoRoll.getMidiExport().setSongNotes ([this] { return side.getDocument().getNotesForExport(); });
 
     // The status line sits in the free part of the collapsed expression panel's header row
     pages->roll->pianoRoll.getExpressionPanel().onCollapsedRowChanged = [this] (juce::Rectangle<int> row)
@@ -154,7 +153,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
 
     // A processor without patterns gets its first one (playing the main sequence), and the roll shows the
     // processor's pattern
-    processor.getDocument().ensureDefaultPattern();
+    side.getDocument().ensureDefaultPattern();
     pages->playlist->showProcessorsPattern (0.0);
 
     pushViewStateToRoll();
@@ -170,7 +169,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     }
 
     currentPage = settings.uiTab.load() == 1 ? Page::sound : Page::pianoRoll;
-    auto& host = processor.getSoundSources().getSynthHost();
+    auto& host = side.getSoundSources().getSynthHost();
     setSoundName (host.isPluginReady() ? host.getPluginName() : juce::String ("Sound"));
     setWantsKeyboardFocus (true);
     juce::Desktop::getInstance().addFocusChangeListener (this);
@@ -196,8 +195,8 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
         platform::removeWheelHook();
 
     pages->sound->closeBuiltInSynthShell();
-    processor.getSoundSources().getSynthHost().onBeforeRelease = nullptr;
-    processor.getSoundSources().getSynthHost().onAudioFault = nullptr;
+    side.getSoundSources().getSynthHost().onBeforeRelease = nullptr;
+    side.getSoundSources().getSynthHost().onAudioFault = nullptr;
 
     // A render still running is cancelled and waited for; its finishing message then finds no editor and deletes
     // its file. The output it switched off comes back before the window goes.
@@ -248,7 +247,7 @@ void VelmoraAudioProcessorEditor::setScaleFactor (float newHostScale) { windowFr
 
 bool VelmoraAudioProcessorEditor::isStandaloneWrapper() const
 {
-    return processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    return side.getAudioProcessor().wrapperType == juce::AudioProcessor::wrapperType_Standalone;
 }
 
 void VelmoraAudioProcessorEditor::addChildrenAndHints()
@@ -291,7 +290,7 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     header->addAndMakeVisible (header->revealButton);
     wireUndoAndReveal();
     wireHeaderActions();
-    header->headerScope.processor = &processor;
+    header->headerScope.side = &side;
     header->addChildComponent (header->headerScope);
     header->micButton.setTooltip ("Voice input on/off - right-click for voice settings");
     header->micButton.onClick = [this] { voice->switchVoiceInput (! header->micButton.voiceOn, true); };
@@ -313,7 +312,7 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     wireTempoAndMetronome();
 
     // The output-mode pill starts from the processor's output settings
-    const auto& settings = processor.getSettings();
+    const auto& settings = side.getSettings();
     auto& pill = *outputModePill;
     pill.usePitchWheel = settings.midiOutputMode.load() == 1;
     pill.bendRange = pill.usePitchWheel ? settings.monoBendRange.load() : settings.mpePitchBendRange.load();

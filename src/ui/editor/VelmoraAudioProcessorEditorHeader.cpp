@@ -4,7 +4,9 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "engine/notes/InstanceSettings.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ProcessorMetronome.h"
 #include "ui/editor/MetronomePopup.h"
 #include "ui/editor/RollPage.h"
 
@@ -21,7 +23,7 @@ void VelmoraAudioProcessorEditor::wireTempoAndMetronome()
 
     header->bpmDisplay.onTempoChange = [this] (double bpm)
     {
-        processor.getSettings().tempoBpm.store (bpm);
+        side.getSettings().tempoBpm.store (bpm);
         resized();
     };
 
@@ -32,14 +34,14 @@ void VelmoraAudioProcessorEditor::wireTempoAndMetronome()
             setEditorView (Page::pianoRoll);
     };
 
-    header->metronomeButton.isOn = processor.getMetronome().isOn();
+    header->metronomeButton.isOn = side.getMetronome().isOn();
     header->metronomeButton.setTooltip (
         "Metronome - toggle click track during playback. Right-click: sound (click / tone / "
         "MIDI note), volume");
     header->metronomeButton.onClick = [this]
     {
-        const bool on = ! processor.getMetronome().isOn();
-        processor.getMetronome().setOn (on);
+        const bool on = ! side.getMetronome().isOn();
+        side.getMetronome().setOn (on);
         header->metronomeButton.isOn = on;
         header->metronomeButton.repaint();
     };
@@ -65,7 +67,7 @@ void VelmoraAudioProcessorEditor::wireUndoAndReveal()
 
 void VelmoraAudioProcessorEditor::showMetronomePopup()
 {
-    auto& settings = processor.getSettings();
+    auto& settings = side.getSettings();
     MetronomeVolumePopup::MidiClick click;
     click.channel = settings.midiClickCh.load();
     click.note = settings.midiClickNote.load();

@@ -14,8 +14,8 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "model/notes/CCLaneTitle.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/MidiCapture.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/roll/RollMenuModel.h"
 
 #include "ui/UiNamespace.h"
@@ -36,7 +36,7 @@ void VelmoraAudioProcessorEditor::wireHeaderActions()
     header->recordButton.onClick = [this]
     {
         // The arm: notes played while the transport runs are recorded into the main notes.
-        auto& recorder = processor.getMidiCapture().getMidiRecorder();
+        auto& recorder = side.getMidiCapture().getMidiRecorder();
         recorder.setCaptureNotesOn (! recorder.isCaptureNotesOn());
         header->recordButton.armed = recorder.isCaptureNotesOn();
         header->recordButton.repaint();

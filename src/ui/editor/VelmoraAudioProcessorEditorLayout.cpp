@@ -9,8 +9,9 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
+#include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/EditorSide.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 #include "ui/UiNamespace.h"
@@ -32,8 +33,8 @@ void VelmoraAudioProcessorEditor::resized()
     if (currentPage == Page::pianoRoll && physical.x >= 600 && physical.y >= 400 && ! windowFrame->isFullscreen()
         && ! windowFrame->isResizingItself())
     {
-        processor.getSettings().editorW.store (physical.x);
-        processor.getSettings().editorH.store (physical.y);
+        side.getSettings().editorW.store (physical.x);
+        side.getSettings().editorH.store (physical.y);
     }
 
     layoutHeader();

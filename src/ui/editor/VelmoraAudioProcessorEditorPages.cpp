@@ -11,9 +11,10 @@
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/roll/RollCanvasLayout.h"
 
+#include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
 #include "processor/hosting/SynthHost.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/EditorSide.h"
 #include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"
@@ -56,7 +57,7 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
         settings.setBool ("viewTipArmed", true);
 
     pages->roll->showPendingRollToast (currentPage == Page::pianoRoll);
-    processor.getSettings().uiTab.store (newPage == Page::sound ? 1 : 0);
+    side.getSettings().uiTab.store (newPage == Page::sound ? 1 : 0);
 
     const bool mixerOpen = settings.getBool ("mixerPanelOpen");
 

@@ -7,8 +7,9 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ProcessorPreview.h"
 #include "processor/plugin/ProcessorTransport.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 
 #include "ui/UiNamespace.h"
@@ -72,13 +73,12 @@ juce::String VelmoraAudioProcessorEditor::RollLink::getExportEstimate() { return
 // note stores', so the roll's undo takes whichever step is newer.
 std::uint64_t VelmoraAudioProcessorEditor::RollLink::getArrangementHistoryStamp (bool redo)
 {
-    return (std::uint64_t) std::max<std::int64_t> (
-        0, owner.processor.getDocument().getArrangement().getNewestSerial (redo));
+    return (std::uint64_t) std::max<std::int64_t> (0, owner.side.getDocument().getArrangement().getNewestSerial (redo));
 }
 
 void VelmoraAudioProcessorEditor::RollLink::stepArrangementHistory (bool redo)
 {
-    auto& arrangement = owner.processor.getDocument().getArrangement();
+    auto& arrangement = owner.side.getDocument().getArrangement();
 
     if (redo ? arrangement.redo() : arrangement.undo())
     {
@@ -89,7 +89,7 @@ void VelmoraAudioProcessorEditor::RollLink::stepArrangementHistory (bool redo)
 
 void VelmoraAudioProcessorEditor::RollLink::arrangementChanged()
 {
-    owner.processor.getDocument().rebuildArrangementPlayback();
+    owner.side.getDocument().rebuildArrangementPlayback();
     owner.pages->playlist->playlistView.repaint();
 }
 
@@ -103,10 +103,10 @@ bool VelmoraAudioProcessorEditor::RollLink::selectPatternSlot (int) { return fal
 void VelmoraAudioProcessorEditor::RollLink::togglePlayback (double beat)
 {
     // The own clock stops when it runs; while the host plays, the host's transport is in charge.
-    if (owner.processor.getTransport().isInternalClockRunning())
-        owner.processor.getPreviewControl().togglePlayback (0.0);
-    else if (! owner.processor.getTransport().getHostTransport().playing.load())
-        owner.processor.getPreviewControl().togglePlayback (beat);
+    if (owner.side.getTransport().isInternalClockRunning())
+        owner.side.getPreviewControl().togglePlayback (0.0);
+    else if (! owner.side.getTransport().getHostTransport().playing.load())
+        owner.side.getPreviewControl().togglePlayback (beat);
 }
 
 void VelmoraAudioProcessorEditor::RollLink::playbackScopeChanged (bool timeline)
@@ -126,26 +126,25 @@ bool VelmoraAudioProcessorEditor::RollLink::isPreviewPlaying() { return false; }
 bool VelmoraAudioProcessorEditor::RollLink::startToolAudition (const std::vector<NoteData>& notes, double startBeat,
                                                                double lengthBeats)
 {
-    return owner.processor.getPreviewControl().startPreview (notes, startBeat, lengthBeats, true,
-                                                             ProcessorPreview::extensionKind);
+    return owner.side.getPreviewControl().startPreview (notes, startBeat, lengthBeats, true,
+                                                        ProcessorPreview::extensionKind);
 }
 
 void VelmoraAudioProcessorEditor::RollLink::updateToolAudition (const std::vector<NoteData>& notes, double startBeat,
                                                                 double lengthBeats)
 {
-    owner.processor.getPreviewControl().updatePreviewNotes (notes, startBeat, lengthBeats,
-                                                            ProcessorPreview::extensionKind);
+    owner.side.getPreviewControl().updatePreviewNotes (notes, startBeat, lengthBeats, ProcessorPreview::extensionKind);
 }
 
 bool VelmoraAudioProcessorEditor::RollLink::isToolAuditionRunning()
 {
-    auto& preview = owner.processor.getPreviewControl();
+    auto& preview = owner.side.getPreviewControl();
     return preview.isPreviewActive() && preview.getPreviewKind() == ProcessorPreview::extensionKind;
 }
 
 void VelmoraAudioProcessorEditor::RollLink::stopToolAudition()
 {
-    owner.processor.getPreviewControl().stopPreview (ProcessorPreview::extensionKind);
+    owner.side.getPreviewControl().stopPreview (ProcessorPreview::extensionKind);
 }
 
 juce::var VelmoraAudioProcessorEditor::RollLink::callRecipeApi (const juce::String&, const juce::var&) { return {}; }

@@ -4,14 +4,18 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/roll/RollThemeLook.h"
 
+#include "engine/notes/InstanceSettings.h"
+#include "engine/notes/NoteEngine.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/ProcessorMetronome.h"
+#include "processor/plugin/ProcessorRacks.h"
+#include "processor/plugin/ProcessorSharedState.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/PlaylistPage.h"
@@ -90,8 +94,7 @@ bool VelmoraAudioProcessorEditor::isStatusLineShown() const { return statusBar !
 
 bool VelmoraAudioProcessorEditor::isPlayingForTimer() const noexcept
 {
-    return processor.getTransport().getHostTransport().playing.load()
-           || processor.getTransport().isInternalClockRunning();
+    return side.getTransport().getHostTransport().playing.load() || side.getTransport().isInternalClockRunning();
 }
 
 //==============================================================================
@@ -99,7 +102,7 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
 {
     // After a state read the mode is chosen anew and the roll shows the processor's pattern again (the first
     // count is only recorded: construction did the same)
-    if (const int reads = processor.getEditorSide().getStateReadCount(); state.stateReads != reads)
+    if (const int reads = side.getStateReadCount(); state.stateReads != reads)
     {
         const bool seenBefore = state.stateReads.has_value();
         state.stateReads = reads;
@@ -107,10 +110,10 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
         if (seenBefore)
         {
             pages->playlist->playlistView.resetInteraction();
-            pages->playlist->getPlaybackModes().resetAfterStateLoad (
-                processor.getDocument().getPlaylistViewState().source, pages->playlist->playlistView.isVisible());
-            const bool samePattern = processor.getDocument().getCurrentPatternId()
-                                     == pages->playlist->getPlaybackModes().getEditedPatternId();
+            pages->playlist->getPlaybackModes().resetAfterStateLoad (side.getDocument().getPlaylistViewState().source,
+                                                                     pages->playlist->playlistView.isVisible());
+            const bool samePattern =
+                side.getDocument().getCurrentPatternId() == pages->playlist->getPlaybackModes().getEditedPatternId();
             pages->playlist->showProcessorsPattern (samePattern ? pages->roll->pianoRoll.getPatternOffset() : 0.0);
         }
     }
@@ -126,8 +129,8 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
         pages->playlist->getPlaybackModes().startMarkerMoved (marker);
     }
 
-    pages->playlist->getPlaybackModes().timerTick ({ processor.getTransport().getHostTransport().playing.load(),
-                                                     processor.getTransport().isInternalClockRunning() });
+    pages->playlist->getPlaybackModes().timerTick (
+        { side.getTransport().getHostTransport().playing.load(), side.getTransport().isInternalClockRunning() });
     pages->playlist->getPlaybackModes().rollLoopChanged (pages->roll->pianoRoll.getPlayback().getPatternLoop());
 
     // The roll's switch shows the side that plays (while the host holds the timeline: what comes back after it)
@@ -144,13 +147,13 @@ void VelmoraAudioProcessorEditor::updatePlaylist (TimerState& state)
     if (! pages->playlist->playlistView.isVisible())
         return;
 
-    const auto [numerator, denominator] = processor.getTransport().getTimeSignature();
+    const auto [numerator, denominator] = side.getTransport().getTimeSignature();
     const double counted = 4.0 / std::max (denominator, 1);
-    const auto hostLoop = processor.getTransport().getHostLoop();
+    const auto hostLoop = side.getTransport().getHostLoop();
     pages->playlist->playlistView.setTimeline (numerator * counted, counted, 1, hostLoop.known, hostLoop.looping,
                                                hostLoop.start, hostLoop.end);
 
-    const auto view = processor.getDocument().getPlaylistViewState();
+    const auto view = side.getDocument().getPlaylistViewState();
     pages->playlist->playlistView.setSongLoop (view.loopOn, view.loopStart, view.loopEnd);
 
     if (const bool playing = isPlayingForTimer(); playing != pages->playlist->playlistView.getPlayback().isPlaying())
@@ -173,30 +176,30 @@ void VelmoraAudioProcessorEditor::timerCallback()
         timerState.reset (new TimerState());
 
     auto& state = *timerState;
-    transport = TransportView::read (processor);
+    transport = TransportView::read (side);
 
     // The rack step: a parameter learn, the layers' synth names and the plug-ins the last load skipped
     if (loomworkBridge != nullptr)
         loomworkBridge->runRackStep();
 
     // Releases of the roll's previews that found the ring full go out as soon as there is room
-    processor.getMidiIo().flushUiMidiOverflow();
+    side.getMidiIo().flushUiMidiOverflow();
 
     // A rack effect that now reports another latency, or a layer whose copies or send changed, is lined up again.
-    processor.getRacks().getRackEffects().checkRackLatency();
+    side.getRacks().getRackEffects().checkRackLatency();
 
     // A plug-in that reports another latency, or an effect bypassed, reaches the host's compensation.
-    processor.getEditorSide().reportLatency();
+    side.reportLatency();
 
     pages->sound->updateAutomationSidePanel();
     checkPluginCover (state);
 
     // Files of the built-in instruments that a state named and that could not be read
-    if (const auto unreadable = processor.getSoundSources().getInstrumentFiles().takeMessages(); ! unreadable.isEmpty())
+    if (const auto unreadable = side.getSoundSources().getInstrumentFiles().takeMessages(); ! unreadable.isEmpty())
         getServices().showStatus (unreadable.joinIntoString ("; "), 8000);
 
     // A state read restored the voice routes: the panel's rows and spacings follow
-    if (processor.getVoiceInput().routesChanged.exchange (false))
+    if (side.getVoiceInput().routesChanged.exchange (false))
         voice->restoreVoicePanelState();
 
     // The tip under the page switch appears once nothing covers the window, and hides while something does.
@@ -243,7 +246,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     }
 
     // The roll's playhead follows the block's beat while anything plays; the roll repaints only what it moved.
-    if (const auto beat = processor.getTransport().getVelmoraPlayHead().ppqPosition.load();
+    if (const auto beat = side.getTransport().getVelmoraPlayHead().ppqPosition.load();
         playing && beat != pages->roll->pianoRoll.getPlayback().getPlayheadBeat())
         pages->roll->pianoRoll.advancePlayhead (beat);
 
@@ -317,8 +320,8 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
         }
     }
 
-    const bool ownPlaying = processor.getTransport().isInternalClockRunning();
-    const bool hostPlaying = processor.getTransport().getHostTransport().playing.load();
+    const bool ownPlaying = side.getTransport().isInternalClockRunning();
+    const bool hostPlaying = side.getTransport().getHostTransport().playing.load();
 
     if (ownPlaying != state.ownPlaying || hostPlaying != state.hostPlaying)
     {
@@ -340,7 +343,7 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
     }
 
     // The Record button mirrors the arm and pulses while recording runs.
-    const auto& recorder = processor.getMidiCapture().getMidiRecorder();
+    const auto& recorder = side.getMidiCapture().getMidiRecorder();
     header->recordButton.followRecorder (recorder.isCaptureNotesOn(), recorder.isRecording(),
                                          header->recordButton.isHovered());
 
@@ -359,13 +362,13 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
 void VelmoraAudioProcessorEditor::updateLivePitchLights()
 {
     PitchLights now;
-    now.low = processor.getEditorSide().getDisplayValues().noteMaskLow.load();
-    now.high = processor.getEditorSide().getDisplayValues().noteMaskHigh.load();
-    now.channels = processor.getEditorSide().getDisplayValues().channelPitchMask.load();
+    now.low = side.getDisplayValues().noteMaskLow.load();
+    now.high = side.getDisplayValues().noteMaskHigh.load();
+    now.channels = side.getDisplayValues().channelPitchMask.load();
 
     for (int channel = 0; channel < 16; ++channel)
         if ((now.channels & (1 << channel)) != 0)
-            now.pitchSum += processor.getEditorSide().getDisplayValues().channelPitchOf (channel);
+            now.pitchSum += side.getDisplayValues().channelPitchOf (channel);
 
     if (now.low == lastPitchLights.low && now.high == lastPitchLights.high && now.channels == lastPitchLights.channels
         && std::abs (now.pitchSum - lastPitchLights.pitchSum) <= 0.002)
@@ -381,7 +384,7 @@ void VelmoraAudioProcessorEditor::updateOutputModePill()
     if (outputModePill == nullptr)
         return;
 
-    const auto& settings = processor.getSettings();
+    const auto& settings = side.getSettings();
     const bool usePitchWheel = settings.midiOutputMode.load() == 1;
     const int bendRange = usePitchWheel ? settings.monoBendRange.load() : settings.mpePitchBendRange.load();
     const int masterBendRange = settings.mpeWheelEnabled.load() ? settings.mpeManagerBendRange.load() : 0;
@@ -427,7 +430,7 @@ void VelmoraAudioProcessorEditor::updateTempoDisplay()
 void VelmoraAudioProcessorEditor::updateBeatFeed()
 {
     auto& state = *timerState;
-    const int count = processor.getMetronome().getClickWriteCount();
+    const int count = side.getMetronome().getClickWriteCount();
 
     if (! isPlayingForTimer())
     {
@@ -448,7 +451,7 @@ void VelmoraAudioProcessorEditor::updateBeatFeed()
 
     while (state.beatsTaken < count)
     {
-        const auto beat = processor.getMetronome().getClickTime (state.beatsTaken & 7);
+        const auto beat = side.getMetronome().getClickTime (state.beatsTaken & 7);
 
         if (beat.timeMs > now)
             break;
@@ -471,13 +474,13 @@ void VelmoraAudioProcessorEditor::updateVoiceWarnings()
     pages->roll->pianoRoll.getSpaceTransport().advanceCountIn();
     pages->roll->pianoRoll.isHoldShortcutDown(); // a hold key let go outside the roll ends hold to erase here
 
-    const auto sounding = processor.getNoteEngine().getActiveVoices();
+    const auto sounding = side.getNoteEngine().getActiveVoices();
 
     if (voiceWarnings.polyphonyTick (sounding))
         getServices().showToast ("Max polyphony reached (15 voices)",
                                  "Some notes may be cut off -- reduce overlapping notes at the playhead");
 
-    if (voiceWarnings.stuckNoteTick (sounding, isPlayingForTimer(), processor.getEditorSide().getHeldInputCount()))
+    if (voiceWarnings.stuckNoteTick (sounding, isPlayingForTimer(), side.getHeldInputCount()))
         getServices().showToast ("Stuck notes detected", "Press ESC to kill all notes");
 }
 
@@ -531,7 +534,7 @@ void adoptEditorOf (SynthHost& host, HostedPluginEditor& view)
 
 bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
 {
-    auto& host = processor.getSoundSources().getSynthHost();
+    auto& host = side.getSoundSources().getSynthHost();
     const bool ready = host.isPluginReady();
     const int count = host.loadCount.load();
 

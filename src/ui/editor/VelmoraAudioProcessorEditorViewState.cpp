@@ -2,8 +2,9 @@
 #include "ui/editor/RollPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
+#include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/EditorSide.h"
 
 #include "ui/UiNamespace.h"
 #include "ui/roll/RollTuningCommands.h"
@@ -13,7 +14,7 @@ namespace velmora::ui
 
 void VelmoraAudioProcessorEditor::pushViewStateToRoll()
 {
-    const auto& settings = processor.getSettings();
+    const auto& settings = side.getSettings();
     auto& roll = pages->roll->pianoRoll;
 
     roll.getKeyScale().setKeyAndScale (settings.scaleHighlight.load(), settings.scaleRoot.load(),
@@ -66,7 +67,7 @@ void VelmoraAudioProcessorEditor::pushViewStateToRoll()
 
 void VelmoraAudioProcessorEditor::writeTuningSnapBack()
 {
-    auto& settings = processor.getSettings();
+    auto& settings = side.getSettings();
     const auto& tuning = pages->roll->pianoRoll.getTuningSnap();
     settings.tuneSnapOn.store (tuning.isOn());
     settings.tuneSnapIdx.store (tuning.getActiveTuningIndex());
@@ -78,11 +79,11 @@ void VelmoraAudioProcessorEditor::writeTuningSnapBack()
 
 void VelmoraAudioProcessorEditor::writeViewStateBack()
 {
-    auto& settings = processor.getSettings();
+    auto& settings = side.getSettings();
     const auto& roll = pages->roll->pianoRoll;
 
     // The loop and playback values as the window last saw them
-    transport.writeTo (processor);
+    transport.writeTo (side);
 
     // Key, scale and groove
     settings.scaleHighlight.store (roll.getKeyScale().isHighlighted());

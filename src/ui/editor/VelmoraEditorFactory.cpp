@@ -50,6 +50,11 @@ juce::AudioProcessorEditor* createEditor (VelmoraAudioProcessor& processor)
 }
 } // namespace
 
+VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor& p)
+    : VelmoraAudioProcessorEditor (p, p.getEditorSide())
+{
+}
+
 void installVelmoraEditorFactory() { VelmoraAudioProcessor::setEditorFactory (&createEditor); }
 
 } // namespace velmora::ui

@@ -1,6 +1,7 @@
 #include "ui/editor/VoiceBusStatus.h"
 
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/VoiceInput.h"
 
 #include "ui/UiNamespace.h"
@@ -8,21 +9,21 @@
 namespace velmora::ui
 {
 
-VoiceBusStatus::VoiceBusStatus (VelmoraAudioProcessor& p)
-    : processor (p)
+VoiceBusStatus::VoiceBusStatus (EditorSide& p)
+    : side (p)
 {
 }
 
 int VoiceBusStatus::getVoiceBusIndex() const noexcept
 {
-    return juce::jlimit (0, 7, processor.getScrivetState().voiceBus.load());
+    return juce::jlimit (0, 7, side.getScrivetState().voiceBus.load());
 }
 
-void VoiceBusStatus::setVoiceBus (int bus) { processor.setVoiceBus (bus); }
+void VoiceBusStatus::setVoiceBus (int bus) { side.setVoiceBus (bus); }
 
 VoiceBusStatus::SenderInfo VoiceBusStatus::getVoiceBusSenderInfo() const noexcept
 {
-    const auto& bus = processor.getVoiceInput().getBusReader();
+    const auto& bus = side.getVoiceInput().getBusReader();
 
     if (! bus.isOpen())
         return {};
@@ -32,32 +33,32 @@ VoiceBusStatus::SenderInfo VoiceBusStatus::getVoiceBusSenderInfo() const noexcep
 
 std::int64_t VoiceBusStatus::getVoiceBusSenderBlockCount() const noexcept { return getVoiceBusSenderInfo().blockCount; }
 
-juce::String VoiceBusStatus::getVoiceBusProblem() const { return processor.getVoiceInput().getBusProblem(); }
+juce::String VoiceBusStatus::getVoiceBusProblem() const { return side.getVoiceInput().getBusProblem(); }
 
 int VoiceBusStatus::getVoiceBusConflictCount() const noexcept
 {
-    return processor.getVoiceInput().getBusReader().getConflictCount();
+    return side.getVoiceInput().getBusReader().getConflictCount();
 }
 
 bool VoiceBusStatus::checkVoiceBusVersionMismatch (double nowMs)
 {
-    return processor.getVoiceInput().reclaimBusIfAbandoned (nowMs);
+    return side.getVoiceInput().reclaimBusIfAbandoned (nowMs);
 }
 
 bool VoiceBusStatus::isPluginBuild() const noexcept
 {
-    return processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone;
+    return side.getAudioProcessor().wrapperType != juce::AudioProcessor::wrapperType_Standalone;
 }
 
 int VoiceBusStatus::getHostBlockSize() const noexcept
 {
-    const int size = processor.getBlockSize();
+    const int size = side.getAudioProcessor().getBlockSize();
     return size > 0 ? size : 512;
 }
 
 double VoiceBusStatus::getHostSampleRate() const noexcept
 {
-    const double rate = processor.getSampleRate();
+    const double rate = side.getAudioProcessor().getSampleRate();
     return rate > 0.0 ? rate : 44100.0;
 }
 

@@ -6,7 +6,7 @@
 
 namespace velmora::processor
 {
-class VelmoraAudioProcessor;
+class EditorSide;
 } // namespace velmora::processor
 
 namespace velmora::ui
@@ -19,7 +19,7 @@ namespace velmora::ui
 class VoiceBusStatus
 {
 public:
-    explicit VoiceBusStatus (VelmoraAudioProcessor& processor);
+    explicit VoiceBusStatus (EditorSide& side);
 
     struct SenderInfo
     {
@@ -54,7 +54,7 @@ public:
     double getHostSampleRate() const noexcept;
 
 private:
-    VelmoraAudioProcessor& processor;
+    EditorSide& side;
 };
 
 } // namespace velmora::ui

@@ -3,12 +3,11 @@
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/StandaloneAudioDevice.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VoiceInput.h"
-#include "processor/plugin/VoiceLiveInput.h"
 #include "ui/editor/voicepanel/VoicePanelTabs.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
@@ -23,12 +22,12 @@ namespace
     idle plug-in does no voice work. */
 void stopVoiceFeedWhenUnused (VelmoraAudioProcessorEditor& editor)
 {
-    auto& processor = editor.getProcessor();
+    auto& side = editor.getSide();
 
-    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone
+    if (side.getAudioProcessor().wrapperType != juce::AudioProcessor::wrapperType_Standalone
         && ! editor.getVoice().voicePanelState.voiceInputOn
         && editor.getVoice().voicePanelState.voiceSettingsWindow == nullptr)
-        processor.getVoiceInput().getRecorder().stopFeeding();
+        side.getVoiceInput().getRecorder().stopFeeding();
 }
 
 /** "Voice / Input Settings": owns one voice panel. Its close button asks the editor, later, to delete it. */
@@ -66,7 +65,7 @@ private:
 
 VoiceCommands::VoiceCommands (VelmoraAudioProcessorEditor& ownerEditor)
     : editor (ownerEditor)
-    , processor (ownerEditor.getProcessor())
+    , side (ownerEditor.getSide())
 {
 }
 
@@ -105,12 +104,12 @@ void VoiceCommands::setVoiceInputActive (bool on)
                                                                      : nullptr)
         panel->applyMonitorSwitches();
     else
-        VoicePanelOutTab::applyMonitorRule (voicePanelState, processor.getVoiceInput().getTracker(), false);
+        VoicePanelOutTab::applyMonitorRule (voicePanelState, side.getVoiceInput().getTracker(), false);
 
-    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    if (side.getAudioProcessor().wrapperType == juce::AudioProcessor::wrapperType_Standalone)
     {
         // The standalone's own device input: a take being written keeps it as it is
-        auto& recorder = processor.getVoiceInput().getRecorder();
+        auto& recorder = side.getVoiceInput().getRecorder();
 
         if (recorder.isRecording())
             return;
@@ -118,18 +117,18 @@ void VoiceCommands::setVoiceInputActive (bool on)
         if (recorder.isRunningOnDevice())
             recorder.stopCapture();
 
-        voicelive::switchOff (processor);
+        side.switchVoiceOff();
 
         if (auto* manager = standaloneaudio::getDeviceManager(); on && manager != nullptr)
-            voicelive::switchOnStandalone (processor, *manager);
+            side.switchVoiceOnStandalone (*manager);
 
         return;
     }
 
     if (on)
-        voicelive::switchOnInHost (processor);
+        side.switchVoiceOnInHost();
     else
-        voicelive::switchOff (processor);
+        side.switchVoiceOff();
 
     stopVoiceFeedWhenUnused (editor);
 }
@@ -142,14 +141,14 @@ void VoiceCommands::switchVoiceInput (bool on, bool openWindow)
         updateVoiceButton();
 
         // Voice input goes on before the window opens, so the panel starts with the switch as it is
-        if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        if (side.getAudioProcessor().wrapperType != juce::AudioProcessor::wrapperType_Standalone)
         {
             setVoiceInputActive (true);
 
             if (openWindow)
                 showVoiceSettingsDialog();
 
-            const auto& bus = processor.getVoiceInput().getBusReader();
+            const auto& bus = side.getVoiceInput().getBusReader();
 
             if ((! bus.isOpen() || bus.getSenderBlockCount() == 0))
                 editor.getServices().showToast (
@@ -174,8 +173,8 @@ void VoiceCommands::switchVoiceInput (bool on, bool openWindow)
     }
     else
     {
-        if (processor.getVoiceInput().getRecorder().isRecording())
-            processor.getVoiceInput().getRecorder().stopTake();
+        if (side.getVoiceInput().getRecorder().isRecording())
+            side.getVoiceInput().getRecorder().stopTake();
 
         setVoiceInputActive (false);
         voicePanelState.voiceEnabled = false;
@@ -191,11 +190,11 @@ void VoiceCommands::releaseVoiceNote()
 {
     // The tracker sends the note-off and the centred bend itself (its note state stays its own); the pressure
     // it may have left goes back to 0
-    if (processor.getVoiceInput().getTracker().getCurrentNote() < 0)
+    if (side.getVoiceInput().getTracker().getCurrentNote() < 0)
         return;
 
-    processor.getVoiceInput().getTracker().releaseNote (1024);
-    processor.getMidiIo().pushUiMidi (juce::MidiMessage::channelPressureChange (VoiceTracker::midiChannel, 0));
+    side.getVoiceInput().getTracker().releaseNote (1024);
+    side.getMidiIo().pushUiMidi (juce::MidiMessage::channelPressureChange (VoiceTracker::midiChannel, 0));
 }
 
 void VoiceCommands::setVoiceRecordOn (bool on)
@@ -221,7 +220,7 @@ void VoiceCommands::showVoiceToast (const juce::String& title, const juce::Strin
 
 int VoiceCommands::getHostedSynthLatencySamples()
 {
-    auto& host = processor.getSoundSources().getSynthHost();
+    auto& host = side.getSoundSources().getSynthHost();
     return host.getPluginInstance() != nullptr ? juce::jmax (0, host.getPluginLatencySamples()) : 0;
 }
 
@@ -276,7 +275,7 @@ void VoiceCommands::updateVoiceSettingsStrings()
     for (const int ms : voicePanelState.routeSpacingMs)
         spacing.add (juce::String (ms));
 
-    processor.getVoiceInput().setRouteTexts (routeSlotsText(), spacing.joinIntoString (","));
+    side.getVoiceInput().setRouteTexts (routeSlotsText(), spacing.joinIntoString (","));
 }
 
 void VoiceCommands::setRouteSlotsFromText (const juce::String& text)
@@ -287,10 +286,10 @@ void VoiceCommands::setRouteSlotsFromText (const juce::String& text)
 
 void VoiceCommands::restoreVoicePanelState()
 {
-    if (const auto slots = processor.getVoiceInput().getRouteSlots(); slots.isNotEmpty())
+    if (const auto slots = side.getVoiceInput().getRouteSlots(); slots.isNotEmpty())
         voicePanelState.routeSlots = routeSlotsFrom (slots);
 
-    if (const auto spacing = processor.getVoiceInput().getRouteSpacing(); spacing.isNotEmpty())
+    if (const auto spacing = side.getVoiceInput().getRouteSpacing(); spacing.isNotEmpty())
     {
         juce::StringArray parts;
         parts.addTokens (spacing, ",", "");

@@ -8,7 +8,7 @@
 
 namespace velmora::processor
 {
-class VelmoraAudioProcessor;
+class EditorSide;
 } // namespace velmora::processor
 
 namespace velmora::ui
@@ -57,7 +57,7 @@ public:
 
 private:
     VelmoraAudioProcessorEditor& editor;
-    VelmoraAudioProcessor& processor;
+    EditorSide& side;
 
     JUCE_DECLARE_NON_COPYABLE (VoiceCommands)
 };

@@ -6,7 +6,7 @@
 
 namespace velmora::processor
 {
-class VelmoraAudioProcessor;
+class EditorSide;
 } // namespace velmora::processor
 
 namespace velmora::ui
@@ -14,14 +14,14 @@ namespace velmora::ui
 
 /**
     The mixer panel that floats over the Piano Roll page: effect slots, generator slot and gains of the
-    effect chain. This frame holds its processor and the four mapping controls it can borrow; it draws
+    effect chain. This frame holds the editor side and the four mapping controls it can borrow; it draws
     nothing yet.
 */
 class FxMixerPanel : public juce::Component
 {
 public:
-    explicit FxMixerPanel (VelmoraAudioProcessor& owner)
-        : processor (&owner)
+    explicit FxMixerPanel (EditorSide& owner)
+        : side (&owner)
     {
     }
 
@@ -40,7 +40,7 @@ public:
         repaint();
     }
 
-    VelmoraAudioProcessor* processor = nullptr;
+    EditorSide* side = nullptr;
     juce::Component* mappingSlots[4] {};
 
 private:

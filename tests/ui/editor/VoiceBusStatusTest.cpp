@@ -24,7 +24,7 @@ struct VoiceBusStatusTest : editortest::EditorFixture
 
 TEST_F (VoiceBusStatusTest, TheBusAndTheHostAreReadThroughTheProcessorWithDefaultsBeforeTheyAreKnown)
 {
-    VoiceBusStatus status (processor);
+    VoiceBusStatus status (processor.getEditorSide());
     EXPECT_TRUE (status.isPluginBuild());
     EXPECT_EQ (status.getHostBlockSize(), 512);
     EXPECT_EQ (status.getHostSampleRate(), 44100.0);
@@ -62,7 +62,7 @@ TEST_F (VoiceBusStatusTest, ABusOfAnotherVersionIsTakenOverOnlyAfterTwoIdleSecon
     ASSERT_NE (header, nullptr);
     header->magic = 0x51564231;
 
-    VoiceBusStatus status (processor);
+    VoiceBusStatus status (processor.getEditorSide());
     status.setVoiceBus (6);
     EXPECT_TRUE (status.checkVoiceBusVersionMismatch (1000.0));
     header->senderBlockCount = 5; // the other version's sender is busy
@@ -75,7 +75,7 @@ TEST_F (VoiceBusStatusTest, ABusOfAnotherVersionIsTakenOverOnlyAfterTwoIdleSecon
 
 TEST_F (VoiceBusStatusTest, ABusHeldByAnotherUserOrCutShortIsNamedInThePanelsStatusAndTheProcessorSurvivesIt)
 {
-    VoiceBusStatus status (processor);
+    VoiceBusStatus status (processor.getEditorSide());
     const auto* runtime = std::getenv ("XDG_RUNTIME_DIR");
     const std::string savedRuntime = runtime != nullptr ? runtime : "";
     unsetenv ("XDG_RUNTIME_DIR");

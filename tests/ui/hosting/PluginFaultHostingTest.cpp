@@ -317,7 +317,7 @@ float probeLevel (VelmoraAudioProcessor& p, const Scene& scene, const juce::Audi
 /** True when the rack page's snapshot shows the scene's layer, effect or graph effect as faulted. */
 bool shownFaulted (VelmoraAudioProcessor& p, const Scene& scene)
 {
-    const auto snapshot = buildLoomworkSnapshot (p);
+    const auto snapshot = buildLoomworkSnapshot (p.getEditorSide());
 
     if (scene.slot == "graph")
         return std::any_of (snapshot.nodes.begin(), snapshot.nodes.end(),

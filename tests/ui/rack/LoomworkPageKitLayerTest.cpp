@@ -77,7 +77,7 @@ TEST (LoomworkPageKitLayer, TheSnapshotShowsTheKitsPadsAndNamesItsOutputsAfterTh
     kit.getPad (1).chokeGroup = 2;
 
     const auto signature = processor.getRacks().computeRackStateSignature();
-    const auto s = buildLoomworkSnapshot (processor);
+    const auto s = buildLoomworkSnapshot (processor.getEditorSide());
     EXPECT_EQ (processor.getRacks().computeRackStateSignature(), signature) << "the snapshot only reads";
 
     const auto found =
@@ -115,7 +115,7 @@ TEST (LoomworkPageKitLayer, TheSnapshotShowsTheKitsPadsAndNamesItsOutputsAfterTh
     EXPECT_FALSE (hasOutputPort (card, "KICK + SNARE"));
 
     processor.getRacks().getRackLayer (layer).setBusDest (3, 0);
-    EXPECT_TRUE (hasOutputPort (layerCard (buildLoomworkSnapshot (processor), layer), "KICK + SNARE"));
+    EXPECT_TRUE (hasOutputPort (layerCard (buildLoomworkSnapshot (processor.getEditorSide()), layer), "KICK + SNARE"));
 
     ASSERT_FALSE (s.layers.empty());
     EXPECT_FALSE (s.layers[0].isKit);
@@ -151,8 +151,8 @@ TEST (LoomworkPageKitLayer, ARackReadSettlesZonedLayersAndKitOutputsOnceAndSnaps
         << "the pad's output plays where its layer plays";
 
     const auto signature = read.getRacks().computeRackStateSignature();
-    buildLoomworkSnapshot (read);
-    buildLoomworkSnapshot (read);
+    buildLoomworkSnapshot (read.getEditorSide());
+    buildLoomworkSnapshot (read.getEditorSide());
     EXPECT_EQ (read.getRacks().computeRackStateSignature(), signature);
 
     // Read again: the card and the target are kept, nothing is added.

@@ -11,8 +11,8 @@ TEST (LoomworkPageSnapshotBuilder, ReadsTheRackWithoutChangingIt)
 {
     VelmoraAudioProcessor processor;
     const auto before = processor.getRacks().computeRackStateSignature();
-    const auto a = buildLoomworkSnapshot (processor);
-    const auto b = buildLoomworkSnapshot (processor);
+    const auto a = buildLoomworkSnapshot (processor.getEditorSide());
+    const auto b = buildLoomworkSnapshot (processor.getEditorSide());
     EXPECT_EQ (processor.getRacks().computeRackStateSignature(), before);
     EXPECT_TRUE (a.sameStructure (b));
     ASSERT_EQ (a.layers.size(), 1u) << "layer 0 is always there";

@@ -1,7 +1,8 @@
 #include "ui/editor/loomwork/LoomworkLiveData.h"
 
 #include "processor/plugin/EditorSide.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/MidiMonitorTap.h"
+#include "processor/plugin/ProcessorRacks.h"
 
 #include <array>
 
@@ -17,9 +18,9 @@ using Snapshot = LoomworkPageTypes::Snapshot;
 /** The largest value since the last read, leaving the value now as the start of the next one. */
 float takeHeld (rack::HeldValue& v) noexcept { return v.peak.exchange (v.value.load()); }
 
-void readCopies (VelmoraAudioProcessor& processor, Snapshot::Layer& layer)
+void readCopies (EditorSide& side, Snapshot::Layer& layer)
 {
-    const auto* set = processor.getRacks().getRackLayer (layer.index).getCopySet();
+    const auto* set = side.getRacks().getRackLayer (layer.index).getCopySet();
 
     if (set == nullptr)
         return;
@@ -92,19 +93,19 @@ void drainMidiLog (MidiMonitorTap& tap, Snapshot& s)
 }
 } // namespace
 
-void readLoomworkLiveData (VelmoraAudioProcessor& processor, Snapshot& s, bool flowShown)
+void readLoomworkLiveData (EditorSide& side, Snapshot& s, bool flowShown)
 {
     for (auto& layer : s.layers)
-        readCopies (processor, layer);
+        readCopies (side, layer);
 
-    auto& renderer = processor.getRacks().getRackRenderer();
+    auto& renderer = side.getRacks().getRackRenderer();
     s.renderMs = renderer.getRenderTimeMs();
-    s.workerThreads = processor.getRacks().getRackWorkers().getWorkerCount();
+    s.workerThreads = side.getRacks().getRackWorkers().getWorkerCount();
 
     if (flowShown || ! s.monitors.empty())
         readChannelActivity (renderer.input, s.channelActivity);
 
-    drainMidiLog (processor.getEditorSide().getMidiMonitor(), s);
+    drainMidiLog (side.getMidiMonitor(), s);
 }
 
 } // namespace velmora::ui

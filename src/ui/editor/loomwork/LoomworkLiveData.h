@@ -6,7 +6,7 @@
 
 namespace velmora::processor
 {
-class VelmoraAudioProcessor;
+class EditorSide;
 } // namespace velmora::processor
 
 namespace velmora::ui
@@ -16,6 +16,6 @@ namespace velmora::ui
     notes, playing flags, peaks and render time, the rack's render time and worker count, the input channels'
     activity (while a monitor exists or the flow display is on) and the MIDI events that reached the rack since the
     last call (kept only while a MIDI log watches; the processor's log is drained either way). Message thread. */
-void readLoomworkLiveData (VelmoraAudioProcessor&, LoomworkPageTypes::Snapshot&, bool flowShown);
+void readLoomworkLiveData (EditorSide&, LoomworkPageTypes::Snapshot&, bool flowShown);
 
 } // namespace velmora::ui

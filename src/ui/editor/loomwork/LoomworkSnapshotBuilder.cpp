@@ -4,7 +4,8 @@
 
 #include "processor/instruments/BuiltInPluginFormat.h"
 #include "processor/platform/PluginGuard.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ProcessorRacks.h"
 #include "processor/rack/layers/RackReadDefaults.h"
 
 #include <algorithm>
@@ -78,14 +79,15 @@ std::vector<float> curvePoints (const rack::Route& route)
 }
 } // namespace
 
-Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor& processor)
+Snapshot buildLoomworkSnapshot (EditorSide& side)
 {
     Snapshot s;
-    auto& doc = processor.getRacks().getRackDocument();
-    const juce::ScopedLock lock (processor.getRacks().getRackLock());
+    auto& doc = side.getRacks().getRackDocument();
+    const juce::ScopedLock lock (side.getRacks().getRackLock());
 
-    for (int j = 1; j < 16 && j < processor.getBusCount (false); ++j)
-        if (const auto* bus = processor.getBus (false, j); bus != nullptr && bus->getNumberOfChannels() > 0)
+    for (int j = 1; j < 16 && j < side.getAudioProcessor().getBusCount (false); ++j)
+        if (const auto* bus = side.getAudioProcessor().getBus (false, j);
+            bus != nullptr && bus->getNumberOfChannels() > 0)
             s.enabledOutputBuses |= 1 << j;
 
     const auto enabled = [&s] (int bus) { return bus >= 1 && bus <= 15 && (s.enabledOutputBuses & (1 << bus)) != 0; };
@@ -93,7 +95,7 @@ Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor& processor)
     for (int i = 0; i < rack::RackDocument::numLayers; ++i)
     {
         const auto& rec = doc.layers[(size_t) i];
-        const auto& runtime = processor.getRacks().getRackLayer (i);
+        const auto& runtime = side.getRacks().getRackLayer (i);
 
         if (i > 0 && ! rec.inUse && ! runtime.isActive())
             continue;
@@ -101,7 +103,7 @@ Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor& processor)
         const auto& set = runtime.settings;
         Snapshot::Layer l;
         l.index = i;
-        l.synthName = processor.getRacks().getLayerSynthName (i);
+        l.synthName = side.getRacks().getLayerSynthName (i);
         const auto* copies = runtime.getCopySet();
         l.copies = copies != nullptr ? copies->size() : 0;
         l.copyCount = l.copies > 0 ? l.copies : (i == 0 ? doc.mainCopies : rec.copies);
@@ -126,7 +128,7 @@ Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor& processor)
             l.outputUnavailable = out >= 1 && ! enabled (out);
 
         // A plug-in that faulted is asked nothing: its format is the one it was loaded as.
-        if (auto* plugin = processor.getRacks().getLayerPlugin (i))
+        if (auto* plugin = side.getRacks().getLayerPlugin (i))
         {
             juce::PluginDescription d;
             l.pluginFormat =
@@ -219,7 +221,7 @@ Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor& processor)
         l.pan = set.pan.load();
         l.peakLevel = runtime.getPeak();
 
-        if (const auto* plugin = processor.getRacks().getLayerPlugin (i);
+        if (const auto* plugin = side.getRacks().getLayerPlugin (i);
             plugin != nullptr && plugin->getBusCount (false) > 1)
         {
             juce::StringArray busNames;
@@ -228,14 +230,14 @@ Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor& processor)
                 busNames.add (plugin->getBus (false, b) != nullptr ? plugin->getBus (false, b)->getName()
                                                                    : juce::String());
 
-            const auto& layerRack = processor.getRacks().getRackLayer (i);
+            const auto& layerRack = side.getRacks().getRackLayer (i);
             l.outputs = describeLayerOutputBuses (
                 busNames, i, [&] (int b) { return layerRack.getBusDest (b); },
                 [&] (int b) { return layerRack.getBusPeak (b); }, LoomworkBusActivityTimes::shared(),
                 juce::Time::getMillisecondCounterHiRes());
         }
 
-        describeBuiltInInstrument (processor.getRacks().getLayerPlugin (i), l);
+        describeBuiltInInstrument (side.getRacks().getLayerPlugin (i), l);
 
         if (rec.stored != nullptr && i > 0)
         {
@@ -265,8 +267,8 @@ Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor& processor)
         for (auto& node : s.nodes)
             node.faulted = doc.graphEffectFaulted (node.id);
 
-    s.sampleRate = processor.getSampleRate();
-    s.blockSize = processor.getBlockSize();
+    s.sampleRate = side.getAudioProcessor().getSampleRate();
+    s.blockSize = side.getAudioProcessor().getBlockSize();
     return s;
 }
 

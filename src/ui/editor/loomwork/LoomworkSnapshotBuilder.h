@@ -8,7 +8,7 @@
 
 namespace velmora::processor
 {
-class VelmoraAudioProcessor;
+class EditorSide;
 } // namespace velmora::processor
 
 namespace velmora::ui
@@ -18,7 +18,7 @@ namespace velmora::ui
     the nodes, edges and module definitions of its stored graph part. It only reads: building a snapshot never
     changes the rack or its records. Message thread (the rack's records are read under the processor's rack lock).
 */
-LoomworkPageTypes::Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor&);
+LoomworkPageTypes::Snapshot buildLoomworkSnapshot (EditorSide&);
 
 /** The nodes, edges and module definitions of a stored "Graph" element (null: none), with the defaults of
     missing attributes. Pure; safe on elements read from saved racks.

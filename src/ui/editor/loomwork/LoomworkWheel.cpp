@@ -2,9 +2,10 @@
 
 #include "engine/settings/ThemeManager.h"
 #include "engine/tuning/NoteNames.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/LoomworkActions.h"
+#include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/rack/canvas/RackStyle.h"
 
 #include "ui/UiNamespace.h"
@@ -18,7 +19,7 @@ using Section = LoomworkCanvas::WheelSection;
 
 const juce::Colour violet (0xffa78bfa);
 
-std::vector<Section> layerWheel (VelmoraAudioProcessor& processor, const LoomworkActions& actions, int layer)
+std::vector<Section> layerWheel (EditorSide& side, const LoomworkActions& actions, int layer)
 {
     if (! actions.isLayerActive (layer) || actions.getLayerSynthName (layer).isEmpty())
         return {};
@@ -37,7 +38,7 @@ std::vector<Section> layerWheel (VelmoraAudioProcessor& processor, const Loomwor
 
     sections.push_back (std::move (copies));
 
-    const bool muted = processor.getRacks().getRackLayer (layer).settings.mute.load();
+    const bool muted = side.getRacks().getRackLayer (layer).settings.mute.load();
     sections.push_back ({ "SOUND",
                           style.audioColour,
                           { { muted ? "Unmute" : "Mute", 40 },
@@ -57,9 +58,9 @@ std::vector<Section> layerWheel (VelmoraAudioProcessor& processor, const Loomwor
     return sections;
 }
 
-std::vector<Section> canvasWheel (VelmoraAudioProcessor& processor, const LoomworkActions& actions)
+std::vector<Section> canvasWheel (EditorSide& side, const LoomworkActions& actions)
 {
-    if (processor.getSoundSources().getSynthHost().getPluginInstance() == nullptr)
+    if (side.getSoundSources().getSynthHost().getPluginInstance() == nullptr)
         return {};
 
     const auto& style = getRackStyle();
@@ -85,8 +86,8 @@ std::vector<Section> canvasWheel (VelmoraAudioProcessor& processor, const Loomwo
         audio { "AUDIO", style.audioColour, {} };
     const char* const expressionNames[] = { "Pressure", "Slide", "Pan", "Velocity", "Key" };
     {
-        const juce::ScopedLock sl (processor.getRacks().getRackLock());
-        const auto& doc = processor.getRacks().getRackDocument();
+        const juce::ScopedLock sl (side.getRacks().getRackLock());
+        const auto& doc = side.getRacks().getRackDocument();
 
         for (const auto layer : inUse)
         {
@@ -132,14 +133,14 @@ std::vector<Section> canvasWheel (VelmoraAudioProcessor& processor, const Loomwo
 }
 } // namespace
 
-std::vector<LoomworkCanvas::WheelSection>
-    buildLoomworkWheel (VelmoraAudioProcessor& processor, const LoomworkActions& actions, const juce::String& cardId)
+std::vector<LoomworkCanvas::WheelSection> buildLoomworkWheel (EditorSide& side, const LoomworkActions& actions,
+                                                              const juce::String& cardId)
 {
     if (cardId.isEmpty())
-        return canvasWheel (processor, actions);
+        return canvasWheel (side, actions);
 
     if (cardId.startsWith ("L") && cardId.length() > 1 && cardId.substring (1).containsOnly ("0123456789"))
-        return layerWheel (processor, actions, cardId.substring (1).getIntValue());
+        return layerWheel (side, actions, cardId.substring (1).getIntValue());
 
     return {};
 }

@@ -8,7 +8,7 @@
 
 namespace velmora::processor
 {
-class VelmoraAudioProcessor;
+class EditorSide;
 class LoomworkActions;
 } // namespace velmora::processor
 
@@ -19,7 +19,7 @@ namespace velmora::ui
     audio, MIDI and watch cards), for "L" + a layer that layer card's wheel; empty for any other id, a layer not in
     use or without a synth, and the canvas wheel while no hosted synth is loaded. Picks go to
     LoomworkActions::runCardWheelPick. Message thread. */
-std::vector<LoomworkCanvas::WheelSection> buildLoomworkWheel (VelmoraAudioProcessor&, const LoomworkActions&,
+std::vector<LoomworkCanvas::WheelSection> buildLoomworkWheel (EditorSide&, const LoomworkActions&,
                                                               const juce::String& cardId);
 
 } // namespace velmora::ui

@@ -1,6 +1,6 @@
 #include "ui/editor/voicepanel/VoicePanelContext.h"
 
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoiceCommands.h"
@@ -18,13 +18,13 @@ VoicePanelContext::VoicePanelContext (VelmoraAudioProcessorEditor& editorToUse, 
     : owner (&editorToUse)
     , panel (panelToUse)
     , uiScale (scale)
-    , busStatus (editorToUse.getProcessor())
+    , busStatus (editorToUse.getSide())
 {
 }
 
-VelmoraAudioProcessor& VoicePanelContext::processor() const noexcept { return owner->getProcessor(); }
-VoiceTracker& VoicePanelContext::tracker() const noexcept { return processor().getVoiceInput().getTracker(); }
-InputRecorder& VoicePanelContext::recorder() const noexcept { return processor().getVoiceInput().getRecorder(); }
+EditorSide& VoicePanelContext::side() const noexcept { return owner->getSide(); }
+VoiceTracker& VoicePanelContext::tracker() const noexcept { return side().getVoiceInput().getTracker(); }
+InputRecorder& VoicePanelContext::recorder() const noexcept { return side().getVoiceInput().getRecorder(); }
 VoicePanelState& VoicePanelContext::panelState() const noexcept { return owner->getVoice().voicePanelState; }
 
 void VoicePanelContext::addOnTab (juce::Component& control, int tab)

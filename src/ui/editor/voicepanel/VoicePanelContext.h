@@ -13,7 +13,7 @@
 
 namespace velmora::processor
 {
-class VelmoraAudioProcessor;
+class EditorSide;
 } // namespace velmora::processor
 
 namespace velmora::engine
@@ -38,7 +38,7 @@ public:
     VoicePanelContext (VelmoraAudioProcessorEditor& editor, juce::Component& panel, float uiScale);
 
     VelmoraAudioProcessorEditor& editor() const noexcept { return *owner; }
-    VelmoraAudioProcessor& processor() const noexcept;
+    EditorSide& side() const noexcept;
     VoiceTracker& tracker() const noexcept;
     InputRecorder& recorder() const noexcept;
     VoicePanelState& panelState() const noexcept;

@@ -4,8 +4,10 @@
 #include "ui/editor/voicepanel/VoicePanelTabs.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
+#include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceBus.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "engine/voice/VoiceTracker.h"
+#include "processor/plugin/EditorSide.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoicePanelState.h"
 #include "ui/widgets/Fonts.h"

@@ -5,7 +5,8 @@
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "engine/voice/VoiceTracker.h"
+#include "processor/plugin/EditorSide.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoicePanelState.h"
 

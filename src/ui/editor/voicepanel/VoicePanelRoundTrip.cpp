@@ -2,9 +2,9 @@
 
 #include "ui/editor/voicepanel/VoicePanelRoundTrip.h"
 
+#include "engine/voice/InputRecorder.h"
+#include "engine/voice/VoiceTracker.h"
 #include "processor/plugin/EditorSide.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
-#include "processor/plugin/VoiceLiveInput.h"
 #include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"
@@ -73,13 +73,15 @@ void VoicePanelRoundTrip::beginStage (Stage next, double nowMs)
 
     if (next == Stage::raw)
     {
-        const double rate = ctx.processor().getSampleRate() > 0.0 ? ctx.processor().getSampleRate() : 44100.0;
-        ctx.processor().getEditorSide().startTestTone ((int) (beepLengthMs / 1000.0 * rate));
+        const double rate = ctx.side().getAudioProcessor().getSampleRate() > 0.0
+                                ? ctx.side().getAudioProcessor().getSampleRate()
+                                : 44100.0;
+        ctx.side().startTestTone ((int) (beepLengthMs / 1000.0 * rate));
         setStatus ("beep 1 - raw tone...");
     }
     else if (next == Stage::synth)
     {
-        voicelive::sendLatencyTestNote (ctx.processor(), true);
+        ctx.side().sendLatencyTestNote (true);
         noteOffAtMs = nowMs + beepLengthMs;
         setStatus ("beep 2 - through the synth...");
     }
@@ -89,7 +91,7 @@ void VoicePanelRoundTrip::tick (double nowMs, float inputLevel)
 {
     if (noteOffAtMs >= 0.0 && nowMs >= noteOffAtMs)
     {
-        voicelive::sendLatencyTestNote (ctx.processor(), false);
+        ctx.side().sendLatencyTestNote (false);
         noteOffAtMs = -1.0;
     }
 
@@ -153,7 +155,7 @@ void VoicePanelRoundTrip::cancel()
 {
     if (noteOffAtMs >= 0.0)
     {
-        voicelive::sendLatencyTestNote (ctx.processor(), false);
+        ctx.side().sendLatencyTestNote (false);
         noteOffAtMs = -1.0;
     }
 

@@ -3,8 +3,9 @@
 #include "ui/editor/voicepanel/VoicePanelRouteSlots.h"
 
 #include "engine/voice/VoiceRoutes.h"
+#include "engine/voice/VoiceTracker.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/MidiIo.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/VoicePanelState.h"
@@ -297,9 +298,9 @@ void VoicePanelRouteSlots::sendRouteValue (int route, float value)
     constexpr int channel = VoiceTracker::midiChannel;
 
     if (target < 0)
-        ctx.processor().getMidiIo().pushUiMidi (juce::MidiMessage::channelPressureChange (channel, v));
+        ctx.side().getMidiIo().pushUiMidi (juce::MidiMessage::channelPressureChange (channel, v));
     else
-        ctx.processor().getMidiIo().pushUiMidi (
+        ctx.side().getMidiIo().pushUiMidi (
             juce::MidiMessage::controllerEvent (channel, juce::jlimit (0, 127, target), v));
 }
 

@@ -4,9 +4,11 @@
 #include "ui/editor/voicepanel/VoicePanelTabs.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
+#include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceRoutes.h"
+#include "engine/voice/VoiceTracker.h"
 #include "model/notes/NumberText.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/EditorSide.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/widgets/Fonts.h"
 

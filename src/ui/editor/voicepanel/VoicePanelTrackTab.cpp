@@ -6,7 +6,7 @@
 
 #include "engine/tuning/NoteNames.h"
 #include "model/tuning/ScaleType.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoicePanelState.h"
@@ -348,7 +348,7 @@ void VoicePanelTuneTab::setUpTuneBind()
 
     tuneBindLearnButton.setButtonText ("Learn");
     tuneBindLearnButton.setTooltip ("Click, then press a key on your MIDI controller to bind it.");
-    tuneBindLearnButton.onClick = [this] { ctx.processor().getVoiceInput().getControlNote().startControlNoteLearn(); };
+    tuneBindLearnButton.onClick = [this] { ctx.side().getVoiceInput().getControlNote().startControlNoteLearn(); };
     tuneBindLearnButton.setEnabled (false);
     ctx.addOnTab (tuneBindLearnButton, VoiceSettingsComponent::tuneTab);
 }
@@ -368,7 +368,7 @@ void VoicePanelTuneTab::applyTuneBind (int id)
         return;
 
     auto& state = ctx.panelState();
-    auto& control = ctx.processor().getVoiceInput().getControlNote();
+    auto& control = ctx.side().getVoiceInput().getControlNote();
     const auto& bind = binds[id - 1];
     state.tuneTriggerChanged = true;
     state.tuneTrigger = bind.trigger;

@@ -3,7 +3,8 @@
 #include "ui/editor/voicepanel/VoicePanelTrigTab.h"
 
 #include "engine/tuning/NoteNames.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "engine/voice/VoiceTracker.h"
+#include "processor/plugin/EditorSide.h"
 #include "ui/editor/VoicePanelState.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 #include "ui/widgets/Fonts.h"

@@ -2,8 +2,8 @@
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/StandaloneAudioDevice.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoiceCommands.h"
@@ -205,8 +205,8 @@ void VoiceSettingsComponent::ensureVoiceInputRunning()
     else if (context.voiceBus().isPluginBuild())
     {
         // The meters of the fed input, once a host has prepared the plug-in (which opens its voice bus)
-        if (context.processor().getVoiceInput().getBusReader().isOpen())
-            recorder.startCapture (context.processor().getCurrentSampleRate(), true);
+        if (context.side().getVoiceInput().getBusReader().isOpen())
+            recorder.startCapture (context.side().getCurrentSampleRate(), true);
     }
     else if (auto* manager = standaloneaudio::getDeviceManager();
              manager != nullptr && ! context.voiceBus().isPluginBuild())

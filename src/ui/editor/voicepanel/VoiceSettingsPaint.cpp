@@ -5,8 +5,10 @@
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
 #include "engine/settings/ThemeManager.h"
+#include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceBus.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "engine/voice/VoiceTracker.h"
+#include "processor/plugin/EditorSide.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/widgets/Fonts.h"
 
