@@ -59,12 +59,22 @@ set(velmora_model_modules juce_core juce_events juce_data_structures)
 set(velmora_engine_modules juce_audio_basics juce_audio_devices juce_audio_formats juce_cryptography juce_dsp)
 set(velmora_processor_modules juce_graphics juce_gui_basics juce_gui_extra juce_audio_processors)
 set(velmora_ui_modules juce_audio_utils)
+set(velmora_fuzz_plain_modules juce_gui_basics juce_gui_extra juce_audio_devices juce_dsp juce_audio_processors juce_audio_utils)
 
 # Compiles one JUCE module's own sources into the target, PRIVATE, with its include paths, definitions and
 # system libraries. The modules it depends on must already compile in this layer or one below.
 function(velmora_compile_juce_module target module)
     get_target_property(sources juce::${module} INTERFACE_SOURCES)
     target_sources(${target} PRIVATE ${sources})
+
+    # The fuzz targets feed outside data to our readers and to the framework code they read through (text, XML,
+    # JSON, zip, images, audio and MIDI files: core, data structures, graphics, audio basics and formats,
+    # cryptography, events). The GUI, device and DSP modules read none of it, and the plug-in hosting module only
+    # the attributes of XML that those have parsed: they compile without instrumentation and unoptimised, which
+    # takes minutes off the fuzz build.
+    if(VELMORA_FUZZ AND module IN_LIST velmora_fuzz_plain_modules)
+        set_source_files_properties(${sources} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "-fno-sanitize=all;-O0")
+    endif()
 
     get_target_property(include_directories juce::${module} INTERFACE_INCLUDE_DIRECTORIES)
     get_target_property(definitions juce::${module} INTERFACE_COMPILE_DEFINITIONS)
