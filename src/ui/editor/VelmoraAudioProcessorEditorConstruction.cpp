@@ -125,21 +125,23 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     addChildrenAndHints();
     pages->roll->pianoRoll.setHost (rollLink.get());
     pages->roll->pianoRoll.setRollHost (&side.getRollHost());
-    pages->roll->pianoRoll.getScan().setScanLayers (&side.getScanLayers()); // the processor keeps them while windows come and go
-    pages->roll->pianoRoll.getMidiExport().setProcessorValues ([this]
-    {
-        const auto& current = side.getSettings();
-        MidiExportProcessorValues v;
-        v.tempoBpm = current.tempoBpm.load();
-        v.midiOutputMode = current.midiOutputMode.load();
-        v.pwPressureMode = current.pwPressureMode.load();
-        v.multiChannelOut = current.multiChannelOut.load();
-        v.multiChLo = current.multiChLo.load();
-        v.multiChHi = current.multiChHi.load();
-        v.scrivetFile = side.getScrivetState().getScrivetFile();
-        v.songMode = side.getTransport().getArrangementPlayback().followArrangement.load();
-        return v;
-    });
+    pages->roll->pianoRoll.getScan().setScanLayers (
+        &side.getScanLayers()); // the processor keeps them while windows come and go
+    pages->roll->pianoRoll.getMidiExport().setProcessorValues (
+        [this]
+        {
+            const auto& current = side.getSettings();
+            MidiExportProcessorValues v;
+            v.tempoBpm = current.tempoBpm.load();
+            v.midiOutputMode = current.midiOutputMode.load();
+            v.pwPressureMode = current.pwPressureMode.load();
+            v.multiChannelOut = current.multiChannelOut.load();
+            v.multiChLo = current.multiChLo.load();
+            v.multiChHi = current.multiChHi.load();
+            v.scrivetFile = side.getScrivetState().getScrivetFile();
+            v.songMode = side.getTransport().getArrangementPlayback().followArrangement.load();
+            return v;
+        });
     pages->roll->pianoRoll.getMidiExport().setSongNotes ([this] { return side.getDocument().getNotesForExport(); });
 
     // The status line sits in the free part of the collapsed expression panel's header row

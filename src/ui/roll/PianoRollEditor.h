@@ -38,6 +38,7 @@
 #include "ui/roll/RollNoteReach.h"
 #include "ui/roll/RollNoteShapes.h"
 #include "ui/roll/RollPaintSettings.h"
+#include "ui/roll/RollPartsForward.h"
 #include "ui/roll/RollPianoKeys.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPreviews.h"
@@ -73,105 +74,8 @@
 
 #include "ui/UiNamespace.h"
 
-namespace velmora::processor
-{
-class RollHost;
-} // namespace velmora::processor
-
 namespace velmora::ui
 {
-
-struct LanePalette;
-
-namespace RollHeaderMetrics
-{
-struct SelectionState;
-}
-
-class ConfirmDialog;
-class RollBaseNotes;
-class RollCurveGestureCanvas;
-class RollCurveGestures;
-class RollDeletePopAnimation;
-class RollDeletePopCanvas;
-class RollLfoOverlay;
-class RollLfoOverlayCanvas;
-class RollCanvasPressCanvas;
-class RollCanvasLayout;
-class RollCanvasPresses;
-class RollCurvePointPresses;
-class RollDropTargets;
-class RollDropTargetsCanvas;
-struct RollDesignPanelHits;
-class RollFreeCurve;
-class RollGridMenuCanvas;
-class RollGridMenus;
-class RollClipboard;
-class RollHeaderStripCanvas;
-class RollHeaderStripPresses;
-class RollHitTest;
-class RollHitTestCanvas;
-class RollLanePressCanvas;
-class RollLanePresses;
-class RollLaneStripCanvas;
-class RollLaneStripPresses;
-class RollLinkedNotes;
-class RollLiveVoice;
-class RollMidiExport;
-class RollMidiExportCanvas;
-class RollNavCanvas;
-class RollNavControls;
-class RollNoteDragCanvas;
-class RollNoteDrags;
-class RollNoteReleaseCanvas;
-class RollNoteReleases;
-class RollMenuCanvas;
-class RollNoteLayer;
-class RollNoteLayerCanvas;
-class RollNoteLayerView;
-class RollNotePaintCanvas;
-class RollNotePainter;
-class RollNoteMenu;
-class RollNoteSolo;
-struct RollPaintFrames;
-class RollPitchLfoBinding;
-class RollPitchLfoMenu;
-class RollPitchPointDeletion;
-class RollPitchSnapping;
-class RollPointHold;
-class RollPointerRouter;
-class RollRepeatSpan;
-class RollRepeatSpanCanvas;
-class RollScan;
-class RollSelectionBoxCanvas;
-class RollSpaceTransport;
-class RollSpaceTransportCanvas;
-class RollSelectionBoxes;
-class RollPanelHover;
-class RollPanelHoverCanvas;
-class RollSpanLfoBinding;
-class RollLfoBindingCanvas;
-class RollThemeLook;
-class RollTuningCommands;
-class RollTuningCommandsCanvas;
-class RollTuningPanels;
-class RollTuningPanelsCanvas;
-class RollExportPanel;
-class RollEditHooks;
-class RollExpressionTool;
-class RollExpressionToolCanvas;
-class RollExportPanelCanvas;
-class RollTriggerCard;
-class RollHeaderChrome;
-class RollInstalledExtensions;
-class RollInstalledExtensionsCanvas;
-class RollModePillPressCanvas;
-class RollModePillPresses;
-class RollToolLauncherCanvas;
-class RollToolLaunchers;
-template <typename Target>
-class RollLayerList;
-struct RollStripPress;
 
 /**
     The note-editing canvas of the Piano Roll page.
@@ -180,14 +84,12 @@ struct RollStripPress;
     the canvas itself. It keeps plain pointers to the note store and to its RollHost and a working
     copy of the notes; it never owns either.
 
-    The class is split across files by concern: construction, layout, toasts, geometry (pitch, rows, y,
-    beats, x), view state (zoom, scroll limits, key, song extent), time snapping and pitch snapping. Its
-    state lives in owned parts (document, viewport, selection, gesture, ...), and the press, drag and release
-    families and the note painters are parts of their own. A part that takes a RollContext (the document,
-    view, selection, snapping, tools, the canvas's RollCanvasServices and the processor link) works without
-    the canvas (RollFreeCurve, RollClipboard, RollLinkedNotes, the note commands and point menus); the
-    others still reach the canvas through a reference to it and its public accessors (RollCanvasPresses,
-    RollNoteDrags, RollCurveGestures, RollNotePainter, ...).
+    Its state lives in owned parts (document, viewport, selection, gesture, ...), and the press, drag and
+    release families, the painters, menus, commands and panels are parts of their own, handed out by accessors
+    (getNoteDrags(), getHitTest(), getTuningCommands(), ...). Each part takes a RollContext (the document,
+    view, selection, snapping, tools, the canvas's RollCanvasServices and the processor link) and, where it
+    must reach the canvas, a narrow canvas side of its own that the canvas implements in a
+    PianoRollEditor<Part>Canvas.cpp file.
 
     The owner (the main editor) is a PianoRollEditor::Host, set with setHost() right after
     construction; a canvas without one asks a NullHost. The processor is reached only through a

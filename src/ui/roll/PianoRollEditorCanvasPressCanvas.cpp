@@ -69,7 +69,10 @@ public:
     {
         return roll.getHitTest().isNoteHiddenAttached (note);
     }
-    int pitchBendValueAt (const NoteData& note, double t) const override { return roll.getPitchSnapping().pitchBendValueAt (note, t); }
+    int pitchBendValueAt (const NoteData& note, double t) const override
+    {
+        return roll.getPitchSnapping().pitchBendValueAt (note, t);
+    }
 
     int getCanvasWidth() const override { return roll.getWidth(); }
     int getCanvasHeight() const override { return roll.getHeight(); }
@@ -191,7 +194,10 @@ public:
 
     void noteEdited (int noteId) override { roll.getEditHooks().noteEdited (noteId); }
     void snapPitchPointAtT (int noteId, double t) override { roll.getTuningCommands().snapPitchPointAtT (noteId, t); }
-    void snapNoteAndNeighboursToTuning (int noteId) override { roll.getTuningCommands().snapNoteAndNeighboursToTuning (noteId); }
+    void snapNoteAndNeighboursToTuning (int noteId) override
+    {
+        roll.getTuningCommands().snapNoteAndNeighboursToTuning (noteId);
+    }
     void applyDefaultExpression (int noteId) override { roll.applyDefaultExpression (noteId); }
     void applyActiveDesignToNote (int noteId) override { roll.applyActiveDesignToNote (noteId); }
     void applyRowColourToNote (int noteId, int pitch) override { roll.applyRowColourToNote (noteId, pitch); }

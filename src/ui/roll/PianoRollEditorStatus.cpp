@@ -80,7 +80,6 @@ bool PianoRollEditor::getSelectionBeatRange (double& start, double& end) const
     return found;
 }
 
-
 //==============================================================================
 void PianoRollEditor::showLayerHint()
 {

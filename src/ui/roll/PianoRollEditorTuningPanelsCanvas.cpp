@@ -27,14 +27,20 @@ public:
     void tuningWarnStale() override { roll.getTuningCommands().warnStaleTuning(); }
     void tuningRebuildRowLabels() override { roll.getTuningCommands().rebuildRowLabels(); }
     void tuningSetEdoDivisions (int divisions) override { roll.getTuningCommands().setEdoDivisions (divisions); }
-    void tuningChangeEdoGrid (const juce::String& headline) override { roll.getTuningCommands().changeEdoGrid (headline); }
+    void tuningChangeEdoGrid (const juce::String& headline) override
+    {
+        roll.getTuningCommands().changeEdoGrid (headline);
+    }
     juce::String tuningEdoRootName() const override { return formatEdoRootName (roll.getContext()); }
     juce::String tuningRatioRowLabel (double pitch) const override
     {
         return formatRatioRowLabel (roll.getContext(), pitch);
     }
 
-    void tuningApplyRatioEdits (const std::vector<jilink::Edit>& edits) override { roll.getTuningCommands().applyRatioEdits (edits); }
+    void tuningApplyRatioEdits (const std::vector<jilink::Edit>& edits) override
+    {
+        roll.getTuningCommands().applyRatioEdits (edits);
+    }
     void tuningCloseCard (std::unique_ptr<TuneFromPanel>& card) override { closeToolWindowOf (roll, card); }
 
 private:

@@ -127,8 +127,8 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
     const auto& viewport = roll.getViewport();
     const auto* rollHost = roll.getRollHost();
     const auto* state = roll.getInstalledExtensions().getExtensionState();
-    const auto notes =
-        roll.getDocument().getStore() != nullptr ? roll.getDocument().getStore()->copyNotes() : NoteSequence::NoteList();
+    const auto notes = roll.getDocument().getStore() != nullptr ? roll.getDocument().getStore()->copyNotes()
+                                                                : NoteSequence::NoteList();
     juce::Array<juce::var> noteList, selectedIds;
     noteList.ensureStorageAllocated ((int) notes.size());
 
@@ -192,9 +192,10 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
                                                 { "end", roll.getSongLengthBeats() - offset } }));
 
     context->setProperty ("rows", rowsToScript (roll.getHeaderChrome().getRowSettings()));
-    context->setProperty ("ccLanes", extensions::ccLanesToScript (roll.getDocument().getStore() != nullptr
-                                                                      ? roll.getDocument().getStore()->getCCLanes().copyLanes()
-                                                                      : NoteSequence::LaneList()));
+    context->setProperty ("ccLanes",
+                          extensions::ccLanesToScript (roll.getDocument().getStore() != nullptr
+                                                           ? roll.getDocument().getStore()->getCCLanes().copyLanes()
+                                                           : NoteSequence::LaneList()));
 
     if (rollHost != nullptr)
     {
@@ -241,9 +242,11 @@ int applyToolResult (PianoRollEditor& roll, const juce::var& result, bool applyi
     if (roll.getDocument().getStore() == nullptr)
         return 0;
 
-    const auto outcome = extensions::applyScriptResult (*roll.getDocument().getStore(), result, applying, changed, added);
+    const auto outcome =
+        extensions::applyScriptResult (*roll.getDocument().getStore(), result, applying, changed, added);
 
-    if (auto* state = roll.getInstalledExtensions().getExtensionState(); state != nullptr && outcome.firstSkipped.isNotEmpty())
+    if (auto* state = roll.getInstalledExtensions().getExtensionState();
+        state != nullptr && outcome.firstSkipped.isNotEmpty())
         state->lastMessage = "skipped: " + outcome.firstSkipped;
 
     return outcome.count;

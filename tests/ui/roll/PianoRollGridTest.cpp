@@ -139,7 +139,12 @@ TEST_F (PianoRollGridTest, EveryInputOfTheGridChangesItsSignatureAndItsPicture)
         { "lightness offset", [] (PianoRollEditor&) { getThemeManager().setLightnessOffset (-0.5f); } },
         { "grid opacity", [] (PianoRollEditor& r) { r.getThemeLook().setGridOpacity (0.2f); } },
         { "equal divisions", [] (PianoRollEditor& r) { r.getKeyScale().setEdoGrid (19, 60.0); } },
-        { "scale highlight", [] (PianoRollEditor& r) { r.getKeyScale().setKeyAndScale (true, 2, 0, false); r.repaint(); } },
+        { "scale highlight",
+          [] (PianoRollEditor& r)
+          {
+              r.getKeyScale().setKeyAndScale (true, 2, 0, false);
+              r.repaint();
+          } },
         { "flat background", [] (PianoRollEditor& r) { r.getGridCache().setFlatBackground (true); } },
         { "grid hidden", [] (PianoRollEditor& r) { r.getGridCache().setGridVisible (false); } },
         { "start bar", [] (PianoRollEditor& r) { r.getPlayback().setStartBar (2.5); } },

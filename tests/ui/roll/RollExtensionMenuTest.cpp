@@ -116,7 +116,8 @@ TEST_F (RollExtensions, FullMenuAndItsActions)
     EXPECT_TRUE (roll.getInstalledExtensions().handleExtensionMenuResult (30500)); // in range, does nothing
 
     EXPECT_TRUE (roll.getInstalledExtensions().handleExtensionMenuResult (30994));
-    EXPECT_EQ (roll.getStatusLine().read(), "Developer Mode on: saving your extension's files reloads it, still turned on");
+    EXPECT_EQ (roll.getStatusLine().read(),
+               "Developer Mode on: saving your extension's files reloads it, still turned on");
     EXPECT_TRUE (velmora::ui::extensions::isDeveloperModeOn());
     EXPECT_TRUE (roll.getInstalledExtensions().handleExtensionMenuResult (30994));
     EXPECT_EQ (roll.getStatusLine().read(), "Developer Mode off: changed extension files are reviewed again");

@@ -1,0 +1,108 @@
+#pragma once
+
+// The roll's parts, declared for the canvas's header, which holds them through pointers, and for the parts
+// that name one another without needing the whole of each.
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
+class RollHost;
+} // namespace velmora::processor
+
+namespace velmora::ui
+{
+
+class ConfirmDialog;
+struct LanePalette;
+class RollBaseNotes;
+class RollCanvasLayout;
+class RollCanvasPressCanvas;
+class RollCanvasPresses;
+class RollClipboard;
+class RollCurveGestureCanvas;
+class RollCurveGestures;
+class RollCurvePointPresses;
+class RollDeletePopAnimation;
+class RollDeletePopCanvas;
+struct RollDesignPanelHits;
+class RollDropTargets;
+class RollDropTargetsCanvas;
+class RollEditHooks;
+class RollExportPanel;
+class RollExportPanelCanvas;
+class RollExpressionTool;
+class RollExpressionToolCanvas;
+class RollFreeCurve;
+class RollGridMenuCanvas;
+class RollGridMenus;
+class RollHeaderChrome;
+class RollHeaderStripCanvas;
+class RollHeaderStripPresses;
+class RollHitTest;
+class RollHitTestCanvas;
+class RollInstalledExtensions;
+class RollInstalledExtensionsCanvas;
+class RollLanePressCanvas;
+class RollLanePresses;
+class RollLaneStripCanvas;
+class RollLaneStripPresses;
+class RollLfoBindingCanvas;
+class RollLfoOverlay;
+class RollLfoOverlayCanvas;
+class RollLinkedNotes;
+class RollLiveVoice;
+class RollMenuCanvas;
+class RollMidiExport;
+class RollMidiExportCanvas;
+class RollModePillPressCanvas;
+class RollModePillPresses;
+class RollNavCanvas;
+class RollNavControls;
+class RollNoteDragCanvas;
+class RollNoteDrags;
+class RollNoteLayer;
+class RollNoteLayerCanvas;
+class RollNoteLayerView;
+class RollNoteMenu;
+class RollNotePaintCanvas;
+class RollNotePainter;
+class RollNoteReleaseCanvas;
+class RollNoteReleases;
+class RollNoteSolo;
+struct RollPaintFrames;
+class RollPanelHover;
+class RollPanelHoverCanvas;
+class RollPitchLfoBinding;
+class RollPitchLfoMenu;
+class RollPitchPointDeletion;
+class RollPitchSnapping;
+class RollPointHold;
+class RollPointerRouter;
+class RollRepeatSpan;
+class RollRepeatSpanCanvas;
+class RollScan;
+class RollSelectionBoxCanvas;
+class RollSelectionBoxes;
+class RollSpaceTransport;
+class RollSpaceTransportCanvas;
+class RollSpanLfoBinding;
+struct RollStripPress;
+class RollThemeLook;
+class RollToolLauncherCanvas;
+class RollToolLaunchers;
+class RollTriggerCard;
+class RollTuningCommands;
+class RollTuningCommandsCanvas;
+class RollTuningPanels;
+class RollTuningPanelsCanvas;
+
+template <typename Target>
+class RollLayerList;
+
+namespace RollHeaderMetrics
+{
+struct SelectionState;
+}
+
+} // namespace velmora::ui
