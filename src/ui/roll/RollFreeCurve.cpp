@@ -16,7 +16,7 @@ namespace
 {
 constexpr float grabReachPx = 10.0f;
 constexpr float shapeGrabReachPx = 12.0f;
-constexpr size_t maxHistorySteps = 100;
+constexpr size_t maxFreeCurveHistorySteps = 100;
 constexpr float removeReachPx = 14.0f;
 constexpr float pullStartPx = 8.0f;
 constexpr double sameSpot = 0.0001;
@@ -281,7 +281,7 @@ void RollFreeCurve::commitEdit()
     redoSteps.clear();
     editStart.clear();
 
-    if (undoSteps.size() > maxHistorySteps)
+    if (undoSteps.size() > maxFreeCurveHistorySteps)
         undoSteps.erase (undoSteps.begin());
 }
 
