@@ -26,6 +26,17 @@ namespace
 const char* const divisionLabels[] = { "12-TET (Standard)",     "17-EDO", "19-EDO", "22-EDO",
                                        "24-EDO (Quarter-tone)", "31-EDO", "41-EDO", "53-EDO" };
 constexpr float densityDetail[] = { 0.75f, 1.0f, 1.6f };
+/** The ids of the ghosted notes, in the working copy's order. */
+std::vector<int> ghostedNoteIds (const NoteSequence::NoteList& notes)
+{
+    std::vector<int> ids;
+
+    for (const auto& n : notes)
+        if (n.ghosted)
+            ids.push_back (n.id);
+
+    return ids;
+}
 } // namespace
 
 //==============================================================================
@@ -200,11 +211,7 @@ void RollGridMenus::handleGridMenuResult (int id)
     {
         case unghostAll:
         {
-            std::vector<int> ghosts;
-
-            for (const auto& n : ctx.document.notes)
-                if (n.ghosted)
-                    ghosts.push_back (n.id);
+            const auto ghosts = ghostedNoteIds (ctx.document.notes);
 
             // Nothing to unghost takes no undo step
             if (ctx.document.getStore() != nullptr && ! ghosts.empty())
@@ -226,11 +233,7 @@ void RollGridMenus::handleGridMenuResult (int id)
         }
         case deleteGhosts:
         {
-            std::vector<int> ghosts;
-
-            for (const auto& n : ctx.document.notes)
-                if (n.ghosted)
-                    ghosts.push_back (n.id);
+            const auto ghosts = ghostedNoteIds (ctx.document.notes);
 
             if (ctx.document.getStore() != nullptr && ! ghosts.empty())
             {
