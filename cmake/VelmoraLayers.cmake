@@ -214,10 +214,11 @@ function(velmora_add_layer target layer)
     target_link_libraries(${target}
         PRIVATE
             juce::juce_recommended_warning_flags
+            # The optimisation level is the build type's for everything that links a layer; the tests lower theirs
+            juce::juce_recommended_config_flags
         PUBLIC
             ${ARGN}
             PkgConfig::VELMORA_SYSTEM_LIBS
-            juce::juce_recommended_config_flags
             rt)
 
     # Re-export the modules' include paths and definitions without compiling their sources again.
