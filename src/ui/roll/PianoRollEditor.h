@@ -19,7 +19,6 @@
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollGesture.h"
-#include "ui/roll/RollGridCache.h"
 #include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollHoldErase.h"
 #include "ui/roll/RollHover.h"
@@ -442,8 +441,6 @@ private:
     void spawnDeletePops (const std::vector<int>& ids) override;
     /** The lane view of the expression panel's body for the shown tab. */
     void drawLaneView (juce::Graphics& g, const LanePalette& palette);
-    /** Only the equal-division pitch bands of the grid. */
-    void drawEdoPitchRows (juce::Graphics& g);
     /** Paints the expression panel: its header row, ruler and the lane view of its body. */
     void drawVelocityPanel (juce::Graphics& g);
     /** The MIDI drag-out button near the lower-right corner; sets its bounds (empty while hidden). */
@@ -474,14 +471,6 @@ private:
 
 public:
     //==============================================================================
-    // ---- Note body and painter: public (PianoRollEditorNoteBody*.cpp, PianoRollEditorNotePainter*.cpp) ----
-    /** Note pictures (on by default): the note layer copies a kept picture of each note's body and label
-        instead of painting it again. Off, every note is painted directly.
-    */
-    const RollNotePictures& getNotePictures() const noexcept { return notePictures; }
-    RollNotePictures& getNotePictures() noexcept { return notePictures; }
-
-    //==============================================================================
     // ---- Note layer: public (PianoRollEditorNoteLayer*.cpp) ----
 
     /** What lies under the pointer as the note layer shows it, and the explanation card. */
@@ -492,20 +481,7 @@ public:
     juce::Rectangle<float> getExpressionPanelBounds() const;
 
     //==============================================================================
-    // ---- Grid, zoom and wheel: public (PianoRollEditorGrid*.cpp, PianoRollEditorWheel*.cpp) ----
-    /** The grid step of a frame: blits the cached grid image, or draws the grid live while its
-        signature keeps changing, and re-renders the image once the signature has been stable for 150 ms.
-    */
-    void drawGrid (juce::Graphics& g);
-
-    /** Draws the whole grid (rows, shading, lines, pre-start shade) into g in component coordinates.
-        Keeps no state, so it may be called again through a dimming context.
-    */
-    void drawGridBody (juce::Graphics& g);
-
-    /** 64-bit hash of every value the grid body reads: the key of the grid image. */
-    std::uint64_t computeGridSignature() const;
-
+    // ---- Zoom and wheel: public (PianoRollEditorWheel*.cpp) ----
     /** The Design panel's sliders that the release commits to the settings (the panel fills them in). */
     RollDesignSliders& getDesignSliders() noexcept { return designSliders; }
 
@@ -555,10 +531,6 @@ public:
     RollDragOutButton& getDragOutButton() noexcept { return dragOutButton; }
     /** The curve segment buttons' boxes (empty while not shown). */
     std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() noexcept { return segmentButtonRects; }
-
-    /** The grid image and when it is rendered again (its clock is replaceable in tests). */
-    const RollGridCache& getGridCache() const noexcept { return gridCache; }
-    RollGridCache& getGridCache() noexcept { return gridCache; }
 
     /** What the wheel handler keeps between wheel events. */
     const RollWheel& getWheel() const noexcept { return wheelState; }
@@ -814,13 +786,11 @@ private:
 public:
     //==============================================================================
     // ---- Paint pass: public (PianoRollEditorPaint*.cpp) ----
-    /** Draws the whole canvas: the background, then the registered layers in order (grid, rulers, notes,
-        overlays, keys, panels). Never lays out and never blocks; reads the transport atomics only.
+    /** The paint pass: the layers it walks, its frame counters and its painters (grid, notes, note pictures,
+        note layer, LFO overlay, header chrome).
     */
-    void paint (juce::Graphics& g) override;
-
-    /** The layers the paint pass walks, bottom first. */
-    const RollLayerList<PianoRollEditor>& getPaintLayers() const noexcept { return *paintLayerList; }
+    RollPaintPass& getPaintPass() noexcept { return *paintPass; }
+    const RollPaintPass& getPaintPass() const noexcept { return *paintPass; }
 
     /** Sizes the timeline for a frame from the content's end (whole beats). While a note drag runs it only
         grows; otherwise it takes the end, and when "autoExpandTimeline" is off a longer timeline keeps the
@@ -828,17 +798,11 @@ public:
     */
     void updateTimelineForFrame (int contentEndBeats, bool dragInProgress);
 
-    /** The paint pass's counters and the capture render of a scripted diagnostic run. */
-    RollPaintFrames& getPaintFrames() noexcept { return *paintFrames; }
-
     /** How the view follows playback (the follow mode, camera path and followed note). */
     const RollFollow& getFollow() const noexcept { return follow; }
     RollFollow& getFollow() noexcept { return follow; }
 
     // Header chrome, cursor and keys (PianoRollEditorChrome*.cpp): each painter keeps the rectangles it drew
-    /** The header's, key column's and playhead's painters and what they drew last (RollHeaderChrome.h). */
-    RollHeaderChrome& getHeaderChrome() noexcept { return *headerChrome; }
-    const RollHeaderChrome& getHeaderChrome() const noexcept { return *headerChrome; }
     void scrollRowsBy (float steps);
     void centreViewOnBeat (double beat);
     void centreViewOn (double beat, double pitch);
@@ -868,12 +832,6 @@ public:
 
     // The Expression tool's state and preview (on the context, through a pointer)
     RollExpressionTool& getExpressionTool() noexcept { return *exprTool; }
-
-    // The note painter (on the context, through a pointer), the note layer and the LFO overlay: parts of the paint pass
-    RollNotePainter& getNotePainter() noexcept { return *notePainter; }
-    const RollNotePainter& getNotePainter() const noexcept { return *notePainter; }
-    RollNoteLayer& getNoteLayer() noexcept { return *noteLayer; }
-    RollLfoOverlay& getLfoOverlay() noexcept { return *lfoOverlay; }
 
 private:
     /** The linked store and the working copy of its notes. */
@@ -948,9 +906,6 @@ private:
 
     /** The Design panel's live slider values. */
     RollDesignSliders designSliders;
-
-    /** The grid rendered once and blitted while nothing it reads changes. */
-    RollGridCache gridCache;
 
     RollChordTool chordTool;
 
@@ -1078,6 +1033,11 @@ private:
 
     //==============================================================================
     // ---- Paint pass: private (PianoRollEditorPaint*.cpp) ----
+    /** Draws the whole canvas: the background, then the registered layers in order (grid, rulers, notes,
+        overlays, keys, panels). Never lays out and never blocks; reads the transport atomics only.
+    */
+    void paint (juce::Graphics& g) override;
+
     /** The frame's work before the first layer: working copy, timeline, background, scroll. */
     void paintPrepare (juce::Graphics& g);
 
@@ -1092,8 +1052,7 @@ private:
 
     /** Adds the layers of the paint pass, bottom first (the constructor calls it once). */
     void registerPaintLayers();
-    std::unique_ptr<RollLayerList<PianoRollEditor>> paintLayerList;
-    std::unique_ptr<RollPaintFrames> paintFrames;
+    std::unique_ptr<RollPaintPass> paintPass;
 
     // Header chrome, cursor and keys
     void drawScrollApron (juce::Graphics& g);

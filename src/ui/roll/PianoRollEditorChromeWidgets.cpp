@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/settings/AppSettings.h"
@@ -197,7 +198,7 @@ RollLinkBadges::Look makeBadgeLook (const PianoRollEditor& roll, double revealBe
 {
     RollLinkBadges::Look look;
     look.lightTheme = getThemeManager().isLightTheme();
-    look.hideAttachedNotes = roll.getNotePainter().getPaintSettings().hideAttachedNotes;
+    look.hideAttachedNotes = roll.getPaintPass().getNotePainter().getPaintSettings().hideAttachedNotes;
     look.revealBeat = revealBeat;
     return look;
 }

@@ -36,7 +36,7 @@
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollNoteSolo.h"
-#include "ui/roll/RollPaintFrames.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPanelHover.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPitchLfoMenu.h"
@@ -162,7 +162,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         std::make_unique<RollSpanLfoBinding> (partContext, toolWindows, *pitchLfoBinding, *lfoBindingCanvas);
     noteSolo = std::make_unique<RollNoteSolo> (partContext);
     pitchPointDeletion = std::make_unique<RollPitchPointDeletion> (partContext, gesture, toolWindows, *pitchLfoBinding);
-    paintFrames = std::make_unique<RollPaintFrames>();
     spaceTransportCanvas = makeSpaceTransportCanvas (*this);
     spaceTransport = std::make_unique<RollSpaceTransport> (partContext, *spaceTransportCanvas);
     gridMenuCanvas = makeGridMenuCanvas (*this);
@@ -170,8 +169,11 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pitchLfoMenu = std::make_unique<RollPitchLfoMenu> (partContext, *pitchLfoBinding, *this);
     editHooks = std::make_unique<RollEditHooks> (partContext, toolWindows, *pitchLfoBinding, *spanLfoBinding);
     gesture.holdTicker().onTick = [this] { pointHold->pollPointTap(); };
-    registerPaintLayers();
     initialiseFromSettings();
+    paintPass = std::make_unique<RollPaintPass> (
+        partContext,
+        RollPaintPass::Painters { *notePainter, notePictures, *noteLayer, *lfoOverlay, *headerChrome, *themeLook });
+    registerPaintLayers();
     loadArtwork();
     pointerHover.onCardChanged = [this] { repaint(); };
 }

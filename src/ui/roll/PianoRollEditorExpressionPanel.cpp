@@ -2,6 +2,7 @@
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include "ui/roll/LaneNames.h"
 #include "ui/roll/LaneValuePrompt.h"
@@ -213,7 +214,7 @@ void PianoRollEditor::drawLaneView (juce::Graphics& g, const LanePalette& palett
     // The press-and-hold marker of the lane family shown, inside the value area
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (c.body.toNearestInt());
-    getNoteLayer().drawHoldRing (g, ccLane ? 2 : 1);
+    getPaintPass().getNoteLayer().drawHoldRing (g, ccLane ? 2 : 1);
 }
 
 } // namespace velmora::ui

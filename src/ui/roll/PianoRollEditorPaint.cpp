@@ -6,7 +6,7 @@
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNotePainter.h"
-#include "ui/roll/RollPaintFrames.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/scan/RollScan.h"
@@ -44,10 +44,10 @@ void PianoRollEditor::paint (juce::Graphics& g)
 {
     const auto clip = g.getClipBounds();
 
-    if (! paintFrames->paintRecursing)
+    if (! paintPass->getFrames().paintRecursing)
         renderCaptureFrame (clip);
 
-    ++paintFrames->paintFrameCount;
+    ++paintPass->getFrames().paintFrameCount;
 
     // The canvas rectangle of the full-repaint test, inset by one more pixel on each side
     const auto noteArea = viewport.getNoteArea();
@@ -56,11 +56,11 @@ void PianoRollEditor::paint (juce::Graphics& g)
     const int canvasTop = viewport.getHeaderHeight() - headerBands.getStripHeight() + 1;
     const int canvasBottom = getHeight() - 2;
     const bool fullRepaint =
-        ! paintFrames->paintRecursing && canvasRight > canvasLeft && canvasBottom > canvasTop
+        ! paintPass->getFrames().paintRecursing && canvasRight > canvasLeft && canvasBottom > canvasTop
         && clip.contains (juce::Rectangle<int>::leftTopRightBottom (canvasLeft, canvasTop, canvasRight, canvasBottom));
 
     if (fullRepaint)
-        ++paintFrames->fullRepaintCount;
+        ++paintPass->getFrames().fullRepaintCount;
 
     const double frameStartMs = fullRepaint ? nowMs() : 0.0;
 
@@ -71,10 +71,11 @@ void PianoRollEditor::paint (juce::Graphics& g)
         return;
 
     const double frameMs = nowMs() - frameStartMs;
-    paintFrames->fullRepaintAverageMs =
-        paintFrames->fullRepaintAverageMs == 0.0
+    paintPass->getFrames().fullRepaintAverageMs =
+        paintPass->getFrames().fullRepaintAverageMs == 0.0
             ? frameMs
-            : paintFrames->fullRepaintAverageMs + 0.1 * (frameMs - paintFrames->fullRepaintAverageMs);
+            : paintPass->getFrames().fullRepaintAverageMs
+                  + 0.1 * (frameMs - paintPass->getFrames().fullRepaintAverageMs);
 }
 
 void PianoRollEditor::paintPrepare (juce::Graphics& g)
@@ -87,9 +88,10 @@ void PianoRollEditor::paintPrepare (juce::Graphics& g)
     updateScrollForFrame();
 
     // Where the grid's image is about to store opaque pixels, the background would only be painted over
+    auto& grid = paintPass->getGrid();
     const auto covered = notePainter->getPaintSettings().useSoftwareRenderer
                              ? juce::Rectangle<int>()
-                             : gridCache.getOpaqueCover (g, computeGridSignature(), getWidth(), getHeight());
+                             : grid.getCache().getOpaqueCover (g, grid.computeSignature(), getWidth(), getHeight());
     const juce::Graphics::ScopedSaveState saved (g);
 
     if (! covered.isEmpty())
@@ -100,38 +102,38 @@ void PianoRollEditor::paintPrepare (juce::Graphics& g)
 
 void PianoRollEditor::renderCaptureFrame (const juce::Rectangle<int>& clip)
 {
-    if (! paintFrames->captureArmed || paintFrames->paintRecursing || ! paintFrames->captureImage.isValid())
+    if (! paintPass->getFrames().captureArmed || paintPass->getFrames().paintRecursing
+        || ! paintPass->getFrames().captureImage.isValid())
         return;
 
-    const auto part = clip.getIntersection (paintFrames->captureImage.getBounds());
+    const auto part = clip.getIntersection (paintPass->getFrames().captureImage.getBounds());
 
     if (! part.isEmpty())
     {
-        paintFrames->captureImage.clear (part);
+        paintPass->getFrames().captureImage.clear (part);
 
-        juce::Graphics capture (paintFrames->captureImage);
+        juce::Graphics capture (paintPass->getFrames().captureImage);
         capture.reduceClipRegion (part);
 
-        const juce::ScopedValueSetter<bool> recursing (paintFrames->paintRecursing, true);
+        const juce::ScopedValueSetter<bool> recursing (paintPass->getFrames().paintRecursing, true);
         paint (capture);
     }
 
     if (playback.isRunning())
-        paintFrames->capturePlayheadXs.push_back (toPixel (viewport.beatToX (playback.getPlayheadBeat())));
+        paintPass->getFrames().capturePlayheadXs.push_back (toPixel (viewport.beatToX (playback.getPlayheadBeat())));
 }
 
 //==============================================================================
 void PianoRollEditor::registerPaintLayers()
 {
     using Roll = PianoRollEditor;
-    paintLayerList = std::make_unique<RollLayerList<Roll>>();
-    auto& layers = *paintLayerList;
+    auto& layers = paintPass->getLayers();
 
     layers.add ("grid",
                 [] (Roll& r, juce::Graphics& g)
                 {
                     const juce::Graphics::ScopedSaveState saved (g);
-                    r.drawGrid (g);
+                    r.paintPass->getGrid().paintGrid (g);
                     r.drawScrollApron (g);
                 });
     layers.add ("beat numbers", [] (Roll& r, juce::Graphics& g) { r.drawBeatNumbers (g); });
@@ -150,13 +152,14 @@ void PianoRollEditor::registerPaintLayers()
     layers.add ("notes",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    r.getNoteLayer().drawNotes (g);
+                    r.getPaintPass().getNoteLayer().drawNotes (g);
                     r.viewport.setDisplayScale (g.getInternalContext().getPhysicalPixelScaleFactor());
                 });
     layers.add ("extract preview", [] (Roll& r, juce::Graphics& g) { r.getScan().drawExtractPreview (g); });
     layers.add ("delete pops", [] (Roll& r, juce::Graphics& g) { r.getDeletePopAnimation().draw (g); });
     layers.add ("link badges", [] (Roll& r, juce::Graphics& g) { r.drawLinkBadges (g); });
-    layers.add ("LFO edit overlay", [] (Roll& r, juce::Graphics& g) { r.getLfoOverlay().drawLfoEditOverlay (g); });
+    layers.add ("LFO edit overlay",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getLfoOverlay().drawLfoEditOverlay (g); });
     layers.add ("header shadow", [] (Roll& r, juce::Graphics& g) { r.drawHeaderShadow (g); });
 
     // Overlays: cursor and keys
@@ -202,9 +205,9 @@ void PianoRollEditor::registerPaintLayers()
 void PianoRollEditor::paintLayers (juce::Graphics& g)
 {
     // No instance registry is kept yet, so this instance has no tint of its own
-    paintFrames->instanceTint = 0;
+    paintPass->getFrames().instanceTint = 0;
 
-    paintLayerList->paintAll (*this, g);
+    paintPass->getLayers().paintAll (*this, g);
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollModePillPresses.h"
 #include "ui/roll/RollNavControls.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -132,7 +133,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     // The middle button always ends the press (on the edited pitch LFO it edits depth points)
     if (mods.isMiddleButtonDown())
     {
-        if (x >= area.getX() && y >= area.getY() && getLfoOverlay().pressLfoWidgets (e, x, y))
+        if (x >= area.getX() && y >= area.getY() && getPaintPass().getLfoOverlay().pressLfoWidgets (e, x, y))
             return;
 
         canvasPresses->pressMiddleButton (x, y, mods.isShiftDown());

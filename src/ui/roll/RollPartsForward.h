@@ -71,6 +71,7 @@ class RollNoteReleaseCanvas;
 class RollNoteReleases;
 class RollNoteSolo;
 struct RollPaintFrames;
+class RollPaintPass;
 class RollPanelHover;
 class RollPanelHoverCanvas;
 class RollPitchLfoBinding;

@@ -330,7 +330,7 @@ TEST_F (EditorFixture, MeterPillSaysDawWhileTheMeterFollowsTheHost)
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.paint (g);
+        static_cast<juce::Component&> (roll).paint (g);
         return roll.getModePills().getPillBounds (RollModePills::meter).getWidth();
     };
 

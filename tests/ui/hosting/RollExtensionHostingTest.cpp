@@ -112,7 +112,7 @@ juce::Point<int> extensionsButtonCentre (int editorWidth, int editorHeight)
     {
         juce::Image image (juce::Image::ARGB, juce::jmax (1, roll.getWidth()), juce::jmax (1, roll.getHeight()), true);
         juce::Graphics g (image);
-        roll.paint (g);
+        static_cast<juce::Component&> (roll).paint (g);
     }
 
     const auto button = roll.getQuickActionRail().getButtonRect (RollQuickActionRail::extensionsButton);

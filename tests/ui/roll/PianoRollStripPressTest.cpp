@@ -356,7 +356,7 @@ TEST_F (StripPressFixture, QuickActionPressesRunTheirActionOrSayWhatIsMissing)
     juce::Image image (juce::Image::ARGB, 1046, 588, true);
     {
         juce::Graphics g (image);
-        roll.paint (g);
+        static_cast<juce::Component&> (roll).paint (g);
     }
 
     const auto& rail = roll.getQuickActionRail();

@@ -49,7 +49,7 @@ TEST_F (PianoRollFixture, GridPillShowsTheDivisionLabel)
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         {
             juce::Graphics g (image);
-            roll.paint (g);
+            static_cast<juce::Component&> (roll).paint (g);
         }
 
         const auto drawn = roll.getModePills().getPillBounds (RollModePills::gridDivision);

@@ -375,7 +375,7 @@ TEST_F (KnownViewFixture, CanvasBodyAndRailBoundsFollowTheNoteArea)
     auto image = blankImage (1046, 588);
     {
         juce::Graphics g (image);
-        roll.paint (g);
+        static_cast<juce::Component&> (roll).paint (g);
     }
     EXPECT_FALSE (roll.getQuickActionRail().getBounds (roll.getViewport()).isEmpty());
     EXPECT_LE (roll.getQuickActionRail().getBounds (roll.getViewport()).getRight(), area.getRight() - 1.0f);
@@ -404,7 +404,7 @@ TEST_F (KnownViewFixture, RailPressCollapsesOnTheChevronAndTakesOnlyDrawnParts)
     const auto paintRoll = [&]
     {
         juce::Graphics g (image);
-        roll.paint (g);
+        static_cast<juce::Component&> (roll).paint (g);
     };
     paintRoll();
 
@@ -549,7 +549,7 @@ TEST_F (KnownViewFixture, ModePillsHideInThePerformToolAndWhilePlaying)
     const auto paintRoll = [&]
     {
         juce::Graphics g (image);
-        roll.paint (g);
+        static_cast<juce::Component&> (roll).paint (g);
     };
 
     paintRoll();
@@ -893,7 +893,7 @@ TEST_F (KnownViewFixture, RollStoresTheRepeatSpanRectanglesItDraws)
     const auto paintRoll = [&]
     {
         juce::Graphics g (image);
-        roll.paint (g);
+        static_cast<juce::Component&> (roll).paint (g);
     };
 
     paintRoll();

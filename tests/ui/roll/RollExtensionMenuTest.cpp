@@ -77,7 +77,7 @@ TEST_F (RollExtensions, TheRailShowsItsExtensionsButtonOnceAnExtensionIsThere)
     {
         juce::Image image (juce::Image::ARGB, r.getWidth(), r.getHeight(), true);
         juce::Graphics g (image);
-        r.paint (g);
+        static_cast<juce::Component&> (r).paint (g);
     };
 
     // No extension folder: nine buttons, and the extensions stay unloaded

@@ -7,6 +7,7 @@
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLayerList.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningPanels.h"
 
@@ -454,7 +455,7 @@ TEST_F (KnownViewFixture, BottomPillsToggleSnappingWhileThePanelIsHidden)
     roll.setSize (1046, 588);
     juce::Image image (juce::Image::ARGB, 1046, 588, true);
     juce::Graphics g (image);
-    for (const auto& layer : roll.getPaintLayers().getLayers())
+    for (const auto& layer : roll.getPaintPass().getLayers().getLayers())
         if (juce::String (layer.name) == "mode pills")
             layer.paint (roll, g);
     const auto pill = roll.getModePills().getPillBounds (RollModePills::timeSnap);

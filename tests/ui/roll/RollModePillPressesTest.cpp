@@ -24,7 +24,7 @@ void paintRoll (PianoRollEditor& roll)
 {
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
-    roll.paint (g);
+    static_cast<juce::Component&> (roll).paint (g);
 }
 
 /** A host whose meter is 6/8 and that follows it or not as told. */
