@@ -2,6 +2,7 @@
 
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollRepeatSpan.h"
@@ -209,8 +210,8 @@ static void paintRail (benchmark::State& state, bool cached)
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
     juce::Image image (juce::Image::ARGB, 1400, 850, true);
-    auto& rail = roll.getQuickActionRail();
-    const auto context = roll.makeQuickActionRailContext();
+    auto& rail = roll.getPaintPass().getCanvasChrome().getQuickActionRail();
+    const auto context = roll.getPaintPass().getCanvasChrome().makeQuickActionRailContext();
 
     for (int i = 0; i < 3; ++i)
     {
@@ -272,7 +273,7 @@ static void BM_PaintRollChromeWidgets (benchmark::State& state)
     const auto frame = [&]
     {
         juce::Graphics g (image);
-        roll.drawToolIcons (g);
+        roll.getPaintPass().getCanvasChrome().paintToolIcons (g);
         linkBadges (roll, g);
         rail (roll, g);
         roll.getRepeatSpan().drawRepeatSpan (g);

@@ -7,7 +7,6 @@
 #include "model/tuning/TuningNoteEdits.h"
 #include "ui/roll/NoteSpriteCache.h"
 #include "ui/roll/RollBoxGestures.h"
-#include "ui/roll/RollCanvasQueries.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollContext.h"
@@ -31,14 +30,12 @@
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollModePills.h"
-#include "ui/roll/RollNavigationBar.h"
 #include "ui/roll/RollNoteLook.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollNoteReach.h"
 #include "ui/roll/RollNoteShapes.h"
 #include "ui/roll/RollPaintSettings.h"
 #include "ui/roll/RollPartsForward.h"
-#include "ui/roll/RollPianoKeys.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollQuickActionRail.h"
@@ -439,10 +436,10 @@ private:
     juce::String formatPitchName (double pitch) const override;
     /** Starts the pops of notes about to be deleted (ids still in the working copy; 1 to 64 per call). */
     void spawnDeletePops (const std::vector<int>& ids) override;
-    /** The lane view of the expression panel's body for the shown tab. */
-    void drawLaneView (juce::Graphics& g, const LanePalette& palette);
-    /** Paints the expression panel: its header row, ruler and the lane view of its body. */
-    void drawVelocityPanel (juce::Graphics& g);
+    /** The canvas's side of the expression panel's painter (PianoRollEditorExpressionPanelPaintCanvas.cpp). */
+    static std::unique_ptr<RollExpressionPanelPaintCanvas> makeExpressionPanelPaintCanvas (PianoRollEditor& canvas);
+    std::unique_ptr<RollExpressionPanelPaintCanvas> expressionPanelPaintCanvas;
+    std::unique_ptr<RollExpressionPanelPainter> expressionPanelPainter;
     /** The MIDI drag-out button near the lower-right corner; sets its bounds (empty while hidden). */
     void drawMidiDragOutButton (juce::Graphics& g);
     /** The wheel's scroll response: a progressive curve for a trackpad, else delta x linearFactor. */
@@ -476,9 +473,6 @@ public:
     /** What lies under the pointer as the note layer shows it, and the explanation card. */
     const RollHover& getHover() const noexcept { return pointerHover; }
     RollHover& getHover() noexcept { return pointerHover; }
-
-    /** The expression panel's body under its header row and ruler (lane point holds are drawn in it). */
-    juce::Rectangle<float> getExpressionPanelBounds() const;
 
     //==============================================================================
     // ---- Zoom and wheel: public (PianoRollEditorWheel*.cpp) ----
@@ -675,22 +669,13 @@ public:
 
     //==============================================================================
     // Canvas chrome: link badges, tool buttons, the quick action rail and the mode pills
-    // (PianoRollEditorChromeWidgets.cpp)
-    void drawToolIcons (juce::Graphics& g);
-    RollToolButtons::Layout getToolButtonLayout() const;
-
-    RollQuickActionRail::Context makeQuickActionRailContext() const;
-    /** A press on the rail: true when it took the press. */
-    bool pressQuickActionRail (juce::Point<float> position);
-    RollQuickActionRail& getQuickActionRail() noexcept { return quickActionRail; }
-    const RollQuickActionRail& getQuickActionRail() const noexcept { return quickActionRail; }
+    // (their painters and the rail's presses: RollCanvasChrome, through getPaintPass())
     /** The installed extensions: their state, reload request, folder watch, menus and runs
         (RollInstalledExtensions.h, made by the constructor).
     */
     RollInstalledExtensions& getInstalledExtensions() noexcept { return *installedExtensions; }
     const RollInstalledExtensions& getInstalledExtensions() const noexcept { return *installedExtensions; }
 
-    const RollModePills& getModePills() const noexcept { return modePills; }
     /** The presses on the mode pills' bar and the pills' menus (RollModePillPresses.h). */
     RollModePillPresses& getModePillPresses() noexcept { return *modePillPresses; }
 
@@ -700,16 +685,10 @@ public:
     void clearTransientMarks();
 
 private:
-    /** Link icons, attachment lines and badges over the notes. */
-    void drawLinkBadges (juce::Graphics& g);
-    juce::Rectangle<float> noteBadgeRect (const NoteData& note) const;
-    /** The note whose attach badge lies under (x, y), -1 none. */
-    int attachBadgeAt (float x, float y) const;
-    /** The bar across the top: grid-menu, TRIGGER, gear and Space controls; stores their hit areas. */
-    void drawPlaybackBar (juce::Graphics& g);
-    /** The rail, from its image while nothing on it moves. */
-    void drawQuickActionBar (juce::Graphics& g);
-    void drawModePills (juce::Graphics& g);
+    /** The canvas's side of its chrome's painters (PianoRollEditorCanvasChromeCanvas.cpp). */
+    static std::unique_ptr<RollCanvasChromeCanvas> makeCanvasChromeCanvas (PianoRollEditor& canvas);
+    std::unique_ptr<RollCanvasChromeCanvas> canvasChromeCanvas;
+    std::unique_ptr<RollCanvasChrome> canvasChrome;
     static std::unique_ptr<RollInstalledExtensionsCanvas> makeInstalledExtensionsCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollModePillPressCanvas> makeModePillPressCanvas (PianoRollEditor& canvas);
 
@@ -806,7 +785,6 @@ public:
     void scrollRowsBy (float steps);
     void centreViewOnBeat (double beat);
     void centreViewOn (double beat, double pitch);
-    juce::Rectangle<int> navBarMarkerRect (double beat) const;
 
     /** A timer tick's playhead: takes the beat and repaints what it changed (the old and new playhead strips,
         the navigation bar, the key column when the sounding pitches changed; the whole roll when the view
@@ -1054,28 +1032,14 @@ private:
     void registerPaintLayers();
     std::unique_ptr<RollPaintPass> paintPass;
 
-    // Header chrome, cursor and keys
-    void drawScrollApron (juce::Graphics& g);
-    void drawBeatNumbers (juce::Graphics& g);
-    void drawTimelineBar (juce::Graphics& g);
-    void drawNavBar (juce::Graphics& g);
-    void drawNavPopup (juce::Graphics& g);
-    void drawPlaybackCursor (juce::Graphics& g);
-    void drawPianoKeys (juce::Graphics& g);
-    void drawKeyPitchTicks (juce::Graphics& g);
-    void fillPianoKeysInput (RollPianoKeys::Input& in) const;
-    RollNavigationBar::Input makeNavigationInput() const;
-    void collectSoundingPitches (std::vector<RollPianoKeys::SoundingPitch>& list) const;
-    std::uint64_t soundingPitchesSignature() const;
-    std::vector<RollCanvasQueries::ReadoutPitch> collectReadoutPitches (double playPosition) const;
-    double computeScrollExtentBeats();
+    // Header chrome, cursor and keys (their painters: RollHeaderChromePainter, through getPaintPass())
     /** Half the width of the strip a playhead column repaint covers, in pixels. */
     int getPlayheadHeadroom() const noexcept;
     std::unique_ptr<RollHeaderChrome> headerChrome;
-
-    /** Soft shadows cast by the key column onto the notes and by the header onto the rows. */
-    void drawKeyStripShadow (juce::Graphics& g);
-    void drawHeaderShadow (juce::Graphics& g);
+    /** The canvas's side of its header chrome's painters (PianoRollEditorHeaderChromeCanvas.cpp). */
+    static std::unique_ptr<RollHeaderChromeCanvas> makeHeaderChromeCanvas (PianoRollEditor& canvas);
+    std::unique_ptr<RollHeaderChromeCanvas> headerChromeCanvas;
+    std::unique_ptr<RollHeaderChromePainter> headerChromePainter;
 
     /** The toast card; sets the toast's close bounds when it draws the close mark, empties them otherwise. */
     void drawToastCard (juce::Graphics& g);

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCurveGestures.h"
@@ -94,7 +95,7 @@ public:
     }
     int toolPillAt (juce::Point<float> p) const override
     {
-        return RollStripPress::toolPillAt (roll.getToolButtonLayout(), p);
+        return RollStripPress::toolPillAt (roll.getPaintPass().getCanvasChrome().getToolButtonLayout(), p);
     }
     float getSongEndX() const override { return roll.getSongEndX(); }
 

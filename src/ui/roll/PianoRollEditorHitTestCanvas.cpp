@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintPass.h"
@@ -26,7 +27,10 @@ public:
     float hitDefaultNoteLineWidth() const override { return roll.getPaintPass().getNotePainter().defaultNoteLineWidth; }
     int hitCanvasWidth() const override { return roll.getWidth(); }
     const RollExpressionPanel& hitExpressionPanel() const override { return roll.getExpressionPanel(); }
-    juce::Rectangle<float> hitExpressionPanelBody() const override { return roll.getExpressionPanelBounds(); }
+    juce::Rectangle<float> hitExpressionPanelBody() const override
+    {
+        return roll.getPaintPass().getExpressionPanelPainter().getBodyBounds();
+    }
 
 private:
     const PianoRollEditor& roll;

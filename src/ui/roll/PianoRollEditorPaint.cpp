@@ -1,7 +1,10 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollDropTargets.h"
+#include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollFileDropPaint.h"
+#include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollNoteLayer.h"
@@ -134,21 +137,26 @@ void PianoRollEditor::registerPaintLayers()
                 {
                     const juce::Graphics::ScopedSaveState saved (g);
                     r.paintPass->getGrid().paintGrid (g);
-                    r.drawScrollApron (g);
+                    r.getPaintPass().getHeaderPainter().paintScrollApron (g);
                 });
-    layers.add ("beat numbers", [] (Roll& r, juce::Graphics& g) { r.drawBeatNumbers (g); });
+    layers.add ("beat numbers",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintBeatNumbers (g); });
     // The tool buttons sit at the right end of the playback bar
     layers.add ("tool buttons",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    r.drawPlaybackBar (g);
-                    r.drawToolIcons (g);
+                    auto& chrome = r.getPaintPass().getCanvasChrome();
+                    chrome.paintPlaybackBar (g);
+                    chrome.paintToolIcons (g);
                 });
-    layers.add ("timeline bar", [] (Roll& r, juce::Graphics& g) { r.drawTimelineBar (g); });
-    layers.add ("navigation bar", [] (Roll& r, juce::Graphics& g) { r.drawNavBar (g); });
+    layers.add ("timeline bar",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintTimelineBar (g); });
+    layers.add ("navigation bar",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintNavBar (g); });
 
     // Notes and what sits on them
-    layers.add ("key strip shadow", [] (Roll& r, juce::Graphics& g) { r.drawKeyStripShadow (g); });
+    layers.add ("key strip shadow",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintKeyStripShadow (g); });
     layers.add ("notes",
                 [] (Roll& r, juce::Graphics& g)
                 {
@@ -157,21 +165,29 @@ void PianoRollEditor::registerPaintLayers()
                 });
     layers.add ("extract preview", [] (Roll& r, juce::Graphics& g) { r.getScan().drawExtractPreview (g); });
     layers.add ("delete pops", [] (Roll& r, juce::Graphics& g) { r.getDeletePopAnimation().draw (g); });
-    layers.add ("link badges", [] (Roll& r, juce::Graphics& g) { r.drawLinkBadges (g); });
+    layers.add ("link badges",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getCanvasChrome().paintLinkBadges (g); });
     layers.add ("LFO edit overlay",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getLfoOverlay().drawLfoEditOverlay (g); });
-    layers.add ("header shadow", [] (Roll& r, juce::Graphics& g) { r.drawHeaderShadow (g); });
+    layers.add ("header shadow",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintHeaderShadow (g); });
 
     // Overlays: cursor and keys
     layers.add ("segment buttons", [] (Roll& r, juce::Graphics&) { r.clearSegmentButtonBar(); });
-    layers.add ("quick action rail", [] (Roll& r, juce::Graphics& g) { r.drawQuickActionBar (g); });
+    layers.add ("quick action rail",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getCanvasChrome().paintQuickActionRail (g); });
     layers.add ("repeat span", [] (Roll& r, juce::Graphics& g) { r.getRepeatSpan().drawRepeatSpan (g); });
-    layers.add ("playback cursor", [] (Roll& r, juce::Graphics& g) { r.drawPlaybackCursor (g); });
-    layers.add ("piano keys", [] (Roll& r, juce::Graphics& g) { r.drawPianoKeys (g); });
-    layers.add ("key pitch ticks", [] (Roll& r, juce::Graphics& g) { r.drawKeyPitchTicks (g); });
+    layers.add ("playback cursor",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintPlaybackCursor (g); });
+    layers.add ("piano keys",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintPianoKeys (g); });
+    layers.add ("key pitch ticks",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintKeyPitchTicks (g); });
     // The mode pills read where the panel's header tab ended
-    layers.add ("expression panel", [] (Roll& r, juce::Graphics& g) { r.drawVelocityPanel (g); });
-    layers.add ("mode pills", [] (Roll& r, juce::Graphics& g) { r.drawModePills (g); });
+    layers.add ("expression panel",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getExpressionPanelPainter().paintPanel (g); });
+    layers.add ("mode pills",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getCanvasChrome().paintModePills (g); });
 
     // Panels
     layers.add ("MIDI drag-out button", [] (Roll& r, juce::Graphics& g) { r.drawMidiDragOutButton (g); });
@@ -179,7 +195,7 @@ void PianoRollEditor::registerPaintLayers()
     layers.add ("navigation pop-up",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    r.drawNavPopup (g);
+                    r.getPaintPass().getHeaderPainter().paintNavPopup (g);
                     r.getTuningPanels().paintPanel (g);
                 });
     layers.add ("extension busy mark", [] (Roll& r, juce::Graphics& g) { drawScriptBusyMark (r, g); });

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
@@ -65,7 +66,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
         gesture.press().noteId = -1;
     }
-    else if (getRepeatSpan().pressRepeatSpan (e) || pressQuickActionRail ({ x, y })
+    else if (getRepeatSpan().pressRepeatSpan (e) || getPaintPass().getCanvasChrome().pressQuickActionRail ({ x, y })
              || getModePillPresses().pressModePills (e, { x, y }) || navControls->navBarPress (x, y))
     {
         gesture.press().noteId = -1;

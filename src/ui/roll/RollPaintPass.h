@@ -19,8 +19,9 @@ class RollThemeLook;
 /**
     The roll's paint pass: the layers it walks, bottom first, its frame counters and capture render, and the
     painters it calls: the grid, the note painter with the note pictures it copies from, the note layer, the
-    LFO overlay and the header chrome (the header's, key column's and playhead's painters, which keep the
-    rectangles they drew last). The canvas builds it once its painters exist and paints through its layers.
+    LFO overlay, the header chrome (the header's, key column's and playhead's painters, which keep the
+    rectangles they drew last) and the canvas chrome (playback bar, tool buttons, quick action rail, mode pills,
+    link badges). The canvas builds it once its painters exist and paints through its layers.
     Message thread only.
 */
 class RollPaintPass
@@ -37,6 +38,9 @@ public:
         RollNoteLayer& noteLayer;
         RollLfoOverlay& lfoOverlay;
         RollHeaderChrome& headerChrome;
+        RollHeaderChromePainter& headerPainter;
+        RollCanvasChrome& canvasChrome;
+        RollExpressionPanelPainter& expressionPanelPainter;
         const RollThemeLook& themeLook;
     };
 
@@ -71,6 +75,25 @@ public:
     /** The header's, key column's and playhead's painters and what they drew last (RollHeaderChrome.h). */
     RollHeaderChrome& getHeaderChrome() noexcept { return painters.headerChrome; }
     const RollHeaderChrome& getHeaderChrome() const noexcept { return painters.headerChrome; }
+
+    /** The header chrome's painters: scroll apron, beat numbers, timeline bar, navigation bar and pop-up, playback
+        cursor, piano keys and their ticks, the key column's and header's shadows (RollHeaderChromePainter.h).
+    */
+    RollHeaderChromePainter& getHeaderPainter() noexcept { return painters.headerPainter; }
+    const RollHeaderChromePainter& getHeaderPainter() const noexcept { return painters.headerPainter; }
+
+    /** The canvas chrome's painters: the playback bar and tool buttons, the quick action rail (and its presses),
+        the mode pills and the link badges (RollCanvasChrome.h).
+    */
+    RollCanvasChrome& getCanvasChrome() noexcept { return painters.canvasChrome; }
+    const RollCanvasChrome& getCanvasChrome() const noexcept { return painters.canvasChrome; }
+
+    /** The expression panel's painter: its header row, tabs, ruler and lane view (RollExpressionPanelPainter.h). */
+    RollExpressionPanelPainter& getExpressionPanelPainter() noexcept { return painters.expressionPanelPainter; }
+    const RollExpressionPanelPainter& getExpressionPanelPainter() const noexcept
+    {
+        return painters.expressionPanelPainter;
+    }
 
 private:
     Painters painters;

@@ -15,6 +15,8 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasChrome.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include <cstdlib>
 #include <vector>
@@ -115,7 +117,8 @@ juce::Point<int> extensionsButtonCentre (int editorWidth, int editorHeight)
         static_cast<juce::Component&> (roll).paint (g);
     }
 
-    const auto button = roll.getQuickActionRail().getButtonRect (RollQuickActionRail::extensionsButton);
+    const auto button = roll.getPaintPass().getCanvasChrome().getQuickActionRail().getButtonRect (
+        RollQuickActionRail::extensionsButton);
 
     if (button.isEmpty())
         return { -1, -1 };

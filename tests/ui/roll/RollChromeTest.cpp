@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollPaintPass.h"
 
@@ -590,8 +591,8 @@ TEST_F (RollChromeTest, NavigationBarPublishesItsControlsAndFrame)
     EXPECT_GT (inside.getPerceivedBrightness(), outside.getPerceivedBrightness());
 
     // The marker rectangle of a beat lies on the bar; past the content end it is empty
-    EXPECT_EQ (roll.navBarMarkerRect (0.0).getY(), (int) band.getY());
-    EXPECT_TRUE (roll.navBarMarkerRect (1.0e6).isEmpty());
+    EXPECT_EQ (roll.getPaintPass().getHeaderPainter().navBarMarkerRect (0.0).getY(), (int) band.getY());
+    EXPECT_TRUE (roll.getPaintPass().getHeaderPainter().navBarMarkerRect (1.0e6).isEmpty());
 
     // Popped out: the window keeps 52 px clear on the right; the bar's marker rectangle is empty
     roll.getNavControls().navDockOpen = true;
@@ -602,7 +603,7 @@ TEST_F (RollChromeTest, NavigationBarPublishesItsControlsAndFrame)
     EXPECT_FLOAT_EQ (p.popup.getRight(), (float) roll.getWidth() - 52.0f);
     EXPECT_FLOAT_EQ (p.popup.getBottom(), (float) roll.getHeight());
     EXPECT_FALSE (p.popupDock.isEmpty());
-    EXPECT_TRUE (roll.navBarMarkerRect (0.0).isEmpty());
+    EXPECT_TRUE (roll.getPaintPass().getHeaderPainter().navBarMarkerRect (0.0).isEmpty());
     EXPECT_EQ (roll.getNavControls().navAreas.dockClose, p.popupDock);
 }
 

@@ -1,5 +1,6 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollGridMenus.h"
@@ -458,7 +459,7 @@ TEST_F (KnownViewFixture, BottomPillsToggleSnappingWhileThePanelIsHidden)
     for (const auto& layer : roll.getPaintPass().getLayers().getLayers())
         if (juce::String (layer.name) == "mode pills")
             layer.paint (roll, g);
-    const auto pill = roll.getModePills().getPillBounds (RollModePills::timeSnap);
+    const auto pill = roll.getPaintPass().getCanvasChrome().getModePills().getPillBounds (RollModePills::timeSnap);
     ASSERT_FALSE (pill.isEmpty());
 
     const bool before = roll.getSnapping().isTimeSnapEnabled();
