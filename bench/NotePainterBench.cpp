@@ -3,6 +3,7 @@
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollPaintPass.h"
 
 using namespace velmora::ui;
 
@@ -58,7 +59,7 @@ void paintNotes (benchmark::State& state, int noteCount, bool labels)
         g.reduceClipRegion (roll.getViewport().getNoteArea().getSmallestIntegerContainer());
 
         for (const auto& note : roll.getDocument().notes)
-            roll.getNotePainter().drawNote (g, note, roll.getSelection().containsNote (note.id));
+            roll.getPaintPass().getNotePainter().drawNote (g, note, roll.getSelection().containsNote (note.id));
 
         benchmark::ClobberMemory();
     }

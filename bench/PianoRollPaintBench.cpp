@@ -2,7 +2,9 @@
 
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollLayerList.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollRepeatSpan.h"
 
 using namespace velmora::ui;
@@ -95,7 +97,7 @@ void paintFrames (benchmark::State& state, int noteCount, int bentEvery, int wid
         roll.setView (0.0f, 8.0f, 1.0f, 1.6f); // 64 beats and 80 rows from pitch 119 down
     else
         roll.setView (0.0f, 42.0f, 2.0f, 3.2f); // 32 beats and 40 rows from pitch 85 down
-    roll.getNotePictures().setEnabled (pictures != Pictures::none);
+    roll.getPaintPass().getNotePictures().setEnabled (pictures != Pictures::none);
 
     for (const auto& note : roll.getDocument().notes)
         if (selectEvery > 0 && note.id % selectEvery == 0)
@@ -107,9 +109,9 @@ void paintFrames (benchmark::State& state, int noteCount, int bentEvery, int wid
     for (int i = 0; i < 40 && pictures == Pictures::kept; ++i)
     {
         juce::Graphics g (image);
-        roll.paint (g);
+        static_cast<juce::Component&> (roll).paint (g);
 
-        if (i > 0 && roll.getNotePictures().getCache().getPaintsThisFrame() == 0)
+        if (i > 0 && roll.getPaintPass().getNotePictures().getCache().getPaintsThisFrame() == 0)
             break;
     }
 
@@ -118,18 +120,19 @@ void paintFrames (benchmark::State& state, int noteCount, int bentEvery, int wid
         if (pictures == Pictures::firstFrame)
         {
             state.PauseTiming();
-            roll.getNotePictures().setEnabled (false);
-            roll.getNotePictures().setEnabled (true);
+            roll.getPaintPass().getNotePictures().setEnabled (false);
+            roll.getPaintPass().getNotePictures().setEnabled (true);
             state.ResumeTiming();
         }
 
         juce::Graphics g (image);
-        roll.paint (g);
+        static_cast<juce::Component&> (roll).paint (g);
         benchmark::ClobberMemory();
     }
 
-    state.counters["pictures"] = (double) roll.getNotePictures().getCache().size();
-    state.counters["pictureMB"] = (double) roll.getNotePictures().getCache().getBytesUsed() / (1024.0 * 1024.0);
+    state.counters["pictures"] = (double) roll.getPaintPass().getNotePictures().getCache().size();
+    state.counters["pictureMB"] =
+        (double) roll.getPaintPass().getNotePictures().getCache().getBytesUsed() / (1024.0 * 1024.0);
     state.SetItemsProcessed (state.iterations());
 }
 } // namespace
@@ -207,8 +210,8 @@ static void paintRail (benchmark::State& state, bool cached)
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
     juce::Image image (juce::Image::ARGB, 1400, 850, true);
-    auto& rail = roll.getQuickActionRail();
-    const auto context = roll.makeQuickActionRailContext();
+    auto& rail = roll.getPaintPass().getCanvasChrome().getQuickActionRail();
+    const auto context = roll.getPaintPass().getCanvasChrome().makeQuickActionRailContext();
 
     for (int i = 0; i < 3; ++i)
     {
@@ -257,7 +260,7 @@ static void BM_PaintRollChromeWidgets (benchmark::State& state)
     // The widgets' own layers of the paint pass
     const auto layer = [&roll] (const char* name)
     {
-        for (const auto& entry : roll.getPaintLayers().getLayers())
+        for (const auto& entry : roll.getPaintPass().getLayers().getLayers())
             if (juce::String (entry.name) == name)
                 return entry.paint;
 
@@ -270,7 +273,7 @@ static void BM_PaintRollChromeWidgets (benchmark::State& state)
     const auto frame = [&]
     {
         juce::Graphics g (image);
-        roll.drawToolIcons (g);
+        roll.getPaintPass().getCanvasChrome().paintToolIcons (g);
         linkBadges (roll, g);
         rail (roll, g);
         roll.getRepeatSpan().drawRepeatSpan (g);
@@ -321,9 +324,9 @@ void paintFramesWithChrome (benchmark::State& state, bool wholeFrame)
     for (int i = 0; i < 40; ++i)
     {
         juce::Graphics g (image);
-        roll.paint (g);
+        static_cast<juce::Component&> (roll).paint (g);
 
-        if (i > 0 && roll.getNotePictures().getCache().getPaintsThisFrame() == 0)
+        if (i > 0 && roll.getPaintPass().getNotePictures().getCache().getPaintsThisFrame() == 0)
             break;
     }
 
@@ -333,11 +336,11 @@ void paintFramesWithChrome (benchmark::State& state, bool wholeFrame)
 
         if (wholeFrame)
         {
-            roll.paint (g);
+            static_cast<juce::Component&> (roll).paint (g);
         }
         else
         {
-            for (const auto& layer : roll.getPaintLayers().getLayers())
+            for (const auto& layer : roll.getPaintPass().getLayers().getLayers())
                 if (isChromeLayer (layer.name))
                     layer.paint (roll, g);
         }

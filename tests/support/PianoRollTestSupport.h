@@ -8,6 +8,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollLayerList.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +140,7 @@ protected:
 /** Paints the canvas's paint layer of that name alone, as its paint pass does. */
 inline void paintRollLayer (PianoRollEditor& roll, const char* name, juce::Graphics& g)
 {
-    for (const auto& layer : roll.getPaintLayers().getLayers())
+    for (const auto& layer : roll.getPaintPass().getLayers().getLayers())
     {
         if (juce::String (layer.name) == name)
         {

@@ -2,6 +2,7 @@
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollThemeLook.h"
 
 #include "engine/notes/InstanceSettings.h"
@@ -242,7 +243,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     {
         state.rollPlaying = playing;
         pages->roll->pianoRoll.getPlayback().setRunning (playing);
-        pages->roll->pianoRoll.getHeaderChrome().getPlayheadRepaint().reset();
+        pages->roll->pianoRoll.getPaintPass().getHeaderChrome().getPlayheadRepaint().reset();
     }
 
     // The roll's playhead follows the block's beat while anything plays; the roll repaints only what it moved.

@@ -7,7 +7,6 @@
 #include "model/tuning/TuningNoteEdits.h"
 #include "ui/roll/NoteSpriteCache.h"
 #include "ui/roll/RollBoxGestures.h"
-#include "ui/roll/RollCanvasQueries.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollContext.h"
@@ -19,7 +18,6 @@
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollGesture.h"
-#include "ui/roll/RollGridCache.h"
 #include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollHoldErase.h"
 #include "ui/roll/RollHover.h"
@@ -32,14 +30,12 @@
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollModePills.h"
-#include "ui/roll/RollNavigationBar.h"
 #include "ui/roll/RollNoteLook.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollNoteReach.h"
 #include "ui/roll/RollNoteShapes.h"
 #include "ui/roll/RollPaintSettings.h"
 #include "ui/roll/RollPartsForward.h"
-#include "ui/roll/RollPianoKeys.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollQuickActionRail.h"
@@ -440,12 +436,10 @@ private:
     juce::String formatPitchName (double pitch) const override;
     /** Starts the pops of notes about to be deleted (ids still in the working copy; 1 to 64 per call). */
     void spawnDeletePops (const std::vector<int>& ids) override;
-    /** The lane view of the expression panel's body for the shown tab. */
-    void drawLaneView (juce::Graphics& g, const LanePalette& palette);
-    /** Only the equal-division pitch bands of the grid. */
-    void drawEdoPitchRows (juce::Graphics& g);
-    /** Paints the expression panel: its header row, ruler and the lane view of its body. */
-    void drawVelocityPanel (juce::Graphics& g);
+    /** The canvas's side of the expression panel's painter (PianoRollEditorExpressionPanelPaintCanvas.cpp). */
+    static std::unique_ptr<RollExpressionPanelPaintCanvas> makeExpressionPanelPaintCanvas (PianoRollEditor& canvas);
+    std::unique_ptr<RollExpressionPanelPaintCanvas> expressionPanelPaintCanvas;
+    std::unique_ptr<RollExpressionPanelPainter> expressionPanelPainter;
     /** The MIDI drag-out button near the lower-right corner; sets its bounds (empty while hidden). */
     void drawMidiDragOutButton (juce::Graphics& g);
     /** The wheel's scroll response: a progressive curve for a trackpad, else delta x linearFactor. */
@@ -474,38 +468,14 @@ private:
 
 public:
     //==============================================================================
-    // ---- Note body and painter: public (PianoRollEditorNoteBody*.cpp, PianoRollEditorNotePainter*.cpp) ----
-    /** Note pictures (on by default): the note layer copies a kept picture of each note's body and label
-        instead of painting it again. Off, every note is painted directly.
-    */
-    const RollNotePictures& getNotePictures() const noexcept { return notePictures; }
-    RollNotePictures& getNotePictures() noexcept { return notePictures; }
-
-    //==============================================================================
     // ---- Note layer: public (PianoRollEditorNoteLayer*.cpp) ----
 
     /** What lies under the pointer as the note layer shows it, and the explanation card. */
     const RollHover& getHover() const noexcept { return pointerHover; }
     RollHover& getHover() noexcept { return pointerHover; }
 
-    /** The expression panel's body under its header row and ruler (lane point holds are drawn in it). */
-    juce::Rectangle<float> getExpressionPanelBounds() const;
-
     //==============================================================================
-    // ---- Grid, zoom and wheel: public (PianoRollEditorGrid*.cpp, PianoRollEditorWheel*.cpp) ----
-    /** The grid step of a frame: blits the cached grid image, or draws the grid live while its
-        signature keeps changing, and re-renders the image once the signature has been stable for 150 ms.
-    */
-    void drawGrid (juce::Graphics& g);
-
-    /** Draws the whole grid (rows, shading, lines, pre-start shade) into g in component coordinates.
-        Keeps no state, so it may be called again through a dimming context.
-    */
-    void drawGridBody (juce::Graphics& g);
-
-    /** 64-bit hash of every value the grid body reads: the key of the grid image. */
-    std::uint64_t computeGridSignature() const;
-
+    // ---- Zoom and wheel: public (PianoRollEditorWheel*.cpp) ----
     /** The Design panel's sliders that the release commits to the settings (the panel fills them in). */
     RollDesignSliders& getDesignSliders() noexcept { return designSliders; }
 
@@ -555,10 +525,6 @@ public:
     RollDragOutButton& getDragOutButton() noexcept { return dragOutButton; }
     /** The curve segment buttons' boxes (empty while not shown). */
     std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() noexcept { return segmentButtonRects; }
-
-    /** The grid image and when it is rendered again (its clock is replaceable in tests). */
-    const RollGridCache& getGridCache() const noexcept { return gridCache; }
-    RollGridCache& getGridCache() noexcept { return gridCache; }
 
     /** What the wheel handler keeps between wheel events. */
     const RollWheel& getWheel() const noexcept { return wheelState; }
@@ -703,22 +669,13 @@ public:
 
     //==============================================================================
     // Canvas chrome: link badges, tool buttons, the quick action rail and the mode pills
-    // (PianoRollEditorChromeWidgets.cpp)
-    void drawToolIcons (juce::Graphics& g);
-    RollToolButtons::Layout getToolButtonLayout() const;
-
-    RollQuickActionRail::Context makeQuickActionRailContext() const;
-    /** A press on the rail: true when it took the press. */
-    bool pressQuickActionRail (juce::Point<float> position);
-    RollQuickActionRail& getQuickActionRail() noexcept { return quickActionRail; }
-    const RollQuickActionRail& getQuickActionRail() const noexcept { return quickActionRail; }
+    // (their painters and the rail's presses: RollCanvasChrome, through getPaintPass())
     /** The installed extensions: their state, reload request, folder watch, menus and runs
         (RollInstalledExtensions.h, made by the constructor).
     */
     RollInstalledExtensions& getInstalledExtensions() noexcept { return *installedExtensions; }
     const RollInstalledExtensions& getInstalledExtensions() const noexcept { return *installedExtensions; }
 
-    const RollModePills& getModePills() const noexcept { return modePills; }
     /** The presses on the mode pills' bar and the pills' menus (RollModePillPresses.h). */
     RollModePillPresses& getModePillPresses() noexcept { return *modePillPresses; }
 
@@ -728,16 +685,10 @@ public:
     void clearTransientMarks();
 
 private:
-    /** Link icons, attachment lines and badges over the notes. */
-    void drawLinkBadges (juce::Graphics& g);
-    juce::Rectangle<float> noteBadgeRect (const NoteData& note) const;
-    /** The note whose attach badge lies under (x, y), -1 none. */
-    int attachBadgeAt (float x, float y) const;
-    /** The bar across the top: grid-menu, TRIGGER, gear and Space controls; stores their hit areas. */
-    void drawPlaybackBar (juce::Graphics& g);
-    /** The rail, from its image while nothing on it moves. */
-    void drawQuickActionBar (juce::Graphics& g);
-    void drawModePills (juce::Graphics& g);
+    /** The canvas's side of its chrome's painters (PianoRollEditorCanvasChromeCanvas.cpp). */
+    static std::unique_ptr<RollCanvasChromeCanvas> makeCanvasChromeCanvas (PianoRollEditor& canvas);
+    std::unique_ptr<RollCanvasChromeCanvas> canvasChromeCanvas;
+    std::unique_ptr<RollCanvasChrome> canvasChrome;
     static std::unique_ptr<RollInstalledExtensionsCanvas> makeInstalledExtensionsCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollModePillPressCanvas> makeModePillPressCanvas (PianoRollEditor& canvas);
 
@@ -814,13 +765,11 @@ private:
 public:
     //==============================================================================
     // ---- Paint pass: public (PianoRollEditorPaint*.cpp) ----
-    /** Draws the whole canvas: the background, then the registered layers in order (grid, rulers, notes,
-        overlays, keys, panels). Never lays out and never blocks; reads the transport atomics only.
+    /** The paint pass: the layers it walks, its frame counters and its painters (grid, notes, note pictures,
+        note layer, LFO overlay, header chrome).
     */
-    void paint (juce::Graphics& g) override;
-
-    /** The layers the paint pass walks, bottom first. */
-    const RollLayerList<PianoRollEditor>& getPaintLayers() const noexcept { return *paintLayerList; }
+    RollPaintPass& getPaintPass() noexcept { return *paintPass; }
+    const RollPaintPass& getPaintPass() const noexcept { return *paintPass; }
 
     /** Sizes the timeline for a frame from the content's end (whole beats). While a note drag runs it only
         grows; otherwise it takes the end, and when "autoExpandTimeline" is off a longer timeline keeps the
@@ -828,21 +777,14 @@ public:
     */
     void updateTimelineForFrame (int contentEndBeats, bool dragInProgress);
 
-    /** The paint pass's counters and the capture render of a scripted diagnostic run. */
-    RollPaintFrames& getPaintFrames() noexcept { return *paintFrames; }
-
     /** How the view follows playback (the follow mode, camera path and followed note). */
     const RollFollow& getFollow() const noexcept { return follow; }
     RollFollow& getFollow() noexcept { return follow; }
 
     // Header chrome, cursor and keys (PianoRollEditorChrome*.cpp): each painter keeps the rectangles it drew
-    /** The header's, key column's and playhead's painters and what they drew last (RollHeaderChrome.h). */
-    RollHeaderChrome& getHeaderChrome() noexcept { return *headerChrome; }
-    const RollHeaderChrome& getHeaderChrome() const noexcept { return *headerChrome; }
     void scrollRowsBy (float steps);
     void centreViewOnBeat (double beat);
     void centreViewOn (double beat, double pitch);
-    juce::Rectangle<int> navBarMarkerRect (double beat) const;
 
     /** A timer tick's playhead: takes the beat and repaints what it changed (the old and new playhead strips,
         the navigation bar, the key column when the sounding pitches changed; the whole roll when the view
@@ -868,12 +810,6 @@ public:
 
     // The Expression tool's state and preview (on the context, through a pointer)
     RollExpressionTool& getExpressionTool() noexcept { return *exprTool; }
-
-    // The note painter (on the context, through a pointer), the note layer and the LFO overlay: parts of the paint pass
-    RollNotePainter& getNotePainter() noexcept { return *notePainter; }
-    const RollNotePainter& getNotePainter() const noexcept { return *notePainter; }
-    RollNoteLayer& getNoteLayer() noexcept { return *noteLayer; }
-    RollLfoOverlay& getLfoOverlay() noexcept { return *lfoOverlay; }
 
 private:
     /** The linked store and the working copy of its notes. */
@@ -948,9 +884,6 @@ private:
 
     /** The Design panel's live slider values. */
     RollDesignSliders designSliders;
-
-    /** The grid rendered once and blitted while nothing it reads changes. */
-    RollGridCache gridCache;
 
     RollChordTool chordTool;
 
@@ -1078,6 +1011,11 @@ private:
 
     //==============================================================================
     // ---- Paint pass: private (PianoRollEditorPaint*.cpp) ----
+    /** Draws the whole canvas: the background, then the registered layers in order (grid, rulers, notes,
+        overlays, keys, panels). Never lays out and never blocks; reads the transport atomics only.
+    */
+    void paint (juce::Graphics& g) override;
+
     /** The frame's work before the first layer: working copy, timeline, background, scroll. */
     void paintPrepare (juce::Graphics& g);
 
@@ -1092,31 +1030,16 @@ private:
 
     /** Adds the layers of the paint pass, bottom first (the constructor calls it once). */
     void registerPaintLayers();
-    std::unique_ptr<RollLayerList<PianoRollEditor>> paintLayerList;
-    std::unique_ptr<RollPaintFrames> paintFrames;
+    std::unique_ptr<RollPaintPass> paintPass;
 
-    // Header chrome, cursor and keys
-    void drawScrollApron (juce::Graphics& g);
-    void drawBeatNumbers (juce::Graphics& g);
-    void drawTimelineBar (juce::Graphics& g);
-    void drawNavBar (juce::Graphics& g);
-    void drawNavPopup (juce::Graphics& g);
-    void drawPlaybackCursor (juce::Graphics& g);
-    void drawPianoKeys (juce::Graphics& g);
-    void drawKeyPitchTicks (juce::Graphics& g);
-    void fillPianoKeysInput (RollPianoKeys::Input& in) const;
-    RollNavigationBar::Input makeNavigationInput() const;
-    void collectSoundingPitches (std::vector<RollPianoKeys::SoundingPitch>& list) const;
-    std::uint64_t soundingPitchesSignature() const;
-    std::vector<RollCanvasQueries::ReadoutPitch> collectReadoutPitches (double playPosition) const;
-    double computeScrollExtentBeats();
+    // Header chrome, cursor and keys (their painters: RollHeaderChromePainter, through getPaintPass())
     /** Half the width of the strip a playhead column repaint covers, in pixels. */
     int getPlayheadHeadroom() const noexcept;
     std::unique_ptr<RollHeaderChrome> headerChrome;
-
-    /** Soft shadows cast by the key column onto the notes and by the header onto the rows. */
-    void drawKeyStripShadow (juce::Graphics& g);
-    void drawHeaderShadow (juce::Graphics& g);
+    /** The canvas's side of its header chrome's painters (PianoRollEditorHeaderChromeCanvas.cpp). */
+    static std::unique_ptr<RollHeaderChromeCanvas> makeHeaderChromeCanvas (PianoRollEditor& canvas);
+    std::unique_ptr<RollHeaderChromeCanvas> headerChromeCanvas;
+    std::unique_ptr<RollHeaderChromePainter> headerChromePainter;
 
     /** The toast card; sets the toast's close bounds when it draws the close mark, empties them otherwise. */
     void drawToastCard (juce::Graphics& g);

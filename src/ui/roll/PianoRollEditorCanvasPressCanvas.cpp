@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCurveGestures.h"
@@ -13,6 +14,7 @@
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteReleases.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollPointMenus.h"
@@ -81,11 +83,11 @@ public:
     int getRulerStripHeight() const override { return roll.getHeaderBands().getStripHeight(); }
     juce::Rectangle<float> getSelectionClearRect() const override
     {
-        return roll.getHeaderChrome().getTimelineBar().getSelectionClearRect();
+        return roll.getPaintPass().getHeaderChrome().getTimelineBar().getSelectionClearRect();
     }
     const std::array<juce::Rectangle<float>, 2>& getSelectionHandleRects() const override
     {
-        return roll.getHeaderChrome().getTimelineBar().getSelectionHandleRects();
+        return roll.getPaintPass().getHeaderChrome().getTimelineBar().getSelectionHandleRects();
     }
     const std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() const override
     {
@@ -93,14 +95,14 @@ public:
     }
     int toolPillAt (juce::Point<float> p) const override
     {
-        return RollStripPress::toolPillAt (roll.getToolButtonLayout(), p);
+        return RollStripPress::toolPillAt (roll.getPaintPass().getCanvasChrome().getToolButtonLayout(), p);
     }
     float getSongEndX() const override { return roll.getSongEndX(); }
 
     bool pressTriggerCard (juce::Point<float> p) override { return roll.getTriggerCard().press (p); }
     bool pressLfoWidgets (const juce::MouseEvent& e, float x, float y) override
     {
-        return roll.getLfoOverlay().pressLfoWidgets (e, x, y);
+        return roll.getPaintPass().getLfoOverlay().pressLfoWidgets (e, x, y);
     }
     void pressCurvePoints (const juce::MouseEvent& e) override
     {

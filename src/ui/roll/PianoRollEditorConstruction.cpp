@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollClipboard.h"
@@ -11,10 +12,12 @@
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollInstalledExtensions.h"
@@ -36,7 +39,7 @@
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollNoteSolo.h"
-#include "ui/roll/RollPaintFrames.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPanelHover.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPitchLfoMenu.h"
@@ -162,7 +165,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         std::make_unique<RollSpanLfoBinding> (partContext, toolWindows, *pitchLfoBinding, *lfoBindingCanvas);
     noteSolo = std::make_unique<RollNoteSolo> (partContext);
     pitchPointDeletion = std::make_unique<RollPitchPointDeletion> (partContext, gesture, toolWindows, *pitchLfoBinding);
-    paintFrames = std::make_unique<RollPaintFrames>();
     spaceTransportCanvas = makeSpaceTransportCanvas (*this);
     spaceTransport = std::make_unique<RollSpaceTransport> (partContext, *spaceTransportCanvas);
     gridMenuCanvas = makeGridMenuCanvas (*this);
@@ -170,8 +172,21 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pitchLfoMenu = std::make_unique<RollPitchLfoMenu> (partContext, *pitchLfoBinding, *this);
     editHooks = std::make_unique<RollEditHooks> (partContext, toolWindows, *pitchLfoBinding, *spanLfoBinding);
     gesture.holdTicker().onTick = [this] { pointHold->pollPointTap(); };
-    registerPaintLayers();
     initialiseFromSettings();
+    headerChromeCanvas = makeHeaderChromeCanvas (*this);
+    headerChromePainter =
+        std::make_unique<RollHeaderChromePainter> (partContext, *notePainter, *headerChrome, *headerChromeCanvas);
+    expressionPanelPaintCanvas = makeExpressionPanelPaintCanvas (*this);
+    expressionPanelPainter = std::make_unique<RollExpressionPanelPainter> (partContext, exprPanel, modePills, laneRuler,
+                                                                           *lanePresses, *expressionPanelPaintCanvas);
+    canvasChromeCanvas = makeCanvasChromeCanvas (*this);
+    canvasChrome = std::make_unique<RollCanvasChrome> (partContext, *notePainter, quickActionRail, modePills,
+                                                       toolButtons, *canvasChromeCanvas);
+    paintPass = std::make_unique<RollPaintPass> (
+        partContext,
+        RollPaintPass::Painters { *notePainter, notePictures, *noteLayer, *lfoOverlay, *headerChrome,
+                                  *headerChromePainter, *canvasChrome, *expressionPanelPainter, *themeLook });
+    registerPaintLayers();
     loadArtwork();
     pointerHover.onCardChanged = [this] { repaint(); };
 }

@@ -3,6 +3,7 @@
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include "ui/widgets/Fonts.h"
 
@@ -25,16 +26,17 @@ public:
 
     bool popCanvasShowing() const override { return roll.isShowing(); }
     int popCanvasHeight() const override { return roll.getHeight(); }
-    bool popSoloActive() const override { return roll.getNoteLayer().isSoloActive(); }
+    bool popSoloActive() const override { return roll.getPaintPass().getNoteLayer().isSoloActive(); }
 
     void popPaintNote (juce::Graphics& g, const NoteData& note, bool selected, bool soloActive) override
     {
-        roll.getNotePainter().drawNote (g, note, selected);
+        roll.getPaintPass().getNotePainter().drawNote (g, note, selected);
 
         if (! roll.getNoteLayerView().arePitchPointsHidden())
         {
             g.setFont (makeUiFont (9.0f));
-            roll.getNoteLayer().drawPitchPoints (g, note, roll.getNotePainter().getPointLayout(), soloActive);
+            roll.getPaintPass().getNoteLayer().drawPitchPoints (
+                g, note, roll.getPaintPass().getNotePainter().getPointLayout(), soloActive);
         }
     }
 

@@ -1,7 +1,9 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollEditHooks.h"
+#include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
@@ -100,7 +102,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
         return;
 
     if (exprPanel.isOpen() && ! mods.isAltDown() && ! mods.isMiddleButtonDown()
-        && getExpressionPanelBounds().contains (x, y))
+        && getPaintPass().getExpressionPanelPainter().getBodyBounds().contains (x, y))
     {
         const auto view = laneStrip->getLanePressView();
         int firstClickNote = -1, firstClickValue = -1;

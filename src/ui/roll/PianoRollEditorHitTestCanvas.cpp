@@ -1,6 +1,8 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include "ui/UiNamespace.h"
 
@@ -21,11 +23,14 @@ public:
 
     const RollLfoEdit& hitLfoEdit() const override { return roll.getLfoEdit(); }
     const RollGesture& hitGesture() const override { return roll.getGesture(); }
-    float hitNoteLabelScale() const override { return roll.getNotePainter().getNoteLabelScale(); }
-    float hitDefaultNoteLineWidth() const override { return roll.getNotePainter().defaultNoteLineWidth; }
+    float hitNoteLabelScale() const override { return roll.getPaintPass().getNotePainter().getNoteLabelScale(); }
+    float hitDefaultNoteLineWidth() const override { return roll.getPaintPass().getNotePainter().defaultNoteLineWidth; }
     int hitCanvasWidth() const override { return roll.getWidth(); }
     const RollExpressionPanel& hitExpressionPanel() const override { return roll.getExpressionPanel(); }
-    juce::Rectangle<float> hitExpressionPanelBody() const override { return roll.getExpressionPanelBounds(); }
+    juce::Rectangle<float> hitExpressionPanelBody() const override
+    {
+        return roll.getPaintPass().getExpressionPanelPainter().getBodyBounds();
+    }
 
 private:
     const PianoRollEditor& roll;

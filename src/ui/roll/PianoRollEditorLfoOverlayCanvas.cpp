@@ -4,6 +4,7 @@
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 
 #include "ui/UiNamespace.h"
@@ -72,7 +73,7 @@ public:
 
     juce::Rectangle<int> lfoCanvasBounds() const override { return roll.getLocalBounds(); }
     juce::Point<int> lfoPointerPosition() const override { return roll.getMouseXYRelative(); }
-    void lfoApplyRevealClip (juce::Graphics& g) override { roll.getNoteLayer().applyRevealClip (g); }
+    void lfoApplyRevealClip (juce::Graphics& g) override { roll.getPaintPass().getNoteLayer().applyRevealClip (g); }
     juce::MouseCursor lfoMoveCursor() const override { return roll.getCursors().moveCursor; }
 
     bool lfoWindowOpen() const override { return roll.getToolWindows().lfoWindow != nullptr; }

@@ -3,6 +3,7 @@
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteSolo.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPitchPointDeletion.h"
 #include "ui/roll/RollSpanLfoBinding.h"
@@ -30,8 +31,8 @@ public:
 
     const std::set<int>& menuHiddenDuplicates() override
     {
-        roll.getNoteLayer().updateSelectionInfo();
-        return roll.getNoteLayer().hiddenDuplicateIds;
+        roll.getPaintPass().getNoteLayer().updateSelectionInfo();
+        return roll.getPaintPass().getNoteLayer().hiddenDuplicateIds;
     }
 
     bool menuNoteContains (const NoteData& note, juce::Point<float> position) const override

@@ -1,8 +1,10 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointHold.h"
 
 #include "ui/roll/RollToolLaunchers.h"
@@ -77,7 +79,10 @@ public:
 
     juce::uint32 noteLayerHoldNow() const override { return roll.getPointHold().pointTapNow(); }
 
-    juce::Rectangle<float> noteLayerExpressionPanelBounds() const override { return roll.getExpressionPanelBounds(); }
+    juce::Rectangle<float> noteLayerExpressionPanelBounds() const override
+    {
+        return roll.getPaintPass().getExpressionPanelPainter().getBodyBounds();
+    }
 
 private:
     PianoRollEditor& roll;

@@ -2,6 +2,7 @@
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include "ui/UiNamespace.h"
 #include "ui/roll/RollPaintFrames.h"
@@ -20,8 +21,8 @@ public:
     {
     }
 
-    int notePaintFrame() const noexcept override { return roll.getPaintFrames().paintFrameCount; }
-    std::uint32_t noteInstanceTint() const noexcept override { return roll.getPaintFrames().instanceTint; }
+    int notePaintFrame() const noexcept override { return roll.getPaintPass().getFrames().paintFrameCount; }
+    std::uint32_t noteInstanceTint() const noexcept override { return roll.getPaintPass().getFrames().instanceTint; }
     float notePointSize() const noexcept override { return roll.getNoteLayerView().getPointSize(); }
     juce::Rectangle<int> notePaintBounds() const override { return roll.getLocalBounds(); }
     bool noteHasLfoPreview (int noteId) const override
@@ -31,13 +32,14 @@ public:
 
     const std::vector<const NoteData*>& noteLayerNotes (bool selected) const override
     {
-        return selected ? roll.getNoteLayer().layerSelected : roll.getNoteLayer().layerUnselected;
+        return selected ? roll.getPaintPass().getNoteLayer().layerSelected
+                        : roll.getPaintPass().getNoteLayer().layerUnselected;
     }
 
     void drawNotePitchPoints (juce::Graphics& g, const NoteData& note,
                               const RollNotePainter::PointLayout& layout) override
     {
-        roll.getNoteLayer().drawPitchPoints (g, note, layout, false);
+        roll.getPaintPass().getNoteLayer().drawPitchPoints (g, note, layout, false);
     }
 
 private:

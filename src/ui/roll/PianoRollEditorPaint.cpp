@@ -1,12 +1,15 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollDropTargets.h"
+#include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollFileDropPaint.h"
+#include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNotePainter.h"
-#include "ui/roll/RollPaintFrames.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/scan/RollScan.h"
@@ -44,10 +47,10 @@ void PianoRollEditor::paint (juce::Graphics& g)
 {
     const auto clip = g.getClipBounds();
 
-    if (! paintFrames->paintRecursing)
+    if (! paintPass->getFrames().paintRecursing)
         renderCaptureFrame (clip);
 
-    ++paintFrames->paintFrameCount;
+    ++paintPass->getFrames().paintFrameCount;
 
     // The canvas rectangle of the full-repaint test, inset by one more pixel on each side
     const auto noteArea = viewport.getNoteArea();
@@ -56,11 +59,11 @@ void PianoRollEditor::paint (juce::Graphics& g)
     const int canvasTop = viewport.getHeaderHeight() - headerBands.getStripHeight() + 1;
     const int canvasBottom = getHeight() - 2;
     const bool fullRepaint =
-        ! paintFrames->paintRecursing && canvasRight > canvasLeft && canvasBottom > canvasTop
+        ! paintPass->getFrames().paintRecursing && canvasRight > canvasLeft && canvasBottom > canvasTop
         && clip.contains (juce::Rectangle<int>::leftTopRightBottom (canvasLeft, canvasTop, canvasRight, canvasBottom));
 
     if (fullRepaint)
-        ++paintFrames->fullRepaintCount;
+        ++paintPass->getFrames().fullRepaintCount;
 
     const double frameStartMs = fullRepaint ? nowMs() : 0.0;
 
@@ -71,10 +74,11 @@ void PianoRollEditor::paint (juce::Graphics& g)
         return;
 
     const double frameMs = nowMs() - frameStartMs;
-    paintFrames->fullRepaintAverageMs =
-        paintFrames->fullRepaintAverageMs == 0.0
+    paintPass->getFrames().fullRepaintAverageMs =
+        paintPass->getFrames().fullRepaintAverageMs == 0.0
             ? frameMs
-            : paintFrames->fullRepaintAverageMs + 0.1 * (frameMs - paintFrames->fullRepaintAverageMs);
+            : paintPass->getFrames().fullRepaintAverageMs
+                  + 0.1 * (frameMs - paintPass->getFrames().fullRepaintAverageMs);
 }
 
 void PianoRollEditor::paintPrepare (juce::Graphics& g)
@@ -87,9 +91,10 @@ void PianoRollEditor::paintPrepare (juce::Graphics& g)
     updateScrollForFrame();
 
     // Where the grid's image is about to store opaque pixels, the background would only be painted over
+    auto& grid = paintPass->getGrid();
     const auto covered = notePainter->getPaintSettings().useSoftwareRenderer
                              ? juce::Rectangle<int>()
-                             : gridCache.getOpaqueCover (g, computeGridSignature(), getWidth(), getHeight());
+                             : grid.getCache().getOpaqueCover (g, grid.computeSignature(), getWidth(), getHeight());
     const juce::Graphics::ScopedSaveState saved (g);
 
     if (! covered.isEmpty())
@@ -100,75 +105,89 @@ void PianoRollEditor::paintPrepare (juce::Graphics& g)
 
 void PianoRollEditor::renderCaptureFrame (const juce::Rectangle<int>& clip)
 {
-    if (! paintFrames->captureArmed || paintFrames->paintRecursing || ! paintFrames->captureImage.isValid())
+    if (! paintPass->getFrames().captureArmed || paintPass->getFrames().paintRecursing
+        || ! paintPass->getFrames().captureImage.isValid())
         return;
 
-    const auto part = clip.getIntersection (paintFrames->captureImage.getBounds());
+    const auto part = clip.getIntersection (paintPass->getFrames().captureImage.getBounds());
 
     if (! part.isEmpty())
     {
-        paintFrames->captureImage.clear (part);
+        paintPass->getFrames().captureImage.clear (part);
 
-        juce::Graphics capture (paintFrames->captureImage);
+        juce::Graphics capture (paintPass->getFrames().captureImage);
         capture.reduceClipRegion (part);
 
-        const juce::ScopedValueSetter<bool> recursing (paintFrames->paintRecursing, true);
+        const juce::ScopedValueSetter<bool> recursing (paintPass->getFrames().paintRecursing, true);
         paint (capture);
     }
 
     if (playback.isRunning())
-        paintFrames->capturePlayheadXs.push_back (toPixel (viewport.beatToX (playback.getPlayheadBeat())));
+        paintPass->getFrames().capturePlayheadXs.push_back (toPixel (viewport.beatToX (playback.getPlayheadBeat())));
 }
 
 //==============================================================================
 void PianoRollEditor::registerPaintLayers()
 {
     using Roll = PianoRollEditor;
-    paintLayerList = std::make_unique<RollLayerList<Roll>>();
-    auto& layers = *paintLayerList;
+    auto& layers = paintPass->getLayers();
 
     layers.add ("grid",
                 [] (Roll& r, juce::Graphics& g)
                 {
                     const juce::Graphics::ScopedSaveState saved (g);
-                    r.drawGrid (g);
-                    r.drawScrollApron (g);
+                    r.paintPass->getGrid().paintGrid (g);
+                    r.getPaintPass().getHeaderPainter().paintScrollApron (g);
                 });
-    layers.add ("beat numbers", [] (Roll& r, juce::Graphics& g) { r.drawBeatNumbers (g); });
+    layers.add ("beat numbers",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintBeatNumbers (g); });
     // The tool buttons sit at the right end of the playback bar
     layers.add ("tool buttons",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    r.drawPlaybackBar (g);
-                    r.drawToolIcons (g);
+                    auto& chrome = r.getPaintPass().getCanvasChrome();
+                    chrome.paintPlaybackBar (g);
+                    chrome.paintToolIcons (g);
                 });
-    layers.add ("timeline bar", [] (Roll& r, juce::Graphics& g) { r.drawTimelineBar (g); });
-    layers.add ("navigation bar", [] (Roll& r, juce::Graphics& g) { r.drawNavBar (g); });
+    layers.add ("timeline bar",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintTimelineBar (g); });
+    layers.add ("navigation bar",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintNavBar (g); });
 
     // Notes and what sits on them
-    layers.add ("key strip shadow", [] (Roll& r, juce::Graphics& g) { r.drawKeyStripShadow (g); });
+    layers.add ("key strip shadow",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintKeyStripShadow (g); });
     layers.add ("notes",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    r.getNoteLayer().drawNotes (g);
+                    r.getPaintPass().getNoteLayer().drawNotes (g);
                     r.viewport.setDisplayScale (g.getInternalContext().getPhysicalPixelScaleFactor());
                 });
     layers.add ("extract preview", [] (Roll& r, juce::Graphics& g) { r.getScan().drawExtractPreview (g); });
     layers.add ("delete pops", [] (Roll& r, juce::Graphics& g) { r.getDeletePopAnimation().draw (g); });
-    layers.add ("link badges", [] (Roll& r, juce::Graphics& g) { r.drawLinkBadges (g); });
-    layers.add ("LFO edit overlay", [] (Roll& r, juce::Graphics& g) { r.getLfoOverlay().drawLfoEditOverlay (g); });
-    layers.add ("header shadow", [] (Roll& r, juce::Graphics& g) { r.drawHeaderShadow (g); });
+    layers.add ("link badges",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getCanvasChrome().paintLinkBadges (g); });
+    layers.add ("LFO edit overlay",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getLfoOverlay().drawLfoEditOverlay (g); });
+    layers.add ("header shadow",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintHeaderShadow (g); });
 
     // Overlays: cursor and keys
     layers.add ("segment buttons", [] (Roll& r, juce::Graphics&) { r.clearSegmentButtonBar(); });
-    layers.add ("quick action rail", [] (Roll& r, juce::Graphics& g) { r.drawQuickActionBar (g); });
+    layers.add ("quick action rail",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getCanvasChrome().paintQuickActionRail (g); });
     layers.add ("repeat span", [] (Roll& r, juce::Graphics& g) { r.getRepeatSpan().drawRepeatSpan (g); });
-    layers.add ("playback cursor", [] (Roll& r, juce::Graphics& g) { r.drawPlaybackCursor (g); });
-    layers.add ("piano keys", [] (Roll& r, juce::Graphics& g) { r.drawPianoKeys (g); });
-    layers.add ("key pitch ticks", [] (Roll& r, juce::Graphics& g) { r.drawKeyPitchTicks (g); });
+    layers.add ("playback cursor",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintPlaybackCursor (g); });
+    layers.add ("piano keys",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintPianoKeys (g); });
+    layers.add ("key pitch ticks",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintKeyPitchTicks (g); });
     // The mode pills read where the panel's header tab ended
-    layers.add ("expression panel", [] (Roll& r, juce::Graphics& g) { r.drawVelocityPanel (g); });
-    layers.add ("mode pills", [] (Roll& r, juce::Graphics& g) { r.drawModePills (g); });
+    layers.add ("expression panel",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getExpressionPanelPainter().paintPanel (g); });
+    layers.add ("mode pills",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getCanvasChrome().paintModePills (g); });
 
     // Panels
     layers.add ("MIDI drag-out button", [] (Roll& r, juce::Graphics& g) { r.drawMidiDragOutButton (g); });
@@ -176,7 +195,7 @@ void PianoRollEditor::registerPaintLayers()
     layers.add ("navigation pop-up",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    r.drawNavPopup (g);
+                    r.getPaintPass().getHeaderPainter().paintNavPopup (g);
                     r.getTuningPanels().paintPanel (g);
                 });
     layers.add ("extension busy mark", [] (Roll& r, juce::Graphics& g) { drawScriptBusyMark (r, g); });
@@ -202,9 +221,9 @@ void PianoRollEditor::registerPaintLayers()
 void PianoRollEditor::paintLayers (juce::Graphics& g)
 {
     // No instance registry is kept yet, so this instance has no tint of its own
-    paintFrames->instanceTint = 0;
+    paintPass->getFrames().instanceTint = 0;
 
-    paintLayerList->paintAll (*this, g);
+    paintPass->getLayers().paintAll (*this, g);
 }
 
 //==============================================================================

@@ -10,32 +10,6 @@
 namespace velmora::ui
 {
 
-void PianoRollEditor::drawKeyStripShadow (juce::Graphics& g)
-{
-    const auto area = viewport.getNoteArea();
-
-    if (! (area.getHeight() > 0.0f) || viewport.getKeyWidth() >= getWidth())
-        return;
-
-    const auto left = (float) viewport.getKeyWidth();
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0x38000000), left, 0.0f, juce::Colour (0x00000000),
-                                             left + 7.0f, 0.0f, false));
-    g.fillRect (left, area.getY(), 7.0f, area.getHeight());
-}
-
-void PianoRollEditor::drawHeaderShadow (juce::Graphics& g)
-{
-    const float depth = 7.0f;
-    const auto top = (float) viewport.getHeaderHeight();
-
-    if (viewport.getKeyWidth() >= getWidth() || top >= (float) getHeight() || ! (depth > 0.0f))
-        return;
-
-    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.2f), 0.0f, top,
-                                             juce::Colours::transparentBlack, 0.0f, top + depth, false));
-    g.fillRect ((float) viewport.getKeyWidth(), top, (float) (getWidth() - viewport.getKeyWidth()), depth);
-}
-
 //==============================================================================
 void PianoRollEditor::drawToastCard (juce::Graphics& g)
 {

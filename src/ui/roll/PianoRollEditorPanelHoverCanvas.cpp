@@ -1,6 +1,8 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPanelHover.h"
 
 #include "ui/UiNamespace.h"
@@ -20,7 +22,10 @@ public:
     }
 
     juce::Rectangle<float> hoverLaneRulerBounds() const override { return roll.getLayout().getLaneRulerBounds(); }
-    juce::Rectangle<float> hoverPanelBodyBounds() const override { return roll.getExpressionPanelBounds(); }
+    juce::Rectangle<float> hoverPanelBodyBounds() const override
+    {
+        return roll.getPaintPass().getExpressionPanelPainter().getBodyBounds();
+    }
     int hoverVelocityStemAt (float x, float y) const override { return roll.getHitTest().velocityStemAt (x, y); }
 
 private:

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
@@ -65,7 +66,7 @@ juce::RectangleList<int> PianoRollEditor::advancePlayhead (double beat)
             frame.navBar = getLayout().getNavBarBounds();
 
         frame.keyColumn = getLayout().getKeyColumnBounds();
-        frame.soundingSignature = soundingPitchesSignature();
+        frame.soundingSignature = headerChromePainter->soundingPitchesSignature();
     }
 
     auto area = headerChrome->getPlayheadRepaint().next (frame);

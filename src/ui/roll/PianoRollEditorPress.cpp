@@ -1,10 +1,12 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollModePillPresses.h"
 #include "ui/roll/RollNavControls.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -64,7 +66,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
         gesture.press().noteId = -1;
     }
-    else if (getRepeatSpan().pressRepeatSpan (e) || pressQuickActionRail ({ x, y })
+    else if (getRepeatSpan().pressRepeatSpan (e) || getPaintPass().getCanvasChrome().pressQuickActionRail ({ x, y })
              || getModePillPresses().pressModePills (e, { x, y }) || navControls->navBarPress (x, y))
     {
         gesture.press().noteId = -1;
@@ -132,7 +134,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     // The middle button always ends the press (on the edited pitch LFO it edits depth points)
     if (mods.isMiddleButtonDown())
     {
-        if (x >= area.getX() && y >= area.getY() && getLfoOverlay().pressLfoWidgets (e, x, y))
+        if (x >= area.getX() && y >= area.getY() && getPaintPass().getLfoOverlay().pressLfoWidgets (e, x, y))
             return;
 
         canvasPresses->pressMiddleButton (x, y, mods.isShiftDown());

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollRepeatSpan.h"
 
 #include "ui/UiNamespace.h"
@@ -20,7 +21,7 @@ public:
 
     void repeatSpanDrawNote (juce::Graphics& g, const NoteData& note, bool selected) override
     {
-        roll.getNotePainter().drawNote (g, note, selected);
+        roll.getPaintPass().getNotePainter().drawNote (g, note, selected);
     }
 
     void repeatSpanTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }

@@ -1,6 +1,8 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollHeaderStripPresses.h"
@@ -8,6 +10,7 @@
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLaneTabMenus.h"
 #include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -32,8 +35,14 @@ public:
     juce::Point<int> canvasToScreen (juce::Point<int> p) const override { return roll.localPointToGlobal (p); }
     int getTriggerMode() const override { return roll.getTriggerCard().getTriggerMode(); }
     void setTriggerMode (int mode) override { roll.getTriggerCard().setTriggerMode (mode); }
-    juce::Rectangle<float> getModePillBarBounds() const override { return roll.getModePills().getBarBounds(); }
-    juce::Rectangle<float> getModePillBounds (int id) const override { return roll.getModePills().getPillBounds (id); }
+    juce::Rectangle<float> getModePillBarBounds() const override
+    {
+        return roll.getPaintPass().getCanvasChrome().getModePills().getBarBounds();
+    }
+    juce::Rectangle<float> getModePillBounds (int id) const override
+    {
+        return roll.getPaintPass().getCanvasChrome().getModePills().getPillBounds (id);
+    }
     void openTuningPanel() override { roll.getTuningPanels().setPanelOpen (true); }
     void showGrooveDialog() override { roll.getToolLaunchers().showGrooveDialog(); }
     void showGridMenu (juce::Point<float> position) override { roll.getGridMenus().showGridMenu (position); }
@@ -71,7 +80,10 @@ public:
     {
     }
 
-    juce::Rectangle<float> getExpressionPanelBounds() const override { return roll.getExpressionPanelBounds(); }
+    juce::Rectangle<float> getExpressionPanelBounds() const override
+    {
+        return roll.getPaintPass().getExpressionPanelPainter().getBodyBounds();
+    }
     juce::Rectangle<float> getLaneRulerBounds() const override { return roll.getLayout().getLaneRulerBounds(); }
     int velocityStemAt (float x, float y) const override { return roll.getHitTest().velocityStemAt (x, y); }
     void setExpressionPanelOpen (bool open) override { roll.setExpressionPanelOpen (open); }

@@ -4,6 +4,7 @@
 #include "ui/roll/RollLanePainters.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "ui/UiNamespace.h"
@@ -76,5 +77,65 @@ void drawSegmentButton (juce::Graphics& g, juce::Rectangle<float> r, const juce:
 /** Paints the header row, and while expanded the body's background fill, the tabs and the ruler. */
 void paintFrame (juce::Graphics& g, const FrameInput& in);
 } // namespace rollpanelpaint
+
+struct RollContext;
+class RollLanePresses;
+class RollLaneRuler;
+class RollModePills;
+
+/**
+    What the expression panel's painter reads from the canvas and hands back to it: the pointer, the lane
+    ruler's strip, the content's end, where the panel's header tab ends (the mode pills sit right of it) and the
+    note layer's press-and-hold ring. The canvas implements it (PianoRollEditorExpressionPanelPaintCanvas.cpp).
+*/
+class RollExpressionPanelPaintCanvas
+{
+public:
+    virtual ~RollExpressionPanelPaintCanvas() = default;
+
+    /** The pointer over the canvas, in its coordinates; none while it is elsewhere. */
+    virtual std::optional<juce::Point<float>> exprPanelPointer() const = 0;
+    virtual juce::Rectangle<float> exprPanelRulerBounds() const = 0;
+
+    /** The song length the mini-maps show: the last note end or the song end, whole bars, at least one bar. */
+    virtual double exprPanelContentEndBeat() const = 0;
+
+    /** The panel's header was laid out: its tab ends at headerTabRight. */
+    virtual void exprPanelHeaderLaidOut (float headerTabRight) = 0;
+
+    /** The press-and-hold ring of a lane family (1 note expression, 2 CC lane) over the panel's value area. */
+    virtual void exprPanelDrawHoldRing (juce::Graphics& g, int layer) = 0;
+};
+
+/**
+    The painter of the expression panel under the roll on a RollContext: its header row, tabs and ruler (laid out
+    on the panel as they are painted), and the lane view of its body for the shown tab (velocity stems, a note's
+    expression curve or a CC lane) with the drags, hovers and point selections of the lane presses and the menus.
+    Message thread only.
+*/
+class RollExpressionPanelPainter
+{
+public:
+    RollExpressionPanelPainter (const RollContext& context, RollExpressionPanel& panel, const RollModePills& modePills,
+                                const RollLaneRuler& laneRuler, const RollLanePresses& lanePresses,
+                                RollExpressionPanelPaintCanvas& canvas) noexcept;
+
+    /** Paints the expression panel: its header row, ruler and the lane view of its body. */
+    void paintPanel (juce::Graphics& g);
+
+    /** The lane view of the expression panel's body for the shown tab. */
+    void paintLaneView (juce::Graphics& g, const LanePalette& palette);
+
+    /** The expression panel's body under its header row and ruler (lane point holds are drawn in it). */
+    juce::Rectangle<float> getBodyBounds() const;
+
+private:
+    const RollContext& ctx;
+    RollExpressionPanel& exprPanel;
+    const RollModePills& modePills;
+    const RollLaneRuler& laneRuler;
+    const RollLanePresses& lanePresses;
+    RollExpressionPanelPaintCanvas& canvas;
+};
 
 } // namespace velmora::ui

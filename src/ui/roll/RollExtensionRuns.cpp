@@ -2,6 +2,7 @@
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ScriptLanes.h"
@@ -159,14 +160,16 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
     context->setProperty ("playhead", playback.getCursor() - offset);
     context->setProperty ("playing", playback.isRunning());
     context->setProperty ("playPosition", playback.getPlayheadBeat() - offset);
-    const bool rangeOn =
-        roll.getHeaderChrome().getTimeSelection().on
-        && roll.getHeaderChrome().getTimeSelection().endBeat > roll.getHeaderChrome().getTimeSelection().startBeat;
+    const bool rangeOn = roll.getPaintPass().getHeaderChrome().getTimeSelection().on
+                         && roll.getPaintPass().getHeaderChrome().getTimeSelection().endBeat
+                                > roll.getPaintPass().getHeaderChrome().getTimeSelection().startBeat;
     context->setProperty (
         "range",
         makeObject ({ { "on", rangeOn },
-                      { "start", (rangeOn ? roll.getHeaderChrome().getTimeSelection().startBeat : 0.0) - offset },
-                      { "end", (rangeOn ? roll.getHeaderChrome().getTimeSelection().endBeat : 0.0) - offset } }));
+                      { "start",
+                        (rangeOn ? roll.getPaintPass().getHeaderChrome().getTimeSelection().startBeat : 0.0) - offset },
+                      { "end", (rangeOn ? roll.getPaintPass().getHeaderChrome().getTimeSelection().endBeat : 0.0)
+                                   - offset } }));
 
     if (rollHost != nullptr)
     {
@@ -191,7 +194,7 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
                                                 { "start", playback.getLoopStart() - offset },
                                                 { "end", roll.getSongLengthBeats() - offset } }));
 
-    context->setProperty ("rows", rowsToScript (roll.getHeaderChrome().getRowSettings()));
+    context->setProperty ("rows", rowsToScript (roll.getPaintPass().getHeaderChrome().getRowSettings()));
     context->setProperty ("ccLanes",
                           extensions::ccLanesToScript (roll.getDocument().getStore() != nullptr
                                                            ? roll.getDocument().getStore()->getCCLanes().copyLanes()

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExtensionState.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include "engine/extensions/ScriptNotes.h"
 #include "model/notes/NoteEdits.h"
@@ -249,9 +250,9 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
 
             if (std::isfinite (start) && std::isfinite (end) && end > start && start >= 0.0 && end < farthestBeat)
             {
-                roll.getHeaderChrome().getTimeSelection().on = true;
-                roll.getHeaderChrome().getTimeSelection().startBeat = start + offset;
-                roll.getHeaderChrome().getTimeSelection().endBeat = end + offset;
+                roll.getPaintPass().getHeaderChrome().getTimeSelection().on = true;
+                roll.getPaintPass().getHeaderChrome().getTimeSelection().startBeat = start + offset;
+                roll.getPaintPass().getHeaderChrome().getTimeSelection().endBeat = end + offset;
                 changed.add ("red range");
             }
             else
@@ -261,7 +262,7 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
         }
         else
         {
-            roll.getHeaderChrome().getTimeSelection().on = false;
+            roll.getPaintPass().getHeaderChrome().getTimeSelection().on = false;
             changed.add ("red range cleared");
         }
 
@@ -406,7 +407,8 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
     {
         std::map<int, std::uint32_t> recolour;
 
-        if (const int handled = applyRowMembers (roll.getHeaderChrome().getRowSettings(), *members, recolour);
+        if (const int handled =
+                applyRowMembers (roll.getPaintPass().getHeaderChrome().getRowSettings(), *members, recolour);
             handled > 0)
         {
             roll.getTuningCommands().rebuildRowLabels();

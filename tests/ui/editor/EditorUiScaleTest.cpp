@@ -6,6 +6,7 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/tuning/TuningSnapPanel.h"
 #include "ui/widgets/Fonts.h"
@@ -133,12 +134,12 @@ TEST_F (EditorUiScale, NotePicturesAreDrawnAtPhysicalResolutionUnderTheEditorsTr
 
     roll.getDocument().syncNotesFromStore();
 
-    roll.getNotePictures().setEnabled (false);
+    roll.getPaintPass().getNotePictures().setEnabled (false);
     const auto direct = paintPhysical();
-    roll.getNotePictures().setEnabled (true);
+    roll.getPaintPass().getNotePictures().setEnabled (true);
     paintPhysical();
     const auto pictured = paintPhysical();
-    ASSERT_GE (roll.getNotePictures().getCache().size(), 6u);
+    ASSERT_GE (roll.getPaintPass().getNotePictures().getCache().size(), 6u);
 
     // Pictures sit at whole display pixels, so a pictured pixel may match its direct neighbour
     const auto distance = [] (juce::Colour a, juce::Colour b)

@@ -9,10 +9,12 @@
 #include "ui/editor/PlaylistPage.h"
 #include "ui/playlist/PlaylistView.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include <algorithm>
 
@@ -330,8 +332,8 @@ TEST_F (EditorFixture, MeterPillSaysDawWhileTheMeterFollowsTheHost)
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.paint (g);
-        return roll.getModePills().getPillBounds (RollModePills::meter).getWidth();
+        static_cast<juce::Component&> (roll).paint (g);
+        return roll.getPaintPass().getCanvasChrome().getModePills().getPillBounds (RollModePills::meter).getWidth();
     };
 
     ASSERT_GT (roll.getWidth(), 0);

@@ -15,6 +15,8 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasChrome.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include <cstdlib>
 #include <vector>
@@ -112,10 +114,11 @@ juce::Point<int> extensionsButtonCentre (int editorWidth, int editorHeight)
     {
         juce::Image image (juce::Image::ARGB, juce::jmax (1, roll.getWidth()), juce::jmax (1, roll.getHeight()), true);
         juce::Graphics g (image);
-        roll.paint (g);
+        static_cast<juce::Component&> (roll).paint (g);
     }
 
-    const auto button = roll.getQuickActionRail().getButtonRect (RollQuickActionRail::extensionsButton);
+    const auto button = roll.getPaintPass().getCanvasChrome().getQuickActionRail().getButtonRect (
+        RollQuickActionRail::extensionsButton);
 
     if (button.isEmpty())
         return { -1, -1 };

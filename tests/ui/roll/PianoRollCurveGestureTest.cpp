@@ -1,5 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
@@ -82,7 +83,7 @@ protected:
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.getLfoOverlay().drawLfoEditOverlay (g);
+        roll.getPaintPass().getLfoOverlay().drawLfoEditOverlay (g);
         return image;
     }
 

@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollThemeLook.h"
 
 #include "engine/settings/ThemeManager.h"
@@ -21,7 +22,7 @@ protected:
     {
         PianoRollFixture::SetUp();
         roll.setView (0.0f, 50.0f, 8.0f, 5.12f); // 8 beats across 1000 px: 125 px per beat
-        roll.getGridCache().setClock ([this] { return clockMs; });
+        roll.getPaintPass().getGrid().getCache().setClock ([this] { return clockMs; });
     }
 
     void TearDown() override
@@ -50,7 +51,7 @@ protected:
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.drawGridBody (g);
+        roll.getPaintPass().getGrid().paintGridBody (g);
         return image;
     }
 
@@ -61,7 +62,7 @@ protected:
                            (int) std::ceil (roll.getHeight() * scale), true);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        roll.drawGrid (g);
+        roll.getPaintPass().getGrid().paintGrid (g);
         return image;
     }
 
@@ -145,8 +146,9 @@ TEST_F (PianoRollGridTest, EveryInputOfTheGridChangesItsSignatureAndItsPicture)
               r.getKeyScale().setKeyAndScale (true, 2, 0, false);
               r.repaint();
           } },
-        { "flat background", [] (PianoRollEditor& r) { r.getGridCache().setFlatBackground (true); } },
-        { "grid hidden", [] (PianoRollEditor& r) { r.getGridCache().setGridVisible (false); } },
+        { "flat background",
+          [] (PianoRollEditor& r) { r.getPaintPass().getGrid().getCache().setFlatBackground (true); } },
+        { "grid hidden", [] (PianoRollEditor& r) { r.getPaintPass().getGrid().getCache().setGridVisible (false); } },
         { "start bar", [] (PianoRollEditor& r) { r.getPlayback().setStartBar (2.5); } },
         { "beat strength", [] (PianoRollEditor&) { getAppSettings().setFloat ("gridBeatPct", 0.9f, false); } },
         { "sub strength", [] (PianoRollEditor&) { getAppSettings().setFloat ("gridSubPct0", 0.1f, false); } },
@@ -174,18 +176,18 @@ TEST_F (PianoRollGridTest, EveryInputOfTheGridChangesItsSignatureAndItsPicture)
         roll.repaint();
         roll.getSnapping().setTimeSignature (4, 4);
         roll.getContext().setGroove ({});
-        roll.getGridCache().setGridVisible (true);
-        roll.getGridCache().setFlatBackground (false);
+        roll.getPaintPass().getGrid().getCache().setGridVisible (true);
+        roll.getPaintPass().getGrid().getCache().setFlatBackground (false);
         roll.getPlayback().setStartBar (1.0);
         roll.getThemeLook().setGridOpacity (0.65f);
         getThemeManager().setLightnessOffset (0.8f); // lines that stand out from the rows
 
-        const auto before = roll.computeGridSignature();
+        const auto before = roll.getPaintPass().getGrid().computeSignature();
         const auto beforeImage = renderBody();
 
         input.change (roll);
 
-        EXPECT_NE (roll.computeGridSignature(), before);
+        EXPECT_NE (roll.getPaintPass().getGrid().computeSignature(), before);
         EXPECT_TRUE (imagesDiffer (renderBody(), beforeImage));
     }
 }
@@ -197,35 +199,36 @@ TEST_F (PianoRollGridTest, PredictorTintFollowsThePrimarySelection)
     roll.getDocument().syncNotesFromStore();
     roll.getKeyScale().setPredictorOn (true);
     roll.getSelection().setPrimaryId (a);
-    const auto first = roll.computeGridSignature();
+    const auto first = roll.getPaintPass().getGrid().computeSignature();
     const auto firstImage = renderBody();
 
     roll.getSelection().setPrimaryId (b);
 
-    EXPECT_NE (roll.computeGridSignature(), first);
+    EXPECT_NE (roll.getPaintPass().getGrid().computeSignature(), first);
     EXPECT_TRUE (imagesDiffer (renderBody(), firstImage));
 }
 
 TEST_F (PianoRollGridTest, ImageIsRenderedOnlyAfterTheSignatureStaysStable)
 {
     const auto live = paintGridStep();
-    EXPECT_EQ (roll.getGridCache().getRenderCount(), 0);
-    EXPECT_FALSE (roll.getGridCache().getImage().isValid());
+    EXPECT_EQ (roll.getPaintPass().getGrid().getCache().getRenderCount(), 0);
+    EXPECT_FALSE (roll.getPaintPass().getGrid().getCache().getImage().isValid());
 
     clockMs += 100.0; // not yet stable for 150 ms
     paintGridStep();
-    EXPECT_EQ (roll.getGridCache().getRenderCount(), 0);
+    EXPECT_EQ (roll.getPaintPass().getGrid().getCache().getRenderCount(), 0);
 
     clockMs += 60.0;
     const auto rendered = paintGridStep();
-    EXPECT_EQ (roll.getGridCache().getRenderCount(), 1);
-    EXPECT_EQ (roll.getGridCache().getImageSignature(), roll.computeGridSignature());
+    EXPECT_EQ (roll.getPaintPass().getGrid().getCache().getRenderCount(), 1);
+    EXPECT_EQ (roll.getPaintPass().getGrid().getCache().getImageSignature(),
+               roll.getPaintPass().getGrid().computeSignature());
     EXPECT_FALSE (imagesDiffer (rendered, live, 2));
 
     // An unchanged signature blits the same image without rendering it again
     clockMs += 1000.0;
     const auto reused = paintGridStep();
-    EXPECT_EQ (roll.getGridCache().getRenderCount(), 1);
+    EXPECT_EQ (roll.getPaintPass().getGrid().getCache().getRenderCount(), 1);
     EXPECT_FALSE (imagesDiffer (reused, live, 2));
 
     // A continuous scroll draws live on every frame and renders once it has stopped
@@ -234,16 +237,16 @@ TEST_F (PianoRollGridTest, ImageIsRenderedOnlyAfterTheSignatureStaysStable)
         changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (view.getScrollBeat() + (0.05f)); });
         clockMs += 16.0;
         const auto frameImage = paintGridStep();
-        EXPECT_EQ (roll.getGridCache().getRenderCount(), 1);
+        EXPECT_EQ (roll.getPaintPass().getGrid().getCache().getRenderCount(), 1);
         EXPECT_FALSE (imagesDiffer (frameImage, renderBody(), 2));
     }
 
     clockMs += 149.0;
     paintGridStep();
-    EXPECT_EQ (roll.getGridCache().getRenderCount(), 1);
+    EXPECT_EQ (roll.getPaintPass().getGrid().getCache().getRenderCount(), 1);
     clockMs += 1.0;
     paintGridStep();
-    EXPECT_EQ (roll.getGridCache().getRenderCount(), 2);
+    EXPECT_EQ (roll.getPaintPass().getGrid().getCache().getRenderCount(), 2);
 }
 
 TEST_F (PianoRollGridTest, ImageScaleFollowsTheDeviceWithinOneToFour)
@@ -256,16 +259,17 @@ TEST_F (PianoRollGridTest, ImageScaleFollowsTheDeviceWithinOneToFour)
     paintGridStep();
     clockMs += 200.0;
     paintGridStep();
-    ASSERT_EQ (roll.getGridCache().getRenderCount(), 1);
+    ASSERT_EQ (roll.getPaintPass().getGrid().getCache().getRenderCount(), 1);
 
     for (const auto c : { Case { 2.0f, 2.0f }, Case { 5.0f, 4.0f }, Case { 0.5f, 1.0f } })
     {
         SCOPED_TRACE (c.deviceScale);
-        const auto before = roll.getGridCache().getRenderCount();
+        const auto before = roll.getPaintPass().getGrid().getCache().getRenderCount();
         paintGridStep (c.deviceScale); // a new scale alone re-renders on the same paint
-        EXPECT_EQ (roll.getGridCache().getRenderCount(), before + 1);
-        EXPECT_FLOAT_EQ (roll.getGridCache().getImageScale(), c.imageScale);
-        EXPECT_EQ (roll.getGridCache().getImage().getWidth(), (int) std::ceil (roll.getWidth() * c.imageScale));
+        EXPECT_EQ (roll.getPaintPass().getGrid().getCache().getRenderCount(), before + 1);
+        EXPECT_FLOAT_EQ (roll.getPaintPass().getGrid().getCache().getImageScale(), c.imageScale);
+        EXPECT_EQ (roll.getPaintPass().getGrid().getCache().getImage().getWidth(),
+                   (int) std::ceil (roll.getWidth() * c.imageScale));
     }
 }
 
@@ -297,14 +301,15 @@ TEST_F (PianoRollGridTest, ACachedFrameIsTheImageBlendedWholeInEveryTargetFormat
             return image;
         };
 
-        const auto step = [&] { return frame ([this] (juce::Graphics& g) { roll.drawGrid (g); }); };
+        const auto step = [&]
+        { return frame ([this] (juce::Graphics& g) { roll.getPaintPass().getGrid().paintGrid (g); }); };
         step();
         clockMs += 200.0;
         step(); // renders the image at this scale
         const auto cached = step();
-        const auto& image = roll.getGridCache().getImage();
+        const auto& image = roll.getPaintPass().getGrid().getCache().getImage();
         ASSERT_TRUE (image.isValid());
-        const float imageScale = roll.getGridCache().getImageScale();
+        const float imageScale = roll.getPaintPass().getGrid().getCache().getImageScale();
 
         const auto whole = frame (
             [&] (juce::Graphics& g)
@@ -327,14 +332,14 @@ TEST_F (PianoRollGridTest, SoftwareRendererNeverCachesTheGrid)
         EXPECT_FALSE (imagesDiffer (paintGridStep(), renderBody()));
     }
 
-    EXPECT_EQ (roll.getGridCache().getRenderCount(), 0);
-    EXPECT_FALSE (roll.getGridCache().getImage().isValid());
+    EXPECT_EQ (roll.getPaintPass().getGrid().getCache().getRenderCount(), 0);
+    EXPECT_FALSE (roll.getPaintPass().getGrid().getCache().getImage().isValid());
 }
 
 TEST_F (PianoRollGridTest, EqualDivisionBandsAlternateAndMarkTheRoot)
 {
     roll.setView (0.0f, 127.0f - 66.0f, 8.0f, 5.12f); // pitches 66 down to 41, 20 px rows
-    roll.getGridCache().setGridVisible (false);
+    roll.getPaintPass().getGrid().getCache().setGridVisible (false);
     roll.getKeyScale().setEdoGrid (19, 60.0);
     roll.getKeyScale().setKeyAndScale (true, 0, 0, false);
     roll.repaint(); // the root C falls on step 0 (pitch 60)
@@ -359,7 +364,7 @@ TEST_F (PianoRollGridTest, EqualDivisionBandsAlternateAndMarkTheRoot)
 TEST_F (PianoRollGridTest, PreStartShadeCoversTheBarsBeforeTheStartBar)
 {
     roll.setView (0.0f, 50.0f, 2.0f, 5.12f); // 32 beats across 1000 px
-    roll.getGridCache().setGridVisible (false);
+    roll.getPaintPass().getGrid().getCache().setGridVisible (false);
     const float y = roll.getViewport().getNoteArea().getCentreY();
     const auto plain = renderBody();
 
@@ -668,7 +673,7 @@ TEST_F (PianoRollGridTest, SegmentButtonBarIsNeverHit)
     roll.getSegmentButtonRects()[1] = { 40.0f, 10.0f, 20.0f, 20.0f };
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
-    roll.paint (g);
+    static_cast<juce::Component&> (roll).paint (g);
     EXPECT_TRUE (roll.getSegmentButtonRects()[0].isEmpty());
     EXPECT_TRUE (roll.getSegmentButtonRects()[1].isEmpty());
 }

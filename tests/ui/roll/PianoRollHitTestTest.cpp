@@ -2,6 +2,7 @@
 #include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollPaintPass.h"
 
 using namespace velmora::ui;
 
@@ -110,7 +111,7 @@ TEST_F (HitTestFixture, HandleHitNeedsAShownHandleWithinItsRadius)
     roll.getSelection().setPrimaryId (3);
     roll.getToolState().currentTool = RollTool::pencil;
     const float handleX = xAt (4) + 62.5f,
-                radius = std::max (4.8f * roll.getNotePainter().getNoteLabelScale(), 3.5f) + 3.0f;
+                radius = std::max (4.8f * roll.getPaintPass().getNotePainter().getNoteLabelScale(), 3.5f) + 3.0f;
     bool isIn = true;
 
     EXPECT_EQ (roll.getHitTest().pitchPointAt (roll.getViewport(), 3, handleX, 338.0f, isIn), -1)

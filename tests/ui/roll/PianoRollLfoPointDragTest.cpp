@@ -2,6 +2,7 @@
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLfoOverlay.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
@@ -279,7 +280,7 @@ protected:
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.getLfoOverlay().drawLfoEditOverlay (g);
+        roll.getPaintPass().getLfoOverlay().drawLfoEditOverlay (g);
         return image;
     }
 };

@@ -4,6 +4,7 @@
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
@@ -58,7 +59,7 @@ protected:
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.getNoteLayer().drawNotes (g);
+        roll.getPaintPass().getNoteLayer().drawNotes (g);
         return image;
     }
 
@@ -336,7 +337,7 @@ TEST_F (PianoRollNoteLayerTest, DrawNotesLeavesTheGraphicsStateAsItFoundIt)
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
     const auto clipBefore = g.getClipBounds();
-    roll.getNoteLayer().drawNotes (g);
+    roll.getPaintPass().getNoteLayer().drawNotes (g);
     EXPECT_EQ (g.getClipBounds(), clipBefore);
 
     // Drawing after the layer reaches the key column and the header, outside the note area
@@ -381,13 +382,13 @@ TEST_F (PianoRollNoteLayerTest, HoldRingGrowsFrom120MsAndCoversHalfATurnAt260Ms)
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.getNoteLayer().drawHoldRing (g, layer);
+        roll.getPaintPass().getNoteLayer().drawHoldRing (g, layer);
         return image;
     };
 
     const float cx = roll.getViewport().beatToX (4.0);
     const float cy = roll.getViewport().pitchToY (60.0) + roll.getViewport().getRowHeight() * 0.5f;
-    const float radius = 6.0f + std::max (3.5f, 4.8f * roll.getNotePainter().getNoteLabelScale());
+    const float radius = 6.0f + std::max (3.5f, 4.8f * roll.getPaintPass().getNotePainter().getNoteLabelScale());
     const juce::Point<int> rightOfPoint ((int) std::round (cx + radius), (int) std::round (cy));
     const juce::Point<int> leftOfPoint ((int) std::round (cx - radius), (int) std::round (cy));
     auto alphaAt = [] (const juce::Image& image, juce::Point<int> p) { return image.getPixelAt (p.x, p.y).getAlpha(); };
@@ -466,7 +467,7 @@ TEST_F (PianoRollNoteLayerTest, DuplicatesFollowTheCoverAndStackingRules)
                 roll.getSelection().selectNote (ids.back());
         }
 
-        roll.getNoteLayer().updateSelectionInfo();
+        roll.getPaintPass().getNoteLayer().updateSelectionInfo();
         std::set<int> hidden, covering;
 
         for (const int i : c.hidden)
@@ -475,8 +476,8 @@ TEST_F (PianoRollNoteLayerTest, DuplicatesFollowTheCoverAndStackingRules)
         for (const int i : c.covering)
             covering.insert (ids[(size_t) i]);
 
-        EXPECT_EQ (roll.getNoteLayer().hiddenDuplicateIds, hidden);
-        EXPECT_EQ (roll.getNoteLayer().coveringDuplicateIds, covering);
+        EXPECT_EQ (roll.getPaintPass().getNoteLayer().hiddenDuplicateIds, hidden);
+        EXPECT_EQ (roll.getPaintPass().getNoteLayer().coveringDuplicateIds, covering);
     }
 
     roll.getSelection().clearNotes();
@@ -486,7 +487,7 @@ TEST_F (PianoRollNoteLayerTest, DuplicateScanRunsAgainOnlyWhenTheNotesOrTheSelec
 {
     const int first = addNote (60, 1.0, 2.0);
     const int second = addNote (60, 1.0, 2.0);
-    auto& layer = roll.getNoteLayer();
+    auto& layer = roll.getPaintPass().getNoteLayer();
     layer.updateSelectionInfo();
     ASSERT_EQ (layer.hiddenDuplicateIds, std::set<int> ({ first }));
 

@@ -1,5 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include "engine/settings/ThemeManager.h"
 
@@ -27,7 +28,7 @@ protected:
         getAppSettings().setBool ("hideGhostsDuringPlayback", false, false);
         roll.setView (0.0f, 50.0f, 2.0f, 5.12f);
         roll.getToolState().cleanUi = true; // labels only where a test asks for them
-        roll.getNotePainter().invalidateNoteLook();
+        roll.getPaintPass().getNotePainter().invalidateNoteLook();
     }
 
     /** Switches shadows and shading off for the current theme (restored by the destructor). */
@@ -75,7 +76,7 @@ protected:
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.getNotePainter().drawNote (g, note, selected);
+        roll.getPaintPass().getNotePainter().drawNote (g, note, selected);
         return image;
     }
 
@@ -157,7 +158,7 @@ TEST_F (PianoRollNotePainterTest, AlphaFactorFollowsGhostAndOpacity)
                            Case { false, 0.5f, 0.5f } })
     {
         const FlatLook flat;
-        roll.getNotePainter().invalidateNoteLook();
+        roll.getPaintPass().getNotePainter().invalidateNoteLook();
         auto note = makeNote (1, 60, 4.0, 4.0);
         note.ghosted = c.ghost;
         note.opacity = c.opacity;
@@ -243,11 +244,11 @@ TEST_F (PianoRollNotePainterTest, JoinedBarsHaveSquareInnerCorners)
     auto nearly = second;
     nearly.micro = 0.004;
     useNotes ({ first, nearly });
-    EXPECT_EQ (roll.getNotePainter().getNoteJoinFlags (1), 2);
-    EXPECT_EQ (roll.getNotePainter().getNoteJoinFlags (2), 1);
+    EXPECT_EQ (roll.getPaintPass().getNotePainter().getNoteJoinFlags (1), 2);
+    EXPECT_EQ (roll.getPaintPass().getNotePainter().getNoteJoinFlags (2), 1);
     nearly.micro = 0.01;
     useNotes ({ first, nearly });
-    EXPECT_EQ (roll.getNotePainter().getNoteJoinFlags (1), 0);
+    EXPECT_EQ (roll.getPaintPass().getNotePainter().getNoteJoinFlags (1), 0);
 }
 
 TEST_F (PianoRollNotePainterTest, LabelNeedsATallEnoughRowAndRoom)
@@ -266,7 +267,7 @@ TEST_F (PianoRollNotePainterTest, LabelNeedsATallEnoughRowAndRoom)
                            Case { 20.0f, 1.0, true } })
     {
         roll.setView (0.0f, 50.0f, 2.0f, c.rowHeight * 128.0f / 500.0f);
-        roll.getNotePainter().invalidateNoteLook();
+        roll.getPaintPass().getNotePainter().invalidateNoteLook();
         const auto note = makeNote (1, 60, 4.0, c.length);
         useNotes ({ note });
 
@@ -293,7 +294,7 @@ TEST_F (PianoRollNotePainterTest, PaintPassesSplitShadowAndBody)
     const float oldDistance = settings.getThemeShadowDist (theme);
     settings.setThemeNoteShadow (theme, 1.0f, false);
     settings.setThemeShadowDist (theme, 2.0f, false); // about 4 px at 20 px rows
-    roll.getNotePainter().invalidateNoteLook();
+    roll.getPaintPass().getNotePainter().invalidateNoteLook();
 
     const auto flat = makeNote (1, 60, 4.0, 4.0);
     auto bent = makeNote (2, 64, 4.0, 4.0);
@@ -312,7 +313,7 @@ TEST_F (PianoRollNotePainterTest, PaintPassesSplitShadowAndBody)
 
     for (const auto& c : { Case { 0, true, true }, Case { 1, false, true }, Case { 2, true, false } })
     {
-        roll.getNotePainter().notePaintPass = c.pass;
+        roll.getPaintPass().getNotePainter().notePaintPass = c.pass;
         const auto image = paintNote (flat, true);
         EXPECT_EQ (image.getPixelAt (x, centre).getAlpha() == 255, c.body) << c.pass;
         EXPECT_EQ (image.getPixelAt (x, belowFlat).getAlpha() > 0, c.shadow) << c.pass;
@@ -320,10 +321,10 @@ TEST_F (PianoRollNotePainterTest, PaintPassesSplitShadowAndBody)
 
     // A bent note without a cached outline draws nothing in the shadow pre-pass; the body pass caches none
     // for a ribbon built from columns, so it casts its own shadow
-    roll.getNotePainter().notePaintPass = 1;
+    roll.getPaintPass().getNotePainter().notePaintPass = 1;
     EXPECT_EQ (countPainted (paintNote (bent, true)), 0);
-    EXPECT_EQ (roll.getNotePainter().getNoteShapes().isShadowDrawn (2), false);
-    roll.getNotePainter().notePaintPass = 0;
+    EXPECT_EQ (roll.getPaintPass().getNotePainter().getNoteShapes().isShadowDrawn (2), false);
+    roll.getPaintPass().getNotePainter().notePaintPass = 0;
 
     settings.setThemeNoteShadow (theme, oldShadow, false);
     settings.setThemeShadowDist (theme, oldDistance, false);
@@ -407,7 +408,7 @@ TEST_F (PianoRollNotePainterTest, BrokenAndHugeValuesDoNotCrash)
         for (const bool selected : { false, true })
         {
             paintNote (note, selected);
-            roll.getNotePainter().getNoteOutlinePath (note);
+            roll.getPaintPass().getNotePainter().getNoteOutlinePath (note);
         }
     }
 
@@ -422,11 +423,11 @@ TEST_F (PianoRollNotePainterTest, OutlinePathCoversTheNote)
     auto bent = makeNote (2, 60, 4.0, 4.0);
     bent.pitchPoints = { { 0.0, 0.0 }, { 1.0, 7.0 } };
 
-    const auto flatPath = roll.getNotePainter().getNoteOutlinePath (flat);
+    const auto flatPath = roll.getPaintPass().getNotePainter().getNoteOutlinePath (flat);
     EXPECT_TRUE (flatPath.contains (roll.getViewport().beatToX (6.0), rowCentre (60)));
     EXPECT_FALSE (flatPath.contains (roll.getViewport().beatToX (6.0), rowCentre (62)));
 
-    const auto bentPath = roll.getNotePainter().getNoteOutlinePath (bent);
+    const auto bentPath = roll.getPaintPass().getNotePainter().getNoteOutlinePath (bent);
     EXPECT_TRUE (bentPath.contains (roll.getViewport().beatToX (7.6),
                                     rowCentre (60) + roll.getViewport().pitchSpanToHeight (60.0, 6.3)));
     EXPECT_FALSE (bentPath.contains (roll.getViewport().beatToX (7.6), rowCentre (60)));

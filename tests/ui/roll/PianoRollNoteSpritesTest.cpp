@@ -2,6 +2,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RailCacheSwitch.h"
 #include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -72,7 +73,7 @@ protected:
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.paint (g);
+        static_cast<juce::Component&> (roll).paint (g);
         return image;
     }
 
@@ -99,9 +100,9 @@ protected:
 
     juce::Image paintDirect()
     {
-        roll.getNotePictures().setEnabled (false);
+        roll.getPaintPass().getNotePictures().setEnabled (false);
         auto image = paintFrame();
-        roll.getNotePictures().setEnabled (true);
+        roll.getPaintPass().getNotePictures().setEnabled (true);
         return image;
     }
 };
@@ -114,7 +115,7 @@ TEST_F (NoteSpritesTest, PicturedNotesLookLikeNotesPaintedDirectly)
     paintFrame(); // pictures are painted on the first frame and copied on the next
     const auto first = paintFrame();
     const auto pictured = paintFrame();
-    EXPECT_GT (roll.getNotePictures().getCache().size(), 8u);
+    EXPECT_GT (roll.getPaintPass().getNotePictures().getCache().size(), 8u);
 
     const auto [largest, count] = compare (direct, pictured);
     EXPECT_LE (largest, 8) << count << " pixels differ";
@@ -131,16 +132,16 @@ TEST_F (NoteSpritesTest, OnAScaledDisplayPicturesAreKeptInDisplayPixels)
         juce::Image image (juce::Image::ARGB, roll.getWidth() * 2, roll.getHeight() * 2, true);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (2.0f));
-        roll.paint (g);
+        static_cast<juce::Component&> (roll).paint (g);
         return image;
     };
 
-    roll.getNotePictures().setEnabled (false);
+    roll.getPaintPass().getNotePictures().setEnabled (false);
     const auto direct = paintScaled();
-    roll.getNotePictures().setEnabled (true);
+    roll.getPaintPass().getNotePictures().setEnabled (true);
     paintScaled();
     const auto pictured = paintScaled();
-    EXPECT_GT (roll.getNotePictures().getCache().size(), 8u);
+    EXPECT_GT (roll.getPaintPass().getNotePictures().getCache().size(), 8u);
 
     const auto [largest, count] = compare (direct, pictured);
     EXPECT_LE (largest, 8) << count << " pixels differ";
@@ -165,7 +166,7 @@ TEST_F (NoteSpritesTest, APartialRepaintMatchesAFullOne)
     {
         juce::Graphics g (image);
         g.reduceClipRegion (part);
-        roll.paint (g);
+        static_cast<juce::Component&> (roll).paint (g);
     }
 
     int outside = 0, largest = 0;
@@ -238,7 +239,7 @@ TEST_F (NoteSpritesTest, ViewSelectionAndThemeChangesAreNeverServedFromOldPictur
         [this]
         {
             getAppSettings().setBool ("dimUnselectedNotes", true, false);
-            roll.getNotePainter().invalidateNoteLook();
+            roll.getPaintPass().getNotePainter().invalidateNoteLook();
         },
     };
 

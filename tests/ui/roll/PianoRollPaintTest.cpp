@@ -6,6 +6,7 @@
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintFrames.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include <cmath>
 #include <limits>
@@ -36,7 +37,7 @@ protected:
         if (! clip.isEmpty())
             g.reduceClipRegion (clip);
 
-        roll.paint (g);
+        static_cast<juce::Component&> (roll).paint (g);
         return image;
     }
 
@@ -313,24 +314,27 @@ TEST_F (PianoRollPaintTest, FollowingTheCameraPathAndANote)
 TEST_F (PianoRollPaintTest, CaptureRenderAndRepaintCounts)
 {
     NoteEdits::addNoteAt (store, 72, 0.0, 1.0);
-    roll.getPaintFrames().captureImage = juce::Image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
-    roll.getPaintFrames().captureArmed = true;
+    roll.getPaintPass().getFrames().captureImage =
+        juce::Image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    roll.getPaintPass().getFrames().captureArmed = true;
     roll.getPlayback().setRunning (true);
     roll.getPlayback().setPlayheadBeat (3.0);
 
     const auto screen = paintRoll();
 
-    EXPECT_EQ (roll.getPaintFrames().paintFrameCount, 2);
-    EXPECT_EQ (roll.getPaintFrames().fullRepaintCount, 1); // the nested capture frame is not counted
-    ASSERT_EQ (roll.getPaintFrames().capturePlayheadXs.size(), 1u);
-    EXPECT_EQ (roll.getPaintFrames().capturePlayheadXs[0], (int) std::lround (roll.getViewport().beatToX (3.0)));
-    EXPECT_EQ (pixelInNote (roll.getPaintFrames().captureImage, 72, 0.0, 1.0), pixelInNote (screen, 72, 0.0, 1.0));
+    EXPECT_EQ (roll.getPaintPass().getFrames().paintFrameCount, 2);
+    EXPECT_EQ (roll.getPaintPass().getFrames().fullRepaintCount, 1); // the nested capture frame is not counted
+    ASSERT_EQ (roll.getPaintPass().getFrames().capturePlayheadXs.size(), 1u);
+    EXPECT_EQ (roll.getPaintPass().getFrames().capturePlayheadXs[0],
+               (int) std::lround (roll.getViewport().beatToX (3.0)));
+    EXPECT_EQ (pixelInNote (roll.getPaintPass().getFrames().captureImage, 72, 0.0, 1.0),
+               pixelInNote (screen, 72, 0.0, 1.0));
 
     // A frame that repaints only a corner is not a full repaint
-    roll.getPaintFrames().captureArmed = false;
+    roll.getPaintPass().getFrames().captureArmed = false;
     paintRoll ({ 0, 0, 30, 30 });
-    EXPECT_EQ (roll.getPaintFrames().paintFrameCount, 3);
-    EXPECT_EQ (roll.getPaintFrames().fullRepaintCount, 1);
+    EXPECT_EQ (roll.getPaintPass().getFrames().paintFrameCount, 3);
+    EXPECT_EQ (roll.getPaintPass().getFrames().fullRepaintCount, 1);
     roll.getPlayback().setRunning (false);
 }
 
@@ -360,7 +364,7 @@ TEST_F (PianoRollPaintTest, ToastCloseAreaExistsOnlyWhileItsMarkIsDrawn)
 TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
 {
     std::vector<std::string> names;
-    for (const auto& layer : roll.getPaintLayers().getLayers())
+    for (const auto& layer : roll.getPaintPass().getLayers().getLayers())
         names.push_back (layer.name);
 
     const std::vector<std::string> expected { "grid",
@@ -413,15 +417,15 @@ TEST_F (PianoRollPaintTest, PaintersReadASnapshotThatFollowsEveryChangeOfTheSett
             const auto before = settings.getChangeCount();
             settings.setBool (c.key, on, false);
             EXPECT_NE (settings.getChangeCount(), before);
-            EXPECT_EQ (roll.getNotePainter().getPaintSettings().*c.field, on);
+            EXPECT_EQ (roll.getPaintPass().getNotePainter().getPaintSettings().*c.field, on);
         }
     }
 
     settings.setCameraDrift (0.5f); // in-memory state counts too
-    EXPECT_FLOAT_EQ (roll.getNotePainter().getPaintSettings().cameraDrift, 0.5f);
+    EXPECT_FLOAT_EQ (roll.getPaintPass().getNotePainter().getPaintSettings().cameraDrift, 0.5f);
     settings.setCameraDrift (0.0f);
     const auto subPct = settings.getFloat ("gridSubPct3");
     settings.setFloat ("gridSubPct3", 0.25f, false);
-    EXPECT_FLOAT_EQ (roll.getNotePainter().getPaintSettings().gridSubPct[3], 0.25f);
+    EXPECT_FLOAT_EQ (roll.getPaintPass().getNotePainter().getPaintSettings().gridSubPct[3], 0.25f);
     settings.setFloat ("gridSubPct3", subPct, false);
 }

@@ -3,6 +3,7 @@
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollLfoOverlay.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollThemeLook.h"
 
@@ -247,16 +248,16 @@ TEST_F (PointerViewFixture, SpeedLockSwitchesNeverLeaveBothOff)
     const int expected[] = { toInt (LfoSpeedAnchor::both), toInt (LfoSpeedAnchor::end), toInt (LfoSpeedAnchor::both) };
     for (const int want : expected)
     {
-        roll.getLfoOverlay().toggleLfoSpeedLock (0);
+        roll.getPaintPass().getLfoOverlay().toggleLfoSpeedLock (0);
         EXPECT_EQ (NoteEdits::findNote (store, id)->lfos[0].speedAnchor, want);
     }
 
-    roll.getLfoOverlay().toggleLfoSpeedLock (1); // BOTH -> START
+    roll.getPaintPass().getLfoOverlay().toggleLfoSpeedLock (1); // BOTH -> START
     EXPECT_EQ (NoteEdits::findNote (store, id)->lfos[0].speedAnchor, toInt (LfoSpeedAnchor::start));
     EXPECT_EQ (roll.getGesture().hintText(), "Speed lock: START - the wave leaves the start cleanly");
 
     const int depth = store.undoDepth();
-    roll.getLfoOverlay().toggleLfoSpeedLock (1); // START -> BOTH
+    roll.getPaintPass().getLfoOverlay().toggleLfoSpeedLock (1); // START -> BOTH
     EXPECT_EQ (store.undoDepth(), depth + 1) << "one undo step per change";
 }
 

@@ -1,4 +1,6 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollCanvasChrome.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollStripPress.h"
 
 #include "model/notes/NoteEdits.h"
@@ -178,7 +180,7 @@ TEST_F (StripPressFixture, RightDoublePressGhostsTheNoteInOneUndoStepAndEmptySpa
 
 TEST_F (StripPressFixture, ToolPillsPickTheirToolAtTheirInclusiveEdges)
 {
-    const auto layout = roll.getToolButtonLayout();
+    const auto layout = roll.getPaintPass().getCanvasChrome().getToolButtonLayout();
 
     for (int i = 6; i >= 0; --i)
     {
@@ -356,10 +358,10 @@ TEST_F (StripPressFixture, QuickActionPressesRunTheirActionOrSayWhatIsMissing)
     juce::Image image (juce::Image::ARGB, 1046, 588, true);
     {
         juce::Graphics g (image);
-        roll.paint (g);
+        static_cast<juce::Component&> (roll).paint (g);
     }
 
-    const auto& rail = roll.getQuickActionRail();
+    const auto& rail = roll.getPaintPass().getCanvasChrome().getQuickActionRail();
     const auto join = rail.getButtonRect (3).getCentre();
     ASSERT_FALSE (rail.getButtonRect (3).isEmpty());
 

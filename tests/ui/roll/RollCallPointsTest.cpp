@@ -1,9 +1,11 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollModePills.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include <functional>
 
@@ -49,10 +51,11 @@ TEST_F (PianoRollFixture, GridPillShowsTheDivisionLabel)
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         {
             juce::Graphics g (image);
-            roll.paint (g);
+            static_cast<juce::Component&> (roll).paint (g);
         }
 
-        const auto drawn = roll.getModePills().getPillBounds (RollModePills::gridDivision);
+        const auto drawn =
+            roll.getPaintPass().getCanvasChrome().getModePills().getPillBounds (RollModePills::gridDivision);
         ASSERT_FALSE (drawn.isEmpty());
 
         // The same bar drawn on its own with that label gives the grid pill the same width

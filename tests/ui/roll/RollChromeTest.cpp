@@ -1,7 +1,9 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollNavControls.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
@@ -60,7 +62,7 @@ protected:
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.paint (g);
+        static_cast<juce::Component&> (roll).paint (g);
         return image;
     }
 };
@@ -532,7 +534,7 @@ TEST_F (RollChromeTest, PianoKeysPaintTheirRowsWithLabelsAndHighlights)
 {
     roll.setView (0.0f, 50.0f, 2.0f, 5.12f); // rows of 20 px, pitches 77 down
     auto image = paintRoll();
-    const auto& rows = roll.getHeaderChrome().getPianoKeys().getRows();
+    const auto& rows = roll.getPaintPass().getHeaderChrome().getPianoKeys().getRows();
     ASSERT_FALSE (rows.empty());
 
     for (const auto& row : rows)
@@ -571,7 +573,7 @@ TEST_F (RollChromeTest, NavigationBarPublishesItsControlsAndFrame)
     NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
     NoteEdits::addNoteAt (store, 72, 60.0, 4.0);
     auto image = paintRoll();
-    const auto& a = roll.getHeaderChrome().getNavigationBar().getAreas();
+    const auto& a = roll.getPaintPass().getHeaderChrome().getNavigationBar().getAreas();
     const auto band = roll.getLayout().getNavBarBounds().toFloat();
 
     ASSERT_FALSE (band.isEmpty());
@@ -589,19 +591,19 @@ TEST_F (RollChromeTest, NavigationBarPublishesItsControlsAndFrame)
     EXPECT_GT (inside.getPerceivedBrightness(), outside.getPerceivedBrightness());
 
     // The marker rectangle of a beat lies on the bar; past the content end it is empty
-    EXPECT_EQ (roll.navBarMarkerRect (0.0).getY(), (int) band.getY());
-    EXPECT_TRUE (roll.navBarMarkerRect (1.0e6).isEmpty());
+    EXPECT_EQ (roll.getPaintPass().getHeaderPainter().navBarMarkerRect (0.0).getY(), (int) band.getY());
+    EXPECT_TRUE (roll.getPaintPass().getHeaderPainter().navBarMarkerRect (1.0e6).isEmpty());
 
     // Popped out: the window keeps 52 px clear on the right; the bar's marker rectangle is empty
     roll.getNavControls().navDockOpen = true;
     roll.computeHeaderHeight();
     roll.getNavControls().navDockPos = { 5000.0f, 5000.0f };
     paintRoll();
-    const auto& p = roll.getHeaderChrome().getNavigationBar().getAreas();
+    const auto& p = roll.getPaintPass().getHeaderChrome().getNavigationBar().getAreas();
     EXPECT_FLOAT_EQ (p.popup.getRight(), (float) roll.getWidth() - 52.0f);
     EXPECT_FLOAT_EQ (p.popup.getBottom(), (float) roll.getHeight());
     EXPECT_FALSE (p.popupDock.isEmpty());
-    EXPECT_TRUE (roll.navBarMarkerRect (0.0).isEmpty());
+    EXPECT_TRUE (roll.getPaintPass().getHeaderPainter().navBarMarkerRect (0.0).isEmpty());
     EXPECT_EQ (roll.getNavControls().navAreas.dockClose, p.popupDock);
 }
 
@@ -713,8 +715,8 @@ TEST_F (RollChromeTest, ViewMovesAreIgnoredWhileFollowingAndKeepLimits)
 
     // The roll's own painters publish their rectangles and survive hostile views
     paintRoll();
-    EXPECT_FALSE (roll.getHeaderChrome().getRuler().getTicks().empty());
-    EXPECT_FALSE (roll.getHeaderChrome().getTimelineBar().getStripRect().isEmpty());
+    EXPECT_FALSE (roll.getPaintPass().getHeaderChrome().getRuler().getTicks().empty());
+    EXPECT_FALSE (roll.getPaintPass().getHeaderChrome().getTimelineBar().getStripRect().isEmpty());
     changeView (roll, [] (RollViewport& view) { view.setScroll (notANumber, notANumber); });
     changeView (roll, [] (RollViewport& view) { view.setZoomY (notANumber); });
     paintRoll();

@@ -1,5 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RailCacheSwitch.h"
+#include "ui/roll/RollCanvasChrome.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "ui/roll/RollLinkBadges.h"
@@ -371,14 +373,15 @@ TEST_F (KnownViewFixture, CanvasBodyAndRailBoundsFollowTheNoteArea)
     EXPECT_FLOAT_EQ (body.getY(), 88.0f - 26.0f);
     EXPECT_FLOAT_EQ (body.getBottom(), 588.0f - 1.0f);
 
-    EXPECT_TRUE (roll.getQuickActionRail().getBounds (roll.getViewport()).isEmpty());
+    EXPECT_TRUE (roll.getPaintPass().getCanvasChrome().getQuickActionRail().getBounds (roll.getViewport()).isEmpty());
     auto image = blankImage (1046, 588);
     {
         juce::Graphics g (image);
-        roll.paint (g);
+        static_cast<juce::Component&> (roll).paint (g);
     }
-    EXPECT_FALSE (roll.getQuickActionRail().getBounds (roll.getViewport()).isEmpty());
-    EXPECT_LE (roll.getQuickActionRail().getBounds (roll.getViewport()).getRight(), area.getRight() - 1.0f);
+    EXPECT_FALSE (roll.getPaintPass().getCanvasChrome().getQuickActionRail().getBounds (roll.getViewport()).isEmpty());
+    EXPECT_LE (roll.getPaintPass().getCanvasChrome().getQuickActionRail().getBounds (roll.getViewport()).getRight(),
+               area.getRight() - 1.0f);
 }
 
 TEST_F (KnownViewFixture, ClearTransientMarksForgetsHoverAndRangeMarks)
@@ -387,7 +390,7 @@ TEST_F (KnownViewFixture, ClearTransientMarksForgetsHoverAndRangeMarks)
     roll.getHover().setPoint (3, 1);
     roll.getHover().setGripNearNoteId (3);
     roll.getRepeatSpan().repeatSpanHoverPart = 2;
-    roll.getQuickActionRail().setHoveredIndex (4);
+    roll.getPaintPass().getCanvasChrome().getQuickActionRail().setHoveredIndex (4);
 
     roll.clearTransientMarks();
 
@@ -395,7 +398,7 @@ TEST_F (KnownViewFixture, ClearTransientMarksForgetsHoverAndRangeMarks)
     EXPECT_EQ (roll.getHover().getPointNoteId(), -1);
     EXPECT_EQ (roll.getHover().getGripNearNoteId(), -1);
     EXPECT_EQ (roll.getRepeatSpan().repeatSpanHoverPart, 0);
-    EXPECT_EQ (roll.getQuickActionRail().getHoveredIndex(), -1);
+    EXPECT_EQ (roll.getPaintPass().getCanvasChrome().getQuickActionRail().getHoveredIndex(), -1);
 }
 
 TEST_F (KnownViewFixture, RailPressCollapsesOnTheChevronAndTakesOnlyDrawnParts)
@@ -404,19 +407,19 @@ TEST_F (KnownViewFixture, RailPressCollapsesOnTheChevronAndTakesOnlyDrawnParts)
     const auto paintRoll = [&]
     {
         juce::Graphics g (image);
-        roll.paint (g);
+        static_cast<juce::Component&> (roll).paint (g);
     };
     paintRoll();
 
-    const auto& rail = roll.getQuickActionRail();
-    EXPECT_FALSE (roll.pressQuickActionRail ({ 500.0f, 300.0f }));
-    EXPECT_TRUE (roll.pressQuickActionRail (rail.getButtonRect (0).getCentre()));
-    EXPECT_TRUE (roll.pressQuickActionRail (rail.getChevronRect().getCentre()));
+    const auto& rail = roll.getPaintPass().getCanvasChrome().getQuickActionRail();
+    EXPECT_FALSE (roll.getPaintPass().getCanvasChrome().pressQuickActionRail ({ 500.0f, 300.0f }));
+    EXPECT_TRUE (roll.getPaintPass().getCanvasChrome().pressQuickActionRail (rail.getButtonRect (0).getCentre()));
+    EXPECT_TRUE (roll.getPaintPass().getCanvasChrome().pressQuickActionRail (rail.getChevronRect().getCentre()));
     EXPECT_TRUE (rail.isCollapsed());
 
     const auto thirdButton = rail.getButtonRect (2).getCentre();
     paintRoll();
-    EXPECT_FALSE (roll.pressQuickActionRail (thirdButton));
+    EXPECT_FALSE (roll.getPaintPass().getCanvasChrome().pressQuickActionRail (thirdButton));
 }
 
 //==============================================================================
@@ -549,21 +552,21 @@ TEST_F (KnownViewFixture, ModePillsHideInThePerformToolAndWhilePlaying)
     const auto paintRoll = [&]
     {
         juce::Graphics g (image);
-        roll.paint (g);
+        static_cast<juce::Component&> (roll).paint (g);
     };
 
     paintRoll();
-    EXPECT_FALSE (roll.getModePills().getBarBounds().isEmpty());
+    EXPECT_FALSE (roll.getPaintPass().getCanvasChrome().getModePills().getBarBounds().isEmpty());
 
     roll.getToolState().currentTool = RollTool::perform;
     paintRoll();
-    EXPECT_TRUE (roll.getModePills().getBarBounds().isEmpty());
-    EXPECT_TRUE (roll.getModePills().getPillBounds (1).isEmpty());
+    EXPECT_TRUE (roll.getPaintPass().getCanvasChrome().getModePills().getBarBounds().isEmpty());
+    EXPECT_TRUE (roll.getPaintPass().getCanvasChrome().getModePills().getPillBounds (1).isEmpty());
 
     roll.getToolState().currentTool = RollTool::pencil;
     roll.getPlayback().setRunning (true);
     paintRoll();
-    EXPECT_TRUE (roll.getModePills().getBarBounds().isEmpty());
+    EXPECT_TRUE (roll.getPaintPass().getCanvasChrome().getModePills().getBarBounds().isEmpty());
     roll.getPlayback().setRunning (false);
 
     roll.getKeyScale().setEdoGrid (19, 62.5);
@@ -893,7 +896,7 @@ TEST_F (KnownViewFixture, RollStoresTheRepeatSpanRectanglesItDraws)
     const auto paintRoll = [&]
     {
         juce::Graphics g (image);
-        roll.paint (g);
+        static_cast<juce::Component&> (roll).paint (g);
     };
 
     paintRoll();

@@ -3,8 +3,10 @@
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ExtensionLibrary.h"
 #include "support/TestSupport.h"
+#include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollPaintPass.h"
 
 using namespace velmora::ui;
 
@@ -77,14 +79,18 @@ TEST_F (RollExtensions, TheRailShowsItsExtensionsButtonOnceAnExtensionIsThere)
     {
         juce::Image image (juce::Image::ARGB, r.getWidth(), r.getHeight(), true);
         juce::Graphics g (image);
-        r.paint (g);
+        static_cast<juce::Component&> (r).paint (g);
     };
 
     // No extension folder: nine buttons, and the extensions stay unloaded
     paint (roll);
     paint (roll);
-    EXPECT_FALSE (roll.getQuickActionRail().isExtensionsButtonShown());
-    EXPECT_TRUE (roll.getQuickActionRail().getButtonRect (RollQuickActionRail::extensionsButton).isEmpty());
+    EXPECT_FALSE (roll.getPaintPass().getCanvasChrome().getQuickActionRail().isExtensionsButtonShown());
+    EXPECT_TRUE (roll.getPaintPass()
+                     .getCanvasChrome()
+                     .getQuickActionRail()
+                     .getButtonRect (RollQuickActionRail::extensionsButton)
+                     .isEmpty());
     EXPECT_EQ (roll.getInstalledExtensions().getExtensionState(), nullptr);
 
     // A roll painted first with an extension in place shows the button; so does one that finds it on loading
@@ -94,13 +100,21 @@ TEST_F (RollExtensions, TheRailShowsItsExtensionsButtonOnceAnExtensionIsThere)
     other.setSize (1046, 588);
     paint (other);
     paint (other);
-    EXPECT_TRUE (other.getQuickActionRail().isExtensionsButtonShown());
-    EXPECT_FALSE (other.getQuickActionRail().getButtonRect (RollQuickActionRail::extensionsButton).isEmpty());
+    EXPECT_TRUE (other.getPaintPass().getCanvasChrome().getQuickActionRail().isExtensionsButtonShown());
+    EXPECT_FALSE (other.getPaintPass()
+                      .getCanvasChrome()
+                      .getQuickActionRail()
+                      .getButtonRect (RollQuickActionRail::extensionsButton)
+                      .isEmpty());
 
     roll.getInstalledExtensions().loadExtensions (false);
-    EXPECT_TRUE (roll.getQuickActionRail().isExtensionsButtonShown());
+    EXPECT_TRUE (roll.getPaintPass().getCanvasChrome().getQuickActionRail().isExtensionsButtonShown());
     paint (roll);
-    EXPECT_FALSE (roll.getQuickActionRail().getButtonRect (RollQuickActionRail::extensionsButton).isEmpty());
+    EXPECT_FALSE (roll.getPaintPass()
+                      .getCanvasChrome()
+                      .getQuickActionRail()
+                      .getButtonRect (RollQuickActionRail::extensionsButton)
+                      .isEmpty());
 }
 
 TEST_F (RollExtensions, FullMenuAndItsActions)

@@ -5,6 +5,7 @@
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollPaintPass.h"
 
 using namespace velmora::ui;
 
@@ -110,12 +111,12 @@ TEST_F (RollExtensionSong, TempoMeterAndRangeAreSetOrRefusedByName)
     EXPECT_EQ (host.meter, std::make_pair (4, 4));
     EXPECT_EQ (roll.getSnapping().getBeatsPerBar(), 4.0);
     // The refusals after it left the range as it was set
-    EXPECT_TRUE (roll.getHeaderChrome().getTimeSelection().on);
-    EXPECT_EQ (roll.getHeaderChrome().getTimeSelection().startBeat, 1.0);
-    EXPECT_EQ (roll.getHeaderChrome().getTimeSelection().endBeat, 3.0);
+    EXPECT_TRUE (roll.getPaintPass().getHeaderChrome().getTimeSelection().on);
+    EXPECT_EQ (roll.getPaintPass().getHeaderChrome().getTimeSelection().startBeat, 1.0);
+    EXPECT_EQ (roll.getPaintPass().getHeaderChrome().getTimeSelection().endBeat, 3.0);
 
     EXPECT_EQ (apply (R"({"range": null})"), "Ext: red range cleared");
-    EXPECT_FALSE (roll.getHeaderChrome().getTimeSelection().on);
+    EXPECT_FALSE (roll.getPaintPass().getHeaderChrome().getTimeSelection().on);
 
     host.inHost = true;
     EXPECT_EQ (apply (R"({"playhead": 2, "tempo": 150})"), "Ext: playhead; not changed: tempo (the DAW sets it)");
@@ -138,8 +139,8 @@ TEST_F (RollExtensionSong, TheRedRangeIsReadAndWrittenInThePatternsBeats)
 {
     roll.setSequence (store, 8.0);
     EXPECT_EQ (apply (R"({"range": {"start": 1, "end": 3}})"), "Ext: red range");
-    EXPECT_EQ (roll.getHeaderChrome().getTimeSelection().startBeat, 9.0);
-    EXPECT_EQ (roll.getHeaderChrome().getTimeSelection().endBeat, 11.0);
+    EXPECT_EQ (roll.getPaintPass().getHeaderChrome().getTimeSelection().startBeat, 9.0);
+    EXPECT_EQ (roll.getPaintPass().getHeaderChrome().getTimeSelection().endBeat, 11.0);
 
     auto range = buildScriptContext (roll)["range"];
     EXPECT_EQ (juce::JSON::toString (range, true), R"({"on": true, "start": 1.0, "end": 3.0})");
@@ -206,13 +207,13 @@ TEST_F (RollExtensionSong, RowsNameAndColourTheKeyboardRows)
     EXPECT_EQ (roll.getContext().services.getRowLabel (37), roll.getKeyScale().noteName (37));
 
     EXPECT_EQ (apply (R"({"rows": {"38": {"name": "", "color": "#FF8800"}, "39": 5, "36": null}})"), "Ext: 2 rows");
-    EXPECT_EQ (roll.getHeaderChrome().getRowSettings().count (36), 0u);
+    EXPECT_EQ (roll.getPaintPass().getHeaderChrome().getRowSettings().count (36), 0u);
     EXPECT_EQ (juce::JSON::toString (buildScriptContext (roll)["rows"], true),
                R"({"38": {"name": null, "color": "#ff8800"}})");
 
     // A row left with neither a name nor a colour goes
     EXPECT_EQ (apply (R"({"rows": {"38": {"color": null}}})"), "Ext: 1 row");
-    EXPECT_TRUE (roll.getHeaderChrome().getRowSettings().empty());
+    EXPECT_TRUE (roll.getPaintPass().getHeaderChrome().getRowSettings().empty());
     EXPECT_EQ (apply (R"({"rows": {"38": null}})"), "");
 }
 

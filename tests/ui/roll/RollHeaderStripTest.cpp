@@ -47,7 +47,7 @@ juce::Image paintRoll (PianoRollEditor& roll)
 {
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
-    roll.paint (g);
+    static_cast<juce::Component&> (roll).paint (g);
     return image;
 }
 

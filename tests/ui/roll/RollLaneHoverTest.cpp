@@ -1,5 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollExpressionPanelPainter.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include "model/notes/CCAutomationLane.h"
 #include "model/notes/NoteEdits.h"
@@ -241,7 +243,7 @@ protected:
     {
         KnownViewFixture::SetUp();
         roll.setExpressionPanelOpen (true);
-        body = roll.getExpressionPanelBounds();
+        body = roll.getPaintPass().getExpressionPanelPainter().getBodyBounds();
         ASSERT_GT (body.getHeight(), 60.0f);
     }
 

@@ -1,5 +1,6 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollGridMenus.h"
@@ -7,6 +8,7 @@
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLayerList.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningPanels.h"
 
@@ -454,10 +456,10 @@ TEST_F (KnownViewFixture, BottomPillsToggleSnappingWhileThePanelIsHidden)
     roll.setSize (1046, 588);
     juce::Image image (juce::Image::ARGB, 1046, 588, true);
     juce::Graphics g (image);
-    for (const auto& layer : roll.getPaintLayers().getLayers())
+    for (const auto& layer : roll.getPaintPass().getLayers().getLayers())
         if (juce::String (layer.name) == "mode pills")
             layer.paint (roll, g);
-    const auto pill = roll.getModePills().getPillBounds (RollModePills::timeSnap);
+    const auto pill = roll.getPaintPass().getCanvasChrome().getModePills().getPillBounds (RollModePills::timeSnap);
     ASSERT_FALSE (pill.isEmpty());
 
     const bool before = roll.getSnapping().isTimeSnapEnabled();

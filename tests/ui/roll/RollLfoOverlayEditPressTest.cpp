@@ -2,6 +2,7 @@
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLfoOverlay.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/LfoRender.h"
@@ -137,7 +138,8 @@ TEST_F (LfoEditPressTest, HandlesAreClearedByARightPressOnTheirEnd)
     points[1].outX = 0.2;
     setDepthPoints (points);
     juce::Point<float> end;
-    ASSERT_TRUE (roll.getLfoOverlay().depthHandleEnd (*roll.getDocument().findWorkingNote (id), 0, 1, 1, end));
+    ASSERT_TRUE (
+        roll.getPaintPass().getLfoOverlay().depthHandleEnd (*roll.getDocument().findWorkingNote (id), 0, 1, 1, end));
     ASSERT_GT (end.getDistanceFrom (depthPoint (1)), 20.0f);
 
     press (end, rightButton);
@@ -291,7 +293,8 @@ TEST_F (LfoEditPressTest, HandleDragsShowTheMoveCursor)
         juce::Point<float> at = depthPoint (1);
 
         if (c.onHandleEnd)
-            ASSERT_TRUE (roll.getLfoOverlay().depthHandleEnd (*roll.getDocument().findWorkingNote (id), 0, 1, 1, at));
+            ASSERT_TRUE (roll.getPaintPass().getLfoOverlay().depthHandleEnd (*roll.getDocument().findWorkingNote (id),
+                                                                             0, 1, 1, at));
 
         press (at, c.mods);
         EXPECT_TRUE (roll.getGesture().lfoPointDrag().active());

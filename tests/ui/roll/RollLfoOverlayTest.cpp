@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/LfoRender.h"
@@ -211,7 +212,7 @@ TEST_F (LfoOverlayFixture, TheBandWidensTheRecordedDepthLineTopAndDrawsNothingBe
 {
     open (4.0);
     paint();
-    const auto& tops = roll.getNotePainter().lfoDepthLineTop;
+    const auto& tops = roll.getPaintPass().getNotePainter().lfoDepthLineTop;
     const auto found = tops.find ({ id, 0 });
     ASSERT_NE (found, tops.end());
 
@@ -223,7 +224,7 @@ TEST_F (LfoOverlayFixture, TheBandWidensTheRecordedDepthLineTopAndDrawsNothingBe
     ASSERT_LT (roll.getViewport().getPixelsPerBeat(), 8.0f);
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
-    roll.getLfoOverlay().drawLfoEditOverlay (g);
+    roll.getPaintPass().getLfoOverlay().drawLfoEditOverlay (g);
     EXPECT_TRUE (drawn().speedCard.isEmpty() && drawn().shapeChip.isEmpty() && drawn().phaseButton.isEmpty());
     EXPECT_TRUE (roll.getLfoEdit().pullUpRails.empty());
 }

@@ -2,9 +2,11 @@
 #include "model/notes/TimeSignature.h"
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollModePills.h"
+#include "ui/roll/RollPaintPass.h"
 
 using namespace velmora::ui;
 
@@ -24,7 +26,7 @@ void paintRoll (PianoRollEditor& roll)
 {
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
-    roll.paint (g);
+    static_cast<juce::Component&> (roll).paint (g);
 }
 
 /** A host whose meter is 6/8 and that follows it or not as told. */
@@ -79,7 +81,7 @@ TEST_F (PianoRollFixture, PressesOnTheModePillsRunTheirPills)
         roll.getSnapping().setPitchSnapEnabled (true);
         paintRoll (roll);
 
-        const auto& pills = roll.getModePills();
+        const auto& pills = roll.getPaintPass().getCanvasChrome().getModePills();
         juce::Point<float> at;
 
         if (c.pill != 0)
@@ -108,7 +110,7 @@ TEST_F (PianoRollFixture, PressesOnTheModePillsRunTheirPills)
     }
 
     // A hidden bar (the Perform tool) has no rectangles and takes no press
-    const auto where = roll.getModePills().getPillBounds (Pill::meter).getCentre();
+    const auto where = roll.getPaintPass().getCanvasChrome().getModePills().getPillBounds (Pill::meter).getCentre();
     roll.getToolState().currentTool = RollTool::perform;
     paintRoll (roll);
     EXPECT_FALSE (roll.getModePillPresses().pressModePills (press (roll, where, left), where));

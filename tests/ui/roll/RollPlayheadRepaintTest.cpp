@@ -2,6 +2,7 @@
 
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayheadRepaint.h"
 
 #include <algorithm>
@@ -134,14 +135,14 @@ protected:
         NoteEdits::addNoteAt (store, 71, 6.0, 8.0);
         roll.getDocument().syncNotesFromStore();
         roll.getPlayback().setRunning (true);
-        roll.getHeaderChrome().getPlayheadRepaint().reset();
+        roll.getPaintPass().getHeaderChrome().getPlayheadRepaint().reset();
     }
 
     juce::Image paintWhole()
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.paint (g);
+        static_cast<juce::Component&> (roll).paint (g);
         return image;
     }
 
@@ -153,7 +154,7 @@ protected:
 
         juce::Graphics g (image);
         g.reduceClipRegion (area);
-        roll.paint (g);
+        static_cast<juce::Component&> (roll).paint (g);
     }
 
     struct Difference
@@ -213,11 +214,11 @@ TEST_F (RollPlayheadPaintTest, APlayheadStepAsksForMuchLessThanTheRollAndCoversT
 {
     roll.advancePlayhead (3.0);
     paintWhole();
-    const auto before = roll.getHeaderChrome().getPlaybackCursor().getBandRect();
+    const auto before = roll.getPaintPass().getHeaderChrome().getPlaybackCursor().getBandRect();
 
     const auto area = roll.advancePlayhead (3.2);
     paintWhole();
-    const auto after = roll.getHeaderChrome().getPlaybackCursor().getBandRect();
+    const auto after = roll.getPaintPass().getHeaderChrome().getPlaybackCursor().getBandRect();
     ASSERT_FALSE (before.isEmpty());
     ASSERT_FALSE (after.isEmpty());
 

@@ -1,7 +1,15 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollColours.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGridPainter.h"
+#include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollThemeLook.h"
+#include "ui/roll/RollViewport.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -69,10 +77,10 @@ std::uint32_t colourAtStops (const ColourStopList& stops, float t) noexcept
 }
 
 /** The name of a fractional pitch: its nearest row's name, and the cents away when not whole. */
-juce::String pitchNameOf (const PianoRollEditor& roll, double pitch)
+juce::String pitchNameOf (const RollContext& ctx, double pitch)
 {
     const int note = (int) std::lround (pitch);
-    juce::String text = roll.getContext().services.getRowLabel (note);
+    juce::String text = ctx.services.getRowLabel (note);
     const int cents = (int) std::lround ((pitch - (double) note) * 100.0);
 
     if (cents != 0)
@@ -105,8 +113,8 @@ struct GridFrame
 } // namespace
 
 //==============================================================================
-static GridFrame makeGridFrame (const PianoRollEditor& roll, const RollViewport& view, juce::Graphics& g, float opacity,
-                                int edoDivisions)
+static GridFrame makeGridFrame (const RollContext& ctx, const RollNotePainter& notePainter, const RollViewport& view,
+                                juce::Graphics& g, float opacity, int edoDivisions)
 {
     const int timelineBeats = view.getTimelineBeats();
     const float zoomX = view.getZoomX(), zoomY = view.getZoomY();
@@ -126,8 +134,8 @@ static GridFrame makeGridFrame (const PianoRollEditor& roll, const RollViewport&
     f.clipTop = (float) clip.getY() - 4.0f;
     f.clipBottom = (float) clip.getBottom() + 4.0f;
 
-    f.B = roll.getSnapping().getBeatsPerBar();
-    f.u = roll.getSnapping().getBeatUnitLength();
+    f.B = ctx.snapping.getBeatsPerBar();
+    f.u = ctx.snapping.getBeatUnitLength();
     f.N = std::max (1, (int) std::lround (f.B / std::max (f.u, 1.0e-6)));
 
     // Positions are limited before they become integers, so a broken view cannot overflow a cast
@@ -143,25 +151,25 @@ static GridFrame makeGridFrame (const PianoRollEditor& roll, const RollViewport&
     f.G = themes.applyLightnessOffset (theme.getGridColour());
     f.accent = theme.accent;
     f.bg = theme.bg;
-    f.g = roll.getContext().getGridDivisionsPerBeat();
+    f.g = ctx.getGridDivisionsPerBeat();
     f.n = edoDivisions;
-    f.D = roll.getNotePainter().getPaintSettings().gridDetail * f.p;
+    f.D = notePainter.getPaintSettings().gridDetail * f.p;
     return f;
 }
 
 //==============================================================================
 /** Row, bar, beat, subdivision, dotted and groove lines. */
-static void drawGridLines (const PianoRollEditor& roll, const RollViewport& view, juce::Graphics& g, const GridFrame& f,
-                           bool semitoneGrid)
+static void drawGridLines (const RollContext& ctx, const RollNotePainter& notePainter, const RollGridCache& cache,
+                           const RollViewport& view, juce::Graphics& g, const GridFrame& f, bool semitoneGrid)
 {
-    const auto& settings = roll.getNotePainter().getPaintSettings();
+    const auto& settings = notePainter.getPaintSettings();
     const auto noteArea = view.getNoteArea();
     const bool lightTheme = getThemeManager().isLightTheme();
-    const auto& groove = roll.getSnapping().getGroove();
+    const auto& groove = ctx.snapping.getGroove();
     const bool grooveActive = groove.isActive();
     const int grooveDivisions = std::max (1, groove.divisionsPerBeat);
-    const bool grooveOpen = roll.getGridCache().isGrooveWindowOpen();
-    const float viewRow = roll.getViewport().getScrollRow();
+    const bool grooveOpen = cache.isGrooveWindowOpen();
+    const float viewRow = ctx.viewport.getScrollRow();
 
     auto inside = [&] (float x) { return x >= f.kbW && x <= f.W; };
     auto grooveMoves = [&] (double position)
@@ -227,9 +235,9 @@ static void drawGridLines (const PianoRollEditor& roll, const RollViewport& view
     }
 
     // Subdivision levels, coarse to fine
-    const bool triplet = roll.getSnapping().isTripletGrid();
+    const bool triplet = ctx.snapping.isTripletGrid();
     const int levels = triplet ? 4 : 5;
-    const bool fixedDivision = roll.getSnapping().getGridDivisionChoice() >= 0;
+    const bool fixedDivision = ctx.snapping.getGridDivisionChoice() >= 0;
 
     for (int level = 0; level < levels; ++level)
     {
@@ -287,9 +295,9 @@ static void drawGridLines (const PianoRollEditor& roll, const RollViewport& view
     }
 
     // Dotted grid
-    const int division = roll.getSnapping().getGridDivisionChoice();
+    const int division = ctx.snapping.getGridDivisionChoice();
 
-    if (roll.getSnapping().isDottedGrid() && division > 0)
+    if (ctx.snapping.isDottedGrid() && division > 0)
     {
         const double e = 1.5 / std::pow (2.0, division - 1);
         g.setColour (atAlpha (f.accent, std::max (0.5f * f.o, 0.3f)));
@@ -331,14 +339,17 @@ static void drawGridLines (const PianoRollEditor& roll, const RollViewport& view
 }
 
 //==============================================================================
-void PianoRollEditor::drawEdoPitchRows (juce::Graphics& g)
+void RollGridPainter::paintEdoPitchRows (juce::Graphics& g) const
 {
+    const auto& viewport = ctx.viewport;
+    const auto& keyScale = ctx.keyScale;
     const int n = keyScale.getEdoDivisions();
 
     if (n < 2 || n == 12 || ! std::isfinite (viewport.getScrollRow()))
         return;
 
-    const auto f = makeGridFrame (*this, viewport, g, themeLook->getGridOpacity(), keyScale.getEdoDivisions());
+    const auto f =
+        makeGridFrame (ctx, notePainter, viewport, g, themeLook.getGridOpacity(), keyScale.getEdoDivisions());
 
     if (! (f.r > 0.0f) || ! std::isfinite (f.r))
         return;
@@ -390,7 +401,7 @@ void PianoRollEditor::drawEdoPitchRows (juce::Graphics& g)
         if (labels)
         {
             const juce::String text =
-                juce::String (wrapIndex (c - rootStep, n)) + "\\" + juce::String (n) + "  " + pitchNameOf (*this, q);
+                juce::String (wrapIndex (c - rootStep, n)) + "\\" + juce::String (n) + "  " + pitchNameOf (ctx, q);
             const float textWidth = font.getStringWidthFloat (text);
             const auto colour = isRoot ? f.accent : 0xff64748bu;
             g.setFont (font);
@@ -405,16 +416,19 @@ void PianoRollEditor::drawEdoPitchRows (juce::Graphics& g)
 }
 
 //==============================================================================
-void PianoRollEditor::drawGridBody (juce::Graphics& g)
+void RollGridPainter::paintGridBody (juce::Graphics& g) const
 {
-    const auto f = makeGridFrame (*this, viewport, g, themeLook->getGridOpacity(), keyScale.getEdoDivisions());
+    const auto& viewport = ctx.viewport;
+    const auto& keyScale = ctx.keyScale;
+    const auto f =
+        makeGridFrame (ctx, notePainter, viewport, g, themeLook.getGridOpacity(), keyScale.getEdoDivisions());
 
     if (! std::isfinite (viewport.getScrollBeat()) || ! std::isfinite (viewport.getScrollRow()) || ! (f.p > 0.0f)
         || ! std::isfinite (f.p) || ! (f.r > 0.0f) || ! std::isfinite (f.r) || ! (f.W > f.kbW) || ! (f.H > f.top)
         || ! (f.B > 0.0) || ! (f.u > 0.0))
         return;
 
-    const auto& settings = notePainter->getPaintSettings();
+    const auto& settings = notePainter.getPaintSettings();
     const auto& theme = getThemeManager().getCurrentTheme();
     const bool semitoneGrid = f.n < 2 || f.n == 12;
 
@@ -438,7 +452,7 @@ void PianoRollEditor::drawGridBody (juce::Graphics& g)
 
     // 1. Equal-division pitch bands
     if (! semitoneGrid)
-        drawEdoPitchRows (g);
+        paintEdoPitchRows (g);
 
     // 2. Semitone rows, alternating by bar group
     if (semitoneGrid)
@@ -466,7 +480,7 @@ void PianoRollEditor::drawGridBody (juce::Graphics& g)
                 base = colourAtStops (stops, std::clamp (t, 0.0f, 1.0f));
             }
 
-            const int blackPart = (isBlackKeyNote (m) && ! gridCache.isFlatBackground()) ? 1 : 0;
+            const int blackPart = (isBlackKeyNote (m) && ! cache.isFlatBackground()) ? 1 : 0;
             const float y0 = std::round (y * f.s) / f.s;
             const float y1 = std::round ((y + f.r) * f.s) / f.s;
 
@@ -514,8 +528,8 @@ void PianoRollEditor::drawGridBody (juce::Graphics& g)
     {
         const NoteData* primary = nullptr;
 
-        for (const auto& note : document.notes)
-            if (note.id == selection.getPrimaryId())
+        for (const auto& note : ctx.document.notes)
+            if (note.id == ctx.selection.getPrimaryId())
                 primary = &note;
 
         if (primary != nullptr && primary->pitch >= 0)
@@ -541,11 +555,11 @@ void PianoRollEditor::drawGridBody (juce::Graphics& g)
     }
 
     // 5. Lines
-    if (gridCache.isGridVisible())
-        drawGridLines (*this, viewport, g, f, semitoneGrid);
+    if (cache.isGridVisible())
+        drawGridLines (ctx, notePainter, cache, viewport, g, f, semitoneGrid);
 
     // 6. Shade over the bars before the start bar
-    const double preStart = (playback.getStartBar() - 1.0) * f.B;
+    const double preStart = (ctx.playback.getStartBar() - 1.0) * f.B;
 
     if (preStart > 0.0)
     {

@@ -1,7 +1,14 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollGridPainter.h"
 #include "ui/roll/RollColours.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollThemeLook.h"
+#include "ui/roll/RollViewport.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -48,9 +55,21 @@ private:
 } // namespace
 
 //==============================================================================
-std::uint64_t PianoRollEditor::computeGridSignature() const
+RollGridPainter::RollGridPainter (const RollContext& context, const RollNotePainter& painter,
+                                  const RollThemeLook& look) noexcept
+    : ctx (context)
+    , notePainter (painter)
+    , themeLook (look)
 {
-    const auto& settings = notePainter->getPaintSettings();
+}
+
+//==============================================================================
+std::uint64_t RollGridPainter::computeSignature() const
+{
+    const auto& viewport = ctx.viewport;
+    const auto& snapping = ctx.snapping;
+    const auto& keyScale = ctx.keyScale;
+    const auto& settings = notePainter.getPaintSettings();
     const auto& themes = getThemeManager();
     const auto& theme = themes.getCurrentTheme();
     SignatureHash h;
@@ -60,24 +79,24 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
     h.add (viewport.getScrollRow());
     h.add (viewport.getZoomX());
     h.add (viewport.getZoomY());
-    h.add (themeLook->getGridOpacity());
+    h.add (themeLook.getGridOpacity());
     h.add (themes.getLightnessOffset());
 
     // Time and geometry
     h.add (snapping.getBeatsPerBar());
     h.add (snapping.getBeatUnitLength());
-    h.add ((playback.getStartBar() - 1.0) * snapping.getBeatsPerBar());
+    h.add ((ctx.playback.getStartBar() - 1.0) * snapping.getBeatsPerBar());
     h.add (viewport.getTimelineBeats());
-    h.add (getWidth());
-    h.add (getHeight());
+    h.add (viewport.getCanvasWidth());
+    h.add (viewport.getCanvasHeight());
     h.add (viewport.getHeaderHeight());
     h.add (viewport.getKeyWidth());
     h.add (viewport.getNoteArea().getBottom());
     h.add (keyScale.getEdoReferencePitch());
 
     // Grid and key flags
-    h.add ((std::uint64_t) ((gridCache.isGridVisible() ? 1u : 0u) | (snapping.isTripletGrid() ? 2u : 0u)
-                            | (snapping.isDottedGrid() ? 4u : 0u) | (gridCache.isFlatBackground() ? 8u : 0u)
+    h.add ((std::uint64_t) ((cache.isGridVisible() ? 1u : 0u) | (snapping.isTripletGrid() ? 2u : 0u)
+                            | (snapping.isDottedGrid() ? 4u : 0u) | (cache.isFlatBackground() ? 8u : 0u)
                             | (keyScale.isHighlighted() ? 16u : 0u)));
     h.add (snapping.getGridDivisionChoice());
     h.add (keyScale.getEdoDivisions());
@@ -124,18 +143,18 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
     for (const float offset : groove.stepOffsets)
         h.add (offset);
 
-    h.add (gridCache.isGrooveWindowOpen());
+    h.add (cache.isGrooveWindowOpen());
 
     // Predictor tint follows the primary selection
     h.add (keyScale.isPredictorOn());
 
     if (keyScale.isPredictorOn())
     {
-        h.add (selection.getPrimaryId());
+        h.add (ctx.selection.getPrimaryId());
 
-        for (const auto& note : document.notes)
+        for (const auto& note : ctx.document.notes)
         {
-            if (note.id == selection.getPrimaryId())
+            if (note.id == ctx.selection.getPrimaryId())
             {
                 h.add (note.pitch);
                 h.add (note.customColours ? note.colourTop : 0u);
@@ -159,18 +178,19 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
 }
 
 //==============================================================================
-void PianoRollEditor::drawGrid (juce::Graphics& g)
+void RollGridPainter::paintGrid (juce::Graphics& g)
 {
-    const auto signature = computeGridSignature();
+    const auto signature = computeSignature();
 
-    if (notePainter->getPaintSettings().useSoftwareRenderer)
+    if (notePainter.getPaintSettings().useSoftwareRenderer)
     {
-        gridCache.noteDrawnLive (signature);
-        drawGridBody (g);
+        cache.noteDrawnLive (signature);
+        paintGridBody (g);
         return;
     }
 
-    gridCache.draw (g, signature, getWidth(), getHeight(), [this] (juce::Graphics& target) { drawGridBody (target); });
+    cache.draw (g, signature, ctx.viewport.getCanvasWidth(), ctx.viewport.getCanvasHeight(),
+                [this] (juce::Graphics& target) { paintGridBody (target); });
 }
 
 } // namespace velmora::ui

@@ -1,0 +1,98 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasChrome.h"
+#include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollGridMenus.h"
+#include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollTriggerCard.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::makeCanvasChromeCanvas (PianoRollEditor& canvas)
+{
+    /** The canvas's side of its chrome's painters: the header's bands, the playback bar's presses, the panels and
+        tool windows, the pointer, the quick actions and the note layer's reveal.
+    */
+    class CanvasChromeCanvas final : public RollCanvasChromeCanvas
+    {
+    public:
+        explicit CanvasChromeCanvas (PianoRollEditor& c) noexcept
+            : roll (c)
+        {
+        }
+
+        PlaybackBarState chromePlaybackBarState() const override
+        {
+            PlaybackBarState state;
+            state.rulerHeight = roll.headerBands.getRulerHeight();
+            state.sourceSwitch = roll.hasHost();
+            state.hoveredButton = roll.gesture.hover().playbackBarButton;
+            state.triggerMode = roll.triggerCard->getTriggerMode() == 1;
+            state.spaceDrivesHost = roll.headerStripPresses->spaceDrivesHost;
+            state.timelineChosen = roll.headerStripPresses->timelineSourceIsTimeline;
+            return state;
+        }
+
+        void chromePlaybackBarLaidOut (const RollPlaybackBar::Layout& layout, int stripHeight) override
+        {
+            auto& areas = roll.headerStripPresses->areas;
+            areas.gridFeel = layout.gridMenu;
+            areas.trigger = layout.trigger;
+            areas.triggerSettings = layout.gear;
+            areas.space = layout.spacePill;
+            areas.patterns = {};
+            areas.source[0] = layout.source[0];
+            areas.source[1] = layout.source[1];
+            roll.playbackBarButtonRects[0] = layout.trigger;
+            roll.playbackBarButtonRects[1] = layout.gear;
+            roll.toolPillStripHeight = stripHeight;
+        }
+
+        float chromeDragOutTop() const override { return roll.getDragOutButtonTop(); }
+        bool chromeExpressionToolShowing() const override { return roll.toolWindows.exprToolWindow != nullptr; }
+        bool chromeExtensionPanelActive() const override { return roll.toolWindows.extensionPanel != nullptr; }
+
+        std::optional<juce::Point<float>> chromePointer() const override
+        {
+            if (roll.isMouseOver())
+                return roll.getMouseXYRelative().toFloat();
+
+            return std::nullopt;
+        }
+
+        void chromeRequestExtensionReload() override { roll.getInstalledExtensions().requestExtensionReload(); }
+        void chromeShowExtensionsMenu (juce::Rectangle<float> at) override
+        {
+            roll.getInstalledExtensions().showExtensionsMenu (at);
+        }
+
+        bool chromeHasQuickActionTargets() const override { return roll.hasQuickActionTargets(); }
+        void chromeRunQuickAction (int action) override { roll.runQuickAction (action); }
+        void chromeOpenQuickActionSettings (int action) override { roll.openQuickActionSettings (action); }
+        void chromeShowNotAvailableYet (const juce::String& what) override { roll.showNotAvailableYet (what); }
+
+        bool chromePanelHidesModePills() const override
+        {
+            return roll.designModalOpen || roll.exportPanel->isOpen() || roll.exprPanel.isOpen();
+        }
+
+        juce::String chromeGridDivisionLabel() const override { return roll.getGridMenus().gridDivisionLabel(); }
+        const RollTuningSnap& chromeTuningSnap() const override { return roll.tuningSnap; }
+        float chromeVelocityPanelRight() const override { return roll.velocityPanelRight; }
+        float chromeBottomControlsBase() const override { return roll.getBottomControlsBase(); }
+
+        bool chromeRevealMode() const override { return roll.noteLayerView->isRevealMode(); }
+        double chromeTransientMarkBeat() const override { return roll.noteLayerView->getTransientMarkBeat(); }
+
+    private:
+        PianoRollEditor& roll;
+    };
+
+    return std::make_unique<CanvasChromeCanvas> (canvas);
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,45 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollHeaderChromePainter.h"
+#include "ui/roll/RollNavControls.h"
+#include "ui/roll/RollNoteLayerView.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+std::unique_ptr<RollHeaderChromeCanvas> PianoRollEditor::makeHeaderChromeCanvas (PianoRollEditor& canvas)
+{
+    /** The canvas's side of its header chrome's painters: its rectangles and bands, the content's end, the
+        navigation controls, the playhead picture, the previews and the note layer's transient mark.
+    */
+    class HeaderChromeCanvas final : public RollHeaderChromeCanvas
+    {
+    public:
+        explicit HeaderChromeCanvas (PianoRollEditor& c) noexcept
+            : roll (c)
+        {
+        }
+
+        const RollCanvasLayout& headerLayout() const override { return roll.getLayout(); }
+        const RollHeaderBands& headerBands() const override { return roll.headerBands; }
+        double headerContentEndBeat() const override { return roll.computeContentEndBeat(); }
+        RollNavControls& headerNavControls() const override { return *roll.navControls; }
+
+        PlayheadPicture* headerPlayheadPicture() const override
+        {
+            return roll.playheadPicture.isValid() ? &roll.playheadPicture : nullptr;
+        }
+
+        const RollPreviews& headerPreviews() const override { return roll.previews; }
+        double headerTransientMarkBeat() const override { return roll.noteLayerView->getTransientMarkBeat(); }
+
+    private:
+        PianoRollEditor& roll;
+    };
+
+    return std::make_unique<HeaderChromeCanvas> (canvas);
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,347 @@
+#include "ui/roll/RollHeaderChromePainter.h"
+#include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollHeaderBands.h"
+#include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollNavControls.h"
+#include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollViewport.h"
+
+#include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+constexpr std::uint32_t defaultButtonTop = 0xf00a0e18, defaultButtonBottom = 0xf0050810;
+constexpr std::uint32_t defaultButtonHighlight = 0x15ffffff, defaultButtonOutline = 0xff475569;
+} // namespace
+
+RollHeaderChromePainter::RollHeaderChromePainter (const RollContext& context, const RollNotePainter& painter,
+                                                  RollHeaderChrome& headerChrome,
+                                                  RollHeaderChromeCanvas& canvasSide) noexcept
+    : ctx (context)
+    , notePainter (painter)
+    , chrome (headerChrome)
+    , canvas (canvasSide)
+{
+}
+
+//==============================================================================
+void RollHeaderChromePainter::paintScrollApron (juce::Graphics& g)
+{
+    const auto& viewport = ctx.viewport;
+    chrome.setScrollApronAreas (RollScrollApron::paint (
+        viewport, g, juce::Colour (getThemeManager().getCurrentTheme().bg), viewport.getNoteArea().getBottom()));
+}
+
+void RollHeaderChromePainter::paintBeatNumbers (juce::Graphics& g)
+{
+    const auto& viewport = ctx.viewport;
+    const auto& snapping = ctx.snapping;
+    const auto& playback = ctx.playback;
+    const auto& themes = getThemeManager();
+    const auto& theme = themes.getCurrentTheme();
+
+    // The bands above the ruler take the header colour until their own painters cover them
+    g.setColour (juce::Colour (theme.header));
+    g.fillRect (canvas.headerLayout().getHeaderBounds());
+
+    RollRuler::Input in;
+    in.rulerHeight = canvas.headerBands().getStripHeight();
+    in.numerator = snapping.getTimeSigNumerator();
+    in.denominator = snapping.getTimeSigDenominator();
+    in.startBar = playback.getStartBar();
+    in.gridDivisions = ctx.getGridDivisionsPerBeat();
+    in.triplet = snapping.isTripletGrid();
+    in.contentEndBeat = std::max (canvas.headerContentEndBeat(), (double) viewport.getTimelineBeats());
+    in.background = juce::Colour (theme.getRulerBackground());
+    in.baseline = juce::Colour (themes.applyLightnessOffset (theme.getGridColour()));
+    in.lightTheme = themes.isLightTheme();
+    chrome.getRuler().paint (viewport, g, in);
+}
+
+void RollHeaderChromePainter::paintTimelineBar (juce::Graphics& g)
+{
+    const auto& viewport = ctx.viewport;
+    const auto& playback = ctx.playback;
+    const auto& themes = getThemeManager();
+    const auto& theme = themes.getCurrentTheme();
+
+    RollTimelineBar::Input in;
+    in.rulerHeight = canvas.headerBands().getStripHeight();
+    in.rulerBackground = juce::Colour (theme.getRulerBackground());
+    in.accent = juce::Colour (theme.accent);
+    in.playheadBeat = playback.getCursor();
+    in.playheadColour = juce::Colour (themes.getPlayheadColour());
+    in.selectionOn = playback.isLoopOn();
+    in.selectionStart = playback.getLoopStart();
+    in.selectionEnd = playback.getLoopEnd();
+    chrome.getTimelineBar().paint (viewport, g, in, chrome.getRuler().getTicks());
+}
+
+RollNavigationBar::Input RollHeaderChromePainter::makeNavigationInput() const
+{
+    const auto& playback = ctx.playback;
+    const auto& document = ctx.document;
+    const auto& themes = getThemeManager();
+    const auto& theme = themes.getCurrentTheme();
+
+    RollNavigationBar::Input in;
+    in.notes = &document.notes;
+    in.notesVersion = document.getVersion();
+    in.contentEndBeat = canvas.headerContentEndBeat();
+    in.bar = canvas.headerNavControls().navDockOpen ? juce::Rectangle<float>()
+                                                    : canvas.headerLayout().getNavBarBounds().toFloat();
+    in.navColour = juce::Colour (theme.getNavBarColour());
+    in.toolbarColour = juce::Colour (theme.getToolbarColour());
+    in.accent = juce::Colour (theme.accent);
+    in.accentOnLight = juce::Colour (themes.darkenForLightTheme (theme.accent));
+    in.playheadColour = juce::Colour (themes.getPlayheadColour());
+    in.buttonTop = juce::Colour (themes.getButtonColour (defaultButtonTop));
+    in.buttonBottom = juce::Colour (themes.getButtonTextColour (defaultButtonBottom));
+    in.buttonHighlight = juce::Colour (themes.getButtonLabelColour (defaultButtonHighlight));
+    in.buttonOutline = juce::Colour (themes.getButtonHoverColour (defaultButtonOutline));
+    in.brightButtons = juce::Colour (in.buttonTop).getBrightness() > 0.5f;
+    in.playing = playback.isRunning();
+    in.playBeat = in.playing ? playback.getPlayheadBeat() : playback.getCursor();
+    in.nowMs = juce::Time::getMillisecondCounterHiRes();
+    in.notesChanging = juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
+    return in;
+}
+
+void RollHeaderChromePainter::paintNavBar (juce::Graphics& g)
+{
+    const auto& viewport = ctx.viewport;
+    if (! canvas.headerBands().isNavBarVisible())
+        return;
+
+    chrome.getNavigationBar().paintBar (viewport, g, makeNavigationInput());
+
+    // The press code reads the bar's controls from these rectangles
+    const auto& a = chrome.getNavigationBar().getAreas();
+    canvas.headerNavControls().navAreas.barMap = a.overview;
+    canvas.headerNavControls().navAreas.barViewBox = a.viewport;
+    canvas.headerNavControls().navAreas.barDockButton = a.popupButton;
+    canvas.headerNavControls().navAreas.barStepBack = a.scrollLeft;
+    canvas.headerNavControls().navAreas.barStepForward = a.scrollRight;
+    canvas.headerNavControls().navAreas.barTuningButton = canvas.headerNavControls().navAreas.barSnapButton = {};
+}
+
+void RollHeaderChromePainter::paintNavPopup (juce::Graphics& g)
+{
+    const auto& viewport = ctx.viewport;
+    if (! canvas.headerBands().isNavBarVisible() || ! canvas.headerNavControls().navDockOpen)
+        return;
+
+    juce::Rectangle<float> popup (canvas.headerNavControls().navDockPos.x, canvas.headerNavControls().navDockPos.y,
+                                  canvas.headerNavControls().navDockWidth, canvas.headerNavControls().navDockHeight);
+    chrome.getNavigationBar().paintPopup (viewport, g, makeNavigationInput(), popup);
+    canvas.headerNavControls().navDockPos = popup.getPosition();
+
+    const auto& a = chrome.getNavigationBar().getAreas();
+    canvas.headerNavControls().navAreas.dockMap = a.popupOverview;
+    canvas.headerNavControls().navAreas.dockViewBox = a.viewport;
+    canvas.headerNavControls().navAreas.dockClose = a.popupDock;
+    canvas.headerNavControls().navAreas.dockStepBack = canvas.headerNavControls().navAreas.dockStepForward = {};
+}
+
+//==============================================================================
+void RollHeaderChromePainter::paintPlaybackCursor (juce::Graphics& g)
+{
+    const auto& viewport = ctx.viewport;
+    const auto& playback = ctx.playback;
+    const auto& themes = getThemeManager();
+    const auto& settings = notePainter.getPaintSettings();
+
+    RollPlaybackCursor::Input in;
+    in.playing = playback.isRunning();
+    in.playheadBeat = playback.getPlayheadBeat();
+    in.mappedBeat = playback.wrapIntoLoop (in.playheadBeat);
+    in.contentEndBeat = std::max (canvas.headerContentEndBeat(), (double) viewport.getTimelineBeats());
+    in.noteArea = viewport.getNoteArea();
+    in.style = { juce::Colour (themes.getPlayheadColour()), 1.0f, RollPlaybackCursor::lineWidth };
+    in.standalone = juce::JUCEApplicationBase::isStandaloneApp();
+    in.showStopLine = settings.showStopLine;
+    in.showStartLine = settings.showStartLine;
+    in.playStartBeat = playback.getPlayStartBeat();
+    in.accent = juce::Colour (themes.getAccentColour());
+    in.picture = canvas.headerPlayheadPicture();
+    in.pictureSize = settings.playheadImageSize;
+    in.anchorX = settings.playheadImageAnchorX;
+    in.anchorY = settings.playheadImageAnchorY;
+    in.pictureTint = settings.playheadImageTint;
+    chrome.getPlaybackCursor().paint (viewport, g, in);
+}
+
+//==============================================================================
+void RollHeaderChromePainter::collectSoundingPitches (std::vector<RollPianoKeys::SoundingPitch>& list) const
+{
+    const auto& playback = ctx.playback;
+    const auto& document = ctx.document;
+    list.clear();
+
+    if (! playback.isRunning())
+        return;
+
+    const double beat = canvas.headerTransientMarkBeat() >= 0.0 ? canvas.headerTransientMarkBeat()
+                                                                : playback.wrapIntoLoop (playback.getPlayheadBeat());
+    RollPianoKeys::collectSoundingPitches (document.notes, beat, list);
+}
+
+void RollHeaderChromePainter::fillPianoKeysInput (RollPianoKeys::Input& in) const
+{
+    const auto& keyScale = ctx.keyScale;
+    const auto& themes = getThemeManager();
+    const auto& theme = themes.getCurrentTheme();
+    const auto& settings = notePainter.getPaintSettings();
+
+    in.realistic = settings.realisticPianoKeys;
+    in.background = juce::Colour (theme.bg);
+    in.accent = juce::Colour (theme.accent);
+    in.divider = juce::Colour (themes.applyLightnessOffset (theme.getGridColour()));
+    in.scaleHighlight = keyScale.isHighlighted();
+    in.keyRoot = keyScale.isHighlighted() || keyScale.isKeyChosen() ? keyScale.getRoot() : -1;
+
+    for (int pc = 0; pc < 12; ++pc)
+        in.scalePitchClasses[(size_t) pc] = keyScale.contains (pc);
+
+    in.auditioned.reset();
+
+    if (canvas.headerPreviews().auditionNote >= 0 && canvas.headerPreviews().auditionNote <= 127)
+        in.auditioned.set ((size_t) canvas.headerPreviews().auditionNote);
+
+    in.scrubNotes = canvas.headerPreviews().scrubVoices;
+    in.chordNotes.clear();
+
+    for (const auto& voice : canvas.headerPreviews().chordPreviewVoices)
+        in.chordNotes.push_back (voice.note);
+
+    collectSoundingPitches (in.sounding);
+
+    if (in.rowLabel == nullptr)
+        in.rowLabel = [this] (int note) { return ctx.services.getRowLabel (note); };
+}
+
+void RollHeaderChromePainter::paintPianoKeys (juce::Graphics& g)
+{
+    const auto& viewport = ctx.viewport;
+    const auto column = canvas.headerLayout().getKeyColumnBounds();
+
+    if (column.isEmpty())
+        return;
+
+    fillPianoKeysInput (chrome.getPianoKeysInput());
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (column.withWidth (column.getWidth() + 1));
+    chrome.getPianoKeys().paint (viewport, g, chrome.getPianoKeysInput());
+}
+
+void RollHeaderChromePainter::paintKeyPitchTicks (juce::Graphics& g)
+{
+    const auto& viewport = ctx.viewport;
+    if (chrome.getPianoKeysInput().sounding.empty())
+        return;
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (canvas.headerLayout().getKeyColumnBounds());
+    chrome.getPianoKeys().paintPitchTicks (viewport, g, chrome.getPianoKeysInput(), viewport.getNoteArea().getY());
+}
+
+//==============================================================================
+std::uint64_t RollHeaderChromePainter::soundingPitchesSignature() const
+{
+    std::vector<RollPianoKeys::SoundingPitch> list;
+    collectSoundingPitches (list);
+    return RollCanvasQueries::soundingSignature (list);
+}
+
+std::vector<RollCanvasQueries::ReadoutPitch> RollHeaderChromePainter::collectReadoutPitches (double playPosition) const
+{
+    const auto& document = ctx.document;
+    const auto& selection = ctx.selection;
+    std::vector<int> ids (selection.getNoteIds().begin(), selection.getNoteIds().end());
+
+    if (ids.empty() && selection.hasPrimary())
+        ids.push_back (selection.getPrimaryId());
+
+    return RollCanvasQueries::readoutPitches (document.notes, playPosition, ids);
+}
+
+double RollHeaderChromePainter::computeScrollExtentBeats()
+{
+    const auto& viewport = ctx.viewport;
+    const auto& snapping = ctx.snapping;
+    const auto& playback = ctx.playback;
+    const auto& document = ctx.document;
+    RollCanvasQueries::ExtentInput in;
+    in.beatsPerBar = snapping.getBeatsPerBar();
+    in.autoExpand = notePainter.getPaintSettings().autoExpandTimeline;
+    in.visibleBeatsBase = viewport.getTimelineBeats();
+    in.zoomX = viewport.getZoomX();
+    in.scrollBeat = viewport.getScrollBeat();
+    in.playPosition = playback.isRunning() ? playback.getPlayheadBeat() : -1.0;
+    return RollCanvasQueries::scrollExtentBeats (document.notes, in, chrome.scrollExtentHighWaterMark());
+}
+
+juce::Rectangle<int> RollHeaderChromePainter::navBarMarkerRect (double beat) const
+{
+    const auto& viewport = ctx.viewport;
+    const auto bar = canvas.headerLayout().getNavBarBounds();
+    const double end = canvas.headerContentEndBeat();
+
+    if (! canvas.headerBands().isNavBarVisible() || canvas.headerNavControls().navDockOpen || bar.isEmpty()
+        || end < 0.01 || ! (beat >= 0.0) || beat > end)
+        return {};
+
+    const double span = (double) (viewport.getCanvasWidth() - viewport.getKeyWidth() - 36);
+    return { (int) (beat / end * span + viewport.getKeyWidth() + 18) - 2, bar.getY(), 5, bar.getHeight() };
+}
+
+//==============================================================================
+void RollHeaderChromePainter::paintKeyStripShadow (juce::Graphics& g) const
+{
+    const auto& viewport = ctx.viewport;
+    const int width = viewport.getCanvasWidth();
+    const auto area = viewport.getNoteArea();
+
+    if (! (area.getHeight() > 0.0f) || viewport.getKeyWidth() >= width)
+        return;
+
+    const auto left = (float) viewport.getKeyWidth();
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x38000000), left, 0.0f, juce::Colour (0x00000000),
+                                             left + 7.0f, 0.0f, false));
+    g.fillRect (left, area.getY(), 7.0f, area.getHeight());
+}
+
+void RollHeaderChromePainter::paintHeaderShadow (juce::Graphics& g) const
+{
+    const auto& viewport = ctx.viewport;
+    const int width = viewport.getCanvasWidth(), height = viewport.getCanvasHeight();
+    const float depth = 7.0f;
+    const auto top = (float) viewport.getHeaderHeight();
+
+    if (viewport.getKeyWidth() >= width || top >= (float) height || ! (depth > 0.0f))
+        return;
+
+    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.2f), 0.0f, top,
+                                             juce::Colours::transparentBlack, 0.0f, top + depth, false));
+    g.fillRect ((float) viewport.getKeyWidth(), top, (float) (width - viewport.getKeyWidth()), depth);
+}
+
+} // namespace velmora::ui

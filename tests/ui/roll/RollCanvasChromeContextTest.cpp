@@ -1,0 +1,161 @@
+#include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
+#include "support/PianoRollTestSupport.h"
+#include "support/RollContextFixture.h"
+#include "ui/roll/RollCanvasChrome.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHover.h"
+#include "ui/roll/RollModePills.h"
+#include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollNotePictures.h"
+#include "ui/roll/RollTuningSnap.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace velmora::test
+{
+namespace
+{
+/** The note painter's side of a canvas: frame 1, no tint, no LFO preview, an empty note layer. */
+struct PlainNotePaintCanvas : RollNotePaintCanvas
+{
+    int notePaintFrame() const noexcept override { return 1; }
+    std::uint32_t noteInstanceTint() const noexcept override { return 0; }
+    float notePointSize() const noexcept override { return 8.0f; }
+    juce::Rectangle<int> notePaintBounds() const override { return { 0, 0, 1040, 600 }; }
+    bool noteHasLfoPreview (int) const override { return false; }
+    const std::vector<const NoteData*>& noteLayerNotes (bool) const override { return none; }
+    void drawNotePitchPoints (juce::Graphics&, const NoteData&, const RollNotePainter::PointLayout&) override {}
+
+    std::vector<const NoteData*> none;
+};
+
+/** The chrome's side of a canvas that keeps what the painters hand it and counts the quick actions it runs. */
+struct RecordingChromeCanvas : RollCanvasChromeCanvas
+{
+    PlaybackBarState chromePlaybackBarState() const override { return bar; }
+    void chromePlaybackBarLaidOut (const RollPlaybackBar::Layout& layout, int stripHeight) override
+    {
+        laidOut = layout;
+        laidOutStripHeight = stripHeight;
+    }
+
+    float chromeDragOutTop() const override { return 560.0f; }
+    bool chromeExpressionToolShowing() const override { return false; }
+    bool chromeExtensionPanelActive() const override { return false; }
+    std::optional<juce::Point<float>> chromePointer() const override { return std::nullopt; }
+    void chromeRequestExtensionReload() override { ++reloads; }
+    void chromeShowExtensionsMenu (juce::Rectangle<float>) override { ++menus; }
+    bool chromeHasQuickActionTargets() const override { return targets; }
+    void chromeRunQuickAction (int action) override { actions.push_back (action); }
+    void chromeOpenQuickActionSettings (int action) override { settings.push_back (action); }
+    void chromeShowNotAvailableYet (const juce::String& what) override { missing = what; }
+    bool chromePanelHidesModePills() const override { return false; }
+    juce::String chromeGridDivisionLabel() const override { return "1/16"; }
+    const RollTuningSnap& chromeTuningSnap() const override { return tuningSnap; }
+    float chromeVelocityPanelRight() const override { return 0.0f; }
+    float chromeBottomControlsBase() const override { return 560.0f; }
+    bool chromeRevealMode() const override { return false; }
+    double chromeTransientMarkBeat() const override { return -1.0; }
+
+    PlaybackBarState bar;
+    std::optional<RollPlaybackBar::Layout> laidOut;
+    int laidOutStripHeight = -1;
+    bool targets = false;
+    int reloads = 0, menus = 0;
+    std::vector<int> actions, settings;
+    juce::String missing;
+    RollKeyScale tuningKeyScale;
+    RollTuningSnap tuningSnap { tuningKeyScale };
+};
+
+/** The canvas chrome on the fixture's context: its own rail, pills, tool buttons and note painter. */
+class RollCanvasChromeContextTest : public RollContextFixture
+{
+protected:
+    juce::Image paint (const std::function<void (juce::Graphics&)>& painter) const
+    {
+        juce::Image image (juce::Image::ARGB, 1040, 600, true);
+        juce::Graphics g (image);
+        painter (g);
+        return image;
+    }
+
+    RollGesture gesture;
+    RollHover hover;
+    RollNotePictures pictures;
+    PlainNotePaintCanvas paintSide;
+    RollNotePainter notePainter { context, gesture, hover, pictures, paintSide };
+    RollQuickActionRail rail;
+    RollModePills pills;
+    RollToolButtons toolButtons;
+    RecordingChromeCanvas canvasSide;
+    RollCanvasChrome chrome { context, notePainter, rail, pills, toolButtons, canvasSide };
+};
+} // namespace
+
+TEST_F (RollCanvasChromeContextTest, PaintsTheCanvassPlaybackBarAndToolButtonsAndHandsTheBarsAreasToItsCanvasSide)
+{
+    NoteSequence canvasStore;
+    PianoRollEditor roll (canvasStore);
+    roll.setBounds (0, 0, 1040, 600);
+    canvasSide.bar.rulerHeight = roll.getHeaderBands().getRulerHeight();
+    tools.currentTool = roll.getToolState().currentTool;
+    ASSERT_GT (canvasSide.bar.rulerHeight, 0);
+
+    const auto image = paint (
+        [this] (juce::Graphics& g)
+        {
+            chrome.paintPlaybackBar (g);
+            chrome.paintToolIcons (g);
+        });
+    const auto canvasImage = paint ([&roll] (juce::Graphics& g) { paintRollLayer (roll, "tool buttons", g); });
+
+    int differing = 0, opaque = 0;
+    for (int y = 0; y < canvasSide.bar.rulerHeight; ++y)
+        for (int x = 0; x < 1040; ++x)
+        {
+            differing += image.getPixelAt (x, y) != canvasImage.getPixelAt (x, y) ? 1 : 0;
+            opaque += image.getPixelAt (x, y).getAlpha() == 255 ? 1 : 0;
+        }
+    EXPECT_EQ (differing, 0) << "the part on the fixture's context paints the canvas's bar";
+    EXPECT_GT (opaque, 1040 * canvasSide.bar.rulerHeight / 2);
+
+    // The bar's layout went to the canvas side, inside the bar and left of the tool buttons
+    ASSERT_TRUE (canvasSide.laidOut.has_value());
+    EXPECT_EQ (canvasSide.laidOutStripHeight, canvasSide.bar.rulerHeight);
+    EXPECT_FALSE (canvasSide.laidOut->trigger.isEmpty());
+    EXPECT_LE (canvasSide.laidOut->trigger.getBottom(), (float) canvasSide.bar.rulerHeight);
+    EXPECT_LT (canvasSide.laidOut->trigger.getRight(), chrome.getToolButtonLayout().x);
+}
+
+TEST_F (RollCanvasChromeContextTest, TheRailsPressesRunTheQuickActionsOnlyWithTargetsAndTheChevronCollapsesIt)
+{
+    const bool wasCollapsed = getAppSettings().getBool ("quickBarCollapsed");
+    paint ([this] (juce::Graphics& g) { chrome.paintQuickActionRail (g); });
+    ASSERT_FALSE (rail.getBounds (viewport).isEmpty());
+
+    // Nothing selected: the button takes the press but runs nothing
+    EXPECT_FALSE (chrome.pressQuickActionRail ({ 500.0f, 300.0f }));
+    EXPECT_TRUE (chrome.pressQuickActionRail (rail.getButtonRect (0).getCentre()));
+    EXPECT_TRUE (canvasSide.actions.empty());
+
+    // With a selected note the press runs its action, and the rail repaints the canvas
+    document.commit ([] (NoteSequence& s) { NoteEdits::addNoteAt (s, 60, 0.0, 1.0); });
+    selection.selectNote (document.notes.front().id);
+    canvasSide.targets = true;
+    const int repaints = services.repaints;
+    EXPECT_TRUE (chrome.pressQuickActionRail (rail.getButtonRect (1).getCentre()));
+    EXPECT_EQ (canvasSide.actions, std::vector<int> { 1 });
+    EXPECT_EQ (services.repaints, repaints + 1);
+
+    EXPECT_TRUE (chrome.pressQuickActionRail (rail.getChevronRect().getCentre()));
+    EXPECT_TRUE (rail.isCollapsed());
+    EXPECT_TRUE (getAppSettings().getBool ("quickBarCollapsed"));
+    getAppSettings().setBool ("quickBarCollapsed", wasCollapsed);
+}
+
+} // namespace velmora::test
