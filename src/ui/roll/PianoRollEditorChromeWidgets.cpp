@@ -12,6 +12,7 @@
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRepeatSpanPainter.h"
+#include "ui/roll/RollToolLaunchers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,12 +108,12 @@ bool PianoRollEditor::pressQuickActionRail (juce::Point<float> position)
                 return true;
             }
 
-            if (hasQuickActionTargets())
-                runQuickAction (hit.index);
+            if (getToolLaunchers().hasQuickActionTargets())
+                getToolLaunchers().runQuickAction (hit.index);
             break;
 
         case Part::gear:
-            openQuickActionSettings (hit.index);
+            getToolLaunchers().openQuickActionSettings (hit.index);
             return true;
 
         case Part::flip:
@@ -124,7 +125,7 @@ bool PianoRollEditor::pressQuickActionRail (juce::Point<float> position)
             if (hit.part == Part::flipFlyout)
                 quickActionRail.setFlipVariant (hit.index);
 
-            showNotAvailableYet ("Flip");
+            getToolLaunchers().showNotAvailableYet ("Flip");
             return true;
     }
 

@@ -27,19 +27,9 @@ float PianoRollEditor::getDragOutButtonTop() const noexcept
     return getBottomControlsBase() - 24.0f;
 }
 
-bool PianoRollEditor::hasExportableContent() const
-{
-    if (std::any_of (document.notes.begin(), document.notes.end(),
-                     [] (const NoteData& note) { return ! note.ghosted; }))
-        return true;
-
-    return MidiExportSettings::fromAppSettings().range == (int) MidiExportScope::song
-           && midiExport->hasProcessorValues() && midiExport->readProcessorValues().songMode;
-}
-
 bool PianoRollEditor::startMidiDragOut()
 {
-    if (! hasExportableContent())
+    if (! midiExport->hasExportableContent())
         return false;
 
     const auto path = midiExport->writeExportMidi (
@@ -82,7 +72,7 @@ void PianoRollEditor::drawMidiDragOutButton (juce::Graphics& g)
 
     juce::Colour icon;
 
-    if (hasExportableContent())
+    if (midiExport->hasExportableContent())
     {
         std::uint32_t fill = themes.getPlayColour();
 

@@ -32,7 +32,10 @@ std::unique_ptr<RollInstalledExtensionsCanvas> PianoRollEditor::makeInstalledExt
         {
             return roll.getToolLaunchers().blockedByExpressionTool (toolName);
         }
-        void showNotAvailableYet (const juce::String& what) override { roll.showNotAvailableYet (what); }
+        void showNotAvailableYet (const juce::String& what) override
+        {
+            roll.getToolLaunchers().showNotAvailableYet (what);
+        }
 
         void startExtensionCommand (int hostIndex, int entryIndex) override
         {

@@ -56,9 +56,19 @@ juce::String RollMidiExport::buildExportMidiFile (const MidiExportOptions& optio
     return ::velmora::engine::buildExportMidiFile (options, exportNotes, lanes, baseName);
 }
 
-juce::String RollMidiExport::dragTileText (bool hasExportableContent) const
+bool RollMidiExport::hasExportableContent() const
 {
-    return dragTileTextFor (hasExportableContent, countSelectedForExport(), MidiExportSettings::fromAppSettings(),
+    if (std::any_of (ctx.document.notes.begin(), ctx.document.notes.end(),
+                     [] (const NoteData& note) { return ! note.ghosted; }))
+        return true;
+
+    return MidiExportSettings::fromAppSettings().range == (int) MidiExportScope::song && hasProcessorValues()
+           && readProcessorValues().songMode;
+}
+
+juce::String RollMidiExport::dragTileText() const
+{
+    return dragTileTextFor (hasExportableContent(), countSelectedForExport(), MidiExportSettings::fromAppSettings(),
                             sources());
 }
 

@@ -57,8 +57,11 @@ public:
     /** How many selected unghosted notes a MIDI drag takes; 0 for the whole Scrivet. */
     int countDraggedNotes() const;
 
+    /** True when the pattern has a note that is not ghosted, or the song scope is set and the song plays. */
+    bool hasExportableContent() const;
+
     /** The drag tile's hover text: what a drag would carry, or that there is nothing to export yet. */
-    juce::String dragTileText (bool hasExportableContent) const;
+    juce::String dragTileText() const;
 
     /** The processor's tempo, output settings, document and song mode for exports; unset without a processor. */
     void setProcessorValues (std::function<MidiExportProcessorValues()> read) { processorValues = std::move (read); }
