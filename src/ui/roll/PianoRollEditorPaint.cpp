@@ -2,6 +2,7 @@
 #include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollFileDropPaint.h"
+#include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollNoteLayer.h"
@@ -179,7 +180,8 @@ void PianoRollEditor::registerPaintLayers()
                     r.drawNavPopup (g);
                     r.getTuningPanels().paintPanel (g);
                 });
-    layers.add ("extension busy mark", [] (Roll& r, juce::Graphics& g) { drawScriptBusyMark (r, g); });
+    layers.add ("extension busy mark", [] (Roll& r, juce::Graphics& g)
+                { drawScriptBusyMark (r.getContext(), r.getInstalledExtensions().getExtensionCanvas(), g); });
     // The hover card sits under the toast, in the toast's layer
     layers.add ("toast",
                 [] (Roll& r, juce::Graphics& g)
