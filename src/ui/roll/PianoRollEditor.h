@@ -446,12 +446,6 @@ private:
     float scrollResponse (bool smooth, float delta, float linearFactor = 1.0f) const;
     /** The segment button bar is never shown: empties its two hit rectangles. */
     void clearSegmentButtonBar() noexcept;
-    /** Starts dragging the notes out as MIDI through the export service; false when nothing was dragged. */
-    bool startMidiDragOut();
-    /** The y the roll's lower-right controls rest on: above the dock, clear of the component's bottom. */
-    float getBottomControlsBase() const noexcept;
-    /** Top of the drag-out button: the lowest y the quick action rail may use. */
-    float getDragOutButtonTop() const noexcept;
 
     std::unique_ptr<RollNoteLayerView> noteLayerView;
     std::unique_ptr<RollDeletePopCanvas> deletePopCanvas;

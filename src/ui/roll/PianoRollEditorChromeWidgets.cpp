@@ -68,7 +68,7 @@ void PianoRollEditor::drawQuickActionBar (juce::Graphics& g)
 RollQuickActionRail::Context PianoRollEditor::makeQuickActionRailContext() const
 {
     RollQuickActionRail::Context context;
-    context.dragOutTop = getDragOutButtonTop();
+    context.dragOutTop = RollDragOutButton::getButtonTop (viewport.getNoteArea(), getHeight());
     // The Quick Start panel's open flag and top edge join here once that panel exists
     context.focusedNote = document.findWorkingNote (selection.getPrimaryId()) != nullptr;
     context.selectedCount = (int) selection.getNoteIds().size();
@@ -168,7 +168,7 @@ void PianoRollEditor::drawModePills (juce::Graphics& g)
     state.scaleIndex = keyScale.getMode();
     state.scaleLock = keyScale.isLocked();
     state.velocityPanelRight = velocityPanelRight;
-    state.bottomControlsBase = getBottomControlsBase();
+    state.bottomControlsBase = RollDragOutButton::getBottomControlsBase (viewport.getNoteArea(), getHeight());
 
     if (isMouseOver())
         state.pointer = getMouseXYRelative().toFloat();

@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteSequence.h"
+#include "ui/platform/ExternalFileDrag.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
@@ -64,6 +65,25 @@ bool RollMidiExport::hasExportableContent() const
 
     return MidiExportSettings::fromAppSettings().range == (int) MidiExportScope::song && hasProcessorValues()
            && readProcessorValues().songMode;
+}
+
+bool RollMidiExport::startMidiDragOut (juce::Component& source) const
+{
+    if (! hasExportableContent())
+        return false;
+
+    const auto path =
+        writeExportMidi (countSelectedForExport() > 0 ? MidiExportRequest::selection : MidiExportRequest::noSelection);
+
+    if (path.isEmpty() || juce::File (path).isDirectory())
+        return false;
+
+    const bool started = startExternalFileDrag ({ path });
+
+    if (auto* top = source.getTopLevelComponent(); top != nullptr && top->isShowing())
+        top->grabKeyboardFocus();
+
+    return started;
 }
 
 juce::String RollMidiExport::dragTileText() const

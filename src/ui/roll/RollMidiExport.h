@@ -3,6 +3,8 @@
 #include "engine/io/MidiExportScope.h"
 #include "ui/roll/RollContext.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <functional>
 #include <vector>
 
@@ -62,6 +64,11 @@ public:
 
     /** The drag tile's hover text: what a drag would carry, or that there is nothing to export yet. */
     juce::String dragTileText() const;
+
+    /** Starts dragging the notes (the selected ones, else what the settings choose) out of source as a MIDI file;
+        the window of source takes the keyboard focus back. False when nothing was dragged.
+    */
+    bool startMidiDragOut (juce::Component& source) const;
 
     /** The processor's tempo, output settings, document and song mode for exports; unset without a processor. */
     void setProcessorValues (std::function<MidiExportProcessorValues()> read) { processorValues = std::move (read); }
