@@ -146,7 +146,7 @@ static void BM_ExtensionToolPreview200NotesInTheRoll (benchmark::State& state)
     }
 
     // The closed panel goes on the message loop, while the display is still open
-    closeToolPanel (roll, false);
+    closeToolPanel (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), false);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     folder.deleteRecursively();
 }

@@ -33,7 +33,10 @@ inline void installApprovedExtension (PianoRollEditor& roll, const juce::String&
 /** Waits for the scripts the roll started on its extensions' workers, serving what they ask of the message thread
     meanwhile, and lets their answers land.
 */
-inline void finishScripts (PianoRollEditor& roll) { ASSERT_TRUE (waitForScriptRuns (roll)); }
+inline void finishScripts (PianoRollEditor& roll)
+{
+    ASSERT_TRUE (waitForScriptRuns (roll.getInstalledExtensions().getExtensionCanvas()));
+}
 
 /** Adds a note to the roll's store and brings the roll's working copy up to date; the note's id. */
 inline int addRollNote (PianoRollEditor& roll, NoteSequence& store, int pitch, double start, int velocity = 100,

@@ -402,7 +402,6 @@ public:
     //==============================================================================
     // Floating tool windows and overlays (null while closed); a new window gets a slot there
     RollToolWindows& getToolWindows() noexcept { return toolWindows; }
-    const RollToolWindows& getToolWindows() const noexcept { return toolWindows; }
 
     /** The note tool launchers: the guard, the kept notes, the previews, Apply and Cancel of the tool windows. */
     RollToolLaunchers& getToolLaunchers() noexcept { return *toolLaunchers; }
@@ -414,16 +413,11 @@ public:
         previews and the Adjust Timing panel's old notes.
     */
     RollNoteLayerView& getNoteLayerView() noexcept { return *noteLayerView; }
-    const RollNoteLayerView& getNoteLayerView() const noexcept { return *noteLayerView; }
 
     /** The pops of deleted notes: spawning, stepping, painting and clearing them. */
     RollDeletePopAnimation& getDeletePopAnimation() noexcept { return *deletePopAnimation; }
 
 private:
-    /** The LFO settings of the quick actions: the window on the first selected note, over its marked segments or
-        selected points (a start point is added to a flat note first).
-    */
-    void openLfoOnFirstSelectedNote();
     /** The LFO window on a span of a note's expression curve (1 pressure, 2 slide, else pan) or of a CC lane;
         editIndex names the LFO being edited, -1 for a new one. The parts open it, ask for row and pitch labels
         and start delete pops through the context's services.
@@ -446,12 +440,6 @@ private:
     float scrollResponse (bool smooth, float delta, float linearFactor = 1.0f) const;
     /** The segment button bar is never shown: empties its two hit rectangles. */
     void clearSegmentButtonBar() noexcept;
-    /** Starts dragging the notes out as MIDI through the export service; false when nothing was dragged. */
-    bool startMidiDragOut();
-    /** The y the roll's lower-right controls rest on: above the dock, clear of the component's bottom. */
-    float getBottomControlsBase() const noexcept;
-    /** Top of the drag-out button: the lowest y the quick action rail may use. */
-    float getDragOutButtonTop() const noexcept;
 
     std::unique_ptr<RollNoteLayerView> noteLayerView;
     std::unique_ptr<RollDeletePopCanvas> deletePopCanvas;
@@ -482,17 +470,10 @@ public:
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void mouseMagnify (const juce::MouseEvent& e, float scaleFactor) override;
 
-    /** True when the pattern has a note that is not ghosted, or the song scope is set and the song plays. */
-    bool hasExportableContent() const;
-
-    /** The drag tile's hover text: what a drag would carry, or that there is nothing to export yet. */
-    juce::String dragTileText() const;
-
     // Files dragged onto the roll (RollDropTargets.h): notes preview and land in one undo step,
     // Scrivet (".vl") and notes (".vlnotes") files go to these callbacks, pictures to the image overlay
     /** Where files dragged onto the roll go: notes, Scrivet and notes files, pictures and audio. */
     RollDropTargets& getDropTargets() noexcept { return *dropTargets; }
-    const RollDropTargets& getDropTargets() const noexcept { return *dropTargets; }
 
 private:
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
@@ -509,7 +490,6 @@ private:
 public:
     /** The MIDI export: what an export of the notes, the selection, the loop or the song writes. */
     RollMidiExport& getMidiExport() noexcept { return *midiExport; }
-    const RollMidiExport& getMidiExport() const noexcept { return *midiExport; }
 
 private:
     std::unique_ptr<RollMidiExportCanvas> midiExportCanvas;
@@ -519,9 +499,7 @@ private:
 public:
     /** The Export panel (MIDI, AUDIO, SCRIVET pages), painted over the canvas while it is open. */
     RollExportPanel& getExportPanel() noexcept { return *exportPanel; }
-    const RollExportPanel& getExportPanel() const noexcept { return *exportPanel; }
 
-    const RollDragOutButton& getDragOutButton() const noexcept { return dragOutButton; }
     RollDragOutButton& getDragOutButton() noexcept { return dragOutButton; }
     /** The curve segment buttons' boxes (empty while not shown). */
     std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() noexcept { return segmentButtonRects; }
@@ -984,30 +962,11 @@ public:
     RollStripPress& getStripPress() noexcept;
     const RollStripPress& getStripPress() const noexcept;
 
-    /** The quick action bar's action n (0 Ramp .. 8 Expression) on the selection, and its settings. */
-    void runQuickAction (int action);
-    void openQuickActionSettings (int action);
-
     /** The x of the song-end line. */
     float getSongEndX() const noexcept;
 
 private:
     // ---- Press: private ----
-    /** The quick actions' selection completion, targets and the message of a missing tool. */
-    void completeQuickActionSelection (bool withPointOwners);
-    bool hasQuickActionTargets() const noexcept;
-    void showNotAvailableYet (const juce::String& what);
-
-public:
-    // Services of later parts of the roll; they do nothing here yet
-    /** Gives the note its row's colour when the row has one (RollRowSettings.cpp). */
-    void applyRowColourToNote (int noteId, int pitch);
-
-    /** The expression a release writes into a note recorded without one: pressure, slide, pan. */
-    std::array<double, 3>& getMpeAutoExpression() noexcept { return mpeAutoExpression; }
-
-private:
-    std::array<double, 3> mpeAutoExpression { 1.0, 0.5, 0.5 }; ///< pressure, slide, pan
 
     //==============================================================================
     // ---- Paint pass: private (PianoRollEditorPaint*.cpp) ----
@@ -1048,9 +1007,9 @@ public:
     //==============================================================================
     // Parts built on the context, held through pointers so that this header does not include them (the
     // constructor makes them)
-    RollLinkedNotes& getLinkedNotes() noexcept { return *linkedNotes; }
-    RollClipboard& getClipboard() noexcept { return *clipboard; }
-    /** The note and selection menus, and the canvas's side of the roll's menus (PianoRollEditorMenuCanvas.cpp). */
+    /** The note and selection menus with the clipboard and the linked notes they use, and the canvas's side of
+        the roll's menus (PianoRollEditorMenuCanvas.cpp).
+    */
     RollNoteMenu& getNoteMenu() noexcept { return *noteMenu; }
     RollMenuCanvas& getMenuCanvas() noexcept { return *menuCanvas; }
 

@@ -5,6 +5,7 @@
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
 
 #include "ui/UiNamespace.h"
@@ -52,7 +53,7 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::makeCanvasChromeCanvas 
             roll.toolPillStripHeight = stripHeight;
         }
 
-        float chromeDragOutTop() const override { return roll.getDragOutButtonTop(); }
+        float chromeDragOutTop() const override { return RollDragOutButton::getButtonTop (roll.viewport.getNoteArea(), roll.getHeight()); }
         bool chromeExpressionToolShowing() const override { return roll.toolWindows.exprToolWindow != nullptr; }
         bool chromeExtensionPanelActive() const override { return roll.toolWindows.extensionPanel != nullptr; }
 
@@ -70,10 +71,10 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::makeCanvasChromeCanvas 
             roll.getInstalledExtensions().showExtensionsMenu (at);
         }
 
-        bool chromeHasQuickActionTargets() const override { return roll.hasQuickActionTargets(); }
-        void chromeRunQuickAction (int action) override { roll.runQuickAction (action); }
-        void chromeOpenQuickActionSettings (int action) override { roll.openQuickActionSettings (action); }
-        void chromeShowNotAvailableYet (const juce::String& what) override { roll.showNotAvailableYet (what); }
+        bool chromeHasQuickActionTargets() const override { return roll.getToolLaunchers().hasQuickActionTargets(); }
+        void chromeRunQuickAction (int action) override { roll.getToolLaunchers().runQuickAction (action); }
+        void chromeOpenQuickActionSettings (int action) override { roll.getToolLaunchers().openQuickActionSettings (action); }
+        void chromeShowNotAvailableYet (const juce::String& what) override { roll.getToolLaunchers().showNotAvailableYet (what); }
 
         bool chromePanelHidesModePills() const override
         {
@@ -83,7 +84,7 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::makeCanvasChromeCanvas 
         juce::String chromeGridDivisionLabel() const override { return roll.getGridMenus().gridDivisionLabel(); }
         const RollTuningSnap& chromeTuningSnap() const override { return roll.tuningSnap; }
         float chromeVelocityPanelRight() const override { return roll.velocityPanelRight; }
-        float chromeBottomControlsBase() const override { return roll.getBottomControlsBase(); }
+        float chromeBottomControlsBase() const override { return RollDragOutButton::getBottomControlsBase (roll.viewport.getNoteArea(), roll.getHeight()); }
 
         bool chromeRevealMode() const override { return roll.noteLayerView->isRevealMode(); }
         double chromeTransientMarkBeat() const override { return roll.noteLayerView->getTransientMarkBeat(); }

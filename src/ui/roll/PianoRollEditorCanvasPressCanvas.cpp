@@ -202,9 +202,16 @@ public:
     }
     void applyDefaultExpression (int noteId) override { roll.applyDefaultExpression (noteId); }
     void applyActiveDesignToNote (int noteId) override { roll.applyActiveDesignToNote (noteId); }
-    void applyRowColourToNote (int noteId, int pitch) override { roll.applyRowColourToNote (noteId, pitch); }
+    void applyRowColourToNote (int noteId, int pitch) override
+    {
+        velmora::ui::applyRowColourToNote (roll.getPaintPass().getHeaderChrome().getRowSettings(), roll.getDocument().getStore(),
+                                           noteId, pitch);
+    }
     void sendLiveExpressionState (int channel) override { roll.sendLiveExpressionState (channel); }
-    void setMpeAutoExpression (const std::array<double, 3>& values) override { roll.getMpeAutoExpression() = values; }
+    void setMpeAutoExpression (const std::array<double, 3>& values) override
+    {
+        roll.getToolState().mpeAutoExpression = values;
+    }
 
     bool isTutorialActive() const override { return roll.isTutorialActive(); }
     void notifyTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }

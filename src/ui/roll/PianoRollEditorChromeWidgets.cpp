@@ -1,6 +1,11 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollRepeatSpan.h"
+#include "ui/roll/RollRepeatSpanPainter.h"
+#include "ui/roll/RollToolLaunchers.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include "ui/UiNamespace.h"
 

@@ -2,6 +2,7 @@
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollPointHold.h"
@@ -73,7 +74,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
             dragOutButton.setPressed (false);
             repaint (dragOutButton.getBounds().getSmallestIntegerContainer().expanded (2));
             notifyTutorialAction ("dragout");
-            startMidiDragOut();
+            getMidiExport().startMidiDragOut (*this);
         }
 
         return;

@@ -3,7 +3,6 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "ui/platform/ExternalFileDrag.h"
 #include "ui/widgets/DrawingHelpers.h"
 
 #include <algorithm>
@@ -13,48 +12,6 @@
 
 namespace velmora::ui
 {
-
-//==============================================================================
-float PianoRollEditor::getBottomControlsBase() const noexcept
-{
-    const float lowest = (float) getHeight() - 20.0f;
-    return std::min (viewport.getNoteArea().getBottom(), lowest);
-}
-
-float PianoRollEditor::getDragOutButtonTop() const noexcept
-{
-    // No other button is stacked below the drag-out button yet
-    return getBottomControlsBase() - 24.0f;
-}
-
-bool PianoRollEditor::hasExportableContent() const
-{
-    if (std::any_of (document.notes.begin(), document.notes.end(),
-                     [] (const NoteData& note) { return ! note.ghosted; }))
-        return true;
-
-    return MidiExportSettings::fromAppSettings().range == (int) MidiExportScope::song
-           && midiExport->hasProcessorValues() && midiExport->readProcessorValues().songMode;
-}
-
-bool PianoRollEditor::startMidiDragOut()
-{
-    if (! hasExportableContent())
-        return false;
-
-    const auto path = midiExport->writeExportMidi (
-        midiExport->countSelectedForExport() > 0 ? MidiExportRequest::selection : MidiExportRequest::noSelection);
-
-    if (path.isEmpty() || juce::File (path).isDirectory())
-        return false;
-
-    const bool started = startExternalFileDrag ({ path });
-
-    if (auto* top = getTopLevelComponent(); top != nullptr && top->isShowing())
-        top->grabKeyboardFocus();
-
-    return started;
-}
 
 //==============================================================================
 void PianoRollEditor::clearSegmentButtonBar() noexcept
@@ -72,7 +29,8 @@ void PianoRollEditor::drawMidiDragOutButton (juce::Graphics& g)
 
     const float e = 24.0f;
     const auto area = viewport.getNoteArea();
-    const juce::Rectangle<float> box (area.getRight() - 24.0f - 8.0f, getDragOutButtonTop(), e, e);
+    const juce::Rectangle<float> box (area.getRight() - 24.0f - 8.0f,
+                                      RollDragOutButton::getButtonTop (viewport.getNoteArea(), getHeight()), e, e);
     dragOutButton.setBounds (box);
 
     const auto& themes = getThemeManager();
@@ -82,7 +40,7 @@ void PianoRollEditor::drawMidiDragOutButton (juce::Graphics& g)
 
     juce::Colour icon;
 
-    if (hasExportableContent())
+    if (midiExport->hasExportableContent())
     {
         std::uint32_t fill = themes.getPlayColour();
 

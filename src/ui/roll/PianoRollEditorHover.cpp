@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollTuningPanels.h"
 
@@ -108,10 +109,10 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
 
     if (dragOutButton.isHovered())
     {
-        setMouseCursor (hasExportableContent() ? juce::MouseCursor::DraggingHandCursor
-                                               : juce::MouseCursor::PointingHandCursor);
+        setMouseCursor (getMidiExport().hasExportableContent() ? juce::MouseCursor::DraggingHandCursor
+                                                               : juce::MouseCursor::PointingHandCursor);
 
-        if (const auto text = dragTileText(); text != pointerHover.getHoverHintText())
+        if (const auto text = getMidiExport().dragTileText(); text != pointerHover.getHoverHintText())
         {
             pointerHover.setHoverHintText (text);
             repaint();

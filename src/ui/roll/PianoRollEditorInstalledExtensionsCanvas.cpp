@@ -1,6 +1,9 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollToolLaunchers.h"
 
 #include "engine/extensions/ExtensionFiles.h"
@@ -14,9 +17,11 @@ namespace velmora::ui
 std::unique_ptr<RollInstalledExtensionsCanvas> PianoRollEditor::makeInstalledExtensionsCanvas (PianoRollEditor& canvas)
 {
     /** The canvas's side of the extensions: the tool panel and command runs on the roll, its host callbacks,
-        the Expression tool's refusal and the popup over the canvas.
+        the Expression tool's refusal and the popup over the canvas; and what the runs reach of the canvas.
     */
-    class InstalledExtensionsCanvas final : public RollInstalledExtensionsCanvas
+    class InstalledExtensionsCanvas final
+        : public RollInstalledExtensionsCanvas
+        , public RollExtensionCanvas
     {
     public:
         explicit InstalledExtensionsCanvas (PianoRollEditor& owner) noexcept
@@ -24,21 +29,36 @@ std::unique_ptr<RollInstalledExtensionsCanvas> PianoRollEditor::makeInstalledExt
         {
         }
 
-        void scanExtensions (RollExtensionState& state) override { state.library.scan (makeRollHostCallbacks (roll)); }
-        void openExtensionTool (int hostIndex, int entryIndex) override { openToolPanel (roll, hostIndex, entryIndex); }
-        void closeExtensionTool() override { closeToolPanel (roll, false); }
-        bool isExtensionScriptRunning() const override { return isScriptRunning (roll); }
+        void scanExtensions (RollExtensionState& state) override
+        {
+            state.library.scan (makeRollHostCallbacks (roll.getContext(), *this));
+        }
+        void openExtensionTool (int hostIndex, int entryIndex) override
+        {
+            openToolPanel (roll.getContext(), *this, hostIndex, entryIndex);
+        }
+        void closeExtensionTool() override { closeToolPanel (roll.getContext(), *this, false); }
+        bool isExtensionScriptRunning() const override
+        {
+            return isScriptRunning (roll.getInstalledExtensions().getExtensionCanvas());
+        }
         bool blockedByExpressionTool (const juce::String& toolName) override
         {
             return roll.getToolLaunchers().blockedByExpressionTool (toolName);
         }
-        void showNotAvailableYet (const juce::String& what) override { roll.showNotAvailableYet (what); }
+        void showNotAvailableYet (const juce::String& what) override
+        {
+            roll.getToolLaunchers().showNotAvailableYet (what);
+        }
 
         void startExtensionCommand (int hostIndex, int entryIndex) override
         {
             const auto& extension =
                 *roll.getInstalledExtensions().getExtensionState()->library.extensions[(size_t) hostIndex];
-            ExtensionCommandRun run { &roll, hostIndex, extension.entries[(size_t) entryIndex], extension.name };
+            ExtensionCommandRun run { { roll.getContext(), *this },
+                                      hostIndex,
+                                      extension.entries[(size_t) entryIndex],
+                                      extension.name };
 
             if (run.entry.importPattern.isEmpty())
             {
@@ -51,7 +71,7 @@ std::unique_ptr<RollInstalledExtensionsCanvas> PianoRollEditor::makeInstalledExt
             chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                                   [run, chooser] (const juce::FileChooser& done)
                                   {
-                                      auto* owner = run.roll.getComponent();
+                                      auto* owner = run.roll.get();
 
                                       if (owner == nullptr)
                                           return;
@@ -61,7 +81,7 @@ std::unique_ptr<RollInstalledExtensionsCanvas> PianoRollEditor::makeInstalledExt
                                           extensions::readCommandFile (done.getResult(), run.entry.binary, error);
 
                                       if (error.isNotEmpty())
-                                          reportScriptError (*owner, run.name, error);
+                                          reportScriptError (owner->ctx, *owner->canvas, run.name, error);
                                       else if (! file.isVoid())
                                           run.run (file);
                                   });
@@ -80,6 +100,39 @@ std::unique_ptr<RollInstalledExtensionsCanvas> PianoRollEditor::makeInstalledExt
                         onResult (result);
                 });
         }
+
+        RollExtensionCanvas* getExtensionCanvas() override { return this; }
+
+        // What the runs reach of the canvas
+        juce::Component& getComponent() override { return roll; }
+        RollInstalledExtensions& getInstalledExtensions() override { return roll.getInstalledExtensions(); }
+        RollToolWindows& getToolWindows() override { return roll.getToolWindows(); }
+        RollToolLaunchers& getToolLaunchers() override { return roll.getToolLaunchers(); }
+        RollHeaderChrome& getHeaderChrome() override { return roll.getPaintPass().getHeaderChrome(); }
+        RollTuningCommands& getTuningCommands() override { return roll.getTuningCommands(); }
+        RollPlayback& getPlayback() override { return roll.getPlayback(); }
+        RollKeyScale& getKeyScale() override { return roll.getKeyScale(); }
+        juce::Rectangle<int> getPanelArea() const override { return roll.getLayout().getPanelArea(); }
+        double getPatternOffset() const override { return roll.getPatternOffset(); }
+        double getSongLengthBeats() const override { return roll.getSongLengthBeats(); }
+
+        bool hasOwner() const override { return roll.hasHost(); }
+        juce::var callRecipeApi (const juce::String& call, const juce::var& args) override
+        {
+            return roll.getHost().callRecipeApi (call, args);
+        }
+        void arrangementChanged() override { roll.getHost().arrangementChanged(); }
+        void selectPattern (int patternId) override { roll.getHost().selectPattern (patternId); }
+        bool startToolAudition (const std::vector<NoteData>& notes, double startBeat, double lengthBeats) override
+        {
+            return roll.getHost().startToolAudition (notes, startBeat, lengthBeats);
+        }
+        void updateToolAudition (const std::vector<NoteData>& notes, double startBeat, double lengthBeats) override
+        {
+            roll.getHost().updateToolAudition (notes, startBeat, lengthBeats);
+        }
+        bool isToolAuditionRunning() override { return roll.getHost().isToolAuditionRunning(); }
+        void stopToolAudition() override { roll.getHost().stopToolAudition(); }
 
     private:
         PianoRollEditor& roll;

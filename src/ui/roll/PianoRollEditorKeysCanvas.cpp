@@ -4,6 +4,7 @@
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollToolLaunchers.h"
 
 #include "ui/UiNamespace.h"
@@ -23,7 +24,7 @@ public:
     {
     }
 
-    RollClipboard& keysClipboard() noexcept override { return roll.getClipboard(); }
+    RollClipboard& keysClipboard() noexcept override { return roll.getNoteMenu().getClipboard(); }
 
     bool keysPanelTakesEveryKey() const noexcept override
     {

@@ -27,7 +27,7 @@ public:
     int laneVelocityStemAt (float x, float y) const override { return roll.getHitTest().velocityStemAt (x, y); }
     void laneExpressionEdited (int noteId) override { roll.getEditHooks().expressionEdited (noteId); }
     void laneCcEdited (int laneId) override { roll.getEditHooks().laneEdited (laneId); }
-    std::array<double, 3>& laneMpeAutoExpression() noexcept override { return roll.getMpeAutoExpression(); }
+    std::array<double, 3>& laneMpeAutoExpression() noexcept override { return roll.getToolState().mpeAutoExpression; }
 
     void showLaneLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex) override
     {

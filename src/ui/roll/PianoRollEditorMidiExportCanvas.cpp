@@ -32,6 +32,4 @@ std::unique_ptr<RollMidiExportCanvas> PianoRollEditor::makeMidiExportCanvas (con
     return std::make_unique<MidiExportCanvas> (canvas);
 }
 
-juce::String PianoRollEditor::dragTileText() const { return midiExport->dragTileText (hasExportableContent()); }
-
 } // namespace velmora::ui

@@ -5,6 +5,7 @@
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollFileDropPaint.h"
 #include "ui/roll/RollHeaderChromePainter.h"
+#include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollNoteLayer.h"
@@ -198,7 +199,8 @@ void PianoRollEditor::registerPaintLayers()
                     r.getPaintPass().getHeaderPainter().paintNavPopup (g);
                     r.getTuningPanels().paintPanel (g);
                 });
-    layers.add ("extension busy mark", [] (Roll& r, juce::Graphics& g) { drawScriptBusyMark (r, g); });
+    layers.add ("extension busy mark", [] (Roll& r, juce::Graphics& g)
+                { drawScriptBusyMark (r.getContext(), r.getInstalledExtensions().getExtensionCanvas(), g); });
     // The hover card sits under the toast, in the toast's layer
     layers.add ("toast",
                 [] (Roll& r, juce::Graphics& g)

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollToolLaunchers.h"
@@ -10,7 +11,9 @@ namespace velmora::ui
 
 namespace
 {
-/** The canvas's side of the tool launchers: the expression panel's lane that follows the notes. */
+/** The canvas's side of the tool launchers: the expression panel's lane that follows the notes, the LFO bindings
+    and the Expression tool.
+*/
 class ToolLauncherCanvas final : public RollToolLauncherCanvas
 {
 public:
@@ -29,6 +32,9 @@ public:
         if (auto& spanLfo = roll.getSpanLfoBinding(); spanLfo.isActive())
             spanLfo.cancel();
     }
+
+    void launcherOpenLfoOnSelection() override { roll.getPitchLfoBinding().openOnFirstSelectedNote(); }
+    void launcherShowExpressionTool() override { roll.getExpressionTool().showExpressionTool(); }
 
 private:
     PianoRollEditor& roll;

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -22,6 +24,20 @@ public:
     void setPressed (bool on) noexcept { pressed = on; }
     bool isHovered() const noexcept { return hovered; }
     void setHovered (bool on) noexcept { hovered = on; }
+
+    /** The y the roll's lower-right controls rest on: above the dock (the note area's bottom), clear of the
+        canvas's bottom.
+    */
+    static float getBottomControlsBase (juce::Rectangle<float> noteArea, int canvasHeight) noexcept
+    {
+        return std::min (noteArea.getBottom(), (float) canvasHeight - 20.0f);
+    }
+
+    /** Top of the button: the lowest y the quick action rail may use (no other button is stacked below it yet). */
+    static float getButtonTop (juce::Rectangle<float> noteArea, int canvasHeight) noexcept
+    {
+        return getBottomControlsBase (noteArea, canvasHeight) - 24.0f;
+    }
 
 private:
     juce::Rectangle<float> bounds;

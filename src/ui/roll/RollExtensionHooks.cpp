@@ -1,4 +1,3 @@
-#include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExtensionState.h"
 
 #include "engine/extensions/ExtensionFiles.h"
@@ -11,7 +10,9 @@
 #include "processor/platform/PluginGuard.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/extensions/ExtensionSynthParams.h"
-#include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollKeyScale.h"
 
 #include "ui/UiNamespace.h"
 
@@ -21,10 +22,10 @@ namespace velmora::ui
 namespace
 {
 /** The live note with that id in the roll's store, when the roll is still there. */
-std::optional<NoteData> liveNote (const juce::Component::SafePointer<PianoRollEditor>& roll, int noteId)
+std::optional<NoteData> liveNote (const RollExtensionTarget& roll, int noteId)
 {
-    if (auto* target = roll.getComponent(); target != nullptr && target->getDocument().getStore() != nullptr)
-        return NoteEdits::findNote (*target->getDocument().getStore(), noteId);
+    if (auto* target = roll.get(); target != nullptr && target->ctx.document.getStore() != nullptr)
+        return NoteEdits::findNote (*target->ctx.document.getStore(), noteId);
 
     return std::nullopt;
 }
@@ -33,10 +34,10 @@ std::optional<NoteData> liveNote (const juce::Component::SafePointer<PianoRollEd
 namespace
 {
 /** The processor side of the roll, while the roll is there and has one. */
-RollHost* rollHostOf (const juce::Component::SafePointer<PianoRollEditor>& roll)
+RollHost* rollHostOf (const RollExtensionTarget& roll)
 {
-    auto* target = roll.getComponent();
-    return target != nullptr ? target->getRollHost() : nullptr;
+    auto* target = roll.get();
+    return target != nullptr ? target->ctx.rollHost : nullptr;
 }
 
 /** A pinned macro as scripts read it: name, value, extension id and binds ({param, name, from, to, curve}). */
@@ -66,18 +67,17 @@ juce::var macroToScript (const RollHost::PinnedMacro& macro)
 }
 
 /** The hosted synth of the roll's processor, while it is loaded and ready. */
-juce::AudioProcessor* hostedSynthInstance (const juce::Component::SafePointer<PianoRollEditor>& roll)
+juce::AudioProcessor* hostedSynthInstance (const RollExtensionTarget& roll)
 {
-    auto* target = roll.getComponent();
-    return target != nullptr && target->getRollHost() != nullptr ? target->getRollHost()->getHostedSynthInstance()
-                                                                 : nullptr;
+    auto* target = roll.get();
+    return target != nullptr && target->ctx.rollHost != nullptr ? target->ctx.rollHost->getHostedSynthInstance()
+                                                                : nullptr;
 }
 
 /** What fn answers of the parameter a reference names on the hosted synth, behind the synth's guard (its texts come
     from the plug-in); fallback when there is none or the synth is refused. */
 template <typename Result, typename Fn>
-Result askSynthParameter (const juce::Component::SafePointer<PianoRollEditor>& roll, const juce::String& reference,
-                          Result fallback, Fn&& fn)
+Result askSynthParameter (const RollExtensionTarget& roll, const juce::String& reference, Result fallback, Fn&& fn)
 {
     auto* instance = hostedSynthInstance (roll);
     const int index = instance != nullptr ? extensions::findSynthParameter (*instance, reference) : -1;
@@ -89,7 +89,7 @@ Result askSynthParameter (const juce::Component::SafePointer<PianoRollEditor>& r
     return pluginguard::callOr (*instance, "getText", fallback, [&] { return fn (parameter); });
 }
 
-void addSynthQueries (HostCallbacks& callbacks, juce::Component::SafePointer<PianoRollEditor> safe)
+void addSynthQueries (HostCallbacks& callbacks, RollExtensionTarget safe)
 {
     callbacks.synthParams = [safe] (const juce::var& options) -> juce::var
     {
@@ -123,13 +123,13 @@ void addSynthQueries (HostCallbacks& callbacks, juce::Component::SafePointer<Pia
     };
     callbacks.synthRecipes = [safe]
     {
-        const auto answer = safe != nullptr ? safe->getHost().callRecipeApi ("recipes", {}) : juce::var();
+        const auto answer = safe.get() != nullptr ? safe.canvas->callRecipeApi ("recipes", {}) : juce::var();
         return answer.isArray() ? answer : juce::var (juce::Array<juce::var>());
     };
     callbacks.synthMacros = [safe]
     {
         juce::Array<juce::var> list;
-        const auto* rollHost = safe != nullptr ? safe->getRollHost() : nullptr;
+        const auto* rollHost = safe.get() != nullptr ? safe.ctx.rollHost : nullptr;
 
         if (rollHost != nullptr)
             for (const auto& macro : rollHost->getPinnedMacros())
@@ -140,9 +140,9 @@ void addSynthQueries (HostCallbacks& callbacks, juce::Component::SafePointer<Pia
 }
 } // namespace
 
-HostCallbacks makeRollHostCallbacks (PianoRollEditor& roll)
+HostCallbacks makeRollHostCallbacks (const RollContext& ctx, RollExtensionCanvas& canvas)
 {
-    juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+    RollExtensionTarget safe (ctx, canvas);
     HostCallbacks callbacks;
 
     callbacks.pitchAt = [safe] (int noteId, double beat)
@@ -174,19 +174,19 @@ HostCallbacks makeRollHostCallbacks (PianoRollEditor& roll)
 
     callbacks.ccAt = [safe] (int laneId, double beat)
     {
-        auto* target = safe.getComponent();
+        auto* target = safe.get();
 
-        if (target == nullptr || target->getDocument().getStore() == nullptr)
+        if (target == nullptr || target->ctx.document.getStore() == nullptr)
             return 0.0;
 
         CCAutomationLane lane;
-        return target->getDocument().getStore()->getCCLanes().getLane (laneId, lane) ? lane.valueAt (beat) : 0.5;
+        return target->ctx.document.getStore()->getCCLanes().getLane (laneId, lane) ? lane.valueAt (beat) : 0.5;
     };
 
     callbacks.toast = [safe] (const juce::String& title, const juce::String& text)
     {
-        if (auto* target = safe.getComponent())
-            target->getServices().showToast (title, text, 0.0f);
+        if (auto* target = safe.get())
+            target->ctx.services.showToast (title, text, 0.0f);
     };
 
     callbacks.log = [] (const juce::String& line) { extensions::appendExtensionLog (line); };
@@ -220,9 +220,8 @@ HostCallbacks makeRollHostCallbacks (PianoRollEditor& roll)
 
     callbacks.noteName = [safe] (int pitch)
     {
-        auto* target = safe.getComponent();
-        return target != nullptr ? target->getContext().services.getRowLabel (juce::jlimit (0, 127, pitch))
-                                 : juce::String();
+        auto* target = safe.get();
+        return target != nullptr ? target->ctx.services.getRowLabel (juce::jlimit (0, 127, pitch)) : juce::String();
     };
 
     callbacks.chordName = [safe] (const juce::Array<int>& pitches)
@@ -239,9 +238,9 @@ HostCallbacks makeRollHostCallbacks (PianoRollEditor& roll)
             lowest = juce::jmin (lowest, pitch);
         }
 
-        auto* target = safe.getComponent();
+        auto* target = safe.get();
         const PublishedKeySpelling sharps;
-        const auto& names = target != nullptr ? target->getKeyScale().getPublishedSpelling() : sharps;
+        const auto& names = target != nullptr ? target->ctx.keyScale.getPublishedSpelling() : sharps;
         int root = -1;
         auto name = nameChord (classes, names, &root);
         const int bass = reducePitchClass (lowest);
@@ -265,8 +264,8 @@ HostCallbacks makeRollHostCallbacks (PianoRollEditor& roll)
             return {};
 
         const auto& key = keys.front();
-        auto* target = safe.getComponent();
-        const auto rootName = target != nullptr ? target->getKeyScale().pitchClassName (key.root)
+        auto* target = safe.get();
+        const auto rootName = target != nullptr ? target->ctx.keyScale.pitchClassName (key.root)
                                                 : PublishedKeySpelling().pitchClassName (key.root);
         auto* object = new juce::DynamicObject();
         object->setProperty ("root", key.root);

@@ -1,4 +1,3 @@
-#include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExtensionState.h"
 
 #include "engine/extensions/ExtensionFiles.h"
@@ -7,6 +6,7 @@
 #include "engine/settings/AppFolders.h"
 #include "model/platform/SafeFileCopy.h"
 #include "ui/extensions/ExtensionPanel.h"
+#include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollToolWindows.h"
 
 #include "ui/UiNamespace.h"
@@ -18,39 +18,39 @@ namespace
 {
 constexpr int maxListedPresets = 99;
 
-ExtensionPanel* openPanelOf (PianoRollEditor& roll)
+ExtensionPanel* openPanelOf (RollExtensionCanvas& canvas)
 {
-    return openEntryOf (roll) != nullptr ? roll.getToolWindows().extensionPanel.get() : nullptr;
+    return openEntryOf (canvas) != nullptr ? canvas.getToolWindows().extensionPanel.get() : nullptr;
 }
 
 /** True while the panel the menu was built for is the open one. */
-bool isStillOpen (PianoRollEditor& roll, const ToolPresetsMenu& menu)
+bool isStillOpen (RollExtensionCanvas& canvas, const ToolPresetsMenu& menu)
 {
-    const auto* host = openHostOf (roll);
-    const auto* entry = openEntryOf (roll);
-    return host != nullptr && entry != nullptr && openPanelOf (roll) != nullptr && host->id == menu.extensionId
+    const auto* host = openHostOf (canvas);
+    const auto* entry = openEntryOf (canvas);
+    return host != nullptr && entry != nullptr && openPanelOf (canvas) != nullptr && host->id == menu.extensionId
            && entry->id == menu.toolId;
 }
 
-void showSaveDialog (PianoRollEditor& roll)
+void showSaveDialog (const RollContext& ctx, RollExtensionCanvas& canvas)
 {
-    const juce::Component::SafePointer<PianoRollEditor> safe (&roll);
-    roll.getServices().showConfirmDialog ("Save Preset",
-                                          "Keep the panel's settings under a name - it appears in Presets > Yours.",
-                                          "Save", "My preset", "Name",
-                                          [safe] (const juce::String& name)
-                                          {
-                                              if (auto* target = safe.getComponent())
-                                                  saveUserToolPreset (*target, name);
-                                          });
+    const RollExtensionTarget safe (ctx, canvas);
+    ctx.services.showConfirmDialog ("Save Preset",
+                                    "Keep the panel's settings under a name - it appears in Presets > Yours.", "Save",
+                                    "My preset", "Name",
+                                    [safe] (const juce::String& name)
+                                    {
+                                        if (auto* target = safe.get())
+                                            saveUserToolPreset (target->ctx, *target->canvas, name);
+                                    });
 }
 } // namespace
 
-ToolPresetsMenu buildToolPresetsMenu (PianoRollEditor& roll)
+ToolPresetsMenu buildToolPresetsMenu (RollExtensionCanvas& canvas)
 {
     ToolPresetsMenu built;
-    const auto* host = openHostOf (roll);
-    const auto* entry = openEntryOf (roll);
+    const auto* host = openHostOf (canvas);
+    const auto* entry = openEntryOf (canvas);
 
     if (host == nullptr || entry == nullptr)
         return built;
@@ -93,27 +93,29 @@ ToolPresetsMenu buildToolPresetsMenu (PianoRollEditor& roll)
     return built;
 }
 
-void showToolPresetsMenu (PianoRollEditor& roll, juce::Rectangle<int> screenArea)
+void showToolPresetsMenu (const RollContext& ctx, RollExtensionCanvas& canvas, juce::Rectangle<int> screenArea)
 {
-    if (openPanelOf (roll) == nullptr)
+    if (openPanelOf (canvas) == nullptr)
         return;
 
-    auto built = std::make_shared<ToolPresetsMenu> (buildToolPresetsMenu (roll));
-    const juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+    auto built = std::make_shared<ToolPresetsMenu> (buildToolPresetsMenu (canvas));
+    const RollExtensionTarget safe (ctx, canvas);
     built->menu.toPopupMenu().showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (screenArea),
                                              [safe, built] (int result)
                                              {
-                                                 if (auto* target = safe.getComponent())
-                                                     handleToolPresetsMenuResult (*target, *built, result);
+                                                 if (auto* target = safe.get())
+                                                     handleToolPresetsMenuResult (target->ctx, *target->canvas, *built,
+                                                                                  result);
                                              });
 }
 
-void handleToolPresetsMenuResult (PianoRollEditor& roll, const ToolPresetsMenu& menu, int itemId)
+void handleToolPresetsMenuResult (const RollContext& ctx, RollExtensionCanvas& canvas, const ToolPresetsMenu& menu,
+                                  int itemId)
 {
-    if (itemId == 0 || ! isStillOpen (roll, menu))
+    if (itemId == 0 || ! isStillOpen (canvas, menu))
         return;
 
-    auto* panel = openPanelOf (roll);
+    auto* panel = openPanelOf (canvas);
 
     if (itemId >= 100 && itemId < 200)
     {
@@ -126,11 +128,11 @@ void handleToolPresetsMenuResult (PianoRollEditor& roll, const ToolPresetsMenu& 
     }
     else if (itemId == 3)
     {
-        showExportPresetChooser (roll);
+        showExportPresetChooser (ctx, canvas);
     }
     else if (itemId == 4)
     {
-        showImportPresetChooser (roll);
+        showImportPresetChooser (ctx, canvas);
     }
     else if (itemId >= 200 && itemId < 400)
     {
@@ -160,27 +162,28 @@ void handleToolPresetsMenuResult (PianoRollEditor& roll, const ToolPresetsMenu& 
     }
     else if (itemId == 1)
     {
-        showSaveDialog (roll);
+        showSaveDialog (ctx, canvas);
     }
 }
 
-void saveUserToolPreset (PianoRollEditor& roll, const juce::String& typed)
+void saveUserToolPreset (const RollContext& ctx, RollExtensionCanvas& canvas, const juce::String& typed)
 {
-    auto* panel = openPanelOf (roll);
+    auto* panel = openPanelOf (canvas);
     const auto name = extensions::toolPresetName (typed);
 
     if (panel == nullptr || name.isEmpty())
         return;
 
-    const auto extensionId = openHostOf (roll)->id;
+    const auto extensionId = openHostOf (canvas)->id;
     auto states = extensions::loadToolUiStates (extensionId);
-    auto toolState = extensions::getToolUiState (states, openEntryOf (roll)->id);
+    auto toolState = extensions::getToolUiState (states, openEntryOf (canvas)->id);
     extensions::userToolPresets (toolState).getDynamicObject()->setProperty (name, panel->getValues().clone());
     extensions::saveToolUiStates (extensionId, states);
-    roll.getServices().showStatusMessage ("Preset saved: " + name, 2000);
+    ctx.services.showStatusMessage ("Preset saved: " + name, 2000);
 }
 
-void writeToolPresetFile (PianoRollEditor& roll, const juce::File& chosen, const juce::String& text)
+void writeToolPresetFile (const RollContext& ctx, RollExtensionCanvas& canvas, const juce::File& chosen,
+                          const juce::String& text)
 {
     if (chosen == juce::File())
         return;
@@ -197,81 +200,81 @@ void writeToolPresetFile (PianoRollEditor& roll, const juce::File& chosen, const
     }
 
     if (written)
-        roll.getServices().showStatusMessage ("Preset exported: " + file.getFileName(), 2500);
+        ctx.services.showStatusMessage ("Preset exported: " + file.getFileName(), 2500);
     else
-        reportScriptError (roll, "Preset", "could not write " + file.getFullPathName());
+        reportScriptError (ctx, canvas, "Preset", "could not write " + file.getFullPathName());
 }
 
-void showExportPresetChooser (PianoRollEditor& roll)
+void showExportPresetChooser (const RollContext& ctx, RollExtensionCanvas& canvas)
 {
-    auto* panel = openPanelOf (roll);
+    auto* panel = openPanelOf (canvas);
 
     if (panel == nullptr)
         return;
 
-    const auto* entry = openEntryOf (roll);
+    const auto* entry = openEntryOf (canvas);
     const auto text =
-        extensions::buildToolPresetText (openHostOf (roll)->id, entry->id, entry->title, panel->getValues());
+        extensions::buildToolPresetText (openHostOf (canvas)->id, entry->id, entry->title, panel->getValues());
     const auto suggested =
         getUserDocumentsFolder().getChildFile (juce::File::createLegalFileName (entry->title + " preset.vlmpreset"));
     auto chooser = std::make_shared<juce::FileChooser> ("Export Preset", suggested, "*.vlmpreset");
-    const juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+    const RollExtensionTarget safe (ctx, canvas);
     chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                               | juce::FileBrowserComponent::warnAboutOverwriting,
                           [safe, chooser, text] (const juce::FileChooser& done)
                           {
-                              if (auto* target = safe.getComponent())
-                                  writeToolPresetFile (*target, done.getResult(), text);
+                              if (auto* target = safe.get())
+                                  writeToolPresetFile (target->ctx, *target->canvas, done.getResult(), text);
                           });
 }
 
-void showImportPresetChooser (PianoRollEditor& roll)
+void showImportPresetChooser (const RollContext& ctx, RollExtensionCanvas& canvas)
 {
-    if (openPanelOf (roll) == nullptr)
+    if (openPanelOf (canvas) == nullptr)
         return;
 
     auto chooser =
         std::make_shared<juce::FileChooser> ("Import Preset", getUserDocumentsFolder(), "*.vlmpreset;*.json");
-    const juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+    const RollExtensionTarget safe (ctx, canvas);
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                           [safe, chooser] (const juce::FileChooser& done)
                           {
                               const auto file = done.getResult();
 
-                              if (auto* target = safe.getComponent(); target != nullptr && file.existsAsFile())
-                                  importToolPreset (*target, file);
+                              if (auto* target = safe.get(); target != nullptr && file.existsAsFile())
+                                  importToolPreset (target->ctx, *target->canvas, file);
                           });
 }
 
-void importToolPreset (PianoRollEditor& roll, const juce::File& file)
+void importToolPreset (const RollContext& ctx, RollExtensionCanvas& canvas, const juce::File& file)
 {
-    auto* panel = openPanelOf (roll);
+    auto* panel = openPanelOf (canvas);
 
     if (panel == nullptr || ! file.existsAsFile())
         return;
 
     if (file.getSize() > extensions::maxToolPresetFileBytes)
     {
-        roll.getServices().showToast ("That preset file is too large", "A preset is at most 256 KB.", 0.0f);
+        ctx.services.showToast ("That preset file is too large", "A preset is at most 256 KB.", 0.0f);
         return;
     }
 
-    const auto extensionId = openHostOf (roll)->id;
-    const auto toolId = openEntryOf (roll)->id;
+    const auto extensionId = openHostOf (canvas)->id;
+    const auto toolId = openEntryOf (canvas)->id;
     const auto imported = extensions::readToolPresetText (file.loadFileAsString(), extensionId, toolId,
                                                           file.getFileNameWithoutExtension());
 
     if (imported.problem == extensions::ToolPresetProblem::notAPreset)
     {
-        roll.getServices().showToast ("Not a preset", file.getFileName() + " isn't a Velmora extension preset.", 0.0f);
+        ctx.services.showToast ("Not a preset", file.getFileName() + " isn't a Velmora extension preset.", 0.0f);
         return;
     }
 
     if (imported.problem == extensions::ToolPresetProblem::otherTool)
     {
-        roll.getServices().showToast (
-            "This preset is for another tool",
-            "It was made for \"" + imported.madeFor + "\" - open that extension's tool to use it.", 6.0f);
+        ctx.services.showToast ("This preset is for another tool",
+                                "It was made for \"" + imported.madeFor + "\" - open that extension's tool to use it.",
+                                6.0f);
         return;
     }
 
@@ -282,7 +285,7 @@ void importToolPreset (PianoRollEditor& roll, const juce::File& file)
     presets.getDynamicObject()->setProperty (name, imported.values);
     extensions::saveToolUiStates (extensionId, states);
     panel->applyPreset (imported.values);
-    roll.getServices().showStatusMessage ("Preset imported: " + name + " (in Presets > Yours)", 3000);
+    ctx.services.showStatusMessage ("Preset imported: " + name + " (in Presets > Yours)", 3000);
 }
 
 } // namespace velmora::ui

@@ -1,4 +1,3 @@
-#include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollInstalledExtensions.h"
@@ -13,6 +12,13 @@
 #include "model/platform/SafeFileCopy.h"
 #include "model/tuning/ScaleType.h"
 #include "processor/plugin/RollHost.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollViewport.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>
@@ -119,17 +125,17 @@ juce::var rowsToScript (const std::map<int, RowSetting>& rows)
 }
 } // namespace
 
-juce::var buildScriptContext (const PianoRollEditor& roll)
+juce::var buildScriptContext (const RollContext& ctx, RollExtensionCanvas& canvas)
 {
-    const auto offset = roll.getPatternOffset();
-    const auto& selection = roll.getSelection();
-    const auto& playback = roll.getPlayback();
-    const auto& keyScale = roll.getKeyScale();
-    const auto& viewport = roll.getViewport();
-    const auto* rollHost = roll.getRollHost();
-    const auto* state = roll.getInstalledExtensions().getExtensionState();
-    const auto notes = roll.getDocument().getStore() != nullptr ? roll.getDocument().getStore()->copyNotes()
-                                                                : NoteSequence::NoteList();
+    const auto offset = canvas.getPatternOffset();
+    const auto& selection = ctx.selection;
+    const auto& playback = ctx.playback;
+    const auto& keyScale = ctx.keyScale;
+    const auto& viewport = ctx.viewport;
+    const auto* rollHost = ctx.rollHost;
+    const auto* state = canvas.getInstalledExtensions().getExtensionState();
+    const auto notes =
+        ctx.document.getStore() != nullptr ? ctx.document.getStore()->copyNotes() : NoteSequence::NoteList();
     juce::Array<juce::var> noteList, selectedIds;
     noteList.ensureStorageAllocated ((int) notes.size());
 
@@ -160,30 +166,28 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
     context->setProperty ("playhead", playback.getCursor() - offset);
     context->setProperty ("playing", playback.isRunning());
     context->setProperty ("playPosition", playback.getPlayheadBeat() - offset);
-    const bool rangeOn = roll.getPaintPass().getHeaderChrome().getTimeSelection().on
-                         && roll.getPaintPass().getHeaderChrome().getTimeSelection().endBeat
-                                > roll.getPaintPass().getHeaderChrome().getTimeSelection().startBeat;
+    const bool rangeOn =
+        canvas.getHeaderChrome().getTimeSelection().on
+        && canvas.getHeaderChrome().getTimeSelection().endBeat > canvas.getHeaderChrome().getTimeSelection().startBeat;
     context->setProperty (
         "range",
         makeObject ({ { "on", rangeOn },
-                      { "start",
-                        (rangeOn ? roll.getPaintPass().getHeaderChrome().getTimeSelection().startBeat : 0.0) - offset },
-                      { "end", (rangeOn ? roll.getPaintPass().getHeaderChrome().getTimeSelection().endBeat : 0.0)
-                                   - offset } }));
+                      { "start", (rangeOn ? canvas.getHeaderChrome().getTimeSelection().startBeat : 0.0) - offset },
+                      { "end", (rangeOn ? canvas.getHeaderChrome().getTimeSelection().endBeat : 0.0) - offset } }));
 
     if (rollHost != nullptr)
     {
-        const auto unit = roll.getSnapping().getBeatUnitLength();
+        const auto unit = ctx.snapping.getBeatUnitLength();
         context->setProperty ("meter",
-                              makeObject ({ { "num", (int) std::lround (roll.getSnapping().getBeatsPerBar() / unit) },
+                              makeObject ({ { "num", (int) std::lround (ctx.snapping.getBeatsPerBar() / unit) },
                                             { "den", (int) std::lround (4.0 / unit) } }));
     }
 
-    const int divisions = roll.getContext().getGridDivisionsPerBeat();
-    context->setProperty (
-        "grid", makeObject ({ { "step", divisions < 1 ? roll.getSnapping().getBeatsPerBar() : 1.0 / divisions },
-                              { "snap", roll.getSnapping().isTimeSnapEnabled() },
-                              { "triplet", roll.getSnapping().isTripletGrid() } }));
+    const int divisions = ctx.getGridDivisionsPerBeat();
+    context->setProperty ("grid",
+                          makeObject ({ { "step", divisions < 1 ? ctx.snapping.getBeatsPerBar() : 1.0 / divisions },
+                                        { "snap", ctx.snapping.isTimeSnapEnabled() },
+                                        { "triplet", ctx.snapping.isTripletGrid() } }));
     context->setProperty ("scale", scaleToScript (keyScale));
 
     const int edo = keyScale.getEdoDivisions();
@@ -192,12 +196,12 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
                           makeObject ({ { "stepSemis", stepSemis }, { "edo", (int) std::lround (12.0 / stepSemis) } }));
     context->setProperty ("loop", makeObject ({ { "on", playback.isLoopOn() },
                                                 { "start", playback.getLoopStart() - offset },
-                                                { "end", roll.getSongLengthBeats() - offset } }));
+                                                { "end", canvas.getSongLengthBeats() - offset } }));
 
-    context->setProperty ("rows", rowsToScript (roll.getPaintPass().getHeaderChrome().getRowSettings()));
+    context->setProperty ("rows", rowsToScript (canvas.getHeaderChrome().getRowSettings()));
     context->setProperty ("ccLanes",
-                          extensions::ccLanesToScript (roll.getDocument().getStore() != nullptr
-                                                           ? roll.getDocument().getStore()->getCCLanes().copyLanes()
+                          extensions::ccLanesToScript (ctx.document.getStore() != nullptr
+                                                           ? ctx.document.getStore()->getCCLanes().copyLanes()
                                                            : NoteSequence::LaneList()));
 
     if (rollHost != nullptr)
@@ -239,23 +243,22 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
     return result;
 }
 
-int applyToolResult (PianoRollEditor& roll, const juce::var& result, bool applying, std::set<int>* changed,
-                     std::vector<int>* added)
+int applyToolResult (const RollContext& ctx, RollExtensionCanvas& canvas, const juce::var& result, bool applying,
+                     std::set<int>* changed, std::vector<int>* added)
 {
-    if (roll.getDocument().getStore() == nullptr)
+    if (ctx.document.getStore() == nullptr)
         return 0;
 
-    const auto outcome =
-        extensions::applyScriptResult (*roll.getDocument().getStore(), result, applying, changed, added);
+    const auto outcome = extensions::applyScriptResult (*ctx.document.getStore(), result, applying, changed, added);
 
-    if (auto* state = roll.getInstalledExtensions().getExtensionState();
+    if (auto* state = canvas.getInstalledExtensions().getExtensionState();
         state != nullptr && outcome.firstSkipped.isNotEmpty())
         state->lastMessage = "skipped: " + outcome.firstSkipped;
 
     return outcome.count;
 }
 
-std::set<int> selectionFromResult (const PianoRollEditor& roll, const juce::var& select, const std::vector<int>& added)
+std::set<int> selectionFromResult (const RollContext& ctx, const juce::var& select, const std::vector<int>& added)
 {
     std::set<int> ids;
     const auto take = [&] (const juce::var& entry)
@@ -269,7 +272,7 @@ std::set<int> selectionFromResult (const PianoRollEditor& roll, const juce::var&
         {
             const int id = extensions::scriptWholeNumberOf (entry);
 
-            if (roll.getDocument().getStore() != nullptr && NoteEdits::hasNote (*roll.getDocument().getStore(), id))
+            if (ctx.document.getStore() != nullptr && NoteEdits::hasNote (*ctx.document.getStore(), id))
                 ids.insert (id);
         }
     };
@@ -283,14 +286,15 @@ std::set<int> selectionFromResult (const PianoRollEditor& roll, const juce::var&
     return ids;
 }
 
-void applyCommandResult (PianoRollEditor& roll, const juce::String& extensionName, const juce::var& result)
+void applyCommandResult (const RollContext& ctx, RollExtensionCanvas& canvas, const juce::String& extensionName,
+                         const juce::var& result)
 {
     if (! result.isObject())
         return;
 
     const auto has = [&result] (const char* key) { return extensions::scriptHasKey (result, key); };
     std::vector<int> added;
-    auto* noteSequence = roll.getDocument().getStore();
+    auto* noteSequence = ctx.document.getStore();
     const bool editsNotes = has ("update") || has ("add") || has ("remove") || has ("expression") || has ("cc");
     // The notes' edits and the recolouring of rows share one undo step
     const bool stepOpen = noteSequence != nullptr && (editsNotes || resultRecoloursRows (result));
@@ -306,48 +310,48 @@ void applyCommandResult (PianoRollEditor& roll, const juce::String& extensionNam
 
     if (noteSequence != nullptr && editsNotes)
     {
-        const int count = applyToolResult (roll, result, true, nullptr, &added);
-        roll.getDocument().syncNotesFromStore();
-        roll.repaint();
+        const int count = applyToolResult (ctx, canvas, result, true, nullptr, &added);
+        ctx.document.syncNotesFromStore();
+        canvas.getComponent().repaint();
 
         if (! has ("toast"))
-            roll.getServices().showStatusMessage (
+            ctx.services.showStatusMessage (
                 extensionName + ": " + juce::String (count) + (count == 1 ? " note" : " notes") + " changed", 2500);
     }
 
     if (has ("select"))
     {
-        const auto ids = selectionFromResult (roll, result["select"], added);
-        auto& selection = roll.getSelection();
+        const auto ids = selectionFromResult (ctx, result["select"], added);
+        auto& selection = ctx.selection;
         selection.setNoteIds (ids);
         selection.setPrimaryId (ids.empty() ? -1 : *ids.begin());
         selection.clearPoints();
-        roll.repaint();
+        canvas.getComponent().repaint();
     }
 
-    applySongChanges (roll, extensionName, result, stepOpen);
+    applySongChanges (ctx, canvas, extensionName, result, stepOpen);
 
     // A result that leaves the notes as they were takes its undo step back again
     if (stepOpen && noteSequence->copyNotes() == notesBefore && noteSequence->getCCLanes().copyLanes() == lanesBefore)
     {
         noteSequence->revertToLastUndoState();
-        roll.getDocument().syncNotesFromStore();
+        ctx.document.syncNotesFromStore();
     }
 
     if (has ("toast"))
     {
         const auto& toastValue = result["toast"];
-        roll.getServices().showToast (extensionName + ": " + toastValue["title"].toString().substring (0, 120),
-                                      toastValue["text"].toString().substring (0, 300), 0.0f);
+        ctx.services.showToast (extensionName + ": " + toastValue["title"].toString().substring (0, 120),
+                                toastValue["text"].toString().substring (0, 300), 0.0f);
     }
 
     if (has ("save"))
-        ExtensionSaveJob::start (roll, extensionName, result["save"]);
+        ExtensionSaveJob::start (ctx, canvas, extensionName, result["save"]);
 }
 
 void ExtensionSaveJob::writeTo (const juce::File& file) const
 {
-    auto* target = roll.getComponent();
+    auto* target = roll.get();
 
     if (target == nullptr || file == juce::File())
         return;
@@ -357,19 +361,20 @@ void ExtensionSaveJob::writeTo (const juce::File& file) const
                          && temporary.overwriteTargetFileWithTemporary();
 
     if (written)
-        target->getServices().showStatusMessage (name + ": saved " + file.getFileName(), 3000);
+        target->ctx.services.showStatusMessage (name + ": saved " + file.getFileName(), 3000);
     else
-        reportScriptError (*target, name, "could not write " + file.getFullPathName());
+        reportScriptError (target->ctx, *target->canvas, name, "could not write " + file.getFullPathName());
 }
 
-void ExtensionSaveJob::start (PianoRollEditor& roll, const juce::String& extensionName, const juce::var& save)
+void ExtensionSaveJob::start (const RollContext& ctx, RollExtensionCanvas& canvas, const juce::String& extensionName,
+                              const juce::var& save)
 {
-    ExtensionSaveJob job { &roll, extensionName, {} };
+    ExtensionSaveJob job { { ctx, canvas }, extensionName, {} };
     juce::String error;
 
     if (! extensions::commandSaveBytes (save, job.bytes, error))
     {
-        reportScriptError (roll, extensionName, error);
+        reportScriptError (ctx, canvas, extensionName, error);
         return;
     }
 
@@ -384,20 +389,21 @@ void ExtensionSaveJob::start (PianoRollEditor& roll, const juce::String& extensi
                           [shared, chooser] (const juce::FileChooser& done) { shared->writeTo (done.getResult()); });
 }
 
-void reportScriptError (PianoRollEditor& roll, const juce::String& extensionName, const juce::String& error)
+void reportScriptError (const RollContext& ctx, RollExtensionCanvas& canvas, const juce::String& extensionName,
+                        const juce::String& error)
 {
     const auto line = firstLine (error);
-    roll.getServices().showToast (extensionName + " - script error", line.substring (0, errorToastChars), 0.0f);
+    ctx.services.showToast (extensionName + " - script error", line.substring (0, errorToastChars), 0.0f);
     extensions::appendExtensionLog ("ERROR " + extensionName + ": " + error);
 
-    if (auto* state = roll.getInstalledExtensions().getExtensionState())
+    if (auto* state = canvas.getInstalledExtensions().getExtensionState())
         state->lastMessage = extensionName + ": " + line;
 }
 
 void ExtensionCommandRun::run (const juce::var& file) const
 {
-    auto* target = roll.getComponent();
-    auto* state = target != nullptr ? target->getInstalledExtensions().getExtensionState() : nullptr;
+    auto* target = roll.get();
+    auto* state = target != nullptr ? target->canvas->getInstalledExtensions().getExtensionState() : nullptr;
 
     if (state == nullptr || hostIndex < 0 || hostIndex >= (int) state->library.extensions.size())
         return;
@@ -405,9 +411,9 @@ void ExtensionCommandRun::run (const juce::var& file) const
     auto& host = *state->library.extensions[(size_t) hostIndex];
 
     // A preview of a closed panel may still run on the worker: the command waits its turn there
-    if (isScriptRunning (*target))
+    if (isScriptRunning (*target->canvas))
     {
-        target->getServices().showStatusMessage (name + ": wait for the running script to finish", 2500);
+        target->ctx.services.showStatusMessage (name + ": wait for the running script to finish", 2500);
         return;
     }
 
@@ -416,7 +422,8 @@ void ExtensionCommandRun::run (const juce::var& file) const
     auto* worked = &host;
     const auto finished = *this;
     const bool started = host.worker.start (
-        [worked, outcome, id = entry.id, context = buildScriptContext (*target), file = file.clone()]
+        [worked, outcome, id = entry.id, context = buildScriptContext (target->ctx, *target->canvas),
+         file = file.clone()]
         {
             worked->userCaused = true;
             outcome->result = worked->runCommand (id, context, file, outcome->error);
@@ -424,47 +431,47 @@ void ExtensionCommandRun::run (const juce::var& file) const
         },
         [finished, outcome]
         {
-            auto* done = finished.roll.getComponent();
-            auto* doneState = done != nullptr ? done->getInstalledExtensions().getExtensionState() : nullptr;
+            auto* done = finished.roll.get();
+            auto* doneState = done != nullptr ? done->canvas->getInstalledExtensions().getExtensionState() : nullptr;
 
             if (doneState == nullptr)
                 return;
 
             doneState->runningCommands.removeString (finished.name);
-            done->repaint();
+            done->canvas->getComponent().repaint();
 
             if (outcome->error.isNotEmpty())
             {
-                reportScriptError (*done, finished.name, outcome->error);
+                reportScriptError (done->ctx, *done->canvas, finished.name, outcome->error);
                 return;
             }
 
-            applyCommandResult (*done, finished.name, outcome->result);
-            applySynthResult (*done, finished.hostIndex, outcome->result["synth"]);
-            finishSynthChanges (*done, true, finished.name);
+            applyCommandResult (done->ctx, *done->canvas, finished.name, outcome->result);
+            applySynthResult (done->ctx, *done->canvas, finished.hostIndex, outcome->result["synth"]);
+            finishSynthChanges (*done->canvas, true, finished.name);
         });
 
     if (started)
     {
         state->runningCommands.add (name);
-        target->repaint();
+        target->canvas->getComponent().repaint();
     }
 }
 
-bool isScriptRunning (const PianoRollEditor& roll)
+bool isScriptRunning (RollExtensionCanvas& canvas)
 {
-    const auto* state = roll.getInstalledExtensions().getExtensionState();
+    const auto* state = canvas.getInstalledExtensions().getExtensionState();
     return state != nullptr && (state->applyRunning || ! state->runningCommands.isEmpty());
 }
 
-bool waitForScriptRuns (PianoRollEditor& roll, int timeoutMs)
+bool waitForScriptRuns (RollExtensionCanvas& canvas, int timeoutMs)
 {
     const auto until = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
 
     // A done may start another job (a preview marked while one ran): look again until a pass finds none busy
     for (;;)
     {
-        auto* state = roll.getInstalledExtensions().getExtensionState();
+        auto* state = canvas.getInstalledExtensions().getExtensionState();
         bool anyBusy = false;
 
         if (state != nullptr)
@@ -487,21 +494,21 @@ bool waitForScriptRuns (PianoRollEditor& roll, int timeoutMs)
     }
 }
 
-juce::Rectangle<float> getScriptBusyMarkBounds (const PianoRollEditor& roll)
+juce::Rectangle<float> getScriptBusyMarkBounds (const RollContext& ctx, RollExtensionCanvas& canvas)
 {
-    const auto* state = roll.getInstalledExtensions().getExtensionState();
+    const auto* state = canvas.getInstalledExtensions().getExtensionState();
 
     if (state == nullptr || state->runningCommands.isEmpty())
         return {};
 
-    const auto area = roll.getViewport().getNoteArea();
+    const auto area = ctx.viewport.getNoteArea();
     const float width = juce::jmin (260.0f, area.getWidth() - 16.0f);
     return { area.getRight() - width - 8.0f, area.getY() + 8.0f, width, 26.0f };
 }
 
-void drawScriptBusyMark (const PianoRollEditor& roll, juce::Graphics& g)
+void drawScriptBusyMark (const RollContext& ctx, RollExtensionCanvas& canvas, juce::Graphics& g)
 {
-    const auto mark = getScriptBusyMarkBounds (roll);
+    const auto mark = getScriptBusyMarkBounds (ctx, canvas);
 
     if (mark.isEmpty() || ! (mark.getWidth() > 40.0f))
         return;
@@ -521,20 +528,20 @@ void drawScriptBusyMark (const PianoRollEditor& roll, juce::Graphics& g)
     g.setColour (juce::Colour (0xff38bdf8u));
     g.strokePath (quarter, juce::PathStrokeType (2.0f));
 
-    const auto& names = roll.getInstalledExtensions().getExtensionState()->runningCommands;
+    const auto& names = canvas.getInstalledExtensions().getExtensionState()->runningCommands;
     g.setColour (juce::Colour (0xffe2e8f0u));
     g.setFont (makeUiFont (12.0f));
     g.drawText (names[0] + " running", mark.withTrimmedLeft (26.0f).withTrimmedRight (10.0f),
                 juce::Justification::centredLeft, true);
 }
 
-void revertToolPreview (PianoRollEditor& roll)
+void revertToolPreview (const RollContext& ctx, RollExtensionCanvas& canvas)
 {
-    if (roll.getInstalledExtensions().getExtensionState() == nullptr || roll.getDocument().getStore() == nullptr)
+    if (canvas.getInstalledExtensions().getExtensionState() == nullptr || ctx.document.getStore() == nullptr)
         return;
 
-    auto& state = *roll.getInstalledExtensions().getExtensionState();
-    auto& store = *roll.getDocument().getStore();
+    auto& state = *canvas.getInstalledExtensions().getExtensionState();
+    auto& store = *ctx.document.getStore();
 
     if (state.lanesTouched)
     {

@@ -1,4 +1,3 @@
-#include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollPaintPass.h"
 
@@ -7,8 +6,11 @@
 #include "model/notes/NumberText.h"
 #include "model/tuning/ScaleType.h"
 #include "processor/plugin/RollHost.h"
-#include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollTuningCommands.h"
 
 #include <algorithm>
@@ -111,7 +113,7 @@ double newPatternLength (const juce::var& entry, const NoteSequence::NoteList& n
 }
 
 /** Makes the patterns of a "patterns" list; the count made. openId takes the first one asked to open. */
-int addNewPatterns (PianoRollEditor& roll, RollHost& rollHost, const juce::Array<juce::var>& entries, int& openId)
+int addNewPatterns (const RollContext& ctx, RollHost& rollHost, const juce::Array<juce::var>& entries, int& openId)
 {
     int made = 0, placed = 0;
 
@@ -120,7 +122,7 @@ int addNewPatterns (PianoRollEditor& roll, RollHost& rollHost, const juce::Array
         if (made >= maxNewPatterns || placed >= maxNewPatternNotes)
             break;
 
-        const auto notes = newPatternNotes (roll.getDocument().getStore(), entry, placed);
+        const auto notes = newPatternNotes (ctx.document.getStore(), entry, placed);
         const auto name = entry.getProperty ("name", {}).toString().trim().substring (0, maxPatternNameChars);
         const int id = rollHost.addPatternWithNotes (name, newPatternLength (entry, notes), notes);
 
@@ -218,12 +220,12 @@ bool resultRecoloursRows (const juce::var& result)
     return false;
 }
 
-void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName, const juce::var& result,
-                       bool undoStepOpen)
+void applySongChanges (const RollContext& ctx, RollExtensionCanvas& canvas, const juce::String& extensionName,
+                       const juce::var& result, bool undoStepOpen)
 {
-    const auto offset = roll.getPatternOffset();
-    const auto& playback = roll.getPlayback();
-    auto* rollHost = roll.getRollHost();
+    const auto offset = canvas.getPatternOffset();
+    const auto& playback = ctx.playback;
+    auto* rollHost = ctx.rollHost;
     const auto has = [&result] (const char* key) { return extensions::scriptHasKey (result, key); };
     juce::StringArray changed, refused;
 
@@ -233,9 +235,9 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
 
         if (std::isfinite (beat) && beat >= 0.0 && beat < farthestBeat)
         {
-            roll.getPlayback().setCursor (beat + offset);
+            canvas.getPlayback().setCursor (beat + offset);
             changed.add ("playhead");
-            roll.repaint();
+            canvas.getComponent().repaint();
         }
     }
 
@@ -250,9 +252,9 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
 
             if (std::isfinite (start) && std::isfinite (end) && end > start && start >= 0.0 && end < farthestBeat)
             {
-                roll.getPaintPass().getHeaderChrome().getTimeSelection().on = true;
-                roll.getPaintPass().getHeaderChrome().getTimeSelection().startBeat = start + offset;
-                roll.getPaintPass().getHeaderChrome().getTimeSelection().endBeat = end + offset;
+                canvas.getHeaderChrome().getTimeSelection().on = true;
+                canvas.getHeaderChrome().getTimeSelection().startBeat = start + offset;
+                canvas.getHeaderChrome().getTimeSelection().endBeat = end + offset;
                 changed.add ("red range");
             }
             else
@@ -262,11 +264,11 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
         }
         else
         {
-            roll.getPaintPass().getHeaderChrome().getTimeSelection().on = false;
+            canvas.getHeaderChrome().getTimeSelection().on = false;
             changed.add ("red range cleared");
         }
 
-        roll.repaint();
+        canvas.getComponent().repaint();
     }
 
     if (has ("tempo"))
@@ -289,7 +291,7 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
             && denominator != 32)
             denominator = 4;
 
-        if (roll.getContext().setMeter (numerator, denominator))
+        if (ctx.setMeter (numerator, denominator))
             changed.add (juce::String (numerator) + "/" + juce::String (denominator));
         else
             refused.add ("meter (not while playing)");
@@ -307,11 +309,11 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
         bool refuse = rollHost != nullptr && rollHost->isRunningInHost() && playback.isRunning();
         const auto patternLoop = playback.getPatternLoop();
         const bool explicitEnd = patternLoop.endSetByHand && patternLoop.handSetEnd >= 0.0;
-        const auto lastNoteEnd = [&roll]
+        const auto lastNoteEnd = [&ctx]
         {
             double latest = 0.0;
 
-            if (const auto* store = roll.getDocument().getStore())
+            if (const auto* store = ctx.document.getStore())
                 for (const auto& note : store->copyNotes())
                     latest = std::max (latest, note.start + note.length);
 
@@ -332,7 +334,7 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
 
             if (! refuse)
             {
-                roll.getPlayback().setLoop (playback.isLoopOn(), start, end);
+                canvas.getPlayback().setLoop (playback.isLoopOn(), start, end);
                 rangeSet = true;
             }
         }
@@ -341,9 +343,9 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
         {
             // Switching on a loop that has no end of its own spans it to the last note's end first
             if (on && ! explicitEnd && ! rangeSet && ! playback.isLoopOn())
-                roll.getPlayback().setLoop (false, playback.getLoopStart(), lastNoteEnd());
+                canvas.getPlayback().setLoop (false, playback.getLoopStart(), lastNoteEnd());
 
-            roll.getPlayback().setLoop (on, playback.getLoopStart(), playback.getLoopEnd());
+            canvas.getPlayback().setLoop (on, playback.getLoopStart(), playback.getLoopEnd());
         }
 
         if (refuse)
@@ -351,13 +353,13 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
         else
             changed.add ("loop");
 
-        roll.repaint();
+        canvas.getComponent().repaint();
     }
 
     if (has ("scale"))
     {
         const auto& value = result["scale"];
-        auto& keyScale = roll.getKeyScale();
+        auto& keyScale = canvas.getKeyScale();
         int index = keyScale.getMode();
         int root = keyScale.getRoot();
         const auto name = value.getProperty ("name", {}).toString().trim();
@@ -377,8 +379,8 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
         }
 
         const bool on = extensions::scriptHasKey (value, "on") ? (bool) value["on"] : true;
-        roll.getKeyScale().setKeyAndScale (on, root, index, keyScale.getFlatsChoice());
-        roll.repaint();
+        keyScale.setKeyAndScale (on, root, index, keyScale.getFlatsChoice());
+        canvas.getComponent().repaint();
         keyScale.setKeyChosen (true);
         changed.add ("key");
     }
@@ -388,17 +390,17 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
     {
         int openId = 0;
 
-        if (const int made = addNewPatterns (roll, *roll.getRollHost(), *entries, openId); made > 0)
+        if (const int made = addNewPatterns (ctx, *ctx.rollHost, *entries, openId); made > 0)
         {
-            roll.getHost().arrangementChanged();
+            canvas.arrangementChanged();
             changed.add (juce::String (made) + (made == 1 ? " new pattern" : " new patterns"));
 
             if (openId != 0)
                 juce::MessageManager::callAsync (
-                    [target = juce::Component::SafePointer<PianoRollEditor> (&roll), openId]
+                    [target = RollExtensionTarget (ctx, canvas), openId]
                     {
-                        if (target != nullptr)
-                            target->getHost().selectPattern (openId);
+                        if (target.get() != nullptr)
+                            target.canvas->selectPattern (openId);
                     });
         }
     }
@@ -407,13 +409,12 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
     {
         std::map<int, std::uint32_t> recolour;
 
-        if (const int handled =
-                applyRowMembers (roll.getPaintPass().getHeaderChrome().getRowSettings(), *members, recolour);
+        if (const int handled = applyRowMembers (canvas.getHeaderChrome().getRowSettings(), *members, recolour);
             handled > 0)
         {
-            roll.getTuningCommands().rebuildRowLabels();
+            canvas.getTuningCommands().rebuildRowLabels();
 
-            if (auto* store = roll.getDocument().getStore(); store != nullptr && ! recolour.empty())
+            if (auto* store = ctx.document.getStore(); store != nullptr && ! recolour.empty())
             {
                 if (! undoStepOpen)
                     store->pushUndoState();
@@ -428,11 +429,11 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
                     }
 
                 store->replaceNotesById (recoloured);
-                roll.getDocument().syncNotesFromStore();
+                ctx.document.syncNotesFromStore();
             }
 
             changed.add (juce::String (handled) + (handled == 1 ? " row" : " rows"));
-            roll.repaint();
+            canvas.getComponent().repaint();
         }
     }
 
@@ -450,7 +451,7 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
     if (! refused.isEmpty())
         text << (changed.isEmpty() ? "" : "; ") << "not changed: " << refused.joinIntoString (", ");
 
-    roll.getServices().showStatusMessage (text, songStatusMs);
+    ctx.services.showStatusMessage (text, songStatusMs);
 }
 
 } // namespace velmora::ui

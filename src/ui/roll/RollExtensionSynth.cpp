@@ -1,4 +1,3 @@
-#include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExtensionState.h"
 
 #include "engine/extensions/ScriptNotes.h"
@@ -7,7 +6,7 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/extensions/ExtensionSynthChanges.h"
 #include "ui/extensions/ExtensionSynthParams.h"
-#include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollInstalledExtensions.h"
 
 #include <cmath>
@@ -26,17 +25,17 @@ constexpr int macroNameChars = 40;
 constexpr int parameterNameChars = 128;
 constexpr int watchTickMs = 33;
 
-juce::AudioProcessor* hostedSynthOf (const PianoRollEditor& roll)
+juce::AudioProcessor* hostedSynthOf (const RollContext& ctx)
 {
-    return roll.getRollHost() != nullptr ? roll.getRollHost()->getHostedSynthInstance() : nullptr;
+    return ctx.rollHost != nullptr ? ctx.rollHost->getHostedSynthInstance() : nullptr;
 }
 
 bool maySetSynth (const ExtensionHost& host) { return host.permissions.contains ("synth"); }
 
 /** One call of the recipe engine (snapshot, recipe, keep, restore) through the roll's owner. */
-juce::var askRecipes (PianoRollEditor& roll, const juce::String& operation, const juce::var& argument)
+juce::var askRecipes (RollExtensionCanvas& canvas, const juce::String& operation, const juce::var& argument)
 {
-    return roll.getHost().callRecipeApi (operation, argument);
+    return canvas.callRecipeApi (operation, argument);
 }
 
 juce::var nameArgument (const juce::String& name)
@@ -46,9 +45,9 @@ juce::var nameArgument (const juce::String& name)
     return juce::var (object);
 }
 
-RollExtensionState::SynthWatch* watchOf (PianoRollEditor& roll)
+RollExtensionState::SynthWatch* watchOf (RollExtensionCanvas& canvas)
 {
-    auto* state = roll.getInstalledExtensions().getExtensionState();
+    auto* state = canvas.getInstalledExtensions().getExtensionState();
     return state != nullptr ? state->synthWatch.get() : nullptr;
 }
 
@@ -153,9 +152,9 @@ void RollExtensionState::SynthWatch::timerCallback()
         onParameter (index);
 }
 
-void applySynthResult (PianoRollEditor& roll, int hostIndex, const juce::var& synth)
+void applySynthResult (const RollContext& ctx, RollExtensionCanvas& canvas, int hostIndex, const juce::var& synth)
 {
-    auto* state = roll.getInstalledExtensions().getExtensionState();
+    auto* state = canvas.getInstalledExtensions().getExtensionState();
 
     if (state == nullptr || hostIndex < 0 || hostIndex >= (int) state->library.extensions.size()
         || synth.getDynamicObject() == nullptr)
@@ -165,28 +164,30 @@ void applySynthResult (PianoRollEditor& roll, int hostIndex, const juce::var& sy
 
     if (! maySetSynth (host))
     {
-        reportScriptError (roll, host.name, "result.synth needs \"permissions\": [\"synth\"] in its manifest.json");
+        reportScriptError (ctx, canvas, host.name,
+                           "result.synth needs \"permissions\": [\"synth\"] in its manifest.json");
         return;
     }
 
-    auto* instance = hostedSynthOf (roll);
+    auto* instance = hostedSynthOf (ctx);
 
     if (instance == nullptr)
     {
-        reportScriptError (roll, host.name, "load a synth plugin first - extensions change a hosted synth's settings");
+        reportScriptError (ctx, canvas, host.name,
+                           "load a synth plugin first - extensions change a hosted synth's settings");
         return;
     }
 
     juce::StringArray summary, notFound;
     const auto targets =
-        extensions::synthSetTargets (*instance, synth["set"], activeBendRangeOf (roll.getRollHost()), notFound);
+        extensions::synthSetTargets (*instance, synth["set"], activeBendRangeOf (ctx.rollHost), notFound);
     const auto recipe = synth["recipe"].toString().trim();
     // The program's own changes never reach the open tool's watch as if the user had turned a knob
     const RollExtensionState::SynthWatch::ScopedMute mute (state->synthWatch.get());
 
     if (! targets.empty() || recipe.isNotEmpty())
     {
-        askRecipes (roll, "snapshot", {});
+        askRecipes (canvas, "snapshot", {});
         state->synthSnapshotTaken = true;
 
         pluginguard::call (*instance, "setValue",
@@ -202,7 +203,7 @@ void applySynthResult (PianoRollEditor& roll, int hostIndex, const juce::var& sy
 
         if (recipe.isNotEmpty())
         {
-            const auto answer = askRecipes (roll, "recipe", nameArgument (recipe));
+            const auto answer = askRecipes (canvas, "recipe", nameArgument (recipe));
 
             if (! answer.isObject())
                 notFound.add ("recipe: " + recipe + " (no recipe engine)");
@@ -213,7 +214,7 @@ void applySynthResult (PianoRollEditor& roll, int hostIndex, const juce::var& sy
         }
     }
 
-    if (auto* rollHost = roll.getRollHost(); rollHost != nullptr && extensions::scriptHasKey (synth, "pin"))
+    if (auto* rollHost = ctx.rollHost; rollHost != nullptr && extensions::scriptHasKey (synth, "pin"))
         if (const int pinned = pinMacros (*rollHost, *instance, host, synth["pin"], notFound); pinned > 0)
             summary.add (juce::String (pinned) + (pinned == 1 ? " macro pinned" : " macros pinned")
                          + " (Synth panel > Macros)");
@@ -229,15 +230,16 @@ void applySynthResult (PianoRollEditor& roll, int hostIndex, const juce::var& sy
     if (state->synthSnapshotTaken)
         text << "Recipes > Undo puts the synth back.";
 
-    roll.getServices().showToast (title, text, 0.0f);
+    ctx.services.showToast (title, text, 0.0f);
 }
 
-void followBoundControls (PianoRollEditor& roll, const juce::var& values, const juce::var& event)
+void followBoundControls (const RollContext& ctx, RollExtensionCanvas& canvas, const juce::var& values,
+                          const juce::var& event)
 {
     const auto type = event["type"].toString();
-    auto* state = roll.getInstalledExtensions().getExtensionState();
-    const auto* host = openHostOf (roll);
-    const auto* entry = host != nullptr ? openEntryOf (roll) : nullptr;
+    auto* state = canvas.getInstalledExtensions().getExtensionState();
+    const auto* host = openHostOf (canvas);
+    const auto* entry = host != nullptr ? openEntryOf (canvas) : nullptr;
 
     if ((type != "change" && type != "preset") || entry == nullptr)
         return;
@@ -256,7 +258,7 @@ void followBoundControls (PianoRollEditor& roll, const juce::var& values, const 
         extensions::boundToolControls (entry->controls, controls);
     }
 
-    auto* instance = hostedSynthOf (roll);
+    auto* instance = hostedSynthOf (ctx);
 
     if (controls.isEmpty() || ! maySetSynth (*host) || instance == nullptr)
         return;
@@ -296,26 +298,27 @@ void followBoundControls (PianoRollEditor& roll, const juce::var& values, const 
 
             if (! state->synthSnapshotTaken)
             {
-                askRecipes (roll, "snapshot", {});
+                askRecipes (canvas, "snapshot", {});
                 state->synthSnapshotTaken = true;
             }
 
             if (std::abs (current - mapped) >= 0.00001)
             {
-                const RollExtensionState::SynthWatch::ScopedMute mute (watchOf (roll));
+                const RollExtensionState::SynthWatch::ScopedMute mute (watchOf (canvas));
                 pluginguard::call (*instance, "setValue", [&] { extensions::setSynthParameter (parameter, mapped); });
             }
         }
     }
 }
 
-void finishSynthChanges (PianoRollEditor& roll, bool keep, const juce::String& name)
+void finishSynthChanges (RollExtensionCanvas& canvas, bool keep, const juce::String& name)
 {
     // Keeping or restoring the synth is the recipe engine's undo step
-    if (auto* state = roll.getInstalledExtensions().getExtensionState(); state != nullptr && state->synthSnapshotTaken)
+    if (auto* state = canvas.getInstalledExtensions().getExtensionState();
+        state != nullptr && state->synthSnapshotTaken)
     {
         state->synthSnapshotTaken = false;
-        askRecipes (roll, keep ? "keep" : "restore", nameArgument (name));
+        askRecipes (canvas, keep ? "keep" : "restore", nameArgument (name));
     }
 }
 

@@ -4,11 +4,12 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/extensions/ExtensionPanel.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/PianoRollEditorHost.h"
-#include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
 
@@ -20,9 +21,9 @@
 namespace velmora::ui
 {
 
-ExtensionHost* openHostOf (PianoRollEditor& roll)
+ExtensionHost* openHostOf (RollExtensionCanvas& canvas)
 {
-    auto* state = roll.getInstalledExtensions().getExtensionState();
+    auto* state = canvas.getInstalledExtensions().getExtensionState();
 
     if (state == nullptr || state->openHost < 0 || state->openHost >= (int) state->library.extensions.size())
         return nullptr;
@@ -30,10 +31,10 @@ ExtensionHost* openHostOf (PianoRollEditor& roll)
     return state->library.extensions[(size_t) state->openHost].get();
 }
 
-const ExtensionEntry* openEntryOf (PianoRollEditor& roll)
+const ExtensionEntry* openEntryOf (RollExtensionCanvas& canvas)
 {
-    auto* host = openHostOf (roll);
-    const int tool = roll.getInstalledExtensions().getExtensionState()->openTool;
+    auto* host = openHostOf (canvas);
+    const int tool = canvas.getInstalledExtensions().getExtensionState()->openTool;
     return host != nullptr && tool >= 0 && tool < (int) host->entries.size() ? &host->entries[(size_t) tool] : nullptr;
 }
 
@@ -51,9 +52,9 @@ juce::var eventOfType (const char* type)
 /** The panel at the right of the panel area, 10 px left of a 16 px margin, its bottom 72 px above the lowest
     place it could reach and never above 8 px below the header rows.
 */
-void placeAtOpening (const PianoRollEditor& roll, ExtensionPanel& panel)
+void placeAtOpening (RollExtensionCanvas& canvas, ExtensionPanel& panel)
 {
-    const auto area = roll.getLayout().getPanelArea();
+    const auto area = canvas.getPanelArea();
     const int maxHeight = juce::jmax (0, area.getHeight() - 16);
     const int height = juce::jmin (panel.getContentHeight() + 136, maxHeight);
     const int x = juce::jmax (8, juce::jmax (0, area.getWidth() - 16) - panel.getPanelWidth() - 10);
@@ -61,9 +62,9 @@ void placeAtOpening (const PianoRollEditor& roll, ExtensionPanel& panel)
     panel.setBounds (x, y, panel.getPanelWidth(), height);
 }
 
-void placeForHeight (const PianoRollEditor& roll, ExtensionPanel& panel, int wanted)
+void placeForHeight (RollExtensionCanvas& canvas, ExtensionPanel& panel, int wanted)
 {
-    const auto area = roll.getLayout().getPanelArea();
+    const auto area = canvas.getPanelArea();
     const int maxHeight = juce::jmax (0, area.getHeight() - 16);
     const int height = juce::jmin (wanted, maxHeight);
     const int y = juce::jmax (area.getY() + 8, juce::jmin (area.getY() + 8 + maxHeight - height, panel.getY()));
@@ -81,27 +82,27 @@ void makeAudible (NoteSequence::NoteList& notes)
     }
 }
 
-void selectIds (PianoRollEditor& roll, const std::set<int>& ids, int current)
+void selectIds (const RollContext& ctx, const std::set<int>& ids, int current)
 {
-    auto& selection = roll.getSelection();
+    auto& selection = ctx.selection;
     selection.setNoteIds (ids);
     selection.setPrimaryId (current);
     selection.clearPoints();
 }
 } // namespace
 
-void openToolPanel (PianoRollEditor& roll, int hostIndex, int entryIndex)
+void openToolPanel (const RollContext& ctx, RollExtensionCanvas& canvas, int hostIndex, int entryIndex)
 {
-    if (roll.getToolWindows().extensionPanel != nullptr)
-        closeToolPanel (roll, false);
+    if (canvas.getToolWindows().extensionPanel != nullptr)
+        closeToolPanel (ctx, canvas, false);
 
-    auto* state = roll.getInstalledExtensions().getExtensionState();
-    auto* store = roll.getDocument().getStore();
+    auto* state = canvas.getInstalledExtensions().getExtensionState();
+    auto* store = ctx.document.getStore();
 
     if (state == nullptr || store == nullptr || hostIndex < 0 || hostIndex >= (int) state->library.extensions.size())
         return;
 
-    if (roll.getToolLaunchers().blockedByExpressionTool ("Extensions"))
+    if (canvas.getToolLaunchers().blockedByExpressionTool ("Extensions"))
         return;
 
     const auto& host = *state->library.extensions[(size_t) hostIndex];
@@ -121,15 +122,15 @@ void openToolPanel (PianoRollEditor& roll, int hostIndex, int entryIndex)
     state->lanesAtOpen = store->getCCLanes().copyLanes();
 
     // A state saved while the previews are on holds the notes as the tool found them
-    if (auto* rollHost = roll.getRollHost())
+    if (auto* rollHost = ctx.rollHost)
         rollHost->holdNotesForSave (*store, true, notesAtOpen, state->lanesAtOpen);
     state->lanesTouched = false;
     state->changedIds.clear();
     state->addedIds.clear();
-    state->context = buildScriptContext (roll);
+    state->context = buildScriptContext (ctx, canvas);
     state->contextText = juce::var (new ScriptJsonText (state->context));
-    state->selectionAtOpen = roll.getSelection().getNoteIds();
-    state->currentNoteAtOpen = roll.getSelection().getPrimaryId();
+    state->selectionAtOpen = ctx.selection.getNoteIds();
+    state->currentNoteAtOpen = ctx.selection.getPrimaryId();
 
     juce::StringArray problems;
     const auto controls = extensions::buildToolControls (entry.controls, &problems);
@@ -164,78 +165,81 @@ void openToolPanel (PianoRollEditor& roll, int hostIndex, int entryIndex)
         extensions::saveToolUiStates (extensionId, all);
     };
 
-    const juce::Component::SafePointer<PianoRollEditor> safeRoll (&roll);
+    const RollExtensionTarget safeRoll (ctx, canvas);
     const auto withRoll = [safeRoll] (auto action)
     {
         return [safeRoll, action] (auto&&... args)
         {
-            if (auto* target = safeRoll.getComponent())
-                action (*target, args...);
+            if (auto* target = safeRoll.get())
+                action (target->ctx, *target->canvas, args...);
         };
     };
 
-    panel->onValuesChanged =
-        withRoll ([] (PianoRollEditor& r, const juce::var& values) { runToolPreview (r, values); });
-    panel->onApply = withRoll ([] (PianoRollEditor& r) { closeToolPanel (r, true); });
-    panel->onPresetsClicked =
-        withRoll ([] (PianoRollEditor& r, juce::Rectangle<int> area) { showToolPresetsMenu (r, area); });
-    panel->onCancel = withRoll ([] (PianoRollEditor& r) { closeToolPanel (r, false); });
+    panel->onValuesChanged = withRoll ([] (const RollContext& c, RollExtensionCanvas& side, const juce::var& values)
+                                       { runToolPreview (c, side, values); });
+    panel->onApply =
+        withRoll ([] (const RollContext& c, RollExtensionCanvas& side) { closeToolPanel (c, side, true); });
+    panel->onPresetsClicked = withRoll ([] (const RollContext& c, RollExtensionCanvas& side, juce::Rectangle<int> area)
+                                        { showToolPresetsMenu (c, side, area); });
+    panel->onCancel =
+        withRoll ([] (const RollContext& c, RollExtensionCanvas& side) { closeToolPanel (c, side, false); });
     panel->onHeightChanged = withRoll (
-        [] (PianoRollEditor& r, int height)
+        [] (const RollContext&, RollExtensionCanvas& side, int height)
         {
-            if (auto* open = r.getToolWindows().extensionPanel.get())
-                placeForHeight (r, *open, height);
+            if (auto* open = side.getToolWindows().extensionPanel.get())
+                placeForHeight (side, *open, height);
         });
-    panel->onHearToggled = withRoll ([] (PianoRollEditor& r, bool on) { setToolHear (r, on); });
+    panel->onHearToggled =
+        withRoll ([] (const RollContext& c, RollExtensionCanvas& side, bool on) { setToolHear (c, side, on); });
     panel->getPlayhead = [safeRoll]
     {
-        auto* target = safeRoll.getComponent();
-        if (target == nullptr || ! target->getPlayback().isRunning())
+        auto* target = safeRoll.get();
+        if (target == nullptr || ! target->ctx.playback.isRunning())
             return -1.0;
 
-        return target->getPlayback().getPlayheadBeat() - target->getPatternOffset();
+        return target->ctx.playback.getPlayheadBeat() - target->canvas->getPatternOffset();
     };
 
-    placeAtOpening (roll, *panel);
-    auto& slot = roll.getToolWindows().extensionPanel;
+    placeAtOpening (canvas, *panel);
+    auto& slot = canvas.getToolWindows().extensionPanel;
     slot = std::move (panel);
-    roll.addAndMakeVisible (*slot);
+    canvas.getComponent().addAndMakeVisible (*slot);
     slot->toFront (true);
-    runToolPreview (roll, slot->getValues());
+    runToolPreview (ctx, canvas, slot->getValues());
 }
 
 namespace
 {
-void startToolPreview (PianoRollEditor& roll);
+void startToolPreview (const RollContext& ctx, RollExtensionCanvas& canvas);
 
 /** A preview's answer: it replaces the last preview's, and the Hear loop and the selection follow it. */
-void applyToolPreview (PianoRollEditor& roll, const juce::var& values, const juce::var& event,
-                       const ScriptOutcome& outcome)
+void applyToolPreview (const RollContext& ctx, RollExtensionCanvas& canvas, const juce::var& values,
+                       const juce::var& event, const ScriptOutcome& outcome)
 {
-    auto* state = roll.getInstalledExtensions().getExtensionState();
-    auto* panel = roll.getToolWindows().extensionPanel.get();
-    auto* host = openHostOf (roll);
+    auto* state = canvas.getInstalledExtensions().getExtensionState();
+    auto* panel = canvas.getToolWindows().extensionPanel.get();
+    auto* host = openHostOf (canvas);
 
     if (state == nullptr || panel == nullptr || host == nullptr)
         return;
 
-    revertToolPreview (roll);
+    revertToolPreview (ctx, canvas);
     const bool pressed = event["type"].toString() == "button";
     const auto& error = outcome.error;
     const auto& result = outcome.result;
 
     if (error.isNotEmpty())
     {
-        reportScriptError (roll, host->name, error);
+        reportScriptError (ctx, canvas, host->name, error);
         panel->setStatus ("Error: " + error.upToFirstOccurrenceOf ("\n", false, false));
-        roll.getDocument().syncNotesFromStore();
-        roll.repaint();
+        ctx.document.syncNotesFromStore();
+        canvas.getComponent().repaint();
         return;
     }
 
     const double scriptMs = outcome.scriptMs;
     const auto applyStart = std::chrono::steady_clock::now();
-    applyToolResult (roll, result, false, &state->changedIds, &state->addedIds);
+    applyToolResult (ctx, canvas, result, false, &state->changedIds, &state->addedIds);
     panel->applyScriptUpdate (result);
     const double applyMs =
         std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - applyStart).count();
@@ -253,20 +257,20 @@ void applyToolPreview (PianoRollEditor& roll, const juce::var& values, const juc
     }
 
     panel->setStatus (status);
-    followBoundControls (roll, values, event);
+    followBoundControls (ctx, canvas, values, event);
 
     // A button may pin macros; nothing else of a preview's synth part reaches the synth
     if (const auto& synth = result["synth"]; pressed && synth["pin"].isArray())
     {
         auto* pinOnly = new juce::DynamicObject();
         pinOnly->setProperty ("pin", synth["pin"]);
-        applySynthResult (roll, state->openHost, juce::var (pinOnly));
+        applySynthResult (ctx, canvas, state->openHost, juce::var (pinOnly));
     }
 
     if (extensions::scriptHasKey (result, "select"))
     {
-        const auto ids = selectionFromResult (roll, result["select"], state->addedIds);
-        selectIds (roll, ids, ids.empty() ? -1 : *ids.begin());
+        const auto ids = selectionFromResult (ctx, result["select"], state->addedIds);
+        selectIds (ctx, ids, ids.empty() ? -1 : *ids.begin());
     }
     else
     {
@@ -275,7 +279,7 @@ void applyToolPreview (PianoRollEditor& roll, const juce::var& values, const juc
         const int current = state->currentNoteAtOpen >= 0 ? state->currentNoteAtOpen
                             : state->addedIds.empty()     ? -1
                                                           : state->addedIds.front();
-        selectIds (roll, ids, current);
+        selectIds (ctx, ids, current);
     }
 
     // The Hear loop follows the preview while the audition still runs
@@ -283,29 +287,29 @@ void applyToolPreview (PianoRollEditor& roll, const juce::var& values, const juc
     {
         double start = 0.0, length = 0.0;
 
-        if (! roll.hasHost() || ! roll.getHost().isToolAuditionRunning())
+        if (! canvas.hasOwner() || ! canvas.isToolAuditionRunning())
         {
             state->hearing = false;
             panel->setHearing (false);
         }
-        else if (NoteSequence::NoteList notes; collectHearNotes (roll, notes, start, length))
+        else if (NoteSequence::NoteList notes; collectHearNotes (ctx, canvas, notes, start, length))
         {
             makeAudible (notes);
-            roll.getHost().updateToolAudition (notes, start, juce::jmax (length, 0.25));
+            canvas.updateToolAudition (notes, start, juce::jmax (length, 0.25));
         }
     }
 
-    roll.getDocument().syncNotesFromStore();
-    roll.repaint();
+    ctx.document.syncNotesFromStore();
+    canvas.getComponent().repaint();
 }
 
 /** Runs the open tool's preview of the panel's values now on its extension's worker. */
-void startToolPreview (PianoRollEditor& roll)
+void startToolPreview (const RollContext& ctx, RollExtensionCanvas& canvas)
 {
-    auto* state = roll.getInstalledExtensions().getExtensionState();
-    auto* panel = roll.getToolWindows().extensionPanel.get();
-    auto* host = openHostOf (roll);
-    const auto* entry = host != nullptr ? openEntryOf (roll) : nullptr;
+    auto* state = canvas.getInstalledExtensions().getExtensionState();
+    auto* panel = canvas.getToolWindows().extensionPanel.get();
+    auto* host = openHostOf (canvas);
+    const auto* entry = host != nullptr ? openEntryOf (canvas) : nullptr;
 
     if (state == nullptr || panel == nullptr || entry == nullptr)
         return;
@@ -313,7 +317,7 @@ void startToolPreview (PianoRollEditor& roll)
     const auto event = panel->takeEvent();
     const auto values = panel->getValues().clone();
     auto outcome = std::make_shared<ScriptOutcome>();
-    const juce::Component::SafePointer<PianoRollEditor> safeRoll (&roll);
+    const RollExtensionTarget safeRoll (ctx, canvas);
     const int session = state->toolSession;
 
     const bool started = host->worker.start (
@@ -326,21 +330,22 @@ void startToolPreview (PianoRollEditor& roll)
         },
         [safeRoll, session, values, event, outcome]
         {
-            auto* target = safeRoll.getComponent();
-            auto* doneState = target != nullptr ? target->getInstalledExtensions().getExtensionState() : nullptr;
+            auto* target = safeRoll.get();
+            auto* doneState =
+                target != nullptr ? target->canvas->getInstalledExtensions().getExtensionState() : nullptr;
 
             if (doneState == nullptr || doneState->toolSession != session)
                 return;
 
             doneState->previewRunning = false;
-            applyToolPreview (*target, values, event, *outcome);
+            applyToolPreview (target->ctx, *target->canvas, values, event, *outcome);
 
             if (doneState->previewWanted && ! doneState->applyRunning)
             {
                 doneState->previewWanted = false;
-                startToolPreview (*target);
+                startToolPreview (target->ctx, *target->canvas);
             }
-            else if (auto* donePanel = target->getToolWindows().extensionPanel.get())
+            else if (auto* donePanel = target->canvas->getToolWindows().extensionPanel.get())
             {
                 donePanel->setBusy (doneState->applyRunning);
             }
@@ -351,19 +356,19 @@ void startToolPreview (PianoRollEditor& roll)
 }
 
 /** Takes the open panel off the roll and forgets its run; its notes are as the caller left them. */
-void takeDownToolPanel (PianoRollEditor& roll)
+void takeDownToolPanel (const RollContext& ctx, RollExtensionCanvas& canvas)
 {
-    auto* state = roll.getInstalledExtensions().getExtensionState();
-    auto& slot = roll.getToolWindows().extensionPanel;
+    auto* state = canvas.getInstalledExtensions().getExtensionState();
+    auto& slot = canvas.getToolWindows().extensionPanel;
 
     // Taken out now, deleted once the button that closed it has returned
     std::shared_ptr<juce::Component> panel (slot.release());
     panel->setVisible (false);
-    roll.removeChildComponent (panel.get());
+    canvas.getComponent().removeChildComponent (panel.get());
     juce::MessageManager::callAsync ([panel]() mutable { panel.reset(); });
 
-    if (auto* rollHost = roll.getRollHost(); rollHost != nullptr && roll.getDocument().getStore() != nullptr)
-        rollHost->holdNotesForSave (*roll.getDocument().getStore(), false, {}, {});
+    if (auto* rollHost = ctx.rollHost; rollHost != nullptr && ctx.document.getStore() != nullptr)
+        rollHost->holdNotesForSave (*ctx.document.getStore(), false, {}, {});
 
     state->notesAtOpen.clear();
     state->lanesAtOpen.clear();
@@ -373,42 +378,42 @@ void takeDownToolPanel (PianoRollEditor& roll)
     state->openHost = state->openTool = -1;
     ++state->toolSession;
     state->previewRunning = state->previewWanted = state->applyRunning = false;
-    roll.getDocument().syncNotesFromStore();
-    roll.repaint();
+    ctx.document.syncNotesFromStore();
+    canvas.getComponent().repaint();
 }
 
 /** The Apply's answer: the preview goes, the result lands as one undo step, the panel closes. */
-void finishToolApply (PianoRollEditor& roll, const ScriptOutcome& outcome)
+void finishToolApply (const RollContext& ctx, RollExtensionCanvas& canvas, const ScriptOutcome& outcome)
 {
-    auto* state = roll.getInstalledExtensions().getExtensionState();
-    auto* host = openHostOf (roll);
+    auto* state = canvas.getInstalledExtensions().getExtensionState();
+    auto* host = openHostOf (canvas);
 
-    if (state == nullptr || host == nullptr || roll.getToolWindows().extensionPanel == nullptr)
+    if (state == nullptr || host == nullptr || canvas.getToolWindows().extensionPanel == nullptr)
         return;
 
-    revertToolPreview (roll);
-    restoreSavedSelection (roll);
+    revertToolPreview (ctx, canvas);
+    restoreSavedSelection (ctx, canvas);
 
     if (outcome.error.isNotEmpty())
     {
-        reportScriptError (roll, host->name, outcome.error);
+        reportScriptError (ctx, canvas, host->name, outcome.error);
     }
     else
     {
-        applyCommandResult (roll, host->name, outcome.result);
-        applySynthResult (roll, state->openHost, outcome.result["synth"]);
+        applyCommandResult (ctx, canvas, host->name, outcome.result);
+        applySynthResult (ctx, canvas, state->openHost, outcome.result["synth"]);
     }
 
-    finishSynthChanges (roll, outcome.error.isEmpty(), outcome.error.isEmpty() ? host->name : juce::String());
-    takeDownToolPanel (roll);
+    finishSynthChanges (canvas, outcome.error.isEmpty(), outcome.error.isEmpty() ? host->name : juce::String());
+    takeDownToolPanel (ctx, canvas);
 }
 } // namespace
 
-void runToolPreview (PianoRollEditor& roll, const juce::var&)
+void runToolPreview (const RollContext& ctx, RollExtensionCanvas& canvas, const juce::var&)
 {
-    auto* state = roll.getInstalledExtensions().getExtensionState();
+    auto* state = canvas.getInstalledExtensions().getExtensionState();
 
-    if (state == nullptr || roll.getToolWindows().extensionPanel == nullptr || openEntryOf (roll) == nullptr)
+    if (state == nullptr || canvas.getToolWindows().extensionPanel == nullptr || openEntryOf (canvas) == nullptr)
         return;
 
     // The preview after the running one takes the panel's values as they are then
@@ -418,21 +423,21 @@ void runToolPreview (PianoRollEditor& roll, const juce::var&)
         return;
     }
 
-    startToolPreview (roll);
+    startToolPreview (ctx, canvas);
 }
 
-void setToolHear (PianoRollEditor& roll, bool on)
+void setToolHear (const RollContext& ctx, RollExtensionCanvas& canvas, bool on)
 {
-    auto* state = roll.getInstalledExtensions().getExtensionState();
-    auto* panel = roll.getToolWindows().extensionPanel.get();
+    auto* state = canvas.getInstalledExtensions().getExtensionState();
+    auto* panel = canvas.getToolWindows().extensionPanel.get();
 
     if (state == nullptr || panel == nullptr)
         return;
 
     if (! on)
     {
-        if (roll.hasHost() && roll.getHost().isToolAuditionRunning())
-            roll.getHost().stopToolAudition();
+        if (canvas.hasOwner() && canvas.isToolAuditionRunning())
+            canvas.stopToolAudition();
 
         state->hearing = false;
         panel->setHearing (false);
@@ -443,24 +448,24 @@ void setToolHear (PianoRollEditor& roll, bool on)
     bool started = false;
     double start = 0.0, length = 0.0;
 
-    if (roll.getRollHost() != nullptr && roll.getRollHost()->isTransportRunning())
+    if (ctx.rollHost != nullptr && ctx.rollHost->isTransportRunning())
     {
-        roll.getServices().showStatusMessage ("The DAW is playing - stop it to hear the tool", 2500);
+        ctx.services.showStatusMessage ("The DAW is playing - stop it to hear the tool", 2500);
     }
-    else if (NoteSequence::NoteList notes; roll.hasHost() && collectHearNotes (roll, notes, start, length))
+    else if (NoteSequence::NoteList notes; canvas.hasOwner() && collectHearNotes (ctx, canvas, notes, start, length))
     {
         makeAudible (notes);
-        started = roll.getHost().startToolAudition (notes, start, length);
+        started = canvas.startToolAudition (notes, start, length);
     }
 
     state->hearing = started;
     panel->setHearing (started);
 }
 
-void restoreSavedSelection (PianoRollEditor& roll)
+void restoreSavedSelection (const RollContext& ctx, RollExtensionCanvas& canvas)
 {
-    auto* state = roll.getInstalledExtensions().getExtensionState();
-    auto* store = roll.getDocument().getStore();
+    auto* state = canvas.getInstalledExtensions().getExtensionState();
+    auto* store = ctx.document.getStore();
 
     if (state == nullptr || store == nullptr)
         return;
@@ -475,13 +480,13 @@ void restoreSavedSelection (PianoRollEditor& roll)
                             ? state->currentNoteAtOpen
                         : ids.empty() ? -1
                                       : *ids.begin();
-    selectIds (roll, ids, current);
+    selectIds (ctx, ids, current);
 }
 
-void closeToolPanel (PianoRollEditor& roll, bool apply)
+void closeToolPanel (const RollContext& ctx, RollExtensionCanvas& canvas, bool apply)
 {
-    auto* state = roll.getInstalledExtensions().getExtensionState();
-    auto& slot = roll.getToolWindows().extensionPanel;
+    auto* state = canvas.getInstalledExtensions().getExtensionState();
+    auto& slot = canvas.getToolWindows().extensionPanel;
 
     if (state == nullptr || slot == nullptr || (apply && state->applyRunning))
         return;
@@ -490,12 +495,12 @@ void closeToolPanel (PianoRollEditor& roll, bool apply)
     const auto values = slot->getValues().clone();
 
     if (state->hearing)
-        setToolHear (roll, false);
+        setToolHear (ctx, canvas, false);
 
-    if (auto* host = openHostOf (roll); host != nullptr && openEntryOf (roll) != nullptr)
+    if (auto* host = openHostOf (canvas); host != nullptr && openEntryOf (canvas) != nullptr)
     {
         auto states = extensions::loadToolUiStates (host->id);
-        auto* remembered = extensions::getToolUiState (states, openEntryOf (roll)->id).getDynamicObject();
+        auto* remembered = extensions::getToolUiState (states, openEntryOf (canvas)->id).getDynamicObject();
         remembered->setProperty ("last", values.clone());
         juce::Array<juce::var> folded;
 
@@ -506,7 +511,7 @@ void closeToolPanel (PianoRollEditor& roll, bool apply)
         extensions::saveToolUiStates (host->id, states);
     }
 
-    if (auto* host = openHostOf (roll); apply && host != nullptr && openEntryOf (roll) != nullptr)
+    if (auto* host = openHostOf (canvas); apply && host != nullptr && openEntryOf (canvas) != nullptr)
     {
         auto context = state->context.clone();
 
@@ -515,10 +520,10 @@ void closeToolPanel (PianoRollEditor& roll, bool apply)
 
         // The panel stays, busy, until the answer comes back; it then closes with the result applied
         auto outcome = std::make_shared<ScriptOutcome>();
-        const juce::Component::SafePointer<PianoRollEditor> safeRoll (&roll);
+        const RollExtensionTarget safeRoll (ctx, canvas);
         const int session = state->toolSession;
         const bool started = host->worker.start (
-            [host, outcome, id = openEntryOf (roll)->id, values, context]
+            [host, outcome, id = openEntryOf (canvas)->id, values, context]
             {
                 host->userCaused = true;
                 outcome->result = host->callTool (id, values, context, outcome->error, eventOfType ("apply"));
@@ -526,11 +531,12 @@ void closeToolPanel (PianoRollEditor& roll, bool apply)
             },
             [safeRoll, session, outcome]
             {
-                auto* target = safeRoll.getComponent();
-                auto* doneState = target != nullptr ? target->getInstalledExtensions().getExtensionState() : nullptr;
+                auto* target = safeRoll.get();
+                auto* doneState =
+                    target != nullptr ? target->canvas->getInstalledExtensions().getExtensionState() : nullptr;
 
                 if (doneState != nullptr && doneState->toolSession == session)
-                    finishToolApply (*target, *outcome);
+                    finishToolApply (target->ctx, *target->canvas, *outcome);
             });
 
         if (started)
@@ -542,17 +548,17 @@ void closeToolPanel (PianoRollEditor& roll, bool apply)
     }
 
     // Cancel, and an Apply that could not start: the notes, lanes and selection as at open
-    revertToolPreview (roll);
-    restoreSavedSelection (roll);
-    finishSynthChanges (roll, false, {});
-    takeDownToolPanel (roll);
+    revertToolPreview (ctx, canvas);
+    restoreSavedSelection (ctx, canvas);
+    finishSynthChanges (canvas, false, {});
+    takeDownToolPanel (ctx, canvas);
 }
 
-bool collectHearNotes (const PianoRollEditor& roll, NoteSequence::NoteList& notes, double& startBeat,
-                       double& lengthBeats)
+bool collectHearNotes (const RollContext& ctx, RollExtensionCanvas& canvas, NoteSequence::NoteList& notes,
+                       double& startBeat, double& lengthBeats)
 {
-    const auto* state = roll.getInstalledExtensions().getExtensionState();
-    const auto* store = roll.getDocument().getStore();
+    const auto* state = canvas.getInstalledExtensions().getExtensionState();
+    const auto* store = ctx.document.getStore();
     notes.clear();
 
     if (state == nullptr || store == nullptr)

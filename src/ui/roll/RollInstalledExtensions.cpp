@@ -47,6 +47,13 @@ RollInstalledExtensions::RollInstalledExtensions (const RollContext& context, Ro
 
 RollInstalledExtensions::~RollInstalledExtensions() = default;
 
+RollExtensionCanvas& RollInstalledExtensions::getExtensionCanvas() const noexcept
+{
+    auto* side = canvas->getExtensionCanvas();
+    jassert (side != nullptr); // only a canvas's side has one
+    return *side;
+}
+
 void RollInstalledExtensions::requestExtensionReload()
 {
     // The extension runtime reads the flag when it loads; asking again before then changes nothing

@@ -15,6 +15,7 @@
 namespace velmora::ui
 {
 
+class RollExtensionCanvas;
 class RollQuickActionRail;
 struct RollExtensionState;
 
@@ -50,6 +51,9 @@ public:
     /** Shows a menu over a canvas area; a choice other than 0 goes to onResult while the canvas lives. */
     virtual void showExtensionsPopup (const RollMenu& menu, juce::Rectangle<float> area,
                                       std::function<void (int)> onResult) = 0;
+
+    /** What the extension runs (RollExtensionState.h) reach of the canvas; null for a side without a canvas. */
+    virtual RollExtensionCanvas* getExtensionCanvas() { return nullptr; }
 };
 
 /**
@@ -67,6 +71,11 @@ public:
 
     /** The roll's extension state (RollExtensionState.h), made on the first load; null before. */
     RollExtensionState* getExtensionState() const noexcept { return state.get(); }
+
+    /** What the extension runs (RollExtensionState.h) take beside the context: the canvas side they reach.
+        Only on a canvas (a canvas side that has one).
+    */
+    RollExtensionCanvas& getExtensionCanvas() const noexcept;
 
     /** Flags the extensions for a reload (once until they load). */
     void requestExtensionReload();

@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteSequence.h"
+#include "ui/platform/ExternalFileDrag.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
@@ -56,9 +57,38 @@ juce::String RollMidiExport::buildExportMidiFile (const MidiExportOptions& optio
     return ::velmora::engine::buildExportMidiFile (options, exportNotes, lanes, baseName);
 }
 
-juce::String RollMidiExport::dragTileText (bool hasExportableContent) const
+bool RollMidiExport::hasExportableContent() const
 {
-    return dragTileTextFor (hasExportableContent, countSelectedForExport(), MidiExportSettings::fromAppSettings(),
+    if (std::any_of (ctx.document.notes.begin(), ctx.document.notes.end(),
+                     [] (const NoteData& note) { return ! note.ghosted; }))
+        return true;
+
+    return MidiExportSettings::fromAppSettings().range == (int) MidiExportScope::song && hasProcessorValues()
+           && readProcessorValues().songMode;
+}
+
+bool RollMidiExport::startMidiDragOut (juce::Component& source) const
+{
+    if (! hasExportableContent())
+        return false;
+
+    const auto path =
+        writeExportMidi (countSelectedForExport() > 0 ? MidiExportRequest::selection : MidiExportRequest::noSelection);
+
+    if (path.isEmpty() || juce::File (path).isDirectory())
+        return false;
+
+    const bool started = startExternalFileDrag ({ path });
+
+    if (auto* top = source.getTopLevelComponent(); top != nullptr && top->isShowing())
+        top->grabKeyboardFocus();
+
+    return started;
+}
+
+juce::String RollMidiExport::dragTileText() const
+{
+    return dragTileTextFor (hasExportableContent(), countSelectedForExport(), MidiExportSettings::fromAppSettings(),
                             sources());
 }
 

@@ -3,6 +3,8 @@
 #include "engine/io/MidiExportScope.h"
 #include "ui/roll/RollContext.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <functional>
 #include <vector>
 
@@ -57,8 +59,16 @@ public:
     /** How many selected unghosted notes a MIDI drag takes; 0 for the whole Scrivet. */
     int countDraggedNotes() const;
 
+    /** True when the pattern has a note that is not ghosted, or the song scope is set and the song plays. */
+    bool hasExportableContent() const;
+
     /** The drag tile's hover text: what a drag would carry, or that there is nothing to export yet. */
-    juce::String dragTileText (bool hasExportableContent) const;
+    juce::String dragTileText() const;
+
+    /** Starts dragging the notes (the selected ones, else what the settings choose) out of source as a MIDI file;
+        the window of source takes the keyboard focus back. False when nothing was dragged.
+    */
+    bool startMidiDragOut (juce::Component& source) const;
 
     /** The processor's tempo, output settings, document and song mode for exports; unset without a processor. */
     void setProcessorValues (std::function<MidiExportProcessorValues()> read) { processorValues = std::move (read); }

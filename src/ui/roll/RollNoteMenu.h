@@ -98,6 +98,10 @@ public:
     void showSelectionMenu (int thisNoteId, juce::Point<float> position);
     void handleSelectionMenuResult (int result, int thisNoteId);
 
+    /** The clipboard the menus copy to and paste from, and the linked notes their link items edit. */
+    RollClipboard& getClipboard() noexcept { return clipboard; }
+    RollLinkedNotes& getLinkedNotes() noexcept { return linkedNotes; }
+
 private:
     const RollContext& ctx;
     RollClipboard& clipboard;

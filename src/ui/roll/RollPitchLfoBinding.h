@@ -75,6 +75,11 @@ public:
     */
     void showLfoDialog (int noteId, int startIndex, int endIndex);
 
+    /** The LFO settings of the quick actions: the window on the first selected note, over its marked segments or
+        selected points (a start point is added to a flat note first).
+    */
+    void openOnFirstSelectedNote();
+
     /** The spans marked on the note the next showLfoDialog opens on, as pairs of pitch-point indices; entry 0 is
         the main span (the one showLfoDialog is given; a table whose entry 0 is another span is replaced by that
         span alone), the others get the same LFO.

@@ -172,4 +172,59 @@ int RollPitchLfoBinding::applyLfoToOtherNote (const NoteData& note, const NoteLf
     return added;
 }
 
+//==============================================================================
+void RollPitchLfoBinding::openOnFirstSelectedNote()
+{
+    auto& document = ctx.document;
+    auto& selection = ctx.selection;
+
+    if (! selection.hasNotes() || document.getStore() == nullptr)
+        return;
+
+    const int noteId = *selection.getNoteIds().begin();
+    document.syncNotesFromStore();
+    const auto* note = document.findWorkingNote (noteId);
+
+    if (note == nullptr)
+        return;
+
+    if (note->pitchPoints.size() < 2)
+    {
+        NoteEdits::addPitchStartPoint (*document.getStore(), noteId);
+        document.syncNotesFromStore();
+        note = document.findWorkingNote (noteId);
+    }
+
+    if (note == nullptr || note->pitchPoints.size() < 2)
+        return;
+
+    // The spans: the runs of marked segments (the first is the main span), else the selected points lowest to
+    // highest, else the whole curve
+    const int last = (int) note->pitchPoints.size() - 1;
+    std::vector<std::pair<int, int>> spans;
+
+    for (const auto& run : RollHeaderMetrics::collectIdRuns (selection.getSegments(), noteId))
+        if (run.first >= 0 && run.second <= last)
+            spans.push_back (run);
+
+    if (spans.empty())
+    {
+        std::vector<int> points;
+
+        for (const auto& [id, index] : selection.getPoints())
+            if (id == noteId && index >= 0 && index <= last)
+                points.push_back (index);
+
+        if (points.size() >= 2)
+            spans.push_back (
+                { *std::min_element (points.begin(), points.end()), *std::max_element (points.begin(), points.end()) });
+        else
+            spans.push_back ({ 0, last });
+    }
+
+    const auto [start, end] = spans.front();
+    setLfoSpanTable (std::move (spans));
+    showLfoDialog (noteId, start, end);
+}
+
 } // namespace velmora::ui

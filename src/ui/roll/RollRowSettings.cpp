@@ -1,4 +1,7 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollRowSettings.h"
+
+#include "model/notes/NoteEdits.h"
+#include "model/notes/NoteSequence.h"
 
 #include "ui/UiNamespace.h"
 
@@ -12,6 +15,20 @@ void takeRowColour (NoteData& note, std::uint32_t colour)
     note.customColours = true;
     note.colourStops.clear();
     note.designDefault = false;
+}
+
+void applyRowColourToNote (const std::map<int, RowSetting>& rows, NoteSequence* store, int noteId, int pitch)
+{
+    const auto row = rows.find (juce::jlimit (0, 127, pitch));
+
+    if (store == nullptr || row == rows.end() || ! row->second.autoColour)
+        return;
+
+    if (auto live = NoteEdits::findNote (*store, noteId))
+    {
+        takeRowColour (*live, row->second.colour);
+        store->replaceNoteById (noteId, *live);
+    }
 }
 
 } // namespace velmora::ui

@@ -3,12 +3,14 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <map>
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::model
 {
 struct NoteData;
+class NoteSequence;
 } // namespace velmora::model
 
 namespace velmora::ui
@@ -32,5 +34,10 @@ struct RowSetting
 
 /** Gives a note a row's colour as its own: top and bottom, no stops, off the design default. */
 void takeRowColour (NoteData& note, std::uint32_t colour);
+
+/** Gives the store's note its row's colour when the row (pitch, clamped to 0..127) takes colour; nothing without a
+    store, a note of that id or such a row.
+*/
+void applyRowColourToNote (const std::map<int, RowSetting>& rows, NoteSequence* store, int noteId, int pitch);
 
 } // namespace velmora::ui

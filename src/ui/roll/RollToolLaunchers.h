@@ -31,6 +31,12 @@ public:
 
     /** Cancels the LFO windows' bindings the canvas holds, with the launchers' own tools. */
     virtual void launcherCancelLfoBindings() {}
+
+    /** The LFO quick action's settings: the LFO window on the first selected note. */
+    virtual void launcherOpenLfoOnSelection() {}
+
+    /** The Expression quick action: opens the Expression tool. */
+    virtual void launcherShowExpressionTool() {}
 };
 
 /**
@@ -91,6 +97,22 @@ public:
     void cancelOpenTools();
 
     //==============================================================================
+    // The quick action bar (RollToolLaunchersQuickActions.cpp)
+    /** The quick action bar's action n (0 Ramp .. 8 Expression) on the selection: an open window of the tool comes
+        to the front (an open Quantize window is applied), else the tool runs or opens on the selection.
+    */
+    void runQuickAction (int action);
+
+    /** The settings of quick action n on the selection; a toast asks for notes first when nothing is selected. */
+    void openQuickActionSettings (int action);
+
+    /** True when the quick actions have notes or points to work on. */
+    bool hasQuickActionTargets() const noexcept;
+
+    /** Says on the status line that a tool or window is not there yet. */
+    void showNotAvailableYet (const juce::String& what);
+
+    //==============================================================================
     // The tools' store work, also run by the windows' callbacks
     void previewQuantize (const QuantizeSettings& settings);
     void quantizeNotes (const std::vector<NoteData>& sources, const QuantizeSettings& settings);
@@ -130,6 +152,11 @@ private:
     };
 
     void closeWindow (juce::Component* window);
+
+    /** The quick actions' targets: the primary note joins an empty selection, and (withPointOwners) the notes of
+        the selected points.
+    */
+    void completeQuickActionSelection (bool withPointOwners);
 
     /** Copies of the selected notes of the freshly synced working copy, in its order. */
     std::vector<NoteData> selectedWorkingNotes();

@@ -2,6 +2,8 @@
 
 #include "ui/roll/RollTool.h"
 
+#include <array>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -38,6 +40,9 @@ struct RollToolState
     StrumSettings strum { 0.125, 0, true };
     double noteLengthSetting = 1.0;
     int keyboardOctave = 3;
+
+    /** The expression a release writes into a note recorded without one: pressure, slide, pan. */
+    std::array<double, 3> mpeAutoExpression { 1.0, 0.5, 0.5 };
 
     /** Moves the current tool step places along the cycled tools, wrapping at either end (a tool outside them
         counts as the first).

@@ -1,5 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollThemeLook.h"
 
 #include "engine/settings/ThemeManager.h"
@@ -651,7 +652,7 @@ TEST_F (PianoRollGridTest, DragOutButtonShowsItsStateAndHidesWithThePerformTool)
     const auto inactive = paintButton();
     EXPECT_FALSE (roll.getDragOutButton().getBounds().isEmpty());
     EXPECT_FLOAT_EQ (roll.getDragOutButton().getBounds().getWidth(), 24.0f);
-    EXPECT_FALSE (roll.hasExportableContent());
+    EXPECT_FALSE (roll.getMidiExport().hasExportableContent());
 
     NoteEdits::addNoteAt (store, 62, 1.0, 1.0);
     roll.getDocument().syncNotesFromStore();

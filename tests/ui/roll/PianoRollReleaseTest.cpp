@@ -8,6 +8,7 @@
 #include "ui/roll/RollDesignPanelHits.h"
 #include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollRepeatSpan.h"
 
 #include <gtest/gtest.h>
@@ -461,7 +462,7 @@ TEST_F (PianoRollReleaseFixture, CopiedLeadKeepsItsAttachedNotesTiedWithinEachCo
     const int lead = addNote (60, 0.0, 1.0);
     const int follower = addNote (67, 0.0, 1.0);
     roll.getSelection().setNoteIds ({ lead, follower });
-    roll.getLinkedNotes().attachSelectedNotesTo (lead, true);
+    roll.getNoteMenu().getLinkedNotes().attachSelectedNotesTo (lead, true);
     roll.getRepeatSpan().syncRepeatSpan();
 
     roll.getRepeatSpan().makeRepeatCopies (2);
@@ -483,7 +484,7 @@ TEST_F (PianoRollReleaseFixture, LinkedNotesShareTheLeadsLengthAndAttachedNotesF
     const int a = addNote (60, 0.0, 1.0);
     const int b = addNote (64, 4.0, 3.0);
     roll.getSelection().setNoteIds ({ a, b });
-    roll.getLinkedNotes().linkNotesAsSmartCopies (a);
+    roll.getNoteMenu().getLinkedNotes().linkNotesAsSmartCopies (a);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
     // The group takes the note the command was given
@@ -496,23 +497,23 @@ TEST_F (PianoRollReleaseFixture, LinkedNotesShareTheLeadsLengthAndAttachedNotesF
     // Attach: the menu shows the lead's notes and toggles follow-pitch for all of them
     const int c = addNote (67, 8.0, 1.0);
     roll.getSelection().setNoteIds ({ a, c });
-    roll.getLinkedNotes().attachSelectedNotesTo (a, false);
+    roll.getNoteMenu().getLinkedNotes().attachSelectedNotesTo (a, false);
     roll.getDocument().syncNotesFromStore();
     EXPECT_EQ (NoteEdits::withAttachedNotes (store, { a }), (std::set<int> { a, c }));
 
     juce::PopupMenu menu;
     RollLinkedNotes::AttachedNotesMenuState state;
-    ASSERT_TRUE (roll.getLinkedNotes().buildAttachedNotesMenu (a, menu, state));
+    ASSERT_TRUE (roll.getNoteMenu().getLinkedNotes().buildAttachedNotesMenu (a, menu, state));
     EXPECT_TRUE (state.isLead);
     EXPECT_EQ (state.attachedIds, std::vector<int> { c });
 
     const int undoBefore = store.getNumUndoStates();
-    roll.getLinkedNotes().handleAttachedNotesMenuResult (state, 3);
+    roll.getNoteMenu().getLinkedNotes().handleAttachedNotesMenuResult (state, 3);
     EXPECT_TRUE (NoteEdits::findNote (store, c)->attachFollowsPitch);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
 
     // Selecting changes no note and takes no undo step
-    roll.getLinkedNotes().handleAttachedNotesMenuResult (state, 5);
+    roll.getNoteMenu().getLinkedNotes().handleAttachedNotesMenuResult (state, 5);
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { a, c }));
     EXPECT_EQ (roll.getSelection().getPrimaryId(), a);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
@@ -522,7 +523,7 @@ TEST_F (PianoRollReleaseFixture, LinkingFewerThanTwoNotesTakesNoUndoStep)
 {
     const int a = addNote (60, 0.0, 1.0);
     roll.getSelection().setNoteIds ({ a });
-    roll.getLinkedNotes().linkNotesAsSmartCopies (a);
+    roll.getNoteMenu().getLinkedNotes().linkNotesAsSmartCopies (a);
     EXPECT_EQ (NoteEdits::findNote (store, a)->stackGroup, 0);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
@@ -546,7 +547,7 @@ TEST_F (PianoRollReleaseFixture, ReleaseMovesALinkedPrimaryByTheWholeSemitonesIt
         const int a = addNote (c.pitch, 0.0, 1.0);
         const int b = addNote (40, 2.0, 1.0);
         roll.getSelection().setNoteIds ({ a, b });
-        roll.getLinkedNotes().linkNotesAsSmartCopies (a);
+        roll.getNoteMenu().getLinkedNotes().linkNotesAsSmartCopies (a);
         NoteEdits::setPitchPoints (store, a, { CurvePoint (0.0, c.firstValue), CurvePoint (1.0, c.firstValue) });
         roll.getDocument().syncNotesFromStore();
         roll.getSelection().setPrimaryId (a);

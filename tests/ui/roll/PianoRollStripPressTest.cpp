@@ -2,6 +2,7 @@
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollStripPress.h"
+#include "ui/roll/RollToolLaunchers.h"
 
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
@@ -378,23 +379,23 @@ TEST_F (StripPressFixture, QuickActionPressesRunTheirActionOrSayWhatIsMissing)
     EXPECT_TRUE (roll.getSelection().containsNote (id));
     EXPECT_FALSE (store.canUndo());
 
-    roll.runQuickAction (2);
+    roll.getToolLaunchers().runQuickAction (2);
     EXPECT_EQ (roll.getStatusLine().read(), "Strum: not available yet");
 
     // The LFO action opens its window; pressed again while the window shows, it only brings it to the front
-    roll.runQuickAction (1);
+    roll.getToolLaunchers().runQuickAction (1);
     auto* lfoWindow = roll.getToolWindows().lfoWindow.get();
     ASSERT_NE (lfoWindow, nullptr);
     ASSERT_TRUE (lfoWindow->isVisible());
     const auto shown = store.copyNotes();
-    roll.runQuickAction (1);
+    roll.getToolLaunchers().runQuickAction (1);
     EXPECT_EQ (roll.getToolWindows().lfoWindow.get(), lfoWindow);
     EXPECT_TRUE (store.copyNotes() == shown);
     lfoWindow->onCancel();
 
     roll.getSelection().clearNotes();
     roll.getSelection().setPrimaryId (-1);
-    roll.openQuickActionSettings (4);
+    roll.getToolLaunchers().openQuickActionSettings (4);
     EXPECT_EQ (roll.getToast().getTitle(), "Select notes first");
 }
 } // namespace pianorollstrippresstest

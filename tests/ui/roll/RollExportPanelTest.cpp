@@ -73,7 +73,7 @@ protected:
         paint();
     }
 
-    const ExportPanelAreas& areas() const { return roll.getExportPanel().getAreas(); }
+    const ExportPanelAreas& areas() { return roll.getExportPanel().getAreas(); }
 
     NoteSequence store;
     PianoRollEditor roll { store };

@@ -2,6 +2,7 @@
 #include "support/RollExtensionTestSupport.h"
 
 #include "ui/roll/RollExtensionState.h"
+#include "ui/roll/RollInstalledExtensions.h"
 
 using namespace velmora::ui;
 
@@ -69,7 +70,8 @@ TEST_F (RollExtensionContext, TheSynthIsDescribedByWhatIsLoaded)
     for (const auto& c : cases)
     {
         host.synth = c.synth;
-        const auto synth = buildScriptContext (roll)["synth"];
+        const auto synth =
+            buildScriptContext (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas())["synth"];
 
         if (c.json != nullptr)
             EXPECT_EQ (juce::JSON::toString (synth, true), juce::String (c.json));
@@ -83,7 +85,7 @@ TEST_F (RollExtensionContext, PatternsRowsAndLanesAreListed)
     const int lane = store.getCCLanes().addLane (74, {});
     store.getCCLanes().addLanePoint (lane, 2.0, 0.75);
 
-    const auto context = buildScriptContext (roll);
+    const auto context = buildScriptContext (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas());
 
     EXPECT_EQ (juce::JSON::toString (context["patterns"], true),
                R"([{"id": 1, "name": "Verse", "length": 8.0, "current": false}, )"
@@ -105,7 +107,7 @@ TEST_F (RollExtensionContext, PatternsRowsAndLanesAreListed)
                                           "grid,scale,tuning,loop,rows,ccLanes,patterns,pattern,view,bendRange");
 
     roll.setRollHost (nullptr);
-    const auto bare = buildScriptContext (roll);
+    const auto bare = buildScriptContext (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas());
 
     for (const auto* key : { "synth", "meter", "patterns", "pattern" })
         EXPECT_FALSE (bare.hasProperty (key)) << key;
@@ -118,7 +120,7 @@ TEST_F (RollExtensionContext, HooksReachOtherPatternsAndTheScrivetsData)
     NoteData note;
     note.pitch = 64;
     host.patternNotes[1] = { note };
-    auto hooks = makeRollHostCallbacks (roll);
+    auto hooks = makeRollHostCallbacks (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas());
 
     const auto notes = hooks.patternNotes (1);
     ASSERT_EQ (notes.size(), 1);
@@ -135,7 +137,7 @@ TEST_F (RollExtensionContext, HooksReachOtherPatternsAndTheScrivetsData)
 
 TEST_F (RollExtensionContext, ChordNamesNameTheirBass)
 {
-    auto hooks = makeRollHostCallbacks (roll);
+    auto hooks = makeRollHostCallbacks (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas());
     struct Case
     {
         juce::Array<int> pitches;
@@ -158,7 +160,7 @@ TEST (RollExtensionHooksGone, ScrivetDataAndChordsOnceTheRollHasGone)
     auto roll = std::make_unique<PianoRollEditor> (store);
     ScriptingRollHost host;
     roll->setRollHost (&host);
-    auto hooks = makeRollHostCallbacks (*roll);
+    auto hooks = makeRollHostCallbacks (roll->getContext(), roll->getInstalledExtensions().getExtensionCanvas());
     roll.reset();
 
     EXPECT_FALSE (hooks.writeScrivetData ("x", "{}"));

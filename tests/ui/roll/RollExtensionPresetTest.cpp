@@ -34,7 +34,8 @@ protected:
     double amount() { return (double) panel()->getValues()["amt"]; }
     void choose (int itemId)
     {
-        handleToolPresetsMenuResult (roll, buildToolPresetsMenu (roll), itemId);
+        handleToolPresetsMenuResult (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(),
+                                     buildToolPresetsMenu (roll.getInstalledExtensions().getExtensionCanvas()), itemId);
         finishScripts (roll);
     }
 
@@ -59,7 +60,9 @@ protected:
 TEST_F (RollToolPresets, TheMenuListsTheToolsPresetsThenTheUsersThenTheActions)
 {
     open();
-    EXPECT_EQ (buildToolPresetsMenu (roll).menu.topLevelLabels().joinIntoString ("|"),
+    EXPECT_EQ (buildToolPresetsMenu (roll.getInstalledExtensions().getExtensionCanvas())
+                   .menu.topLevelLabels()
+                   .joinIntoString ("|"),
                "Shaper|Wide|-|Save These Settings...|Default Settings|-|Export Preset...|Import Preset...");
 
     choose (100);
@@ -67,8 +70,8 @@ TEST_F (RollToolPresets, TheMenuListsTheToolsPresetsThenTheUsersThenTheActions)
     choose (2);
     EXPECT_EQ (amount(), 3.0);
 
-    saveUserToolPreset (roll, "  Mine  ");
-    const auto menu = buildToolPresetsMenu (roll);
+    saveUserToolPreset (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), "  Mine  ");
+    const auto menu = buildToolPresetsMenu (roll.getInstalledExtensions().getExtensionCanvas());
     EXPECT_EQ (menu.menu.topLevelLabels().joinIntoString ("|"),
                "Shaper|Wide|Yours|Mine|-|Save These Settings...|Delete|Default Settings|-|Export Preset...|"
                "Import Preset...");
@@ -87,9 +90,10 @@ TEST_F (RollToolPresets, OnlyTheFirstNinetyNineOfEachListAreShown)
     open ("[" + many.joinIntoString (",") + "]");
 
     for (int i = 0; i < 120; ++i)
-        saveUserToolPreset (roll, "U" + juce::String (i));
+        saveUserToolPreset (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(),
+                            "U" + juce::String (i));
 
-    const auto menu = buildToolPresetsMenu (roll);
+    const auto menu = buildToolPresetsMenu (roll.getInstalledExtensions().getExtensionCanvas());
     EXPECT_NE (menu.menu.findItem (198), nullptr);
     EXPECT_EQ (menu.menu.findItem (199), nullptr);
     EXPECT_NE (menu.menu.findItem (298), nullptr);
@@ -102,11 +106,11 @@ TEST_F (RollToolPresets, SavingReplacesByNameAndABlankNameSavesNothing)
     open();
     ASSERT_TRUE (panel()->setControlValue ("amt", 5.0));
     finishScripts (roll);
-    saveUserToolPreset (roll, "A");
+    saveUserToolPreset (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), "A");
     ASSERT_TRUE (panel()->setControlValue ("amt", 7.0));
     finishScripts (roll);
-    saveUserToolPreset (roll, "A");
-    saveUserToolPreset (roll, "   ");
+    saveUserToolPreset (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), "A");
+    saveUserToolPreset (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), "   ");
 
     EXPECT_EQ (juce::JSON::toString (userPresets(), true), R"({"A": {"amt": 7.0}})");
 
@@ -118,11 +122,11 @@ TEST_F (RollToolPresets, SavingReplacesByNameAndABlankNameSavesNothing)
 TEST_F (RollToolPresets, ADeletedPresetGoesAndAStaleMenuChoiceIsIgnored)
 {
     open();
-    saveUserToolPreset (roll, "A");
-    saveUserToolPreset (roll, "B");
-    const auto stale = buildToolPresetsMenu (roll);
+    saveUserToolPreset (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), "A");
+    saveUserToolPreset (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), "B");
+    const auto stale = buildToolPresetsMenu (roll.getInstalledExtensions().getExtensionCanvas());
 
-    handleToolPresetsMenuResult (roll, stale, 300);
+    handleToolPresetsMenuResult (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), stale, 300);
     finishScripts (roll);
     EXPECT_FALSE (userPresets().hasProperty ("A"));
     EXPECT_TRUE (userPresets().hasProperty ("B"));
@@ -130,16 +134,16 @@ TEST_F (RollToolPresets, ADeletedPresetGoesAndAStaleMenuChoiceIsIgnored)
     // "A" has gone since the menu was built: choosing it again changes nothing
     ASSERT_TRUE (panel()->setControlValue ("amt", 11.0));
     finishScripts (roll);
-    handleToolPresetsMenuResult (roll, stale, 200);
+    handleToolPresetsMenuResult (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), stale, 200);
     finishScripts (roll);
-    handleToolPresetsMenuResult (roll, stale, 300);
+    handleToolPresetsMenuResult (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), stale, 300);
     finishScripts (roll);
     EXPECT_EQ (amount(), 11.0);
     EXPECT_TRUE (userPresets().hasProperty ("B"));
 
     // A menu of a panel that has closed does nothing
-    closeToolPanel (roll, false);
-    handleToolPresetsMenuResult (roll, stale, 301);
+    closeToolPanel (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), false);
+    handleToolPresetsMenuResult (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), stale, 301);
     finishScripts (roll);
     EXPECT_TRUE (userPresets().hasProperty ("B"));
 }
@@ -150,9 +154,9 @@ TEST_F (RollToolPresets, ImportTakesAPresetOfThisToolUnderANameOfItsOwn)
     const auto file =
         presetFile ("wide.vlmpreset", R"({"extension": "shaper", "name": "Wide one", "values": {"amt": 10}})");
 
-    importToolPreset (roll, file);
+    importToolPreset (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), file);
     finishScripts (roll);
-    importToolPreset (roll, file);
+    importToolPreset (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), file);
     finishScripts (roll);
 
     EXPECT_EQ (amount(), 10.0);
@@ -172,7 +176,8 @@ TEST_F (RollToolPresets, ImportTakesAPresetOfThisToolUnderANameOfItsOwn)
              { "", "Not a preset" },
          })
     {
-        importToolPreset (roll, presetFile ("bad.vlmpreset", c.text));
+        importToolPreset (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(),
+                          presetFile ("bad.vlmpreset", c.text));
         finishScripts (roll);
         EXPECT_EQ (roll.getToast().getTitle(), juce::String (c.title)) << c.text;
         EXPECT_EQ (userPresets().getDynamicObject()->getProperties().size(), 2) << c.text;
@@ -188,11 +193,13 @@ TEST_F (RollToolPresets, AFileOfAtMost256KbIsRead)
     const auto padded = [&head] (int size)
     { return head + juce::String::repeatedString ("x", size - head.length() - 2) + "\"}"; };
 
-    importToolPreset (roll, presetFile ("big.vlmpreset", padded (262144)));
+    importToolPreset (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(),
+                      presetFile ("big.vlmpreset", padded (262144)));
     finishScripts (roll);
     EXPECT_TRUE (userPresets().hasProperty ("Big"));
 
-    importToolPreset (roll, presetFile ("bigger.vlmpreset", padded (262145)));
+    importToolPreset (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(),
+                      presetFile ("bigger.vlmpreset", padded (262145)));
     finishScripts (roll);
     EXPECT_EQ (roll.getToast().getTitle(), "That preset file is too large");
     EXPECT_FALSE (userPresets().hasProperty ("Big 2"));
@@ -205,7 +212,8 @@ TEST_F (RollToolPresets, ExportWritesAVlmpresetFileThatImportsAgain)
     finishScripts (roll);
     const auto text = velmora::ui::extensions::buildToolPresetText ("shaper", "shape", "Shape", panel()->getValues());
 
-    writeToolPresetFile (roll, temp.folder.getChildFile ("mine.json"), text);
+    writeToolPresetFile (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(),
+                         temp.folder.getChildFile ("mine.json"), text);
 
     const auto written = temp.folder.getChildFile ("mine.vlmpreset");
     ASSERT_TRUE (written.existsAsFile());
@@ -213,13 +221,13 @@ TEST_F (RollToolPresets, ExportWritesAVlmpresetFileThatImportsAgain)
     EXPECT_TRUE (written.loadFileAsString().contains ("\r\n"));
     EXPECT_EQ (roll.getStatusLine().read(), "Preset exported: mine.vlmpreset");
 
-    importToolPreset (roll, written);
+    importToolPreset (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), written);
     finishScripts (roll);
     EXPECT_TRUE (userPresets().hasProperty ("Shape preset"));
 
     // Under a plain file there is no folder to write into
     const auto blocked = written.getChildFile ("y.vlmpreset");
-    writeToolPresetFile (roll, blocked, text);
+    writeToolPresetFile (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), blocked, text);
     EXPECT_TRUE (roll.getInstalledExtensions().getExtensionState()->lastMessage.contains ("could not write "
                                                                                           + blocked.getFullPathName()));
 }

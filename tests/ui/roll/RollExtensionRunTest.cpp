@@ -154,7 +154,7 @@ TEST_F (RollExtensionRuns, TheContextDescribesTheRoll)
     roll.getKeyScale().setKeyAndScale (true, 2, 0, false);
     roll.repaint();
 
-    const auto context = buildScriptContext (roll);
+    const auto context = buildScriptContext (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas());
 
     EXPECT_EQ ((int) context["api"], 3);
     ASSERT_EQ (context["notes"].size(), 2);
@@ -172,7 +172,8 @@ TEST_F (RollExtensionRuns, TheContextDescribesTheRoll)
     EXPECT_EQ ((int) context["selectionRange"]["low"], 67);
 
     roll.getSelection().clearPrimary();
-    EXPECT_FALSE (buildScriptContext (roll).hasProperty ("selectionRange"));
+    EXPECT_FALSE (buildScriptContext (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas())
+                      .hasProperty ("selectionRange"));
 }
 
 TEST_F (RollExtensionRuns, SelectionFromResultReadsNumbersAndAdded)
@@ -180,10 +181,11 @@ TEST_F (RollExtensionRuns, SelectionFromResultReadsNumbersAndAdded)
     const int five = addNote (60, 0.0);
     const std::vector<int> added { 40, 41 };
 
-    const auto ids = selectionFromResult (roll, json ("[" + juce::String (five) + ", \"added\", \"7\", 12345]"), added);
+    const auto ids =
+        selectionFromResult (roll.getContext(), json ("[" + juce::String (five) + ", \"added\", \"7\", 12345]"), added);
     EXPECT_EQ (ids, (std::set<int> { five, 40, 41 }));
-    EXPECT_EQ (selectionFromResult (roll, juce::var (five), {}), (std::set<int> { five }));
-    EXPECT_TRUE (selectionFromResult (roll, json ("{\"a\":1}"), added).empty());
+    EXPECT_EQ (selectionFromResult (roll.getContext(), juce::var (five), {}), (std::set<int> { five }));
+    EXPECT_TRUE (selectionFromResult (roll.getContext(), json ("{\"a\":1}"), added).empty());
 }
 
 TEST_F (RollExtensionRuns, APreviewNeverRemovesAndCollectsWhatItTouched)
@@ -194,7 +196,9 @@ TEST_F (RollExtensionRuns, APreviewNeverRemovesAndCollectsWhatItTouched)
 
     const auto result = json ("{\"update\":[{\"id\":" + juce::String (a) + ",\"velocity\":5}],\"remove\":["
                               + juce::String (a) + "],\"add\":[{\"pitch\":50}]}");
-    EXPECT_EQ (applyToolResult (roll, result, false, &changed, &added), 2);
+    EXPECT_EQ (applyToolResult (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), result, false,
+                                &changed, &added),
+               2);
     EXPECT_TRUE (NoteEdits::hasNote (store, a));
     EXPECT_EQ (changed, (std::set<int> { a }));
     ASSERT_EQ (added.size(), 1u);
@@ -216,7 +220,9 @@ TEST_F (RollExtensionRuns, EntriesPastTheLimitAreNotApplied)
 
     auto* result = new juce::DynamicObject();
     result->setProperty ("update", updates);
-    EXPECT_EQ (applyToolResult (roll, juce::var (result), true, nullptr, nullptr), 0);
+    EXPECT_EQ (applyToolResult (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(),
+                                juce::var (result), true, nullptr, nullptr),
+               0);
     EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 60);
 }
 
@@ -235,7 +241,11 @@ TEST_F (RollExtensionRuns, ACommandWithAFilePatternWaitsForTheFile)
     EXPECT_TRUE (error.isEmpty());
     EXPECT_EQ (object["name"].toString(), "in.txt");
 
-    ExtensionCommandRun { &roll, 0, entry, "Octaver" }.run (object);
+    ExtensionCommandRun { { roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas() },
+                          0,
+                          entry,
+                          "Octaver" }
+        .run (object);
     finishScripts (roll);
     EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 5);
 }
@@ -261,7 +271,8 @@ TEST_F (RollExtensionRuns, SongKeysAreAppliedOrRefusedByName)
     {
         SCOPED_TRACE (c.result);
         roll.getServices().showStatusMessage ("", 10);
-        applySongChanges (roll, "Ext", json (c.result));
+        applySongChanges (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), "Ext",
+                          json (c.result));
         EXPECT_EQ (roll.getStatusLine().read(), juce::String (c.status));
     }
 
@@ -272,7 +283,8 @@ TEST_F (RollExtensionRuns, SongKeysAreAppliedOrRefusedByName)
     EXPECT_EQ (roll.getKeyScale().getRoot(), 2);
     EXPECT_EQ (roll.getKeyScale().getMode(), 2);
 
-    applySongChanges (roll, "Ext", json (R"({"scale": {"name": "dorian", "root": -1, "on": false}})"));
+    applySongChanges (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), "Ext",
+                      json (R"({"scale": {"name": "dorian", "root": -1, "on": false}})"));
     EXPECT_EQ (roll.getKeyScale().getMode(), 2);
     EXPECT_EQ (roll.getKeyScale().getRoot(), 11);
     EXPECT_FALSE (roll.getKeyScale().isHighlighted());
@@ -302,8 +314,9 @@ TEST_F (RollExtensionRuns, RevertingAPreviewPutsTheNotesAtOpenBack)
     const auto atOpen = store.copyNotes();
     const auto preview = [&] (const juce::String& text)
     {
-        revertToolPreview (roll);
-        applyToolResult (roll, json (text), false, &state.changedIds, &state.addedIds);
+        revertToolPreview (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas());
+        applyToolResult (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), json (text), false,
+                         &state.changedIds, &state.addedIds);
     };
 
     // Two previews that each add a note leave one added note; the first one's velocity change is undone
@@ -319,7 +332,7 @@ TEST_F (RollExtensionRuns, RevertingAPreviewPutsTheNotesAtOpenBack)
     store.replaceNoteById (c, other);
 
     const int undoBefore = store.getNumUndoStates();
-    revertToolPreview (roll);
+    revertToolPreview (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas());
     EXPECT_EQ (store.copyNotes(), atOpen);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
     EXPECT_TRUE (state.changedIds.empty());
@@ -336,7 +349,7 @@ TEST_F (RollExtensionRuns, TheHooksReadTheRollsStore)
     note.slidePoints = { CurvePoint (0.0, 0.9), CurvePoint (1.0, 0.9) };
     const int id = store.addNote (note);
 
-    auto hooks = makeRollHostCallbacks (roll);
+    auto hooks = makeRollHostCallbacks (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas());
     EXPECT_DOUBLE_EQ (hooks.pitchAt (id, 0.0), 60.25);
     EXPECT_DOUBLE_EQ (hooks.pitchAt (id, 9.0), 60.25);
     EXPECT_DOUBLE_EQ (hooks.pitchAt (id + 1, 0.0), 0.0);
@@ -357,7 +370,7 @@ TEST (RollExtensionHooks, AnswerNeutrallyOnceTheRollHasGone)
     NoteSequence store;
     auto roll = std::make_unique<PianoRollEditor> (store);
     const int id = store.addNote (NoteData());
-    auto hooks = makeRollHostCallbacks (*roll);
+    auto hooks = makeRollHostCallbacks (roll->getContext(), roll->getInstalledExtensions().getExtensionCanvas());
     roll.reset();
 
     EXPECT_EQ (hooks.pitchAt (id, 0.0), 0.0);
@@ -392,7 +405,9 @@ TEST_F (RollExtensionRuns, LfosAndChopsRideOnUpdatesAndAdds)
     roll.getInstalledExtensions().loadExtensions (false);
     std::vector<int> added;
 
-    EXPECT_EQ (applyToolResult (roll, result, true, nullptr, &added), 3);
+    EXPECT_EQ (applyToolResult (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), result, true,
+                                nullptr, &added),
+               3);
     EXPECT_EQ (NoteEdits::findNote (store, a)->lfos.size(), 1u);
     EXPECT_TRUE (NoteEdits::findNote (store, b)->lfos.empty());
     ASSERT_EQ (added.size(), 1u);
@@ -409,7 +424,8 @@ TEST_F (RollExtensionRuns, LfosAndChopsRideOnUpdatesAndAdds)
     juce::Array<juce::var> updates { juce::JSON::parse (juce::JSON::toString (entry)) };
     auto* again = new juce::DynamicObject();
     again->setProperty ("update", updates);
-    applyToolResult (roll, juce::var (again), true, nullptr, nullptr);
+    applyToolResult (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), juce::var (again), true,
+                     nullptr, nullptr);
     EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 90);
     EXPECT_EQ (NoteEdits::findNote (store, a)->lfos, lfosBefore);
 }

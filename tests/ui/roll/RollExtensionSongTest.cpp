@@ -6,6 +6,7 @@
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollInstalledExtensions.h"
 
 using namespace velmora::ui;
 
@@ -67,7 +68,8 @@ protected:
     juce::String apply (const juce::String& resultJson)
     {
         roll.getServices().showStatusMessage ("", 10);
-        applySongChanges (roll, "Ext", juce::JSON::parse (resultJson));
+        applySongChanges (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), "Ext",
+                          juce::JSON::parse (resultJson));
         return roll.getStatusLine().read();
     }
 
@@ -142,11 +144,11 @@ TEST_F (RollExtensionSong, TheRedRangeIsReadAndWrittenInThePatternsBeats)
     EXPECT_EQ (roll.getPaintPass().getHeaderChrome().getTimeSelection().startBeat, 9.0);
     EXPECT_EQ (roll.getPaintPass().getHeaderChrome().getTimeSelection().endBeat, 11.0);
 
-    auto range = buildScriptContext (roll)["range"];
+    auto range = buildScriptContext (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas())["range"];
     EXPECT_EQ (juce::JSON::toString (range, true), R"({"on": true, "start": 1.0, "end": 3.0})");
 
     apply (R"({"range": 0})");
-    range = buildScriptContext (roll)["range"];
+    range = buildScriptContext (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas())["range"];
     EXPECT_EQ (juce::JSON::toString (range, true), R"({"on": false, "start": -8.0, "end": -8.0})");
 }
 
@@ -208,8 +210,10 @@ TEST_F (RollExtensionSong, RowsNameAndColourTheKeyboardRows)
 
     EXPECT_EQ (apply (R"({"rows": {"38": {"name": "", "color": "#FF8800"}, "39": 5, "36": null}})"), "Ext: 2 rows");
     EXPECT_EQ (roll.getPaintPass().getHeaderChrome().getRowSettings().count (36), 0u);
-    EXPECT_EQ (juce::JSON::toString (buildScriptContext (roll)["rows"], true),
-               R"({"38": {"name": null, "color": "#ff8800"}})");
+    EXPECT_EQ (
+        juce::JSON::toString (
+            buildScriptContext (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas())["rows"], true),
+        R"({"38": {"name": null, "color": "#ff8800"}})");
 
     // A row left with neither a name nor a colour goes
     EXPECT_EQ (apply (R"({"rows": {"38": {"color": null}}})"), "Ext: 1 row");
@@ -243,7 +247,7 @@ TEST_F (RollExtensionSong, ACommandsNotesAndRowColoursShareOneUndoStep)
     const auto result = juce::JSON::parse (juce::String (R"({"update": [{"id": )") + juce::String (id)
                                            + R"(, "velocity": 30}], "rows": {"40": {"color": "#ff0000"}}})");
 
-    applyCommandResult (roll, "Ext", result);
+    applyCommandResult (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), "Ext", result);
 
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
     EXPECT_EQ (NoteEdits::findNote (store, id)->velocity, 30);
@@ -255,7 +259,8 @@ TEST_F (RollExtensionSong, ACommandsNotesAndRowColoursShareOneUndoStep)
 
     // Rows that only name take no undo step, nor does a colour on a row without notes
     const int depth = store.getNumUndoStates();
-    applyCommandResult (roll, "Ext", juce::JSON::parse (R"({"rows": {"50": {"name": "Snare", "color": "#00ff00"}}})"));
+    applyCommandResult (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), "Ext",
+                        juce::JSON::parse (R"({"rows": {"50": {"name": "Snare", "color": "#00ff00"}}})"));
     EXPECT_EQ (store.getNumUndoStates(), depth);
     EXPECT_EQ (roll.getContext().services.getRowLabel (50), "Snare");
 }

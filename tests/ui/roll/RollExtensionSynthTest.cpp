@@ -171,8 +171,10 @@ TEST_F (RollExtensionSynth, WithoutThePermissionOrASynthNothingChanges)
     EXPECT_TRUE (
         roll.getInstalledExtensions().getExtensionState()->lastMessage.contains ("needs \"permissions\": [\"synth\"]"));
 
-    applySynthResult (roll, 0, juce::JSON::parse ("{\"set\": [{\"param\": \"cut\", \"value\": 0.9}]}"));
-    applySynthResult (roll, 5, juce::JSON::parse ("{\"set\": [{\"param\": \"cut\", \"value\": 0.9}]}"));
+    applySynthResult (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), 0,
+                      juce::JSON::parse ("{\"set\": [{\"param\": \"cut\", \"value\": 0.9}]}"));
+    applySynthResult (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), 5,
+                      juce::JSON::parse ("{\"set\": [{\"param\": \"cut\", \"value\": 0.9}]}"));
     EXPECT_FLOAT_EQ (cutoff(), 0.25f);
 }
 
@@ -210,7 +212,7 @@ TEST_F (RollExtensionSynth, ABoundControlMovesItsSettingLive)
     finishScripts (roll);
     EXPECT_FLOAT_EQ (cutoff(), 0.33f);
 
-    closeToolPanel (roll, false);
+    closeToolPanel (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), false);
     EXPECT_FALSE (roll.getInstalledExtensions().getExtensionState()->synthSnapshotTaken);
 }
 
@@ -260,7 +262,8 @@ TEST_F (RollExtensionSynth, FullMacroSlotsAndRecipeErrorsAreListed)
     // Pins alone take no snapshot
     owner.calls.clear();
     host.freeSlots = 8;
-    applySynthResult (roll, 0, juce::JSON::parse (R"({"pin": [{"bind": [{"param": "cut"}]}]})"));
+    applySynthResult (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), 0,
+                      juce::JSON::parse (R"({"pin": [{"bind": [{"param": "cut"}]}]})"));
     EXPECT_TRUE (owner.calls.isEmpty());
     EXPECT_EQ (roll.getToast().getText(), "");
 }
@@ -307,7 +310,7 @@ TEST_F (RollExtensionSynth, ScriptsReadThePinnedMacrosAndTheRecipes)
                            "synther",
                            { { "cut", "Filter Cutoff", 0.25f, 1.0f, "s" }, { "", "Wave", 0.0f, 0.5f, "wobbly" } },
                            0.5f });
-    auto hooks = makeRollHostCallbacks (roll);
+    auto hooks = makeRollHostCallbacks (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas());
 
     EXPECT_EQ (juce::JSON::toString (hooks.synthMacros(), true),
                R"([{"name": "Bright", "value": 0.5, "ext": "synther", "bind": [{"param": "cut", "name": )"

@@ -279,11 +279,12 @@ TEST_F (RollExtensionTools, HearNotesSpanTheSelectionAtOpenOnQuarterBeats)
 
         NoteSequence::NoteList notes;
         double start = -1.0, length = -1.0;
-        ASSERT_TRUE (collectHearNotes (roll, notes, start, length));
+        ASSERT_TRUE (collectHearNotes (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), notes,
+                                       start, length));
         EXPECT_EQ (notes.size(), 1u);
         EXPECT_DOUBLE_EQ (start, c.loopStart);
         EXPECT_DOUBLE_EQ (length, c.loopLength);
-        closeToolPanel (roll, false);
+        closeToolPanel (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), false);
     }
 
     roll.getSelection().clearNotes();
@@ -291,7 +292,9 @@ TEST_F (RollExtensionTools, HearNotesSpanTheSelectionAtOpenOnQuarterBeats)
     open();
     NoteSequence::NoteList notes;
     double start = 0.0, length = 0.0;
-    EXPECT_FALSE (collectHearNotes (roll, notes, start, length)) << "nothing selected and nothing changed";
+    EXPECT_FALSE (
+        collectHearNotes (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), notes, start, length))
+        << "nothing selected and nothing changed";
 }
 
 TEST_F (RollExtensionTools, ThePanelSitsAtTheRightBelowTheHeaderRows)

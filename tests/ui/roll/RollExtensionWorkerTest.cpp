@@ -120,14 +120,15 @@ TEST_F (RollExtensionWorker, AnEndlessCommandLeavesTheMessageThreadFreeShowsTheB
     roll.getInstalledExtensions().runExtensionEntry (0, 0, {}, {});
 
     // The menu pick returned with the script still running on the worker
-    ASSERT_TRUE (isScriptRunning (roll));
+    ASSERT_TRUE (isScriptRunning (roll.getInstalledExtensions().getExtensionCanvas()));
     ASSERT_TRUE (host().worker.isBusy());
 
-    MessageThreadProbe probe ([this] { return isScriptRunning (roll); });
+    MessageThreadProbe probe ([this] { return isScriptRunning (roll.getInstalledExtensions().getExtensionCanvas()); });
     ASSERT_TRUE (pumpUntil ([&] { return probe.messageRanDuringScript && probe.ticksDuringScript >= 3; }, 1500));
 
     // The roll paints its mark while the script runs, and not once it has finished
-    const auto mark = getScriptBusyMarkBounds (roll).getSmallestIntegerContainer();
+    const auto mark = getScriptBusyMarkBounds (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas())
+                          .getSmallestIntegerContainer();
     ASSERT_FALSE (mark.isEmpty());
     const auto busy = roll.createComponentSnapshot (roll.getLocalBounds());
     EXPECT_GT (pixelsOfColour (busy, mark, juce::Colour (busyMarkColour)), 20);
@@ -136,7 +137,10 @@ TEST_F (RollExtensionWorker, AnEndlessCommandLeavesTheMessageThreadFreeShowsTheB
     roll.getInstalledExtensions().runExtensionEntry (0, 1, {}, {});
     EXPECT_EQ (roll.getStatusLine().read(), "Stepper: wait for the running script to finish");
 
-    ASSERT_TRUE (pumpUntil ([this] { return ! isScriptRunning (roll) && ! host().worker.isBusy(); }, 5000));
+    ASSERT_TRUE (pumpUntil (
+        [this]
+        { return ! isScriptRunning (roll.getInstalledExtensions().getExtensionCanvas()) && ! host().worker.isBusy(); },
+        5000));
     EXPECT_EQ (roll.getToast().getTitle(), "Stepper - script error");
     EXPECT_EQ (roll.getToast().getText(), scriptOverrunText);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
@@ -151,7 +155,10 @@ TEST_F (RollExtensionWorker, ACommandsAnswerLandsThroughTheMessageLoopAsExactlyO
     const int undoBefore = store.getNumUndoStates();
     roll.getInstalledExtensions().runExtensionEntry (0, 1, {}, {});
 
-    ASSERT_TRUE (pumpUntil ([this] { return ! isScriptRunning (roll) && ! host().worker.isBusy(); }, 5000));
+    ASSERT_TRUE (pumpUntil (
+        [this]
+        { return ! isScriptRunning (roll.getInstalledExtensions().getExtensionCanvas()) && ! host().worker.isBusy(); },
+        5000));
     EXPECT_EQ (NoteEdits::findNote (store, note)->pitch, 61);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
     EXPECT_EQ (roll.getStatusLine().read(), "Stepper: 1 note changed");
@@ -202,7 +209,7 @@ TEST_F (RollExtensionWorker, ClosingTheRollWhileAScriptRunsStopsItAtOnce)
     second->setSize (1046, 588);
     second->getInstalledExtensions().loadExtensions (true);
     second->getInstalledExtensions().runExtensionEntry (0, 0, {}, {});
-    ASSERT_TRUE (isScriptRunning (*second));
+    ASSERT_TRUE (isScriptRunning (second->getInstalledExtensions().getExtensionCanvas()));
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
     second.reset();

@@ -5,6 +5,7 @@
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollNoteMenu.h"
 
 using namespace velmora::ui;
 
@@ -302,8 +303,8 @@ TEST_F (RollKeysFixture, PasteGoesToThePlaybackCursorAndStackedPastesJoinTheGrou
 {
     select ({ a, b });
     EXPECT_TRUE (send (key ('C', ctrl)));
-    EXPECT_EQ (roll.getClipboard().getNotes().size(), 2u);
-    EXPECT_DOUBLE_EQ (roll.getClipboard().getNotes()[0].start, 0.0) << "starts relative to the origin";
+    EXPECT_EQ (roll.getNoteMenu().getClipboard().getNotes().size(), 2u);
+    EXPECT_DOUBLE_EQ (roll.getNoteMenu().getClipboard().getNotes()[0].start, 0.0) << "starts relative to the origin";
 
     roll.getPlayback().setCursor (10.0);
     EXPECT_TRUE (send (key ('V', ctrl | shift)));
@@ -326,10 +327,10 @@ TEST_F (RollKeysFixture, PasteGoesToThePlaybackCursorAndStackedPastesJoinTheGrou
     roll.getDocument().syncNotesFromStore();
     EXPECT_TRUE (send (key ('A', ctrl)));
     EXPECT_EQ (roll.getSelection().noteCount(), 4u);
-    EXPECT_TRUE (roll.getClipboard().isSelectedByAll());
+    EXPECT_TRUE (roll.getNoteMenu().getClipboard().isSelectedByAll());
     EXPECT_TRUE (send (key ('D', ctrl)));
     EXPECT_TRUE (roll.getSelection().isNothingSelected());
-    EXPECT_FALSE (roll.getClipboard().isSelectedByAll());
+    EXPECT_FALSE (roll.getNoteMenu().getClipboard().isSelectedByAll());
 }
 
 TEST_F (RollKeysFixture, SelectAllDeleteAndUndoRestoreTheNotesExactly)

@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P (
                                      [] (MenuCommandFixture& f)
                                      {
                                          EXPECT_EQ (NoteEdits::noteCount (f.s()), 1);
-                                         EXPECT_EQ (f.r().getClipboard().getNotes().size(), 2u);
+                                         EXPECT_EQ (f.r().getNoteMenu().getClipboard().getNotes().size(), 2u);
                                      } },
                        CommandCase { "alignNoteOn", alignNoteOn, false,
                                      [] (MenuCommandFixture& f)

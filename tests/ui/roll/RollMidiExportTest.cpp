@@ -108,8 +108,8 @@ TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreT
     const int ghost = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     NoteEdits::setNoteGhosted (store, ghost, true);
     roll.getDocument().syncNotesFromStore();
-    EXPECT_FALSE (roll.hasExportableContent());
-    EXPECT_EQ (roll.dragTileText(), "DRAG MIDI  |  Nothing to export yet  |  Click: export options");
+    EXPECT_FALSE (roll.getMidiExport().hasExportableContent());
+    EXPECT_EQ (roll.getMidiExport().dragTileText(), "DRAG MIDI  |  Nothing to export yet  |  Click: export options");
     pressMoveRelease (10.0f);
     EXPECT_TRUE (drags.dragged.isEmpty());
 
@@ -123,16 +123,16 @@ TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreT
             v.songMode = songMode;
             return v;
         });
-    EXPECT_TRUE (roll.hasExportableContent());
+    EXPECT_TRUE (roll.getMidiExport().hasExportableContent());
     songMode = false;
-    EXPECT_FALSE (roll.hasExportableContent());
+    EXPECT_FALSE (roll.getMidiExport().hasExportableContent());
     getAppSettings().setInt ("exportMidiRange", 0, false);
 
     const int a = NoteEdits::addNoteAt (store, 62, 4.0, 1.0);
     NoteEdits::addNoteAt (store, 64, 5.0, 1.0);
     roll.getDocument().syncNotesFromStore();
-    ASSERT_TRUE (roll.hasExportableContent());
-    EXPECT_TRUE (roll.dragTileText().startsWith ("Drag into your DAW: the whole scrivet, MPE "));
+    ASSERT_TRUE (roll.getMidiExport().hasExportableContent());
+    EXPECT_TRUE (roll.getMidiExport().dragTileText().startsWith ("Drag into your DAW: the whole scrivet, MPE "));
 
     // A move of 3 pixels is a click on the tile; one of 5 starts one drag of a written MIDI file
     pressMoveRelease (3.0f);
@@ -148,7 +148,7 @@ TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreT
     // With a selection the drag carries the selected notes alone
     getAppSettings().setInt ("exportMidiRange", 1, false);
     roll.getSelection().setNoteIds ({ a });
-    EXPECT_TRUE (roll.dragTileText().startsWith ("Drag into your DAW: 1 selected note, MPE "));
+    EXPECT_TRUE (roll.getMidiExport().dragTileText().startsWith ("Drag into your DAW: 1 selected note, MPE "));
     pressMoveRelease (8.0f);
     ASSERT_EQ (drags.dragged.size(), 2);
     EXPECT_EQ (readBack (drags.dragged[1]).size(), 1u);

@@ -260,7 +260,7 @@ TEST_F (RollPitchLfoBindingTest, TheLfoMenuQuickSettingsAndNoteMenuOpenTheWindow
     // The quick actions' LFO settings: the selected points give the span
     roll->getSelection().selectNote (noteId);
     roll->getSelection().setPoints ({ { noteId, 0 }, { noteId, 1 } });
-    roll->openQuickActionSettings (1);
+    roll->getToolLaunchers().openQuickActionSettings (1);
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (roll->getToolWindows().lfoNoteId, noteId);
     ASSERT_EQ (lfos().size(), 2u) << "a new LFO over the first half beside the old one";

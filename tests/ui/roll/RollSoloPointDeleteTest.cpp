@@ -101,7 +101,8 @@ TEST_F (SoloFixture, LabelsAndTargetsFollowTheSelection)
         store.clearUndoHistory();
 
         EXPECT_EQ (roll.getNoteSolo().soloMenuLabel (cs.note), cs.label);
-        EXPECT_EQ (gatherSelectionMenu (roll.getContext(), roll.getClipboard(), cs.note).soloLabel, cs.label);
+        EXPECT_EQ (gatherSelectionMenu (roll.getContext(), roll.getNoteMenu().getClipboard(), cs.note).soloLabel,
+                   cs.label);
         roll.getNoteSolo().toggleSolo (cs.note);
 
         EXPECT_EQ (soloed(), cs.soloedAfter);
@@ -142,7 +143,8 @@ TEST_F (SoloFixture, SelectionMenuOffersTheSelectionsCommands)
 {
     const int a = ids[0], b = ids[1], c = ids[2];
     select ({ a, b, c });
-    const auto menu = buildSelectionMenu (gatherSelectionMenu (roll.getContext(), roll.getClipboard(), a));
+    const auto menu =
+        buildSelectionMenu (gatherSelectionMenu (roll.getContext(), roll.getNoteMenu().getClipboard(), a));
 
     const auto labels = menu.topLevelLabels();
     EXPECT_EQ (labels[0], "Copy  (Ctrl+C)");

@@ -207,3 +207,59 @@ TEST_F (RollContextFixture, TheLayerListPaintsEachLayerOverTheOnesBeforeItFromAC
     EXPECT_EQ (image.getPixelAt ((int) xOf (11.0), 5), juce::Colours::black);
 }
 } // namespace
+
+namespace
+{
+/** The launchers' side that records what the quick actions asked of the canvas. */
+struct QuickActionLauncherCanvas : RollToolLauncherCanvas
+{
+    int launcherLaneFollowingNotes() const override { return -1; }
+    void launcherOpenLfoOnSelection() override { ++lfoOpens; }
+    void launcherShowExpressionTool() override { ++expressionOpens; }
+
+    int lfoOpens = 0, expressionOpens = 0;
+};
+} // namespace
+
+TEST_F (RollContextFixture, QuickActionsCompleteTheSelectionAndOpenTheirToolOrSayWhatIsMissing)
+{
+    RollToolWindows windows;
+    QuickActionLauncherCanvas canvasSide;
+    RollToolLaunchers launchers { context, windows, surface, canvasSide };
+    surface.setSize (1040, 600);
+    const int a = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
+    const int b = NoteEdits::addNoteAt (store, 64, 2.0, 1.0);
+    document.syncNotesFromStore();
+
+    // Settings with nothing to work on ask for notes first; the LFO settings open on the selection
+    EXPECT_FALSE (launchers.hasQuickActionTargets());
+    launchers.openQuickActionSettings (1);
+    EXPECT_EQ (services.toast, "Select notes first");
+    EXPECT_EQ (canvasSide.lfoOpens, 0);
+    selection.selectNote (a);
+    EXPECT_TRUE (launchers.hasQuickActionTargets());
+    launchers.openQuickActionSettings (1);
+    EXPECT_EQ (canvasSide.lfoOpens, 1);
+
+    // Join needs two notes; Strum and Chop are not there yet; Expression opens the Expression tool
+    launchers.runQuickAction (3);
+    EXPECT_EQ (services.toast, "Join");
+    launchers.runQuickAction (2);
+    EXPECT_EQ (services.status, "Strum: not available yet");
+    launchers.runQuickAction (8);
+    EXPECT_EQ (canvasSide.expressionOpens, 1);
+
+    // The primary note joins an empty selection; Quantize before any Apply opens its window on it
+    selection.clearNotes();
+    selection.setPrimaryId (b);
+    launchers.runQuickAction (7);
+    EXPECT_TRUE (selection.containsNote (b));
+    ASSERT_NE (windows.quantizeWindow, nullptr);
+    EXPECT_EQ (windows.quantizeWindow->getParentComponent(), &surface);
+    EXPECT_EQ (launchers.getQuantizeSourceNotes().size(), 1u);
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+
+    launchers.cancelOpenTools();
+    windows.closeAllButTutorial();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}

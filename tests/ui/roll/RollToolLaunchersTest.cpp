@@ -311,7 +311,7 @@ TEST_F (RollToolLaunchersTest, UnisonWorksOnThePrimaryNoteAndItsApplyFeedsTheQui
     // With an empty selected-id set the primary note is the source; once applied, the quick action repeats
     roll->getSelection().clearNotes();
     roll->getSelection().setPrimaryId (*ids.begin());
-    roll->runQuickAction (5);
+    roll->getToolLaunchers().runQuickAction (5);
     EXPECT_EQ (roll->getToolWindows().unisonWindow, nullptr) << "applied settings run without a window";
     EXPECT_FALSE (NoteEdits::hasNote (store, *ids.begin()));
     EXPECT_EQ (NoteEdits::noteCount (store), 1 + 5 + 5);
@@ -325,7 +325,7 @@ TEST_F (RollToolLaunchersTest, TheUnisonKeyMenusAndQuickActionOpenTheWindowBefor
     roll->getToolWindows().unisonWindow->onCancel();
     EXPECT_EQ (NoteEdits::noteCount (store), 3);
 
-    roll->runQuickAction (5);
+    roll->getToolLaunchers().runQuickAction (5);
     ASSERT_NE (roll->getToolWindows().unisonWindow, nullptr);
     roll->getToolWindows().unisonWindow->onCancel();
 
@@ -526,7 +526,7 @@ TEST_F (RollToolLaunchersTest, KeysOpenQuantizeAndGrooveAndUndoStepsTheOpenWindo
     EXPECT_NE (keysOf (store), previewed) << "the restored settings preview again";
 
     // The quick action applies the open window
-    roll->runQuickAction (7);
+    roll->getToolLaunchers().runQuickAction (7);
     EXPECT_EQ (roll->getToolWindows().quantizeWindow, nullptr);
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
 

@@ -1,0 +1,175 @@
+#include "ui/roll/RollToolLaunchers.h"
+
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollToolWindows.h"
+#include "ui/tools/ArpDialog.h"
+#include "ui/tools/LFODialog.h"
+#include "ui/tools/QuantizeDialog.h"
+#include "ui/tools/UnisonDialog.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+constexpr int notAvailableMs = 2500;
+
+const char* quickActionName (int action)
+{
+    static const char* const names[] = { "Ramp",   "LFO", "Strum",    "Join",      "Chop",
+                                         "Unison", "Arp", "Quantize", "Expression" };
+    return action >= 0 && action < 9 ? names[action] : "Action";
+}
+} // namespace
+
+//==============================================================================
+void RollToolLaunchers::showNotAvailableYet (const juce::String& what)
+{
+    ctx.services.showStatusMessage (what + ": not available yet", notAvailableMs);
+}
+
+void RollToolLaunchers::completeQuickActionSelection (bool withPointOwners)
+{
+    auto& selection = ctx.selection;
+
+    if (! selection.hasNotes() && selection.getPrimaryId() >= 0)
+        selection.selectNote (selection.getPrimaryId());
+
+    if (withPointOwners && ! selection.hasNotes())
+        for (const auto& [id, index] : selection.getPoints())
+            selection.selectNote (id);
+}
+
+bool RollToolLaunchers::hasQuickActionTargets() const noexcept
+{
+    return ! ctx.selection.isNothingSelected() || ctx.selection.hasPoints();
+}
+
+void RollToolLaunchers::runQuickAction (int action)
+{
+    // An open, visible window of the tool comes to the front (an open Quantize window is applied instead)
+    const auto& windows = toolWindows;
+    const auto& selection = ctx.selection;
+
+    if (action == 7 && windows.quantizeWindow != nullptr)
+    {
+        windows.quantizeWindow->onApply();
+        return;
+    }
+
+    if (action == 5 && windows.unisonWindow != nullptr && windows.unisonWindow->isVisible())
+    {
+        windows.unisonWindow->toFront (true);
+        return;
+    }
+
+    if (action == 6 && windows.arpWindow != nullptr && windows.arpWindow->isVisible())
+    {
+        windows.arpWindow->toFront (true);
+        return;
+    }
+
+    if (action == 1 && windows.lfoWindow != nullptr && windows.lfoWindow->isVisible())
+    {
+        windows.lfoWindow->toFront (true);
+        return;
+    }
+
+    completeQuickActionSelection (false);
+
+    switch (action)
+    {
+        case 0:
+            if (selection.hasNotes())
+                showNotAvailableYet (quickActionName (action));
+            break;
+
+        case 1:
+            // An applied LFO is put on the selection again here once the binding has a quick LFO
+            completeQuickActionSelection (true);
+            openQuickActionSettings (1);
+            break;
+
+        case 3:
+            if ((ctx.tools.currentTool == RollTool::point && selection.pointCount() > 1) || selection.noteCount() > 1)
+                showNotAvailableYet (quickActionName (action));
+            else
+                ctx.services.showToast ("Join", "Select two or more notes to join them.", 0.0f);
+            break;
+
+        case 5:
+            if (hasLastUnison())
+                quickUnison();
+            else
+                showUnisonDialog();
+            break;
+
+        case 6:
+            showArpDialog();
+            break;
+
+        case 7:
+            quickQuantize();
+            break;
+
+        case 2:
+        case 4:
+            showNotAvailableYet (quickActionName (action));
+            break;
+
+        case 8:
+            canvasSide.launcherShowExpressionTool();
+            break;
+
+        default:
+            break;
+    }
+}
+
+void RollToolLaunchers::openQuickActionSettings (int action)
+{
+    if (action == 3)
+    {
+        showNotAvailableYet ("Join Settings");
+        return;
+    }
+
+    if (! hasQuickActionTargets())
+    {
+        ctx.services.showToast ("Select notes first", "Its settings open on the notes they will change.", 0.0f);
+        return;
+    }
+
+    if (action == 8)
+        return;
+
+    if (action >= 5 && action <= 7)
+    {
+        completeQuickActionSelection (false);
+
+        if (action == 5)
+            showUnisonDialog();
+        else if (action == 6)
+            showArpDialog();
+        else
+            showQuantizeDialog();
+
+        return;
+    }
+
+    if (action == 1)
+    {
+        completeQuickActionSelection (true);
+        canvasSide.launcherOpenLfoOnSelection();
+        return;
+    }
+
+    showNotAvailableYet (juce::String (quickActionName (action >= 0 && action <= 7 ? action : 0)) + " settings");
+}
+
+} // namespace velmora::ui
