@@ -2,6 +2,9 @@
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollThemeLook.h"
 
 #include "engine/notes/InstanceSettings.h"
@@ -114,7 +117,8 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
                                                                      pages->playlist->playlistView.isVisible());
             const bool samePattern =
                 side.getDocument().getCurrentPatternId() == pages->playlist->getPlaybackModes().getEditedPatternId();
-            pages->playlist->showProcessorsPattern (samePattern ? pages->roll->pianoRoll.getPatternOffset() : 0.0);
+            pages->playlist->showProcessorsPattern (
+                samePattern ? pages->roll->pianoRoll.getPatternSwitch().getPatternOffset() : 0.0);
         }
     }
 
@@ -135,9 +139,9 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
 
     // The roll's switch shows the side that plays (while the host holds the timeline: what comes back after it)
     const auto& modes = pages->playlist->getPlaybackModes();
-    pages->roll->pianoRoll.setTimelineSwitch (modes.isHostForcedTimeline()
-                                                  ? ! modes.isPatternAfterHostStop()
-                                                  : modes.getMode() == PlaybackModeController::timelineMode);
+    pages->roll->pianoRoll.getHeaderStripPresses().setTimelineSwitch (
+        modes.isHostForcedTimeline() ? ! modes.isPatternAfterHostStop()
+                                     : modes.getMode() == PlaybackModeController::timelineMode);
 }
 
 // The playlist's timeline, song loop and playing state follow the processor's; while its docked height is
@@ -491,7 +495,7 @@ void VelmoraAudioProcessorEditor::updateStatusLine()
 
     auto& settings = getAppSettings();
     editortimer::StatusLineInputs in;
-    in.overlayCoversRoll = pages->roll->pianoRoll.isOverlayOpen() && currentPage == Page::pianoRoll;
+    in.overlayCoversRoll = pages->roll->pianoRoll.getOpenPanels().isOverlayOpen() && currentPage == Page::pianoRoll;
     in.soundPage = currentPage == Page::sound;
     in.playing = isPlayingForTimer();
     in.showChordReadout = settings.getBool ("showChordReadout");
@@ -513,7 +517,7 @@ void VelmoraAudioProcessorEditor::updateStatusLine()
 
     placeStatusBar();
 
-    bar.setVisible (settings.getBool ("showStatusHints") && ! pages->roll->pianoRoll.isOverlayOpen()
+    bar.setVisible (settings.getBool ("showStatusHints") && ! pages->roll->pianoRoll.getOpenPanels().isOverlayOpen()
                     && ! isAnyOverlayShowing() && currentPage == Page::pianoRoll && ! statusAnchor.isEmpty());
 }
 

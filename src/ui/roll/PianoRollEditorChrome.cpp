@@ -5,6 +5,7 @@
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollScrollLimits.h"
+#include "ui/roll/RollSongLength.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -46,7 +47,7 @@ void PianoRollEditor::drawBeatNumbers (juce::Graphics& g)
     in.startBar = playback.getStartBar();
     in.gridDivisions = partContext.getGridDivisionsPerBeat();
     in.triplet = snapping.isTripletGrid();
-    in.contentEndBeat = std::max (computeContentEndBeat(), (double) viewport.getTimelineBeats());
+    in.contentEndBeat = std::max (songLength->computeContentEndBeat(), (double) viewport.getTimelineBeats());
     in.background = juce::Colour (theme.getRulerBackground());
     in.baseline = juce::Colour (themes.applyLightnessOffset (theme.getGridColour()));
     in.lightTheme = themes.isLightTheme();
@@ -78,7 +79,7 @@ RollNavigationBar::Input PianoRollEditor::makeNavigationInput() const
     RollNavigationBar::Input in;
     in.notes = &document.notes;
     in.notesVersion = document.getVersion();
-    in.contentEndBeat = computeContentEndBeat();
+    in.contentEndBeat = songLength->computeContentEndBeat();
     in.bar = navControls->navDockOpen ? juce::Rectangle<float>() : getLayout().getNavBarBounds().toFloat();
     in.navColour = juce::Colour (theme.getNavBarColour());
     in.toolbarColour = juce::Colour (theme.getToolbarColour());
@@ -141,7 +142,7 @@ void PianoRollEditor::drawPlaybackCursor (juce::Graphics& g)
     in.playing = playback.isRunning();
     in.playheadBeat = playback.getPlayheadBeat();
     in.mappedBeat = playback.wrapIntoLoop (in.playheadBeat);
-    in.contentEndBeat = std::max (computeContentEndBeat(), (double) viewport.getTimelineBeats());
+    in.contentEndBeat = std::max (songLength->computeContentEndBeat(), (double) viewport.getTimelineBeats());
     in.noteArea = viewport.getNoteArea();
     in.style = { juce::Colour (themes.getPlayheadColour()), 1.0f, RollPlaybackCursor::lineWidth };
     in.standalone = juce::JUCEApplicationBase::isStandaloneApp();
@@ -259,44 +260,10 @@ double PianoRollEditor::computeScrollExtentBeats()
     return RollCanvasQueries::scrollExtentBeats (document.notes, in, headerChrome->scrollExtentHighWaterMark());
 }
 
-void PianoRollEditor::scrollRowsBy (float steps)
-{
-    if (isViewFollowingPlayhead() || ! std::isfinite (steps))
-        return;
-
-    const float rows = viewport.getVisibleRowCount();
-    viewport.setScrollRow (
-        RollCanvasQueries::clampRow (viewport.getScrollRow() + 0.1f * rows * steps, rows, viewport.getRowCount()));
-    repaint();
-}
-
-void PianoRollEditor::centreViewOnBeat (double beat)
-{
-    if (isViewFollowingPlayhead() || ! std::isfinite (beat))
-        return;
-
-    viewport.setScrollBeat (clampHorizontalScroll (viewport, (float) (beat - viewport.getVisibleBeatCount() / 2.0),
-                                                   getMaxHorizontalScroll()));
-    repaint();
-}
-
-void PianoRollEditor::centreViewOn (double beat, double pitch)
-{
-    if (isViewFollowingPlayhead() || ! std::isfinite (beat) || ! std::isfinite (pitch))
-        return;
-
-    const float rows = viewport.getVisibleRowCount();
-    viewport.setScrollBeat (clampHorizontalScroll (viewport, (float) (beat - viewport.getVisibleBeatCount() / 2.0),
-                                                   getMaxHorizontalScroll()));
-    viewport.setScrollRow (RollCanvasQueries::clampRow ((float) viewport.pitchToRowPosition (pitch) - rows / 2.0f, rows,
-                                                        viewport.getRowCount()));
-    repaint();
-}
-
 juce::Rectangle<int> PianoRollEditor::navBarMarkerRect (double beat) const
 {
     const auto bar = getLayout().getNavBarBounds();
-    const double end = computeContentEndBeat();
+    const double end = songLength->computeContentEndBeat();
 
     if (! headerBands.isNavBarVisible() || navControls->navDockOpen || bar.isEmpty() || end < 0.01 || ! (beat >= 0.0)
         || beat > end)

@@ -2,6 +2,7 @@
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollSongLength.h"
 
 #include "ui/roll/LaneNames.h"
 #include "ui/roll/LaneValuePrompt.h"
@@ -94,7 +95,7 @@ void PianoRollEditor::drawVelocityPanel (juce::Graphics& g)
     frame.ruler = expanded ? getLayout().getLaneRulerBounds() : juce::Rectangle<float>();
     frame.meterNumerator = snapping.getTimeSigNumerator();
     frame.meterDenominator = snapping.getTimeSigDenominator();
-    frame.contentEndBeat = expanded ? computeContentEndBeat() : 0.0;
+    frame.contentEndBeat = expanded ? songLength->computeContentEndBeat() : 0.0;
 
     if (const auto* focused = document.findWorkingNote (selection.getPrimaryId()))
     {

@@ -2,6 +2,8 @@
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollPatternSwitch.h"
+#include "ui/roll/RollSongLength.h"
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ScriptLanes.h"
@@ -120,7 +122,7 @@ juce::var rowsToScript (const std::map<int, RowSetting>& rows)
 
 juce::var buildScriptContext (const PianoRollEditor& roll)
 {
-    const auto offset = roll.getPatternOffset();
+    const auto offset = roll.getPatternSwitch().getPatternOffset();
     const auto& selection = roll.getSelection();
     const auto& playback = roll.getPlayback();
     const auto& keyScale = roll.getKeyScale();
@@ -189,7 +191,7 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
                           makeObject ({ { "stepSemis", stepSemis }, { "edo", (int) std::lround (12.0 / stepSemis) } }));
     context->setProperty ("loop", makeObject ({ { "on", playback.isLoopOn() },
                                                 { "start", playback.getLoopStart() - offset },
-                                                { "end", roll.getSongLengthBeats() - offset } }));
+                                                { "end", roll.getSongLength().getSongLengthBeats() - offset } }));
 
     context->setProperty ("rows", rowsToScript (roll.getHeaderChrome().getRowSettings()));
     context->setProperty ("ccLanes",

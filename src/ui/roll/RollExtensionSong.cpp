@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExtensionState.h"
+#include "ui/roll/RollPatternSwitch.h"
 
 #include "engine/extensions/ScriptNotes.h"
 #include "model/notes/NoteEdits.h"
@@ -220,7 +221,7 @@ bool resultRecoloursRows (const juce::var& result)
 void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName, const juce::var& result,
                        bool undoStepOpen)
 {
-    const auto offset = roll.getPatternOffset();
+    const auto offset = roll.getPatternSwitch().getPatternOffset();
     const auto& playback = roll.getPlayback();
     auto* rollHost = roll.getRollHost();
     const auto has = [&result] (const char* key) { return extensions::scriptHasKey (result, key); };

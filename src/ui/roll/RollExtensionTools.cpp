@@ -9,6 +9,7 @@
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
 
@@ -193,7 +194,7 @@ void openToolPanel (PianoRollEditor& roll, int hostIndex, int entryIndex)
         if (target == nullptr || ! target->getPlayback().isRunning())
             return -1.0;
 
-        return target->getPlayback().getPlayheadBeat() - target->getPatternOffset();
+        return target->getPlayback().getPlayheadBeat() - target->getPatternSwitch().getPatternOffset();
     };
 
     placeAtOpening (roll, *panel);

@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollStartupPrompts.h"
 #include "ui/roll/RollToolWindows.h"
 
 #include "engine/notes/InstanceSettings.h"
@@ -127,13 +128,14 @@ TEST_F (PianoRollConstructionTest, QuickStartPromptIsOfferedOncePerProcess)
     getAppSettings().setBool ("showQuickStartOnOpen", true, false);
 
     PianoRollEditor first (store);
-    EXPECT_TRUE (first.isQuickStartPending());
-    first.markQuickStartShown();
-    EXPECT_FALSE (first.isQuickStartPending());
+    EXPECT_TRUE (first.getStartupPrompts().isQuickStartPending());
+    first.getStartupPrompts().markQuickStartShown();
+    EXPECT_FALSE (first.getStartupPrompts().isQuickStartPending());
 
     PianoRollEditor second (store);
-    EXPECT_FALSE (second.isQuickStartPending());
-    EXPECT_EQ (second.wereReleaseNotesSeenBefore(), first.wereReleaseNotesSeenBefore());
+    EXPECT_FALSE (second.getStartupPrompts().isQuickStartPending());
+    EXPECT_EQ (second.getStartupPrompts().wereReleaseNotesSeenBefore(),
+               first.getStartupPrompts().wereReleaseNotesSeenBefore());
 }
 
 TEST_F (PianoRollConstructionTest, ReleasedChildIsRemovedAtOnceAndDeletedLater)

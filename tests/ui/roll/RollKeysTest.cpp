@@ -5,6 +5,7 @@
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollOpenPanels.h"
 
 using namespace velmora::ui;
 
@@ -92,7 +93,7 @@ protected:
 
 TEST_F (RollKeysFixture, PrecedenceCases)
 {
-    using Panel = PianoRollEditor::InCanvasPanel;
+    using Panel = RollOpenPanels::Panel;
     auto& keys = roll.getKeys();
 
     // the editor's hook gets every key first
@@ -131,9 +132,9 @@ TEST_F (RollKeysFixture, PrecedenceCases)
     EXPECT_TRUE (roll.isDesignModalOpen());
     EXPECT_TRUE (send (escape));
     EXPECT_FALSE (roll.isDesignModalOpen());
-    roll.setInCanvasPanelOpen (Panel::setPitch, true);
+    roll.getOpenPanels().setOpen (Panel::setPitch, true);
     EXPECT_TRUE (send (escape));
-    EXPECT_FALSE (roll.isInCanvasPanelOpen (Panel::setPitch));
+    EXPECT_FALSE (roll.getOpenPanels().isOpen (Panel::setPitch));
     EXPECT_EQ (host.panics, 0);
     roll.getPreviews().auditionNote = 61;
     EXPECT_TRUE (send (escape));
