@@ -127,10 +127,10 @@ public:
     Host& getHost() const noexcept;
 
     /** Sets what the canvas reaches the processor through; nullptr leaves it without one (previews
-        stay silent). It must outlive the canvas or be cleared first.
+        stay silent). It must outlive the canvas or be cleared first. Parts and callers read it as the context's
+        rollHost.
     */
     void setRollHost (RollHost* newRollHost) noexcept { rollHost = newRollHost; }
-    RollHost* getRollHost() const noexcept { return rollHost; }
 
 private:
     Host* host = nullptr;
@@ -173,13 +173,7 @@ public:
     //==============================================================================
     // Toasts: one card at a time over the middle of the canvas
     // (a toast is shown through getServices())
-    /** One tick of the toast (the editor's 30 Hz timer): holds, then fades and slides up, then hides. */
-    void advanceToast();
-
-    /** Hides the toast at once (the close mark). */
-    void hideToast();
-
-    /** The toast card (its close mark's hit area is stored by the painter). */
+    /** The toast card: its ticks (advance) and hiding repaint; its close mark's hit area is stored by the painter. */
     const RollToast& getToast() const noexcept { return toast; }
     RollToast& getToast() noexcept { return toast; }
 
@@ -889,7 +883,7 @@ private:
     RollBoxGestures boxGestures;
 
     /** The one toast card over the canvas. */
-    RollToast toast;
+    RollToast toast { *this };
 
     /** The Design panel's live slider values. */
     RollDesignSliders designSliders;

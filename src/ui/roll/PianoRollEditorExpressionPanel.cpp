@@ -41,7 +41,7 @@ void PianoRollEditor::drawVelocityPanel (juce::Graphics& g)
     std::array<juce::String, 4> fixedNames;
 
     for (int k = 0; k < 4; ++k)
-        fixedNames[(size_t) k] = LaneNames::tabLabel (k, getRollHost());
+        fixedNames[(size_t) k] = LaneNames::tabLabel (k, rollHost);
 
     RollExpressionPanel::HeaderInput in;
     in.rollWidth = (float) getWidth();
@@ -195,7 +195,7 @@ void PianoRollEditor::drawLaneView (juce::Graphics& g, const LanePalette& palett
             shownLane = &lane;
 
     auto format = std::make_shared<LaneValueFormat> (
-        makeActiveLaneValueFormat ((int) c.tab, c.velocitySubTab, shownLane, c.showValues, getRollHost()));
+        makeActiveLaneValueFormat ((int) c.tab, c.velocitySubTab, shownLane, c.showValues, rollHost));
     c.displayText = [format] (double v) { return format->displayText (v); };
     c.valueText = [format] (double v) { return format->valueText (v); };
     c.showsZeroLabel = c.showValues;

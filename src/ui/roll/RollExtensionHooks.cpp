@@ -36,7 +36,7 @@ namespace
 RollHost* rollHostOf (const juce::Component::SafePointer<PianoRollEditor>& roll)
 {
     auto* target = roll.getComponent();
-    return target != nullptr ? target->getRollHost() : nullptr;
+    return target != nullptr ? target->getContext().rollHost : nullptr;
 }
 
 /** A pinned macro as scripts read it: name, value, extension id and binds ({param, name, from, to, curve}). */
@@ -69,8 +69,9 @@ juce::var macroToScript (const RollHost::PinnedMacro& macro)
 juce::AudioProcessor* hostedSynthInstance (const juce::Component::SafePointer<PianoRollEditor>& roll)
 {
     auto* target = roll.getComponent();
-    return target != nullptr && target->getRollHost() != nullptr ? target->getRollHost()->getHostedSynthInstance()
-                                                                 : nullptr;
+    return target != nullptr && target->getContext().rollHost != nullptr
+               ? target->getContext().rollHost->getHostedSynthInstance()
+               : nullptr;
 }
 
 /** What fn answers of the parameter a reference names on the hosted synth, behind the synth's guard (its texts come
@@ -129,7 +130,7 @@ void addSynthQueries (HostCallbacks& callbacks, juce::Component::SafePointer<Pia
     callbacks.synthMacros = [safe]
     {
         juce::Array<juce::var> list;
-        const auto* rollHost = safe != nullptr ? safe->getRollHost() : nullptr;
+        const auto* rollHost = safe != nullptr ? safe->getContext().rollHost : nullptr;
 
         if (rollHost != nullptr)
             for (const auto& macro : rollHost->getPinnedMacros())

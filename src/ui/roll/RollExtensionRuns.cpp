@@ -127,7 +127,7 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
     const auto& playback = roll.getPlayback();
     const auto& keyScale = roll.getKeyScale();
     const auto& viewport = roll.getViewport();
-    const auto* rollHost = roll.getRollHost();
+    const auto* rollHost = roll.getContext().rollHost;
     const auto* state = roll.getInstalledExtensions().getExtensionState();
     const auto notes = roll.getDocument().getStore() != nullptr ? roll.getDocument().getStore()->copyNotes()
                                                                 : NoteSequence::NoteList();

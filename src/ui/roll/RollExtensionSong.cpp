@@ -223,7 +223,7 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
 {
     const auto offset = roll.getPatternSwitch().getPatternOffset();
     const auto& playback = roll.getPlayback();
-    auto* rollHost = roll.getRollHost();
+    auto* rollHost = roll.getContext().rollHost;
     const auto has = [&result] (const char* key) { return extensions::scriptHasKey (result, key); };
     juce::StringArray changed, refused;
 
@@ -388,7 +388,7 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
     {
         int openId = 0;
 
-        if (const int made = addNewPatterns (roll, *roll.getRollHost(), *entries, openId); made > 0)
+        if (const int made = addNewPatterns (roll, *roll.getContext().rollHost, *entries, openId); made > 0)
         {
             roll.getHost().arrangementChanged();
             changed.add (juce::String (made) + (made == 1 ? " new pattern" : " new patterns"));

@@ -28,7 +28,7 @@ constexpr int watchTickMs = 33;
 
 juce::AudioProcessor* hostedSynthOf (const PianoRollEditor& roll)
 {
-    return roll.getRollHost() != nullptr ? roll.getRollHost()->getHostedSynthInstance() : nullptr;
+    return roll.getContext().rollHost != nullptr ? roll.getContext().rollHost->getHostedSynthInstance() : nullptr;
 }
 
 bool maySetSynth (const ExtensionHost& host) { return host.permissions.contains ("synth"); }
@@ -179,7 +179,7 @@ void applySynthResult (PianoRollEditor& roll, int hostIndex, const juce::var& sy
 
     juce::StringArray summary, notFound;
     const auto targets =
-        extensions::synthSetTargets (*instance, synth["set"], activeBendRangeOf (roll.getRollHost()), notFound);
+        extensions::synthSetTargets (*instance, synth["set"], activeBendRangeOf (roll.getContext().rollHost), notFound);
     const auto recipe = synth["recipe"].toString().trim();
     // The program's own changes never reach the open tool's watch as if the user had turned a knob
     const RollExtensionState::SynthWatch::ScopedMute mute (state->synthWatch.get());
@@ -213,7 +213,7 @@ void applySynthResult (PianoRollEditor& roll, int hostIndex, const juce::var& sy
         }
     }
 
-    if (auto* rollHost = roll.getRollHost(); rollHost != nullptr && extensions::scriptHasKey (synth, "pin"))
+    if (auto* rollHost = roll.getContext().rollHost; rollHost != nullptr && extensions::scriptHasKey (synth, "pin"))
         if (const int pinned = pinMacros (*rollHost, *instance, host, synth["pin"], notFound); pinned > 0)
             summary.add (juce::String (pinned) + (pinned == 1 ? " macro pinned" : " macros pinned")
                          + " (Synth panel > Macros)");

@@ -122,7 +122,7 @@ void openToolPanel (PianoRollEditor& roll, int hostIndex, int entryIndex)
     state->lanesAtOpen = store->getCCLanes().copyLanes();
 
     // A state saved while the previews are on holds the notes as the tool found them
-    if (auto* rollHost = roll.getRollHost())
+    if (auto* rollHost = roll.getContext().rollHost)
         rollHost->holdNotesForSave (*store, true, notesAtOpen, state->lanesAtOpen);
     state->lanesTouched = false;
     state->changedIds.clear();
@@ -363,7 +363,7 @@ void takeDownToolPanel (PianoRollEditor& roll)
     roll.removeChildComponent (panel.get());
     juce::MessageManager::callAsync ([panel]() mutable { panel.reset(); });
 
-    if (auto* rollHost = roll.getRollHost(); rollHost != nullptr && roll.getDocument().getStore() != nullptr)
+    if (auto* rollHost = roll.getContext().rollHost; rollHost != nullptr && roll.getDocument().getStore() != nullptr)
         rollHost->holdNotesForSave (*roll.getDocument().getStore(), false, {}, {});
 
     state->notesAtOpen.clear();
@@ -444,7 +444,7 @@ void setToolHear (PianoRollEditor& roll, bool on)
     bool started = false;
     double start = 0.0, length = 0.0;
 
-    if (roll.getRollHost() != nullptr && roll.getRollHost()->isTransportRunning())
+    if (roll.getContext().rollHost != nullptr && roll.getContext().rollHost->isTransportRunning())
     {
         roll.getServices().showStatusMessage ("The DAW is playing - stop it to hear the tool", 2500);
     }

@@ -31,7 +31,7 @@ TEST_F (PianoRollConstructionTest, NewCanvasStartsWithoutDisplayOrOwner)
     PianoRollEditor roll (store);
 
     EXPECT_EQ (roll.getDocument().getStore(), &store);
-    EXPECT_EQ (roll.getRollHost(), nullptr);
+    EXPECT_EQ (roll.getContext().rollHost, nullptr);
     EXPECT_EQ (roll.getPlayback().getTimerInterval(), 33);
     EXPECT_TRUE (roll.getWantsKeyboardFocus());
     EXPECT_TRUE (roll.isOpaque());
@@ -47,7 +47,7 @@ TEST_F (PianoRollConstructionTest, NewCanvasStartsWithoutDisplayOrOwner)
     EXPECT_FALSE (roll.hasHost());
     roll.setSize (800, 500);
     roll.getServices().showToast ("Saved", "all good");
-    roll.advanceToast();
+    roll.getToast().advance();
 }
 
 TEST_F (PianoRollConstructionTest, AsksItsOwnerAndANullHostWithoutOne)

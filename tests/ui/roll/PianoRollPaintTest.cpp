@@ -352,7 +352,7 @@ TEST_F (PianoRollPaintTest, ToastCloseAreaExistsOnlyWhileItsMarkIsDrawn)
 
     roll.getServices().showToast ("Title", "Hidden", 1.0f);
     paintRoll();
-    roll.hideToast();
+    roll.getToast().hide();
     roll.getToast().setCloseBounds ({ 10.0f, 10.0f, 20.0f, 20.0f });
     paintRoll();
     EXPECT_TRUE (roll.getToast().getCloseBounds().isEmpty());
