@@ -318,7 +318,6 @@ public:
         key handlers while any of them is.
     */
     RollOpenPanels& getOpenPanels() noexcept { return *openPanels; }
-    const RollOpenPanels& getOpenPanels() const noexcept { return *openPanels; }
 
     /** The playhead, transport flag, animation timer interval, play cursor and loop. */
     const RollPlayback& getPlayback() const noexcept { return playback; }
@@ -336,13 +335,6 @@ public:
     // Header bands (the header's whole height is the viewport's)
     const RollHeaderBands& getHeaderBands() const noexcept { return headerBands; }
 
-    /** Set while a layout pass moves the panel-area windows; their own moves are not taken as the user's then. */
-    bool isLayoutGuarded() const noexcept { return layoutGuard; }
-
-private:
-    bool layoutGuard = false;
-
-public:
     // Playhead picture: valid only when the user picked one; its name is "Playhead" then
     const PlayheadPicture& getPlayheadPicture() const noexcept { return playheadPicture; }
     const juce::String& getPlayheadPictureName() const noexcept { return playheadPictureName; }

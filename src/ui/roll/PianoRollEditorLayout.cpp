@@ -40,29 +40,8 @@ void PianoRollEditor::resized()
 
 void PianoRollEditor::childBoundsChanged (juce::Component* child)
 {
-    if (child == nullptr || layoutGuard || ! toolWindows.isPanelAreaWindow (child))
-        return;
-
-    const auto area = canvasLayout->getPanelArea();
-
-    // A window larger than the area is left where the user put it
-    if (child->getWidth() > area.getWidth() || child->getHeight() > area.getHeight())
-        return;
-
-    const auto keepInside = [] (int pos, int areaStart, int areaSize, int size)
-    { return pos < areaStart ? areaStart : std::min (pos, areaStart + std::max (0, areaSize - size)); };
-
-    const int x = keepInside (child->getX(), area.getX(), area.getWidth(), child->getWidth());
-    const int y = keepInside (child->getY(), area.getY(), area.getHeight(), child->getHeight());
-
-    if (x == child->getX() && y == child->getY())
-        return;
-
-    // Moving the child calls back into this function; the guard makes that call return at once
-    const bool wasGuarded = layoutGuard;
-    layoutGuard = true;
-    child->setTopLeftPosition (x, y);
-    layoutGuard = wasGuarded;
+    if (child != nullptr && ! canvasLayout->isLayoutGuarded() && toolWindows.isPanelAreaWindow (child))
+        canvasLayout->keepInsidePanelArea (*child);
 }
 
 //==============================================================================

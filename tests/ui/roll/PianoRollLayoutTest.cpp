@@ -97,7 +97,7 @@ TEST_F (PianoRollLayoutTest, ToolWindowsArePulledBackIntoThePanelArea)
         roll.getToolWindows().arpWindow->setBounds (c.x, c.y, c.w, c.h);
         EXPECT_EQ (roll.getToolWindows().arpWindow->getPosition(), juce::Point<int> (c.expectedX, c.expectedY))
             << c.x << "," << c.y;
-        EXPECT_FALSE (roll.isLayoutGuarded());
+        EXPECT_FALSE (roll.getLayout().isLayoutGuarded());
     }
 
     // A smaller canvas pulls the window in on resize
