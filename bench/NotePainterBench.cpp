@@ -4,6 +4,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollViewMoves.h"
 
 using namespace velmora::ui;
 
@@ -42,7 +43,7 @@ void paintNotes (benchmark::State& state, int noteCount, bool labels)
     NoteSequence sequence;
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
-    roll.setView (0.0f, 42.0f, 2.0f, 3.2f); // 32 beats and 40 rows from pitch 85 down
+    roll.getViewMoves().setView (0.0f, 42.0f, 2.0f, 3.2f); // 32 beats and 40 rows from pitch 85 down
     roll.getDocument().notes = makeNotes (noteCount);
     roll.getDocument().markWorkingCopyEdited();
     roll.getToolState().cleanUi = ! labels;

@@ -4,6 +4,7 @@
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollTool.h"
+#include "ui/roll/RollViewMoves.h"
 
 using namespace velmora::ui;
 
@@ -28,7 +29,7 @@ struct SelectedNotes
             NoteEdits::addNoteAt (store, 60 + i % 12, (i / 12) * 0.5, 0.25);
 
         roll.setSize (1400, 850);
-        roll.setView (0.0f, 40.0f, 4.0f, 5.12f);
+        roll.getViewMoves().setView (0.0f, 40.0f, 4.0f, 5.12f);
         roll.getDocument().syncNotesFromStore();
 
         std::set<int> ids;

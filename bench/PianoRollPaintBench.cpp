@@ -6,6 +6,7 @@
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollRepeatSpan.h"
+#include "ui/roll/RollViewMoves.h"
 
 using namespace velmora::ui;
 
@@ -94,9 +95,9 @@ void paintFrames (benchmark::State& state, int noteCount, int bentEvery, int wid
     roll.setSize (width, height);
 
     if (bentEvery < 0)
-        roll.setView (0.0f, 8.0f, 1.0f, 1.6f); // 64 beats and 80 rows from pitch 119 down
+        roll.getViewMoves().setView (0.0f, 8.0f, 1.0f, 1.6f); // 64 beats and 80 rows from pitch 119 down
     else
-        roll.setView (0.0f, 42.0f, 2.0f, 3.2f); // 32 beats and 40 rows from pitch 85 down
+        roll.getViewMoves().setView (0.0f, 42.0f, 2.0f, 3.2f); // 32 beats and 40 rows from pitch 85 down
     roll.getPaintPass().getNotePictures().setEnabled (pictures != Pictures::none);
 
     for (const auto& note : roll.getDocument().notes)
@@ -249,7 +250,7 @@ static void BM_PaintRollChromeWidgets (benchmark::State& state)
     fillStore (sequence, 200, 3);
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
-    roll.setView (0.0f, 42.0f, 2.0f, 3.2f);
+    roll.getViewMoves().setView (0.0f, 42.0f, 2.0f, 3.2f);
 
     for (const auto& note : roll.getDocument().notes)
         if (note.id % 5 == 0)
@@ -314,7 +315,8 @@ void paintFramesWithChrome (benchmark::State& state, bool wholeFrame)
     fillDensePage (sequence, 5000);
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
-    roll.setView (-2.0f, 8.0f, 1.0f, 1.6f); // 64 beats from before bar 1: every apron and ruler label shows
+    roll.getViewMoves().setView (-2.0f, 8.0f, 1.0f,
+                                 1.6f); // 64 beats from before bar 1: every apron and ruler label shows
     roll.getPlayback().setLoop (true, 8.0, 24.0);
     roll.getPlayback().setRunning (true);
     roll.getPlayback().setPlayheadBeat (12.5);

@@ -9,6 +9,7 @@
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollViewMoves.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ void changeView (PianoRollEditor& roll, Change&& change)
 {
     auto view = roll.getViewport();
     change (view);
-    roll.setViewport (view);
+    roll.getViewMoves().setViewport (view);
 }
 
 /** The known view: 31.25 px per beat from x 46; rows of 20 px, pitch 72's row at the top (below an 88 px header). */

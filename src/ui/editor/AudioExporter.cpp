@@ -1,4 +1,5 @@
 #include "ui/editor/AudioExporter.h"
+#include "ui/roll/RollSongLength.h"
 
 #include "ui/editor/PageStack.h"
 #include "ui/editor/ScrivetFileCommands.h"
@@ -90,9 +91,11 @@ void AudioExporter::exportAudio()
 
     double start = 0.0, end = 0.0;
 
-    if (state.options.range == 1 && editor.getPages().roll->pianoRoll.getSongLengthBeats() > unboundedSongBeats)
+    if (state.options.range == 1
+        && editor.getPages().roll->pianoRoll.getSongLength().getSongLengthBeats() > unboundedSongBeats)
         state.options.range = 0;
-    else if (state.options.range == 2 && ! editor.getPages().roll->pianoRoll.getSelectionBeatRange (start, end))
+    else if (state.options.range == 2
+             && ! editor.getPages().roll->pianoRoll.getContext().getSelectionBeatRange (start, end))
         state.options.range = 0;
 
     startAudioExportRender (false);
@@ -106,7 +109,7 @@ void AudioExporter::computeRenderRange (int mode, double& startBeat, double& end
     {
         double s = 0.0, e = 0.0;
 
-        if (editor.getPages().roll->pianoRoll.getSelectionBeatRange (s, e))
+        if (editor.getPages().roll->pianoRoll.getContext().getSelectionBeatRange (s, e))
         {
             startBeat = s;
             endBeat = e;
@@ -115,7 +118,7 @@ void AudioExporter::computeRenderRange (int mode, double& startBeat, double& end
     }
     else if (mode == 1)
     {
-        if (const auto song = editor.getPages().roll->pianoRoll.getSongLengthBeats();
+        if (const auto song = editor.getPages().roll->pianoRoll.getSongLength().getSongLengthBeats();
             song > 0.0 && song < unboundedSongBeats)
         {
             endBeat = song;

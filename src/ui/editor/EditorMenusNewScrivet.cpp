@@ -1,4 +1,6 @@
 #include "ui/editor/EditorMenus.h"
+#include "ui/roll/RollSongLength.h"
+#include "ui/roll/RollViewMoves.h"
 
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/PageStack.h"
@@ -94,12 +96,12 @@ void EditorMenus::newScrivet (bool confirmed)
     side.getDocument().refreshArrangementSnapshot (true);
 
     // The roll's view: 64 beats from the start
-    editor.getPages().roll->pianoRoll.setSongLength (false, newSongBeats);
+    editor.getPages().roll->pianoRoll.getSongLength().setSongLength (false, newSongBeats);
     auto view = editor.getPages().roll->pianoRoll.getViewport();
     view.setTimelineBeats (newSongBeats);
     view.setScrollBeat (0.0f);
     view.setZoomX (std::clamp (view.getZoomX(), 1.0f, 8.0f));
-    editor.getPages().roll->pianoRoll.setViewport (view);
+    editor.getPages().roll->pianoRoll.getViewMoves().setViewport (view);
 
     // No loop: the marker is ghosted, so playback never wraps
     editor.getTransportView().clearLoop();

@@ -1,4 +1,6 @@
 #include "ui/editor/PlaylistPage.h"
+#include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollPatternSwitch.h"
 
 #include "ui/editor/PageStack.h"
 #include "ui/editor/RollPage.h"
@@ -84,7 +86,8 @@ void PlaylistPage::startPlaybackModes()
     playbackModes = std::make_unique<PlaybackModeController> (*playbackModeLink, *playbackModeLink);
     playbackModes->setMode (PlaybackModeController::initialMode (side.getDocument().getPlaylistViewState().source,
                                                                  playlistView.isVisible()));
-    editor.getPianoRoll().setTimelineSwitch (playbackModes->getMode() == PlaybackModeController::timelineMode);
+    editor.getPianoRoll().getHeaderStripPresses().setTimelineSwitch (playbackModes->getMode()
+                                                                     == PlaybackModeController::timelineMode);
     wirePlaylistPlaybackCallbacks();
 }
 
@@ -130,7 +133,7 @@ void PlaylistPage::showProcessorsPattern (double offset)
         selectPattern (pattern->id, offset);
 
     if (pattern == nullptr || editor.getPages().roll->pianoRoll.getDocument().getStore() != pattern->sequence)
-        editor.getPages().roll->pianoRoll.setSequence (side.getDocument().getMainSequence(), 0.0);
+        editor.getPages().roll->pianoRoll.getPatternSwitch().setSequence (side.getDocument().getMainSequence(), 0.0);
 
     // The patterns a state read retired may go now that the roll shows none of them
     arrangement.clearPatterns();
@@ -288,27 +291,27 @@ NoteSequence* PlaylistPage::PlaybackModeLink::getShownSequence()
 
 double PlaylistPage::PlaybackModeLink::getShownOffset()
 {
-    return owner.editor.getPages().roll->pianoRoll.getPatternOffset();
+    return owner.editor.getPages().roll->pianoRoll.getPatternSwitch().getPatternOffset();
 }
 
 void PlaylistPage::PlaybackModeLink::showSequence (NoteSequence& sequence, double offset)
 {
-    owner.editor.getPages().roll->pianoRoll.setSequence (sequence, offset);
+    owner.editor.getPages().roll->pianoRoll.getPatternSwitch().setSequence (sequence, offset);
 }
 
 void PlaylistPage::PlaybackModeLink::setRollLoop (const PlaybackModeController::RollLoop& loop)
 {
-    owner.editor.getPages().roll->pianoRoll.setPatternLoop (loop);
+    owner.editor.getPages().roll->pianoRoll.getPatternSwitch().setPatternLoop (loop);
 }
 
 void PlaylistPage::PlaybackModeLink::setTriggerPatternMark (bool isTrigger)
 {
-    owner.editor.getPages().roll->pianoRoll.setTriggerPatternMark (isTrigger);
+    owner.editor.getPages().roll->pianoRoll.getPatternSwitch().setTriggerPatternMark (isTrigger);
 }
 
 void PlaylistPage::PlaybackModeLink::setTimelineSwitch (bool timelineShown)
 {
-    owner.editor.getPages().roll->pianoRoll.setTimelineSwitch (timelineShown);
+    owner.editor.getPages().roll->pianoRoll.getHeaderStripPresses().setTimelineSwitch (timelineShown);
 }
 
 void PlaylistPage::PlaybackModeLink::showRollStatus (const juce::String& text, int durationMs)

@@ -3,6 +3,9 @@
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollThemeLook.h"
 
 #include "engine/notes/InstanceSettings.h"
@@ -115,7 +118,8 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
                                                                      pages->playlist->playlistView.isVisible());
             const bool samePattern =
                 side.getDocument().getCurrentPatternId() == pages->playlist->getPlaybackModes().getEditedPatternId();
-            pages->playlist->showProcessorsPattern (samePattern ? pages->roll->pianoRoll.getPatternOffset() : 0.0);
+            pages->playlist->showProcessorsPattern (
+                samePattern ? pages->roll->pianoRoll.getPatternSwitch().getPatternOffset() : 0.0);
         }
     }
 
@@ -136,9 +140,9 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
 
     // The roll's switch shows the side that plays (while the host holds the timeline: what comes back after it)
     const auto& modes = pages->playlist->getPlaybackModes();
-    pages->roll->pianoRoll.setTimelineSwitch (modes.isHostForcedTimeline()
-                                                  ? ! modes.isPatternAfterHostStop()
-                                                  : modes.getMode() == PlaybackModeController::timelineMode);
+    pages->roll->pianoRoll.getHeaderStripPresses().setTimelineSwitch (
+        modes.isHostForcedTimeline() ? ! modes.isPatternAfterHostStop()
+                                     : modes.getMode() == PlaybackModeController::timelineMode);
 }
 
 // The playlist's timeline, song loop and playing state follow the processor's; while its docked height is
@@ -471,7 +475,7 @@ void VelmoraAudioProcessorEditor::updateBeatFeed()
 
 void VelmoraAudioProcessorEditor::updateVoiceWarnings()
 {
-    pages->roll->pianoRoll.advanceToast();
+    pages->roll->pianoRoll.getToast().advance();
     pages->roll->pianoRoll.getSpaceTransport().advanceCountIn();
     pages->roll->pianoRoll.isHoldShortcutDown(); // a hold key let go outside the roll ends hold to erase here
 
@@ -492,7 +496,7 @@ void VelmoraAudioProcessorEditor::updateStatusLine()
 
     auto& settings = getAppSettings();
     editortimer::StatusLineInputs in;
-    in.overlayCoversRoll = pages->roll->pianoRoll.isOverlayOpen() && currentPage == Page::pianoRoll;
+    in.overlayCoversRoll = pages->roll->pianoRoll.getOpenPanels().isOverlayOpen() && currentPage == Page::pianoRoll;
     in.soundPage = currentPage == Page::sound;
     in.playing = isPlayingForTimer();
     in.showChordReadout = settings.getBool ("showChordReadout");
@@ -514,7 +518,7 @@ void VelmoraAudioProcessorEditor::updateStatusLine()
 
     placeStatusBar();
 
-    bar.setVisible (settings.getBool ("showStatusHints") && ! pages->roll->pianoRoll.isOverlayOpen()
+    bar.setVisible (settings.getBool ("showStatusHints") && ! pages->roll->pianoRoll.getOpenPanels().isOverlayOpen()
                     && ! isAnyOverlayShowing() && currentPage == Page::pianoRoll && ! statusAnchor.isEmpty());
 }
 

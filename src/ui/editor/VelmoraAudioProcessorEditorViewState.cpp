@@ -1,6 +1,7 @@
 #include "ui/editor/PageStack.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/roll/RollViewMoves.h"
 
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
@@ -33,8 +34,8 @@ void VelmoraAudioProcessorEditor::pushViewStateToRoll()
     roll.getContext().setGroove (groove);
     roll.getTuningSnap().setReferencePitchHz (settings.tuneSnapHz.load());
 
-    roll.setView (settings.viewScrollX.load(), settings.viewScrollY.load(), settings.viewZoomX.load(),
-                  settings.viewZoomY.load());
+    roll.getViewMoves().setView (settings.viewScrollX.load(), settings.viewScrollY.load(), settings.viewZoomX.load(),
+                                 settings.viewZoomY.load());
     roll.setExpressionPanelOpen (settings.exprPanelOpen.load());
     roll.getKeyScale().setLocked (settings.scaleLock.load());
     roll.getKeyScale().setLiveLocked (settings.liveScaleLock.load());

@@ -59,7 +59,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -124,10 +123,10 @@ public:
     Host& getHost() const noexcept;
 
     /** Sets what the canvas reaches the processor through; nullptr leaves it without one (previews
-        stay silent). It must outlive the canvas or be cleared first.
+        stay silent). It must outlive the canvas or be cleared first. Parts and callers read it as the context's
+        rollHost.
     */
     void setRollHost (RollHost* newRollHost) noexcept { rollHost = newRollHost; }
-    RollHost* getRollHost() const noexcept { return rollHost; }
 
 private:
     Host* host = nullptr;
@@ -148,14 +147,8 @@ private:
 public:
     //==============================================================================
     // Start-up state read from the settings
-    /** True when the quick-start prompt should be offered (the main editor asks once after opening). */
-    bool isQuickStartPending() const noexcept { return quickStartPending; }
-
-    /** Records that the quick-start prompt has been shown: no canvas of this process offers it again. */
-    void markQuickStartShown() noexcept;
-
-    /** Whether the release notes had been seen before this process started (read once per process). */
-    bool wereReleaseNotesSeenBefore() const noexcept { return releaseNotesSeenBefore; }
+    /** The prompts the main editor may offer once after opening: quick start and the release notes' flag. */
+    RollStartupPrompts& getStartupPrompts() noexcept { return *startupPrompts; }
 
     //==============================================================================
     // Layout
@@ -170,38 +163,26 @@ private:
     void childBoundsChanged (juce::Component* child) override;
 
     std::unique_ptr<RollCanvasLayout> canvasLayout;
+    std::unique_ptr<RollStartupPrompts> startupPrompts;
 
 public:
     //==============================================================================
     // Toasts: one card at a time over the middle of the canvas
     // (a toast is shown through getServices())
-    /** One tick of the toast (the editor's 30 Hz timer): holds, then fades and slides up, then hides. */
-    void advanceToast();
-
-    /** Hides the toast at once (the close mark). */
-    void hideToast();
-
-    /** The toast card (its close mark's hit area is stored by the painter). */
+    /** The toast card: its ticks (advance) and hiding repaint; its close mark's hit area is stored by the painter. */
     const RollToast& getToast() const noexcept { return toast; }
     RollToast& getToast() noexcept { return toast; }
 
-    /** Shows another pattern: when the store or the offset differs from what the canvas shows, ends the
-        transient edits of the old store first (tool windows, kept copies of notes, selection and hover marks,
-        previews), then takes the store and its offset, reloads the working copy and repaints. The store must
-        outlive the canvas or be replaced first.
-    */
-    void setSequence (NoteSequence& store, double offsetBeats);
+    /** The shown pattern: its store and offset, its loop and its trigger-pattern mark. */
+    RollPatternSwitch& getPatternSwitch() noexcept { return *patternSwitch; }
+    const RollPatternSwitch& getPatternSwitch() const noexcept { return *patternSwitch; }
 
-    /** The timeline beat at which beat 0 of the shown pattern sits (0 for a pattern shown on its own). */
-    double getPatternOffset() const noexcept { return patternOffset; }
+private:
+    std::unique_ptr<RollPatternSwitchCanvas> patternSwitchCanvas;
+    std::unique_ptr<RollPatternSwitch> patternSwitch;
+    static std::unique_ptr<RollPatternSwitchCanvas> makePatternSwitchCanvas (PianoRollEditor& canvas);
 
-    /** Take the shown pattern's loop, its trigger-pattern mark and the side the TIMELINE | PATTERN switch
-        shows as chosen (true: TIMELINE); each repaints.
-    */
-    void setPatternLoop (const RollPatternLoop& loop);
-    void setTriggerPatternMark (bool isTrigger);
-    void setTimelineSwitch (bool timelineShown);
-
+public:
     //==============================================================================
     // Audio scan layers and their conversion into preview notes (scan/RollScan)
     RollScan& getScan() noexcept { return *scan; }
@@ -213,9 +194,14 @@ public:
     /** The view, for the parts that scroll, zoom or size the dock. */
     RollViewport& getViewport() noexcept { return viewport; }
 
-    /** Takes the view as it is, without limits (the canvas size stays the component's). */
-    void setViewport (const RollViewport& newViewport) noexcept;
+    /** The view's moves: scroll and zoom within their limits, edge scrolling, centring, the first placement. */
+    RollViewMoves& getViewMoves() noexcept { return *viewMoves; }
 
+private:
+    std::unique_ptr<RollViewMoves> viewMoves;
+    std::unique_ptr<RollSongLength> songLength;
+
+public:
     //==============================================================================
     // Selection: notes, the primary note, pitch points and segments
     const RollSelection& getSelection() const noexcept { return selection; }
@@ -243,14 +229,11 @@ public:
     /** The tuning commands (they show their message, refresh the working notes and repaint). */
     RollTuningCommands& getTuningCommands();
 
-    /** Scrolls the view a little when a drag reaches an edge of the note area. */
-    void autoScrollAtEdges (float x, float y, bool horizontalOnly);
-
     //==============================================================================
     // View state, scroll limits, key and song extent
-    void setView (float scrollX, float scrollY, float zoomX, float zoomY);
-
-    double getSongLengthBeats() const noexcept;
+    /** The song's length as the owner sets it and as the notes make it, and the extent the mini-maps show. */
+    RollSongLength& getSongLength() noexcept { return *songLength; }
+    const RollSongLength& getSongLength() const noexcept { return *songLength; }
 
     /** Opens or closes the expression panel without its animation (a restored panel shows at once). */
     void setExpressionPanelOpen (bool open) noexcept;
@@ -272,8 +255,6 @@ public:
     */
     RollToolState& getToolState() noexcept { return toolState; }
     const RollToolState& getToolState() const noexcept { return toolState; }
-
-    void setSongLength (bool isSet, double beats) noexcept;
 
     //==============================================================================
     // Time snapping: the grid, groove and snapping switches are the snapping part's; these apply them at
@@ -320,9 +301,6 @@ private:
                             const juce::String& initialText, const juce::String& placeholder,
                             std::function<void (const juce::String&)> onConfirm) override;
 
-    /** True while the Tuning Snap panel is open (without creating the tuning panels). */
-    bool isTuningSnapPanelOpen() const noexcept;
-
 public:
     /** The status message while it lasts (read by the editor's timer; the first reading at or after the expiry
         clears it and returns an empty string). Showing a message through it does not repaint.
@@ -332,36 +310,14 @@ public:
     /** The open text dialog, or null. */
     ConfirmDialog* getConfirmDialog() const noexcept { return confirmDialog.get(); }
 
-    /** The in-canvas panels that take the mouse, wheel and keys while they are open. */
-    enum class InCanvasPanel
-    {
-        preferences,
-        aiConnect,
-        mpeDefaults,
-        mpeRecord,
-        setPitch,
-        playbackSettings,
-        stretchBpm,
-        adjustTiming,
-        count
-    };
-
-    /** Called by each panel as it opens and closes. */
-    void setInCanvasPanelOpen (InCanvasPanel panel, bool open) noexcept;
-    bool isInCanvasPanelOpen (InCanvasPanel panel) const noexcept
-    {
-        return panel != InCanvasPanel::count && openPanels[(size_t) panel];
-    }
-
-    /** True while any in-canvas panel is open: the guard of the mouse, wheel and key handlers. */
-    bool isOverlayOpen() const noexcept;
+    /** Which in-canvas panels are open (each says so as it opens and closes), and the guard of the mouse, wheel and
+        key handlers while any of them is.
+    */
+    RollOpenPanels& getOpenPanels() noexcept { return *openPanels; }
 
     /** The playhead, transport flag, animation timer interval, play cursor and loop. */
     const RollPlayback& getPlayback() const noexcept { return playback; }
     RollPlayback& getPlayback() noexcept { return playback; }
-
-    /** Smallest start and largest end of the selected notes still in the store; false when none. */
-    bool getSelectionBeatRange (double& start, double& end) const;
 
     //==============================================================================
     /** The linked store and the working copy of its notes and lanes, and the design source note. */
@@ -375,21 +331,6 @@ public:
     // Header bands (the header's whole height is the viewport's)
     const RollHeaderBands& getHeaderBands() const noexcept { return headerBands; }
 
-    /** Set while a layout pass moves the panel-area windows; their own moves are not taken as the user's then. */
-    bool isLayoutGuarded() const noexcept { return layoutGuard; }
-
-    /** Set once the first vertical placement of the view has been made. */
-    bool isInitialScrollDone() const noexcept { return initialScrollDone; }
-
-private:
-    bool layoutGuard = false;
-    bool initialScrollDone = false;
-
-    // Time, song and snapping
-    double songLengthBeats = -1.0;
-    bool hasSongLength = false;
-
-public:
     // Playhead picture: valid only when the user picked one; its name is "Playhead" then
     const PlayheadPicture& getPlayheadPicture() const noexcept { return playheadPicture; }
     const juce::String& getPlayheadPictureName() const noexcept { return playheadPictureName; }
@@ -611,13 +552,6 @@ public:
     /** The press body: routes a press to the panel, strip, ruler or canvas place it concerns. */
     void handlePress (const juce::MouseEvent& e);
 
-    /** The song length the mini-maps show: the last note end or the song end, whole bars, at least one bar. */
-    double computeContentEndBeat() const;
-    /** True while a follow mode is on and the transport position is known. */
-    bool isViewFollowingPlayhead() const noexcept;
-    /** The largest horizontal scroll: the timeline minus what the screen shows, never below 0. */
-    float getMaxHorizontalScroll() const noexcept;
-
     // Tool state the press keeps
     /** The trigger-mode card at the bottom centre (its expanded flag and presses). */
     RollTriggerCard& getTriggerCard() noexcept { return *triggerCard; }
@@ -760,9 +694,6 @@ public:
     RollFollow& getFollow() noexcept { return follow; }
 
     // Header chrome, cursor and keys (PianoRollEditorChrome*.cpp): each painter keeps the rectangles it drew
-    void scrollRowsBy (float steps);
-    void centreViewOnBeat (double beat);
-    void centreViewOn (double beat, double pitch);
 
     /** A timer tick's playhead: takes the beat and repaints what it changed (the old and new playhead strips,
         the navigation bar, the key column when the sounding pitches changed; the whole roll when the view
@@ -858,7 +789,7 @@ private:
     RollBoxGestures boxGestures;
 
     /** The one toast card over the canvas. */
-    RollToast toast;
+    RollToast toast { *this };
 
     /** The Design panel's live slider values. */
     RollDesignSliders designSliders;
@@ -874,13 +805,9 @@ private:
     /** The playhead, the transport flag, the animation timer's interval, the play cursor and the loop. */
     RollPlayback playback;
 
-    /** The shown pattern's offset. */
-    double patternOffset = 0.0;
-
-    /** Ends what the canvas has under way on its store: the first step of setSequence. */
-    void endTransientEdits();
-
-    std::bitset<(size_t) InCanvasPanel::count> openPanels;
+    std::unique_ptr<RollOpenPanelsCanvas> openPanelsCanvas;
+    std::unique_ptr<RollOpenPanels> openPanels;
+    static std::unique_ptr<RollOpenPanelsCanvas> makeOpenPanelsCanvas (const PianoRollEditor& canvas);
     std::unique_ptr<RollExportPanelCanvas> exportPanelCanvas;
     std::unique_ptr<RollExportPanel> exportPanel;
     static std::unique_ptr<RollExportPanelCanvas> makeExportPanelCanvas (PianoRollEditor& canvas);
@@ -908,9 +835,6 @@ private:
     RollToolState toolState;
 
     // Start-up options read from the settings
-    bool quickStartPending = false;
-    bool releaseNotesSeenBefore = false;
-
     /** Reads the start-up options and installs the process-wide hooks (the constructor's body). */
     void initialiseFromSettings();
 
@@ -918,9 +842,6 @@ private:
         file that does not load) leaves the built-in playhead.
     */
     void restorePlayheadImage();
-
-    /** The first vertical placement of the view: centres pitch 72 once the height is known. */
-    void placeViewInitially();
 
     //==============================================================================
     // ---- Note body and painter: private ----

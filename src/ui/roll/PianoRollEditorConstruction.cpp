@@ -40,7 +40,10 @@
 #include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollNoteSolo.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPaintFrames.h"
 #include "ui/roll/RollPanelHover.h"
+#include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPitchLfoMenu.h"
 #include "ui/roll/RollPitchPointDeletion.h"
@@ -49,13 +52,16 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollSelectionBoxes.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollSpaceTransport.h"
 #include "ui/roll/RollSpanLfoBinding.h"
+#include "ui/roll/RollStartupPrompts.h"
 #include "ui/roll/RollThemeLook.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollViewMoves.h"
 #include "ui/roll/scan/RollScan.h"
 
 #include "engine/settings/AppFolders.h"
@@ -75,16 +81,6 @@ namespace velmora::ui
 namespace
 {
 constexpr int canvasTimerMs = 33;
-
-/** Set once any canvas of this process has shown the quick-start prompt. */
-std::atomic<bool> quickStartShownInProcess { false };
-
-/** Whether the release notes had been seen: read from the settings by the first canvas only. */
-bool releaseNotesSeenAtStartup()
-{
-    static const bool seen = getAppSettings().getString ("lastSeenWhatsNewVersion").isNotEmpty();
-    return seen;
-}
 } // namespace
 
 //==============================================================================
@@ -92,6 +88,13 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     : document (store)
 {
     canvasLayout = std::make_unique<RollCanvasLayout> (*this, viewport, headerBands);
+    startupPrompts = std::make_unique<RollStartupPrompts>();
+    viewMoves = std::make_unique<RollViewMoves> (partContext, viewport, follow);
+    songLength = std::make_unique<RollSongLength> (partContext);
+    openPanelsCanvas = makeOpenPanelsCanvas (*this);
+    openPanels = std::make_unique<RollOpenPanels> (*openPanelsCanvas);
+    patternSwitchCanvas = makePatternSwitchCanvas (*this);
+    patternSwitch = std::make_unique<RollPatternSwitch> (partContext, playback, lfoEdit, *patternSwitchCanvas);
     hitTestsCanvas = makeHitTestCanvas (*this);
     hitTests = std::make_unique<RollHitTest> (partContext, *hitTestsCanvas);
     toolLauncherCanvas = makeToolLauncherCanvas (*this);
@@ -231,9 +234,7 @@ void PianoRollEditor::initialiseFromSettings()
 
     ThemeLibrary::getInstance().reload();
 
-    quickStartPending = (settings.getBool ("showQuickStartOnOpen") || ! settings.getBool ("tutorialSeen"))
-                        && ! quickStartShownInProcess.load();
-    releaseNotesSeenBefore = releaseNotesSeenAtStartup();
+    startupPrompts->readFromSettings();
 
     themeLook->refreshThemeMetric();
     headerBands.setNavBarVisible (settings.getBool ("navBarVisible"));
@@ -247,12 +248,6 @@ PianoRollEditor::Host& PianoRollEditor::getHost() const noexcept
     // Stateless, so one answers for every canvas without an owner
     static NullHost noOwner;
     return host != nullptr ? *host : noOwner;
-}
-
-void PianoRollEditor::markQuickStartShown() noexcept
-{
-    quickStartPending = false;
-    quickStartShownInProcess.store (true);
 }
 
 void PianoRollEditor::restorePlayheadImage()

@@ -10,6 +10,7 @@
 #include "ui/roll/RollPitchPointDeletion.h"
 #include "ui/roll/RollPitchPointMenu.h"
 #include "ui/roll/RollPitchSnapping.h"
+#include "ui/roll/RollViewMoves.h"
 
 #include "ui/UiNamespace.h"
 
@@ -101,7 +102,7 @@ public:
 
     void curveAutoScrollAtEdges (float x, float y, bool horizontalOnly) override
     {
-        roll.autoScrollAtEdges (x, y, horizontalOnly);
+        roll.getViewMoves().autoScrollAtEdges (x, y, horizontalOnly);
     }
 
     void curveArmPointDrag (int index, int x, int y, bool groupArmed) override

@@ -4,6 +4,7 @@
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollOpenPanels.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
@@ -98,7 +99,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 
     // The Scan Audio panel's zoom strip takes the double click here once the panel exists
 
-    if (isOverlayOpen())
+    if (openPanels->isOverlayOpen())
         return;
 
     if (exprPanel.isOpen() && ! mods.isAltDown() && ! mods.isMiddleButtonDown()

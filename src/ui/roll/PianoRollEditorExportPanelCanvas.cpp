@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollMidiExport.h"
+#include "ui/roll/RollSongLength.h"
 
 #include "ui/UiNamespace.h"
 
@@ -32,11 +33,11 @@ public:
         return roll.getMidiExport().isExportRangeAvailable (scope);
     }
 
-    double exportSongLengthBeats() const override { return roll.getSongLengthBeats(); }
+    double exportSongLengthBeats() const override { return roll.getSongLength().getSongLengthBeats(); }
 
     bool exportSelectionBeatRange (double& start, double& end) const override
     {
-        return roll.getSelectionBeatRange (start, end);
+        return roll.getContext().getSelectionBeatRange (start, end);
     }
 
     juce::String writeExportMidiFile (MidiExportRequest request) override

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollNoteLayer.h"
@@ -31,7 +32,7 @@ std::unique_ptr<RollExpressionPanelPaintCanvas>
         }
 
         juce::Rectangle<float> exprPanelRulerBounds() const override { return roll.getLayout().getLaneRulerBounds(); }
-        double exprPanelContentEndBeat() const override { return roll.computeContentEndBeat(); }
+        double exprPanelContentEndBeat() const override { return roll.getSongLength().computeContentEndBeat(); }
         void exprPanelHeaderLaidOut (float headerTabRight) override { roll.velocityPanelRight = headerTabRight; }
         void exprPanelDrawHoldRing (juce::Graphics& g, int layer) override { roll.noteLayer->drawHoldRing (g, layer); }
 

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollMidiExport.h"
+#include "ui/roll/RollOpenPanels.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -24,7 +25,7 @@ void PianoRollEditor::drawMidiDragOutButton (juce::Graphics& g)
 {
     dragOutButton.setBounds ({});
 
-    if (isOverlayOpen() || designModalOpen || toolState.currentTool == RollTool::perform)
+    if (openPanels->isOverlayOpen() || designModalOpen || toolState.currentTool == RollTool::perform)
         return;
 
     const float e = 24.0f;

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPitchLabels.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTuningCommands.h"
@@ -31,10 +32,7 @@ public:
     }
     void gridMenuRunTimeSignature (int id) override { roll.runTimeSignatureCommand (id); }
 
-    void gridMenuOpenMpeDefaults() override
-    {
-        roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::mpeDefaults, true);
-    }
+    void gridMenuOpenMpeDefaults() override { roll.getOpenPanels().setOpen (RollOpenPanels::Panel::mpeDefaults, true); }
 
     void gridMenuToggleTuningPanel() override
     {

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollNavControls.h"
@@ -24,7 +25,7 @@ std::unique_ptr<RollHeaderChromeCanvas> PianoRollEditor::makeHeaderChromeCanvas 
 
         const RollCanvasLayout& headerLayout() const override { return roll.getLayout(); }
         const RollHeaderBands& headerBands() const override { return roll.headerBands; }
-        double headerContentEndBeat() const override { return roll.computeContentEndBeat(); }
+        double headerContentEndBeat() const override { return roll.getSongLength().computeContentEndBeat(); }
         RollNavControls& headerNavControls() const override { return *roll.navControls; }
 
         PlayheadPicture* headerPlayheadPicture() const override

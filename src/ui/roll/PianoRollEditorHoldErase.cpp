@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollOpenPanels.h"
 
 #include "engine/settings/AppSettings.h"
 
@@ -11,7 +12,7 @@ namespace velmora::ui
 //==============================================================================
 void PianoRollEditor::beginHoldErase (int keyCode)
 {
-    if (isOverlayOpen() || keys.helpOverlayOpen)
+    if (openPanels->isOverlayOpen() || keys.helpOverlayOpen)
         return;
 
     holdErase.begin (keyCode);
@@ -49,7 +50,7 @@ bool PianoRollEditor::isHoldShortcutDown()
     if (! holdErase.isActive())
         return false;
 
-    if (holdErase.isHeldKeyDown() && ! isOverlayOpen() && ! keys.helpOverlayOpen)
+    if (holdErase.isHeldKeyDown() && ! openPanels->isOverlayOpen() && ! keys.helpOverlayOpen)
         return true;
 
     endHoldErase();

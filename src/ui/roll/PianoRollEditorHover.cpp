@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollMidiExport.h"
+#include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollTuningPanels.h"
 
@@ -121,13 +122,13 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         return;
     }
 
-    if (isOverlayOpen() && ! isInCanvasPanelOpen (InCanvasPanel::mpeRecord)
-        && ! isInCanvasPanelOpen (InCanvasPanel::setPitch))
+    if (openPanels->isOverlayOpen() && ! openPanels->isOpen (RollOpenPanels::Panel::mpeRecord)
+        && ! openPanels->isOpen (RollOpenPanels::Panel::setPitch))
     {
         // The open panels' own hover belongs to their parts; over them the pointer is the plain arrow.
         setMouseCursor (juce::MouseCursor::NormalCursor);
 
-        if (isTuningSnapPanelOpen())
+        if (openPanels->isTuningSnapPanelOpen())
             tuningPanels->hoverPanel (p);
 
         return;

@@ -1,4 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollPatternSwitch.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollExtensionState.h"
@@ -113,8 +115,8 @@ std::unique_ptr<RollInstalledExtensionsCanvas> PianoRollEditor::makeInstalledExt
         RollPlayback& getPlayback() override { return roll.getPlayback(); }
         RollKeyScale& getKeyScale() override { return roll.getKeyScale(); }
         juce::Rectangle<int> getPanelArea() const override { return roll.getLayout().getPanelArea(); }
-        double getPatternOffset() const override { return roll.getPatternOffset(); }
-        double getSongLengthBeats() const override { return roll.getSongLengthBeats(); }
+        double getPatternOffset() const override { return roll.getPatternSwitch().getPatternOffset(); }
+        double getSongLengthBeats() const override { return roll.getSongLength().getSongLengthBeats(); }
 
         bool hasOwner() const override { return roll.hasHost(); }
         juce::var callRecipeApi (const juce::String& call, const juce::var& args) override

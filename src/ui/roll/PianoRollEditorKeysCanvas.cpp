@@ -5,6 +5,7 @@
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNoteMenu.h"
+#include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollToolLaunchers.h"
 
 #include "ui/UiNamespace.h"
@@ -29,7 +30,7 @@ public:
     bool keysPanelTakesEveryKey() const noexcept override
     {
         return roll.getNoteLayerView().isAdjustTimingOpen()
-               || roll.isInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::adjustTiming);
+               || roll.getOpenPanels().isOpen (RollOpenPanels::Panel::adjustTiming);
     }
 
     bool keysHoldEraseActive() const noexcept override { return roll.getHoldErase().isActive(); }
@@ -51,13 +52,13 @@ public:
 
     bool keysCloseInCanvasPanel() override
     {
-        using Panel = PianoRollEditor::InCanvasPanel;
+        using Panel = RollOpenPanels::Panel;
 
         for (const auto panel : { Panel::mpeRecord, Panel::setPitch })
         {
-            if (roll.isInCanvasPanelOpen (panel))
+            if (roll.getOpenPanels().isOpen (panel))
             {
-                roll.setInCanvasPanelOpen (panel, false);
+                roll.getOpenPanels().setOpen (panel, false);
                 return true;
             }
         }

@@ -19,7 +19,7 @@ public:
 
     bool exportSelectionBeatRange (double& start, double& end) const override
     {
-        return roll.getSelectionBeatRange (start, end);
+        return roll.getContext().getSelectionBeatRange (start, end);
     }
 
 private:

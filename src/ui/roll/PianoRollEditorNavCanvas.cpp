@@ -2,7 +2,9 @@
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollScrollLimits.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollViewMoves.h"
 
 #include "ui/UiNamespace.h"
 
@@ -24,18 +26,18 @@ public:
     bool navBarVisible() const override { return roll.getHeaderBands().isNavBarVisible(); }
     juce::Rectangle<float> navBarBounds() const override { return roll.getLayout().getNavBarBounds().toFloat(); }
     void navDockToggled() override { roll.computeHeaderHeight(); }
-    double navSongEndBeat() const override { return roll.computeContentEndBeat(); }
+    double navSongEndBeat() const override { return roll.getSongLength().computeContentEndBeat(); }
 
     float navClampScrollBeat (float beat) const override
     {
-        return clampHorizontalScroll (roll.getViewport(), beat, roll.getMaxHorizontalScroll());
+        return clampHorizontalScroll (roll.getViewport(), beat, roll.getViewMoves().getMaxHorizontalScroll());
     }
 
-    bool navFollowsPlayhead() const override { return roll.isViewFollowingPlayhead(); }
+    bool navFollowsPlayhead() const override { return roll.getViewMoves().isViewFollowingPlayhead(); }
 
     void navSetView (float scrollBeat, float scrollRow, float zoomX, float zoomY) override
     {
-        roll.setView (scrollBeat, scrollRow, zoomX, zoomY);
+        roll.getViewMoves().setView (scrollBeat, scrollRow, zoomX, zoomY);
     }
 
     void navOpenTuningPanel() override { roll.getTuningPanels().setPanelOpen (true); }

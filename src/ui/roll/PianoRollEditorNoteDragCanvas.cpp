@@ -5,7 +5,9 @@
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollScrollLimits.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollTuningCommands.h"
+#include "ui/roll/RollViewMoves.h"
 
 #include "ui/UiNamespace.h"
 #include "ui/roll/RollViewZoom.h"
@@ -49,19 +51,20 @@ public:
 
     void dragAutoScrollAtEdges (float x, float y, bool horizontalOnly) override
     {
-        roll.autoScrollAtEdges (x, y, horizontalOnly);
+        roll.getViewMoves().autoScrollAtEdges (x, y, horizontalOnly);
     }
 
     void dragZoomHorizontalAt (float x, float factor) override
     {
-        zoomViewHorizontallyAt (roll.getViewport(), roll.getWidth(), roll.getSongLengthBeats(), x, factor);
+        zoomViewHorizontallyAt (roll.getViewport(), roll.getWidth(), roll.getSongLength().getSongLengthBeats(), x,
+                                factor);
     }
     void dragZoomVerticalAt (float y, float factor) override
     {
         zoomViewVerticallyAt (roll.getViewport(), roll.getHeight(), y, factor);
     }
 
-    float dragMaxHorizontalScroll() const override { return roll.getMaxHorizontalScroll(); }
+    float dragMaxHorizontalScroll() const override { return roll.getViewMoves().getMaxHorizontalScroll(); }
 
     float dragClampHorizontalScroll (float beat, float maxScroll) const override
     {

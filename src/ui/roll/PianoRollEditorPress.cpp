@@ -7,6 +7,7 @@
 #include "ui/roll/RollModePillPresses.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -46,7 +47,8 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    if (mods.isRightButtonDown() && mods.isAltDown() && ! isOverlayOpen() && x >= area.getX() && y >= area.getY())
+    if (mods.isRightButtonDown() && mods.isAltDown() && ! openPanels->isOverlayOpen() && x >= area.getX()
+        && y >= area.getY())
     {
         gesture.scrub().active = true;
         gesture.scrub().startX = x;
@@ -57,7 +59,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     }
 
     // Panel guard: the open panel's own step below takes the press
-    if (isOverlayOpen())
+    if (openPanels->isOverlayOpen())
     {
         if (! hasKeyboardFocus (true))
             grabKeyboardFocus();
@@ -74,7 +76,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     }
 
     // Open panels, in the guard's order: each takes every press while it is open
-    using P = InCanvasPanel;
+    using P = RollOpenPanels::Panel;
 
     if (exportPanel->isOpen())
     {
@@ -85,7 +87,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     const auto takesPress = [this] (std::initializer_list<P> panels)
     {
         for (const auto panel : panels)
-            if (openPanels[(size_t) panel])
+            if (openPanels->isOpen (panel))
                 return true;
 
         return false;
@@ -97,7 +99,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    if (isTuningSnapPanelOpen())
+    if (openPanels->isTuningSnapPanelOpen())
     {
         tuningPanels->pressPanel ({ x, y });
         repaint();

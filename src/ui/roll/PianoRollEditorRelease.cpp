@@ -4,6 +4,7 @@
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteReleases.h"
+#include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollRepeatSpan.h"
 
 #include <cmath>
@@ -55,7 +56,7 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     const int distance = releaseDistanceOf (e);
 
     // With a panel open over the canvas no note gesture is committed
-    if (isOverlayOpen())
+    if (openPanels->isOverlayOpen())
     {
         repaint();
         noteReleases->finishRelease();

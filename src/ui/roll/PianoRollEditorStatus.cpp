@@ -34,53 +34,6 @@ juce::String PianoRollEditor::getStatusText()
 }
 
 //==============================================================================
-bool PianoRollEditor::isOverlayOpen() const noexcept
-{
-    return openPanels.any() || exportPanel->isOpen() || isTuningSnapPanelOpen();
-}
-
-bool PianoRollEditor::isTuningSnapPanelOpen() const noexcept
-{
-    return tuningPanels != nullptr && tuningPanels->isPanelOpen();
-}
-
-void PianoRollEditor::setInCanvasPanelOpen (InCanvasPanel panel, bool open) noexcept
-{
-    if (panel != InCanvasPanel::count)
-        openPanels.set ((size_t) panel, open);
-}
-
-//==============================================================================
-bool PianoRollEditor::getSelectionBeatRange (double& start, double& end) const
-{
-    if (document.getStore() == nullptr)
-        return false;
-
-    bool found = false;
-    double lo = 0.0, hi = 0.0;
-
-    for (const int id : selection.getNoteIds())
-    {
-        const NoteSequence::ScopedLock lock (document.getStore()->getMutex());
-
-        if (const auto* note = document.getStore()->findNoteLocked (id))
-        {
-            lo = found ? std::min (lo, note->start) : note->start;
-            hi = found ? std::max (hi, note->start + note->length) : note->start + note->length;
-            found = true;
-        }
-    }
-
-    if (found)
-    {
-        start = lo;
-        end = hi;
-    }
-
-    return found;
-}
-
-//==============================================================================
 void PianoRollEditor::showLayerHint()
 {
     RollHover::Card card;

@@ -1,5 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollScrollLimits.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewZoom.h"
 
@@ -23,9 +25,9 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
         return;
 
     // An open in-canvas panel or modal takes the wheel
-    if (isOverlayOpen())
+    if (openPanels->isOverlayOpen())
     {
-        if (isTuningSnapPanelOpen())
+        if (openPanels->isTuningSnapPanelOpen())
             tuningPanels->wheelPanel (e.position, dy);
 
         return;
@@ -75,7 +77,7 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
         if (mods.isCtrlDown())
         {
             const float factor = std::clamp (std::exp ((smooth ? 0.9f : 0.3f * s) * a), 0.5f, 2.0f);
-            zoomViewHorizontallyAt (viewport, getWidth(), getSongLengthBeats(), x, factor);
+            zoomViewHorizontallyAt (viewport, getWidth(), songLength->getSongLengthBeats(), x, factor);
             notifyTutorialAction ("zoomx");
         }
         else
@@ -134,7 +136,7 @@ void PianoRollEditor::mouseMagnify (const juce::MouseEvent& e, float scaleFactor
         return;
     }
 
-    zoomViewHorizontallyAt (viewport, getWidth(), getSongLengthBeats(), x, scaleFactor);
+    zoomViewHorizontallyAt (viewport, getWidth(), songLength->getSongLengthBeats(), x, scaleFactor);
     zoomViewVerticallyAt (viewport, getHeight(), y, scaleFactor);
 
     if (isTutorialActive())

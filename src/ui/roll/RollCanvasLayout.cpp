@@ -86,4 +86,29 @@ juce::Rectangle<float> RollCanvasLayout::getLaneRulerBounds() const
                                        (float) canvas.getWidth(), (float) viewport.getBottomBarHeight());
 }
 
+//==============================================================================
+void RollCanvasLayout::keepInsidePanelArea (juce::Component& child)
+{
+    const auto area = getPanelArea();
+
+    // A window larger than the area is left where the user put it
+    if (child.getWidth() > area.getWidth() || child.getHeight() > area.getHeight())
+        return;
+
+    const auto keepInside = [] (int pos, int areaStart, int areaSize, int size)
+    { return pos < areaStart ? areaStart : std::min (pos, areaStart + std::max (0, areaSize - size)); };
+
+    const int x = keepInside (child.getX(), area.getX(), area.getWidth(), child.getWidth());
+    const int y = keepInside (child.getY(), area.getY(), area.getHeight(), child.getHeight());
+
+    if (x == child.getX() && y == child.getY())
+        return;
+
+    // Moving the child calls back into the canvas's child bounds slot; the guard makes that call return at once
+    const bool wasGuarded = layoutGuard;
+    layoutGuard = true;
+    child.setTopLeftPosition (x, y);
+    layoutGuard = wasGuarded;
+}
+
 } // namespace velmora::ui

@@ -54,10 +54,20 @@ public:
     /** The expression panel's ruler strip, between its header row and its body. */
     juce::Rectangle<float> getLaneRulerBounds() const;
 
+    /** Moves a panel-area window that no longer lies inside the panel area back in (a window larger than the area
+        stays where the user put it). The window's own move calls back into the canvas's child bounds slot, which
+        sees the guard set then.
+    */
+    void keepInsidePanelArea (juce::Component& window);
+
+    /** Set while a layout pass moves the panel-area windows; their own moves are not taken as the user's then. */
+    bool isLayoutGuarded() const noexcept { return layoutGuard; }
+
 private:
     const juce::Component& canvas;
     const RollViewport& viewport;
     const RollHeaderBands& headerBands;
+    bool layoutGuard = false;
 };
 
 } // namespace velmora::ui

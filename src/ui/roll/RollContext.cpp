@@ -5,6 +5,7 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollViewport.h"
 
@@ -86,6 +87,35 @@ double RollContext::getBendUnitsPerSemitone() const noexcept
         range = std::clamp (rollHost->getMpeBendRange(), 1, 96);
 
     return 8192.0 / range;
+}
+
+bool RollContext::getSelectionBeatRange (double& start, double& end) const
+{
+    if (document.getStore() == nullptr)
+        return false;
+
+    bool found = false;
+    double lo = 0.0, hi = 0.0;
+
+    for (const int id : selection.getNoteIds())
+    {
+        const NoteSequence::ScopedLock lock (document.getStore()->getMutex());
+
+        if (const auto* note = document.getStore()->findNoteLocked (id))
+        {
+            lo = found ? std::min (lo, note->start) : note->start;
+            hi = found ? std::max (hi, note->start + note->length) : note->start + note->length;
+            found = true;
+        }
+    }
+
+    if (found)
+    {
+        start = lo;
+        end = hi;
+    }
+
+    return found;
 }
 
 } // namespace velmora::ui

@@ -71,6 +71,9 @@ struct RollContext
     */
     bool setMeter (int numerator, int denominator) const;
 
+    /** Smallest start and largest end of the selected notes still in the store; false when none. */
+    bool getSelectionBeatRange (double& start, double& end) const;
+
     /** Pitch-wheel units per semitone of the MPE output's bend range (48 semitones without a processor). */
     double getBendUnitsPerSemitone() const noexcept;
 };

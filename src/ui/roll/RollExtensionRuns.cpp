@@ -2,6 +2,8 @@
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPatternSwitch.h"
+#include "ui/roll/RollSongLength.h"
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ScriptLanes.h"

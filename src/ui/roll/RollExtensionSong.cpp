@@ -1,5 +1,6 @@
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPatternSwitch.h"
 
 #include "engine/extensions/ScriptNotes.h"
 #include "model/notes/NoteEdits.h"

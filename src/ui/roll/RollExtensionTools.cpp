@@ -10,6 +10,7 @@
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
 

@@ -273,4 +273,14 @@ bool RollHeaderStripPresses::pressBottomPills (const juce::MouseEvent& e)
     return true;
 }
 
+//==============================================================================
+void RollHeaderStripPresses::setTimelineSwitch (bool timelineShown)
+{
+    if (timelineSourceIsTimeline == timelineShown)
+        return;
+
+    timelineSourceIsTimeline = timelineShown;
+    ctx.services.repaintCanvas();
+}
+
 } // namespace velmora::ui

@@ -91,6 +91,9 @@ public:
     bool patternsMenuShowing = false;
     double patternsMenuClosedAt = -1.0e9; ///< milliseconds
 
+    /** Shows TIMELINE (true) or PATTERN as chosen on the switch, and repaints when that changes. */
+    void setTimelineSwitch (bool timelineShown);
+
     /** Set by the editor: acts on a double click of TIMELINE (a click goes to the owner's playbackScopeChanged). */
     std::function<void()> onTimelineDoubleClick;
 

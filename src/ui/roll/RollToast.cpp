@@ -1,4 +1,5 @@
 #include "ui/roll/RollToast.h"
+#include "ui/roll/RollCanvasServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,7 @@ void RollToast::show (const juce::String& newTitle, const juce::String& newText,
     hasClose = hold > 0.0f;
     slide = 0.0f;
     life = hold * holdTicksPerLevel * lifePerTick + 1.0f;
+    canvasServices.repaintCanvas();
 }
 
 bool RollToast::advance()
@@ -51,6 +53,7 @@ bool RollToast::advance()
         closeBounds = {};
     }
 
+    canvasServices.repaintCanvas();
     return true;
 }
 
@@ -60,6 +63,7 @@ void RollToast::hide()
     life = 0.0f;
     hasClose = false;
     closeBounds = {};
+    canvasServices.repaintCanvas();
 }
 
 float RollToast::getOpacity() const noexcept { return visible ? std::clamp (life, 0.0f, 1.0f) : 0.0f; }

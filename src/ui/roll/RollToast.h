@@ -7,22 +7,33 @@
 namespace velmora::ui
 {
 
+class RollCanvasServices;
+
 /**
     The roll's toast: one card at a time over the middle of the canvas (message thread only).
 
     A toast holds at full opacity for 2 s per unit of its level, then fades and slides up, ticked by the
     editor's 30 Hz timer. A toast with a level above 0 has a close mark; its hit area is stored by the painter.
+    Showing, ticking and hiding it repaint the canvas through its services.
 */
 class RollToast
 {
 public:
-    /** Shows a toast; level > 0 adds 2 s at full opacity per unit and a close mark. Replaces any toast. */
+    /** Repaints through services (which must outlive it). */
+    explicit RollToast (RollCanvasServices& services) noexcept
+        : canvasServices (services)
+    {
+    }
+
+    /** Shows a toast; level > 0 adds 2 s at full opacity per unit and a close mark. Replaces any toast. Repaints. */
     void show (const juce::String& title, const juce::String& text, float level);
 
-    /** One tick: holds, then fades and slides up, then hides. False (and nothing changes) while hidden. */
+    /** One tick of the editor's 30 Hz timer: holds, then fades and slides up, then hides, and repaints. False (and
+        nothing changes, nothing repaints) while hidden.
+    */
     bool advance();
 
-    /** Hides the toast at once (the close mark). */
+    /** Hides the toast at once (the close mark) and repaints. */
     void hide();
 
     bool isVisible() const noexcept { return visible; }
@@ -44,6 +55,7 @@ public:
     void setCloseBounds (juce::Rectangle<float> bounds) noexcept { closeBounds = bounds; }
 
 private:
+    RollCanvasServices& canvasServices;
     bool visible = false;
     juce::String title;
     juce::String text;

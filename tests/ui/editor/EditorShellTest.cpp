@@ -135,7 +135,7 @@ TEST_F (EditorShell, TheRollReachesTheEditorAndTheProcessorThroughItsHosts)
 {
     auto& roll = editor->getPianoRoll();
     ASSERT_TRUE (roll.hasHost());
-    EXPECT_EQ (roll.getRollHost(), &processor.getRollHost());
+    EXPECT_EQ (roll.getContext().rollHost, &processor.getRollHost());
 
     // The roll's Save As is the editor's own: it asks for a file to save to
     roll.getHost().saveScrivetAs();
@@ -394,7 +394,7 @@ TEST_F (EditorShell, ARollToastQueuedOnTheSoundPageShowsOnceBackOnTheRoll)
     EXPECT_EQ (roll.getToast().getTitle(), "Loaded");
     EXPECT_EQ (roll.getToast().getText(), "Kit ready");
 
-    roll.hideToast();
+    roll.getToast().hide();
     editor->setEditorView (Editor::Page::sound);
     editor->setEditorView (Editor::Page::pianoRoll);
     EXPECT_FALSE (roll.getToast().isVisible());

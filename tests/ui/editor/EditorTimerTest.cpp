@@ -9,6 +9,7 @@
 #include "ui/editor/PageStack.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
+#include "ui/roll/RollOpenPanels.h"
 
 #include <gtest/gtest.h>
 
@@ -418,12 +419,12 @@ TEST_F (EditorTimer, TheStatusLineShowsTheRollsMessageUntilItExpires)
 
     // An open panel of the roll hides the line; so does an empty anchor.
     roll.getServices().showStatusMessage ("Quantised", 60000);
-    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::preferences, true);
+    roll.getOpenPanels().setOpen (RollOpenPanels::Panel::preferences, true);
     ticks (1);
     EXPECT_EQ (editor->getStatusLineText(), juce::String());
     EXPECT_FALSE (editor->isStatusLineShown());
 
-    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::preferences, false);
+    roll.getOpenPanels().setOpen (RollOpenPanels::Panel::preferences, false);
     editor->setStatusAnchor ({});
     ticks (1);
     EXPECT_EQ (editor->getStatusLineText(), "Quantised");

@@ -5,6 +5,7 @@
 #include "ui/editor/PlaybackModeController.h"
 #include "ui/editor/PlaylistPage.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollPatternSwitch.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ TEST_F (PlaybackModeRollTest, TheWindowOpensOnTheDefaultPatternOfAProcessorWitho
     EXPECT_EQ (window.getPlaylistPage().getPlaybackModes().getEditedPatternId(), 1);
     EXPECT_EQ (fresh.getDocument().getCurrentPatternId(), 1);
     EXPECT_EQ (window.getPianoRoll().getDocument().getStore(), &fresh.getDocument().getMainSequence());
-    EXPECT_EQ (window.getPianoRoll().getPatternOffset(), 0.0);
+    EXPECT_EQ (window.getPianoRoll().getPatternSwitch().getPatternOffset(), 0.0);
 }
 
 TEST_F (PlaybackModeRollTest, SelectingAPatternShowsItsNotesLoopAndTriggerMarkInTheRoll)
@@ -46,7 +47,7 @@ TEST_F (PlaybackModeRollTest, SelectingAPatternShowsItsNotesLoopAndTriggerMarkIn
 
     editor->getPlaylistPage().selectPattern (verse.id, 16.0);
     EXPECT_EQ (roll.getDocument().getStore(), verse.sequence);
-    EXPECT_EQ (roll.getPatternOffset(), 16.0);
+    EXPECT_EQ (roll.getPatternSwitch().getPatternOffset(), 16.0);
     ASSERT_EQ (roll.getDocument().notes.size(), 1u);
     EXPECT_EQ (roll.getDocument().notes.front().pitch, 67);
     EXPECT_EQ (roll.getPlayback().getPatternLoop(), (RollPatternLoop { 2.0, 6.0, true, false, 3.0 }));

@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollStartupPrompts.h"
 #include "ui/roll/RollToolWindows.h"
 
 #include "engine/notes/InstanceSettings.h"
@@ -30,7 +31,7 @@ TEST_F (PianoRollConstructionTest, NewCanvasStartsWithoutDisplayOrOwner)
     PianoRollEditor roll (store);
 
     EXPECT_EQ (roll.getDocument().getStore(), &store);
-    EXPECT_EQ (roll.getRollHost(), nullptr);
+    EXPECT_EQ (roll.getContext().rollHost, nullptr);
     EXPECT_EQ (roll.getPlayback().getTimerInterval(), 33);
     EXPECT_TRUE (roll.getWantsKeyboardFocus());
     EXPECT_TRUE (roll.isOpaque());
@@ -46,7 +47,7 @@ TEST_F (PianoRollConstructionTest, NewCanvasStartsWithoutDisplayOrOwner)
     EXPECT_FALSE (roll.hasHost());
     roll.setSize (800, 500);
     roll.getServices().showToast ("Saved", "all good");
-    roll.advanceToast();
+    roll.getToast().advance();
 }
 
 TEST_F (PianoRollConstructionTest, AsksItsOwnerAndANullHostWithoutOne)
@@ -127,13 +128,14 @@ TEST_F (PianoRollConstructionTest, QuickStartPromptIsOfferedOncePerProcess)
     getAppSettings().setBool ("showQuickStartOnOpen", true, false);
 
     PianoRollEditor first (store);
-    EXPECT_TRUE (first.isQuickStartPending());
-    first.markQuickStartShown();
-    EXPECT_FALSE (first.isQuickStartPending());
+    EXPECT_TRUE (first.getStartupPrompts().isQuickStartPending());
+    first.getStartupPrompts().markQuickStartShown();
+    EXPECT_FALSE (first.getStartupPrompts().isQuickStartPending());
 
     PianoRollEditor second (store);
-    EXPECT_FALSE (second.isQuickStartPending());
-    EXPECT_EQ (second.wereReleaseNotesSeenBefore(), first.wereReleaseNotesSeenBefore());
+    EXPECT_FALSE (second.getStartupPrompts().isQuickStartPending());
+    EXPECT_EQ (second.getStartupPrompts().wereReleaseNotesSeenBefore(),
+               first.getStartupPrompts().wereReleaseNotesSeenBefore());
 }
 
 TEST_F (PianoRollConstructionTest, ReleasedChildIsRemovedAtOnceAndDeletedLater)

@@ -1,5 +1,6 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollViewMoves.h"
 
 #include "ui/roll/RollNoteDrags.h"
 #include <cmath>
@@ -41,7 +42,7 @@ protected:
     void SetUp() override
     {
         PianoRollFixture::SetUp();
-        roll.setView (0.0f, 40.0f, 4.0f, 5.12f);
+        roll.getViewMoves().setView (0.0f, 40.0f, 4.0f, 5.12f);
     }
 
     int addNote (int pitch, double start, double length = 1.0)
@@ -129,7 +130,7 @@ TEST_F (PianoRollDragFixture, PitchIsClampedToTheMidiRange)
     roll.getNoteDrags().clearNoteDragState();
 
     armed = false;
-    roll.setView (0.0f, 100.0f, 4.0f, 5.12f);
+    roll.getViewMoves().setView (0.0f, 100.0f, 4.0f, 5.12f);
     const int bottom = addNote (2, 1.0);
     dragBy (bottom, 0.0, -6.0);
     EXPECT_EQ (NoteEdits::findNote (store, bottom)->pitch, 0);
@@ -322,7 +323,7 @@ TEST_F (PianoRollDragFixture, PointDragStopsAtTheBendRangeWithAHint)
     const int id = addNote (60, 1.0, 2.0);
     NoteEdits::setPitchPoints (store, id, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 0.0), CurvePoint (1.0, 0.0) });
     roll.getSelection().setPrimaryId (id);
-    roll.setView (0.0f, 0.0f, 4.0f, 42.0f); // small rows: 60 semitones fit in the drag
+    roll.getViewMoves().setView (0.0f, 0.0f, 4.0f, 42.0f); // small rows: 60 semitones fit in the drag
 
     const auto n = *NoteEdits::findNote (store, id);
     const int px = juce::roundToInt (roll.getViewport().beatToX (n.start + 1.0));
@@ -481,7 +482,7 @@ TEST_F (PianoRollDragFixture, CtrlOrAltMiddleDragZoomKeepsTheBeatUnderThePress)
     for (const int modifier : { juce::ModifierKeys::altModifier, juce::ModifierKeys::ctrlModifier })
     {
         SCOPED_TRACE (modifier);
-        roll.setView (0.0f, 40.0f, 2.0f, 5.12f);
+        roll.getViewMoves().setView (0.0f, 40.0f, 2.0f, 5.12f);
         roll.getGesture().handScroll().active = true;
         const juce::Point<float> down (roll.getViewport().beatToX (6.0), 300.0f);
         const float zoomBefore = roll.getViewport().getZoomX();
@@ -518,7 +519,7 @@ TEST_F (PianoRollDragFixture, PlainMiddleDragScrollsTheViewWithTheHandAndGivesWa
     };
 
     // Inside the timeline the content under the press follows the pointer; the zoom stays
-    roll.setView (8.0f, 40.0f, 2.0f, 5.12f);
+    roll.getViewMoves().setView (8.0f, 40.0f, 2.0f, 5.12f);
     const float zoom = roll.getViewport().getZoomX(), rowHeight = roll.getViewport().getRowHeight();
     const juce::Point<float> down (roll.getViewport().beatToX (12.0), 300.0f);
     const double beatUnder = roll.getViewport().xToBeat (down.x);
@@ -528,8 +529,8 @@ TEST_F (PianoRollDragFixture, PlainMiddleDragScrollsTheViewWithTheHandAndGivesWa
     EXPECT_NEAR (roll.getViewport().getScrollRow(), 38.0f, 1.0e-3);
 
     // Past the end of the timeline the view moves a quarter of the pointer's way
-    const float limit = roll.getMaxHorizontalScroll();
-    roll.setView (limit, 40.0f, 2.0f, 5.12f);
+    const float limit = roll.getViewMoves().getMaxHorizontalScroll();
+    roll.getViewMoves().setView (limit, 40.0f, 2.0f, 5.12f);
     const float ppb = roll.getViewport().getPixelsPerBeat();
     middleDrag (down, { down.translated (-8.0f * ppb, 0.0f) });
     EXPECT_NEAR (roll.getViewport().getScrollBeat(), limit + 2.0f, 1.0e-3);

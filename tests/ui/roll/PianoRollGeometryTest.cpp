@@ -2,6 +2,8 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollScrollLimits.h"
+#include "ui/roll/RollSongLength.h"
+#include "ui/roll/RollViewMoves.h"
 
 #include <cmath>
 
@@ -88,7 +90,7 @@ TEST_F (PianoRollFixture, DefaultViewShowsTwentyFiveRowsFromPitch72)
 
 TEST_F (PianoRollFixture, NewScrivetViewCentresOnPitch72)
 {
-    roll.setView (0.0f, 55.0f, 2.0f, 5.12f);
+    roll.getViewMoves().setView (0.0f, 55.0f, 2.0f, 5.12f);
 
     EXPECT_FLOAT_EQ (roll.getViewport().getVisibleRowCount(), 25.0f);
     const double centre = roll.getViewport().yToPitch ((float) roll.getViewport().getHeaderHeight() + 250.0f);
@@ -96,7 +98,7 @@ TEST_F (PianoRollFixture, NewScrivetViewCentresOnPitch72)
     EXPECT_EQ (roll.getViewport().yToNoteNumber ((float) roll.getViewport().getHeaderHeight() + 250.0f), 72);
 
     // Anything but exactly 55 is only clamped
-    roll.setView (0.0f, 55.01f, 2.0f, 5.12f);
+    roll.getViewMoves().setView (0.0f, 55.01f, 2.0f, 5.12f);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), 55.01f);
 }
 
@@ -109,14 +111,14 @@ TEST_F (PianoRollFixture, ViewZoomIsClamped)
 
     for (const auto c : { Case { 0.5f, 1.0f }, Case { 1.0e6f, 128.0f }, Case { 8.0f, 8.0f }, Case { NAN, 1.0f } })
     {
-        roll.setView (0.0f, 10.0f, c.zoomX, 5.12f);
+        roll.getViewMoves().setView (0.0f, 10.0f, c.zoomX, 5.12f);
         EXPECT_FLOAT_EQ (roll.getViewport().getZoomX(), c.expectedZoomX) << c.zoomX;
     }
 
     // Whole keyboard in view: both limits meet in the middle
-    roll.setView (0.0f, 10.0f, 2.0f, 0.4f); // 320 rows: limits -80 and -112
+    roll.getViewMoves().setView (0.0f, 10.0f, 2.0f, 0.4f); // 320 rows: limits -80 and -112
     EXPECT_NEAR (roll.getViewport().getScrollRow(), -96.0f, 1e-3);
-    roll.setView (0.0f, -1000.0f, 2.0f, 0.4f);
+    roll.getViewMoves().setView (0.0f, -1000.0f, 2.0f, 0.4f);
     EXPECT_NEAR (roll.getViewport().getScrollRow(), -96.0f, 1e-3);
     EXPECT_NEAR (roll.getViewport().clampVerticalScroll (50.0f), -96.0f, 1e-3);
 }
@@ -127,7 +129,7 @@ TEST_F (PianoRollFixture, ZeroZoomAndZeroSizeCanvasStayFinite)
 
     for (const float zoomY : { 0.0f, -3.0f, NAN, INFINITY })
     {
-        roll.setView (0.0f, 55.0f, 0.0f, zoomY);
+        roll.getViewMoves().setView (0.0f, 55.0f, 0.0f, zoomY);
         EXPECT_GT (roll.getViewport().getZoomY(), 0.0f) << zoomY;
         EXPECT_TRUE (std::isfinite (roll.getViewport().getZoomY()));
         EXPECT_TRUE (std::isfinite (roll.getViewport().getScrollRow()));
@@ -145,13 +147,13 @@ TEST_F (PianoRollFixture, ZeroZoomAndZeroSizeCanvasStayFinite)
 TEST_F (PianoRollFixture, TimelineScrollLimits)
 {
     // 32 visible beats of 64: margin 8 before bar one when allowed
-    roll.setView (-20.0f, 10.0f, 2.0f, 5.12f);
+    roll.getViewMoves().setView (-20.0f, 10.0f, 2.0f, 5.12f);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), -8.0f);
-    roll.setView (100.0f, 10.0f, 2.0f, 5.12f);
+    roll.getViewMoves().setView (100.0f, 10.0f, 2.0f, 5.12f);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 32.0f);
 
     getAppSettings().setBool ("viewBeforeBarOne", false, false);
-    roll.setView (-20.0f, 10.0f, 2.0f, 5.12f);
+    roll.getViewMoves().setView (-20.0f, 10.0f, 2.0f, 5.12f);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 0.0f);
     EXPECT_FLOAT_EQ (clampHorizontalScroll (roll.getViewport(), -1.0f, 10.0f), 0.0f);
     EXPECT_FLOAT_EQ (clampHorizontalScroll (roll.getViewport(), 12.0f, 10.0f), 10.0f);
@@ -163,28 +165,28 @@ TEST_F (PianoRollFixture, EdgeScrolling)
     const float midY = area.getCentreY();
 
     changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (0.1f); });
-    roll.autoScrollAtEdges (area.getX(), midY, false);
+    roll.getViewMoves().autoScrollAtEdges (area.getX(), midY, false);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 0.0f); // stops at beat 0
 
     changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (-2.0f); });
-    roll.autoScrollAtEdges (area.getX(), midY, true);
+    roll.getViewMoves().autoScrollAtEdges (area.getX(), midY, true);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), -2.0f); // never further into the overscroll
 
     changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (32.0f); }); // already at the end
-    roll.autoScrollAtEdges (area.getRight(), midY, true);
-    roll.autoScrollAtEdges (area.getRight(), midY, true);
+    roll.getViewMoves().autoScrollAtEdges (area.getRight(), midY, true);
+    roll.getViewMoves().autoScrollAtEdges (area.getRight(), midY, true);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 32.7f); // no final clamp
 
-    roll.autoScrollAtEdges (area.getRight(), midY, false);
+    roll.getViewMoves().autoScrollAtEdges (area.getRight(), midY, false);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 32.0f);
 
     // Rows: a quarter screen of overscroll above the top row at most
     const float midX = area.getCentreX();
     changeView (roll, [&] (RollViewport& view) { view.setScrollRow (10.0f); });
-    roll.autoScrollAtEdges (midX, area.getBottom(), false);
+    roll.getViewMoves().autoScrollAtEdges (midX, area.getBottom(), false);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), 10.3f);
     changeView (roll, [&] (RollViewport& view) { view.setScrollRow (-6.0f); });
-    roll.autoScrollAtEdges (midX, area.getY(), false);
+    roll.getViewMoves().autoScrollAtEdges (midX, area.getY(), false);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), -6.25f);
 }
 
@@ -234,10 +236,10 @@ TEST_F (PianoRollFixture, EdoPitchGrid)
 TEST_F (PianoRollFixture, SongLengthAndBars)
 {
     roll.getDocument().syncNotesFromStore();
-    EXPECT_DOUBLE_EQ (roll.getSongLengthBeats(), 16.0); // an empty pattern is 4 bars
+    EXPECT_DOUBLE_EQ (roll.getSongLength().getSongLengthBeats(), 16.0); // an empty pattern is 4 bars
 
     roll.getSnapping().setTimeSignature (3, 4);
-    EXPECT_DOUBLE_EQ (roll.getSongLengthBeats(), 12.0);
+    EXPECT_DOUBLE_EQ (roll.getSongLength().getSongLengthBeats(), 12.0);
 
     roll.getSnapping().setTimeSignature (6, 8);
     EXPECT_DOUBLE_EQ (roll.getSnapping().getBeatsPerBar(), 3.0);
@@ -249,12 +251,12 @@ TEST_F (PianoRollFixture, SongLengthAndBars)
     roll.getSnapping().setTimeSignature (4, 4);
     ASSERT_GT (NoteEdits::addNoteAt (store, 60, 12.0, 1.0), 0);
     roll.getDocument().syncNotesFromStore();
-    EXPECT_DOUBLE_EQ (roll.getSongLengthBeats(), 16.0);
+    EXPECT_DOUBLE_EQ (roll.getSongLength().getSongLengthBeats(), 16.0);
 
-    roll.setSongLength (true, 0.0); // ignored
-    EXPECT_DOUBLE_EQ (roll.getSongLengthBeats(), 16.0);
-    roll.setSongLength (true, 7.5);
-    EXPECT_DOUBLE_EQ (roll.getSongLengthBeats(), 7.5);
+    roll.getSongLength().setSongLength (true, 0.0); // ignored
+    EXPECT_DOUBLE_EQ (roll.getSongLength().getSongLengthBeats(), 16.0);
+    roll.getSongLength().setSongLength (true, 7.5);
+    EXPECT_DOUBLE_EQ (roll.getSongLength().getSongLengthBeats(), 7.5);
 }
 
 TEST_F (PianoRollFixture, ScaleMaskClampsTheScaleIndex)

@@ -1,7 +1,10 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollMidiExport.h"
+#include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollThemeLook.h"
+#include "ui/roll/RollViewMoves.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
@@ -22,7 +25,7 @@ protected:
     void SetUp() override
     {
         PianoRollFixture::SetUp();
-        roll.setView (0.0f, 50.0f, 8.0f, 5.12f); // 8 beats across 1000 px: 125 px per beat
+        roll.getViewMoves().setView (0.0f, 50.0f, 8.0f, 5.12f); // 8 beats across 1000 px: 125 px per beat
         roll.getPaintPass().getGrid().getCache().setClock ([this] { return clockMs; });
     }
 
@@ -170,7 +173,7 @@ TEST_F (PianoRollGridTest, EveryInputOfTheGridChangesItsSignatureAndItsPicture)
         TearDown();
         SetUp();
         roll.setSize (1046, 588);
-        roll.setView (0.0f, 50.0f, 8.0f, 5.12f);
+        roll.getViewMoves().setView (0.0f, 50.0f, 8.0f, 5.12f);
         roll.getSnapping().setGridDivision (-1, false, false);
         roll.getKeyScale().setEdoGrid (12, 60.0);
         roll.getKeyScale().setKeyAndScale (false, 0, 0, false);
@@ -339,7 +342,7 @@ TEST_F (PianoRollGridTest, SoftwareRendererNeverCachesTheGrid)
 
 TEST_F (PianoRollGridTest, EqualDivisionBandsAlternateAndMarkTheRoot)
 {
-    roll.setView (0.0f, 127.0f - 66.0f, 8.0f, 5.12f); // pitches 66 down to 41, 20 px rows
+    roll.getViewMoves().setView (0.0f, 127.0f - 66.0f, 8.0f, 5.12f); // pitches 66 down to 41, 20 px rows
     roll.getPaintPass().getGrid().getCache().setGridVisible (false);
     roll.getKeyScale().setEdoGrid (19, 60.0);
     roll.getKeyScale().setKeyAndScale (true, 0, 0, false);
@@ -364,7 +367,7 @@ TEST_F (PianoRollGridTest, EqualDivisionBandsAlternateAndMarkTheRoot)
 
 TEST_F (PianoRollGridTest, PreStartShadeCoversTheBarsBeforeTheStartBar)
 {
-    roll.setView (0.0f, 50.0f, 2.0f, 5.12f); // 32 beats across 1000 px
+    roll.getViewMoves().setView (0.0f, 50.0f, 2.0f, 5.12f); // 32 beats across 1000 px
     roll.getPaintPass().getGrid().getCache().setGridVisible (false);
     const float y = roll.getViewport().getNoteArea().getCentreY();
     const auto plain = renderBody();
@@ -410,7 +413,8 @@ TEST_F (PianoRollGridTest, HorizontalZoomKeepsTheBeatUnderThePointer)
         changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (c.startScroll); });
         const double beatBefore = roll.getViewport().xToBeat (c.x);
 
-        zoomViewHorizontallyAt (roll.getViewport(), roll.getWidth(), roll.getSongLengthBeats(), c.x, c.factor);
+        zoomViewHorizontallyAt (roll.getViewport(), roll.getWidth(), roll.getSongLength().getSongLengthBeats(), c.x,
+                                c.factor);
 
         EXPECT_NEAR (roll.getViewport().getZoomX(), c.expectedZoom, 1.0e-4);
 
@@ -525,7 +529,7 @@ TEST_F (PianoRollGridTest, DesignCommitWritesOnlyTheDraggedSlidersUnderTheTheme)
 // Wheel and pinch
 TEST_F (PianoRollGridTest, WheelScrollsAndZoomsByItsModifiers)
 {
-    roll.setView (8.0f, 50.0f, 4.0f, 5.12f); // 16 visible beats, 25 visible rows
+    roll.getViewMoves().setView (8.0f, 50.0f, 4.0f, 5.12f); // 16 visible beats, 25 visible rows
 
     struct Case
     {
@@ -555,7 +559,7 @@ TEST_F (PianoRollGridTest, WheelScrollsAndZoomsByItsModifiers)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        roll.setView (8.0f, 50.0f, 4.0f, 5.12f);
+        roll.getViewMoves().setView (8.0f, 50.0f, 4.0f, 5.12f);
         const double beatUnder = roll.getViewport().xToBeat (500.0f);
         const double pitchUnder = roll.getViewport().yToPitch (300.0f);
 
@@ -578,7 +582,7 @@ TEST_F (PianoRollGridTest, WheelScrollsAndZoomsByItsModifiers)
 
 TEST_F (PianoRollGridTest, MomentumAfterAZoomIsIgnoredUntilAPlainScroll)
 {
-    roll.setView (8.0f, 50.0f, 4.0f, 5.12f);
+    roll.getViewMoves().setView (8.0f, 50.0f, 4.0f, 5.12f);
     wheel (500.0f, 300.0f, 0.0f, 0.3f, juce::ModifierKeys::ctrlModifier, true);
     const float zoom = roll.getViewport().getZoomX();
     const float scroll = roll.getViewport().getScrollBeat();
@@ -596,7 +600,7 @@ TEST_F (PianoRollGridTest, MomentumAfterAZoomIsIgnoredUntilAPlainScroll)
 
 TEST_F (PianoRollGridTest, ScrollingPastTheEndGivesAQuarterOfTheOvershoot)
 {
-    roll.setView (48.0f, 50.0f, 4.0f, 5.12f); // the end: 64 - 16
+    roll.getViewMoves().setView (48.0f, 50.0f, 4.0f, 5.12f); // the end: 64 - 16
     ASSERT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 48.0f);
 
     wheel (500.0f, 300.0f, 0.0f, -1.0f, juce::ModifierKeys::shiftModifier);
@@ -605,8 +609,8 @@ TEST_F (PianoRollGridTest, ScrollingPastTheEndGivesAQuarterOfTheOvershoot)
 
 TEST_F (PianoRollGridTest, WheelLeavesTheViewAloneWhileAPanelIsOpen)
 {
-    roll.setView (8.0f, 50.0f, 4.0f, 5.12f);
-    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::preferences, true);
+    roll.getViewMoves().setView (8.0f, 50.0f, 4.0f, 5.12f);
+    roll.getOpenPanels().setOpen (RollOpenPanels::Panel::preferences, true);
     wheel (500.0f, 300.0f, 0.3f, 0.5f);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 8.0f);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), 50.0f);
@@ -614,7 +618,7 @@ TEST_F (PianoRollGridTest, WheelLeavesTheViewAloneWhileAPanelIsOpen)
 
 TEST_F (PianoRollGridTest, PinchZoomsBothAxesAroundThePointer)
 {
-    roll.setView (8.0f, 50.0f, 4.0f, 5.12f);
+    roll.getViewMoves().setView (8.0f, 50.0f, 4.0f, 5.12f);
     const double beat = roll.getViewport().xToBeat (600.0f);
     const double pitch = roll.getViewport().yToPitch (250.0f);
 

@@ -1,5 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollViewMoves.h"
 
 #include "ui/tools/ArpDialog.h"
 #include "ui/tuning/TuneFromPanel.h"
@@ -96,7 +97,7 @@ TEST_F (PianoRollLayoutTest, ToolWindowsArePulledBackIntoThePanelArea)
         roll.getToolWindows().arpWindow->setBounds (c.x, c.y, c.w, c.h);
         EXPECT_EQ (roll.getToolWindows().arpWindow->getPosition(), juce::Point<int> (c.expectedX, c.expectedY))
             << c.x << "," << c.y;
-        EXPECT_FALSE (roll.isLayoutGuarded());
+        EXPECT_FALSE (roll.getLayout().isLayoutGuarded());
     }
 
     // A smaller canvas pulls the window in on resize
@@ -130,11 +131,11 @@ protected:
 TEST_F (PianoRollFirstPlacementTest, CentresPitch72OnceTheHeightIsKnown)
 {
     roll.setSize (800, 0);
-    EXPECT_FALSE (roll.isInitialScrollDone());
+    EXPECT_FALSE (roll.getViewMoves().isInitialScrollDone());
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), 55.0f);
 
     roll.setSize (800, 500);
-    EXPECT_TRUE (roll.isInitialScrollDone());
+    EXPECT_TRUE (roll.getViewMoves().isInitialScrollDone());
 
     // 25 visible rows at zoom 5.12: pitch 72 sits on row 55, centred at 55 - 12.5 + 0.5
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), 43.0f);
@@ -149,7 +150,7 @@ TEST_F (PianoRollFirstPlacementTest, RestoredScrollRowIsKept)
 {
     changeView (roll, [&] (RollViewport& view) { view.setScrollRow (30.0f); });
     roll.setSize (800, 500);
-    EXPECT_TRUE (roll.isInitialScrollDone());
+    EXPECT_TRUE (roll.getViewMoves().isInitialScrollDone());
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), 30.0f);
 }
 
@@ -174,7 +175,7 @@ TEST_F (PianoRollFirstPlacementTest, ZeroOrBrokenZoomDoesNotPlaceTheView)
 {
     changeView (roll, [&] (RollViewport& view) { view.setZoomY (0.0f); });
     roll.setSize (800, 500);
-    EXPECT_FALSE (roll.isInitialScrollDone());
+    EXPECT_FALSE (roll.getViewMoves().isInitialScrollDone());
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), 55.0f);
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollViewMoves.h"
 
 #include "engine/settings/ThemeManager.h"
 
@@ -26,7 +27,7 @@ protected:
         PianoRollFixture::SetUp();
         getAppSettings().setBool ("dimUnselectedNotes", false, false);
         getAppSettings().setBool ("hideGhostsDuringPlayback", false, false);
-        roll.setView (0.0f, 50.0f, 2.0f, 5.12f);
+        roll.getViewMoves().setView (0.0f, 50.0f, 2.0f, 5.12f);
         roll.getToolState().cleanUi = true; // labels only where a test asks for them
         roll.getPaintPass().getNotePainter().invalidateNoteLook();
     }
@@ -266,7 +267,7 @@ TEST_F (PianoRollNotePainterTest, LabelNeedsATallEnoughRowAndRoom)
     for (const auto& c : { Case { 8.0f, 4.0, false }, Case { 9.0f, 4.0, true }, Case { 20.0f, 0.96, false },
                            Case { 20.0f, 1.0, true } })
     {
-        roll.setView (0.0f, 50.0f, 2.0f, c.rowHeight * 128.0f / 500.0f);
+        roll.getViewMoves().setView (0.0f, 50.0f, 2.0f, c.rowHeight * 128.0f / 500.0f);
         roll.getPaintPass().getNotePainter().invalidateNoteLook();
         const auto note = makeNote (1, 60, 4.0, c.length);
         useNotes ({ note });

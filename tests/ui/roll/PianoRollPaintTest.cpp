@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollViewMoves.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
@@ -72,7 +73,7 @@ TEST_F (PianoRollPaintTest, NotesAppearWhereTheGeometryPutsThem)
     NoteEdits::addNoteAt (store, 74, 4.5, 1.0);
     const int selected = NoteEdits::addNoteAt (store, 66, 6.0, 1.5);
     roll.getSelection().selectNote (selected);
-    roll.setView (0.0f, 50.0f, 2.0f, 5.12f); // rows of pitches 77 down to 59
+    roll.getViewMoves().setView (0.0f, 50.0f, 2.0f, 5.12f); // rows of pitches 77 down to 59
 
     const auto image = paintRoll();
 
@@ -99,7 +100,7 @@ TEST_F (PianoRollPaintTest, KeyColumnShowsBlackAndWhiteKeysAndSoundingKeys)
     // The key labels cross the sampled pixels: name the rows with middle C as C4, whatever the host's default
     const testsupport::ScopedMiddleC middleC (4, autoMiddleC.load());
     NoteEdits::addNoteAt (store, 64, 0.0, 4.0);
-    roll.setView (0.0f, 50.0f, 2.0f, 5.12f); // rows of pitches 77 down to 59
+    roll.getViewMoves().setView (0.0f, 50.0f, 2.0f, 5.12f); // rows of pitches 77 down to 59
     auto image = paintRoll();
 
     EXPECT_NE (keyPixel (image, 61), keyPixel (image, 60));
@@ -176,7 +177,7 @@ TEST_F (PianoRollPaintTest, BrokenScrollAndZoomValuesPaintAndScrollRecovers)
     }
 
     // A sane view afterwards paints notes again
-    roll.setView (0.0f, 55.0f, 2.0f, 5.12f);
+    roll.getViewMoves().setView (0.0f, 55.0f, 2.0f, 5.12f);
     EXPECT_TRUE (noteShows (paintRoll(), 72, 0.0, 1.0));
 }
 
@@ -241,7 +242,7 @@ TEST_F (PianoRollPaintTest, CameraPathValues)
 
 TEST_F (PianoRollPaintTest, FollowingThePlayheadAndRestoringTheView)
 {
-    roll.setView (0.0f, 40.0f, 4.0f, 5.12f); // 16 visible beats
+    roll.getViewMoves().setView (0.0f, 40.0f, 4.0f, 5.12f); // 16 visible beats
     const float rowBefore = roll.getViewport().getScrollRow();
 
     roll.getFollow().setMode (1);
@@ -278,7 +279,7 @@ TEST_F (PianoRollPaintTest, FollowingThePlayheadAndRestoringTheView)
 
 TEST_F (PianoRollPaintTest, FollowingTheCameraPathAndANote)
 {
-    roll.setView (0.0f, 40.0f, 4.0f, 5.12f);
+    roll.getViewMoves().setView (0.0f, 40.0f, 4.0f, 5.12f);
     roll.getPlayback().setRunning (true);
     roll.getPlayback().setPlayheadBeat (2.0);
 
@@ -355,7 +356,7 @@ TEST_F (PianoRollPaintTest, ToastCloseAreaExistsOnlyWhileItsMarkIsDrawn)
 
     roll.getServices().showToast ("Title", "Hidden", 1.0f);
     paintRoll();
-    roll.hideToast();
+    roll.getToast().hide();
     roll.getToast().setCloseBounds ({ 10.0f, 10.0f, 20.0f, 20.0f });
     paintRoll();
     EXPECT_TRUE (roll.getToast().getCloseBounds().isEmpty());

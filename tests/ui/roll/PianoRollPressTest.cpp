@@ -10,6 +10,7 @@
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteGeometry.h"
+#include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollTriggerCard.h"
 
 #include <gtest/gtest.h>
@@ -514,7 +515,7 @@ TEST_F (PianoRollPressFixture, TheTriggerCardTakesEveryPressInsideItAndBelowTheN
 
 TEST_F (PianoRollPressFixture, AnOpenPanelTakesNotePressesAndStartsTheIdleTimer)
 {
-    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::preferences, true);
+    roll.getOpenPanels().setOpen (RollOpenPanels::Panel::preferences, true);
     roll.getPlayback().setTimerInterval (0);
 
     press (at (2.0, 60));
@@ -526,7 +527,7 @@ TEST_F (PianoRollPressFixture, AnOpenPanelTakesNotePressesAndStartsTheIdleTimer)
     press (at (2.0, 60), juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier);
     EXPECT_FALSE (roll.getGesture().scrub().active);
 
-    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::preferences, false);
+    roll.getOpenPanels().setOpen (RollOpenPanels::Panel::preferences, false);
     press (at (2.0, 60));
     EXPECT_EQ (store.copyNotes().size(), 1u);
     EXPECT_TRUE (roll.getGesture().press().hasPos);

@@ -2,6 +2,7 @@
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollTool.h"
+#include "ui/roll/RollViewMoves.h"
 
 #include <array>
 #include <cmath>
@@ -57,7 +58,7 @@ protected:
     void SetUp() override
     {
         PianoRollFixture::SetUp();
-        roll.setView (0.0f, 40.0f, 4.0f, 5.12f);
+        roll.getViewMoves().setView (0.0f, 40.0f, 4.0f, 5.12f);
         getAppSettings().setBool ("resizeStretchCurves", false, false);
     }
 
@@ -262,7 +263,7 @@ TEST_F (ResizeBlockFixture, BlockMoveClampsEachNoteIn12TetAndStopsTheWholeBlockO
     {
         SCOPED_TRACE (c.divisions);
         roll.getKeyScale().setEdoGrid (c.divisions, 60.0);
-        roll.setView (0.0f, 0.0f, 4.0f, 5.12f);
+        roll.getViewMoves().setView (0.0f, 0.0f, 4.0f, 5.12f);
         NoteEdits::clearNotes (store);
         store.clearUndoHistory();
         const int top = add (126, 0.0, 1.0), middle = add (120, 1.0, 1.0), low = add (110, 2.0, 1.0);

@@ -1,5 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollLiveVoice.h"
+#include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollThemeLook.h"
 
 #include "engine/settings/ThemeManager.h"
@@ -108,11 +109,11 @@ TEST_F (PianoRollStatusTest, PlaybackSetsTheAnimationTimerRate)
 
 TEST_F (PianoRollStatusTest, OverlayGuardFollowsOpenPanels)
 {
-    EXPECT_FALSE (roll.isOverlayOpen());
+    EXPECT_FALSE (roll.getOpenPanels().isOverlayOpen());
     roll.getExportPanel().open();
-    EXPECT_TRUE (roll.isOverlayOpen());
+    EXPECT_TRUE (roll.getOpenPanels().isOverlayOpen());
     roll.getExportPanel().close();
-    EXPECT_FALSE (roll.isOverlayOpen());
+    EXPECT_FALSE (roll.getOpenPanels().isOverlayOpen());
 }
 
 TEST_F (PianoRollStatusTest, SelectionRangeSkipsDeletedNotes)
@@ -123,7 +124,7 @@ TEST_F (PianoRollStatusTest, SelectionRangeSkipsDeletedNotes)
     roll.getSelection().setNoteIds ({ a, b, c, 999 });
 
     double start = -1.0, end = -1.0;
-    ASSERT_TRUE (roll.getSelectionBeatRange (start, end));
+    ASSERT_TRUE (roll.getContext().getSelectionBeatRange (start, end));
     EXPECT_DOUBLE_EQ (start, 1.0);
     EXPECT_DOUBLE_EQ (end, 7.0);
 
@@ -131,7 +132,7 @@ TEST_F (PianoRollStatusTest, SelectionRangeSkipsDeletedNotes)
         store.removeNoteById (id);
 
     start = end = -5.0;
-    EXPECT_FALSE (roll.getSelectionBeatRange (start, end));
+    EXPECT_FALSE (roll.getContext().getSelectionBeatRange (start, end));
     EXPECT_DOUBLE_EQ (start, -5.0);
     EXPECT_DOUBLE_EQ (end, -5.0);
 }

@@ -15,7 +15,7 @@ int ticksUntilHidden (PianoRollEditor& roll)
 
     while (roll.getToast().isVisible() && ticks < 100000)
     {
-        roll.advanceToast();
+        roll.getToast().advance();
         ++ticks;
     }
 
@@ -29,7 +29,7 @@ int opaqueTicks (PianoRollEditor& roll)
 
     while (roll.getToast().getOpacity() >= 1.0f && ticks < 100000)
     {
-        roll.advanceToast();
+        roll.getToast().advance();
         ++ticks;
     }
 
@@ -77,13 +77,13 @@ TEST_F (PianoRollToastTest, CardSlidesUpOnlyWhileFading)
     roll.getServices().showToast ("Title", "Text", 1.0f);
 
     for (int i = 0; i < 30; ++i)
-        roll.advanceToast();
+        roll.getToast().advance();
 
     EXPECT_FLOAT_EQ (roll.getToast().getSlide(), 0.0f);
     EXPECT_FLOAT_EQ (roll.getToast().getOpacity(), 1.0f);
 
     for (int i = 0; i < 40; ++i)
-        roll.advanceToast();
+        roll.getToast().advance();
 
     EXPECT_GT (roll.getToast().getSlide(), 0.0f);
     EXPECT_LT (roll.getToast().getOpacity(), 1.0f);
@@ -94,7 +94,7 @@ TEST_F (PianoRollToastTest, NewToastReplacesFadingOne)
     roll.getServices().showToast ("Old", "old text", 0.0f);
 
     for (int i = 0; i < 100; ++i)
-        roll.advanceToast();
+        roll.getToast().advance();
 
     ASSERT_GT (roll.getToast().getSlide(), 0.0f);
     ASSERT_LT (roll.getToast().getOpacity(), 1.0f);
@@ -112,13 +112,13 @@ TEST_F (PianoRollToastTest, ExpiryAndHidingClearTheCloseMark)
 {
     roll.getServices().showToast ("Title", "Text", 4.0f);
     roll.getToast().setCloseBounds ({ 500.0f, 200.0f, 16.0f, 16.0f });
-    roll.hideToast();
+    roll.getToast().hide();
 
     EXPECT_FALSE (roll.getToast().isVisible());
     EXPECT_TRUE (roll.getToast().getCloseBounds().isEmpty());
 
     // Ticks of a hidden toast change nothing
-    roll.advanceToast();
+    roll.getToast().advance();
     EXPECT_FLOAT_EQ (roll.getToast().getLife(), 0.0f);
 
     roll.getServices().showToast ("Title", "Text", 4.0f);

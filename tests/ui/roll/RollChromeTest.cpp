@@ -4,6 +4,7 @@
 #include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollViewMoves.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
@@ -532,7 +533,7 @@ TEST (RollPianoKeysTest, GlowTicksAndSoundingPitches)
 
 TEST_F (RollChromeTest, PianoKeysPaintTheirRowsWithLabelsAndHighlights)
 {
-    roll.setView (0.0f, 50.0f, 2.0f, 5.12f); // rows of 20 px, pitches 77 down
+    roll.getViewMoves().setView (0.0f, 50.0f, 2.0f, 5.12f); // rows of 20 px, pitches 77 down
     auto image = paintRoll();
     const auto& rows = roll.getPaintPass().getHeaderChrome().getPianoKeys().getRows();
     ASSERT_FALSE (rows.empty());
@@ -695,19 +696,19 @@ TEST (RollCanvasQueriesTest, CurvesExtentAndReadouts)
 
 TEST_F (RollChromeTest, ViewMovesAreIgnoredWhileFollowingAndKeepLimits)
 {
-    roll.setView (0.0f, 40.0f, 4.0f, 5.12f);
-    roll.centreViewOn (20.0, 60.0);
+    roll.getViewMoves().setView (0.0f, 40.0f, 4.0f, 5.12f);
+    roll.getViewMoves().centreViewOn (20.0, 60.0);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 12.0f);
     EXPECT_NEAR (roll.getViewport().getScrollRow(), 67.0f - 12.5f, 1.0e-4f);
 
-    roll.scrollRowsBy (1.0e9f);
+    roll.getViewMoves().scrollRowsBy (1.0e9f);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), 128.0f - 25.0f + 6.25f);
 
     roll.getFollow().setMode (1);
     roll.getPlayback().setRunning (true);
     const auto before = roll.getViewport();
-    roll.centreViewOnBeat (2.0);
-    roll.scrollRowsBy (-3.0f);
+    roll.getViewMoves().centreViewOnBeat (2.0);
+    roll.getViewMoves().scrollRowsBy (-3.0f);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), before.getScrollBeat());
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), before.getScrollRow());
     roll.getPlayback().setRunning (false);

@@ -1,5 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
+#include "ui/roll/RollOpenPanels.h"
 
 #include "engine/io/MidiImport.h"
 #include "engine/settings/ThemeManager.h"
@@ -208,7 +209,7 @@ TEST_F (RollExportPanelTest, OpeningClosingAndWhatAPressOutsideDoes)
     click (tile);
     EXPECT_TRUE (roll.getExportPanel().isOpen());
     EXPECT_EQ (roll.getExportPanel().getPage(), ExportPage::midi);
-    EXPECT_TRUE (roll.isOverlayOpen());
+    EXPECT_TRUE (roll.getOpenPanels().isOverlayOpen());
 
     // Tabs switch pages; a press outside closes and touches no note
     paint();

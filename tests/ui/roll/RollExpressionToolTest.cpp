@@ -1,5 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
+#include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPatternSwitch.h"
 
 #include "model/notes/ExprShapeSettings.h"
 #include "model/notes/NoteEdits.h"
@@ -392,7 +394,7 @@ TEST_F (RollExpressionToolTest, EveryEndingLeavesTheNotesAsItShould)
                 canvas->getExpressionTool().getWindow()->onCancel();
                 break;
             case Ending::storeSwitch:
-                canvas->setSequence (other, 0.0);
+                canvas->getPatternSwitch().setSequence (other, 0.0);
                 break;
             case Ending::editorClosed:
                 canvas.reset();
@@ -590,7 +592,7 @@ TEST_F (RollExpressionToolTest, OpensOnTheLaneAndGroupTheNotesCarry)
     roll.setExpressionPanelOpen (false);
     roll.getPlayback().setTimerInterval (0);
     roll.getExpressionTool().showExpressionTool();
-    EXPECT_TRUE (roll.isOverlayOpen() || roll.getExpressionPanel().isOpen());
+    EXPECT_TRUE (roll.getOpenPanels().isOverlayOpen() || roll.getExpressionPanel().isOpen());
     EXPECT_EQ (roll.getPlayback().getTimerInterval(), 33);
     EXPECT_NE (roll.getPlayback().getAnimationStartMs(), 0u);
     EXPECT_EQ (window()->getSettings().target, 1);

@@ -1,5 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollExtensionTestSupport.h"
+#include "ui/roll/RollPatternSwitch.h"
 
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditorHost.h"
@@ -139,7 +140,7 @@ TEST_F (RollExtensionSong, TempoMeterAndRangeAreSetOrRefusedByName)
 
 TEST_F (RollExtensionSong, TheRedRangeIsReadAndWrittenInThePatternsBeats)
 {
-    roll.setSequence (store, 8.0);
+    roll.getPatternSwitch().setSequence (store, 8.0);
     EXPECT_EQ (apply (R"({"range": {"start": 1, "end": 3}})"), "Ext: red range");
     EXPECT_EQ (roll.getPaintPass().getHeaderChrome().getTimeSelection().startBeat, 9.0);
     EXPECT_EQ (roll.getPaintPass().getHeaderChrome().getTimeSelection().endBeat, 11.0);

@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollExtensionTestSupport.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollPatternSwitch.h"
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ExtensionLibrary.h"
@@ -237,7 +238,7 @@ TEST_F (RollExtensionTools, OpeningAnotherToolAndSwitchingPatternsCancelTheOpenP
         << "the second opening starts from the values the first left";
 
     NoteSequence other;
-    roll.setSequence (other, 0.0);
+    roll.getPatternSwitch().setSequence (other, 0.0);
     EXPECT_EQ (panel(), nullptr);
     EXPECT_EQ (NoteEdits::noteCount (store), 1);
     EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 90);

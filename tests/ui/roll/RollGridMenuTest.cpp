@@ -3,6 +3,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollTuningCommands.h"
 
 using namespace velmora::ui;
@@ -152,6 +153,6 @@ TEST_F (PianoRollFixture, GridMenuTogglesAndPanels)
     EXPECT_TRUE (
         roll.getGridMenus().buildGridMenu().findItem (gridmenu::togglePoints)->label.startsWith ("Show Points"));
     roll.getGridMenus().handleGridMenuResult (gridmenu::mpeDefaults);
-    EXPECT_TRUE (roll.isOverlayOpen());
+    EXPECT_TRUE (roll.getOpenPanels().isOverlayOpen());
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollViewMoves.h"
 #include "support/RollContextFixture.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollGridPainter.h"
@@ -62,7 +63,7 @@ TEST_F (RollGridPainterContextTest, PaintsTheCanvassGridFromTheContextsViewWitho
     NoteSequence canvasStore;
     PianoRollEditor roll (canvasStore);
     roll.setBounds (0, 0, 1040, 600);
-    roll.setViewport (viewport);
+    roll.getViewMoves().setViewport (viewport);
     ASSERT_EQ (roll.getViewport().getCanvasWidth(), 1040);
 
     const auto image = paintBody (grid);

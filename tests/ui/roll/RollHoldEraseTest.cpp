@@ -2,6 +2,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ TEST_F (RollHoldEraseKeys, TheHoldKeyStartsOnlyWithoutAltAndWithNoPanelOrHelpOpe
     for (const auto& c : cases)
     {
         roll.endHoldErase();
-        roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::preferences, c.panelOpen);
+        roll.getOpenPanels().setOpen (RollOpenPanels::Panel::preferences, c.panelOpen);
         roll.getKeys().helpOverlayOpen = c.helpOpen;
         pressX (c.mods);
         EXPECT_EQ (roll.getHoldErase().isActive(), c.starts) << c.name;
@@ -83,7 +84,7 @@ TEST_F (RollHoldEraseKeys, TheHoldKeyStartsOnlyWithoutAltAndWithNoPanelOrHelpOpe
             EXPECT_EQ (roll.getHoldErase().getKey(), xKey) << c.name;
     }
 
-    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::preferences, false);
+    roll.getOpenPanels().setOpen (RollOpenPanels::Panel::preferences, false);
     roll.getKeys().helpOverlayOpen = false;
 }
 

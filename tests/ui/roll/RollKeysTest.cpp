@@ -6,6 +6,7 @@
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNoteMenu.h"
+#include "ui/roll/RollOpenPanels.h"
 
 using namespace velmora::ui;
 
@@ -93,7 +94,7 @@ protected:
 
 TEST_F (RollKeysFixture, PrecedenceCases)
 {
-    using Panel = PianoRollEditor::InCanvasPanel;
+    using Panel = RollOpenPanels::Panel;
     auto& keys = roll.getKeys();
 
     // the editor's hook gets every key first
@@ -132,9 +133,9 @@ TEST_F (RollKeysFixture, PrecedenceCases)
     EXPECT_TRUE (roll.isDesignModalOpen());
     EXPECT_TRUE (send (escape));
     EXPECT_FALSE (roll.isDesignModalOpen());
-    roll.setInCanvasPanelOpen (Panel::setPitch, true);
+    roll.getOpenPanels().setOpen (Panel::setPitch, true);
     EXPECT_TRUE (send (escape));
-    EXPECT_FALSE (roll.isInCanvasPanelOpen (Panel::setPitch));
+    EXPECT_FALSE (roll.getOpenPanels().isOpen (Panel::setPitch));
     EXPECT_EQ (host.panics, 0);
     roll.getPreviews().auditionNote = 61;
     EXPECT_TRUE (send (escape));

@@ -1,3 +1,4 @@
+#include "ui/roll/RollPatternSwitch.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollHeaderStripPresses.h"
@@ -92,7 +93,7 @@ protected:
 TEST_F (RollPatternSwitchTest, AnotherStoreOrOffsetEndsTheOldStoresEditsAndShowsTheNewNotes)
 {
     // The same store at the same offset changes nothing
-    roll.setSequence (store, 0.0);
+    roll.getPatternSwitch().setSequence (store, 0.0);
     EXPECT_TRUE (editsUntouched());
     EXPECT_TRUE (rollHost.sent.empty());
 
@@ -110,10 +111,10 @@ TEST_F (RollPatternSwitchTest, AnotherStoreOrOffsetEndsTheOldStoresEditsAndShows
         juce::Component::SafePointer<juce::Component> window (roll.getToolWindows().arpWindow.get());
         rollHost.sent.clear();
 
-        roll.setSequence (shown, c.offset);
+        roll.getPatternSwitch().setSequence (shown, c.offset);
 
         EXPECT_EQ (roll.getDocument().getStore(), &shown);
-        EXPECT_EQ (roll.getPatternOffset(), c.offset);
+        EXPECT_EQ (roll.getPatternSwitch().getPatternOffset(), c.offset);
         EXPECT_TRUE (roll.getSelection().getNoteIds().empty());
         EXPECT_FALSE (roll.getSelection().hasPrimary());
         EXPECT_EQ (roll.getPreviews().auditionNote, -1);
@@ -127,13 +128,13 @@ TEST_F (RollPatternSwitchTest, AnotherStoreOrOffsetEndsTheOldStoresEditsAndShows
         // The working copy is the shown store's, even where both stores published equally often
         ASSERT_EQ (roll.getDocument().notes.size(), 1u);
         EXPECT_EQ (roll.getDocument().notes.front().pitch, c.otherStore ? 64 : 60);
-        roll.setSequence (store, 0.0);
+        roll.getPatternSwitch().setSequence (store, 0.0);
     }
 }
 
 TEST_F (RollPatternSwitchTest, EditsAfterASwitchGoToTheNewStoreAndItsHistory)
 {
-    roll.setSequence (other, 8.0);
+    roll.getPatternSwitch().setSequence (other, 8.0);
     store.clearUndoHistory();
     other.clearUndoHistory();
 
@@ -190,8 +191,8 @@ TEST (RollPlaybackPatternLoop, EachLoopFactIsKeptOnce)
 
 TEST_F (PianoRollFixture, TheRollTakesThePatternsLoopAndTriggerMarkAndPlaysFromItsMarker)
 {
-    roll.setPatternLoop ({ 4.0, 8.0, true, false, 2.0 });
-    roll.setTriggerPatternMark (true);
+    roll.getPatternSwitch().setPatternLoop ({ 4.0, 8.0, true, false, 2.0 });
+    roll.getPatternSwitch().setTriggerPatternMark (true);
     roll.getPlayback().setCursor (5.5);
     EXPECT_EQ (roll.getPlayback().getPatternLoop(), (RollPatternLoop { 4.0, 8.0, true, false, 2.0 }));
     EXPECT_TRUE (roll.getPlayback().isTriggerPattern());
@@ -212,7 +213,7 @@ TEST_F (PianoRollFixture, TheSourceSwitchShowsTheChosenSideAndHandsClicksToTheOw
 
     for (const bool timeline : { false, true })
     {
-        roll.setTimelineSwitch (timeline);
+        roll.getHeaderStripPresses().setTimelineSwitch (timeline);
         const auto image = paintRoll (roll);
         ASSERT_FALSE (areas.source[0].isEmpty());
         ASSERT_FALSE (areas.source[1].isEmpty());

@@ -5,6 +5,7 @@
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPitchLfoMenu.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/ToolRunEndings.h"
@@ -110,7 +111,7 @@ TEST_F (RollPitchLfoBindingTest, EveryEndingLeavesTheNoteAsItWasOrOneUndoStepBac
                 window()->onCancel();
                 break;
             case ToolRunEnding::storeSwitch:
-                roll->setSequence (other, 0.0);
+                roll->getPatternSwitch().setSequence (other, 0.0);
                 EXPECT_EQ (window(), nullptr);
                 break;
             case ToolRunEnding::editorClosed:

@@ -2,6 +2,7 @@
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/ToolRunEndings.h"
 #include "ui/tools/LFODialog.h"
@@ -138,7 +139,7 @@ TEST_F (RollPitchLfoTargetsTest, SeveralSpansAndFurtherNotesEndAsTheyWereOrOneUn
                 window()->onCancel();
                 break;
             case ToolRunEnding::storeSwitch:
-                roll->setSequence (other, 0.0);
+                roll->getPatternSwitch().setSequence (other, 0.0);
                 EXPECT_EQ (window(), nullptr);
                 break;
             case ToolRunEnding::editorClosed:

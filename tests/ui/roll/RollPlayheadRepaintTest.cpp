@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollViewMoves.h"
 
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollHeaderChrome.h"
@@ -232,7 +233,7 @@ TEST_F (RollPlayheadPaintTest, APlayheadStepAsksForMuchLessThanTheRollAndCoversT
     EXPECT_LT (asked, roll.getWidth() * roll.getHeight() / 8);
 
     // Scrolling, or a view that follows the playhead, repaints everything
-    roll.setView (2.0f, 50.0f, 2.0f, 5.12f);
+    roll.getViewMoves().setView (2.0f, 50.0f, 2.0f, 5.12f);
     EXPECT_TRUE (isWhole (roll.advancePlayhead (3.4), roll.getLocalBounds()));
     roll.getFollow().setMode (1);
     EXPECT_TRUE (isWhole (roll.advancePlayhead (3.6), roll.getLocalBounds()));

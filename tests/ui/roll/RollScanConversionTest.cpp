@@ -4,6 +4,7 @@
 #include "support/AnalysisTestSignals.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
+#include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/scan/RollScan.h"
 
 #include <gtest/gtest.h>
@@ -468,7 +469,7 @@ TEST_F (RollScanConversionTest, APreviewAcceptedInAnotherPatternIsRemadeForIt)
     ASSERT_EQ (scan().getPreviewNotes().size(), 3u);
 
     NoteSequence other;
-    roll.setSequence (other, 0.0);
+    roll.getPatternSwitch().setSequence (other, 0.0);
     roll.getScan().acceptExtractPreview();
     EXPECT_TRUE (store.copyNotes().empty());
     EXPECT_TRUE (other.copyNotes().empty());
@@ -480,7 +481,7 @@ TEST_F (RollScanConversionTest, APreviewAcceptedInAnotherPatternIsRemadeForIt)
     roll.getScan().acceptExtractPreview();
     EXPECT_EQ (other.copyNotes().size(), 3u);
     EXPECT_TRUE (store.copyNotes().empty());
-    roll.setSequence (store, 0.0);
+    roll.getPatternSwitch().setSequence (store, 0.0);
 }
 
 TEST_F (RollScanConversionTest, SnapToTheKeyTakesTheNearestKeyPitchUpwardFirst)

@@ -8,6 +8,7 @@
 #include "ui/roll/RollPitchPointDeletion.h"
 #include "ui/roll/RollSelectionMenu.h"
 #include "ui/roll/RollTool.h"
+#include "ui/roll/RollViewMoves.h"
 
 using namespace velmora::ui;
 
@@ -36,7 +37,7 @@ protected:
     void SetUp() override
     {
         PianoRollFixture::SetUp();
-        roll.setView (0.0f, 40.0f, 4.0f, 5.12f);
+        roll.getViewMoves().setView (0.0f, 40.0f, 4.0f, 5.12f);
 
         for (int i = 0; i < 4; ++i)
             ids.push_back (NoteEdits::addNoteAt (store, 60 + i, i, 1.0));
@@ -268,7 +269,7 @@ TEST_F (PointDeleteFixture, EndPointsStayAndEverythingElseIsOneUndoStep)
 //==============================================================================
 TEST_F (SoloFixture, ARightPressOnAGhostNoteOpensItsMenuAndChangesNothingYet)
 {
-    roll.setView (0.0f, 43.0f, 4.0f, 5.12f); // the ghost note above the bottom bar
+    roll.getViewMoves().setView (0.0f, 43.0f, 4.0f, 5.12f); // the ghost note above the bottom bar
     const auto& view = roll.getViewport();
     NoteEdits::setNoteGhosted (store, ids[3], true);
     store.clearUndoHistory();

@@ -5,6 +5,7 @@
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPointMenus.h"
 #include "ui/roll/RollSpanLfoMenus.h"
@@ -186,7 +187,7 @@ TEST_F (RollSpanLfoBindingTest, EveryEndingLeavesTheTargetAsItWasOrOneUndoStepBa
                     window()->onCancel();
                     break;
                 case ToolRunEnding::storeSwitch:
-                    roll->setSequence (other, 0.0);
+                    roll->getPatternSwitch().setSequence (other, 0.0);
                     EXPECT_EQ (window(), nullptr);
                     break;
                 case ToolRunEnding::editorClosed:

@@ -4,6 +4,7 @@
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
+#include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/ToolRunEndings.h"
 #include "ui/tools/ArpDialog.h"
 #include "ui/tools/ExpressionToolDialog.h"
@@ -225,7 +226,7 @@ TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackT
                     cancel (t);
                     break;
                 case ToolRunEnding::storeSwitch:
-                    roll->setSequence (other, 0.0);
+                    roll->getPatternSwitch().setSequence (other, 0.0);
                     EXPECT_EQ (window (t), nullptr);
                     break;
                 case ToolRunEnding::editorClosed:

@@ -10,6 +10,8 @@
 #include "ui/roll/RollLaneLearn.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
+#include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPitchLabels.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/tuning/EdoRootDialog.h"
@@ -82,7 +84,7 @@ protected:
 TEST_F (TuningPanelsFixture, TheRollPaintsTheOpenPanelAndAPressOutsideClosesIt)
 {
     const auto closed = paintRoll (roll);
-    EXPECT_FALSE (roll.isOverlayOpen());
+    EXPECT_FALSE (roll.getOpenPanels().isOverlayOpen());
 
     open();
     EXPECT_TRUE (panels().isPanelOpen());
@@ -96,7 +98,7 @@ TEST_F (TuningPanelsFixture, TheRollPaintsTheOpenPanelAndAPressOutsideClosesIt)
 
     roll.mouseDown (leftPress (roll, { 2.0f, 2.0f }));
     EXPECT_FALSE (panels().isPanelOpen());
-    EXPECT_FALSE (roll.isOverlayOpen());
+    EXPECT_FALSE (roll.getOpenPanels().isOverlayOpen());
     EXPECT_FALSE (roll.getTuningSnap().isPanelOpen());
 
     // While no tall panel is open the paint puts the shared scroll back at the top
@@ -228,9 +230,9 @@ TEST_F (TuningPanelsFixture, TuneFromTiesNotesByRatiosAndTheyFollowTheirRoot)
     roll.getTuningPanels().showJiRatioDialog ({ c });
     ASSERT_NE (panels().getJiRatioDialog(), nullptr);
     NoteSequence other;
-    roll.setSequence (other, 0.0);
+    roll.getPatternSwitch().setSequence (other, 0.0);
     EXPECT_EQ (panels().getJiRatioDialog(), nullptr);
-    roll.setSequence (store, 0.0);
+    roll.getPatternSwitch().setSequence (store, 0.0);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 }
 

@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollViewMoves.h"
 
 #include "model/notes/NoteEdits.h"
 #include "model/tuning/TuningLibrary.h"
@@ -410,7 +411,7 @@ TEST_F (RollTuningSnapTest, PointSnapsTakeTheSelectionOrTheDraggedPointAndPublis
 
 TEST_F (RollTuningSnapTest, RowLabelsMakeRoomForRatiosWhileARootDependentTuningSnaps)
 {
-    roll.setView (0.0f, 40.0f, 4.0f, 20.0f);
+    roll.getViewMoves().setView (0.0f, 40.0f, 4.0f, 20.0f);
     ASSERT_GE (roll.getViewport().getRowHeight(), 13.0f);
     auto& settings = getAppSettings();
     settings.setInt ("pianoKeyUserWidth", 0, false);

@@ -196,7 +196,7 @@ void RollScan::wireScanLayerCallbacks()
 
 void RollScan::followProjectTempo (juce::uint32 nowMs)
 {
-    if (roll.getRollHost() == nullptr || scanLayers == nullptr || scanLayers->getLayers().empty())
+    if (roll.getContext().rollHost == nullptr || scanLayers == nullptr || scanLayers->getLayers().empty())
         return;
 
     const double tempo = hostTempo();
@@ -283,14 +283,14 @@ double RollScan::guessTempoFromFileName (const juce::File& file)
 //==============================================================================
 double RollScan::hostTempo() const
 {
-    const auto* host = roll.getRollHost();
+    const auto* host = roll.getContext().rollHost;
     const double tempo = host != nullptr ? host->getCurrentTempo() : 120.0;
     return std::isfinite (tempo) ? tempo : 120.0;
 }
 
 int RollScan::hostBendRange() const
 {
-    const auto* host = roll.getRollHost();
+    const auto* host = roll.getContext().rollHost;
     return host != nullptr ? host->getMpeBendRange() : 48;
 }
 

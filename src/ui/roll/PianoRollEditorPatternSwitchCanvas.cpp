@@ -1,0 +1,82 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollExpressionTool.h"
+#include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPatternSwitch.h"
+#include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollTuningPanels.h"
+#include "ui/widgets/ConfirmDialog.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+//==============================================================================
+// The canvas's side of a pattern switch: ending what the canvas has under way on the old store (a local class, so
+// that it reaches the canvas's own slots)
+std::unique_ptr<RollPatternSwitchCanvas> PianoRollEditor::makePatternSwitchCanvas (PianoRollEditor& canvas)
+{
+    class PatternSwitchCanvas final : public RollPatternSwitchCanvas
+    {
+    public:
+        explicit PatternSwitchCanvas (PianoRollEditor& canvasToEnd) noexcept
+            : roll (canvasToEnd)
+        {
+        }
+
+        void endTransientEdits() override
+        {
+            // The Expression tool's preview goes back into the old store first, as its Cancel does
+            if (roll.toolWindows.exprToolWindow != nullptr)
+                roll.getExpressionTool().cancelExpressionTool();
+
+            // The open note tools are cancelled first, on the store they previewed in
+            roll.toolLaunchers->cancelOpenTools();
+            // So is an extension tool's preview
+            roll.getInstalledExtensions().releaseExtensionUi();
+
+            // The tools' state on the old store: the edited LFO, the panels that work on its notes, and the notes
+            // the tool windows kept to show what they change
+            roll.lfoEdit.setTarget (-1, -1, roll.document.getStore());
+            if (roll.tuningPanels != nullptr)
+                roll.tuningPanels->closeJiRatioDialog();
+
+            using Panel = RollOpenPanels::Panel;
+
+            for (const auto panel : { Panel::setPitch, Panel::stretchBpm, Panel::adjustTiming })
+                roll.openPanels->setOpen (panel, false);
+
+            roll.noteLayerView->setAdjustTimingOpen (false);
+            roll.noteLayerView->clearLfoPreviews();
+            roll.toolLaunchers->getQuantizeSourceNotes().clear();
+            roll.noteLayerView->clearAdjustTimingSourceNotes();
+
+            // Every tool window and overlay but the tutorial's goes, with a text prompt still open
+            roll.toolWindows.closeAllButTutorial();
+            closeToolWindowOf (roll, roll.confirmDialog);
+
+            // The selection and what the pointer marks are ids of the old store's notes
+            roll.selection.clearNotes();
+            roll.selection.clearPrimary();
+            roll.selection.clearCurveParts();
+            roll.clearTransientMarks();
+            roll.pointerHover.clearTransient();
+
+            // Previews that still sound
+            roll.previews.stopAuditionNote();
+            roll.previews.stopScrubAudition();
+            bool sent = false;
+            roll.previews.releaseHeldNotes (sent);
+        }
+
+    private:
+        PianoRollEditor& roll;
+    };
+
+    return std::make_unique<PatternSwitchCanvas> (canvas);
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ui/roll/RollContext.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::model
+{
+class NoteSequence;
+} // namespace velmora::model
+
+namespace velmora::ui
+{
+
+class RollLfoEdit;
+struct RollPatternLoop;
+
+/** The rest of the canvas as a pattern switch sees it. */
+class RollPatternSwitchCanvas
+{
+public:
+    virtual ~RollPatternSwitchCanvas() = default;
+
+    /** Ends what the canvas has under way on its store (tool windows, kept copies of notes, selection and hover
+        marks, previews): the first step of showing another pattern.
+    */
+    virtual void endTransientEdits() = 0;
+};
+
+/**
+    The pattern the roll shows: its store and the timeline beat at which its beat 0 sits, its loop and its
+    trigger-pattern mark, as the owner hands them over. Works on the context's document, the playback state and the
+    edited LFO, and repaints through the context's services. Message thread only.
+*/
+class RollPatternSwitch
+{
+public:
+    /** All of them must outlive it. */
+    RollPatternSwitch (const RollContext& context, RollPlayback& playback, RollLfoEdit& lfoEdit,
+                       RollPatternSwitchCanvas& canvas) noexcept;
+
+    /** Shows another pattern: when the store or the offset differs from what the canvas shows, ends the transient
+        edits of the old store first (tool windows, kept copies of notes, selection and hover marks, previews), then
+        takes the store and its offset, reloads the working copy and repaints. The store must outlive the canvas or
+        be replaced first.
+    */
+    void setSequence (NoteSequence& store, double offsetBeats);
+
+    /** The timeline beat at which beat 0 of the shown pattern sits (0 for a pattern shown on its own). */
+    double getPatternOffset() const noexcept { return patternOffset; }
+
+    /** Take the shown pattern's loop and its trigger-pattern mark; each repaints. */
+    void setPatternLoop (const RollPatternLoop& loop);
+    void setTriggerPatternMark (bool isTrigger);
+
+private:
+    const RollContext& ctx;
+    RollPlayback& playback;
+    RollLfoEdit& lfoEdit;
+    RollPatternSwitchCanvas& canvas;
+    double patternOffset = 0.0;
+};
+
+} // namespace velmora::ui

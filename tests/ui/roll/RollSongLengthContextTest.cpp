@@ -1,0 +1,53 @@
+#include "support/RollContextFixture.h"
+
+#include "ui/roll/RollSongLength.h"
+
+using namespace velmora::ui;
+
+namespace
+{
+class RollSongLengthContextTest : public velmora::test::RollContextFixture
+{
+};
+
+NoteData noteAt (double start, double length)
+{
+    NoteData note;
+    note.start = start;
+    note.length = length;
+    note.pitch = 60;
+    return note;
+}
+} // namespace
+
+// Without a set length the song is the working notes in whole bars of the metre (4 bars while empty); a set length
+// above 0 wins; the mini-maps' extent takes the later of the two, in whole bars
+TEST_F (RollSongLengthContextTest, SongLengthComesFromTheSetLengthOrTheNotesInWholeBars)
+{
+    RollSongLength song { context };
+    EXPECT_DOUBLE_EQ (song.getSongLengthBeats(), 16.0);
+    EXPECT_DOUBLE_EQ (song.computeContentEndBeat(), 4.0); // at least one bar
+
+    document.notes = { noteAt (2.0, 1.0), noteAt (8.0, 1.5) };
+    EXPECT_DOUBLE_EQ (song.getSongLengthBeats(), 12.0);
+    EXPECT_DOUBLE_EQ (song.computeContentEndBeat(), 12.0);
+
+    snapping.setTimeSignature (3, 4);
+    EXPECT_DOUBLE_EQ (song.getSongLengthBeats(), 12.0);
+    snapping.setTimeSignature (7, 8);
+    EXPECT_DOUBLE_EQ (song.getSongLengthBeats(), 10.5);
+    snapping.setTimeSignature (4, 4);
+
+    song.setSongLength (true, 0.0); // not taken
+    EXPECT_DOUBLE_EQ (song.getSongLengthBeats(), 12.0);
+    EXPECT_TRUE (song.isSongLengthSet());
+
+    song.setSongLength (true, 30.0);
+    EXPECT_DOUBLE_EQ (song.getSongLengthBeats(), 30.0);
+    EXPECT_DOUBLE_EQ (song.getSetSongLengthBeats(), 30.0);
+    EXPECT_DOUBLE_EQ (song.computeContentEndBeat(), 32.0);
+
+    song.setSongLength (false, 30.0);
+    EXPECT_DOUBLE_EQ (song.getSongLengthBeats(), 12.0);
+    EXPECT_DOUBLE_EQ (song.computeContentEndBeat(), 12.0);
+}
