@@ -21,10 +21,24 @@ std::size_t NoteIdRemap::PassIds::slotOf (int c) const noexcept
     return (std::size_t) (h ^ (h >> 16)) & (slots.size() - 1);
 }
 
-void NoteIdRemap::PassIds::grow()
+void NoteIdRemap::PassIds::grow() { rehash (std::max<std::size_t> (16, slots.size() * 2)); }
+
+void NoteIdRemap::PassIds::reserve (std::size_t entries)
+{
+    // At most half full, as idFor keeps it
+    auto size = std::max<std::size_t> (16, slots.size());
+
+    while (size < 2 * entries)
+        size *= 2;
+
+    if (size > slots.size())
+        rehash (size);
+}
+
+void NoteIdRemap::PassIds::rehash (std::size_t size)
 {
     auto old = std::move (slots);
-    slots.assign (std::max<std::size_t> (16, old.size() * 2), Slot {});
+    slots.assign (size, Slot {});
 
     for (auto& slot : old)
     {
@@ -227,6 +241,13 @@ void NoteIdRemap::appendPass (int clipId, const ClipPass& pass, int channel, con
             continue;
 
         auto flat = takeOver (note);
+
+        // The first note made afresh makes room for the ids of the rest, so the pass's table grows once
+        if (flat == nullptr && freshNotes.empty())
+        {
+            auto& ids = passIdsFor (clipId, pass.index);
+            ids.reserve ((std::size_t) ids.count + source.notes.size() - i);
+        }
 
         if (flat == nullptr)
             freshNotes.push_back ({ note.get(), made.notes.size(), idFor (clipId, pass.index, note->id),

@@ -93,6 +93,12 @@ private:
 
         std::size_t slotOf (int c) const noexcept;
         void grow();
+
+        /** Makes room for at least entries ids without growing again. */
+        void reserve (std::size_t entries);
+
+    private:
+        void rehash (std::size_t size);
     };
 
     std::unordered_map<std::uint64_t, PassIds> passIds; ///< by (a, b)

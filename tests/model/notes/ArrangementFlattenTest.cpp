@@ -100,6 +100,47 @@ TEST (ArrangementFlatten, IdsStayTheSameAcrossRebuilds)
     EXPECT_EQ (ids (notes), expected);
 }
 
+// A pass of a few hundred notes outgrows its id table's first sizes: its ids still follow the notes in first-seen
+// order, stay across a rebuild from scratch of the copies and answer idFor.
+TEST (ArrangementFlatten, IdsOfALargePassStayTheSameAcrossRebuilds)
+{
+    Song s;
+    auto& p = *s.a.patterns[0];
+
+    for (int i = 0; i < 300; ++i)
+        addNote (p, i / 128.0, 1.0 / 64.0, 40 + i % 40);
+
+    s.a.addClip (*s.track, 1, 0, 8).loopCount = 0;
+
+    const auto first = s.flatten();
+    ASSERT_EQ (first.size(), 600u);
+
+    for (size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ (first[i].id, (int) i + 1) << i;
+
+    // A new note at the end of the first pass: the kept ids stay, the new copies take the next ones
+    addNote (p, 3.5, 1.0 / 64.0);
+    const auto second = s.flatten();
+    ASSERT_EQ (second.size(), 602u);
+    std::map<double, int> idAtStart;
+
+    for (const auto& n : first)
+        idAtStart[n.start] = n.id;
+
+    std::set<int> newIds;
+
+    for (const auto& n : second)
+    {
+        if (const auto found = idAtStart.find (n.start); found != idAtStart.end())
+            EXPECT_EQ (n.id, found->second) << n.start;
+        else
+            newIds.insert (n.id);
+    }
+
+    EXPECT_EQ (newIds, (std::set<int> { 601, 602 }));
+    EXPECT_EQ (s.remap.size(), 602);
+}
+
 TEST (ArrangementFlatten, ARebuildChangesOnlyTheCopiesOfWhatChanged)
 {
     // Pattern 1 (notes n[0..2]) plays in clip A and, looped over two passes, in clip B; pattern 2 (notes
