@@ -8,24 +8,16 @@
 #endif
 
 #include "ui/UiNamespace.h"
+#include "ui/widgets/SoftwareFrame.h"
 
 namespace velmora::ui
 {
 
 namespace
 {
-using SavedState = juce::RenderingHelpers::SoftwareRendererSavedState;
+using SavedState = softwareframe::SavedState;
 using RectangleListClip = juce::RenderingHelpers::ClipRegions<SavedState>::RectangleListRegion;
-
-/** Reads the software renderer's current state (kept in a protected member of its base). */
-struct RendererState : juce::LowLevelGraphicsSoftwareRenderer
-{
-    static const SavedState& of (juce::LowLevelGraphicsSoftwareRenderer& renderer)
-    {
-        auto member = &RendererState::stack;
-        return *(renderer.*member);
-    }
-};
+using softwareframe::RendererState;
 } // namespace
 
 std::optional<RollFramePixels> RollFramePixels::of (juce::Graphics& g)

@@ -1,6 +1,7 @@
 #include "ui/tuning/CanvasPanelFrame.h"
 
 #include "ui/UiNamespace.h"
+#include "ui/widgets/SoftwareFrame.h"
 
 namespace velmora::ui
 {
@@ -35,8 +36,9 @@ bool hits (juce::Rectangle<float> r, juce::Point<float> p) noexcept
 
 void paintBackdrop (juce::Graphics& g, juce::Rectangle<float> roll)
 {
+    // A translucent fill over the whole roll: the renderer would blend it one pixel at a time
     g.setColour (juce::Colour (0xcc0a0f1au));
-    g.fillRect (roll);
+    softwareframe::fillRect (g, roll);
 }
 
 void paintFrame (juce::Graphics& g, juce::Rectangle<float> panel, const FrameStyle& style)

@@ -1,6 +1,7 @@
 #include "ui/tuning/TuningSnapPanel.h"
 #include "engine/tuning/UserTunings.h"
 #include "model/tuning/TuningLibrary.h"
+#include "ui/widgets/SoftwareFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,71 @@ TEST_F (TuningSnapPanelTest, TheCardIsOpaqueWhateverColourWasSetBefore)
                 differing += covered.getPixelAt (x, y) != reference.getPixelAt (x, y) ? 1 : 0;
 
         EXPECT_EQ (differing, 0) << lastColour.toDisplayString (true);
+    }
+}
+
+// The backdrop is blended into the frame directly where it can: the panel painted that way over a varied roll
+// leaves every pixel as the framework's own fill does, for whole and fractional roll edges, the hover repaint's
+// clip and a larger scale
+TEST_F (TuningSnapPanelTest, TheDirectBackdropLeavesThePixelsOfThePlainFill)
+{
+    struct Case
+    {
+        juce::Rectangle<float> roll;
+        float scale;
+        bool hoverClip;
+    };
+
+    const Case cases[] = {
+        { { 0.0f, 0.0f, 900.0f, 700.0f }, 1.0f, false },  { { 3.0f, 1.0f, 897.0f, 695.0f }, 1.0f, false },
+        { { 0.5f, 0.25f, 898.5f, 699.5f }, 1.0f, false }, { { 0.0f, 0.0f, 900.0f, 700.0f }, 1.0f, true },
+        { { 1.0f, 2.0f, 899.0f, 697.0f }, 1.5f, false },
+    };
+
+    juce::Image roll (juce::Image::ARGB, 900, 700, false);
+    juce::Random random (5);
+
+    for (int y = 0; y < roll.getHeight(); ++y)
+        for (int x = 0; x < roll.getWidth(); ++x)
+            roll.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt()));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.roll.toString() + " at " + juce::String (c.scale) + (c.hoverClip ? ", hover clip" : ""));
+        juce::Image painted[2];
+        {
+            // the hover clip of the case's own layout
+            auto scratch = roll.createCopy();
+            juce::Graphics g (scratch);
+            panel.paint (g, c.roll, { 450.0f, 300.0f }, c.scale, scroll);
+        }
+        const auto hoverArea = panel.getHoverRepaintArea();
+
+        for (const bool direct : { false, true })
+        {
+            auto& image = painted[direct ? 1 : 0];
+            image = roll.createCopy();
+            softwareframe::setDirectFillsAllowed (direct);
+            juce::Graphics g (image);
+
+            if (c.hoverClip)
+                g.reduceClipRegion (hoverArea);
+
+            panel.paint (g, c.roll, { 450.0f, 300.0f }, c.scale, scroll);
+            softwareframe::setDirectFillsAllowed (true);
+        }
+
+        int differing = 0, darkened = 0;
+
+        for (int y = 0; y < roll.getHeight(); ++y)
+            for (int x = 0; x < roll.getWidth(); ++x)
+            {
+                differing += painted[1].getPixelAt (x, y) != painted[0].getPixelAt (x, y) ? 1 : 0;
+                darkened += painted[1].getPixelAt (x, y) != roll.getPixelAt (x, y) ? 1 : 0;
+            }
+
+        EXPECT_EQ (differing, 0);
+        EXPECT_GT (darkened, c.hoverClip ? 1000 : 200000);
     }
 }
 
