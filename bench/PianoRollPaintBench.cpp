@@ -71,6 +71,7 @@ void fillDensePage (NoteSequence& sequence, int count)
 enum class Pictures
 {
     kept, ///< note pictures kept from frame to frame (the usual case: nothing changed)
+    recomposed, ///< pictures kept, the note layer composed from them on every frame (as when a hover moves)
     firstFrame, ///< every frame paints every picture anew (after a zoom or a theme change)
     none ///< every note painted directly
 };
@@ -104,7 +105,7 @@ void paintFrames (benchmark::State& state, int noteCount, int bentEvery, int wid
     juce::Image image (format, width, height, true);
 
     // Frames before timing fill the pictures (each frame paints a limited number of new ones)
-    for (int i = 0; i < 40 && pictures == Pictures::kept; ++i)
+    for (int i = 0; i < 40 && (pictures == Pictures::kept || pictures == Pictures::recomposed); ++i)
     {
         juce::Graphics g (image);
         roll.paint (g);
@@ -121,6 +122,10 @@ void paintFrames (benchmark::State& state, int noteCount, int bentEvery, int wid
             roll.getNotePictures().setEnabled (false);
             roll.getNotePictures().setEnabled (true);
             state.ResumeTiming();
+        }
+        else if (pictures == Pictures::recomposed)
+        {
+            roll.getNotePictures().forgetKeptLayer();
         }
 
         juce::Graphics g (image);
@@ -169,6 +174,12 @@ static void BM_PaintRollFiveThousandVisibleNoneSelected (benchmark::State& state
 }
 BENCHMARK (BM_PaintRollFiveThousandVisibleNoneSelected)->Unit (benchmark::kMillisecond);
 
+static void BM_PaintRollFiveThousandVisibleRecomposed (benchmark::State& state)
+{
+    paintFrames (state, 5000, -1, 1400, 850, Pictures::recomposed);
+}
+BENCHMARK (BM_PaintRollFiveThousandVisibleRecomposed)->Unit (benchmark::kMillisecond);
+
 static void BM_PaintRollFiveThousandVisibleFirstFrame (benchmark::State& state)
 {
     paintFrames (state, 5000, -1, 1400, 850, Pictures::firstFrame);
@@ -187,6 +198,12 @@ static void BM_PaintRollFiveThousandHalfBent (benchmark::State& state)
     paintFrames (state, 5000, 2, 1400, 850, Pictures::kept);
 }
 BENCHMARK (BM_PaintRollFiveThousandHalfBent)->Unit (benchmark::kMillisecond);
+
+static void BM_PaintRollFiveThousandHalfBentRecomposed (benchmark::State& state)
+{
+    paintFrames (state, 5000, 2, 1400, 850, Pictures::recomposed);
+}
+BENCHMARK (BM_PaintRollFiveThousandHalfBentRecomposed)->Unit (benchmark::kMillisecond);
 
 static void BM_PaintRollFiveThousandHalfBentFirstFrame (benchmark::State& state)
 {
