@@ -210,6 +210,12 @@ juce::Point<float> RollNotePictures::originOf (float x, float y) const noexcept
 
 void RollNotePictures::blit (const NoteSpriteCache::Sprite& sprite, juce::Point<float> origin) noexcept
 {
+    // A kept layer is composited as it is
+    jassert (! layerKept);
+
+    if (layerKept)
+        return;
+
     const int left = (int) origin.x + sprite.offset.x, top = (int) origin.y + sprite.offset.y;
     clearTo (top + sprite.height);
     NoteSpriteCache::blit (sprite, *layerPixels, left, top, clip);
@@ -219,7 +225,7 @@ void RollNotePictures::clearTo (int bottom) noexcept
 {
     // The layer is cleared just ahead of the notes, which come top to bottom: the rows are still in the
     // cache when the pictures land on them
-    if (! frameActive || layerPixels == nullptr)
+    if (! frameActive || layerKept || layerPixels == nullptr)
         return;
 
     bottom = std::min (bottom, clip.getBottom());

@@ -22,6 +22,10 @@ namespace velmora::ui
     then composited over the grid in one go. This part owns the picture cache, the layer and its clip, the
     frame's context key and the flags that tell the painters when a picture is being painted.
 
+    A layer composed only from kept pictures is kept with the note layer's key of everything it shows: while the
+    next frames bring the same key, the same clip and scale and an unchanged cache, they composite it as it is
+    and nothing is copied into it.
+
     New pictures can be painted as a batch on worker threads (juce's software renderer paints separate
     images safely on any thread). The thread that starts a batch takes part in it and waits for all of it,
     so the painters only ever read state that nothing changes meanwhile; each picture is handed back in its
