@@ -74,6 +74,7 @@ void fillDensePage (NoteSequence& sequence, int count)
 enum class Pictures
 {
     kept, ///< note pictures kept from frame to frame (the usual case: nothing changed)
+    recomposed, ///< pictures kept, the note layer composed from them on every frame (as when a hover moves)
     firstFrame, ///< every frame paints every picture anew (after a zoom or a theme change)
     none ///< every note painted directly
 };
@@ -107,7 +108,7 @@ void paintFrames (benchmark::State& state, int noteCount, int bentEvery, int wid
     juce::Image image (format, width, height, true);
 
     // Frames before timing fill the pictures (each frame paints a limited number of new ones)
-    for (int i = 0; i < 40 && pictures == Pictures::kept; ++i)
+    for (int i = 0; i < 40 && (pictures == Pictures::kept || pictures == Pictures::recomposed); ++i)
     {
         juce::Graphics g (image);
         static_cast<juce::Component&> (roll).paint (g);
@@ -124,6 +125,10 @@ void paintFrames (benchmark::State& state, int noteCount, int bentEvery, int wid
             roll.getPaintPass().getNotePictures().setEnabled (false);
             roll.getPaintPass().getNotePictures().setEnabled (true);
             state.ResumeTiming();
+        }
+        else if (pictures == Pictures::recomposed)
+        {
+            roll.getNotePictures().forgetKeptLayer();
         }
 
         juce::Graphics g (image);
@@ -173,6 +178,12 @@ static void BM_PaintRollFiveThousandVisibleNoneSelected (benchmark::State& state
 }
 BENCHMARK (BM_PaintRollFiveThousandVisibleNoneSelected)->Unit (benchmark::kMillisecond);
 
+static void BM_PaintRollFiveThousandVisibleRecomposed (benchmark::State& state)
+{
+    paintFrames (state, 5000, -1, 1400, 850, Pictures::recomposed);
+}
+BENCHMARK (BM_PaintRollFiveThousandVisibleRecomposed)->Unit (benchmark::kMillisecond);
+
 static void BM_PaintRollFiveThousandVisibleFirstFrame (benchmark::State& state)
 {
     paintFrames (state, 5000, -1, 1400, 850, Pictures::firstFrame);
@@ -191,6 +202,12 @@ static void BM_PaintRollFiveThousandHalfBent (benchmark::State& state)
     paintFrames (state, 5000, 2, 1400, 850, Pictures::kept);
 }
 BENCHMARK (BM_PaintRollFiveThousandHalfBent)->Unit (benchmark::kMillisecond);
+
+static void BM_PaintRollFiveThousandHalfBentRecomposed (benchmark::State& state)
+{
+    paintFrames (state, 5000, 2, 1400, 850, Pictures::recomposed);
+}
+BENCHMARK (BM_PaintRollFiveThousandHalfBentRecomposed)->Unit (benchmark::kMillisecond);
 
 static void BM_PaintRollFiveThousandHalfBentFirstFrame (benchmark::State& state)
 {

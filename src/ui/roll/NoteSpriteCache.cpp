@@ -14,6 +14,23 @@ namespace velmora::ui
 namespace
 {
 size_t bytesOf (int pixels) noexcept { return (size_t) std::max (0, pixels) * 4 + 256; }
+
+/** The hash pictures are shared by: their block's words and their size. */
+std::uint64_t hashContent (const NoteSpriteCache::Sprite& sprite) noexcept
+{
+    std::uint64_t h = 1469598103934665603ull;
+
+    if (sprite.block != nullptr)
+    {
+        for (const auto word : *sprite.block)
+        {
+            h ^= word;
+            h *= 1099511628211ull;
+        }
+    }
+
+    return h ^ ((std::uint64_t) sprite.width << 32 | (std::uint64_t) (std::uint32_t) sprite.height);
+}
 } // namespace
 
 void NoteSpriteCache::beginFrame() noexcept
@@ -35,6 +52,7 @@ void NoteSpriteCache::beginFrame() noexcept
         {
             bytesUsed -= std::min (bytesUsed, it->second.bytes);
             it = entries.erase (it);
+            ++changeCount;
         }
         else
         {
@@ -72,6 +90,7 @@ NoteSpriteCache::Lookup NoteSpriteCache::lookUp (std::int64_t key, const NoteDat
     }
 
     ++unsettledThisFrame;
+    ++changeCount;
 
     // Changed: remember the note as it is now and wait a frame before painting a picture of it (a change
     // of context alone, as in a zoom, keeps the remembered note)
@@ -123,6 +142,7 @@ const NoteSpriteCache::Sprite* NoteSpriteCache::store (std::int64_t key, const N
                                                        Sprite sprite, std::uint64_t stamp)
 {
     ++paintsThisFrame;
+    ++changeCount;
 
     if (const auto old = entries.find (key); old != entries.end())
         dropEntry (old);
@@ -152,15 +172,7 @@ void NoteSpriteCache::shareBlock (Sprite& sprite)
     if (sprite.block == nullptr)
         return;
 
-    std::uint64_t h = 1469598103934665603ull;
-
-    for (const auto word : *sprite.block)
-    {
-        h ^= word;
-        h *= 1099511628211ull;
-    }
-
-    h ^= (std::uint64_t) sprite.width << 32 | (std::uint64_t) (std::uint32_t) sprite.height;
+    const auto h = sprite.contentHash != 0 ? sprite.contentHash : hashContent (sprite);
 
     const auto range = blocks.equal_range (h);
 
@@ -183,6 +195,8 @@ void NoteSpriteCache::shareBlock (Sprite& sprite)
 
 void NoteSpriteCache::refuse (std::int64_t key, const NoteData& note, std::uint64_t context, std::uint64_t stamp)
 {
+    ++changeCount;
+
     if (const auto it = entries.find (key); it != entries.end())
         dropEntry (it);
 
@@ -199,12 +213,14 @@ void NoteSpriteCache::clear() noexcept
     entries.clear();
     blocks.clear();
     bytesUsed = 0;
+    ++changeCount;
 }
 
 void NoteSpriteCache::dropEntry (std::unordered_map<std::int64_t, Entry>::iterator it) noexcept
 {
     bytesUsed -= std::min (bytesUsed, it->second.bytes);
     entries.erase (it);
+    ++changeCount;
 }
 
 void NoteSpriteCache::evictUntilFits (size_t bytesNeeded)
@@ -284,6 +300,9 @@ NoteSpriteCache::Sprite NoteSpriteCache::fromImage (const juce::Image& image, ju
     block->insert (block->end(), runs.begin(), runs.end());
     block->insert (block->end(), pixels.begin(), pixels.end());
     sprite.block = std::move (block);
+
+    // Hashed where it is made (on the thread that painted it), for the sharing when it is kept
+    sprite.contentHash = hashContent (sprite);
     return sprite;
 }
 

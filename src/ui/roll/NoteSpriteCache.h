@@ -42,6 +42,7 @@ public:
         std::uint32_t runCount = 0;
         std::shared_ptr<const std::vector<std::uint32_t>> block; ///< shared by pictures that look the same
         bool hasLabel = false; ///< the note's label is part of the picture
+        std::uint64_t contentHash = 0; ///< of the block and the size, made with the block (0: not made)
 
         size_t getBytes() const noexcept
         {
@@ -112,6 +113,11 @@ public:
     */
     int getUnsettledThisFrame() const noexcept { return unsettledThisFrame; }
 
+    /** Moves on whenever a picture is kept, dropped, refused or forgotten, or a note's entry changes: while it
+        stays, every look-up answers as it did.
+    */
+    std::uint64_t getChangeCount() const noexcept { return changeCount; }
+
 private:
     struct Entry
     {
@@ -131,6 +137,7 @@ private:
     int paintsThisFrame = 0;
     int unsettledThisFrame = 0;
     std::int64_t frame = 0;
+    std::uint64_t changeCount = 0;
 
     /** Blocks by the hash of their content, for sharing. */
     std::unordered_multimap<std::uint64_t, std::weak_ptr<const std::vector<std::uint32_t>>> blocks;

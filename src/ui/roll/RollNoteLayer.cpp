@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "ui/UiNamespace.h"
@@ -269,36 +270,43 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
 
             painter.noteShapes.clearShadowsDrawn();
 
-            // The notes go into the note layer's image when it can be used, as pictures where they are kept
+            // The notes go into the note layer's image when it can be used, as pictures where they are kept;
+            // a layer that nothing it shows changed since it was composed is composited as it is
             std::optional<juce::Graphics> layerGraphics;
             auto& target = painter.beginNoteSpriteFrame (g, layerGraphics) ? *layerGraphics : g;
+            const bool layerKept =
+                pictures.isFrameActive() && pictures.startLayer (soloActive || lfoPreview ? 0 : computeLayerKey());
 
             painter.noteShapes.limitCurveOutlines (4096);
 
             const bool shadowsFirst = painter.getPaintSettings().noteShadowsFirst;
 
-            // The shadow pre-pass changes how selected notes look: only the unselected ones go first then
-            painter.paintNewNotePicturesInParallel (! shadowsFirst, lfoPreview);
-
-            if (shadowsFirst)
+            if (! layerKept)
             {
-                painter.notePaintPass = 1;
+                // The shadow pre-pass changes how selected notes look: only the unselected ones go first then
+                painter.paintNewNotePicturesInParallel (! shadowsFirst, lfoPreview,
+                                                        ! soloActive && ! canvas.noteLayerPointsHidden());
+
+                if (shadowsFirst)
+                {
+                    painter.notePaintPass = 1;
+                    paintNoteList (target, layerSelected, true, lfoPreview);
+                }
+
+                painter.notePaintPass = 0;
+                paintNoteList (target, layerUnselected, false, lfoPreview);
+                painter.notePaintPass = shadowsFirst ? 2 : 0;
                 paintNoteList (target, layerSelected, true, lfoPreview);
-            }
+                painter.notePaintPass = 0;
 
-            painter.notePaintPass = 0;
-            paintNoteList (target, layerUnselected, false, lfoPreview);
-            painter.notePaintPass = shadowsFirst ? 2 : 0;
-            paintNoteList (target, layerSelected, true, lfoPreview);
-            painter.notePaintPass = 0;
+                // Everything after the notes may draw anywhere in the layer
+                pictures.clearTo (std::numeric_limits<int>::max());
 
-            // Everything after the notes may draw anywhere in the layer
-            pictures.clearTo (std::numeric_limits<int>::max());
-
-            if (! hiddenDuplicateIds.empty() || ! coveringDuplicateIds.empty())
-            {
-                drawDuplicateMarks (target, layerUnselected);
-                drawDuplicateMarks (target, layerSelected);
+                if (! hiddenDuplicateIds.empty() || ! coveringDuplicateIds.empty())
+                {
+                    drawDuplicateMarks (target, layerUnselected);
+                    drawDuplicateMarks (target, layerSelected);
+                }
             }
 
             // The soloed notes go over the dimmed layer: the layer ends here then, else after the dots
@@ -309,17 +317,28 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
             }
 
             auto& over = layerGraphics.has_value() ? *layerGraphics : g;
-            drawEquationPreview (over);
-            drawSoloNotes (over, soloList);
 
-            if (! canvas.noteLayerPointsHidden())
+            if (! layerKept)
             {
-                const auto layout = painter.getPointLayout();
-                over.setFont (makeUiFont (9.0f));
+                drawEquationPreview (over);
+                drawSoloNotes (over, soloList);
 
-                for (const auto& note : ctx.document.notes)
-                    if (soloActive || ! painter.drawPitchPointsFromSprite (note, layout))
-                        drawPitchPoints (over, note, layout, soloActive);
+                if (! canvas.noteLayerPointsHidden())
+                {
+                    const auto layout = painter.getPointLayout();
+                    over.setFont (makeUiFont (9.0f));
+
+                    for (const auto& note : ctx.document.notes)
+                    {
+                        if (soloActive || ! painter.drawPitchPointsFromSprite (note, layout))
+                        {
+                            if (! note.ghosted && ! note.pitchPoints.empty())
+                                pictures.notePaintedDirectly();
+
+                            drawPitchPoints (over, note, layout, soloActive);
+                        }
+                    }
+                }
             }
 
             pictures.endFrame (g, layerGraphics);
@@ -343,6 +362,72 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
         clipToNoteLayer (g);
         drawChopRanges (g);
     }
+}
+
+//==============================================================================
+std::uint64_t RollNoteLayer::computeLayerKey() const
+{
+    // What the layer shows besides the pictures' own context (view scale, theme, note design, labels): the
+    // working copy, where the view puts it, which notes this frame draws in which order, the selection, the
+    // tool, the drags and hovers the painters look at, the settings and the transport
+    std::uint64_t h = fnvMix (fnvStart, pictures.getContext());
+    const auto mixFloat = [&h] (float v)
+    {
+        std::uint32_t bits = 0;
+        std::memcpy (&bits, &v, sizeof (bits));
+        h = fnvMix (h, bits);
+    };
+
+    h = fnvMix (h, (std::uint64_t) ctx.document.getVersion());
+    h = fnvMix (h, (std::uint64_t) reinterpret_cast<std::uintptr_t> (ctx.document.notes.data()));
+    h = fnvMix (h, (std::uint64_t) ctx.document.notes.size());
+    h = fnvMix (h, duplicateScanHash);
+
+    const auto area = ctx.viewport.getNoteArea();
+
+    for (const float v : { ctx.viewport.getScrollBeat(), ctx.viewport.getScrollRow(), area.getX(), area.getY(),
+                           area.getWidth(), area.getHeight(), canvas.noteLayerPointSize() })
+        mixFloat (v);
+
+    const auto bounds = canvas.noteLayerBounds();
+
+    for (const int v :
+         { ctx.viewport.getKeyWidth(), bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight() })
+        h = fnvMix (h, (std::uint64_t) (std::int64_t) v);
+
+    for (const auto* list : { &layerUnselected, &layerSelected })
+    {
+        h = fnvMix (h, 0x5e1ec7ull);
+
+        for (const auto* n : *list)
+            h = fnvMix (h, (std::uint64_t) reinterpret_cast<std::uintptr_t> (n));
+    }
+
+    for (const int id : ctx.selection.getNoteIds())
+        h = fnvMix (h, (std::uint64_t) (std::int64_t) id);
+
+    h = fnvMix (h, (std::uint64_t) (std::int64_t) ctx.selection.getPrimaryId());
+
+    for (const auto* points : { &ctx.selection.getPoints(), &ctx.selection.getSegments() })
+    {
+        h = fnvMix (h, 0x9011175ull);
+
+        for (const auto& [noteId, index] : *points)
+            h = fnvMix (h, (std::uint64_t) (std::uint32_t) noteId << 32 | (std::uint32_t) index);
+    }
+
+    const auto& theme = getThemeManager().getCurrentTheme();
+
+    for (const std::uint64_t v :
+         { (std::uint64_t) toStoredToolValue (ctx.tools.currentTool), (std::uint64_t) ctx.tools.cleanUi,
+           (std::uint64_t) gesture.noteMove().active, (std::uint64_t) (std::int64_t) gesture.noteMove().noteId,
+           (std::uint64_t) gesture.pointMove().active, (std::uint64_t) (std::int64_t) gesture.pointMove().index,
+           (std::uint64_t) (std::int64_t) gesture.hover().noteId, (std::uint64_t) (std::int64_t) hover.getPointNoteId(),
+           (std::uint64_t) ctx.playback.isRunning(), (std::uint64_t) canvas.noteLayerPointsHidden(),
+           (std::uint64_t) getAppSettings().getChangeCount(), (std::uint64_t) theme.note, (std::uint64_t) theme.bg })
+        h = fnvMix (h, v);
+
+    return h | 1u;
 }
 
 //==============================================================================
@@ -522,7 +607,10 @@ void RollNoteLayer::drawDuplicateMarks (juce::Graphics& g, const std::vector<con
             continue;
 
         if (! painter.drawDuplicateMarkFromSprite (*note, covered))
+        {
+            pictures.notePaintedDirectly();
             painter.drawDuplicateMark (g, *note, covered);
+        }
     }
 }
 

@@ -120,6 +120,11 @@ public:
     bool isSoloActive() const noexcept;
 
 private:
+    /** Everything the note layer's image shows beyond the note pictures' context, hashed (never 0): the layer
+        composed under a key is composited as it is by the next frame with that key.
+    */
+    std::uint64_t computeLayerKey() const;
+
     /** The equation dialog's preview notes (none while the dialog keeps no preview). */
     void drawEquationPreview (juce::Graphics& g);
 

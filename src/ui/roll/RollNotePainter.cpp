@@ -374,6 +374,7 @@ void RollNotePainter::drawNote (juce::Graphics& g, const NoteData& note, bool se
     {
         // The pieces share the note's id: they are painted directly
         const juce::ScopedValueSetter<bool> slices (pictures.paintingChopSlicesFlag(), true);
+        pictures.notePaintedDirectly();
 
         for (const auto& slice : getChopSlices (note))
             if (! slice.hasChop)
@@ -398,6 +399,7 @@ void RollNotePainter::drawNote (juce::Graphics& g, const NoteData& note, bool se
 
         if (found != nullptr && found->signature == noteShapeSignature (note))
         {
+            pictures.notePaintedDirectly();
             g.setColour (juce::Colours::black.withAlpha (getNoteShadowAlpha (selected) * alpha));
             g.fillPath (found->outline, juce::AffineTransform::translation (x, y + getNoteShadowOffset()));
             noteShapes.markShadowDrawn (note.id);
@@ -411,6 +413,7 @@ void RollNotePainter::drawNote (juce::Graphics& g, const NoteData& note, bool se
         return;
 
     // Painted directly into the note layer: it has to be clear wherever the note may reach
+    pictures.notePaintedDirectly();
     pictures.clearTo (std::numeric_limits<int>::max());
 
     if (! drawNoteBody (g, note, selected, alpha, dim, x, y, w, rowHeight))

@@ -217,9 +217,10 @@ public:
                            const NotePictureLook& look);
 
     /** Paints the pictures this frame's notes are missing as one batch on worker threads, before the notes
-        are drawn (pictures with text in them are left to the note's own turn).
+        are drawn (pictures with text in them are left to the note's own turn); withPoints: the pictures of
+        the pitch-point dots too, which the note layer draws after the notes.
     */
-    void paintNewNotePicturesInParallel (bool withSelected, bool lfoPreview);
+    void paintNewNotePicturesInParallel (bool withSelected, bool lfoPreview, bool withPoints);
 
     /** Paints the note's body, label and handles from its picture, painting the picture first when it
         isn't kept; false when the note can't be drawn from a picture (the caller paints it directly).
@@ -231,6 +232,21 @@ public:
         false when the caller has to paint them directly.
     */
     bool drawPitchPointsFromSprite (const NoteData& note, const PointLayout& layout);
+
+    /** Where a note's dots go and the context their picture is kept under. */
+    struct PointsPicturePlan
+    {
+        float x = 0.0f, y = 0.0f, w = 0.0f;
+        std::uint64_t context = 0;
+        bool shows = false; ///< false: the note shows no dots (nothing to paint)
+    };
+
+    /** False when the note's dots can't come from a picture (they are painted directly). */
+    bool choosePitchPointsPicture (const NoteData& note, const PointLayout& layout, PointsPicturePlan& plan) const;
+
+    /** What the picture of a note's dots can cover, relative to the note's (x, y). */
+    juce::Rectangle<float> getPitchPointsPictureBounds (const NoteData& note, const PointLayout& layout,
+                                                        const PointsPicturePlan& plan) const;
 
     std::uint64_t mixSelectedPoints (std::uint64_t hash, int noteId) const noexcept;
 

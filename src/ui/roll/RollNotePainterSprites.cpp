@@ -277,7 +277,7 @@ bool RollNotePainter::paintNotePicture (juce::Graphics& sg, const NoteData& note
     return true;
 }
 
-void RollNotePainter::paintNewNotePicturesInParallel (bool withSelected, bool lfoPreview)
+void RollNotePainter::paintNewNotePicturesInParallel (bool withSelected, bool lfoPreview, bool withPoints)
 {
     if (! pictures.isFrameActive() || pictures.getParallelism() < 2 || notePaintPass != 0)
         return;
@@ -286,9 +286,9 @@ void RollNotePainter::paintNewNotePicturesInParallel (bool withSelected, bool lf
     // stays the same (should a note still want a picture, it gets one in its own turn)
     auto& cache = pictures.getCache();
     std::uint64_t signature = fnvMix (pictures.getContext(), (std::uint64_t) ctx.document.getVersion());
-    signature =
-        fnvMix (signature, (withSelected ? 1u : 0u) | (lfoPreview ? 2u : 0u) | (ctx.playback.isRunning() ? 4u : 0u)
-                               | (gesture.noteMove().active ? 8u : 0u) | (gesture.pointMove().active ? 16u : 0u));
+    signature = fnvMix (signature, (withSelected ? 1u : 0u) | (lfoPreview ? 2u : 0u)
+                                       | (ctx.playback.isRunning() ? 4u : 0u) | (gesture.noteMove().active ? 8u : 0u)
+                                       | (gesture.pointMove().active ? 16u : 0u) | (withPoints ? 32u : 0u));
     signature = fnvMix (signature, (std::uint64_t) toStoredToolValue (ctx.tools.currentTool));
     signature = mixDouble (mixDouble (signature, ctx.viewport.getScrollBeat()), ctx.viewport.getScrollRow());
     signature = fnvMix (fnvMix (signature, (std::uint64_t) cache.size()), (std::uint64_t) cache.getBytesUsed());
@@ -315,6 +315,7 @@ void RollNotePainter::paintNewNotePicturesInParallel (bool withSelected, bool lf
     {
         const NoteData* note = nullptr;
         bool selected = false;
+        bool points = false; ///< the picture of the note's dots, not of its body
         NotePlacement at;
         NotePictureLook look;
         std::int64_t key = 0;
@@ -374,6 +375,44 @@ void RollNotePainter::paintNewNotePicturesInParallel (bool withSelected, bool lf
         }
     }
 
+    // The dots the note layer draws after the notes, for every note of the working copy as it draws them
+    const auto layout = getPointLayout();
+
+    for (const auto& note : ctx.document.notes)
+    {
+        if (! withPoints || (int) jobs.size() >= maxParallelPicturesPerFrame)
+            break;
+
+        PointsPicturePlan plan;
+
+        if (! choosePitchPointsPicture (note, layout, plan) || ! plan.shows)
+            continue;
+
+        Job job;
+        job.note = &note;
+        job.points = true;
+        job.at.x = plan.x;
+        job.at.y = plan.y;
+        job.look.context = plan.context;
+        job.key = ((std::int64_t) note.id << 3) | 4;
+        job.stamp = noteStamp (note);
+
+        if (! cache.wantsPicture (job.key, note, plan.context, job.stamp))
+            continue;
+
+        const auto local = getPitchPointsPictureBounds (note, layout, plan);
+
+        if (! (local.getWidth() <= 4096.0f) || ! (local.getHeight() <= 1024.0f))
+            continue;
+
+        job.bounds = (local * scale).getSmallestIntegerContainer();
+
+        if (job.bounds.isEmpty() || ! cache.canStore (job.bounds.getWidth() * job.bounds.getHeight()))
+            continue;
+
+        jobs.push_back (std::move (job));
+    }
+
     pictures.noteBatch (signature, jobs.empty());
 
     if (jobs.size() < 2)
@@ -385,13 +424,19 @@ void RollNotePainter::paintNewNotePicturesInParallel (bool withSelected, bool lf
         const juce::ScopedValueSetter<bool> painting (pictures.paintingPictureFlag(), true);
 
         pictures.runInParallel ((int) jobs.size(),
-                                [this, &jobs] (int i)
+                                [this, &jobs, &layout] (int i)
                                 {
                                     auto& job = jobs[(size_t) i];
                                     job.sprite = pictures.paintSprite (
                                         job.bounds, job.at.x, job.at.y,
                                         [&] (juce::Graphics& sg)
-                                        { return paintNotePicture (sg, *job.note, job.selected, job.at, job.look); });
+                                        {
+                                            if (! job.points)
+                                                return paintNotePicture (sg, *job.note, job.selected, job.at, job.look);
+
+                                            canvas.drawNotePitchPoints (sg, *job.note, layout);
+                                            return true;
+                                        });
                                 });
     }
 
@@ -432,6 +477,8 @@ bool RollNotePainter::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
 
     if (labelLeft || handlesLeft)
     {
+        pictures.notePaintedDirectly();
+
         // Drawn through the layer's graphics: its rows have to be clear first (a label stays in its row)
         pictures.clearTo (handlesLeft ? pictures.getClip().getBottom()
                                       : (int) origin.y + (int) std::ceil ((rowHeight + 2.0f) * pictures.getScale()));
@@ -477,7 +524,8 @@ bool RollNotePainter::drawDuplicateMarkFromSprite (const NoteData& note, bool co
     return true;
 }
 
-bool RollNotePainter::drawPitchPointsFromSprite (const NoteData& note, const PointLayout& layout)
+bool RollNotePainter::choosePitchPointsPicture (const NoteData& note, const PointLayout& layout,
+                                                PointsPicturePlan& plan) const
 {
     if (! pictures.isFrameActive() || note.ghosted || note.pitchPoints.empty())
         return false;
@@ -490,15 +538,18 @@ bool RollNotePainter::drawPitchPointsFromSprite (const NoteData& note, const Poi
     const bool sel = ctx.selection.isNoteSelected (note.id);
 
     // Dots show on selected notes, notes with selected points and every note under the Point tool
-    if (! sel && ctx.tools.currentTool != RollTool::point && ! ctx.selection.hasPointsOn (note.id))
+    plan.shows = sel || ctx.tools.currentTool == RollTool::point || ctx.selection.hasPointsOn (note.id);
+
+    if (! plan.shows)
         return true;
 
-    const float x = ctx.viewport.beatToX (note.start);
-    const float y = ctx.viewport.pitchToY (note.exactPitch());
-    const float w = layout.pixelsPerBeat * (float) note.length;
+    plan.x = ctx.viewport.beatToX (note.start);
+    plan.y = ctx.viewport.pitchToY (note.exactPitch());
+    plan.w = layout.pixelsPerBeat * (float) note.length;
 
-    if (! std::isfinite (x) || ! std::isfinite (y) || ! (w <= 2048.0f) || x + w < (float) layout.canvasX - 16.0f
-        || x > (float) (layout.canvasX + layout.canvasWidth) + 16.0f)
+    if (! std::isfinite (plan.x) || ! std::isfinite (plan.y) || ! (plan.w <= 2048.0f)
+        || plan.x + plan.w < (float) layout.canvasX - 16.0f
+        || plan.x > (float) (layout.canvasX + layout.canvasWidth) + 16.0f)
         return false;
 
     std::uint64_t context = fnvMix (pictures.getContext(), sel ? 1u : 2u);
@@ -508,38 +559,51 @@ bool RollNotePainter::drawPitchPointsFromSprite (const NoteData& note, const Poi
     context = mixFloat (context, layout.labelFade);
     context = mixFloat (context, canvas.notePointSize());
     context = fnvMix (context, (std::uint64_t) getThemeManager().getCurrentTheme().note);
-    context = mixSelectedPoints (context, note.id);
+    plan.context = mixSelectedPoints (context, note.id);
+    return true;
+}
 
-    auto boundsOfPoints = [&]
+juce::Rectangle<float> RollNotePainter::getPitchPointsPictureBounds (const NoteData& note, const PointLayout& layout,
+                                                                     const PointsPicturePlan& plan) const
+{
+    const float reach = layout.labelScale * canvas.notePointSize() + 6.0f;
+    juce::Rectangle<float> local (0.0f, 0.0f, 1.0f, 1.0f);
+
+    for (const auto& p : note.pitchPoints)
     {
-        const float reach = layout.labelScale * canvas.notePointSize() + 6.0f;
-        juce::Rectangle<float> local (0.0f, 0.0f, 1.0f, 1.0f);
+        const double v = p.isAuto ? note.pitchOffsetAtT (p.t) : p.value;
+        const juce::Point<float> centre (
+            plan.w * (float) p.t, layout.rowHeight * 0.5f + ctx.viewport.pitchSpanToHeight (note.exactPitch(), v));
 
-        for (const auto& p : note.pitchPoints)
-        {
-            const double v = p.isAuto ? note.pitchOffsetAtT (p.t) : p.value;
-            const juce::Point<float> centre (
-                w * (float) p.t, layout.rowHeight * 0.5f + ctx.viewport.pitchSpanToHeight (note.exactPitch(), v));
+        if (std::isfinite (centre.x) && std::isfinite (centre.y))
+            local = local.getUnion (juce::Rectangle<float> (centre, centre).expanded (reach));
+    }
 
-            if (std::isfinite (centre.x) && std::isfinite (centre.y))
-                local = local.getUnion (juce::Rectangle<float> (centre, centre).expanded (reach));
-        }
+    return local;
+}
 
-        return local;
-    };
+bool RollNotePainter::drawPitchPointsFromSprite (const NoteData& note, const PointLayout& layout)
+{
+    PointsPicturePlan plan;
 
-    auto paintPicture = [&] (juce::Graphics& sg)
-    {
-        canvas.drawNotePitchPoints (sg, note, layout);
+    if (! choosePitchPointsPicture (note, layout, plan))
+        return false;
+
+    if (! plan.shows)
         return true;
-    };
 
-    const auto* sprite = findOrPaintPicture (4, note, context, x, y, boundsOfPoints, paintPicture);
+    const auto* sprite = findOrPaintPicture (
+        4, note, plan.context, plan.x, plan.y, [&] { return getPitchPointsPictureBounds (note, layout, plan); },
+        [&] (juce::Graphics& sg)
+        {
+            canvas.drawNotePitchPoints (sg, note, layout);
+            return true;
+        });
 
     if (sprite == nullptr)
         return false;
 
-    pictures.blit (*sprite, pictures.originOf (x, y));
+    pictures.blit (*sprite, pictures.originOf (plan.x, plan.y));
     return true;
 }
 

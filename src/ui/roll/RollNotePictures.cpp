@@ -17,6 +17,7 @@ void RollNotePictures::setEnabled (bool on) noexcept
 {
     enabled = on;
     batchFoundNone = batchWasSettled = false;
+    keptValid = false;
 
     if (! on)
         cache.clear();
@@ -46,7 +47,10 @@ bool RollNotePictures::beginFrame (juce::Graphics& g, juce::Rectangle<int> local
     const int layerHeight = std::max (1, (int) std::ceil ((float) localBounds.getHeight() * displayScale));
 
     if (layerImage.getWidth() < layerWidth || layerImage.getHeight() < layerHeight)
+    {
         layerImage = juce::Image (juce::Image::ARGB, layerWidth, layerHeight, false, juce::SoftwareImageType());
+        keptValid = false;
+    }
 
     layerPixels = std::make_unique<juce::Image::BitmapData> (layerImage, juce::Image::BitmapData::readWrite);
     scale = displayScale;
@@ -63,11 +67,50 @@ bool RollNotePictures::beginFrame (juce::Graphics& g, juce::Rectangle<int> local
 
     layerGraphics->reduceClipRegion (frameClip);
 
+    layerKey = 0;
+    layerKept = false;
+    paintedDirectly = false;
+    frameActive = true;
+    return true;
+}
+
+std::uint64_t RollNotePictures::fullLayerKey (std::uint64_t key) const noexcept
+{
+    const auto mix = [&key] (std::uint64_t v) { key = (key ^ v) * 1099511628211ull + 0x9e3779b97f4a7c15ull; };
+
+    for (const auto& r : { clip, logicalClip })
+        for (const int v : { r.getX(), r.getY(), r.getWidth(), r.getHeight() })
+            mix ((std::uint64_t) (std::uint32_t) v);
+
+    std::uint32_t scaleBits = 0;
+    std::memcpy (&scaleBits, &scale, sizeof (scaleBits));
+    mix (scaleBits);
+    mix ((std::uint64_t) (std::uint32_t) layerImage.getWidth() << 32 | (std::uint32_t) layerImage.getHeight());
+    mix (cache.getChangeCount());
+    return key | 1u;
+}
+
+bool RollNotePictures::startLayer (std::uint64_t key) noexcept
+{
+    if (! frameActive)
+        return false;
+
+    layerKey = key;
+    paintedDirectly = false;
+    layerKept = key != 0 && keptValid && fullLayerKey (key) == keptKey;
+
+    if (layerKept)
+    {
+        ++keptLayerFrames;
+        return true;
+    }
+
+    keptValid = false;
     batchWasSettled = batchFoundNone && cache.getUnsettledThisFrame() == 0;
     batchFoundNone = false;
     cache.beginFrame();
-    frameActive = true;
-    return true;
+    cacheChangesAtStart = cache.getChangeCount();
+    return false;
 }
 
 namespace
@@ -105,14 +148,34 @@ void RollNotePictures::endFrame (juce::Graphics& g, std::optional<juce::Graphics
     if (! frameActive)
         return;
 
-    clearTo (clip.getBottom());
-    frameActive = false;
-    layerGraphics.reset();
+    juce::Range<int> rows;
 
-    // Transparent rows leave the frame as it is: only the rows from the first to the last that hold a pixel
-    // are composited (an empty layer costs a read of its clip, not a blend of it)
-    const auto rows = layerPixels != nullptr ? usedRows (*layerPixels, clip) : juce::Range<int>();
-    layerPixels.reset();
+    if (layerKept)
+    {
+        frameActive = false;
+        layerKept = false;
+        layerGraphics.reset();
+        layerPixels.reset();
+        rows = keptRows;
+    }
+    else
+    {
+        clearTo (clip.getBottom());
+        frameActive = false;
+        layerGraphics.reset();
+
+        // Transparent rows leave the frame as it is: only the rows from the first to the last that hold a pixel
+        // are composited (an empty layer costs a read of its clip, not a blend of it)
+        rows = layerPixels != nullptr ? usedRows (*layerPixels, clip) : juce::Range<int>();
+        layerPixels.reset();
+
+        // A layer copied whole from pictures that were all kept, none painted, dropped or waiting, is what the
+        // next frame with the same key would compose again
+        keptValid = layerKey != 0 && ! paintedDirectly && cache.getPaintsThisFrame() == 0
+                    && cache.getUnsettledThisFrame() == 0 && cache.getChangeCount() == cacheChangesAtStart;
+        keptKey = keptValid ? fullLayerKey (layerKey) : 0;
+        keptRows = rows;
+    }
 
     if (rows.isEmpty())
         return;
@@ -147,6 +210,12 @@ juce::Point<float> RollNotePictures::originOf (float x, float y) const noexcept
 
 void RollNotePictures::blit (const NoteSpriteCache::Sprite& sprite, juce::Point<float> origin) noexcept
 {
+    // A kept layer is composited as it is
+    jassert (! layerKept);
+
+    if (layerKept)
+        return;
+
     const int left = (int) origin.x + sprite.offset.x, top = (int) origin.y + sprite.offset.y;
     clearTo (top + sprite.height);
     NoteSpriteCache::blit (sprite, *layerPixels, left, top, clip);
@@ -156,7 +225,7 @@ void RollNotePictures::clearTo (int bottom) noexcept
 {
     // The layer is cleared just ahead of the notes, which come top to bottom: the rows are still in the
     // cache when the pictures land on them
-    if (! frameActive || layerPixels == nullptr)
+    if (! frameActive || layerKept || layerPixels == nullptr)
         return;
 
     bottom = std::min (bottom, clip.getBottom());

@@ -22,6 +22,10 @@ namespace velmora::ui
     then composited over the grid in one go. This part owns the picture cache, the layer and its clip, the
     frame's context key and the flags that tell the painters when a picture is being painted.
 
+    A layer composed only from kept pictures is kept with the note layer's key of everything it shows: while the
+    next frames bring the same key, the same clip and scale and an unchanged cache, they composite it as it is
+    and nothing is copied into it.
+
     New pictures can be painted as a batch on worker threads (juce's software renderer paints separate
     images safely on any thread). The thread that starts a batch takes part in it and waits for all of it,
     so the painters only ever read state that nothing changes meanwhile; each picture is handed back in its
@@ -42,6 +46,26 @@ public:
         The caller sets the frame's context next.
     */
     bool beginFrame (juce::Graphics& g, juce::Rectangle<int> localBounds, std::optional<juce::Graphics>& layerGraphics);
+
+    /** Starts the layer's content once the frame's context is set. key says everything the layer shows
+        besides its own clip and scale and the kept pictures (0: the layer is not to be kept). True when the
+        layer still holds what an earlier frame composed under the same key: nothing is painted into it then,
+        and endFrame composites it as it is. Otherwise the frame composes the layer anew, and endFrame keeps it
+        for the next frame when all of it was copied from kept pictures that were all there.
+    */
+    bool startLayer (std::uint64_t key) noexcept;
+
+    /** True between startLayer and endFrame of a frame that composites the kept layer. */
+    bool isLayerKept() const noexcept { return layerKept; }
+
+    /** Drops the kept layer: the next frame composes the layer anew (from the pictures kept). */
+    void forgetKeptLayer() noexcept { keptValid = false; }
+
+    /** How many frames have composited a kept layer as it was. */
+    int getKeptLayerFrames() const noexcept { return keptLayerFrames; }
+
+    /** Something was painted into this frame's layer other than from a kept picture: the layer isn't kept. */
+    void notePaintedDirectly() noexcept { paintedDirectly = true; }
 
     /** Composites the layer into g (layerGraphics is closed first); nothing when no frame runs. */
     void endFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics);
@@ -124,6 +148,18 @@ private:
     bool batchFoundNone = false; ///< the batch of the frame now painted (or last painted) found nothing
     bool batchWasSettled = false; ///< the same for the frame before, which left no note without its picture
     std::unique_ptr<juce::ThreadPool> workers; ///< made on the first batch
+
+    // The composed layer kept between frames
+    std::uint64_t layerKey = 0; ///< this frame's key (0: not to be kept)
+    std::uint64_t keptKey = 0; ///< the key, with the layer's geometry and the pictures' state, of the kept layer
+    bool keptValid = false;
+    bool layerKept = false; ///< this frame composites the kept layer
+    bool paintedDirectly = false;
+    int keptLayerFrames = 0;
+    std::uint64_t cacheChangesAtStart = 0;
+    juce::Range<int> keptRows; ///< the kept layer's rows that hold a pixel
+
+    std::uint64_t fullLayerKey (std::uint64_t key) const noexcept;
 };
 
 } // namespace velmora::ui

@@ -254,6 +254,83 @@ TEST_F (NoteSpritesTest, ViewSelectionAndThemeChangesAreNeverServedFromOldPictur
     getAppSettings().setBool ("dimUnselectedNotes", false, false);
 }
 
+TEST_F (NoteSpritesTest, AKeptNoteLayerIsComposedAgainWhenWhatItShowsChanges)
+{
+    addMixedPage();
+    paintFrame();
+    paintFrame();
+
+    // Frames with nothing changed composite the layer the frame before composed, as it would be composed again
+    auto& pictures = roll.getNotePictures();
+    const auto recomposed = [&]
+    {
+        pictures.forgetKeptLayer();
+        return paintFrame();
+    };
+
+    const int keptBefore = pictures.getKeptLayerFrames();
+    const auto settled = paintFrame();
+    EXPECT_EQ (compare (settled, paintFrame()).first, 0);
+    EXPECT_EQ (pictures.getKeptLayerFrames(), keptBefore + 2);
+    EXPECT_EQ (compare (settled, recomposed()).first, 0);
+
+    // Each change shows in the frames after it as in a layer composed anew. Where everything the layer shows
+    // comes from pictures, those frames composite the layer kept from the frame before; hovered dots, and labels
+    // of notes under the keys, are painted directly into it on every frame
+    const auto unselectedBentId = roll.getDocument().notes[4].id;
+    struct Change
+    {
+        std::function<void()> apply;
+        bool kept;
+    };
+    const std::vector<Change> changes {
+        { [&]
+          {
+              editNote (roll.getDocument().notes[2].id,
+                        [] (NoteData& n)
+                        {
+                            n.customColours = true;
+                            n.colourTop = 0xffff0000;
+                        });
+          },
+          true },
+        { [&] { changeView (roll, [&] (RollViewport& view) { view.setScroll (1.0f, 54.0f); }); }, false },
+        { [&] { changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (0.5f); }); }, false },
+        { [&] { changeView (roll, [&] (RollViewport& view) { view.setScroll (0.0f, 55.0f); }); }, true },
+        { [&] { roll.getGesture().hover().noteId = unselectedBentId; }, false },
+        { [&] { roll.getHover().setPoint (unselectedBentId, 1); }, false },
+        { [&]
+          {
+              roll.getGesture().hover().noteId = -1;
+              roll.getHover().setPoint (-1, -1);
+          },
+          true },
+        { [&] { roll.getSelection().selectNote (roll.getDocument().notes[5].id); }, true },
+        { [&] { roll.getSelection().selectPoint (unselectedBentId, 1); }, true },
+        { [&] { roll.getSelection().clearNotes(); }, true },
+        { [&] { roll.getToolState().currentTool = RollTool::point; }, true },
+    };
+
+    for (size_t i = 0; i < changes.size(); ++i)
+    {
+        const auto before = paintFrame();
+        changes[i].apply();
+
+        for (int settle = 0; settle < 4; ++settle)
+            paintFrame();
+
+        const int keptFrames = pictures.getKeptLayerFrames();
+        const auto kept = paintFrame();
+        const auto again = paintFrame();
+        EXPECT_EQ (pictures.getKeptLayerFrames() - keptFrames, changes[i].kept ? 2 : 0) << "change " << i;
+        const auto fresh = recomposed();
+
+        EXPECT_GT (compare (before, fresh).first, 0) << "change " << i << " shows";
+        EXPECT_EQ (compare (kept, fresh).first, 0) << "change " << i;
+        EXPECT_EQ (compare (again, fresh).first, 0) << "change " << i;
+    }
+}
+
 TEST_F (NoteSpritesTest, ScrolledByPartsOfAPixelNotesStayWithinHalfAPixel)
 {
     addNote (70, 1.0, 1.0);
