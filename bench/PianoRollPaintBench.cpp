@@ -3,6 +3,7 @@
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollLayerList.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
 
 using namespace velmora::ui;
@@ -273,7 +274,7 @@ static void BM_PaintRollChromeWidgets (benchmark::State& state)
         roll.drawToolIcons (g);
         linkBadges (roll, g);
         rail (roll, g);
-        roll.getRepeatSpan().drawRepeatSpan (g);
+        roll.getPointerRouter().getRepeatSpan().drawRepeatSpan (g);
         pills (roll, g);
     };
 

@@ -178,7 +178,7 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
     };
     playlistView.isEraseKeyHeld = [this] { return editor.getPages().roll->pianoRoll.isHoldShortcutDown(); };
     playlistView.onKeyPressed = [this] (const juce::KeyPress& key)
-    { return editor.getPages().roll->pianoRoll.keyPressed (key); };
+    { return static_cast<juce::Component&> (editor.getPages().roll->pianoRoll).keyPressed (key); };
 
     // Each edit rebuilds what the processor plays; a new or removed pattern or track also changes the layout
     playlistView.onChanged = [this] { side.getDocument().rebuildArrangementPlayback(); };

@@ -509,9 +509,11 @@ public:
     /** The Design panel's sliders that the release commits to the settings (the panel fills them in). */
     RollDesignSliders& getDesignSliders() noexcept { return designSliders; }
 
+private:
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void mouseMagnify (const juce::MouseEvent& e, float scaleFactor) override;
 
+public:
     /** True when the pattern has a note that is not ghosted, or the song scope is set and the song plays. */
     bool hasExportableContent() const;
 
@@ -569,30 +571,30 @@ private:
 public:
     //==============================================================================
     // ---- Pointer slots and hit testing: public (PianoRollEditorPointer*.cpp, PianoRollEditorHitTest*.cpp) ----
-    /** Pointer slots: thin shells that do their bookkeeping and call the hover, press and release bodies. */
-    void mouseMove (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-
     /** The press slot's bookkeeping before the press body: store version, base line, lane stroke, point hashes. */
     void recordPressState();
 
     /** The hover walk run by mouseMove (marks what a press would take). */
     void hoverMove (const juce::MouseEvent& e);
 
-    const RollCursors& getCursors() const noexcept { return cursors; }
     RollCursors& getCursors() noexcept { return cursors; }
 
     /** The status bar's text: a live status message first, else the hover hint line. */
     juce::String getStatusText();
 
-    /** The double click: lane values, curve segments and pitch points (see PianoRollEditorDoubleClick.cpp). */
-    void mouseDoubleClick (const juce::MouseEvent& e) override;
-
     RollLaneRuler& getLaneRuler() noexcept { return laneRuler; }
 
 private:
+    /** Pointer slots: thin shells that do their bookkeeping and call the hover, press and release bodies. */
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    /** The drag slot: continues the one interaction the press armed, tested in a fixed priority order. */
+    void mouseDrag (const juce::MouseEvent& e) override;
+    /** The double click: lane values, curve segments and pitch points (see PianoRollEditorDoubleClick.cpp). */
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+
     /** The hover walk's canvas places by tool, and the Pencil's canvas (PianoRollEditorHover.cpp). */
     void hoverCanvas (const juce::MouseEvent& e, std::pair<int, int> pointUnder);
     void hoverPencilCanvas (const juce::MouseEvent& e, int tool, std::pair<int, int> pointUnder, int noteUnder);
@@ -611,13 +613,11 @@ private:
     void showLayerHint();
 
 public:
-    RollLanePresses& getLanePresses() noexcept { return *lanePresses; }
-    const RollLanePresses& getLanePresses() const noexcept { return *lanePresses; }
-    RollCurvePointPresses& getCurvePointPresses() noexcept { return *curvePointPresses; }
-    /** Hands a press to the family the hit test picked, and its drags and release to that family alone. */
+    /** Hands a press to the family the hit test picked, and its drags and release to that family alone; hands out
+        the press, drag and release families (getPointerRouter().getNoteDrags(), ...).
+    */
     RollPointerRouter& getPointerRouter() noexcept { return *pointerRouter; }
-    RollHeaderStripPresses& getHeaderStripPresses() noexcept { return *headerStripPresses; }
-    const RollHeaderStripPresses& getHeaderStripPresses() const noexcept { return *headerStripPresses; }
+    const RollPointerRouter& getPointerRouter() const noexcept { return *pointerRouter; }
 
     /** True while hold to erase runs and its key is physically down with no panel open; else ends it. */
     bool isHoldShortcutDown();
@@ -677,12 +677,6 @@ public:
     // Tool state the press keeps
     /** The trigger-mode card at the bottom centre (its expanded flag and presses). */
     RollTriggerCard& getTriggerCard() noexcept { return *triggerCard; }
-    const RollTriggerCard& getTriggerCard() const noexcept { return *triggerCard; }
-
-    //==============================================================================
-    // ---- Drag: public (PianoRollEditorDrag*.cpp) ----
-    /** The drag slot: continues the one interaction the press armed, tested in a fixed priority order. */
-    void mouseDrag (const juce::MouseEvent& e) override;
 
     //==============================================================================
     // ---- Release: public (PianoRollEditorRelease*.cpp) ----
@@ -693,7 +687,6 @@ public:
     void restoreToolCursor();
 
     RollBoxGestures& getBoxGestures() noexcept { return boxGestures; }
-    const RollBoxGestures& getBoxGestures() const noexcept { return boxGestures; }
 
     /** The id of the note whose start edge lies under (x, y), selected notes first; -1 when none. */
     int noteStartEdgeAt (float x, float y) const;
@@ -759,20 +752,14 @@ public:
 
     //==============================================================================
     // Keys, selection commands and the note clipboard (PianoRollEditorKeys.cpp)
-    bool keyPressed (const juce::KeyPress& key) override;
     RollKeys& getKeys() noexcept { return keys; }
     /** Steps the store's history back (or forward); true when something changed. */
     bool undoOrRedo (bool redo);
     /** Play/stop from the Space key and the header's Play button, and the count-in (RollSpaceTransport). */
     RollSpaceTransport& getSpaceTransport() noexcept { return *spaceTransport; }
-    /** Focus that leaves the plug-in's window, with nothing playing, silences channels 2 to 15. */
-    void focusLost (FocusChangeType cause) override;
-    void visibilityChanged() override;
     /** Hold to erase, the pointer's edit area and the modifier keys (PianoRollEditorHoldErase.cpp). */
     void beginHoldErase (int keyCode);
     void endHoldErase();
-    void modifierKeysChanged (const juce::ModifierKeys& mods) override;
-    bool keyStateChanged (bool isKeyDown) override;
     RollHoldErase& getHoldErase() noexcept { return holdErase; }
 
     //==============================================================================
@@ -795,6 +782,12 @@ private:
     std::unique_ptr<ConfirmDialog> confirmDialog;
     RollHoldErase holdErase;
     RollPreviews previews { partContext };
+    bool keyPressed (const juce::KeyPress& key) override;
+    /** Focus that leaves the plug-in's window, with nothing playing, silences channels 2 to 15. */
+    void focusLost (FocusChangeType cause) override;
+    void visibilityChanged() override;
+    void modifierKeysChanged (const juce::ModifierKeys& mods) override;
+    bool keyStateChanged (bool isKeyDown) override;
     bool isPointInEditArea (float x, float y) const;
     void applyMouseCursor (const juce::MouseCursor& next);
     void updateModifierTip();
@@ -850,21 +843,8 @@ public:
     juce::RectangleList<int> advancePlayhead (double beat);
 
     //==============================================================================
-    // Press, drag and release families: each is a part of its own; those held here by value still reach the roll
-    // through their owner, those behind the accessors take the context (the pointers below)
-    RollLaneStripPresses& getLaneStrip() noexcept { return *laneStrip; }
-    RollPointHold& getPointHold() noexcept { return *pointHold; }
-    RollBaseNotes& getBaseNotes() noexcept { return *baseNotes; }
-    RollNoteReleases& getNoteReleases() noexcept { return *noteReleases; }
-    RollPreviews& getPreviews() noexcept { return previews; }
-    RollNavControls& getNavControls() noexcept { return *navControls; }
-    RollCurveGestures& getCurveGestures() noexcept { return *curveGestures; }
-    const RollCurveGestures& getCurveGestures() const noexcept { return *curveGestures; }
-    RollFreeCurve& getFreeCurve() noexcept { return *freeCurve; }
-    RollSelectionBoxes& getSelectionBoxes() noexcept { return *selectionBoxes; }
-    RollNoteDrags& getNoteDrags() noexcept { return *noteDrags; }
-    RollRepeatSpan& getRepeatSpan() noexcept { return *repeatSpan; }
-    RollCanvasPresses& getCanvasPresses() noexcept { return *canvasPresses; }
+    // Press, drag and release families: each is a part of its own, handed out by the pointer router
+    // (getPointerRouter().getNoteDrags(), ...); those behind pointers take the context (the pointers below)
 
     // The Expression tool's state and preview (on the context, through a pointer)
     RollExpressionTool& getExpressionTool() noexcept { return *exprTool; }
@@ -1047,10 +1027,6 @@ private:
     RollDeletePops deletePops; ///< at most 128
 
 public:
-    /** What the middle button, the tools' strokes and the ruler armed at the press. */
-    RollStripPress& getStripPress() noexcept;
-    const RollStripPress& getStripPress() const noexcept;
-
     /** The quick action bar's action n (0 Ramp .. 8 Expression) on the selection, and its settings. */
     void runQuickAction (int action);
     void openQuickActionSettings (int action);

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/settings/AppSettings.h"
@@ -36,7 +37,7 @@ void PianoRollEditor::clearTransientMarks()
     pointerHover.setPoint (-1, -1);
     pointerHover.setGripNearNoteId (-1);
     pointerHover.setGripUnderPointer (false, -1);
-    getRepeatSpan().repeatSpanHoverPart = 0;
+    getPointerRouter().getRepeatSpan().repeatSpanHoverPart = 0;
     quickActionRail.setHoveredIndex (-1);
 }
 

@@ -156,6 +156,10 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     panelHover = std::make_unique<RollPanelHover> (partContext, pointerHover, exprPanel, cursors, *panelHoverCanvas);
     repeatSpanCanvas = makeRepeatSpanCanvas (*this);
     repeatSpan = std::make_unique<RollRepeatSpan> (partContext, gesture, *repeatSpanCanvas);
+    pointerRouter->setFamilies ({ canvasPresses.get(), noteDrags.get(), noteReleases.get(), curveGestures.get(),
+                                  curvePointPresses.get(), pointHold.get(), baseNotes.get(), selectionBoxes.get(),
+                                  freeCurve.get(), lanePresses.get(), laneStrip.get(), headerStripPresses.get(),
+                                  navControls.get(), repeatSpan.get(), &previews });
     lfoBindingCanvas = makeLfoBindingCanvas (*this);
     pitchLfoBinding = std::make_unique<RollPitchLfoBinding> (partContext, toolWindows, *lfoBindingCanvas);
     spanLfoBinding =

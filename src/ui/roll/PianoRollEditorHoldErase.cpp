@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include "engine/settings/AppSettings.h"
 
@@ -23,7 +24,7 @@ void PianoRollEditor::beginHoldErase (int keyCode)
         applyMouseCursor (cursors.eraseCursor);
 
         if (getAppSettings().getBool ("holdEraseHover") && ! isMouseButtonDown (true))
-            getNoteDrags().eraseAlong (pointer->x, pointer->y, holdErase.pendingFlag());
+            getPointerRouter().getNoteDrags().eraseAlong (pointer->x, pointer->y, holdErase.pendingFlag());
     }
 
     repaint();

@@ -4,6 +4,7 @@
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollToolLaunchers.h"
 
 #include "ui/UiNamespace.h"
@@ -71,7 +72,7 @@ public:
     /** The previews the roll sounds are forgotten without note-offs (an all-notes-off silences them). */
     void keysForgetSoundingPreviews() override
     {
-        auto& previews = roll.getPreviews();
+        auto& previews = roll.getPointerRouter().getPreviews();
         previews.auditionNote = -1;
         previews.scrubVoices.clear();
         previews.chordPreviewVoices.clear();

@@ -4,6 +4,7 @@
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollPointHold.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/tools/LFODialog.h"
@@ -75,7 +76,7 @@ public:
                                                             : &roll.getToolLaunchers().getQuantizeSourceNotes();
     }
 
-    juce::uint32 noteLayerHoldNow() const override { return roll.getPointHold().pointTapNow(); }
+    juce::uint32 noteLayerHoldNow() const override { return roll.getPointerRouter().getPointHold().pointTapNow(); }
 
     juce::Rectangle<float> noteLayerExpressionPanelBounds() const override { return roll.getExpressionPanelBounds(); }
 

@@ -7,6 +7,7 @@
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintFrames.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/scan/RollScan.h"
@@ -162,7 +163,8 @@ void PianoRollEditor::registerPaintLayers()
     // Overlays: cursor and keys
     layers.add ("segment buttons", [] (Roll& r, juce::Graphics&) { r.clearSegmentButtonBar(); });
     layers.add ("quick action rail", [] (Roll& r, juce::Graphics& g) { r.drawQuickActionBar (g); });
-    layers.add ("repeat span", [] (Roll& r, juce::Graphics& g) { r.getRepeatSpan().drawRepeatSpan (g); });
+    layers.add ("repeat span",
+                [] (Roll& r, juce::Graphics& g) { r.getPointerRouter().getRepeatSpan().drawRepeatSpan (g); });
     layers.add ("playback cursor", [] (Roll& r, juce::Graphics& g) { r.drawPlaybackCursor (g); });
     layers.add ("piano keys", [] (Roll& r, juce::Graphics& g) { r.drawPianoKeys (g); });
     layers.add ("key pitch ticks", [] (Roll& r, juce::Graphics& g) { r.drawKeyPitchTicks (g); });

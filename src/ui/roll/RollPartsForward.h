@@ -79,6 +79,7 @@ class RollPitchPointDeletion;
 class RollPitchSnapping;
 class RollPointHold;
 class RollPointerRouter;
+class RollPreviews;
 class RollRepeatSpan;
 class RollRepeatSpanCanvas;
 class RollScan;

@@ -5,6 +5,7 @@
 #include "ui/editor/PlaybackModeController.h"
 #include "ui/editor/PlaylistPage.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ TEST_F (PlaybackModeRollTest, AStateReadResetsTheModeAndShowsAPatternOfTheReadAr
     modes.setMode (PlaybackModeController::timelineMode);
     modes.setTimelineStartBeat (12.0);
     editor->runTimerTick();
-    EXPECT_TRUE (roll.getHeaderStripPresses().timelineSourceIsTimeline);
+    EXPECT_TRUE (roll.getPointerRouter().getHeaderStripPresses().timelineSourceIsTimeline);
     ASSERT_EQ (processor.getDocument().getPlaylistViewState().source, 1);
 
     // The read retires the shown pattern; the roll keeps it until the next tick shows a live one
@@ -84,7 +85,7 @@ TEST_F (PlaybackModeRollTest, AStateReadResetsTheModeAndShowsAPatternOfTheReadAr
 
     EXPECT_EQ (modes.getMode(), PlaybackModeController::patternMode);
     EXPECT_EQ (modes.getTimelineStartBeat(), 0.0);
-    EXPECT_FALSE (roll.getHeaderStripPresses().timelineSourceIsTimeline);
+    EXPECT_FALSE (roll.getPointerRouter().getHeaderStripPresses().timelineSourceIsTimeline);
     const auto* shown =
         processor.getDocument().getArrangement().findPattern (processor.getDocument().getCurrentPatternId());
     ASSERT_NE (shown, nullptr);

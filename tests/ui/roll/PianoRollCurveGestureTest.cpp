@@ -71,11 +71,17 @@ protected:
     void press (juce::Point<float> p, int mods = 0)
     {
         down = p;
-        roll.mouseDown (mouseAt (roll, p, p, mods));
+        static_cast<juce::Component&> (roll).mouseDown (mouseAt (roll, p, p, mods));
     }
 
-    void dragTo (juce::Point<float> p, int mods = 0) { roll.mouseDrag (mouseAt (roll, down, p, mods)); }
-    void release (juce::Point<float> p, int mods = 0) { roll.mouseUp (mouseAt (roll, down, p, mods)); }
+    void dragTo (juce::Point<float> p, int mods = 0)
+    {
+        static_cast<juce::Component&> (roll).mouseDrag (mouseAt (roll, down, p, mods));
+    }
+    void release (juce::Point<float> p, int mods = 0)
+    {
+        static_cast<juce::Component&> (roll).mouseUp (mouseAt (roll, down, p, mods));
+    }
 
     /** Paints the LFO overlay into an image (the rails' hit boxes are recorded by that paint). */
     juce::Image paintOverlay()

@@ -99,11 +99,14 @@ protected:
     void press (juce::Point<float> p, int mods = 0)
     {
         down = p;
-        roll.mouseDown (eventAt (roll, p, p, left | mods));
+        static_cast<juce::Component&> (roll).mouseDown (eventAt (roll, p, p, left | mods));
     }
 
-    void drag (juce::Point<float> to, int mods = 0) { roll.mouseDrag (eventAt (roll, down, to, left | mods)); }
-    void release (juce::Point<float> at) { roll.mouseUp (eventAt (roll, down, at, 0)); }
+    void drag (juce::Point<float> to, int mods = 0)
+    {
+        static_cast<juce::Component&> (roll).mouseDrag (eventAt (roll, down, to, left | mods));
+    }
+    void release (juce::Point<float> at) { static_cast<juce::Component&> (roll).mouseUp (eventAt (roll, down, at, 0)); }
 
     NoteData note (int id) const { return NoteEdits::findNote (store, id).value_or (NoteData()); }
 

@@ -6,6 +6,7 @@
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollPlaybackBar.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollTriggerCard.h"
 
 #include <gtest/gtest.h>
@@ -53,8 +54,8 @@ juce::Image paintRoll (PianoRollEditor& roll)
 
 void click (PianoRollEditor& roll, juce::Point<float> p, int mods = 0, int clicks = 1)
 {
-    roll.mouseDown (mouseEvent (roll, p, mods, clicks, p));
-    roll.mouseUp (mouseEvent (roll, p, mods, clicks, p));
+    static_cast<juce::Component&> (roll).mouseDown (mouseEvent (roll, p, mods, clicks, p));
+    static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, p, mods, clicks, p));
 }
 } // namespace
 
@@ -92,7 +93,7 @@ TEST_F (PianoRollFixture, PaintedHeaderControlsHaveRectanglesAndTheirPressesReac
     InsideHost host;
     roll.setRollHost (&host);
     const auto image = paintRoll (roll);
-    const auto& areas = roll.getHeaderStripPresses().areas;
+    const auto& areas = roll.getPointerRouter().getHeaderStripPresses().areas;
 
     for (const auto* r : { &areas.gridFeel, &areas.trigger, &areas.triggerSettings, &areas.space })
     {
@@ -110,7 +111,7 @@ TEST_F (PianoRollFixture, PaintedHeaderControlsHaveRectanglesAndTheirPressesReac
     EXPECT_EQ (roll.getTriggerCard().getTriggerMode(), 1);
     EXPECT_EQ (host.playbackMode, 1);
     click (roll, areas.space.getCentre());
-    EXPECT_TRUE (roll.getHeaderStripPresses().spaceDrivesHost);
+    EXPECT_TRUE (roll.getPointerRouter().getHeaderStripPresses().spaceDrivesHost);
     click (roll, areas.gridFeel.getCentre());
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
@@ -145,12 +146,12 @@ protected:
     {
         const juce::Point<float> from { roll.getViewport().beatToX (fromBeat), rulerY };
         const juce::Point<float> to { roll.getViewport().beatToX (toBeat), rulerY };
-        roll.mouseDown (mouseEvent (roll, from, mods, 1, from));
+        static_cast<juce::Component&> (roll).mouseDown (mouseEvent (roll, from, mods, 1, from));
 
         if (toBeat != fromBeat)
-            roll.mouseDrag (mouseEvent (roll, to, mods, 1, from));
+            static_cast<juce::Component&> (roll).mouseDrag (mouseEvent (roll, to, mods, 1, from));
 
-        roll.mouseUp (mouseEvent (roll, to, mods, 1, from));
+        static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, to, mods, 1, from));
     }
 
     float rulerY = 0.0f;
@@ -311,7 +312,7 @@ TEST_F (KnownViewFixture, DoubleClickOnTheEditedLfoAddsADepthPointAsOneStep)
     const juce::Point<float> p { roll.getViewport().beatToX (2.5), roll.getViewport().pitchToY (60.0) + 10.0f };
     ASSERT_TRUE (roll.getHitTest().isOverActiveLfoZone (p.x, p.y));
     const int undoBefore = store.getNumUndoStates();
-    roll.mouseDoubleClick (mouseEvent (roll, p, 0, 2, p));
+    static_cast<juce::Component&> (roll).mouseDoubleClick (mouseEvent (roll, p, 0, 2, p));
 
     const auto depth = NoteEdits::findNote (store, id)->lfos[0].depthEnv;
     ASSERT_EQ (depth.size(), 3u);
@@ -321,7 +322,7 @@ TEST_F (KnownViewFixture, DoubleClickOnTheEditedLfoAddsADepthPointAsOneStep)
     EXPECT_TRUE (NoteEdits::findNote (store, id)->pitchPoints.empty()) << "no pitch point is added under the LFO";
 
     // Alt passes the LFO by
-    roll.mouseDoubleClick (mouseEvent (roll, p, alt, 2, p));
+    static_cast<juce::Component&> (roll).mouseDoubleClick (mouseEvent (roll, p, alt, 2, p));
     EXPECT_EQ (NoteEdits::findNote (store, id)->lfos[0].depthEnv.size(), 3u);
 }
 
@@ -338,7 +339,7 @@ TEST_F (KnownViewFixture, DoubleClickOnTheRulerBandClearsTheTimeSelection)
     {
         roll.getPlayback().setLoop (c.loopOn, 2.0, 4.0);
         const juce::Point<float> p { c.x, bandY };
-        roll.mouseDoubleClick (mouseEvent (roll, p, 0, 2, p));
+        static_cast<juce::Component&> (roll).mouseDoubleClick (mouseEvent (roll, p, 0, 2, p));
         EXPECT_EQ (roll.getPlayback().isLoopOn(), c.loopAfter) << c.x;
 
         if (c.loopOn && ! c.loopAfter)

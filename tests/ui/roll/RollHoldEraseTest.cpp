@@ -2,6 +2,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ protected:
     bool pressX (juce::ModifierKeys mods = {})
     {
         down.insert (xKey);
-        return roll.keyPressed (juce::KeyPress (xKey, mods, 'x'));
+        return static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (xKey, mods, 'x'));
     }
 
     bool cursorIs (const juce::MouseCursor& cursor) { return roll.getMouseCursor() == cursor; }
@@ -130,7 +131,8 @@ TEST_F (RollHoldEraseKeys, OneHoldOfTheKeyIsOneUndoStepHoweverManyNotesItErases)
     pressX();
     EXPECT_FALSE (NoteEdits::hasNote (store, noteId));
     EXPECT_TRUE (roll.getHoldErase().pendingFlag());
-    roll.getNoteDrags().eraseAlong (260.0f, 338.0f, roll.getHoldErase().pendingFlag()); // the hover path goes on
+    roll.getPointerRouter().getNoteDrags().eraseAlong (260.0f, 338.0f,
+                                                       roll.getHoldErase().pendingFlag()); // the hover path goes on
     EXPECT_FALSE (NoteEdits::hasNote (store, second));
     EXPECT_EQ (store.undoDepth(), depthBefore + 1);
 
@@ -155,12 +157,12 @@ TEST_F (RollHoldEraseKeys, HoldToEraseEndsWhenItsKeyIsFoundUpAPanelOpensOrFocusL
               return r.isHoldShortcutDown();
           } },
         { "another key's release", [] (PianoRollEditor& r, std::set<int>&)
-          { return ! r.keyStateChanged (false) && r.getHoldErase().isActive(); } },
+          { return ! static_cast<juce::Component&> (r).keyStateChanged (false) && r.getHoldErase().isActive(); } },
         { "the held key's release",
           [] (PianoRollEditor& r, std::set<int>& keys)
           {
               keys.clear();
-              r.keyStateChanged (false);
+              static_cast<juce::Component&> (r).keyStateChanged (false);
               return r.getHoldErase().isActive();
           } },
         { "a panel opens",
@@ -174,7 +176,7 @@ TEST_F (RollHoldEraseKeys, HoldToEraseEndsWhenItsKeyIsFoundUpAPanelOpensOrFocusL
         { "focus leaves",
           [] (PianoRollEditor& r, std::set<int>&)
           {
-              r.focusLost (juce::Component::focusChangedDirectly);
+              static_cast<juce::Component&> (r).focusLost (juce::Component::focusChangedDirectly);
               return r.getHoldErase().isActive();
           } },
     };
@@ -253,7 +255,8 @@ TEST_F (RollHoldEraseKeys, ThePencilShowsTheHighlightCursorWhileCtrlIsHeld)
         if (c.holding)
             pressX();
 
-        roll.modifierKeysChanged (c.ctrl ? juce::ModifierKeys::ctrlModifier : juce::ModifierKeys());
+        static_cast<juce::Component&> (roll).modifierKeysChanged (c.ctrl ? juce::ModifierKeys::ctrlModifier
+                                                                         : juce::ModifierKeys());
         EXPECT_TRUE (cursorIs (c.expected)) << c.name;
     }
 }
@@ -273,7 +276,8 @@ TEST_F (RollHoldEraseKeys, TheStampToolsAuditionHooksComeBeforeTheTransportWithA
         return spaceEndsThere;
     };
     roll.getKeys().onStampAuditionKey = [] (const juce::KeyPress& key) { return key.getKeyCode() == 'q'; };
-    const auto space = [this] { return roll.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)); };
+    const auto space = [this]
+    { return static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)); };
 
     EXPECT_TRUE (space());
     EXPECT_TRUE (owner.playbackToggles.empty());
@@ -281,7 +285,7 @@ TEST_F (RollHoldEraseKeys, TheStampToolsAuditionHooksComeBeforeTheTransportWithA
     EXPECT_TRUE (space());
     EXPECT_EQ (owner.playbackToggles.size(), 1u);
     EXPECT_EQ (asked, 2);
-    EXPECT_TRUE (roll.keyPressed (juce::KeyPress ('q', {}, 'q')));
+    EXPECT_TRUE (static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress ('q', {}, 'q')));
 
     // Other tools and a roll without a processor never ask
     roll.getToolState().currentTool = RollTool::pencil;

@@ -1,6 +1,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/tools/ArpDialog.h"
 
@@ -69,7 +70,7 @@ protected:
     {
         roll.getSelection().selectNote (noteA);
         roll.getSelection().setPrimaryId (noteA);
-        roll.getPreviews().auditionNote = 60;
+        roll.getPointerRouter().getPreviews().auditionNote = 60;
         roll.getToolLaunchers().getQuantizeSourceNotes() = store.copyNotes();
         roll.getToolWindows().arpWindow = std::make_unique<ArpDialog>();
         roll.addAndMakeVisible (*roll.getToolWindows().arpWindow);
@@ -77,7 +78,7 @@ protected:
 
     bool editsUntouched()
     {
-        return roll.getSelection().containsNote (noteA) && roll.getPreviews().auditionNote == 60
+        return roll.getSelection().containsNote (noteA) && roll.getPointerRouter().getPreviews().auditionNote == 60
                && roll.getToolWindows().arpWindow != nullptr
                && ! roll.getToolLaunchers().getQuantizeSourceNotes().empty();
     }
@@ -116,7 +117,7 @@ TEST_F (RollPatternSwitchTest, AnotherStoreOrOffsetEndsTheOldStoresEditsAndShows
         EXPECT_EQ (roll.getPatternOffset(), c.offset);
         EXPECT_TRUE (roll.getSelection().getNoteIds().empty());
         EXPECT_FALSE (roll.getSelection().hasPrimary());
-        EXPECT_EQ (roll.getPreviews().auditionNote, -1);
+        EXPECT_EQ (roll.getPointerRouter().getPreviews().auditionNote, -1);
         EXPECT_EQ (rollHost.sent.front(), (std::vector<int> { 0x8f, 60, 0 }));
         EXPECT_TRUE (roll.getToolLaunchers().getQuantizeSourceNotes().empty());
         EXPECT_EQ (roll.getToolWindows().arpWindow, nullptr);
@@ -207,7 +208,7 @@ TEST_F (PianoRollFixture, TheSourceSwitchShowsTheChosenSideAndHandsClicksToTheOw
 {
     SwitchOwner owner;
     roll.setHost (&owner);
-    const auto& areas = roll.getHeaderStripPresses().areas;
+    const auto& areas = roll.getPointerRouter().getHeaderStripPresses().areas;
     std::vector<juce::Colour> lit;
 
     for (const bool timeline : { false, true })
@@ -234,8 +235,8 @@ TEST_F (PianoRollFixture, TheSourceSwitchShowsTheChosenSideAndHandsClicksToTheOw
     for (const int side : { 0, 1 })
     {
         const auto p = areas.source[side].getCentre();
-        roll.mouseDown (leftPress (roll, p));
-        roll.mouseUp (leftPress (roll, p));
+        static_cast<juce::Component&> (roll).mouseDown (leftPress (roll, p));
+        static_cast<juce::Component&> (roll).mouseUp (leftPress (roll, p));
     }
 
     EXPECT_EQ (owner.clicks, (std::vector<bool> { true, false }));
