@@ -12,6 +12,7 @@
 #include "processor/plugin/VelmoraDocument.h"
 
 #include "ui/UiNamespace.h"
+#include "ui/roll/RollHoldEraseControl.h"
 
 namespace velmora::ui
 {
@@ -176,7 +177,8 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
         return tool >= 0 && tool < 4 ? editor.getPages().roll->pianoRoll.getCursors().forTool ((int) rollTools[tool])
                                      : juce::MouseCursor();
     };
-    playlistView.isEraseKeyHeld = [this] { return editor.getPages().roll->pianoRoll.isHoldShortcutDown(); };
+    playlistView.isEraseKeyHeld = [this]
+    { return editor.getPages().roll->pianoRoll.getHoldEraseControl().isShortcutDown(); };
     playlistView.onKeyPressed = [this] (const juce::KeyPress& key)
     { return static_cast<juce::Component&> (editor.getPages().roll->pianoRoll).keyPressed (key); };
 

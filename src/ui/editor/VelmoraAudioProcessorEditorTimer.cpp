@@ -2,6 +2,7 @@
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollThemeLook.h"
 
 #include "engine/notes/InstanceSettings.h"
@@ -472,7 +473,8 @@ void VelmoraAudioProcessorEditor::updateVoiceWarnings()
 {
     pages->roll->pianoRoll.advanceToast();
     pages->roll->pianoRoll.getSpaceTransport().advanceCountIn();
-    pages->roll->pianoRoll.isHoldShortcutDown(); // a hold key let go outside the roll ends hold to erase here
+    pages->roll->pianoRoll.getHoldEraseControl()
+        .isShortcutDown(); // a hold key let go outside the roll ends hold to erase here
 
     const auto sounding = side.getNoteEngine().getActiveVoices();
 

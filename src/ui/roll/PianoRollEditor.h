@@ -448,8 +448,6 @@ private:
     void drawVelocityPanel (juce::Graphics& g);
     /** The MIDI drag-out button near the lower-right corner; sets its bounds (empty while hidden). */
     void drawMidiDragOutButton (juce::Graphics& g);
-    /** The wheel's scroll response: a progressive curve for a trackpad, else delta x linearFactor. */
-    float scrollResponse (bool smooth, float delta, float linearFactor = 1.0f) const;
     /** The segment button bar is never shown: empties its two hit rectangles. */
     void clearSegmentButtonBar() noexcept;
     /** Starts dragging the notes out as MIDI through the export service; false when nothing was dragged. */
@@ -601,7 +599,6 @@ private:
 
     /** Builds the icon pictures and the cursors (once, by the constructor) and sets the Pencil's cursor. */
     void loadArtwork();
-    juce::MouseCursor noteEdgeCursor (int side, bool joined) const;
 
     /** Hides the modifier tip shown next to the pointer. */
     void hideModifierTip();
@@ -618,9 +615,6 @@ public:
     */
     RollPointerRouter& getPointerRouter() noexcept { return *pointerRouter; }
     const RollPointerRouter& getPointerRouter() const noexcept { return *pointerRouter; }
-
-    /** True while hold to erase runs and its key is physically down with no panel open; else ends it. */
-    bool isHoldShortcutDown();
 
 private:
     RollLaneRuler laneRuler;
@@ -757,10 +751,9 @@ public:
     bool undoOrRedo (bool redo);
     /** Play/stop from the Space key and the header's Play button, and the count-in (RollSpaceTransport). */
     RollSpaceTransport& getSpaceTransport() noexcept { return *spaceTransport; }
-    /** Hold to erase, the pointer's edit area and the modifier keys (PianoRollEditorHoldErase.cpp). */
-    void beginHoldErase (int keyCode);
-    void endHoldErase();
+    /** Hold to erase: its state, and its start, end and key poll (RollHoldEraseControl). */
     RollHoldErase& getHoldErase() noexcept { return holdErase; }
+    RollHoldEraseControl& getHoldEraseControl() noexcept { return *holdEraseControl; }
 
     //==============================================================================
     // Note solo (RollNoteSolo): while any note is soloed every other note is muted
@@ -788,8 +781,9 @@ private:
     void visibilityChanged() override;
     void modifierKeysChanged (const juce::ModifierKeys& mods) override;
     bool keyStateChanged (bool isKeyDown) override;
-    bool isPointInEditArea (float x, float y) const;
-    void applyMouseCursor (const juce::MouseCursor& next);
+    std::unique_ptr<RollHoldEraseCanvas> holdEraseCanvas;
+    std::unique_ptr<RollHoldEraseControl> holdEraseControl;
+    static std::unique_ptr<RollHoldEraseCanvas> makeHoldEraseCanvas (PianoRollEditor& canvas);
     void updateModifierTip();
     void pruneSelection();
     std::unique_ptr<RollNoteSolo> noteSolo;
@@ -841,10 +835,6 @@ public:
         the navigation bar, the key column when the sounding pitches changed; the whole roll when the view
         moved or moves with the playhead). Returns the area it asked to repaint. */
     juce::RectangleList<int> advancePlayhead (double beat);
-
-    //==============================================================================
-    // Press, drag and release families: each is a part of its own, handed out by the pointer router
-    // (getPointerRouter().getNoteDrags(), ...); those behind pointers take the context (the pointers below)
 
     // The Expression tool's state and preview (on the context, through a pointer)
     RollExpressionTool& getExpressionTool() noexcept { return *exprTool; }

@@ -17,6 +17,7 @@
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLaneStripPresses.h"
@@ -160,6 +161,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                   curvePointPresses.get(), pointHold.get(), baseNotes.get(), selectionBoxes.get(),
                                   freeCurve.get(), lanePresses.get(), laneStrip.get(), headerStripPresses.get(),
                                   navControls.get(), repeatSpan.get(), &previews });
+    holdEraseCanvas = makeHoldEraseCanvas (*this);
+    holdEraseControl =
+        std::make_unique<RollHoldEraseControl> (partContext, holdErase, gesture, cursors, *holdEraseCanvas);
     lfoBindingCanvas = makeLfoBindingCanvas (*this);
     pitchLfoBinding = std::make_unique<RollPitchLfoBinding> (partContext, toolWindows, *lfoBindingCanvas);
     spanLfoBinding =

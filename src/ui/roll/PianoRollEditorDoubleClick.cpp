@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollLaneStripPresses.h"
 
 #include "model/notes/CurveEval.h"
@@ -91,7 +92,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 
     gesture.cancelHold();
 
-    if (isHoldShortcutDown())
+    if (getHoldEraseControl().isShortcutDown())
         return;
 
     // The Scan Audio panel's zoom strip takes the double click here once the panel exists

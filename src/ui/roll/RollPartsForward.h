@@ -41,6 +41,8 @@ class RollHeaderStripCanvas;
 class RollHeaderStripPresses;
 class RollHitTest;
 class RollHitTestCanvas;
+class RollHoldEraseCanvas;
+class RollHoldEraseControl;
 class RollInstalledExtensions;
 class RollInstalledExtensionsCanvas;
 class RollLanePressCanvas;

@@ -5,6 +5,7 @@
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollPlaybackBar.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollTriggerCard.h"
@@ -347,5 +348,5 @@ TEST_F (KnownViewFixture, DoubleClickOnTheRulerBandClearsTheTimeSelection)
     }
 
     // The hold key is up in a test run: the double click goes on
-    EXPECT_FALSE (roll.isHoldShortcutDown());
+    EXPECT_FALSE (roll.getHoldEraseControl().isShortcutDown());
 }

@@ -1,6 +1,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -74,7 +75,7 @@ TEST_F (RollHoldEraseKeys, TheHoldKeyStartsOnlyWithoutAltAndWithNoPanelOrHelpOpe
 
     for (const auto& c : cases)
     {
-        roll.endHoldErase();
+        roll.getHoldEraseControl().stop();
         roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::preferences, c.panelOpen);
         roll.getKeys().helpOverlayOpen = c.helpOpen;
         pressX (c.mods);
@@ -110,7 +111,7 @@ TEST_F (RollHoldEraseKeys, TheKeyErasesAtThePointerOnlyWithHoverEraseOnAndOverTh
 
         noteId = NoteEdits::addNoteAt (store, 60, 2.0, 2.0);
         roll.getDocument().syncNotesFromStore();
-        roll.endHoldErase();
+        roll.getHoldEraseControl().stop();
         roll.setMouseCursor (juce::MouseCursor::NormalCursor);
         getAppSettings().setBool ("holdEraseHover", c.hover, false);
         pointAt (c.pointer);
@@ -149,12 +150,12 @@ TEST_F (RollHoldEraseKeys, HoldToEraseEndsWhenItsKeyIsFoundUpAPanelOpensOrFocusL
         std::function<bool (PianoRollEditor&, std::set<int>&)> step; ///< true when the hold must still run
     } cases[] = {
         { "the poll while the key is down",
-          [] (PianoRollEditor& r, std::set<int>&) { return r.isHoldShortcutDown(); } },
+          [] (PianoRollEditor& r, std::set<int>&) { return r.getHoldEraseControl().isShortcutDown(); } },
         { "the poll after the key went up",
           [] (PianoRollEditor& r, std::set<int>& keys)
           {
               keys.clear();
-              return r.isHoldShortcutDown();
+              return r.getHoldEraseControl().isShortcutDown();
           } },
         { "another key's release", [] (PianoRollEditor& r, std::set<int>&)
           { return ! static_cast<juce::Component&> (r).keyStateChanged (false) && r.getHoldErase().isActive(); } },
@@ -169,7 +170,7 @@ TEST_F (RollHoldEraseKeys, HoldToEraseEndsWhenItsKeyIsFoundUpAPanelOpensOrFocusL
           [] (PianoRollEditor& r, std::set<int>&)
           {
               r.getTuningPanels().setPanelOpen (true);
-              const bool held = r.isHoldShortcutDown();
+              const bool held = r.getHoldEraseControl().isShortcutDown();
               r.getTuningPanels().setPanelOpen (false);
               return held || r.getHoldErase().isActive();
           } },
@@ -184,16 +185,16 @@ TEST_F (RollHoldEraseKeys, HoldToEraseEndsWhenItsKeyIsFoundUpAPanelOpensOrFocusL
 
     for (size_t i = 0; i < std::size (cases); ++i)
     {
-        roll.endHoldErase();
+        roll.getHoldEraseControl().stop();
         pressX();
         ASSERT_TRUE (roll.getHoldErase().isActive()) << cases[i].name;
         EXPECT_EQ (cases[i].step (roll, down), stillHeld[i]) << cases[i].name;
     }
 
     // Without a hold running the poll never reports the key, even while it is down
-    roll.endHoldErase();
+    roll.getHoldEraseControl().stop();
     down.insert (xKey);
-    EXPECT_FALSE (roll.isHoldShortcutDown());
+    EXPECT_FALSE (roll.getHoldEraseControl().isShortcutDown());
 }
 
 TEST_F (RollHoldEraseKeys, TheToolsCursorComesBackUnlessAnEraseDragStillRuns)
@@ -218,14 +219,14 @@ TEST_F (RollHoldEraseKeys, TheToolsCursorComesBackUnlessAnEraseDragStillRuns)
         roll.getToolState().currentTool = c.tool;
         pressX();
         ASSERT_TRUE (cursorIs (cursors.eraseCursor)) << (int) c.tool;
-        roll.endHoldErase();
+        roll.getHoldEraseControl().stop();
         EXPECT_TRUE (cursorIs (c.expected)) << (int) c.tool;
     }
 
     roll.getToolState().currentTool = RollTool::pencil;
     pressX();
     roll.getGesture().erase().strokeActive = true;
-    roll.endHoldErase();
+    roll.getHoldEraseControl().stop();
     EXPECT_TRUE (cursorIs (cursors.eraseCursor));
     roll.getGesture().erase().strokeActive = false;
 }
@@ -248,7 +249,7 @@ TEST_F (RollHoldEraseKeys, ThePencilShowsTheHighlightCursorWhileCtrlIsHeld)
 
     for (const auto& c : cases)
     {
-        roll.endHoldErase();
+        roll.getHoldEraseControl().stop();
         roll.getToolState().currentTool = c.tool;
         roll.setMouseCursor (juce::MouseCursor::NormalCursor);
 
