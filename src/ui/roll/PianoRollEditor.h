@@ -569,9 +569,6 @@ private:
 public:
     //==============================================================================
     // ---- Pointer slots and hit testing: public (PianoRollEditorPointer*.cpp, PianoRollEditorHitTest*.cpp) ----
-    /** The press slot's bookkeeping before the press body: store version, base line, lane stroke, point hashes. */
-    void recordPressState();
-
     /** The hover walk run by mouseMove (marks what a press would take). */
     void hoverMove (const juce::MouseEvent& e);
 
@@ -681,9 +678,6 @@ public:
     void restoreToolCursor();
 
     RollBoxGestures& getBoxGestures() noexcept { return boxGestures; }
-
-    /** The id of the note whose start edge lies under (x, y), selected notes first; -1 when none. */
-    int noteStartEdgeAt (float x, float y) const;
 
     /** The note design panel's control rectangles and their hit test (RollDesignPanelHits.h), made on first use. */
     RollDesignPanelHits& getDesignPanelHits();

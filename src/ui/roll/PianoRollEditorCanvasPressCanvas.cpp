@@ -58,7 +58,7 @@ public:
     {
         return roll.getHitTest().pitchPointAt (view, noteId, x, y, isInHandle);
     }
-    int noteStartEdgeAt (float x, float y) const override { return roll.noteStartEdgeAt (x, y); }
+    int noteStartEdgeAt (float x, float y) const override { return roll.getHitTest().noteStartEdgeAt (x, y); }
     int baseLineNoteAt (float x, float y) const override
     {
         return roll.getPointerRouter().getBaseNotes().baseLineNoteAt (x, y);

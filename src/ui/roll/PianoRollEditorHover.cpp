@@ -581,7 +581,7 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, st
         return;
     }
 
-    const int startEdgeNote = layer == RollGesture::CurveLayer::pitch ? noteStartEdgeAt (x, y) : -1;
+    const int startEdgeNote = layer == RollGesture::CurveLayer::pitch ? getHitTest().noteStartEdgeAt (x, y) : -1;
     marks.edgeJoinHovered = false;
 
     if (endEdgeNote >= 0)

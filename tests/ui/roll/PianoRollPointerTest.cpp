@@ -173,7 +173,7 @@ TEST_F (PointerViewFixture, RebaseMovesOnlyNotesWhosePointsChanged)
     const int linked = store.addNote (linkedNote);
     roll.getDocument().syncNotesFromStore();
 
-    roll.recordPressState();
+    roll.getPointerRouter().getBaseNotes().recordPressState();
     EXPECT_EQ (roll.getGesture().press().pointHashes.size(), 3u);
 
     // During the press: one curve goes up to +7, the linked one too; a new note arrives
@@ -349,7 +349,7 @@ TEST_F (PointerViewFixture, ReleaseRebasesTheEditedNoteAndALeftBaseLineOpensNoMe
 {
     const int id = store.addNote (bentNote (60, 0, { CurvePoint (0, 0), CurvePoint (1, 0) }, toInt (BendMode::last)));
     roll.getDocument().syncNotesFromStore();
-    roll.recordPressState();
+    roll.getPointerRouter().getBaseNotes().recordPressState();
 
     // The press hit the note's base line: it saved the selection and cleared it
     roll.getGesture().baseLinePress().noteId = id;

@@ -6,6 +6,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollDesignPanelHits.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -288,8 +289,8 @@ TEST_F (PianoRollReleaseFixture, StartEdgeToleranceFollowsTheNoteWidth)
         const int id = addNote (60, 4.0, length);
         const float x = roll.getViewport().beatToX (4.0), y = at (0.0, 60).y;
 
-        EXPECT_EQ (roll.noteStartEdgeAt (x - tolerance + 0.01f, y), id);
-        EXPECT_EQ (roll.noteStartEdgeAt (x - tolerance - 0.01f, y), -1);
+        EXPECT_EQ (roll.getHitTest().noteStartEdgeAt (x - tolerance + 0.01f, y), id);
+        EXPECT_EQ (roll.getHitTest().noteStartEdgeAt (x - tolerance - 0.01f, y), -1);
     }
 }
 
@@ -603,10 +604,10 @@ TEST_F (PianoRollReleaseFixture, StartEdgePrefersTheSelectedNoteAndDesignControl
     const int low = addNote (60, 4.0, 2.0);
     const int high = addNote (60, 4.0, 1.0);
     const auto p = juce::Point<float> (roll.getViewport().beatToX (4.0), at (0.0, 60).y);
-    EXPECT_EQ (roll.noteStartEdgeAt (p.x, p.y), low);
+    EXPECT_EQ (roll.getHitTest().noteStartEdgeAt (p.x, p.y), low);
 
     roll.getSelection().setNoteIds ({ high });
-    EXPECT_EQ (roll.noteStartEdgeAt (p.x, p.y), high);
+    EXPECT_EQ (roll.getHitTest().noteStartEdgeAt (p.x, p.y), high);
 
     roll.getDesignPanelHits().fixedControls = { { 10.0f, 10.0f, 20.0f, 20.0f }, {} };
     roll.getDesignPanelHits().bodyControls = { { 10.0f, 100.0f, 50.0f, 20.0f } };
