@@ -577,8 +577,6 @@ public:
     /** The status bar's text: a live status message first, else the hover hint line. */
     juce::String getStatusText();
 
-    RollLaneRuler& getLaneRuler() noexcept { return laneRuler; }
-
 private:
     /** Pointer slots: thin shells that do their bookkeeping and call the hover, press and release bodies. */
     void mouseMove (const juce::MouseEvent& e) override;
@@ -677,8 +675,6 @@ public:
     /** Sets the cursor of the current tool (the shape tool takes the framework's crosshair). */
     void restoreToolCursor();
 
-    RollBoxGestures& getBoxGestures() noexcept { return boxGestures; }
-
     /** The note design panel's control rectangles and their hit test (RollDesignPanelHits.h), made on first use. */
     RollDesignPanelHits& getDesignPanelHits();
 
@@ -741,8 +737,8 @@ public:
     //==============================================================================
     // Keys, selection commands and the note clipboard (PianoRollEditorKeys.cpp)
     RollKeys& getKeys() noexcept { return keys; }
-    /** Steps the store's history back (or forward); true when something changed. */
-    bool undoOrRedo (bool redo);
+    /** Undo and redo over the store's, the arrangement's and the free curve's histories (RollHistory). */
+    RollHistory& getHistory() noexcept { return *history; }
     /** Play/stop from the Space key and the header's Play button, and the count-in (RollSpaceTransport). */
     RollSpaceTransport& getSpaceTransport() noexcept { return *spaceTransport; }
     /** Hold to erase: its state, and its start, end and key poll (RollHoldEraseControl). */
@@ -779,7 +775,9 @@ private:
     std::unique_ptr<RollHoldEraseControl> holdEraseControl;
     static std::unique_ptr<RollHoldEraseCanvas> makeHoldEraseCanvas (PianoRollEditor& canvas);
     void updateModifierTip();
-    void pruneSelection();
+    std::unique_ptr<RollHistoryCanvas> historyCanvas;
+    std::unique_ptr<RollHistory> history;
+    static std::unique_ptr<RollHistoryCanvas> makeHistoryCanvas (PianoRollEditor& canvas);
     std::unique_ptr<RollNoteSolo> noteSolo;
     std::unique_ptr<RollPitchPointDeletion> pitchPointDeletion;
     std::unique_ptr<RollSpaceTransport> spaceTransport;

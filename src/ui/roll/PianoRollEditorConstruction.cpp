@@ -16,6 +16,7 @@
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollHistory.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollInstalledExtensions.h"
@@ -160,7 +161,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pointerRouter->setFamilies ({ canvasPresses.get(), noteDrags.get(), noteReleases.get(), curveGestures.get(),
                                   curvePointPresses.get(), pointHold.get(), baseNotes.get(), selectionBoxes.get(),
                                   freeCurve.get(), lanePresses.get(), laneStrip.get(), headerStripPresses.get(),
-                                  navControls.get(), repeatSpan.get(), &previews });
+                                  navControls.get(), repeatSpan.get(), &previews, &boxGestures });
+    historyCanvas = makeHistoryCanvas (*this);
+    history = std::make_unique<RollHistory> (partContext, *freeCurve, boxGestures, *historyCanvas);
     holdEraseCanvas = makeHoldEraseCanvas (*this);
     holdEraseControl =
         std::make_unique<RollHoldEraseControl> (partContext, holdErase, gesture, cursors, *holdEraseCanvas);

@@ -2,6 +2,7 @@
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExpressionTool.h"
+#include "ui/roll/RollHistory.h"
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollNoteLayerView.h"
@@ -36,7 +37,7 @@ public:
     bool keysHoldEraseActive() const noexcept override { return roll.getHoldErase().isActive(); }
     void keysBeginHoldErase (int keyCode) override { roll.getHoldEraseControl().start (keyCode); }
     void keysPressSpace() override { roll.getSpaceTransport().pressSpaceForTransport(); }
-    bool keysUndoOrRedo (bool redo) override { return roll.undoOrRedo (redo); }
+    bool keysUndoOrRedo (bool redo) override { return roll.getHistory().undoOrRedo (redo); }
     void keysOpenExportScrivet() override { roll.getExportPanel().open (ExportPage::scrivet); }
     bool keysExportPanelOpen() const noexcept override { return roll.getExportPanel().isOpen(); }
     void keysCloseExportPanel() override { roll.getExportPanel().close(); }

@@ -16,6 +16,7 @@ namespace velmora::ui
 class ConfirmDialog;
 struct LanePalette;
 class RollBaseNotes;
+struct RollBoxGestures;
 class RollCanvasLayout;
 class RollCanvasPressCanvas;
 class RollCanvasPresses;
@@ -39,6 +40,8 @@ class RollGridMenus;
 class RollHeaderChrome;
 class RollHeaderStripCanvas;
 class RollHeaderStripPresses;
+class RollHistory;
+class RollHistoryCanvas;
 class RollHitTest;
 class RollHitTestCanvas;
 class RollHoldEraseCanvas;

@@ -62,6 +62,7 @@ public:
         RollNavControls* navControls = nullptr;
         RollRepeatSpan* repeatSpan = nullptr;
         RollPreviews* previews = nullptr;
+        RollBoxGestures* boxGestures = nullptr;
     };
 
     void setFamilies (const Families& made) noexcept { families = made; }
@@ -100,6 +101,8 @@ public:
     RollRepeatSpan& getRepeatSpan() noexcept { return *families.repeatSpan; }
     /** The preview voice, the chord preview of the selection and the scrub audition the presses sound. */
     RollPreviews& getPreviews() noexcept { return *families.previews; }
+    /** The points box, the Pencil's curve presses and the Point tool's segment clicks the families share. */
+    RollBoxGestures& getBoxGestures() noexcept { return *families.boxGestures; }
 
     /** Hands a press to the family the hit test picked; true when it took it and now owns the pointer. */
     bool pressOn (RollPointerFamily& family, const juce::MouseEvent& e);

@@ -5,6 +5,7 @@
 #include "ui/editor/PlaybackModeController.h"
 #include "ui/editor/PlaylistPage.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollHistory.h"
 #include "ui/roll/RollPointerRouter.h"
 
 #include <gtest/gtest.h>
@@ -118,8 +119,8 @@ TEST_F (PlaybackModeRollTest, UndoAndRedoStepTheNewerOfTheNoteAndPlaylistHistori
     ASSERT_TRUE (arrangement.commitUndoState (std::move (before)));
     ASSERT_EQ (clipsOnTrack(), 1);
 
-    const auto undo = [&] { return roll.undoOrRedo (false); };
-    const auto redo = [&] { return roll.undoOrRedo (true); };
+    const auto undo = [&] { return roll.getHistory().undoOrRedo (false); };
+    const auto redo = [&] { return roll.getHistory().undoOrRedo (true); };
 
     ASSERT_TRUE (undo());
     EXPECT_EQ (clipsOnTrack(), 0) << "the clip came last";

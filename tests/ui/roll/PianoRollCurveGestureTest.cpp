@@ -6,6 +6,7 @@
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/tools/ChopDialog.h"
 #include "ui/tools/LFODialog.h"
 
@@ -517,7 +518,7 @@ TEST_F (CurveGestureFixture, PointPlacedByTheAddPointsPressPullsHandlesAfterEigh
     press (beyond, alt);
     ASSERT_EQ (note().pitchPoints.size(), 3u);
     const auto placed = note();
-    ASSERT_TRUE (roll.getBoxGestures().handlePull.armed);
+    ASSERT_TRUE (roll.getPointerRouter().getBoxGestures().handlePull.armed);
 
     dragTo (beyond.translated (7.0f, 0.0f), alt);
     EXPECT_TRUE (note() == placed);

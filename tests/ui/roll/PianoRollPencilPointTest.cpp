@@ -42,7 +42,7 @@ protected:
         getAppSettings().setBool ("stretchBoxOnSelect", false, false);
         id = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
         roll.getDocument().syncNotesFromStore();
-        roll.getBoxGestures().clock = [this] { return nowMs; };
+        roll.getPointerRouter().getBoxGestures().clock = [this] { return nowMs; };
     }
 
     void TearDown() override
@@ -403,7 +403,7 @@ TEST_F (PencilPointFixture, NoteBoxHandlesStretchTheBoxedSelectionInOneStepAndOn
         const auto lowerBefore = note();
         const auto upperBefore = *NoteEdits::findNote (store, upper);
         roll.getSelection().setNoteIds (c.both ? std::set<int> { id, upper } : std::set<int> { id });
-        roll.getBoxGestures().selectionJustBoxed = true;
+        roll.getPointerRouter().getBoxGestures().selectionJustBoxed = true;
 
         std::array<double, 4> box;
         ASSERT_TRUE (roll.getPointerRouter().getSelectionBoxes().getSelectedNotesBox (box));
@@ -420,7 +420,7 @@ TEST_F (PencilPointFixture, NoteBoxHandlesStretchTheBoxedSelectionInOneStepAndOn
         ASSERT_EQ (roll.getPointerRouter().getSelectionBoxes().noteBoxHandleAt (start.x, start.y), c.handle);
 
         press (start);
-        EXPECT_TRUE (roll.getBoxGestures().noteBox.active);
+        EXPECT_TRUE (roll.getPointerRouter().getBoxGestures().noteBox.active);
         const auto version = store.getVersion();
         dragTo (start + c.move);
         EXPECT_LE (store.getVersion() - version, 1u);
@@ -444,7 +444,7 @@ TEST_F (PencilPointFixture, NoteBoxHandlesStretchTheBoxedSelectionInOneStepAndOn
     }
 
     // Not shown without a boxed selection
-    roll.getBoxGestures().selectionJustBoxed = false;
+    roll.getPointerRouter().getBoxGestures().selectionJustBoxed = false;
     roll.getSelection().setNoteIds ({ id, upper });
     EXPECT_EQ (roll.getPointerRouter().getSelectionBoxes().noteBoxHandleAt (46.0f, 288.0f), -1);
 }
@@ -455,7 +455,7 @@ TEST_F (PencilPointFixture, APressInAJustBoxedSelectionMovesItAsABlock)
     store.clearUndoHistory();
     const auto before = note();
     roll.getSelection().setNoteIds ({ id });
-    roll.getBoxGestures().selectionJustBoxed = true;
+    roll.getPointerRouter().getBoxGestures().selectionJustBoxed = true;
 
     press (at (0.5));
     EXPECT_TRUE (roll.getGesture().blockMove().active);
@@ -468,9 +468,9 @@ TEST_F (PencilPointFixture, APressInAJustBoxedSelectionMovesItAsABlock)
     EXPECT_TRUE (note() == before);
 
     // A press off the selection forgets that it was boxed
-    roll.getBoxGestures().selectionJustBoxed = true;
+    roll.getPointerRouter().getBoxGestures().selectionJustBoxed = true;
     press ({ 600.0f, 450.0f });
-    EXPECT_FALSE (roll.getBoxGestures().selectionJustBoxed);
+    EXPECT_FALSE (roll.getPointerRouter().getBoxGestures().selectionJustBoxed);
     release ({ 600.0f, 450.0f });
 }
 
@@ -530,7 +530,7 @@ TEST_F (PencilPointFixture, NonFiniteNoteBoxAndRightDragsDoNotCrash)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     roll.getToolState().currentTool = RollTool::pencil;
     roll.getSelection().setNoteIds ({ id });
-    roll.getBoxGestures().selectionJustBoxed = true;
+    roll.getPointerRouter().getBoxGestures().selectionJustBoxed = true;
     const juce::Point<float> endHandle { roll.getViewport().beatToX (4.0), 338.0f };
     ASSERT_EQ (roll.getPointerRouter().getSelectionBoxes().noteBoxHandleAt (endHandle.x, endHandle.y), 3);
 

@@ -1,6 +1,8 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollHistory.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollTool.h"
 
 #include <array>
@@ -462,10 +464,10 @@ TEST_F (ResizeBlockFixture, ASelectionLeftByUndoMovesAsABlockFromAPencilPress)
     store.pushUndoState();
     NoteEdits::moveNote (store, b, 65, 2.0);
     roll.getDocument().syncNotesFromStore();
-    roll.getBoxGestures().selectionJustBoxed = false;
+    roll.getPointerRouter().getBoxGestures().selectionJustBoxed = false;
 
-    ASSERT_TRUE (roll.undoOrRedo (false));
-    EXPECT_TRUE (roll.getBoxGestures().selectionJustBoxed);
+    ASSERT_TRUE (roll.getHistory().undoOrRedo (false));
+    EXPECT_TRUE (roll.getPointerRouter().getBoxGestures().selectionJustBoxed);
 
     roll.getToolState().currentTool = RollTool::pencil;
     press (on (a, 0.5));
@@ -475,8 +477,8 @@ TEST_F (ResizeBlockFixture, ASelectionLeftByUndoMovesAsABlockFromAPencilPress)
     // Nothing selected after the undo: nothing to mark
     select ({});
     store.pushUndoState();
-    ASSERT_TRUE (roll.undoOrRedo (false));
-    EXPECT_FALSE (roll.getBoxGestures().selectionJustBoxed);
+    ASSERT_TRUE (roll.getHistory().undoOrRedo (false));
+    EXPECT_FALSE (roll.getPointerRouter().getBoxGestures().selectionJustBoxed);
 }
 
 //==============================================================================

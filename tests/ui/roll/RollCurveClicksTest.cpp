@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollHistory.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -855,19 +856,19 @@ TEST_F (FreeCurveFixture, TheShapeToolAddsOrPicksUpPointsAndEachChangingGestureI
     click (pos (0), right); // removes it: one step
     EXPECT_EQ (curve().shapeCurvePoints.size(), 1u);
 
-    ASSERT_TRUE (roll.undoOrRedo (false));
+    ASSERT_TRUE (roll.getHistory().undoOrRedo (false));
     EXPECT_TRUE (curve().shapeCurvePoints == twoPoints);
     EXPECT_TRUE (NoteEdits::hasNote (store, noteId));
-    ASSERT_TRUE (roll.undoOrRedo (false));
+    ASSERT_TRUE (roll.getHistory().undoOrRedo (false));
     EXPECT_FALSE (NoteEdits::hasNote (store, noteId));
     EXPECT_TRUE (curve().shapeCurvePoints == twoPoints);
-    ASSERT_TRUE (roll.undoOrRedo (false));
-    ASSERT_TRUE (roll.undoOrRedo (false));
+    ASSERT_TRUE (roll.getHistory().undoOrRedo (false));
+    ASSERT_TRUE (roll.getHistory().undoOrRedo (false));
     EXPECT_TRUE (curve().shapeCurvePoints.empty());
-    EXPECT_FALSE (roll.undoOrRedo (false));
+    EXPECT_FALSE (roll.getHistory().undoOrRedo (false));
 
     for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE (roll.undoOrRedo (true));
+        ASSERT_TRUE (roll.getHistory().undoOrRedo (true));
 
     EXPECT_EQ (curve().shapeCurvePoints.size(), 1u);
     EXPECT_TRUE (NoteEdits::hasNote (store, noteId));

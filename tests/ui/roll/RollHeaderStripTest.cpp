@@ -6,6 +6,7 @@
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollHoldEraseControl.h"
+#include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollPlaybackBar.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollTriggerCard.h"
@@ -165,7 +166,7 @@ TEST_F (LaneRulerFixture, CcRulerSetsTheCursorOrARangeThatSelectsThePointsInside
         store.getCCLanes().addLanePoint (lane, beat, 0.5);
     roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
     roll.getExpressionPanel().showCCLane (lane);
-    const auto& ruler = roll.getLaneRuler();
+    const auto& ruler = roll.getPointerRouter().getLaneStrip().getLaneRuler();
     auto& menus = roll.getContext().menus;
 
     const struct
@@ -209,7 +210,7 @@ TEST_F (LaneRulerFixture, NoteRulerWorksInTAcrossThePrimaryNoteAndNeedsOne)
     NoteEdits::setExpressionPoints (store, id, 0, { point (0.25, 0.5), point (0.5, 0.5), point (0.75, 0.5) });
     roll.getDocument().syncNotesFromStore();
     roll.getExpressionPanel().showNoteLane (RollExpressionPanel::pressureTab);
-    const auto& ruler = roll.getLaneRuler();
+    const auto& ruler = roll.getPointerRouter().getLaneStrip().getLaneRuler();
     auto& menus = roll.getContext().menus;
 
     // Without a primary note the ruler takes the press and sets nothing
@@ -254,7 +255,7 @@ TEST_F (LaneRulerFixture, TheRangeAndTheCursorArePaintedOnTheRulerAndTheNoteRang
     roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
     roll.getSelection().setNoteIds ({ id });
     roll.getSelection().setPrimaryId (id);
-    auto& ruler = roll.getLaneRuler();
+    auto& ruler = roll.getPointerRouter().getLaneStrip().getLaneRuler();
     const auto& view = roll.getViewport();
     const auto bounds = roll.getLayout().getLaneRulerBounds();
     const int y = (int) bounds.getCentreY();

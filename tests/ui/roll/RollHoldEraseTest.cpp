@@ -1,6 +1,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollHistory.h"
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -137,7 +138,7 @@ TEST_F (RollHoldEraseKeys, OneHoldOfTheKeyIsOneUndoStepHoweverManyNotesItErases)
     EXPECT_FALSE (NoteEdits::hasNote (store, second));
     EXPECT_EQ (store.undoDepth(), depthBefore + 1);
 
-    roll.undoOrRedo (false);
+    roll.getHistory().undoOrRedo (false);
     EXPECT_TRUE (NoteEdits::hasNote (store, noteId));
     EXPECT_TRUE (NoteEdits::hasNote (store, second));
 }
@@ -309,7 +310,7 @@ TEST_F (RollHoldEraseKeys, UndoDropsTheSelectionOfNotesItTookBackAndStartsThePoi
     roll.getContext().menus.exprPointOwner = added;
     roll.getContext().menus.lanePointSelection = { 0 };
 
-    ASSERT_TRUE (roll.undoOrRedo (false));
+    ASSERT_TRUE (roll.getHistory().undoOrRedo (false));
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { noteId }));
     EXPECT_EQ (roll.getSelection().getPrimaryId(), noteId);
     EXPECT_TRUE (roll.getContext().menus.exprPointSelection.empty());

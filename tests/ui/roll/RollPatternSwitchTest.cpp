@@ -1,6 +1,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollHistory.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/tools/ArpDialog.h"
@@ -145,7 +146,7 @@ TEST_F (RollPatternSwitchTest, EditsAfterASwitchGoToTheNewStoreAndItsHistory)
     EXPECT_EQ (store.copyNotes().size(), 1u);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 
-    EXPECT_TRUE (roll.undoOrRedo (false));
+    EXPECT_TRUE (roll.getHistory().undoOrRedo (false));
     EXPECT_EQ (other.copyNotes().size(), 1u);
     ASSERT_EQ (roll.getDocument().notes.size(), 1u);
     EXPECT_EQ (roll.getDocument().notes.front().id, noteB);
