@@ -60,34 +60,34 @@ void BM_RollBlockMovesAThousandNotes (benchmark::State& state)
     SelectedNotes s;
     s.roll.getToolState().currentTool = RollTool::highlight;
     const auto press = s.inside (0.5).toInt().toFloat();
-    s.roll.mouseDown (eventAt (s.roll, press, press, leftButton));
+    static_cast<juce::Component&> (s.roll).mouseDown (eventAt (s.roll, press, press, leftButton));
     bool far = false;
 
     for (auto _ : state)
     {
         far = ! far;
         const auto to = press + juce::Point<float> (far ? 125.0f : 62.5f, far ? -40.0f : -20.0f);
-        s.roll.mouseDrag (eventAt (s.roll, press, to, leftButton));
+        static_cast<juce::Component&> (s.roll).mouseDrag (eventAt (s.roll, press, to, leftButton));
     }
 
-    s.roll.mouseUp (eventAt (s.roll, press, press, 0));
+    static_cast<juce::Component&> (s.roll).mouseUp (eventAt (s.roll, press, press, 0));
 }
 
 void BM_RollStretchesAThousandNotes (benchmark::State& state)
 {
     SelectedNotes s;
     const auto press = s.inside (0.95).toInt().toFloat();
-    s.roll.mouseDown (eventAt (s.roll, press, press, leftButton));
+    static_cast<juce::Component&> (s.roll).mouseDown (eventAt (s.roll, press, press, leftButton));
     bool far = false;
 
     for (auto _ : state)
     {
         far = ! far;
         const auto to = press + juce::Point<float> (far ? 125.0f : 62.5f, 0.0f);
-        s.roll.mouseDrag (eventAt (s.roll, press, to, leftButton));
+        static_cast<juce::Component&> (s.roll).mouseDrag (eventAt (s.roll, press, to, leftButton));
     }
 
-    s.roll.mouseUp (eventAt (s.roll, press, press, 0));
+    static_cast<juce::Component&> (s.roll).mouseUp (eventAt (s.roll, press, press, 0));
 }
 } // namespace
 

@@ -26,7 +26,7 @@ void routeKey (benchmark::State& state, juce::KeyPress key)
     getKeyBindingMap();
 
     for (auto _ : state)
-        benchmark::DoNotOptimize (roll.keyPressed (key));
+        benchmark::DoNotOptimize (static_cast<juce::Component&> (roll).keyPressed (key));
 }
 
 void BM_RollRoutesAnUntakenKey (benchmark::State& state) { routeKey (state, juce::KeyPress (juce::KeyPress::F5Key)); }

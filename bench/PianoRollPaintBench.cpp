@@ -5,6 +5,7 @@
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollViewMoves.h"
 
@@ -128,7 +129,7 @@ void paintFrames (benchmark::State& state, int noteCount, int bentEvery, int wid
         }
         else if (pictures == Pictures::recomposed)
         {
-            roll.getNotePictures().forgetKeptLayer();
+            roll.getPaintPass().getNotePictures().forgetKeptLayer();
         }
 
         juce::Graphics g (image);
@@ -294,7 +295,7 @@ static void BM_PaintRollChromeWidgets (benchmark::State& state)
         roll.getPaintPass().getCanvasChrome().paintToolIcons (g);
         linkBadges (roll, g);
         rail (roll, g);
-        roll.getRepeatSpan().drawRepeatSpan (g);
+        roll.getPointerRouter().getRepeatSpan().drawRepeatSpan (g);
         pills (roll, g);
     };
 

@@ -1,5 +1,6 @@
 #include "ui/editor/PlaylistPage.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPatternSwitch.h"
 
 #include "ui/editor/PageStack.h"
@@ -14,6 +15,7 @@
 #include "processor/plugin/VelmoraDocument.h"
 
 #include "ui/UiNamespace.h"
+#include "ui/roll/RollHoldEraseControl.h"
 
 namespace velmora::ui
 {
@@ -86,7 +88,7 @@ void PlaylistPage::startPlaybackModes()
     playbackModes = std::make_unique<PlaybackModeController> (*playbackModeLink, *playbackModeLink);
     playbackModes->setMode (PlaybackModeController::initialMode (side.getDocument().getPlaylistViewState().source,
                                                                  playlistView.isVisible()));
-    editor.getPianoRoll().getHeaderStripPresses().setTimelineSwitch (playbackModes->getMode()
+    editor.getPianoRoll().getPointerRouter().getHeaderStripPresses().setTimelineSwitch (playbackModes->getMode()
                                                                      == PlaybackModeController::timelineMode);
     wirePlaylistPlaybackCallbacks();
 }
@@ -179,9 +181,10 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
         return tool >= 0 && tool < 4 ? editor.getPages().roll->pianoRoll.getCursors().forTool ((int) rollTools[tool])
                                      : juce::MouseCursor();
     };
-    playlistView.isEraseKeyHeld = [this] { return editor.getPages().roll->pianoRoll.isHoldShortcutDown(); };
+    playlistView.isEraseKeyHeld = [this]
+    { return editor.getPages().roll->pianoRoll.getHoldEraseControl().isShortcutDown(); };
     playlistView.onKeyPressed = [this] (const juce::KeyPress& key)
-    { return editor.getPages().roll->pianoRoll.keyPressed (key); };
+    { return static_cast<juce::Component&> (editor.getPages().roll->pianoRoll).keyPressed (key); };
 
     // Each edit rebuilds what the processor plays; a new or removed pattern or track also changes the layout
     playlistView.onChanged = [this] { side.getDocument().rebuildArrangementPlayback(); };
@@ -311,7 +314,7 @@ void PlaylistPage::PlaybackModeLink::setTriggerPatternMark (bool isTrigger)
 
 void PlaylistPage::PlaybackModeLink::setTimelineSwitch (bool timelineShown)
 {
-    owner.editor.getPages().roll->pianoRoll.getHeaderStripPresses().setTimelineSwitch (timelineShown);
+    owner.editor.getPages().roll->pianoRoll.getPointerRouter().getHeaderStripPresses().setTimelineSwitch (timelineShown);
 }
 
 void PlaylistPage::PlaybackModeLink::showRollStatus (const juce::String& text, int durationMs)

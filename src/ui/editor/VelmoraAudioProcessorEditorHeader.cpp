@@ -11,6 +11,7 @@
 #include "ui/editor/RollPage.h"
 
 #include "ui/UiNamespace.h"
+#include "ui/roll/RollHistory.h"
 #include "ui/roll/RollNoteLayerView.h"
 
 namespace velmora::ui
@@ -51,8 +52,8 @@ void VelmoraAudioProcessorEditor::wireTempoAndMetronome()
 void VelmoraAudioProcessorEditor::wireUndoAndReveal()
 {
     // An open tool window's own history takes the step first once the roll can route it there
-    header->undoButton.onClick = [this] { pages->roll->pianoRoll.undoOrRedo (false); };
-    header->redoButton.onClick = [this] { pages->roll->pianoRoll.undoOrRedo (true); };
+    header->undoButton.onClick = [this] { pages->roll->pianoRoll.getHistory().undoOrRedo (false); };
+    header->redoButton.onClick = [this] { pages->roll->pianoRoll.getHistory().undoOrRedo (true); };
 
     header->revealButton.revealOn = pages->roll->pianoRoll.getNoteLayerView().isRevealMode();
     header->revealButton.onClick = [this]

@@ -25,7 +25,7 @@ namespace velmora::ui
 bool VelmoraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
     if (currentPage == Page::pianoRoll && pages->roll->pianoRoll.isVisible())
-        return pages->roll->pianoRoll.keyPressed (key);
+        return static_cast<juce::Component&> (pages->roll->pianoRoll).keyPressed (key);
 
     return false;
 }

@@ -4,8 +4,10 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPatternSwitch.h"
+#include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollThemeLook.h"
 
 #include "engine/notes/InstanceSettings.h"
@@ -140,7 +142,7 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
 
     // The roll's switch shows the side that plays (while the host holds the timeline: what comes back after it)
     const auto& modes = pages->playlist->getPlaybackModes();
-    pages->roll->pianoRoll.getHeaderStripPresses().setTimelineSwitch (
+    pages->roll->pianoRoll.getPointerRouter().getHeaderStripPresses().setTimelineSwitch (
         modes.isHostForcedTimeline() ? ! modes.isPatternAfterHostStop()
                                      : modes.getMode() == PlaybackModeController::timelineMode);
 }
@@ -477,7 +479,8 @@ void VelmoraAudioProcessorEditor::updateVoiceWarnings()
 {
     pages->roll->pianoRoll.getToast().advance();
     pages->roll->pianoRoll.getSpaceTransport().advanceCountIn();
-    pages->roll->pianoRoll.isHoldShortcutDown(); // a hold key let go outside the roll ends hold to erase here
+    pages->roll->pianoRoll.getHoldEraseControl()
+        .isShortcutDown(); // a hold key let go outside the roll ends hold to erase here
 
     const auto sounding = side.getNoteEngine().getActiveVoices();
 

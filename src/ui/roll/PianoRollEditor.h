@@ -377,8 +377,6 @@ private:
     std::unique_ptr<RollExpressionPanelPainter> expressionPanelPainter;
     /** The MIDI drag-out button near the lower-right corner; sets its bounds (empty while hidden). */
     void drawMidiDragOutButton (juce::Graphics& g);
-    /** The wheel's scroll response: a progressive curve for a trackpad, else delta x linearFactor. */
-    float scrollResponse (bool smooth, float delta, float linearFactor = 1.0f) const;
     /** The segment button bar is never shown: empties its two hit rectangles. */
     void clearSegmentButtonBar() noexcept;
 
@@ -408,9 +406,11 @@ public:
     /** The Design panel's sliders that the release commits to the settings (the panel fills them in). */
     RollDesignSliders& getDesignSliders() noexcept { return designSliders; }
 
+private:
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void mouseMagnify (const juce::MouseEvent& e, float scaleFactor) override;
 
+public:
     // Files dragged onto the roll (RollDropTargets.h): notes preview and land in one undo step,
     // Scrivet (".vl") and notes (".vlnotes") files go to these callbacks, pictures to the image overlay
     /** Where files dragged onto the roll go: notes, Scrivet and notes files, pictures and audio. */
@@ -454,37 +454,31 @@ private:
 public:
     //==============================================================================
     // ---- Pointer slots and hit testing: public (PianoRollEditorPointer*.cpp, PianoRollEditorHitTest*.cpp) ----
-    /** Pointer slots: thin shells that do their bookkeeping and call the hover, press and release bodies. */
-    void mouseMove (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-
-    /** The press slot's bookkeeping before the press body: store version, base line, lane stroke, point hashes. */
-    void recordPressState();
-
     /** The hover walk run by mouseMove (marks what a press would take). */
     void hoverMove (const juce::MouseEvent& e);
 
-    const RollCursors& getCursors() const noexcept { return cursors; }
     RollCursors& getCursors() noexcept { return cursors; }
 
     /** The status bar's text: a live status message first, else the hover hint line. */
     juce::String getStatusText();
 
+private:
+    /** Pointer slots: thin shells that do their bookkeeping and call the hover, press and release bodies. */
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    /** The drag slot: continues the one interaction the press armed, tested in a fixed priority order. */
+    void mouseDrag (const juce::MouseEvent& e) override;
     /** The double click: lane values, curve segments and pitch points (see PianoRollEditorDoubleClick.cpp). */
     void mouseDoubleClick (const juce::MouseEvent& e) override;
 
-    RollLaneRuler& getLaneRuler() noexcept { return laneRuler; }
-
-private:
     /** The hover walk's canvas places by tool, and the Pencil's canvas (PianoRollEditorHover.cpp). */
     void hoverCanvas (const juce::MouseEvent& e, std::pair<int, int> pointUnder);
     void hoverPencilCanvas (const juce::MouseEvent& e, int tool, std::pair<int, int> pointUnder, int noteUnder);
 
     /** Builds the icon pictures and the cursors (once, by the constructor) and sets the Pencil's cursor. */
     void loadArtwork();
-    juce::MouseCursor noteEdgeCursor (int side, bool joined) const;
 
     /** Hides the modifier tip shown next to the pointer. */
     void hideModifierTip();
@@ -496,16 +490,11 @@ private:
     void showLayerHint();
 
 public:
-    RollLanePresses& getLanePresses() noexcept { return *lanePresses; }
-    const RollLanePresses& getLanePresses() const noexcept { return *lanePresses; }
-    RollCurvePointPresses& getCurvePointPresses() noexcept { return *curvePointPresses; }
-    /** Hands a press to the family the hit test picked, and its drags and release to that family alone. */
+    /** Hands a press to the family the hit test picked, and its drags and release to that family alone; hands out
+        the press, drag and release families (getPointerRouter().getNoteDrags(), ...).
+    */
     RollPointerRouter& getPointerRouter() noexcept { return *pointerRouter; }
-    RollHeaderStripPresses& getHeaderStripPresses() noexcept { return *headerStripPresses; }
-    const RollHeaderStripPresses& getHeaderStripPresses() const noexcept { return *headerStripPresses; }
-
-    /** True while hold to erase runs and its key is physically down with no panel open; else ends it. */
-    bool isHoldShortcutDown();
+    const RollPointerRouter& getPointerRouter() const noexcept { return *pointerRouter; }
 
 private:
     RollLaneRuler laneRuler;
@@ -555,12 +544,6 @@ public:
     // Tool state the press keeps
     /** The trigger-mode card at the bottom centre (its expanded flag and presses). */
     RollTriggerCard& getTriggerCard() noexcept { return *triggerCard; }
-    const RollTriggerCard& getTriggerCard() const noexcept { return *triggerCard; }
-
-    //==============================================================================
-    // ---- Drag: public (PianoRollEditorDrag*.cpp) ----
-    /** The drag slot: continues the one interaction the press armed, tested in a fixed priority order. */
-    void mouseDrag (const juce::MouseEvent& e) override;
 
     //==============================================================================
     // ---- Release: public (PianoRollEditorRelease*.cpp) ----
@@ -569,12 +552,6 @@ public:
 
     /** Sets the cursor of the current tool (the shape tool takes the framework's crosshair). */
     void restoreToolCursor();
-
-    RollBoxGestures& getBoxGestures() noexcept { return boxGestures; }
-    const RollBoxGestures& getBoxGestures() const noexcept { return boxGestures; }
-
-    /** The id of the note whose start edge lies under (x, y), selected notes first; -1 when none. */
-    int noteStartEdgeAt (float x, float y) const;
 
     /** The note design panel's control rectangles and their hit test (RollDesignPanelHits.h), made on first use. */
     RollDesignPanelHits& getDesignPanelHits();
@@ -622,21 +599,14 @@ public:
 
     //==============================================================================
     // Keys, selection commands and the note clipboard (PianoRollEditorKeys.cpp)
-    bool keyPressed (const juce::KeyPress& key) override;
     RollKeys& getKeys() noexcept { return keys; }
-    /** Steps the store's history back (or forward); true when something changed. */
-    bool undoOrRedo (bool redo);
+    /** Undo and redo over the store's, the arrangement's and the free curve's histories (RollHistory). */
+    RollHistory& getHistory() noexcept { return *history; }
     /** Play/stop from the Space key and the header's Play button, and the count-in (RollSpaceTransport). */
     RollSpaceTransport& getSpaceTransport() noexcept { return *spaceTransport; }
-    /** Focus that leaves the plug-in's window, with nothing playing, silences channels 2 to 15. */
-    void focusLost (FocusChangeType cause) override;
-    void visibilityChanged() override;
-    /** Hold to erase, the pointer's edit area and the modifier keys (PianoRollEditorHoldErase.cpp). */
-    void beginHoldErase (int keyCode);
-    void endHoldErase();
-    void modifierKeysChanged (const juce::ModifierKeys& mods) override;
-    bool keyStateChanged (bool isKeyDown) override;
+    /** Hold to erase: its state, and its start, end and key poll (RollHoldEraseControl). */
     RollHoldErase& getHoldErase() noexcept { return holdErase; }
+    RollHoldEraseControl& getHoldEraseControl() noexcept { return *holdEraseControl; }
 
     //==============================================================================
     // Note solo (RollNoteSolo): while any note is soloed every other note is muted
@@ -658,10 +628,19 @@ private:
     std::unique_ptr<ConfirmDialog> confirmDialog;
     RollHoldErase holdErase;
     RollPreviews previews { partContext };
-    bool isPointInEditArea (float x, float y) const;
-    void applyMouseCursor (const juce::MouseCursor& next);
+    bool keyPressed (const juce::KeyPress& key) override;
+    /** Focus that leaves the plug-in's window, with nothing playing, silences channels 2 to 15. */
+    void focusLost (FocusChangeType cause) override;
+    void visibilityChanged() override;
+    void modifierKeysChanged (const juce::ModifierKeys& mods) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    std::unique_ptr<RollHoldEraseCanvas> holdEraseCanvas;
+    std::unique_ptr<RollHoldEraseControl> holdEraseControl;
+    static std::unique_ptr<RollHoldEraseCanvas> makeHoldEraseCanvas (PianoRollEditor& canvas);
     void updateModifierTip();
-    void pruneSelection();
+    std::unique_ptr<RollHistoryCanvas> historyCanvas;
+    std::unique_ptr<RollHistory> history;
+    static std::unique_ptr<RollHistoryCanvas> makeHistoryCanvas (PianoRollEditor& canvas);
     std::unique_ptr<RollNoteSolo> noteSolo;
     std::unique_ptr<RollPitchPointDeletion> pitchPointDeletion;
     std::unique_ptr<RollSpaceTransport> spaceTransport;
@@ -699,23 +678,6 @@ public:
         the navigation bar, the key column when the sounding pitches changed; the whole roll when the view
         moved or moves with the playhead). Returns the area it asked to repaint. */
     juce::RectangleList<int> advancePlayhead (double beat);
-
-    //==============================================================================
-    // Press, drag and release families: each is a part of its own; those held here by value still reach the roll
-    // through their owner, those behind the accessors take the context (the pointers below)
-    RollLaneStripPresses& getLaneStrip() noexcept { return *laneStrip; }
-    RollPointHold& getPointHold() noexcept { return *pointHold; }
-    RollBaseNotes& getBaseNotes() noexcept { return *baseNotes; }
-    RollNoteReleases& getNoteReleases() noexcept { return *noteReleases; }
-    RollPreviews& getPreviews() noexcept { return previews; }
-    RollNavControls& getNavControls() noexcept { return *navControls; }
-    RollCurveGestures& getCurveGestures() noexcept { return *curveGestures; }
-    const RollCurveGestures& getCurveGestures() const noexcept { return *curveGestures; }
-    RollFreeCurve& getFreeCurve() noexcept { return *freeCurve; }
-    RollSelectionBoxes& getSelectionBoxes() noexcept { return *selectionBoxes; }
-    RollNoteDrags& getNoteDrags() noexcept { return *noteDrags; }
-    RollRepeatSpan& getRepeatSpan() noexcept { return *repeatSpan; }
-    RollCanvasPresses& getCanvasPresses() noexcept { return *canvasPresses; }
 
     // The Expression tool's state and preview (on the context, through a pointer)
     RollExpressionTool& getExpressionTool() noexcept { return *exprTool; }
@@ -879,9 +841,6 @@ private:
     RollDeletePops deletePops; ///< at most 128
 
 public:
-    /** What the middle button, the tools' strokes and the ruler armed at the press. */
-    RollStripPress& getStripPress() noexcept;
-    const RollStripPress& getStripPress() const noexcept;
 
     /** The x of the song-end line. */
     float getSongEndX() const noexcept;

@@ -60,8 +60,11 @@ public:
     {
         return roll.getHitTest().pitchPointAt (view, noteId, x, y, isInHandle);
     }
-    int noteStartEdgeAt (float x, float y) const override { return roll.noteStartEdgeAt (x, y); }
-    int baseLineNoteAt (float x, float y) const override { return roll.getBaseNotes().baseLineNoteAt (x, y); }
+    int noteStartEdgeAt (float x, float y) const override { return roll.getHitTest().noteStartEdgeAt (x, y); }
+    int baseLineNoteAt (float x, float y) const override
+    {
+        return roll.getPointerRouter().getBaseNotes().baseLineNoteAt (x, y);
+    }
     bool curveEndBadgeRect (const RollViewport& view, const NoteData& note, juce::Rectangle<float>& badge,
                             juce::Rectangle<float>& hitRect) const override
     {
@@ -106,64 +109,73 @@ public:
     }
     void pressCurvePoints (const juce::MouseEvent& e) override
     {
-        roll.getPointerRouter().pressOn (roll.getCurvePointPresses(), e);
+        roll.getPointerRouter().pressOn (roll.getPointerRouter().getCurvePointPresses(), e);
     }
     bool pressSelectionEndPoint (const juce::MouseEvent& e) override
     {
-        return roll.getPointerRouter().pressOn (roll.getNoteDrags(), e);
+        return roll.getPointerRouter().pressOn (roll.getPointerRouter().getNoteDrags(), e);
     }
     bool pressPitchCurve (const juce::MouseEvent& e, float, float) override
     {
-        return roll.getPointerRouter().pressOn (roll.getCurveGestures(), e);
+        return roll.getPointerRouter().pressOn (roll.getPointerRouter().getCurveGestures(), e);
     }
     bool pressPitchCurvePoints (const juce::MouseEvent& e, float x, float y) override
     {
-        return roll.getCurveGestures().pressPitchCurvePoints (e, x, y);
+        return roll.getPointerRouter().getCurveGestures().pressPitchCurvePoints (e, x, y);
     }
     bool pressInsideBoxedSelection (const juce::MouseEvent& e, float x, float y) override
     {
-        return roll.getSelectionBoxes().pressInsideBoxedSelection (e, x, y);
+        return roll.getPointerRouter().getSelectionBoxes().pressInsideBoxedSelection (e, x, y);
     }
-    int pointBoxHandleAt (float x, float y) const override { return roll.getSelectionBoxes().pointBoxHandleAt (x, y); }
-    int noteBoxHandleAt (float x, float y) const override { return roll.getSelectionBoxes().noteBoxHandleAt (x, y); }
+    int pointBoxHandleAt (float x, float y) const override
+    {
+        return roll.getPointerRouter().getSelectionBoxes().pointBoxHandleAt (x, y);
+    }
+    int noteBoxHandleAt (float x, float y) const override
+    {
+        return roll.getPointerRouter().getSelectionBoxes().noteBoxHandleAt (x, y);
+    }
     std::pair<int, int> segmentUnder (float x, float y) const override
     {
-        return roll.getCurveGestures().segmentUnder (x, y);
+        return roll.getPointerRouter().getCurveGestures().segmentUnder (x, y);
     }
 
     void armNoteMove (int noteId, float x, float y, bool duplicate) override
     {
-        roll.getNoteDrags().armNoteMove (noteId, x, y, duplicate);
+        roll.getPointerRouter().getNoteDrags().armNoteMove (noteId, x, y, duplicate);
     }
     void armBlockMove (int pressedId, float x, float y, bool duplicate) override
     {
-        roll.getNoteDrags().armBlockMove (pressedId, x, y, duplicate);
+        roll.getPointerRouter().getNoteDrags().armBlockMove (pressedId, x, y, duplicate);
     }
     void armSegmentMove (int noteId, int index, float x, float y) override
     {
-        roll.getNoteDrags().armSegmentMove (noteId, index, x, y);
+        roll.getPointerRouter().getNoteDrags().armSegmentMove (noteId, index, x, y);
     }
-    void armPencilDraw (int noteId) override { roll.getNoteDrags().armPencilDraw (noteId); }
+    void armPencilDraw (int noteId) override { roll.getPointerRouter().getNoteDrags().armPencilDraw (noteId); }
     void armResizeAt (int noteId, bool fromStart, bool multi) override
     {
-        roll.getNoteReleases().armResizeAt (noteId, fromStart, multi);
+        roll.getPointerRouter().getNoteReleases().armResizeAt (noteId, fromStart, multi);
     }
     void armPointHandlePull (std::pair<int, int> point, float x, float y) override
     {
-        roll.getCurveGestures().armPointHandlePull (point, x, y);
+        roll.getPointerRouter().getCurveGestures().armPointHandlePull (point, x, y);
     }
     void beginSegmentBend (std::pair<int, int> segment, juce::Point<float> position, bool addToSelection) override
     {
-        roll.getCurveGestures().beginSegmentBend (segment, position, addToSelection);
+        roll.getPointerRouter().getCurveGestures().beginSegmentBend (segment, position, addToSelection);
     }
     void takeCurveUndo (std::initializer_list<int> noteIds) override
     {
-        roll.getCurveGestures().takeCurveUndo (noteIds);
+        roll.getPointerRouter().getCurveGestures().takeCurveUndo (noteIds);
     }
-    void startPointBoxDrag (int handle) override { roll.getSelectionBoxes().startPointBoxDrag (handle); }
+    void startPointBoxDrag (int handle) override
+    {
+        roll.getPointerRouter().getSelectionBoxes().startPointBoxDrag (handle);
+    }
     void startNoteBoxDrag (int handle, float x, float y) override
     {
-        roll.getSelectionBoxes().startNoteBoxDrag (handle, x, y);
+        roll.getPointerRouter().getSelectionBoxes().startNoteBoxDrag (handle, x, y);
     }
 
     void showGridMenu (juce::Point<float> position) override { roll.getGridMenus().showGridMenu (position); }
@@ -225,8 +237,5 @@ std::unique_ptr<RollCanvasPressCanvas> PianoRollEditor::makeCanvasPressCanvas (P
 {
     return std::make_unique<CanvasPressCanvas> (canvas);
 }
-
-RollStripPress& PianoRollEditor::getStripPress() noexcept { return canvasPresses->getStripPress(); }
-const RollStripPress& PianoRollEditor::getStripPress() const noexcept { return canvasPresses->getStripPress(); }
 
 } // namespace velmora::ui

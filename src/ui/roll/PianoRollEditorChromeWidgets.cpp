@@ -1,4 +1,14 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollPointerRouter.h"
+
+#include "engine/extensions/ExtensionFiles.h"
+#include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
+#include "processor/plugin/RollHost.h"
+#include "ui/roll/RollGridMenus.h"
+#include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollLinkBadges.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRepeatSpanPainter.h"
@@ -27,7 +37,7 @@ void PianoRollEditor::clearTransientMarks()
     pointerHover.setPoint (-1, -1);
     pointerHover.setGripNearNoteId (-1);
     pointerHover.setGripUnderPointer (false, -1);
-    getRepeatSpan().repeatSpanHoverPart = 0;
+    getPointerRouter().getRepeatSpan().repeatSpanHoverPart = 0;
     quickActionRail.setHoveredIndex (-1);
 }
 

@@ -19,7 +19,9 @@
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollHistory.h"
 #include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLaneStripPresses.h"
@@ -162,6 +164,15 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     panelHover = std::make_unique<RollPanelHover> (partContext, pointerHover, exprPanel, cursors, *panelHoverCanvas);
     repeatSpanCanvas = makeRepeatSpanCanvas (*this);
     repeatSpan = std::make_unique<RollRepeatSpan> (partContext, gesture, *repeatSpanCanvas);
+    pointerRouter->setFamilies ({ canvasPresses.get(), noteDrags.get(), noteReleases.get(), curveGestures.get(),
+                                  curvePointPresses.get(), pointHold.get(), baseNotes.get(), selectionBoxes.get(),
+                                  freeCurve.get(), lanePresses.get(), laneStrip.get(), headerStripPresses.get(),
+                                  navControls.get(), repeatSpan.get(), &previews, &boxGestures });
+    historyCanvas = makeHistoryCanvas (*this);
+    history = std::make_unique<RollHistory> (partContext, *freeCurve, boxGestures, *historyCanvas);
+    holdEraseCanvas = makeHoldEraseCanvas (*this);
+    holdEraseControl =
+        std::make_unique<RollHoldEraseControl> (partContext, holdErase, gesture, cursors, *holdEraseCanvas);
     lfoBindingCanvas = makeLfoBindingCanvas (*this);
     pitchLfoBinding = std::make_unique<RollPitchLfoBinding> (partContext, toolWindows, *lfoBindingCanvas);
     spanLfoBinding =

@@ -11,6 +11,7 @@
 #include "ui/roll/RollPitchPointMenu.h"
 #include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollViewMoves.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include "ui/UiNamespace.h"
 
@@ -107,11 +108,11 @@ public:
 
     void curveArmPointDrag (int index, int x, int y, bool groupArmed) override
     {
-        roll.getNoteDrags().armPointDrag (index, x, y, groupArmed);
+        roll.getPointerRouter().getNoteDrags().armPointDrag (index, x, y, groupArmed);
     }
 
-    void curveRefitStackGroup() override { roll.getNoteDrags().refitStackGroupForDrag(); }
-    bool curveReusesFlatCurveUndo() override { return roll.getCanvasPresses().reuseFlatCurveUndo(); }
+    void curveRefitStackGroup() override { roll.getPointerRouter().getNoteDrags().refitStackGroupForDrag(); }
+    bool curveReusesFlatCurveUndo() override { return roll.getPointerRouter().getCanvasPresses().reuseFlatCurveUndo(); }
     void curveSendLiveExpressionState (int channel) override { roll.sendLiveExpressionState (channel); }
     void curveNotifyTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }
 

@@ -2,6 +2,7 @@
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollOpenPanels.h"
@@ -94,7 +95,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 
     gesture.cancelHold();
 
-    if (isHoldShortcutDown())
+    if (getHoldEraseControl().isShortcutDown())
         return;
 
     // The Scan Audio panel's zoom strip takes the double click here once the panel exists

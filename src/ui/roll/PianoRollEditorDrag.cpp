@@ -97,14 +97,14 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
 
     // The repeat span's handles take the drag they were pressed for
-    if (getRepeatSpan().dragRepeatSpan (e))
+    if (getPointerRouter().getRepeatSpan().dragRepeatSpan (e))
         return;
 
     // A pending Alt press is a click only while the pointer stays within 4 px
     curveGestures->forgetMovedAltPress (e.position);
 
     // A right press dragged off its note or point deletes it and erases on
-    if (getNoteDrags().dragRightPressDelete (e))
+    if (getPointerRouter().getNoteDrags().dragRightPressDelete (e))
         return;
 
     // The navigation bar scrolls through the song
@@ -116,23 +116,23 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 
     // A grouped note is re-fitted before a point, resize or handle drag continues
     if (gesture.refitsStackGroup())
-        getNoteDrags().refitStackGroupForDrag();
+        getPointerRouter().getNoteDrags().refitStackGroupForDrag();
 
     if (gesture.pencilDraw().active)
     {
-        getNoteDrags().dragPencilNote (e);
+        getPointerRouter().getNoteDrags().dragPencilNote (e);
         return;
     }
 
     if (gesture.ghostSweep().active)
     {
-        getNoteDrags().sweepGhostAt (x, y);
+        getPointerRouter().getNoteDrags().sweepGhostAt (x, y);
         return;
     }
 
     if (gesture.erase().strokeActive)
     {
-        getNoteDrags().eraseAlong (x, y, gesture.erase().undoTaken);
+        getPointerRouter().getNoteDrags().eraseAlong (x, y, gesture.erase().undoTaken);
         return;
     }
 
@@ -144,16 +144,16 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 
         if (! mods.isCtrlDown() && ! mods.isAltDown())
         {
-            getNoteDrags().dragHandScroll (x, y);
+            getPointerRouter().getNoteDrags().dragHandScroll (x, y);
             return;
         }
 
         const float dx = x - scroll.anchorX;
         const float dy = y - scroll.anchorY;
         const float speed = getAppSettings().getFloat ("middleDragZoomSpeed") * 0.004f;
-        getNoteDrags().dragZoomHorizontal (dx * speed);
-        getNoteDrags().dragZoomVertical (-dy * speed);
-        getNoteDrags().reanchorDragZoom (x, y);
+        getPointerRouter().getNoteDrags().dragZoomHorizontal (dx * speed);
+        getPointerRouter().getNoteDrags().dragZoomVertical (-dy * speed);
+        getPointerRouter().getNoteDrags().reanchorDragZoom (x, y);
         return;
     }
 
@@ -173,7 +173,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     // The block move of the selection takes every event it was armed for
     if (gesture.blockMove().active)
     {
-        getNoteDrags().dragBlockMove (e);
+        getPointerRouter().getNoteDrags().dragBlockMove (e);
         return;
     }
 
@@ -209,24 +209,24 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 
     if (gesture.resize().active)
     {
-        getNoteDrags().dragNoteResize (e);
+        getPointerRouter().getNoteDrags().dragNoteResize (e);
         return;
     }
 
     if (gesture.noteMove().active)
     {
-        getNoteDrags().dragNoteMove (e);
+        getPointerRouter().getNoteDrags().dragNoteMove (e);
         return;
     }
 
     if (gesture.pointMove().active)
     {
-        getNoteDrags().dragPointMove (e);
+        getPointerRouter().getNoteDrags().dragPointMove (e);
         return;
     }
 
     if (gesture.segmentMove().active)
-        getNoteDrags().dragSegmentMove (e);
+        getPointerRouter().getNoteDrags().dragSegmentMove (e);
 }
 
 } // namespace velmora::ui

@@ -51,11 +51,6 @@ void PianoRollEditor::loadArtwork()
     setMouseCursor (cursors.pencilCursor);
 }
 
-juce::MouseCursor PianoRollEditor::noteEdgeCursor (int side, bool joined) const
-{
-    return cursors.noteEdgeCursor (side, joined);
-}
-
 //==============================================================================
 // The hover walk: the first place that claims the pointer sets the cursor, the marks and a hint line.
 // Places of panels and tools this roll does not have yet are skipped where they stand in the order.
@@ -588,7 +583,7 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, st
         return;
     }
 
-    const int startEdgeNote = layer == RollGesture::CurveLayer::pitch ? noteStartEdgeAt (x, y) : -1;
+    const int startEdgeNote = layer == RollGesture::CurveLayer::pitch ? getHitTest().noteStartEdgeAt (x, y) : -1;
     marks.edgeJoinHovered = false;
 
     if (endEdgeNote >= 0)
@@ -609,7 +604,7 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, st
 
         if (marks.endEdgeChosen)
         {
-            setMouseCursor (noteEdgeCursor (1, marks.edgeJoinHovered));
+            setMouseCursor (cursors.noteEdgeCursor (1, marks.edgeJoinHovered));
             pointerHover.setDragHintText (RollHoverHints::endEdge (true));
             return;
         }
@@ -635,7 +630,7 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, st
 
         if (startEdgeNote >= 0)
         {
-            setMouseCursor (noteEdgeCursor (0, marks.edgeJoinHovered));
+            setMouseCursor (cursors.noteEdgeCursor (0, marks.edgeJoinHovered));
             pointerHover.setDragHintText (RollHoverHints::startEdge());
             return;
         }

@@ -2,10 +2,13 @@
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExpressionTool.h"
+#include "ui/roll/RollHistory.h"
+#include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollToolLaunchers.h"
 
 #include "ui/UiNamespace.h"
@@ -34,9 +37,9 @@ public:
     }
 
     bool keysHoldEraseActive() const noexcept override { return roll.getHoldErase().isActive(); }
-    void keysBeginHoldErase (int keyCode) override { roll.beginHoldErase (keyCode); }
+    void keysBeginHoldErase (int keyCode) override { roll.getHoldEraseControl().start (keyCode); }
     void keysPressSpace() override { roll.getSpaceTransport().pressSpaceForTransport(); }
-    bool keysUndoOrRedo (bool redo) override { return roll.undoOrRedo (redo); }
+    bool keysUndoOrRedo (bool redo) override { return roll.getHistory().undoOrRedo (redo); }
     void keysOpenExportScrivet() override { roll.getExportPanel().open (ExportPage::scrivet); }
     bool keysExportPanelOpen() const noexcept override { return roll.getExportPanel().isOpen(); }
     void keysCloseExportPanel() override { roll.getExportPanel().close(); }
@@ -73,7 +76,7 @@ public:
     /** The previews the roll sounds are forgotten without note-offs (an all-notes-off silences them). */
     void keysForgetSoundingPreviews() override
     {
-        auto& previews = roll.getPreviews();
+        auto& previews = roll.getPointerRouter().getPreviews();
         previews.auditionNote = -1;
         previews.scrubVoices.clear();
         previews.chordPreviewVoices.clear();

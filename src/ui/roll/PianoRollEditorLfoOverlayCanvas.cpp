@@ -6,6 +6,7 @@
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include "ui/UiNamespace.h"
 
@@ -97,7 +98,7 @@ public:
 
     void lfoArmPointDrag (int index, int x, int y, bool groupArmed) override
     {
-        roll.getNoteDrags().armPointDrag (index, x, y, groupArmed);
+        roll.getPointerRouter().getNoteDrags().armPointDrag (index, x, y, groupArmed);
     }
 
     void lfoNotifyTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }

@@ -6,6 +6,7 @@
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPitchPointDeletion.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTuningCommands.h"
@@ -60,7 +61,7 @@ public:
     {
         roll.getPitchPointDeletion().deletePitchPoints (points);
     }
-    bool menuPointsFromBox() const noexcept override { return roll.getBoxGestures().pointsFromBox; }
+    bool menuPointsFromBox() const noexcept override { return roll.getPointerRouter().getBoxGestures().pointsFromBox; }
     int menuExpressionTab() const noexcept override { return roll.getExpressionPanel().getTab(); }
     int menuExpressionLane() const noexcept override { return roll.getExpressionPanel().getSelectedLaneId(); }
     void menuShowQuantizeDialog() override { roll.getToolLaunchers().showQuantizeDialog(); }

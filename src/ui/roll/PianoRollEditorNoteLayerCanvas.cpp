@@ -6,6 +6,7 @@
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointHold.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/tools/LFODialog.h"
@@ -77,7 +78,7 @@ public:
                                                             : &roll.getToolLaunchers().getQuantizeSourceNotes();
     }
 
-    juce::uint32 noteLayerHoldNow() const override { return roll.getPointHold().pointTapNow(); }
+    juce::uint32 noteLayerHoldNow() const override { return roll.getPointerRouter().getPointHold().pointTapNow(); }
 
     juce::Rectangle<float> noteLayerExpressionPanelBounds() const override
     {

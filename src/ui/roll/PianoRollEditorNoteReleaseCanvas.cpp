@@ -3,6 +3,7 @@
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteReleases.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollTuningCommands.h"
 
@@ -22,27 +23,42 @@ public:
     {
     }
 
-    void releaseSegmentClick (const juce::MouseEvent& e) override { roll.getCurveGestures().releaseSegmentClick (e); }
-    bool releaseNoteBoxStretch() override { return roll.getSelectionBoxes().releaseNoteBoxStretch(); }
-    bool releasePointBox() override { return roll.getSelectionBoxes().releasePointBox(); }
-    bool releaseLfoPoints() override { return roll.getCurveGestures().releaseLfoPoints(); }
+    void releaseSegmentClick (const juce::MouseEvent& e) override
+    {
+        roll.getPointerRouter().getCurveGestures().releaseSegmentClick (e);
+    }
+    bool releaseNoteBoxStretch() override
+    {
+        return roll.getPointerRouter().getSelectionBoxes().releaseNoteBoxStretch();
+    }
+    bool releasePointBox() override { return roll.getPointerRouter().getSelectionBoxes().releasePointBox(); }
+    bool releaseLfoPoints() override { return roll.getPointerRouter().getCurveGestures().releaseLfoPoints(); }
     bool releasePitchCurve (const juce::MouseEvent& e, int releaseDistance) override
     {
-        return roll.getCurveGestures().releasePitchCurve (e, releaseDistance);
+        return roll.getPointerRouter().getCurveGestures().releasePitchCurve (e, releaseDistance);
     }
-    bool releasePointAdd (const juce::MouseEvent& e) override { return roll.getCurveGestures().releasePointAdd (e); }
+    bool releasePointAdd (const juce::MouseEvent& e) override
+    {
+        return roll.getPointerRouter().getCurveGestures().releasePointAdd (e);
+    }
     bool releaseBlockMove (int releaseDistance) override
     {
-        return roll.getNoteDrags().releaseBlockMove (releaseDistance);
+        return roll.getPointerRouter().getNoteDrags().releaseBlockMove (releaseDistance);
     }
-    bool releasePointRightClick() override { return roll.getCurveGestures().releasePointRightClick(); }
+    bool releasePointRightClick() override
+    {
+        return roll.getPointerRouter().getCurveGestures().releasePointRightClick();
+    }
     bool releasePointSelectionBox (const juce::MouseEvent& e) override
     {
-        return roll.getCurveGestures().releasePointSelectionBox (e);
+        return roll.getPointerRouter().getCurveGestures().releasePointSelectionBox (e);
     }
 
-    void clearNoteDragState() override { roll.getNoteDrags().clearNoteDragState(); }
-    bool resizeLeftNotesAsTheyWere() const override { return roll.getNoteDrags().resizeLeftNotesAsTheyWere(); }
+    void clearNoteDragState() override { roll.getPointerRouter().getNoteDrags().clearNoteDragState(); }
+    bool resizeLeftNotesAsTheyWere() const override
+    {
+        return roll.getPointerRouter().getNoteDrags().resizeLeftNotesAsTheyWere();
+    }
 
     void selectNotesInRect (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add) override
     {

@@ -105,21 +105,9 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
 //==============================================================================
 void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
 {
-    recordPressState();
-    handlePress (e);
-}
-
-void PianoRollEditor::recordPressState()
-{
     lfoEdit.dropIfStale (document.getStore());
-
-    std::unordered_map<int, std::uint64_t> pointHashes;
-    for (const auto& n : document.notes)
-        if (! n.pitchPoints.empty())
-            pointHashes[n.id] = RollBaseNotes::hashPitchPoints (n.pitchPoints);
-
-    gesture.recordPressStore (document.getStore() != nullptr ? (std::int64_t) document.getStore()->getVersion() : 0,
-                              std::move (pointHashes));
+    baseNotes->recordPressState();
+    handlePress (e);
 }
 
 void PianoRollEditor::mouseUp (const juce::MouseEvent& e)

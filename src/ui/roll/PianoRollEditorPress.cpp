@@ -68,7 +68,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
         gesture.press().noteId = -1;
     }
-    else if (getRepeatSpan().pressRepeatSpan (e) || getPaintPass().getCanvasChrome().pressQuickActionRail ({ x, y })
+    else if (getPointerRouter().getRepeatSpan().pressRepeatSpan (e) || getPaintPass().getCanvasChrome().pressQuickActionRail ({ x, y })
              || getModePillPresses().pressModePills (e, { x, y }) || navControls->navBarPress (x, y))
     {
         gesture.press().noteId = -1;

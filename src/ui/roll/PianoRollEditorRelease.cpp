@@ -5,6 +5,7 @@
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
 
 #include <cmath>
@@ -64,7 +65,7 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     }
 
     // Tool hand-offs in front of the note gestures
-    if (getRepeatSpan().releaseRepeatSpan (e))
+    if (getPointerRouter().getRepeatSpan().releaseRepeatSpan (e))
     {
         noteReleases->finishRelease();
         return;

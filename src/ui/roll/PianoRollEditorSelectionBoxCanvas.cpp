@@ -3,6 +3,7 @@
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollPitchSnapping.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelectionBoxes.h"
 
 #include "ui/UiNamespace.h"
@@ -34,7 +35,7 @@ public:
 
     void boxFinishDragWithAutoScroll (float x, float y, bool horizontalOnly) override
     {
-        roll.getNoteDrags().finishDragWithAutoScroll (x, y, horizontalOnly);
+        roll.getPointerRouter().getNoteDrags().finishDragWithAutoScroll (x, y, horizontalOnly);
     }
 
     bool boxCurveEndBadgeRect (const NoteData& note, juce::Rectangle<float>& badge,
@@ -45,7 +46,7 @@ public:
 
     void boxArmBlockMove (int pressedId, float x, float y, bool duplicate) override
     {
-        roll.getNoteDrags().armBlockMove (pressedId, x, y, duplicate);
+        roll.getPointerRouter().getNoteDrags().armBlockMove (pressedId, x, y, duplicate);
     }
 
     int boxPitchBendValueAt (const NoteData& note, double t) const override

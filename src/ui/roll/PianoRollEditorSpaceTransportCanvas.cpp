@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSpaceTransport.h"
 #include "ui/roll/RollTriggerCard.h"
 
@@ -22,7 +23,10 @@ public:
     {
     }
 
-    bool transportSpaceDrivesHost() const override { return roll.getHeaderStripPresses().spaceDrivesHost; }
+    bool transportSpaceDrivesHost() const override
+    {
+        return roll.getPointerRouter().getHeaderStripPresses().spaceDrivesHost;
+    }
     bool transportTriggerPlayback() const override { return roll.getTriggerCard().getTriggerMode() != 0; }
     bool transportFollowsPlayback() const override { return roll.getFollow().getMode() != 0; }
     void transportTogglePlayback (double beat) override { roll.getHost().togglePlayback (beat); }

@@ -4,6 +4,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollTriggerCard.h"
 
 #include "ui/UiNamespace.h"
@@ -18,7 +19,7 @@ void PianoRollEditor::focusLost (FocusChangeType)
     const bool stayedInPlugin = now != nullptr && window != nullptr && (now == window || window->isParentOf (now));
 
     if (holdErase.isActive())
-        endHoldErase();
+        getHoldEraseControl().stop();
 
     if (stayedInPlugin || rollHost == nullptr || rollHost->isTransportRunning())
         return;

@@ -37,6 +37,7 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
     const bool smooth = wheel.isSmooth;
     const bool inertial = wheel.isInertial;
     const float s = smooth ? 1.0f : settings.getFloat ("mouseWheelSpeed");
+    const float trackpadSpeed = smooth ? settings.getFloat ("trackpadScrollSpeed") : 0.0f;
     const auto mods = e.mods;
     const float x = e.position.x;
     const float y = e.position.y;
@@ -100,12 +101,14 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
             return;
 
         if (std::abs (dx) > 0.001f)
-            scrollHorizontallyTo (viewport.getScrollBeat() - visible * 0.06f * scrollResponse (smooth, dx, s));
+            scrollHorizontallyTo (viewport.getScrollBeat()
+                                  - visible * 0.06f * RollWheel::scrollResponse (smooth, dx, s, trackpadSpeed));
 
         if (vertical)
         {
             const float rows = 128.0f / viewport.getZoomY();
-            const float step = (std::abs (dx) > 0.001f ? 0.12f : 0.1f) * rows * scrollResponse (smooth, dy, s);
+            const float step = (std::abs (dx) > 0.001f ? 0.12f : 0.1f) * rows
+                               * RollWheel::scrollResponse (smooth, dy, s, trackpadSpeed);
             viewport.setScrollRow (viewport.clampVerticalScroll (viewport.getScrollRow() - step));
         }
 
@@ -146,20 +149,6 @@ void PianoRollEditor::mouseMagnify (const juce::MouseEvent& e, float scaleFactor
     }
 
     repaint();
-}
-
-//==============================================================================
-float PianoRollEditor::scrollResponse (bool smooth, float delta, float linearFactor) const
-{
-    if (! std::isfinite (delta))
-        return 0.0f;
-
-    if (! smooth)
-        return delta * linearFactor;
-
-    const float speed = getAppSettings().getFloat ("trackpadScrollSpeed");
-    const float magnitude = std::abs (delta);
-    return speed * (delta < 0.0f ? -1.0f : 1.0f) * (15.0f * magnitude + 1.0f) * magnitude;
 }
 
 } // namespace velmora::ui

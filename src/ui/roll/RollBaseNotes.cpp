@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <unordered_map>
+#include <utility>
 
 #include "ui/UiNamespace.h"
 
@@ -99,6 +101,17 @@ int RollBaseNotes::baseLineNoteAt (float x, float y) const
 }
 
 //==============================================================================
+void RollBaseNotes::recordPressState()
+{
+    std::unordered_map<int, std::uint64_t> pointHashes;
+    for (const auto& n : ctx.document.notes)
+        if (! n.pitchPoints.empty())
+            pointHashes[n.id] = hashPitchPoints (n.pitchPoints);
+
+    const auto* store = ctx.document.getStore();
+    gesture.recordPressStore (store != nullptr ? (std::int64_t) store->getVersion() : 0, std::move (pointHashes));
+}
+
 void RollBaseNotes::rebaseEditedNotes()
 {
     if (ctx.document.getStore() == nullptr)

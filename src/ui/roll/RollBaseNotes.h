@@ -38,6 +38,8 @@ public:
 
     // Base notes
     int baseLineNoteAt (float x, float y) const;
+    /** The press's bookkeeping for the rebase after it: the store's version and the hashes of the pitch points. */
+    void recordPressState();
     void rebaseEditedNotes();
     void showBaseNoteMenu (int noteId);
     /** The base-note menu's choice (result id) for the clicked note and its target notes; one undo step. */

@@ -480,4 +480,14 @@ juce::MouseCursor RollCursors::forTool (int tool) const
     }
 }
 
+void RollCursors::show (juce::Component& target, const juce::MouseCursor& next)
+{
+    const auto previous = target.getMouseCursor();
+    target.setMouseCursor (next);
+
+    // The same cursor is shown again when no button is held, so a cursor lost to another window comes back
+    if (! (next == previous && juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()))
+        juce::Desktop::getInstance().getMainMouseSource().forceMouseCursorUpdate();
+}
+
 } // namespace velmora::ui

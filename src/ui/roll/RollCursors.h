@@ -74,6 +74,11 @@ public:
     /** The cursor of a tool number 0..6 (the shape tool and unknown numbers: crosshair). */
     juce::MouseCursor forTool (int tool) const;
 
+    /** Shows next on the component; the same cursor is shown again when no button is held, so that a cursor lost
+        to another window comes back.
+    */
+    static void show (juce::Component& target, const juce::MouseCursor& next);
+
     juce::MouseCursor pencilCursor, pointCursor, highlightCursor, cutCursor, brushCursor, stampCursor, performCursor,
         ghostCursor, noDropCursor, handCursor, moveCursor, widthResizeCursor, heightResizeCursor, eraseCursor;
 

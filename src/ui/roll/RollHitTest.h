@@ -74,6 +74,9 @@ public:
         latest start and the shortest; ghosted notes only when asked.
     */
     int noteIndexAt (float x, float y, bool bodyOnly = false, bool includeGhosted = false) const;
+
+    /** The id of the note whose start edge lies under (x, y), selected notes first; -1 when none. */
+    int noteStartEdgeAt (float x, float y) const;
     bool noteContains (const RollViewport& view, const NoteData& note, float x, float y, bool bodyOnly) const;
     int pitchPointAt (const RollViewport& view, int noteId, float x, float y, bool& isInHandle) const;
     bool handlesShown (const NoteData& note, int index) const;

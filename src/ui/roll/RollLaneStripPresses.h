@@ -92,6 +92,9 @@ public:
     /** The lane the expression panel shows and its value area, as the lane presses read them. */
     RollLanePresses::View getLanePressView() const;
 
+    /** The lanes' ruler state the ruler presses keep. */
+    RollLaneRuler& getLaneRuler() noexcept { return laneRuler; }
+
 private:
     const RollContext ctx;
     RollGesture& gesture;

@@ -1,4 +1,5 @@
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollCanvasPresses.h"
 
 #include <utility>
 
@@ -33,6 +34,13 @@ void RollPointerRouter::cancel()
 {
     if (auto* family = std::exchange (owner, nullptr))
         family->cancel();
+}
+
+RollStripPress& RollPointerRouter::getStripPress() noexcept { return families.canvasPresses->getStripPress(); }
+
+const RollStripPress& RollPointerRouter::getStripPress() const noexcept
+{
+    return families.canvasPresses->getStripPress();
 }
 
 } // namespace velmora::ui

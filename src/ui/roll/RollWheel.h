@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -15,6 +17,21 @@ namespace velmora::ui
 class RollWheel
 {
 public:
+    /** The scroll a wheel delta gives: a progressive curve scaled by trackpadSpeed for a trackpad (smooth), else
+        delta x linearFactor; 0 for a delta that is not finite.
+    */
+    static float scrollResponse (bool smooth, float delta, float linearFactor, float trackpadSpeed) noexcept
+    {
+        if (! std::isfinite (delta))
+            return 0.0f;
+
+        if (! smooth)
+            return delta * linearFactor;
+
+        const float magnitude = std::abs (delta);
+        return trackpadSpeed * (delta < 0.0f ? -1.0f : 1.0f) * (15.0f * magnitude + 1.0f) * magnitude;
+    }
+
     bool isZoomGestureActive() const noexcept { return zoomGestureActive; }
     void setZoomGestureActive (bool active) noexcept { zoomGestureActive = active; }
 

@@ -32,8 +32,8 @@ void paintRoll (PianoRollEditor& roll)
 void clickOn (PianoRollEditor& roll, juce::Rectangle<float> area)
 {
     ASSERT_FALSE (area.isEmpty());
-    roll.mouseDown (pressAt (roll, area.getCentre()));
-    roll.mouseUp (pressAt (roll, area.getCentre()));
+    static_cast<juce::Component&> (roll).mouseDown (pressAt (roll, area.getCentre()));
+    static_cast<juce::Component&> (roll).mouseUp (pressAt (roll, area.getCentre()));
     paintRoll (roll);
 }
 
@@ -130,7 +130,8 @@ TEST_F (ExportPanelEditor, FileMenuExportOpensThePanelAndItExportsTheChosenForma
     // Ctrl+S on the roll is the plain save (a chooser for a Scrivet never saved), not the panel
     const auto before = choosers.size();
     nextChoice = juce::File();
-    EXPECT_TRUE (roll.keyPressed (juce::KeyPress ('S', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_TRUE (
+        static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress ('S', juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_FALSE (roll.getExportPanel().isOpen());
     EXPECT_EQ (choosers.size(), before + 1);
 

@@ -197,7 +197,10 @@ struct StandaloneNoteFiles : EditorFixture
 
     ConfirmDialog* question() const { return dynamic_cast<ConfirmDialog*> (standaloneEditor->getInWindowAlert()); }
 
-    bool pressOnTheRoll (const juce::KeyPress& key) { return standaloneEditor->getPianoRoll().keyPressed (key); }
+    bool pressOnTheRoll (const juce::KeyPress& key)
+    {
+        return static_cast<juce::Component&> (standaloneEditor->getPianoRoll()).keyPressed (key);
+    }
 
     std::unique_ptr<VelmoraAudioProcessor> standalone;
     editortest::ScriptedServices standaloneServices;
@@ -247,7 +250,8 @@ TEST_F (NoteFiles, ImportGoesIntoTheOpenPatternAndAsksBeforeReplacingItsNotes)
     EXPECT_EQ (pitchesOf (open), (std::vector<int> { 70, 71 }));
     EXPECT_EQ (open.getNumUndoStates(), undoStates + 1);
     EXPECT_EQ (pitchesOf (first), (std::vector<int> { 40, 41 }));
-    EXPECT_TRUE (editor->getPianoRoll().keyPressed (juce::KeyPress ('Z', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_TRUE (static_cast<juce::Component&> (editor->getPianoRoll())
+                     .keyPressed (juce::KeyPress ('Z', juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_EQ (pitchesOf (open), (std::vector<int> { 60, 62, 64 }));
     EXPECT_TRUE (alerts.isEmpty());
 }

@@ -6,6 +6,8 @@
 #include "ui/editor/PlaylistPage.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollPatternSwitch.h"
+#include "ui/roll/RollHistory.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +77,7 @@ TEST_F (PlaybackModeRollTest, AStateReadResetsTheModeAndShowsAPatternOfTheReadAr
     modes.setMode (PlaybackModeController::timelineMode);
     modes.setTimelineStartBeat (12.0);
     editor->runTimerTick();
-    EXPECT_TRUE (roll.getHeaderStripPresses().timelineSourceIsTimeline);
+    EXPECT_TRUE (roll.getPointerRouter().getHeaderStripPresses().timelineSourceIsTimeline);
     ASSERT_EQ (processor.getDocument().getPlaylistViewState().source, 1);
 
     // The read retires the shown pattern; the roll keeps it until the next tick shows a live one
@@ -85,7 +87,7 @@ TEST_F (PlaybackModeRollTest, AStateReadResetsTheModeAndShowsAPatternOfTheReadAr
 
     EXPECT_EQ (modes.getMode(), PlaybackModeController::patternMode);
     EXPECT_EQ (modes.getTimelineStartBeat(), 0.0);
-    EXPECT_FALSE (roll.getHeaderStripPresses().timelineSourceIsTimeline);
+    EXPECT_FALSE (roll.getPointerRouter().getHeaderStripPresses().timelineSourceIsTimeline);
     const auto* shown =
         processor.getDocument().getArrangement().findPattern (processor.getDocument().getCurrentPatternId());
     ASSERT_NE (shown, nullptr);
@@ -118,8 +120,8 @@ TEST_F (PlaybackModeRollTest, UndoAndRedoStepTheNewerOfTheNoteAndPlaylistHistori
     ASSERT_TRUE (arrangement.commitUndoState (std::move (before)));
     ASSERT_EQ (clipsOnTrack(), 1);
 
-    const auto undo = [&] { return roll.undoOrRedo (false); };
-    const auto redo = [&] { return roll.undoOrRedo (true); };
+    const auto undo = [&] { return roll.getHistory().undoOrRedo (false); };
+    const auto redo = [&] { return roll.getHistory().undoOrRedo (true); };
 
     ASSERT_TRUE (undo());
     EXPECT_EQ (clipsOnTrack(), 0) << "the clip came last";

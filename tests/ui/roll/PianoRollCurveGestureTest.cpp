@@ -7,6 +7,7 @@
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/tools/ChopDialog.h"
 #include "ui/tools/LFODialog.h"
 
@@ -72,11 +73,17 @@ protected:
     void press (juce::Point<float> p, int mods = 0)
     {
         down = p;
-        roll.mouseDown (mouseAt (roll, p, p, mods));
+        static_cast<juce::Component&> (roll).mouseDown (mouseAt (roll, p, p, mods));
     }
 
-    void dragTo (juce::Point<float> p, int mods = 0) { roll.mouseDrag (mouseAt (roll, down, p, mods)); }
-    void release (juce::Point<float> p, int mods = 0) { roll.mouseUp (mouseAt (roll, down, p, mods)); }
+    void dragTo (juce::Point<float> p, int mods = 0)
+    {
+        static_cast<juce::Component&> (roll).mouseDrag (mouseAt (roll, down, p, mods));
+    }
+    void release (juce::Point<float> p, int mods = 0)
+    {
+        static_cast<juce::Component&> (roll).mouseUp (mouseAt (roll, down, p, mods));
+    }
 
     /** Paints the LFO overlay into an image (the rails' hit boxes are recorded by that paint). */
     juce::Image paintOverlay()
@@ -512,7 +519,7 @@ TEST_F (CurveGestureFixture, PointPlacedByTheAddPointsPressPullsHandlesAfterEigh
     press (beyond, alt);
     ASSERT_EQ (note().pitchPoints.size(), 3u);
     const auto placed = note();
-    ASSERT_TRUE (roll.getBoxGestures().handlePull.armed);
+    ASSERT_TRUE (roll.getPointerRouter().getBoxGestures().handlePull.armed);
 
     dragTo (beyond.translated (7.0f, 0.0f), alt);
     EXPECT_TRUE (note() == placed);

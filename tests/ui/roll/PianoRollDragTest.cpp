@@ -3,6 +3,7 @@
 #include "ui/roll/RollViewMoves.h"
 
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollPointerRouter.h"
 #include <cmath>
 #include <limits>
 
@@ -64,13 +65,13 @@ protected:
         if (! armed)
         {
             press = pointOn (id);
-            roll.getNoteDrags().armNoteMove (id, press.x, press.y, false);
+            roll.getPointerRouter().getNoteDrags().armNoteMove (id, press.x, press.y, false);
             armed = true;
         }
 
         const juce::Point<float> to { press.x + (float) (beats * roll.getViewport().getPixelsPerBeat()),
                                       press.y - (float) (rowsUp * roll.getViewport().getRowHeight()) };
-        roll.mouseDrag (dragEvent (roll, press, to, mods));
+        static_cast<juce::Component&> (roll).mouseDrag (dragEvent (roll, press, to, mods));
     }
 
     juce::Point<float> press;
@@ -118,7 +119,7 @@ TEST_F (PianoRollDragFixture, MoveSnapsTimeWithHalfStepDeadZoneAndRoundsPitch)
         const auto n = *NoteEdits::findNote (store, id);
         EXPECT_NEAR (n.start, 4.0 + c.expectedStartSteps * step, 1.0e-6) << "steps " << c.steps;
         EXPECT_EQ (n.pitch, 70 + c.expectedPitchDelta) << "rows " << c.rowsUp;
-        roll.getNoteDrags().clearNoteDragState();
+        roll.getPointerRouter().getNoteDrags().clearNoteDragState();
     }
 }
 
@@ -127,7 +128,7 @@ TEST_F (PianoRollDragFixture, PitchIsClampedToTheMidiRange)
     const int top = addNote (126, 1.0);
     dragBy (top, 0.0, 4.0);
     EXPECT_EQ (NoteEdits::findNote (store, top)->pitch, 127);
-    roll.getNoteDrags().clearNoteDragState();
+    roll.getPointerRouter().getNoteDrags().clearNoteDragState();
 
     armed = false;
     roll.getViewMoves().setView (0.0f, 100.0f, 4.0f, 5.12f);
@@ -147,7 +148,7 @@ TEST_F (PianoRollDragFixture, MultiNoteMovePublishesOncePerEventAndKeepsOffsets)
     // Two beats left: the leftmost note stops at 0 and the others keep their offsets
     const auto before = store.getVersion();
     press = pointOn (b);
-    roll.getNoteDrags().armNoteMove (b, press.x, press.y, false);
+    roll.getPointerRouter().getNoteDrags().armNoteMove (b, press.x, press.y, false);
     armed = true;
     dragBy (b, -2.0, 1.0);
 
@@ -172,7 +173,7 @@ TEST_F (PianoRollDragFixture, OneDragIsOneUndoStepAndUndoRestoresExactly)
     dragBy (a, 1.0, 2.0);
     dragBy (a, 2.0, 3.0);
     dragBy (a, 3.0, -1.0);
-    roll.getNoteDrags().clearNoteDragState();
+    roll.getPointerRouter().getNoteDrags().clearNoteDragState();
 
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
     EXPECT_NE (NoteEdits::findNote (store, a)->start, 1.0);
@@ -225,7 +226,7 @@ TEST_F (PianoRollDragFixture, FineMoveCarriesMicroIntoTheNextSemitone)
     dragBy (a, 0.0, 0.7);
     EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 71);
     EXPECT_NEAR (NoteEdits::findNote (store, a)->micro, -0.3, 1.0e-6);
-    roll.getNoteDrags().clearNoteDragState();
+    roll.getPointerRouter().getNoteDrags().clearNoteDragState();
 
     // A micro of 0.4 moved 0.3 up carries: one semitone up, -0.3
     armed = false;
@@ -240,12 +241,12 @@ TEST_F (PianoRollDragFixture, ClickStaysPendingWithinThreePixels)
 {
     const int a = addNote (70, 1.0);
     const auto p = pointOn (a);
-    roll.getNoteDrags().armNoteMove (a, p.x, p.y, false);
+    roll.getPointerRouter().getNoteDrags().armNoteMove (a, p.x, p.y, false);
 
-    roll.mouseDrag (dragEvent (roll, p, p.translated (3.0f, -3.0f)));
+    static_cast<juce::Component&> (roll).mouseDrag (dragEvent (roll, p, p.translated (3.0f, -3.0f)));
     EXPECT_TRUE (roll.getGesture().noteMove().clickPending);
 
-    roll.mouseDrag (dragEvent (roll, p, p.translated (0.0f, 4.0f)));
+    static_cast<juce::Component&> (roll).mouseDrag (dragEvent (roll, p, p.translated (0.0f, 4.0f)));
     EXPECT_FALSE (roll.getGesture().noteMove().clickPending);
     EXPECT_GE (roll.getGesture().press().maxDragDistance, 4.0f);
 }
@@ -259,16 +260,17 @@ TEST_F (PianoRollDragFixture, DuplicateDragCopiesOnceAndPushesOneUndoStep)
     const int undoStates = store.getNumUndoStates();
 
     const auto p = pointOn (a);
-    roll.getNoteDrags().armNoteMove (a, p.x, p.y, true);
+    roll.getPointerRouter().getNoteDrags().armNoteMove (a, p.x, p.y, true);
 
     // Below 5 px nothing is copied
-    roll.mouseDrag (dragEvent (roll, p, p.translated (4.0f, 0.0f)));
+    static_cast<juce::Component&> (roll).mouseDrag (dragEvent (roll, p, p.translated (4.0f, 0.0f)));
     EXPECT_EQ (NoteEdits::noteCount (store), 2);
     EXPECT_EQ (store.getNumUndoStates(), undoStates);
 
     const float twoBeats = 2.0f * roll.getViewport().getPixelsPerBeat();
-    roll.mouseDrag (dragEvent (roll, p, p.translated (twoBeats, 0.0f)));
-    roll.mouseDrag (dragEvent (roll, p, p.translated (twoBeats, -roll.getViewport().getRowHeight())));
+    static_cast<juce::Component&> (roll).mouseDrag (dragEvent (roll, p, p.translated (twoBeats, 0.0f)));
+    static_cast<juce::Component&> (roll).mouseDrag (
+        dragEvent (roll, p, p.translated (twoBeats, -roll.getViewport().getRowHeight())));
 
     EXPECT_EQ (NoteEdits::noteCount (store), 4);
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
@@ -297,8 +299,8 @@ TEST_F (PianoRollDragFixture, EraseStrokeWalksThePathAndTakesOneUndoStep)
 
     const float y = roll.getViewport().pitchToY (70) + roll.getViewport().getRowHeight() * 0.5f;
     bool undoTaken = false;
-    roll.getNoteDrags().eraseAlong (roll.getViewport().beatToX (0.5), y, undoTaken);
-    EXPECT_TRUE (roll.getNoteDrags().eraseAlong (roll.getViewport().beatToX (7.0), y, undoTaken));
+    roll.getPointerRouter().getNoteDrags().eraseAlong (roll.getViewport().beatToX (0.5), y, undoTaken);
+    EXPECT_TRUE (roll.getPointerRouter().getNoteDrags().eraseAlong (roll.getViewport().beatToX (7.0), y, undoTaken));
     roll.getGesture().erase().mouseDown = false;
 
     EXPECT_FALSE (NoteEdits::hasNote (store, a));
@@ -313,7 +315,8 @@ TEST_F (PianoRollDragFixture, EraseCatchesANarrowNoteBesideThePath)
     const int narrow = addNote (70, 2.0, 0.08); // 5 px wide
     bool undoTaken = false;
     const float x = roll.getViewport().beatToX (2.0 + 0.08) + 3.0f;
-    EXPECT_TRUE (roll.getNoteDrags().eraseAt (x, roll.getViewport().pitchToY (70) + 5.0f, undoTaken));
+    EXPECT_TRUE (
+        roll.getPointerRouter().getNoteDrags().eraseAt (x, roll.getViewport().pitchToY (70) + 5.0f, undoTaken));
     EXPECT_FALSE (NoteEdits::hasNote (store, narrow));
 }
 
@@ -328,10 +331,11 @@ TEST_F (PianoRollDragFixture, PointDragStopsAtTheBendRangeWithAHint)
     const auto n = *NoteEdits::findNote (store, id);
     const int px = juce::roundToInt (roll.getViewport().beatToX (n.start + 1.0));
     const int py = juce::roundToInt (roll.getViewport().pitchToY (60));
-    roll.getNoteDrags().armPointDrag (1, px, py, false);
+    roll.getPointerRouter().getNoteDrags().armPointDrag (1, px, py, false);
 
     const float up = 60.0f * roll.getViewport().getRowHeight();
-    roll.mouseDrag (dragEvent (roll, { (float) px, (float) py }, { (float) px, (float) py - up }));
+    static_cast<juce::Component&> (roll).mouseDrag (
+        dragEvent (roll, { (float) px, (float) py }, { (float) px, (float) py - up }));
 
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, id)->pitchPoints[1].value, 48.0);
     EXPECT_TRUE (roll.getGesture().hintText().startsWith ("Max bend reached: +/-48 st from "));
@@ -348,15 +352,16 @@ TEST_F (PianoRollDragFixture, MiddlePointStopsShortOfItsNeighbourUnlessAltIsHeld
     const auto n = *NoteEdits::findNote (store, id);
     const int px = juce::roundToInt (roll.getViewport().beatToX (n.start + 0.5));
     const int py = juce::roundToInt (roll.getViewport().pitchToY (61));
-    roll.getNoteDrags().armPointDrag (1, px, py, false);
+    roll.getPointerRouter().getNoteDrags().armPointDrag (1, px, py, false);
 
     const juce::Point<float> down ((float) px, (float) py);
     const float past = roll.getViewport().beatToX (n.start + 1.5);
-    roll.mouseDrag (dragEvent (roll, down, { past, (float) py }));
+    static_cast<juce::Component&> (roll).mouseDrag (dragEvent (roll, down, { past, (float) py }));
     EXPECT_NEAR (NoteEdits::findNote (store, id)->pitchPoints[1].t, 0.4999, 1.0e-9);
     EXPECT_EQ (roll.getGesture().pointMove().index, 1);
 
-    roll.mouseDrag (dragEvent (roll, down, { past, (float) py }, juce::ModifierKeys::altModifier));
+    static_cast<juce::Component&> (roll).mouseDrag (
+        dragEvent (roll, down, { past, (float) py }, juce::ModifierKeys::altModifier));
     EXPECT_EQ (roll.getGesture().pointMove().index, 2);
 }
 
@@ -397,19 +402,19 @@ TEST_F (PianoRollDragFixture, GroupPointMoveIsOneUndoStepAndOnePublishPerEvent)
 
     const int px = juce::roundToInt (roll.getViewport().beatToX (2.0));
     const int py = juce::roundToInt (roll.getViewport().pitchToY (72));
-    roll.getNoteDrags().armPointDrag (1, px, py, true);
+    roll.getPointerRouter().getNoteDrags().armPointDrag (1, px, py, true);
     const juce::Point<float> down ((float) px, (float) py);
 
     // A drag that stays on the point changes nothing
-    roll.mouseDrag (dragEvent (roll, down, down.translated (1.0f, 0.0f)));
+    static_cast<juce::Component&> (roll).mouseDrag (dragEvent (roll, down, down.translated (1.0f, 0.0f)));
     EXPECT_EQ (store.getNumUndoStates(), undoStates);
 
-    roll.getPreviews().auditionNote = 72;
+    roll.getPointerRouter().getPreviews().auditionNote = 72;
     const auto published = store.getVersion();
     const float up = 2.0f * roll.getViewport().getRowHeight();
-    roll.mouseDrag (dragEvent (roll, down, down.translated (0.0f, -up)));
+    static_cast<juce::Component&> (roll).mouseDrag (dragEvent (roll, down, down.translated (0.0f, -up)));
     EXPECT_EQ (store.getVersion(), published + 1);
-    roll.mouseDrag (dragEvent (roll, down, down.translated (0.0f, -up - 1.0f)));
+    static_cast<juce::Component&> (roll).mouseDrag (dragEvent (roll, down, down.translated (0.0f, -up - 1.0f)));
 
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->pitchPoints[1].value, 2.0);
@@ -418,7 +423,7 @@ TEST_F (PianoRollDragFixture, GroupPointMoveIsOneUndoStepAndOnePublishPerEvent)
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, b)->pitchPoints[0].value, 0.0);
 
     // The sounding note stays the one that was started (its note-off must reach it)
-    EXPECT_EQ (roll.getPreviews().auditionNote, 72);
+    EXPECT_EQ (roll.getPointerRouter().getPreviews().auditionNote, 72);
 }
 
 TEST_F (PianoRollDragFixture, EachEraseDragStartsAtItsPressAndTakesItsOwnUndoStep)
@@ -432,9 +437,10 @@ TEST_F (PianoRollDragFixture, EachEraseDragStartsAtItsPressAndTakesItsOwnUndoSte
         const float y = roll.getViewport().pitchToY (pitch) + roll.getViewport().getRowHeight() * 0.5f;
         const juce::Point<float> down (roll.getViewport().beatToX (1.0), y), to (roll.getViewport().beatToX (4.0), y);
         roll.getGesture().erase().strokeActive = true;
-        roll.mouseDrag (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), to,
-                                          juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f,
-                                          0.0f, 0.0f, 0.0f, &roll, &roll, pressTime, down, pressTime, 1, true));
+        static_cast<juce::Component&> (roll).mouseDrag (
+            juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), to,
+                              juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
+                              0.0f, &roll, &roll, pressTime, down, pressTime, 1, true));
         roll.getGesture().erase().strokeActive = false;
         roll.getGesture().erase().mouseDown = false;
     };
@@ -462,7 +468,7 @@ TEST_F (PianoRollDragFixture, LeavingFineModeTakesTheFractionBack)
     const auto backAgain = *NoteEdits::findNote (store, a);
     for (const auto& p : backAgain.pitchPoints)
         EXPECT_NEAR (p.value, 0.0, 1.0e-9);
-    roll.getNoteDrags().clearNoteDragState();
+    roll.getPointerRouter().getNoteDrags().clearNoteDragState();
 
     // A fine micro offset goes back to the press value when pitch snapping comes back on mid-drag
     armed = false;
@@ -488,15 +494,16 @@ TEST_F (PianoRollDragFixture, CtrlOrAltMiddleDragZoomKeepsTheBeatUnderThePress)
         const float zoomBefore = roll.getViewport().getZoomX();
         const auto now = juce::Time::getCurrentTime() + juce::RelativeTime::milliseconds (modifier); // a new press
 
-        roll.mouseDrag (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
-                                          down.translated (60.0f, 0.0f),
-                                          juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier | modifier),
-                                          0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now, down, now, 1, true));
+        static_cast<juce::Component&> (roll).mouseDrag (
+            juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), down.translated (60.0f, 0.0f),
+                              juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier | modifier), 0.0f, 0.0f,
+                              0.0f, 0.0f, 0.0f, &roll, &roll, now, down, now, 1, true));
 
         EXPECT_GT (roll.getViewport().getZoomX(), zoomBefore);
         EXPECT_NEAR (roll.getViewport().xToBeat (down.x), 6.0, 1.0e-3);
-        roll.mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), down, juce::ModifierKeys(),
-                                        0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now, down, now, 1, true));
+        static_cast<juce::Component&> (roll).mouseUp (
+            juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), down, juce::ModifierKeys(), 0.0f, 0.0f,
+                              0.0f, 0.0f, 0.0f, &roll, &roll, now, down, now, 1, true));
     }
 }
 
@@ -509,13 +516,14 @@ TEST_F (PianoRollDragFixture, PlainMiddleDragScrollsTheViewWithTheHandAndGivesWa
         const auto now = juce::Time::getCurrentTime() + juce::RelativeTime::milliseconds (++presses);
 
         for (const auto p : path)
-            roll.mouseDrag (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
-                                              juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier), 0.0f, 0.0f,
-                                              0.0f, 0.0f, 0.0f, &roll, &roll, now, down, now, 1, true));
+            static_cast<juce::Component&> (roll).mouseDrag (
+                juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
+                                  juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
+                                  0.0f, &roll, &roll, now, down, now, 1, true));
 
-        roll.mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), *(path.end() - 1),
-                                        juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now, down,
-                                        now, 1, true));
+        static_cast<juce::Component&> (roll).mouseUp (juce::MouseEvent (
+            juce::Desktop::getInstance().getMainMouseSource(), *(path.end() - 1), juce::ModifierKeys(), 0.0f, 0.0f,
+            0.0f, 0.0f, 0.0f, &roll, &roll, now, down, now, 1, true));
     };
 
     // Inside the timeline the content under the press follows the pointer; the zoom stays
@@ -552,8 +560,9 @@ TEST_F (PianoRollDragFixture, LastPointDraggedPastTheEndLengthensTheNote)
 
     const int px = juce::roundToInt (roll.getViewport().beatToX (3.0));
     const int py = juce::roundToInt (roll.getViewport().pitchToY (72));
-    roll.getNoteDrags().armPointDrag (2, px, py, false);
-    roll.mouseDrag (dragEvent (roll, { (float) px, (float) py }, { roll.getViewport().beatToX (5.0), (float) py }));
+    roll.getPointerRouter().getNoteDrags().armPointDrag (2, px, py, false);
+    static_cast<juce::Component&> (roll).mouseDrag (
+        dragEvent (roll, { (float) px, (float) py }, { roll.getViewport().beatToX (5.0), (float) py }));
 
     const auto n = *NoteEdits::findNote (store, id);
     EXPECT_DOUBLE_EQ (n.start, 1.0);
@@ -571,11 +580,14 @@ TEST_F (PianoRollDragFixture, SegmentMoveShiftsBothEndsByWholeSemitones)
     const int undoStates = store.getNumUndoStates();
 
     const juce::Point<float> down (roll.getViewport().beatToX (2.0), roll.getViewport().pitchToY (73));
-    roll.getNoteDrags().armSegmentMove (id, 1, down.x, down.y);
-    roll.mouseDrag (dragEvent (roll, down, down.translated (0.0f, -0.3f * roll.getViewport().getRowHeight())));
+    roll.getPointerRouter().getNoteDrags().armSegmentMove (id, 1, down.x, down.y);
+    static_cast<juce::Component&> (roll).mouseDrag (
+        dragEvent (roll, down, down.translated (0.0f, -0.3f * roll.getViewport().getRowHeight())));
     EXPECT_EQ (store.getNumUndoStates(), undoStates);
-    roll.mouseDrag (dragEvent (roll, down, down.translated (0.0f, -2.4f * roll.getViewport().getRowHeight())));
-    roll.mouseDrag (dragEvent (roll, down, down.translated (0.0f, -2.3f * roll.getViewport().getRowHeight())));
+    static_cast<juce::Component&> (roll).mouseDrag (
+        dragEvent (roll, down, down.translated (0.0f, -2.4f * roll.getViewport().getRowHeight())));
+    static_cast<juce::Component&> (roll).mouseDrag (
+        dragEvent (roll, down, down.translated (0.0f, -2.3f * roll.getViewport().getRowHeight())));
 
     const auto n = *NoteEdits::findNote (store, id);
     ASSERT_EQ (n.pitchPoints.size(), 4u);

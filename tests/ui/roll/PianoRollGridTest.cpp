@@ -102,7 +102,7 @@ protected:
         details.isReversed = false;
         details.isSmooth = smooth;
         details.isInertial = inertial;
-        roll.mouseWheelMove (eventAt (x, y, mods), details);
+        static_cast<juce::Component&> (roll).mouseWheelMove (eventAt (x, y, mods), details);
     }
 
     juce::MouseEvent eventAt (float x, float y, juce::ModifierKeys mods = {})
@@ -622,7 +622,7 @@ TEST_F (PianoRollGridTest, PinchZoomsBothAxesAroundThePointer)
     const double beat = roll.getViewport().xToBeat (600.0f);
     const double pitch = roll.getViewport().yToPitch (250.0f);
 
-    roll.mouseMagnify (eventAt (600.0f, 250.0f), 1.25f);
+    static_cast<juce::Component&> (roll).mouseMagnify (eventAt (600.0f, 250.0f), 1.25f);
 
     EXPECT_NEAR (roll.getViewport().getZoomX(), 5.0f, 1.0e-4);
     EXPECT_NEAR (roll.getViewport().getZoomY(), 6.4f, 1.0e-4);
@@ -631,7 +631,7 @@ TEST_F (PianoRollGridTest, PinchZoomsBothAxesAroundThePointer)
 
     // With the Stamp tool a pinch over the keys zooms the rows only
     roll.getToolState().currentTool = RollTool::stamp;
-    roll.mouseMagnify (eventAt (20.0f, 250.0f), 1.25f);
+    static_cast<juce::Component&> (roll).mouseMagnify (eventAt (20.0f, 250.0f), 1.25f);
     EXPECT_NEAR (roll.getViewport().getZoomX(), 5.0f, 1.0e-4);
     EXPECT_NEAR (roll.getViewport().getZoomY(), 8.0f, 1.0e-4);
 }

@@ -3,6 +3,7 @@
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPointerRouter.h"
 
 using namespace velmora::ui;
 
@@ -220,13 +221,14 @@ TEST_F (HitTestFixture, BaseLineHitNeedsTheCurveOffItsRow)
                                  makeNote (13, 50, 4, 4, { CurvePoint (0.25, 0), CurvePoint (1, 5) }) };
     const float row50 = 20.0f * (127 - 50 - 55) + 88.0f + 10.0f;
 
-    EXPECT_EQ (roll.getBaseNotes().baseLineNoteAt (xAt (7), 338.0f), -1) << "curve stays on its row";
-    EXPECT_EQ (roll.getBaseNotes().baseLineNoteAt (xAt (7.5), row50 + 4.9f), 13);
-    EXPECT_EQ (roll.getBaseNotes().baseLineNoteAt (xAt (7.5), row50 + 5.1f), -1);
-    EXPECT_EQ (roll.getBaseNotes().baseLineNoteAt (xAt (4.5), row50), -1) << "left of the first point";
+    EXPECT_EQ (roll.getPointerRouter().getBaseNotes().baseLineNoteAt (xAt (7), 338.0f), -1) << "curve stays on its row";
+    EXPECT_EQ (roll.getPointerRouter().getBaseNotes().baseLineNoteAt (xAt (7.5), row50 + 4.9f), 13);
+    EXPECT_EQ (roll.getPointerRouter().getBaseNotes().baseLineNoteAt (xAt (7.5), row50 + 5.1f), -1);
+    EXPECT_EQ (roll.getPointerRouter().getBaseNotes().baseLineNoteAt (xAt (4.5), row50), -1)
+        << "left of the first point";
 
-    roll.getBaseNotes().baseLinesHidden = true;
-    EXPECT_EQ (roll.getBaseNotes().baseLineNoteAt (xAt (7.5), row50), -1);
+    roll.getPointerRouter().getBaseNotes().baseLinesHidden = true;
+    EXPECT_EQ (roll.getPointerRouter().getBaseNotes().baseLineNoteAt (xAt (7.5), row50), -1);
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
@@ -71,13 +72,19 @@ protected:
     juce::Point<float> depthPoint (int j) const
     {
         juce::Point<float> p;
-        EXPECT_TRUE (roll.getCurveGestures().lfoPointPosition (roll.getViewport(),
-                                                               *roll.getDocument().findWorkingNote (id), 0, j, p));
+        EXPECT_TRUE (roll.getPointerRouter().getCurveGestures().lfoPointPosition (
+            roll.getViewport(), *roll.getDocument().findWorkingNote (id), 0, j, p));
         return p;
     }
 
-    void dragTo (juce::Point<float> p, int mods = 0) { roll.mouseDrag (mouseAt (roll, down, p, mods)); }
-    void release (juce::Point<float> p, int mods = 0) { roll.mouseUp (mouseAt (roll, down, p, mods)); }
+    void dragTo (juce::Point<float> p, int mods = 0)
+    {
+        static_cast<juce::Component&> (roll).mouseDrag (mouseAt (roll, down, p, mods));
+    }
+    void release (juce::Point<float> p, int mods = 0)
+    {
+        static_cast<juce::Component&> (roll).mouseUp (mouseAt (roll, down, p, mods));
+    }
 
     /** Releases, then checks one undo step brings the note back exactly. */
     void releaseAndUndo (juce::Point<float> p, const NoteData& before, int mods = 0)
@@ -114,7 +121,7 @@ TEST_F (LfoPointDragFixture, DepthPointTakesTimeAndValueCatchingWholeSemitones)
         SCOPED_TRACE (c.semitones);
         const auto before = note();
         down = depthPoint (1);
-        ASSERT_TRUE (roll.getCurveGestures().armLfoPointDrag (1, 0, down));
+        ASSERT_TRUE (roll.getPointerRouter().getCurveGestures().armLfoPointDrag (1, 0, down));
 
         const juce::Point<float> to { 46.0f + 0.3f * 125.0f, 338.0f - 20.0f * (float) c.semitones };
         const auto version = store.getVersion();
@@ -141,7 +148,7 @@ TEST_F (LfoPointDragFixture, EndDepthPointsKeepTheirTimeAndMiddleOnesStayBetween
         SCOPED_TRACE (c.point);
         const auto before = note();
         down = depthPoint (c.point);
-        ASSERT_TRUE (roll.getCurveGestures().armLfoPointDrag (c.point, 0, down));
+        ASSERT_TRUE (roll.getPointerRouter().getCurveGestures().armLfoPointDrag (c.point, 0, down));
         dragTo ({ c.x, 318.0f }, alt);
         EXPECT_NEAR (lfo().depthEnv[(size_t) c.point].t, c.t, 1.0e-6);
         releaseAndUndo ({ c.x, 318.0f }, before, alt);
@@ -175,7 +182,7 @@ TEST_F (LfoPointDragFixture, DepthHandlesFollowTheSideMirrorSmoothPointsAndStayW
 
         const auto before = note();
         down = depthPoint (1);
-        ASSERT_TRUE (roll.getCurveGestures().armLfoPointDrag (1, c.side, down));
+        ASSERT_TRUE (roll.getPointerRouter().getCurveGestures().armLfoPointDrag (1, c.side, down));
         const auto version = store.getVersion();
         dragTo (down.translated (c.dx, c.dy));
         EXPECT_EQ (store.getVersion(), version + 1);
@@ -205,7 +212,7 @@ TEST_F (LfoPointDragFixture, SpeedPointsMoveInTheSpeedBox)
         SCOPED_TRACE (c.point);
         const auto before = note();
         down = { 100.0f, 222.0f };
-        ASSERT_TRUE (roll.getCurveGestures().armLfoSpeedPointDrag (c.point, down));
+        ASSERT_TRUE (roll.getPointerRouter().getCurveGestures().armLfoSpeedPointDrag (c.point, down));
         dragTo (c.to, alt);
         EXPECT_NEAR (lfo().speedEnv[(size_t) c.point].t, c.t, 1.0e-6);
         EXPECT_NEAR (lfo().speedEnv[(size_t) c.point].value, c.value, 1.0e-6);
@@ -220,14 +227,14 @@ TEST_F (LfoPointDragFixture, NoOpBadPositionsAndADeletedNoteLeaveNothingBehind)
 
     // Armed and released without a move: no undo step
     down = depthPoint (1);
-    ASSERT_TRUE (roll.getCurveGestures().armLfoPointDrag (1, 1, down));
+    ASSERT_TRUE (roll.getPointerRouter().getCurveGestures().armLfoPointDrag (1, 1, down));
     release (down);
     EXPECT_FALSE (store.canUndo());
 
     // Positions that are not numbers change nothing
     for (const int side : { 0, 1 })
     {
-        ASSERT_TRUE (roll.getCurveGestures().armLfoPointDrag (1, side, down));
+        ASSERT_TRUE (roll.getPointerRouter().getCurveGestures().armLfoPointDrag (1, side, down));
         dragTo ({ nan, 300.0f });
         dragTo ({ 100.0f, std::numeric_limits<float>::infinity() });
         release ({ nan, nan });
@@ -235,19 +242,19 @@ TEST_F (LfoPointDragFixture, NoOpBadPositionsAndADeletedNoteLeaveNothingBehind)
         EXPECT_FALSE (store.canUndo());
     }
 
-    ASSERT_TRUE (roll.getCurveGestures().armLfoSpeedPointDrag (1, down));
+    ASSERT_TRUE (roll.getPointerRouter().getCurveGestures().armLfoSpeedPointDrag (1, down));
     dragTo ({ nan, 220.0f });
     release ({ nan, 220.0f });
     EXPECT_TRUE (note() == before);
 
     // The note goes away mid-drag
-    ASSERT_TRUE (roll.getCurveGestures().armLfoPointDrag (1, 0, down));
+    ASSERT_TRUE (roll.getPointerRouter().getCurveGestures().armLfoPointDrag (1, 0, down));
     store.removeNoteById (id);
     roll.getDocument().syncNotesFromStore();
     dragTo (down.translated (10.0f, -10.0f));
     release (down.translated (10.0f, -10.0f));
     EXPECT_FALSE (NoteEdits::findNote (store, id).has_value());
-    EXPECT_FALSE (roll.getCurveGestures().armLfoPointDrag (1, 0, down));
+    EXPECT_FALSE (roll.getPointerRouter().getCurveGestures().armLfoPointDrag (1, 0, down));
 }
 
 //==============================================================================
@@ -297,14 +304,14 @@ TEST_F (LfoOverlayFixture, PressedDepthPointShowsItsValueLabelAndTheDepthLabel)
     EXPECT_FALSE (opaque (idle, valueLabel));
     EXPECT_FALSE (opaque (idle, depthLabel));
 
-    ASSERT_TRUE (roll.getCurveGestures().armLfoPointDrag (1, 0, at));
+    ASSERT_TRUE (roll.getPointerRouter().getCurveGestures().armLfoPointDrag (1, 0, at));
     const auto pressed = paintOverlay();
     EXPECT_TRUE (opaque (pressed, valueLabel));
     EXPECT_TRUE (opaque (pressed, depthLabel));
     release (at);
 
     // A handle drag shows the depth label but no value label
-    ASSERT_TRUE (roll.getCurveGestures().armLfoPointDrag (1, 1, at));
+    ASSERT_TRUE (roll.getPointerRouter().getCurveGestures().armLfoPointDrag (1, 1, at));
     const auto handle = paintOverlay();
     EXPECT_FALSE (opaque (handle, valueLabel));
     EXPECT_TRUE (opaque (handle, depthLabel));
@@ -380,7 +387,7 @@ TEST_F (LfoOverlayFixture, DraggedSpeedPostShowsTheCycleCount)
     EXPECT_FALSE (opaque (idle, label));
 
     down = { std::round (x), std::round ((top + bottom) * 0.5f) };
-    roll.mouseDown (mouseAt (roll, down, down));
+    static_cast<juce::Component&> (roll).mouseDown (mouseAt (roll, down, down));
     ASSERT_EQ (roll.getGesture().lfoSpanDrag().part, 2);
     EXPECT_TRUE (opaque (paintOverlay(), label));
     release (down);

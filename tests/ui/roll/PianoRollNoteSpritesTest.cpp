@@ -261,7 +261,7 @@ TEST_F (NoteSpritesTest, AKeptNoteLayerIsComposedAgainWhenWhatItShowsChanges)
     paintFrame();
 
     // Frames with nothing changed composite the layer the frame before composed, as it would be composed again
-    auto& pictures = roll.getNotePictures();
+    auto& pictures = roll.getPaintPass().getNotePictures();
     const auto recomposed = [&]
     {
         pictures.forgetKeptLayer();

@@ -1,5 +1,6 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelectionBoxes.h"
 
 #include <cmath>
@@ -41,7 +42,7 @@ protected:
         getAppSettings().setBool ("stretchBoxOnSelect", false, false);
         id = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
         roll.getDocument().syncNotesFromStore();
-        roll.getBoxGestures().clock = [this] { return nowMs; };
+        roll.getPointerRouter().getBoxGestures().clock = [this] { return nowMs; };
     }
 
     void TearDown() override
@@ -78,11 +79,17 @@ protected:
     {
         ++pressSerial;
         down = p;
-        roll.mouseDown (eventAt (p, mods, clicks));
+        static_cast<juce::Component&> (roll).mouseDown (eventAt (p, mods, clicks));
     }
 
-    void dragTo (juce::Point<float> p, int mods = 0) { roll.mouseDrag (eventAt (p, mods)); }
-    void release (juce::Point<float> p, int mods = 0) { roll.mouseUp (eventAt (p, mods)); }
+    void dragTo (juce::Point<float> p, int mods = 0)
+    {
+        static_cast<juce::Component&> (roll).mouseDrag (eventAt (p, mods));
+    }
+    void release (juce::Point<float> p, int mods = 0)
+    {
+        static_cast<juce::Component&> (roll).mouseUp (eventAt (p, mods));
+    }
 
     void click (juce::Point<float> p, int mods = 0)
     {
@@ -204,7 +211,7 @@ TEST_F (PencilPointFixture, PointBoxHandlesMoveAndScaleTheSelectedPointsOneStepO
         roll.getSelection().setPoints ({ { id, 1 }, { id, 2 }, { id, 3 } });
 
         std::array<double, 4> box;
-        ASSERT_TRUE (roll.getSelectionBoxes().getSelectedPointsBox (box));
+        ASSERT_TRUE (roll.getPointerRouter().getSelectionBoxes().getSelectedPointsBox (box));
         EXPECT_DOUBLE_EQ (box[0], 1.0);
         EXPECT_DOUBLE_EQ (box[1], 3.0);
         EXPECT_DOUBLE_EQ (box[2], 60.0);
@@ -219,7 +226,7 @@ TEST_F (PencilPointFixture, PointBoxHandlesMoveAndScaleTheSelectedPointsOneStepO
                                                { x1 + 8.0f, (top + bottom) * 0.5f } };
         const auto start = c.handle == 8 ? juce::Point<float> { (x0 + x1) * 0.5f, (top + bottom) * 0.5f }
                                          : handles[c.handle == 1 ? 0 : 3];
-        ASSERT_EQ (roll.getSelectionBoxes().pointBoxHandleAt (start.x, start.y), c.handle);
+        ASSERT_EQ (roll.getPointerRouter().getSelectionBoxes().pointBoxHandleAt (start.x, start.y), c.handle);
 
         // The box's edges follow the pointer's own beat (no grab offset): the right handle is taken 8 px right of
         // the edge, so the move to beat 5 is measured from the pointer
@@ -268,7 +275,7 @@ TEST_F (PencilPointFixture, NonFinitePositionsAndNotesDeletedMidDragDoNotCrash)
         setCurve ({ { 0.25, 0.0 }, { 0.5, 1.0 }, { 0.75, 0.0 } });
         roll.getSelection().setPoints ({ { id, 0 }, { id, 1 }, { id, 2 } });
         std::array<double, 4> box;
-        ASSERT_TRUE (roll.getSelectionBoxes().getSelectedPointsBox (box));
+        ASSERT_TRUE (roll.getPointerRouter().getSelectionBoxes().getSelectedPointsBox (box));
         const juce::Point<float> centre { roll.getViewport().beatToX ((box[0] + box[1]) * 0.5),
                                           roll.getViewport().pitchToY ((box[2] + box[3]) * 0.5) + 10.0f };
         press (centre);
@@ -396,10 +403,10 @@ TEST_F (PencilPointFixture, NoteBoxHandlesStretchTheBoxedSelectionInOneStepAndOn
         const auto lowerBefore = note();
         const auto upperBefore = *NoteEdits::findNote (store, upper);
         roll.getSelection().setNoteIds (c.both ? std::set<int> { id, upper } : std::set<int> { id });
-        roll.getBoxGestures().selectionJustBoxed = true;
+        roll.getPointerRouter().getBoxGestures().selectionJustBoxed = true;
 
         std::array<double, 4> box;
-        ASSERT_TRUE (roll.getSelectionBoxes().getSelectedNotesBox (box));
+        ASSERT_TRUE (roll.getPointerRouter().getSelectionBoxes().getSelectedNotesBox (box));
         const auto& view = roll.getViewport();
         const auto r = juce::Rectangle<float>::leftTopRightBottom (view.beatToX (box[0]), view.pitchToY (box[3]),
                                                                    view.beatToX (box[1]),
@@ -410,10 +417,10 @@ TEST_F (PencilPointFixture, NoteBoxHandlesStretchTheBoxedSelectionInOneStepAndOn
                                                {}, { r.getX(), r.getCentreY() } };
         // (the left edge sits on the keys' edge: the press takes the handle 4 px inside it)
         const auto start = handles[c.handle].translated (c.handle == 7 ? 4.0f : 0.0f, 0.0f);
-        ASSERT_EQ (roll.getSelectionBoxes().noteBoxHandleAt (start.x, start.y), c.handle);
+        ASSERT_EQ (roll.getPointerRouter().getSelectionBoxes().noteBoxHandleAt (start.x, start.y), c.handle);
 
         press (start);
-        EXPECT_TRUE (roll.getBoxGestures().noteBox.active);
+        EXPECT_TRUE (roll.getPointerRouter().getBoxGestures().noteBox.active);
         const auto version = store.getVersion();
         dragTo (start + c.move);
         EXPECT_LE (store.getVersion() - version, 1u);
@@ -437,9 +444,9 @@ TEST_F (PencilPointFixture, NoteBoxHandlesStretchTheBoxedSelectionInOneStepAndOn
     }
 
     // Not shown without a boxed selection
-    roll.getBoxGestures().selectionJustBoxed = false;
+    roll.getPointerRouter().getBoxGestures().selectionJustBoxed = false;
     roll.getSelection().setNoteIds ({ id, upper });
-    EXPECT_EQ (roll.getSelectionBoxes().noteBoxHandleAt (46.0f, 288.0f), -1);
+    EXPECT_EQ (roll.getPointerRouter().getSelectionBoxes().noteBoxHandleAt (46.0f, 288.0f), -1);
 }
 
 TEST_F (PencilPointFixture, APressInAJustBoxedSelectionMovesItAsABlock)
@@ -448,7 +455,7 @@ TEST_F (PencilPointFixture, APressInAJustBoxedSelectionMovesItAsABlock)
     store.clearUndoHistory();
     const auto before = note();
     roll.getSelection().setNoteIds ({ id });
-    roll.getBoxGestures().selectionJustBoxed = true;
+    roll.getPointerRouter().getBoxGestures().selectionJustBoxed = true;
 
     press (at (0.5));
     EXPECT_TRUE (roll.getGesture().blockMove().active);
@@ -461,9 +468,9 @@ TEST_F (PencilPointFixture, APressInAJustBoxedSelectionMovesItAsABlock)
     EXPECT_TRUE (note() == before);
 
     // A press off the selection forgets that it was boxed
-    roll.getBoxGestures().selectionJustBoxed = true;
+    roll.getPointerRouter().getBoxGestures().selectionJustBoxed = true;
     press ({ 600.0f, 450.0f });
-    EXPECT_FALSE (roll.getBoxGestures().selectionJustBoxed);
+    EXPECT_FALSE (roll.getPointerRouter().getBoxGestures().selectionJustBoxed);
     release ({ 600.0f, 450.0f });
 }
 
@@ -523,9 +530,9 @@ TEST_F (PencilPointFixture, NonFiniteNoteBoxAndRightDragsDoNotCrash)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     roll.getToolState().currentTool = RollTool::pencil;
     roll.getSelection().setNoteIds ({ id });
-    roll.getBoxGestures().selectionJustBoxed = true;
+    roll.getPointerRouter().getBoxGestures().selectionJustBoxed = true;
     const juce::Point<float> endHandle { roll.getViewport().beatToX (4.0), 338.0f };
-    ASSERT_EQ (roll.getSelectionBoxes().noteBoxHandleAt (endHandle.x, endHandle.y), 3);
+    ASSERT_EQ (roll.getPointerRouter().getSelectionBoxes().noteBoxHandleAt (endHandle.x, endHandle.y), 3);
 
     press (endHandle);
     dragTo ({ nan, 300.0f });

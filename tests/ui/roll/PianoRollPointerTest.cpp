@@ -5,6 +5,7 @@
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointHold.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollThemeLook.h"
 
 #include "engine/settings/ThemeManager.h"
@@ -58,7 +59,8 @@ protected:
         roll.getGesture().handleDrag().active = true;
         roll.getGesture().handleDrag().noteId = id;
         roll.getGesture().handleDrag().index = 0;
-        roll.getPointHold().armPointTap (1, id, 0, 0, 100.0f, 100.0f, pressEvent (roll, { 100.0f, 100.0f }, left));
+        roll.getPointerRouter().getPointHold().armPointTap (1, id, 0, 0, 100.0f, 100.0f,
+                                                            pressEvent (roll, { 100.0f, 100.0f }, left));
     }
 
     juce::uint32 clock = 0xfffffff0u; // the hold must survive a wrap of the millisecond counter
@@ -70,11 +72,12 @@ TEST_F (PointerFixture, HoldFiresAt400MsAndToleratesThreePixelsOfDrift)
     armOutHandle (id);
     ASSERT_EQ (toInt (roll.getGesture().hold().kind), 1);
 
-    EXPECT_TRUE (roll.getPointHold().trackPointTapMove (103.0f, 100.0f)) << "3 px keeps the hold and swallows the drag";
-    roll.getPointHold().pollPointTapAt (clock + 399);
+    EXPECT_TRUE (roll.getPointerRouter().getPointHold().trackPointTapMove (103.0f, 100.0f))
+        << "3 px keeps the hold and swallows the drag";
+    roll.getPointerRouter().getPointHold().pollPointTapAt (clock + 399);
     EXPECT_EQ (toInt (roll.getGesture().hold().kind), 1);
 
-    roll.getPointHold().pollPointTapAt (clock + 400);
+    roll.getPointerRouter().getPointHold().pollPointTapAt (clock + 400);
     EXPECT_EQ (toInt (roll.getGesture().hold().kind), 0);
 
     // The out-handle was grabbed: it stays, and the in-handle becomes its exact mirror
@@ -88,7 +91,7 @@ TEST_F (PointerFixture, HoldFiresAt400MsAndToleratesThreePixelsOfDrift)
 
     // A second hold breaks them again
     armOutHandle (id);
-    roll.getPointHold().pollPointTapAt (clock + 400);
+    roll.getPointerRouter().getPointHold().pollPointTapAt (clock + 400);
     EXPECT_TRUE (NoteEdits::findNote (store, id)->pitchPoints[0].broken);
 }
 
@@ -97,11 +100,12 @@ TEST_F (PointerFixture, DriftBeyondThreePixelsCancelsTheHold)
     const int id = store.addNote (bentNote (60, 0, { CurvePoint (0, 0, -0.1, 0.5, 0.2, 1.5, true) }));
     armOutHandle (id);
 
-    EXPECT_FALSE (roll.getPointHold().trackPointTapMove (103.1f, 100.0f));
+    EXPECT_FALSE (roll.getPointerRouter().getPointHold().trackPointTapMove (103.1f, 100.0f));
     EXPECT_EQ (toInt (roll.getGesture().hold().kind), 0);
-    EXPECT_FALSE (roll.getPointHold().trackPointTapMove (100.0f, 100.0f)) << "nothing armed any more";
+    EXPECT_FALSE (roll.getPointerRouter().getPointHold().trackPointTapMove (100.0f, 100.0f))
+        << "nothing armed any more";
 
-    roll.getPointHold().pollPointTapAt (clock + 1000);
+    roll.getPointerRouter().getPointHold().pollPointTapAt (clock + 1000);
     EXPECT_TRUE (NoteEdits::findNote (store, id)->pitchPoints[0].broken);
 }
 
@@ -127,12 +131,13 @@ TEST_F (PointerFixture, OnlyAPlainFirstLeftPressOnAHandleArmsTheHold)
     for (const auto& c : cases)
     {
         roll.getGesture().hold().kind = RollGesture::HoldKind::pitchHandle;
-        roll.getPointHold().armPointTap (c.kind, c.target, 0, 1, 10.0f, 10.0f,
-                                         pressEvent (roll, { 10.0f, 10.0f }, c.mods, c.clicks));
+        roll.getPointerRouter().getPointHold().armPointTap (c.kind, c.target, 0, 1, 10.0f, 10.0f,
+                                                            pressEvent (roll, { 10.0f, 10.0f }, c.mods, c.clicks));
         EXPECT_EQ (toInt (roll.getGesture().hold().kind), 0) << c.name;
     }
 
-    roll.getPointHold().armPointTap (5, 3, 2, 1, 10.0f, 10.0f, pressEvent (roll, { 10.0f, 10.0f }, left));
+    roll.getPointerRouter().getPointHold().armPointTap (5, 3, 2, 1, 10.0f, 10.0f,
+                                                        pressEvent (roll, { 10.0f, 10.0f }, left));
     EXPECT_EQ (toInt (roll.getGesture().hold().kind), 5);
     EXPECT_EQ (toInt (roll.getGesture().hold().side), 1);
 }
@@ -147,8 +152,9 @@ TEST_F (PointerFixture, LinkingALaneHandleKeepsItsEndInsideTheLane)
     roll.getGesture().noteLaneHandleDrag().active = true;
     roll.getGesture().noteLaneHandleDrag().target = id;
     roll.getGesture().noteLaneHandleDrag().index = 0;
-    roll.getPointHold().armPointTap (3, id, 0, 0, 50.0f, 50.0f, pressEvent (roll, { 50.0f, 50.0f }, left));
-    roll.getPointHold().pollPointTapAt (clock + 400);
+    roll.getPointerRouter().getPointHold().armPointTap (3, id, 0, 0, 50.0f, 50.0f,
+                                                        pressEvent (roll, { 50.0f, 50.0f }, left));
+    roll.getPointerRouter().getPointHold().pollPointTapAt (clock + 400);
 
     const auto p = NoteEdits::findNote (store, id)->pressurePoints[0];
     EXPECT_FALSE (p.broken);
@@ -168,7 +174,7 @@ TEST_F (PointerViewFixture, RebaseMovesOnlyNotesWhosePointsChanged)
     const int linked = store.addNote (linkedNote);
     roll.getDocument().syncNotesFromStore();
 
-    roll.recordPressState();
+    roll.getPointerRouter().getBaseNotes().recordPressState();
     EXPECT_EQ (roll.getGesture().press().pointHashes.size(), 3u);
 
     // During the press: one curve goes up to +7, the linked one too; a new note arrives
@@ -178,7 +184,7 @@ TEST_F (PointerViewFixture, RebaseMovesOnlyNotesWhosePointsChanged)
         store.addNote (bentNote (60, 6, { CurvePoint (0, 3), CurvePoint (1, 3) }, toInt (BendMode::first)));
 
     roll.getSelection().setNoteIds ({ last, untouched, linked, added });
-    roll.getBaseNotes().rebaseEditedNotes();
+    roll.getPointerRouter().getBaseNotes().rebaseEditedNotes();
 
     const auto moved = *NoteEdits::findNote (store, last);
     EXPECT_EQ (moved.pitch, 67);
@@ -215,22 +221,22 @@ TEST_F (PointerViewFixture, GhostSweepFollowsItsFirstNoteAndWritesEachNoteOnce)
     const int b = store.addNote (ghosted);
     roll.getDocument().syncNotesFromStore();
 
-    roll.getCanvasPresses().toggleGhostAt (a); // a visible note starts the sweep: it ghosts
-    roll.getCanvasPresses().toggleGhostAt (b);
+    roll.getPointerRouter().getCanvasPresses().toggleGhostAt (a); // a visible note starts the sweep: it ghosts
+    roll.getPointerRouter().getCanvasPresses().toggleGhostAt (b);
     EXPECT_TRUE (NoteEdits::findNote (store, a)->ghosted);
     EXPECT_TRUE (NoteEdits::findNote (store, twin)->ghosted);
     EXPECT_TRUE (NoteEdits::findNote (store, b)->ghosted);
 
     NoteEdits::setNoteGhosted (store, a, false);
-    roll.getCanvasPresses().toggleGhostAt (a);
+    roll.getPointerRouter().getCanvasPresses().toggleGhostAt (a);
     EXPECT_FALSE (NoteEdits::findNote (store, a)->ghosted) << "each note is written once per sweep";
 
     // A new sweep starting on a ghosted note without a visible twin shows everything it crosses
     roll.getGesture().ghostSweep().decided = false;
     roll.getGesture().ghostSweep().done.clear();
     roll.getDocument().syncNotesFromStore();
-    roll.getCanvasPresses().toggleGhostAt (b);
-    roll.getCanvasPresses().toggleGhostAt (twin);
+    roll.getPointerRouter().getCanvasPresses().toggleGhostAt (b);
+    roll.getPointerRouter().getCanvasPresses().toggleGhostAt (twin);
     EXPECT_FALSE (NoteEdits::findNote (store, b)->ghosted);
     EXPECT_FALSE (NoteEdits::findNote (store, twin)->ghosted);
     EXPECT_FALSE (NoteEdits::findNote (store, a)->ghosted);
@@ -333,7 +339,7 @@ TEST_F (PointerViewFixture, ExitWithPerformToolResetsALoneLabelPosition)
     card.title = "Card";
     roll.getHover().setCard (card);
 
-    roll.mouseExit (pressEvent (roll, { 10.0f, 10.0f }, 0));
+    static_cast<juce::Component&> (roll).mouseExit (pressEvent (roll, { 10.0f, 10.0f }, 0));
 
     EXPECT_EQ (roll.getGesture().hover().performRow, (std::array<int, 3> { { none, none, none } }));
     EXPECT_EQ (roll.getGesture().hover().noteId, -1);
@@ -344,7 +350,7 @@ TEST_F (PointerViewFixture, ReleaseRebasesTheEditedNoteAndALeftBaseLineOpensNoMe
 {
     const int id = store.addNote (bentNote (60, 0, { CurvePoint (0, 0), CurvePoint (1, 0) }, toInt (BendMode::last)));
     roll.getDocument().syncNotesFromStore();
-    roll.recordPressState();
+    roll.getPointerRouter().getBaseNotes().recordPressState();
 
     // The press hit the note's base line: it saved the selection and cleared it
     roll.getGesture().baseLinePress().noteId = id;
@@ -358,7 +364,7 @@ TEST_F (PointerViewFixture, ReleaseRebasesTheEditedNoteAndALeftBaseLineOpensNoMe
     const juce::MouseEvent release (juce::Desktop::getInstance().getMainMouseSource(), { 504.0f, 338.0f },
                                     juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now,
                                     { 500.0f, 338.0f }, now, 1, false);
-    roll.mouseUp (release);
+    static_cast<juce::Component&> (roll).mouseUp (release);
 
     EXPECT_EQ (NoteEdits::findNote (store, id)->pitch, 67);
     EXPECT_EQ (roll.getGesture().baseLinePress().noteId, -1);
@@ -377,7 +383,7 @@ TEST_F (PianoRollFixture, BaseNoteMenuChoicesApplyToTheSelectionAsOneUndoStep)
     const int undo = store.undoDepth();
 
     // "First point" on a selected note: the whole selection, linked notes left alone
-    roll.getBaseNotes().applyBaseNoteChoice (a, { a, b, linked }, 2);
+    roll.getPointerRouter().getBaseNotes().applyBaseNoteChoice (a, { a, b, linked }, 2);
     EXPECT_EQ (store.undoDepth(), undo + 1);
     EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 62);
     EXPECT_EQ (NoteEdits::findNote (store, b)->pitch, 47);
@@ -385,7 +391,7 @@ TEST_F (PianoRollFixture, BaseNoteMenuChoicesApplyToTheSelectionAsOneUndoStep)
     EXPECT_EQ (NoteEdits::findNote (store, linked)->bendMode, toInt (BendMode::global));
 
     // "Manual" key 64 for a: a moves there, b only takes the rule
-    roll.getBaseNotes().applyBaseNoteChoice (a, { a, b }, 100 + 64);
+    roll.getPointerRouter().getBaseNotes().applyBaseNoteChoice (a, { a, b }, 100 + 64);
     EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 64);
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->pitchPoints[0].value, -2.0);
     EXPECT_EQ (NoteEdits::findNote (store, b)->pitch, 47);

@@ -11,6 +11,7 @@
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteGeometry.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollTriggerCard.h"
 
 #include <gtest/gtest.h>
@@ -261,16 +262,16 @@ TEST_F (PianoRollPressFixture, PlacingIsOneUndoStepThatRestoresTheNotesExactly)
 TEST_F (PianoRollPressFixture, PlacingAuditionsTheNoteOnChannelSixteen)
 {
     press (at (2.0, 60));
-    EXPECT_EQ (roll.getPreviews().auditionNote, 60);
+    EXPECT_EQ (roll.getPointerRouter().getPreviews().auditionNote, 60);
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0xef, 0x00, 0x40 }, { 0x9f, 60, 80 } }));
 
     // The next note silences the first one before it sounds
     press (at (6.0, 65));
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 60, 0 }, { 0xef, 0x00, 0x40 }, { 0x9f, 65, 80 } }));
 
-    roll.getPreviews().stopAuditionNote();
+    roll.getPointerRouter().getPreviews().stopAuditionNote();
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 65, 0 } }));
-    EXPECT_EQ (roll.getPreviews().auditionNote, -1);
+    EXPECT_EQ (roll.getPointerRouter().getPreviews().auditionNote, -1);
 }
 
 TEST_F (PianoRollPressFixture, DrawPreviewsWaitForTheTransportButPianoKeysDoNot)
@@ -278,31 +279,31 @@ TEST_F (PianoRollPressFixture, DrawPreviewsWaitForTheTransportButPianoKeysDoNot)
     getAppSettings().setBool ("auditionWhilePlaying", false, false);
     roll.getPlayback().setRunning (true);
 
-    EXPECT_FALSE (roll.getPreviews().previewAllowedFor (0));
-    EXPECT_FALSE (roll.getPreviews().previewAllowedFor (1));
-    EXPECT_TRUE (roll.getPreviews().previewAllowedFor (4));
+    EXPECT_FALSE (roll.getPointerRouter().getPreviews().previewAllowedFor (0));
+    EXPECT_FALSE (roll.getPointerRouter().getPreviews().previewAllowedFor (1));
+    EXPECT_TRUE (roll.getPointerRouter().getPreviews().previewAllowedFor (4));
 
     press (at (2.0, 60));
     EXPECT_EQ (store.copyNotes().size(), 1u);
     EXPECT_TRUE (drainRing().empty());
 
     // A piano key still sounds, at velocity 100, after silencing the previous key
-    roll.getPreviews().auditionNote = 48;
+    roll.getPointerRouter().getPreviews().auditionNote = 48;
     press ({ 20.0f, at (0.0, 62).y });
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 48, 0 }, { 0xef, 0x00, 0x40 }, { 0x9f, 62, 100 } }));
-    EXPECT_EQ (roll.getPreviews().auditionNote, 62);
+    EXPECT_EQ (roll.getPointerRouter().getPreviews().auditionNote, 62);
 
     getAppSettings().setBool ("auditionWhilePlaying", true, false);
-    EXPECT_TRUE (roll.getPreviews().previewAllowedFor (0));
+    EXPECT_TRUE (roll.getPointerRouter().getPreviews().previewAllowedFor (0));
 }
 
 TEST_F (PianoRollPressFixture, PreviewVelocityIsEightyUnlessNoteVelocityIsOn)
 {
-    EXPECT_EQ (roll.getPreviews().previewVelocity (112), 80);
+    EXPECT_EQ (roll.getPointerRouter().getPreviews().previewVelocity (112), 80);
     getAppSettings().setBool ("previewNoteVelocity", true, false);
-    EXPECT_EQ (roll.getPreviews().previewVelocity (112), 112);
-    EXPECT_EQ (roll.getPreviews().previewVelocity (300), 127);
-    EXPECT_EQ (roll.getPreviews().previewVelocity (0), 80);
+    EXPECT_EQ (roll.getPointerRouter().getPreviews().previewVelocity (112), 112);
+    EXPECT_EQ (roll.getPointerRouter().getPreviews().previewVelocity (300), 127);
+    EXPECT_EQ (roll.getPointerRouter().getPreviews().previewVelocity (0), 80);
 }
 
 TEST_F (PianoRollPressFixture, ReplayModeRetriggersOnlyWhenTheRoundedNoteChanges)
@@ -315,14 +316,14 @@ TEST_F (PianoRollPressFixture, ReplayModeRetriggersOnlyWhenTheRoundedNoteChanges
         return Bytes { 0xef, w & 0x7f, (w >> 7) & 0x7f };
     };
 
-    roll.getPreviews().auditionNote = 60;
-    roll.getPreviews().followPreviewPitch (60.2, 100);
-    roll.getPreviews().followPreviewPitch (60.4, 100);
+    roll.getPointerRouter().getPreviews().auditionNote = 60;
+    roll.getPointerRouter().getPreviews().followPreviewPitch (60.2, 100);
+    roll.getPointerRouter().getPreviews().followPreviewPitch (60.4, 100);
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { wheel (0.2), wheel (0.4) }));
 
-    roll.getPreviews().followPreviewPitch (60.6, 100);
+    roll.getPointerRouter().getPreviews().followPreviewPitch (60.6, 100);
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 60, 0 }, wheel (60.6 - 61.0), { 0x9f, 61, 80 } }));
-    EXPECT_EQ (roll.getPreviews().auditionNote, 61);
+    EXPECT_EQ (roll.getPointerRouter().getPreviews().auditionNote, 61);
 }
 
 TEST_F (PianoRollPressFixture, ChordPreviewSoundsAtMostEightSelectedNotesUnderThePointer)
@@ -333,10 +334,10 @@ TEST_F (PianoRollPressFixture, ChordPreviewSoundsAtMostEightSelectedNotesUnderTh
     NoteEdits::addNoteAt (store, 80, 0.0, 4.0); // under the pointer but not selected
     roll.getDocument().syncNotesFromStore();
 
-    roll.getPreviews().auditionSelectionAt (roll.getViewport().beatToX (1.0));
+    roll.getPointerRouter().getPreviews().auditionSelectionAt (roll.getViewport().beatToX (1.0));
     const auto sent = drainRing();
     ASSERT_EQ (sent.size(), 16u);
-    ASSERT_EQ (roll.getPreviews().chordPreviewVoices.size(), 8u);
+    ASSERT_EQ (roll.getPointerRouter().getPreviews().chordPreviewVoices.size(), 8u);
 
     for (int v = 0; v < 8; ++v)
     {
@@ -345,10 +346,10 @@ TEST_F (PianoRollPressFixture, ChordPreviewSoundsAtMostEightSelectedNotesUnderTh
     }
 
     bool sentSomething = false;
-    roll.getPreviews().releaseHeldNotes (sentSomething);
+    roll.getPointerRouter().getPreviews().releaseHeldNotes (sentSomething);
     EXPECT_TRUE (sentSomething);
     EXPECT_EQ (drainRing().size(), 16u);
-    EXPECT_TRUE (roll.getPreviews().chordPreviewVoices.empty());
+    EXPECT_TRUE (roll.getPointerRouter().getPreviews().chordPreviewVoices.empty());
 }
 
 //==============================================================================
@@ -356,13 +357,14 @@ TEST_F (PianoRollPressFixture, TheNavigationDockOpensAtTheNoteAreaAndResizesWith
 {
     const auto band = roll.getLayout().getNavBarBounds().toFloat();
     ASSERT_FALSE (band.isEmpty());
-    roll.getNavControls().navAreas.barDockButton = { 300.0f, band.getY(), 20.0f, band.getHeight() };
+    roll.getPointerRouter().getNavControls().navAreas.barDockButton = { 300.0f, band.getY(), 20.0f, band.getHeight() };
 
-    ASSERT_TRUE (roll.getNavControls().navBarPress (305.0f, band.getCentreY()));
-    ASSERT_TRUE (roll.getNavControls().navDockOpen);
+    ASSERT_TRUE (roll.getPointerRouter().getNavControls().navBarPress (305.0f, band.getCentreY()));
+    ASSERT_TRUE (roll.getPointerRouter().getNavControls().navDockOpen);
     const auto area = roll.getViewport().getNoteArea();
-    EXPECT_FLOAT_EQ (roll.getNavControls().navDockPos.x, area.getRight() - roll.getNavControls().navDockWidth - 8.0f);
-    EXPECT_FLOAT_EQ (roll.getNavControls().navDockPos.y, area.getY() + 8.0f);
+    EXPECT_FLOAT_EQ (roll.getPointerRouter().getNavControls().navDockPos.x,
+                     area.getRight() - roll.getPointerRouter().getNavControls().navDockWidth - 8.0f);
+    EXPECT_FLOAT_EQ (roll.getPointerRouter().getNavControls().navDockPos.y, area.getY() + 8.0f);
 
     struct Case
     {
@@ -374,23 +376,24 @@ TEST_F (PianoRollPressFixture, TheNavigationDockOpensAtTheNoteAreaAndResizesWith
 
     for (const auto& c : cases)
     {
-        roll.getNavControls().navDockWidth = 300.0f;
-        roll.getNavControls().navDockHeight = 180.0f;
-        const juce::Point<float> corner (roll.getNavControls().navDockPos.x + 298.0f,
-                                         roll.getNavControls().navDockPos.y + 178.0f);
+        roll.getPointerRouter().getNavControls().navDockWidth = 300.0f;
+        roll.getPointerRouter().getNavControls().navDockHeight = 180.0f;
+        const juce::Point<float> corner (roll.getPointerRouter().getNavControls().navDockPos.x + 298.0f,
+                                         roll.getPointerRouter().getNavControls().navDockPos.y + 178.0f);
 
-        ASSERT_TRUE (roll.getNavControls().navBarPress (corner.x, corner.y));
+        ASSERT_TRUE (roll.getPointerRouter().getNavControls().navBarPress (corner.x, corner.y));
         ASSERT_TRUE (roll.getGesture().navigation().dockResizing);
-        EXPECT_TRUE (roll.getNavControls().navBarDrag (corner.x + c.dx, corner.y + c.dy));
-        EXPECT_FLOAT_EQ (roll.getNavControls().navDockWidth, c.width);
-        EXPECT_FLOAT_EQ (roll.getNavControls().navDockHeight, c.height);
-        EXPECT_TRUE (roll.getNavControls().endNavDrag());
-        EXPECT_FALSE (roll.getNavControls().endNavDrag());
+        EXPECT_TRUE (roll.getPointerRouter().getNavControls().navBarDrag (corner.x + c.dx, corner.y + c.dy));
+        EXPECT_FLOAT_EQ (roll.getPointerRouter().getNavControls().navDockWidth, c.width);
+        EXPECT_FLOAT_EQ (roll.getPointerRouter().getNavControls().navDockHeight, c.height);
+        EXPECT_TRUE (roll.getPointerRouter().getNavControls().endNavDrag());
+        EXPECT_FALSE (roll.getPointerRouter().getNavControls().endNavDrag());
     }
 
     // A press outside the open dock is not taken
-    EXPECT_FALSE (roll.getNavControls().navBarPress (roll.getNavControls().navDockPos.x - 50.0f,
-                                                     roll.getNavControls().navDockPos.y + 50.0f));
+    EXPECT_FALSE (roll.getPointerRouter().getNavControls().navBarPress (
+        roll.getPointerRouter().getNavControls().navDockPos.x - 50.0f,
+        roll.getPointerRouter().getNavControls().navDockPos.y + 50.0f));
 }
 
 //==============================================================================
@@ -425,7 +428,7 @@ protected:
     {
         const auto* n = roll.getDocument().findWorkingNote (id);
         const auto p = pitchPointScreenPos (roll.getViewport(), *n, index, false);
-        return roll.getNoteDrags().pressSelectionEndPoint (p.x, p.y);
+        return roll.getPointerRouter().getNoteDrags().pressSelectionEndPoint (p.x, p.y);
     }
 
     NoteData stored (int id) const { return *NoteEdits::findNote (store, id); }
@@ -465,7 +468,7 @@ TEST_F (PianoRollGroupEndsFixture, StretchingKeepsTheOtherEndAndNeverGoesBelowAS
 {
     ASSERT_TRUE (pressPoint (a, 2));
     store.pushUndoState(); // the drag's one step
-    roll.getNoteDrags().applyGroupEndPointMove (true, -100.0, 0.25, true);
+    roll.getPointerRouter().getNoteDrags().applyGroupEndPointMove (true, -100.0, 0.25, true);
 
     for (const int id : { a, b, c, d })
     {
@@ -481,7 +484,7 @@ TEST_F (PianoRollGroupEndsFixture, StretchingKeepsTheOtherEndAndNeverGoesBelowAS
     store.undo();
     roll.getDocument().syncNotesFromStore();
     ASSERT_TRUE (pressPoint (a, 0));
-    roll.getNoteDrags().applyGroupEndPointMove (false, -100.0, 0.25, true);
+    roll.getPointerRouter().getNoteDrags().applyGroupEndPointMove (false, -100.0, 0.25, true);
     EXPECT_DOUBLE_EQ (stored (d).start, 0.0);
     EXPECT_DOUBLE_EQ (stored (d).length, 6.0);
     EXPECT_DOUBLE_EQ (stored (a).start, 2.0);
@@ -545,14 +548,14 @@ TEST_F (PianoRollPressFixture, AltRightPressScrubsTheNotesUnderThePointer)
     EXPECT_TRUE (roll.getGesture().scrub().active);
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x9f, 60, 80 }, { 0x9f, 64, 80 } }));
 
-    roll.getPreviews().scrubToBeat (3.5);
+    roll.getPointerRouter().getPreviews().scrubToBeat (3.5);
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 60, 0 },
                                                   { 0x8f, 64, 0 },
                                                   { 0xef, 0x00, 0x40 },
                                                   { 0x9f, 60, 80 },
                                                   { 0x9f, 67, 80 } }));
 
-    roll.getPreviews().stopScrubAudition();
+    roll.getPointerRouter().getPreviews().stopScrubAudition();
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 60, 0 }, { 0x8f, 67, 0 }, { 0xef, 0x00, 0x40 } }));
     EXPECT_TRUE (store.copyNotes().size() == 3u);
 }

@@ -6,9 +6,11 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollDesignPanelHits.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteMenu.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
 
 #include <gtest/gtest.h>
@@ -100,13 +102,13 @@ protected:
         // A press on a note goes straight to the note press; elsewhere through the press dispatch
         const auto down = mouseEvent (roll, from, from, mods);
 
-        if (! roll.getCanvasPresses().pressOnNote (down))
-            roll.mouseDown (down);
+        if (! roll.getPointerRouter().getCanvasPresses().pressOnNote (down))
+            static_cast<juce::Component&> (roll).mouseDown (down);
 
         if (to != from)
-            roll.mouseDrag (mouseEvent (roll, from, to, mods));
+            static_cast<juce::Component&> (roll).mouseDrag (mouseEvent (roll, from, to, mods));
 
-        roll.mouseUp (mouseEvent (roll, from, to, mods & ~(left | right)));
+        static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, from, to, mods & ~(left | right)));
     }
 
     /** Undo restores the shapes, with exactly the expected number of steps taken by the gesture. */
@@ -226,7 +228,8 @@ TEST_F (PianoRollReleaseFixture, ShiftPressAddsTheNoteToTheSelectionAndArmsADupl
     roll.getSelection().setNoteIds ({ a });
     roll.getSelection().setPrimaryId (a);
 
-    ASSERT_TRUE (roll.getCanvasPresses().pressOnNote (mouseEvent (roll, at (7.0, 64), at (7.0, 64), left | shift)));
+    ASSERT_TRUE (roll.getPointerRouter().getCanvasPresses().pressOnNote (
+        mouseEvent (roll, at (7.0, 64), at (7.0, 64), left | shift)));
 
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { a, b }));
     EXPECT_EQ (roll.getSelection().getPrimaryId(), b);
@@ -261,14 +264,15 @@ TEST_F (PianoRollReleaseFixture, EdgePressesArmResizeFromEitherEdgeAndTheSeamSpl
         roll.getSelection().clearNotes();
         roll.getSelection().clearPrimary();
 
-        ASSERT_TRUE (roll.getCanvasPresses().pressOnNote (mouseEvent (roll, { c.x, y }, { c.x, y }, left)));
+        ASSERT_TRUE (
+            roll.getPointerRouter().getCanvasPresses().pressOnNote (mouseEvent (roll, { c.x, y }, { c.x, y }, left)));
 
         EXPECT_TRUE (roll.getGesture().resize().active);
         EXPECT_EQ (roll.getGesture().resize().noteId, c.note);
         EXPECT_EQ (roll.getGesture().resize().fromStart, c.fromStart);
 
         // A press on an edge that changes nothing leaves no undo step behind
-        roll.mouseUp (mouseEvent (roll, { c.x, y }, { c.x, y }, 0));
+        static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, { c.x, y }, { c.x, y }, 0));
         EXPECT_FALSE (roll.getGesture().resize().active);
         EXPECT_EQ (store.getNumUndoStates(), 0);
     }
@@ -286,8 +290,8 @@ TEST_F (PianoRollReleaseFixture, StartEdgeToleranceFollowsTheNoteWidth)
         const int id = addNote (60, 4.0, length);
         const float x = roll.getViewport().beatToX (4.0), y = at (0.0, 60).y;
 
-        EXPECT_EQ (roll.noteStartEdgeAt (x - tolerance + 0.01f, y), id);
-        EXPECT_EQ (roll.noteStartEdgeAt (x - tolerance - 0.01f, y), -1);
+        EXPECT_EQ (roll.getHitTest().noteStartEdgeAt (x - tolerance + 0.01f, y), id);
+        EXPECT_EQ (roll.getHitTest().noteStartEdgeAt (x - tolerance - 0.01f, y), -1);
     }
 }
 
@@ -301,7 +305,7 @@ TEST_F (PianoRollReleaseFixture, StartEdgeOfAnUnselectedNoteDoesNotResizeWhileOt
     roll.getSelection().setPrimaryId (a);
 
     const auto p = juce::Point<float> (roll.getViewport().beatToX (14.0) + 1.0f, at (0.0, 67).y);
-    ASSERT_TRUE (roll.getCanvasPresses().pressOnNote (mouseEvent (roll, p, p, left)));
+    ASSERT_TRUE (roll.getPointerRouter().getCanvasPresses().pressOnNote (mouseEvent (roll, p, p, left)));
 
     EXPECT_FALSE (roll.getGesture().resize().active);
     EXPECT_EQ (roll.getSelection().getPrimaryId(), other);
@@ -380,16 +384,16 @@ TEST_F (PianoRollReleaseFixture, DuplicateButtonCopiesTheSpanAndTheSpanMovesOnto
     const int a = addNote (60, 0.0, 2.0);
     const int b = addNote (64, 2.0, 2.0);
     roll.getSelection().setNoteIds ({ a, b });
-    roll.getRepeatSpan().syncRepeatSpan();
-    ASSERT_DOUBLE_EQ (roll.getRepeatSpan().repeatSpanStart, 0.0);
-    ASSERT_DOUBLE_EQ (roll.getRepeatSpan().repeatSpanEnd, 4.0);
+    roll.getPointerRouter().getRepeatSpan().syncRepeatSpan();
+    ASSERT_DOUBLE_EQ (roll.getPointerRouter().getRepeatSpan().repeatSpanStart, 0.0);
+    ASSERT_DOUBLE_EQ (roll.getPointerRouter().getRepeatSpan().repeatSpanEnd, 4.0);
     const auto before = shapesOf (store);
 
     // A click on the button (the painter stores its rectangle)
-    roll.getRepeatSpan().repeatSpanDuplicateRect = { 300.0f, 100.0f, 20.0f, 20.0f };
+    roll.getPointerRouter().getRepeatSpan().repeatSpanDuplicateRect = { 300.0f, 100.0f, 20.0f, 20.0f };
     const juce::Point<float> button { 310.0f, 110.0f };
-    ASSERT_TRUE (roll.getRepeatSpan().pressRepeatSpan (mouseEvent (roll, button, button, left)));
-    roll.mouseUp (mouseEvent (roll, button, button.translated (3.0f, 0.0f), 0));
+    ASSERT_TRUE (roll.getPointerRouter().getRepeatSpan().pressRepeatSpan (mouseEvent (roll, button, button, left)));
+    static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, button, button.translated (3.0f, 0.0f), 0));
 
     const auto after = shapesOf (store);
     ASSERT_EQ (after.size(), 4u);
@@ -397,8 +401,8 @@ TEST_F (PianoRollReleaseFixture, DuplicateButtonCopiesTheSpanAndTheSpanMovesOnto
     EXPECT_TRUE ((after[3] == NoteShape { 64, 6.0, 2.0 }));
     EXPECT_EQ (roll.getSelection().getNoteIds().size(), 2u);
     EXPECT_EQ (roll.getSelection().getNoteIds().count (a), 0u);
-    EXPECT_DOUBLE_EQ (roll.getRepeatSpan().repeatSpanStart, 4.0);
-    EXPECT_DOUBLE_EQ (roll.getRepeatSpan().repeatSpanEnd, 8.0);
+    EXPECT_DOUBLE_EQ (roll.getPointerRouter().getRepeatSpan().repeatSpanStart, 4.0);
+    EXPECT_DOUBLE_EQ (roll.getPointerRouter().getRepeatSpan().repeatSpanEnd, 8.0);
     expectUndoRestores (before, 0, 1);
 }
 
@@ -407,32 +411,32 @@ TEST_F (PianoRollReleaseFixture, WidenedSpanLeavesAGapAndCopiesBeforeStopAtBeatZ
     roll.getSnapping().setGridDivision (3, false, false);
     const int a = addNote (60, 6.0, 2.0);
     roll.getSelection().setNoteIds ({ a });
-    roll.getRepeatSpan().syncRepeatSpan();
-    ASSERT_DOUBLE_EQ (roll.getRepeatSpan().repeatSpanStart, 6.0);
-    ASSERT_DOUBLE_EQ (roll.getRepeatSpan().repeatSpanEnd, 8.0);
-    EXPECT_EQ (roll.getRepeatSpan().repeatSpanCopiesBefore(), 3);
+    roll.getPointerRouter().getRepeatSpan().syncRepeatSpan();
+    ASSERT_DOUBLE_EQ (roll.getPointerRouter().getRepeatSpan().repeatSpanStart, 6.0);
+    ASSERT_DOUBLE_EQ (roll.getPointerRouter().getRepeatSpan().repeatSpanEnd, 8.0);
+    EXPECT_EQ (roll.getPointerRouter().getRepeatSpan().repeatSpanCopiesBefore(), 3);
 
-    roll.getRepeatSpan().makeRepeatCopies (-10);
+    roll.getPointerRouter().getRepeatSpan().makeRepeatCopies (-10);
     EXPECT_EQ (NoteEdits::noteCount (store), 4);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
     // Three copies before: the last one at beat 0, and the span stands on it
-    EXPECT_DOUBLE_EQ (roll.getRepeatSpan().repeatSpanStart, 0.0);
+    EXPECT_DOUBLE_EQ (roll.getPointerRouter().getRepeatSpan().repeatSpanStart, 0.0);
 
     // Dragging the end handle one beat wider makes copies start every 3 beats
     store.undo();
     roll.getDocument().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ a });
-    roll.getRepeatSpan().syncRepeatSpan();
-    roll.getRepeatSpan().repeatSpanEndHandleRect = { 400.0f, 100.0f, 6.0f, 20.0f };
+    roll.getPointerRouter().getRepeatSpan().syncRepeatSpan();
+    roll.getPointerRouter().getRepeatSpan().repeatSpanEndHandleRect = { 400.0f, 100.0f, 6.0f, 20.0f };
     const juce::Point<float> handle { 403.0f, 110.0f };
     const juce::Point<float> to { roll.getViewport().beatToX (9.0), 110.0f };
-    ASSERT_TRUE (roll.getRepeatSpan().pressRepeatSpan (mouseEvent (roll, handle, handle, left)));
-    roll.getRepeatSpan().dragRepeatSpan (mouseEvent (roll, handle, to, left));
-    roll.mouseUp (mouseEvent (roll, handle, to, 0));
-    ASSERT_DOUBLE_EQ (roll.getRepeatSpan().repeatSpanEnd, 9.0);
+    ASSERT_TRUE (roll.getPointerRouter().getRepeatSpan().pressRepeatSpan (mouseEvent (roll, handle, handle, left)));
+    roll.getPointerRouter().getRepeatSpan().dragRepeatSpan (mouseEvent (roll, handle, to, left));
+    static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, handle, to, 0));
+    ASSERT_DOUBLE_EQ (roll.getPointerRouter().getRepeatSpan().repeatSpanEnd, 9.0);
 
-    roll.getRepeatSpan().makeRepeatCopies (1);
+    roll.getPointerRouter().getRepeatSpan().makeRepeatCopies (1);
     const auto shapes = shapesOf (store);
     ASSERT_EQ (shapes.size(), 2u);
     EXPECT_DOUBLE_EQ (shapes[1].start, 9.0);
@@ -451,9 +455,9 @@ TEST_F (PianoRollReleaseFixture, SpanFitsToNearbyGridLines)
         SCOPED_TRACE (start);
         NoteEdits::clearNotes (store);
         roll.getSelection().setNoteIds ({ addNote (60, start, 1.5) });
-        roll.getRepeatSpan().repeatSpanNoteIds.clear();
-        roll.getRepeatSpan().syncRepeatSpan();
-        EXPECT_NEAR (roll.getRepeatSpan().repeatSpanStart, expected, 1.0e-9);
+        roll.getPointerRouter().getRepeatSpan().repeatSpanNoteIds.clear();
+        roll.getPointerRouter().getRepeatSpan().syncRepeatSpan();
+        EXPECT_NEAR (roll.getPointerRouter().getRepeatSpan().repeatSpanStart, expected, 1.0e-9);
     }
 }
 
@@ -463,9 +467,9 @@ TEST_F (PianoRollReleaseFixture, CopiedLeadKeepsItsAttachedNotesTiedWithinEachCo
     const int follower = addNote (67, 0.0, 1.0);
     roll.getSelection().setNoteIds ({ lead, follower });
     roll.getNoteMenu().getLinkedNotes().attachSelectedNotesTo (lead, true);
-    roll.getRepeatSpan().syncRepeatSpan();
+    roll.getPointerRouter().getRepeatSpan().syncRepeatSpan();
 
-    roll.getRepeatSpan().makeRepeatCopies (2);
+    roll.getPointerRouter().getRepeatSpan().makeRepeatCopies (2);
 
     std::map<int, std::set<double>> startsByKey;
 
@@ -577,12 +581,12 @@ TEST_F (PianoRollReleaseFixture, ReleaseEndsThePencilDrawOfAPlacedNote)
         roll.getSelection().setNoteIds ({ id });
         roll.getSelection().setPrimaryId (id);
         roll.getGesture().pencilDraw().pressPos = p;
-        roll.getNoteDrags().armPencilDraw (id);
+        roll.getPointerRouter().getNoteDrags().armPencilDraw (id);
 
         if (dragBy > 0.0f)
-            roll.mouseDrag (mouseEvent (roll, p, p.translated (dragBy, 0.0f), left));
+            static_cast<juce::Component&> (roll).mouseDrag (mouseEvent (roll, p, p.translated (dragBy, 0.0f), left));
 
-        roll.mouseUp (mouseEvent (roll, p, p.translated (dragBy, 0.0f), 0));
+        static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, p, p.translated (dragBy, 0.0f), 0));
 
         EXPECT_EQ (NoteEdits::noteCount (store), 1);
         EXPECT_EQ (toInt (roll.getGesture().getDragMode()), 0);
@@ -590,7 +594,7 @@ TEST_F (PianoRollReleaseFixture, ReleaseEndsThePencilDrawOfAPlacedNote)
 
         // A later drag without a press draws nothing
         roll.getDocument().syncNotesFromStore();
-        roll.mouseDrag (mouseEvent (roll, p, at (9.0, 64), left));
+        static_cast<juce::Component&> (roll).mouseDrag (mouseEvent (roll, p, at (9.0, 64), left));
         EXPECT_EQ (NoteEdits::noteCount (store), 0);
         EXPECT_EQ (store.getNumUndoStates(), 0);
     }
@@ -601,10 +605,10 @@ TEST_F (PianoRollReleaseFixture, StartEdgePrefersTheSelectedNoteAndDesignControl
     const int low = addNote (60, 4.0, 2.0);
     const int high = addNote (60, 4.0, 1.0);
     const auto p = juce::Point<float> (roll.getViewport().beatToX (4.0), at (0.0, 60).y);
-    EXPECT_EQ (roll.noteStartEdgeAt (p.x, p.y), low);
+    EXPECT_EQ (roll.getHitTest().noteStartEdgeAt (p.x, p.y), low);
 
     roll.getSelection().setNoteIds ({ high });
-    EXPECT_EQ (roll.noteStartEdgeAt (p.x, p.y), high);
+    EXPECT_EQ (roll.getHitTest().noteStartEdgeAt (p.x, p.y), high);
 
     roll.getDesignPanelHits().fixedControls = { { 10.0f, 10.0f, 20.0f, 20.0f }, {} };
     roll.getDesignPanelHits().bodyControls = { { 10.0f, 100.0f, 50.0f, 20.0f } };

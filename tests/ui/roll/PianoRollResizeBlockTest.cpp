@@ -1,6 +1,8 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollHistory.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollViewMoves.h"
 
@@ -100,11 +102,14 @@ protected:
     void press (juce::Point<float> p, int mods = 0)
     {
         down = p;
-        roll.mouseDown (eventAt (roll, p, p, left | mods));
+        static_cast<juce::Component&> (roll).mouseDown (eventAt (roll, p, p, left | mods));
     }
 
-    void drag (juce::Point<float> to, int mods = 0) { roll.mouseDrag (eventAt (roll, down, to, left | mods)); }
-    void release (juce::Point<float> at) { roll.mouseUp (eventAt (roll, down, at, 0)); }
+    void drag (juce::Point<float> to, int mods = 0)
+    {
+        static_cast<juce::Component&> (roll).mouseDrag (eventAt (roll, down, to, left | mods));
+    }
+    void release (juce::Point<float> at) { static_cast<juce::Component&> (roll).mouseUp (eventAt (roll, down, at, 0)); }
 
     NoteData note (int id) const { return NoteEdits::findNote (store, id).value_or (NoteData()); }
 
@@ -460,10 +465,10 @@ TEST_F (ResizeBlockFixture, ASelectionLeftByUndoMovesAsABlockFromAPencilPress)
     store.pushUndoState();
     NoteEdits::moveNote (store, b, 65, 2.0);
     roll.getDocument().syncNotesFromStore();
-    roll.getBoxGestures().selectionJustBoxed = false;
+    roll.getPointerRouter().getBoxGestures().selectionJustBoxed = false;
 
-    ASSERT_TRUE (roll.undoOrRedo (false));
-    EXPECT_TRUE (roll.getBoxGestures().selectionJustBoxed);
+    ASSERT_TRUE (roll.getHistory().undoOrRedo (false));
+    EXPECT_TRUE (roll.getPointerRouter().getBoxGestures().selectionJustBoxed);
 
     roll.getToolState().currentTool = RollTool::pencil;
     press (on (a, 0.5));
@@ -473,8 +478,8 @@ TEST_F (ResizeBlockFixture, ASelectionLeftByUndoMovesAsABlockFromAPencilPress)
     // Nothing selected after the undo: nothing to mark
     select ({});
     store.pushUndoState();
-    ASSERT_TRUE (roll.undoOrRedo (false));
-    EXPECT_FALSE (roll.getBoxGestures().selectionJustBoxed);
+    ASSERT_TRUE (roll.getHistory().undoOrRedo (false));
+    EXPECT_FALSE (roll.getPointerRouter().getBoxGestures().selectionJustBoxed);
 }
 
 //==============================================================================

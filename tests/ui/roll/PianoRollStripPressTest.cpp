@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollStripPress.h"
 #include "ui/roll/RollToolLaunchers.h"
 
@@ -64,7 +65,7 @@ protected:
     {
         KnownViewFixture::SetUp();
         roll.setRollHost (&host);
-        roll.getStripPress().clock = [this] { return nowMs; };
+        roll.getPointerRouter().getStripPress().clock = [this] { return nowMs; };
     }
 
     void TearDown() override
@@ -83,8 +84,8 @@ protected:
     void click (juce::Point<float> pos, int mods = leftButton, int clicks = 1)
     {
         ++pressCount;
-        roll.mouseDown (event (pos, mods, clicks));
-        roll.mouseUp (event (pos, mods, clicks));
+        static_cast<juce::Component&> (roll).mouseDown (event (pos, mods, clicks));
+        static_cast<juce::Component&> (roll).mouseUp (event (pos, mods, clicks));
     }
 
     /** A note at pitch 60 from beat 0, 4 beats long, with a curved first segment (points at t 0, 0.5, 1). */
@@ -120,7 +121,7 @@ TEST_F (StripPressFixture, MiddleDoublePressOnASegmentStraightensItWithin400MsAn
         store.removeNoteById (id);
         id = addCurvedNote();
         roll.getSelection().setPrimaryId (id);
-        roll.getStripPress().lastSegmentClickMs = 0.0;
+        roll.getPointerRouter().getStripPress().lastSegmentClickMs = 0.0;
         const juce::Point<float> first { 60.0f, 338.0f };
 
         nowMs = 5000.0;
@@ -137,7 +138,7 @@ TEST_F (StripPressFixture, MiddleDoublePressOnASegmentStraightensItWithin400MsAn
         if (c.straightens)
         {
             // A third quick press bends rather than straightening again; one undo brings the curve back
-            EXPECT_DOUBLE_EQ (roll.getStripPress().lastSegmentClickMs, 0.0);
+            EXPECT_DOUBLE_EQ (roll.getPointerRouter().getStripPress().lastSegmentClickMs, 0.0);
             store.undo();
             EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, id)->pitchPoints[0].outX, 0.05);
         }
@@ -150,19 +151,19 @@ TEST_F (StripPressFixture, MiddlePressPullsHandlesOnlyOnASelectedNotesPointElseD
     const juce::Point<float> secondPoint { 46.0f + 0.5f * 125.0f, 338.0f };
 
     ++pressCount;
-    roll.mouseDown (event (secondPoint, middleButton));
+    static_cast<juce::Component&> (roll).mouseDown (event (secondPoint, middleButton));
     EXPECT_FALSE (roll.getGesture().handleDrag().active);
     EXPECT_TRUE (roll.getGesture().handScroll().active);
-    roll.mouseUp (event (secondPoint, middleButton));
+    static_cast<juce::Component&> (roll).mouseUp (event (secondPoint, middleButton));
     EXPECT_FALSE (store.canUndo());
 
     roll.getSelection().setPrimaryId (id);
     ++pressCount;
-    roll.mouseDown (event (secondPoint, middleButton));
+    static_cast<juce::Component&> (roll).mouseDown (event (secondPoint, middleButton));
     EXPECT_TRUE (roll.getGesture().handleDrag().active);
     EXPECT_TRUE (roll.getGesture().handleDrag().pullPending);
     EXPECT_EQ (roll.getGesture().handleDrag().index, 1);
-    roll.mouseUp (event (secondPoint, middleButton));
+    static_cast<juce::Component&> (roll).mouseUp (event (secondPoint, middleButton));
 }
 
 TEST_F (StripPressFixture, RightDoublePressGhostsTheNoteInOneUndoStepAndEmptySpaceTakesNone)
@@ -215,9 +216,9 @@ TEST_F (StripPressFixture, RulerPressesStartARangeOrMoveThePlayheadByToolAndButt
         roll.getPlayback().setCursor (0.0);
         roll.getToolState().currentTool = c.tool;
         ++pressCount;
-        roll.mouseDown (event (inRuler, c.mods, c.clicks));
-        EXPECT_EQ (roll.getStripPress().rangeSelectActive, c.range);
-        EXPECT_EQ (roll.getStripPress().playheadDrag, ! c.range);
+        static_cast<juce::Component&> (roll).mouseDown (event (inRuler, c.mods, c.clicks));
+        EXPECT_EQ (roll.getPointerRouter().getStripPress().rangeSelectActive, c.range);
+        EXPECT_EQ (roll.getPointerRouter().getStripPress().playheadDrag, ! c.range);
 
         if (c.range)
         {
@@ -229,8 +230,8 @@ TEST_F (StripPressFixture, RulerPressesStartARangeOrMoveThePlayheadByToolAndButt
             EXPECT_NEAR (roll.getPlayback().getCursor(), 8.0, 0.26);
         }
 
-        roll.mouseUp (event (inRuler, c.mods, c.clicks));
-        EXPECT_FALSE (roll.getStripPress().rangeSelectActive);
+        static_cast<juce::Component&> (roll).mouseUp (event (inRuler, c.mods, c.clicks));
+        EXPECT_FALSE (roll.getPointerRouter().getStripPress().rangeSelectActive);
     }
 }
 
@@ -249,10 +250,10 @@ TEST_F (StripPressFixture, PressesJustBelowTheRulerNearTheSongEndGoToTheRuler)
     {
         roll.getPlayback().setCursor (0.0);
         ++pressCount;
-        roll.mouseDown (event ({ songEnd, c.y }, leftButton));
-        EXPECT_EQ (roll.getStripPress().songEndStripPress, c.ruler) << c.y;
+        static_cast<juce::Component&> (roll).mouseDown (event ({ songEnd, c.y }, leftButton));
+        EXPECT_EQ (roll.getPointerRouter().getStripPress().songEndStripPress, c.ruler) << c.y;
         EXPECT_EQ (roll.getPlayback().getCursor() > 0.0, c.ruler) << c.y;
-        roll.mouseUp (event ({ songEnd, c.y }, leftButton));
+        static_cast<juce::Component&> (roll).mouseUp (event ({ songEnd, c.y }, leftButton));
     }
 }
 
@@ -261,17 +262,17 @@ TEST_F (StripPressFixture, KeyPressesSoundThroughTheHostAndTheReleaseSilencesThe
     const float keyX = 20.0f;
 
     ++pressCount;
-    roll.mouseDown (event ({ keyX, 338.0f }, leftButton));
+    static_cast<juce::Component&> (roll).mouseDown (event ({ keyX, 338.0f }, leftButton));
     EXPECT_EQ (host.soundingNotes(), std::vector<int> { 60 });
-    roll.mouseUp (event ({ keyX, 338.0f }, leftButton));
+    static_cast<juce::Component&> (roll).mouseUp (event ({ keyX, 338.0f }, leftButton));
     EXPECT_TRUE (host.soundingNotes().empty());
 
     // One key after another: the first stops before the second sounds
     ++pressCount;
-    roll.mouseDown (event ({ keyX, 338.0f }, leftButton));
-    roll.mouseDown (event ({ keyX, 318.0f }, leftButton));
+    static_cast<juce::Component&> (roll).mouseDown (event ({ keyX, 338.0f }, leftButton));
+    static_cast<juce::Component&> (roll).mouseDown (event ({ keyX, 318.0f }, leftButton));
     EXPECT_EQ (host.soundingNotes(), std::vector<int> { 61 });
-    roll.mouseUp (event ({ keyX, 318.0f }, leftButton));
+    static_cast<juce::Component&> (roll).mouseUp (event ({ keyX, 318.0f }, leftButton));
     EXPECT_TRUE (host.soundingNotes().empty());
 }
 
@@ -281,17 +282,17 @@ TEST_F (StripPressFixture, BrushPressesEndTheLastAuditionBeforeTheNextAndLeaveNo
     getAppSettings().setBool ("previewOnDraw", true, false);
 
     ++pressCount;
-    roll.mouseDown (event ({ 300.0f, 338.0f }, leftButton));
-    ASSERT_EQ (roll.getStripPress().brushPoints.size(), 1u);
-    EXPECT_NEAR (roll.getStripPress().brushPoints[0].second, 60.0, 1.0e-9);
+    static_cast<juce::Component&> (roll).mouseDown (event ({ 300.0f, 338.0f }, leftButton));
+    ASSERT_EQ (roll.getPointerRouter().getStripPress().brushPoints.size(), 1u);
+    EXPECT_NEAR (roll.getPointerRouter().getStripPress().brushPoints[0].second, 60.0, 1.0e-9);
     EXPECT_EQ (host.soundingNotes(), std::vector<int> { 60 });
 
     // A second press before any release (a lost mouse-up) does not leave the first note on
-    roll.mouseDown (event ({ 300.0f, 298.0f }, leftButton));
+    static_cast<juce::Component&> (roll).mouseDown (event ({ 300.0f, 298.0f }, leftButton));
     EXPECT_EQ (host.soundingNotes().size(), 1u);
-    roll.mouseUp (event ({ 300.0f, 298.0f }, leftButton));
+    static_cast<juce::Component&> (roll).mouseUp (event ({ 300.0f, 298.0f }, leftButton));
     EXPECT_TRUE (host.soundingNotes().empty());
-    EXPECT_FALSE (roll.getStripPress().brushStroke);
+    EXPECT_FALSE (roll.getPointerRouter().getStripPress().brushStroke);
     EXPECT_FALSE (store.canUndo());
 }
 
@@ -343,11 +344,11 @@ TEST_F (StripPressFixture, CutPressStartsItsLineOnTheGridUnlessAlt)
     for (const auto& c : cases)
     {
         ++pressCount;
-        roll.mouseDown (event ({ x, 338.0f }, c.mods));
-        EXPECT_TRUE (roll.getStripPress().cutLine);
-        EXPECT_FLOAT_EQ (roll.getStripPress().cutStart.x, c.startX);
-        EXPECT_EQ (roll.getStripPress().cutIndex, -1);
-        roll.mouseUp (event ({ x, 338.0f }, c.mods));
+        static_cast<juce::Component&> (roll).mouseDown (event ({ x, 338.0f }, c.mods));
+        EXPECT_TRUE (roll.getPointerRouter().getStripPress().cutLine);
+        EXPECT_FLOAT_EQ (roll.getPointerRouter().getStripPress().cutStart.x, c.startX);
+        EXPECT_EQ (roll.getPointerRouter().getStripPress().cutIndex, -1);
+        static_cast<juce::Component&> (roll).mouseUp (event ({ x, 338.0f }, c.mods));
     }
 }
 

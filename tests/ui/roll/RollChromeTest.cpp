@@ -5,6 +5,7 @@
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollViewMoves.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
@@ -583,8 +584,8 @@ TEST_F (RollChromeTest, NavigationBarPublishesItsControlsAndFrame)
     EXPECT_EQ (a.scrollRight.getRight(), (float) roll.getWidth());
     EXPECT_FALSE (a.viewport.isEmpty());
     EXPECT_TRUE (a.overview.contains (a.viewport));
-    EXPECT_EQ (roll.getNavControls().navAreas.barMap, a.overview);
-    EXPECT_EQ (roll.getNavControls().navAreas.barDockButton, a.popupButton);
+    EXPECT_EQ (roll.getPointerRouter().getNavControls().navAreas.barMap, a.overview);
+    EXPECT_EQ (roll.getPointerRouter().getNavControls().navAreas.barDockButton, a.popupButton);
 
     // Outside the frame the overview is shaded darker than inside it
     const auto inside = at (image, { a.viewport.getX() + 3.0f, a.viewport.getY() + 2.0f });
@@ -596,16 +597,16 @@ TEST_F (RollChromeTest, NavigationBarPublishesItsControlsAndFrame)
     EXPECT_TRUE (roll.getPaintPass().getHeaderPainter().navBarMarkerRect (1.0e6).isEmpty());
 
     // Popped out: the window keeps 52 px clear on the right; the bar's marker rectangle is empty
-    roll.getNavControls().navDockOpen = true;
+    roll.getPointerRouter().getNavControls().navDockOpen = true;
     roll.computeHeaderHeight();
-    roll.getNavControls().navDockPos = { 5000.0f, 5000.0f };
+    roll.getPointerRouter().getNavControls().navDockPos = { 5000.0f, 5000.0f };
     paintRoll();
     const auto& p = roll.getPaintPass().getHeaderChrome().getNavigationBar().getAreas();
     EXPECT_FLOAT_EQ (p.popup.getRight(), (float) roll.getWidth() - 52.0f);
     EXPECT_FLOAT_EQ (p.popup.getBottom(), (float) roll.getHeight());
     EXPECT_FALSE (p.popupDock.isEmpty());
     EXPECT_TRUE (roll.getPaintPass().getHeaderPainter().navBarMarkerRect (0.0).isEmpty());
-    EXPECT_EQ (roll.getNavControls().navAreas.dockClose, p.popupDock);
+    EXPECT_EQ (roll.getPointerRouter().getNavControls().navAreas.dockClose, p.popupDock);
 }
 
 TEST (RollNavigationBarTest, PitchRangeRules)

@@ -2,6 +2,7 @@
 #include "ui/roll/RailCacheSwitch.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "ui/roll/RollLinkBadges.h"
@@ -389,7 +390,7 @@ TEST_F (KnownViewFixture, ClearTransientMarksForgetsHoverAndRangeMarks)
     roll.getNoteLayerView().setTransientMarkBeat (4.0);
     roll.getHover().setPoint (3, 1);
     roll.getHover().setGripNearNoteId (3);
-    roll.getRepeatSpan().repeatSpanHoverPart = 2;
+    roll.getPointerRouter().getRepeatSpan().repeatSpanHoverPart = 2;
     roll.getPaintPass().getCanvasChrome().getQuickActionRail().setHoveredIndex (4);
 
     roll.clearTransientMarks();
@@ -397,7 +398,7 @@ TEST_F (KnownViewFixture, ClearTransientMarksForgetsHoverAndRangeMarks)
     EXPECT_DOUBLE_EQ (roll.getNoteLayerView().getTransientMarkBeat(), -1.0);
     EXPECT_EQ (roll.getHover().getPointNoteId(), -1);
     EXPECT_EQ (roll.getHover().getGripNearNoteId(), -1);
-    EXPECT_EQ (roll.getRepeatSpan().repeatSpanHoverPart, 0);
+    EXPECT_EQ (roll.getPointerRouter().getRepeatSpan().repeatSpanHoverPart, 0);
     EXPECT_EQ (roll.getPaintPass().getCanvasChrome().getQuickActionRail().getHoveredIndex(), -1);
 }
 
@@ -900,20 +901,27 @@ TEST_F (KnownViewFixture, RollStoresTheRepeatSpanRectanglesItDraws)
     };
 
     paintRoll();
-    EXPECT_TRUE (roll.getRepeatSpan().repeatSpanDuplicateRect.isEmpty());
+    EXPECT_TRUE (roll.getPointerRouter().getRepeatSpan().repeatSpanDuplicateRect.isEmpty());
 
     for (const auto& note : roll.getDocument().notes)
         roll.getSelection().selectNote (note.id);
 
     paintRoll();
-    EXPECT_FALSE (roll.getRepeatSpan().repeatSpanDuplicateRect.isEmpty());
-    EXPECT_EQ (roll.getRepeatSpan().repeatSpanPartAt (roll.getRepeatSpan().repeatSpanDuplicateRect.getCentre()), 3);
-    EXPECT_EQ (roll.getRepeatSpan().repeatSpanPartAt (roll.getRepeatSpan().repeatSpanStartHandleRect.getCentre()), 1);
-    EXPECT_FLOAT_EQ (roll.getRepeatSpan().repeatSpanStartHandleRect.getCentreX(), roll.getViewport().beatToX (2.0));
+    EXPECT_FALSE (roll.getPointerRouter().getRepeatSpan().repeatSpanDuplicateRect.isEmpty());
+    EXPECT_EQ (roll.getPointerRouter().getRepeatSpan().repeatSpanPartAt (
+                   roll.getPointerRouter().getRepeatSpan().repeatSpanDuplicateRect.getCentre()),
+               3);
+    EXPECT_EQ (roll.getPointerRouter().getRepeatSpan().repeatSpanPartAt (
+                   roll.getPointerRouter().getRepeatSpan().repeatSpanStartHandleRect.getCentre()),
+               1);
+    EXPECT_FLOAT_EQ (roll.getPointerRouter().getRepeatSpan().repeatSpanStartHandleRect.getCentreX(),
+                     roll.getViewport().beatToX (2.0));
 
     roll.getSelection().setNoteIds ({});
     paintRoll();
-    EXPECT_TRUE (roll.getRepeatSpan().repeatSpanDuplicateRect.isEmpty());
-    EXPECT_EQ (roll.getRepeatSpan().repeatSpanPartAt (roll.getRepeatSpan().repeatSpanDuplicateRect.getCentre()), 0);
+    EXPECT_TRUE (roll.getPointerRouter().getRepeatSpan().repeatSpanDuplicateRect.isEmpty());
+    EXPECT_EQ (roll.getPointerRouter().getRepeatSpan().repeatSpanPartAt (
+                   roll.getPointerRouter().getRepeatSpan().repeatSpanDuplicateRect.getCentre()),
+               0);
 }
 } // namespace rollchromewidgetstest

@@ -1,8 +1,10 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollHistory.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/LfoRender.h"
@@ -102,11 +104,17 @@ protected:
     {
         ++pressSerial;
         down = p;
-        roll.mouseDown (eventAt (p, mods));
+        static_cast<juce::Component&> (roll).mouseDown (eventAt (p, mods));
     }
 
-    void dragTo (juce::Point<float> p, int mods = 0) { roll.mouseDrag (eventAt (p, mods)); }
-    void release (juce::Point<float> p, int mods = 0) { roll.mouseUp (eventAt (p, mods)); }
+    void dragTo (juce::Point<float> p, int mods = 0)
+    {
+        static_cast<juce::Component&> (roll).mouseDrag (eventAt (p, mods));
+    }
+    void release (juce::Point<float> p, int mods = 0)
+    {
+        static_cast<juce::Component&> (roll).mouseUp (eventAt (p, mods));
+    }
     void click (juce::Point<float> p, int mods = 0)
     {
         press (p, mods);
@@ -127,9 +135,12 @@ TEST_F (CurveClicksFixture, RightPressOnAPitchLfoRegionOpensItsMenuWhoseItemsEdi
                juce::StringArray ({ "Edit LFO", "Bake LFO to Points", "-", "Delete LFO" }));
 
     const auto inside = at (0.5, 0.5);
-    EXPECT_EQ (roll.getCurveGestures().pitchLfoRegionAt (inside.x, inside.y), std::make_pair (id, 0));
-    EXPECT_EQ (roll.getCurveGestures().pitchLfoRegionAt (inside.x, 338.0f - 25.0f).first, -1); // past depth + 4 px
-    EXPECT_EQ (roll.getCurveGestures().pitchLfoRegionAt (at (0.1).x, 338.0f).first, -1); // outside the span
+    EXPECT_EQ (roll.getPointerRouter().getCurveGestures().pitchLfoRegionAt (inside.x, inside.y),
+               std::make_pair (id, 0));
+    EXPECT_EQ (roll.getPointerRouter().getCurveGestures().pitchLfoRegionAt (inside.x, 338.0f - 25.0f).first,
+               -1); // past depth + 4 px
+    EXPECT_EQ (roll.getPointerRouter().getCurveGestures().pitchLfoRegionAt (at (0.1).x, 338.0f).first,
+               -1); // outside the span
 
     // The LFO's menu takes the press: the note's own right press is not armed
     press (inside, right);
@@ -493,7 +504,7 @@ TEST_F (CurveClicksFixture, NotesDeletedBeforeTheReleaseAndNonFinitePositionsCha
     EXPECT_FALSE (roll.getGesture().rightPress().pointHold);
 
     // A right press on a position that is not a number opens no LFO menu
-    EXPECT_EQ (roll.getCurveGestures().pitchLfoRegionAt (nan, 300.0f).first, -1);
+    EXPECT_EQ (roll.getPointerRouter().getCurveGestures().pitchLfoRegionAt (nan, 300.0f).first, -1);
 }
 
 TEST_F (CurveClicksFixture, ThePointMenuOffersItsItemsByTheSelectionAndTheTool)
@@ -659,7 +670,7 @@ TEST_F (CurveClicksFixture, TheLessonsHandBackFromThePointToolSwitchesToThePenci
 {
     roll.getToolState().currentTool = RollTool::point;
     roll.getHover().setHoverHintText ("hint");
-    roll.getCurveGestures().handBackToPencil();
+    roll.getPointerRouter().getCurveGestures().handBackToPencil();
     EXPECT_EQ (roll.getToolState().currentTool, RollTool::pencil);
     EXPECT_TRUE (roll.getHover().getHoverHintText().isEmpty());
     EXPECT_EQ (roll.getStatusText(), "Back to the Pencil for the next step");
@@ -712,7 +723,7 @@ protected:
         roll.getToolState().currentTool = RollTool::point;
     }
 
-    RollFreeCurve& curve() { return roll.getFreeCurve(); }
+    RollFreeCurve& curve() { return roll.getPointerRouter().getFreeCurve(); }
     juce::Point<float> pos (int index) { return curve().pointPosition (curve().shapeCurvePoints[(size_t) index]); }
 };
 
@@ -845,19 +856,19 @@ TEST_F (FreeCurveFixture, TheShapeToolAddsOrPicksUpPointsAndEachChangingGestureI
     click (pos (0), right); // removes it: one step
     EXPECT_EQ (curve().shapeCurvePoints.size(), 1u);
 
-    ASSERT_TRUE (roll.undoOrRedo (false));
+    ASSERT_TRUE (roll.getHistory().undoOrRedo (false));
     EXPECT_TRUE (curve().shapeCurvePoints == twoPoints);
     EXPECT_TRUE (NoteEdits::hasNote (store, noteId));
-    ASSERT_TRUE (roll.undoOrRedo (false));
+    ASSERT_TRUE (roll.getHistory().undoOrRedo (false));
     EXPECT_FALSE (NoteEdits::hasNote (store, noteId));
     EXPECT_TRUE (curve().shapeCurvePoints == twoPoints);
-    ASSERT_TRUE (roll.undoOrRedo (false));
-    ASSERT_TRUE (roll.undoOrRedo (false));
+    ASSERT_TRUE (roll.getHistory().undoOrRedo (false));
+    ASSERT_TRUE (roll.getHistory().undoOrRedo (false));
     EXPECT_TRUE (curve().shapeCurvePoints.empty());
-    EXPECT_FALSE (roll.undoOrRedo (false));
+    EXPECT_FALSE (roll.getHistory().undoOrRedo (false));
 
     for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE (roll.undoOrRedo (true));
+        ASSERT_TRUE (roll.getHistory().undoOrRedo (true));
 
     EXPECT_EQ (curve().shapeCurvePoints.size(), 1u);
     EXPECT_TRUE (NoteEdits::hasNote (store, noteId));

@@ -63,8 +63,8 @@ protected:
 
     void click (juce::Point<float> p)
     {
-        roll.mouseDown (mouseAt (roll, p, p));
-        roll.mouseUp (mouseAt (roll, p, p));
+        static_cast<juce::Component&> (roll).mouseDown (mouseAt (roll, p, p));
+        static_cast<juce::Component&> (roll).mouseUp (mouseAt (roll, p, p));
     }
 
     void clickArea (juce::Rectangle<float> area)
@@ -228,13 +228,14 @@ TEST_F (RollExportPanelTest, OpeningClosingAndWhatAPressOutsideDoes)
     clickArea (areas().close);
     EXPECT_FALSE (roll.getExportPanel().isOpen());
     roll.getExportPanel().open();
-    EXPECT_TRUE (roll.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (roll.getExportPanel().isOpen());
 
     // Ctrl+S with no save bound opens the SCRIVET page
     roll.getExportPanel().open (ExportPage::midi);
     roll.getExportPanel().close();
-    EXPECT_TRUE (roll.keyPressed (juce::KeyPress ('S', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_TRUE (
+        static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress ('S', juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_TRUE (roll.getExportPanel().isOpen());
     EXPECT_EQ (roll.getExportPanel().getPage(), ExportPage::scrivet);
 
@@ -383,12 +384,12 @@ TEST_F (RollExportPanelTest, DraggingTheChipCarriesTheChosenNotesOutOncePerPress
     const auto chip = areas().dragChip.getCentre();
     auto dragFrom = [&] (juce::Point<float> from, std::initializer_list<float> moves)
     {
-        roll.mouseDown (mouseAt (roll, from, from));
+        static_cast<juce::Component&> (roll).mouseDown (mouseAt (roll, from, from));
 
         for (const float dx : moves)
-            roll.mouseDrag (mouseAt (roll, from, from.translated (dx, 0.0f)));
+            static_cast<juce::Component&> (roll).mouseDrag (mouseAt (roll, from, from.translated (dx, 0.0f)));
 
-        roll.mouseUp (mouseAt (roll, from, from));
+        static_cast<juce::Component&> (roll).mouseUp (mouseAt (roll, from, from));
     };
 
     // Five pixels is still a press; past it one drag-out starts, however long the drag goes on

@@ -385,7 +385,7 @@ TEST_F (RollExpressionToolTest, EveryEndingLeavesTheNotesAsItShould)
                 w->onCancel();
                 break;
             case Ending::escape:
-                canvas->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+                static_cast<juce::Component&> (*canvas).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
                 break;
             case Ending::reopenHidden:
                 w->setVisible (false);

@@ -5,7 +5,10 @@
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollHoldEraseControl.h"
+#include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollPlaybackBar.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollTriggerCard.h"
 
 #include <gtest/gtest.h>
@@ -53,8 +56,8 @@ juce::Image paintRoll (PianoRollEditor& roll)
 
 void click (PianoRollEditor& roll, juce::Point<float> p, int mods = 0, int clicks = 1)
 {
-    roll.mouseDown (mouseEvent (roll, p, mods, clicks, p));
-    roll.mouseUp (mouseEvent (roll, p, mods, clicks, p));
+    static_cast<juce::Component&> (roll).mouseDown (mouseEvent (roll, p, mods, clicks, p));
+    static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, p, mods, clicks, p));
 }
 } // namespace
 
@@ -92,7 +95,7 @@ TEST_F (PianoRollFixture, PaintedHeaderControlsHaveRectanglesAndTheirPressesReac
     InsideHost host;
     roll.setRollHost (&host);
     const auto image = paintRoll (roll);
-    const auto& areas = roll.getHeaderStripPresses().areas;
+    const auto& areas = roll.getPointerRouter().getHeaderStripPresses().areas;
 
     for (const auto* r : { &areas.gridFeel, &areas.trigger, &areas.triggerSettings, &areas.space })
     {
@@ -110,7 +113,7 @@ TEST_F (PianoRollFixture, PaintedHeaderControlsHaveRectanglesAndTheirPressesReac
     EXPECT_EQ (roll.getTriggerCard().getTriggerMode(), 1);
     EXPECT_EQ (host.playbackMode, 1);
     click (roll, areas.space.getCentre());
-    EXPECT_TRUE (roll.getHeaderStripPresses().spaceDrivesHost);
+    EXPECT_TRUE (roll.getPointerRouter().getHeaderStripPresses().spaceDrivesHost);
     click (roll, areas.gridFeel.getCentre());
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
@@ -145,12 +148,12 @@ protected:
     {
         const juce::Point<float> from { roll.getViewport().beatToX (fromBeat), rulerY };
         const juce::Point<float> to { roll.getViewport().beatToX (toBeat), rulerY };
-        roll.mouseDown (mouseEvent (roll, from, mods, 1, from));
+        static_cast<juce::Component&> (roll).mouseDown (mouseEvent (roll, from, mods, 1, from));
 
         if (toBeat != fromBeat)
-            roll.mouseDrag (mouseEvent (roll, to, mods, 1, from));
+            static_cast<juce::Component&> (roll).mouseDrag (mouseEvent (roll, to, mods, 1, from));
 
-        roll.mouseUp (mouseEvent (roll, to, mods, 1, from));
+        static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, to, mods, 1, from));
     }
 
     float rulerY = 0.0f;
@@ -163,7 +166,7 @@ TEST_F (LaneRulerFixture, CcRulerSetsTheCursorOrARangeThatSelectsThePointsInside
         store.getCCLanes().addLanePoint (lane, beat, 0.5);
     roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
     roll.getExpressionPanel().showCCLane (lane);
-    const auto& ruler = roll.getLaneRuler();
+    const auto& ruler = roll.getPointerRouter().getLaneStrip().getLaneRuler();
     auto& menus = roll.getContext().menus;
 
     const struct
@@ -207,7 +210,7 @@ TEST_F (LaneRulerFixture, NoteRulerWorksInTAcrossThePrimaryNoteAndNeedsOne)
     NoteEdits::setExpressionPoints (store, id, 0, { point (0.25, 0.5), point (0.5, 0.5), point (0.75, 0.5) });
     roll.getDocument().syncNotesFromStore();
     roll.getExpressionPanel().showNoteLane (RollExpressionPanel::pressureTab);
-    const auto& ruler = roll.getLaneRuler();
+    const auto& ruler = roll.getPointerRouter().getLaneStrip().getLaneRuler();
     auto& menus = roll.getContext().menus;
 
     // Without a primary note the ruler takes the press and sets nothing
@@ -252,7 +255,7 @@ TEST_F (LaneRulerFixture, TheRangeAndTheCursorArePaintedOnTheRulerAndTheNoteRang
     roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
     roll.getSelection().setNoteIds ({ id });
     roll.getSelection().setPrimaryId (id);
-    auto& ruler = roll.getLaneRuler();
+    auto& ruler = roll.getPointerRouter().getLaneStrip().getLaneRuler();
     const auto& view = roll.getViewport();
     const auto bounds = roll.getLayout().getLaneRulerBounds();
     const int y = (int) bounds.getCentreY();
@@ -311,7 +314,7 @@ TEST_F (KnownViewFixture, DoubleClickOnTheEditedLfoAddsADepthPointAsOneStep)
     const juce::Point<float> p { roll.getViewport().beatToX (2.5), roll.getViewport().pitchToY (60.0) + 10.0f };
     ASSERT_TRUE (roll.getHitTest().isOverActiveLfoZone (p.x, p.y));
     const int undoBefore = store.getNumUndoStates();
-    roll.mouseDoubleClick (mouseEvent (roll, p, 0, 2, p));
+    static_cast<juce::Component&> (roll).mouseDoubleClick (mouseEvent (roll, p, 0, 2, p));
 
     const auto depth = NoteEdits::findNote (store, id)->lfos[0].depthEnv;
     ASSERT_EQ (depth.size(), 3u);
@@ -321,7 +324,7 @@ TEST_F (KnownViewFixture, DoubleClickOnTheEditedLfoAddsADepthPointAsOneStep)
     EXPECT_TRUE (NoteEdits::findNote (store, id)->pitchPoints.empty()) << "no pitch point is added under the LFO";
 
     // Alt passes the LFO by
-    roll.mouseDoubleClick (mouseEvent (roll, p, alt, 2, p));
+    static_cast<juce::Component&> (roll).mouseDoubleClick (mouseEvent (roll, p, alt, 2, p));
     EXPECT_EQ (NoteEdits::findNote (store, id)->lfos[0].depthEnv.size(), 3u);
 }
 
@@ -338,7 +341,7 @@ TEST_F (KnownViewFixture, DoubleClickOnTheRulerBandClearsTheTimeSelection)
     {
         roll.getPlayback().setLoop (c.loopOn, 2.0, 4.0);
         const juce::Point<float> p { c.x, bandY };
-        roll.mouseDoubleClick (mouseEvent (roll, p, 0, 2, p));
+        static_cast<juce::Component&> (roll).mouseDoubleClick (mouseEvent (roll, p, 0, 2, p));
         EXPECT_EQ (roll.getPlayback().isLoopOn(), c.loopAfter) << c.x;
 
         if (c.loopOn && ! c.loopAfter)
@@ -346,5 +349,5 @@ TEST_F (KnownViewFixture, DoubleClickOnTheRulerBandClearsTheTimeSelection)
     }
 
     // The hold key is up in a test run: the double click goes on
-    EXPECT_FALSE (roll.isHoldShortcutDown());
+    EXPECT_FALSE (roll.getHoldEraseControl().isShortcutDown());
 }

@@ -75,6 +75,27 @@ TEST_F (RollHitTestContextTest, TheNoteUnderAPointIsPickedFromTheDocumentBySelec
     EXPECT_FALSE (hits.isPitchCellOccupied (61.0, 1.0));
 }
 
+TEST_F (RollHitTestContextTest, AStartEdgeIsFoundWithinItsZoneSelectedNotesFirstAndNeverOnAGhost)
+{
+    // Two notes start at beat 4 on the same row (x 165); the edge zone of a 2-beat note (62.5 px) is 6 px
+    const int first = addNote (60, 4.0, 2.0);
+    const int second = addNote (60, 4.0, 2.0);
+    const int ghost = addNote (64, 8.0, 2.0, true);
+    const float x = xOf (4.0), y = rowCentre (60);
+
+    const int unselected = hits.noteStartEdgeAt (x, y);
+    EXPECT_TRUE (unselected == first || unselected == second);
+    EXPECT_EQ (hits.noteStartEdgeAt (x + 5.9f, y), unselected);
+    EXPECT_EQ (hits.noteStartEdgeAt (x + 6.1f, y), -1) << "past the edge zone";
+    EXPECT_EQ (hits.noteStartEdgeAt (x, rowCentre (62)), -1) << "another row";
+
+    const int other = unselected == first ? second : first;
+    selection.selectNote (other);
+    EXPECT_EQ (hits.noteStartEdgeAt (x, y), other) << "a selected note's edge comes first";
+
+    EXPECT_EQ (hits.noteStartEdgeAt (xOf (8.0), rowCentre (64)), -1) << "ghost " << ghost;
+}
+
 TEST_F (RollHitTestContextTest, TheCanvasLayoutFollowsTheHeaderBandsAndTheView)
 {
     juce::Component component;

@@ -1,8 +1,11 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollHistory.h"
+#include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +50,7 @@ protected:
     bool pressX (juce::ModifierKeys mods = {})
     {
         down.insert (xKey);
-        return roll.keyPressed (juce::KeyPress (xKey, mods, 'x'));
+        return static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (xKey, mods, 'x'));
     }
 
     bool cursorIs (const juce::MouseCursor& cursor) { return roll.getMouseCursor() == cursor; }
@@ -74,7 +77,7 @@ TEST_F (RollHoldEraseKeys, TheHoldKeyStartsOnlyWithoutAltAndWithNoPanelOrHelpOpe
 
     for (const auto& c : cases)
     {
-        roll.endHoldErase();
+        roll.getHoldEraseControl().stop();
         roll.getOpenPanels().setOpen (RollOpenPanels::Panel::preferences, c.panelOpen);
         roll.getKeys().helpOverlayOpen = c.helpOpen;
         pressX (c.mods);
@@ -110,7 +113,7 @@ TEST_F (RollHoldEraseKeys, TheKeyErasesAtThePointerOnlyWithHoverEraseOnAndOverTh
 
         noteId = NoteEdits::addNoteAt (store, 60, 2.0, 2.0);
         roll.getDocument().syncNotesFromStore();
-        roll.endHoldErase();
+        roll.getHoldEraseControl().stop();
         roll.setMouseCursor (juce::MouseCursor::NormalCursor);
         getAppSettings().setBool ("holdEraseHover", c.hover, false);
         pointAt (c.pointer);
@@ -131,11 +134,12 @@ TEST_F (RollHoldEraseKeys, OneHoldOfTheKeyIsOneUndoStepHoweverManyNotesItErases)
     pressX();
     EXPECT_FALSE (NoteEdits::hasNote (store, noteId));
     EXPECT_TRUE (roll.getHoldErase().pendingFlag());
-    roll.getNoteDrags().eraseAlong (260.0f, 338.0f, roll.getHoldErase().pendingFlag()); // the hover path goes on
+    roll.getPointerRouter().getNoteDrags().eraseAlong (260.0f, 338.0f,
+                                                       roll.getHoldErase().pendingFlag()); // the hover path goes on
     EXPECT_FALSE (NoteEdits::hasNote (store, second));
     EXPECT_EQ (store.undoDepth(), depthBefore + 1);
 
-    roll.undoOrRedo (false);
+    roll.getHistory().undoOrRedo (false);
     EXPECT_TRUE (NoteEdits::hasNote (store, noteId));
     EXPECT_TRUE (NoteEdits::hasNote (store, second));
 }
@@ -148,34 +152,34 @@ TEST_F (RollHoldEraseKeys, HoldToEraseEndsWhenItsKeyIsFoundUpAPanelOpensOrFocusL
         std::function<bool (PianoRollEditor&, std::set<int>&)> step; ///< true when the hold must still run
     } cases[] = {
         { "the poll while the key is down",
-          [] (PianoRollEditor& r, std::set<int>&) { return r.isHoldShortcutDown(); } },
+          [] (PianoRollEditor& r, std::set<int>&) { return r.getHoldEraseControl().isShortcutDown(); } },
         { "the poll after the key went up",
           [] (PianoRollEditor& r, std::set<int>& keys)
           {
               keys.clear();
-              return r.isHoldShortcutDown();
+              return r.getHoldEraseControl().isShortcutDown();
           } },
         { "another key's release", [] (PianoRollEditor& r, std::set<int>&)
-          { return ! r.keyStateChanged (false) && r.getHoldErase().isActive(); } },
+          { return ! static_cast<juce::Component&> (r).keyStateChanged (false) && r.getHoldErase().isActive(); } },
         { "the held key's release",
           [] (PianoRollEditor& r, std::set<int>& keys)
           {
               keys.clear();
-              r.keyStateChanged (false);
+              static_cast<juce::Component&> (r).keyStateChanged (false);
               return r.getHoldErase().isActive();
           } },
         { "a panel opens",
           [] (PianoRollEditor& r, std::set<int>&)
           {
               r.getTuningPanels().setPanelOpen (true);
-              const bool held = r.isHoldShortcutDown();
+              const bool held = r.getHoldEraseControl().isShortcutDown();
               r.getTuningPanels().setPanelOpen (false);
               return held || r.getHoldErase().isActive();
           } },
         { "focus leaves",
           [] (PianoRollEditor& r, std::set<int>&)
           {
-              r.focusLost (juce::Component::focusChangedDirectly);
+              static_cast<juce::Component&> (r).focusLost (juce::Component::focusChangedDirectly);
               return r.getHoldErase().isActive();
           } },
     };
@@ -183,16 +187,16 @@ TEST_F (RollHoldEraseKeys, HoldToEraseEndsWhenItsKeyIsFoundUpAPanelOpensOrFocusL
 
     for (size_t i = 0; i < std::size (cases); ++i)
     {
-        roll.endHoldErase();
+        roll.getHoldEraseControl().stop();
         pressX();
         ASSERT_TRUE (roll.getHoldErase().isActive()) << cases[i].name;
         EXPECT_EQ (cases[i].step (roll, down), stillHeld[i]) << cases[i].name;
     }
 
     // Without a hold running the poll never reports the key, even while it is down
-    roll.endHoldErase();
+    roll.getHoldEraseControl().stop();
     down.insert (xKey);
-    EXPECT_FALSE (roll.isHoldShortcutDown());
+    EXPECT_FALSE (roll.getHoldEraseControl().isShortcutDown());
 }
 
 TEST_F (RollHoldEraseKeys, TheToolsCursorComesBackUnlessAnEraseDragStillRuns)
@@ -217,14 +221,14 @@ TEST_F (RollHoldEraseKeys, TheToolsCursorComesBackUnlessAnEraseDragStillRuns)
         roll.getToolState().currentTool = c.tool;
         pressX();
         ASSERT_TRUE (cursorIs (cursors.eraseCursor)) << (int) c.tool;
-        roll.endHoldErase();
+        roll.getHoldEraseControl().stop();
         EXPECT_TRUE (cursorIs (c.expected)) << (int) c.tool;
     }
 
     roll.getToolState().currentTool = RollTool::pencil;
     pressX();
     roll.getGesture().erase().strokeActive = true;
-    roll.endHoldErase();
+    roll.getHoldEraseControl().stop();
     EXPECT_TRUE (cursorIs (cursors.eraseCursor));
     roll.getGesture().erase().strokeActive = false;
 }
@@ -247,14 +251,15 @@ TEST_F (RollHoldEraseKeys, ThePencilShowsTheHighlightCursorWhileCtrlIsHeld)
 
     for (const auto& c : cases)
     {
-        roll.endHoldErase();
+        roll.getHoldEraseControl().stop();
         roll.getToolState().currentTool = c.tool;
         roll.setMouseCursor (juce::MouseCursor::NormalCursor);
 
         if (c.holding)
             pressX();
 
-        roll.modifierKeysChanged (c.ctrl ? juce::ModifierKeys::ctrlModifier : juce::ModifierKeys());
+        static_cast<juce::Component&> (roll).modifierKeysChanged (c.ctrl ? juce::ModifierKeys::ctrlModifier
+                                                                         : juce::ModifierKeys());
         EXPECT_TRUE (cursorIs (c.expected)) << c.name;
     }
 }
@@ -274,7 +279,8 @@ TEST_F (RollHoldEraseKeys, TheStampToolsAuditionHooksComeBeforeTheTransportWithA
         return spaceEndsThere;
     };
     roll.getKeys().onStampAuditionKey = [] (const juce::KeyPress& key) { return key.getKeyCode() == 'q'; };
-    const auto space = [this] { return roll.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)); };
+    const auto space = [this]
+    { return static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)); };
 
     EXPECT_TRUE (space());
     EXPECT_TRUE (owner.playbackToggles.empty());
@@ -282,7 +288,7 @@ TEST_F (RollHoldEraseKeys, TheStampToolsAuditionHooksComeBeforeTheTransportWithA
     EXPECT_TRUE (space());
     EXPECT_EQ (owner.playbackToggles.size(), 1u);
     EXPECT_EQ (asked, 2);
-    EXPECT_TRUE (roll.keyPressed (juce::KeyPress ('q', {}, 'q')));
+    EXPECT_TRUE (static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress ('q', {}, 'q')));
 
     // Other tools and a roll without a processor never ask
     roll.getToolState().currentTool = RollTool::pencil;
@@ -305,7 +311,7 @@ TEST_F (RollHoldEraseKeys, UndoDropsTheSelectionOfNotesItTookBackAndStartsThePoi
     roll.getContext().menus.exprPointOwner = added;
     roll.getContext().menus.lanePointSelection = { 0 };
 
-    ASSERT_TRUE (roll.undoOrRedo (false));
+    ASSERT_TRUE (roll.getHistory().undoOrRedo (false));
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { noteId }));
     EXPECT_EQ (roll.getSelection().getPrimaryId(), noteId);
     EXPECT_TRUE (roll.getContext().menus.exprPointSelection.empty());

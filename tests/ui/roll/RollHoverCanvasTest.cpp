@@ -208,7 +208,7 @@ TEST_F (KnownViewFixture, LoopFlagHoverShowsItsHintAndHand)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.place);
-        roll.mouseMove (moveEvent (roll, c.pos));
+        static_cast<juce::Component&> (roll).mouseMove (moveEvent (roll, c.pos));
         EXPECT_EQ (roll.getHover().marks().loopFlagHovered, c.onFlag);
         EXPECT_EQ (roll.getHover().getHoverHintText() == RollHoverHints::loopFlag (false, false, false, false),
                    c.onFlag);

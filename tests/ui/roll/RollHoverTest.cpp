@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelectionBoxes.h"
 
 #include "ui/roll/KeyMap.h"
@@ -93,7 +94,7 @@ TEST_F (HoverFixture, CursorAndHintPerPlace)
     for (const auto& c : cases)
     {
         roll.getToolState().currentTool = c.tool;
-        roll.mouseMove (moveEvent (roll, c.pos));
+        static_cast<juce::Component&> (roll).mouseMove (moveEvent (roll, c.pos));
         EXPECT_TRUE (roll.getMouseCursor() == c.cursor) << c.place;
         EXPECT_EQ (roll.getHover().getDragHintText(), c.hint) << c.place;
         EXPECT_EQ (roll.getStatusText(), c.hint) << c.place;
@@ -112,7 +113,7 @@ TEST_F (HoverFixture, TheSelectionBoxesHandlesShowTheirCursorsAndHints)
 
     // Every handle the points box answers shows its own cursor and hint
     std::map<int, juce::Point<float>> found;
-    const auto& boxes = roll.getSelectionBoxes();
+    const auto& boxes = roll.getPointerRouter().getSelectionBoxes();
 
     for (float y = 150.0f; y < 450.0f; y += 2.0f)
         for (float x = 250.0f; x < 500.0f; x += 2.0f)
@@ -133,14 +134,14 @@ TEST_F (HoverFixture, TheSelectionBoxesHandlesShowTheirCursorsAndHints)
 
     for (const auto& c : cases)
     {
-        roll.mouseMove (moveEvent (roll, found[c.handle]));
+        static_cast<juce::Component&> (roll).mouseMove (moveEvent (roll, found[c.handle]));
         EXPECT_TRUE (roll.getMouseCursor() == c.cursor) << c.handle;
         EXPECT_EQ (roll.getHover().getDragHintText(), c.hint) << c.handle;
     }
 
     // Without the selection the same place is plain canvas
     roll.getSelection().clearPoints();
-    roll.mouseMove (moveEvent (roll, found[0]));
+    static_cast<juce::Component&> (roll).mouseMove (moveEvent (roll, found[0]));
     EXPECT_NE (roll.getHover().getDragHintText(), RollHoverHints::pointBoxScale());
     getAppSettings().setBool ("stretchBoxOnSelect", false, false);
 }
@@ -154,12 +155,12 @@ TEST_F (HoverFixture, JoinedEdgesSplitAtTheirMiddle)
     const float rowY = view.pitchToY (60.0) + view.getRowHeight() * 0.5f;
     const float join = view.beatToX (4.0);
 
-    roll.mouseMove (moveEvent (roll, { join - 1.0f, rowY }));
+    static_cast<juce::Component&> (roll).mouseMove (moveEvent (roll, { join - 1.0f, rowY }));
     EXPECT_TRUE (roll.getHover().marks().edgeJoinHovered);
     EXPECT_TRUE (roll.getHover().marks().endEdgeChosen);
     EXPECT_TRUE (roll.getMouseCursor() == roll.getCursors().noteEdgeCursor (1, true));
 
-    roll.mouseMove (moveEvent (roll, { join + 1.0f, rowY }));
+    static_cast<juce::Component&> (roll).mouseMove (moveEvent (roll, { join + 1.0f, rowY }));
     EXPECT_FALSE (roll.getHover().marks().endEdgeChosen);
     EXPECT_EQ (roll.getHover().getDragHintText(), RollHoverHints::startEdge());
 }
@@ -185,9 +186,9 @@ TEST_F (HoverFixture, CardShowsAfter500MsFadesIn150AndGoesOutsideItsAnchor)
     EXPECT_TRUE (hover.tickCard (2250.0));
     EXPECT_FALSE (hover.isCardTimerRunning()) << "the timer stops once the card is fully shown";
 
-    roll.mouseMove (moveEvent (roll, { 10.0f, 10.0f }));
+    static_cast<juce::Component&> (roll).mouseMove (moveEvent (roll, { 10.0f, 10.0f }));
     EXPECT_TRUE (hover.hasCard()) << "inside the anchor the card stays";
-    roll.mouseMove (moveEvent (roll, { 300.0f, 300.0f }));
+    static_cast<juce::Component&> (roll).mouseMove (moveEvent (roll, { 300.0f, 300.0f }));
     EXPECT_FALSE (hover.hasCard());
 }
 
@@ -205,7 +206,7 @@ TEST_F (HoverFixture, NonFinitePositionsDoNotCrash)
              { juce::Point<float> (nan, nan), juce::Point<float> (inf, -inf), juce::Point<float> (-inf, 5.0f) })
             for (int mods : { 0, (int) juce::ModifierKeys::altModifier, (int) juce::ModifierKeys::ctrlModifier,
                               (int) juce::ModifierKeys::shiftModifier })
-                roll.mouseMove (moveEvent (roll, pos, mods));
+                static_cast<juce::Component&> (roll).mouseMove (moveEvent (roll, pos, mods));
     }
 
     EXPECT_TRUE (std::isfinite (roll.getHover().marks().cursorDotX));

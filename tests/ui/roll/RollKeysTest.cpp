@@ -7,6 +7,7 @@
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPointerRouter.h"
 
 using namespace velmora::ui;
 
@@ -86,7 +87,7 @@ protected:
         roll.getSelection().setPrimaryId (ids.empty() ? -1 : *ids.begin());
     }
 
-    bool send (const juce::KeyPress& k) { return roll.keyPressed (k); }
+    bool send (const juce::KeyPress& k) { return static_cast<juce::Component&> (roll).keyPressed (k); }
 
     PanicHost host;
     int a = 0, b = 0, c = 0;
@@ -137,10 +138,10 @@ TEST_F (RollKeysFixture, PrecedenceCases)
     EXPECT_TRUE (send (escape));
     EXPECT_FALSE (roll.getOpenPanels().isOpen (Panel::setPitch));
     EXPECT_EQ (host.panics, 0);
-    roll.getPreviews().auditionNote = 61;
+    roll.getPointerRouter().getPreviews().auditionNote = 61;
     EXPECT_TRUE (send (escape));
     EXPECT_EQ (host.panics, 1);
-    EXPECT_EQ (roll.getPreviews().auditionNote, -1);
+    EXPECT_EQ (roll.getPointerRouter().getPreviews().auditionNote, -1);
     EXPECT_FALSE (send (key (juce::KeyPress::escapeKey, shift))) << "Shift+Escape is no plain Escape";
 
     // without a processor Escape is taken by nothing

@@ -3,6 +3,7 @@
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ protected:
     {
         KnownViewFixture::SetUp();
         roll.setExpressionPanelOpen (true);
-        body = roll.getLaneStrip().getLanePressView().body;
+        body = roll.getPointerRouter().getLaneStrip().getLanePressView().body;
         ASSERT_GT (body.getHeight(), 60.0f);
         roll.getSnapping().setTimeSnapEnabled (true);
     }
@@ -68,12 +69,13 @@ protected:
     */
     void gesture (juce::Point<float> from, std::vector<juce::Point<float>> path, int pressMods = 0, int dragMods = 0)
     {
-        roll.mouseDown (laneMouse (roll, from, pressMods, from));
+        static_cast<juce::Component&> (roll).mouseDown (laneMouse (roll, from, pressMods, from));
 
         for (const auto& p : path)
-            roll.mouseDrag (laneMouse (roll, p, dragMods, from));
+            static_cast<juce::Component&> (roll).mouseDrag (laneMouse (roll, p, dragMods, from));
 
-        roll.mouseUp (laneMouse (roll, path.empty() ? from : path.back(), dragMods, from));
+        static_cast<juce::Component&> (roll).mouseUp (
+            laneMouse (roll, path.empty() ? from : path.back(), dragMods, from));
     }
 
     CurvePointList lanePoints (int lane) const
@@ -187,16 +189,16 @@ TEST_F (LaneDragFixture, VelocityPaintingPublishesOncePerEventAndUndoRestoresEve
     const auto before = store.copyNotes();
     const juce::Point<float> from { xOf (1.0), body.getBottom() - 4.0f };
 
-    roll.mouseDown (laneMouse (roll, from, 0, from));
+    static_cast<juce::Component&> (roll).mouseDown (laneMouse (roll, from, 0, from));
 
     for (const double beat : { 2.5, 4.2 })
     {
         const auto version = store.getVersion();
-        roll.mouseDrag (laneMouse (roll, { xOf (beat), body.getY() + 4.0f }, 0, from));
+        static_cast<juce::Component&> (roll).mouseDrag (laneMouse (roll, { xOf (beat), body.getY() + 4.0f }, 0, from));
         EXPECT_EQ (store.getVersion(), version + 1);
     }
 
-    roll.mouseUp (laneMouse (roll, { xOf (4.2), body.getY() + 4.0f }, 0, from));
+    static_cast<juce::Component&> (roll).mouseUp (laneMouse (roll, { xOf (4.2), body.getY() + 4.0f }, 0, from));
     EXPECT_GT (NoteEdits::findNote (store, before[3].id)->velocity, 100);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
@@ -260,10 +262,10 @@ TEST_F (LaneDragFixture, NotANumberAndNotesDeletedMidDragChangeNothing)
     EXPECT_EQ (NoteEdits::findNote (store, id)->pressurePoints[1].value, 0.5);
 
     // The note goes while its point is dragged
-    roll.mouseDown (laneMouse (roll, at (3.0, 0.5), 0, at (3.0, 0.5)));
+    static_cast<juce::Component&> (roll).mouseDown (laneMouse (roll, at (3.0, 0.5), 0, at (3.0, 0.5)));
     store.removeNoteById (id);
-    roll.mouseDrag (laneMouse (roll, at (3.5, 0.7), 0, at (3.0, 0.5)));
-    roll.mouseUp (laneMouse (roll, at (3.5, 0.7), 0, at (3.0, 0.5)));
+    static_cast<juce::Component&> (roll).mouseDrag (laneMouse (roll, at (3.5, 0.7), 0, at (3.0, 0.5)));
+    static_cast<juce::Component&> (roll).mouseUp (laneMouse (roll, at (3.5, 0.7), 0, at (3.0, 0.5)));
     EXPECT_FALSE (NoteEdits::hasNote (store, id));
 
     // Velocity painting through a position that is not a number
@@ -295,10 +297,10 @@ TEST_F (KnownViewFixture, NoteBodyPressurePointDragStaysBetweenItsNeighbours)
     const juce::Point<float> to { roll.getViewport().beatToX (9.0),
                                   RollCurvePointPresses::valueToY (roll.getViewport(), note, 0.6) };
 
-    roll.mouseDown (laneMouse (roll, from, 0, from));
-    roll.mouseDrag (laneMouse (roll, to, 0, from));
-    roll.mouseDrag (laneMouse (roll, { notANumber, notANumber }, 0, from));
-    roll.mouseUp (laneMouse (roll, to, 0, from));
+    static_cast<juce::Component&> (roll).mouseDown (laneMouse (roll, from, 0, from));
+    static_cast<juce::Component&> (roll).mouseDrag (laneMouse (roll, to, 0, from));
+    static_cast<juce::Component&> (roll).mouseDrag (laneMouse (roll, { notANumber, notANumber }, 0, from));
+    static_cast<juce::Component&> (roll).mouseUp (laneMouse (roll, to, 0, from));
 
     const auto curve = NoteEdits::findNote (store, id)->pressurePoints;
     EXPECT_NEAR (curve[1].t, 0.999, 1.0e-9);
@@ -309,8 +311,8 @@ TEST_F (KnownViewFixture, NoteBodyPressurePointDragStaysBetweenItsNeighbours)
     roll.getDocument().syncNotesFromStore();
 
     // A press on the point that does not move it leaves no undo step
-    roll.mouseDown (laneMouse (roll, from, 0, from));
-    roll.mouseUp (laneMouse (roll, from, 0, from));
+    static_cast<juce::Component&> (roll).mouseDown (laneMouse (roll, from, 0, from));
+    static_cast<juce::Component&> (roll).mouseUp (laneMouse (roll, from, 0, from));
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
 } // namespace rolllanedragstest

@@ -254,7 +254,7 @@ protected:
         paintRollLayer (roll, "expression panel", g);
     }
 
-    void move (juce::Point<float> p) { roll.mouseMove (moveEvent (roll, p)); }
+    void move (juce::Point<float> p) { static_cast<juce::Component&> (roll).mouseMove (moveEvent (roll, p)); }
     float xOf (double beat) const { return roll.getViewport().beatToX (beat); }
     float yOf (double v) const { return rolllanes::laneValueToY (v, body); }
     const RollLaneHover& marks() const { return roll.getExpressionPanel().getLaneHover(); }
@@ -436,7 +436,7 @@ TEST_F (PanelHoverFixture, ValueAreaTipsAndMarks)
 
     move ({ xOf (28.0), yOf (0.8) });
     EXPECT_EQ (marks().ccPointIndex, 1);
-    roll.mouseExit (moveEvent (roll, { 0.0f, 0.0f }));
+    static_cast<juce::Component&> (roll).mouseExit (moveEvent (roll, { 0.0f, 0.0f }));
     EXPECT_TRUE (marks() == RollLaneHover());
 }
 

@@ -3,6 +3,7 @@
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/LfoRender.h"
@@ -72,23 +73,24 @@ protected:
     void press (juce::Point<float> at, int mods = leftButton)
     {
         const auto now = juce::Time::getCurrentTime();
-        roll.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
-                                          juce::ModifierKeys (mods), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now,
-                                          at, now, 1, false));
+        static_cast<juce::Component&> (roll).mouseDown (
+            juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys (mods), 0.0f,
+                              0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now, at, now, 1, false));
     }
 
     void releaseAt (juce::Point<float> at)
     {
         const auto now = juce::Time::getCurrentTime();
-        roll.mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(),
-                                        0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now, at, now, 1, false));
+        static_cast<juce::Component&> (roll).mouseUp (
+            juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(), 0.0f, 0.0f,
+                              0.0f, 0.0f, 0.0f, &roll, &roll, now, at, now, 1, false));
     }
 
     juce::Point<float> depthPoint (int j) const
     {
         juce::Point<float> p;
-        EXPECT_TRUE (roll.getCurveGestures().lfoPointPosition (roll.getViewport(),
-                                                               *roll.getDocument().findWorkingNote (id), 0, j, p));
+        EXPECT_TRUE (roll.getPointerRouter().getCurveGestures().lfoPointPosition (
+            roll.getViewport(), *roll.getDocument().findWorkingNote (id), 0, j, p));
         return p;
     }
 

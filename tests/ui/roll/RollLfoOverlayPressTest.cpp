@@ -57,9 +57,10 @@ protected:
         ASSERT_FALSE (box.isEmpty());
         const auto pos = box.getCentre();
         const auto now = juce::Time::getCurrentTime();
-        roll.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos,
-                                          juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f,
-                                          0.0f, 0.0f, &roll, &roll, now, pos, now, 1, false));
+        static_cast<juce::Component&> (roll).mouseDown (
+            juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos,
+                              juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                              &roll, &roll, now, pos, now, 1, false));
     }
 
     /** A press on the phase button of an LFO with this shape negates the shape's values and handle heights (an

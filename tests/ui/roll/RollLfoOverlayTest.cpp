@@ -195,7 +195,7 @@ TEST_F (LfoOverlayFixture, HoverOverTheDrawnControlsGivesTheirHintsAndCursors)
         // Anywhere within 3 px of the drawn box
         for (const auto at : { c.box.getCentre(), c.box.getTopLeft().translated (-2.5f, -2.5f) })
         {
-            roll.mouseMove (moveAt (roll, at));
+            static_cast<juce::Component&> (roll).mouseMove (moveAt (roll, at));
             EXPECT_EQ (roll.getHover().getHoverHintText(), RollHoverHints::lfo (c.hint));
             EXPECT_EQ (roll.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
         }
@@ -204,7 +204,7 @@ TEST_F (LfoOverlayFixture, HoverOverTheDrawnControlsGivesTheirHintsAndCursors)
     // Closed for editing, the same places say nothing of the controls
     const auto lock = drawn().speedLocks[0].getCentre();
     roll.getLfoEdit().setTarget (-1, -1, roll.getDocument().getStore());
-    roll.mouseMove (moveAt (roll, lock));
+    static_cast<juce::Component&> (roll).mouseMove (moveAt (roll, lock));
     EXPECT_NE (roll.getHover().getHoverHintText(), RollHoverHints::lfo (Lfo::speedLockStart));
 }
 

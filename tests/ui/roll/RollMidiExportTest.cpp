@@ -99,9 +99,9 @@ TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreT
     auto pressMoveRelease = [&] (float dx)
     {
         const auto to = tile.translated (dx, 0.0f);
-        roll.mouseDown (tileEvent (roll, tile, tile));
-        roll.mouseDrag (tileEvent (roll, tile, to));
-        roll.mouseUp (tileEvent (roll, tile, tile));
+        static_cast<juce::Component&> (roll).mouseDown (tileEvent (roll, tile, tile));
+        static_cast<juce::Component&> (roll).mouseDrag (tileEvent (roll, tile, to));
+        static_cast<juce::Component&> (roll).mouseUp (tileEvent (roll, tile, tile));
     };
 
     // Only ghosted notes: nothing to export, and a drag starts nothing

@@ -2,6 +2,8 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollHistory.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/tools/ArpDialog.h"
 
@@ -70,7 +72,7 @@ protected:
     {
         roll.getSelection().selectNote (noteA);
         roll.getSelection().setPrimaryId (noteA);
-        roll.getPreviews().auditionNote = 60;
+        roll.getPointerRouter().getPreviews().auditionNote = 60;
         roll.getToolLaunchers().getQuantizeSourceNotes() = store.copyNotes();
         roll.getToolWindows().arpWindow = std::make_unique<ArpDialog>();
         roll.addAndMakeVisible (*roll.getToolWindows().arpWindow);
@@ -78,7 +80,7 @@ protected:
 
     bool editsUntouched()
     {
-        return roll.getSelection().containsNote (noteA) && roll.getPreviews().auditionNote == 60
+        return roll.getSelection().containsNote (noteA) && roll.getPointerRouter().getPreviews().auditionNote == 60
                && roll.getToolWindows().arpWindow != nullptr
                && ! roll.getToolLaunchers().getQuantizeSourceNotes().empty();
     }
@@ -117,7 +119,7 @@ TEST_F (RollPatternSwitchTest, AnotherStoreOrOffsetEndsTheOldStoresEditsAndShows
         EXPECT_EQ (roll.getPatternSwitch().getPatternOffset(), c.offset);
         EXPECT_TRUE (roll.getSelection().getNoteIds().empty());
         EXPECT_FALSE (roll.getSelection().hasPrimary());
-        EXPECT_EQ (roll.getPreviews().auditionNote, -1);
+        EXPECT_EQ (roll.getPointerRouter().getPreviews().auditionNote, -1);
         EXPECT_EQ (rollHost.sent.front(), (std::vector<int> { 0x8f, 60, 0 }));
         EXPECT_TRUE (roll.getToolLaunchers().getQuantizeSourceNotes().empty());
         EXPECT_EQ (roll.getToolWindows().arpWindow, nullptr);
@@ -145,7 +147,7 @@ TEST_F (RollPatternSwitchTest, EditsAfterASwitchGoToTheNewStoreAndItsHistory)
     EXPECT_EQ (store.copyNotes().size(), 1u);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 
-    EXPECT_TRUE (roll.undoOrRedo (false));
+    EXPECT_TRUE (roll.getHistory().undoOrRedo (false));
     EXPECT_EQ (other.copyNotes().size(), 1u);
     ASSERT_EQ (roll.getDocument().notes.size(), 1u);
     EXPECT_EQ (roll.getDocument().notes.front().id, noteB);
@@ -208,12 +210,12 @@ TEST_F (PianoRollFixture, TheSourceSwitchShowsTheChosenSideAndHandsClicksToTheOw
 {
     SwitchOwner owner;
     roll.setHost (&owner);
-    const auto& areas = roll.getHeaderStripPresses().areas;
+    const auto& areas = roll.getPointerRouter().getHeaderStripPresses().areas;
     std::vector<juce::Colour> lit;
 
     for (const bool timeline : { false, true })
     {
-        roll.getHeaderStripPresses().setTimelineSwitch (timeline);
+        roll.getPointerRouter().getHeaderStripPresses().setTimelineSwitch (timeline);
         const auto image = paintRoll (roll);
         ASSERT_FALSE (areas.source[0].isEmpty());
         ASSERT_FALSE (areas.source[1].isEmpty());
@@ -235,8 +237,8 @@ TEST_F (PianoRollFixture, TheSourceSwitchShowsTheChosenSideAndHandsClicksToTheOw
     for (const int side : { 0, 1 })
     {
         const auto p = areas.source[side].getCentre();
-        roll.mouseDown (leftPress (roll, p));
-        roll.mouseUp (leftPress (roll, p));
+        static_cast<juce::Component&> (roll).mouseDown (leftPress (roll, p));
+        static_cast<juce::Component&> (roll).mouseUp (leftPress (roll, p));
     }
 
     EXPECT_EQ (owner.clicks, (std::vector<bool> { true, false }));

@@ -122,26 +122,26 @@ TEST_F (CanvasPointerRouterTest, ACurvePointPressOwnsThePointerUntilItsRelease)
                                   RollCurvePointPresses::valueToY (roll.getViewport(), note, 0.5) };
     const juce::Point<float> to { roll.getViewport().beatToX (4.0),
                                   RollCurvePointPresses::valueToY (roll.getViewport(), note, 0.25) };
-    roll.mouseDown (testsupport::mouseEventAt (roll, at, at));
-    EXPECT_TRUE (roll.getPointerRouter().isOwnedBy (roll.getCurvePointPresses()));
+    static_cast<juce::Component&> (roll).mouseDown (testsupport::mouseEventAt (roll, at, at));
+    EXPECT_TRUE (roll.getPointerRouter().isOwnedBy (roll.getPointerRouter().getCurvePointPresses()));
 
-    roll.mouseDrag (testsupport::mouseEventAt (roll, to, at));
-    const auto& drag = roll.getCurvePointPresses().getDrag (RollCurvePointPresses::pressure);
+    static_cast<juce::Component&> (roll).mouseDrag (testsupport::mouseEventAt (roll, to, at));
+    const auto& drag = roll.getPointerRouter().getCurvePointPresses().getDrag (RollCurvePointPresses::pressure);
     ASSERT_TRUE (drag.active);
     const auto curve = NoteEdits::findNote (store, id)->pressurePoints;
     ASSERT_LT (drag.index, (int) curve.size());
     EXPECT_NEAR (curve[(size_t) drag.index].t, 0.75, 1.0e-3);
     EXPECT_NEAR (curve[(size_t) drag.index].value, 0.25, 1.0e-3);
 
-    roll.mouseUp (testsupport::mouseEventAt (roll, to, at));
+    static_cast<juce::Component&> (roll).mouseUp (testsupport::mouseEventAt (roll, to, at));
     EXPECT_EQ (roll.getPointerRouter().getOwner(), nullptr);
-    EXPECT_FALSE (roll.getCurvePointPresses().getDrag (RollCurvePointPresses::pressure).active);
+    EXPECT_FALSE (roll.getPointerRouter().getCurvePointPresses().getDrag (RollCurvePointPresses::pressure).active);
 
     // A press elsewhere (the Pitch layer's canvas) is not the curve presses': the router keeps no owner
     roll.getGesture().setCurveLayer (RollGesture::CurveLayer::pitch);
     const juce::Point<float> empty { roll.getViewport().beatToX (20.0), 200.0f };
-    roll.mouseDown (testsupport::mouseEventAt (roll, empty, empty));
+    static_cast<juce::Component&> (roll).mouseDown (testsupport::mouseEventAt (roll, empty, empty));
     EXPECT_EQ (roll.getPointerRouter().getOwner(), nullptr);
-    roll.mouseUp (testsupport::mouseEventAt (roll, empty, empty));
+    static_cast<juce::Component&> (roll).mouseUp (testsupport::mouseEventAt (roll, empty, empty));
 }
 } // namespace

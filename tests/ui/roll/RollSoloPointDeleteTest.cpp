@@ -169,7 +169,7 @@ TEST_F (SoloFixture, RightPressesArmTheNoteMenuOrOpenTheSelectionMenu)
 
     // One note: it becomes the selection and its menu waits for the release
     select ({});
-    roll.mouseDown (rightPressAt (roll, on (61, 1.5)));
+    static_cast<juce::Component&> (roll).mouseDown (rightPressAt (roll, on (61, 1.5)));
     EXPECT_TRUE (roll.getGesture().rightPress().menuPending);
     EXPECT_EQ (roll.getGesture().rightPress().menuNoteId, ids[1]);
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { ids[1] }));
@@ -177,7 +177,7 @@ TEST_F (SoloFixture, RightPressesArmTheNoteMenuOrOpenTheSelectionMenu)
 
     // Two selected, a press on one of them: the selection menu, no note menu and no change of selection
     select ({ ids[0], ids[2] });
-    roll.mouseDown (rightPressAt (roll, on (62, 2.5)));
+    static_cast<juce::Component&> (roll).mouseDown (rightPressAt (roll, on (62, 2.5)));
     EXPECT_FALSE (roll.getGesture().rightPress().menuPending);
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { ids[0], ids[2] }));
     juce::PopupMenu::dismissAllActiveMenus();
@@ -281,7 +281,7 @@ TEST_F (SoloFixture, ARightPressOnAGhostNoteOpensItsMenuAndChangesNothingYet)
         SCOPED_TRACE (withSelection);
         select (withSelection ? std::set<int> { ids[0], ids[1] } : std::set<int> {});
         const auto selected = roll.getSelection().getNoteIds();
-        roll.mouseDown (
+        static_cast<juce::Component&> (roll).mouseDown (
             rightPressAt (roll, { std::round (view.beatToX (3.5)), std::floor (view.pitchToY (63)) + 10.0f }));
 
         EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
@@ -290,6 +290,6 @@ TEST_F (SoloFixture, ARightPressOnAGhostNoteOpensItsMenuAndChangesNothingYet)
         EXPECT_EQ (roll.getSelection().getNoteIds(), selected);
         EXPECT_FALSE (store.canUndo());
         EXPECT_EQ (store.copyNotes(), before);
-        roll.mouseUp (rightPressAt (roll, { 0.0f, 0.0f }));
+        static_cast<juce::Component&> (roll).mouseUp (rightPressAt (roll, { 0.0f, 0.0f }));
     }
 }

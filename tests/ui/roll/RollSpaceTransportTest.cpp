@@ -150,7 +150,7 @@ struct TransportRoll
         roll.setHost (nullptr);
     }
 
-    bool space() { return roll.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)); }
+    bool space() { return static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)); }
 };
 } // namespace
 
@@ -254,7 +254,8 @@ TEST (RollSpaceTransport, PlayEndsARunningChordPreviewButSpaceAndADisabledOutput
 TEST (RollSpaceTransport, FocusLeavingThePluginSilencesTheMemberChannelsUnlessSomethingPlays)
 {
     TransportRoll t;
-    t.roll.focusLost (juce::Component::focusChangedDirectly); // nothing of the plug-in has focus now
+    static_cast<juce::Component&> (t.roll).focusLost (
+        juce::Component::focusChangedDirectly); // nothing of the plug-in has focus now
 
     std::vector<std::array<int, 3>> expected;
 
@@ -268,6 +269,6 @@ TEST (RollSpaceTransport, FocusLeavingThePluginSilencesTheMemberChannelsUnlessSo
 
     t.host.sent.clear();
     t.host.running = true;
-    t.roll.focusLost (juce::Component::focusChangedDirectly);
+    static_cast<juce::Component&> (t.roll).focusLost (juce::Component::focusChangedDirectly);
     EXPECT_TRUE (t.host.sent.empty());
 }

@@ -8,6 +8,7 @@
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPointMenus.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSpanLfoMenus.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/ToolRunEndings.h"
@@ -416,7 +417,7 @@ TEST_F (RollSpanLfoBindingTest, TheAddLfoMenuItemsOpenTheWindowOnTheirSpans)
     EXPECT_EQ (edit().spanStart, 2);
     EXPECT_EQ (edit().spanEnd, 4);
 
-    roll->getLanePresses().openSegmentLfo (noteId, 3, 0);
+    roll->getPointerRouter().getLanePresses().openSegmentLfo (noteId, 3, 0);
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (edit().exprKind, toIndex (ExprLane::pan));
     EXPECT_EQ (edit().spanEnd, 1);

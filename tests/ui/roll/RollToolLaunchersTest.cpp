@@ -321,7 +321,7 @@ TEST_F (RollToolLaunchersTest, UnisonWorksOnThePrimaryNoteAndItsApplyFeedsTheQui
 
 TEST_F (RollToolLaunchersTest, TheUnisonKeyMenusAndQuickActionOpenTheWindowBeforeAnyApply)
 {
-    ASSERT_TRUE (roll->keyPressed (juce::KeyPress ('u', 0, 'u')));
+    ASSERT_TRUE (static_cast<juce::Component&> (*roll).keyPressed (juce::KeyPress ('u', 0, 'u')));
     ASSERT_NE (roll->getToolWindows().unisonWindow, nullptr);
     roll->getToolWindows().unisonWindow->onCancel();
     EXPECT_EQ (NoteEdits::noteCount (store), 3);
@@ -511,7 +511,7 @@ TEST_F (RollToolLaunchersTest, KeysOpenQuantizeAndGrooveAndUndoStepsTheOpenWindo
     store.pushUndoState(); // an older edit the key must not reach while a window is open
     const int undoStates = store.getNumUndoStates();
 
-    ASSERT_TRUE (roll->keyPressed (shiftQ));
+    ASSERT_TRUE (static_cast<juce::Component&> (*roll).keyPressed (shiftQ));
     auto* quantize = roll->getToolWindows().quantizeWindow.get();
     ASSERT_NE (quantize, nullptr);
     quantize->history.isMouseButtonDown = [] { return false; };
@@ -521,7 +521,7 @@ TEST_F (RollToolLaunchersTest, KeysOpenQuantizeAndGrooveAndUndoStepsTheOpenWindo
     quantize->history.commitPending();
     const auto previewed = keysOf (store);
 
-    EXPECT_TRUE (roll->keyPressed (ctrlZ));
+    EXPECT_TRUE (static_cast<juce::Component&> (*roll).keyPressed (ctrlZ));
     EXPECT_EQ (store.getNumUndoStates(), undoStates) << "the store's history is not stepped";
     EXPECT_FLOAT_EQ (quantize->settings.startStrength, launchStrength);
     EXPECT_NE (keysOf (store), previewed) << "the restored settings preview again";
@@ -531,7 +531,8 @@ TEST_F (RollToolLaunchersTest, KeysOpenQuantizeAndGrooveAndUndoStepsTheOpenWindo
     EXPECT_EQ (roll->getToolWindows().quantizeWindow, nullptr);
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
 
-    ASSERT_TRUE (roll->keyPressed (juce::KeyPress ('G', juce::ModifierKeys::shiftModifier, 'G')));
+    ASSERT_TRUE (static_cast<juce::Component&> (*roll).keyPressed (
+        juce::KeyPress ('G', juce::ModifierKeys::shiftModifier, 'G')));
     EXPECT_NE (roll->getToolWindows().grooveWindow, nullptr);
 }
 } // namespace

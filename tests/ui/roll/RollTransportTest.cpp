@@ -31,7 +31,7 @@ TEST (RollTransport, SpaceAndPlayStartAtTheCursorAndStopWhileTheTransportRuns)
     {
         owner.playbackToggles.clear();
         processor.running = c.running;
-        EXPECT_TRUE (roll.keyPressed (c.key));
+        EXPECT_TRUE (static_cast<juce::Component&> (roll).keyPressed (c.key));
         EXPECT_EQ (owner.playbackToggles, std::vector<double> { c.expected });
 
         owner.playbackToggles.clear();

@@ -96,7 +96,7 @@ TEST_F (TuningPanelsFixture, TheRollPaintsTheOpenPanelAndAPressOutsideClosesIt)
     EXPECT_FALSE (panels().getPanel().getAreas().panel.isEmpty());
     EXPECT_FALSE (panels().getReferenceFieldBounds().isEmpty());
 
-    roll.mouseDown (leftPress (roll, { 2.0f, 2.0f }));
+    static_cast<juce::Component&> (roll).mouseDown (leftPress (roll, { 2.0f, 2.0f }));
     EXPECT_FALSE (panels().isPanelOpen());
     EXPECT_FALSE (roll.getOpenPanels().isOverlayOpen());
     EXPECT_FALSE (roll.getTuningSnap().isPanelOpen());
@@ -117,8 +117,8 @@ TEST_F (TuningPanelsFixture, APressOnThePanelsToggleFlipsTuningSnap)
 
     for (const bool expected : { true, false })
     {
-        roll.mouseDown (leftPress (roll, toggle.getCentre()));
-        roll.mouseUp (leftPress (roll, toggle.getCentre()));
+        static_cast<juce::Component&> (roll).mouseDown (leftPress (roll, toggle.getCentre()));
+        static_cast<juce::Component&> (roll).mouseUp (leftPress (roll, toggle.getCentre()));
         EXPECT_EQ (roll.getTuningSnap().isOn(), expected);
         EXPECT_TRUE (panels().isPanelOpen());
     }
@@ -365,8 +365,8 @@ TEST_F (TuningPanelsFixture, WithTheBassAsRootAOneVoiceMelodyKeepsItsPitchesAndT
     const auto press = [this] (juce::Rectangle<float> area)
     {
         ASSERT_FALSE (area.isEmpty());
-        roll.mouseDown (leftPress (roll, area.getCentre()));
-        roll.mouseUp (leftPress (roll, area.getCentre()));
+        static_cast<juce::Component&> (roll).mouseDown (leftPress (roll, area.getCentre()));
+        static_cast<juce::Component&> (roll).mouseUp (leftPress (roll, area.getCentre()));
         paintRoll (roll);
     };
     const auto offsetOf = [this] (int id)

@@ -1,42 +1,56 @@
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/PianoRollEditorHost.h"
-#include "ui/roll/RollDeletePopAnimation.h"
+#include "ui/roll/RollHistory.h"
+#include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollMenuState.h"
+#include "ui/roll/RollSelection.h"
 
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteLinks.h"
-#include "ui/roll/RollToolLaunchers.h"
+#include "model/notes/NoteSequence.h"
+
+#include <set>
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
-//==============================================================================
-bool PianoRollEditor::undoOrRedo (bool redo)
+RollHistory::RollHistory (RollContext& rollContext, RollFreeCurve& curve, RollBoxGestures& boxes,
+                          RollHistoryCanvas& canvasSide) noexcept
+    : context (rollContext)
+    , freeCurve (curve)
+    , boxGestures (boxes)
+    , canvas (canvasSide)
+{
+}
+
+bool RollHistory::undoOrRedo (bool redo)
 {
     // An open tool window gets the step first. Of the store's history and the arrangement's, undo takes the
     // newer step and redo the older one, so both stay in the order they were made.
-    if (toolLaunchers->routeUndoToOpenTool (redo))
+    if (canvas.historyStepOpenTool (redo))
         return true;
+
+    auto& document = context.document;
 
     {
         // The free curve's history joins in the same order
         const std::uint64_t own = document.getStore() == nullptr ? 0
                                   : redo                         ? document.getStore()->newestRedoSerial()
                                                                  : document.getStore()->newestUndoSerial();
-        const auto other = getHost().getArrangementHistoryStamp (redo);
-        const auto curve = freeCurve->newestSerial (redo);
+        const auto other = canvas.historyArrangementStamp (redo);
+        const auto curve = freeCurve.newestSerial (redo);
         const auto first = [redo] (std::uint64_t a, std::uint64_t b)
         { return a != 0 && (b == 0 || (redo ? a < b : a > b)); };
 
         if (first (curve, own) && first (curve, other))
-            return freeCurve->stepHistory (redo);
+            return freeCurve.stepHistory (redo);
 
         if (first (other, own))
         {
-            getHost().stepArrangementHistory (redo);
-            repaint();
+            canvas.historyStepArrangement (redo);
+            context.services.repaintCanvas();
             return true;
         }
     }
@@ -44,7 +58,7 @@ bool PianoRollEditor::undoOrRedo (bool redo)
     if (document.getStore() == nullptr || ! (redo ? document.getStore()->canRedo() : document.getStore()->canUndo()))
         return false;
 
-    deletePopAnimation->clear();
+    canvas.historyClearDeletePops();
 
     // A step keeps its serial in either history: the owner finds what it tied to the step by it
     const auto serial = redo ? document.getStore()->newestRedoSerial() : document.getStore()->newestUndoSerial();
@@ -55,21 +69,23 @@ bool PianoRollEditor::undoOrRedo (bool redo)
         document.getStore()->undo();
 
     document.syncNotesFromStore();
-    getHost().noteSequenceStepped (serial, redo);
+    canvas.historyNoteSequenceStepped (serial, redo);
 
     pruneSelection();
 
     // A selection that undo or redo leaves behind answers presses as a freshly boxed one (a press on it moves it)
-    boxGestures.selectionJustBoxed = selection.hasNotes();
-    repaint();
+    boxGestures.selectionJustBoxed = context.selection.hasNotes();
+    context.services.repaintCanvas();
     return true;
 }
 
-void PianoRollEditor::pruneSelection()
+void RollHistory::pruneSelection()
 {
+    auto& selection = context.selection;
+    auto& menuState = context.menus;
     std::set<int> live;
 
-    for (const auto& note : document.notes)
+    for (const auto& note : context.document.notes)
         live.insert (note.id);
 
     if (selection.hasPrimary() && live.count (selection.getPrimaryId()) == 0)

@@ -1,0 +1,47 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollDeletePopAnimation.h"
+#include "ui/roll/RollHistory.h"
+#include "ui/roll/RollToolLaunchers.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The canvas's side of undo and redo: its open tool windows, its owner's arrangement history and hook, its pops. */
+class HistoryCanvas final : public RollHistoryCanvas
+{
+public:
+    explicit HistoryCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    bool historyStepOpenTool (bool redo) override { return roll.getToolLaunchers().routeUndoToOpenTool (redo); }
+    std::uint64_t historyArrangementStamp (bool redo) override
+    {
+        return roll.getHost().getArrangementHistoryStamp (redo);
+    }
+    void historyStepArrangement (bool redo) override { roll.getHost().stepArrangementHistory (redo); }
+
+    void historyNoteSequenceStepped (std::uint64_t serial, bool redo) override
+    {
+        roll.getHost().noteSequenceStepped (serial, redo);
+    }
+
+    void historyClearDeletePops() override { roll.getDeletePopAnimation().clear(); }
+
+private:
+    PianoRollEditor& roll;
+};
+} // namespace
+
+std::unique_ptr<RollHistoryCanvas> PianoRollEditor::makeHistoryCanvas (PianoRollEditor& canvas)
+{
+    return std::make_unique<HistoryCanvas> (canvas);
+}
+
+} // namespace velmora::ui

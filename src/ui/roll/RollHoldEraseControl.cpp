@@ -1,0 +1,85 @@
+#include "ui/roll/RollHoldEraseControl.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollCursors.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHoldErase.h"
+#include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
+
+#include "engine/settings/AppSettings.h"
+#include "ui/roll/RollCanvasServices.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+RollHoldEraseControl::RollHoldEraseControl (RollContext& rollContext, RollHoldErase& holdState,
+                                            RollGesture& rollGesture, const RollCursors& rollCursors,
+                                            RollHoldEraseCanvas& holdCanvas) noexcept
+    : context (rollContext)
+    , state (holdState)
+    , gesture (rollGesture)
+    , cursors (rollCursors)
+    , canvas (holdCanvas)
+{
+}
+
+void RollHoldEraseControl::start (int keyCode)
+{
+    if (canvas.holdEraseBlocked())
+        return;
+
+    state.begin (keyCode);
+    gesture.erase().mouseDown = false; // the eraser's path starts afresh at the pointer
+
+    // The Stamp tool's panel and the roll's settings panel are left out of the edit area once they are drawn over
+    // the notes
+    if (const auto pointer = canvas.holdErasePointer();
+        pointer.has_value() && context.viewport.getNoteArea().contains (pointer->x, pointer->y))
+    {
+        canvas.holdEraseShowCursor (cursors.eraseCursor);
+
+        if (getAppSettings().getBool ("holdEraseHover") && ! canvas.holdEraseButtonDown())
+            canvas.holdEraseAlong (pointer->x, pointer->y, state.pendingFlag());
+    }
+
+    context.services.repaintCanvas();
+}
+
+void RollHoldEraseControl::stop()
+{
+    state.end();
+
+    // An erase drag still running keeps the erase cursor until its release
+    if (! gesture.erase().strokeActive)
+    {
+        const int tool = (int) context.tools.currentTool;
+        canvas.holdEraseShowCursor (tool >= (int) RollTool::point && tool <= (int) RollTool::shape
+                                        ? cursors.forTool (tool)
+                                        : cursors.pencilCursor);
+    }
+
+    context.services.repaintCanvas();
+}
+
+bool RollHoldEraseControl::isShortcutDown()
+{
+    if (! state.isActive())
+        return false;
+
+    if (state.isHeldKeyDown() && ! canvas.holdEraseBlocked())
+        return true;
+
+    stop();
+    return false;
+}
+
+void RollHoldEraseControl::keyReleased()
+{
+    if (state.isActive() && ! state.isHeldKeyDown())
+        stop();
+}
+
+} // namespace velmora::ui
