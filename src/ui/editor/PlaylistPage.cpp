@@ -1,7 +1,7 @@
 #include "ui/editor/PlaylistPage.h"
 #include "ui/roll/RollHeaderStripPresses.h"
-#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPatternSwitch.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include "ui/editor/PageStack.h"
 #include "ui/editor/RollPage.h"
@@ -88,8 +88,8 @@ void PlaylistPage::startPlaybackModes()
     playbackModes = std::make_unique<PlaybackModeController> (*playbackModeLink, *playbackModeLink);
     playbackModes->setMode (PlaybackModeController::initialMode (side.getDocument().getPlaylistViewState().source,
                                                                  playlistView.isVisible()));
-    editor.getPianoRoll().getPointerRouter().getHeaderStripPresses().setTimelineSwitch (playbackModes->getMode()
-                                                                     == PlaybackModeController::timelineMode);
+    editor.getPianoRoll().getPointerRouter().getHeaderStripPresses().setTimelineSwitch (
+        playbackModes->getMode() == PlaybackModeController::timelineMode);
     wirePlaylistPlaybackCallbacks();
 }
 
@@ -314,7 +314,8 @@ void PlaylistPage::PlaybackModeLink::setTriggerPatternMark (bool isTrigger)
 
 void PlaylistPage::PlaybackModeLink::setTimelineSwitch (bool timelineShown)
 {
-    owner.editor.getPages().roll->pianoRoll.getPointerRouter().getHeaderStripPresses().setTimelineSwitch (timelineShown);
+    owner.editor.getPages().roll->pianoRoll.getPointerRouter().getHeaderStripPresses().setTimelineSwitch (
+        timelineShown);
 }
 
 void PlaylistPage::PlaybackModeLink::showRollStatus (const juce::String& text, int durationMs)

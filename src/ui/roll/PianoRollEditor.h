@@ -841,7 +841,6 @@ private:
     RollDeletePops deletePops; ///< at most 128
 
 public:
-
     /** The x of the song-end line. */
     float getSongEndX() const noexcept;
 

@@ -53,7 +53,10 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::makeCanvasChromeCanvas 
             roll.toolPillStripHeight = stripHeight;
         }
 
-        float chromeDragOutTop() const override { return RollDragOutButton::getButtonTop (roll.viewport.getNoteArea(), roll.getHeight()); }
+        float chromeDragOutTop() const override
+        {
+            return RollDragOutButton::getButtonTop (roll.viewport.getNoteArea(), roll.getHeight());
+        }
         bool chromeExpressionToolShowing() const override { return roll.toolWindows.exprToolWindow != nullptr; }
         bool chromeExtensionPanelActive() const override { return roll.toolWindows.extensionPanel != nullptr; }
 
@@ -73,8 +76,14 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::makeCanvasChromeCanvas 
 
         bool chromeHasQuickActionTargets() const override { return roll.getToolLaunchers().hasQuickActionTargets(); }
         void chromeRunQuickAction (int action) override { roll.getToolLaunchers().runQuickAction (action); }
-        void chromeOpenQuickActionSettings (int action) override { roll.getToolLaunchers().openQuickActionSettings (action); }
-        void chromeShowNotAvailableYet (const juce::String& what) override { roll.getToolLaunchers().showNotAvailableYet (what); }
+        void chromeOpenQuickActionSettings (int action) override
+        {
+            roll.getToolLaunchers().openQuickActionSettings (action);
+        }
+        void chromeShowNotAvailableYet (const juce::String& what) override
+        {
+            roll.getToolLaunchers().showNotAvailableYet (what);
+        }
 
         bool chromePanelHidesModePills() const override
         {
@@ -84,7 +93,10 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::makeCanvasChromeCanvas 
         juce::String chromeGridDivisionLabel() const override { return roll.getGridMenus().gridDivisionLabel(); }
         const RollTuningSnap& chromeTuningSnap() const override { return roll.tuningSnap; }
         float chromeVelocityPanelRight() const override { return roll.velocityPanelRight; }
-        float chromeBottomControlsBase() const override { return RollDragOutButton::getBottomControlsBase (roll.viewport.getNoteArea(), roll.getHeight()); }
+        float chromeBottomControlsBase() const override
+        {
+            return RollDragOutButton::getBottomControlsBase (roll.viewport.getNoteArea(), roll.getHeight());
+        }
 
         bool chromeRevealMode() const override { return roll.noteLayerView->isRevealMode(); }
         double chromeTransientMarkBeat() const override { return roll.noteLayerView->getTransientMarkBeat(); }

@@ -216,8 +216,8 @@ public:
     void applyActiveDesignToNote (int noteId) override { roll.applyActiveDesignToNote (noteId); }
     void applyRowColourToNote (int noteId, int pitch) override
     {
-        velmora::ui::applyRowColourToNote (roll.getPaintPass().getHeaderChrome().getRowSettings(), roll.getDocument().getStore(),
-                                           noteId, pitch);
+        velmora::ui::applyRowColourToNote (roll.getPaintPass().getHeaderChrome().getRowSettings(),
+                                           roll.getDocument().getStore(), noteId, pitch);
     }
     void sendLiveExpressionState (int channel) override { roll.sendLiveExpressionState (channel); }
     void setMpeAutoExpression (const std::array<double, 3>& values) override

@@ -10,8 +10,8 @@
 #include "ui/roll/RollPitchPointDeletion.h"
 #include "ui/roll/RollPitchPointMenu.h"
 #include "ui/roll/RollPitchSnapping.h"
-#include "ui/roll/RollViewMoves.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollViewMoves.h"
 
 #include "ui/UiNamespace.h"
 

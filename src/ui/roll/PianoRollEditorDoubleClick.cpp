@@ -4,8 +4,8 @@
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollLaneStripPresses.h"
-#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"

@@ -4,10 +4,10 @@
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollSongLength.h"
 
-#include "ui/roll/LaneNames.h"
-#include "ui/roll/LaneValuePrompt.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
+#include "ui/roll/LaneNames.h"
+#include "ui/roll/LaneValuePrompt.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollLaneViews.h"

@@ -1,8 +1,8 @@
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollSongLength.h"
 
 #include "ui/UiNamespace.h"
 

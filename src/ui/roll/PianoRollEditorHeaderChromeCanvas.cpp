@@ -1,9 +1,9 @@
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollSongLength.h"
 
 #include "ui/UiNamespace.h"
 

@@ -1,7 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPointerRouter.h"
 
 #include "ui/UiNamespace.h"
@@ -20,7 +20,10 @@ public:
     {
     }
 
-    bool holdEraseBlocked() const override { return roll.getOpenPanels().isOverlayOpen() || roll.getKeys().helpOverlayOpen; }
+    bool holdEraseBlocked() const override
+    {
+        return roll.getOpenPanels().isOverlayOpen() || roll.getKeys().helpOverlayOpen;
+    }
 
     std::optional<juce::Point<float>> holdErasePointer() const override
     {

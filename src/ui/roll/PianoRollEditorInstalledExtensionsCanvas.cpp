@@ -1,11 +1,11 @@
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollPatternSwitch.h"
-#include "ui/roll/RollSongLength.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPatternSwitch.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollToolLaunchers.h"
 
 #include "engine/extensions/ExtensionFiles.h"

@@ -10,8 +10,8 @@
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNotePainter.h"
-#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPaintFrames.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -179,7 +179,8 @@ void PianoRollEditor::registerPaintLayers()
     layers.add ("segment buttons", [] (Roll& r, juce::Graphics&) { r.clearSegmentButtonBar(); });
     layers.add ("quick action rail",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getCanvasChrome().paintQuickActionRail (g); });
-    layers.add ("repeat span", [] (Roll& r, juce::Graphics& g) { r.getPointerRouter().getRepeatSpan().drawRepeatSpan (g); });
+    layers.add ("repeat span",
+                [] (Roll& r, juce::Graphics& g) { r.getPointerRouter().getRepeatSpan().drawRepeatSpan (g); });
     layers.add ("playback cursor",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintPlaybackCursor (g); });
     layers.add ("piano keys",

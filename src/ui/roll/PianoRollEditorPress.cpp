@@ -6,8 +6,8 @@
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollModePillPresses.h"
 #include "ui/roll/RollNavControls.h"
-#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -68,7 +68,8 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
         gesture.press().noteId = -1;
     }
-    else if (getPointerRouter().getRepeatSpan().pressRepeatSpan (e) || getPaintPass().getCanvasChrome().pressQuickActionRail ({ x, y })
+    else if (getPointerRouter().getRepeatSpan().pressRepeatSpan (e)
+             || getPaintPass().getCanvasChrome().pressQuickActionRail ({ x, y })
              || getModePillPresses().pressModePills (e, { x, y }) || navControls->navBarPress (x, y))
     {
         gesture.press().noteId = -1;

@@ -8,9 +8,9 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
-#include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
 

@@ -5,8 +5,8 @@
 #include "ui/editor/PlaybackModeController.h"
 #include "ui/editor/PlaylistPage.h"
 #include "ui/roll/RollHeaderStripPresses.h"
-#include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollHistory.h"
+#include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPointerRouter.h"
 
 #include <gtest/gtest.h>

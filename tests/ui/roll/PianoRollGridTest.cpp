@@ -1,7 +1,7 @@
 #include "support/PianoRollTestSupport.h"
-#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollThemeLook.h"
 #include "ui/roll/RollViewMoves.h"

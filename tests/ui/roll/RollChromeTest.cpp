@@ -4,8 +4,8 @@
 #include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollPaintPass.h"
-#include "ui/roll/RollViewMoves.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollViewMoves.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"

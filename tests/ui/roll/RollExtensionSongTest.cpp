@@ -6,8 +6,8 @@
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollHeaderChrome.h"
-#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollPaintPass.h"
 
 using namespace velmora::ui;
 

@@ -1,5 +1,4 @@
 #include "support/PianoRollTestSupport.h"
-#include "ui/roll/RollViewMoves.h"
 #include "support/RollContextFixture.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollGridPainter.h"
@@ -8,6 +7,7 @@
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollThemeLook.h"
+#include "ui/roll/RollViewMoves.h"
 
 #include <gtest/gtest.h>
 
