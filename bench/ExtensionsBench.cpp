@@ -8,6 +8,7 @@
 #include "engine/extensions/ExtensionLibrary.h"
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollToolWindows.h"

@@ -4,6 +4,7 @@
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDocument.h"
 
 using namespace velmora::ui;
 

@@ -3,10 +3,14 @@
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasChrome.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollLayerList.h"
+#include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
+#include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewMoves.h"
 
 using namespace velmora::ui;

@@ -7,9 +7,12 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewMoves.h"
+#include "ui/roll/RollViewport.h"
 
 #include <gtest/gtest.h>
 

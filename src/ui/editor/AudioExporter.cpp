@@ -1,4 +1,5 @@
 #include "ui/editor/AudioExporter.h"
+#include "ui/roll/RollKeys.h"
 #include "ui/roll/RollSongLength.h"
 
 #include "ui/editor/PageStack.h"

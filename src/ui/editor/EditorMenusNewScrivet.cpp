@@ -1,6 +1,7 @@
 #include "ui/editor/EditorMenus.h"
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollViewMoves.h"
+#include "ui/roll/RollViewport.h"
 
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/PageStack.h"

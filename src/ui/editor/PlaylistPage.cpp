@@ -1,4 +1,6 @@
 #include "ui/editor/PlaylistPage.h"
+#include "ui/roll/RollCursors.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -16,6 +18,8 @@
 
 #include "ui/UiNamespace.h"
 #include "ui/roll/RollHoldEraseControl.h"
+#include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolState.h"
 
 namespace velmora::ui
 {

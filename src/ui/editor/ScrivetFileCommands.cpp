@@ -3,6 +3,7 @@
 #include "ui/editor/PageStack.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollDropTargets.h"
 
 #include "engine/io/NotesFile.h"

@@ -12,6 +12,7 @@
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/WindowChrome.h"
+#include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/scan/RollScan.h"
 

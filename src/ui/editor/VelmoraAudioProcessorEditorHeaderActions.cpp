@@ -16,6 +16,7 @@
 #include "model/notes/CCLaneTitle.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/MidiCapture.h"
+#include "ui/roll/RollFollow.h"
 #include "ui/roll/RollMenuModel.h"
 
 #include "ui/UiNamespace.h"

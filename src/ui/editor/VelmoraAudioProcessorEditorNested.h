@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/notes/NoteData.h"
 #include "ui/editor/UndoStepExtras.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/roll/NativePlayheadOccluder.h"

@@ -2,6 +2,7 @@
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollOpenPanels.h"
@@ -33,7 +34,9 @@
 #include "ui/editor/VoiceCommands.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollSpaceTransport.h"
+#include "ui/roll/RollToast.h"
 #include "ui/roll/RollTuningCommands.h"
+#include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScan.h"
 
 #include <cmath>

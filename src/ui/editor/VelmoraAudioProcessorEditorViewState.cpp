@@ -1,6 +1,13 @@
+#include "model/notes/GrooveSettings.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollFollow.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewMoves.h"
 
 #include "engine/notes/InstanceSettings.h"
@@ -9,6 +16,7 @@
 
 #include "ui/UiNamespace.h"
 #include "ui/roll/RollTuningCommands.h"
+#include "ui/roll/RollViewport.h"
 
 namespace velmora::ui
 {

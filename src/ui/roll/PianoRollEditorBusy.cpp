@@ -1,4 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollLanePresses.h"
 
 #include "ui/roll/RollToolWindows.h"
@@ -11,20 +14,20 @@ namespace velmora::ui
 
 bool PianoRollEditor::isAnyGestureActive() const noexcept
 {
-    const auto& g = gesture;
+    const auto& g = stateParts->gesture;
     const auto& nav = g.navigation();
 
-    return g.getDragMode() != RollGesture::DragMode::none || g.isEditGestureActive() || lanePresses->isGestureActive()
-           || g.box().active || g.scrub().active || g.segmentMove().active || g.handleDrag().active
-           || g.noteLaneHandleDrag().active || g.ccHandleDrag().active || g.lfoSpanDrag().noteId >= 0
-           || g.lfoCreateDrag().noteId >= 0 || g.dragOut().active || g.repeatSpanDrag().part != 0 || nav.dockMoving
-           || nav.dockResizing || nav.panActive || nav.edgeDrag;
+    return g.getDragMode() != RollGesture::DragMode::none || g.isEditGestureActive()
+           || pressParts->lanePresses->isGestureActive() || g.box().active || g.scrub().active || g.segmentMove().active
+           || g.handleDrag().active || g.noteLaneHandleDrag().active || g.ccHandleDrag().active
+           || g.lfoSpanDrag().noteId >= 0 || g.lfoCreateDrag().noteId >= 0 || g.dragOut().active
+           || g.repeatSpanDrag().part != 0 || nav.dockMoving || nav.dockResizing || nav.panActive || nav.edgeDrag;
 }
 
 bool PianoRollEditor::isBusy() const noexcept
 {
-    return isAnyGestureActive() || (confirmDialog != nullptr && confirmDialog->isVisible())
-           || toolWindows.isAnyShowing();
+    return isAnyGestureActive() || (commandParts->confirmDialog != nullptr && commandParts->confirmDialog->isVisible())
+           || commandParts->toolWindows.isAnyShowing();
 }
 
 } // namespace velmora::ui

@@ -1,5 +1,9 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasChrome.h"
+#include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasPaintParts.h"
+#include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollHeaderStripPresses.h"
@@ -29,18 +33,18 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::makeCanvasChromeCanvas 
         PlaybackBarState chromePlaybackBarState() const override
         {
             PlaybackBarState state;
-            state.rulerHeight = roll.headerBands.getRulerHeight();
+            state.rulerHeight = roll.stateParts->headerBands.getRulerHeight();
             state.sourceSwitch = roll.hasHost();
-            state.hoveredButton = roll.gesture.hover().playbackBarButton;
-            state.triggerMode = roll.triggerCard->getTriggerMode() == 1;
-            state.spaceDrivesHost = roll.headerStripPresses->spaceDrivesHost;
-            state.timelineChosen = roll.headerStripPresses->timelineSourceIsTimeline;
+            state.hoveredButton = roll.stateParts->gesture.hover().playbackBarButton;
+            state.triggerMode = roll.commandParts->triggerCard->getTriggerMode() == 1;
+            state.spaceDrivesHost = roll.pressParts->headerStripPresses->spaceDrivesHost;
+            state.timelineChosen = roll.pressParts->headerStripPresses->timelineSourceIsTimeline;
             return state;
         }
 
         void chromePlaybackBarLaidOut (const RollPlaybackBar::Layout& layout, int stripHeight) override
         {
-            auto& areas = roll.headerStripPresses->areas;
+            auto& areas = roll.pressParts->headerStripPresses->areas;
             areas.gridFeel = layout.gridMenu;
             areas.trigger = layout.trigger;
             areas.triggerSettings = layout.gear;
@@ -48,17 +52,23 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::makeCanvasChromeCanvas 
             areas.patterns = {};
             areas.source[0] = layout.source[0];
             areas.source[1] = layout.source[1];
-            roll.playbackBarButtonRects[0] = layout.trigger;
-            roll.playbackBarButtonRects[1] = layout.gear;
-            roll.toolPillStripHeight = stripHeight;
+            roll.paintParts->playbackBarButtonRects[0] = layout.trigger;
+            roll.paintParts->playbackBarButtonRects[1] = layout.gear;
+            roll.paintParts->toolPillStripHeight = stripHeight;
         }
 
         float chromeDragOutTop() const override
         {
-            return RollDragOutButton::getButtonTop (roll.viewport.getNoteArea(), roll.getHeight());
+            return RollDragOutButton::getButtonTop (roll.stateParts->viewport.getNoteArea(), roll.getHeight());
         }
-        bool chromeExpressionToolShowing() const override { return roll.toolWindows.exprToolWindow != nullptr; }
-        bool chromeExtensionPanelActive() const override { return roll.toolWindows.extensionPanel != nullptr; }
+        bool chromeExpressionToolShowing() const override
+        {
+            return roll.commandParts->toolWindows.exprToolWindow != nullptr;
+        }
+        bool chromeExtensionPanelActive() const override
+        {
+            return roll.commandParts->toolWindows.extensionPanel != nullptr;
+        }
 
         std::optional<juce::Point<float>> chromePointer() const override
         {
@@ -87,19 +97,23 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::makeCanvasChromeCanvas 
 
         bool chromePanelHidesModePills() const override
         {
-            return roll.designModalOpen || roll.exportPanel->isOpen() || roll.exprPanel.isOpen();
+            return roll.commandParts->designModalOpen || roll.commandParts->exportPanel->isOpen()
+                   || roll.stateParts->exprPanel.isOpen();
         }
 
         juce::String chromeGridDivisionLabel() const override { return roll.getGridMenus().gridDivisionLabel(); }
-        const RollTuningSnap& chromeTuningSnap() const override { return roll.tuningSnap; }
-        float chromeVelocityPanelRight() const override { return roll.velocityPanelRight; }
+        const RollTuningSnap& chromeTuningSnap() const override { return roll.stateParts->tuningSnap; }
+        float chromeVelocityPanelRight() const override { return roll.paintParts->velocityPanelRight; }
         float chromeBottomControlsBase() const override
         {
-            return RollDragOutButton::getBottomControlsBase (roll.viewport.getNoteArea(), roll.getHeight());
+            return RollDragOutButton::getBottomControlsBase (roll.stateParts->viewport.getNoteArea(), roll.getHeight());
         }
 
-        bool chromeRevealMode() const override { return roll.noteLayerView->isRevealMode(); }
-        double chromeTransientMarkBeat() const override { return roll.noteLayerView->getTransientMarkBeat(); }
+        bool chromeRevealMode() const override { return roll.paintParts->noteLayerView->isRevealMode(); }
+        double chromeTransientMarkBeat() const override
+        {
+            return roll.paintParts->noteLayerView->getTransientMarkBeat();
+        }
 
     private:
         PianoRollEditor& roll;

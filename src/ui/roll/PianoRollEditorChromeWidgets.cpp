@@ -1,4 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasPaintParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollPointerRouter.h"
 
@@ -26,19 +28,19 @@ namespace velmora::ui
 // The canvas body and transient marks
 juce::Rectangle<float> PianoRollEditor::getCanvasBodyBounds() const
 {
-    const auto area = viewport.getNoteArea();
-    const float y = (float) (viewport.getHeaderHeight() - headerBands.getStripHeight());
+    const auto area = stateParts->viewport.getNoteArea();
+    const float y = (float) (stateParts->viewport.getHeaderHeight() - stateParts->headerBands.getStripHeight());
     return { area.getX() + 1.0f, y, area.getWidth() - 2.0f, (float) getHeight() - y - 1.0f };
 }
 
 void PianoRollEditor::clearTransientMarks()
 {
-    noteLayerView->setTransientMarkBeat (-1.0);
-    pointerHover.setPoint (-1, -1);
-    pointerHover.setGripNearNoteId (-1);
-    pointerHover.setGripUnderPointer (false, -1);
+    paintParts->noteLayerView->setTransientMarkBeat (-1.0);
+    paintParts->pointerHover.setPoint (-1, -1);
+    paintParts->pointerHover.setGripNearNoteId (-1);
+    paintParts->pointerHover.setGripUnderPointer (false, -1);
     getPointerRouter().getRepeatSpan().repeatSpanHoverPart = 0;
-    quickActionRail.setHoveredIndex (-1);
+    paintParts->quickActionRail.setHoveredIndex (-1);
 }
 
 } // namespace velmora::ui

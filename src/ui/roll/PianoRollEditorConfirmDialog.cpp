@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollToolWindows.h"
 
 #include "ui/widgets/ConfirmDialog.h"
@@ -13,19 +14,19 @@ void PianoRollEditor::showConfirmDialog (const juce::String& title, const juce::
                                          const juce::String& placeholder,
                                          std::function<void (const juce::String&)> onConfirm)
 {
-    closeToolWindowOf (*this, confirmDialog);
+    closeToolWindowOf (*this, commandParts->confirmDialog);
 
-    confirmDialog = std::make_unique<ConfirmDialog> (title, message, confirmLabel, false, "Cancel");
-    confirmDialog->addTextField (initialText, placeholder);
+    commandParts->confirmDialog = std::make_unique<ConfirmDialog> (title, message, confirmLabel, false, "Cancel");
+    commandParts->confirmDialog->addTextField (initialText, placeholder);
 
-    auto* dialog = confirmDialog.get();
+    auto* dialog = commandParts->confirmDialog.get();
     dialog->onResult = [this, dialog, onConfirm = std::move (onConfirm)] (bool confirmed)
     {
         const auto text = dialog->getText();
 
         // The dialog goes first, so a callback may open the next one
-        if (confirmDialog.get() == dialog)
-            closeToolWindowOf (*this, confirmDialog);
+        if (commandParts->confirmDialog.get() == dialog)
+            closeToolWindowOf (*this, commandParts->confirmDialog);
 
         if (confirmed && onConfirm)
             onConfirm (text);

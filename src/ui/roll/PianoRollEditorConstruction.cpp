@@ -2,8 +2,12 @@
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollCanvasChrome.h"
+#include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollCanvasPaintParts.h"
+#include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasPresses.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
@@ -87,132 +91,179 @@ constexpr int canvasTimerMs = 33;
 
 //==============================================================================
 PianoRollEditor::PianoRollEditor (NoteSequence& store)
-    : document (store)
+    : stateParts (std::make_unique<RollCanvasStateParts> (*this, store))
+    , pressParts (std::make_unique<RollCanvasPressParts> (*this, *stateParts))
+    , paintParts (std::make_unique<RollCanvasPaintParts> (*this, *stateParts))
+    , commandParts (std::make_unique<RollCanvasCommandParts> (*this, *stateParts))
 {
-    canvasLayout = std::make_unique<RollCanvasLayout> (*this, viewport, headerBands);
-    startupPrompts = std::make_unique<RollStartupPrompts>();
-    viewMoves = std::make_unique<RollViewMoves> (partContext, viewport, follow);
-    songLength = std::make_unique<RollSongLength> (partContext);
-    openPanelsCanvas = makeOpenPanelsCanvas (*this);
-    openPanels = std::make_unique<RollOpenPanels> (*openPanelsCanvas);
-    patternSwitchCanvas = makePatternSwitchCanvas (*this);
-    patternSwitch = std::make_unique<RollPatternSwitch> (partContext, playback, lfoEdit, *patternSwitchCanvas);
-    hitTestsCanvas = makeHitTestCanvas (*this);
-    hitTests = std::make_unique<RollHitTest> (partContext, *hitTestsCanvas);
-    toolLauncherCanvas = makeToolLauncherCanvas (*this);
-    toolLaunchers = std::make_unique<RollToolLaunchers> (partContext, toolWindows, *this, *toolLauncherCanvas);
-    noteLayerView = std::make_unique<RollNoteLayerView>();
-    deletePopCanvas = makeDeletePopCanvas (*this);
-    deletePopAnimation = std::make_unique<RollDeletePopAnimation> (partContext, deletePops, *deletePopCanvas);
-    exportPanelCanvas = makeExportPanelCanvas (*this);
-    exportPanel = std::make_unique<RollExportPanel> (partContext, *exportPanelCanvas);
-    midiExportCanvas = makeMidiExportCanvas (*this);
-    midiExport = std::make_unique<RollMidiExport> (partContext, *midiExportCanvas);
-    dropTargetsCanvas = makeDropTargetsCanvas (*this);
-    dropTargets = std::make_unique<RollDropTargets> (partContext, *dropTargetsCanvas);
-    exprToolCanvas = makeExpressionToolCanvas (*this);
-    exprTool = std::make_unique<RollExpressionTool> (partContext, toolWindows, playback, *exprToolCanvas);
-    triggerCard = std::make_unique<RollTriggerCard> (partContext, *this);
-    installedExtensions =
-        std::make_unique<RollInstalledExtensions> (partContext, quickActionRail, makeInstalledExtensionsCanvas (*this));
-    modePillPresses = std::make_unique<RollModePillPresses> (partContext, modePills, makeModePillPressCanvas (*this));
-    headerChrome = std::make_unique<RollHeaderChrome>();
-    scan = std::make_unique<RollScan> (*this);
-    linkedNotes = std::make_unique<RollLinkedNotes> (partContext);
-    clipboard = std::make_unique<RollClipboard> (partContext);
-    freeCurve = std::make_unique<RollFreeCurve> (partContext);
-    pitchSnappingPart = std::make_unique<RollPitchSnapping> (partContext);
-    notePaintCanvas = makeNotePaintCanvas (*this);
-    notePainter =
-        std::make_unique<RollNotePainter> (partContext, gesture, pointerHover, notePictures, *notePaintCanvas);
-    noteLayerCanvas = makeNoteLayerCanvas (*this);
-    noteLayer = std::make_unique<RollNoteLayer> (partContext, gesture, pointerHover, *notePainter, notePictures,
-                                                 *noteLayerCanvas);
-    menuCanvas = makeMenuCanvas (*this);
-    noteMenu = std::make_unique<RollNoteMenu> (partContext, *clipboard, *linkedNotes, *menuCanvas);
-    curvePointPresses = std::make_unique<RollCurvePointPresses> (partContext, gesture, previews);
-    pointHold = std::make_unique<RollPointHold> (partContext, gesture);
-    pointerRouter = std::make_unique<RollPointerRouter>();
-    baseNotes = std::make_unique<RollBaseNotes> (partContext, gesture, *this);
-    lanePressCanvas = makeLanePressCanvas (*this);
-    lanePresses = std::make_unique<RollLanePresses> (partContext, gesture, *pointHold, menuState, *lanePressCanvas);
-    selectionBoxCanvas = makeSelectionBoxCanvas (*this);
-    selectionBoxes = std::make_unique<RollSelectionBoxes> (partContext, gesture, boxGestures, keyScale, previews,
-                                                           *selectionBoxCanvas);
-    noteDragCanvas = makeNoteDragCanvas (*this);
-    noteDrags = std::make_unique<RollNoteDrags> (partContext, gesture, previews, *noteDragCanvas);
-    curveGestureCanvas = makeCurveGestureCanvas (*this);
-    curveGestures = std::make_unique<RollCurveGestures> (partContext, gesture, boxGestures, lfoEdit, *pointHold,
-                                                         tuningSnap, previews, *curveGestureCanvas);
-    lfoOverlayCanvas = makeLfoOverlayCanvas (*this);
-    lfoOverlay = std::make_unique<RollLfoOverlay> (partContext, gesture, pointerHover, lfoEdit, *notePainter,
-                                                   *curveGestures, *lfoOverlayCanvas);
-    canvasPressCanvas = makeCanvasPressCanvas (*this);
-    canvasPresses = std::make_unique<RollCanvasPresses> (partContext, gesture, boxGestures, previews, *freeCurve,
-                                                         *canvasPressCanvas);
-    noteReleaseCanvas = makeNoteReleaseCanvas (*this);
-    noteReleases = std::make_unique<RollNoteReleases> (partContext, gesture, boxGestures, previews, *freeCurve,
-                                                       *noteReleaseCanvas);
-    headerStripCanvas = makeHeaderStripCanvas (*this);
-    headerStripPresses = std::make_unique<RollHeaderStripPresses> (partContext, *headerStripCanvas);
-    laneStripCanvas = makeLaneStripCanvas (*this);
-    laneStrip = std::make_unique<RollLaneStripPresses> (partContext, gesture, *lanePresses, *headerStripPresses,
-                                                        laneRuler, exprPanel, *laneStripCanvas);
-    navCanvas = makeNavCanvas (*this);
-    navControls = std::make_unique<RollNavControls> (partContext, viewport, gesture, *navCanvas);
-    panelHoverCanvas = makePanelHoverCanvas (*this);
-    panelHover = std::make_unique<RollPanelHover> (partContext, pointerHover, exprPanel, cursors, *panelHoverCanvas);
-    repeatSpanCanvas = makeRepeatSpanCanvas (*this);
-    repeatSpan = std::make_unique<RollRepeatSpan> (partContext, gesture, *repeatSpanCanvas);
-    pointerRouter->setFamilies ({ canvasPresses.get(), noteDrags.get(), noteReleases.get(), curveGestures.get(),
-                                  curvePointPresses.get(), pointHold.get(), baseNotes.get(), selectionBoxes.get(),
-                                  freeCurve.get(), lanePresses.get(), laneStrip.get(), headerStripPresses.get(),
-                                  navControls.get(), repeatSpan.get(), &previews, &boxGestures });
-    historyCanvas = makeHistoryCanvas (*this);
-    history = std::make_unique<RollHistory> (partContext, *freeCurve, boxGestures, *historyCanvas);
-    holdEraseCanvas = makeHoldEraseCanvas (*this);
-    holdEraseControl =
-        std::make_unique<RollHoldEraseControl> (partContext, holdErase, gesture, cursors, *holdEraseCanvas);
-    lfoBindingCanvas = makeLfoBindingCanvas (*this);
-    pitchLfoBinding = std::make_unique<RollPitchLfoBinding> (partContext, toolWindows, *lfoBindingCanvas);
-    spanLfoBinding =
-        std::make_unique<RollSpanLfoBinding> (partContext, toolWindows, *pitchLfoBinding, *lfoBindingCanvas);
-    noteSolo = std::make_unique<RollNoteSolo> (partContext);
-    pitchPointDeletion = std::make_unique<RollPitchPointDeletion> (partContext, gesture, toolWindows, *pitchLfoBinding);
-    spaceTransportCanvas = makeSpaceTransportCanvas (*this);
-    spaceTransport = std::make_unique<RollSpaceTransport> (partContext, *spaceTransportCanvas);
-    gridMenuCanvas = makeGridMenuCanvas (*this);
-    gridMenus = std::make_unique<RollGridMenus> (partContext, *gridMenuCanvas);
-    pitchLfoMenu = std::make_unique<RollPitchLfoMenu> (partContext, *pitchLfoBinding, *this);
-    editHooks = std::make_unique<RollEditHooks> (partContext, toolWindows, *pitchLfoBinding, *spanLfoBinding);
-    gesture.holdTicker().onTick = [this] { pointHold->pollPointTap(); };
+    stateParts->canvasLayout =
+        std::make_unique<RollCanvasLayout> (*this, stateParts->viewport, stateParts->headerBands);
+    stateParts->startupPrompts = std::make_unique<RollStartupPrompts>();
+    stateParts->viewMoves =
+        std::make_unique<RollViewMoves> (stateParts->partContext, stateParts->viewport, stateParts->follow);
+    stateParts->songLength = std::make_unique<RollSongLength> (stateParts->partContext);
+    commandParts->openPanelsCanvas = makeOpenPanelsCanvas (*this);
+    commandParts->openPanels = std::make_unique<RollOpenPanels> (*commandParts->openPanelsCanvas);
+    stateParts->patternSwitchCanvas = makePatternSwitchCanvas (*this);
+    stateParts->patternSwitch = std::make_unique<RollPatternSwitch> (
+        stateParts->partContext, stateParts->playback, stateParts->lfoEdit, *stateParts->patternSwitchCanvas);
+    pressParts->hitTestsCanvas = makeHitTestCanvas (*this);
+    pressParts->hitTests = std::make_unique<RollHitTest> (stateParts->partContext, *pressParts->hitTestsCanvas);
+    commandParts->toolLauncherCanvas = makeToolLauncherCanvas (*this);
+    commandParts->toolLaunchers = std::make_unique<RollToolLaunchers> (
+        stateParts->partContext, commandParts->toolWindows, *this, *commandParts->toolLauncherCanvas);
+    paintParts->noteLayerView = std::make_unique<RollNoteLayerView>();
+    paintParts->deletePopCanvas = makeDeletePopCanvas (*this);
+    paintParts->deletePopAnimation = std::make_unique<RollDeletePopAnimation> (
+        stateParts->partContext, paintParts->deletePops, *paintParts->deletePopCanvas);
+    commandParts->exportPanelCanvas = makeExportPanelCanvas (*this);
+    commandParts->exportPanel =
+        std::make_unique<RollExportPanel> (stateParts->partContext, *commandParts->exportPanelCanvas);
+    commandParts->midiExportCanvas = makeMidiExportCanvas (*this);
+    commandParts->midiExport =
+        std::make_unique<RollMidiExport> (stateParts->partContext, *commandParts->midiExportCanvas);
+    pressParts->dropTargetsCanvas = makeDropTargetsCanvas (*this);
+    pressParts->dropTargets =
+        std::make_unique<RollDropTargets> (stateParts->partContext, *pressParts->dropTargetsCanvas);
+    pressParts->exprToolCanvas = makeExpressionToolCanvas (*this);
+    pressParts->exprTool = std::make_unique<RollExpressionTool> (stateParts->partContext, commandParts->toolWindows,
+                                                                 stateParts->playback, *pressParts->exprToolCanvas);
+    commandParts->triggerCard = std::make_unique<RollTriggerCard> (stateParts->partContext, *this);
+    commandParts->installedExtensions = std::make_unique<RollInstalledExtensions> (
+        stateParts->partContext, paintParts->quickActionRail, makeInstalledExtensionsCanvas (*this));
+    pressParts->modePillPresses = std::make_unique<RollModePillPresses> (stateParts->partContext, paintParts->modePills,
+                                                                         makeModePillPressCanvas (*this));
+    paintParts->headerChrome = std::make_unique<RollHeaderChrome>();
+    stateParts->scan = std::make_unique<RollScan> (*this);
+    commandParts->linkedNotes = std::make_unique<RollLinkedNotes> (stateParts->partContext);
+    commandParts->clipboard = std::make_unique<RollClipboard> (stateParts->partContext);
+    pressParts->freeCurve = std::make_unique<RollFreeCurve> (stateParts->partContext);
+    commandParts->pitchSnappingPart = std::make_unique<RollPitchSnapping> (stateParts->partContext);
+    paintParts->notePaintCanvas = makeNotePaintCanvas (*this);
+    paintParts->notePainter =
+        std::make_unique<RollNotePainter> (stateParts->partContext, stateParts->gesture, paintParts->pointerHover,
+                                           paintParts->notePictures, *paintParts->notePaintCanvas);
+    paintParts->noteLayerCanvas = makeNoteLayerCanvas (*this);
+    paintParts->noteLayer = std::make_unique<RollNoteLayer> (stateParts->partContext, stateParts->gesture,
+                                                             paintParts->pointerHover, *paintParts->notePainter,
+                                                             paintParts->notePictures, *paintParts->noteLayerCanvas);
+    commandParts->menuCanvas = makeMenuCanvas (*this);
+    commandParts->noteMenu = std::make_unique<RollNoteMenu> (stateParts->partContext, *commandParts->clipboard,
+                                                             *commandParts->linkedNotes, *commandParts->menuCanvas);
+    pressParts->curvePointPresses =
+        std::make_unique<RollCurvePointPresses> (stateParts->partContext, stateParts->gesture, stateParts->previews);
+    pressParts->pointHold = std::make_unique<RollPointHold> (stateParts->partContext, stateParts->gesture);
+    pressParts->pointerRouter = std::make_unique<RollPointerRouter>();
+    pressParts->baseNotes = std::make_unique<RollBaseNotes> (stateParts->partContext, stateParts->gesture, *this);
+    pressParts->lanePressCanvas = makeLanePressCanvas (*this);
+    pressParts->lanePresses =
+        std::make_unique<RollLanePresses> (stateParts->partContext, stateParts->gesture, *pressParts->pointHold,
+                                           stateParts->menuState, *pressParts->lanePressCanvas);
+    pressParts->selectionBoxCanvas = makeSelectionBoxCanvas (*this);
+    pressParts->selectionBoxes = std::make_unique<RollSelectionBoxes> (
+        stateParts->partContext, stateParts->gesture, pressParts->boxGestures, stateParts->keyScale,
+        stateParts->previews, *pressParts->selectionBoxCanvas);
+    pressParts->noteDragCanvas = makeNoteDragCanvas (*this);
+    pressParts->noteDrags = std::make_unique<RollNoteDrags> (stateParts->partContext, stateParts->gesture,
+                                                             stateParts->previews, *pressParts->noteDragCanvas);
+    pressParts->curveGestureCanvas = makeCurveGestureCanvas (*this);
+    pressParts->curveGestures = std::make_unique<RollCurveGestures> (
+        stateParts->partContext, stateParts->gesture, pressParts->boxGestures, stateParts->lfoEdit,
+        *pressParts->pointHold, stateParts->tuningSnap, stateParts->previews, *pressParts->curveGestureCanvas);
+    paintParts->lfoOverlayCanvas = makeLfoOverlayCanvas (*this);
+    paintParts->lfoOverlay = std::make_unique<RollLfoOverlay> (
+        stateParts->partContext, stateParts->gesture, paintParts->pointerHover, stateParts->lfoEdit,
+        *paintParts->notePainter, *pressParts->curveGestures, *paintParts->lfoOverlayCanvas);
+    pressParts->canvasPressCanvas = makeCanvasPressCanvas (*this);
+    pressParts->canvasPresses = std::make_unique<RollCanvasPresses> (
+        stateParts->partContext, stateParts->gesture, pressParts->boxGestures, stateParts->previews,
+        *pressParts->freeCurve, *pressParts->canvasPressCanvas);
+    pressParts->noteReleaseCanvas = makeNoteReleaseCanvas (*this);
+    pressParts->noteReleases = std::make_unique<RollNoteReleases> (
+        stateParts->partContext, stateParts->gesture, pressParts->boxGestures, stateParts->previews,
+        *pressParts->freeCurve, *pressParts->noteReleaseCanvas);
+    pressParts->headerStripCanvas = makeHeaderStripCanvas (*this);
+    pressParts->headerStripPresses =
+        std::make_unique<RollHeaderStripPresses> (stateParts->partContext, *pressParts->headerStripCanvas);
+    pressParts->laneStripCanvas = makeLaneStripCanvas (*this);
+    pressParts->laneStrip = std::make_unique<RollLaneStripPresses> (
+        stateParts->partContext, stateParts->gesture, *pressParts->lanePresses, *pressParts->headerStripPresses,
+        pressParts->laneRuler, stateParts->exprPanel, *pressParts->laneStripCanvas);
+    pressParts->navCanvas = makeNavCanvas (*this);
+    pressParts->navControls = std::make_unique<RollNavControls> (stateParts->partContext, stateParts->viewport,
+                                                                 stateParts->gesture, *pressParts->navCanvas);
+    pressParts->panelHoverCanvas = makePanelHoverCanvas (*this);
+    pressParts->panelHover =
+        std::make_unique<RollPanelHover> (stateParts->partContext, paintParts->pointerHover, stateParts->exprPanel,
+                                          paintParts->cursors, *pressParts->panelHoverCanvas);
+    pressParts->repeatSpanCanvas = makeRepeatSpanCanvas (*this);
+    pressParts->repeatSpan =
+        std::make_unique<RollRepeatSpan> (stateParts->partContext, stateParts->gesture, *pressParts->repeatSpanCanvas);
+    pressParts->pointerRouter->setFamilies (
+        { pressParts->canvasPresses.get(), pressParts->noteDrags.get(), pressParts->noteReleases.get(),
+          pressParts->curveGestures.get(), pressParts->curvePointPresses.get(), pressParts->pointHold.get(),
+          pressParts->baseNotes.get(), pressParts->selectionBoxes.get(), pressParts->freeCurve.get(),
+          pressParts->lanePresses.get(), pressParts->laneStrip.get(), pressParts->headerStripPresses.get(),
+          pressParts->navControls.get(), pressParts->repeatSpan.get(), &stateParts->previews,
+          &pressParts->boxGestures });
+    pressParts->historyCanvas = makeHistoryCanvas (*this);
+    pressParts->history = std::make_unique<RollHistory> (stateParts->partContext, *pressParts->freeCurve,
+                                                         pressParts->boxGestures, *pressParts->historyCanvas);
+    pressParts->holdEraseCanvas = makeHoldEraseCanvas (*this);
+    pressParts->holdEraseControl =
+        std::make_unique<RollHoldEraseControl> (stateParts->partContext, pressParts->holdErase, stateParts->gesture,
+                                                paintParts->cursors, *pressParts->holdEraseCanvas);
+    commandParts->lfoBindingCanvas = makeLfoBindingCanvas (*this);
+    commandParts->pitchLfoBinding = std::make_unique<RollPitchLfoBinding> (
+        stateParts->partContext, commandParts->toolWindows, *commandParts->lfoBindingCanvas);
+    commandParts->spanLfoBinding =
+        std::make_unique<RollSpanLfoBinding> (stateParts->partContext, commandParts->toolWindows,
+                                              *commandParts->pitchLfoBinding, *commandParts->lfoBindingCanvas);
+    commandParts->noteSolo = std::make_unique<RollNoteSolo> (stateParts->partContext);
+    pressParts->pitchPointDeletion = std::make_unique<RollPitchPointDeletion> (
+        stateParts->partContext, stateParts->gesture, commandParts->toolWindows, *commandParts->pitchLfoBinding);
+    pressParts->spaceTransportCanvas = makeSpaceTransportCanvas (*this);
+    pressParts->spaceTransport =
+        std::make_unique<RollSpaceTransport> (stateParts->partContext, *pressParts->spaceTransportCanvas);
+    commandParts->gridMenuCanvas = makeGridMenuCanvas (*this);
+    commandParts->gridMenus = std::make_unique<RollGridMenus> (stateParts->partContext, *commandParts->gridMenuCanvas);
+    commandParts->pitchLfoMenu =
+        std::make_unique<RollPitchLfoMenu> (stateParts->partContext, *commandParts->pitchLfoBinding, *this);
+    commandParts->editHooks =
+        std::make_unique<RollEditHooks> (stateParts->partContext, commandParts->toolWindows,
+                                         *commandParts->pitchLfoBinding, *commandParts->spanLfoBinding);
+    stateParts->gesture.holdTicker().onTick = [this] { pressParts->pointHold->pollPointTap(); };
     initialiseFromSettings();
-    headerChromeCanvas = makeHeaderChromeCanvas (*this);
-    headerChromePainter =
-        std::make_unique<RollHeaderChromePainter> (partContext, *notePainter, *headerChrome, *headerChromeCanvas);
-    expressionPanelPaintCanvas = makeExpressionPanelPaintCanvas (*this);
-    expressionPanelPainter = std::make_unique<RollExpressionPanelPainter> (partContext, exprPanel, modePills, laneRuler,
-                                                                           *lanePresses, *expressionPanelPaintCanvas);
-    canvasChromeCanvas = makeCanvasChromeCanvas (*this);
-    canvasChrome = std::make_unique<RollCanvasChrome> (partContext, *notePainter, quickActionRail, modePills,
-                                                       toolButtons, *canvasChromeCanvas);
-    paintPass = std::make_unique<RollPaintPass> (
-        partContext,
-        RollPaintPass::Painters { *notePainter, notePictures, *noteLayer, *lfoOverlay, *headerChrome,
-                                  *headerChromePainter, *canvasChrome, *expressionPanelPainter, *themeLook });
+    paintParts->headerChromeCanvas = makeHeaderChromeCanvas (*this);
+    paintParts->headerChromePainter = std::make_unique<RollHeaderChromePainter> (
+        stateParts->partContext, *paintParts->notePainter, *paintParts->headerChrome, *paintParts->headerChromeCanvas);
+    paintParts->expressionPanelPaintCanvas = makeExpressionPanelPaintCanvas (*this);
+    paintParts->expressionPanelPainter = std::make_unique<RollExpressionPanelPainter> (
+        stateParts->partContext, stateParts->exprPanel, paintParts->modePills, pressParts->laneRuler,
+        *pressParts->lanePresses, *paintParts->expressionPanelPaintCanvas);
+    paintParts->canvasChromeCanvas = makeCanvasChromeCanvas (*this);
+    paintParts->canvasChrome = std::make_unique<RollCanvasChrome> (
+        stateParts->partContext, *paintParts->notePainter, paintParts->quickActionRail, paintParts->modePills,
+        paintParts->toolButtons, *paintParts->canvasChromeCanvas);
+    paintParts->paintPass = std::make_unique<RollPaintPass> (
+        stateParts->partContext,
+        RollPaintPass::Painters { *paintParts->notePainter, paintParts->notePictures, *paintParts->noteLayer,
+                                  *paintParts->lfoOverlay, *paintParts->headerChrome, *paintParts->headerChromePainter,
+                                  *paintParts->canvasChrome, *paintParts->expressionPanelPainter,
+                                  *paintParts->themeLook });
     registerPaintLayers();
     loadArtwork();
-    pointerHover.onCardChanged = [this] { repaint(); };
+    paintParts->pointerHover.onCardChanged = [this] { repaint(); };
 }
 
 PianoRollEditor::~PianoRollEditor()
 {
     // An open Expression tool's preview goes back into the store, which outlives the canvas
     getExpressionTool().discardExpressionPreview();
-    playback.setTimerInterval (0);
+    stateParts->playback.setTimerInterval (0);
 
     // Open tools put their kept notes back: the store outlives the roll and must not keep a preview
-    toolLaunchers->cancelOpenTools();
+    commandParts->toolLaunchers->cancelOpenTools();
     getInstalledExtensions().releaseExtensionUi();
 
     // Children go before the canvas's own members; the framework must not see them half-destroyed
@@ -223,11 +274,11 @@ void PianoRollEditor::initialiseFromSettings()
 {
     auto& settings = getAppSettings();
 
-    themeLook = std::make_unique<RollThemeLook> (partContext);
-    liveVoice = std::make_unique<RollLiveVoice> (partContext);
+    paintParts->themeLook = std::make_unique<RollThemeLook> (stateParts->partContext);
+    stateParts->liveVoice = std::make_unique<RollLiveVoice> (stateParts->partContext);
     restorePlayheadImage();
     defaultBaseNoteRule.store (settings.getMpeBaseMode());
-    chordTool.loadCustomChords (getSettingsFolder().getChildFile ("custom_chords.json"));
+    commandParts->chordTool.loadCustomChords (getSettingsFolder().getChildFile ("custom_chords.json"));
 
     // Process-wide hooks: the last canvas built wins, and nothing removes them
     settings.themeNameProvider = [] { return getThemeManager().getCurrentThemeName(); };
@@ -245,30 +296,30 @@ void PianoRollEditor::initialiseFromSettings()
 
     ThemeLibrary::getInstance().reload();
 
-    startupPrompts->readFromSettings();
+    stateParts->startupPrompts->readFromSettings();
 
-    themeLook->refreshThemeMetric();
-    headerBands.setNavBarVisible (settings.getBool ("navBarVisible"));
+    paintParts->themeLook->refreshThemeMetric();
+    stateParts->headerBands.setNavBarVisible (settings.getBool ("navBarVisible"));
     computeHeaderHeight();
 
-    playback.setTimerInterval (canvasTimerMs);
+    stateParts->playback.setTimerInterval (canvasTimerMs);
 }
 
 PianoRollEditor::Host& PianoRollEditor::getHost() const noexcept
 {
     // Stateless, so one answers for every canvas without an owner
     static NullHost noOwner;
-    return host != nullptr ? *host : noOwner;
+    return stateParts->host != nullptr ? *stateParts->host : noOwner;
 }
 
 void PianoRollEditor::restorePlayheadImage()
 {
     const auto file = getAppSettings().getPlayheadImageFile();
 
-    if (file == juce::File() || ! playheadPicture.load (file))
+    if (file == juce::File() || ! paintParts->playheadPicture.load (file))
         return;
 
-    playheadPictureName = "Playhead";
+    paintParts->playheadPictureName = "Playhead";
 }
 
 } // namespace velmora::ui

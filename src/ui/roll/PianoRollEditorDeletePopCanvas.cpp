@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteLayerView.h"
@@ -52,6 +53,6 @@ std::unique_ptr<RollDeletePopCanvas> PianoRollEditor::makeDeletePopCanvas (Piano
     return std::make_unique<DeletePopCanvas> (canvas);
 }
 
-void PianoRollEditor::spawnDeletePops (const std::vector<int>& ids) { deletePopAnimation->spawn (ids); }
+void PianoRollEditor::spawnDeletePops (const std::vector<int>& ids) { paintParts->deletePopAnimation->spawn (ids); }
 
 } // namespace velmora::ui

@@ -1,4 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollHitTest.h"
@@ -50,15 +53,15 @@ void addPitchPoint (NoteSequence& store, const NoteData& note, double t, double 
 //==============================================================================
 bool PianoRollEditor::addLfoDepthPoint (float x)
 {
-    const auto* note = document.findWorkingNote (lfoEdit.getNoteId());
-    const int index = lfoEdit.getIndex();
+    const auto* note = stateParts->document.findWorkingNote (stateParts->lfoEdit.getNoteId());
+    const int index = stateParts->lfoEdit.getIndex();
 
-    if (note == nullptr || document.getStore() == nullptr || index < 0 || index >= (int) note->lfos.size())
+    if (note == nullptr || stateParts->document.getStore() == nullptr || index < 0 || index >= (int) note->lfos.size())
         return false;
 
     const auto& lfo = note->lfos[(size_t) index];
-    const float width = noteScreenWidth (viewport, *note);
-    const double at = width > 0.0f ? (double) ((x - noteScreenX (viewport, *note)) / width) : lfo.t0;
+    const float width = noteScreenWidth (stateParts->viewport, *note);
+    const double at = width > 0.0f ? (double) ((x - noteScreenX (stateParts->viewport, *note)) / width) : lfo.t0;
     const double inSpan = std::max (lfo.t0 + 0.0001, std::min (at, lfo.t1 - 0.0001));
     const double f = (inSpan - lfo.t0) / std::max (lfo.t1 - lfo.t0, 1.0e-9);
 
@@ -75,10 +78,10 @@ bool PianoRollEditor::addLfoDepthPoint (float x)
     std::stable_sort (points.begin(), points.end(), [] (const auto& a, const auto& b) { return a.t < b.t; });
 
     const int noteId = note->id;
-    document.getStore()->pushUndoState();
-    NoteEdits::setPitchLfoPoints (*document.getStore(), noteId, index, std::move (points));
+    stateParts->document.getStore()->pushUndoState();
+    NoteEdits::setPitchLfoPoints (*stateParts->document.getStore(), noteId, index, std::move (points));
     getEditHooks().noteEdited (noteId);
-    document.syncNotesFromStore();
+    stateParts->document.syncNotesFromStore();
     notifyTutorialAction ("depthpt");
     repaint();
     return true;
@@ -93,50 +96,52 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
     if (mods.isRightButtonDown())
         return;
 
-    gesture.cancelHold();
+    stateParts->gesture.cancelHold();
 
     if (getHoldEraseControl().isShortcutDown())
         return;
 
     // The Scan Audio panel's zoom strip takes the double click here once the panel exists
 
-    if (openPanels->isOverlayOpen())
+    if (commandParts->openPanels->isOverlayOpen())
         return;
 
-    if (exprPanel.isOpen() && ! mods.isAltDown() && ! mods.isMiddleButtonDown()
+    if (stateParts->exprPanel.isOpen() && ! mods.isAltDown() && ! mods.isMiddleButtonDown()
         && getPaintPass().getExpressionPanelPainter().getBodyBounds().contains (x, y))
     {
-        const auto view = laneStrip->getLanePressView();
+        const auto view = pressParts->laneStrip->getLanePressView();
         int firstClickNote = -1, firstClickValue = -1;
 
         if (view.tab == 0)
         {
-            firstClickNote = lanePresses->velocity.undoNote;
-            firstClickValue = lanePresses->takeBackVelocityPress (view.velocityMode);
+            firstClickNote = pressParts->lanePresses->velocity.undoNote;
+            firstClickValue = pressParts->lanePresses->takeBackVelocityPress (view.velocityMode);
         }
 
-        if (laneStrip->openLaneValueEntry (x, y))
+        if (pressParts->laneStrip->openLaneValueEntry (x, y))
             return;
 
-        lanePresses->restoreVelocityPress (firstClickNote, firstClickValue, view.velocityMode);
+        pressParts->lanePresses->restoreVelocityPress (firstClickNote, firstClickValue, view.velocityMode);
     }
 
-    if (lfoEdit.isOpen() && ! mods.isAltDown() && getHitTest().isOverActiveLfoZone (x, y) && addLfoDepthPoint (x))
+    if (stateParts->lfoEdit.isOpen() && ! mods.isAltDown() && getHitTest().isOverActiveLfoZone (x, y)
+        && addLfoDepthPoint (x))
         return;
 
     // A point on a help panel strip and renaming the instance in the Layers panel come here once those panels
     // are drawn
 
-    const auto area = viewport.getNoteArea();
+    const auto area = stateParts->viewport.getNoteArea();
 
-    if (y >= (float) headerBands.getRulerHeight() && y < area.getY() && x >= area.getX() && playback.isLoopOn())
+    if (y >= (float) stateParts->headerBands.getRulerHeight() && y < area.getY() && x >= area.getX()
+        && stateParts->playback.isLoopOn())
     {
-        playback.setLoop (false, 0.0, 0.0);
+        stateParts->playback.setLoop (false, 0.0, 0.0);
         repaint();
         return;
     }
 
-    if (x < area.getX() || y < area.getY() || document.getStore() == nullptr)
+    if (x < area.getX() || y < area.getY() || stateParts->document.getStore() == nullptr)
         return;
 
     // A pitch LFO (or its depth handle) opens the LFO window on it
@@ -145,7 +150,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
     if (lfoHit.first < 0)
         lfoHit = getHitTest().lfoDepthHandleAt (x, y);
 
-    if (const auto* lfoNote = document.findWorkingNote (lfoHit.first);
+    if (const auto* lfoNote = stateParts->document.findWorkingNote (lfoHit.first);
         lfoNote != nullptr && lfoHit.second >= 0 && lfoHit.second < (int) lfoNote->lfos.size())
     {
         const auto& lfo = lfoNote->lfos[(size_t) lfoHit.second];
@@ -156,28 +161,29 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
         return;
     }
 
-    const bool pitchLayer = gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
+    const bool pitchLayer = stateParts->gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
 
     if (mods.isAltDown() && pitchLayer)
     {
         const auto [segmentNote, segment] = getHitTest().segmentHit (x, y);
 
-        if (const auto* note = document.findWorkingNote (segmentNote);
+        if (const auto* note = stateParts->document.findWorkingNote (segmentNote);
             note != nullptr && segment >= 0 && segment + 1 < (int) note->pitchPoints.size())
         {
             const auto& a = note->pitchPoints[(size_t) segment];
             const auto& b = note->pitchPoints[(size_t) segment + 1];
-            document.getStore()->pushUndoState();
+            stateParts->document.getStore()->pushUndoState();
 
             {
-                const NoteSequence::ScopedBatch batch (*document.getStore());
-                NoteEdits::setPitchPointHandles (*document.getStore(), segmentNote, segment, a.inX, a.inY, 0.0, 0.0);
-                NoteEdits::setPitchPointHandles (*document.getStore(), segmentNote, segment + 1, 0.0, 0.0, b.outX,
-                                                 b.outY);
+                const NoteSequence::ScopedBatch batch (*stateParts->document.getStore());
+                NoteEdits::setPitchPointHandles (*stateParts->document.getStore(), segmentNote, segment, a.inX, a.inY,
+                                                 0.0, 0.0);
+                NoteEdits::setPitchPointHandles (*stateParts->document.getStore(), segmentNote, segment + 1, 0.0, 0.0,
+                                                 b.outX, b.outY);
             }
 
             getEditHooks().noteEdited (segmentNote);
-            document.syncNotesFromStore();
+            stateParts->document.syncNotesFromStore();
             repaint();
             return;
         }
@@ -185,14 +191,14 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 
     int noteId = getHitTest().noteIndexAt (x, y, false, false);
 
-    if (noteId < 0 && selection.hasPrimary())
+    if (noteId < 0 && stateParts->selection.hasPrimary())
         for (const float dx : { -4.0f, 0.0f, 4.0f })
             for (const float dy : { -4.0f, 0.0f, 4.0f })
                 if ((dx != 0.0f || dy != 0.0f) && noteId < 0
-                    && getHitTest().noteIndexAt (x + dx, y + dy) == selection.getPrimaryId())
-                    noteId = selection.getPrimaryId();
+                    && getHitTest().noteIndexAt (x + dx, y + dy) == stateParts->selection.getPrimaryId())
+                    noteId = stateParts->selection.getPrimaryId();
 
-    const auto* note = document.findWorkingNote (noteId);
+    const auto* note = stateParts->document.findWorkingNote (noteId);
 
     if (note == nullptr)
         return;
@@ -201,55 +207,60 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 
     if (point.first < 0)
     {
-        if (! selection.isNoteSelected (noteId) || gesture.press().onOtherNote || mods.isAltDown())
+        if (! stateParts->selection.isNoteSelected (noteId) || stateParts->gesture.press().onOtherNote
+            || mods.isAltDown())
             return;
 
-        selection.setPrimaryId (noteId);
-        selection.setNoteIds ({ noteId });
-        selection.clearCurveParts();
-        menuState.exprPointSelection.clear();
-        menuState.exprPointOwner = -1;
+        stateParts->selection.setPrimaryId (noteId);
+        stateParts->selection.setNoteIds ({ noteId });
+        stateParts->selection.clearCurveParts();
+        stateParts->menuState.exprPointSelection.clear();
+        stateParts->menuState.exprPointOwner = -1;
 
-        const float width = noteScreenWidth (viewport, *note);
-        double t = width > 0.0f ? std::clamp ((double) ((x - noteScreenX (viewport, *note)) / width), 0.0, 1.0) : 0.0;
+        const float width = noteScreenWidth (stateParts->viewport, *note);
+        double t = width > 0.0f
+                       ? std::clamp ((double) ((x - noteScreenX (stateParts->viewport, *note)) / width), 0.0, 1.0)
+                       : 0.0;
 
         if (note->length > 0.0)
-            t = std::clamp ((partContext.snapBeat (note->start + note->length * t, false) - note->start) / note->length,
+            t = std::clamp ((stateParts->partContext.snapBeat (note->start + note->length * t, false) - note->start)
+                                / note->length,
                             0.0, 1.0);
 
         const double pitch = note->exactPitch();
-        double value = viewport.heightToPitchSpan (pitch, y - noteRowCentreY (viewport, *note));
+        double value = stateParts->viewport.heightToPitchSpan (pitch, y - noteRowCentreY (stateParts->viewport, *note));
 
-        if (! mods.isCtrlDown() && snapping.isPitchSnapEnabled())
+        if (! mods.isCtrlDown() && stateParts->snapping.isPitchSnapEnabled())
             value = note->pitchOffsetAt (note->start + note->length * t);
 
-        if (keyScale.snapsToScale() && ! keyScale.usesEdoGrid() && ! mods.isCtrlDown())
-            value = keyScale.snapPitch ((int) std::lround (value + pitch)) - pitch;
+        if (stateParts->keyScale.snapsToScale() && ! stateParts->keyScale.usesEdoGrid() && ! mods.isCtrlDown())
+            value = stateParts->keyScale.snapPitch ((int) std::lround (value + pitch)) - pitch;
 
-        document.getStore()->pushUndoState();
-        addPitchPoint (*document.getStore(), *note, t, value);
+        stateParts->document.getStore()->pushUndoState();
+        addPitchPoint (*stateParts->document.getStore(), *note, t, value);
         notifyTutorialAction ("convert");
-        lastPointAddTime = juce::Time::getMillisecondCounter();
-        document.syncNotesFromStore();
+        stateParts->lastPointAddTime = juce::Time::getMillisecondCounter();
+        stateParts->document.syncNotesFromStore();
         repaint();
         return;
     }
 
-    if (e.getNumberOfClicks() >= 3 || juce::Time::getMillisecondCounter() - lastPointAddTime < pointAddGuardMs)
+    if (e.getNumberOfClicks() >= 3
+        || juce::Time::getMillisecondCounter() - stateParts->lastPointAddTime < pointAddGuardMs)
         return;
 
-    if (const auto stored = NoteEdits::findNote (*document.getStore(), point.first);
+    if (const auto stored = NoteEdits::findNote (*stateParts->document.getStore(), point.first);
         stored && point.second < (int) stored->pitchPoints.size())
     {
         auto curve = stored->pitchPoints;
         curve.erase (curve.begin() + point.second);
-        document.getStore()->pushUndoState();
-        NoteEdits::setPitchPoints (*document.getStore(), point.first, std::move (curve));
+        stateParts->document.getStore()->pushUndoState();
+        NoteEdits::setPitchPoints (*stateParts->document.getStore(), point.first, std::move (curve));
         getEditHooks().noteEdited (point.first);
-        auto points = selection.getPoints();
+        auto points = stateParts->selection.getPoints();
         points.erase ({ point.first, point.second });
-        selection.setPoints (std::move (points));
-        document.syncNotesFromStore();
+        stateParts->selection.setPoints (std::move (points));
+        stateParts->document.syncNotesFromStore();
         repaint();
     }
 }

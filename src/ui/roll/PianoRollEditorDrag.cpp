@@ -1,4 +1,8 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasPaintParts.h"
+#include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollLaneStripPresses.h"
@@ -25,39 +29,39 @@ namespace velmora::ui
 //==============================================================================
 void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 {
-    auto& scroll = gesture.handScroll();
-    auto& dragOut = gesture.dragOut();
+    auto& scroll = stateParts->gesture.handScroll();
+    auto& dragOut = stateParts->gesture.dragOut();
 
     const float x = e.position.x;
     const float y = e.position.y;
     const auto mods = e.mods;
     const auto distance = (float) e.getDistanceFromDragStart();
-    gesture.press().maxDragDistance = std::max (gesture.press().maxDragDistance, distance);
+    stateParts->gesture.press().maxDragDistance = std::max (stateParts->gesture.press().maxDragDistance, distance);
 
     // The export panel takes every drag while it is open: only its drag chip starts a drag-out
-    if (exportPanel->isOpen())
+    if (commandParts->exportPanel->isOpen())
     {
-        exportPanel->drag (e.mouseDownPosition, e.position);
+        commandParts->exportPanel->drag (e.mouseDownPosition, e.position);
         return;
     }
 
     // The first drag event of a gesture anchors the zoom drag and the erase path at the press point
-    if (gesture.beginDragIfNew (e.mouseDownTime))
+    if (stateParts->gesture.beginDragIfNew (e.mouseDownTime))
     {
         scroll.anchorX = e.mouseDownPosition.x;
         scroll.anchorY = e.mouseDownPosition.y;
         scroll.scrollFrom = e.mouseDownPosition;
-        scroll.startBeat = viewport.getScrollBeat();
-        scroll.startRow = viewport.getScrollRow();
+        scroll.startBeat = stateParts->viewport.getScrollBeat();
+        scroll.startRow = stateParts->viewport.getScrollRow();
 
         // A new stroke takes its own undo step (the hold key's press has already decided it)
-        if (! gesture.erase().holdDragging)
-            gesture.erase().undoTaken = false;
+        if (! stateParts->gesture.erase().holdDragging)
+            stateParts->gesture.erase().undoTaken = false;
 
-        if (gesture.erase().strokeActive && ! gesture.erase().mouseDown)
+        if (stateParts->gesture.erase().strokeActive && ! stateParts->gesture.erase().mouseDown)
         {
-            gesture.erase().lastPoint = e.mouseDownPosition;
-            gesture.erase().mouseDown = true;
+            stateParts->gesture.erase().lastPoint = e.mouseDownPosition;
+            stateParts->gesture.erase().mouseDown = true;
         }
     }
 
@@ -71,8 +75,8 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         {
             dragOut.armed = false;
             dragOut.active = true;
-            dragOutButton.setPressed (false);
-            repaint (dragOutButton.getBounds().getSmallestIntegerContainer().expanded (2));
+            paintParts->dragOutButton.setPressed (false);
+            repaint (paintParts->dragOutButton.getBounds().getSmallestIntegerContainer().expanded (2));
             notifyTutorialAction ("dragout");
             getMidiExport().startMidiDragOut (*this);
         }
@@ -81,19 +85,19 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     }
 
     // The expression panel's resize and velocity painting
-    if (laneStrip->dragLanePanel (e))
+    if (pressParts->laneStrip->dragLanePanel (e))
         return;
 
     // A pending press-and-hold swallows small moves and is cancelled by larger ones
-    if (pointHold->trackPointTapMove (x, y))
+    if (pressParts->pointHold->trackPointTapMove (x, y))
         return;
 
     // Points, groups, segments, handles and rubber bands of the expression panel's lanes
-    if (lanePresses->drag (laneStrip->getLanePressView(), e))
+    if (pressParts->lanePresses->drag (pressParts->laneStrip->getLanePressView(), e))
         return;
 
     // A pressure, slide or pan point on a note's body
-    if (pointerRouter->drag (e))
+    if (pressParts->pointerRouter->drag (e))
         return;
 
     // The repeat span's handles take the drag they were pressed for
@@ -101,38 +105,38 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
 
     // A pending Alt press is a click only while the pointer stays within 4 px
-    curveGestures->forgetMovedAltPress (e.position);
+    pressParts->curveGestures->forgetMovedAltPress (e.position);
 
     // A right press dragged off its note or point deletes it and erases on
     if (getPointerRouter().getNoteDrags().dragRightPressDelete (e))
         return;
 
     // The navigation bar scrolls through the song
-    if (navControls->navBarDrag (x, y))
+    if (pressParts->navControls->navBarDrag (x, y))
         return;
 
-    if (curveGestures->dragArmedHandlePull (e))
+    if (pressParts->curveGestures->dragArmedHandlePull (e))
         return;
 
     // A grouped note is re-fitted before a point, resize or handle drag continues
-    if (gesture.refitsStackGroup())
+    if (stateParts->gesture.refitsStackGroup())
         getPointerRouter().getNoteDrags().refitStackGroupForDrag();
 
-    if (gesture.pencilDraw().active)
+    if (stateParts->gesture.pencilDraw().active)
     {
         getPointerRouter().getNoteDrags().dragPencilNote (e);
         return;
     }
 
-    if (gesture.ghostSweep().active)
+    if (stateParts->gesture.ghostSweep().active)
     {
         getPointerRouter().getNoteDrags().sweepGhostAt (x, y);
         return;
     }
 
-    if (gesture.erase().strokeActive)
+    if (stateParts->gesture.erase().strokeActive)
     {
-        getPointerRouter().getNoteDrags().eraseAlong (x, y, gesture.erase().undoTaken);
+        getPointerRouter().getNoteDrags().eraseAlong (x, y, stateParts->gesture.erase().undoTaken);
         return;
     }
 
@@ -158,74 +162,75 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     }
 
     // A press on a resize grip becomes the resize once the pointer has moved 4 px
-    if (gesture.resize().pendingNoteId >= 0 && distance > 4.0f)
+    if (stateParts->gesture.resize().pendingNoteId >= 0 && distance > 4.0f)
     {
-        const int id = gesture.resize().pendingNoteId;
-        gesture.resize().pendingNoteId = -1;
-        noteReleases->armResizeAt (id, false, selection.noteCount() >= 2);
+        const int id = stateParts->gesture.resize().pendingNoteId;
+        stateParts->gesture.resize().pendingNoteId = -1;
+        pressParts->noteReleases->armResizeAt (id, false, stateParts->selection.noteCount() >= 2);
     }
 
     // Whatever moves notes or points shows the drag cursor
-    if (gesture.noteMove().active || gesture.pointMove().active || gesture.segmentMove().active
-        || gesture.resize().active || gesture.blockMove().active)
+    if (stateParts->gesture.noteMove().active || stateParts->gesture.pointMove().active
+        || stateParts->gesture.segmentMove().active || stateParts->gesture.resize().active
+        || stateParts->gesture.blockMove().active)
         setMouseCursor (juce::MouseCursor::DraggingHandCursor);
 
     // The block move of the selection takes every event it was armed for
-    if (gesture.blockMove().active)
+    if (stateParts->gesture.blockMove().active)
     {
         getPointerRouter().getNoteDrags().dragBlockMove (e);
         return;
     }
 
-    if (boxGestures.noteBox.active)
+    if (pressParts->boxGestures.noteBox.active)
     {
-        selectionBoxes->dragNoteBox (e);
+        pressParts->selectionBoxes->dragNoteBox (e);
         return;
     }
 
-    if (boxGestures.pointBox.active)
+    if (pressParts->boxGestures.pointBox.active)
     {
-        selectionBoxes->dragPointBox (e);
+        pressParts->selectionBoxes->dragPointBox (e);
         return;
     }
 
-    if (gesture.box().active)
+    if (stateParts->gesture.box().active)
     {
-        selectionBoxes->dragRubberBand (e);
+        pressParts->selectionBoxes->dragRubberBand (e);
         return;
     }
 
-    if (curveGestures->dragLfoPoints (e))
+    if (pressParts->curveGestures->dragLfoPoints (e))
         return;
 
-    if (freeCurve->drag (e))
+    if (pressParts->freeCurve->drag (e))
         return;
 
-    if (curveGestures->dragPendingSegmentPress (e))
+    if (pressParts->curveGestures->dragPendingSegmentPress (e))
         return;
 
-    if (curveGestures->dragPitchCurve (e))
+    if (pressParts->curveGestures->dragPitchCurve (e))
         return;
 
-    if (gesture.resize().active)
+    if (stateParts->gesture.resize().active)
     {
         getPointerRouter().getNoteDrags().dragNoteResize (e);
         return;
     }
 
-    if (gesture.noteMove().active)
+    if (stateParts->gesture.noteMove().active)
     {
         getPointerRouter().getNoteDrags().dragNoteMove (e);
         return;
     }
 
-    if (gesture.pointMove().active)
+    if (stateParts->gesture.pointMove().active)
     {
         getPointerRouter().getNoteDrags().dragPointMove (e);
         return;
     }
 
-    if (gesture.segmentMove().active)
+    if (stateParts->gesture.segmentMove().active)
         getPointerRouter().getNoteDrags().dragSegmentMove (e);
 }
 

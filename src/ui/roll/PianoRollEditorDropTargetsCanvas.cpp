@@ -1,4 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasPaintParts.h"
+#include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollDropTargets.h"
 
 #include "ui/UiNamespace.h"
@@ -33,31 +35,34 @@ std::unique_ptr<RollDropTargetsCanvas> PianoRollEditor::makeDropTargetsCanvas (P
 
 bool PianoRollEditor::takePlayheadPicture (const juce::File& picture)
 {
-    if (! playheadPicture.load (picture))
+    if (! paintParts->playheadPicture.load (picture))
         return false;
 
-    playheadPictureName = "Playhead";
+    paintParts->playheadPictureName = "Playhead";
     return true;
 }
 
 // The framework's file drag slots hand the drag to the drop targets
 bool PianoRollEditor::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return dropTargets->isInterestedInFileDrag (files);
+    return pressParts->dropTargets->isInterestedInFileDrag (files);
 }
 
 void PianoRollEditor::fileDragEnter (const juce::StringArray& files, int x, int y)
 {
-    dropTargets->fileDragEnter (files, x, y);
+    pressParts->dropTargets->fileDragEnter (files, x, y);
 }
 
-void PianoRollEditor::fileDragMove (const juce::StringArray&, int x, int y) { dropTargets->fileDragMove (x, y); }
+void PianoRollEditor::fileDragMove (const juce::StringArray&, int x, int y)
+{
+    pressParts->dropTargets->fileDragMove (x, y);
+}
 
-void PianoRollEditor::fileDragExit (const juce::StringArray&) { dropTargets->fileDragExit(); }
+void PianoRollEditor::fileDragExit (const juce::StringArray&) { pressParts->dropTargets->fileDragExit(); }
 
 void PianoRollEditor::filesDropped (const juce::StringArray& files, int x, int y)
 {
-    dropTargets->filesDropped (files, x, y);
+    pressParts->dropTargets->filesDropped (files, x, y);
 }
 
 } // namespace velmora::ui

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollHover.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollSongLength.h"
 

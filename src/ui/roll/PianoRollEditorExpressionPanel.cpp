@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollSongLength.h"
@@ -21,8 +22,8 @@ namespace velmora::ui
 //==============================================================================
 void PianoRollEditor::setExpressionPanelOpen (bool open) noexcept
 {
-    exprPanel.setOpen (open);
-    viewport.setDockSlide (open ? 1.0f : 0.0f);
+    stateParts->exprPanel.setOpen (open);
+    stateParts->viewport.setDockSlide (open ? 1.0f : 0.0f);
 }
 
 } // namespace velmora::ui

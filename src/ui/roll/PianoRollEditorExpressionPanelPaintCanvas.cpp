@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollSongLength.h"
@@ -33,8 +34,14 @@ std::unique_ptr<RollExpressionPanelPaintCanvas>
 
         juce::Rectangle<float> exprPanelRulerBounds() const override { return roll.getLayout().getLaneRulerBounds(); }
         double exprPanelContentEndBeat() const override { return roll.getSongLength().computeContentEndBeat(); }
-        void exprPanelHeaderLaidOut (float headerTabRight) override { roll.velocityPanelRight = headerTabRight; }
-        void exprPanelDrawHoldRing (juce::Graphics& g, int layer) override { roll.noteLayer->drawHoldRing (g, layer); }
+        void exprPanelHeaderLaidOut (float headerTabRight) override
+        {
+            roll.paintParts->velocityPanelRight = headerTabRight;
+        }
+        void exprPanelDrawHoldRing (juce::Graphics& g, int layer) override
+        {
+            roll.paintParts->noteLayer->drawHoldRing (g, layer);
+        }
 
     private:
         PianoRollEditor& roll;

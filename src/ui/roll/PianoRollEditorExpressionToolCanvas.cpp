@@ -1,5 +1,8 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionTool.h"
+#include "ui/roll/RollHover.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/tools/ExpressionToolDialog.h"
 

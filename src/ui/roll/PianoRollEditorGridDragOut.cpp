@@ -1,4 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasPaintParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollOpenPanels.h"
 
@@ -17,22 +20,24 @@ namespace velmora::ui
 //==============================================================================
 void PianoRollEditor::clearSegmentButtonBar() noexcept
 {
-    for (auto& r : segmentButtonRects)
+    for (auto& r : paintParts->segmentButtonRects)
         r = {};
 }
 
 void PianoRollEditor::drawMidiDragOutButton (juce::Graphics& g)
 {
-    dragOutButton.setBounds ({});
+    paintParts->dragOutButton.setBounds ({});
 
-    if (openPanels->isOverlayOpen() || designModalOpen || toolState.currentTool == RollTool::perform)
+    if (commandParts->openPanels->isOverlayOpen() || commandParts->designModalOpen
+        || stateParts->toolState.currentTool == RollTool::perform)
         return;
 
     const float e = 24.0f;
-    const auto area = viewport.getNoteArea();
+    const auto area = stateParts->viewport.getNoteArea();
     const juce::Rectangle<float> box (area.getRight() - 24.0f - 8.0f,
-                                      RollDragOutButton::getButtonTop (viewport.getNoteArea(), getHeight()), e, e);
-    dragOutButton.setBounds (box);
+                                      RollDragOutButton::getButtonTop (stateParts->viewport.getNoteArea(), getHeight()),
+                                      e, e);
+    paintParts->dragOutButton.setBounds (box);
 
     const auto& themes = getThemeManager();
     const float corner = 4.0f;
@@ -41,13 +46,13 @@ void PianoRollEditor::drawMidiDragOutButton (juce::Graphics& g)
 
     juce::Colour icon;
 
-    if (midiExport->hasExportableContent())
+    if (commandParts->midiExport->hasExportableContent())
     {
         std::uint32_t fill = themes.getPlayColour();
 
-        if (dragOutButton.isPressed())
+        if (paintParts->dragOutButton.isPressed())
             fill = colourmath::scaled (fill, 1.0f / 1.15f);
-        else if (dragOutButton.isHovered())
+        else if (paintParts->dragOutButton.isHovered())
             fill = colourmath::lifted (fill, 1.0f / 1.12f);
 
         g.setColour (juce::Colour (fill));

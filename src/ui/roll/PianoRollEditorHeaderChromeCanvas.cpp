@@ -1,5 +1,8 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollCanvasPaintParts.h"
+#include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteLayerView.h"
@@ -24,17 +27,20 @@ std::unique_ptr<RollHeaderChromeCanvas> PianoRollEditor::makeHeaderChromeCanvas 
         }
 
         const RollCanvasLayout& headerLayout() const override { return roll.getLayout(); }
-        const RollHeaderBands& headerBands() const override { return roll.headerBands; }
+        const RollHeaderBands& headerBands() const override { return roll.stateParts->headerBands; }
         double headerContentEndBeat() const override { return roll.getSongLength().computeContentEndBeat(); }
-        RollNavControls& headerNavControls() const override { return *roll.navControls; }
+        RollNavControls& headerNavControls() const override { return *roll.pressParts->navControls; }
 
         PlayheadPicture* headerPlayheadPicture() const override
         {
-            return roll.playheadPicture.isValid() ? &roll.playheadPicture : nullptr;
+            return roll.paintParts->playheadPicture.isValid() ? &roll.paintParts->playheadPicture : nullptr;
         }
 
-        const RollPreviews& headerPreviews() const override { return roll.previews; }
-        double headerTransientMarkBeat() const override { return roll.noteLayerView->getTransientMarkBeat(); }
+        const RollPreviews& headerPreviews() const override { return roll.stateParts->previews; }
+        double headerTransientMarkBeat() const override
+        {
+            return roll.paintParts->noteLayerView->getTransientMarkBeat();
+        }
 
     private:
         PianoRollEditor& roll;

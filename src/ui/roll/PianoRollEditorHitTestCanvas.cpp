@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNotePainter.h"
@@ -44,7 +45,7 @@ std::unique_ptr<RollHitTestCanvas> PianoRollEditor::makeHitTestCanvas (const Pia
 
 int PianoRollEditor::noteIdAt (float x, float y, bool bodyOnly, bool includeGhosted) const
 {
-    return hitTests->noteIndexAt (x, y, bodyOnly, includeGhosted);
+    return pressParts->hitTests->noteIndexAt (x, y, bodyOnly, includeGhosted);
 }
 
 } // namespace velmora::ui

@@ -1,4 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasPaintParts.h"
+#include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollOpenPanels.h"
 
@@ -15,7 +18,7 @@ bool PianoRollEditor::keyStateChanged (bool isKeyDown)
 {
     // A release of the held key ends hold to erase (another key's release leaves it running)
     if (! isKeyDown)
-        holdEraseControl->keyReleased();
+        pressParts->holdEraseControl->keyReleased();
 
     return false;
 }
@@ -24,9 +27,10 @@ bool PianoRollEditor::keyStateChanged (bool isKeyDown)
 void PianoRollEditor::modifierKeysChanged (const juce::ModifierKeys& mods)
 {
     // The Pencil shows the Highlight tool's cursor while Ctrl is held, unless a gesture owns the cursor
-    if (toolState.currentTool == RollTool::pencil && ! isMouseButtonDown (true) && ! gesture.isEditGestureActive()
-        && ! holdErase.isActive())
-        RollCursors::show (*this, mods.isCtrlDown() ? cursors.highlightCursor : cursors.pencilCursor);
+    if (stateParts->toolState.currentTool == RollTool::pencil && ! isMouseButtonDown (true)
+        && ! stateParts->gesture.isEditGestureActive() && ! pressParts->holdErase.isActive())
+        RollCursors::show (*this,
+                           mods.isCtrlDown() ? paintParts->cursors.highlightCursor : paintParts->cursors.pencilCursor);
 
     updateModifierTip();
     repaint();

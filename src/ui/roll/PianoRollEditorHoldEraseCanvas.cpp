@@ -1,5 +1,8 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCursors.h"
+#include "ui/roll/RollHoldErase.h"
 #include "ui/roll/RollHoldEraseControl.h"
+#include "ui/roll/RollKeys.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPointerRouter.h"

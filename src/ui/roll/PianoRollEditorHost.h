@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/notes/NoteData.h"
 #include "ui/roll/PianoRollEditor.h"
 
 #include "ui/UiNamespace.h"

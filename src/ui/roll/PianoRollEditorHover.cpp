@@ -1,4 +1,8 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasPaintParts.h"
+#include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollOpenPanels.h"
@@ -46,9 +50,9 @@ bool lfosHavePoints (const NoteData& n) noexcept
 //==============================================================================
 void PianoRollEditor::loadArtwork()
 {
-    icons.build (getThemeManager().getCurrentTheme().header);
-    cursors.build (getThemeManager().getCurrentTheme().note, 0xff52ba63, RollIcons::makeHandPicture());
-    setMouseCursor (cursors.pencilCursor);
+    paintParts->icons.build (getThemeManager().getCurrentTheme().header);
+    paintParts->cursors.build (getThemeManager().getCurrentTheme().note, 0xff52ba63, RollIcons::makeHandPicture());
+    setMouseCursor (paintParts->cursors.pencilCursor);
 }
 
 //==============================================================================
@@ -58,73 +62,79 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
 {
     const float x = (float) e.x, y = (float) e.y;
     const juce::Point<float> p (x, y);
-    auto& marks = pointerHover.marks();
-    auto& hover = gesture.hover();
+    auto& marks = paintParts->pointerHover.marks();
+    auto& hover = stateParts->gesture.hover();
 
     // (The pinned Design modal and the trigger strip belong to later parts.)
 
-    if (exportPanel->isOpen())
+    if (commandParts->exportPanel->isOpen())
     {
-        exportPanel->move (p);
+        commandParts->exportPanel->move (p);
         return;
     }
 
     // End badge nearest the pointer
-    if (const int badge = getHitTest().nearestEndBadgeAt (x, y); badge != pointerHover.getGripNearNoteId())
+    if (const int badge = getHitTest().nearestEndBadgeAt (x, y); badge != paintParts->pointerHover.getGripNearNoteId())
     {
-        pointerHover.setGripNearNoteId (badge);
+        paintParts->pointerHover.setGripNearNoteId (badge);
         repaint();
     }
 
     // Mode pills: the last pill containing the pointer wins
-    if (const int pill = modePills.pillAt (p); pill != marks.modePill)
+    if (const int pill = paintParts->modePills.pillAt (p); pill != marks.modePill)
     {
         marks.modePill = pill;
-        repaint (modePills.getBarBounds().getSmallestIntegerContainer().expanded (2));
+        repaint (paintParts->modePills.getBarBounds().getSmallestIntegerContainer().expanded (2));
     }
 
     // Header transport buttons
     {
-        const int button = playbackBarButtonRects[0].contains (p) ? 1 : playbackBarButtonRects[1].contains (p) ? 2 : 0;
+        const int button = paintParts->playbackBarButtonRects[0].contains (p)   ? 1
+                           : paintParts->playbackBarButtonRects[1].contains (p) ? 2
+                                                                                : 0;
 
         if (button != hover.playbackBarButton)
         {
             hover.playbackBarButton = button;
-            repaint (playbackBarButtonRects[0].getUnion (playbackBarButtonRects[1]).toNearestInt().expanded (2));
+            repaint (paintParts->playbackBarButtonRects[0]
+                         .getUnion (paintParts->playbackBarButtonRects[1])
+                         .toNearestInt()
+                         .expanded (2));
         }
     }
 
     // (Modifier tips and time selection edges belong to later parts.)
 
     // The drag-out tile: a drag carries the notes out, a click opens the export options
-    if (const bool overTile = dragOutButton.contains (p); overTile != dragOutButton.isHovered())
+    if (const bool overTile = paintParts->dragOutButton.contains (p); overTile != paintParts->dragOutButton.isHovered())
     {
-        dragOutButton.setHovered (overTile);
-        repaint (dragOutButton.getBounds().getSmallestIntegerContainer().expanded (2));
+        paintParts->dragOutButton.setHovered (overTile);
+        repaint (paintParts->dragOutButton.getBounds().getSmallestIntegerContainer().expanded (2));
     }
 
-    if (dragOutButton.isHovered())
+    if (paintParts->dragOutButton.isHovered())
     {
         setMouseCursor (getMidiExport().hasExportableContent() ? juce::MouseCursor::DraggingHandCursor
                                                                : juce::MouseCursor::PointingHandCursor);
 
-        if (const auto text = getMidiExport().dragTileText(); text != pointerHover.getHoverHintText())
+        if (const auto text = getMidiExport().dragTileText(); text != paintParts->pointerHover.getHoverHintText())
         {
-            pointerHover.setHoverHintText (text);
+            paintParts->pointerHover.setHoverHintText (text);
             repaint();
         }
 
         return;
     }
 
-    if (openPanels->isOverlayOpen() && ! openPanels->isOpen (RollOpenPanels::Panel::mpeRecord)
-        && ! openPanels->isOpen (RollOpenPanels::Panel::setPitch))
+    if (commandParts->openPanels->isOverlayOpen()
+        && ! commandParts->openPanels->isOpen (RollOpenPanels::Panel::mpeRecord)
+        && ! commandParts->openPanels->isOpen (RollOpenPanels::Panel::setPitch))
     {
         // The open panels' own hover belongs to their parts; over them the pointer is the plain arrow.
         setMouseCursor (juce::MouseCursor::NormalCursor);
 
-        if (openPanels->isTuningSnapPanelOpen())
-            tuningPanels->hoverPanel (p);
+        if (commandParts->openPanels->isTuningSnapPanelOpen())
+            commandParts->tuningPanels->hoverPanel (p);
 
         return;
     }
@@ -132,15 +142,15 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     // (Free Transform, DETUNE handles, hold-to-erase and the notice card belong to later parts.)
 
     // The card goes as soon as the pointer leaves its anchor
-    if (pointerHover.hasCard() && ! pointerHover.getCard().anchor.contains (p))
+    if (paintParts->pointerHover.hasCard() && ! paintParts->pointerHover.getCard().anchor.contains (p))
     {
-        pointerHover.clearCard();
+        paintParts->pointerHover.clearCard();
         repaint();
     }
 
     // (The zoom drag's cursor hold, the Stamp key strip, shortcut overlay, scan, MPE record, record arm,
     // Set Pitch panel, navigation bar and expression panel header belong to later parts.)
-    pointerHover.setDragHintText ({});
+    paintParts->pointerHover.setDragHintText ({});
 
     // (The key column edge belongs to a later part.)
 
@@ -152,23 +162,23 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         int rail = -1;
 
         if (! anyPointUnder)
-            for (size_t i = 0; i < lfoEdit.pullUpRails.size(); ++i)
-                if (lfoEdit.pullUpRails[i].box.expanded (4.0f).contains (p))
+            for (size_t i = 0; i < stateParts->lfoEdit.pullUpRails.size(); ++i)
+                if (stateParts->lfoEdit.pullUpRails[i].box.expanded (4.0f).contains (p))
                 {
                     rail = (int) i;
                     break;
                 }
 
-        if (rail != lfoEdit.hoveredPullUpRail)
+        if (rail != stateParts->lfoEdit.hoveredPullUpRail)
         {
-            lfoEdit.hoveredPullUpRail = rail;
+            stateParts->lfoEdit.hoveredPullUpRail = rail;
             repaint();
         }
 
         if (rail >= 0)
         {
             setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
-            pointerHover.setHoverHintText (RollHoverHints::lfo (Hints::addBar));
+            paintParts->pointerHover.setHoverHintText (RollHoverHints::lfo (Hints::addBar));
             return;
         }
     }
@@ -177,23 +187,23 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     if (getHitTest().noteBadgeAt (x, y) >= 0)
     {
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
-        pointerHover.setHoverHintText (RollHoverHints::lfo (Hints::linkedNotes));
+        paintParts->pointerHover.setHoverHintText (RollHoverHints::lfo (Hints::linkedNotes));
         return;
     }
 
     // While an LFO is edited on the canvas, a pitch point keeps its own cursor and an empty line
     // (the envelope points belong to a later part)
-    if (lfoEdit.isOpen() && anyPointUnder)
+    if (stateParts->lfoEdit.isOpen() && anyPointUnder)
     {
-        setMouseCursor (cursors.moveCursor);
-        pointerHover.setHoverHintText ({});
+        setMouseCursor (paintParts->cursors.moveCursor);
+        paintParts->pointerHover.setHoverHintText ({});
         return;
     }
 
     // The edited LFO's controls as the overlay last drew them: speed locks, phase button, shape chip, bound tabs
-    if (lfoEdit.isOpen())
+    if (stateParts->lfoEdit.isOpen())
     {
-        const auto& drawn = lfoEdit.widgets;
+        const auto& drawn = stateParts->lfoEdit.widgets;
         const struct
         {
             juce::Rectangle<float> box;
@@ -212,7 +222,7 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
             if (! control.box.isEmpty() && control.box.expanded (3.0f).contains (p))
             {
                 setMouseCursor (control.cursor);
-                pointerHover.setHoverHintText (RollHoverHints::lfo (control.hint));
+                paintParts->pointerHover.setHoverHintText (RollHoverHints::lfo (control.hint));
                 return;
             }
     }
@@ -237,8 +247,8 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         if (handle >= 0)
         {
             setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
-            pointerHover.setHoverHintText (
-                RollHoverHints::lfo (lfoEdit.isOpen() ? Hints::depthHandleEditing : Hints::depthHandle));
+            paintParts->pointerHover.setHoverHintText (
+                RollHoverHints::lfo (stateParts->lfoEdit.isOpen() ? Hints::depthHandleEditing : Hints::depthHandle));
             return;
         }
 
@@ -247,29 +257,31 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         if (band >= 0)
         {
             const auto lfoHit = getHitTest().activePitchLfoAt (x, y);
-            const bool envelope = e.mods.isAltDown() && lfoEdit.isEdited (lfoHit.first, lfoHit.second);
+            const bool envelope = e.mods.isAltDown() && stateParts->lfoEdit.isEdited (lfoHit.first, lfoHit.second);
             setMouseCursor (envelope ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::UpDownResizeCursor);
-            pointerHover.setHoverHintText (RollHoverHints::lfo (envelope ? Hints::envelopeAlt : Hints::depthBand));
+            paintParts->pointerHover.setHoverHintText (
+                RollHoverHints::lfo (envelope ? Hints::envelopeAlt : Hints::depthBand));
             return;
         }
     }
 
     // (The segment button bar and the envelope's outer handles belong to later parts.)
-    pointerHover.setHoverHintText (lfoEdit.isOpen() ? RollHoverHints::lfo (Hints::envelopeEdit) : juce::String());
+    paintParts->pointerHover.setHoverHintText (stateParts->lfoEdit.isOpen() ? RollHoverHints::lfo (Hints::envelopeEdit)
+                                                                            : juce::String());
 
     // (Tuning Snap, MPE defaults, Stretch, Design modal, quick action bar, flip buttons, tool-settings chip,
     // toolbar toggle, export, Adjust Timing and playback settings belong to later parts.)
 
     // Header tool icons
-    if (const int tool = toolButtons.buttonAt (p); tool >= 0)
+    if (const int tool = paintParts->toolButtons.buttonAt (p); tool >= 0)
     {
         RollHoverHints::ToolContext context;
         context.key = toolKey (tool);
         context.rightClickMode = getAppSettings().getInt ("rightClickMode");
         context.rightClickPointsMode = getAppSettings().getInt ("rightClickPointsMode");
         // (The Stamp's family, chord and hold key belong to the Stamp's part.)
-        pointerHover.setHoverHintText (RollHoverHints::toolIcon (tool, context));
-        toolButtons.setHoveredButton (tool);
+        paintParts->pointerHover.setHoverHintText (RollHoverHints::toolIcon (tool, context));
+        paintParts->toolButtons.setHoveredButton (tool);
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
         return;
     }
@@ -285,16 +297,16 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
 void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int> point)
 {
     const float x = (float) e.x, y = (float) e.y;
-    auto& marks = pointerHover.marks();
-    auto& hover = gesture.hover();
-    const int tool = (int) toolState.currentTool;
+    auto& marks = paintParts->pointerHover.marks();
+    auto& hover = stateParts->gesture.hover();
+    const int tool = (int) stateParts->toolState.currentTool;
 
     // (The Stamp chord preview belongs to the Stamp's part.)
 
     // Loop flag, on the song end's line at the top of the note area. The song end has no handle of its own
     // yet and the roll does not know yet whether the host's loop is in charge, so the flag's plain hint shows.
     {
-        const auto area = viewport.getNoteArea();
+        const auto area = stateParts->viewport.getNoteArea();
         const bool onFlag = y >= area.getY() && y < area.getY() + 14.0f && std::abs (x - getSongEndX()) < 13.0f;
 
         if (onFlag != marks.loopFlagHovered)
@@ -305,7 +317,7 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
 
         if (onFlag)
         {
-            pointerHover.setHoverHintText (RollHoverHints::loopFlag (false, false, false, false));
+            paintParts->pointerHover.setHoverHintText (RollHoverHints::loopFlag (false, false, false, false));
             setMouseCursor (juce::MouseCursor::PointingHandCursor);
             return;
         }
@@ -314,12 +326,12 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
     // (The repeat span's hover, the transform tip and the ruler-sound toggle belong to later parts.)
 
     // Timeline band: the hand, and the walk goes on
-    if (y >= (float) toolPillStripHeight && y < (float) viewport.getHeaderHeight()
-        && x >= (float) viewport.getKeyWidth())
+    if (y >= (float) paintParts->toolPillStripHeight && y < (float) stateParts->viewport.getHeaderHeight()
+        && x >= (float) stateParts->viewport.getKeyWidth())
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
     // The selected-notes box's handles, then the selected-points box's centre (move) and handles (scale)
-    if (selectionBoxes->noteBoxHandleAt (x, y) >= 0)
+    if (pressParts->selectionBoxes->noteBoxHandleAt (x, y) >= 0)
     {
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
         repaint();
@@ -332,11 +344,11 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
                                                                        juce::MouseCursor::TopRightCornerResizeCursor,
                                                                        juce::MouseCursor::LeftRightResizeCursor };
         // (the Point tool asks the same box again: it answers the same)
-        if (const int handle = selectionBoxes->pointBoxHandleAt (x, y); handle >= 0 && handle <= 8)
+        if (const int handle = pressParts->selectionBoxes->pointBoxHandleAt (x, y); handle >= 0 && handle <= 8)
         {
             setMouseCursor (handle == 8 ? juce::MouseCursor::DraggingHandCursor : scale[handle % 4]);
-            pointerHover.setDragHintText (handle == 8 ? RollHoverHints::pointBoxMove()
-                                                      : RollHoverHints::pointBoxScale());
+            paintParts->pointerHover.setDragHintText (handle == 8 ? RollHoverHints::pointBoxMove()
+                                                                  : RollHoverHints::pointBoxScale());
             return;
         }
     }
@@ -353,26 +365,26 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
     };
     auto rowCentre = [&] (float py)
     {
-        const int row = viewport.yToNoteNumber (py);
-        return viewport.pitchToY ((double) row) + viewport.getRowHeight() * 0.5f;
+        const int row = stateParts->viewport.yToNoteNumber (py);
+        return stateParts->viewport.pitchToY ((double) row) + stateParts->viewport.getRowHeight() * 0.5f;
     };
 
-    switch (toolState.currentTool)
+    switch (stateParts->toolState.currentTool)
     {
         case RollTool::point:
         {
-            setMouseCursor (cursors.pointCursor);
+            setMouseCursor (paintParts->cursors.pointCursor);
             int tail = -1;
-            const float rowHeight = viewport.getRowHeight();
+            const float rowHeight = stateParts->viewport.getRowHeight();
 
             for (const int index : getHitTest().notesNear (x, 28.0f))
             {
-                const auto& n = document.notes[(size_t) index];
+                const auto& n = stateParts->document.notes[(size_t) index];
 
                 if (n.pitchPoints.empty())
                     continue;
 
-                const auto last = pitchPointScreenPos (viewport, n, (int) n.pitchPoints.size() - 1, false);
+                const auto last = pitchPointScreenPos (stateParts->viewport, n, (int) n.pitchPoints.size() - 1, false);
 
                 if (x >= last.x + 8.0f && x <= last.x + 28.0f && std::abs (y - last.y) <= 0.7f * rowHeight)
                 {
@@ -389,18 +401,18 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
 
             if (tail >= 0)
             {
-                setMouseCursor (cursors.moveCursor);
+                setMouseCursor (paintParts->cursors.moveCursor);
             }
             else
             {
                 bool onHandle = false;
 
-                for (const auto& n : document.notes)
+                for (const auto& n : stateParts->document.notes)
                 {
                     bool inHandle = false;
 
-                    if (! n.pitchPoints.empty() && getHitTest().pitchPointAt (viewport, n.id, x, y, inHandle) >= 0
-                        && inHandle)
+                    if (! n.pitchPoints.empty()
+                        && getHitTest().pitchPointAt (stateParts->viewport, n.id, x, y, inHandle) >= 0 && inHandle)
                     {
                         onHandle = true;
                         break;
@@ -410,11 +422,11 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
                 if (onHandle)
                 {
                     setMouseCursor (juce::MouseCursor::PointingHandCursor);
-                    pointerHover.setDragHintText (RollHoverHints::bezierHandle());
+                    paintParts->pointerHover.setDragHintText (RollHoverHints::bezierHandle());
                 }
                 else if (noteUnder >= 0)
                 {
-                    setMouseCursor (cursors.moveCursor);
+                    setMouseCursor (paintParts->cursors.moveCursor);
                 }
             }
 
@@ -423,7 +435,8 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
 
             if (e.mods.isCtrlDown())
             {
-                dotX = viewport.beatToX (partContext.snapBeat (viewport.xToBeat (x), false));
+                dotX = stateParts->viewport.beatToX (
+                    stateParts->partContext.snapBeat (stateParts->viewport.xToBeat (x), false));
                 snapped = true;
             }
 
@@ -437,46 +450,54 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
 
         case RollTool::highlight:
         {
-            const auto& selected = selection.getNoteIds();
+            const auto& selected = stateParts->selection.getNoteIds();
             const bool onSelected = noteUnder >= 0 && selected.count (noteUnder) > 0;
-            setMouseCursor (onSelected ? cursors.moveCursor : cursors.highlightCursor);
+            setMouseCursor (onSelected ? paintParts->cursors.moveCursor : paintParts->cursors.highlightCursor);
             return;
         }
 
         case RollTool::cut:
         {
-            setMouseCursor (cursors.cutCursor);
+            setMouseCursor (paintParts->cursors.cutCursor);
 
             if (e.mods.isAltDown())
                 setDot (false, x, y);
             else if (e.mods.isShiftDown())
-                setDot (true, viewport.beatToX (partContext.snapBeat (viewport.xToBeat (x), false)), rowCentre (y));
+                setDot (true,
+                        stateParts->viewport.beatToX (
+                            stateParts->partContext.snapBeat (stateParts->viewport.xToBeat (x), false)),
+                        rowCentre (y));
             else
-                setDot (true, viewport.beatToX (partContext.snapBeat (viewport.xToBeat (x), false)), y);
+                setDot (true,
+                        stateParts->viewport.beatToX (
+                            stateParts->partContext.snapBeat (stateParts->viewport.xToBeat (x), false)),
+                        y);
 
             return;
         }
 
         case RollTool::brush:
             // (The Brush panel and the brush colour of the row belong to the Brush's part.)
-            setMouseCursor (noteUnder >= 0 ? cursors.moveCursor : cursors.brushCursor);
+            setMouseCursor (noteUnder >= 0 ? paintParts->cursors.moveCursor : paintParts->cursors.brushCursor);
             return;
 
         case RollTool::stamp:
             // (The Stamp panel and the chord tool's anchor button belong to the Stamp's part.)
-            setMouseCursor (noteUnder >= 0 ? cursors.moveCursor : cursors.stampCursor);
+            setMouseCursor (noteUnder >= 0 ? paintParts->cursors.moveCursor : paintParts->cursors.stampCursor);
             return;
 
         case RollTool::perform:
         {
             // (The Perform panel belongs to the Perform part.)
-            setMouseCursor (cursors.performCursor);
+            setMouseCursor (paintParts->cursors.performCursor);
             constexpr int none = std::numeric_limits<int>::min();
-            const int row = viewport.yToNoteNumber (y);
-            const int keyWidth = viewport.getKeyWidth();
-            const int rowHeight = (int) viewport.getRowHeight();
-            auto band = [&] (int r)
-            { repaint (keyWidth, (int) viewport.pitchToY ((double) r) - 2, getWidth() - keyWidth, rowHeight + 5); };
+            const int row = stateParts->viewport.yToNoteNumber (y);
+            const int keyWidth = stateParts->viewport.getKeyWidth();
+            const int rowHeight = (int) stateParts->viewport.getRowHeight();
+            auto band = [&] (int r) {
+                repaint (keyWidth, (int) stateParts->viewport.pitchToY ((double) r) - 2, getWidth() - keyWidth,
+                         rowHeight + 5);
+            };
 
             if (hover.performRow[0] != none && hover.performRow[0] != row)
                 band (hover.performRow[0]);
@@ -497,11 +518,11 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
             break;
     }
 
-    if (panelHover->hover (e))
+    if (pressParts->panelHover->hover (e))
         return;
 
     // (The collapsed panel's pills belong to the expression panel's part.)
-    if (toolState.currentTool == RollTool::shape)
+    if (stateParts->toolState.currentTool == RollTool::shape)
     {
         setMouseCursor (juce::MouseCursor::CrosshairCursor);
         return;
@@ -514,22 +535,24 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
 void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, std::pair<int, int> point, int noteUnder)
 {
     const float x = (float) e.x, y = (float) e.y;
-    auto& marks = pointerHover.marks();
-    auto& hover = gesture.hover();
-    const auto layer = gesture.getCurveLayer();
+    auto& marks = paintParts->pointerHover.marks();
+    auto& hover = stateParts->gesture.hover();
+    const auto layer = stateParts->gesture.getCurveLayer();
     const juce::String key = toolKey (tool == 7 ? 0 : tool);
 
     if (layer == RollGesture::CurveLayer::pressure
-        && RollCanvasQueries::curvePointAt (viewport, document.notes, RollCanvasQueries::Curve::pressure, x, y).first
+        && RollCanvasQueries::curvePointAt (stateParts->viewport, stateParts->document.notes,
+                                            RollCanvasQueries::Curve::pressure, x, y)
+                   .first
                >= 0)
     {
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
         return;
     }
 
-    if (! pointerHover.isPointHovered (point.first, point.second))
+    if (! paintParts->pointerHover.isPointHovered (point.first, point.second))
     {
-        pointerHover.setPoint (point.first, point.second);
+        paintParts->pointerHover.setPoint (point.first, point.second);
         repaint();
     }
 
@@ -540,28 +563,29 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, st
     }
 
     // End handle: a curve end badge, else the end edge of a plain note
-    const bool badgeWas = pointerHover.getGripUnderPointerNoteId() >= 0
-                          && pointerHover.isGripUnderPointer (pointerHover.getGripUnderPointerNoteId());
-    const int badgeNoteWas = pointerHover.getGripUnderPointerNoteId();
+    const bool badgeWas =
+        paintParts->pointerHover.getGripUnderPointerNoteId() >= 0
+        && paintParts->pointerHover.isGripUnderPointer (paintParts->pointerHover.getGripUnderPointerNoteId());
+    const int badgeNoteWas = paintParts->pointerHover.getGripUnderPointerNoteId();
     int badge = point.first >= 0 ? -1 : getHitTest().endBadgeAt (x, y);
     int endEdgeNote = -1;
     float endEdgeX = 0.0f;
 
     if (badge < 0)
     {
-        const float rowHeight = viewport.getRowHeight();
+        const float rowHeight = stateParts->viewport.getRowHeight();
 
         for (const int index : getHitTest().notesNear (x, 6.0f))
         {
-            const auto& n = document.notes[(size_t) index];
+            const auto& n = stateParts->document.notes[(size_t) index];
 
             if (! n.pitchPoints.empty() || lfosHavePoints (n))
                 continue;
 
-            const float nx = noteScreenX (viewport, n), nw = noteScreenWidth (viewport, n);
+            const float nx = noteScreenX (stateParts->viewport, n), nw = noteScreenWidth (stateParts->viewport, n);
             const float endX = nx + nw;
             const float reach = juce::jlimit (3.0f, 6.0f, nw * 0.15f);
-            const float top = viewport.pitchToY (n.exactPitch());
+            const float top = stateParts->viewport.pitchToY (n.exactPitch());
 
             if (std::abs (x - endX) <= reach && y >= top && y <= top + rowHeight)
             {
@@ -572,14 +596,14 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, st
         }
     }
 
-    pointerHover.setGripUnderPointer (badge >= 0, badge);
+    paintParts->pointerHover.setGripUnderPointer (badge >= 0, badge);
 
     if ((badge >= 0) != badgeWas || (badge >= 0 && badge != badgeNoteWas))
         repaint();
 
     if (badge >= 0)
     {
-        setMouseCursor (cursors.moveCursor);
+        setMouseCursor (paintParts->cursors.moveCursor);
         return;
     }
 
@@ -591,9 +615,9 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, st
         marks.endEdgeChosen = true;
 
         if (startEdgeNote >= 0)
-            if (const auto* next = document.findWorkingNote (startEdgeNote))
+            if (const auto* next = stateParts->document.findWorkingNote (startEdgeNote))
             {
-                const float startX = noteScreenX (viewport, *next);
+                const float startX = noteScreenX (stateParts->viewport, *next);
 
                 if (std::abs (startX - endEdgeX) <= 3.0f)
                 {
@@ -604,8 +628,8 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, st
 
         if (marks.endEdgeChosen)
         {
-            setMouseCursor (cursors.noteEdgeCursor (1, marks.edgeJoinHovered));
-            pointerHover.setDragHintText (RollHoverHints::endEdge (true));
+            setMouseCursor (paintParts->cursors.noteEdgeCursor (1, marks.edgeJoinHovered));
+            paintParts->pointerHover.setDragHintText (RollHoverHints::endEdge (true));
             return;
         }
     }
@@ -616,22 +640,22 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, st
 
     if (point.first < 0)
     {
-        if (const int primary = selection.getPrimaryId(); primary >= 0)
+        if (const int primary = stateParts->selection.getPrimaryId(); primary >= 0)
         {
             bool inHandle = false;
 
-            if (getHitTest().pitchPointAt (viewport, primary, x, y, inHandle) >= 0 && inHandle)
+            if (getHitTest().pitchPointAt (stateParts->viewport, primary, x, y, inHandle) >= 0 && inHandle)
             {
                 setMouseCursor (juce::MouseCursor::PointingHandCursor);
-                pointerHover.setDragHintText (RollHoverHints::bezierHandle());
+                paintParts->pointerHover.setDragHintText (RollHoverHints::bezierHandle());
                 return;
             }
         }
 
         if (startEdgeNote >= 0)
         {
-            setMouseCursor (cursors.noteEdgeCursor (0, marks.edgeJoinHovered));
-            pointerHover.setDragHintText (RollHoverHints::startEdge());
+            setMouseCursor (paintParts->cursors.noteEdgeCursor (0, marks.edgeJoinHovered));
+            paintParts->pointerHover.setDragHintText (RollHoverHints::startEdge());
             return;
         }
 
@@ -641,25 +665,25 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, st
 
         if (segment.first >= 0)
         {
-            setMouseCursor (cursors.moveCursor);
-            pointerHover.setDragHintText (RollHoverHints::pencilSegment ({}, key));
+            setMouseCursor (paintParts->cursors.moveCursor);
+            paintParts->pointerHover.setDragHintText (RollHoverHints::pencilSegment ({}, key));
             return;
         }
 
         if (noteUnder >= 0)
         {
-            setMouseCursor (cursors.moveCursor);
-            pointerHover.setDragHintText (RollHoverHints::pencilNote ({}, key));
+            setMouseCursor (paintParts->cursors.moveCursor);
+            paintParts->pointerHover.setDragHintText (RollHoverHints::pencilNote ({}, key));
             return;
         }
 
-        setMouseCursor (cursors.forTool (tool == 7 ? 0 : tool));
-        pointerHover.setDragHintText (RollHoverHints::pencilEmpty (key));
+        setMouseCursor (paintParts->cursors.forTool (tool == 7 ? 0 : tool));
+        paintParts->pointerHover.setDragHintText (RollHoverHints::pencilEmpty (key));
         return;
     }
 
-    setMouseCursor (cursors.moveCursor);
-    pointerHover.setDragHintText (RollHoverHints::pencilPoint (key));
+    setMouseCursor (paintParts->cursors.moveCursor);
+    paintParts->pointerHover.setDragHintText (RollHoverHints::pencilPoint (key));
 }
 
 } // namespace velmora::ui

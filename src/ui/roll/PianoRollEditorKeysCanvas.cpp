@@ -1,4 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExpressionTool.h"
@@ -94,7 +96,7 @@ private:
 bool PianoRollEditor::keyPressed (const juce::KeyPress& key)
 {
     KeysCanvas canvasSide (*this);
-    return keys.route (partContext, canvasSide, key);
+    return pressParts->keys.route (stateParts->partContext, canvasSide, key);
 }
 
 } // namespace velmora::ui

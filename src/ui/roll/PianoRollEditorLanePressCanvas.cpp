@@ -6,6 +6,7 @@
 #include "ui/roll/RollPointMenus.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollSpanLfoMenus.h"
+#include "ui/roll/RollToolState.h"
 
 #include "ui/UiNamespace.h"
 

@@ -1,5 +1,8 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollViewMoves.h"
 
@@ -23,32 +26,33 @@ constexpr float navBarFullHeight = 22.0f;
 //==============================================================================
 void PianoRollEditor::resized()
 {
-    viewport.setCanvasSize (getWidth(), getHeight());
+    stateParts->viewport.setCanvasSize (getWidth(), getHeight());
 
     for (auto* child : getChildren())
         childBoundsChanged (child);
 
-    if (toolWindows.tutorialOverlay != nullptr)
-        if (auto* parent = toolWindows.tutorialOverlay->getParentComponent())
-            toolWindows.tutorialOverlay->setBounds (parent->getLocalBounds());
+    if (commandParts->toolWindows.tutorialOverlay != nullptr)
+        if (auto* parent = commandParts->toolWindows.tutorialOverlay->getParentComponent())
+            commandParts->toolWindows.tutorialOverlay->setBounds (parent->getLocalBounds());
 
-    if (toolWindows.tuneFromPanel != nullptr)
-        toolWindows.tuneFromPanel->setBounds (getLocalBounds());
+    if (commandParts->toolWindows.tuneFromPanel != nullptr)
+        commandParts->toolWindows.tuneFromPanel->setBounds (getLocalBounds());
 
-    viewMoves->placeViewInitially();
+    stateParts->viewMoves->placeViewInitially();
 }
 
 void PianoRollEditor::childBoundsChanged (juce::Component* child)
 {
-    if (child != nullptr && ! canvasLayout->isLayoutGuarded() && toolWindows.isPanelAreaWindow (child))
-        canvasLayout->keepInsidePanelArea (*child);
+    if (child != nullptr && ! stateParts->canvasLayout->isLayoutGuarded()
+        && commandParts->toolWindows.isPanelAreaWindow (child))
+        stateParts->canvasLayout->keepInsidePanelArea (*child);
 }
 
 //==============================================================================
 void PianoRollEditor::computeHeaderHeight()
 {
-    headerBands.compute ((int) navBarFullHeight, 1.0f, navControls->navDockOpen);
-    viewport.setHeaderHeight (headerBands.getTotalHeight());
+    stateParts->headerBands.compute ((int) navBarFullHeight, 1.0f, pressParts->navControls->navDockOpen);
+    stateParts->viewport.setHeaderHeight (stateParts->headerBands.getTotalHeight());
 }
 
 } // namespace velmora::ui

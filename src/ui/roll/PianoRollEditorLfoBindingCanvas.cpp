@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollLfoBindingCanvas.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollSpanLfoBinding.h"
@@ -47,12 +48,12 @@ std::unique_ptr<RollLfoBindingCanvas> PianoRollEditor::makeLfoBindingCanvas (Pia
 
 void PianoRollEditor::showLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex)
 {
-    spanLfoBinding->showLfoDialogForExpression (noteId, curve, startIndex, endIndex, editIndex);
+    commandParts->spanLfoBinding->showLfoDialogForExpression (noteId, curve, startIndex, endIndex, editIndex);
 }
 
 void PianoRollEditor::showLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex)
 {
-    spanLfoBinding->showLfoDialogForCcLane (laneId, startIndex, endIndex, editIndex);
+    commandParts->spanLfoBinding->showLfoDialogForCcLane (laneId, startIndex, endIndex, editIndex);
 }
 
 } // namespace velmora::ui

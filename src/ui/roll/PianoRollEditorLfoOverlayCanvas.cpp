@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCursors.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLfoOverlay.h"
@@ -7,6 +8,7 @@
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollToolWindows.h"
 
 #include "ui/UiNamespace.h"
 

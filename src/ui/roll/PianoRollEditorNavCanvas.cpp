@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollScrollLimits.h"
 #include "ui/roll/RollSongLength.h"

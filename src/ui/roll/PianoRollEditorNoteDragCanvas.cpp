@@ -1,16 +1,20 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollEditHooks.h"
+#include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollScrollLimits.h"
 #include "ui/roll/RollSongLength.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTuningCommands.h"
+#include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewMoves.h"
 
 #include "ui/UiNamespace.h"
 #include "ui/roll/RollViewZoom.h"
+#include "ui/roll/RollViewport.h"
 
 namespace velmora::ui
 {

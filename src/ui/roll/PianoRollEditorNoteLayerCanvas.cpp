@@ -9,6 +9,7 @@
 #include "ui/roll/RollPointerRouter.h"
 
 #include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/tools/LFODialog.h"
 
 #include "ui/UiNamespace.h"

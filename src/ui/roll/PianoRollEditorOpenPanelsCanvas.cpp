@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -33,7 +34,7 @@ private:
 
 std::unique_ptr<RollOpenPanelsCanvas> PianoRollEditor::makeOpenPanelsCanvas (const PianoRollEditor& canvas)
 {
-    return std::make_unique<OpenPanelsCanvas> (canvas.exportPanel, canvas.tuningPanels);
+    return std::make_unique<OpenPanelsCanvas> (canvas.commandParts->exportPanel, canvas.commandParts->tuningPanels);
 }
 
 } // namespace velmora::ui

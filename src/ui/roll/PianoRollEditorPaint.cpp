@@ -1,5 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasChrome.h"
+#include "ui/roll/RollCanvasPaintParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
@@ -50,23 +52,23 @@ void PianoRollEditor::paint (juce::Graphics& g)
 {
     const auto clip = g.getClipBounds();
 
-    if (! paintPass->getFrames().paintRecursing)
+    if (! paintParts->paintPass->getFrames().paintRecursing)
         renderCaptureFrame (clip);
 
-    ++paintPass->getFrames().paintFrameCount;
+    ++paintParts->paintPass->getFrames().paintFrameCount;
 
     // The canvas rectangle of the full-repaint test, inset by one more pixel on each side
-    const auto noteArea = viewport.getNoteArea();
+    const auto noteArea = stateParts->viewport.getNoteArea();
     const int canvasLeft = toPixel (noteArea.getX()) + 2;
     const int canvasRight = toPixel (noteArea.getRight()) - 2;
-    const int canvasTop = viewport.getHeaderHeight() - headerBands.getStripHeight() + 1;
+    const int canvasTop = stateParts->viewport.getHeaderHeight() - stateParts->headerBands.getStripHeight() + 1;
     const int canvasBottom = getHeight() - 2;
     const bool fullRepaint =
-        ! paintPass->getFrames().paintRecursing && canvasRight > canvasLeft && canvasBottom > canvasTop
+        ! paintParts->paintPass->getFrames().paintRecursing && canvasRight > canvasLeft && canvasBottom > canvasTop
         && clip.contains (juce::Rectangle<int>::leftTopRightBottom (canvasLeft, canvasTop, canvasRight, canvasBottom));
 
     if (fullRepaint)
-        ++paintPass->getFrames().fullRepaintCount;
+        ++paintParts->paintPass->getFrames().fullRepaintCount;
 
     const double frameStartMs = fullRepaint ? nowMs() : 0.0;
 
@@ -77,25 +79,25 @@ void PianoRollEditor::paint (juce::Graphics& g)
         return;
 
     const double frameMs = nowMs() - frameStartMs;
-    paintPass->getFrames().fullRepaintAverageMs =
-        paintPass->getFrames().fullRepaintAverageMs == 0.0
+    paintParts->paintPass->getFrames().fullRepaintAverageMs =
+        paintParts->paintPass->getFrames().fullRepaintAverageMs == 0.0
             ? frameMs
-            : paintPass->getFrames().fullRepaintAverageMs
-                  + 0.1 * (frameMs - paintPass->getFrames().fullRepaintAverageMs);
+            : paintParts->paintPass->getFrames().fullRepaintAverageMs
+                  + 0.1 * (frameMs - paintParts->paintPass->getFrames().fullRepaintAverageMs);
 }
 
 void PianoRollEditor::paintPrepare (juce::Graphics& g)
 {
-    document.syncNotesFromStore();
+    stateParts->document.syncNotesFromStore();
 
     // The timeline keeps its length until the content end is measured; the zoom is still limited
-    updateTimelineForFrame (viewport.getTimelineBeats(), false);
+    updateTimelineForFrame (stateParts->viewport.getTimelineBeats(), false);
 
     updateScrollForFrame();
 
     // Where the grid's image is about to store opaque pixels, the background would only be painted over
-    auto& grid = paintPass->getGrid();
-    const auto covered = notePainter->getPaintSettings().useSoftwareRenderer
+    auto& grid = paintParts->paintPass->getGrid();
+    const auto covered = paintParts->notePainter->getPaintSettings().useSoftwareRenderer
                              ? juce::Rectangle<int>()
                              : grid.getCache().getOpaqueCover (g, grid.computeSignature(), getWidth(), getHeight());
     const juce::Graphics::ScopedSaveState saved (g);
@@ -108,38 +110,39 @@ void PianoRollEditor::paintPrepare (juce::Graphics& g)
 
 void PianoRollEditor::renderCaptureFrame (const juce::Rectangle<int>& clip)
 {
-    if (! paintPass->getFrames().captureArmed || paintPass->getFrames().paintRecursing
-        || ! paintPass->getFrames().captureImage.isValid())
+    if (! paintParts->paintPass->getFrames().captureArmed || paintParts->paintPass->getFrames().paintRecursing
+        || ! paintParts->paintPass->getFrames().captureImage.isValid())
         return;
 
-    const auto part = clip.getIntersection (paintPass->getFrames().captureImage.getBounds());
+    const auto part = clip.getIntersection (paintParts->paintPass->getFrames().captureImage.getBounds());
 
     if (! part.isEmpty())
     {
-        paintPass->getFrames().captureImage.clear (part);
+        paintParts->paintPass->getFrames().captureImage.clear (part);
 
-        juce::Graphics capture (paintPass->getFrames().captureImage);
+        juce::Graphics capture (paintParts->paintPass->getFrames().captureImage);
         capture.reduceClipRegion (part);
 
-        const juce::ScopedValueSetter<bool> recursing (paintPass->getFrames().paintRecursing, true);
+        const juce::ScopedValueSetter<bool> recursing (paintParts->paintPass->getFrames().paintRecursing, true);
         paint (capture);
     }
 
-    if (playback.isRunning())
-        paintPass->getFrames().capturePlayheadXs.push_back (toPixel (viewport.beatToX (playback.getPlayheadBeat())));
+    if (stateParts->playback.isRunning())
+        paintParts->paintPass->getFrames().capturePlayheadXs.push_back (
+            toPixel (stateParts->viewport.beatToX (stateParts->playback.getPlayheadBeat())));
 }
 
 //==============================================================================
 void PianoRollEditor::registerPaintLayers()
 {
     using Roll = PianoRollEditor;
-    auto& layers = paintPass->getLayers();
+    auto& layers = paintParts->paintPass->getLayers();
 
     layers.add ("grid",
                 [] (Roll& r, juce::Graphics& g)
                 {
                     const juce::Graphics::ScopedSaveState saved (g);
-                    r.paintPass->getGrid().paintGrid (g);
+                    r.paintParts->paintPass->getGrid().paintGrid (g);
                     r.getPaintPass().getHeaderPainter().paintScrollApron (g);
                 });
     layers.add ("beat numbers",
@@ -164,7 +167,7 @@ void PianoRollEditor::registerPaintLayers()
                 [] (Roll& r, juce::Graphics& g)
                 {
                     r.getPaintPass().getNoteLayer().drawNotes (g);
-                    r.viewport.setDisplayScale (g.getInternalContext().getPhysicalPixelScaleFactor());
+                    r.stateParts->viewport.setDisplayScale (g.getInternalContext().getPhysicalPixelScaleFactor());
                 });
     layers.add ("extract preview", [] (Roll& r, juce::Graphics& g) { r.getScan().drawExtractPreview (g); });
     layers.add ("delete pops", [] (Roll& r, juce::Graphics& g) { r.getDeletePopAnimation().draw (g); });
@@ -208,7 +211,7 @@ void PianoRollEditor::registerPaintLayers()
     layers.add ("toast",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    const auto& hover = r.pointerHover;
+                    const auto& hover = r.paintParts->pointerHover;
                     RollHoverCardPainter::paint (g, hover.getCard(), (float) r.getWidth(), (float) r.getHeight(), 1.0f,
                                                  hover.getCardOpacity (juce::Time::getMillisecondCounterHiRes()));
                     r.drawToastCard (g);
@@ -226,9 +229,9 @@ void PianoRollEditor::registerPaintLayers()
 void PianoRollEditor::paintLayers (juce::Graphics& g)
 {
     // No instance registry is kept yet, so this instance has no tint of its own
-    paintPass->getFrames().instanceTint = 0;
+    paintParts->paintPass->getFrames().instanceTint = 0;
 
-    paintPass->getLayers().paintAll (*this, g);
+    paintParts->paintPass->getLayers().paintAll (*this, g);
 }
 
 //==============================================================================

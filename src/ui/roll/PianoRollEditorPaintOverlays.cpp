@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasStateParts.h"
 
 #include "ui/widgets/Fonts.h"
 
@@ -13,22 +14,22 @@ namespace velmora::ui
 //==============================================================================
 void PianoRollEditor::drawToastCard (juce::Graphics& g)
 {
-    if (! toast.isVisible() || ! (toast.getLife() > 0.0f))
+    if (! stateParts->toast.isVisible() || ! (stateParts->toast.getLife() > 0.0f))
     {
-        toast.setCloseBounds ({});
+        stateParts->toast.setCloseBounds ({});
         return;
     }
 
-    const float alpha = std::min (1.0f, toast.getLife());
+    const float alpha = std::min (1.0f, stateParts->toast.getLife());
     const auto titleFont = makeUiFontSemiBold (18.0f);
     const auto textFont = makeUiFont (13.0f);
 
-    const float widest = std::max (getTextWidthWithFallback (titleFont, toast.getTitle()),
-                                   getTextWidthWithFallback (textFont, toast.getText()));
+    const float widest = std::max (getTextWidthWithFallback (titleFont, stateParts->toast.getTitle()),
+                                   getTextWidthWithFallback (textFont, stateParts->toast.getText()));
     const float textWidth = std::min (std::max (520.0f, widest + 32.0f), std::max (160.0f, (float) getWidth() - 40.0f));
 
     const float centreX = (float) getWidth() * 0.5f;
-    const float contentTop = (float) getHeight() * 0.5f - toast.getSlide() - 27.0f;
+    const float contentTop = (float) getHeight() * 0.5f - stateParts->toast.getSlide() - 27.0f;
     const juce::Rectangle<float> card (centreX - (textWidth + 40.0f) * 0.5f, contentTop - 12.0f, textWidth + 40.0f,
                                        78.0f);
 
@@ -45,12 +46,12 @@ void PianoRollEditor::drawToastCard (juce::Graphics& g)
         drawTextWithFallback (g, text, font, box, juce::Justification::centred);
     };
 
-    drawShadowedLine (toast.getTitle(), titleFont, contentTop, alpha);
-    drawShadowedLine (toast.getText(), textFont, contentTop + 34.0f, 0.75f * alpha);
+    drawShadowedLine (stateParts->toast.getTitle(), titleFont, contentTop, alpha);
+    drawShadowedLine (stateParts->toast.getText(), textFont, contentTop + 34.0f, 0.75f * alpha);
 
-    if (! toast.hasCloseMark())
+    if (! stateParts->toast.hasCloseMark())
     {
-        toast.setCloseBounds ({});
+        stateParts->toast.setCloseBounds ({});
         return;
     }
 
@@ -61,7 +62,7 @@ void PianoRollEditor::drawToastCard (juce::Graphics& g)
     g.drawLine (mark.getX(), mark.getY(), mark.getRight(), mark.getBottom(), 1.6f);
     g.drawLine (mark.getRight(), mark.getY(), mark.getX(), mark.getBottom(), 1.6f);
 
-    toast.setCloseBounds (mark.expanded (7.0f));
+    stateParts->toast.setCloseBounds (mark.expanded (7.0f));
 }
 
 } // namespace velmora::ui

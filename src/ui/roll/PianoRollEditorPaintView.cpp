@@ -1,4 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasPaintParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollScrollLimits.h"
 
@@ -27,101 +29,109 @@ void PianoRollEditor::updateTimelineForFrame (int contentEndBeats, bool dragInPr
     if (dragInProgress)
     {
         // The timeline never shrinks under a drag
-        if (end > viewport.getTimelineBeats() && viewport.getTimelineBeats() > 0)
+        if (end > stateParts->viewport.getTimelineBeats() && stateParts->viewport.getTimelineBeats() > 0)
         {
-            viewport.setZoomX (viewport.getZoomX() * ((float) end / (float) viewport.getTimelineBeats()));
-            viewport.setTimelineBeats (end);
+            stateParts->viewport.setZoomX (stateParts->viewport.getZoomX()
+                                           * ((float) end / (float) stateParts->viewport.getTimelineBeats()));
+            stateParts->viewport.setTimelineBeats (end);
         }
     }
     else
     {
         // Scaling the zoom keeps the visible beat span while the timeline grows
-        if (! notePainter->getPaintSettings().autoExpandTimeline && end > viewport.getTimelineBeats()
-            && viewport.getTimelineBeats() > 0)
-            viewport.setZoomX (viewport.getZoomX() * ((float) end / (float) viewport.getTimelineBeats()));
+        if (! paintParts->notePainter->getPaintSettings().autoExpandTimeline
+            && end > stateParts->viewport.getTimelineBeats() && stateParts->viewport.getTimelineBeats() > 0)
+            stateParts->viewport.setZoomX (stateParts->viewport.getZoomX()
+                                           * ((float) end / (float) stateParts->viewport.getTimelineBeats()));
 
-        viewport.setTimelineBeats (end);
+        stateParts->viewport.setTimelineBeats (end);
     }
 
-    viewport.setTimelineBeats (std::max (1, viewport.getTimelineBeats()));
+    stateParts->viewport.setTimelineBeats (std::max (1, stateParts->viewport.getTimelineBeats()));
 
-    if (! std::isfinite (viewport.getZoomX()))
-        viewport.setZoomX (1.0f);
+    if (! std::isfinite (stateParts->viewport.getZoomX()))
+        stateParts->viewport.setZoomX (1.0f);
 
-    viewport.setZoomX (std::clamp (viewport.getZoomX(), 1.0f, std::max ((float) viewport.getTimelineBeats(), 128.0f)));
+    stateParts->viewport.setZoomX (std::clamp (stateParts->viewport.getZoomX(), 1.0f,
+                                               std::max ((float) stateParts->viewport.getTimelineBeats(), 128.0f)));
 }
 
 void PianoRollEditor::updateScrollForFrame()
 {
-    const float visibleBeats = (float) viewport.getTimelineBeats() / viewport.getZoomX();
-    const float maxScroll = std::max (0.0f, (float) viewport.getTimelineBeats() - visibleBeats);
-    const bool following = follow.getMode() != 0 && playback.isRunning();
+    const float visibleBeats = (float) stateParts->viewport.getTimelineBeats() / stateParts->viewport.getZoomX();
+    const float maxScroll = std::max (0.0f, (float) stateParts->viewport.getTimelineBeats() - visibleBeats);
+    const bool following = stateParts->follow.getMode() != 0 && stateParts->playback.isRunning();
 
     if (following)
     {
-        const double beat = playback.getPlayheadBeat();
-        viewport.setScrollBeat ((float) (beat - visibleBeats * 0.5));
+        const double beat = stateParts->playback.getPlayheadBeat();
+        stateParts->viewport.setScrollBeat ((float) (beat - visibleBeats * 0.5));
 
-        if (follow.followsCameraPath())
+        if (stateParts->follow.followsCameraPath())
         {
-            viewport.setScrollRow (viewport.clampVerticalScroll (
-                (float) (RollFollow::evaluateCameraPath (follow.getCameraPath(), beat) + cameraBaseRow)));
+            stateParts->viewport.setScrollRow (stateParts->viewport.clampVerticalScroll (
+                (float) (RollFollow::evaluateCameraPath (stateParts->follow.getCameraPath(), beat) + cameraBaseRow)));
         }
-        else if (follow.followsNote())
+        else if (stateParts->follow.followsNote())
         {
-            const auto it = std::find_if (document.notes.begin(), document.notes.end(),
-                                          [this] (const NoteData& n) { return n.id == follow.getNoteId(); });
+            const auto it =
+                std::find_if (stateParts->document.notes.begin(), stateParts->document.notes.end(),
+                              [this] (const NoteData& n) { return n.id == stateParts->follow.getNoteId(); });
 
-            if (it != document.notes.end() && beat >= it->start - 1.0 && beat <= it->start + it->length + 1.0)
+            if (it != stateParts->document.notes.end() && beat >= it->start - 1.0
+                && beat <= it->start + it->length + 1.0)
             {
-                const double visibleRows = viewport.getVisibleRowCount();
-                const double maxRow = std::max (0.0, (double) viewport.getRowCount() - visibleRows);
+                const double visibleRows = stateParts->viewport.getVisibleRowCount();
+                const double maxRow = std::max (0.0, (double) stateParts->viewport.getRowCount() - visibleRows);
                 const double pitch = (double) it->pitch + it->pitchOffsetAt (beat);
-                const double target = std::clamp (viewport.pitchToRowPosition (pitch) - visibleRows * 0.5, 0.0, maxRow);
-                const double smoothing = notePainter->getPaintSettings().cameraFollowSmoothing;
+                const double target =
+                    std::clamp (stateParts->viewport.pitchToRowPosition (pitch) - visibleRows * 0.5, 0.0, maxRow);
+                const double smoothing = paintParts->notePainter->getPaintSettings().cameraFollowSmoothing;
 
-                viewport.setScrollRow (
-                    viewport.getScrollRow()
-                    + ((float) ((1.0 - 0.98 * smoothing) * (target - (double) viewport.getScrollRow()))));
+                stateParts->viewport.setScrollRow (
+                    stateParts->viewport.getScrollRow()
+                    + ((float) ((1.0 - 0.98 * smoothing) * (target - (double) stateParts->viewport.getScrollRow()))));
             }
         }
 
-        if (const float drift = notePainter->getPaintSettings().cameraDrift; drift > 0.0f)
+        if (const float drift = paintParts->notePainter->getPaintSettings().cameraDrift; drift > 0.0f)
         {
             const double t = (double) juce::Time::getMillisecondCounter() * 0.001;
             const double w = 6.2832;
 
-            viewport.setScrollRow (
-                viewport.getScrollRow()
+            stateParts->viewport.setScrollRow (
+                stateParts->viewport.getScrollRow()
                 + ((float) (drift * 1.5
                             * (0.3 * std::sin (1.41 * w * t + 2.3) + 0.5 * std::sin (0.37 * w * t + 1.7)
                                + 0.2 * std::sin (4.13 * w * t + 0.9)))));
-            viewport.setScrollBeat (viewport.getScrollBeat()
-                                    + ((float) (drift * 0.8
-                                                * (0.3 * std::sin (1.17 * w * t) + 0.5 * std::sin (0.31 * w * t)
-                                                   + 0.2 * std::sin (3.73 * w * t)))));
+            stateParts->viewport.setScrollBeat (
+                stateParts->viewport.getScrollBeat()
+                + ((float) (drift * 0.8
+                            * (0.3 * std::sin (1.17 * w * t) + 0.5 * std::sin (0.31 * w * t)
+                               + 0.2 * std::sin (3.73 * w * t)))));
         }
     }
-    else if (const auto restored = follow.takeViewToRestore())
+    else if (const auto restored = stateParts->follow.takeViewToRestore())
     {
-        viewport.setScrollBeat (restored->first);
-        viewport.setScrollRow (restored->second);
+        stateParts->viewport.setScrollBeat (restored->first);
+        stateParts->viewport.setScrollRow (restored->second);
     }
 
     // A scroll that is not a number (a broken view or playhead) would hide every layer for good
-    if (! std::isfinite (viewport.getScrollBeat()))
-        viewport.setScrollBeat (0.0f);
+    if (! std::isfinite (stateParts->viewport.getScrollBeat()))
+        stateParts->viewport.setScrollBeat (0.0f);
 
-    if (! std::isfinite (viewport.getScrollRow()))
-        viewport.setScrollRow (viewport.clampVerticalScroll ((float) cameraBaseRow));
+    if (! std::isfinite (stateParts->viewport.getScrollRow()))
+        stateParts->viewport.setScrollRow (stateParts->viewport.clampVerticalScroll ((float) cameraBaseRow));
 
     if (following)
     {
-        follow.rememberView (viewport.getScrollBeat(), viewport.getScrollRow());
+        stateParts->follow.rememberView (stateParts->viewport.getScrollBeat(), stateParts->viewport.getScrollRow());
         return;
     }
 
-    viewport.setScrollBeat (clampHorizontalScroll (viewport, viewport.getScrollBeat(), maxScroll));
+    stateParts->viewport.setScrollBeat (
+        clampHorizontalScroll (stateParts->viewport, stateParts->viewport.getScrollBeat(), maxScroll));
 }
 
 } // namespace velmora::ui

@@ -1,4 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasPaintParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollNoteLayerView.h"
@@ -30,46 +33,46 @@ std::unique_ptr<RollPatternSwitchCanvas> PianoRollEditor::makePatternSwitchCanva
         void endTransientEdits() override
         {
             // The Expression tool's preview goes back into the old store first, as its Cancel does
-            if (roll.toolWindows.exprToolWindow != nullptr)
+            if (roll.commandParts->toolWindows.exprToolWindow != nullptr)
                 roll.getExpressionTool().cancelExpressionTool();
 
             // The open note tools are cancelled first, on the store they previewed in
-            roll.toolLaunchers->cancelOpenTools();
+            roll.commandParts->toolLaunchers->cancelOpenTools();
             // So is an extension tool's preview
             roll.getInstalledExtensions().releaseExtensionUi();
 
             // The tools' state on the old store: the edited LFO, the panels that work on its notes, and the notes
             // the tool windows kept to show what they change
-            roll.lfoEdit.setTarget (-1, -1, roll.document.getStore());
-            if (roll.tuningPanels != nullptr)
-                roll.tuningPanels->closeJiRatioDialog();
+            roll.stateParts->lfoEdit.setTarget (-1, -1, roll.stateParts->document.getStore());
+            if (roll.commandParts->tuningPanels != nullptr)
+                roll.commandParts->tuningPanels->closeJiRatioDialog();
 
             using Panel = RollOpenPanels::Panel;
 
             for (const auto panel : { Panel::setPitch, Panel::stretchBpm, Panel::adjustTiming })
-                roll.openPanels->setOpen (panel, false);
+                roll.commandParts->openPanels->setOpen (panel, false);
 
-            roll.noteLayerView->setAdjustTimingOpen (false);
-            roll.noteLayerView->clearLfoPreviews();
-            roll.toolLaunchers->getQuantizeSourceNotes().clear();
-            roll.noteLayerView->clearAdjustTimingSourceNotes();
+            roll.paintParts->noteLayerView->setAdjustTimingOpen (false);
+            roll.paintParts->noteLayerView->clearLfoPreviews();
+            roll.commandParts->toolLaunchers->getQuantizeSourceNotes().clear();
+            roll.paintParts->noteLayerView->clearAdjustTimingSourceNotes();
 
             // Every tool window and overlay but the tutorial's goes, with a text prompt still open
-            roll.toolWindows.closeAllButTutorial();
-            closeToolWindowOf (roll, roll.confirmDialog);
+            roll.commandParts->toolWindows.closeAllButTutorial();
+            closeToolWindowOf (roll, roll.commandParts->confirmDialog);
 
             // The selection and what the pointer marks are ids of the old store's notes
-            roll.selection.clearNotes();
-            roll.selection.clearPrimary();
-            roll.selection.clearCurveParts();
+            roll.stateParts->selection.clearNotes();
+            roll.stateParts->selection.clearPrimary();
+            roll.stateParts->selection.clearCurveParts();
             roll.clearTransientMarks();
-            roll.pointerHover.clearTransient();
+            roll.paintParts->pointerHover.clearTransient();
 
             // Previews that still sound
-            roll.previews.stopAuditionNote();
-            roll.previews.stopScrubAudition();
+            roll.stateParts->previews.stopAuditionNote();
+            roll.stateParts->previews.stopScrubAudition();
             bool sent = false;
-            roll.previews.releaseHeldNotes (sent);
+            roll.stateParts->previews.releaseHeldNotes (sent);
         }
 
     private:

@@ -1,6 +1,8 @@
 #include "ui/roll/PianoRollEditor.h"
 
 #include "ui/roll/PianoRollEditorNotePainterInternal.h"
+#include "ui/roll/RollCanvasPaintParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollPitchLabels.h"
 
@@ -18,11 +20,11 @@ juce::String notepaint::noteLabelText (const RollCanvasServices& canvas, const N
 
 juce::String PianoRollEditor::getRowLabel (int noteNumber) const
 {
-    if (const auto row = headerChrome->getRowSettings().find (noteNumber);
-        row != headerChrome->getRowSettings().end() && row->second.customName.isNotEmpty())
+    if (const auto row = paintParts->headerChrome->getRowSettings().find (noteNumber);
+        row != paintParts->headerChrome->getRowSettings().end() && row->second.customName.isNotEmpty())
         return row->second.customName;
 
-    return keyScale.noteName (noteNumber);
+    return stateParts->keyScale.noteName (noteNumber);
 }
 
 juce::String PianoRollEditor::formatPitchName (double pitch) const
@@ -30,12 +32,12 @@ juce::String PianoRollEditor::formatPitchName (double pitch) const
     if (! std::isfinite (pitch))
         return {};
 
-    if (! keyScale.usesEdoGrid())
+    if (! stateParts->keyScale.usesEdoGrid())
         return getRowLabel ((int) std::lround (pitch));
 
     // Equal divisions: the step number from the grid's reference, with the nearest key's name
-    const double step = keyScale.getEdoStepSemitones();
-    const double steps = step > 1.0e-9 ? (pitch - keyScale.getEdoReferencePitch()) / step : 0.0;
+    const double step = stateParts->keyScale.getEdoStepSemitones();
+    const double steps = step > 1.0e-9 ? (pitch - stateParts->keyScale.getEdoReferencePitch()) / step : 0.0;
     const int whole = (int) std::lround (steps);
     const int divisions = std::max (1, (int) std::lround (12.0 / std::max (1.0e-9, step)));
     const int degree = ((whole % divisions) + divisions) % divisions;

@@ -1,6 +1,10 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasPaintParts.h"
+#include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasPresses.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -29,10 +33,10 @@ void PianoRollEditor::mouseMove (const juce::MouseEvent& e)
 
 void PianoRollEditor::mouseExit (const juce::MouseEvent&)
 {
-    gesture.press().hasPos = false;
+    stateParts->gesture.press().hasPos = false;
     hideModifierTip();
 
-    auto& hover = gesture.hover();
+    auto& hover = stateParts->gesture.hover();
 
     if (hover.repeatHandle != 0)
     {
@@ -43,20 +47,23 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
     if (hover.playbackBarButton != 0)
     {
         hover.playbackBarButton = 0;
-        const auto area = playbackBarButtonRects[0].getUnion (playbackBarButtonRects[1]).toNearestInt().expanded (2);
+        const auto area = paintParts->playbackBarButtonRects[0]
+                              .getUnion (paintParts->playbackBarButtonRects[1])
+                              .toNearestInt()
+                              .expanded (2);
         repaint (area.getX(), area.getY(), std::max (0, area.getWidth()), std::max (0, area.getHeight()));
     }
 
     if (hover.triggerCell != -1)
     {
         hover.triggerCell = -1;
-        repaint (0, 0, getWidth(), toolPillStripHeight);
+        repaint (0, 0, getWidth(), paintParts->toolPillStripHeight);
     }
 
     if (hover.pressedToolPill >= 0)
     {
         hover.pressedToolPill = -1;
-        repaint (0, 0, getWidth(), toolPillStripHeight);
+        repaint (0, 0, getWidth(), paintParts->toolPillStripHeight);
     }
 
     if (hover.noteId >= 0)
@@ -65,21 +72,21 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
         repaint();
     }
 
-    if (pointerHover.hasCard())
+    if (paintParts->pointerHover.hasCard())
     {
-        pointerHover.clearCard();
+        paintParts->pointerHover.clearCard();
         repaint();
     }
 
-    pointerHover.clearTransient();
+    paintParts->pointerHover.clearTransient();
 
-    if (exprPanel.getLaneHover() != RollLaneHover())
+    if (stateParts->exprPanel.getLaneHover() != RollLaneHover())
     {
-        exprPanel.getLaneHover() = {};
+        stateParts->exprPanel.getLaneHover() = {};
         repaint();
     }
 
-    if (toolState.currentTool != RollTool::perform)
+    if (stateParts->toolState.currentTool != RollTool::perform)
         return;
 
     const bool rowSet = hover.performRow[0] != noValue;
@@ -87,9 +94,10 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
 
     if (rowSet)
     {
-        const float rowHeight = viewport.getRowHeight();
-        repaint (viewport.getKeyWidth(), (int) (viewport.pitchToY ((double) hover.performRow[0]) - 2.0f),
-                 getWidth() - viewport.getKeyWidth(), (int) rowHeight + 5);
+        const float rowHeight = stateParts->viewport.getRowHeight();
+        repaint (stateParts->viewport.getKeyWidth(),
+                 (int) (stateParts->viewport.pitchToY ((double) hover.performRow[0]) - 2.0f),
+                 getWidth() - stateParts->viewport.getKeyWidth(), (int) rowHeight + 5);
     }
     else if (! labelSet)
     {
@@ -105,25 +113,25 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
 //==============================================================================
 void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
 {
-    lfoEdit.dropIfStale (document.getStore());
-    baseNotes->recordPressState();
+    stateParts->lfoEdit.dropIfStale (stateParts->document.getStore());
+    pressParts->baseNotes->recordPressState();
     handlePress (e);
 }
 
 void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 {
-    if (gesture.hover().pressedToolPill >= 0)
+    if (stateParts->gesture.hover().pressedToolPill >= 0)
     {
-        gesture.hover().pressedToolPill = -1;
-        repaint (0, 0, getWidth(), toolPillStripHeight);
+        stateParts->gesture.hover().pressedToolPill = -1;
+        repaint (0, 0, getWidth(), paintParts->toolPillStripHeight);
     }
 
     // The release clears the gesture flags, so decide on the hover pass first
-    const bool hoverAfter = e.mods.isRightButtonDown() || gesture.isEditGestureActive();
+    const bool hoverAfter = e.mods.isRightButtonDown() || stateParts->gesture.isEditGestureActive();
 
     juce::Component::SafePointer<PianoRollEditor> safeThis (this);
 
-    if (gesture.laneStroke().active)
+    if (stateParts->gesture.laneStroke().active)
     {
         finishLaneStroke();
         repaint();
@@ -134,45 +142,45 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     if (safeThis == nullptr)
         return;
 
-    canvasPresses->endStripPresses();
+    pressParts->canvasPresses->endStripPresses();
 
     // The curve and lane handle drags end with every release, also one that a branch above ended early; an
     // edit that left its notes as they were gives its undo step back
-    curveGestures->giveBackUnchangedCurveUndo();
-    gesture.endCurveDrags();
+    pressParts->curveGestures->giveBackUnchangedCurveUndo();
+    stateParts->gesture.endCurveDrags();
 
     // A release always ends a press-and-hold that did not fire
-    gesture.cancelHold();
-    lanePresses->endGesture();
-    laneStrip->endLaneRuler();
-    pointerRouter->release (e);
+    stateParts->gesture.cancelHold();
+    pressParts->lanePresses->endGesture();
+    pressParts->laneStrip->endLaneRuler();
+    pressParts->pointerRouter->release (e);
 
-    if (document.getStore() != nullptr
-        && (std::int64_t) document.getStore()->getVersion() != gesture.press().storeVersion)
-        baseNotes->rebaseEditedNotes();
+    if (stateParts->document.getStore() != nullptr
+        && (std::int64_t) stateParts->document.getStore()->getVersion() != stateParts->gesture.press().storeVersion)
+        pressParts->baseNotes->rebaseEditedNotes();
 
-    if (gesture.baseLinePress().noteId >= 0)
+    if (stateParts->gesture.baseLinePress().noteId >= 0)
     {
-        auto& linePress = gesture.baseLinePress();
+        auto& linePress = stateParts->gesture.baseLinePress();
         const int lineNote = linePress.noteId;
         linePress.noteId = -1;
 
         const float moved = e.mouseDownPosition.getDistanceFrom (e.position);
 
         if (std::round (moved) < baseLineClickSlop
-            && baseNotes->baseLineNoteAt (e.position.x, e.position.y) == lineNote)
+            && pressParts->baseNotes->baseLineNoteAt (e.position.x, e.position.y) == lineNote)
         {
             const auto& saved = linePress.savedSelection;
-            selection.setNoteIds (saved.noteIds);
-            selection.setPrimaryId (saved.primaryId);
-            selection.setPoints (saved.pitchPoints);
-            selection.setSegments (saved.segments);
-            baseNotes->showBaseNoteMenu (lineNote);
+            stateParts->selection.setNoteIds (saved.noteIds);
+            stateParts->selection.setPrimaryId (saved.primaryId);
+            stateParts->selection.setPoints (saved.pitchPoints);
+            stateParts->selection.setSegments (saved.segments);
+            pressParts->baseNotes->showBaseNoteMenu (lineNote);
         }
     }
 
-    if (designModalOpen)
-        themeLook->computeThemeSignature();
+    if (commandParts->designModalOpen)
+        paintParts->themeLook->computeThemeSignature();
 
     if (hoverAfter && ! isMouseButtonDown() && isShowing() && getLocalBounds().toFloat().contains (e.position))
         mouseMove (e);
@@ -184,7 +192,7 @@ void PianoRollEditor::hideModifierTip() {}
 void PianoRollEditor::finishLaneStroke()
 {
     // Strokes over the lane are applied by a later part of the roll; the pending stroke is dropped.
-    gesture.laneStroke() = {};
+    stateParts->gesture.laneStroke() = {};
 }
 
 } // namespace velmora::ui

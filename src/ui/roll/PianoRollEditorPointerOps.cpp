@@ -2,6 +2,7 @@
 
 #include "model/notes/TimeSignature.h"
 #include "processor/plugin/RollHost.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollGridMenu.h"
 
 #include <array>
@@ -16,15 +17,15 @@ bool PianoRollEditor::runTimeSignatureCommand (int commandId)
 {
     if (commandId == 700)
     {
-        if (rollHost != nullptr)
+        if (stateParts->rollHost != nullptr)
         {
-            const bool nowOn = rollHost->toggleTimeSignatureFollowsHost();
-            const int packed = rollHost->getHostTimeSignaturePacked();
+            const bool nowOn = stateParts->rollHost->toggleTimeSignatureFollowsHost();
+            const int packed = stateParts->rollHost->getHostTimeSignaturePacked();
 
             if (nowOn && packed != 0)
             {
                 const auto sig = unpackTimeSignature (packed);
-                snapping.setTimeSignature (sig.numerator, sig.denominator);
+                stateParts->snapping.setTimeSignature (sig.numerator, sig.denominator);
             }
         }
 
@@ -36,7 +37,7 @@ bool PianoRollEditor::runTimeSignatureCommand (int commandId)
         return false;
 
     const auto meter = gridmenu::meters[commandId - 701];
-    snapping.setTimeSignature (meter.numerator, meter.denominator);
+    stateParts->snapping.setTimeSignature (meter.numerator, meter.denominator);
     return true;
 }
 

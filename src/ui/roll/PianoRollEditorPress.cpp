@@ -1,6 +1,10 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasChrome.h"
+#include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasPaintParts.h"
+#include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasPresses.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLfoOverlay.h"
@@ -35,60 +39,60 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     const auto mods = e.mods;
     const float x = (float) e.getPosition().x;
     const float y = (float) e.getPosition().y;
-    const auto area = viewport.getNoteArea();
+    const auto area = stateParts->viewport.getNoteArea();
 
-    gesture.beginPress ({ x, y });
+    stateParts->gesture.beginPress ({ x, y });
     hideModifierTip();
 
     if (mods.isLeftButtonDown() && mods.isCtrlDown() && mods.isShiftDown() && mods.isAltDown())
     {
-        canvasPresses->writePaintProbe ({ x, y });
+        pressParts->canvasPresses->writePaintProbe ({ x, y });
         repaint();
         return;
     }
 
-    if (mods.isRightButtonDown() && mods.isAltDown() && ! openPanels->isOverlayOpen() && x >= area.getX()
+    if (mods.isRightButtonDown() && mods.isAltDown() && ! commandParts->openPanels->isOverlayOpen() && x >= area.getX()
         && y >= area.getY())
     {
-        gesture.scrub().active = true;
-        gesture.scrub().startX = x;
-        previews.scrubToBeat (std::max (0.0, viewport.xToBeat (x)));
+        stateParts->gesture.scrub().active = true;
+        stateParts->gesture.scrub().startX = x;
+        stateParts->previews.scrubToBeat (std::max (0.0, stateParts->viewport.xToBeat (x)));
         setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
         repaint();
         return;
     }
 
     // Panel guard: the open panel's own step below takes the press
-    if (openPanels->isOverlayOpen())
+    if (commandParts->openPanels->isOverlayOpen())
     {
         if (! hasKeyboardFocus (true))
             grabKeyboardFocus();
 
-        playback.startTimerIfStopped (pressTimerMs);
+        stateParts->playback.startTimerIfStopped (pressTimerMs);
 
-        gesture.press().noteId = -1;
+        stateParts->gesture.press().noteId = -1;
     }
     else if (getPointerRouter().getRepeatSpan().pressRepeatSpan (e)
              || getPaintPass().getCanvasChrome().pressQuickActionRail ({ x, y })
-             || getModePillPresses().pressModePills (e, { x, y }) || navControls->navBarPress (x, y))
+             || getModePillPresses().pressModePills (e, { x, y }) || pressParts->navControls->navBarPress (x, y))
     {
-        gesture.press().noteId = -1;
+        stateParts->gesture.press().noteId = -1;
         return;
     }
 
     // Open panels, in the guard's order: each takes every press while it is open
     using P = RollOpenPanels::Panel;
 
-    if (exportPanel->isOpen())
+    if (commandParts->exportPanel->isOpen())
     {
-        exportPanel->press ({ x, y });
+        commandParts->exportPanel->press ({ x, y });
         return;
     }
 
     const auto takesPress = [this] (std::initializer_list<P> panels)
     {
         for (const auto panel : panels)
-            if (openPanels->isOpen (panel))
+            if (commandParts->openPanels->isOpen (panel))
                 return true;
 
         return false;
@@ -100,9 +104,9 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    if (openPanels->isTuningSnapPanelOpen())
+    if (commandParts->openPanels->isTuningSnapPanelOpen())
     {
-        tuningPanels->pressPanel ({ x, y });
+        commandParts->tuningPanels->pressPanel ({ x, y });
         repaint();
         return;
     }
@@ -113,25 +117,27 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    gesture.press().noteId = y >= area.getY() ? getHitTest().noteIndexAt (x, y) : -1;
-    gesture.press().onOtherNote = gesture.press().noteId >= 0 && ! selection.isNoteSelected (gesture.press().noteId);
+    stateParts->gesture.press().noteId = y >= area.getY() ? getHitTest().noteIndexAt (x, y) : -1;
+    stateParts->gesture.press().onOtherNote =
+        stateParts->gesture.press().noteId >= 0
+        && ! stateParts->selection.isNoteSelected (stateParts->gesture.press().noteId);
 
-    if (const auto* primary = document.findWorkingNote (selection.getPrimaryId()))
-        stampPreviewLength = primary->length;
+    if (const auto* primary = stateParts->document.findWorkingNote (stateParts->selection.getPrimaryId()))
+        stateParts->stampPreviewLength = primary->length;
 
-    if (dragOutButton.getBounds().contains (x, y))
+    if (paintParts->dragOutButton.getBounds().contains (x, y))
     {
         if (! mods.isRightButtonDown() && ! mods.isPopupMenu())
         {
-            gesture.dragOut().armed = true;
-            dragOutButton.setPressed (true);
+            stateParts->gesture.dragOut().armed = true;
+            paintParts->dragOutButton.setPressed (true);
         }
 
-        repaint (dragOutButton.getBounds().getSmallestIntegerContainer().expanded (2));
+        repaint (paintParts->dragOutButton.getBounds().getSmallestIntegerContainer().expanded (2));
         return;
     }
 
-    if (laneStrip->pressHeaderAndLanes (e))
+    if (pressParts->laneStrip->pressHeaderAndLanes (e))
         return;
 
     // The middle button always ends the press (on the edited pitch LFO it edits depth points)
@@ -140,25 +146,25 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         if (x >= area.getX() && y >= area.getY() && getPaintPass().getLfoOverlay().pressLfoWidgets (e, x, y))
             return;
 
-        canvasPresses->pressMiddleButton (x, y, mods.isShiftDown());
+        pressParts->canvasPresses->pressMiddleButton (x, y, mods.isShiftDown());
         return;
     }
 
-    if (canvasPresses->pressGhostSweep (e, x, y) || canvasPresses->pressToolPill (x, y))
+    if (pressParts->canvasPresses->pressGhostSweep (e, x, y) || pressParts->canvasPresses->pressToolPill (x, y))
         return;
 
-    const float pressY = canvasPresses->moveSongEndStripPress (x, y);
+    const float pressY = pressParts->canvasPresses->moveSongEndStripPress (x, y);
 
     if (x >= area.getX() && pressY >= area.getY())
     {
-        canvasPresses->handleNoteAreaPress (e, x, y);
+        pressParts->canvasPresses->handleNoteAreaPress (e, x, y);
         return;
     }
 
-    if (pointerRouter->pressOn (*canvasPresses, e))
+    if (pressParts->pointerRouter->pressOn (*pressParts->canvasPresses, e))
         return;
 
-    canvasPresses->pressKeyStrip (e, x, y);
+    pressParts->canvasPresses->pressKeyStrip (e, x, y);
 }
 
 } // namespace velmora::ui

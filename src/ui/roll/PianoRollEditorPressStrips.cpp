@@ -2,6 +2,7 @@
 
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollHeaderMetrics.h"
 #include "ui/roll/RollSongLength.h"
 
@@ -17,12 +18,12 @@ namespace velmora::ui
 float PianoRollEditor::getSongEndX() const noexcept
 {
     RollHeaderMetrics::SongEnd song;
-    song.lengthSet = songLength->isSongLengthSet();
-    song.lengthBeats = songLength->getSetSongLengthBeats();
-    song.effectiveLengthBeats = songLength->getSongLengthBeats();
-    song.numerator = snapping.getTimeSigNumerator();
-    song.denominator = snapping.getTimeSigDenominator();
-    return RollHeaderMetrics::songEndFlagX (viewport, song, document.notes);
+    song.lengthSet = stateParts->songLength->isSongLengthSet();
+    song.lengthBeats = stateParts->songLength->getSetSongLengthBeats();
+    song.effectiveLengthBeats = stateParts->songLength->getSongLengthBeats();
+    song.numerator = stateParts->snapping.getTimeSigNumerator();
+    song.denominator = stateParts->snapping.getTimeSigDenominator();
+    return RollHeaderMetrics::songEndFlagX (stateParts->viewport, song, stateParts->document.notes);
 }
 
 } // namespace velmora::ui

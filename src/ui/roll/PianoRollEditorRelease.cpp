@@ -1,4 +1,8 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasPaintParts.h"
+#include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
@@ -27,24 +31,24 @@ int releaseDistanceOf (const juce::MouseEvent& e)
 //==============================================================================
 void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
 {
-    gesture.handleDrag().detachPair = { -1, -1 };
+    stateParts->gesture.handleDrag().detachPair = { -1, -1 };
 
-    if (exportPanel->isOpen())
+    if (commandParts->exportPanel->isOpen())
     {
-        exportPanel->release();
+        commandParts->exportPanel->release();
         return;
     }
 
     // A drag into the host ends with a repaint only; a release on the drag-out button is a click on it
-    if (gesture.dragOut().active || gesture.dragOut().armed)
+    if (stateParts->gesture.dragOut().active || stateParts->gesture.dragOut().armed)
     {
-        const bool clicked = gesture.endDragOut() && dragOutButton.contains (e.position);
-        dragOutButton.setPressed (false);
+        const bool clicked = stateParts->gesture.endDragOut() && paintParts->dragOutButton.contains (e.position);
+        paintParts->dragOutButton.setPressed (false);
 
         // A click on the tile opens the export panel's MIDI page
         if (clicked)
         {
-            exportPanel->open (ExportPage::midi);
+            commandParts->exportPanel->open (ExportPage::midi);
             notifyTutorialAction ("dragout");
         }
 
@@ -57,42 +61,42 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     const int distance = releaseDistanceOf (e);
 
     // With a panel open over the canvas no note gesture is committed
-    if (openPanels->isOverlayOpen())
+    if (commandParts->openPanels->isOverlayOpen())
     {
         repaint();
-        noteReleases->finishRelease();
+        pressParts->noteReleases->finishRelease();
         return;
     }
 
     // Tool hand-offs in front of the note gestures
     if (getPointerRouter().getRepeatSpan().releaseRepeatSpan (e))
     {
-        noteReleases->finishRelease();
+        pressParts->noteReleases->finishRelease();
         return;
     }
 
     // Sound clean-up: the preview voice and the held auditions end with the button
-    if (previews.auditionNote >= 0)
-        previews.stopAuditionNote();
+    if (stateParts->previews.auditionNote >= 0)
+        stateParts->previews.stopAuditionNote();
 
     // The navigation drag scrolls the view; it ends here whatever else ran
-    if (navControls->endNavDrag())
+    if (pressParts->navControls->endNavDrag())
     {
         if (distance > 18)
             notifyTutorialAction ("nav");
 
         restoreToolCursor();
         repaint();
-        noteReleases->finishRelease();
+        pressParts->noteReleases->finishRelease();
         return;
     }
 
     // The expression panel's gestures come before the note gestures
-    if (! lanePresses->release (laneStrip->getLanePressView(), e, distance))
-        noteReleases->releaseNoteGestures (e, distance);
+    if (! pressParts->lanePresses->release (pressParts->laneStrip->getLanePressView(), e, distance))
+        pressParts->noteReleases->releaseNoteGestures (e, distance);
 
-    noteReleases->resetPointerGestures();
-    noteReleases->finishRelease();
+    pressParts->noteReleases->resetPointerGestures();
+    pressParts->noteReleases->finishRelease();
 }
 
 //==============================================================================
@@ -102,30 +106,34 @@ void PianoRollEditor::selectNotesInRect (juce::Point<float> cornerA, juce::Point
 
     if (! add)
     {
-        selection.clearNotes();
-        selection.clearPrimary();
+        stateParts->selection.clearNotes();
+        stateParts->selection.clearPrimary();
     }
 
-    const float rowHeight = viewport.getRowHeight();
+    const float rowHeight = stateParts->viewport.getRowHeight();
 
-    for (const auto& note : document.notes)
+    for (const auto& note : stateParts->document.notes)
     {
         if (note.ghosted || getHitTest().isNoteHiddenAttached (note))
             continue;
 
-        const juce::Rectangle<float> body { viewport.beatToX (note.start), viewport.pitchToY (note.pitch + note.micro),
-                                            std::max (1.0f, (float) note.length * viewport.getPixelsPerBeat()),
-                                            rowHeight };
+        const juce::Rectangle<float> body {
+            stateParts->viewport.beatToX (note.start), stateParts->viewport.pitchToY (note.pitch + note.micro),
+            std::max (1.0f, (float) note.length * stateParts->viewport.getPixelsPerBeat()), rowHeight
+        };
 
         if (body.intersects (box))
-            selection.selectNote (note.id);
+            stateParts->selection.selectNote (note.id);
     }
 
-    if (! selection.hasPrimary() && selection.hasNotes())
-        selection.setPrimaryId (*selection.getNoteIds().begin());
+    if (! stateParts->selection.hasPrimary() && stateParts->selection.hasNotes())
+        stateParts->selection.setPrimaryId (*stateParts->selection.getNoteIds().begin());
 }
 
 //==============================================================================
-void PianoRollEditor::restoreToolCursor() { setMouseCursor (cursors.forTool ((int) toolState.currentTool)); }
+void PianoRollEditor::restoreToolCursor()
+{
+    setMouseCursor (paintParts->cursors.forTool ((int) stateParts->toolState.currentTool));
+}
 
 } // namespace velmora::ui

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollDesignPanelHits.h"
 
 #include "ui/UiNamespace.h"
@@ -9,10 +10,10 @@ namespace velmora::ui
 //==============================================================================
 RollDesignPanelHits& PianoRollEditor::getDesignPanelHits()
 {
-    if (designPanelHits == nullptr)
-        designPanelHits = std::make_unique<RollDesignPanelHits>();
+    if (pressParts->designPanelHits == nullptr)
+        pressParts->designPanelHits = std::make_unique<RollDesignPanelHits>();
 
-    return *designPanelHits;
+    return *pressParts->designPanelHits;
 }
 
 } // namespace velmora::ui

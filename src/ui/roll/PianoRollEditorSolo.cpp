@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollNoteSolo.h"
 
 #include "ui/UiNamespace.h"
@@ -7,6 +8,9 @@ namespace velmora::ui
 {
 
 //==============================================================================
-juce::String PianoRollEditor::soloMenuLabel (int noteId) const { return noteSolo->soloMenuLabel (noteId); }
+juce::String PianoRollEditor::soloMenuLabel (int noteId) const
+{
+    return commandParts->noteSolo->soloMenuLabel (noteId);
+}
 
 } // namespace velmora::ui

@@ -1,6 +1,8 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollFollow.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSpaceTransport.h"
 #include "ui/roll/RollTriggerCard.h"

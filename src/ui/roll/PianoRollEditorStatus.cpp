@@ -1,4 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasPaintParts.h"
+#include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollTuningPanels.h"
 
@@ -17,20 +20,20 @@ namespace velmora::ui
 //==============================================================================
 void PianoRollEditor::showStatusMessage (const juce::String& text, int durationMs)
 {
-    statusLine.showAt (text, durationMs, juce::Time::getMillisecondCounter());
+    stateParts->statusLine.showAt (text, durationMs, juce::Time::getMillisecondCounter());
     repaint();
 }
 
-void PianoRollEditor::setHintLine (const juce::String& text) { keys.hintLine = text; }
+void PianoRollEditor::setHintLine (const juce::String& text) { pressParts->keys.hintLine = text; }
 
-void PianoRollEditor::showCCLane (int laneId) { exprPanel.showCCLane (laneId); }
+void PianoRollEditor::showCCLane (int laneId) { stateParts->exprPanel.showCCLane (laneId); }
 
-void PianoRollEditor::showNoteLane (int kind) { exprPanel.showNoteLane (kind); }
+void PianoRollEditor::showNoteLane (int kind) { stateParts->exprPanel.showNoteLane (kind); }
 
 juce::String PianoRollEditor::getStatusText()
 {
-    const auto message = statusLine.read();
-    return message.isNotEmpty() ? message : pointerHover.getHintLine();
+    const auto message = stateParts->statusLine.read();
+    return message.isNotEmpty() ? message : paintParts->pointerHover.getHintLine();
 }
 
 //==============================================================================
@@ -42,7 +45,7 @@ void PianoRollEditor::showLayerHint()
     card.anchor = getCanvasBodyBounds();
     card.placement = card.anchor.withSizeKeepingCentre (std::min (card.anchor.getWidth(), 320.0f), 64.0f);
     card.showAtMs = juce::Time::getMillisecondCounterHiRes();
-    pointerHover.setCard (card);
+    paintParts->pointerHover.setCard (card);
     repaint();
 }
 

@@ -10,10 +10,12 @@
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLaneTabMenus.h"
 #include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollModePills.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollViewport.h"
 
 #include "ui/UiNamespace.h"
 

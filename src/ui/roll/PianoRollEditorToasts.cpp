@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasStateParts.h"
 
 #include "ui/UiNamespace.h"
 
@@ -8,7 +9,7 @@ namespace velmora::ui
 //==============================================================================
 void PianoRollEditor::showToast (const juce::String& title, const juce::String& text, float level)
 {
-    toast.show (title, text, level);
+    stateParts->toast.show (title, text, level);
 }
 
 } // namespace velmora::ui

@@ -3,6 +3,8 @@
 #include "ui/platform/HostKeyForwarding.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollTriggerCard.h"
@@ -18,17 +20,17 @@ void PianoRollEditor::focusLost (FocusChangeType)
     const auto* window = getTopLevelComponent();
     const bool stayedInPlugin = now != nullptr && window != nullptr && (now == window || window->isParentOf (now));
 
-    if (holdErase.isActive())
+    if (pressParts->holdErase.isActive())
         getHoldEraseControl().stop();
 
-    if (stayedInPlugin || rollHost == nullptr || rollHost->isTransportRunning())
+    if (stayedInPlugin || stateParts->rollHost == nullptr || stateParts->rollHost->isTransportRunning())
         return;
 
     // Whatever the keys and previews left sounding on the member channels stops, and their bends centre.
     for (int channel = 2; channel <= 15; ++channel)
     {
-        previews.sendPreviewMidi ((std::uint8_t) (0xb0 | (channel - 1)), 123, 0);
-        previews.sendPreviewMidi ((std::uint8_t) (0xe0 | (channel - 1)), 0, 64);
+        stateParts->previews.sendPreviewMidi ((std::uint8_t) (0xb0 | (channel - 1)), 123, 0);
+        stateParts->previews.sendPreviewMidi ((std::uint8_t) (0xe0 | (channel - 1)), 0, 64);
     }
 }
 

@@ -1,4 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -22,16 +24,16 @@ std::unique_ptr<RollTuningCommandsCanvas> PianoRollEditor::makeTuningCommandsCan
         {
         }
 
-        RollTuningPanels* findTuningPanels() override { return roll.tuningPanels.get(); }
+        RollTuningPanels* findTuningPanels() override { return roll.commandParts->tuningPanels.get(); }
 
         void offerConform (const juce::String& headline, const juce::String& message,
                            std::function<void()> onConform) override
         {
-            closeToolWindowOf (roll, roll.confirmDialog);
-            roll.confirmDialog =
+            closeToolWindowOf (roll, roll.commandParts->confirmDialog);
+            roll.commandParts->confirmDialog =
                 std::make_unique<ConfirmDialog> (headline, message, "Conform notes", false, "Don't conform");
 
-            auto* dialog = roll.confirmDialog.get();
+            auto* dialog = roll.commandParts->confirmDialog.get();
             dialog->onResult = [safe = juce::Component::SafePointer<PianoRollEditor> (&roll), dialog,
                                 onConform = std::move (onConform)] (bool conform)
             {
@@ -41,8 +43,8 @@ std::unique_ptr<RollTuningCommandsCanvas> PianoRollEditor::makeTuningCommandsCan
                 if (conform)
                     onConform();
 
-                if (safe->confirmDialog.get() == dialog)
-                    closeToolWindowOf (*safe, safe->confirmDialog);
+                if (safe->commandParts->confirmDialog.get() == dialog)
+                    closeToolWindowOf (*safe, safe->commandParts->confirmDialog);
 
                 safe->repaint();
             };
@@ -60,25 +62,27 @@ std::unique_ptr<RollTuningCommandsCanvas> PianoRollEditor::makeTuningCommandsCan
 
 RollTuningCommands& PianoRollEditor::getTuningCommands()
 {
-    if (tuningCommands == nullptr)
+    if (commandParts->tuningCommands == nullptr)
     {
-        tuningCommandsCanvas = makeTuningCommandsCanvas (*this);
-        tuningCommands =
-            std::make_unique<RollTuningCommands> (partContext, tuningSnap, keyScale, viewport, *tuningCommandsCanvas);
+        commandParts->tuningCommandsCanvas = makeTuningCommandsCanvas (*this);
+        commandParts->tuningCommands =
+            std::make_unique<RollTuningCommands> (stateParts->partContext, stateParts->tuningSnap, stateParts->keyScale,
+                                                  stateParts->viewport, *commandParts->tuningCommandsCanvas);
     }
 
-    return *tuningCommands;
+    return *commandParts->tuningCommands;
 }
 
 RollTuningPanels& PianoRollEditor::getTuningPanels()
 {
-    if (tuningPanels == nullptr)
+    if (commandParts->tuningPanels == nullptr)
     {
-        tuningPanelsCanvas = makeTuningPanelsCanvas (*this);
-        tuningPanels = std::make_unique<RollTuningPanels> (partContext, tuningSnap, keyScale, *tuningPanelsCanvas);
+        commandParts->tuningPanelsCanvas = makeTuningPanelsCanvas (*this);
+        commandParts->tuningPanels = std::make_unique<RollTuningPanels> (
+            stateParts->partContext, stateParts->tuningSnap, stateParts->keyScale, *commandParts->tuningPanelsCanvas);
     }
 
-    return *tuningPanels;
+    return *commandParts->tuningPanels;
 }
 
 } // namespace velmora::ui

@@ -1,4 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollScrollLimits.h"
 #include "ui/roll/RollSongLength.h"
@@ -25,10 +28,10 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
         return;
 
     // An open in-canvas panel or modal takes the wheel
-    if (openPanels->isOverlayOpen())
+    if (commandParts->openPanels->isOverlayOpen())
     {
-        if (openPanels->isTuningSnapPanelOpen())
-            tuningPanels->wheelPanel (e.position, dy);
+        if (commandParts->openPanels->isTuningSnapPanelOpen())
+            commandParts->tuningPanels->wheelPanel (e.position, dy);
 
         return;
     }
@@ -43,8 +46,8 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
     const float y = e.position.y;
     const bool vertical = std::abs (dy) > 0.001f;
 
-    const float visible = (float) viewport.getTimelineBeats() / viewport.getZoomX();
-    const float limit = std::max ((float) viewport.getTimelineBeats() - visible, 0.0f);
+    const float visible = (float) stateParts->viewport.getTimelineBeats() / stateParts->viewport.getZoomX();
+    const float limit = std::max ((float) stateParts->viewport.getTimelineBeats() - visible, 0.0f);
 
     // Past the end of the song the view gives only a quarter of the overshoot
     auto scrollHorizontallyTo = [this, limit] (float wanted)
@@ -52,14 +55,14 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
         if (! std::isfinite (wanted))
             return;
 
-        if (wanted > limit && wanted > viewport.getScrollBeat())
+        if (wanted > limit && wanted > stateParts->viewport.getScrollBeat())
         {
-            const float base = std::max (limit, viewport.getScrollBeat());
-            viewport.setScrollBeat (base + (wanted - base) * 0.25f);
+            const float base = std::max (limit, stateParts->viewport.getScrollBeat());
+            stateParts->viewport.setScrollBeat (base + (wanted - base) * 0.25f);
         }
         else
         {
-            viewport.setScrollBeat (clampHorizontalScroll (viewport, wanted, limit));
+            stateParts->viewport.setScrollBeat (clampHorizontalScroll (stateParts->viewport, wanted, limit));
         }
     };
 
@@ -73,48 +76,50 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
         if (std::abs (a) < 0.001f)
             return;
 
-        wheelState.setZoomGestureActive (true);
+        pressParts->wheelState.setZoomGestureActive (true);
 
         if (mods.isCtrlDown())
         {
             const float factor = std::clamp (std::exp ((smooth ? 0.9f : 0.3f * s) * a), 0.5f, 2.0f);
-            zoomViewHorizontallyAt (viewport, getWidth(), songLength->getSongLengthBeats(), x, factor);
+            zoomViewHorizontallyAt (stateParts->viewport, getWidth(), stateParts->songLength->getSongLengthBeats(), x,
+                                    factor);
             notifyTutorialAction ("zoomx");
         }
         else
         {
             const float factor = std::clamp (std::exp (a * (smooth ? 1.0f : 0.3f * s)), 0.5f, 2.0f);
-            zoomViewVerticallyAt (viewport, getHeight(), y, factor);
+            zoomViewVerticallyAt (stateParts->viewport, getHeight(), y, factor);
             notifyTutorialAction ("zoomy");
         }
     }
-    else if (mods.isShiftDown() && toolState.currentTool != RollTool::stamp)
+    else if (mods.isShiftDown() && stateParts->toolState.currentTool != RollTool::stamp)
     {
         const float u = std::abs (dx) <= std::abs (dy) ? dy : dx;
-        scrollHorizontallyTo (viewport.getScrollBeat() - visible * 0.08f * s * u);
+        scrollHorizontallyTo (stateParts->viewport.getScrollBeat() - visible * 0.08f * s * u);
     }
     else
     {
         if (! inertial)
-            wheelState.setZoomGestureActive (false);
-        else if (wheelState.isZoomGestureActive())
+            pressParts->wheelState.setZoomGestureActive (false);
+        else if (pressParts->wheelState.isZoomGestureActive())
             return;
 
         if (std::abs (dx) > 0.001f)
-            scrollHorizontallyTo (viewport.getScrollBeat()
+            scrollHorizontallyTo (stateParts->viewport.getScrollBeat()
                                   - visible * 0.06f * RollWheel::scrollResponse (smooth, dx, s, trackpadSpeed));
 
         if (vertical)
         {
-            const float rows = 128.0f / viewport.getZoomY();
+            const float rows = 128.0f / stateParts->viewport.getZoomY();
             const float step = (std::abs (dx) > 0.001f ? 0.12f : 0.1f) * rows
                                * RollWheel::scrollResponse (smooth, dy, s, trackpadSpeed);
-            viewport.setScrollRow (viewport.clampVerticalScroll (viewport.getScrollRow() - step));
+            stateParts->viewport.setScrollRow (
+                stateParts->viewport.clampVerticalScroll (stateParts->viewport.getScrollRow() - step));
         }
 
         if (isTutorialActive())
         {
-            if (wheelState.addNavigation (std::abs (dx) + std::abs (dy)))
+            if (pressParts->wheelState.addNavigation (std::abs (dx) + std::abs (dy)))
                 notifyTutorialAction ("nav");
         }
     }
@@ -131,16 +136,17 @@ void PianoRollEditor::mouseMagnify (const juce::MouseEvent& e, float scaleFactor
     const float y = e.position.y;
 
     // With the Stamp tool a pinch over the key column zooms the rows only
-    if (toolState.currentTool == RollTool::stamp && x < (float) viewport.getKeyWidth()
-        && y >= (float) viewport.getHeaderHeight())
+    if (stateParts->toolState.currentTool == RollTool::stamp && x < (float) stateParts->viewport.getKeyWidth()
+        && y >= (float) stateParts->viewport.getHeaderHeight())
     {
-        zoomViewVerticallyAt (viewport, getHeight(), y, scaleFactor);
+        zoomViewVerticallyAt (stateParts->viewport, getHeight(), y, scaleFactor);
         repaint();
         return;
     }
 
-    zoomViewHorizontallyAt (viewport, getWidth(), songLength->getSongLengthBeats(), x, scaleFactor);
-    zoomViewVerticallyAt (viewport, getHeight(), y, scaleFactor);
+    zoomViewHorizontallyAt (stateParts->viewport, getWidth(), stateParts->songLength->getSongLengthBeats(), x,
+                            scaleFactor);
+    zoomViewVerticallyAt (stateParts->viewport, getHeight(), y, scaleFactor);
 
     if (isTutorialActive())
     {

@@ -10,37 +10,57 @@ namespace velmora::processor
 class RollHost;
 } // namespace velmora::processor
 
+namespace velmora::model
+{
+class NoteSequence;
+} // namespace velmora::model
+
 namespace velmora::ui
 {
 
 class ConfirmDialog;
 struct LanePalette;
+class PlayheadPicture;
 class RollBaseNotes;
 class RollCanvasChrome;
 class RollCanvasChromeCanvas;
 struct RollBoxGestures;
+struct RollCanvasCommandParts;
 class RollCanvasLayout;
+struct RollCanvasPaintParts;
 class RollCanvasPressCanvas;
+struct RollCanvasPressParts;
 class RollCanvasPresses;
+struct RollCanvasStateParts;
+class RollChordTool;
 class RollClipboard;
+struct RollContext;
+class RollCursors;
 class RollCurveGestureCanvas;
 class RollCurveGestures;
 class RollCurvePointPresses;
 class RollDeletePopAnimation;
 class RollDeletePopCanvas;
 struct RollDesignPanelHits;
+class RollDesignSliders;
+class RollDocument;
+class RollDragOutButton;
 class RollDropTargets;
 class RollDropTargetsCanvas;
 class RollEditHooks;
 class RollExportPanel;
 class RollExportPanelCanvas;
+class RollExpressionPanel;
 class RollExpressionPanelPaintCanvas;
 class RollExpressionPanelPainter;
 class RollExpressionTool;
 class RollExpressionToolCanvas;
+class RollFollow;
 class RollFreeCurve;
+class RollGesture;
 class RollGridMenuCanvas;
 class RollGridMenus;
+class RollHeaderBands;
 class RollHeaderChrome;
 class RollHeaderChromeCanvas;
 class RollHeaderChromePainter;
@@ -50,15 +70,20 @@ class RollHistory;
 class RollHistoryCanvas;
 class RollHitTest;
 class RollHitTestCanvas;
+class RollHoldErase;
 class RollHoldEraseCanvas;
 class RollHoldEraseControl;
+class RollHover;
 class RollInstalledExtensions;
 class RollInstalledExtensionsCanvas;
+class RollKeyScale;
+class RollKeys;
 class RollLanePressCanvas;
 class RollLanePresses;
 class RollLaneStripCanvas;
 class RollLaneStripPresses;
 class RollLfoBindingCanvas;
+class RollLfoEdit;
 class RollLfoOverlay;
 class RollLfoOverlayCanvas;
 class RollLinkedNotes;
@@ -93,29 +118,39 @@ class RollPitchLfoBinding;
 class RollPitchLfoMenu;
 class RollPitchPointDeletion;
 class RollPitchSnapping;
+class RollPlayback;
 class RollPointHold;
 class RollPointerRouter;
 class RollPreviews;
 class RollRepeatSpan;
 class RollRepeatSpanCanvas;
 class RollScan;
+class RollSelection;
 class RollSelectionBoxCanvas;
 class RollSelectionBoxes;
+class RollSnapping;
 class RollSongLength;
 class RollSpaceTransport;
 class RollSpaceTransportCanvas;
 class RollSpanLfoBinding;
 class RollStartupPrompts;
+class RollStatusLine;
 struct RollStripPress;
 class RollThemeLook;
+class RollToast;
 class RollToolLauncherCanvas;
 class RollToolLaunchers;
+struct RollToolState;
+struct RollToolWindows;
 class RollTriggerCard;
 class RollTuningCommands;
 class RollTuningCommandsCanvas;
 class RollTuningPanels;
 class RollTuningPanelsCanvas;
+class RollTuningSnap;
 class RollViewMoves;
+class RollViewport;
+class RollWheel;
 
 template <typename Target>
 class RollLayerList;

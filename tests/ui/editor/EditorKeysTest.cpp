@@ -5,6 +5,7 @@
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/HeaderDisplays.h"
+#include "ui/roll/RollDocument.h"
 
 #include <gtest/gtest.h>
 

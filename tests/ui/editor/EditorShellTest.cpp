@@ -6,6 +6,12 @@
 #include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollToast.h"
+#include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
 
 using namespace velmora::ui;
 

@@ -9,7 +9,10 @@
 #include "ui/editor/PageStack.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
+#include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollToast.h"
 
 #include <gtest/gtest.h>
 

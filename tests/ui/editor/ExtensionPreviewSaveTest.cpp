@@ -5,6 +5,7 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/extensions/ExtensionPanel.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollToolWindows.h"
 

@@ -10,11 +10,15 @@
 #include "ui/playlist/PlaylistView.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasChrome.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollDropTargets.h"
+#include "ui/roll/RollFollow.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollMenuModel.h"
+#include "ui/roll/RollModePills.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollStatusLine.h"
 
 #include <algorithm>
 

@@ -11,6 +11,7 @@
 #include "support/FakeMidiPorts.h"
 #include "ui/midi/MpeCheckDialog.h"
 #include "ui/midi/MpeGuideDialog.h"
+#include "ui/roll/RollToast.h"
 
 using namespace velmora::ui;
 

@@ -12,6 +12,7 @@
 #include "ui/hosting/ParamMappingStrip.h"
 #include "ui/instruments/BuiltInSynthShell.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollViewport.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 using namespace velmora::ui;

@@ -4,6 +4,7 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/PlaybackModeController.h"
 #include "ui/editor/PlaylistPage.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHistory.h"
 #include "ui/roll/RollPatternSwitch.h"

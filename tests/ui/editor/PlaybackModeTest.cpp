@@ -5,6 +5,9 @@
 #include "ui/editor/PlaybackModeController.h"
 #include "ui/editor/PlaylistPage.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolState.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/ScrivetOpenDialog.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollDropTargets.h"
 
 using namespace velmora::ui;

@@ -2,10 +2,13 @@
 
 #include "support/HostedPluginFixture.h"
 
+#include "model/notes/NoteSequence.h"
 #include "support/TestSupport.h"
 
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/tools/LFODialog.h"
 
 using namespace velmora::ui;

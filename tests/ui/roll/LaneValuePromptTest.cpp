@@ -1,4 +1,5 @@
 #include "ui/roll/LaneValuePrompt.h"
+#include "ui/roll/RollStatusLine.h"
 
 #include "model/notes/CCAutomationLane.h"
 #include "processor/plugin/RollHost.h"

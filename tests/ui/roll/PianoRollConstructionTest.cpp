@@ -1,11 +1,20 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollHeaderBands.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollStartupPrompts.h"
+#include "ui/roll/RollToast.h"
+#include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollTuningSnap.h"
+#include "ui/roll/RollViewport.h"
 
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/ModelHelpers.h"
 #include "ui/tools/ArpDialog.h"
+#include "ui/widgets/PlayheadPicture.h"
 
 using namespace velmora::ui;
 

@@ -1,4 +1,7 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollPaintPass.h"
 
@@ -8,6 +11,12 @@
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollTuningSnap.h"
 #include "ui/tools/ChopDialog.h"
 #include "ui/tools/LFODialog.h"
 

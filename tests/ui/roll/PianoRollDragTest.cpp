@@ -1,9 +1,16 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewMoves.h"
 
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollViewport.h"
 #include <cmath>
 #include <limits>
 

@@ -1,9 +1,13 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollScrollLimits.h"
+#include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollViewMoves.h"
+#include "ui/roll/RollViewport.h"
 
 #include <cmath>
 

@@ -1,15 +1,27 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollDesignSliders.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollDragOutButton.h"
+#include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollThemeLook.h"
+#include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewMoves.h"
 
 #include "engine/settings/ThemeManager.h"
+#include "model/notes/GrooveSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollSettingsSliders.h"
 #include "ui/roll/RollViewZoom.h"
+#include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWheel.h"
 
 #include <cmath>
 #include <functional>

@@ -1,9 +1,13 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolState.h"
 
 using namespace velmora::ui;
 

@@ -1,6 +1,8 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollViewMoves.h"
+#include "ui/roll/RollViewport.h"
 
 #include "ui/tools/ArpDialog.h"
 #include "ui/tuning/TuneFromPanel.h"

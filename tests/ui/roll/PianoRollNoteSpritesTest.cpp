@@ -1,8 +1,14 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RailCacheSwitch.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHover.h"
 #include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolState.h"
 
 #include <algorithm>
 #include <cstdlib>

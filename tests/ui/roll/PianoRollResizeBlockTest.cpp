@@ -1,10 +1,19 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHistory.h"
+#include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollSelection.h"
 #include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewMoves.h"
+#include "ui/roll/RollViewport.h"
 
 #include <array>
 #include <cmath>

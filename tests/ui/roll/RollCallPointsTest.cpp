@@ -1,11 +1,14 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasChrome.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollModePills.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollViewport.h"
 
 #include <functional>
 

@@ -4,6 +4,7 @@
 #include "support/RollContextFixture.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollModePills.h"
 #include "ui/roll/RollNotePainter.h"

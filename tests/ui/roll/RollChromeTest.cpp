@@ -1,15 +1,19 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollFollow.h"
+#include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollViewMoves.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollHeaderMetrics.h"
+#include "ui/roll/RollViewport.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,11 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RailCacheSwitch.h"
 #include "ui/roll/RollCanvasChrome.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollHover.h"
+#include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
 
 #include "engine/settings/ThemeManager.h"
@@ -11,7 +15,11 @@
 #include "ui/roll/RollQuickActionRail.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRepeatSpanPainter.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolButtons.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
 
 #include <cstdlib>
 #include <limits>

@@ -44,6 +44,8 @@
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollSelectionMenu.h"
 #include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollToast.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"

@@ -1,9 +1,13 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHistory.h"
 #include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollHover.h"
 #include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollPointerRouter.h"
 
 #include "model/notes/CurveEval.h"
@@ -14,7 +18,12 @@
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPitchLfoMenu.h"
 #include "ui/roll/RollPitchPointMenu.h"
+#include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollViewport.h"
 #include "ui/tools/LFODialog.h"
 
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
+#include "ui/roll/RollDragOutButton.h"
+#include "ui/roll/RollHover.h"
 #include "ui/roll/RollOpenPanels.h"
 
 #include "engine/io/MidiImport.h"

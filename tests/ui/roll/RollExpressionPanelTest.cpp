@@ -4,6 +4,8 @@
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollLaneViews.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollViewport.h"
 
 #include <cmath>
 

@@ -1,5 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
+#include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPatternSwitch.h"
 
@@ -9,6 +10,7 @@
 #include "ui/roll/RollExpressionGroups.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollExpressionWriteBack.h"
+#include "ui/roll/RollToast.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/tools/ExpressionToolDialog.h"
 

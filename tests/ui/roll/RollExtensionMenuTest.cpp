@@ -7,6 +7,8 @@
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollToast.h"
 
 using namespace velmora::ui;
 

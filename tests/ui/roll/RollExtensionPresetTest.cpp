@@ -7,6 +7,8 @@
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollToast.h"
 #include "ui/roll/RollToolWindows.h"
 
 using namespace velmora::ui;

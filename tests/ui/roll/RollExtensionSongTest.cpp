@@ -1,5 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollExtensionTestSupport.h"
+#include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPatternSwitch.h"
 
 #include "model/notes/NoteEdits.h"
@@ -8,6 +9,9 @@
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollStatusLine.h"
 
 using namespace velmora::ui;
 

@@ -6,6 +6,7 @@
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/extensions/ExtensionSynthChanges.h"
 #include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollToast.h"
 #include "ui/roll/RollToolWindows.h"
 
 using namespace velmora::ui;

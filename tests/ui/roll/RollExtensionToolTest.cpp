@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollExtensionTestSupport.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPatternSwitch.h"
 
 #include "engine/extensions/ExtensionFiles.h"
@@ -11,6 +12,9 @@
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollToast.h"
 #include "ui/roll/RollToolWindows.h"
 
 using namespace velmora::ui;

@@ -7,6 +7,10 @@
 #include "engine/io/GifDecoder.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollFileDropPaint.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollToast.h"
+#include "ui/roll/RollViewport.h"
+#include "ui/widgets/PlayheadPicture.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,9 +1,13 @@
 #include "ui/roll/RollGridMenu.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGridMenus.h"
+#include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollTuningCommands.h"
 
 using namespace velmora::ui;

@@ -3,13 +3,22 @@
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollHoldEraseControl.h"
+#include "ui/roll/RollLaneRuler.h"
 #include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollMenuState.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPlaybackBar.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollTriggerCard.h"
+#include "ui/roll/RollViewport.h"
 
 #include <gtest/gtest.h>
 

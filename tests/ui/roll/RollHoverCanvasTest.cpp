@@ -1,9 +1,11 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollNoteGeometry.h"
 
 #include "ui/roll/RollHoverCardPainter.h"
 #include "ui/roll/RollHoverHints.h"
 #include "ui/roll/RollNoteReach.h"
+#include "ui/roll/RollViewport.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,11 +1,17 @@
+#include "ui/roll/RollHover.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSelectionBoxes.h"
 
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollHoverHints.h"
 #include "ui/roll/RollIcons.h"
+#include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
 
 #include <limits>
 #include <map>

@@ -1,13 +1,18 @@
+#include "ui/roll/RollKeys.h"
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSelection.h"
 
 using namespace velmora::ui;
 

@@ -1,6 +1,10 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHover.h"
+#include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollPaintPass.h"
 
 #include "model/notes/CCAutomationLane.h"
@@ -10,6 +14,8 @@
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollLaneViews.h"
 #include "ui/roll/RollPanelHover.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollViewport.h"
 
 #include <functional>
 

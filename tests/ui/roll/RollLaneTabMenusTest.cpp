@@ -2,7 +2,12 @@
 
 #include "engine/settings/ThemeManager.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollGestureRecords.h"
 #include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollMenuState.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 using namespace velmora::ui;

@@ -1,5 +1,7 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollHover.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintPass.h"
 

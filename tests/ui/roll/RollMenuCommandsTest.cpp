@@ -3,9 +3,14 @@
 
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/PitchCurveCleanup.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollStatusLine.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 #include <functional>

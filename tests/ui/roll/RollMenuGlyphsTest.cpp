@@ -1,4 +1,6 @@
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollLaneTabMenus.h"

@@ -7,6 +7,10 @@
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollModePills.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
 
 using namespace velmora::ui;
 

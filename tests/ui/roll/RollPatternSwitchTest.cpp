@@ -1,10 +1,16 @@
 #include "ui/roll/RollPatternSwitch.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHistory.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollViewport.h"
 #include "ui/tools/ArpDialog.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,7 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollFollow.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollViewMoves.h"
 
 #include "model/notes/NoteEdits.h"

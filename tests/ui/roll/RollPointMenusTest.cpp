@@ -1,7 +1,12 @@
 #include "ui/roll/RollPointMenus.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollLaneLearn.h"
+#include "ui/roll/RollLfoDialogSync.h"
+#include "ui/roll/RollMenuState.h"
+#include "ui/roll/RollSelection.h"
 
 using namespace velmora::ui;
 

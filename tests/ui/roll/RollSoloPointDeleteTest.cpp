@@ -2,13 +2,18 @@
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollNoteSolo.h"
 #include "ui/roll/RollPitchPointDeletion.h"
 #include "ui/roll/RollSelectionMenu.h"
+#include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewMoves.h"
+#include "ui/roll/RollViewport.h"
 
 using namespace velmora::ui;
 

@@ -1,5 +1,10 @@
 #include "ui/roll/RollSpaceTransport.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollFollow.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollToast.h"
+#include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTransport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSpaceTransport.h"
 
 using namespace velmora::ui;

@@ -1,0 +1,34 @@
+#include "ui/roll/RollCanvasCommandParts.h"
+
+#include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollEditHooks.h"
+#include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollGridMenus.h"
+#include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollLfoBindingCanvas.h"
+#include "ui/roll/RollLinkedNotes.h"
+#include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollMidiExport.h"
+#include "ui/roll/RollNoteMenu.h"
+#include "ui/roll/RollNoteSolo.h"
+#include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollPitchLfoMenu.h"
+#include "ui/roll/RollPitchSnapping.h"
+#include "ui/roll/RollSpanLfoBinding.h"
+#include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollTriggerCard.h"
+#include "ui/roll/RollTuningCommands.h"
+#include "ui/roll/RollTuningPanels.h"
+#include "ui/widgets/ConfirmDialog.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+RollCanvasCommandParts::RollCanvasCommandParts (PianoRollEditor&, RollCanvasStateParts&) {}
+
+RollCanvasCommandParts::~RollCanvasCommandParts() = default;
+
+} // namespace velmora::ui

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollChordTool.h"
+#include "ui/roll/RollToolWindows.h"
+
+#include <memory>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+/** The commands, menus, panels and tool windows: tool launchers, LFO bindings, exports, tuning, menus, note
+    solo, clipboard and linked notes, the installed extensions and the open panels.
+
+    A part of PianoRollEditor's state, held by the canvas through a pointer and made in its constructor's
+    initialisers in the order of RollCanvas*Parts (the state first). Only the canvas's own files include it.
+*/
+struct RollCanvasCommandParts
+{
+    RollCanvasCommandParts (PianoRollEditor& canvas, RollCanvasStateParts& state);
+    ~RollCanvasCommandParts();
+
+    RollToolWindows toolWindows;
+    std::unique_ptr<RollToolLauncherCanvas> toolLauncherCanvas;
+    std::unique_ptr<RollToolLaunchers> toolLaunchers;
+
+    std::unique_ptr<RollLfoBindingCanvas> lfoBindingCanvas;
+    std::unique_ptr<RollPitchLfoBinding> pitchLfoBinding;
+    std::unique_ptr<RollSpanLfoBinding> spanLfoBinding;
+
+    std::unique_ptr<RollMidiExportCanvas> midiExportCanvas;
+    std::unique_ptr<RollMidiExport> midiExport;
+
+    bool designModalOpen = false;
+
+    std::unique_ptr<RollInstalledExtensions> installedExtensions;
+
+    std::unique_ptr<ConfirmDialog> confirmDialog;
+
+    std::unique_ptr<RollNoteSolo> noteSolo;
+
+    std::unique_ptr<RollGridMenus> gridMenus;
+    std::unique_ptr<RollGridMenuCanvas> gridMenuCanvas;
+
+    std::unique_ptr<RollPitchLfoMenu> pitchLfoMenu;
+    std::unique_ptr<RollEditHooks> editHooks;
+
+    RollChordTool chordTool;
+
+    std::unique_ptr<RollOpenPanelsCanvas> openPanelsCanvas;
+    std::unique_ptr<RollOpenPanels> openPanels;
+
+    std::unique_ptr<RollExportPanelCanvas> exportPanelCanvas;
+    std::unique_ptr<RollExportPanel> exportPanel;
+
+    std::unique_ptr<RollTriggerCard> triggerCard;
+
+    std::unique_ptr<RollTuningPanelsCanvas> tuningPanelsCanvas;
+    std::unique_ptr<RollTuningPanels> tuningPanels;
+
+    std::unique_ptr<RollTuningCommandsCanvas> tuningCommandsCanvas;
+    std::unique_ptr<RollTuningCommands> tuningCommands;
+
+    std::unique_ptr<RollPitchSnapping> pitchSnappingPart;
+
+    std::unique_ptr<RollLinkedNotes> linkedNotes;
+    std::unique_ptr<RollClipboard> clipboard;
+    std::unique_ptr<RollMenuCanvas> menuCanvas;
+    std::unique_ptr<RollNoteMenu> noteMenu;
+
+    JUCE_DECLARE_NON_COPYABLE (RollCanvasCommandParts)
+};
+
+} // namespace velmora::ui

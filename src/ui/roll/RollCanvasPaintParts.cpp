@@ -1,0 +1,24 @@
+#include "ui/roll/RollCanvasPaintParts.h"
+
+#include "ui/roll/RollCanvasChrome.h"
+#include "ui/roll/RollDeletePopAnimation.h"
+#include "ui/roll/RollExpressionPanelPainter.h"
+#include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollHeaderChromePainter.h"
+#include "ui/roll/RollLfoOverlay.h"
+#include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollThemeLook.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+RollCanvasPaintParts::RollCanvasPaintParts (PianoRollEditor&, RollCanvasStateParts&) {}
+
+RollCanvasPaintParts::~RollCanvasPaintParts() = default;
+
+} // namespace velmora::ui

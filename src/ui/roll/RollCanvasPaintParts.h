@@ -1,0 +1,97 @@
+#pragma once
+
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollCursors.h"
+#include "ui/roll/RollDeletePops.h"
+#include "ui/roll/RollDesignSliders.h"
+#include "ui/roll/RollDragOutButton.h"
+#include "ui/roll/RollHover.h"
+#include "ui/roll/RollIcons.h"
+#include "ui/roll/RollModePills.h"
+#include "ui/roll/RollNotePictures.h"
+#include "ui/roll/RollQuickActionRail.h"
+#include "ui/roll/RollToolButtons.h"
+#include "ui/widgets/PlayheadPicture.h"
+
+#include <array>
+#include <memory>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+/** The painters and the chrome: the note painter and layer, the paint pass's layers and frames, the header
+    chrome, the grid image, note pictures, hover marks, cursors and icons, and the rectangles the painters keep.
+
+    A part of PianoRollEditor's state, held by the canvas through a pointer and made in its constructor's
+    initialisers in the order of RollCanvas*Parts (the state first). Only the canvas's own files include it.
+*/
+struct RollCanvasPaintParts
+{
+    RollCanvasPaintParts (PianoRollEditor& canvas, RollCanvasStateParts& state);
+    ~RollCanvasPaintParts();
+
+    PlayheadPicture playheadPicture;
+    juce::String playheadPictureName;
+
+    std::unique_ptr<RollExpressionPanelPaintCanvas> expressionPanelPaintCanvas;
+    std::unique_ptr<RollExpressionPanelPainter> expressionPanelPainter;
+
+    std::unique_ptr<RollNoteLayerView> noteLayerView;
+    std::unique_ptr<RollDeletePopCanvas> deletePopCanvas;
+    std::unique_ptr<RollDeletePopAnimation> deletePopAnimation;
+
+    std::array<juce::Rectangle<float>, 2> segmentButtonRects {};
+
+    int toolPillStripHeight = 0; ///< height of the strip holding the tool pills (set by its painter)
+    juce::Rectangle<float> playbackBarButtonRects[2];
+
+    std::unique_ptr<RollCanvasChromeCanvas> canvasChromeCanvas;
+    std::unique_ptr<RollCanvasChrome> canvasChrome;
+
+    RollQuickActionRail quickActionRail;
+    RollModePills modePills;
+
+    RollToolButtons toolButtons;
+    float velocityPanelRight = 0.0f; ///< right edge of the velocity panel (set by its painter)
+
+    std::unique_ptr<RollLfoOverlayCanvas> lfoOverlayCanvas;
+    std::unique_ptr<RollLfoOverlay> lfoOverlay;
+
+    std::unique_ptr<RollNotePaintCanvas> notePaintCanvas;
+    std::unique_ptr<RollNotePainter> notePainter;
+    std::unique_ptr<RollNoteLayerCanvas> noteLayerCanvas;
+    std::unique_ptr<RollNoteLayer> noteLayer;
+
+    /** The Design panel's live slider values. */
+    RollDesignSliders designSliders;
+
+    /** The note pictures, the layer they are copied into and its frame (RollNotePainterSprites.cpp). */
+    RollNotePictures notePictures;
+
+    /** The hover marks the note layer shows and the explanation card. */
+    RollHover pointerHover;
+    RollCursors cursors;
+    RollIcons icons;
+
+    /** The drag-out button's bounds and looks. */
+    RollDragOutButton dragOutButton;
+
+    /** The theme's note colours as last applied to the notes, and the grid opacity. */
+    std::unique_ptr<RollThemeLook> themeLook;
+
+    RollDeletePops deletePops; ///< at most 128
+
+    std::unique_ptr<RollPaintPass> paintPass;
+
+    std::unique_ptr<RollHeaderChrome> headerChrome;
+
+    std::unique_ptr<RollHeaderChromeCanvas> headerChromeCanvas;
+    std::unique_ptr<RollHeaderChromePainter> headerChromePainter;
+
+    JUCE_DECLARE_NON_COPYABLE (RollCanvasPaintParts)
+};
+
+} // namespace velmora::ui

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollHoldErase.h"
+#include "ui/roll/RollKeys.h"
+#include "ui/roll/RollLaneRuler.h"
+#include "ui/roll/RollWheel.h"
+
+#include <memory>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+/** The press, drag and release families, their canvas sides and what they keep between events (gesture
+    helpers, lane ruler, hold to erase, keys, wheel, drop targets).
+
+    A part of PianoRollEditor's state, held by the canvas through a pointer and made in its constructor's
+    initialisers in the order of RollCanvas*Parts (the state first). Only the canvas's own files include it.
+*/
+struct RollCanvasPressParts
+{
+    RollCanvasPressParts (PianoRollEditor& canvas, RollCanvasStateParts& state);
+    ~RollCanvasPressParts();
+
+    std::unique_ptr<RollDropTargetsCanvas> dropTargetsCanvas;
+    std::unique_ptr<RollDropTargets> dropTargets;
+
+    RollLaneRuler laneRuler;
+
+    std::unique_ptr<RollHitTestCanvas> hitTestsCanvas;
+    std::unique_ptr<RollHitTest> hitTests;
+
+    std::unique_ptr<RollModePillPresses> modePillPresses;
+
+    std::unique_ptr<RollDesignPanelHits> designPanelHits;
+
+    RollHoldErase holdErase;
+
+    std::unique_ptr<RollHoldEraseCanvas> holdEraseCanvas;
+    std::unique_ptr<RollHoldEraseControl> holdEraseControl;
+
+    std::unique_ptr<RollHistoryCanvas> historyCanvas;
+    std::unique_ptr<RollHistory> history;
+
+    std::unique_ptr<RollPitchPointDeletion> pitchPointDeletion;
+    std::unique_ptr<RollSpaceTransport> spaceTransport;
+
+    std::unique_ptr<RollSpaceTransportCanvas> spaceTransportCanvas;
+
+    std::unique_ptr<RollCurvePointPresses> curvePointPresses;
+    std::unique_ptr<RollPointHold> pointHold;
+    std::unique_ptr<RollBaseNotes> baseNotes;
+    std::unique_ptr<RollLanePressCanvas> lanePressCanvas;
+    std::unique_ptr<RollLanePresses> lanePresses;
+    std::unique_ptr<RollSelectionBoxCanvas> selectionBoxCanvas;
+    std::unique_ptr<RollSelectionBoxes> selectionBoxes;
+    std::unique_ptr<RollNoteDragCanvas> noteDragCanvas;
+    std::unique_ptr<RollNoteDrags> noteDrags;
+    std::unique_ptr<RollPointerRouter> pointerRouter;
+    std::unique_ptr<RollCurveGestureCanvas> curveGestureCanvas;
+    std::unique_ptr<RollCurveGestures> curveGestures;
+
+    std::unique_ptr<RollFreeCurve> freeCurve;
+    std::unique_ptr<RollCanvasPressCanvas> canvasPressCanvas;
+    std::unique_ptr<RollCanvasPresses> canvasPresses;
+    std::unique_ptr<RollNoteReleaseCanvas> noteReleaseCanvas;
+    std::unique_ptr<RollNoteReleases> noteReleases;
+    std::unique_ptr<RollHeaderStripCanvas> headerStripCanvas;
+    std::unique_ptr<RollHeaderStripPresses> headerStripPresses;
+    std::unique_ptr<RollLaneStripCanvas> laneStripCanvas;
+    std::unique_ptr<RollLaneStripPresses> laneStrip;
+    std::unique_ptr<RollNavCanvas> navCanvas;
+    std::unique_ptr<RollNavControls> navControls;
+
+    std::unique_ptr<RollPanelHoverCanvas> panelHoverCanvas;
+    std::unique_ptr<RollPanelHover> panelHover;
+
+    std::unique_ptr<RollExpressionToolCanvas> exprToolCanvas;
+    std::unique_ptr<RollExpressionTool> exprTool;
+
+    std::unique_ptr<RollRepeatSpanCanvas> repeatSpanCanvas;
+    std::unique_ptr<RollRepeatSpan> repeatSpan;
+
+    /** The points box, the Pencil's curve presses and the Point tool's segment clicks. */
+    RollBoxGestures boxGestures;
+
+    RollKeys keys;
+
+    /** The wheel's zoom gesture and navigation count. */
+    RollWheel wheelState;
+
+    JUCE_DECLARE_NON_COPYABLE (RollCanvasPressParts)
+};
+
+} // namespace velmora::ui

@@ -1,0 +1,25 @@
+#include "ui/roll/RollCanvasStateParts.h"
+
+#include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollLiveVoice.h"
+#include "ui/roll/RollPatternSwitch.h"
+#include "ui/roll/RollSongLength.h"
+#include "ui/roll/RollStartupPrompts.h"
+#include "ui/roll/RollViewMoves.h"
+#include "ui/roll/scan/RollScan.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+RollCanvasStateParts::RollCanvasStateParts (PianoRollEditor& canvas, NoteSequence& store)
+    : partContext { document, viewport, selection, snapping, toolState, canvas, rollHost, playback, menuState, keyScale }
+    , document (store)
+    , toast { canvas }
+{
+}
+
+RollCanvasStateParts::~RollCanvasStateParts() = default;
+
+} // namespace velmora::ui

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollFollow.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeaderBands.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollMenuState.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollToast.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTuningSnap.h"
+#include "ui/roll/RollViewport.h"
+
+#include <memory>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+/** The document and view state the canvas's RollContext refers to, the owner and processor links, and the
+    small view state of the canvas (pattern offset, song length, start-up options, status line, toast).
+
+    A part of PianoRollEditor's state, held by the canvas through a pointer and made in its constructor's
+    initialisers in the order of RollCanvas*Parts (the state first). Only the canvas's own files include it.
+*/
+struct RollCanvasStateParts
+{
+    RollCanvasStateParts (PianoRollEditor& canvas, NoteSequence& store);
+    ~RollCanvasStateParts();
+
+    PianoRollEditor::Host* host = nullptr;
+    RollHost* rollHost = nullptr;
+
+    // Declared before the parts that copy it; it refers to members declared further down, which it does not
+    // read while they are made
+    RollContext partContext;
+
+    std::unique_ptr<RollCanvasLayout> canvasLayout;
+    std::unique_ptr<RollStartupPrompts> startupPrompts;
+
+    std::unique_ptr<RollPatternSwitchCanvas> patternSwitchCanvas;
+    std::unique_ptr<RollPatternSwitch> patternSwitch;
+
+    std::unique_ptr<RollViewMoves> viewMoves;
+    std::unique_ptr<RollSongLength> songLength;
+
+    juce::uint32 lastPointAddTime = 0; ///< when a double click last added a pitch point
+
+    double stampPreviewLength = 1.0; ///< the primary note's length when the last press began
+
+    RollMenuState menuState;
+
+    RollPreviews previews { partContext };
+
+    /** The linked store and the working copy of its notes. */
+    RollDocument document;
+
+    /** Scroll, zoom, the canvas's size and bands, and the folded rows. */
+    RollViewport viewport;
+
+    /** The selected notes, the primary note, and the selected pitch points and segments. */
+    RollSelection selection;
+
+    /** The press, drag and release state of every gesture family. */
+    RollGesture gesture;
+
+    /** The one toast card over the canvas. */
+    RollToast toast;
+
+    /** The follow mode, camera path and followed note, and the view kept while following. */
+    RollFollow follow;
+
+    /** The status line's message and its expiry. */
+    RollStatusLine statusLine;
+
+    /** The playhead, the transport flag, the animation timer's interval, the play cursor and the loop. */
+    RollPlayback playback;
+
+    /** The key, scale, pitch grid and tuning snap. */
+    RollKeyScale keyScale;
+    RollTuningSnap tuningSnap { keyScale };
+
+    /** The time grid, groove, snapping switches and chord bass options. */
+    RollSnapping snapping;
+
+    /** The expression panel under the roll. */
+    RollExpressionPanel exprPanel;
+
+    /** The tool and its options. */
+    RollToolState toolState;
+
+    /** The pitch LFO edited on the canvas and the LFO rails' placement. */
+    RollLfoEdit lfoEdit;
+
+    /** The scan layers and the audio-to-notes preview. */
+    std::unique_ptr<RollScan> scan;
+
+    /** The live voice trail and the voice print settings. */
+    std::unique_ptr<RollLiveVoice> liveVoice;
+
+    /** The header's bands and the navigation bar's flags. */
+    RollHeaderBands headerBands;
+
+    JUCE_DECLARE_NON_COPYABLE (RollCanvasStateParts)
+};
+
+} // namespace velmora::ui
