@@ -10,8 +10,7 @@
 // budget in the same period. Goal: ratio at most 0.4 at 512 samples and 0.6 at 64, and no block over budget that
 // the single thread made.
 
-#include "engine/instruments/BuiltInSynthEngine.h"
-#include "processor/rack/runtime/RackRender.h"
+#include "support/RackSynthCopies.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,84 +26,15 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int benchBlockSize = 64;
 
-class SynthCopy final : public juce::AudioProcessor
+struct BenchRack : racktest::SynthRack
 {
-public:
-    SynthCopy()
-        : juce::AudioProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()))
-    {
-    }
-    const juce::String getName() const override { return "Built-in synth"; }
-    void prepareToPlay (double rate, int block) override { engine.prepareToPlay (rate, block); }
-    void releaseResources() override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override
-    {
-        engine.renderBlock (audio, midi);
-    }
-
-    BuiltInSynthEngine engine;
-};
-
-struct BenchRack
-{
-    std::array<rack::Rack, 8> layers;
-    rack::Workers workers;
-    rack::RackRenderer renderer { layers, workers };
-    const int blockSize;
-    juce::AudioBuffer<float> audio { 2, blockSize };
-    juce::MidiBuffer midi, empty;
-
     explicit BenchRack (int workerCount, int blockLength = benchBlockSize)
-        : blockSize (blockLength)
+        : racktest::SynthRack (workerCount, blockLength)
     {
-        renderer.prepare (blockSize);
-
-        for (auto& layer : layers)
-        {
-            std::vector<std::unique_ptr<juce::AudioProcessor>> copies;
-
-            for (int c = 0; c < 4; ++c)
-            {
-                auto copy = std::make_unique<SynthCopy>();
-                copy->setPlayConfigDetails (0, 2, sampleRate, blockSize);
-                copy->prepareToPlay (sampleRate, blockSize);
-                copies.push_back (std::move (copy));
-            }
-
-            layer.settings.sleepEnabled.store (false);
-            layer.setCopies (std::move (copies), sampleRate, blockSize, 0.0, 4.0);
-        }
-
-        if (workerCount > 0)
-            workers.start (workerCount);
-
         for (int ch = 2; ch <= 5; ++ch)
             midi.addEvent (juce::MidiMessage::noteOn (ch, 48 + ch * 3, (juce::uint8) 100), 0);
 
         block (workerCount > 0, midi);
-    }
-
-    void block (bool multicore, juce::MidiBuffer& m)
-    {
-        rack::RackBlock b;
-        b.audio = &audio;
-        b.midi = &m;
-        b.multicore = multicore;
-        b.sampleRate = sampleRate;
-        renderer.render (b);
     }
 };
 
