@@ -7,7 +7,8 @@
 // paced at real time and interleaved (one block of each per period), so both meet the same load of a shared
 // machine. Counters: the ratio of the pool's mean block time to the single thread's, each one's 99th percentile,
 // the pool's blocks over the budget (the block's duration) and, of those, the ones the single thread made in
-// budget in the same period. Goal: ratio at most 0.4 at 512 samples and 0.6 at 64, and no block over budget that
+// budget in the same period; the share of the pool's blocks on the workers, their hand-off and the wakes from sleep
+// a block waited for. Goal: ratio at most 0.4 at 512 samples and 0.6 at 64, and no block over budget that
 // the single thread made.
 
 #include "support/RackSynthCopies.h"
@@ -76,7 +77,9 @@ void rackWorkersBesideSingle (benchmark::State& state)
     const auto budget = std::chrono::duration<double, std::micro> (1.0e6 * blockLength / sampleRate);
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration> (budget);
     std::vector<double> singleTimes, poolTimes;
-    int poolOver = 0, poolOverSingleMade = 0;
+    int poolOver = 0, poolOverSingleMade = 0, poolBlocks = 0;
+    double handOffSum = 0.0;
+    const auto ringsBefore = pool.workers.getSleepingRings();
     auto next = std::chrono::steady_clock::now();
 
     const auto timeBlock = [] (BenchRack& r, bool multicore)
@@ -104,6 +107,12 @@ void rackWorkersBesideSingle (benchmark::State& state)
 
         singleTimes.push_back (s);
         poolTimes.push_back (p);
+
+        if (pool.renderer.didLastBlockUseWorkers())
+        {
+            ++poolBlocks;
+            handOffSum += (double) pool.workers.getLastHandOffNanos() / 1000.0;
+        }
 
         if (p > budget.count())
         {
@@ -142,6 +151,12 @@ void rackWorkersBesideSingle (benchmark::State& state)
     state.counters["pool_p99_us"] = p99 (poolTimes);
     state.counters["pool_over"] = poolOver;
     state.counters["pool_over_single_made"] = poolOverSingleMade;
+    // How the pool took the blocks: the share it rendered on the workers, their mean hand-off, and the wakes from
+    // sleep a block waited for.
+    state.counters["on_workers"] = (double) poolBlocks / (double) juce::jmax ((size_t) 1, poolTimes.size());
+    state.counters["handoff_us"] = poolBlocks > 0 ? handOffSum / poolBlocks : 0.0;
+    state.counters["woken_per_block"] =
+        (double) (pool.workers.getSleepingRings() - ringsBefore) / (double) juce::jmax ((size_t) 1, poolTimes.size());
 }
 
 void emptyTask (void*, int) noexcept {}
