@@ -95,7 +95,13 @@ bool RackRenderer::workersPay (bool multicore) noexcept
     // While the workers are used they stay so only as long as their blocks take clearly less than the work alone.
     if (lastUsedWorkers)
     {
-        retryNanos = pays ? poolRetryNanos : std::min (retryNanos * 2, longestPoolRetryNanos);
+        // Only a try that fails waits longer for the next; workers that stopped paying after a while are tried
+        // again soon.
+        if (pays || poolBlocksInRow > 1)
+            retryNanos = poolRetryNanos;
+        else
+            retryNanos = std::min (retryNanos * 2, longestPoolRetryNanos);
+
         return pays;
     }
 
@@ -125,7 +131,9 @@ void RackRenderer::runTasks (bool useWorkers) noexcept
         // A try after blocks alone starts from what it measures, not from what the workers took long ago.
         const auto handOff = (double) workers.getLastHandOffNanos(), blockTime = (double) (end - start);
         handOffNanos = lastUsedWorkers ? follow (handOffNanos, handOff) : handOff;
-        poolNanos = lastUsedWorkers ? follow (poolNanos, blockTime) : blockTime;
+        // One block a pre-empted worker held up is no reason to leave the pool: a block counts as twice the work
+        // at most.
+        poolNanos = lastUsedWorkers ? follow (poolNanos, std::min (blockTime, 2.0 * workNanos)) : blockTime;
         lastPoolTryNanos = end;
     }
     else
@@ -139,6 +147,7 @@ void RackRenderer::runTasks (bool useWorkers) noexcept
     workNanos = follow (workNanos, work);
     heavyBlocks = work >= minimumParallelNanos ? std::min (heavyBlocks + 1, heavyBlocksBeforeWorkers) : 0;
     lastUsedWorkers = onWorkers;
+    poolBlocksInRow = onWorkers ? poolBlocksInRow + 1 : 0;
 }
 
 bool RackRenderer::waitForRenderPass (int tries) const noexcept

@@ -143,7 +143,7 @@ private:
     // block on the workers took, and when the workers last took one (they are tried again now and then).
     double workNanos = 0.0, handOffNanos = 0.0, poolNanos = 0.0;
     std::int64_t lastPoolTryNanos = 0, retryNanos = 50000000;
-    int heavyBlocks = 0;
+    int heavyBlocks = 0, poolBlocksInRow = 0;
     bool lastUsedWorkers = false;
 
     std::array<bool, numLayers> ranAllocation {}, marked {};
