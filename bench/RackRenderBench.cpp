@@ -7,11 +7,11 @@
 // paced at real time and interleaved (one block of each per period), so both meet the same load of a shared
 // machine. Counters: the ratio of the pool's mean block time to the single thread's, each one's 99th percentile,
 // the pool's blocks over the budget (the block's duration) and, of those, the ones the single thread made in
-// budget in the same period. Goal: ratio at most 0.4 at 512 samples and 0.6 at 64, and no block over budget that
+// budget in the same period; the share of the pool's blocks on the workers, their hand-off and the wakes from sleep
+// a block waited for. Goal: ratio at most 0.4 at 512 samples and 0.6 at 64, and no block over budget that
 // the single thread made.
 
-#include "engine/instruments/BuiltInSynthEngine.h"
-#include "processor/rack/runtime/RackRender.h"
+#include "support/RackSynthCopies.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,84 +27,15 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int benchBlockSize = 64;
 
-class SynthCopy final : public juce::AudioProcessor
+struct BenchRack : racktest::SynthRack
 {
-public:
-    SynthCopy()
-        : juce::AudioProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()))
-    {
-    }
-    const juce::String getName() const override { return "Built-in synth"; }
-    void prepareToPlay (double rate, int block) override { engine.prepareToPlay (rate, block); }
-    void releaseResources() override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override
-    {
-        engine.renderBlock (audio, midi);
-    }
-
-    BuiltInSynthEngine engine;
-};
-
-struct BenchRack
-{
-    std::array<rack::Rack, 8> layers;
-    rack::Workers workers;
-    rack::RackRenderer renderer { layers, workers };
-    const int blockSize;
-    juce::AudioBuffer<float> audio { 2, blockSize };
-    juce::MidiBuffer midi, empty;
-
     explicit BenchRack (int workerCount, int blockLength = benchBlockSize)
-        : blockSize (blockLength)
+        : racktest::SynthRack (workerCount, blockLength)
     {
-        renderer.prepare (blockSize);
-
-        for (auto& layer : layers)
-        {
-            std::vector<std::unique_ptr<juce::AudioProcessor>> copies;
-
-            for (int c = 0; c < 4; ++c)
-            {
-                auto copy = std::make_unique<SynthCopy>();
-                copy->setPlayConfigDetails (0, 2, sampleRate, blockSize);
-                copy->prepareToPlay (sampleRate, blockSize);
-                copies.push_back (std::move (copy));
-            }
-
-            layer.settings.sleepEnabled.store (false);
-            layer.setCopies (std::move (copies), sampleRate, blockSize, 0.0, 4.0);
-        }
-
-        if (workerCount > 0)
-            workers.start (workerCount);
-
         for (int ch = 2; ch <= 5; ++ch)
             midi.addEvent (juce::MidiMessage::noteOn (ch, 48 + ch * 3, (juce::uint8) 100), 0);
 
         block (workerCount > 0, midi);
-    }
-
-    void block (bool multicore, juce::MidiBuffer& m)
-    {
-        rack::RackBlock b;
-        b.audio = &audio;
-        b.midi = &m;
-        b.multicore = multicore;
-        b.sampleRate = sampleRate;
-        renderer.render (b);
     }
 };
 
@@ -146,7 +77,9 @@ void rackWorkersBesideSingle (benchmark::State& state)
     const auto budget = std::chrono::duration<double, std::micro> (1.0e6 * blockLength / sampleRate);
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration> (budget);
     std::vector<double> singleTimes, poolTimes;
-    int poolOver = 0, poolOverSingleMade = 0;
+    int poolOver = 0, poolOverSingleMade = 0, poolBlocks = 0;
+    double handOffSum = 0.0;
+    const auto ringsBefore = pool.workers.getSleepingRings();
     auto next = std::chrono::steady_clock::now();
 
     const auto timeBlock = [] (BenchRack& r, bool multicore)
@@ -174,6 +107,12 @@ void rackWorkersBesideSingle (benchmark::State& state)
 
         singleTimes.push_back (s);
         poolTimes.push_back (p);
+
+        if (pool.renderer.didLastBlockUseWorkers())
+        {
+            ++poolBlocks;
+            handOffSum += (double) pool.workers.getLastHandOffNanos() / 1000.0;
+        }
 
         if (p > budget.count())
         {
@@ -212,6 +151,12 @@ void rackWorkersBesideSingle (benchmark::State& state)
     state.counters["pool_p99_us"] = p99 (poolTimes);
     state.counters["pool_over"] = poolOver;
     state.counters["pool_over_single_made"] = poolOverSingleMade;
+    // How the pool took the blocks: the share it rendered on the workers, their mean hand-off, and the wakes from
+    // sleep a block waited for.
+    state.counters["on_workers"] = (double) poolBlocks / (double) juce::jmax ((size_t) 1, poolTimes.size());
+    state.counters["handoff_us"] = poolBlocks > 0 ? handOffSum / poolBlocks : 0.0;
+    state.counters["woken_per_block"] =
+        (double) (pool.workers.getSleepingRings() - ringsBefore) / (double) juce::jmax ((size_t) 1, poolTimes.size());
 }
 
 void emptyTask (void*, int) noexcept {}

@@ -10,6 +10,10 @@
 #include <set>
 #include <thread>
 
+#if JUCE_LINUX
+    #include <sched.h>
+#endif
+
 using namespace velmora::processor;
 
 namespace
@@ -198,3 +202,125 @@ TEST (Workers, AWorkerThatWillNotEndIsDetachedAndReported)
     EXPECT_EQ (report.detached, 1);
     EXPECT_EQ (b.runs[0].load() + b.runs[1].load(), 2);
 }
+
+namespace
+{
+void busyTask (void*, int)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds (30);
+
+    while (std::chrono::steady_clock::now() < until)
+    {
+    }
+}
+} // namespace
+
+TEST (Workers, BatchesAtASteadyPeriodFindTheirWorkersAwakeAndIdleWorkersSleepAgain)
+{
+    rack::Workers pool;
+    const auto before = testsupport::processThreadIds();
+    pool.start (3);
+    std::set<int> workers;
+
+    for (const auto id : testsupport::processThreadIds())
+        if (before.count (id) == 0)
+            workers.insert (id);
+
+    ASSERT_EQ (workers.size(), 3u);
+    constexpr int warmUp = 50, counted = 250;
+    std::uint64_t ringsBefore = 0;
+
+    // Blocks of a host: a batch about every 2 ms, from a realtime thread where the system grants one (as a host's
+    // audio thread is). Without looking ahead, every batch would ring all three workers asleep (they watch for a
+    // few tens of microseconds only); a thread of the normal policy on a loaded machine wakes late at times, and
+    // its workers with it.
+    bool realtime = false;
+
+    std::thread caller (
+        [&]
+        {
+#if JUCE_LINUX
+            sched_param param {};
+            param.sched_priority = 10;
+            realtime = sched_setscheduler (0, SCHED_FIFO, &param) == 0;
+#endif
+
+            for (int i = 0; i < warmUp + counted; ++i)
+            {
+                if (i == warmUp)
+                    ringsBefore = pool.getSleepingRings();
+
+                pool.runBatch (busyTask, nullptr, 4);
+                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            }
+        });
+    caller.join();
+
+    EXPECT_LT (pool.getSleepingRings() - ringsBefore, (std::uint64_t) counted * (realtime ? 1 : 2));
+    EXPECT_GT (pool.getExpectedPeriodNanos(), 1900000);
+    EXPECT_LT (pool.getExpectedPeriodNanos(), 5000000);
+
+    // Once the batches stop, the workers go back to sleep on their bells.
+    EXPECT_TRUE (testsupport::waitUntil (
+        [&] { return std::all_of (workers.begin(), workers.end(), testsupport::threadIsAsleep); }));
+}
+
+#if JUCE_LINUX
+TEST (Workers, WorkersTakeTheSchedulingOfTheThreadThatHandsThemBatches)
+{
+    // The caller's policy and priority: the test's own, and a realtime one where the system grants it.
+    struct Case
+    {
+        int policy, priority;
+    };
+
+    for (const auto& c : { Case { SCHED_OTHER, 0 }, Case { SCHED_FIFO, 10 } })
+    {
+        rack::Workers pool;
+        const auto before = testsupport::processThreadIds();
+        pool.start (2);
+        std::set<int> workers;
+
+        for (const auto id : testsupport::processThreadIds())
+            if (before.count (id) == 0)
+                workers.insert (id);
+
+        bool granted = false, followed = false;
+
+        std::thread caller (
+            [&]
+            {
+                sched_param param {};
+                param.sched_priority = c.priority;
+                granted = sched_setscheduler (0, c.policy, &param) == 0;
+
+                if (! granted)
+                    return;
+
+                const auto allFollow = [&]
+                {
+                    return std::all_of (workers.begin(), workers.end(),
+                                        [&] (int id)
+                                        {
+                                            sched_param p {};
+                                            return sched_getscheduler (id) == c.policy && sched_getparam (id, &p) == 0
+                                                   && p.sched_priority == c.priority;
+                                        });
+                };
+
+                // Batches until both workers have taken one after the caller's scheduling was published.
+                for (int i = 0; i < 2000 && ! followed; ++i)
+                {
+                    pool.runBatch (busyTask, nullptr, 3);
+                    followed = allFollow();
+                }
+            });
+        caller.join();
+
+        if (granted)
+            EXPECT_TRUE (followed) << "policy " << c.policy;
+        else
+            EXPECT_NE (c.policy, SCHED_OTHER); // every thread may take the normal policy
+    }
+}
+#endif

@@ -57,17 +57,29 @@ void RackRenderer::rackWorkerTaskEntry (void* context, int index) noexcept
     Rack::renderLayerTask (self.layers[(size_t) task.layer].getRenderContext(), task.copy);
 }
 
+void RackRenderer::timedWorkerTaskEntry (void* context, int index) noexcept
+{
+    const auto start = platform::HighResClock::nowNanos();
+    rackWorkerTaskEntry (context, index);
+    static_cast<RackRenderer*> (context)->taskNanos[(size_t) index] = platform::HighResClock::nowNanos() - start;
+}
+
 namespace
 {
 /** Below this much work a block never goes to the workers, whatever the hand-off measured. */
 constexpr double minimumParallelNanos = 20000.0;
 /** The work must be this many times the hand-off for the workers to pay. */
 constexpr double handOffFactor = 2.0;
-/** While the workers are not used, the hand-off is measured again after this long; while they are, the work alone. */
-constexpr std::int64_t poolRetryNanos = 50000000;
-/** Blocks in a row whose work alone is above the minimum before the workers are tried: one slow block (the first
+/** The pool's blocks must take at most this share of the work alone for the workers to stay in use. */
+constexpr double poolGainFactor = 0.9;
+/** While the workers are not used, they are tried again after this long; each try that finds them not paying
+    doubles the wait, up to the longest. */
+constexpr std::int64_t poolRetryNanos = 50000000, longestPoolRetryNanos = 1600000000;
+/** Blocks in a row whose work is above the minimum before the workers are tried: one slow block (the first
     notes, a pre-empted audio thread) is no reason to hand off. */
 constexpr int heavyBlocksBeforeWorkers = 4;
+
+double follow (double average, double value) noexcept { return average <= 0.0 ? value : 0.8 * average + 0.2 * value; }
 } // namespace
 
 bool RackRenderer::workersPay (bool multicore) noexcept
@@ -75,48 +87,67 @@ bool RackRenderer::workersPay (bool multicore) noexcept
     if (! multicore || workers.getWorkerCount() == 0)
         return false;
 
-    if (workNanos < minimumParallelNanos || heavyAloneBlocks < heavyBlocksBeforeWorkers)
+    if (workNanos < minimumParallelNanos || heavyBlocks < heavyBlocksBeforeWorkers)
         return false;
 
-    const auto now = platform::HighResClock::nowNanos();
+    const bool pays = workNanos > handOffFactor * handOffNanos && poolNanos < poolGainFactor * workNanos;
 
-    // While the workers are used the work is learnt again from a block alone now and then, so that work that got
-    // lighter goes back to the audio thread.
-    if (lastUsedWorkers && now - lastAloneNanos >= poolRetryNanos)
-        return false;
+    // While the workers are used they stay so only as long as their blocks take clearly less than the work alone.
+    if (lastUsedWorkers)
+    {
+        // Only a try that fails waits longer for the next; workers that stopped paying after a while are tried
+        // again soon.
+        if (pays || poolBlocksInRow > 1)
+            retryNanos = poolRetryNanos;
+        else
+            retryNanos = std::min (retryNanos * 2, longestPoolRetryNanos);
 
-    // A hand-off measured long ago (or never) is measured again, so that a machine that got quieter is noticed.
-    if (handOffNanos <= 0.0 || now - lastPoolTryNanos >= poolRetryNanos)
+        return pays;
+    }
+
+    // Otherwise they are tried again now and then, so that a machine that got quieter is noticed.
+    if (handOffNanos <= 0.0 || platform::HighResClock::nowNanos() - lastPoolTryNanos >= retryNanos)
         return true;
 
-    return workNanos > handOffFactor * handOffNanos;
+    return pays;
 }
 
 void RackRenderer::runTasks (bool useWorkers) noexcept
 {
     const auto start = platform::HighResClock::nowNanos();
+    double work = 0.0;
+    const bool onWorkers = useWorkers && taskCount > 1;
 
-    if (useWorkers && taskCount > 1)
+    if (onWorkers)
     {
-        // The work is learnt from blocks on the audio thread alone: a worker put aside while it holds a task
-        // would make the tasks look longer than they are.
-        workers.runBatch (&RackRenderer::rackWorkerTaskEntry, this, taskCount);
-        const auto handOff = (double) workers.getLastHandOffNanos();
-        handOffNanos = handOffNanos <= 0.0 ? handOff : 0.8 * handOffNanos + 0.2 * handOff;
-        lastPoolTryNanos = platform::HighResClock::nowNanos();
+        // The work is the sum of the tasks' own times, wherever they ran; the block's time beside it says whether
+        // the workers pay.
+        workers.runBatch (&RackRenderer::timedWorkerTaskEntry, this, taskCount);
+        const auto end = platform::HighResClock::nowNanos();
+
+        for (int i = 0; i < taskCount; ++i)
+            work += (double) taskNanos[(size_t) i];
+
+        // A try after blocks alone starts from what it measures, not from what the workers took long ago.
+        const auto handOff = (double) workers.getLastHandOffNanos(), blockTime = (double) (end - start);
+        handOffNanos = lastUsedWorkers ? follow (handOffNanos, handOff) : handOff;
+        // One block a pre-empted worker held up is no reason to leave the pool: a block counts as twice the work
+        // at most.
+        poolNanos = lastUsedWorkers ? follow (poolNanos, std::min (blockTime, 2.0 * workNanos)) : blockTime;
+        lastPoolTryNanos = end;
     }
     else
     {
         for (int i = 0; i < taskCount; ++i)
             rackWorkerTaskEntry (this, i);
 
-        lastAloneNanos = platform::HighResClock::nowNanos();
-        const auto work = (double) (lastAloneNanos - start);
-        workNanos = workNanos <= 0.0 ? work : 0.8 * workNanos + 0.2 * work;
-        heavyAloneBlocks = work >= minimumParallelNanos ? std::min (heavyAloneBlocks + 1, heavyBlocksBeforeWorkers) : 0;
+        work = (double) (platform::HighResClock::nowNanos() - start);
     }
 
-    lastUsedWorkers = useWorkers && taskCount > 1;
+    workNanos = follow (workNanos, work);
+    heavyBlocks = work >= minimumParallelNanos ? std::min (heavyBlocks + 1, heavyBlocksBeforeWorkers) : 0;
+    lastUsedWorkers = onWorkers;
+    poolBlocksInRow = onWorkers ? poolBlocksInRow + 1 : 0;
 }
 
 bool RackRenderer::waitForRenderPass (int tries) const noexcept

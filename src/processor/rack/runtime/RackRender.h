@@ -120,9 +120,12 @@ private:
     };
 
     static void rackWorkerTaskEntry (void* context, int index) noexcept;
+    /** The same, keeping the task's own time. */
+    static void timedWorkerTaskEntry (void* context, int index) noexcept;
 
     /** Whether this block's tasks go to the workers: only when the work the last blocks took is well above what
-        handing it off costs (a block of a few cheap copies runs faster on the audio thread alone). */
+        handing it off costs (a block of a few cheap copies runs faster on the audio thread alone), and while the
+        pool's blocks take clearly less time than the work alone. */
     bool workersPay (bool multicore) noexcept;
     /** Renders the block's tasks, on the workers or alone, and learns their work and the hand-off. */
     void runTasks (bool useWorkers) noexcept;
@@ -133,13 +136,14 @@ private:
     std::array<std::atomic<int>, numLayers> leaders {};
     std::atomic<std::uint32_t> groupChanged { 0 };
     std::array<Task, maxTasks> tasks {};
+    std::array<std::int64_t, maxTasks> taskNanos {}; ///< each task's own time in a block on the workers
     int taskCount = 0, lastTaskCount = 0;
 
-    // What the pool decision learns (audio thread): the tasks' work in a block on the audio thread alone, the
-    // hand-off of a batch, and when the workers last took one (the hand-off is measured again now and then).
-    double workNanos = 0.0, handOffNanos = 0.0;
-    std::int64_t lastPoolTryNanos = 0, lastAloneNanos = 0;
-    int heavyAloneBlocks = 0;
+    // What the pool decision learns (audio thread): the tasks' work in a block, the hand-off of a batch, the time a
+    // block on the workers took, and when the workers last took one (they are tried again now and then).
+    double workNanos = 0.0, handOffNanos = 0.0, poolNanos = 0.0;
+    std::int64_t lastPoolTryNanos = 0, retryNanos = 50000000;
+    int heavyBlocks = 0, poolBlocksInRow = 0;
     bool lastUsedWorkers = false;
 
     std::array<bool, numLayers> ranAllocation {}, marked {};

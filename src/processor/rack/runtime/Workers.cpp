@@ -4,6 +4,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -12,6 +13,8 @@
 #if JUCE_LINUX
     #include <ctime>
     #include <linux/futex.h>
+    #include <sched.h>
+    #include <sys/prctl.h>
     #include <sys/syscall.h>
     #include <unistd.h>
 #endif
@@ -48,6 +51,15 @@ void pauseHint() noexcept
     when blocks follow closely, short enough that idle workers cost next to nothing. */
 constexpr auto watchTime = std::chrono::microseconds (30);
 
+/** Batches that come further apart than this are not waited for ahead of time. */
+constexpr std::int64_t longestAnticipatedPeriodNanos = 50000000;
+/** How long after its due time (and its spread) a worker still watches for an expected batch. */
+constexpr std::int64_t anticipationGraceNanos = 20000;
+/** A timed sleep shorter than this is watched through instead. */
+constexpr std::int64_t shortestTimedSleepNanos = 20000;
+/** The lead a worker wakes with before a batch is due: learnt from its timed wakes, within these bounds. */
+constexpr std::int64_t firstLeadNanos = 50000, shortestLeadNanos = 10000, longestLeadNanos = 300000;
+
 #if JUCE_LINUX
 static_assert (sizeof (std::atomic<std::uint32_t>) == sizeof (std::uint32_t));
 
@@ -79,13 +91,17 @@ public:
     void run() override
     {
         const juce::ScopedNoDenormals noDenormals;
+#if JUCE_LINUX
+        // A timed wait ahead of a batch ends when asked, not up to the default 50 us later.
+        prctl (PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
         platform::WorkgroupToken token;
         std::uint32_t seenGeneration = 0, lastBatch = batchOf (shared->batchWord.load());
         bool joinedOnce = false;
 
         for (;;)
         {
-            if (! watchForBatchAfter (lastBatch))
+            if (! watchForBatchAfter (lastBatch) && ! anticipateBatchAfter (lastBatch, seenGeneration))
             {
                 shared->bells[(size_t) number].wait (200);
                 shared->wakes.fetch_add (1, std::memory_order_relaxed);
@@ -114,6 +130,7 @@ public:
                 lastBatch = batch;
                 shared->wakeHelpers (batch, number);
                 shared->runClaims (batch, true);
+                followCallerScheduling();
             }
 
             if (threadShouldExit())
@@ -144,12 +161,92 @@ private:
         }
     }
 
+    /** While batches come at a steady period and the last one needed this worker, sleeps until shortly before
+        the next is due, then watches for it until a little after. True when a batch came, or something else woke
+        the worker early (the run loop looks, then comes back); false when none came in time. */
+    bool anticipateBatchAfter (std::uint32_t lastBatch, std::uint32_t seenGeneration) noexcept
+    {
+        const auto period = shared->periodNanos.load (std::memory_order_relaxed);
+
+        if (period <= 0 || number > shared->helpersWanted.load (std::memory_order_relaxed))
+            return false;
+
+        const auto last = shared->lastPublishNanos.load (std::memory_order_relaxed);
+        const auto watchFrom = last + shared->shortestIntervalNanos.load (std::memory_order_relaxed) - leadNanos;
+        const auto watchUntil =
+            last + shared->longestIntervalNanos.load (std::memory_order_relaxed) + anticipationGraceNanos;
+        const auto batchCame = [&]
+        { return batchOf (shared->batchWord.load (std::memory_order_relaxed)) != lastBatch; };
+        auto now = platform::HighResClock::nowNanos();
+
+        if (now >= watchUntil)
+            return false;
+
+        if (watchFrom - now >= shortestTimedSleepNanos)
+        {
+            // A ring that came while this worker was awake (the last batch's) would end the sleep at once. Rings
+            // that stop the worker or hand it a new workgroup come after their flag, so the check after the take
+            // sees them.
+            auto& bell = shared->bells[(size_t) number];
+            bell.takeStaleRing();
+
+            if (threadShouldExit() || shared->generation.load() != seenGeneration || batchCame())
+                return true;
+
+            bell.waitNanos (watchFrom - now);
+            shared->wakes.fetch_add (1, std::memory_order_relaxed);
+            now = platform::HighResClock::nowNanos();
+
+            if (batchCame() || now < watchFrom)
+                return true;
+
+            // Wakes come late by about the same each time: the lead follows a later one at once, an earlier one slowly.
+            const auto late = now - watchFrom;
+            leadNanos = late > leadNanos ? (leadNanos + late) / 2 : leadNanos - (leadNanos - late) / 16;
+            leadNanos = juce::jlimit (shortestLeadNanos, longestLeadNanos, leadNanos);
+        }
+
+        for (;;)
+        {
+            for (int i = 0; i < 32; ++i)
+            {
+                if (batchCame())
+                    return true;
+
+                pauseHint();
+            }
+
+            if (threadShouldExit() || platform::HighResClock::nowNanos() >= watchUntil)
+                return false;
+        }
+    }
+
+    /** Takes the scheduling policy and priority the caller last published, when they changed. */
+    void followCallerScheduling() noexcept
+    {
+#if JUCE_LINUX
+        const auto policy = shared->callerPolicy.load (std::memory_order_relaxed);
+        const auto callerPriority = shared->callerPriority.load (std::memory_order_relaxed);
+
+        if (policy < 0 || (policy == appliedPolicy && callerPriority == appliedPriority))
+            return;
+
+        appliedPolicy = policy;
+        appliedPriority = callerPriority;
+        sched_param param {};
+        param.sched_priority = callerPriority;
+        sched_setscheduler (0, policy, &param); // this thread only; one it may not take leaves it as it was
+#endif
+    }
+
     std::shared_ptr<Shared> shared;
     const int number;
+    std::int64_t leadNanos = firstLeadNanos;
+    int appliedPolicy = -1, appliedPriority = 0;
 };
 
 //==================================================================================================
-void Workers::Doorbell::wait (int ms) noexcept
+void Workers::Doorbell::waitNanos (std::int64_t nanos) noexcept
 {
     if (rung.exchange (0, std::memory_order_acquire) != 0)
         return;
@@ -160,10 +257,10 @@ void Workers::Doorbell::wait (int ms) noexcept
     if (rung.load() == 0)
     {
 #if JUCE_LINUX
-        timespec timeout { ms / 1000, (long) (ms % 1000) * 1000000L };
+        timespec timeout { (time_t) (nanos / 1000000000), (long) (nanos % 1000000000) };
         syscall (SYS_futex, futexWord (rung), FUTEX_WAIT_PRIVATE, 0u, &timeout, nullptr, 0);
 #else
-        event.wait (ms);
+        event.wait ((int) juce::jmax ((std::int64_t) 1, (nanos + 999999) / 1000000));
 #endif
     }
 
@@ -171,16 +268,17 @@ void Workers::Doorbell::wait (int ms) noexcept
     rung.exchange (0, std::memory_order_acquire);
 }
 
-void Workers::Doorbell::ring() noexcept
+bool Workers::Doorbell::ring() noexcept
 {
     if (rung.exchange (1) != 0 || sleeping.load() == 0)
-        return;
+        return false;
 
 #if JUCE_LINUX
     syscall (SYS_futex, futexWord (rung), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 #else
     event.signal();
 #endif
+    return true;
 }
 
 //==================================================================================================
@@ -255,8 +353,8 @@ void Workers::Shared::wakeHelpers (std::uint32_t batch, int self) noexcept
     const auto wanted = helpersWanted.load (std::memory_order_relaxed);
 
     for (int i = 1; i <= wanted; ++i)
-        if (i != self)
-            bells[(size_t) i].ring();
+        if (i != self && bells[(size_t) i].ring())
+            sleepingRings.fetch_add (1, std::memory_order_relaxed);
 }
 
 //==================================================================================================
@@ -380,6 +478,57 @@ void Workers::setWorkgroup (const platform::AudioWorkgroup& workgroup)
             w->signal();
 }
 
+void Workers::publishCallerScheduling() noexcept
+{
+#if JUCE_LINUX
+    sched_param param {};
+    const auto policy = sched_getscheduler (0);
+
+    if (policy < 0 || sched_getparam (0, &param) != 0)
+        return;
+
+    shared->callerPolicy.store (policy & ~SCHED_RESET_ON_FORK, std::memory_order_relaxed);
+    shared->callerPriority.store (param.sched_priority, std::memory_order_relaxed);
+#endif
+}
+
+void Workers::learnPeriod (std::int64_t publishedNanos) noexcept
+{
+    // The host's blocks come at a steady period; an interval far from it (a block that stayed on the audio thread,
+    // a pause) is passed over, and the period starts again from an interval that stays far from it four times.
+    // The shortest and the longest of the recent intervals bound when the next batch comes; each drifts back
+    // towards the period slowly, so that one early or late block widens the watch for a while only.
+    if (lastPublishedNanos > 0)
+    {
+        const auto interval = (double) (publishedNanos - lastPublishedNanos);
+
+        if (periodMean <= 0.0 || (interval > 0.5 * periodMean && interval < 1.5 * periodMean))
+        {
+            const bool first = periodMean <= 0.0;
+            periodMean = first ? interval : periodMean + (interval - periodMean) / 8.0;
+            shortestInterval =
+                first ? interval : std::min (interval, shortestInterval + (periodMean - shortestInterval) / 64.0);
+            longestInterval =
+                first ? interval : std::max (interval, longestInterval - (longestInterval - periodMean) / 64.0);
+            periodMisfits = 0;
+        }
+        else if (++periodMisfits >= 4)
+        {
+            periodMean = shortestInterval = longestInterval = interval;
+            periodMisfits = 0;
+        }
+    }
+
+    lastPublishedNanos = publishedNanos;
+    auto& s = *shared;
+    s.lastPublishNanos.store (publishedNanos, std::memory_order_relaxed);
+    s.shortestIntervalNanos.store ((std::int64_t) shortestInterval, std::memory_order_relaxed);
+    s.longestIntervalNanos.store ((std::int64_t) longestInterval, std::memory_order_relaxed);
+    s.periodNanos.store (
+        periodMean > 0.0 && periodMean <= (double) longestAnticipatedPeriodNanos ? (std::int64_t) periodMean : 0,
+        std::memory_order_relaxed);
+}
+
 void Workers::runTasksOnCaller (std::uint32_t batch) noexcept { shared->runClaims (batch, false); }
 
 void Workers::runBatch (WorkerTaskFunction task, void* context, int n) noexcept
@@ -402,6 +551,10 @@ void Workers::runBatch (WorkerTaskFunction task, void* context, int n) noexcept
     }
 
     const auto batch = ++batchCounter;
+
+    if ((batch & 63u) == 1u)
+        publishCallerScheduling();
+
     const auto parity = batch & 1u;
     s.jobs[parity] = { task, context };
     s.done[parity].store (0, std::memory_order_relaxed);
@@ -410,8 +563,11 @@ void Workers::runBatch (WorkerTaskFunction task, void* context, int n) noexcept
     s.helpersWanted.store (juce::jmin (n - 1, workers), std::memory_order_relaxed);
     s.firstClaimNanos.store (0, std::memory_order_relaxed);
     const auto publishedNanos = platform::HighResClock::nowNanos();
+    learnPeriod (publishedNanos);
     s.batchWord.store (((std::uint64_t) batch << 32) | ((std::uint64_t) n << 16), std::memory_order_release);
-    s.bells[1].ring();
+
+    if (s.bells[1].ring())
+        s.sleepingRings.fetch_add (1, std::memory_order_relaxed);
 
     runTasksOnCaller (batch);
 

@@ -25,8 +25,13 @@ using WorkerTaskFunction = void (*) (void* context, int taskIndex);
     A batch lives inside one audio block: the audio thread publishes it, rings the first worker's bell, takes
     tasks itself, and returns only when every task is done; the first worker to see the batch wakes the others
     it needs. After a batch a worker watches for the next one for a few tens of microseconds, then sleeps on its
-    bell, waking at least every 200 ms. The pool measures each batch's hand-off: the time from publishing it to
-    a worker's first claim. The pool also carries the host's audio workgroup, which every worker joins.
+    bell, waking at least every 200 ms. While batches come at a steady period (the host's blocks), the workers the
+    last batch needed sleep only until shortly before the next one is due and watch for it from then, so that a
+    batch seldom waits for a worker to wake; the lead each worker keeps is learnt from how late its timed wakes
+    come. Workers take the scheduling of the thread that hands them batches (its policy and priority, looked up
+    now and then), so that a worker watching for a batch never keeps that thread off a processor. The pool
+    measures each batch's hand-off: the time from publishing it to a worker's first claim. The pool
+    also carries the host's audio workgroup, which every worker joins.
 */
 class Workers
 {
@@ -82,6 +87,16 @@ public:
     /** How many times the workers have woken from their sleep in total (batches and time-outs). */
     std::uint64_t getWakeCount() const noexcept { return shared->wakes.load (std::memory_order_relaxed); }
 
+    /** How many bells rang while their worker slept (each one a wake the batch waited for). */
+    std::uint64_t getSleepingRings() const noexcept { return shared->sleepingRings.load (std::memory_order_relaxed); }
+
+    /** The period the batches have come at lately (ns), which the workers expect the next one after; 0 when they
+        come at no steady period under 50 ms. */
+    std::int64_t getExpectedPeriodNanos() const noexcept
+    {
+        return shared->periodNanos.load (std::memory_order_relaxed);
+    }
+
     /** How many tasks the workers (not the caller) have run in total. */
     std::uint64_t getTasksRunByWorkers() const noexcept { return shared->workerTasks.load (std::memory_order_relaxed); }
 
@@ -101,8 +116,13 @@ private:
     {
     public:
         /** Sleeps until rung, or for at most ms; takes the ring. */
-        void wait (int ms) noexcept;
-        void ring() noexcept;
+        void wait (int ms) noexcept { waitNanos ((std::int64_t) ms * 1000000); }
+        /** Sleeps until rung, or for at most nanos; takes the ring. */
+        void waitNanos (std::int64_t nanos) noexcept;
+        /** Rings the bell; true when its worker slept (the ring woke it). */
+        bool ring() noexcept;
+        /** Takes a ring that came while the worker was awake, so that the next wait sleeps. */
+        void takeStaleRing() noexcept { rung.exchange (0, std::memory_order_acquire); }
 
     private:
         std::atomic<std::uint32_t> rung { 0 };
@@ -134,8 +154,15 @@ private:
         std::atomic<std::uint32_t> wokenBatch { 0 }; ///< the last batch whose helpers were woken
         alignas (64) std::atomic<std::int64_t> firstClaimNanos { 0 }; ///< a worker's first claim of the batch
 
+        // When the batches come (the caller writes them once a batch, before the batch word).
+        alignas (64) std::atomic<std::int64_t> lastPublishNanos { 0 };
+        std::atomic<std::int64_t> periodNanos { 0 }; ///< 0: no steady period
+        std::atomic<std::int64_t> shortestIntervalNanos { 0 }, longestIntervalNanos { 0 }; ///< of the recent ones
+        std::atomic<int> callerPolicy { -1 }, callerPriority { 0 }; ///< the caller's scheduling (-1: not known)
+
         alignas (64) std::atomic<std::uint64_t> wakes { 0 };
         std::atomic<std::uint64_t> workerTasks { 0 };
+        std::atomic<std::uint64_t> sleepingRings { 0 };
 
         std::array<Doorbell, maxSlots> bells {};
 
@@ -157,6 +184,17 @@ private:
     std::array<std::atomic<Worker*>, maxSlots> slots {};
     std::uint32_t batchCounter = 0;
     std::int64_t lastHandOffNanos = 0;
+
+    // The batches' period as the caller learns it.
+    std::int64_t lastPublishedNanos = 0;
+    double periodMean = 0.0, shortestInterval = 0.0, longestInterval = 0.0;
+    int periodMisfits = 0;
+
+    /** Now and then, hands the workers the calling thread's scheduling policy and priority. */
+    void publishCallerScheduling() noexcept;
+
+    /** Learns the batches' period from the time of this batch's publishing and hands it to the workers. */
+    void learnPeriod (std::int64_t publishedNanos) noexcept;
     int batchWaitMs = 2000;
     int threadExitMs = 500;
 
