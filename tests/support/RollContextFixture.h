@@ -7,6 +7,7 @@
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollMenuState.h"
+#include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
@@ -109,6 +110,20 @@ struct RecordingLanePressCanvas : RollLanePressCanvas
     std::vector<int> expressionEdits, laneEdits;
     std::array<double, 3> mpe { { -1.0, -1.0, -1.0 } };
     int windows = 0, menus = 0;
+};
+
+/** The note painter's side of a canvas: frame 1, no tint, no LFO preview, an empty note layer. */
+struct PlainNotePaintCanvas : RollNotePaintCanvas
+{
+    int notePaintFrame() const noexcept override { return 1; }
+    std::uint32_t noteInstanceTint() const noexcept override { return 0; }
+    float notePointSize() const noexcept override { return 8.0f; }
+    juce::Rectangle<int> notePaintBounds() const override { return { 0, 0, 1040, 600 }; }
+    bool noteHasLfoPreview (int) const override { return false; }
+    const std::vector<const NoteData*>& noteLayerNotes (bool) const override { return none; }
+    void drawNotePitchPoints (juce::Graphics&, const NoteData&, const RollNotePainter::PointLayout&) override {}
+
+    std::vector<const NoteData*> none;
 };
 
 } // namespace velmora::test

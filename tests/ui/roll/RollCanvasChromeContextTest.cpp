@@ -20,20 +20,6 @@ namespace velmora::test
 {
 namespace
 {
-/** The note painter's side of a canvas: frame 1, no tint, no LFO preview, an empty note layer. */
-struct PlainNotePaintCanvas : RollNotePaintCanvas
-{
-    int notePaintFrame() const noexcept override { return 1; }
-    std::uint32_t noteInstanceTint() const noexcept override { return 0; }
-    float notePointSize() const noexcept override { return 8.0f; }
-    juce::Rectangle<int> notePaintBounds() const override { return { 0, 0, 1040, 600 }; }
-    bool noteHasLfoPreview (int) const override { return false; }
-    const std::vector<const NoteData*>& noteLayerNotes (bool) const override { return none; }
-    void drawNotePitchPoints (juce::Graphics&, const NoteData&, const RollNotePainter::PointLayout&) override {}
-
-    std::vector<const NoteData*> none;
-};
-
 /** The chrome's side of a canvas that keeps what the painters hand it and counts the quick actions it runs. */
 struct RecordingChromeCanvas : RollCanvasChromeCanvas
 {

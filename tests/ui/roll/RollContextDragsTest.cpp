@@ -1,0 +1,597 @@
+#include "support/GuiTestHelpers.h"
+#include "support/PianoRollTestSupport.h"
+#include "support/RollContextFixture.h"
+
+#include "engine/settings/AppSettings.h"
+#include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
+#include "ui/roll/PitchCurveCleanup.h"
+#include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollCurvePointPresses.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollFollow.h"
+#include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHover.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollKeys.h"
+#include "ui/roll/RollLaneGeometry.h"
+#include "ui/roll/RollLanePresses.h"
+#include "ui/roll/RollLaneTabMenus.h"
+#include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollLfoOverlay.h"
+#include "ui/roll/RollLinkedNotes.h"
+#include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollMenuState.h"
+#include "ui/roll/RollNoteCommands.h"
+#include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollNoteMenu.h"
+#include "ui/roll/RollNoteMenuIds.h"
+#include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollNotePictures.h"
+#include "ui/roll/RollNoteSolo.h"
+#include "ui/roll/RollPitchPointMenu.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPointHold.h"
+#include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSelectionBoxes.h"
+#include "ui/roll/RollSelectionMenu.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollToast.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTuningSnap.h"
+#include "ui/roll/RollViewport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+using namespace velmora::ui;
+using namespace velmora::test;
+
+namespace
+{
+/** The note drags' side of a canvas with no tuning snap and no scale rules: it keeps the view scrolls and
+    counts the auto-scrolls and the moved notes handed to the tuning. */
+struct RecordingNoteDragCanvas : RollNoteDragCanvas
+{
+    explicit RecordingNoteDragCanvas (RollViewport& view)
+        : viewport (view)
+    {
+    }
+
+    bool dragTuningSnapIsOn() const override { return false; }
+    void dragSnapMovedNotesToTuning (const std::set<int>& ids) override { tunedMoves.push_back (ids); }
+    void dragSnapPitchPointsToTuning() override {}
+    double dragSnapPitchOffsetToScale (int, double offset) const override { return offset; }
+    std::pair<int, double> dragEdoTransposedPitch (const NoteData& note, int steps) const override
+    {
+        return { note.pitch + steps, 0.0 };
+    }
+    std::pair<int, int> dragPitchPointAt (float, float) const override { return pointHit; }
+    void dragAutoScrollAtEdges (float, float, bool) override { ++autoScrolls; }
+    void dragZoomHorizontalAt (float, float) override {}
+    void dragZoomVerticalAt (float, float) override {}
+    float dragMaxHorizontalScroll() const override { return 16.0f; }
+    float dragClampHorizontalScroll (float beat, float maxScroll) const override
+    {
+        return std::clamp (beat, 0.0f, maxScroll);
+    }
+    void dragScrollViewTo (float beat, float row) override { viewport.setScroll (beat, row); }
+    void dragRestoreToolCursor() override {}
+    int dragLaneFollowingNotes() const override { return -1; }
+    int dragLfoWindowNoteId() const override { return -1; }
+    void dragFollowNoteInLfoDialog (int, double) override {}
+    void dragNoteEdited (int) override {}
+
+    RollViewport& viewport;
+    std::pair<int, int> pointHit { -1, -1 }; ///< the pitch point every press finds
+    int autoScrolls = 0;
+    std::vector<std::set<int>> tunedMoves;
+};
+
+TEST_F (RollContextFixture, NoteDragsMoveTheSelectionOnTheGridInOneUndoStepWithoutACanvas)
+{
+    snapping.setGridDivision (1, false, false); // beats
+    RollGesture gesture;
+    RollPreviews previews (context);
+    RecordingNoteDragCanvas canvas (viewport);
+    RollNoteDrags drags (context, gesture, previews, canvas);
+
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            NoteEdits::addNoteAt (s, 60, 2.0, 1.0);
+            NoteEdits::addNoteAt (s, 64, 4.0, 1.0);
+            NoteEdits::addNoteAt (s, 67, 8.0, 1.0);
+        });
+    ASSERT_EQ (document.notes.size(), 3u);
+    const int a = document.notes[0].id, b = document.notes[1].id, left = document.notes[2].id;
+    selection.setNoteIds ({ a, b });
+    selection.setPrimaryId (a);
+
+    const float rowHeight = viewport.getRowHeight();
+    const auto rowY = [&] (int pitch) { return viewport.noteNumberToY (pitch) + rowHeight * 0.5f; };
+    const auto dragTo = [&] (double beat, int pitch) { drags.dragNoteMove (eventAt ({ xOf (beat), rowY (pitch) })); };
+    const auto placeOf = [&] (int id)
+    {
+        const auto note = NoteEdits::findNote (store, id);
+        return note ? std::make_pair (note->pitch, note->start) : std::make_pair (-1, -1.0);
+    };
+    const int undoBefore = store.undoDepth();
+
+    drags.armNoteMove (a, xOf (2.2), rowY (60), false);
+    ASSERT_TRUE (gesture.noteMove().active);
+
+    // Within half a grid step of the press nothing moves and no undo step is taken
+    dragTo (2.6, 60);
+    EXPECT_EQ (placeOf (a), std::make_pair (60, 2.0));
+    EXPECT_EQ (store.undoDepth(), undoBefore);
+
+    // Past it the primary note's start snaps to the beats; every selected note follows by the same beats and
+    // rows, the one left out stays, and the working copy follows the store
+    dragTo (3.3, 62);
+    EXPECT_EQ (placeOf (a), std::make_pair (62, 3.0));
+    EXPECT_EQ (placeOf (b), std::make_pair (66, 5.0));
+    EXPECT_EQ (placeOf (left), std::make_pair (67, 8.0));
+    EXPECT_EQ (document.findWorkingNote (b)->pitch, 66);
+    EXPECT_EQ (store.undoDepth(), undoBefore + 1);
+    ASSERT_FALSE (canvas.tunedMoves.empty());
+    EXPECT_EQ (canvas.tunedMoves.back(), (std::set<int> { a, b }));
+    EXPECT_GT (canvas.autoScrolls, 0);
+
+    // A move back before beat 0 stops the earliest note there; the drag keeps its one undo step
+    dragTo (-3.0, 59);
+    EXPECT_EQ (placeOf (a), std::make_pair (59, 0.0));
+    EXPECT_EQ (placeOf (b), std::make_pair (63, 2.0));
+    EXPECT_EQ (store.undoDepth(), undoBefore + 1);
+
+    // That one step takes the whole drag back
+    drags.clearNoteDragState();
+    EXPECT_FALSE (gesture.noteMove().active);
+    store.undo();
+    document.syncNotesFromStore();
+    EXPECT_EQ (placeOf (a), std::make_pair (60, 2.0));
+    EXPECT_EQ (placeOf (b), std::make_pair (64, 4.0));
+    EXPECT_EQ (placeOf (left), std::make_pair (67, 8.0));
+}
+
+TEST_F (RollContextFixture, NoteDragsHandScrollFollowsThePointerAndGivesWayPastTheEndWithoutACanvas)
+{
+    RollGesture gesture;
+    RollPreviews previews (context);
+    RecordingNoteDragCanvas canvas (viewport);
+    RollNoteDrags drags (context, gesture, previews, canvas);
+    viewport.setScroll (4.0f, 20.0f);
+
+    auto& scroll = gesture.handScroll();
+    scroll.active = true;
+    scroll.scrollFrom = { 500.0f, 300.0f };
+    scroll.startBeat = 4.0f;
+    scroll.startRow = 20.0f;
+
+    // 62.5 px left is two beats later, two rows up is two rows further down the keys
+    const float rowHeight = viewport.getRowHeight();
+    drags.dragHandScroll (437.5f, 300.0f + 2.0f * rowHeight);
+    EXPECT_FLOAT_EQ (viewport.getScrollBeat(), 6.0f);
+    EXPECT_FLOAT_EQ (viewport.getScrollRow(), 18.0f);
+
+    // Past the furthest scroll (beat 16) the view follows a quarter of the pointer's pull
+    drags.dragHandScroll (500.0f - 20.0f * 31.25f, 300.0f);
+    EXPECT_FLOAT_EQ (viewport.getScrollBeat(), 16.0f + (24.0f - 16.0f) * 0.25f);
+}
+
+TEST_F (RollContextFixture, ARightPressDraggedOffItsNoteDeletesItAndErasesOnWithoutACanvas)
+{
+    RollGesture gesture;
+    RollPreviews previews (context);
+    RecordingNoteDragCanvas canvas (viewport);
+    RollNoteDrags drags (context, gesture, previews, canvas);
+
+    document.commit ([] (NoteSequence& s) { NoteEdits::addNoteAt (s, 60, 2.0, 1.0); });
+    const int id = document.notes[0].id;
+    selection.setNoteIds ({ id });
+    const int undoBefore = store.undoDepth();
+    const auto rightDown = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+
+    auto& right = gesture.rightPress();
+    right.menuPending = true;
+    right.menuNoteId = id;
+    right.menuPos = { 100.0f, 100.0f };
+
+    // Within 4 px the menu stays pending and nothing is deleted; past them the note goes in one undo step
+    EXPECT_FALSE (drags.dragRightPressDelete (eventAt ({ 103.0f, 100.0f }, rightDown)));
+    EXPECT_TRUE (NoteEdits::hasNote (store, id));
+    ASSERT_TRUE (drags.dragRightPressDelete (eventAt ({ 106.0f, 100.0f }, rightDown)));
+    EXPECT_FALSE (NoteEdits::hasNote (store, id));
+    EXPECT_TRUE (document.notes.empty());
+    EXPECT_FALSE (selection.isNoteSelected (id));
+    EXPECT_EQ (services.pops, std::vector<int> { id });
+    EXPECT_EQ (store.undoDepth(), undoBefore + 1);
+    EXPECT_FALSE (right.menuPending);
+
+    // The drag goes on as an erase stroke from there, in the same undo step
+    EXPECT_TRUE (gesture.erase().strokeActive);
+    EXPECT_TRUE (gesture.erase().undoTaken);
+    EXPECT_EQ (gesture.erase().lastPoint, juce::Point<float> (106.0f, 100.0f));
+    EXPECT_FALSE (drags.dragRightPressDelete (eventAt ({ 120.0f, 100.0f }, rightDown))) << "nothing pending any more";
+    store.undo();
+    EXPECT_TRUE (NoteEdits::hasNote (store, id));
+}
+
+TEST_F (RollContextFixture, ARightHoldDraggedOffItsNoteAfterAnEraseSweepStaysInTheSweepsUndoStepWithoutACanvas)
+{
+    RollGesture gesture;
+    RollPreviews previews (context);
+    RecordingNoteDragCanvas canvas (viewport);
+    RollNoteDrags drags (context, gesture, previews, canvas);
+
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            NoteEdits::addNoteAt (s, 70, 2.0, 0.2); // narrower than a pointer: the sweep finds it by its row
+            NoteEdits::addNoteAt (s, 60, 6.0, 1.0);
+        });
+    ASSERT_EQ (document.notes.size(), 2u);
+    const int swept = document.notes[0].id, held = document.notes[1].id;
+    const int undoBefore = store.undoDepth();
+
+    // The sweep takes the gesture's one undo step
+    auto& erase = gesture.erase();
+    const float y = viewport.noteNumberToY (70) + viewport.getRowHeight() * 0.5f;
+    drags.eraseAlong (viewport.beatToX (1.5), y, erase.undoTaken);
+    ASSERT_TRUE (drags.eraseAlong (viewport.beatToX (3.5), y, erase.undoTaken));
+    ASSERT_FALSE (NoteEdits::hasNote (store, swept));
+    ASSERT_EQ (store.undoDepth(), undoBefore + 1);
+
+    // A hold on another note, dragged off it, deletes it within the same step
+    auto& right = gesture.rightPress();
+    right.hold = true;
+    right.holdNoteId = held;
+    right.holdPos = { 300.0f, 200.0f };
+    ASSERT_TRUE (drags.dragRightPressDelete (eventAt ({ 310.0f, 200.0f }, {})));
+    EXPECT_FALSE (NoteEdits::hasNote (store, held));
+    EXPECT_EQ (store.undoDepth(), undoBefore + 1);
+
+    store.undo();
+    EXPECT_TRUE (NoteEdits::hasNote (store, swept));
+    EXPECT_TRUE (NoteEdits::hasNote (store, held));
+}
+
+TEST_F (RollContextFixture, TheRouterHandsTheGroupEndPointMoveToTheNoteDragsWithoutACanvas)
+{
+    RollGesture gesture;
+    RollPreviews previews (context);
+    RecordingNoteDragCanvas canvas (viewport);
+    RollNoteDrags drags (context, gesture, previews, canvas);
+    RollPointerRouter router;
+
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            for (const double start : { 2.0, 6.0 })
+            {
+                const int id = NoteEdits::addNoteAt (s, 60, start, 2.0);
+                NoteEdits::setPitchPoints (s, id, { CurvePoint (0.0, 0.0), CurvePoint (1.0, 1.0) });
+            }
+        });
+    ASSERT_EQ (document.notes.size(), 2u);
+    const int a = document.notes[0].id, b = document.notes[1].id;
+    selection.setNoteIds ({ a, b });
+    const auto pointsOf = [&] (int id) { return NoteEdits::findNote (store, id)->pitchPoints; };
+    const auto before = pointsOf (a);
+    const int undoBefore = store.undoDepth();
+
+    // A press that finds no pitch point is not the family's: nobody owns the pointer
+    EXPECT_FALSE (router.pressOn (drags, eventAt ({ 200.0f, 300.0f })));
+    EXPECT_EQ (router.getOwner(), nullptr);
+
+    // A press on the last point of a selected note grabs the last point of every selected note
+    canvas.pointHit = { a, 1 };
+    const juce::Point<float> down { (float) juce::roundToInt (xOf (4.0)), 300.0f };
+    ASSERT_TRUE (router.pressOn (drags, eventAt (down)));
+    EXPECT_TRUE (router.isOwnedBy (drags));
+    EXPECT_TRUE (selection.containsPoint (a, 1));
+    EXPECT_TRUE (selection.containsPoint (b, 1));
+    EXPECT_FALSE (selection.containsPoint (a, 0));
+    EXPECT_EQ (gesture.getDragMode(), RollGesture::DragMode::pitchPoints);
+
+    // Its drags go to the note drags: both last points move alike, the first points stay, in one undo step
+    const float rows = 3.0f * viewport.getRowHeight();
+    ASSERT_TRUE (router.drag (eventAt (down.translated (0.0f, -rows))));
+    ASSERT_TRUE (router.drag (eventAt (down.translated (0.0f, -2.0f * rows))));
+    const auto movedA = pointsOf (a), movedB = pointsOf (b);
+    ASSERT_EQ (movedA.size(), 2u);
+    ASSERT_EQ (movedB.size(), 2u);
+    EXPECT_EQ (movedA[0].value, before[0].value);
+    EXPECT_GT (movedA[1].value, before[1].value + 1.0);
+    EXPECT_NEAR (movedB[1].value, movedA[1].value, 1.0e-9);
+    EXPECT_EQ (store.undoDepth(), undoBefore + 1);
+
+    // The release ends its ownership; the one step takes the move back
+    router.release (eventAt (down.translated (0.0f, -2.0f * rows)));
+    EXPECT_EQ (router.getOwner(), nullptr);
+    drags.clearNoteDragState();
+    EXPECT_FALSE (router.drag (eventAt (down)));
+    store.undo();
+    EXPECT_EQ (pointsOf (a), before);
+    EXPECT_EQ (pointsOf (b), before);
+}
+
+/** The curve gestures' side of a canvas with one pitch point under a spot and nothing else to hit. */
+struct RecordingCurveGestureCanvas : RollCurveGestureCanvas
+{
+    int curvePitchPointAt (const RollViewport&, int, float, float, bool&) const override { return -1; }
+    std::pair<int, int> curvePitchPointHit (float x, float y) const override
+    {
+        return juce::Point<float> (x, y).getDistanceFrom (pointSpot) < 6.0f ? point : std::pair<int, int> { -1, -1 };
+    }
+    std::pair<int, int> curveSegmentHit (float, float) const override { return { -1, -1 }; }
+    std::pair<int, int> curveSegmentUnderLfo (float, float) const override { return { -1, -1 }; }
+    std::pair<int, int> curveLfoDepthHandleAt (float, float) const override { return { -1, -1 }; }
+    std::pair<int, int> curveActiveLfoAt (float, float) const override { return { -1, -1 }; }
+    bool curveLfoRailBelow (const NoteData&, int) const override { return false; }
+    bool curveLfoRail (const RollViewport&, const NoteData&, int, float&, float&, float&) const override
+    {
+        return false;
+    }
+    float curveLfoBandEdgeY (const RollViewport&, const NoteData&, int, float) const override { return 0.0f; }
+    double curveSnapPitchOffsetToScale (int, double offset) const override { return offset; }
+    void curveNoteEdited (int) override { ++edits; }
+    void curveShowPitchLfoMenu (int, int, juce::Point<float>) override {}
+    void curveShowPointMenu (int, int, juce::Point<float>) override {}
+    void curveSetLfoEditTarget (int, int) override {}
+    void curveSelectLfoDialogSpan (int, int) override {}
+    void curveDeletePitchPointsAt (int, int) override {}
+    void curveAutoScrollAtEdges (float, float, bool) override {}
+    void curveArmPointDrag (int, int, int, bool) override {}
+    void curveRefitStackGroup() override { ++refits; }
+    bool curveReusesFlatCurveUndo() override { return false; }
+    void curveSendLiveExpressionState (int) override {}
+    void curveNotifyTutorialAction (const juce::String& action) override { actions.add (action); }
+    bool curveTutorialWaitsAt (const juce::String&) const override { return false; }
+    void curveClearHoverHint() override {}
+    juce::MouseCursor curvePencilCursor() const override { return {}; }
+
+    juce::Point<float> pointSpot;
+    std::pair<int, int> point { -1, -1 };
+    int edits = 0, refits = 0;
+    juce::StringArray actions;
+};
+
+TEST_F (RollContextFixture, CurveGesturesPullHandlesOutOfAPitchPointThroughTheRouterInOneUndoStep)
+{
+    RollGesture gesture;
+    RollBoxGestures boxGestures;
+    RollLfoEdit lfoEdit;
+    RollPointHold pointHold (context, gesture);
+    RollTuningSnap tuningSnap (keyScale);
+    RollPreviews previews (context);
+    RecordingCurveGestureCanvas canvasSide;
+    RollCurveGestures gestures (context, gesture, boxGestures, lfoEdit, pointHold, tuningSnap, previews, canvasSide);
+    RollPointerRouter router;
+
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            const int id = NoteEdits::addNoteAt (s, 60, 2.0, 4.0);
+            NoteEdits::setPitchPoints (s, id, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 2.0), CurvePoint (1.0, 0.0) });
+        });
+    const int id = document.notes.front().id;
+    const auto before = document.notes.front().pitchPoints;
+    ASSERT_EQ (before.size(), 3u);
+    ASSERT_FALSE (before[1].hasHandles());
+    const int undoStates = store.getNumUndoStates();
+
+    // The middle point sits at beat 4, two rows above the note's row centre
+    const float rowHeight = viewport.getRowHeight();
+    const juce::Point<float> spot { xOf (4.0), viewport.pitchToY (60.0) + rowHeight * 0.5f - 2.0f * rowHeight };
+    canvasSide.pointSpot = spot;
+    canvasSide.point = { id, 1 };
+    const auto alt = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+
+    // Alt on the point arms the pull of new handles: the router hands the press to the family, which owns it
+    ASSERT_TRUE (router.pressOn (gestures, eventAt (spot, alt)));
+    EXPECT_TRUE (router.isOwnedBy (gestures));
+    EXPECT_TRUE (gesture.handleDrag().active);
+    EXPECT_EQ (gesture.getDragMode(), RollGesture::DragMode::handleOrSegment);
+    EXPECT_TRUE (selection.containsPoint (id, 1));
+    EXPECT_EQ (selection.getPrimaryId(), id);
+    EXPECT_EQ (store.getNumUndoStates(), undoStates + 1) << "the press takes the gesture's one undo step";
+
+    // 2 px decide nothing yet; 25 px to the right and 10 up pull the out handle there, the in handle mirrors it
+    ASSERT_TRUE (router.drag (eventAt (spot + juce::Point<float> (2.0f, 0.0f), alt)));
+    EXPECT_EQ (document.notes.front().pitchPoints, before);
+    ASSERT_TRUE (router.drag (eventAt (spot + juce::Point<float> (25.0f, -10.0f), alt)));
+    const auto& pulled = document.notes.front().pitchPoints[1];
+    const double noteWidth = 4.0 * 31.25;
+    EXPECT_NEAR (pulled.outX, 25.0 / noteWidth, 1.0e-6);
+    EXPECT_NEAR (pulled.outY, viewport.heightToPitchSpan (60.0, -10.0f), 1.0e-6);
+    EXPECT_GT (pulled.outY, 0.0) << "up is a higher pitch";
+    EXPECT_NEAR (pulled.inX, -pulled.outX, 1.0e-9);
+    EXPECT_NEAR (pulled.inY, -pulled.outY, 1.0e-9);
+    EXPECT_FALSE (pulled.broken);
+    EXPECT_EQ (NoteEdits::findNote (store, id)->pitchPoints, document.notes.front().pitchPoints);
+    EXPECT_GE (canvasSide.edits, 1);
+    EXPECT_GE (canvasSide.refits, 1) << "a grouped note is re-fitted before the handle drag goes on";
+
+    // The release keeps the changed curve in that one step: one undo brings the plain point back
+    const auto up = eventAt (spot + juce::Point<float> (25.0f, -10.0f), alt);
+    EXPECT_TRUE (gestures.releasePitchCurve (up, 27));
+    router.release (up);
+    EXPECT_EQ (router.getOwner(), nullptr);
+    EXPECT_FALSE (gesture.handleDrag().active);
+    EXPECT_EQ (gesture.getDragMode(), RollGesture::DragMode::none);
+    EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
+    store.undo();
+    document.syncNotesFromStore();
+    EXPECT_EQ (document.notes.front().pitchPoints, before);
+
+    // A press released where it was leaves neither a change nor an undo step
+    const int afterUndo = store.getNumUndoStates();
+    ASSERT_TRUE (router.pressOn (gestures, eventAt (spot, alt)));
+    EXPECT_EQ (store.getNumUndoStates(), afterUndo + 1);
+    router.release (eventAt (spot, alt));
+    EXPECT_EQ (store.getNumUndoStates(), afterUndo);
+    EXPECT_EQ (document.notes.front().pitchPoints, before);
+    EXPECT_FALSE (gesture.handleDrag().active);
+
+    // A press on nothing of the curve is not the family's: the router keeps no owner
+    EXPECT_FALSE (router.pressOn (gestures, eventAt ({ xOf (12.0), 30.0f }, alt)));
+    EXPECT_EQ (router.getOwner(), nullptr);
+    EXPECT_FALSE (router.drag (eventAt ({ xOf (12.5), 40.0f }, alt)));
+}
+
+/** The LFO overlay's side of a canvas with no LFO rail, post, badge or pitch point to hit, its hooks counted. */
+struct RecordingLfoOverlayCanvas : RollLfoOverlayCanvas
+{
+    bool lfoRailBelow (const NoteData&, int) const override { return false; }
+    bool lfoRail (const RollViewport&, const NoteData&, int, float&, float&, float&) const override { return false; }
+    bool lfoRailPeak (const RollViewport&, const NoteData&, int, float&, float&, double&) const override
+    {
+        return false;
+    }
+    bool lfoDepthHandle (const RollViewport&, const NoteData&, int, float&, float&, float&) const override
+    {
+        return false;
+    }
+    float lfoBandEdgeY (const RollViewport&, const NoteData&, int, float) const override { return 0.0f; }
+    bool lfoHighlighted (const NoteData&, int) const override { return false; }
+    std::pair<int, int> lfoActiveAt (float, float) const override { return { -1, -1 }; }
+    int lfoPitchPointAt (const RollViewport&, int, float, float, bool&) const override { return -1; }
+    std::pair<int, int> lfoPitchPointHit (float, float) const override { return { -1, -1 }; }
+    int lfoEndBadgeAt (float, float) const override { return -1; }
+    juce::Rectangle<int> lfoCanvasBounds() const override { return { 0, 0, 1040, 600 }; }
+    juce::Point<int> lfoPointerPosition() const override { return {}; }
+    void lfoApplyRevealClip (juce::Graphics&) override {}
+    juce::MouseCursor lfoMoveCursor() const override { return juce::MouseCursor::UpDownLeftRightResizeCursor; }
+    bool lfoWindowOpen() const override { return false; }
+    bool lfoChopWindowOpen() const override { return false; }
+    const std::map<int, std::vector<NoteLfo>>& lfoOtherPreviews() const override { return previews; }
+    void lfoEditInWindow (int, int, int, int) override { ++windows; }
+    void lfoSelectDialogSpan (int noteId, int lfo) override { spans.push_back ({ noteId, lfo }); }
+    void lfoNoteEdited (int noteId) override { edits.push_back (noteId); }
+    void lfoArmPointDrag (int, int, int, bool) override {}
+    void lfoNotifyTutorialAction (const juce::String& action) override { actions.add (action); }
+
+    std::map<int, std::vector<NoteLfo>> previews;
+    std::vector<std::pair<int, int>> spans;
+    std::vector<int> edits;
+    int windows = 0;
+    juce::StringArray actions;
+};
+
+TEST_F (RollContextFixture, TheLfoOverlaysPressesPullHandlesFlipTheWaveAndCloseTheEditorWithoutACanvas)
+{
+    RollGesture gesture;
+    RollBoxGestures boxGestures;
+    RollHover hover;
+    RollLfoEdit lfoEdit;
+    RollPointHold pointHold (context, gesture);
+    RollTuningSnap tuningSnap (keyScale);
+    RollPreviews previews (context);
+    RollNotePictures pictures;
+    PlainNotePaintCanvas paintSide;
+    RollNotePainter painter (context, gesture, hover, pictures, paintSide);
+    RecordingCurveGestureCanvas curveSide;
+    RollCurveGestures gestures (context, gesture, boxGestures, lfoEdit, pointHold, tuningSnap, previews, curveSide);
+    RecordingLfoOverlayCanvas canvasSide;
+    RollLfoOverlay overlay (context, gesture, hover, lfoEdit, painter, gestures, canvasSide);
+
+    // A four-beat note at beat 2 with a flat curve and an LFO over all of it: depth 2, depth points at 0, 0.5, 1
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            const int id = NoteEdits::addNoteAt (s, 60, 2.0, 4.0);
+            NoteEdits::setPitchPoints (s, id, { CurvePoint (0.0, 0.0), CurvePoint (1.0, 0.0) });
+            NoteLfo lfo;
+            lfo.t0 = 0.0;
+            lfo.t1 = 1.0;
+            lfo.cycles = 2.0;
+            lfo.depth = 2.0;
+            lfo.depthEnv = { CurvePoint (0.0, 1.0), CurvePoint (0.5, 0.5), CurvePoint (1.0, 1.0) };
+            NoteEdits::addPitchLfo (s, id, lfo);
+        });
+    const int id = document.notes.front().id;
+    ASSERT_EQ (document.notes.front().lfos.size(), 1u);
+    const auto before = document.notes.front().lfos.front();
+    lfoEdit.setTarget (id, 0, document.getStore());
+    ASSERT_TRUE (lfoEdit.isOpen());
+    const int undoStates = store.getNumUndoStates();
+
+    // The middle depth point: at beat 4, half the depth above the note's row centre
+    juce::Point<float> spot;
+    ASSERT_TRUE (gestures.lfoPointPosition (viewport, document.notes.front(), 0, 1, spot));
+    EXPECT_NEAR (spot.x, xOf (4.0), 1.0e-3);
+    const auto alt = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+
+    // Alt on it pulls out new handles: the press arms the out handle's drag with the gesture's one undo step
+    const int cursorsBefore = services.cursorChanges;
+    ASSERT_TRUE (overlay.pressLfoWidgets (eventAt (spot, alt), spot.x, spot.y));
+    EXPECT_TRUE (gesture.lfoPointDrag().active());
+    EXPECT_EQ (gesture.lfoPointDrag().point, 1);
+    EXPECT_EQ (gesture.lfoPointDrag().side, 1);
+    EXPECT_EQ (gesture.getDragMode(), RollGesture::DragMode::handleOrSegment);
+    EXPECT_EQ (services.cursorChanges, cursorsBefore + 1) << "the handle drag shows the move cursor";
+    EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
+
+    // 25 px right and 10 up: the out handle goes there across the LFO's 125 px, the in handle mirrors it
+    const auto to = spot + juce::Point<float> (25.0f, -10.0f);
+    ASSERT_TRUE (gestures.dragLfoPoints (eventAt (to, alt)));
+    const auto& pulled = document.notes.front().lfos.front().depthEnv[1];
+    EXPECT_NEAR (pulled.outX, 25.0 / 125.0, 1.0e-6);
+    EXPECT_NEAR (pulled.outY, viewport.heightToPitchSpanLinear (-10.0f) / 2.0, 1.0e-6);
+    EXPECT_GT (pulled.outY, 0.0) << "up is more depth on an LFO above its curve";
+    EXPECT_NEAR (pulled.inX, -pulled.outX, 1.0e-9);
+    EXPECT_NEAR (pulled.inY, -pulled.outY, 1.0e-9);
+    EXPECT_EQ (NoteEdits::findNote (store, id)->lfos.front().depthEnv, document.notes.front().lfos.front().depthEnv);
+
+    // The release keeps the pulled handles in that one step: one undo brings the plain point back
+    EXPECT_TRUE (gestures.releaseLfoPoints());
+    gestures.release (eventAt (to, alt)); // the canvas's release of the curve's drags, after releaseLfoPoints
+    EXPECT_FALSE (gesture.lfoPointDrag().active());
+    EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
+    store.undo();
+    document.syncNotesFromStore();
+    EXPECT_EQ (document.notes.front().lfos.front().depthEnv, before.depthEnv);
+
+    // The phase button as last drawn turns the wave (the default sine) upside down in one undo step
+    const int afterUndo = store.getNumUndoStates();
+    lfoEdit.widgets.phaseButton = { 600.0f, 100.0f, 20.0f, 20.0f };
+    const juce::Point<float> button { 610.0f, 110.0f };
+    ASSERT_TRUE (overlay.pressLfoWidgets (eventAt (button), button.x, button.y));
+    const auto flipped = document.notes.front().lfos.front().shape;
+    const auto sine = makeDefaultSineShape();
+    ASSERT_EQ (flipped.size(), sine.size());
+
+    for (size_t k = 0; k < sine.size(); ++k)
+    {
+        EXPECT_DOUBLE_EQ (flipped[k].t, sine[k].t);
+        EXPECT_DOUBLE_EQ (flipped[k].value, std::clamp (-sine[k].value, -1.0, 1.0));
+    }
+
+    EXPECT_EQ (store.getNumUndoStates(), afterUndo + 1);
+    EXPECT_EQ (canvasSide.spans, (std::vector<std::pair<int, int>> { { id, 0 } }));
+    EXPECT_FALSE (canvasSide.edits.empty());
+    store.undo();
+    document.syncNotesFromStore();
+    EXPECT_EQ (document.notes.front().lfos.front().shape, before.shape);
+
+    // A press off the LFO closes the editor and takes the press; nothing changes
+    lfoEdit.widgets = {};
+    const juce::Point<float> away { xOf (20.0), 40.0f };
+    EXPECT_TRUE (overlay.pressLfoWidgets (eventAt (away), away.x, away.y));
+    EXPECT_FALSE (lfoEdit.isOpen());
+    EXPECT_EQ (document.notes.front().lfos.front(), before);
+    EXPECT_FALSE (overlay.pressLfoWidgets (eventAt (away), away.x, away.y)) << "no LFO is edited any more";
+}
+} // namespace
