@@ -28,7 +28,7 @@ constexpr float edgeZone = 60.0f;
 constexpr float initialScrollRow = 55.0f;
 constexpr double initialCentrePitch = 72.0;
 
-float clampUnit (float v) noexcept { return std::clamp (v, 0.0f, 1.0f); }
+float edgeDepth (float v) noexcept { return std::clamp (v, 0.0f, 1.0f); }
 } // namespace
 
 RollViewMoves::RollViewMoves (const RollContext& context, RollViewport& viewToMove,
@@ -90,13 +90,13 @@ void RollViewMoves::autoScrollAtEdges (float x, float y, bool horizontalOnly)
 
     if (x < area.getX() + edgeZone)
     {
-        const float t = clampUnit ((area.getX() + edgeZone - x) / edgeZone);
+        const float t = edgeDepth ((area.getX() + edgeZone - x) / edgeZone);
         view.setScrollBeat (std::max (view.getScrollBeat() - 0.35f * t * t, std::min (view.getScrollBeat(), 0.0f)));
     }
 
     if (x > area.getRight() - edgeZone)
     {
-        const float t = clampUnit ((x - (area.getRight() - edgeZone)) / edgeZone);
+        const float t = edgeDepth ((x - (area.getRight() - edgeZone)) / edgeZone);
         view.setScrollBeat (view.getScrollBeat() + (0.35f * t * t));
     }
 
@@ -105,13 +105,13 @@ void RollViewMoves::autoScrollAtEdges (float x, float y, bool horizontalOnly)
 
     if (y < area.getY() + edgeZone)
     {
-        const float t = clampUnit ((area.getY() + edgeZone - y) / edgeZone);
+        const float t = edgeDepth ((area.getY() + edgeZone - y) / edgeZone);
         view.setScrollRow (view.clampVerticalScroll (view.getScrollRow() - 0.3f * t * t));
     }
 
     if (y > area.getBottom() - edgeZone)
     {
-        const float t = clampUnit ((y - (area.getBottom() - edgeZone)) / edgeZone);
+        const float t = edgeDepth ((y - (area.getBottom() - edgeZone)) / edgeZone);
         view.setScrollRow (view.getScrollRow() + (0.3f * t * t));
     }
 
