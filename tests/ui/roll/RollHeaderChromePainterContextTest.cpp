@@ -1,6 +1,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
+#include "support/ScopedMiddleC.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeaderBands.h"
@@ -77,6 +78,8 @@ protected:
 
 TEST_F (RollHeaderChromePainterContextTest, PaintsTheCanvassKeyColumnAndLightsTheKeysSoundingAtThePlayhead)
 {
+    // The fixture's services name the rows with middle C as C3; the canvas names them as the setting says
+    const testsupport::ScopedMiddleC middleC (3, 3);
     NoteSequence canvasStore;
     PianoRollEditor roll (canvasStore);
     roll.setBounds (0, 0, 1040, 600);
