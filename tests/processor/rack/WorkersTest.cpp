@@ -217,6 +217,15 @@ void busyTask (void*, int)
 
 TEST (Workers, BatchesAtASteadyPeriodFindTheirWorkersAwakeAndIdleWorkersSleepAgain)
 {
+#if JUCE_LINUX
+    // Workers can only be awake for a batch when each has a core of its own beside the caller's
+    cpu_set_t cores;
+    CPU_ZERO (&cores);
+
+    if (sched_getaffinity (0, sizeof (cores), &cores) == 0 && CPU_COUNT (&cores) < 4)
+        GTEST_SKIP() << "three workers and their caller need a core each";
+#endif
+
     rack::Workers pool;
     const auto before = testsupport::processThreadIds();
     pool.start (3);
