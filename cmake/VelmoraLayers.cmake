@@ -258,6 +258,10 @@ target_link_libraries(velmora_processor PUBLIC PkgConfig::VELMORA_CRYPTO)
 
 velmora_add_layer(velmora_ui ui velmora_processor velmora_fonts)
 
+# The reports name the build's version (the plug-in targets' JucePlugin_VersionString is the project's version).
+set_source_files_properties("${CMAKE_SOURCE_DIR}/src/ui/editor/EditorWindowReport.cpp" TARGET_DIRECTORY velmora_ui
+                            PROPERTIES COMPILE_DEFINITIONS "VELMORA_BUILD_VERSION=\"${PROJECT_VERSION}\"")
+
 # The native window code asks JUCE's GUI header for the X11 headers, which the precompiled header was made without.
 if(VELMORA_PCH)
     set_source_files_properties(
@@ -265,6 +269,7 @@ if(VELMORA_PCH)
         "${CMAKE_SOURCE_DIR}/src/ui/platform/NativeChildWindows.cpp"
         "${CMAKE_SOURCE_DIR}/src/ui/platform/WindowEventPump.cpp"
         "${CMAKE_SOURCE_DIR}/src/ui/platform/HostKeyForwarding.cpp"
+        "${CMAKE_SOURCE_DIR}/src/ui/platform/NativeWindowChain.cpp"
         TARGET_DIRECTORY velmora_ui PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
 endif()
 

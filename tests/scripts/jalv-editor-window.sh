@@ -7,8 +7,10 @@
 #   resize: at a UI scale of 100 % the editor opens at 1400 x 850 and goes down to 600 x 400: jalv's window
 #           resized to that (and to less) leaves the editor exactly that small, its window telling the host so in
 #           its size hints, and resized larger again, the editor follows.
+#   report: 4 s after the editor opened, window-report.txt in the settings folder tells how the host placed and
+#           scaled it (its native window chain, the display, the host-fit and scale-call logs), with CR LF lines.
 # Exits 77 (skipped) when jackd cannot start here. Everything it starts is killed when it ends.
-# Usage: jalv-editor-window.sh LV2_FOLDER PLUGIN_URI keys|resize
+# Usage: jalv-editor-window.sh LV2_FOLDER PLUGIN_URI keys|resize|report
 set -uo pipefail
 export LV2_PATH="$(realpath "$1")"
 uri="$2"
@@ -128,6 +130,23 @@ if [ "$mode" = keys ]; then
     [ -n "$first" ] && [ -n "$second" ] && [ "$second" -gt "$first" ] \
         || { echo "FAIL: Space did not reach the editor: no playhead moves (x $first, then x $second)"; exit 1; }
     echo "Space started the playhead: x $first, then x $second"
+    exit 0
+fi
+
+if [ "$mode" = report ]; then
+    report="$home/.config/Harrowfen/Velmora/window-report.txt"
+    for _ in $(seq 1 40); do [ -f "$report" ] && break; sleep 0.2; done
+    [ -f "$report" ] || { echo "FAIL: no window-report.txt 4 s after the editor opened"; ls -R "$home/.config"; exit 1; }
+    text=$(tr -d "\r" <"$report")
+    echo "$text"
+    [ "$(head -n 1 <<<"$text")" = "== Velmora window report ==" ] || { echo "FAIL: the report has no title line"; exit 1; }
+    for prefix in "host " "ui_scale 100 | plugin_context 1 " "editor bounds " "peer bounds " "hwnd\[0\] " \
+                  "display(main) total 0,0 1920x1080 " "host_visible_area " "host_fit " "host_scale_calls "; do
+        grep -q "^$prefix" <<<"$text" || { echo "FAIL: the report has no line starting \"$prefix\""; exit 1; }
+    done
+    [ "$(wc -l <"$report")" -eq "$(tr -cd "\r" <"$report" | wc -c)" ] \
+        || { echo "FAIL: the report'"'"'s lines do not all end with CR LF"; exit 1; }
+    echo "window-report.txt was written with CR LF lines"
     exit 0
 fi
 

@@ -232,6 +232,11 @@ public:
         and the plug-in default max(75, min(recommended, n)).
     */
     void applyUiScaleDefaults (bool isPluginWindow, int recommendedPercent, DisplaySize display);
+
+    /** How the UI scale was chosen, as one line of the window report: "ui_scale " effective " | plugin_context "
+        0/1 " | uiScale " n " chosen " 0/1 " | uiScalePlugin " n " | fit " n " default " n.
+    */
+    juce::String appendUiScaleReport() const;
     ///@}
 
     //==============================================================================

@@ -142,4 +142,17 @@ void AppSettings::applyUiScaleDefaults (bool isPluginWindow, int recommendedPerc
     state->pluginDefaultScale = juce::jlimit (minimumScale, maximumScale, juce::jmin (recommendedPercent, fitted));
 }
 
+juce::String AppSettings::appendUiScaleReport() const
+{
+    const int effective = getUiScalePercent();
+    const juce::ScopedLock sl (state->lock);
+    const auto& values = state->values;
+
+    return "ui_scale " + juce::String (effective) + " | plugin_context " + juce::String (state->pluginContext ? 1 : 0)
+           + " | uiScale " + juce::String ((int) values["uiScale"]) + " chosen "
+           + juce::String ((bool) values["uiScaleChosen"] ? 1 : 0) + " | uiScalePlugin "
+           + juce::String ((int) values["uiScalePlugin"]) + " | fit " + juce::String (state->fittedPluginScale)
+           + " default " + juce::String (state->pluginDefaultScale);
+}
+
 } // namespace velmora::engine

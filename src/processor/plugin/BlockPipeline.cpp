@@ -608,8 +608,24 @@ void BlockPipeline::feedVoiceInput (juce::AudioBuffer<float>& audio) noexcept
                                   bus.getNumSamples() };
     }
 
-    p.voiceInput->getFeed().feed (p.voiceInput->getBusReader(), views.data(), numInputs, p.voiceInput->getRecorder(),
-                                  audio.getNumSamples(), p.currentSampleRate.load());
+    // What reaches the recorder also goes beside the output into the feedback history
+    struct RecorderAndHistory
+    {
+        InputRecorder& recorder;
+        FeedbackHistory& history;
+
+        void feedBlock (const float* const* channels, int numChannels, int numSamples) noexcept
+        {
+            if (numChannels > 0)
+                history.addInput (channels[0], numSamples);
+
+            recorder.feedBlock (channels, numChannels, numSamples);
+        }
+    };
+
+    RecorderAndHistory target { p.voiceInput->getRecorder(), p.voiceInput->getFeedbackHistory() };
+    p.voiceInput->getFeed().feed (p.voiceInput->getBusReader(), views.data(), numInputs, target, audio.getNumSamples(),
+                                  p.currentSampleRate.load());
 }
 
 } // namespace velmora::processor

@@ -10,6 +10,7 @@
 #include "processor/plugin/MidiBufferCopy.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/SoundSources.h"
+#include "processor/plugin/VoiceInput.h"
 
 #include <cmath>
 #include <cstring>
@@ -407,6 +408,10 @@ void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, 
         peak = juce::jmax (peak, audio.getMagnitude (ch, 0, numSamples));
 
     p.display.outPeak.store (peak);
+
+    // The output beside the voice input it came with, for the editor's feedback-loop detector
+    p.voiceInput->getFeedbackHistory().addOutput (audio.getNumChannels() > 0 ? audio.getReadPointer (0) : nullptr,
+                                                  numSamples);
     p.display.outPeakLeft.store (audio.getNumChannels() > 0 ? audio.getMagnitude (0, 0, numSamples) : 0.0f);
     p.display.outPeakRight.store (audio.getNumChannels() > 1 ? audio.getMagnitude (1, 0, numSamples)
                                                              : p.display.outPeakLeft.load());

@@ -51,6 +51,8 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     // The note engine starts from silence at the new rate.
     noteEngine.prepare (sampleRate > 0.0 ? sampleRate : 44100.0);
 
+    voiceInput->getFeedbackHistory().prepare (samplesPerBlock);
+
     if (wrapperType != wrapperType_Standalone)
     {
         // A posted bus change may run on the plug-in's own message thread meanwhile

@@ -3,6 +3,7 @@
 #include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceBus.h"
 #include "engine/voice/VoiceTracker.h"
+#include "processor/plugin/FeedbackHistory.h"
 #include "processor/plugin/VoiceControlNote.h"
 #include "processor/plugin/VoiceInputFeed.h"
 
@@ -37,6 +38,9 @@ public:
     VoiceTracker& getTracker() noexcept { return tracker; }
     /** The voice panel's control note and latency test figures. */
     VoiceControlNote& getControlNote() noexcept { return controlNote; }
+    /** The recent voice input beside the recent output (the editor's feedback-loop detector reads it). */
+    const FeedbackHistory& getFeedbackHistory() const noexcept { return feedbackHistory; }
+    FeedbackHistory& getFeedbackHistory() noexcept { return feedbackHistory; }
 
     //==============================================================================
     /** Opens the reader on bus (0..7) unless it is open on it already; around the open, suspend (true) and
@@ -83,6 +87,7 @@ private:
     VoiceInputFeed feed;
     VoiceTracker tracker;
     VoiceControlNote controlNote;
+    FeedbackHistory feedbackHistory;
     juce::String routeSlots, routeSpacing;
     juce::SpinLock routeTextLock;
 

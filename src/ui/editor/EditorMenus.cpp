@@ -2,6 +2,7 @@
 
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/EditorWindowReport.h"
 #include "ui/editor/MidiSettingsCommands.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/RollPage.h"
@@ -187,7 +188,7 @@ juce::PopupMenu EditorMenus::buildFileMenu()
     helpMenu.addItem (help, "Help...", false);
     helpMenu.addItem (whatsNew, "What's New", false);
     helpMenu.addItem (reportProblem, "Report a Problem...");
-    helpMenu.addItem (copyWindowReport, "Copy Window Report", false);
+    helpMenu.addItem (copyWindowReport, "Copy Window Report");
     menu.addSubMenu ("Help", helpMenu);
     return menu;
 }
@@ -267,6 +268,11 @@ void EditorMenus::handleFileMenuResult (int result)
         // The browser starts with an argument list, never through a shell
         juce::ChildProcess browser;
         browser.start (juce::StringArray { "xdg-open", filemenu::supportPageAddress }, 0);
+    }
+    else if (result == filemenu::copyWindowReport)
+    {
+        juce::SystemClipboard::copyTextToClipboard (writeWindowReport (editor));
+        editor.getServices().showStatus ("Window report copied to the clipboard", 3000);
     }
     else if (result == filemenu::importNotes)
     {

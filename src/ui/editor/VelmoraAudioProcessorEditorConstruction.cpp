@@ -3,6 +3,7 @@
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorMenus.h"
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/EditorWindowReport.h"
 #include "ui/editor/EditorWindowServices.h"
 #include "ui/editor/MidiSettingsCommands.h"
 #include "ui/editor/PageStack.h"
@@ -178,6 +179,9 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     juce::Desktop::getInstance().addFocusChangeListener (this);
 
     startTimerHz (30);
+
+    // The per-note bends tip and, inside a host, the window report file 4 s after opening
+    EditorWindowReport::scheduleStartupJobs (*this, nullptr); // the host-fit log joins once the window fit keeps one
 
     if (currentPage == Page::sound)
         setEditorView (Page::sound);

@@ -1,3 +1,4 @@
+#include "ui/editor/AudioFeedbackDetector.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/PageStack.h"
@@ -70,6 +71,8 @@ struct VelmoraAudioProcessorEditor::TimerState
     std::optional<double> startMarker; ///< the roll's play cursor as last seen
     std::optional<int> stateReads; ///< the processor's count of state reads as last seen
     int playlistHeight = 0; ///< the playlist's preferred docked height as last laid out
+
+    AudioFeedbackDetector feedbackDetector; ///< the own output coming back as voice input
 };
 
 void VelmoraAudioProcessorEditor::TimerStateDeleter::operator() (TimerState* state) const noexcept { delete state; }
@@ -237,6 +240,10 @@ void VelmoraAudioProcessorEditor::timerCallback()
     updateTempoDisplay();
     updateBeatFeed();
     updateVoiceWarnings();
+
+    if (state.feedbackDetector.tick (side.getVoiceInput().getFeedbackHistory()))
+        getServices().showToast (AudioFeedbackDetector::toastTitle, AudioFeedbackDetector::toastText, 0.0f);
+
     updateStatusLine();
     pages->roll->pianoRoll.getTuningCommands().tickTuningSnap();
     pages->roll->pianoRoll.getScan().followProjectTempo (juce::Time::getMillisecondCounter());

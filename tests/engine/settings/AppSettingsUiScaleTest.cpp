@@ -112,3 +112,41 @@ TEST (AppSettingsUiScale, DefaultsForTheContext)
         EXPECT_EQ (settings.getUiScalePercent(), 90) << "a chosen scale stays";
     }
 }
+
+TEST (AppSettingsUiScale, TheReportLineSaysHowTheScaleWasChosen)
+{
+    struct Case
+    {
+        bool plugin;
+        int pluginScale, uiScale;
+        bool chosen;
+        int fitted, pluginDefault;
+        const char* expected;
+    };
+
+    const Case cases[] = {
+        { true, -1, 150, true, 125, 100,
+          "ui_scale 125 | plugin_context 1 | uiScale 150 chosen 1 | uiScalePlugin -1 | fit 125 default 100" },
+        { true, -1, 150, false, 125, 60,
+          "ui_scale 75 | plugin_context 1 | uiScale 150 chosen 0 | uiScalePlugin -1 | fit 125 default 75" },
+        { false, 175, 90, false, 100, 100,
+          "ui_scale 90 | plugin_context 0 | uiScale 90 chosen 0 | uiScalePlugin 175 | fit 100 default 100" },
+        { true, 175, 150, true, 100, 100,
+          "ui_scale 175 | plugin_context 1 | uiScale 150 chosen 1 | uiScalePlugin 175 | fit 100 default 100" },
+    };
+
+    SettingsFolder folder;
+
+    for (const auto& c : cases)
+    {
+        AppSettings settings (folder.file);
+        settings.setInt ("uiScalePlugin", c.pluginScale, false);
+        settings.setInt ("uiScale", c.uiScale, false);
+        settings.setBool ("uiScaleChosen", c.chosen, false);
+        settings.setPluginContext (c.plugin);
+        settings.setFittedPluginScale (c.fitted);
+        settings.setPluginDefaultScale (c.pluginDefault);
+
+        EXPECT_EQ (settings.appendUiScaleReport(), juce::String (c.expected));
+    }
+}

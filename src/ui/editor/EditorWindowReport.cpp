@@ -1,0 +1,371 @@
+#include "ui/editor/EditorWindowReport.h"
+
+#include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/platform/NativeWindowChain.h"
+
+#include "engine/settings/AppFolders.h"
+#include "engine/settings/AppSettings.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/StandaloneAudioDevice.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
+
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+    #include <dlfcn.h>
+#endif
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+juce::String threeDecimals (double value) { return juce::String (value, 3); }
+
+/** The mean of the absolute diagonal entries of a component's own transform (1 without one). */
+double transformScaleOf (const juce::Component& component)
+{
+    if (! component.isTransformed())
+        return 1.0;
+
+    const auto t = component.getTransform();
+    return (std::abs ((double) t.mat00) + std::abs ((double) t.mat11)) * 0.5;
+}
+
+/** A component's run-time class name, readable. */
+juce::String classNameOf (const juce::Component& component)
+{
+    const char* mangled = typeid (component).name();
+    int status = 0;
+    std::unique_ptr<char, void (*) (void*)> readable (abi::__cxa_demangle (mangled, nullptr, nullptr, &status),
+                                                      std::free);
+    return status == 0 && readable != nullptr ? juce::String (readable.get()) : juce::String (mangled);
+}
+
+/** The file of the library (or program) that holds this code; none when the system cannot tell. */
+juce::File findOwnModuleFile()
+{
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+    Dl_info info {};
+
+    if (::dladdr (reinterpret_cast<void*> (&findOwnModuleFile), &info) != 0 && info.dli_fname != nullptr)
+        return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (info.dli_fname));
+#endif
+    return {};
+}
+} // namespace
+
+//==============================================================================
+juce::String formatBoundsText (juce::Rectangle<int> bounds)
+{
+    return juce::String (bounds.getX()) + "," + juce::String (bounds.getY()) + " " + juce::String (bounds.getWidth())
+           + "x" + juce::String (bounds.getHeight());
+}
+
+juce::Rectangle<int> hostVisibleArea (const juce::Component& component)
+{
+    auto area = component.getLocalBounds();
+
+    for (auto* parent = component.getParentComponent(); parent != nullptr && ! area.isEmpty();
+         parent = parent->getParentComponent())
+        area = area.getIntersection (component.getLocalArea (parent, parent->getLocalBounds()));
+
+    return area.isEmpty() ? juce::Rectangle<int>() : area;
+}
+
+juce::String getBuildVersionText()
+{
+#if defined(JucePlugin_VersionString)
+    return JucePlugin_VersionString;
+#elif defined(VELMORA_BUILD_VERSION)
+    return VELMORA_BUILD_VERSION;
+#else
+    return "unknown";
+#endif
+}
+
+//==============================================================================
+juce::String writeWindowReport (const juce::Component& editor, const WindowReportContext& context)
+{
+    juce::StringArray lines;
+    lines.add ("== Velmora window report ==");
+    lines.add ("host " + context.hostDescription + " | os " + context.osName);
+    lines.add (context.uiScaleLine);
+
+    lines.add ("editor bounds " + formatBoundsText (editor.getBounds()) + " | transform_scale "
+               + threeDecimals (transformScaleOf (editor)) + " | approx_scale "
+               + threeDecimals (juce::Component::getApproximateScaleFactorForComponent (&editor)) + " | desktop_scale "
+               + threeDecimals (juce::Desktop::getInstance().getGlobalScaleFactor()));
+
+    const juce::Component* top = &editor;
+    int index = 0;
+
+    for (auto* parent = editor.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+    {
+        top = parent;
+
+        if (index < 6)
+            lines.add ("parent[" + juce::String (index++) + "] " + classNameOf (*parent) + " bounds "
+                       + formatBoundsText (parent->getBounds()) + " | transform_scale "
+                       + threeDecimals (transformScaleOf (*parent)) + " | on_desktop "
+                       + juce::String (parent->isOnDesktop() ? 1 : 0));
+    }
+
+    if (auto* peer = top->getPeer())
+    {
+        lines.add ("peer bounds " + formatBoundsText (peer->getBounds()) + " | platform_scale "
+                   + threeDecimals (peer->getPlatformScaleFactor()) + " | top " + classNameOf (*top) + " "
+                   + formatBoundsText (top->getBounds()));
+
+        if (auto* handle = peer->getNativeHandle())
+        {
+            // The X11 window tree stands where other systems have a chain of parent windows
+            const double dpi = platform::readXftDpi();
+            int k = 0;
+
+            for (const auto& window : platform::describeNativeWindowChain (handle, 10))
+            {
+                auto line = "hwnd[" + juce::String (k++) + "] " + window.className.substring (0, 94) + " window "
+                            + formatBoundsText (window.screenBounds) + " | client " + juce::String (window.clientWidth)
+                            + "x" + juce::String (window.clientHeight);
+
+                if (dpi > 0.0)
+                    line << " | dpi " << juce::roundToInt (dpi);
+
+                lines.add (line);
+            }
+        }
+    }
+
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        lines.add (juce::String (display.isMain ? "display(main) " : "display ") + "total "
+                   + formatBoundsText (display.totalArea) + " | user " + formatBoundsText (display.userArea)
+                   + " | scale " + threeDecimals (display.scale) + " | dpi " + juce::String (display.dpi, 1));
+
+    const auto visible = hostVisibleArea (editor);
+    lines.add (
+        "host_visible_area "
+        + (visible.getWidth() >= 1 && visible.getHeight() >= 1 ? formatBoundsText (visible) : juce::String ("unknown"))
+        + " (editor coords)");
+
+    if (editor.isShowing())
+    {
+        const auto screen = editor.getScreenBounds();
+
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (screen))
+            lines.add ("editor on display total " + formatBoundsText (display->totalArea) + " | editor screen "
+                       + formatBoundsText (screen));
+    }
+
+    return lines.joinIntoString ("\n");
+}
+
+juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
+{
+    WindowReportContext context;
+    context.hostDescription = juce::PluginHostType().getHostDescription();
+    context.osName = juce::SystemStats::getOperatingSystemName();
+    context.uiScaleLine = getAppSettings().appendUiScaleReport();
+    return writeWindowReport (static_cast<const juce::Component&> (editor), context);
+}
+
+//==============================================================================
+juce::String wrapperNameForReport (juce::AudioProcessor::WrapperType type)
+{
+    switch (type)
+    {
+        case juce::AudioProcessor::wrapperType_VST:
+            return "VST";
+        case juce::AudioProcessor::wrapperType_VST3:
+            return "VST3";
+        case juce::AudioProcessor::wrapperType_AudioUnit:
+            return "AU";
+        case juce::AudioProcessor::wrapperType_AudioUnitv3:
+            return "AUv3";
+        case juce::AudioProcessor::wrapperType_AAX:
+            return "AAX";
+        case juce::AudioProcessor::wrapperType_Standalone:
+            return "Standalone";
+        case juce::AudioProcessor::wrapperType_Unity:
+            return "Unity";
+        case juce::AudioProcessor::wrapperType_LV2:
+            return "LV2";
+        case juce::AudioProcessor::wrapperType_Undefined:
+        default:
+            return "Undefined";
+    }
+}
+
+juce::String formatReportTime (juce::int64 millisecondsSinceEpoch)
+{
+    const juce::Time time (millisecondsSinceEpoch);
+    const double seconds = time.getSeconds() + time.getMilliseconds() / 1000.0;
+    auto text = juce::String::formatted ("%04d-%02d-%02dT%02d:%02d:%06.03f", time.getYear(), time.getMonth() + 1,
+                                         time.getDayOfMonth(), time.getHours(), time.getMinutes(), seconds);
+    const int offset = time.getUTCOffsetSeconds();
+
+    if (offset == 0)
+        return text + "Z";
+
+    const int magnitude = std::abs (offset);
+    return text
+           + juce::String::formatted ("%c%02d:%02d", offset < 0 ? '-' : '+', magnitude / 3600, (magnitude % 3600) / 60);
+}
+
+juce::StringArray composeSupportReport (const SupportReportFacts& facts)
+{
+    juce::StringArray lines;
+    lines.add ("app Velmora " + facts.version + " | exe " + formatReportTime (facts.moduleTimeMs) + " | os "
+               + facts.osName);
+
+    const bool standalone = facts.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    lines.add ("wrapper " + wrapperNameForReport (facts.wrapperType) + " | host "
+               + (standalone ? juce::String ("Standalone") : facts.hostDescription));
+
+    lines.add ("processor sample_rate " + juce::String (facts.sampleRate, 1) + " | block "
+               + juce::String (facts.blockSize) + " | plugin_latency_samples " + juce::String (facts.latencySamples)
+               + " (processing latency only)");
+
+    if (standalone && facts.hasDevice)
+        lines.add ("audio_device " + facts.deviceType + " / " + facts.deviceName + " | rate "
+                   + juce::String (facts.deviceRate, 1) + " | buffer " + juce::String (facts.deviceBuffer)
+                   + " | output_latency_samples " + juce::String (facts.deviceOutputLatency)
+                   + " | input_latency_samples " + juce::String (facts.deviceInputLatency));
+    else
+        lines.add ("audio_device unknown (plugin: the host owns the device and its output latency)");
+
+    if (facts.hasMainDisplay)
+        lines.add ("primary_display scale " + juce::String (facts.displayScale, 2) + " | "
+                   + juce::String (facts.displayWidth) + "x" + juce::String (facts.displayHeight)
+                   + " logical | refresh unknown | ui_scale " + juce::String (facts.uiScalePercent / 100.0, 2));
+
+    return lines;
+}
+
+juce::StringArray writeSupportReport (juce::Component::SafePointer<VelmoraAudioProcessorEditor> editor)
+{
+    if (editor == nullptr)
+        return {};
+
+    auto& processor = editor->getSide().getAudioProcessor();
+    SupportReportFacts facts;
+    facts.version = getBuildVersionText();
+
+    if (const auto module = findOwnModuleFile(); module.existsAsFile())
+        facts.moduleTimeMs = module.getLastModificationTime().toMilliseconds();
+
+    facts.osName = juce::SystemStats::getOperatingSystemName();
+    facts.wrapperType = processor.wrapperType;
+    facts.hostDescription = juce::PluginHostType().getHostDescription();
+    facts.sampleRate = processor.getSampleRate();
+    facts.blockSize = processor.getBlockSize();
+    facts.latencySamples = processor.getLatencySamples();
+
+    if (facts.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        if (auto* manager = processor::standaloneaudio::getDeviceManager())
+            if (auto* device = manager->getCurrentAudioDevice())
+            {
+                facts.hasDevice = true;
+                facts.deviceType = device->getTypeName();
+                facts.deviceName = device->getName();
+                facts.deviceRate = device->getCurrentSampleRate();
+                facts.deviceBuffer = device->getCurrentBufferSizeSamples();
+                facts.deviceOutputLatency = device->getOutputLatencyInSamples();
+                facts.deviceInputLatency = device->getInputLatencyInSamples();
+            }
+
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+    {
+        if (display.isMain)
+        {
+            facts.hasMainDisplay = true;
+            facts.displayScale = display.scale;
+            facts.displayWidth = display.totalArea.getWidth();
+            facts.displayHeight = display.totalArea.getHeight();
+            break;
+        }
+    }
+
+    facts.uiScalePercent = getAppSettings().getUiScalePercent();
+    return composeSupportReport (facts);
+}
+
+//==============================================================================
+juce::File EditorWindowReport::getReportFile() { return getSettingsFolder().getChildFile ("window-report.txt"); }
+
+juce::String EditorWindowReport::composeReportFileText (const juce::String& report, const juce::String& hostFitLog,
+                                                        const juce::String& scaleCallLog)
+{
+    return report + "\nhost_fit " + (hostFitLog.isEmpty() ? juce::String ("none") : hostFitLog) + "\nhost_scale_calls "
+           + (scaleCallLog.isEmpty() ? juce::String ("none") : scaleCallLog) + "\n";
+}
+
+bool EditorWindowReport::writeReportFile (const juce::File& file, const juce::String& text)
+{
+    // Eight-bit text without a byte-order mark; each LF becomes CR LF (a CR LF pair stays as it is). The framework
+    // writes a temporary file beside the target and moves it over it, 5 tries 100 ms apart.
+    if (! file.getParentDirectory().createDirectory())
+        return false;
+
+    return file.replaceWithText (text, false, false, "\r\n");
+}
+
+bool EditorWindowReport::shouldScheduleBitwigTip (juce::AudioProcessor::WrapperType type, bool bitwigHost,
+                                                  bool tipShown, bool clapNoteExpressions) noexcept
+{
+    return type == juce::AudioProcessor::wrapperType_Undefined && bitwigHost && ! tipShown && ! clapNoteExpressions;
+}
+
+void EditorWindowReport::showBitwigTip (VelmoraAudioProcessorEditor& editor)
+{
+    auto& settings = getAppSettings();
+    settings.setBool ("bitwigTipShown", true, false);
+    settings.save();
+    editor.getServices().showToast ("Driving Polymer or another Bitwig synth?",
+                                    "Turn on Per-note bends in MIDI Settings > MIDI OUT so each note bends there.",
+                                    0.0f);
+}
+
+bool EditorWindowReport::writeReportFileNow (VelmoraAudioProcessorEditor& editor, const juce::String& hostFitLog)
+{
+    const auto text =
+        composeReportFileText (writeWindowReport (editor), hostFitLog, editor.getWindowFrame().getHostScaleLog());
+    return writeReportFile (getReportFile(), text);
+}
+
+void EditorWindowReport::scheduleStartupJobs (VelmoraAudioProcessorEditor& editor,
+                                              std::function<juce::String()> hostFitLog)
+{
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeEditor (&editor);
+    auto& side = editor.getSide();
+    const auto& settings = getAppSettings();
+
+    if (shouldScheduleBitwigTip (side.getAudioProcessor().wrapperType, side.isBitwigHost(),
+                                 settings.getBool ("bitwigTipShown"), settings.getBool ("clapNoteExpressions")))
+        juce::Timer::callAfterDelay (bitwigTipDelayMs,
+                                     [safeEditor]
+                                     {
+                                         if (safeEditor != nullptr)
+                                             showBitwigTip (*safeEditor);
+                                     });
+
+    // The standalone window's "Options" button stays until the gear menu offers "Audio Settings..." (issue A5).
+
+    // Inside a host: how it placed and scaled the window, once things settled
+    if (! editor.isStandaloneWrapper())
+        juce::Timer::callAfterDelay (reportDelayMs,
+                                     [safeEditor, hostFitLog = std::move (hostFitLog)]
+                                     {
+                                         if (safeEditor != nullptr)
+                                             writeReportFileNow (*safeEditor,
+                                                                 hostFitLog != nullptr ? hostFitLog() : juce::String());
+                                     });
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+class VelmoraAudioProcessorEditor;
+
+/** A rectangle as the reports write it: left ",", top, a space, width "x" height. */
+juce::String formatBoundsText (juce::Rectangle<int> bounds);
+
+/** The part of a component that its parents (and their window) leave visible, in its own coordinates; empty when
+    none of it shows.
+*/
+juce::Rectangle<int> hostVisibleArea (const juce::Component& component);
+
+/** What the window report says about the world around the window. */
+struct WindowReportContext
+{
+    juce::String hostDescription, osName;
+    juce::String uiScaleLine; ///< AppSettings::appendUiScaleReport
+};
+
+/** The window report: how a window sits in its host, its parents, its native window and their chain, the displays,
+    the area the host shows and the display that holds it. Lines joined with "\n", none after the last.
+*/
+juce::String writeWindowReport (const juce::Component& editor, const WindowReportContext& context);
+
+/** The report of the plug-in window, with the host, the system and the UI-scale line of the settings. */
+juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor);
+
+/** The facts the support report lines are made of. */
+struct SupportReportFacts
+{
+    juce::String version;
+    juce::int64 moduleTimeMs = 0; ///< the plug-in's library file's last write; 0 when unknown
+    juce::String osName;
+    juce::AudioProcessor::WrapperType wrapperType = juce::AudioProcessor::wrapperType_Undefined;
+    juce::String hostDescription;
+    double sampleRate = 0.0;
+    int blockSize = 0, latencySamples = 0;
+
+    bool hasDevice = false; ///< a standalone build with a current audio device
+    juce::String deviceType, deviceName;
+    double deviceRate = 0.0;
+    int deviceBuffer = 0, deviceOutputLatency = 0, deviceInputLatency = 0;
+
+    bool hasMainDisplay = false;
+    double displayScale = 1.0;
+    int displayWidth = 0, displayHeight = 0;
+    int uiScalePercent = 100;
+};
+
+/** The wrapper's name as the support report writes it ("Undefined", "VST", "VST3", "AU", "AUv3", "AAX",
+    "Standalone", "Unity", "LV2"). */
+juce::String wrapperNameForReport (juce::AudioProcessor::WrapperType type);
+
+/** A time as ISO 8601 local time with milliseconds and the offset from UTC ("Z" when there is none). */
+juce::String formatReportTime (juce::int64 millisecondsSinceEpoch);
+
+/** At most five lines: the version and system, the wrapper and host, the processor's audio settings, the audio
+    device, and the primary display with the UI scale. */
+juce::StringArray composeSupportReport (const SupportReportFacts& facts);
+
+/** The support report lines of a window (empty once the window is gone). */
+juce::StringArray writeSupportReport (juce::Component::SafePointer<VelmoraAudioProcessorEditor> editor);
+
+/** The version of this build. */
+juce::String getBuildVersionText();
+
+/** The window report file and the window's one-shot jobs after it opens. */
+struct EditorWindowReport
+{
+    static constexpr int bitwigTipDelayMs = 2500;
+    static constexpr int reportDelayMs = 4000;
+
+    /** "window-report.txt" in the settings folder. */
+    static juce::File getReportFile();
+
+    /** The file's text: the report, then "\nhost_fit " and the fit log, "\nhost_scale_calls " and the scale-call
+        log (each "none" when empty), and a final "\n". */
+    static juce::String composeReportFileText (const juce::String& report, const juce::String& hostFitLog,
+                                               const juce::String& scaleCallLog);
+
+    /** Replaces the file whole through a temporary file beside it, without a byte-order mark and with CR LF line
+        ends; false (and the old file kept) when it cannot be written. */
+    static bool writeReportFile (const juce::File& file, const juce::String& text);
+
+    /** Whether the per-note bends tip is due: an undefined wrapper (as under CLAP) in Bitwig, with neither
+        "bitwigTipShown" nor "clapNoteExpressions" on. */
+    static bool shouldScheduleBitwigTip (juce::AudioProcessor::WrapperType type, bool bitwigHost, bool tipShown,
+                                         bool clapNoteExpressions) noexcept;
+
+    /** The constructor's jobs: the per-note bends tip and, inside a plug-in host, the window report file 4 s after
+        opening. Each does nothing once the window is gone. hostFitLog gives the fit log when the report is written.
+    */
+    static void scheduleStartupJobs (VelmoraAudioProcessorEditor& editor, std::function<juce::String()> hostFitLog);
+
+    /** The per-note bends tip: marks it shown (saved first, so it shows once per user) and shows it. */
+    static void showBitwigTip (VelmoraAudioProcessorEditor& editor);
+
+    /** Writes the window report file of a window now. */
+    static bool writeReportFileNow (VelmoraAudioProcessorEditor& editor, const juce::String& hostFitLog);
+};
+
+} // namespace velmora::ui

@@ -1,0 +1,139 @@
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include "ui/platform/NativeWindowChain.h"
+
+#if JUCE_LINUX || JUCE_BSD
+    #include "ui/platform/X11Display.h"
+#endif
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace platform
+{
+#if JUCE_LINUX || JUCE_BSD
+namespace
+{
+/** A text property of a window (STRING or UTF8_STRING items separated by zero bytes), capped at 4096 bytes. */
+juce::StringArray readWindowTextItems (::Display* display, ::Window window, const char* propertyName)
+{
+    auto* x = juce::X11Symbols::getInstance();
+    juce::StringArray items;
+    const auto property = x->xInternAtom (display, propertyName, True);
+
+    if (property == None)
+        return items;
+
+    ::Atom actualType = None;
+    int actualFormat = 0;
+    unsigned long numItems = 0, bytesAfter = 0;
+    unsigned char* data = nullptr;
+
+    if (x->xGetWindowProperty (display, window, property, 0, 1024, False, AnyPropertyType, &actualType, &actualFormat,
+                               &numItems, &bytesAfter, &data)
+            == Success
+        && data != nullptr)
+    {
+        if (actualFormat == 8 && numItems > 0)
+        {
+            const auto* text = reinterpret_cast<const char*> (data);
+            size_t start = 0;
+
+            for (size_t i = 0; i <= (size_t) numItems; ++i)
+            {
+                if (i == (size_t) numItems || text[i] == 0)
+                {
+                    if (i > start)
+                        items.add (juce::String::fromUTF8 (text + start, (int) (i - start)));
+
+                    start = i + 1;
+                }
+            }
+        }
+
+        x->xFree (data);
+    }
+
+    return items;
+}
+} // namespace
+
+std::vector<NativeWindowInfo> describeNativeWindowChain (void* nativeHandle, int maxWindows)
+{
+    std::vector<NativeWindowInfo> chain;
+    auto* display = juceX11Display();
+
+    if (display == nullptr || nativeHandle == nullptr)
+        return chain;
+
+    auto* x = juce::X11Symbols::getInstance();
+    auto window = (::Window) (juce::pointer_sized_uint) nativeHandle;
+
+    while (window != 0 && (int) chain.size() < maxWindows)
+    {
+        NativeWindowInfo info;
+        info.id = (juce::uint64) window;
+
+        // WM_CLASS holds the instance name, then the class name
+        const auto classItems = readWindowTextItems (display, window, "WM_CLASS");
+        info.className = classItems.size() > 1 ? classItems[1] : classItems[0];
+
+        XWindowAttributes attributes {};
+
+        if (x->xGetWindowAttributes (display, window, &attributes) != 0)
+        {
+            int left = 0, top = 0;
+            ::Window ignored = 0;
+            x->xTranslateCoordinates (display, window, attributes.root, 0, 0, &left, &top, &ignored);
+            const int border = attributes.border_width;
+            info.screenBounds = { left - border, top - border, attributes.width + 2 * border,
+                                  attributes.height + 2 * border };
+            info.clientWidth = attributes.width;
+            info.clientHeight = attributes.height;
+        }
+
+        chain.push_back (info);
+
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+
+        if (x->xQueryTree (display, window, &root, &parent, &children, &count) == 0)
+            break;
+
+        if (children != nullptr)
+            x->xFree (children);
+
+        window = parent;
+    }
+
+    return chain;
+}
+
+double readXftDpi()
+{
+    auto* display = juceX11Display();
+
+    if (display == nullptr)
+        return 0.0;
+
+    // The resource database the server keeps on the root window (what XResourceManagerString reads)
+    auto* x = juce::X11Symbols::getInstance();
+    const auto lines = readWindowTextItems (display, x->xDefaultRootWindow (display), "RESOURCE_MANAGER");
+
+    for (const auto& item : lines)
+        for (const auto& line : juce::StringArray::fromLines (item))
+            if (line.trimStart().startsWith ("Xft.dpi:"))
+                if (const auto value = line.fromFirstOccurrenceOf (":", false, false).trim().getDoubleValue();
+                    value > 0.0)
+                    return value;
+
+    return 0.0;
+}
+#else
+std::vector<NativeWindowInfo> describeNativeWindowChain (void*, int) { return {}; }
+double readXftDpi() { return 0.0; }
+#endif
+} // namespace platform
+
+} // namespace velmora::ui
