@@ -52,8 +52,8 @@ menu_shown() { [ -n "$(menu_window)" ]; }
 copied() { xclip -selection clipboard -o 2>/dev/null | grep -q "^== Velmora window report ==\$"; }
 
 for attempt in 1 2 3; do
-    # The File button sits 255 px from the right edge of the header, 23 px down
-    xdotool mousemove --window "$w" $((width - 255)) 23 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
+    # The File button sits 320 px left of the right edge, 33 px down (at the UI scale of a 1920 x 1080 display)
+    xdotool mousemove --window "$w" $((width - 320)) 33 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
     if waits 5 menu_shown; then
         sleep 0.6
         xdotool key --delay 150 Up Right Up Return
