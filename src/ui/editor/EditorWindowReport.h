@@ -67,7 +67,8 @@ juce::String formatReportTime (juce::int64 millisecondsSinceEpoch);
     device, and the primary display with the UI scale. */
 juce::StringArray composeSupportReport (const SupportReportFacts& facts);
 
-/** The support report lines of a window (empty once the window is gone). */
+/** The support report lines of a window (empty once the window is gone). The video window's sync-trace export heads
+    its file with them once it asks through the editor's callback (issue A6). */
 juce::StringArray writeSupportReport (juce::Component::SafePointer<VelmoraAudioProcessorEditor> editor);
 
 /** The version of this build. */
