@@ -408,10 +408,6 @@ void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, 
         peak = juce::jmax (peak, audio.getMagnitude (ch, 0, numSamples));
 
     p.display.outPeak.store (peak);
-
-    // The output beside the voice input it came with, for the editor's feedback-loop detector
-    p.voiceInput->getFeedbackHistory().addOutput (audio.getNumChannels() > 0 ? audio.getReadPointer (0) : nullptr,
-                                                  numSamples);
     p.display.outPeakLeft.store (audio.getNumChannels() > 0 ? audio.getMagnitude (0, 0, numSamples) : 0.0f);
     p.display.outPeakRight.store (audio.getNumChannels() > 1 ? audio.getMagnitude (1, 0, numSamples)
                                                              : p.display.outPeakLeft.load());
@@ -426,6 +422,10 @@ void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, 
 
     // Test tone.
     addTestTone (audio);
+
+    // The output as it leaves, beside the voice input it came with, for the editor's feedback-loop detector
+    p.voiceInput->getFeedbackHistory().addOutput (audio.getNumChannels() > 0 ? audio.getReadPointer (0) : nullptr,
+                                                  numSamples);
 }
 
 juce::MidiBuffer& BlockPipeline::mergeOutputMidi()

@@ -1,7 +1,11 @@
 #include "ui/editor/AudioFeedbackDetector.h"
+#include "engine/voice/VoiceBus.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/FeedbackHistory.h"
 #include "processor/plugin/VoiceInput.h"
+#include "support/VoiceBusTestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/VoiceCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -154,4 +158,68 @@ TEST_F (AudioFeedbackWindow, TheWindowShowsTheLoopToastOnceASecondOfTicksFindsIt
     EXPECT_EQ (juce::String (AudioFeedbackDetector::toastText),
                "The audio reaching Velmora is its OWN output. Velmora FX is probably on the master bus - move it to "
                "the mic track only.");
+}
+
+//==============================================================================
+namespace
+{
+/** A window in a host with voice input on, whose output an Audio Send on bus A carries back (or not). */
+struct AudioFeedbackSend : editortest::EditorFixture
+{
+    testsupport::ScopedVoiceBusNames busNames;
+
+    /** Plays `blocks` blocks of a test tone; with sendOutput, the Audio Send writes each block's output to the bus,
+        as it does on the master bus, else it writes silence. Then runs 30 timer ticks. */
+    void playThroughTheSend (bool sendOutput, int blocks)
+    {
+        constexpr double rate = 48000.0;
+        // The send's copy comes back one block later: 480 samples, ten times the 48 samples between the lags the
+        // detector compares
+        constexpr int block = 480;
+        processor.prepareToPlay (rate, block);
+        ASSERT_TRUE (processor.getVoiceInput().getBusReader().isOpen());
+
+        VoiceBus sender;
+        ASSERT_TRUE (sender.open (0)) << sender.getLastError();
+        sender.setSenderSampleRate (rate);
+
+        editor->getVoice().switchVoiceInput (true, true);
+        ASSERT_TRUE (editor->getVoice().voicePanelState.voiceInputOn);
+        processor.getEditorSide().startTestTone (blocks * block);
+
+        juce::AudioBuffer<float> audio (juce::jmax (2, processor.getTotalNumOutputChannels()), block);
+        juce::MidiBuffer midi;
+        const std::vector<float> silence ((size_t) block, 0.0f);
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            audio.clear();
+            midi.clear();
+            processor.processBlock (audio, midi);
+            sender.write (sendOutput ? audio.getReadPointer (0) : silence.data(), block);
+        }
+
+        for (int tick = 0; tick < 30; ++tick)
+            editor->runTimerTick();
+    }
+
+    bool warned() const
+    {
+        return toasts.contains (juce::String (AudioFeedbackDetector::toastTitle) + "|"
+                                + AudioFeedbackDetector::toastText);
+    }
+};
+} // namespace
+
+TEST_F (AudioFeedbackSend, AnAudioSendThatCarriesTheOutputBackBringsTheLoopToast)
+{
+    playThroughTheSend (true, 120);
+    EXPECT_GT (processor.getVoiceInput().getFeedbackHistory().getCount(), AudioFeedbackDetector::minimumCount);
+    EXPECT_TRUE (warned()) << toasts.joinIntoString ("\n");
+}
+
+TEST_F (AudioFeedbackSend, AnAudioSendOnAnotherTrackBringsNone)
+{
+    playThroughTheSend (false, 120);
+    EXPECT_FALSE (warned()) << toasts.joinIntoString ("\n");
 }
