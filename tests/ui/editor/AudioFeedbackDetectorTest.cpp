@@ -203,6 +203,15 @@ struct AudioFeedbackSend : editortest::EditorFixture
             editor->runTimerTick();
     }
 
+    // The live analysis stops before the processor goes (its recorder outlives the tracker it feeds)
+    void TearDown() override
+    {
+        if (editor != nullptr)
+            editor->getVoice().switchVoiceInput (false, false);
+
+        editortest::EditorFixture::TearDown();
+    }
+
     bool warned() const
     {
         return toasts.contains (juce::String (AudioFeedbackDetector::toastTitle) + "|"
