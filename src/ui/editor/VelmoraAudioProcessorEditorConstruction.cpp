@@ -6,6 +6,7 @@
 #include "ui/editor/EditorWindowServices.h"
 #include "ui/editor/MidiSettingsCommands.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/PanelWindows.h"
 #include "ui/editor/ScrivetAutosave.h"
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
@@ -124,6 +125,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     windowFrame->setBoundsGuarded (juce::roundToInt ((float) width / scale), juce::roundToInt ((float) height / scale));
 
     addChildrenAndHints();
+    panelWindows = std::make_unique<PanelWindows> (*this, side);
     pages->roll->pianoRoll.setHost (rollLink.get());
     pages->roll->pianoRoll.setRollHost (&side.getRollHost());
     pages->roll->pianoRoll.getScan().setScanLayers (
@@ -198,6 +200,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
         platform::removeWheelHook();
 
     pages->sound->closeBuiltInSynthShell();
+    panelWindows->closeWindows();
     side.getSoundSources().getSynthHost().onBeforeRelease = nullptr;
     side.getSoundSources().getSynthHost().onAudioFault = nullptr;
 
