@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The playlist's pop-out window in the Standalone under a virtual X server with openbox, driven with xdotool. The
 # header's Playlist button docks the playlist above the roll; the list's pop-out button moves it into a window of its
-# own, "Velmora - Playlist", below the editor (the editor's width, 340 high) while the roll's page shows no docked
-# playlist; the user moves the window and closes it with the window manager's close, which docks the playlist back,
+# own, "Velmora - Playlist", below the editor (the editor's width, 340 high); the user moves the window (the roll's
+# page shows no docked playlist) and closes it with the window manager's close, which docks the playlist back,
 # still open. Popped out again it opens where the user left it. Quit while popped out, the saved Scrivet holds the
 # playlist open and undocked with the window's place ("plWin"), and the next session opens it there again.
 # Usage: standalone-playlist-window.sh BINARY TITLE
@@ -110,7 +110,6 @@ pop_out() {
     waits 10 popout_shown || fail "the pop-out button opened no window titled $popout_title"
     p=$(popout_window)
     waits 10 opened_in "$p" 0 || fail "the pop-out window does not show the playlist"
-    waits 10 not_docked || fail "the playlist still shows docked above the roll"
 }
 
 saved_view() { python3 "$scripts/standalone-arrangement.py" view "$settings"; }
@@ -139,6 +138,8 @@ sleep 1
 read -r mx my mw mh <<<"$(geometry "$p")"
 echo "moved to $mx,$my"
 near "$mx" 420 40 && near "$my" 560 40 || fail "the window did not move to 420,560 ($mx,$my)"
+# (the window no longer covers the top of the roll'"'"'s page, which shows no docked playlist now)
+waits 10 not_docked || fail "the playlist still shows docked above the roll"
 wmctrl -ic "$p"
 waits 10 popout_gone || fail "the window manager'"'"'s close left the window open"
 waits 10 docked || fail "closing the window did not dock the playlist back above the roll"
@@ -150,6 +151,7 @@ read -r qx qy qw qh <<<"$(geometry "$p")"
 echo "popped out again at $qx,$qy ${qw}x$qh"
 near "$qx" "$mx" 2 && near "$qy" "$my" 2 && [ "$qw" -eq "$mw" ] && [ "$qh" -eq "$mh" ] \
     || fail "the window came back at $qx,$qy ${qw}x$qh, not at $mx,$my ${mw}x$mh"
+waits 10 not_docked || fail "popped out again, the playlist still shows docked above the roll"
 
 # 4. Quit while popped out: the Scrivet keeps the playlist open, undocked, and the window'"'"'s place
 quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"

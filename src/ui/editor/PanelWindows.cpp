@@ -248,7 +248,7 @@ void PanelWindows::updatePlaylistWindow()
             const auto saved = document.getPlaylistWindowBounds();
 
             // Placing the window is not a move of the user's: the bounds are reported once it shows
-            playlistWindow->setBounds (placePlaylistWindow (saved, userAreas, editorBounds, area));
+            playlistWindow->placeAt (placePlaylistWindow (saved, userAreas, editorBounds, area));
         }
 
         playlistWindowShown = true;

@@ -144,6 +144,7 @@ void SoundPage::popOutBuiltInSynthShell()
     detachedShellWindow = std::make_unique<DetachedSynthWindow> (builtInInstrumentTitle (tab));
 
     detachedShellHost->onTogglePin = [this] { DetachedSynthWindow::togglePinned (detachedShellWindow.get()); };
+    // SPACE also renames the mapped host parameters once the mapping strip shows their names (it waits for them)
     detachedShellHost->onSpaceLockChanged = [this] { builtInSynthShell.repaint(); };
     detachedShellHost->onRedock = [this] { closeBuiltInSynthShell(); };
     detachedShellWindow->onClose = detachedShellHost->onRedock;

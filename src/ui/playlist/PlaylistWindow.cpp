@@ -41,9 +41,41 @@ void PlaylistWindow::closeButtonPressed()
         onClose();
 }
 
+void PlaylistWindow::placeAt (juce::Rectangle<int> bounds)
+{
+    placement = bounds;
+    placedAtMs = juce::Time::getMillisecondCounter();
+    setBounds (bounds);
+}
+
 void PlaylistWindow::reportBounds()
 {
-    if (onBoundsChanged && isVisible())
+    if (! isVisible())
+        return;
+
+    if (placement.has_value())
+    {
+        const auto* peer = getPeer();
+
+        if (juce::Time::getMillisecondCounter() - placedAtMs > 1000)
+        {
+            placement.reset();
+        }
+        else if (peer != nullptr && static_cast<bool> (peer->getFrameSizeIfPresent()))
+        {
+            const auto wanted = *placement;
+            placement.reset();
+
+            // Put back where it was placed: that move reports the bounds
+            if (getBounds() != wanted)
+            {
+                setBounds (wanted);
+                return;
+            }
+        }
+    }
+
+    if (onBoundsChanged)
         onBoundsChanged (getBounds());
 }
 

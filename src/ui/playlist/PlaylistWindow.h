@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 #include "ui/UiNamespace.h"
 
@@ -24,6 +25,11 @@ public:
     PlaylistWindow();
     ~PlaylistWindow() override;
 
+    /** Places the window (its inside, as bounds are everywhere). A window manager that frames it when it first
+        shows moves its inside by the frame: once the frame is known (within a second) it is put back in place.
+    */
+    void placeAt (juce::Rectangle<int> bounds);
+
     std::function<void()> onClose;
     std::function<void (juce::Rectangle<int> screenBounds)> onBoundsChanged;
 
@@ -33,6 +39,9 @@ public:
 
 private:
     void reportBounds();
+
+    std::optional<juce::Rectangle<int>> placement;
+    juce::uint32 placedAtMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlaylistWindow)
 };

@@ -34,9 +34,10 @@ struct FloatingSynthWindowsTest : ::testing::Test
     /** A release of the mouse at a point of a component, as its peer would deliver it. */
     static void releaseAt (juce::Component& component, juce::Point<float> point)
     {
-        auto& source = juce::Desktop::getInstance().getMainMouseSource();
-        const juce::MouseEvent event (source, point, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
-                                      juce::Time::getCurrentTime(), point, juce::Time::getCurrentTime(), 1, false);
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), point, {},
+                                      juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component,
+                                      &component, now, point, now, 1, false);
         component.mouseUp (event);
     }
 
