@@ -151,6 +151,9 @@ void PanelWindows::dockPlaylistView()
         playlistWindowShown = false;
     }
 
+    // Docked, the view takes the editor's own scale
+    view.setTransform ({});
+
     if (view.getParentComponent() != &page)
     {
         page.addChildComponent (view);
@@ -235,6 +238,7 @@ void PanelWindows::updatePlaylistWindow()
             page.setVisible (false);
             view.setPoppedOut (true);
             view.setVisible (true);
+            playlistWindow->setContentScale (editor.getWindowFrame().getContentScale());
             playlistWindow->setContentNonOwned (&view, false);
 
             juce::Array<juce::Rectangle<int>> userAreas;
@@ -263,6 +267,12 @@ void PanelWindows::updatePlaylistWindow()
 
     view.repaint();
     editor.resized();
+}
+
+void PanelWindows::setContentScale (float contentScale)
+{
+    if (playlistWindow != nullptr)
+        playlistWindow->setContentScale (contentScale);
 }
 
 void PanelWindows::syncPlaylistVisibility()

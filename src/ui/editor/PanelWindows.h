@@ -84,6 +84,9 @@ public:
     /** The header's Playlist button: lit while the playlist is open. */
     bool isPlaylistNavLit() const { return isPlaylistOpen(); }
 
+    /** The editor's UI scale changed: the pop-out window draws the view at it. */
+    void setContentScale (float contentScale);
+
     PlaylistWindow* getPlaylistWindow() const noexcept { return playlistWindow.get(); }
     bool isPlaylistWindowOnTop() const noexcept { return playlistOnTop; }
     ///@}

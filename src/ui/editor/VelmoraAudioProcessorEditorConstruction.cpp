@@ -105,6 +105,9 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     {
         if (pages->sound->detachedShellWindow != nullptr)
             pages->sound->detachedShellWindow->setContentScale (scale);
+
+        if (panelWindows != nullptr)
+            panelWindows->setContentScale (scale);
     };
 
     // The saved size (physical pixels), raised to the minimum and kept on the display

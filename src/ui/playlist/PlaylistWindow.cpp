@@ -20,12 +20,29 @@ PlaylistWindow::~PlaylistWindow()
     // The callbacks go first: taking the content out below moves and resizes nothing worth reporting
     onClose = nullptr;
     onBoundsChanged = nullptr;
+    if (auto* content = getContentComponent())
+        content->setTransform ({});
+
     clearContentComponent();
+}
+
+void PlaylistWindow::setContentScale (float newScale)
+{
+    contentScale = std::isfinite (newScale) && newScale > 0.0f ? newScale : 1.0f;
+    resized();
 }
 
 void PlaylistWindow::resized()
 {
     juce::DocumentWindow::resized();
+
+    if (auto* content = getContentComponent())
+    {
+        const auto area = content->getBounds().toFloat();
+        content->setTransform (juce::AffineTransform::scale (contentScale));
+        content->setBounds ((area / contentScale).toNearestInt());
+    }
+
     reportBounds();
 }
 

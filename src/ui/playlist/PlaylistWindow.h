@@ -30,6 +30,12 @@ public:
     */
     void placeAt (juce::Rectangle<int> bounds);
 
+    /** Draws the view at a scale (the editor's UI scale) as a transform on it; the view is laid out in logical
+        units and fills the window.
+    */
+    void setContentScale (float newScale);
+    float getContentScale() const noexcept { return contentScale; }
+
     std::function<void()> onClose;
     std::function<void (juce::Rectangle<int> screenBounds)> onBoundsChanged;
 
@@ -40,6 +46,7 @@ public:
 private:
     void reportBounds();
 
+    float contentScale = 1.0f;
     std::optional<juce::Rectangle<int>> placement;
     juce::uint32 placedAtMs = 0;
 

@@ -6,6 +6,7 @@
 
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/EditorHeader.h"
+#include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/PanelWindows.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/playlist/PlaylistWindow.h"
@@ -300,6 +301,34 @@ TEST_F (PanelWindowsEditorTest, APoppedOutPlaylistReopensWithTheScrivetAtItsPlac
     EXPECT_TRUE (popOut->isVisible());
     EXPECT_EQ (popOut->getBounds(), moved);
     second.reset();
+}
+
+// At another UI scale the popped-out view is drawn at the editor's scale and fills the window; docked again it
+// takes the editor's own scale.
+TEST_F (PanelWindowsEditorTest, ThePoppedOutPlaylistIsDrawnAtTheEditorsScale)
+{
+    getAppSettings().setUiScalePercent (150);
+    editor->runTimerTick();
+    const float scale = editor->getWindowFrame().getContentScale();
+    ASSERT_NEAR (scale, 1.5f, 0.001f);
+
+    editor->setPlaylistOpen (true);
+    view().onDockToggle ({});
+    auto* popOut = panels().getPlaylistWindow();
+    ASSERT_NE (popOut, nullptr);
+    EXPECT_NEAR (popOut->getContentScale(), 1.5f, 0.001f);
+    EXPECT_TRUE (view().getTransform() == juce::AffineTransform::scale (1.5f));
+    const auto drawn = popOut->getLocalArea (&view(), view().getLocalBounds());
+    EXPECT_NEAR (drawn.getWidth(), popOut->getWidth(), 2);
+    EXPECT_NEAR (drawn.getHeight(), popOut->getHeight(), 2);
+
+    // The scale changes while it is out: the window follows
+    getAppSettings().setUiScalePercent (100);
+    editor->runTimerTick();
+    EXPECT_NEAR (popOut->getContentScale(), editor->getWindowFrame().getContentScale(), 0.001f);
+
+    view().onDockToggle ({});
+    EXPECT_TRUE (view().getTransform().isIdentity());
 }
 
 // A close that arrives after the editor went does nothing.
