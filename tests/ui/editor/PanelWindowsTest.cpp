@@ -187,6 +187,21 @@ TEST_F (PanelWindowsEditorTest, TheDockedPlaylistWaitsForThePianoRollPage)
     EXPECT_TRUE (view().isVisible());
 }
 
+// In TRIGGER mode the cues play, not the playlist: the header's Playlist button goes, and comes back with the
+// automatic mode.
+TEST_F (PanelWindowsEditorTest, TheTriggerModeHidesThePlaylistButton)
+{
+    auto& button = editor->getHeader().playlistNavButton;
+    ASSERT_TRUE (button.isVisible());
+
+    for (const auto& [mode, shown] : { std::pair { 1, false }, std::pair { 0, true }, std::pair { 1, false } })
+    {
+        processor.getSettings().playbackMode.store (mode);
+        editor->runTimerTick();
+        EXPECT_EQ (button.isVisible(), shown) << mode;
+    }
+}
+
 // The view's pop-out button moves the playlist into "Velmora - Playlist" below the editor, on top, and the window's
 // moves are kept as "plWin"; the close button docks it back, still open, and the next pop-out finds the place again.
 TEST_F (PanelWindowsEditorTest, ThePlaylistPopsOutAndComesBackWhereItWas)
