@@ -10,6 +10,7 @@
 #include "ui/editor/PanelWindows.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/playlist/PlaylistWindow.h"
+#include "ui/roll/RollExpressionPanel.h"
 
 namespace
 {
@@ -412,6 +413,48 @@ TEST_F (PanelWindowsEditorTest, TheMixerFloatsAboveADockedPluginEditorAndComesBa
     EXPECT_FALSE (mixer().isVisible());
     EXPECT_FALSE (getAppSettings().getBool ("mixerPanelOpen"));
     EXPECT_FALSE (button.isActive());
+}
+
+// "Automate Mix in Expression Lane" shows the slot's automation lane of the main pattern in the roll's opened lane
+// area, made once: an unnamed slot 0 gets "Param 1" on controller -1000; a lane that exists is only selected.
+TEST_F (PanelWindowsEditorTest, AutomatingAMixerParameterShowsItsLaneOnce)
+{
+    auto& lanes = processor.getDocument().getMainSequence().getCCLanes();
+    auto& panel = editor->getPianoRoll().getExpressionPanel();
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+    editor->getPianoRoll().setExpressionPanelOpen (false);
+    const auto before = lanes.copyLanes().size();
+
+    struct Row
+    {
+        int slot;
+        const char* name;
+        int controller;
+        const char* laneName;
+        size_t lanesAfter;
+    };
+
+    for (const auto& row :
+         { Row { 0, "", -1000, "Param 1", before + 1 }, Row { 127, "Cutoff", -1127, "Cutoff", before + 2 },
+           Row { 0, "Other", -1000, "Param 1", before + 2 } })
+    {
+        const int laneId = panels().automateMixerParameter (row.slot, row.name);
+        ASSERT_GE (laneId, 0) << row.slot;
+        const auto now = lanes.copyLanes();
+        EXPECT_EQ (now.size(), row.lanesAfter) << row.slot;
+        const auto lane = std::find_if (now.begin(), now.end(), [laneId] (const auto& l) { return l.id == laneId; });
+        ASSERT_NE (lane, now.end());
+        EXPECT_EQ (lane->cc, row.controller);
+        EXPECT_EQ (lane->name, row.laneName);
+        EXPECT_EQ (editor->getCurrentPage(), VelmoraAudioProcessorEditor::Page::pianoRoll);
+        EXPECT_TRUE (panel.isOpen());
+        EXPECT_EQ (panel.getTab(), (int) RollExpressionPanel::ccTab);
+        EXPECT_EQ (panel.getSelectedLaneId(), laneId);
+    }
+
+    EXPECT_EQ (panels().automateMixerParameter (128, "Out of range"), -1);
+    EXPECT_EQ (panels().automateMixerParameter (-1, "Out of range"), -1);
+    EXPECT_EQ (lanes.copyLanes().size(), before + 2);
 }
 
 // A move of the mixer panel changes its place at once; the settings file is written when the move ends.
