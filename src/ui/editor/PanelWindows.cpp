@@ -152,7 +152,6 @@ void PanelWindows::dockPlaylistView()
         playlistWindow->setVisible (false);
         playlistWindow->clearContentComponent();
         playlistWindow.reset();
-        playlistWindowShown = false;
     }
 
     // Docked, the view takes the editor's own scale
@@ -259,7 +258,6 @@ void PanelWindows::updatePlaylistWindow()
             playlistWindow->placeAt (placePlaylistWindow (saved, userAreas, editorBounds, area));
         }
 
-        playlistWindowShown = true;
         playlistWindow->setVisible (open);
 
         if (open)

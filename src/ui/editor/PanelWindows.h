@@ -132,7 +132,6 @@ private:
     VelmoraAudioProcessorEditor& editor;
     EditorSide& side;
     std::unique_ptr<PlaylistWindow> playlistWindow;
-    bool playlistWindowShown = false;
     bool playlistOnTop = false;
 
     JUCE_DECLARE_NON_COPYABLE (PanelWindows)
