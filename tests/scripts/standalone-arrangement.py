@@ -11,6 +11,8 @@ Usage: standalone-arrangement.py seed SETTINGS_FILE     gives the state a playli
                                                          a line, then the clips of every track, one "clip track
                                                          id pattern start length row name colour" a line (an
                                                          unset name prints as "-", colours as 8 hex digits)
+       standalone-arrangement.py view SETTINGS_FILE     prints the playlist's view as saved: "open OPEN undocked
+                                                         FLAG window X Y W H" ("-" for what was never set)
        standalone-arrangement.py notes FILE ID          prints the own notes of pattern ID, one "id pitch start
                                                          len" a line, from a settings file or a Scrivet file"""
 import importlib.util
@@ -67,6 +69,14 @@ def main():
                 print("clip", track.get("id"), clip.get("id"), clip.get("pat", "1"), number(clip.get("start", "0")),
                       number(clip.get("len", "4")), clip.get("row", "-1"), clip.get("name") or "-",
                       colour(clip.get("col")))
+        return
+
+    if command == "view":
+        arrangement = root.find("Arrangement")
+        if arrangement is None:
+            sys.exit("no Arrangement in the saved state")
+        print("open", arrangement.get("plOpen", "-"), "undocked", arrangement.get("plUndock", "0"), "window",
+              arrangement.get("plWin", "-"))
         return
 
     if command != "seed":

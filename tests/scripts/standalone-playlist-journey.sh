@@ -226,10 +226,10 @@ echo "saved: $now"
 expected="pattern 1 Pattern 1 0 00000000;pattern 2 Pattern 2 0 00000000;clip 1 2 2 20 8 0 Pattern 2 00000000;"
 [ "$now" = "$expected" ] || fail "saved $now, expected $expected"
 
-# The second session starts from the saved playlist
+# The second session starts from the saved playlist, open as the Scrivet left it
 prepare_settings
 launch
-open_playlist
+waits 10 either_opened || fail "the saved Scrivet did not open the playlist above the roll again"
 waits 10 clips_are "20-28" || fail "the saved clip is not drawn at beats 20 to 28 after the restart (clips: $clips_now)"
 colour_before=$colours_now
 clip_x=$(beat_x 24)

@@ -1,4 +1,5 @@
 #include "processor/plugin/VelmoraDocument.h"
+#include "processor/hosting/FxSlotLoading.h"
 
 #include "engine/notes/InstanceSettingsTable.h"
 #include "model/notes/NoteEdits.h"
@@ -283,8 +284,25 @@ void VelmoraDocument::setGhostHiddenPatterns (const std::set<int>& ids)
     setPlaylistViewState (view);
 }
 
+void VelmoraDocument::storePlaylistWindowBounds (const PlaylistViewState& view) noexcept
+{
+    const fxslots::ScopedTake hold (playlistBoundsLock);
+    playlistWindowBounds = { view.windowX, view.windowY, view.windowWidth, view.windowHeight };
+}
+
+juce::Rectangle<int> VelmoraDocument::getPlaylistWindowBounds() const noexcept
+{
+    const fxslots::ScopedTake hold (playlistBoundsLock);
+    return playlistWindowBounds;
+}
+
 void VelmoraDocument::setPlaylistWindowBounds (juce::Rectangle<int> bounds)
 {
+    {
+        const fxslots::ScopedTake hold (playlistBoundsLock);
+        playlistWindowBounds = bounds;
+    }
+
     auto view = playlistView;
     view.windowX = bounds.getX();
     view.windowY = bounds.getY();

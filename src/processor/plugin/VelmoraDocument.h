@@ -84,7 +84,11 @@ public:
     void setPlaylistViewState (const PlaylistViewState& view);
     void setGhostHiddenPatterns (const std::set<int>& ids);
     std::set<int> getGhostHiddenPatterns() const { return playlistView.hiddenGhostPatterns; }
+    /** The pop-out playlist window's bounds ("plWin"): stored and read under the playlist window's spin lock,
+        which the state writer takes too (21 quick tries, then a yield between tries). Any thread may read them.
+    */
     void setPlaylistWindowBounds (juce::Rectangle<int> bounds);
+    juce::Rectangle<int> getPlaylistWindowBounds() const noexcept;
     bool hasArrangementClips() const noexcept;
 
     //==============================================================================
@@ -133,6 +137,7 @@ private:
     class PlaybackSourceAsync;
 
     void readArrangementElement (const juce::XmlElement* element);
+    void storePlaylistWindowBounds (const PlaylistViewState& view) noexcept;
     /** Asks the message thread for a forced snapshot refresh. */
     void postSnapshotRefresh();
     /** After a state read, on the message thread: the roll's pattern, the read cues, and the playback source. */
@@ -150,6 +155,9 @@ private:
     NoteSequence arrangementSequence;
     NoteSequence arrangementTriggerSequence;
     PlaylistViewState playlistView;
+    // The copy of the view's "plWin" bounds that the spin lock guards (kept equal to the view's)
+    mutable std::atomic<int> playlistBoundsLock { 0 };
+    juce::Rectangle<int> playlistWindowBounds;
     mutable juce::CriticalSection snapshotLock; // guards the two below
     ArrangementSnapshot arrangementSnapshot;
     std::unique_ptr<juce::XmlElement> lastArrangementElement; // last read or built; never null

@@ -42,7 +42,14 @@ ArrangementSnapshot VelmoraDocument::buildArrangementSnapshot() const
         // A tool previewing into a pattern's own store leaves the notes it opened with in the save
         const auto held = processor.rollHost.getHeldPatternNotes();
         snapshot.element = ::velmora::model::writeArrangementXml (arrangement, held.get());
-        writePlaylistViewState (*snapshot.element, playlistView);
+        // The window's bounds as the spin lock holds them
+        auto view = playlistView;
+        const auto bounds = getPlaylistWindowBounds();
+        view.windowX = bounds.getX();
+        view.windowY = bounds.getY();
+        view.windowWidth = bounds.getWidth();
+        view.windowHeight = bounds.getHeight();
+        writePlaylistViewState (*snapshot.element, view);
     }
 
     snapshot.signature = computeArrangementSignature();
@@ -115,6 +122,7 @@ void VelmoraDocument::setPlaylistViewState (const PlaylistViewState& view)
         return;
 
     playlistView = view;
+    storePlaylistWindowBounds (view);
     resetArrangementSnapshot();
 }
 
@@ -156,6 +164,7 @@ void VelmoraDocument::readArrangementElement (const juce::XmlElement* element)
     PlaylistViewState view;
     ::velmora::model::readArrangementXml (arrangement, element, mainSequence, view);
     playlistView = view;
+    storePlaylistWindowBounds (view);
     arrangement.markChanged();
 
     auto last = element != nullptr ? std::make_unique<juce::XmlElement> (*element)

@@ -81,9 +81,18 @@ PlaylistPage::PlaylistPage (VelmoraAudioProcessorEditor& ownerEditor, EditorSide
 
 PlaylistPage::~PlaylistPage() = default;
 
-void PlaylistPage::resized() { playlistView.setBounds (getLocalBounds()); }
+void PlaylistPage::resized()
+{
+    if (playlistView.getParentComponent() == this)
+        playlistView.setBounds (getLocalBounds());
+}
 
-void PlaylistPage::visibilityChanged() { playlistView.setVisible (isVisible()); }
+// The view follows the page while it is docked; popped out it follows its own window
+void PlaylistPage::visibilityChanged()
+{
+    if (playlistView.getParentComponent() == this)
+        playlistView.setVisible (isVisible());
+}
 
 void PlaylistPage::startPlaybackModes()
 {

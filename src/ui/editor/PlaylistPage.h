@@ -32,10 +32,10 @@ public:
     PlaylistPage (VelmoraAudioProcessorEditor& editor, EditorSide& side);
     ~PlaylistPage() override;
 
-    /** The view fills the page. */
+    /** The view fills the page (while it is docked). */
     void resized() override;
 
-    /** The view is shown and hidden with the page. */
+    /** The view is shown and hidden with the page (while it is docked). */
     void visibilityChanged() override;
 
     /** Construction, once the roll and the playlist exist: the playback mode the Scrivet chose (or timeline mode

@@ -6,6 +6,7 @@
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/hosting/FloatingSynthWindows.h"
 
 #include "engine/settings/AppSettings.h"
 #include "processor/hosting/SynthHost.h"
@@ -139,10 +140,11 @@ void SoundPage::popOutBuiltInSynthShell()
 
     const int tab = builtInTabRequestPending ? builtInTabRequest : builtInSynthShell.getCurrentTab();
 
-    detachedShellHost = std::make_unique<FloatContentHost>();
+    detachedShellHost = createFloatContentHost();
     detachedShellWindow = std::make_unique<DetachedSynthWindow> (builtInInstrumentTitle (tab));
 
     detachedShellHost->onTogglePin = [this] { DetachedSynthWindow::togglePinned (detachedShellWindow.get()); };
+    // SPACE also renames the mapped host parameters once the mapping strip shows their names (it waits for them)
     detachedShellHost->onSpaceLockChanged = [this] { builtInSynthShell.repaint(); };
     detachedShellHost->onRedock = [this] { closeBuiltInSynthShell(); };
     detachedShellWindow->onClose = detachedShellHost->onRedock;

@@ -37,6 +37,7 @@ class SoundPage;
 class EditorMenus;
 class MidiSettingsCommands;
 class PlaylistPage;
+class PanelWindows;
 
 /** The Velmora plug-in window: a header across the top and two pages below it, the Piano Roll page (the roll,
     with the docked playlist above it and the mixer panel floating over it) and the Sound page.
@@ -184,8 +185,19 @@ public:
 
     /** Follow on or off: the roll's follow mode and the Follow button ("followScope" 2 follows by pages). */
     void setFollowPlayback (bool on);
+    /** @name Where the playlist and the mixer panel live (PanelWindows.cpp) */
+    ///@{
+    PanelWindows& getPanelWindows() noexcept { return *panelWindows; }
     void setMixerPanelOpen (bool open);
     void setPlaylistOpen (bool open);
+    bool isPlaylistOpen() const;
+    bool canShowDockedPlaylist() const;
+    void updatePlaylistWindow();
+    void syncPlaylistVisibility();
+    bool shouldFloatMixerPanel() const;
+    void updateMixerPanelPlacement();
+    void layoutMixerPanel();
+    ///@}
 
     PianoRollEditor& getPianoRoll() noexcept;
     LoomworkPage& getLoomworkPage() noexcept;
@@ -287,6 +299,9 @@ private:
 
     // The cards and dialogs over the whole window
     std::unique_ptr<EditorDialogs> dialogs;
+
+    // The playlist's pop-out window and the mixer panel's own window
+    std::unique_ptr<PanelWindows> panelWindows;
 
     UpdateBanner updateBanner;
 

@@ -7,6 +7,7 @@
 #include "ui/editor/EditorWindowServices.h"
 #include "ui/editor/MidiSettingsCommands.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/PanelWindows.h"
 #include "ui/editor/ScrivetAutosave.h"
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
@@ -105,6 +106,9 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     {
         if (pages->sound->detachedShellWindow != nullptr)
             pages->sound->detachedShellWindow->setContentScale (scale);
+
+        if (panelWindows != nullptr)
+            panelWindows->setContentScale (scale);
     };
 
     // The saved size (physical pixels), raised to the minimum and kept on the display
@@ -125,6 +129,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     windowFrame->setBoundsGuarded (juce::roundToInt ((float) width / scale), juce::roundToInt ((float) height / scale));
 
     addChildrenAndHints();
+    panelWindows = std::make_unique<PanelWindows> (*this, side);
     pages->roll->pianoRoll.setHost (rollLink.get());
     pages->roll->pianoRoll.setRollHost (&side.getRollHost());
     pages->roll->pianoRoll.getScan().setScanLayers (
@@ -202,6 +207,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
         platform::removeWheelHook();
 
     pages->sound->closeBuiltInSynthShell();
+    panelWindows->closeWindows();
     side.getSoundSources().getSynthHost().onBeforeRelease = nullptr;
     side.getSoundSources().getSynthHost().onAudioFault = nullptr;
 

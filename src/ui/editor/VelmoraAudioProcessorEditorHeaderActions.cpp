@@ -3,6 +3,7 @@
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/PanelWindows.h"
 #include "ui/editor/PlaylistPage.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/ScrivetFileCommands.h"
@@ -48,8 +49,9 @@ void VelmoraAudioProcessorEditor::wireHeaderActions()
     header->mixerNavButton.isActive = [] { return getAppSettings().getBool ("mixerPanelOpen"); };
     header->mixerNavButton.onClick = [this] { setMixerPanelOpen (! getAppSettings().getBool ("mixerPanelOpen")); };
 
-    header->playlistNavButton.isActive = [] { return getAppSettings().getBool ("playlistOpen"); };
-    header->playlistNavButton.onClick = [this] { setPlaylistOpen (! getAppSettings().getBool ("playlistOpen")); };
+    // Lit while the playlist is open ("plOpen", or the "playlistOpen" setting while the Scrivet never chose)
+    header->playlistNavButton.isActive = [this] { return isPlaylistOpen(); };
+    header->playlistNavButton.onClick = [this] { setPlaylistOpen (! isPlaylistOpen()); };
 
     header->fullscreenButton.isFullscreen = [this] { return windowFrame->isFullscreen(); };
     header->fullscreenButton.onClick = [this]
@@ -100,27 +102,6 @@ void VelmoraAudioProcessorEditor::setFollowPlayback (bool on)
 
     header->followButton.repaint();
     pages->roll->pianoRoll.repaint();
-}
-
-void VelmoraAudioProcessorEditor::setMixerPanelOpen (bool open)
-{
-    getAppSettings().setBool ("mixerPanelOpen", open);
-    pages->mixer->setVisible (open);
-
-    if (open)
-        pages->mixer->toFront (false);
-
-    pages->sound->placeMappingControls();
-    header->mixerNavButton.repaint();
-    resized();
-}
-
-void VelmoraAudioProcessorEditor::setPlaylistOpen (bool open)
-{
-    getAppSettings().setBool ("playlistOpen", open);
-    pages->playlist->setVisible (open);
-    header->playlistNavButton.repaint();
-    resized();
 }
 
 } // namespace velmora::ui

@@ -41,6 +41,9 @@ void VelmoraAudioProcessorEditor::resized()
     layoutBody (std::min (h, m.headerHeight));
 
     windowFrame->layoutGrips (w, h);
+
+    // The mixer panel floats over the pages, pulled back inside the window
+    layoutMixerPanel();
 }
 
 void VelmoraAudioProcessorEditor::layoutOverlays()

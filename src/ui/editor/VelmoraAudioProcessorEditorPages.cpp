@@ -90,6 +90,7 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
     pages->sound->placeMappingControls();
     pages->sound->updateAutomationSidePanel();
     resized();
+    updateMixerPanelPlacement();
 
     if (loomworkBridge != nullptr)
         loomworkBridge->runRackStep();

@@ -236,6 +236,11 @@ void VelmoraAudioProcessorEditor::timerCallback()
     updateHeaderFlags (state);
     updatePlaybackMode (state);
     updatePlaylist (state);
+
+    // The playlist shows docked or in its window as wanted; the mixer panel leaves the window over a docked
+    // plug-in editor and comes back
+    syncPlaylistVisibility();
+    updateMixerPanelPlacement();
     updateOutputModePill();
     updateTempoDisplay();
     updateBeatFeed();

@@ -25,6 +25,14 @@ public:
     {
     }
 
+    /** The size the editor gives the panel, in the window's logical units: 330 wide; 277 high plus 44 a row of
+        effects, with one row while none is loaded.
+    */
+    int getPreferredWidth() const noexcept { return 330; }
+    int getPreferredHeight() const noexcept { return 277 + 44 * getEffectRowCount(); }
+    // The effect rows wait for the mixer's effect strips: until they show, one empty row
+    int getEffectRowCount() const noexcept { return 1; }
+
     /** Lays out the four borrowed mapping controls (nothing while the slots are empty). */
     void layoutMappingControls() {}
 

@@ -3,6 +3,7 @@
 // other) and settling on the screen, and the editor brought back into the card on re-dock. Plug-ins that only
 // work as native windows float as a native child of the window, below its toolbar.
 
+#include "ui/hosting/FloatingSynthWindows.h"
 #include "ui/hosting/HostedPluginEditor.h"
 
 #include "engine/settings/AppSettings.h"
@@ -156,7 +157,7 @@ void HostedPluginEditor::hostEditorInFloatWindow()
     const bool r = resizable != nullptr;
     const int minW = juce::jmax (300, m), minH = t + 200;
 
-    contentHost = std::make_unique<FloatContentHost>();
+    contentHost = createFloatContentHost();
     wireFloatToolbar();
     floatWindow->setContentNonOwned (contentHost.get(), false);
 

@@ -171,6 +171,14 @@ public:
     /** True while the view lives in its own pop-out window instead of the editor. */
     bool isInPopOutWindow() const noexcept { return poppedOut; }
 
+    /** The view moves into its pop-out window or back: the patterns list shows the pin and dock buttons of it. */
+    void setPoppedOut (bool isPoppedOut)
+    {
+        poppedOut = isPoppedOut;
+        patternList.setPoppedOut (isPoppedOut);
+        repaint();
+    }
+
     double getSnapGrid (const juce::ModifierKeys& mods) const noexcept;
     double snapToGrid (double beat, const juce::ModifierKeys& mods) const noexcept;
 

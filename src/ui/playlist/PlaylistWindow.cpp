@@ -1,0 +1,99 @@
+#include "ui/playlist/PlaylistWindow.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+PlaylistWindow::PlaylistWindow()
+    : juce::DocumentWindow ("Velmora - Playlist", juce::Colour (backgroundArgb), juce::DocumentWindow::closeButton,
+                            true)
+{
+    setUsingNativeTitleBar (true);
+    setDropShadowEnabled (true);
+    setResizable (true, false);
+    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+}
+
+PlaylistWindow::~PlaylistWindow()
+{
+    // The callbacks go first: taking the content out below moves and resizes nothing worth reporting
+    onClose = nullptr;
+    onBoundsChanged = nullptr;
+    if (auto* content = getContentComponent())
+        content->setTransform ({});
+
+    clearContentComponent();
+}
+
+void PlaylistWindow::setContentScale (float newScale)
+{
+    contentScale = std::isfinite (newScale) && newScale > 0.0f ? newScale : 1.0f;
+    resized();
+}
+
+void PlaylistWindow::resized()
+{
+    juce::DocumentWindow::resized();
+
+    if (auto* content = getContentComponent())
+    {
+        const auto area = content->getBounds().toFloat();
+        content->setTransform (juce::AffineTransform::scale (contentScale));
+        content->setBounds ((area / contentScale).toNearestInt());
+    }
+
+    reportBounds();
+}
+
+void PlaylistWindow::moved()
+{
+    juce::DocumentWindow::moved();
+    reportBounds();
+}
+
+void PlaylistWindow::closeButtonPressed()
+{
+    if (onClose)
+        onClose();
+}
+
+void PlaylistWindow::placeAt (juce::Rectangle<int> bounds)
+{
+    placement = bounds;
+    placedAtMs = juce::Time::getMillisecondCounter();
+    setBounds (bounds);
+}
+
+void PlaylistWindow::reportBounds()
+{
+    if (! isVisible())
+        return;
+
+    if (placement.has_value())
+    {
+        const auto* peer = getPeer();
+
+        if (juce::Time::getMillisecondCounter() - placedAtMs > 1000)
+        {
+            placement.reset();
+        }
+        else if (peer != nullptr && static_cast<bool> (peer->getFrameSizeIfPresent()))
+        {
+            const auto wanted = *placement;
+            placement.reset();
+
+            // Put back where it was placed: that move reports the bounds
+            if (getBounds() != wanted)
+            {
+                setBounds (wanted);
+                return;
+            }
+        }
+    }
+
+    if (onBoundsChanged)
+        onBoundsChanged (getBounds());
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <optional>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+/**
+    The desktop window the playlist pops out into: "Velmora - Playlist", a close button only, the system's own
+    title bar, resizable by its borders between 480 x 140 and 8000 x 4000. It shows the editor's playlist view
+    without owning it. Every move or resize while it is visible is reported with the window's screen bounds, so
+    that they can be kept with the Scrivet; its close button only reports (the editor docks the playlist back).
+*/
+class PlaylistWindow : public juce::DocumentWindow
+{
+public:
+    static constexpr juce::uint32 backgroundArgb = 0xff0b0f17;
+    static constexpr int minWidth = 480, minHeight = 140, maxWidth = 8000, maxHeight = 4000;
+
+    PlaylistWindow();
+    ~PlaylistWindow() override;
+
+    /** Places the window (its inside, as bounds are everywhere). A window manager that frames it when it first
+        shows moves its inside by the frame: once the frame is known (within a second) it is put back in place.
+    */
+    void placeAt (juce::Rectangle<int> bounds);
+
+    /** Draws the view at a scale (the editor's UI scale) as a transform on it; the view is laid out in logical
+        units and fills the window.
+    */
+    void setContentScale (float newScale);
+    float getContentScale() const noexcept { return contentScale; }
+
+    std::function<void()> onClose;
+    std::function<void (juce::Rectangle<int> screenBounds)> onBoundsChanged;
+
+    void resized() override;
+    void moved() override;
+    void closeButtonPressed() override;
+
+private:
+    void reportBounds();
+
+    float contentScale = 1.0f;
+    std::optional<juce::Rectangle<int>> placement;
+    juce::uint32 placedAtMs = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlaylistWindow)
+};
+
+} // namespace velmora::ui
