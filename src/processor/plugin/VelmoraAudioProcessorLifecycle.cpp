@@ -342,6 +342,9 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
         suspendProcessing (true);
     }
 
+    // The voice analysis: its thread plays into the tracker, which emits into the MIDI rings.
+    voiceInput->stopAnalysis();
+
     // Parameter callbacks.
     hostParameters->detachCallbacks();
 

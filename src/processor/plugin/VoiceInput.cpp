@@ -7,6 +7,18 @@
 namespace velmora::processor
 {
 
+VoiceInput::~VoiceInput()
+{
+    // The analysis thread calls into the tracker, which goes before the recorder that owns the thread.
+    stopAnalysis();
+}
+
+void VoiceInput::stopAnalysis()
+{
+    recorder.stopCapture();
+    recorder.setAnalysisCallback ({});
+}
+
 void VoiceInput::openBusIfClosed (int bus)
 {
     const std::lock_guard<std::mutex> lock (busOpenLock);

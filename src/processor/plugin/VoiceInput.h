@@ -29,6 +29,11 @@ class VoiceInput
 {
 public:
     VoiceInput() = default;
+    ~VoiceInput();
+
+    /** Stops the voice analysis and lets go of its callback: once this returns no analysis frame reaches the
+        tracker (and through it the MIDI rings). Message thread; safe to call again. */
+    void stopAnalysis();
 
     InputRecorder& getRecorder() noexcept { return recorder; }
     const VoiceBus& getBusReader() const noexcept { return busReader; }

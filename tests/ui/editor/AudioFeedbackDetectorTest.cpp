@@ -203,15 +203,8 @@ struct AudioFeedbackSend : editortest::EditorFixture
             editor->runTimerTick();
     }
 
-    // The live analysis stops before the processor goes (its recorder outlives the tracker it feeds)
-    void TearDown() override
-    {
-        if (editor != nullptr)
-            editor->getVoice().switchVoiceInput (false, false);
-
-        editortest::EditorFixture::TearDown();
-    }
-
+    // The fixture's tear-down lets the processor go with the voice input still on and singing, as a host that
+    // closes a project does
     bool warned() const
     {
         return toasts.contains (juce::String (AudioFeedbackDetector::toastTitle) + "|"
