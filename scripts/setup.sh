@@ -34,6 +34,8 @@ packages=(
     # driving the Standalone's window under the virtual display, with a small window manager for its title bar, and
     # reading its picture back (xwd)
     xdotool wmctrl openbox x11-apps
+    # reading the clipboard back after the window copied to it
+    xclip
     # other plug-ins in the system LV2 folder, as on a musician's machine: the hosting tests must still load the
     # built bundles and nothing else
     ardour zynaddsubfx-lv2

@@ -1,4 +1,5 @@
 #include "ui/editor/AudioExporter.h"
+#include "ui/editor/EditorDiagnostics.h"
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorMenus.h"
@@ -83,6 +84,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     , rollLink (std::make_unique<RollLink> (*this))
     , pages (std::make_unique<PageStack> (*this, editorSide))
     , dialogs (std::make_unique<EditorDialogs>())
+    , diagnostics (std::make_unique<EditorDiagnostics> (*this))
 {
     // A rack state the host restored without pumping messages since is in place before the pages show it.
     side.applyPendingRackRestore();
@@ -177,6 +179,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     setWantsKeyboardFocus (true);
     juce::Desktop::getInstance().addFocusChangeListener (this);
 
+    attachTraceKeys (true);
     startTimerHz (30);
 
     if (currentPage == Page::sound)
@@ -193,6 +196,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     removeMouseListener (smartZOrderListener.get());
     stopTimer();
+    attachTraceKeys (false);
 
     if (wheelHookInstalled)
         platform::removeWheelHook();
