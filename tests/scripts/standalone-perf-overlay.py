@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Finds the performance overlay in a window's picture: an X window dump (xwd, ZPixmap of 24 or 32 bits a pixel)
 on stdin. The overlay's outline is drawn in green (0x22C55E), amber (0xF59E0B) or red (0xEF4444); its left edge is
-a column of at least 150 pixels of one of them. Prints "NAME X TOP BOTTOM" for the leftmost such column in the
-window's right half, or nothing.
+a column of at least 150 pixels of one of them (a line that falls across two columns counts where either shows it).
+Prints "NAME X TOP BOTTOM" for the leftmost such column in the window's right half, or nothing.
 Usage: xwd -silent -id WINDOW | standalone-perf-overlay.py"""
 import struct
 import sys
@@ -17,7 +17,6 @@ if bits_per_pixel not in (24, 32):
 pixels = data[header_size + 12 * colours:]
 step = bits_per_pixel // 8
 order = "little" if byte_order == 0 else "big"
-OUTLINES = {"green": (0x22, 0xC5, 0x5E), "amber": (0xF5, 0x9E, 0x0B), "red": (0xEF, 0x44, 0x44)}
 
 
 def channel(value, mask):
@@ -31,17 +30,25 @@ def rgb(x, y):
     return channel(value, red_mask), channel(value, green_mask), channel(value, blue_mask)
 
 
-def outline_name(pixel):
-    for name, colour in OUTLINES.items():
-        if all(abs(a - b) <= 24 for a, b in zip(pixel, colour)):
-            return name
+def outline_name(r, g, b):
+    """The outline colour a pixel shows, also where the 1-pixel line falls across two pixels and is blended."""
+    if g - r >= 50 and g - b >= 25:
+        return "green"
+    if r > g and g - b >= 60 and r - b >= 100:
+        return "amber"
+    if r - g >= 80 and r - b >= 80:
+        return "red"
     return None
+
+
+def column_name(x, y):
+    return outline_name(*rgb(x, y)) or (outline_name(*rgb(x + 1, y)) if x + 1 < width else None)
 
 
 for x in range(width // 2, width):
     run_name, run_start = None, 0
     for y in range(height + 1):
-        name = outline_name(rgb(x, y)) if y < height else None
+        name = column_name(x, y) if y < height else None
         if name != run_name:
             if run_name is not None and y - run_start >= 150:
                 print("%s %d %d %d" % (run_name, x, run_start, y - 1))

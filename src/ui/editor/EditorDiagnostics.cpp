@@ -130,7 +130,7 @@ void EditorDiagnostics::copyPerfReport()
 void EditorDiagnostics::writePerfTraceHeader()
 {
     editor.getSide().getBlockStatistics().reset();
-    lastTickMs = maxTickGapMs = secondStartMs = 0.0;
+    lastTickMs = maxTickGapMs = secondStartMs = lastOverlayRepaintMs = 0.0;
     lastPublishCount = publishes = 0;
     vblankCount = 0;
     traceHistory.clear();
@@ -156,6 +156,13 @@ void EditorDiagnostics::writePerfTraceLine()
         vblankAttachment = std::make_unique<juce::VBlankAttachment> (&editor, [this] { ++vblankCount; });
 
     const auto now = clock();
+
+    // The overlay shows live figures: its box is painted anew ten times a second
+    if (now - lastOverlayRepaintMs >= 100.0 || now < lastOverlayRepaintMs)
+    {
+        lastOverlayRepaintMs = now;
+        editor.repaint (overlayBounds.isEmpty() ? editor.getLocalBounds() : overlayBounds.expanded (2));
+    }
 
     if (lastTickMs > 0.0)
         maxTickGapMs = juce::jmax (maxTickGapMs, now - lastTickMs);

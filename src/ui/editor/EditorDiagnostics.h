@@ -112,7 +112,7 @@ private:
     bool perfOverlayOn = false;
     std::unique_ptr<juce::VBlankAttachment> vblankAttachment;
     std::int32_t vblankCount = 0;
-    double lastTickMs = 0.0, maxTickGapMs = 0.0, secondStartMs = 0.0;
+    double lastTickMs = 0.0, maxTickGapMs = 0.0, secondStartMs = 0.0, lastOverlayRepaintMs = 0.0;
     std::uint64_t lastPublishCount = 0, publishes = 0;
     juce::StringArray traceHistory;
 
