@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 using namespace velmora::ui;
-namespace perftext = velmora::ui::perftext;
-using ClickRecord = velmora::processor::BlockStatistics::ClickRecord;
 
 namespace
 {
+using PerfClickRecord = velmora::processor::BlockStatistics::ClickRecord;
+
 perftext::TraceSecond quietSecond()
 {
     perftext::TraceSecond s;
@@ -99,7 +99,7 @@ TEST (PerfTraceText, SlowestStepsListTheEightLargestLargestFirst)
 
 TEST (PerfTraceText, ClickLinesNameTheSamplesAndTheBlocksMessages)
 {
-    ClickRecord record;
+    PerfClickRecord record;
     record.blockSize = 512;
     record.sampleIndex = 17;
     record.playing = true;
