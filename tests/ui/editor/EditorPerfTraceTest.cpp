@@ -1,9 +1,12 @@
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/BlockStatistics.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorStageCosts.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/EditorDiagnostics.h"
 #include "ui/editor/EditorDiagnosticsText.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/EditorWindowFrame.h"
 #include "ui/roll/RollPaintPass.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +152,28 @@ TEST_F (EditorPerfTraceTest, ASecondReadsAndResetsTheBlocksAndWritesItsClicksAft
         << diagnostics().getTraceHistory()[1];
 }
 
+TEST_F (EditorPerfTraceTest, AnEntryCountsTheMainPatternsPublishesOfItsSecond)
+{
+    // A store that published before: the count starts from a reference (a first count of 0 is no reference)
+    auto& store = editor->getSide().getDocument().getMainSequence();
+    NoteEdits::addNoteAt (store, 48, 0.0, 1.0);
+    pressF10();
+    stepAt (1000.0);
+
+    NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
+    stepAt (1030.0);
+    NoteEdits::addNoteAt (store, 64, 1.0, 1.0);
+    NoteEdits::addNoteAt (store, 67, 2.0, 1.0);
+    stepAt (1060.0);
+    stepAt (2060.0);
+    stepAt (3060.0);
+
+    const auto& history = diagnostics().getTraceHistory();
+    ASSERT_EQ (history.size(), 2);
+    EXPECT_TRUE (history[0].upToFirstOccurrenceOf ("\n", false, false).endsWith (" | publishes 3  <<<")) << history[0];
+    EXPECT_TRUE (history[1].upToFirstOccurrenceOf ("\n", false, false).endsWith (" | publishes 0  <<<")) << history[1];
+}
+
 TEST_F (EditorPerfTraceTest, TheHistoryKeepsTheLatest900EntriesAndTheFileKeepsThemAll)
 {
     pressF10();
@@ -264,5 +289,31 @@ TEST_F (EditorPerfTraceTest, TheRollRecordsItsPaintsWhileTheTraceRuns)
         << diagnostics().getTraceHistory()[0];
     EXPECT_TRUE (perf.paints.empty());
     EXPECT_TRUE (perf.steps.empty());
+}
+TEST_F (EditorPerfTraceTest, F11SwitchesFullScreenAndEscapeLeavesIt)
+{
+    juce::DocumentWindow window ("Velmora", juce::Colours::black, 0);
+    window.setContentNonOwned (editor.get(), true);
+
+    struct KeyCase
+    {
+        int code;
+        bool fullScreenAfter;
+    };
+
+    for (const auto& c : { KeyCase { juce::KeyPress::F11Key, true }, KeyCase { juce::KeyPress::F11Key, false },
+                           KeyCase { juce::KeyPress::F11Key, true }, KeyCase { juce::KeyPress::escapeKey, false } })
+    {
+        EXPECT_TRUE (press (juce::KeyPress (c.code)));
+        EXPECT_EQ (window.isFullScreen(), c.fullScreenAfter) << c.code;
+        EXPECT_EQ (editor->getWindowFrame().isFullscreen(), c.fullScreenAfter) << c.code;
+    }
+
+    // The roll, which holds the keyboard focus, leaves the window's keys to the window
+    for (const auto code : { (int) juce::KeyPress::F10Key, (int) juce::KeyPress::F11Key })
+        EXPECT_FALSE (static_cast<juce::Component&> (editor->getPianoRoll()).keyPressed (juce::KeyPress (code)))
+            << code;
+
+    window.clearContentComponent();
 }
 } // namespace
