@@ -75,7 +75,10 @@ bool EditorDiagnostics::isTraceKey (const juce::KeyPress& key) const noexcept
     if (key.getKeyCode() == juce::KeyPress::F10Key)
         return ! key.getModifiers().isAnyModifierKeyDown();
 
-    return perfOverlayOn && key.getTextCharacter() == 'c';
+    // A plain "c": Ctrl+C and Alt+C stay the roll's and the rack's
+    const auto mods = key.getModifiers();
+    return perfOverlayOn && key.getTextCharacter() == 'c' && ! mods.isCommandDown() && ! mods.isCtrlDown()
+           && ! mods.isAltDown();
 }
 
 juce::File EditorDiagnostics::perfTraceFile() { return getSettingsFolder().getChildFile ("perf-trace.txt"); }

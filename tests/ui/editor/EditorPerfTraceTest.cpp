@@ -212,6 +212,10 @@ TEST_F (EditorPerfTraceTest, CCopiesTheReportWhileTheTraceRunsOnly)
         copied.contains ("\nTRACE (last 120 s, newest last; full file: " + traceFile().getFullPathName() + ")\n"));
     EXPECT_TRUE (copied.trimEnd().endsWith (diagnostics().getTraceHistory()[0].trimEnd()));
     EXPECT_TRUE (statuses.contains ("Perf report copied to clipboard"));
+
+    // Ctrl+C stays the roll's copy
+    EXPECT_FALSE (diagnostics().isTraceKey (juce::KeyPress ('c', juce::ModifierKeys::commandModifier, 'c')));
+    EXPECT_TRUE (diagnostics().isTraceKey (c));
 }
 
 TEST_F (EditorPerfTraceTest, TheOverlayOutlineFollowsTheAudioLoad)
