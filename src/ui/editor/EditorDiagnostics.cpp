@@ -360,9 +360,8 @@ void EditorDiagnostics::paintPerfOverlay (juce::Graphics& g)
     const auto figures = readLiveFigures().figures;
     const auto text = perftext::overlayText (figures);
     const auto font = makeUiFont (11.0f);
-    const auto lines = juce::StringArray::fromLines (text).size();
     const auto w = 260.0f * s;
-    const auto h = (float) lines * font.getHeight() + 16.0f * s;
+    const auto h = (float) juce::StringArray::fromLines (text).size() * font.getHeight() + 16.0f * s;
     const auto x = (float) rollArea.getRight() - 10.0f * s - w;
     const auto y = juce::jmax (44.0f * s, (float) rollArea.getBottom() - 52.0f * s - h);
     const juce::Rectangle<float> box (x, y, w, h);
@@ -375,8 +374,16 @@ void EditorDiagnostics::paintPerfOverlay (juce::Graphics& g)
     g.drawRoundedRectangle (box.reduced (0.5f), 4.0f, 1.0f);
     g.setColour (juce::Colours::white);
     g.setFont (font);
-    g.drawMultiLineText (text, juce::roundToInt (x + 8.0f * s), juce::roundToInt (y + 8.0f * s + font.getAscent()),
-                         juce::roundToInt (w - 16.0f * s));
+
+    // One row a line: a line too long for the box (the newest trace entry) ends in an ellipsis, never wraps
+    const auto lineHeight = font.getHeight();
+    const auto textLines = juce::StringArray::fromLines (text);
+
+    for (int i = 0; i < textLines.size(); ++i)
+        g.drawText (
+            textLines[i],
+            juce::Rectangle<float> (x + 8.0f * s, y + 8.0f * s + (float) i * lineHeight, w - 16.0f * s, lineHeight),
+            juce::Justification::centredLeft, true);
 }
 
 //==============================================================================

@@ -258,8 +258,27 @@ TEST_F (EditorPerfTraceTest, TheOverlayOutlineFollowsTheAudioLoad)
         EXPECT_LT (inside.getBrightness(), 0.2f);
     }
 
+    // With an entry its newest line shows too, on one row of the box: nothing is drawn below the box
+    stepAt (1000.0);
+    stepAt (2000.0);
+    juce::Image before (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    juce::Image after (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    {
+        juce::Graphics g (before);
+        editor->paintEntireComponent (g, false);
+    }
+    const auto box = diagnostics().getOverlayBounds();
     pressF10();
+    {
+        juce::Graphics g (after);
+        editor->paintEntireComponent (g, false);
+    }
+
     EXPECT_TRUE (diagnostics().getOverlayBounds().isEmpty());
+
+    for (int y = box.getBottom() + 1; y < juce::jmin (editor->getHeight(), box.getBottom() + 30); ++y)
+        for (int x = box.getX(); x < box.getRight(); ++x)
+            ASSERT_EQ (before.getPixelAt (x, y), after.getPixelAt (x, y)) << x << "," << y;
 }
 
 TEST_F (EditorPerfTraceTest, TheRollRecordsItsPaintsWhileTheTraceRuns)
