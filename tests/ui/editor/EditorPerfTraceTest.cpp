@@ -103,6 +103,21 @@ TEST_F (EditorPerfTraceTest, F10StartsTheTraceWithTheHeaderAloneAndF10AgainStops
     EXPECT_EQ (traceFile().loadFileAsString(), header);
 }
 
+TEST_F (EditorPerfTraceTest, ClosingTheWindowEndsTheTraceAndKeepsTheFile)
+{
+    auto& side = editor->getSide();
+    pressF10();
+    stepAt (1000.0);
+    stepAt (2000.0);
+    const auto written = traceFile().loadFileAsString();
+
+    editor.reset();
+
+    EXPECT_FALSE (side.getBlockStatistics().isEnabled());
+    EXPECT_FALSE (side.getStageCosts().enabled.load());
+    EXPECT_EQ (traceFile().loadFileAsString(), written);
+}
+
 TEST_F (EditorPerfTraceTest, TheFirstEntryComesOnTheFirstStepAtLeastOneSecondAfterTheStart)
 {
     pressF10();
