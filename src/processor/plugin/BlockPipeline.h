@@ -47,6 +47,9 @@ public:
     /** Clocks and counters of the block, and when audio and host notes last arrived (any thread reads). */
     const BlockCounters& getCounters() const noexcept { return counters; }
 
+    /** The stages' costs (the performance overlay switches them on and reads them). */
+    StageCosts& getStageCosts() noexcept { return stageCosts; }
+
     static constexpr int maxCarriedNoteOffs = 1024;
 
 private:

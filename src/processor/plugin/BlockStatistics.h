@@ -49,6 +49,9 @@ public:
     int getClickRecordCount() const noexcept { return clickRecordCount.load (std::memory_order_acquire); }
     const ClickRecord& getClickRecord (int index) const noexcept { return clickRecords[(size_t) index]; }
 
+    /** Message thread: the click records read so far are dropped, so the next clicks are kept again. */
+    void clearClickRecords() noexcept { clickRecordCount.store (0, std::memory_order_release); }
+
     std::atomic<int> lastBlockSize { 0 };
     std::atomic<std::int64_t> blocksTimed { 0 };
     std::atomic<double> maxBlockMs { 0.0 };

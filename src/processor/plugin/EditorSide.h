@@ -43,6 +43,8 @@ class ScrivetState;
 class SoundSources;
 class VelmoraDocument;
 class VoiceInput;
+class BlockStatistics;
+struct StageCosts;
 struct DisplayValues;
 struct MidiPortNotice;
 struct MidiPortSelection;
@@ -139,6 +141,11 @@ public:
 
     /** The sample rate of the last prepareToPlay. */
     virtual double getCurrentSampleRate() const = 0;
+
+    /** The blocks' timing, overruns, peak and clicks, and the stages' costs: what the performance trace reads
+        (both gather only while switched on). */
+    virtual BlockStatistics& getBlockStatistics() = 0;
+    virtual StageCosts& getStageCosts() = 0;
 
     //==============================================================================
     // Commands

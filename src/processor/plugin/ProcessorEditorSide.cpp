@@ -46,6 +46,8 @@ int ProcessorEditorSide::getHeldInputCount() const { return processor.getHeldInp
 MidiMonitorTap& ProcessorEditorSide::getMidiMonitor() { return processor.getMidiMonitor(); }
 bool ProcessorEditorSide::isOutputEnabled() const { return processor.isOutputEnabled(); }
 double ProcessorEditorSide::getCurrentSampleRate() const { return processor.getCurrentSampleRate(); }
+BlockStatistics& ProcessorEditorSide::getBlockStatistics() { return processor.blockStatistics; }
+StageCosts& ProcessorEditorSide::getStageCosts() { return processor.pipeline.getStageCosts(); }
 
 void ProcessorEditorSide::setOutputEnabled (bool shouldBeEnabled) { processor.setOutputEnabled (shouldBeEnabled); }
 void ProcessorEditorSide::resetToNewScrivet() { processor.resetToNewScrivet(); }

@@ -44,6 +44,8 @@ public:
     MidiMonitorTap& getMidiMonitor() override;
     bool isOutputEnabled() const override;
     double getCurrentSampleRate() const override;
+    BlockStatistics& getBlockStatistics() override;
+    StageCosts& getStageCosts() override;
 
     void setOutputEnabled (bool shouldBeEnabled) override;
     void resetToNewScrivet() override;

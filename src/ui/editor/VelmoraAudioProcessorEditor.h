@@ -39,6 +39,8 @@ class MidiSettingsCommands;
 class PlaylistPage;
 class PanelWindows;
 
+class EditorDiagnostics;
+
 /** The Velmora plug-in window: a header across the top and two pages below it, the Piano Roll page (the roll,
     with the docked playlist above it and the mixer panel floating over it) and the Sound page.
 
@@ -219,11 +221,27 @@ public:
     juce::String getStatusLineText() const;
     bool isStatusLineShown() const;
 
+    /** @name The performance trace and overlay (F10; EditorDiagnostics.cpp) */
+    ///@{
+    EditorDiagnostics& getDiagnostics() noexcept { return *diagnostics; }
+    /** The rendering engine of the window ("?" without one) and the scale of the display that holds it. */
+    juce::String getRendererName() const;
+    double getDisplayScale() const;
+    /** Over every child: the performance overlay while the trace runs (and the frame count it shows). */
+    void paintOverChildren (juce::Graphics& g) override;
+    ///@}
+
 private:
     /** The rack step switches between the rack page and the hosted synth's view. */
     friend class LoomworkPageBridge;
 
     void timerCallback() override;
+
+    /** The window-wide keys the editor takes before its pages: F10 and "c" of the trace, F11 and Escape of full
+        screen (VelmoraAudioProcessorEditorDiagnostics.cpp). */
+    bool handleWindowKey (const juce::KeyPress& key);
+    /** Puts the trace's keys before the roll's own (a key listener of the roll), or takes them away. */
+    void attachTraceKeys (bool attach);
 
     /** The timer's own state: last-seen copies, tick counters and stamps (defined with the timer). */
     struct TimerState;
@@ -302,6 +320,9 @@ private:
 
     // The playlist's pop-out window and the mixer panel's own window
     std::unique_ptr<PanelWindows> panelWindows;
+
+    // The performance trace and overlay (after the pages: it reads the roll until it goes)
+    std::unique_ptr<EditorDiagnostics> diagnostics;
 
     UpdateBanner updateBanner;
 

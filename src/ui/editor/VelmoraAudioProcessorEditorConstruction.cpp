@@ -1,4 +1,5 @@
 #include "ui/editor/AudioExporter.h"
+#include "ui/editor/EditorDiagnostics.h"
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorMenus.h"
@@ -85,6 +86,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     , rollLink (std::make_unique<RollLink> (*this))
     , pages (std::make_unique<PageStack> (*this, editorSide))
     , dialogs (std::make_unique<EditorDialogs>())
+    , diagnostics (std::make_unique<EditorDiagnostics> (*this))
 {
     // A rack state the host restored without pumping messages since is in place before the pages show it.
     side.applyPendingRackRestore();
@@ -183,6 +185,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     setWantsKeyboardFocus (true);
     juce::Desktop::getInstance().addFocusChangeListener (this);
 
+    attachTraceKeys (true);
     startTimerHz (30);
 
     // The per-note bends tip and, inside a host, the window report file 4 s after opening
@@ -202,6 +205,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     removeMouseListener (smartZOrderListener.get());
     stopTimer();
+    attachTraceKeys (false);
 
     if (wheelHookInstalled)
         platform::removeWheelHook();

@@ -24,6 +24,9 @@ namespace velmora::ui
 
 bool VelmoraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    if (handleWindowKey (key))
+        return true;
+
     if (currentPage == Page::pianoRoll && pages->roll->pianoRoll.isVisible())
         return static_cast<juce::Component&> (pages->roll->pianoRoll).keyPressed (key);
 

@@ -1,4 +1,6 @@
 #include "ui/editor/AudioFeedbackDetector.h"
+
+#include "ui/editor/EditorDiagnostics.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/PageStack.h"
@@ -185,6 +187,9 @@ void VelmoraAudioProcessorEditor::updatePlaylist (TimerState& state)
 
 void VelmoraAudioProcessorEditor::timerCallback()
 {
+    // While the performance trace runs the tick is timed and its step runs when the tick ends
+    const EditorDiagnostics::TimerTick traceTick (*diagnostics);
+
     if (timerState == nullptr)
         timerState.reset (new TimerState());
 

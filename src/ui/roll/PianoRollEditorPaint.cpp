@@ -53,7 +53,14 @@ void PianoRollEditor::paint (juce::Graphics& g)
     const auto clip = g.getClipBounds();
 
     if (! paintParts->paintPass->getFrames().paintRecursing)
+    {
+        const auto captureStartMs = paintParts->paintPass->getFrames().perf.recording ? nowMs() : 0.0;
         renderCaptureFrame (clip);
+
+        if (paintParts->paintPass->getFrames().perf.recording && paintParts->paintPass->getFrames().captureArmed)
+            paintParts->paintPass->getFrames().perf.addSection (RollPaintSection::image,
+                                                                (float) (nowMs() - captureStartMs));
+    }
 
     ++paintParts->paintPass->getFrames().paintFrameCount;
 
@@ -70,10 +77,24 @@ void PianoRollEditor::paint (juce::Graphics& g)
     if (fullRepaint)
         ++paintParts->paintPass->getFrames().fullRepaintCount;
 
-    const double frameStartMs = fullRepaint ? nowMs() : 0.0;
+    auto& perf = paintParts->paintPass->getFrames().perf;
+    const bool recordPerf = perf.recording && ! paintParts->paintPass->getFrames().paintRecursing;
+    const double frameStartMs = fullRepaint || recordPerf ? nowMs() : 0.0;
 
     paintPrepare (g);
+
+    if (recordPerf)
+        perf.addSection (RollPaintSection::prep, (float) (nowMs() - frameStartMs));
+
     paintLayers (g);
+
+    if (recordPerf)
+    {
+        const auto area = (double) getWidth() * (double) getHeight();
+        const auto painted = clip.getIntersection (getLocalBounds());
+        const auto fraction = area > 0.0 ? (double) painted.getWidth() * (double) painted.getHeight() / area : 0.0;
+        perf.addPaint ({ frameStartMs, (float) (nowMs() - frameStartMs), (float) juce::jlimit (0.0, 1.0, fraction) });
+    }
 
     if (! fullRepaint)
         return;
@@ -231,7 +252,23 @@ void PianoRollEditor::paintLayers (juce::Graphics& g)
     // No instance registry is kept yet, so this instance has no tint of its own
     paintParts->paintPass->getFrames().instanceTint = 0;
 
-    paintParts->paintPass->getLayers().paintAll (*this, g);
+    auto& perf = paintParts->paintPass->getFrames().perf;
+
+    if (! perf.recording || paintParts->paintPass->getFrames().paintRecursing)
+    {
+        paintParts->paintPass->getLayers().paintAll (*this, g);
+        return;
+    }
+
+    // While the performance trace runs, each layer is timed as a step of its own and counted in its section
+    for (const auto& layer : paintParts->paintPass->getLayers().getLayers())
+    {
+        const auto startMs = nowMs();
+        layer.paint (*this, g);
+        const auto ms = (float) (nowMs() - startMs);
+        perf.addStep (layer.name, ms);
+        perf.addSection (rollPaintSectionOfLayer (layer.name), ms);
+    }
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollScrollLimits.h"
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -21,6 +22,9 @@ namespace velmora::ui
 //==============================================================================
 void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    if (auto& perf = getPaintPass().getFrames().perf; perf.recording)
+        ++perf.wheelPinchEvents;
+
     const float dx = wheel.deltaX;
     const float dy = wheel.deltaY;
 
@@ -129,6 +133,9 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
 
 void PianoRollEditor::mouseMagnify (const juce::MouseEvent& e, float scaleFactor)
 {
+    if (auto& perf = getPaintPass().getFrames().perf; perf.recording)
+        ++perf.wheelPinchEvents;
+
     if (! std::isfinite (scaleFactor) || ! (scaleFactor > 0.0f))
         return;
 

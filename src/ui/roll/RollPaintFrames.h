@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "ui/roll/RollPerfRecords.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +30,8 @@ struct RollPaintFrames
     bool captureArmed = false;
     juce::Image captureImage;
     std::vector<int> capturePlayheadXs;
+
+    RollPerfRecords perf; ///< what the performance trace reads of the paints
 };
 
 } // namespace velmora::ui

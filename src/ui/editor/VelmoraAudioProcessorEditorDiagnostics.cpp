@@ -1,0 +1,84 @@
+#include "ui/editor/EditorDiagnostics.h"
+#include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/PageStack.h"
+#include "ui/editor/RackPage.h"
+#include "ui/editor/RollPage.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/RollHost.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+bool VelmoraAudioProcessorEditor::handleWindowKey (const juce::KeyPress& key)
+{
+    const bool rackShowing = pages->rack->isShowing();
+
+    // F10 without modifiers: the performance trace and its overlay; "c" while it runs copies its report
+    if (diagnostics->isTraceKey (key))
+    {
+        if (key.getKeyCode() == juce::KeyPress::F10Key)
+            diagnostics->togglePerfTrace();
+        else
+            diagnostics->copyPerfReport();
+
+        return true;
+    }
+
+    if (key.getKeyCode() == juce::KeyPress::F11Key)
+    {
+        windowFrame->toggleFullscreen();
+        return true;
+    }
+
+    // Escape on the rack page silences everything (and leaves full screen alone); elsewhere it leaves full screen
+    if (key.getKeyCode() == juce::KeyPress::escapeKey)
+    {
+        if (rackShowing)
+        {
+            side.getRollHost().requestAllNotesOff();
+            return true;
+        }
+
+        if (windowFrame->isFullscreen())
+        {
+            windowFrame->toggleFullscreen();
+            return true;
+        }
+    }
+
+    // The rack page's Ctrl shortcuts (group, copy, paste, duplicate, undo) are the page bridge's key listener's,
+    // and Space and the computer keyboard are the roll's own keys
+    return false;
+}
+
+void VelmoraAudioProcessorEditor::attachTraceKeys (bool attach)
+{
+    auto& roll = pages->roll->pianoRoll;
+
+    if (! attach)
+    {
+        roll.removeKeyListener (&diagnostics->getTraceKeyListener());
+        diagnostics->onTraceKey = nullptr;
+        return;
+    }
+
+    // The roll holds the keyboard focus and has keys of its own ("c" picks the Cut tool): the trace's keys come first
+    diagnostics->onTraceKey = [this] (const juce::KeyPress& key) { return handleWindowKey (key); };
+    roll.addKeyListener (&diagnostics->getTraceKeyListener());
+}
+
+juce::String VelmoraAudioProcessorEditor::getRendererName() const { return diagnostics->getRendererName(); }
+
+double VelmoraAudioProcessorEditor::getDisplayScale() const { return diagnostics->getDisplayScale(); }
+
+void VelmoraAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
+{
+    diagnostics->countFrame();
+    diagnostics->paintPerfOverlay (g);
+}
+
+} // namespace velmora::ui
