@@ -294,6 +294,7 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
 }
 
 //==============================================================================
+// The hover walk's canvas places by tool, and the Pencil's canvas (hoverPencilCanvas).
 void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int> point)
 {
     const float x = (float) e.x, y = (float) e.y;
