@@ -97,6 +97,7 @@ public:
     /** The x of the song-end line. */
     float getSongEndX() const noexcept;
 
+    /** The selection; changing it does not repaint the canvas. */
     const RollSelection& getSelection() const noexcept;
     RollSelection& getSelection() noexcept;
 
@@ -125,16 +126,19 @@ public:
     RollExpressionTool& getExpressionTool() noexcept;
     RollTriggerCard& getTriggerCard() noexcept;
 
+    /** The key, scale and pitch grid (the part's plain setters do not repaint). */
     const RollKeyScale& getKeyScale() const noexcept;
     RollKeyScale& getKeyScale() noexcept;
     RollTuningSnap& getTuningSnap() noexcept;
     const RollTuningSnap& getTuningSnap() const noexcept;
+    /** The tuning panels and commands, made on first use. */
     RollTuningPanels& getTuningPanels();
     RollTuningCommands& getTuningCommands();
     bool runTimeSignatureCommand (int commandId);
 
     //==============================================================================
     // Status line, toast, dialogs and panels
+    /** The status line, read by the editor's timer (a message shown through it does not repaint). */
     RollStatusLine& getStatusLine() noexcept;
     /** The status bar's text: a live status message first, else the hover hint line. */
     juce::String getStatusText();
@@ -152,11 +156,13 @@ public:
     bool isDesignModalOpen() const noexcept;
     void setDesignModalOpen (bool open) noexcept;
     RollDesignSliders& getDesignSliders() noexcept;
+    /** The note design panel's control rectangles and their hit test, made on first use. */
     RollDesignPanelHits& getDesignPanelHits();
     RollExportPanel& getExportPanel() noexcept;
     RollMidiExport& getMidiExport() noexcept;
     RollDropTargets& getDropTargets() noexcept;
 
+    /** The floating tool windows and overlays (a slot each, null while closed) and what opens and binds them. */
     RollToolWindows& getToolWindows() noexcept;
     RollToolLaunchers& getToolLaunchers() noexcept;
     RollPitchLfoBinding& getPitchLfoBinding() noexcept;
@@ -177,6 +183,7 @@ public:
     // Pointer: hover, press, drag and release
     RollPointerRouter& getPointerRouter() noexcept;
     const RollPointerRouter& getPointerRouter() const noexcept;
+    /** What lies under a point in the current view (a note's screen geometry: RollNoteGeometry.h). */
     const RollHitTest& getHitTest() const noexcept;
     const RollHover& getHover() const noexcept;
     RollHover& getHover() noexcept;
@@ -272,8 +279,6 @@ private:
     // The pointer slots' helpers (PianoRollEditorHover.cpp, PianoRollEditorPointer.cpp, ...)
     void hoverCanvas (const juce::MouseEvent& e, std::pair<int, int> pointUnder);
     void hoverPencilCanvas (const juce::MouseEvent& e, int tool, std::pair<int, int> pointUnder, int noteUnder);
-    /** Builds the icon pictures and the cursors (once, by the constructor) and sets the Pencil's cursor. */
-    void loadArtwork();
     void updateModifierTip();
     void hideModifierTip();
     /** Ends a stroke drawn over the expression panel's lane (the gesture's lane stroke). */

@@ -288,7 +288,11 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                   *paintParts->canvasChrome, *paintParts->expressionPanelPainter,
                                   *paintParts->themeLook });
     paintParts->paintPass->registerPaintLayers();
-    loadArtwork();
+
+    // The icon pictures and the cursors, built once; the Pencil's cursor to start with
+    paintParts->icons.build (getThemeManager().getCurrentTheme().header);
+    paintParts->cursors.build (getThemeManager().getCurrentTheme().note, 0xff52ba63, RollIcons::makeHandPicture());
+    setMouseCursor (paintParts->cursors.pencilCursor);
     paintParts->pointerHover.onCardChanged = [this] { repaint(); };
 }
 
