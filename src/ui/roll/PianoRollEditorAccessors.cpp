@@ -13,6 +13,7 @@ namespace velmora::ui
 
 void PianoRollEditor::setHost (Host* newHost) noexcept { stateParts->host = newHost; }
 bool PianoRollEditor::hasHost() const noexcept { return stateParts->host != nullptr; }
+// Parts and callers read the processor link as the context's rollHost.
 void PianoRollEditor::setRollHost (RollHost* newRollHost) noexcept { stateParts->rollHost = newRollHost; }
 const RollContext& PianoRollEditor::getContext() const noexcept { return stateParts->partContext; }
 RollStartupPrompts& PianoRollEditor::getStartupPrompts() noexcept { return *stateParts->startupPrompts; }
@@ -52,8 +53,7 @@ RollDocument& PianoRollEditor::getDocument() noexcept { return stateParts->docum
 const RollDocument& PianoRollEditor::getDocument() const noexcept { return stateParts->document; }
 RollLiveVoice& PianoRollEditor::getLiveVoice() noexcept { return *stateParts->liveVoice; }
 const RollHeaderBands& PianoRollEditor::getHeaderBands() const noexcept { return stateParts->headerBands; }
-const PlayheadPicture& PianoRollEditor::getPlayheadPicture() const noexcept { return paintParts->playheadPicture; }
-const juce::String& PianoRollEditor::getPlayheadPictureName() const noexcept { return paintParts->playheadPictureName; }
+const RollPlayheadPicture& PianoRollEditor::getPlayheadPicture() const noexcept { return paintParts->playheadPicture; }
 RollToolWindows& PianoRollEditor::getToolWindows() noexcept { return commandParts->toolWindows; }
 RollToolLaunchers& PianoRollEditor::getToolLaunchers() noexcept { return *commandParts->toolLaunchers; }
 RollPitchLfoBinding& PianoRollEditor::getPitchLfoBinding() noexcept { return *commandParts->pitchLfoBinding; }

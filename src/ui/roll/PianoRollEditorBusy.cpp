@@ -24,6 +24,8 @@ bool PianoRollEditor::isAnyGestureActive() const noexcept
            || g.repeatSpanDrag().part != 0 || nav.dockMoving || nav.dockResizing || nav.panActive || nav.edgeDrag;
 }
 
+// True while the user is in the middle of something in the roll: a gesture, or one of its dialogs, panels or tool
+// windows open and visible.
 bool PianoRollEditor::isBusy() const noexcept
 {
     return isAnyGestureActive() || (commandParts->confirmDialog != nullptr && commandParts->confirmDialog->isVisible())

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
@@ -17,7 +18,7 @@
 namespace velmora::ui
 {
 
-std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::makeCanvasChromeCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::CanvasSides::makeCanvasChromeCanvas (PianoRollEditor& canvas)
 {
     /** The canvas's side of its chrome's painters: the header's bands, the playback bar's presses, the panels and
         tool windows, the pointer, the quick actions and the note layer's reveal.

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasLayout.h"
@@ -237,7 +238,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollCanvasPressCanvas> PianoRollEditor::makeCanvasPressCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollCanvasPressCanvas> PianoRollEditor::CanvasSides::makeCanvasPressCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<CanvasPressCanvas> (canvas);
 }

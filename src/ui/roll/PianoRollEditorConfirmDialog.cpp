@@ -9,6 +9,9 @@
 namespace velmora::ui
 {
 
+// Shows a ConfirmDialog over the canvas with one text field (the initial text; the placeholder shows while it is
+// empty), the confirm label and "Cancel". Confirm calls onConfirm with the field's text, Cancel calls nothing; then
+// the dialog closes and the canvas repaints. A dialog still open is replaced.
 void PianoRollEditor::showConfirmDialog (const juce::String& title, const juce::String& message,
                                          const juce::String& confirmLabel, const juce::String& initialText,
                                          const juce::String& placeholder,

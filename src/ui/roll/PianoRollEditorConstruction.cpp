@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollCanvasChrome.h"
@@ -90,6 +91,9 @@ constexpr int canvasTimerMs = 33;
 } // namespace
 
 //==============================================================================
+// Builds a canvas on the pattern store it edits (the store must outlive the canvas). Reads its start-up options
+// from the settings, installs the process-wide theme-name provider and colour override hook (the last canvas built
+// wins) and starts its timer at 33 ms.
 PianoRollEditor::PianoRollEditor (NoteSequence& store)
     : stateParts (std::make_unique<RollCanvasStateParts> (*this, store))
     , pressParts (std::make_unique<RollCanvasPressParts> (*this, *stateParts))
@@ -102,52 +106,52 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     stateParts->viewMoves =
         std::make_unique<RollViewMoves> (stateParts->partContext, stateParts->viewport, stateParts->follow);
     stateParts->songLength = std::make_unique<RollSongLength> (stateParts->partContext);
-    commandParts->openPanelsCanvas = makeOpenPanelsCanvas (*this);
+    commandParts->openPanelsCanvas = CanvasSides::makeOpenPanelsCanvas (*this);
     commandParts->openPanels = std::make_unique<RollOpenPanels> (*commandParts->openPanelsCanvas);
-    stateParts->patternSwitchCanvas = makePatternSwitchCanvas (*this);
+    stateParts->patternSwitchCanvas = CanvasSides::makePatternSwitchCanvas (*this);
     stateParts->patternSwitch = std::make_unique<RollPatternSwitch> (
         stateParts->partContext, stateParts->playback, stateParts->lfoEdit, *stateParts->patternSwitchCanvas);
-    pressParts->hitTestsCanvas = makeHitTestCanvas (*this);
+    pressParts->hitTestsCanvas = CanvasSides::makeHitTestCanvas (*this);
     pressParts->hitTests = std::make_unique<RollHitTest> (stateParts->partContext, *pressParts->hitTestsCanvas);
-    commandParts->toolLauncherCanvas = makeToolLauncherCanvas (*this);
+    commandParts->toolLauncherCanvas = CanvasSides::makeToolLauncherCanvas (*this);
     commandParts->toolLaunchers = std::make_unique<RollToolLaunchers> (
         stateParts->partContext, commandParts->toolWindows, *this, *commandParts->toolLauncherCanvas);
     paintParts->noteLayerView = std::make_unique<RollNoteLayerView>();
-    paintParts->deletePopCanvas = makeDeletePopCanvas (*this);
+    paintParts->deletePopCanvas = CanvasSides::makeDeletePopCanvas (*this);
     paintParts->deletePopAnimation = std::make_unique<RollDeletePopAnimation> (
         stateParts->partContext, paintParts->deletePops, *paintParts->deletePopCanvas);
-    commandParts->exportPanelCanvas = makeExportPanelCanvas (*this);
+    commandParts->exportPanelCanvas = CanvasSides::makeExportPanelCanvas (*this);
     commandParts->exportPanel =
         std::make_unique<RollExportPanel> (stateParts->partContext, *commandParts->exportPanelCanvas);
-    commandParts->midiExportCanvas = makeMidiExportCanvas (*this);
+    commandParts->midiExportCanvas = CanvasSides::makeMidiExportCanvas (*this);
     commandParts->midiExport =
         std::make_unique<RollMidiExport> (stateParts->partContext, *commandParts->midiExportCanvas);
-    pressParts->dropTargetsCanvas = makeDropTargetsCanvas (*this);
+    pressParts->dropTargetsCanvas = CanvasSides::makeDropTargetsCanvas (*this);
     pressParts->dropTargets =
         std::make_unique<RollDropTargets> (stateParts->partContext, *pressParts->dropTargetsCanvas);
-    pressParts->exprToolCanvas = makeExpressionToolCanvas (*this);
+    pressParts->exprToolCanvas = CanvasSides::makeExpressionToolCanvas (*this);
     pressParts->exprTool = std::make_unique<RollExpressionTool> (stateParts->partContext, commandParts->toolWindows,
                                                                  stateParts->playback, *pressParts->exprToolCanvas);
     commandParts->triggerCard = std::make_unique<RollTriggerCard> (stateParts->partContext, *this);
     commandParts->installedExtensions = std::make_unique<RollInstalledExtensions> (
-        stateParts->partContext, paintParts->quickActionRail, makeInstalledExtensionsCanvas (*this));
+        stateParts->partContext, paintParts->quickActionRail, CanvasSides::makeInstalledExtensionsCanvas (*this));
     pressParts->modePillPresses = std::make_unique<RollModePillPresses> (stateParts->partContext, paintParts->modePills,
-                                                                         makeModePillPressCanvas (*this));
+                                                                         CanvasSides::makeModePillPressCanvas (*this));
     paintParts->headerChrome = std::make_unique<RollHeaderChrome>();
     stateParts->scan = std::make_unique<RollScan> (*this);
     commandParts->linkedNotes = std::make_unique<RollLinkedNotes> (stateParts->partContext);
     commandParts->clipboard = std::make_unique<RollClipboard> (stateParts->partContext);
     pressParts->freeCurve = std::make_unique<RollFreeCurve> (stateParts->partContext);
     commandParts->pitchSnappingPart = std::make_unique<RollPitchSnapping> (stateParts->partContext);
-    paintParts->notePaintCanvas = makeNotePaintCanvas (*this);
+    paintParts->notePaintCanvas = CanvasSides::makeNotePaintCanvas (*this);
     paintParts->notePainter =
         std::make_unique<RollNotePainter> (stateParts->partContext, stateParts->gesture, paintParts->pointerHover,
                                            paintParts->notePictures, *paintParts->notePaintCanvas);
-    paintParts->noteLayerCanvas = makeNoteLayerCanvas (*this);
+    paintParts->noteLayerCanvas = CanvasSides::makeNoteLayerCanvas (*this);
     paintParts->noteLayer = std::make_unique<RollNoteLayer> (stateParts->partContext, stateParts->gesture,
                                                              paintParts->pointerHover, *paintParts->notePainter,
                                                              paintParts->notePictures, *paintParts->noteLayerCanvas);
-    commandParts->menuCanvas = makeMenuCanvas (*this);
+    commandParts->menuCanvas = CanvasSides::makeMenuCanvas (*this);
     commandParts->noteMenu = std::make_unique<RollNoteMenu> (stateParts->partContext, *commandParts->clipboard,
                                                              *commandParts->linkedNotes, *commandParts->menuCanvas);
     pressParts->curvePointPresses =
@@ -155,48 +159,48 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->pointHold = std::make_unique<RollPointHold> (stateParts->partContext, stateParts->gesture);
     pressParts->pointerRouter = std::make_unique<RollPointerRouter>();
     pressParts->baseNotes = std::make_unique<RollBaseNotes> (stateParts->partContext, stateParts->gesture, *this);
-    pressParts->lanePressCanvas = makeLanePressCanvas (*this);
+    pressParts->lanePressCanvas = CanvasSides::makeLanePressCanvas (*this);
     pressParts->lanePresses =
         std::make_unique<RollLanePresses> (stateParts->partContext, stateParts->gesture, *pressParts->pointHold,
                                            stateParts->menuState, *pressParts->lanePressCanvas);
-    pressParts->selectionBoxCanvas = makeSelectionBoxCanvas (*this);
+    pressParts->selectionBoxCanvas = CanvasSides::makeSelectionBoxCanvas (*this);
     pressParts->selectionBoxes = std::make_unique<RollSelectionBoxes> (
         stateParts->partContext, stateParts->gesture, pressParts->boxGestures, stateParts->keyScale,
         stateParts->previews, *pressParts->selectionBoxCanvas);
-    pressParts->noteDragCanvas = makeNoteDragCanvas (*this);
+    pressParts->noteDragCanvas = CanvasSides::makeNoteDragCanvas (*this);
     pressParts->noteDrags = std::make_unique<RollNoteDrags> (stateParts->partContext, stateParts->gesture,
                                                              stateParts->previews, *pressParts->noteDragCanvas);
-    pressParts->curveGestureCanvas = makeCurveGestureCanvas (*this);
+    pressParts->curveGestureCanvas = CanvasSides::makeCurveGestureCanvas (*this);
     pressParts->curveGestures = std::make_unique<RollCurveGestures> (
         stateParts->partContext, stateParts->gesture, pressParts->boxGestures, stateParts->lfoEdit,
         *pressParts->pointHold, stateParts->tuningSnap, stateParts->previews, *pressParts->curveGestureCanvas);
-    paintParts->lfoOverlayCanvas = makeLfoOverlayCanvas (*this);
+    paintParts->lfoOverlayCanvas = CanvasSides::makeLfoOverlayCanvas (*this);
     paintParts->lfoOverlay = std::make_unique<RollLfoOverlay> (
         stateParts->partContext, stateParts->gesture, paintParts->pointerHover, stateParts->lfoEdit,
         *paintParts->notePainter, *pressParts->curveGestures, *paintParts->lfoOverlayCanvas);
-    pressParts->canvasPressCanvas = makeCanvasPressCanvas (*this);
+    pressParts->canvasPressCanvas = CanvasSides::makeCanvasPressCanvas (*this);
     pressParts->canvasPresses = std::make_unique<RollCanvasPresses> (
         stateParts->partContext, stateParts->gesture, pressParts->boxGestures, stateParts->previews,
         *pressParts->freeCurve, *pressParts->canvasPressCanvas);
-    pressParts->noteReleaseCanvas = makeNoteReleaseCanvas (*this);
+    pressParts->noteReleaseCanvas = CanvasSides::makeNoteReleaseCanvas (*this);
     pressParts->noteReleases = std::make_unique<RollNoteReleases> (
         stateParts->partContext, stateParts->gesture, pressParts->boxGestures, stateParts->previews,
         *pressParts->freeCurve, *pressParts->noteReleaseCanvas);
-    pressParts->headerStripCanvas = makeHeaderStripCanvas (*this);
+    pressParts->headerStripCanvas = CanvasSides::makeHeaderStripCanvas (*this);
     pressParts->headerStripPresses =
         std::make_unique<RollHeaderStripPresses> (stateParts->partContext, *pressParts->headerStripCanvas);
-    pressParts->laneStripCanvas = makeLaneStripCanvas (*this);
+    pressParts->laneStripCanvas = CanvasSides::makeLaneStripCanvas (*this);
     pressParts->laneStrip = std::make_unique<RollLaneStripPresses> (
         stateParts->partContext, stateParts->gesture, *pressParts->lanePresses, *pressParts->headerStripPresses,
         pressParts->laneRuler, stateParts->exprPanel, *pressParts->laneStripCanvas);
-    pressParts->navCanvas = makeNavCanvas (*this);
+    pressParts->navCanvas = CanvasSides::makeNavCanvas (*this);
     pressParts->navControls = std::make_unique<RollNavControls> (stateParts->partContext, stateParts->viewport,
                                                                  stateParts->gesture, *pressParts->navCanvas);
-    pressParts->panelHoverCanvas = makePanelHoverCanvas (*this);
+    pressParts->panelHoverCanvas = CanvasSides::makePanelHoverCanvas (*this);
     pressParts->panelHover =
         std::make_unique<RollPanelHover> (stateParts->partContext, paintParts->pointerHover, stateParts->exprPanel,
                                           paintParts->cursors, *pressParts->panelHoverCanvas);
-    pressParts->repeatSpanCanvas = makeRepeatSpanCanvas (*this);
+    pressParts->repeatSpanCanvas = CanvasSides::makeRepeatSpanCanvas (*this);
     pressParts->repeatSpan =
         std::make_unique<RollRepeatSpan> (stateParts->partContext, stateParts->gesture, *pressParts->repeatSpanCanvas);
     pressParts->pointerRouter->setFamilies (
@@ -206,14 +210,14 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
           pressParts->lanePresses.get(), pressParts->laneStrip.get(), pressParts->headerStripPresses.get(),
           pressParts->navControls.get(), pressParts->repeatSpan.get(), &stateParts->previews,
           &pressParts->boxGestures });
-    pressParts->historyCanvas = makeHistoryCanvas (*this);
+    pressParts->historyCanvas = CanvasSides::makeHistoryCanvas (*this);
     pressParts->history = std::make_unique<RollHistory> (stateParts->partContext, *pressParts->freeCurve,
                                                          pressParts->boxGestures, *pressParts->historyCanvas);
-    pressParts->holdEraseCanvas = makeHoldEraseCanvas (*this);
+    pressParts->holdEraseCanvas = CanvasSides::makeHoldEraseCanvas (*this);
     pressParts->holdEraseControl =
         std::make_unique<RollHoldEraseControl> (stateParts->partContext, pressParts->holdErase, stateParts->gesture,
                                                 paintParts->cursors, *pressParts->holdEraseCanvas);
-    commandParts->lfoBindingCanvas = makeLfoBindingCanvas (*this);
+    commandParts->lfoBindingCanvas = CanvasSides::makeLfoBindingCanvas (*this);
     commandParts->pitchLfoBinding = std::make_unique<RollPitchLfoBinding> (
         stateParts->partContext, commandParts->toolWindows, *commandParts->lfoBindingCanvas);
     commandParts->spanLfoBinding =
@@ -222,10 +226,10 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->noteSolo = std::make_unique<RollNoteSolo> (stateParts->partContext);
     pressParts->pitchPointDeletion = std::make_unique<RollPitchPointDeletion> (
         stateParts->partContext, stateParts->gesture, commandParts->toolWindows, *commandParts->pitchLfoBinding);
-    pressParts->spaceTransportCanvas = makeSpaceTransportCanvas (*this);
+    pressParts->spaceTransportCanvas = CanvasSides::makeSpaceTransportCanvas (*this);
     pressParts->spaceTransport =
         std::make_unique<RollSpaceTransport> (stateParts->partContext, *pressParts->spaceTransportCanvas);
-    commandParts->gridMenuCanvas = makeGridMenuCanvas (*this);
+    commandParts->gridMenuCanvas = CanvasSides::makeGridMenuCanvas (*this);
     commandParts->gridMenus = std::make_unique<RollGridMenus> (stateParts->partContext, *commandParts->gridMenuCanvas);
     commandParts->pitchLfoMenu =
         std::make_unique<RollPitchLfoMenu> (stateParts->partContext, *commandParts->pitchLfoBinding, *this);
@@ -233,50 +237,12 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         std::make_unique<RollEditHooks> (stateParts->partContext, commandParts->toolWindows,
                                          *commandParts->pitchLfoBinding, *commandParts->spanLfoBinding);
     stateParts->gesture.holdTicker().onTick = [this] { pressParts->pointHold->pollPointTap(); };
-    initialiseFromSettings();
-    paintParts->headerChromeCanvas = makeHeaderChromeCanvas (*this);
-    paintParts->headerChromePainter = std::make_unique<RollHeaderChromePainter> (
-        stateParts->partContext, *paintParts->notePainter, *paintParts->headerChrome, *paintParts->headerChromeCanvas);
-    paintParts->expressionPanelPaintCanvas = makeExpressionPanelPaintCanvas (*this);
-    paintParts->expressionPanelPainter = std::make_unique<RollExpressionPanelPainter> (
-        stateParts->partContext, stateParts->exprPanel, paintParts->modePills, pressParts->laneRuler,
-        *pressParts->lanePresses, *paintParts->expressionPanelPaintCanvas);
-    paintParts->canvasChromeCanvas = makeCanvasChromeCanvas (*this);
-    paintParts->canvasChrome = std::make_unique<RollCanvasChrome> (
-        stateParts->partContext, *paintParts->notePainter, paintParts->quickActionRail, paintParts->modePills,
-        paintParts->toolButtons, *paintParts->canvasChromeCanvas);
-    paintParts->paintPass = std::make_unique<RollPaintPass> (
-        stateParts->partContext,
-        RollPaintPass::Painters { *paintParts->notePainter, paintParts->notePictures, *paintParts->noteLayer,
-                                  *paintParts->lfoOverlay, *paintParts->headerChrome, *paintParts->headerChromePainter,
-                                  *paintParts->canvasChrome, *paintParts->expressionPanelPainter,
-                                  *paintParts->themeLook });
-    registerPaintLayers();
-    loadArtwork();
-    paintParts->pointerHover.onCardChanged = [this] { repaint(); };
-}
-
-PianoRollEditor::~PianoRollEditor()
-{
-    // An open Expression tool's preview goes back into the store, which outlives the canvas
-    getExpressionTool().discardExpressionPreview();
-    stateParts->playback.setTimerInterval (0);
-
-    // Open tools put their kept notes back: the store outlives the roll and must not keep a preview
-    commandParts->toolLaunchers->cancelOpenTools();
-    getInstalledExtensions().releaseExtensionUi();
-
-    // Children go before the canvas's own members; the framework must not see them half-destroyed
-    removeAllChildren();
-}
-
-void PianoRollEditor::initialiseFromSettings()
-{
+    // The start-up options read from the settings, and the process-wide hooks
     auto& settings = getAppSettings();
 
     paintParts->themeLook = std::make_unique<RollThemeLook> (stateParts->partContext);
     stateParts->liveVoice = std::make_unique<RollLiveVoice> (stateParts->partContext);
-    restorePlayheadImage();
+    paintParts->playheadPicture.restoreFromSettings();
     defaultBaseNoteRule.store (settings.getMpeBaseMode());
     commandParts->chordTool.loadCustomChords (getSettingsFolder().getChildFile ("custom_chords.json"));
 
@@ -303,6 +269,45 @@ void PianoRollEditor::initialiseFromSettings()
     computeHeaderHeight();
 
     stateParts->playback.setTimerInterval (canvasTimerMs);
+
+    paintParts->headerChromeCanvas = CanvasSides::makeHeaderChromeCanvas (*this);
+    paintParts->headerChromePainter = std::make_unique<RollHeaderChromePainter> (
+        stateParts->partContext, *paintParts->notePainter, *paintParts->headerChrome, *paintParts->headerChromeCanvas);
+    paintParts->expressionPanelPaintCanvas = CanvasSides::makeExpressionPanelPaintCanvas (*this);
+    paintParts->expressionPanelPainter = std::make_unique<RollExpressionPanelPainter> (
+        stateParts->partContext, stateParts->exprPanel, paintParts->modePills, pressParts->laneRuler,
+        *pressParts->lanePresses, *paintParts->expressionPanelPaintCanvas);
+    paintParts->canvasChromeCanvas = CanvasSides::makeCanvasChromeCanvas (*this);
+    paintParts->canvasChrome = std::make_unique<RollCanvasChrome> (
+        stateParts->partContext, *paintParts->notePainter, paintParts->quickActionRail, paintParts->modePills,
+        paintParts->toolButtons, *paintParts->canvasChromeCanvas);
+    paintParts->paintPass = std::make_unique<RollPaintPass> (
+        stateParts->partContext,
+        RollPaintPass::Painters { *paintParts->notePainter, paintParts->notePictures, *paintParts->noteLayer,
+                                  *paintParts->lfoOverlay, *paintParts->headerChrome, *paintParts->headerChromePainter,
+                                  *paintParts->canvasChrome, *paintParts->expressionPanelPainter,
+                                  *paintParts->themeLook });
+    paintParts->paintPass->registerPaintLayers();
+
+    // The icon pictures and the cursors, built once; the Pencil's cursor to start with
+    paintParts->icons.build (getThemeManager().getCurrentTheme().header);
+    paintParts->cursors.build (getThemeManager().getCurrentTheme().note, 0xff52ba63, RollIcons::makeHandPicture());
+    setMouseCursor (paintParts->cursors.pencilCursor);
+    paintParts->pointerHover.onCardChanged = [this] { repaint(); };
+}
+
+PianoRollEditor::~PianoRollEditor()
+{
+    // An open Expression tool's preview goes back into the store, which outlives the canvas
+    getExpressionTool().discardExpressionPreview();
+    stateParts->playback.setTimerInterval (0);
+
+    // Open tools put their kept notes back: the store outlives the roll and must not keep a preview
+    commandParts->toolLaunchers->cancelOpenTools();
+    getInstalledExtensions().releaseExtensionUi();
+
+    // Children go before the canvas's own members; the framework must not see them half-destroyed
+    removeAllChildren();
 }
 
 PianoRollEditor::Host& PianoRollEditor::getHost() const noexcept
@@ -310,16 +315,6 @@ PianoRollEditor::Host& PianoRollEditor::getHost() const noexcept
     // Stateless, so one answers for every canvas without an owner
     static NullHost noOwner;
     return stateParts->host != nullptr ? *stateParts->host : noOwner;
-}
-
-void PianoRollEditor::restorePlayheadImage()
-{
-    const auto file = getAppSettings().getPlayheadImageFile();
-
-    if (file == juce::File() || ! paintParts->playheadPicture.load (file))
-        return;
-
-    paintParts->playheadPictureName = "Playhead";
 }
 
 } // namespace velmora::ui

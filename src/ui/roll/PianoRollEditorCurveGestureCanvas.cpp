@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollCurveGestures.h"
@@ -132,7 +133,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollCurveGestureCanvas> PianoRollEditor::makeCurveGestureCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollCurveGestureCanvas> PianoRollEditor::CanvasSides::makeCurveGestureCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<CurveGestureCanvas> (canvas);
 }

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollNoteLayer.h"
@@ -48,11 +49,12 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollDeletePopCanvas> PianoRollEditor::makeDeletePopCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollDeletePopCanvas> PianoRollEditor::CanvasSides::makeDeletePopCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<DeletePopCanvas> (canvas);
 }
 
+// Starts the pops of notes about to be deleted (ids still in the working copy; 1 to 64 per call).
 void PianoRollEditor::spawnDeletePops (const std::vector<int>& ids) { paintParts->deletePopAnimation->spawn (ids); }
 
 } // namespace velmora::ui

@@ -88,6 +88,7 @@ bool PianoRollEditor::addLfoDepthPoint (float x)
 }
 
 //==============================================================================
+// The double click: lane values, curve segments and pitch points.
 void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 {
     const auto mods = e.mods;

@@ -27,6 +27,7 @@ namespace velmora::ui
 {
 
 //==============================================================================
+// The drag slot: continues the one interaction the press armed, tested in a fixed priority order.
 void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 {
     auto& scroll = stateParts->gesture.handScroll();

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollDropTargets.h"
@@ -8,7 +9,7 @@
 namespace velmora::ui
 {
 
-std::unique_ptr<RollDropTargetsCanvas> PianoRollEditor::makeDropTargetsCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollDropTargetsCanvas> PianoRollEditor::CanvasSides::makeDropTargetsCanvas (PianoRollEditor& canvas)
 {
     /** The canvas's side of the drop targets: its Design modal and its playhead picture. */
     class DropTargetsCanvas final : public RollDropTargetsCanvas
@@ -23,7 +24,7 @@ std::unique_ptr<RollDropTargetsCanvas> PianoRollEditor::makeDropTargetsCanvas (P
 
         bool dropLoadPlayheadPicture (const juce::File& picture) override
         {
-            return owner.takePlayheadPicture (picture);
+            return owner.paintParts->playheadPicture.take (picture);
         }
 
     private:
@@ -31,15 +32,6 @@ std::unique_ptr<RollDropTargetsCanvas> PianoRollEditor::makeDropTargetsCanvas (P
     };
 
     return std::make_unique<DropTargetsCanvas> (canvas);
-}
-
-bool PianoRollEditor::takePlayheadPicture (const juce::File& picture)
-{
-    if (! paintParts->playheadPicture.load (picture))
-        return false;
-
-    paintParts->playheadPictureName = "Playhead";
-    return true;
 }
 
 // The framework's file drag slots hand the drag to the drop targets

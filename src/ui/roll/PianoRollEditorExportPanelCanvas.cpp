@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollMidiExport.h"
@@ -53,7 +54,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollExportPanelCanvas> PianoRollEditor::makeExportPanelCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollExportPanelCanvas> PianoRollEditor::CanvasSides::makeExportPanelCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<ExportPanelCanvas> (canvas);
 }

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
@@ -11,7 +12,7 @@ namespace velmora::ui
 {
 
 std::unique_ptr<RollExpressionPanelPaintCanvas>
-    PianoRollEditor::makeExpressionPanelPaintCanvas (PianoRollEditor& canvas)
+    PianoRollEditor::CanvasSides::makeExpressionPanelPaintCanvas (PianoRollEditor& canvas)
 {
     /** The canvas's side of the expression panel's painter: the pointer, the lane ruler's strip, the content's
         end, the header tab's right edge and the note layer's hold ring.

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollHover.h"
@@ -44,7 +45,8 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollExpressionToolCanvas> PianoRollEditor::makeExpressionToolCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollExpressionToolCanvas>
+    PianoRollEditor::CanvasSides::makeExpressionToolCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<ExpressionToolCanvas> (canvas);
 }

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollOpenPanels.h"
@@ -50,7 +51,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollGridMenuCanvas> PianoRollEditor::makeGridMenuCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollGridMenuCanvas> PianoRollEditor::CanvasSides::makeGridMenuCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<GridMenuCanvas> (canvas);
 }

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
@@ -13,7 +14,7 @@
 namespace velmora::ui
 {
 
-std::unique_ptr<RollHeaderChromeCanvas> PianoRollEditor::makeHeaderChromeCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollHeaderChromeCanvas> PianoRollEditor::CanvasSides::makeHeaderChromeCanvas (PianoRollEditor& canvas)
 {
     /** The canvas's side of its header chrome's painters: its rectangles and bands, the content's end, the
         navigation controls, the playhead picture, the previews and the note layer's transient mark.
@@ -33,7 +34,8 @@ std::unique_ptr<RollHeaderChromeCanvas> PianoRollEditor::makeHeaderChromeCanvas 
 
         PlayheadPicture* headerPlayheadPicture() const override
         {
-            return roll.paintParts->playheadPicture.isValid() ? &roll.paintParts->playheadPicture : nullptr;
+            return roll.paintParts->playheadPicture.isValid() ? &roll.paintParts->playheadPicture.getPicture()
+                                                              : nullptr;
         }
 
         const RollPreviews& headerPreviews() const override { return roll.stateParts->previews; }

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollHistory.h"
@@ -39,7 +40,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollHistoryCanvas> PianoRollEditor::makeHistoryCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollHistoryCanvas> PianoRollEditor::CanvasSides::makeHistoryCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<HistoryCanvas> (canvas);
 }

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollHitTest.h"
@@ -38,7 +39,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollHitTestCanvas> PianoRollEditor::makeHitTestCanvas (const PianoRollEditor& canvas)
+std::unique_ptr<RollHitTestCanvas> PianoRollEditor::CanvasSides::makeHitTestCanvas (const PianoRollEditor& canvas)
 {
     return std::make_unique<HitTestCanvas> (canvas);
 }

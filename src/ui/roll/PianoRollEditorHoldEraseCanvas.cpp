@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollHoldErase.h"
 #include "ui/roll/RollHoldEraseControl.h"
@@ -48,7 +49,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollHoldEraseCanvas> PianoRollEditor::makeHoldEraseCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollHoldEraseCanvas> PianoRollEditor::CanvasSides::makeHoldEraseCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<HoldEraseCanvas> (canvas);
 }

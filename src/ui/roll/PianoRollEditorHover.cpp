@@ -48,13 +48,6 @@ bool lfosHavePoints (const NoteData& n) noexcept
 } // namespace
 
 //==============================================================================
-void PianoRollEditor::loadArtwork()
-{
-    paintParts->icons.build (getThemeManager().getCurrentTheme().header);
-    paintParts->cursors.build (getThemeManager().getCurrentTheme().note, 0xff52ba63, RollIcons::makeHandPicture());
-    setMouseCursor (paintParts->cursors.pencilCursor);
-}
-
 //==============================================================================
 // The hover walk: the first place that claims the pointer sets the cursor, the marks and a hint line.
 // Places of panels and tools this roll does not have yet are skipped where they stand in the order.
@@ -294,6 +287,7 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
 }
 
 //==============================================================================
+// The hover walk's canvas places by tool, and the Pencil's canvas (hoverPencilCanvas).
 void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int> point)
 {
     const float x = (float) e.x, y = (float) e.y;

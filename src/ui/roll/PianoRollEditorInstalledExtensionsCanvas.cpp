@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollExtensionState.h"
@@ -16,7 +17,8 @@
 namespace velmora::ui
 {
 
-std::unique_ptr<RollInstalledExtensionsCanvas> PianoRollEditor::makeInstalledExtensionsCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollInstalledExtensionsCanvas>
+    PianoRollEditor::CanvasSides::makeInstalledExtensionsCanvas (PianoRollEditor& canvas)
 {
     /** The canvas's side of the extensions: the tool panel and command runs on the roll, its host callbacks,
         the Expression tool's refusal and the popup over the canvas; and what the runs reach of the canvas.

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLanePresses.h"
@@ -77,7 +78,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollLanePressCanvas> PianoRollEditor::makeLanePressCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollLanePressCanvas> PianoRollEditor::CanvasSides::makeLanePressCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<LanePressCanvas> (canvas);
 }

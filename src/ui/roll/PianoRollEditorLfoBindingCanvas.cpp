@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollLfoBindingCanvas.h"
 #include "ui/roll/RollPitchLfoBinding.h"
@@ -41,7 +42,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollLfoBindingCanvas> PianoRollEditor::makeLfoBindingCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollLfoBindingCanvas> PianoRollEditor::CanvasSides::makeLfoBindingCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<LfoBindingCanvas> (canvas);
 }

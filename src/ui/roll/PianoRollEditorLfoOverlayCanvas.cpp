@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollHitTest.h"
@@ -110,7 +111,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollLfoOverlayCanvas> PianoRollEditor::makeLfoOverlayCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollLfoOverlayCanvas> PianoRollEditor::CanvasSides::makeLfoOverlayCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<LfoOverlayCanvas> (canvas);
 }

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollHitTest.h"
@@ -83,7 +84,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollMenuCanvas> PianoRollEditor::makeMenuCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollMenuCanvas> PianoRollEditor::CanvasSides::makeMenuCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<MenuCanvas> (canvas);
 }

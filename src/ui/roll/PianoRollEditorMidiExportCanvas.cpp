@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollMidiExport.h"
 
 #include "ui/UiNamespace.h"
@@ -27,7 +28,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollMidiExportCanvas> PianoRollEditor::makeMidiExportCanvas (const PianoRollEditor& canvas)
+std::unique_ptr<RollMidiExportCanvas> PianoRollEditor::CanvasSides::makeMidiExportCanvas (const PianoRollEditor& canvas)
 {
     return std::make_unique<MidiExportCanvas> (canvas);
 }

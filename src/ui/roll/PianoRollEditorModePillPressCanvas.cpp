@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollModePillPresses.h"
 
@@ -43,7 +44,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollModePillPressCanvas> PianoRollEditor::makeModePillPressCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollModePillPressCanvas> PianoRollEditor::CanvasSides::makeModePillPressCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<ModePillPressCanvas> (canvas);
 }

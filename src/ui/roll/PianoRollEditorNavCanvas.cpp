@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollNavControls.h"
@@ -63,7 +64,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollNavCanvas> PianoRollEditor::makeNavCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollNavCanvas> PianoRollEditor::CanvasSides::makeNavCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<NavCanvas> (canvas);
 }

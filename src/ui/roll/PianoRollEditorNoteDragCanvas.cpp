@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollHitTest.h"
@@ -102,7 +103,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollNoteDragCanvas> PianoRollEditor::makeNoteDragCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollNoteDragCanvas> PianoRollEditor::CanvasSides::makeNoteDragCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<NoteDragCanvas> (canvas);
 }

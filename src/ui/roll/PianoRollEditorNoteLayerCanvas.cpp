@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollHitTest.h"
@@ -91,7 +92,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollNoteLayerCanvas> PianoRollEditor::makeNoteLayerCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollNoteLayerCanvas> PianoRollEditor::CanvasSides::makeNoteLayerCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<NoteLayerCanvas> (canvas);
 }

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
@@ -47,7 +48,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollNotePaintCanvas> PianoRollEditor::makeNotePaintCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollNotePaintCanvas> PianoRollEditor::CanvasSides::makeNotePaintCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<NotePaintCanvas> (canvas);
 }

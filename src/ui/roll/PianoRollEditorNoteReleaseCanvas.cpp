@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteMenu.h"
@@ -83,7 +84,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollNoteReleaseCanvas> PianoRollEditor::makeNoteReleaseCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollNoteReleaseCanvas> PianoRollEditor::CanvasSides::makeNoteReleaseCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<NoteReleaseCanvas> (canvas);
 }

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollOpenPanels.h"
@@ -32,7 +33,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollOpenPanelsCanvas> PianoRollEditor::makeOpenPanelsCanvas (const PianoRollEditor& canvas)
+std::unique_ptr<RollOpenPanelsCanvas> PianoRollEditor::CanvasSides::makeOpenPanelsCanvas (const PianoRollEditor& canvas)
 {
     return std::make_unique<OpenPanelsCanvas> (canvas.commandParts->exportPanel, canvas.commandParts->tuningPanels);
 }

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollHitTest.h"
@@ -33,7 +34,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollPanelHoverCanvas> PianoRollEditor::makePanelHoverCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollPanelHoverCanvas> PianoRollEditor::CanvasSides::makePanelHoverCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<PanelHoverCanvas> (canvas);
 }

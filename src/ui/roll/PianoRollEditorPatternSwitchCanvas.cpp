@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
@@ -20,7 +21,7 @@ namespace velmora::ui
 //==============================================================================
 // The canvas's side of a pattern switch: ending what the canvas has under way on the old store (a local class, so
 // that it reaches the canvas's own slots)
-std::unique_ptr<RollPatternSwitchCanvas> PianoRollEditor::makePatternSwitchCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollPatternSwitchCanvas> PianoRollEditor::CanvasSides::makePatternSwitchCanvas (PianoRollEditor& canvas)
 {
     class PatternSwitchCanvas final : public RollPatternSwitchCanvas
     {

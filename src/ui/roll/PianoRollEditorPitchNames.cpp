@@ -18,6 +18,7 @@ juce::String notepaint::noteLabelText (const RollCanvasServices& canvas, const N
     return rowLabelWithCents (canvas, note.exactPitch());
 }
 
+// The key label of a row: the note name spelled in the roll's key, with the octave that middle C carries.
 juce::String PianoRollEditor::getRowLabel (int noteNumber) const
 {
     if (const auto row = paintParts->headerChrome->getRowSettings().find (noteNumber);

@@ -18,24 +18,9 @@
 namespace velmora::ui
 {
 
-int PianoRollEditor::getPlayheadHeadroom() const noexcept
-{
-    // The band around the line, the head's triangle on the ruler, or the head's picture, whichever is widest
-    constexpr float w = RollPlaybackCursor::lineWidth;
-    float reach = std::max (1.5f * w, 0.6f * w + 4.0f);
-
-    if (paintParts->playheadPicture.isValid())
-    {
-        const auto& settings = paintParts->notePainter->getPaintSettings();
-        const float size = std::isfinite (settings.playheadImageSize) ? std::abs (settings.playheadImageSize) : 0.0f;
-        const float anchor = std::isfinite (settings.playheadImageAnchorX) ? settings.playheadImageAnchorX : 0.5f;
-        reach = std::max (reach, std::min (size * std::max (std::abs (anchor), std::abs (1.0f - anchor)), 4096.0f));
-    }
-
-    // Antialiased edges spill into the next pixel
-    return (int) std::ceil (reach) + 2;
-}
-
+// A timer tick's playhead: takes the beat and repaints what it changed (the old and new playhead strips, the
+// navigation bar, the key column when the sounding pitches changed; the whole roll when the view moved or moves
+// with the playhead). Returns the area it asked to repaint.
 juce::RectangleList<int> PianoRollEditor::advancePlayhead (double beat)
 {
     stateParts->playback.setPlayheadBeat (beat);
@@ -62,7 +47,9 @@ juce::RectangleList<int> PianoRollEditor::advancePlayhead (double beat)
     const double mapped = stateParts->playback.wrapIntoLoop (beat);
     frame.playheadX = frame.playing && mapped >= 0.0 ? stateParts->viewport.beatToX (mapped)
                                                      : std::numeric_limits<float>::quiet_NaN();
-    frame.headroom = getPlayheadHeadroom();
+    const auto& paintSettings = paintParts->notePainter->getPaintSettings();
+    frame.headroom = paintParts->playheadPicture.getRepaintHeadroom (paintSettings.playheadImageSize,
+                                                                     paintSettings.playheadImageAnchorX);
 
     if (frame.playing)
     {

@@ -25,6 +25,7 @@ constexpr float baseLineClickSlop = 4.0f;
 } // namespace
 
 //==============================================================================
+// Pointer slots: thin shells that do their bookkeeping and call the hover, press and release bodies.
 void PianoRollEditor::mouseMove (const juce::MouseEvent& e)
 {
     hoverMove (e);
@@ -187,6 +188,7 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 }
 
 //==============================================================================
+// Hides the modifier tip shown next to the pointer.
 void PianoRollEditor::hideModifierTip() {}
 
 void PianoRollEditor::finishLaneStroke()

@@ -100,6 +100,8 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
 }
 
 //==============================================================================
+// Selects the notes whose rectangles meet the box between the two corners (pixels); with add the box adds to the
+// selection. The first selected note becomes primary when none is.
 void PianoRollEditor::selectNotesInRect (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add)
 {
     const auto box = juce::Rectangle<float> (cornerA, cornerB);

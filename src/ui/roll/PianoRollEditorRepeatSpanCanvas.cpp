@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollRepeatSpan.h"
@@ -31,7 +32,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollRepeatSpanCanvas> PianoRollEditor::makeRepeatSpanCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollRepeatSpanCanvas> PianoRollEditor::CanvasSides::makeRepeatSpanCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<RepeatSpanCanvas> (canvas);
 }

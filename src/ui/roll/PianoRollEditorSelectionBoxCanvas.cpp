@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNoteDrags.h"
@@ -60,7 +61,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollSelectionBoxCanvas> PianoRollEditor::makeSelectionBoxCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollSelectionBoxCanvas> PianoRollEditor::CanvasSides::makeSelectionBoxCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<SelectionBoxCanvas> (canvas);
 }

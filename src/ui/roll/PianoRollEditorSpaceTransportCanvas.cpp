@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollHeaderStripPresses.h"
@@ -40,7 +41,8 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollSpaceTransportCanvas> PianoRollEditor::makeSpaceTransportCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollSpaceTransportCanvas>
+    PianoRollEditor::CanvasSides::makeSpaceTransportCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<SpaceTransportCanvas> (canvas);
 }

@@ -37,7 +37,7 @@ juce::String PianoRollEditor::getStatusText()
 }
 
 //==============================================================================
-void PianoRollEditor::showLayerHint()
+void PianoRollEditor::showPitchLayerHint()
 {
     RollHover::Card card;
     card.title = "Switch to Pitch mode to place notes";

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasLayout.h"
@@ -114,12 +115,12 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollHeaderStripCanvas> PianoRollEditor::makeHeaderStripCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollHeaderStripCanvas> PianoRollEditor::CanvasSides::makeHeaderStripCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<HeaderStripCanvas> (canvas);
 }
 
-std::unique_ptr<RollLaneStripCanvas> PianoRollEditor::makeLaneStripCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollLaneStripCanvas> PianoRollEditor::CanvasSides::makeLaneStripCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<LaneStripCanvas> (canvas);
 }

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollPitchLfoBinding.h"
@@ -42,7 +43,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollToolLauncherCanvas> PianoRollEditor::makeToolLauncherCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollToolLauncherCanvas> PianoRollEditor::CanvasSides::makeToolLauncherCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<ToolLauncherCanvas> (canvas);
 }

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollToolWindows.h"
@@ -12,7 +13,8 @@
 namespace velmora::ui
 {
 
-std::unique_ptr<RollTuningCommandsCanvas> PianoRollEditor::makeTuningCommandsCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollTuningCommandsCanvas>
+    PianoRollEditor::CanvasSides::makeTuningCommandsCanvas (PianoRollEditor& canvas)
 {
     /** The canvas's side of the tuning commands: its tuning panels once made, and the conform offer in its confirm
         window. */
@@ -64,7 +66,7 @@ RollTuningCommands& PianoRollEditor::getTuningCommands()
 {
     if (commandParts->tuningCommands == nullptr)
     {
-        commandParts->tuningCommandsCanvas = makeTuningCommandsCanvas (*this);
+        commandParts->tuningCommandsCanvas = CanvasSides::makeTuningCommandsCanvas (*this);
         commandParts->tuningCommands =
             std::make_unique<RollTuningCommands> (stateParts->partContext, stateParts->tuningSnap, stateParts->keyScale,
                                                   stateParts->viewport, *commandParts->tuningCommandsCanvas);
@@ -77,7 +79,7 @@ RollTuningPanels& PianoRollEditor::getTuningPanels()
 {
     if (commandParts->tuningPanels == nullptr)
     {
-        commandParts->tuningPanelsCanvas = makeTuningPanelsCanvas (*this);
+        commandParts->tuningPanelsCanvas = CanvasSides::makeTuningPanelsCanvas (*this);
         commandParts->tuningPanels = std::make_unique<RollTuningPanels> (
             stateParts->partContext, stateParts->tuningSnap, stateParts->keyScale, *commandParts->tuningPanelsCanvas);
     }

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollPitchLabels.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTuningCommands.h"
@@ -48,7 +49,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollTuningPanelsCanvas> PianoRollEditor::makeTuningPanelsCanvas (PianoRollEditor& canvas)
+std::unique_ptr<RollTuningPanelsCanvas> PianoRollEditor::CanvasSides::makeTuningPanelsCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<TuningPanelsCanvas> (canvas);
 }

@@ -10,9 +10,9 @@
 #include "ui/roll/RollIcons.h"
 #include "ui/roll/RollModePills.h"
 #include "ui/roll/RollNotePictures.h"
+#include "ui/roll/RollPlayheadPicture.h"
 #include "ui/roll/RollQuickActionRail.h"
 #include "ui/roll/RollToolButtons.h"
-#include "ui/widgets/PlayheadPicture.h"
 
 #include <array>
 #include <memory>
@@ -33,8 +33,7 @@ struct RollCanvasPaintParts
     RollCanvasPaintParts (PianoRollEditor& canvas, RollCanvasStateParts& state);
     ~RollCanvasPaintParts();
 
-    PlayheadPicture playheadPicture;
-    juce::String playheadPictureName;
+    RollPlayheadPicture playheadPicture;
 
     std::unique_ptr<RollExpressionPanelPaintCanvas> expressionPanelPaintCanvas;
     std::unique_ptr<RollExpressionPanelPainter> expressionPanelPainter;

@@ -39,6 +39,12 @@ public:
         return getBottomControlsBase (noteArea, canvasHeight) - 24.0f;
     }
 
+    /** Draws the button at the note area's lower-right corner and sets its bounds; while not shown (an overlay or
+        the Design modal open, the Perform tool) it draws nothing and its bounds are empty. With exportable content it
+        takes the theme's play colour (darker while pressed, lighter while hovered), otherwise the floating panel's.
+    */
+    void paint (juce::Graphics& g, juce::Rectangle<float> noteArea, int canvasHeight, bool shown, bool exportable);
+
 private:
     juce::Rectangle<float> bounds;
     bool pressed = false;

@@ -32,6 +32,33 @@ struct RollPaintFrames
     std::vector<int> capturePlayheadXs;
 
     RollPerfRecords perf; ///< what the performance trace reads of the paints
+
+    /** The capture render of a frame about to be painted with this clip: while armed with a valid image and not
+        already capturing, clears the clip's part of the image and paints the frame into it once more through
+        paintFrame (a nested frame, with paintRecursing set). True when armed, so that the caller keeps the
+        frame's playhead x while playback runs.
+    */
+    template <typename PaintFrame>
+    bool renderCapture (juce::Rectangle<int> clip, PaintFrame&& paintFrame)
+    {
+        if (! captureArmed || paintRecursing || ! captureImage.isValid())
+            return false;
+
+        const auto part = clip.getIntersection (captureImage.getBounds());
+
+        if (! part.isEmpty())
+        {
+            captureImage.clear (part);
+
+            juce::Graphics capture (captureImage);
+            capture.reduceClipRegion (part);
+
+            const juce::ScopedValueSetter<bool> recursing (paintRecursing, true);
+            paintFrame (capture);
+        }
+
+        return true;
+    }
 };
 
 } // namespace velmora::ui

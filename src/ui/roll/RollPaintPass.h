@@ -46,6 +46,17 @@ public:
 
     RollPaintPass (const RollContext& context, const Painters& painters) noexcept;
 
+    /** Adds the layers of the canvas, bottom first: grid, rulers and header bars, notes and what sits on them,
+        cursor and keys, the expression panel and mode pills, then the panels, the toast and the file drop overlay
+        (the canvas's constructor calls it once, RollPaintPassLayers.cpp).
+    */
+    void registerPaintLayers();
+
+    /** The frame's background under the first layer: the theme's background colour, except where the grid's image
+        is about to store opaque pixels (with the software renderer everywhere).
+    */
+    void paintBackground (juce::Graphics& g, int width, int height);
+
     /** The layers the paint pass walks, bottom first. */
     const Layers& getLayers() const noexcept { return layers; }
     Layers& getLayers() noexcept { return layers; }

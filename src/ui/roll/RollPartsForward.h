@@ -119,6 +119,7 @@ class RollPitchLfoMenu;
 class RollPitchPointDeletion;
 class RollPitchSnapping;
 class RollPlayback;
+class RollPlayheadPicture;
 class RollPointHold;
 class RollPointerRouter;
 class RollPreviews;

@@ -1,6 +1,8 @@
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollCanvasServices.h"
 
+#include "ui/widgets/Fonts.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -67,5 +69,59 @@ void RollToast::hide()
 }
 
 float RollToast::getOpacity() const noexcept { return visible ? std::clamp (life, 0.0f, 1.0f) : 0.0f; }
+
+void RollToast::paint (juce::Graphics& g, int canvasWidth, int canvasHeight)
+{
+    if (! visible || ! (life > 0.0f))
+    {
+        closeBounds = {};
+        return;
+    }
+
+    const float alpha = std::min (1.0f, life);
+    const auto titleFont = makeUiFontSemiBold (18.0f);
+    const auto textFont = makeUiFont (13.0f);
+
+    const float widest =
+        std::max (getTextWidthWithFallback (titleFont, title), getTextWidthWithFallback (textFont, text));
+    const float textWidth =
+        std::min (std::max (520.0f, widest + 32.0f), std::max (160.0f, (float) canvasWidth - 40.0f));
+
+    const float centreX = (float) canvasWidth * 0.5f;
+    const float contentTop = (float) canvasHeight * 0.5f - slide - 27.0f;
+    const juce::Rectangle<float> card (centreX - (textWidth + 40.0f) * 0.5f, contentTop - 12.0f, textWidth + 40.0f,
+                                       78.0f);
+
+    g.setColour (juce::Colours::black.withAlpha (0.65f * alpha));
+    g.fillRoundedRectangle (card, 10.0f);
+
+    auto drawShadowedLine = [&] (const juce::String& line, const juce::Font& font, float top, float lineAlpha)
+    {
+        const juce::Rectangle<float> box (centreX - textWidth * 0.5f, top, textWidth, font.getHeight());
+
+        g.setColour (juce::Colours::black.withAlpha (0.7f * lineAlpha));
+        drawTextWithFallback (g, line, font, box.translated (2.0f, 2.0f), juce::Justification::centred);
+        g.setColour (juce::Colours::white.withAlpha (lineAlpha));
+        drawTextWithFallback (g, line, font, box, juce::Justification::centred);
+    };
+
+    drawShadowedLine (title, titleFont, contentTop, alpha);
+    drawShadowedLine (text, textFont, contentTop + 34.0f, 0.75f * alpha);
+
+    if (! hasClose)
+    {
+        closeBounds = {};
+        return;
+    }
+
+    const float size = 9.0f;
+    const juce::Rectangle<float> mark (card.getRight() - 11.0f - size, card.getY() + 11.0f, size, size);
+
+    g.setColour (juce::Colours::white.withAlpha (0.7f * alpha));
+    g.drawLine (mark.getX(), mark.getY(), mark.getRight(), mark.getBottom(), 1.6f);
+    g.drawLine (mark.getRight(), mark.getY(), mark.getX(), mark.getBottom(), 1.6f);
+
+    closeBounds = mark.expanded (7.0f);
+}
 
 } // namespace velmora::ui

@@ -50,6 +50,12 @@ public:
     /** Opacity the card is drawn with: min (1, life), 0 while hidden. */
     float getOpacity() const noexcept;
 
+    /** Draws the card over the middle of a canvas of the given size: the title and text lines, shadowed, on a
+        dark rounded card at the toast's opacity, and the close mark in its corner when it has one. Sets the close
+        mark's hit area when it draws the mark, empties it otherwise (and while hidden).
+    */
+    void paint (juce::Graphics& g, int canvasWidth, int canvasHeight);
+
     /** The close mark's hit area, set by the painter when it draws the mark (empty otherwise). */
     juce::Rectangle<float> getCloseBounds() const noexcept { return closeBounds; }
     void setCloseBounds (juce::Rectangle<float> bounds) noexcept { closeBounds = bounds; }

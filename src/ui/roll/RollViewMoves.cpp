@@ -31,8 +31,7 @@ constexpr double initialCentrePitch = 72.0;
 float edgeDepth (float v) noexcept { return std::clamp (v, 0.0f, 1.0f); }
 } // namespace
 
-RollViewMoves::RollViewMoves (const RollContext& context, RollViewport& viewToMove,
-                              const RollFollow& followState) noexcept
+RollViewMoves::RollViewMoves (const RollContext& context, RollViewport& viewToMove, RollFollow& followState) noexcept
     : ctx (context)
     , view (viewToMove)
     , follow (followState)

@@ -18,8 +18,8 @@ class RollFollow;
 class RollViewMoves
 {
 public:
-    /** Moves view and reads follow (both must outlive it). */
-    RollViewMoves (const RollContext& context, RollViewport& view, const RollFollow& follow) noexcept;
+    /** Moves view and follows playback as follow says (both must outlive it). */
+    RollViewMoves (const RollContext& context, RollViewport& view, RollFollow& follow) noexcept;
 
     /** Takes the view as it is, without limits (the canvas size stays the one the view had). */
     void setViewport (const RollViewport& newViewport) noexcept;
@@ -39,6 +39,13 @@ public:
     void centreViewOnBeat (double beat);
     void centreViewOn (double beat, double pitch);
 
+    /** A frame's scroll (the paint pass's, before the first layer): while a follow mode is on and playback runs,
+        centres the playhead's beat and follows the camera path or the followed note (eased by followSmoothing),
+        with cameraDrift's slow sway, and remembers the view; otherwise restores the view kept when following
+        stopped and clamps the horizontal scroll. A scroll that is not a number is reset (see RollFollow).
+    */
+    void updateScrollForFrame (float followSmoothing, float cameraDrift);
+
     /** True while a follow mode is on and the transport position is known. */
     bool isViewFollowingPlayhead() const noexcept;
 
@@ -54,7 +61,7 @@ public:
 private:
     const RollContext& ctx;
     RollViewport& view;
-    const RollFollow& follow;
+    RollFollow& follow;
     bool initialScrollDone = false;
 };
 

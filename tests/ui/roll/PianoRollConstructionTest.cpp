@@ -13,6 +13,7 @@
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/ModelHelpers.h"
+#include "ui/roll/RollPlayheadPicture.h"
 #include "ui/tools/ArpDialog.h"
 #include "ui/widgets/PlayheadPicture.h"
 
@@ -50,7 +51,7 @@ TEST_F (PianoRollConstructionTest, NewCanvasStartsWithoutDisplayOrOwner)
                roll.getViewport().getHeaderHeight());
     EXPECT_FALSE (roll.getToast().isVisible());
     EXPECT_FALSE (roll.getPlayheadPicture().isValid());
-    EXPECT_TRUE (roll.getPlayheadPictureName().isEmpty());
+    EXPECT_TRUE (roll.getPlayheadPicture().getName().isEmpty());
 
     // The canvas starts without an owner, and a canvas without an owner still lays itself out
     EXPECT_FALSE (roll.hasHost());

@@ -7,6 +7,7 @@
 #include "engine/io/GifDecoder.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollFileDropPaint.h"
+#include "ui/roll/RollPlayheadPicture.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollViewport.h"

@@ -1,43 +1,26 @@
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollCanvasCommandParts.h"
-#include "ui/roll/RollCanvasPaintParts.h"
-#include "ui/roll/RollCanvasStateParts.h"
-#include "ui/roll/RollMidiExport.h"
-#include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollDragOutButton.h"
 
-#include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "ui/widgets/DrawingHelpers.h"
 
-#include <algorithm>
-#include <cmath>
+#include <cstdint>
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
-//==============================================================================
-void PianoRollEditor::clearSegmentButtonBar() noexcept
+void RollDragOutButton::paint (juce::Graphics& g, juce::Rectangle<float> noteArea, int canvasHeight, bool shown,
+                               bool exportable)
 {
-    for (auto& r : paintParts->segmentButtonRects)
-        r = {};
-}
+    bounds = {};
 
-void PianoRollEditor::drawMidiDragOutButton (juce::Graphics& g)
-{
-    paintParts->dragOutButton.setBounds ({});
-
-    if (commandParts->openPanels->isOverlayOpen() || commandParts->designModalOpen
-        || stateParts->toolState.currentTool == RollTool::perform)
+    if (! shown)
         return;
 
     const float e = 24.0f;
-    const auto area = stateParts->viewport.getNoteArea();
-    const juce::Rectangle<float> box (area.getRight() - 24.0f - 8.0f,
-                                      RollDragOutButton::getButtonTop (stateParts->viewport.getNoteArea(), getHeight()),
-                                      e, e);
-    paintParts->dragOutButton.setBounds (box);
+    const juce::Rectangle<float> box (noteArea.getRight() - 24.0f - 8.0f, getButtonTop (noteArea, canvasHeight), e, e);
+    bounds = box;
 
     const auto& themes = getThemeManager();
     const float corner = 4.0f;
@@ -46,13 +29,13 @@ void PianoRollEditor::drawMidiDragOutButton (juce::Graphics& g)
 
     juce::Colour icon;
 
-    if (commandParts->midiExport->hasExportableContent())
+    if (exportable)
     {
         std::uint32_t fill = themes.getPlayColour();
 
-        if (paintParts->dragOutButton.isPressed())
+        if (pressed)
             fill = colourmath::scaled (fill, 1.0f / 1.15f);
-        else if (paintParts->dragOutButton.isHovered())
+        else if (hovered)
             fill = colourmath::lifted (fill, 1.0f / 1.12f);
 
         g.setColour (juce::Colour (fill));

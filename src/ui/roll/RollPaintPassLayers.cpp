@@ -1,0 +1,138 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasChrome.h"
+#include "ui/roll/RollDeletePopAnimation.h"
+#include "ui/roll/RollDragOutButton.h"
+#include "ui/roll/RollDropTargets.h"
+#include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollExpressionPanelPainter.h"
+#include "ui/roll/RollExtensionState.h"
+#include "ui/roll/RollFileDropPaint.h"
+#include "ui/roll/RollHeaderChromePainter.h"
+#include "ui/roll/RollHover.h"
+#include "ui/roll/RollHoverCardPainter.h"
+#include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollLfoOverlay.h"
+#include "ui/roll/RollMidiExport.h"
+#include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollRepeatSpan.h"
+#include "ui/roll/RollToast.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollViewport.h"
+#include "ui/roll/scan/RollScan.h"
+
+#include <utility>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+void RollPaintPass::registerPaintLayers()
+{
+    using Roll = PianoRollEditor;
+
+    layers.add ("grid",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    const juce::Graphics::ScopedSaveState saved (g);
+                    r.getPaintPass().getGrid().paintGrid (g);
+                    r.getPaintPass().getHeaderPainter().paintScrollApron (g);
+                });
+    layers.add ("beat numbers",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintBeatNumbers (g); });
+    // The tool buttons sit at the right end of the playback bar
+    layers.add ("tool buttons",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    auto& chrome = r.getPaintPass().getCanvasChrome();
+                    chrome.paintPlaybackBar (g);
+                    chrome.paintToolIcons (g);
+                });
+    layers.add ("timeline bar",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintTimelineBar (g); });
+    layers.add ("navigation bar",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintNavBar (g); });
+
+    // Notes and what sits on them
+    layers.add ("key strip shadow",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintKeyStripShadow (g); });
+    layers.add ("notes",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    r.getPaintPass().getNoteLayer().drawNotes (g);
+                    r.getViewport().setDisplayScale (g.getInternalContext().getPhysicalPixelScaleFactor());
+                });
+    layers.add ("extract preview", [] (Roll& r, juce::Graphics& g) { r.getScan().drawExtractPreview (g); });
+    layers.add ("delete pops", [] (Roll& r, juce::Graphics& g) { r.getDeletePopAnimation().draw (g); });
+    layers.add ("link badges",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getCanvasChrome().paintLinkBadges (g); });
+    layers.add ("LFO edit overlay",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getLfoOverlay().drawLfoEditOverlay (g); });
+    layers.add ("header shadow",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintHeaderShadow (g); });
+
+    // Overlays: cursor and keys
+    layers.add ("segment buttons",
+                [] (Roll& r, juce::Graphics&)
+                {
+                    // The segment button bar is never shown: its two hit rectangles stay empty
+                    r.getSegmentButtonRects().fill ({});
+                });
+    layers.add ("quick action rail",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getCanvasChrome().paintQuickActionRail (g); });
+    layers.add ("repeat span",
+                [] (Roll& r, juce::Graphics& g) { r.getPointerRouter().getRepeatSpan().drawRepeatSpan (g); });
+    layers.add ("playback cursor",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintPlaybackCursor (g); });
+    layers.add ("piano keys",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintPianoKeys (g); });
+    layers.add ("key pitch ticks",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintKeyPitchTicks (g); });
+    // The mode pills read where the panel's header tab ended
+    layers.add ("expression panel",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getExpressionPanelPainter().paintPanel (g); });
+    layers.add ("mode pills",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getCanvasChrome().paintModePills (g); });
+
+    // Panels
+    layers.add ("MIDI drag-out button",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    const bool shown = ! r.getOpenPanels().isOverlayOpen() && ! r.isDesignModalOpen()
+                                       && r.getToolState().currentTool != RollTool::perform;
+                    r.getDragOutButton().paint (g, r.getViewport().getNoteArea(), r.getHeight(), shown,
+                                                r.getMidiExport().hasExportableContent());
+                });
+    // The Tuning Snap panel paints in the pop-up's layer, over it
+    layers.add ("navigation pop-up",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    r.getPaintPass().getHeaderPainter().paintNavPopup (g);
+                    r.getTuningPanels().paintPanel (g);
+                });
+    layers.add ("extension busy mark", [] (Roll& r, juce::Graphics& g)
+                { drawScriptBusyMark (r.getContext(), r.getInstalledExtensions().getExtensionCanvas(), g); });
+    // The hover card sits under the toast, in the toast's layer
+    layers.add ("toast",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    const auto& hover = std::as_const (r).getHover();
+                    RollHoverCardPainter::paint (g, hover.getCard(), (float) r.getWidth(), (float) r.getHeight(), 1.0f,
+                                                 hover.getCardOpacity (juce::Time::getMillisecondCounterHiRes()));
+                    r.getToast().paint (g, r.getWidth(), r.getHeight());
+                });
+    layers.add ("export panel",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    if (r.getExportPanel().isOpen())
+                        r.getExportPanel().paint (g);
+                });
+    layers.add ("file drop overlay", [] (Roll& r, juce::Graphics& g)
+                { drawFileDropOverlay (g, r.getContext(), r.getDropTargets().getFileDrop()); });
+}
+
+} // namespace velmora::ui

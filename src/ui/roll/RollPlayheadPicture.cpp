@@ -1,0 +1,51 @@
+#include "ui/roll/RollPlayheadPicture.h"
+
+#include "ui/roll/RollPlaybackCursor.h"
+
+#include "engine/settings/AppSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+void RollPlayheadPicture::restoreFromSettings()
+{
+    const auto file = getAppSettings().getPlayheadImageFile();
+
+    if (file == juce::File() || ! picture.load (file))
+        return;
+
+    name = "Playhead";
+}
+
+bool RollPlayheadPicture::take (const juce::File& dropped)
+{
+    if (! picture.load (dropped))
+        return false;
+
+    name = "Playhead";
+    return true;
+}
+
+int RollPlayheadPicture::getRepaintHeadroom (float imageSize, float imageAnchorX) const noexcept
+{
+    // The band around the line, the head's triangle on the ruler, or the head's picture, whichever is widest
+    constexpr float w = RollPlaybackCursor::lineWidth;
+    float reach = std::max (1.5f * w, 0.6f * w + 4.0f);
+
+    if (picture.isValid())
+    {
+        const float size = std::isfinite (imageSize) ? std::abs (imageSize) : 0.0f;
+        const float anchor = std::isfinite (imageAnchorX) ? imageAnchorX : 0.5f;
+        reach = std::max (reach, std::min (size * std::max (std::abs (anchor), std::abs (1.0f - anchor)), 4096.0f));
+    }
+
+    // Antialiased edges spill into the next pixel
+    return (int) std::ceil (reach) + 2;
+}
+
+} // namespace velmora::ui
