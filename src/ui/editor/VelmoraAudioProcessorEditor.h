@@ -37,6 +37,8 @@ class SoundPage;
 class EditorMenus;
 class MidiSettingsCommands;
 class PlaylistPage;
+class HeaderPainter;
+class SynthQuickStartCard;
 
 /** The Velmora plug-in window: a header across the top and two pages below it, the Piano Roll page (the roll,
     with the docked playlist above it and the mixer panel floating over it) and the Sound page.
@@ -207,6 +209,32 @@ public:
     juce::String getStatusLineText() const;
     bool isStatusLineShown() const;
 
+    /** @name The painted header and the cards drawn over the window (VelmoraAudioProcessorEditorHeaderPaint.cpp) */
+    ///@{
+    void paintOverChildren (juce::Graphics&) override;
+
+    /** The power dot's hover message, the wordmark link's hand cursor. */
+    void mouseMove (const juce::MouseEvent&) override;
+
+    /** The Synth Section card first, then the call-out's close mark, the power dot and the wordmark link. */
+    void mouseDown (const juce::MouseEvent&) override;
+
+    /** The master switch: off stops the preview and fades the next block out (no notes, no MIDI); on fades in. */
+    void togglePower();
+
+    /** Closes the output-mode pill's first-run call-out for good ("pillCalloutDismissed"). */
+    void dismissFirstRunHint();
+
+    /** Shows the Synth Section quick-start card over the window. */
+    void showSynthSectionCard();
+
+    /** Lifts the roll's Design modal into its floating panel over the window. */
+    void openDesignPanel();
+
+    HeaderPainter& getHeaderPainter() noexcept { return *headerPainter; }
+    SynthQuickStartCard& getSynthCard() noexcept { return *synthCard; }
+    ///@}
+
 private:
     /** The rack step switches between the rack page and the hosted synth's view. */
     friend class LoomworkPageBridge;
@@ -289,6 +317,17 @@ private:
     std::unique_ptr<EditorDialogs> dialogs;
 
     UpdateBanner updateBanner;
+
+    // The painted header, its hover flags and the last power switch; the Synth Section card
+    std::unique_ptr<HeaderPainter> headerPainter;
+    std::unique_ptr<SynthQuickStartCard> synthCard;
+    bool logoHovered = false, powerDotHovered = false;
+    juce::uint32 lastPowerToggleMs = 0;
+    bool powerOffPending = false;
+    juce::Rectangle<float> postedCalloutArea;
+    bool pluginHiddenForDesign = false;
+    void wireHeaderPainting();
+    void completePowerOff();
 
     // Keys and clicks reach the window while it paints without pause
     juce::SharedResourcePointer<platform::WindowEventPump> windowEventPump;

@@ -29,6 +29,7 @@
 #include "ui/editor/RollPage.h"
 #include "ui/editor/ScrivetAutosave.h"
 #include "ui/editor/SoundPage.h"
+#include "ui/editor/SynthQuickStartCard.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
 #include "ui/editor/VoiceCommands.h"
@@ -238,6 +239,13 @@ void VelmoraAudioProcessorEditor::timerCallback()
     updateBeatFeed();
     updateVoiceWarnings();
     updateStatusLine();
+
+    // The Synth Section card fades in; a power-off no audio block completed is completed here
+    if (synthCard->advanceFade())
+        repaint();
+
+    completePowerOff();
+
     pages->roll->pianoRoll.getTuningCommands().tickTuningSnap();
     pages->roll->pianoRoll.getScan().followProjectTempo (juce::Time::getMillisecondCounter());
     writeTuningSnapBack();
