@@ -25,7 +25,7 @@ public:
         roll.setDesignModalOpen (true);
     }
 
-    // The modal's rectangle, its title control and its painter come with the roll's Design modal (group B's 15.160)
+    // Waits for the roll to draw its Design modal itself: until then it has no rectangle, title control or painter
     juce::Rectangle<float> getDesignModalArea() override { return {}; }
     juce::Rectangle<float> getDesignTitleControlArea() override { return {}; }
     void drawDesignModal (juce::Graphics&) override {}

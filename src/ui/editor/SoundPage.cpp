@@ -69,7 +69,7 @@ void SoundPage::refreshSoundPage()
     }
     else if (pluginLoaded)
     {
-        hideBuiltInShell();
+        hideBuiltInSynthShell();
         hostedPluginEditor.setVisible (true);
     }
     else
@@ -88,7 +88,7 @@ void SoundPage::refreshSoundPage()
             case InstrumentSource::hostedPlugin:
             case InstrumentSource::builtInSynth:
             default:
-                hideBuiltInShell();
+                hideBuiltInSynthShell();
                 hostedPluginEditor.setVisible (true);
                 break;
         }
@@ -122,7 +122,7 @@ juce::String SoundPage::currentSoundLabel() const
     }
 }
 
-void SoundPage::hideBuiltInShell()
+void SoundPage::hideBuiltInSynthShell()
 {
     if (detachedShellWindow != nullptr)
         closeBuiltInSynthShell();
@@ -270,7 +270,7 @@ void SoundPage::wireSoundPage()
     builtInSynthShell.onRedock = [this] { closeBuiltInSynthShell(); };
     builtInSynthShell.onClose = [this]
     {
-        hideBuiltInShell();
+        hideBuiltInSynthShell();
         hostedPluginEditor.setVisible (editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound);
         editor.resized();
         editor.repaint();

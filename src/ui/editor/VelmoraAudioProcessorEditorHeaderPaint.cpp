@@ -118,7 +118,7 @@ void VelmoraAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 
     HeaderPainter::paintBevel (g, getWidth(), getHeight());
 
-    // The performance overlay joins here with the editor's diagnostics
+    // Waits for the editor's diagnostics: the performance overlay is drawn here, between the bevel and the card
 
     synthCard->paintSynthSectionCard (g);
 }

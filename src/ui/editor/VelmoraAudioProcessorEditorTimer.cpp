@@ -25,9 +25,11 @@
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "processor/plugin/VoiceInput.h"
+#include "ui/editor/PendingOpenFiles.h"
 #include "ui/editor/PlaylistPage.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/ScrivetAutosave.h"
+#include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/SynthQuickStartCard.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
@@ -220,6 +222,11 @@ void VelmoraAudioProcessorEditor::timerCallback()
         updateViewSwitchTip();
 
     autosave->autosaveTick();
+
+    // The Standalone opens the first Scrivet its command line named
+    if (isStandaloneWrapper() && ! getPendingOpenFiles().isEmpty())
+        if (const auto path = takePendingScrivet(); path.isNotEmpty())
+            files->openScrivetFile (path);
 
     updateLivePitchLights();
 
