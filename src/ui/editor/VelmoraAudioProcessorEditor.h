@@ -216,6 +216,9 @@ public:
     /** The power dot's hover message, the wordmark link's hand cursor. */
     void mouseMove (const juce::MouseEvent&) override;
 
+    /** Leaving the window ends the power dot's and the wordmark's hover. */
+    void mouseExit (const juce::MouseEvent&) override;
+
     /** The Synth Section card first, then the call-out's close mark, the power dot and the wordmark link. */
     void mouseDown (const juce::MouseEvent&) override;
 

@@ -151,6 +151,18 @@ void VelmoraAudioProcessorEditor::mouseMove (const juce::MouseEvent& e)
                                                    : juce::MouseCursor::NormalCursor);
 }
 
+void VelmoraAudioProcessorEditor::mouseExit (const juce::MouseEvent&)
+{
+    if (! logoHovered && ! powerDotHovered)
+        return;
+
+    if (powerDotHovered)
+        repaint (headerPainter->getPowerDotHitArea().getSmallestIntegerContainer());
+
+    logoHovered = powerDotHovered = false;
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+}
+
 void VelmoraAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 {
     const auto p = e.getEventRelativeTo (this).position;

@@ -248,6 +248,12 @@ TEST_F (HeaderPainting, HoveringThePowerDotSaysWhatAClickDoesOncePerEntry)
     editor->mouseMove (headertest::mouseAt (*editor, dot.getCentre()));
     ASSERT_EQ (statuses.size(), 2);
     EXPECT_EQ (statuses[1], "Velmora is OFF  |  Click to turn it back on");
+
+    // Leaving the window from the dot ends its hover: coming back says it again
+    editor->mouseExit (headertest::mouseAt (*editor, dot.getCentre()));
+    EXPECT_EQ (editor->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+    editor->mouseMove (headertest::mouseAt (*editor, dot.getCentre()));
+    EXPECT_EQ (statuses.size(), 3);
 }
 
 TEST_F (HeaderPainting, ClickingThePowerDotSilencesAfterOneFadedBlockAndTurnsBackOnAtOnce)
