@@ -3,7 +3,8 @@
 # in the play colour; a click turns it off (no notes, no MIDI out) and the Scrivet saved on quit keeps it off; a second
 # launch shows it off and a click lights it again. The first-run call-out beside the output-mode pill shows until its
 # close mark is clicked, and settings.json then keeps it closed. On the Sound page the synth browser's "?" opens the
-# Synth Section card over a darkened window; its tick box and "Got it" close it and turn "showSynthQuickStart" off.
+# Synth Section card over a darkened window; its tick box and "Got it" close it and turn "showSynthQuickStart" off. A
+# window 650 wide shows the monogram instead of the wordmark.
 # Each step waits, by reading the window's picture, until the window is drawn as the step leaves it.
 # Usage: standalone-header-journey.sh BINARY TITLE
 set -uo pipefail
@@ -127,5 +128,13 @@ card_gone() { ! dark_corner; }
 waits 5 card_gone || fail "Got it left the card"
 [ "$(json showSynthQuickStart)" = "False" ] || fail "the ticked box did not turn the card off"
 echo "Got it closed the card for good"
+
+# 4. A narrow window: the monogram (22 x 22 at x 30) replaces the wordmark. At (38, 31) the wordmark'"'"'s first
+# letter is accent green, the monogram'"'"'s left arm white.
+white_at() { local rgb; rgb=$(picture pixel 38 31); set -- $rgb; [ "$1" -gt 180 ] && [ "$2" -gt 180 ] && [ "$3" -gt 180 ]; }
+! white_at || fail "the wide window shows no wordmark"
+xdotool windowsize "$w" 650 600
+waits 10 white_at || fail "a window 650 wide shows no monogram"
+echo "a narrow window shows the monogram"
 echo "PASS"
 ' bash "$binary" "$title" "$home" "$scripts"

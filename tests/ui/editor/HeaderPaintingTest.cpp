@@ -410,3 +410,28 @@ TEST_F (HeaderPainting, TheSynthCardFadesInOverTheTimerAndTakesTheWindowsClicks)
     EXPECT_FALSE (card.isShowing());
     EXPECT_TRUE (processor.isOutputEnabled());
 }
+
+TEST_F (HeaderPainting, ANarrowWindowShowsTheMonogramAndMovesTheStatusTo64)
+{
+    useTheme (false);
+
+    // Painting measures the title and the wordmark; the layout passes it posts settle the header
+    juce::Image image;
+
+    for (int pass = 0; pass < 3; ++pass)
+        image = paintWindow (650, 500);
+
+    const auto& layout = editor->getHeader().layout;
+    ASSERT_FALSE (layout.wordmarkShown);
+    EXPECT_FLOAT_EQ (layout.statusX, 64.0f);
+    EXPECT_EQ (editor->getHeaderPainter().logoArea, juce::Rectangle<float> (30.0f, 13.0f, 22.0f, 22.0f));
+    EXPECT_LT (headertest::closestDistance (image, { 30, 13, 22, 22 }, juce::Colours::white), 30);
+
+    // The wordmark's letters are not drawn: right of the monogram the strip is plain up to the status
+    EXPECT_GT (headertest::closestDistance (image, { 70, 14, 60, 20 }, juce::Colours::white), 200);
+
+    for (int pass = 0; pass < 3; ++pass)
+        paintWindow (1400, 850);
+
+    EXPECT_TRUE (layout.wordmarkShown);
+}
