@@ -76,8 +76,17 @@ first_launch
 json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": false, \"headerScopeShown\": false, \"showSynthQuickStart\": true}"
 launch
 
-# 1. The power switch: lit at the start, off after a click, still off in the saved Scrivet and after a restart
+# 1. The power switch: lit at the start; hovering it shows its message on the status line (the roll'"'"'s lower part
+# changes, nothing else moves there); off after a click, still off in the saved Scrivet and after a restart
 waits 10 dot_green || fail "the power dot is not lit at the start"
+park
+sleep 1
+roll_part() { picture region 0 $((height / 2)) "$width" $((height / 2)); }
+before=$(roll_part)
+xdotool mousemove --window "$w" 16 30
+status_shown() { [ "$(roll_part)" != "$before" ]; }
+waits 5 status_shown || fail "hovering the power dot shows nothing on the status line"
+echo "hovering the power dot shows its message"
 press 16 30
 park
 waits 5 dot_grey || fail "a click on the power dot left it lit"
