@@ -435,3 +435,25 @@ TEST_F (HeaderPainting, ANarrowWindowShowsTheMonogramAndMovesTheStatusTo64)
 
     EXPECT_TRUE (layout.wordmarkShown);
 }
+
+TEST_F (HeaderPainting, TheDesignPanelOpensOverTheWindowAndClosesWithTheRollsModal)
+{
+    editor->setSize (1400, 850);
+    auto& roll = editor->getPianoRoll();
+    auto& panel = editor->getPages().getRollPage().designHostPanel;
+
+    editor->openDesignPanel();
+    EXPECT_TRUE (roll.isDesignModalOpen());
+    EXPECT_EQ (panel.getParentComponent(), editor.get());
+    EXPECT_TRUE (panel.isVisible());
+    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (420, 145, 560, 560));
+
+    // The window's layout keeps it reachable after a resize
+    panel.setTopLeftPosition (1300, 100);
+    editor->setSize (1000, 700);
+    EXPECT_EQ (panel.getX(), 1000 - 80);
+
+    roll.setDesignModalOpen (false);
+    panel.runTimerTick();
+    EXPECT_FALSE (panel.isVisible());
+}
