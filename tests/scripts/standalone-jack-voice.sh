@@ -55,6 +55,14 @@ trap stop_all EXIT
 first_launch
 python3 "$scripts/standalone-jack-audio.py" device "$settings" inputs \
     || { echo "FAIL: the JACK device could not be written into $settings"; exit 1; }
+# The user closed the output pill'"'"'s first-run call-out long ago: the header'"'"'s glyphs are read without its text
+python3 - "$(find "$home/.config" -name settings.json | head -n 1)" <<EOF || { echo "FAIL: settings.json"; exit 1; }
+import json, sys
+path = sys.argv[1]
+values = json.load(open(path))
+values.update(pillCalloutDismissed=True)
+json.dump(values, open(path, "w"))
+EOF
 
 "$binary" >"$home/voice.log" 2>&1 &
 pid=$!

@@ -32,6 +32,8 @@ LoomworkPageBridge::LoomworkPageBridge (VelmoraAudioProcessorEditor& e, Loomwork
 
 LoomworkPageBridge::~LoomworkPageBridge()
 {
+    detachLeadLearner();
+
     if (keySource != nullptr)
         keySource->removeKeyListener (this);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/plugin/LoomworkActions.h"
+#include "ui/editor/LoomworkLeadLearner.h"
 #include "ui/editor/loomwork/LoomworkChannelsInUse.h"
 #include "ui/editor/loomwork/LoomworkMpeCache.h"
 #include "ui/editor/loomwork/LoomworkRackWide.h"
@@ -169,6 +170,8 @@ private:
     void installWindowHooks();
     void showPageOrSynthView();
     void clearSetAsideOnNewSynth();
+    void followLeadLearn();
+    void detachLeadLearner();
     static juce::Rectangle<int> mouseArea();
 
     VelmoraAudioProcessorEditor& editor;
@@ -182,6 +185,7 @@ private:
     LoomworkLaneLabels laneLabels;
     bool rackWasDriving = false, rackPageSetAside = false, hostedViewHiddenByRack = false;
     juce::String rackPageSetAsideSynth; ///< the hosted synth's name when the page was set aside
+    LoomworkLeadLearner leadLearner; ///< listens to the plug-in of the layer 1..7 a learn runs on
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (LoomworkPageBridge)
 };

@@ -5,6 +5,7 @@
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/SoundSources.h"
+#include "processor/rack/layers/RackDocument.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/RackPage.h"
 #include "ui/editor/SoundPage.h"
@@ -30,9 +31,47 @@ void LoomworkPageBridge::runRackStep()
         editor.pages->sound->hostedPluginEditor.repaint();
     }
 
+    followLeadLearn();
     actions.runRackStep (juce::Time::getMillisecondCounterHiRes());
     clearSetAsideOnNewSynth();
     showPageOrSynthView();
+}
+
+void LoomworkPageBridge::detachLeadLearner()
+{
+    auto* listened = leadLearner.getLearnTarget();
+
+    if (listened == nullptr)
+        return;
+
+    // A plug-in no layer holds any more was deleted and took its listeners with it: it is only forgotten
+    bool stillHeld = false;
+
+    for (int i = 0; i < rack::RackDocument::numLayers; ++i)
+        stillHeld = stillHeld || editor.getSide().getRacks().getLayerPlugin (i) == listened;
+
+    if (stillHeld)
+        leadLearner.stopLeadLearn();
+    else
+        leadLearner.forgetLearnTarget();
+}
+
+void LoomworkPageBridge::followLeadLearn()
+{
+    auto& racks = editor.getSide().getRacks();
+    const int layer = actions.getLearnLayer();
+    auto* plugin = layer >= 1 ? racks.getLayerPlugin (layer) : nullptr;
+    if (plugin != leadLearner.getLearnTarget())
+    {
+        detachLeadLearner();
+
+        if (plugin != nullptr)
+            leadLearner.startLeadLearn (*plugin);
+    }
+
+    // The parameter the user moved reaches the learn, which this step completes
+    if (const int moved = leadLearner.takeLearnedIndex(); moved >= 0)
+        actions.noteLayerParameterMoved (moved);
 }
 
 void LoomworkPageBridge::setRackPageSetAside (bool setAside)

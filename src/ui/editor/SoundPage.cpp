@@ -70,7 +70,7 @@ void SoundPage::refreshSoundPage()
     }
     else if (pluginLoaded)
     {
-        hideBuiltInShell();
+        hideBuiltInSynthShell();
         hostedPluginEditor.setVisible (true);
     }
     else
@@ -89,7 +89,7 @@ void SoundPage::refreshSoundPage()
             case InstrumentSource::hostedPlugin:
             case InstrumentSource::builtInSynth:
             default:
-                hideBuiltInShell();
+                hideBuiltInSynthShell();
                 hostedPluginEditor.setVisible (true);
                 break;
         }
@@ -123,7 +123,7 @@ juce::String SoundPage::currentSoundLabel() const
     }
 }
 
-void SoundPage::hideBuiltInShell()
+void SoundPage::hideBuiltInSynthShell()
 {
     if (detachedShellWindow != nullptr)
         closeBuiltInSynthShell();
@@ -272,7 +272,7 @@ void SoundPage::wireSoundPage()
     builtInSynthShell.onRedock = [this] { closeBuiltInSynthShell(); };
     builtInSynthShell.onClose = [this]
     {
-        hideBuiltInShell();
+        hideBuiltInSynthShell();
         hostedPluginEditor.setVisible (editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound);
         editor.resized();
         editor.repaint();

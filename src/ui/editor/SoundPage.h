@@ -60,8 +60,8 @@ public:
     /** Moves the mapping strip's shared controls to the panel that should hold them. */
     void placeMappingControls();
 
-    /** Closes the built-in instrument shell: clears its tab request and hides it. */
-    void hideBuiltInShell();
+    /** Closes the built-in instrument shell: its pop-out window when open, its tab request, and hides it. */
+    void hideBuiltInSynthShell();
 
     /** Asks the Sound page to show a built-in instrument's tab (0 synth, 1 sampler, 2 SoundFont loader,
         3 kit) the next time it opens.

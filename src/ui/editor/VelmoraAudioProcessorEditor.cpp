@@ -13,15 +13,7 @@
 namespace velmora::ui
 {
 
-void VelmoraAudioProcessorEditor::paint (juce::Graphics& g)
-{
-    const auto& theme = getThemeManager().getCurrentTheme();
-    const auto headerHeight = std::min (getHeight(), EditorHeader::getMetrics().headerHeight);
-
-    g.fillAll (juce::Colour (theme.bg));
-    g.setColour (juce::Colour (theme.header));
-    g.fillRect (0, 0, getWidth(), headerHeight);
-}
+// The window's own painting is VelmoraAudioProcessorEditorHeaderPaint.cpp
 
 void VelmoraAudioProcessorEditor::setSoundName (const juce::String& name)
 {

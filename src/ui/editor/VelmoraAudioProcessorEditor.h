@@ -38,8 +38,9 @@ class EditorMenus;
 class MidiSettingsCommands;
 class PlaylistPage;
 class PanelWindows;
-
 class EditorDiagnostics;
+class HeaderPainter;
+class SynthQuickStartCard;
 
 /** The Velmora plug-in window: a header across the top and two pages below it, the Piano Roll page (the roll,
     with the docked playlist above it and the mixer panel floating over it) and the Sound page.
@@ -227,8 +228,36 @@ public:
     /** The rendering engine of the window ("?" without one) and the scale of the display that holds it. */
     juce::String getRendererName() const;
     double getDisplayScale() const;
-    /** Over every child: the performance overlay while the trace runs (and the frame count it shows). */
-    void paintOverChildren (juce::Graphics& g) override;
+    ///@}
+
+    /** @name The painted header and the cards drawn over the window (VelmoraAudioProcessorEditorHeaderPaint.cpp) */
+    ///@{
+    /** Over every child: the call-out, the bevel, the performance overlay while the trace runs, the card. */
+    void paintOverChildren (juce::Graphics&) override;
+
+    /** The power dot's hover message, the wordmark link's hand cursor. */
+    void mouseMove (const juce::MouseEvent&) override;
+
+    /** Leaving the window ends the power dot's and the wordmark's hover. */
+    void mouseExit (const juce::MouseEvent&) override;
+
+    /** The Synth Section card first, then the call-out's close mark, the power dot and the wordmark link. */
+    void mouseDown (const juce::MouseEvent&) override;
+
+    /** The master switch: off stops the preview and fades the next block out (no notes, no MIDI); on fades in. */
+    void togglePower();
+
+    /** Closes the output-mode pill's first-run call-out for good ("pillCalloutDismissed"). */
+    void dismissFirstRunHint();
+
+    /** Shows the Synth Section quick-start card over the window. */
+    void showSynthSectionCard();
+
+    /** Lifts the roll's Design modal into its floating panel over the window. */
+    void openDesignPanel();
+
+    HeaderPainter& getHeaderPainter() noexcept { return *headerPainter; }
+    SynthQuickStartCard& getSynthCard() noexcept { return *synthCard; }
     ///@}
 
 private:
@@ -325,6 +354,17 @@ private:
     std::unique_ptr<EditorDiagnostics> diagnostics;
 
     UpdateBanner updateBanner;
+
+    // The painted header, its hover flags and the last power switch; the Synth Section card
+    std::unique_ptr<HeaderPainter> headerPainter;
+    std::unique_ptr<SynthQuickStartCard> synthCard;
+    bool logoHovered = false, powerDotHovered = false;
+    juce::uint32 lastPowerToggleMs = 0;
+    bool powerOffPending = false;
+    juce::Rectangle<float> postedCalloutArea;
+    bool pluginHiddenForDesign = false;
+    void wireHeaderPainting();
+    void completePowerOff();
 
     // Keys and clicks reach the window while it paints without pause
     juce::SharedResourcePointer<platform::WindowEventPump> windowEventPump;

@@ -31,12 +31,14 @@
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "processor/plugin/VoiceInput.h"
+#include "ui/editor/HeaderPainter.h"
 #include "ui/editor/MetronomePopup.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PlaylistPage.h"
 #include "ui/editor/RackPage.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
+#include "ui/editor/SynthQuickStartCard.h"
 #include "ui/platform/HostMenuBar.h"
 #include "ui/platform/WindowHooks.h"
 #include "ui/widgets/ConfirmDialog.h"
@@ -132,6 +134,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
 
     addChildrenAndHints();
     panelWindows = std::make_unique<PanelWindows> (*this, side);
+    wireHeaderPainting();
     pages->roll->pianoRoll.setHost (rollLink.get());
     pages->roll->pianoRoll.setRollHost (&side.getRollHost());
     pages->roll->pianoRoll.getScan().setScanLayers (
@@ -228,6 +231,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     header->synthTabButton.onRightClick = nullptr;
     clearHeaderActions();
     pages->roll->designHostPanel.onClose = nullptr;
+    pages->sound->hostedPluginEditor.onBrowserHelp = nullptr;
     pages->roll->pianoRoll.setHost (nullptr);
     pages->roll->pianoRoll.getExpressionPanel().onCollapsedRowChanged = nullptr;
     outputModePill->onClick = nullptr;

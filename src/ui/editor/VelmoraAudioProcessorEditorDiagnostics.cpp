@@ -75,10 +75,4 @@ juce::String VelmoraAudioProcessorEditor::getRendererName() const { return diagn
 
 double VelmoraAudioProcessorEditor::getDisplayScale() const { return diagnostics->getDisplayScale(); }
 
-void VelmoraAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
-{
-    diagnostics->countFrame();
-    diagnostics->paintPerfOverlay (g);
-}
-
 } // namespace velmora::ui

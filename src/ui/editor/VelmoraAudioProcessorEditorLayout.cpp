@@ -1,11 +1,13 @@
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/HeaderPainter.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/PlaylistPage.h"
 #include "ui/editor/RackPage.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
+#include "ui/editor/SynthQuickStartCard.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
@@ -59,22 +61,19 @@ void VelmoraAudioProcessorEditor::layoutOverlays()
 
     // A floating design panel is pulled back so that part of it stays reachable
     if (pages->roll->designHostPanel.isVisible())
-    {
-        auto bounds = pages->roll->designHostPanel.getBounds();
-        const int x =
-            bounds.getX() < 80 - bounds.getWidth() ? 80 - bounds.getWidth() : std::min (bounds.getX(), getWidth() - 80);
-        const int y = bounds.getY() < 0 ? 0 : std::min (bounds.getY(), std::max (getHeight() - 60, 0));
+        pages->roll->designHostPanel.keepInsideParent();
 
-        if (x != bounds.getX() || y != bounds.getY())
-            pages->roll->designHostPanel.setBounds (bounds.withPosition (x, y));
-    }
+    // The Synth Section card's click catcher covers the whole window
+    if (synthCard != nullptr)
+        synthCard->windowResized();
 }
 
 void VelmoraAudioProcessorEditor::layoutHeader()
 {
     EditorHeader::LayoutInput in;
     in.width = getWidth();
-    in.playingTimeline = pages->playlist->isVisible();
+    // The status word keeps its TIMELINE / PATTERN suffix as painting last found it
+    in.playingTimeline = headerPainter != nullptr ? headerPainter->suffixKept : pages->playlist->isVisible();
     in.scopeShown = getAppSettings().getBool ("headerScopeShown");
     in.pillText = outputModePill->getLabelText();
     in.pillCompactText = outputModePill->getCompactText();

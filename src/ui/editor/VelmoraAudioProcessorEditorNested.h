@@ -25,6 +25,13 @@ public:
     {
     }
 
+    /** A press on the call-out is the window's: its close mark dismisses it for good. */
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        if (owner != nullptr)
+            owner->mouseDown (e.getEventRelativeTo (owner));
+    }
+
     VelmoraAudioProcessorEditor* owner = nullptr;
     juce::Rectangle<float> dismissArea;
 

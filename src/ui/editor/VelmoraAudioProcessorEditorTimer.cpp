@@ -28,10 +28,13 @@
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "processor/plugin/VoiceInput.h"
+#include "ui/editor/PendingOpenFiles.h"
 #include "ui/editor/PlaylistPage.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/ScrivetAutosave.h"
+#include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/SoundPage.h"
+#include "ui/editor/SynthQuickStartCard.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
 #include "ui/editor/VoiceCommands.h"
@@ -228,6 +231,11 @@ void VelmoraAudioProcessorEditor::timerCallback()
 
     autosave->autosaveTick();
 
+    // The Standalone opens the first Scrivet its command line named
+    if (isStandaloneWrapper() && ! getPendingOpenFiles().isEmpty())
+        if (const auto path = takePendingScrivet(); path.isNotEmpty())
+            files->openScrivetFile (path);
+
     updateLivePitchLights();
 
     if (state.everySecond.isDue (getServices().currentTimeMillis()))
@@ -255,6 +263,13 @@ void VelmoraAudioProcessorEditor::timerCallback()
         getServices().showToast (AudioFeedbackDetector::toastTitle, AudioFeedbackDetector::toastText, 0.0f);
 
     updateStatusLine();
+
+    // The Synth Section card fades in; a power-off no audio block completed is completed here
+    if (synthCard->advanceFade())
+        repaint();
+
+    completePowerOff();
+
     pages->roll->pianoRoll.getTuningCommands().tickTuningSnap();
     pages->roll->pianoRoll.getScan().followProjectTempo (juce::Time::getMillisecondCounter());
     writeTuningSnapBack();

@@ -8,6 +8,7 @@
 
 #include "processor/plugin/StandaloneAudioDevice.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/PendingOpenFiles.h"
 #include "ui/standalone/X11WindowHints.h"
 
 #include "ui/UiNamespace.h"
@@ -286,6 +287,9 @@ public:
 
     void initialise (const juce::String&) override
     {
+        // Files named on the command line open in the window once it runs ("Velmora song.vl")
+        getPendingOpenFiles().addArray (getCommandLineParameterArray());
+
         const auto background =
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
         mainWindow = std::make_unique<VelmoraStandaloneWindow> (getApplicationName(), background,

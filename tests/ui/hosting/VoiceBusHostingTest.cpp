@@ -2,6 +2,7 @@
 // and plays a sox-made tone through it; this process reads the bus as the main plug-in does, and its live
 // tracker turns what arrives into notes and bends.
 
+#include "engine/settings/AppSettings.h"
 #include "engine/voice/VoiceBus.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VoiceInput.h"
@@ -385,6 +386,9 @@ TEST_F (VoiceBusEditorHosting, TheMicButtonOfTheBuiltVelmoraPlaysTheGlideTheBuil
         << output;
     ASSERT_TRUE (runTool ({ "sox", up.getFullPathName(), held.getFullPathName(), sung.getFullPathName() }, output))
         << output;
+
+    // The user closed the output pill's first-run call-out long ago: the header's glyphs are read without its text
+    getAppSettings().setBool ("pillCalloutDismissed", true);
 
     juce::String error;
     auto velmora = loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", 48000.0, 512, error);

@@ -63,6 +63,27 @@ void definitionPorts (const juce::XmlElement* def, juce::StringArray& inputs, ju
     }
 }
 
+/** A module node's macros, in the definition's order: id, name and default from each "Macro" child ("value", 0 when
+    absent), the current value from the node's "mv_" + id attribute when it has one, else the default; each also
+    becomes one of the card's control inputs.
+*/
+void readModuleMacros (const juce::XmlElement* def, const juce::XmlElement& n, Snapshot::Node& node)
+{
+    if (def == nullptr)
+        return;
+
+    for (const auto* macro : def->getChildWithTagNameIterator ("Macro"))
+    {
+        Snapshot::NodeControl control;
+        control.name = macro->getStringAttribute ("id");
+        control.label = macro->getStringAttribute ("name");
+        control.definitionValue = readFloatAttribute (*macro, "value", 0.0f, 0.0f, 1.0f);
+        control.value = readFloatAttribute (n, "mv_" + control.name, control.definitionValue, 0.0f, 1.0f);
+        node.controls.push_back (control);
+        node.inputs.add ("ctl_" + control.name + ":ctl");
+    }
+}
+
 } // namespace
 
 void readLoomworkGraphPart (const juce::XmlElement* graph, Snapshot& s)
@@ -81,17 +102,7 @@ void readLoomworkGraphPart (const juce::XmlElement* graph, Snapshot& s)
             const auto* def = findDef (*graph, node.moduleDef);
             definitionPorts (def, node.inputs, node.outputs);
 
-            if (def != nullptr)
-                for (const auto* macro : def->getChildWithTagNameIterator ("Macro"))
-                {
-                    Snapshot::NodeControl control;
-                    control.name = macro->getStringAttribute ("id");
-                    control.label = macro->getStringAttribute ("name");
-                    control.definitionValue = readFloatAttribute (*macro, "value", 0.0f, 0.0f, 1.0f);
-                    control.value = readFloatAttribute (*n, "mv_" + control.name, control.definitionValue, 0.0f, 1.0f);
-                    node.controls.push_back (control);
-                    node.inputs.add ("ctl_" + control.name + ":ctl");
-                }
+            readModuleMacros (def, *n, node);
         }
         else if (node.type == "ccin")
         {
