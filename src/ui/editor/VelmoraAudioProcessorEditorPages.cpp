@@ -1,5 +1,6 @@
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorHeader.h"
+#include "ui/editor/EditorWindowFit.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
@@ -24,8 +25,25 @@ namespace velmora::ui
 
 bool VelmoraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
-    if (currentPage == Page::pianoRoll && pages->roll->pianoRoll.isVisible())
-        return static_cast<juce::Component&> (pages->roll->pianoRoll).keyPressed (key);
+    // F11 switches full screen (the standalone program's window only)
+    if (key == juce::KeyPress (juce::KeyPress::F11Key))
+    {
+        windowFrame->getFit().toggleFullscreen();
+        header->fullscreenButton.repaint();
+        return true;
+    }
+
+    if (currentPage == Page::pianoRoll && pages->roll->pianoRoll.isVisible()
+        && static_cast<juce::Component&> (pages->roll->pianoRoll).keyPressed (key))
+        return true;
+
+    // Escape leaves full screen when nothing else took it
+    if (key == juce::KeyPress (juce::KeyPress::escapeKey) && windowFrame->getFit().isFullscreen())
+    {
+        windowFrame->getFit().toggleFullscreen();
+        header->fullscreenButton.repaint();
+        return true;
+    }
 
     return false;
 }

@@ -1,4 +1,5 @@
 #include "ui/editor/EditorHeader.h"
+#include "ui/editor/EditorWindowFit.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
@@ -229,6 +230,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
         pollSharedTheme (state);
 
     windowFrame->refreshUiScale();
+    windowFrame->getFit().onTimerTick(); // the one shrink to what a host shows; full screen keeps its display
     updatePopupMenuColours();
     updateHeaderFlags (state);
     updatePlaybackMode (state);
