@@ -23,6 +23,28 @@ const juce::Displays::Display* displayHoldingWindow (const juce::Component& wind
 }
 } // namespace
 
+/** Runs the full-screen switch once no mouse button is held. */
+class EditorWindowFit::ReleaseWait : public juce::Timer
+{
+public:
+    explicit ReleaseWait (EditorWindowFit& ownerFit)
+        : owner (ownerFit)
+    {
+    }
+
+    void timerCallback() override
+    {
+        if (juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
+            return;
+
+        stopTimer();
+        owner.switchFullScreen();
+    }
+
+private:
+    EditorWindowFit& owner;
+};
+
 EditorWindowFit::EditorWindowFit (juce::AudioProcessorEditor& editorToFit, EditorWindowFrame& ownerFrame,
                                   bool isStandalone)
     : editor (editorToFit)
@@ -34,7 +56,11 @@ EditorWindowFit::EditorWindowFit (juce::AudioProcessorEditor& editorToFit, Edito
     hostFit.openedMs = juce::Time::getMillisecondCounter();
 }
 
-EditorWindowFit::~EditorWindowFit() = default;
+EditorWindowFit::~EditorWindowFit()
+{
+    if (releaseWait != nullptr)
+        releaseWait->stopTimer();
+}
 
 float EditorWindowFit::userScale() const { return (float) getAppSettings().getUiScalePercent() / 100.0f; }
 
@@ -295,6 +321,22 @@ void EditorWindowFit::toggleFullscreen()
     if (! standalone)
         return;
 
+    if (juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
+    {
+        if (releaseWait == nullptr)
+            releaseWait = std::make_unique<ReleaseWait> (*this);
+
+        if (! releaseWait->isTimerRunning())
+            releaseWait->startTimer (20);
+
+        return;
+    }
+
+    switchFullScreen();
+}
+
+void EditorWindowFit::switchFullScreen()
+{
     auto* window = editor.getTopLevelComponent();
 
     if (window == nullptr)
@@ -360,6 +402,10 @@ void EditorWindowFit::enterFullScreen (juce::Component& window)
     }
 
     window.setBounds (target.expanded (1));
+
+    // The title bar switch made a new native window: it takes the focus, or the system would treat the program as
+    // in the background (its menus would close as they open)
+    window.toFront (true);
     fullScreen = true;
     editor.resized();
     editor.repaint();
@@ -394,15 +440,18 @@ void EditorWindowFit::leaveFullScreen (juce::Component& window)
     const auto area = display != nullptr ? display->userArea : unionOfDisplayAreas();
     const auto bounds = boundsAfterFullScreen (savedBounds, area);
     window.setBounds (bounds);
+    window.toFront (true);
 
-    // The system may move the window once its title bar is back
+    // The system may move the window once its title bar is back: at once, and once more after the window manager
+    // has framed the new native window (until then the window cannot tell where its frame puts it)
     juce::Component::SafePointer<juce::Component> safeWindow (&window);
-    juce::MessageManager::callAsync (
-        [safeWindow, bounds]
-        {
-            if (safeWindow != nullptr && safeWindow->getBounds() != bounds)
-                safeWindow->setBounds (bounds);
-        });
+    const auto restoreBounds = [safeWindow, bounds]
+    {
+        if (safeWindow != nullptr && safeWindow->getBounds() != bounds)
+            safeWindow->setBounds (bounds);
+    };
+    juce::MessageManager::callAsync (restoreBounds);
+    juce::Timer::callAfterDelay (300, restoreBounds);
 
     editor.repaint();
 }

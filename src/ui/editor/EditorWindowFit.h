@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "ui/UiNamespace.h"
@@ -104,7 +105,9 @@ public:
     /** @name Full screen (standalone only) */
     ///@{
     /** Switches the standalone window into full screen (the display's whole area and one pixel more on every
-        side) and back to where it was; nothing inside a host.
+        side) and back to where it was; nothing inside a host. Asked while a mouse button is held (a press on the
+        header's button), the switch waits for the release: it makes a new native window, which would never see
+        that release, and the next click would be lost.
     */
     void toggleFullscreen();
     bool isFullscreen() const noexcept { return fullScreen; }
@@ -169,6 +172,9 @@ public:
     ///@}
 
 private:
+    class ReleaseWait;
+
+    void switchFullScreen();
     float userScale() const;
     float contentScale() const;
     void enterFullScreen (juce::Component& window);
@@ -185,6 +191,7 @@ private:
     bool savedResizable = false, savedNativeTitleBar = true;
 
     HostFit hostFit;
+    std::unique_ptr<ReleaseWait> releaseWait; ///< a switch asked for while a mouse button is held
 
     JUCE_DECLARE_NON_COPYABLE (EditorWindowFit)
 };
