@@ -62,8 +62,6 @@ EditorWindowFit::~EditorWindowFit()
         releaseWait->stopTimer();
 }
 
-float EditorWindowFit::userScale() const { return (float) getAppSettings().getUiScalePercent() / 100.0f; }
-
 float EditorWindowFit::contentScale() const
 {
     const float scale = frame.getContentScale();
@@ -148,7 +146,7 @@ void EditorWindowFit::updateResizeLimits (int wantedWidth, int wantedHeight)
         reference = displays.getPrimaryDisplay();
 
     const auto limits =
-        computeResizeLimits (userScale(), reference != nullptr ? reference->userArea : juce::Rectangle<int>(),
+        computeResizeLimits (contentScale(), reference != nullptr ? reference->userArea : juce::Rectangle<int>(),
                              unionOfDisplayAreas(), wantedWidth, wantedHeight);
 
     EditorWindowFrame::WindowSizing sizing;
@@ -174,7 +172,7 @@ void EditorWindowFit::fitToDisplay()
                         limits != nullptr ? limits->getMinimumHeight() : 240, windowFitMargin);
 }
 
-int EditorWindowFit::hostedViewMargin() const { return std::max (28, juce::roundToInt (28.0f * userScale())); }
+int EditorWindowFit::hostedViewMargin() const { return std::max (28, juce::roundToInt (28.0f * contentScale())); }
 
 juce::Point<int> EditorWindowFit::computePluginViewFit (const PluginViewFitInput& in)
 {
@@ -219,7 +217,7 @@ void EditorWindowFit::fitToPluginView()
     in.pluginSize = physical (docked->pluginSize);
     in.viewSize = physical (docked->viewSize);
     in.editorSize = frame.getPhysicalSize();
-    in.uiScale = userScale();
+    in.uiScale = contentScale();
     in.margin = hostedViewMargin();
 
     if (const auto* display =

@@ -19,7 +19,7 @@ class EditorWindowFrame;
     standalone program, and the one shrink to the area a host shows of it.
 
     The frame (EditorWindowFrame) owns it. Sizes that meet the displays are physical pixels (the editor's own size
-    through its UI-scale transform); the host fit works in the editor's own units, as the host's parent does.
+    through its UI-scale transform, whose scale is the s of the rules); the host fit works in the editor's own units, as the host's parent does.
     Message thread only.
 */
 class EditorWindowFit
@@ -67,7 +67,8 @@ public:
     /** Keeps the window on its display (nothing in full screen). */
     void fitToDisplay();
 
-    /** The margin around a docked plug-in editor: max (28, 28 s rounded). */
+    /** The margin around a docked plug-in editor: max (28, 28 s rounded), s the window's content scale (the UI
+        scale times the host's factor). */
     int hostedViewMargin() const;
 
     /** What the fit around a docked plug-in editor reads (physical pixels). */
@@ -175,7 +176,6 @@ private:
     class ReleaseWait;
 
     void switchFullScreen();
-    float userScale() const;
     float contentScale() const;
     void enterFullScreen (juce::Component& window);
     void leaveFullScreen (juce::Component& window);

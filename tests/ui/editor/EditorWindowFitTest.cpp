@@ -319,12 +319,13 @@ TEST_F (EditorWindowFitInEditor, InsideAHostFullScreenDoesNothingAndF11IsStillTa
 
 TEST_F (EditorWindowFitInEditor, TheMarginFollowsTheUiScaleAndTheLimitsAdmitAWish)
 {
-    getAppSettings().setUiScalePercent (100);
-    EXPECT_EQ (fit().hostedViewMargin(), 28);
-    getAppSettings().setUiScalePercent (150);
-    EXPECT_EQ (fit().hostedViewMargin(), 42);
-    getAppSettings().setUiScalePercent (75);
-    EXPECT_EQ (fit().hostedViewMargin(), 28);
+    for (const auto& [percent, margin] : { std::pair { 100, 28 }, std::pair { 150, 42 }, std::pair { 75, 28 } })
+    {
+        getAppSettings().setUiScalePercent (percent);
+        editor->getWindowFrame().refreshUiScale();
+        EXPECT_EQ (fit().hostedViewMargin(), margin) << percent;
+    }
+
     getAppSettings().setUiScalePercent (100);
     editor->getWindowFrame().refreshUiScale();
 
@@ -525,4 +526,37 @@ TEST_F (FullScreenWindow, AWindowTheSystemShrankGoesBackToFullScreenInsteadOfRes
     fit.onTimerTick();
     pumpFitMessagesFor (50);
     EXPECT_EQ (window->getBounds(), display->totalArea.expanded (1));
+}
+
+TEST_F (EditorWindowFitInEditor, AParentThatShowsLessShrinksTheEditorOnceAndLowersItsMinimum)
+{
+    getAppSettings().setUiScalePercent (100);
+    editor->getWindowFrame().refreshUiScale();
+    juce::Component hostView;
+    hostView.setSize (500, 300);
+    hostView.addAndMakeVisible (*editor);
+    editor->setBounds (0, 0, 800, 600);
+
+    // 3 s after opening, two checks half a second apart
+    auto& state = fit().getHostFit();
+    const auto now = juce::Time::getMillisecondCounter();
+    state.openedMs = now - 3000;
+    fit().fitEditorToHost();
+    EXPECT_EQ (editor->getWidth(), 800) << "one check finds it too large, the next decides";
+    state.lastCheckMs -= 600;
+    fit().fitEditorToHost();
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 500, 320));
+    EXPECT_EQ (fit().getHostFitLog(), "fit 800x600 -> view 500x320; ");
+    ASSERT_NE (editor->getConstrainer(), nullptr);
+    EXPECT_EQ (editor->getConstrainer()->getMinimumWidth(), 500);
+    EXPECT_EQ (editor->getConstrainer()->getMinimumHeight(), 320);
+
+    // Once only
+    editor->setSize (800, 600);
+    state.lastCheckMs -= 600;
+    fit().fitEditorToHost();
+    state.lastCheckMs -= 600;
+    fit().fitEditorToHost();
+    EXPECT_EQ (editor->getWidth(), 800);
+    hostView.removeChildComponent (editor.get());
 }
