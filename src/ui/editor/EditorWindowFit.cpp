@@ -351,6 +351,9 @@ void EditorWindowFit::enterFullScreen (juce::Component& window)
     if (! keepSavedBounds)
         savedBounds = window.getBounds();
 
+    // Set first: the sizes the window passes through on its way are not the user's to remember
+    fullScreen = true;
+
     const auto* display = displayHoldingWindow (window);
     const auto target = display != nullptr ? display->totalArea : unionOfDisplayAreas();
 
@@ -404,7 +407,6 @@ void EditorWindowFit::enterFullScreen (juce::Component& window)
     // The title bar switch made a new native window: it takes the focus, or the system would treat the program as
     // in the background (its menus would close as they open)
     window.toFront (true);
-    fullScreen = true;
     editor.resized();
     editor.repaint();
 }

@@ -4,6 +4,9 @@
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/platform/HostVisibleArea.h"
 
+#include "engine/notes/InstanceSettings.h"
+#include "processor/plugin/EditorSide.h"
+
 #include <optional>
 
 namespace
@@ -358,6 +361,7 @@ TEST_F (EditorWindowFitInEditor, WithoutADockedPluginEditorTheFitAroundItChanges
 
 TEST_F (EditorWindowFitInEditor, WithADockedPluginEditorDragsAreThrottledAndTheLastSizeIsApplied)
 {
+    pumpFitMessagesFor (50); // the fit after opening has run
     getAppSettings().setUiScalePercent (100);
     editor->getWindowFrame().refreshUiScale();
     editor->setSize (1000, 700);
@@ -559,4 +563,38 @@ TEST_F (EditorWindowFitInEditor, AParentThatShowsLessShrinksTheEditorOnceAndLowe
     fit().fitEditorToHost();
     EXPECT_EQ (editor->getWidth(), 800);
     hostView.removeChildComponent (editor.get());
+}
+
+TEST (EditorWindowFitStandalone, TheFullScreenSizeIsNotRememberedAsTheWindowsSize)
+{
+    testsupport::TemporaryFolder temp;
+    setFolderOverrideRoot (temp.folder.getChildFile ("Root"));
+    AppSettings::resetInstanceForTests();
+    getAppSettings().setUiScalePercent (100);
+
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    VelmoraAudioProcessor processor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    {
+        VelmoraAudioProcessorEditor editor (processor);
+        juce::DocumentWindow window ("Velmora", juce::Colours::black, 0);
+        window.setContentNonOwned (&editor, true);
+        editor.setSize (1200, 800);
+        auto& remembered = editor.getSide().getSettings();
+        ASSERT_EQ (remembered.editorW.load(), 1200);
+
+        auto& fit = editor.getWindowFrame().getFit();
+        fit.toggleFullscreen();
+        ASSERT_TRUE (fit.isFullscreen());
+        EXPECT_GT (editor.getWidth(), 1200);
+        EXPECT_EQ (remembered.editorW.load(), 1200);
+        EXPECT_EQ (remembered.editorH.load(), 800);
+
+        fit.toggleFullscreen();
+        EXPECT_FALSE (fit.isFullscreen());
+        EXPECT_EQ (editor.getWidth(), 1200);
+        EXPECT_EQ (remembered.editorW.load(), 1200);
+        window.clearContentComponent();
+    }
+    AppSettings::resetInstanceForTests();
 }
