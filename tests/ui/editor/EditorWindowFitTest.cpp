@@ -2,6 +2,7 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/editor/WindowChrome.h"
 #include "ui/platform/HostVisibleArea.h"
 
 #include "engine/notes/InstanceSettings.h"
@@ -93,6 +94,29 @@ TEST (EditorWindowFitRules, TheUnionOfDisplaysLeavesOutEmptyOnesAndGivesTheLarge
     EXPECT_EQ (Fit::getMaxEditorHeight (FitRect (0, 0, 3840, 1080)), 1200);
     EXPECT_EQ (Fit::getMaxEditorWidth (FitRect()), 2000);
     EXPECT_EQ (Fit::getMaxEditorHeight (FitRect (0, 0, 1000, 1600)), 1664);
+}
+
+TEST (EditorWindowFitRules, TheFitsAfterAttachingKeepTheWindowOnItsDisplayWithAnEightPixelMargin)
+{
+    const FitRect display (0, 0, 1920, 1040);
+    const struct
+    {
+        const char* name;
+        int left, wanted, minWidth, expected;
+    } rows[] = {
+        { "a 2000 wish from x 100", 100, 2000, 800, 1812 },
+        { "700 available wins over an 800 minimum", 1212, 2000, 800, 700 },
+        { "200 available gives 320", 1712, 600, 400, 320 },
+        { "a wish that fits stays", 100, 1400, 800, 1400 },
+    };
+
+    for (const auto& r : rows)
+    {
+        int width = r.wanted, height = 850;
+        clampSizeToArea (display, { r.left, 0 }, width, height, r.minWidth, 400, 8);
+        EXPECT_EQ (width, r.expected) << r.name;
+        EXPECT_EQ (height, 850) << r.name;
+    }
 }
 
 TEST (EditorWindowFitRules, TheWindowFitsAroundTheDockedPluginEditor)
