@@ -1,6 +1,7 @@
 #include "ui/editor/EditorMenus.h"
 
 #include "ui/editor/EditorHeader.h"
+#include "ui/editor/EditorWindowFit.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/EditorWindowReport.h"
 #include "ui/editor/MidiSettingsCommands.h"
@@ -350,7 +351,7 @@ juce::PopupMenu EditorMenus::buildSettingsMenu() const
     menu.addItem (cameraSettings, "Camera Settings...", false);
 
     if (standalone)
-        menu.addItem (fullscreen, editor.getWindowFrame().isFullscreen()
+        menu.addItem (fullscreen, editor.getWindowFrame().getFit().isFullscreen()
                                       ? juce::String::fromUTF8 ("\xe2\x9c\x93 Fullscreen  (F11)")
                                       : juce::String ("Fullscreen  (F11)"));
 
@@ -377,7 +378,7 @@ void EditorMenus::handleSettingsMenuResult (int result)
 
     if (result == settingsmenu::fullscreen)
     {
-        editor.getWindowFrame().toggleFullscreen();
+        editor.getWindowFrame().getFit().toggleFullscreen();
         editor.getHeader().fullscreenButton.repaint();
     }
 

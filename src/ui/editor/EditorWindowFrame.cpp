@@ -1,6 +1,7 @@
 #include "ui/editor/EditorWindowFrame.h"
 
 #include "engine/settings/AppSettings.h"
+#include "ui/editor/EditorWindowFit.h"
 
 #include <cmath>
 
@@ -8,20 +9,6 @@
 
 namespace velmora::ui
 {
-
-namespace
-{
-/** The union of every display's total area (empty without displays). */
-juce::Rectangle<int> allDisplaysArea()
-{
-    juce::Rectangle<int> area;
-
-    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
-        area = area.isEmpty() ? display.totalArea : area.getUnion (display.totalArea);
-
-    return area;
-}
-} // namespace
 
 /** Applies a throttled resize once its time has come. */
 class EditorWindowFrame::DragFlush : public juce::Timer
@@ -46,6 +33,7 @@ EditorWindowFrame::EditorWindowFrame (juce::AudioProcessorEditor& editorToFrame,
     : editor (editorToFrame)
     , standalone (isStandalone)
     , dragFlush (std::make_unique<DragFlush> (*this))
+    , fit (std::make_unique<EditorWindowFit> (editorToFrame, *this, isStandalone))
 {
 }
 
@@ -58,11 +46,12 @@ EditorWindowFrame::WindowSizing EditorWindowFrame::computeWindowSizing (int save
                                                                         juce::Rectangle<int> allDisplays,
                                                                         juce::Rectangle<int> referenceArea)
 {
+    const auto limits = EditorWindowFit::computeResizeLimits (scale, referenceArea, allDisplays, 0, 0);
     WindowSizing sizing;
-    sizing.minWidth = (int) (600.0f * scale);
-    sizing.minHeight = (int) (400.0f * scale);
-    sizing.maxWidth = allDisplays.isEmpty() ? 2000 : std::max (2000, allDisplays.getWidth() + 64);
-    sizing.maxHeight = allDisplays.isEmpty() ? 1200 : std::max (1200, allDisplays.getHeight() + 64);
+    sizing.minWidth = limits.minWidth;
+    sizing.minHeight = limits.minHeight;
+    sizing.maxWidth = limits.maxWidth;
+    sizing.maxHeight = limits.maxHeight;
 
     // A saved size from a damaged or foreign state never exceeds the limits either
     sizing.width = juce::jlimit (sizing.minWidth, sizing.maxWidth, savedWidth);
@@ -72,8 +61,6 @@ EditorWindowFrame::WindowSizing EditorWindowFrame::computeWindowSizing (int save
     {
         sizing.width = std::min (sizing.width, referenceArea.getWidth());
         sizing.height = std::min (sizing.height, referenceArea.getHeight() - 40);
-        sizing.minWidth = std::max (320, std::min (sizing.minWidth, referenceArea.getWidth()));
-        sizing.minHeight = std::max (240, std::min (sizing.minHeight, referenceArea.getHeight() - 40));
     }
 
     return sizing;
@@ -97,7 +84,7 @@ void EditorWindowFrame::applySizeLimits (int& width, int& height)
     if (reference == nullptr)
         reference = displays.getPrimaryDisplay();
 
-    const auto sizing = computeWindowSizing (width, height, contentScale, allDisplaysArea(),
+    const auto sizing = computeWindowSizing (width, height, contentScale, EditorWindowFit::unionOfDisplayAreas(),
                                              reference != nullptr ? reference->userArea : juce::Rectangle<int>());
     width = sizing.width;
     height = sizing.height;
@@ -146,7 +133,8 @@ void EditorWindowFrame::applyContentScale (float newHostScale, int newUserPercen
 
     // The same physical size in the new logical units; the floating design panel and the other children
     // are laid out again by resized()
-    const auto sizing = computeWindowSizing (physical.x, physical.y, contentScale, allDisplaysArea(), {});
+    const auto sizing =
+        computeWindowSizing (physical.x, physical.y, contentScale, EditorWindowFit::unionOfDisplayAreas(), {});
     setBoundsGuarded (juce::roundToInt ((float) physical.x / contentScale),
                       juce::roundToInt ((float) physical.y / contentScale));
     setLogicalSizeLimits (sizing, physical.x, physical.y);
@@ -163,16 +151,6 @@ void EditorWindowFrame::setBoundsGuarded (int width, int height)
     guardedResize = true;
     editor.setBounds (editor.getX(), editor.getY(), width, height);
     guardedResize = wasGuarded;
-}
-
-void EditorWindowFrame::toggleFullscreen()
-{
-    // The window keeps the bounds it had before, to go back to
-    if (auto* window = dynamic_cast<juce::ResizableWindow*> (editor.getTopLevelComponent()))
-    {
-        window->setFullScreen (! fullScreen);
-        fullScreen = window->isFullScreen();
-    }
 }
 
 //==============================================================================
@@ -217,6 +195,13 @@ void EditorWindowFrame::layoutGrips (int w, int h)
     }
 }
 
+void EditorWindowFrame::setGripsVisible (bool shouldBeVisible)
+{
+    for (auto* grip : { cornerGrip.get(), rightGrip.get(), bottomGrip.get() })
+        if (grip != nullptr)
+            grip->setVisible (shouldBeVisible);
+}
+
 bool EditorWindowFrame::Grip::hitTest (int x, int y)
 {
     if (kind != 0)
@@ -259,6 +244,8 @@ void EditorWindowFrame::beginWindowDrag()
 {
     dragFlush->stopTimer();
     drag.pendingResize = false;
+    drag.pendingWidth = drag.pendingHeight = 0;
+    drag.lastResizeMs = 0.0;
     drag.boundsAtPress = editor.getBounds();
     drag.pressScreenPosition = juce::Desktop::getMousePosition();
     drag.dragging = true;
@@ -266,7 +253,7 @@ void EditorWindowFrame::beginWindowDrag()
 
 void EditorWindowFrame::dragWindowBy (int dx, int dy)
 {
-    if (! drag.dragging || fullScreen)
+    if (! drag.dragging || fit->isFullscreen())
         return;
 
     // The delta is in screen pixels; the editor's size is in its own units
@@ -282,9 +269,11 @@ void EditorWindowFrame::dragWindowBy (int dx, int dy)
                                std::max (limits->getMinimumHeight(), limits->getMaximumHeight()), height);
     }
 
+    // Back at the current size: nothing is left to apply
     if (width == editor.getWidth() && height == editor.getHeight())
     {
         drag.pendingResize = false;
+        dragFlush->stopTimer();
         return;
     }
 

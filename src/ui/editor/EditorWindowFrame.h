@@ -11,7 +11,10 @@
 namespace velmora::ui
 {
 
-/** The window's frame: its resizing grips and their drag, full screen, the UI scale and the size limits.
+class EditorWindowFit;
+
+/** The window's frame: its resizing grips and their drag and the UI scale; its fit (EditorWindowFit) holds the size
+    limits, the fits to displays, hosts and a docked plug-in editor, and full screen.
 
     Everything in the window lays out and paints in logical units; the frame applies the user's UI scale (the
     settings' percentage) times the host's factor once, as the editor's own transform. Sizes that are saved,
@@ -38,9 +41,9 @@ public:
         int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
     };
 
-    /** Sizes a window for a saved size at a UI scale, all in physical pixels: minimum 600 s x 400 s, maximum
-        the union of all displays plus 64 (at least 2000 x 1200), then kept inside the reference display's
-        user area (40 pixels left free at the bottom) when that area is larger than 200 x 200.
+    /** Sizes a window for a saved size at a UI scale, all in physical pixels: the limits of
+        EditorWindowFit::computeResizeLimits without a wish, then the size kept inside the reference display's user
+        area (40 pixels left free at the bottom) when that area is larger than 200 x 200.
     */
     static WindowSizing computeWindowSizing (int savedWidth, int savedHeight, float scale,
                                              juce::Rectangle<int> allDisplays, juce::Rectangle<int> referenceArea);
@@ -71,14 +74,17 @@ public:
     /** The window's size in physical pixels. */
     juce::Point<int> getPhysicalSize() const noexcept;
 
+    /** Sets the editor's limits from physical ones; they never exclude the given physical size. */
+    void setLogicalSizeLimits (const WindowSizing& sizing, int physicalWidth, int physicalHeight);
+
     /** Sets the window size at its position; a size set this way is not remembered as the user's. */
     void setBoundsGuarded (int width, int height);
     bool isResizingItself() const noexcept { return guardedResize; }
 
     //==============================================================================
-    /** Switches the standalone window into or out of full screen; nothing without a window around. */
-    void toggleFullscreen();
-    bool isFullscreen() const noexcept { return fullScreen; }
+    /** Size limits, fits and full screen. */
+    EditorWindowFit& getFit() noexcept { return *fit; }
+    const EditorWindowFit& getFit() const noexcept { return *fit; }
 
     //==============================================================================
     /** A window-resizing handle: kind 0 the bottom-right corner, 1 the right edge, 2 the bottom edge. It acts only
@@ -112,15 +118,16 @@ public:
     /** Places the grips at the window's corner and edges. */
     void layoutGrips (int width, int height);
 
+    /** Shows or hides the grips (full screen hides them). */
+    void setGripsVisible (bool shouldBeVisible);
+
 private:
     class DragFlush;
 
     void applyContentScale (float newHostScale, int newUserPercent);
-    void setLogicalSizeLimits (const WindowSizing& sizing, int physicalWidth, int physicalHeight);
 
     juce::AudioProcessorEditor& editor;
     const bool standalone;
-    bool fullScreen = false;
     bool guardedResize = false;
     float hostScale = 1.0f, contentScale = 1.0f;
     int userScalePercent = 100;
@@ -128,6 +135,7 @@ private:
     WindowDrag drag;
     std::unique_ptr<DragFlush> dragFlush;
     std::unique_ptr<Grip> cornerGrip, rightGrip, bottomGrip;
+    std::unique_ptr<EditorWindowFit> fit;
 
     JUCE_DECLARE_NON_COPYABLE (EditorWindowFrame)
 };

@@ -288,6 +288,10 @@ void SoundPage::wireSoundPage()
     hostedPluginEditor.onBrowse = [this] { showSynthMenu(); };
     hostedPluginEditor.onPickSampler = [this] { useBuiltInInstrument (1, true); };
     hostedPluginEditor.onCloseSynth = [this] { side.getSoundSources().getSynthHost().unloadPlugin(); };
+    // The view's resize grip resizes the window as the window's own grips do
+    hostedPluginEditor.onResizeGripStart = [this] { editor.getWindowFrame().beginWindowDrag(); };
+    hostedPluginEditor.onResizeGripDrag = [this] (int dx, int dy) { editor.getWindowFrame().dragWindowBy (dx, dy); };
+    hostedPluginEditor.onResizeGripEnd = [this] { editor.getWindowFrame().endWindowDrag(); };
     hostedPluginEditor.requestEditor = [this]
     { return std::unique_ptr<juce::Component> (side.getSoundSources().getSynthHost().createPluginEditor()); };
 

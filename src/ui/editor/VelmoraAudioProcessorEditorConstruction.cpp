@@ -3,6 +3,7 @@
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorMenus.h"
+#include "ui/editor/EditorWindowFit.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/EditorWindowReport.h"
 #include "ui/editor/EditorWindowServices.h"
@@ -49,29 +50,6 @@
 namespace velmora::ui
 {
 
-namespace
-{
-/** Fits the editor's size to the display its window is on (nothing without a window); lateDelayMs > 0 fits
-    once more after that delay, for hosts that resize the window after attaching it.
-*/
-void fitEditorToDisplay (juce::Component::SafePointer<VelmoraAudioProcessorEditor> editor, int lateDelayMs)
-{
-    if (editor == nullptr)
-        return;
-
-    int width = editor->getWidth(), height = editor->getHeight();
-    const auto* constrainer = editor->getConstrainer();
-    const int minWidth = constrainer != nullptr ? constrainer->getMinimumWidth() : 320;
-    const int minHeight = constrainer != nullptr ? constrainer->getMinimumHeight() : 240;
-
-    if (clampSizeToDisplay (*editor, width, height, minWidth, minHeight, 8))
-        editor->getWindowFrame().setBoundsGuarded (width, height);
-
-    if (lateDelayMs > 0)
-        juce::Timer::callAfterDelay (lateDelayMs, [editor] { fitEditorToDisplay (editor, 0); });
-}
-} // namespace
-
 VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& p, EditorSide& editorSide)
     : juce::AudioProcessorEditor (p)
     , side (editorSide)
@@ -105,6 +83,18 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     {
         return pages->sound->hostedPluginEditor.isVisible() && pages->sound->hostedPluginEditor.hasPluginEditor()
                && ! pages->sound->hostedPluginEditor.isFloating();
+    };
+    // The window's fit around the docked plug-in editor reads its size and its view's
+    windowFrame->getFit().findDockedPlugin = [this]() -> std::optional<EditorWindowFit::DockedPlugin>
+    {
+        auto& hosted = pages->sound->hostedPluginEditor;
+        auto* plugin = hosted.getPluginEditor();
+
+        if (plugin == nullptr || hosted.isFloating())
+            return std::nullopt;
+
+        return EditorWindowFit::DockedPlugin { { plugin->getWidth(), plugin->getHeight() },
+                                               { hosted.getWidth(), hosted.getHeight() } };
     };
     windowFrame->onContentScaleChanged = [this] (float scale)
     {
@@ -198,9 +188,15 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
         setEditorView (Page::sound);
     else
         resized();
-    // Once the host has attached the window, the size is kept on the display it is on
-    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<VelmoraAudioProcessorEditor> (this)]
-                                     { fitEditorToDisplay (safeThis, 400); });
+    // Once the host has attached the window, the chosen size is applied again and kept on the display it is on
+    {
+        const auto* limits = getConstrainer();
+        const float contentScale = windowFrame->getContentScale();
+        windowFrame->getFit().postAttachFit (
+            width, height,
+            limits != nullptr ? juce::roundToInt ((float) limits->getMinimumWidth() * contentScale) : 320,
+            limits != nullptr ? juce::roundToInt ((float) limits->getMinimumHeight() * contentScale) : 240);
+    }
 }
 
 VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()

@@ -1,4 +1,6 @@
 #include "ui/editor/EditorDiagnostics.h"
+#include "ui/editor/EditorHeader.h"
+#include "ui/editor/EditorWindowFit.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/RackPage.h"
@@ -28,9 +30,11 @@ bool VelmoraAudioProcessorEditor::handleWindowKey (const juce::KeyPress& key)
         return true;
     }
 
+    // F11 switches full screen (the standalone program's window only)
     if (key.getKeyCode() == juce::KeyPress::F11Key)
     {
-        windowFrame->toggleFullscreen();
+        windowFrame->getFit().toggleFullscreen();
+        header->fullscreenButton.repaint();
         return true;
     }
 
@@ -43,9 +47,10 @@ bool VelmoraAudioProcessorEditor::handleWindowKey (const juce::KeyPress& key)
             return true;
         }
 
-        if (windowFrame->isFullscreen())
+        if (windowFrame->getFit().isFullscreen())
         {
-            windowFrame->toggleFullscreen();
+            windowFrame->getFit().toggleFullscreen();
+            header->fullscreenButton.repaint();
             return true;
         }
     }

@@ -1,5 +1,6 @@
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorMenus.h"
+#include "ui/editor/EditorWindowFit.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
@@ -53,10 +54,10 @@ void VelmoraAudioProcessorEditor::wireHeaderActions()
     header->playlistNavButton.isActive = [this] { return isPlaylistOpen(); };
     header->playlistNavButton.onClick = [this] { setPlaylistOpen (! isPlaylistOpen()); };
 
-    header->fullscreenButton.isFullscreen = [this] { return windowFrame->isFullscreen(); };
+    header->fullscreenButton.isFullscreen = [this] { return windowFrame->getFit().isFullscreen(); };
     header->fullscreenButton.onClick = [this]
     {
-        windowFrame->toggleFullscreen();
+        windowFrame->getFit().toggleFullscreen();
         header->fullscreenButton.repaint();
     };
 }

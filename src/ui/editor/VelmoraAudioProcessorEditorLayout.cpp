@@ -1,5 +1,6 @@
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorHeader.h"
+#include "ui/editor/EditorWindowFit.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/HeaderPainter.h"
 #include "ui/editor/PageStack.h"
@@ -32,8 +33,8 @@ void VelmoraAudioProcessorEditor::resized()
     // The window size worth remembering, in physical pixels: the user's own choice on the Piano Roll page
     const auto physical = windowFrame->getPhysicalSize();
 
-    if (currentPage == Page::pianoRoll && physical.x >= 600 && physical.y >= 400 && ! windowFrame->isFullscreen()
-        && ! windowFrame->isResizingItself())
+    if (currentPage == Page::pianoRoll && physical.x >= 600 && physical.y >= 400
+        && ! windowFrame->getFit().isFullscreen() && ! windowFrame->isResizingItself())
     {
         side.getSettings().editorW.store (physical.x);
         side.getSettings().editorH.store (physical.y);

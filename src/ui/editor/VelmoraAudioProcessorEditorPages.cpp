@@ -1,5 +1,6 @@
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorHeader.h"
+#include "ui/editor/EditorWindowFit.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"

@@ -1,4 +1,5 @@
 #include "ui/editor/AudioExporter.h"
+#include "ui/editor/EditorWindowFit.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/MidiSettingsCommands.h"
 #include "ui/editor/PageStack.h"
@@ -40,9 +41,9 @@ bool VelmoraAudioProcessorEditor::RollLink::forwardKeyToEditor (const juce::KeyP
 
 void VelmoraAudioProcessorEditor::RollLink::togglePluginWindow() {}
 
-void VelmoraAudioProcessorEditor::RollLink::toggleFullscreen() { owner.windowFrame->toggleFullscreen(); }
+void VelmoraAudioProcessorEditor::RollLink::toggleFullscreen() { owner.windowFrame->getFit().toggleFullscreen(); }
 
-bool VelmoraAudioProcessorEditor::RollLink::isFullscreen() { return owner.windowFrame->isFullscreen(); }
+bool VelmoraAudioProcessorEditor::RollLink::isFullscreen() { return owner.windowFrame->getFit().isFullscreen(); }
 
 void VelmoraAudioProcessorEditor::RollLink::showPlaylist() {}
 

@@ -2,6 +2,7 @@
 
 #include "ui/editor/EditorDiagnostics.h"
 #include "ui/editor/EditorHeader.h"
+#include "ui/editor/EditorWindowFit.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
@@ -245,6 +246,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
         pollSharedTheme (state);
 
     windowFrame->refreshUiScale();
+    windowFrame->getFit().onTimerTick(); // the one shrink to what a host shows; full screen keeps its display
     updatePopupMenuColours();
     updateHeaderFlags (state);
     updatePlaybackMode (state);

@@ -168,16 +168,39 @@ TEST_F (EditorFixture, FullscreenButtonSwitchesTheWindowAroundTheEditor)
     click (button);
     EXPECT_FALSE (button.isFullscreen()) << "no window around the editor: nothing happens";
 
+    // Inside a host the host owns the window: the button changes nothing
+    {
+        juce::DocumentWindow window ("Velmora", juce::Colours::black, 0);
+        window.setContentNonOwned (editor.get(), true);
+        const auto before = window.getBounds();
+        click (button);
+        EXPECT_FALSE (button.isFullscreen());
+        EXPECT_EQ (window.getBounds(), before);
+        window.clearContentComponent();
+    }
+
+    // The standalone program's window fills its display and comes back
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    VelmoraAudioProcessor standaloneProcessor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    auto standalone = std::make_unique<VelmoraAudioProcessorEditor> (standaloneProcessor);
+    auto& standaloneButton = onlyChild<FullscreenButton> (standalone->getHeader());
+
     juce::DocumentWindow window ("Velmora", juce::Colours::black, 0);
-    window.setContentNonOwned (editor.get(), true);
+    window.setContentNonOwned (standalone.get(), true);
+    const auto before = window.getBounds();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window.getScreenBounds());
+    ASSERT_NE (display, nullptr);
 
     for (const bool expected : { true, false })
     {
-        click (button);
-        EXPECT_EQ (button.isFullscreen(), expected);
-        EXPECT_EQ (window.isFullScreen(), expected);
+        click (standaloneButton);
+        EXPECT_EQ (standaloneButton.isFullscreen(), expected);
+        EXPECT_EQ (window.getBounds() == display->totalArea.expanded (1), expected);
     }
 
+    EXPECT_EQ (window.getBounds().getWidth(), before.getWidth());
+    EXPECT_EQ (window.getBounds().getHeight(), before.getHeight());
     window.clearContentComponent();
 }
 

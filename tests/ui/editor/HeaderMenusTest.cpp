@@ -5,6 +5,8 @@
 #include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/EditorMenus.h"
+#include "ui/editor/EditorWindowFit.h"
+#include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/HeaderButtons.h"
 #include "ui/editor/MidiSettingsCommands.h"
 #include "ui/roll/PianoRollEditor.h"
@@ -101,6 +103,9 @@ TEST_F (EditorFixture, SettingsMenuOffersItsItemsAndRunsFullscreen)
 
     juce::DocumentWindow window ("Velmora", juce::Colours::black, 0);
     window.setContentNonOwned (standalone.get(), true);
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window.getScreenBounds());
+    ASSERT_NE (display, nullptr);
+    const auto fullscreenBounds = display->totalArea.expanded (1); // the whole display and one pixel more
 
     for (const bool fullscreen : { false, true })
     {
@@ -108,7 +113,8 @@ TEST_F (EditorFixture, SettingsMenuOffersItsItemsAndRunsFullscreen)
         expected.insert (expected.begin() + 2, { 7, "Audio Settings...", false, false });
         expected.push_back ({ 8, fullscreen ? fullscreenTicked : juce::String ("Fullscreen  (F11)"), true, false });
         EXPECT_EQ (itemsOf (standalone->getMenus().buildSettingsMenu()), expected);
-        EXPECT_EQ (window.isFullScreen(), fullscreen);
+        EXPECT_EQ (standalone->getWindowFrame().getFit().isFullscreen(), fullscreen);
+        EXPECT_EQ (window.getBounds() == fullscreenBounds, fullscreen);
 
         standalone->getMenus().handleSettingsMenuResult (8);
     }
@@ -117,7 +123,8 @@ TEST_F (EditorFixture, SettingsMenuOffersItsItemsAndRunsFullscreen)
     for (const int id : { 1, 2, 3, 4, 5, 7, 99 })
     {
         standalone->getMenus().handleSettingsMenuResult (id);
-        EXPECT_FALSE (window.isFullScreen()) << id;
+        EXPECT_FALSE (standalone->getWindowFrame().getFit().isFullscreen()) << id;
+        EXPECT_NE (window.getBounds(), fullscreenBounds) << id;
     }
 
     EXPECT_EQ (standalone->getMidiSettings().getMidiSettingsDialog(), nullptr);
