@@ -131,13 +131,6 @@ public:
     RollSelection& getSelection() noexcept;
 
     //==============================================================================
-    // Gesture: what a press armed, what the drag continues and what the release finishes
-    const RollGesture& getGesture() const noexcept;
-
-    /** The gesture state, to change it (the canvas does not repaint by itself). */
-    RollGesture& getGesture() noexcept;
-
-    //==============================================================================
     // Key, scale and tuning (the part's plain setters do not repaint)
     const RollKeyScale& getKeyScale() const noexcept;
     RollKeyScale& getKeyScale() noexcept;

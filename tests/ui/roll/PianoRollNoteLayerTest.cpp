@@ -11,6 +11,7 @@
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 
@@ -380,11 +381,11 @@ TEST_F (PianoRollNoteLayerTest, HoldRingGrowsFrom120MsAndCoversHalfATurnAt260Ms)
 {
     const int id = addNote (60, 2.0, 4.0, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 0.0), CurvePoint (1.0, 0.0) });
     juce::uint32 now = 10000;
-    roll.getGesture().setHoldClock ([&now] { return now; });
-    roll.getGesture().hold().kind = RollGesture::HoldKind::pitchHandle;
-    roll.getGesture().hold().target = id;
-    roll.getGesture().hold().index = 1;
-    roll.getGesture().hold().timeMs = 10000;
+    roll.getPointerRouter().pointerState().setHoldClock ([&now] { return now; });
+    roll.getPointerRouter().pointerState().hold().kind = RollGesture::HoldKind::pitchHandle;
+    roll.getPointerRouter().pointerState().hold().target = id;
+    roll.getPointerRouter().pointerState().hold().index = 1;
+    roll.getPointerRouter().pointerState().hold().timeMs = 10000;
 
     auto ringImage = [this] (int layer)
     {
@@ -414,8 +415,8 @@ TEST_F (PianoRollNoteLayerTest, HoldRingGrowsFrom120MsAndCoversHalfATurnAt260Ms)
 
     // Another layer's painter leaves a pitch-point hold alone
     EXPECT_EQ (alphaAt (ringImage (1), leftOfPoint), 0);
-    roll.getGesture().setHoldClock (nullptr);
-    roll.getGesture().hold() = {};
+    roll.getPointerRouter().pointerState().setHoldClock (nullptr);
+    roll.getPointerRouter().pointerState().hold() = {};
 }
 
 TEST_F (PianoRollNoteLayerTest, DuplicatesFollowTheCoverAndStackingRules)

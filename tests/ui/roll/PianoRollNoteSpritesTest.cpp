@@ -7,6 +7,7 @@
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 
@@ -238,7 +239,7 @@ TEST_F (NoteSpritesTest, ViewSelectionAndThemeChangesAreNeverServedFromOldPictur
         [this] { roll.getSelection().clearNotes(); },
         [this] { roll.getSelection().selectPoint (roll.getDocument().notes[4].id, 1); },
         [this] { roll.getToolState().currentTool = RollTool::point; },
-        [this] { roll.getGesture().hover().noteId = roll.getDocument().notes[3].id; },
+        [this] { roll.getPointerRouter().pointerState().hover().noteId = roll.getDocument().notes[3].id; },
         [this] { changeView (roll, [&] (RollViewport& view) { view.setZoomX (4.096f); }); },
         [this] { changeView (roll, [&] (RollViewport& view) { view.setZoomY (6.4f); }); },
         [this] { roll.getToolState().cleanUi = true; },
@@ -303,11 +304,11 @@ TEST_F (NoteSpritesTest, AKeptNoteLayerIsComposedAgainWhenWhatItShowsChanges)
         { [&] { changeView (roll, [&] (RollViewport& view) { view.setScroll (1.0f, 54.0f); }); }, false },
         { [&] { changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (0.5f); }); }, false },
         { [&] { changeView (roll, [&] (RollViewport& view) { view.setScroll (0.0f, 55.0f); }); }, true },
-        { [&] { roll.getGesture().hover().noteId = unselectedBentId; }, false },
+        { [&] { roll.getPointerRouter().pointerState().hover().noteId = unselectedBentId; }, false },
         { [&] { roll.getHover().setPoint (unselectedBentId, 1); }, false },
         { [&]
           {
-              roll.getGesture().hover().noteId = -1;
+              roll.getPointerRouter().pointerState().hover().noteId = -1;
               roll.getHover().setPoint (-1, -1);
           },
           true },

@@ -150,7 +150,7 @@ TEST_F (PianoRollReleaseFixture, ClickAddsANoteOnlyBelowFourPixelsAsOneUndoStep)
         roll.getDocument().syncNotesFromStore();
 
         const auto from = at (2.0, 60);
-        roll.getGesture().setClickAddPending (true);
+        roll.getPointerRouter().pointerState().setClickAddPending (true);
         roll.handleMouseRelease (mouseEvent (roll, from, from.translated (c.distance, 0.0f), 0));
 
         EXPECT_EQ (NoteEdits::noteCount (store), c.adds ? 1 : 0);
@@ -170,7 +170,7 @@ TEST_F (PianoRollReleaseFixture, ClickAddLengthFollowsTheZoom)
         setPixelsPerBeat (ppb);
 
         const auto p = at (1.0, 64);
-        roll.getGesture().setClickAddPending (true);
+        roll.getPointerRouter().pointerState().setClickAddPending (true);
         roll.handleMouseRelease (mouseEvent (roll, p, p, 0));
 
         const auto added = store.copyNotes();
@@ -195,7 +195,7 @@ TEST_F (PianoRollReleaseFixture, PlainClickOnANoteSelectsItAndLeavesNoUndoStep)
 
     EXPECT_EQ (roll.getSelection().getNoteIds(), std::set<int> { a });
     EXPECT_EQ (roll.getSelection().getPrimaryId(), a);
-    EXPECT_FALSE (roll.getGesture().noteMove().active);
+    EXPECT_FALSE (roll.getPointerRouter().pointerState().noteMove().active);
     expectUndoRestores (before, 0, 0);
 }
 
@@ -219,7 +219,7 @@ TEST_F (PianoRollReleaseFixture, MoveAndDuplicateDragsAreOneUndoStepEach)
 
         gesture (at (3.0, 60), at (5.0, 60), c.mods);
 
-        EXPECT_FALSE (roll.getGesture().noteMove().active);
+        EXPECT_FALSE (roll.getPointerRouter().pointerState().noteMove().active);
         ASSERT_EQ (NoteEdits::noteCount (store), (int) c.notesAfter);
         EXPECT_NE (shapesOf (store), before);
         expectUndoRestores (before, 0, 1);
@@ -238,7 +238,7 @@ TEST_F (PianoRollReleaseFixture, ShiftPressAddsTheNoteToTheSelectionAndArmsADupl
 
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { a, b }));
     EXPECT_EQ (roll.getSelection().getPrimaryId(), b);
-    EXPECT_TRUE (roll.getGesture().noteMove().duplicatePending);
+    EXPECT_TRUE (roll.getPointerRouter().pointerState().noteMove().duplicatePending);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
 
@@ -272,13 +272,13 @@ TEST_F (PianoRollReleaseFixture, EdgePressesArmResizeFromEitherEdgeAndTheSeamSpl
         ASSERT_TRUE (
             roll.getPointerRouter().getCanvasPresses().pressOnNote (mouseEvent (roll, { c.x, y }, { c.x, y }, left)));
 
-        EXPECT_TRUE (roll.getGesture().resize().active);
-        EXPECT_EQ (roll.getGesture().resize().noteId, c.note);
-        EXPECT_EQ (roll.getGesture().resize().fromStart, c.fromStart);
+        EXPECT_TRUE (roll.getPointerRouter().pointerState().resize().active);
+        EXPECT_EQ (roll.getPointerRouter().pointerState().resize().noteId, c.note);
+        EXPECT_EQ (roll.getPointerRouter().pointerState().resize().fromStart, c.fromStart);
 
         // A press on an edge that changes nothing leaves no undo step behind
         static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, { c.x, y }, { c.x, y }, 0));
-        EXPECT_FALSE (roll.getGesture().resize().active);
+        EXPECT_FALSE (roll.getPointerRouter().pointerState().resize().active);
         EXPECT_EQ (store.getNumUndoStates(), 0);
     }
 }
@@ -312,7 +312,7 @@ TEST_F (PianoRollReleaseFixture, StartEdgeOfAnUnselectedNoteDoesNotResizeWhileOt
     const auto p = juce::Point<float> (roll.getViewport().beatToX (14.0) + 1.0f, at (0.0, 67).y);
     ASSERT_TRUE (roll.getPointerRouter().getCanvasPresses().pressOnNote (mouseEvent (roll, p, p, left)));
 
-    EXPECT_FALSE (roll.getGesture().resize().active);
+    EXPECT_FALSE (roll.getPointerRouter().pointerState().resize().active);
     EXPECT_EQ (roll.getSelection().getPrimaryId(), other);
 }
 
@@ -337,13 +337,13 @@ TEST_F (PianoRollReleaseFixture, QuickRightClickDeletesTheNoteAndALongOneOpensTh
         const auto p = at (3.0, 60);
 
         juce::uint32 clock = 1000;
-        roll.getGesture().setHoldClock ([&clock] { return clock; });
-        roll.getGesture().armNoteHold (id, p, clock);
+        roll.getPointerRouter().pointerState().setHoldClock ([&clock] { return clock; });
+        roll.getPointerRouter().pointerState().armNoteHold (id, p, clock);
         clock += (juce::uint32) c.heldMs;
         roll.handleMouseRelease (mouseEvent (roll, p, p, 0, c.heldMs));
-        roll.getGesture().setHoldClock (nullptr);
+        roll.getPointerRouter().pointerState().setHoldClock (nullptr);
 
-        EXPECT_FALSE (roll.getGesture().isNoteHoldArmed());
+        EXPECT_FALSE (roll.getPointerRouter().pointerState().isNoteHoldArmed());
         EXPECT_EQ (NoteEdits::hasNote (store, id), ! c.deletes);
         EXPECT_EQ (roll.getSelection().getNoteIds().empty(), c.deletes);
         EXPECT_EQ (roll.getSelection().getPrimaryId(), c.deletes ? -1 : id);
@@ -362,10 +362,10 @@ TEST_F (PianoRollReleaseFixture, BoxSelectsTheNotesItMeetsAndShiftAdds)
 
     const auto armBox = [&]
     {
-        roll.getGesture().box().active = true;
-        roll.getGesture().box().selectsPoints = false;
-        roll.getGesture().box().startBeat = roll.getViewport().xToBeat (boxFrom.x);
-        roll.getGesture().box().startRow =
+        roll.getPointerRouter().pointerState().box().active = true;
+        roll.getPointerRouter().pointerState().box().selectsPoints = false;
+        roll.getPointerRouter().pointerState().box().startBeat = roll.getViewport().xToBeat (boxFrom.x);
+        roll.getPointerRouter().pointerState().box().startRow =
             (boxFrom.y - roll.getViewport().getNoteArea().getY()) / roll.getViewport().getRowHeight()
             + roll.getViewport().getScrollRow();
     };
@@ -373,7 +373,7 @@ TEST_F (PianoRollReleaseFixture, BoxSelectsTheNotesItMeetsAndShiftAdds)
     armBox();
     roll.handleMouseRelease (mouseEvent (roll, boxFrom, boxTo, 0));
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { a, b }));
-    EXPECT_FALSE (roll.getGesture().box().active);
+    EXPECT_FALSE (roll.getPointerRouter().pointerState().box().active);
 
     roll.getSelection().setNoteIds ({ far });
     armBox();
@@ -579,14 +579,12 @@ TEST_F (PianoRollReleaseFixture, ReleaseEndsThePencilDrawOfAPlacedNote)
         NoteEdits::clearNotes (store);
         store.clearUndoHistory();
 
-        // What placing a note leaves behind: its one undo step and an armed draw
+        // The Pencil's press on empty canvas places a note: its one undo step and an armed draw
         const auto p = at (2.0, 60);
-        store.pushUndoState();
-        const int id = addNote (60, 2.0, 1.0);
-        roll.getSelection().setNoteIds ({ id });
-        roll.getSelection().setPrimaryId (id);
-        roll.getGesture().pencilDraw().pressPos = p;
-        roll.getPointerRouter().getNoteDrags().armPencilDraw (id);
+        roll.getDocument().syncNotesFromStore();
+        roll.handlePress (mouseEvent (roll, p, p, left));
+        ASSERT_EQ (NoteEdits::noteCount (store), 1);
+        ASSERT_EQ (store.getNumUndoStates(), 1);
 
         if (dragBy > 0.0f)
             static_cast<juce::Component&> (roll).mouseDrag (mouseEvent (roll, p, p.translated (dragBy, 0.0f), left));
@@ -594,7 +592,7 @@ TEST_F (PianoRollReleaseFixture, ReleaseEndsThePencilDrawOfAPlacedNote)
         static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, p, p.translated (dragBy, 0.0f), 0));
 
         EXPECT_EQ (NoteEdits::noteCount (store), 1);
-        EXPECT_EQ (toInt (roll.getGesture().getDragMode()), 0);
+        EXPECT_EQ (toInt (roll.getPointerRouter().pointerState().getDragMode()), 0);
         expectUndoRestores ({}, 0, 1);
 
         // A later drag without a press draws nothing

@@ -162,17 +162,17 @@ TEST_F (StripPressFixture, MiddlePressPullsHandlesOnlyOnASelectedNotesPointElseD
 
     ++pressCount;
     static_cast<juce::Component&> (roll).mouseDown (event (secondPoint, middleButton));
-    EXPECT_FALSE (roll.getGesture().handleDrag().active);
-    EXPECT_TRUE (roll.getGesture().handScroll().active);
+    EXPECT_FALSE (roll.getPointerRouter().pointerState().handleDrag().active);
+    EXPECT_TRUE (roll.getPointerRouter().pointerState().handScroll().active);
     static_cast<juce::Component&> (roll).mouseUp (event (secondPoint, middleButton));
     EXPECT_FALSE (store.canUndo());
 
     roll.getSelection().setPrimaryId (id);
     ++pressCount;
     static_cast<juce::Component&> (roll).mouseDown (event (secondPoint, middleButton));
-    EXPECT_TRUE (roll.getGesture().handleDrag().active);
-    EXPECT_TRUE (roll.getGesture().handleDrag().pullPending);
-    EXPECT_EQ (roll.getGesture().handleDrag().index, 1);
+    EXPECT_TRUE (roll.getPointerRouter().pointerState().handleDrag().active);
+    EXPECT_TRUE (roll.getPointerRouter().pointerState().handleDrag().pullPending);
+    EXPECT_EQ (roll.getPointerRouter().pointerState().handleDrag().index, 1);
     static_cast<juce::Component&> (roll).mouseUp (event (secondPoint, middleButton));
 }
 
