@@ -7,6 +7,7 @@
 #include "ui/roll/RollGestureRecords.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollLfoOverlay.h"
+#include "ui/roll/RollNoteGeometry.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -52,23 +53,32 @@ constexpr int left = juce::ModifierKeys::leftButtonModifier;
 using PointerViewFixture = KnownViewFixture;
 
 //==============================================================================
-class PointerFixture : public PianoRollFixture
+class PointerFixture : public KnownViewFixture
 {
 protected:
     void SetUp() override
     {
-        PianoRollFixture::SetUp();
+        KnownViewFixture::SetUp();
         roll.getPointerRouter().pointerState().setHoldClock ([this] { return clock; });
     }
 
-    /** Arms a hold on the out-handle of point 0 of note id at (100, 100). */
-    void armOutHandle (int id)
+    /** Presses the out-handle of point 0 of note id (the primary note, its point selected, so that the handles
+        show and take the press), which arms the handle's drag and its hold; returns where it pressed.
+    */
+    juce::Point<float> pressOutHandle (int id)
     {
-        roll.getPointerRouter().pointerState().handleDrag().active = true;
-        roll.getPointerRouter().pointerState().handleDrag().noteId = id;
-        roll.getPointerRouter().pointerState().handleDrag().index = 0;
-        roll.getPointerRouter().getPointHold().armPointTap (1, id, 0, 0, 100.0f, 100.0f,
-                                                            pressEvent (roll, { 100.0f, 100.0f }, left));
+        roll.getDocument().syncNotesFromStore();
+        roll.getSelection().setPrimaryId (id);
+        roll.getSelection().selectPoint (id, 0);
+        const auto& note = *roll.getDocument().findWorkingNote (id);
+        const auto& point = note.pitchPoints[0];
+        const auto at = pitchPointScreenPos (roll.getViewport(), note, 0, false)
+                        + juce::Point<float> ((float) point.outX * noteScreenWidth (roll.getViewport(), note),
+                                              -(float) point.outY * roll.getViewport().getRowHeight());
+        // The canvas hands its families the press at whole pixels
+        const auto pressed = at.roundToInt().toFloat();
+        static_cast<juce::Component&> (roll).mouseDown (pressEvent (roll, pressed, left));
+        return pressed;
     }
 
     bool holdArmed() const
@@ -82,16 +92,17 @@ protected:
 TEST_F (PointerFixture, HoldFiresAt400MsAndToleratesThreePixelsOfDrift)
 {
     const int id = store.addNote (bentNote (60, 0, { CurvePoint (0, 0, -0.1, 0.5, 0.2, 1.5, true) }));
-    armOutHandle (id);
-    ASSERT_EQ (toInt (roll.getPointerRouter().getGestureQueries().armedHold().kind), 1);
+    const auto at = pressOutHandle (id);
+    ASSERT_TRUE (holdArmed());
+    EXPECT_EQ (roll.getPointerRouter().getGestureQueries().armedHold().target, id);
 
-    EXPECT_TRUE (roll.getPointerRouter().getPointHold().trackPointTapMove (103.0f, 100.0f))
+    EXPECT_TRUE (roll.getPointerRouter().getPointHold().trackPointTapMove (at.x + 3.0f, at.y))
         << "3 px keeps the hold and swallows the drag";
     roll.getPointerRouter().getPointHold().pollPointTapAt (clock + 399);
-    EXPECT_EQ (toInt (roll.getPointerRouter().getGestureQueries().armedHold().kind), 1);
+    EXPECT_TRUE (holdArmed());
 
     roll.getPointerRouter().getPointHold().pollPointTapAt (clock + 400);
-    EXPECT_EQ (toInt (roll.getPointerRouter().getGestureQueries().armedHold().kind), 0);
+    EXPECT_FALSE (holdArmed());
 
     // The out-handle was grabbed: it stays, and the in-handle becomes its exact mirror
     const auto p = NoteEdits::findNote (store, id)->pitchPoints[0];
@@ -103,7 +114,7 @@ TEST_F (PointerFixture, HoldFiresAt400MsAndToleratesThreePixelsOfDrift)
     EXPECT_EQ (roll.getStatusLine().read(), "Handles linked");
 
     // A second hold breaks them again
-    armOutHandle (id);
+    pressOutHandle (id);
     roll.getPointerRouter().getPointHold().pollPointTapAt (clock + 400);
     EXPECT_TRUE (NoteEdits::findNote (store, id)->pitchPoints[0].broken);
 }
@@ -111,12 +122,12 @@ TEST_F (PointerFixture, HoldFiresAt400MsAndToleratesThreePixelsOfDrift)
 TEST_F (PointerFixture, DriftBeyondThreePixelsCancelsTheHold)
 {
     const int id = store.addNote (bentNote (60, 0, { CurvePoint (0, 0, -0.1, 0.5, 0.2, 1.5, true) }));
-    armOutHandle (id);
+    const auto at = pressOutHandle (id);
+    ASSERT_TRUE (holdArmed());
 
-    EXPECT_FALSE (roll.getPointerRouter().getPointHold().trackPointTapMove (103.1f, 100.0f));
-    EXPECT_EQ (toInt (roll.getPointerRouter().getGestureQueries().armedHold().kind), 0);
-    EXPECT_FALSE (roll.getPointerRouter().getPointHold().trackPointTapMove (100.0f, 100.0f))
-        << "nothing armed any more";
+    EXPECT_FALSE (roll.getPointerRouter().getPointHold().trackPointTapMove (at.x + 3.1f, at.y));
+    EXPECT_FALSE (holdArmed());
+    EXPECT_FALSE (roll.getPointerRouter().getPointHold().trackPointTapMove (at.x, at.y)) << "nothing armed any more";
 
     roll.getPointerRouter().getPointHold().pollPointTapAt (clock + 1000);
     EXPECT_TRUE (NoteEdits::findNote (store, id)->pitchPoints[0].broken);
