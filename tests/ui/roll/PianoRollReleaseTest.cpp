@@ -353,6 +353,8 @@ TEST_F (PianoRollReleaseFixture, QuickRightClickDeletesTheNoteAndALongOneOpensTh
 
 TEST_F (PianoRollReleaseFixture, BoxSelectsTheNotesItMeetsAndShiftAdds)
 {
+    // Pitches 73 down to about 55 on screen: the box's presses land on the notes' rows
+    changeView (roll, [&] (RollViewport& view) { view.setScrollRow (54.0f); });
     const int a = addNote (60, 2.0, 1.0);
     const int b = addNote (62, 4.0, 1.0);
     const int far = addNote (72, 20.0, 1.0);
@@ -360,26 +362,28 @@ TEST_F (PianoRollReleaseFixture, BoxSelectsTheNotesItMeetsAndShiftAdds)
     const auto boxFrom = at (1.5, 63);
     const auto boxTo = at (5.5, 59);
 
-    const auto armBox = [&]
-    {
-        roll.getPointerRouter().pointerState().box().active = true;
-        roll.getPointerRouter().pointerState().box().selectsPoints = false;
-        roll.getPointerRouter().pointerState().box().startBeat = roll.getViewport().xToBeat (boxFrom.x);
-        roll.getPointerRouter().pointerState().box().startRow =
-            (boxFrom.y - roll.getViewport().getNoteArea().getY()) / roll.getViewport().getRowHeight()
-            + roll.getViewport().getScrollRow();
-    };
+    // Shift is the box's modifier here: a press with it on empty canvas starts the box and keeps the selection
+    const auto modifiersBefore = getAppSettings().getValue ("modifiers");
+    auto* modifiers = new juce::DynamicObject();
+    modifiers->setProperty ("highlightSelect", "shift");
+    getAppSettings().setValue ("modifiers", juce::var (modifiers), false);
+    const auto armBox = [&] { roll.handlePress (mouseEvent (roll, boxFrom, boxFrom, left | shift)); };
 
     armBox();
     roll.handleMouseRelease (mouseEvent (roll, boxFrom, boxTo, 0));
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { a, b }));
-    EXPECT_FALSE (roll.getPointerRouter().pointerState().box().active);
 
+    // The box ended with its release: a second release selects nothing more
     roll.getSelection().setNoteIds ({ far });
+    roll.handleMouseRelease (mouseEvent (roll, boxFrom, boxTo, 0));
+    EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { far }));
+
     armBox();
     roll.handleMouseRelease (mouseEvent (roll, boxFrom, boxTo, shift));
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { a, b, far }));
     EXPECT_EQ (store.getNumUndoStates(), 0);
+    EXPECT_EQ (NoteEdits::noteCount (store), 3) << "the presses placed no note";
+    getAppSettings().setValue ("modifiers", modifiersBefore, false);
 }
 
 //==============================================================================
