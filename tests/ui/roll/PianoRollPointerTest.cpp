@@ -258,10 +258,10 @@ TEST_F (PointerViewFixture, GhostSweepFollowsItsFirstNoteAndWritesEachNoteOnce)
     EXPECT_FALSE (NoteEdits::findNote (store, a)->ghosted) << "each note is written once per sweep";
 
     // A new sweep starting on a ghosted note without a visible twin shows everything it crosses
-    roll.getPointerRouter().pointerState().ghostSweep().decided = false;
-    roll.getPointerRouter().pointerState().ghostSweep().done.clear();
+    // (a right double press on B, the ghosted note at beat 1 on pitch 62's row)
     roll.getDocument().syncNotesFromStore();
-    roll.getPointerRouter().getCanvasPresses().toggleGhostAt (b);
+    const juce::Point<float> onB { roll.getViewport().beatToX (1.5), roll.getViewport().pitchToY (62.0) + 10.0f };
+    static_cast<juce::Component&> (roll).mouseDown (pressEvent (roll, onB, juce::ModifierKeys::rightButtonModifier, 2));
     roll.getPointerRouter().getCanvasPresses().toggleGhostAt (twin);
     EXPECT_FALSE (NoteEdits::findNote (store, b)->ghosted);
     EXPECT_FALSE (NoteEdits::findNote (store, twin)->ghosted);
