@@ -336,9 +336,12 @@ TEST_F (PianoRollReleaseFixture, QuickRightClickDeletesTheNoteAndALongOneOpensTh
         const auto before = shapesOf (store);
         const auto p = at (3.0, 60);
 
+        // In the press-and-hold mode a right press on the note arms the hold at the press's time
         juce::uint32 clock = 1000;
         roll.getPointerRouter().pointerState().setHoldClock ([&clock] { return clock; });
-        roll.getPointerRouter().pointerState().armNoteHold (id, p, clock);
+        getAppSettings().setInt ("rightClickMode", 1, false);
+        roll.handlePress (mouseEvent (roll, p, p, right));
+        ASSERT_TRUE (roll.getPointerRouter().pointerState().isNoteHoldArmed());
         clock += (juce::uint32) c.heldMs;
         roll.handleMouseRelease (mouseEvent (roll, p, p, 0, c.heldMs));
         roll.getPointerRouter().pointerState().setHoldClock (nullptr);
