@@ -179,7 +179,9 @@ TEST_F (SoloFixture, RightPressesArmTheNoteMenuOrOpenTheSelectionMenu)
     EXPECT_TRUE (roll.getPointerRouter().pointerState().rightPress().menuPending);
     EXPECT_EQ (roll.getPointerRouter().pointerState().rightPress().menuNoteId, ids[1]);
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { ids[1] }));
-    roll.getPointerRouter().pointerState().rightPress().menuPending = false;
+    static_cast<juce::Component&> (roll).mouseUp (rightPressAt (roll, on (61, 1.5)));
+    EXPECT_FALSE (roll.getPointerRouter().pointerState().rightPress().menuPending) << "the release opened the menu";
+    juce::PopupMenu::dismissAllActiveMenus();
 
     // Two selected, a press on one of them: the selection menu, no note menu and no change of selection
     select ({ ids[0], ids[2] });
