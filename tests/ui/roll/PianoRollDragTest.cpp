@@ -365,11 +365,11 @@ TEST_F (PianoRollDragFixture, MiddlePointStopsShortOfItsNeighbourUnlessAltIsHeld
     const float past = roll.getViewport().beatToX (n.start + 1.5);
     static_cast<juce::Component&> (roll).mouseDrag (dragEvent (roll, down, { past, (float) py }));
     EXPECT_NEAR (NoteEdits::findNote (store, id)->pitchPoints[1].t, 0.4999, 1.0e-9);
-    EXPECT_EQ (roll.getPointerRouter().pointerState().pointMove().index, 1);
+    EXPECT_EQ (roll.getPointerRouter().getGestureQueries().pointDragIndex(), 1);
 
     static_cast<juce::Component&> (roll).mouseDrag (
         dragEvent (roll, down, { past, (float) py }, juce::ModifierKeys::altModifier));
-    EXPECT_EQ (roll.getPointerRouter().pointerState().pointMove().index, 2);
+    EXPECT_EQ (roll.getPointerRouter().getGestureQueries().pointDragIndex(), 2);
 }
 
 TEST (PianoRollDragMath, WarpedIndexAndHandleLimit)

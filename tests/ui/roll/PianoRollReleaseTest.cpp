@@ -195,7 +195,7 @@ TEST_F (PianoRollReleaseFixture, PlainClickOnANoteSelectsItAndLeavesNoUndoStep)
 
     EXPECT_EQ (roll.getSelection().getNoteIds(), std::set<int> { a });
     EXPECT_EQ (roll.getSelection().getPrimaryId(), a);
-    EXPECT_FALSE (roll.getPointerRouter().pointerState().noteMove().active);
+    EXPECT_FALSE (roll.getPointerRouter().getGestureQueries().isNoteDragRunning());
     expectUndoRestores (before, 0, 0);
 }
 
@@ -219,7 +219,7 @@ TEST_F (PianoRollReleaseFixture, MoveAndDuplicateDragsAreOneUndoStepEach)
 
         gesture (at (3.0, 60), at (5.0, 60), c.mods);
 
-        EXPECT_FALSE (roll.getPointerRouter().pointerState().noteMove().active);
+        EXPECT_FALSE (roll.getPointerRouter().getGestureQueries().isNoteDragRunning());
         ASSERT_EQ (NoteEdits::noteCount (store), (int) c.notesAfter);
         EXPECT_NE (shapesOf (store), before);
         expectUndoRestores (before, 0, 1);

@@ -162,7 +162,7 @@ TEST_F (StripPressFixture, MiddlePressPullsHandlesOnlyOnASelectedNotesPointElseD
 
     ++pressCount;
     static_cast<juce::Component&> (roll).mouseDown (event (secondPoint, middleButton));
-    EXPECT_FALSE (roll.getPointerRouter().pointerState().handleDrag().active);
+    EXPECT_FALSE (roll.getPointerRouter().getGestureQueries().isHandleDragRunning());
     EXPECT_TRUE (roll.getPointerRouter().pointerState().handScroll().active);
     static_cast<juce::Component&> (roll).mouseUp (event (secondPoint, middleButton));
     EXPECT_FALSE (store.canUndo());
@@ -170,7 +170,7 @@ TEST_F (StripPressFixture, MiddlePressPullsHandlesOnlyOnASelectedNotesPointElseD
     roll.getSelection().setPrimaryId (id);
     ++pressCount;
     static_cast<juce::Component&> (roll).mouseDown (event (secondPoint, middleButton));
-    EXPECT_TRUE (roll.getPointerRouter().pointerState().handleDrag().active);
+    EXPECT_TRUE (roll.getPointerRouter().getGestureQueries().isHandleDragRunning());
     EXPECT_TRUE (roll.getPointerRouter().pointerState().handleDrag().pullPending);
     EXPECT_EQ (roll.getPointerRouter().pointerState().handleDrag().index, 1);
     static_cast<juce::Component&> (roll).mouseUp (event (secondPoint, middleButton));

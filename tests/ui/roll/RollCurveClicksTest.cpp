@@ -447,7 +447,7 @@ TEST_F (CurveClicksFixture, MiddleOrAltClicksOnHandlesClearOrBreakThemInOneStep)
     // With the Point tool an Alt press on a handle takes it without breaking the point
     roll.getToolState().currentTool = RollTool::point;
     press (grip, alt);
-    EXPECT_TRUE (roll.getPointerRouter().pointerState().handleDrag().active);
+    EXPECT_TRUE (roll.getPointerRouter().getGestureQueries().isHandleDragRunning());
     EXPECT_FALSE (note().pitchPoints[1].broken);
     dragTo (grip.translated (10.0f, 0.0f), alt);
     release (grip.translated (10.0f, 0.0f), alt);

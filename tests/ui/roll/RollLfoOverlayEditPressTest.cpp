@@ -338,7 +338,7 @@ TEST_F (LfoEditPressTest, AGrabbedCyclesGripIsHighlightedUntilTheRelease)
     EXPECT_GT (differingPixels (before, grabbed, around), 40) << "the grabbed grip stands out";
 
     releaseAt (at);
-    EXPECT_LT (roll.getPointerRouter().pointerState().lfoSpanDrag().noteId, 0);
+    EXPECT_LT (roll.getPointerRouter().getGestureQueries().lfoSpanDragNoteId(), 0);
     EXPECT_EQ (store.getNumUndoStates(), 0) << "an unmoved grip leaves no undo step";
     const auto released = paintRoll (roll);
     EXPECT_GT (differingPixels (released, grabbed, around), 40) << "the highlight ends with the release";
