@@ -42,7 +42,8 @@ public:
     that no family is handed leaves the owner as it was. Message thread only.
 
     It also hands out the roll's press, drag and release families (roll.getPointerRouter().getNoteDrags()):
-    the canvas makes them and gives them to the router once, right after; they outlive it.
+    the canvas makes them and gives them to the router once, right after. The router is made before them and
+    outlives them.
 
     It owns the press, drag and release state the families share (what a press armed, what the drag continues
     and what the release finishes): each family is given it when it is made, and the painters, the hit test and
