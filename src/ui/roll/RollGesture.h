@@ -151,15 +151,6 @@ public:
     HoldTicker& holdTicker() noexcept { return holdTicker_; }
 
     //==============================================================================
-    // A right press on a note
-    /** Arms a right press on a note (pressMs: wall-clock milliseconds of the press): a release within
-        250 ms deletes the note, a later one opens the note menu.
-    */
-    void armNoteHold (int noteId, juce::Point<float> pressPosition, juce::int64 pressMs) noexcept;
-    /** True while a right press on a note waits for its release (a note menu or a hold). */
-    bool isNoteHoldArmed() const noexcept { return rightPress_.hold || rightPress_.menuPending; }
-
-    //==============================================================================
     /** The lane drags' refresh throttle: true (and the time taken as the last refresh) when more than
         16 ms have passed since the last refresh, or 17 ms or more for a note-lane point handle.
     */

@@ -46,6 +46,11 @@ int RollGestureQueries::lfoSpanDragNoteId() const noexcept { return gesture.lfoS
 
 int RollGestureQueries::lfoSpanDragIndex() const noexcept { return gesture.lfoSpanDrag().index; }
 
+bool RollGestureQueries::isNoteHoldArmed() const noexcept
+{
+    return gesture.rightPress().hold || gesture.rightPress().menuPending;
+}
+
 const RollGestureRecords::Hold& RollGestureQueries::armedHold() const noexcept { return gesture.hold(); }
 
 RollGestureRecords::LaneKind RollGestureQueries::laneKind() const noexcept { return gesture.getLaneKind(); }

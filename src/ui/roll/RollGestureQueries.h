@@ -74,6 +74,11 @@ public:
     int lfoSpanDragIndex() const noexcept;
 
     //==============================================================================
+    // A right press on a note
+    /** True while a right press on a note waits for its release (a note menu or a hold). */
+    bool isNoteHoldArmed() const noexcept;
+
+    //==============================================================================
     // Press-and-hold
     /** The armed hold (its kind is none when no hold is armed). */
     const RollGestureRecords::Hold& armedHold() const noexcept;

@@ -341,12 +341,12 @@ TEST_F (PianoRollReleaseFixture, QuickRightClickDeletesTheNoteAndALongOneOpensTh
         roll.getPointerRouter().pointerState().setHoldClock ([&clock] { return clock; });
         getAppSettings().setInt ("rightClickMode", 1, false);
         roll.handlePress (mouseEvent (roll, p, p, right));
-        ASSERT_TRUE (roll.getPointerRouter().pointerState().isNoteHoldArmed());
+        ASSERT_TRUE (roll.getPointerRouter().getGestureQueries().isNoteHoldArmed());
         clock += (juce::uint32) c.heldMs;
         roll.handleMouseRelease (mouseEvent (roll, p, p, 0, c.heldMs));
         roll.getPointerRouter().pointerState().setHoldClock (nullptr);
 
-        EXPECT_FALSE (roll.getPointerRouter().pointerState().isNoteHoldArmed());
+        EXPECT_FALSE (roll.getPointerRouter().getGestureQueries().isNoteHoldArmed());
         EXPECT_EQ (NoteEdits::hasNote (store, id), ! c.deletes);
         EXPECT_EQ (roll.getSelection().getNoteIds().empty(), c.deletes);
         EXPECT_EQ (roll.getSelection().getPrimaryId(), c.deletes ? -1 : id);
