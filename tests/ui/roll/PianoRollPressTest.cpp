@@ -549,9 +549,16 @@ TEST_F (PianoRollPressFixture, AnOpenPanelTakesNotePressesAndStartsTheIdleTimer)
     EXPECT_EQ (roll.getPlayback().getTimerInterval(), 33);
     EXPECT_EQ (roll.getPointerRouter().pointerState().press().noteId, -1);
 
-    // Alt + right goes to the open panel instead of scrubbing
+    // Alt + right goes to the open panel instead of scrubbing: nothing sounds, and a drag plays nothing either
+    NoteEdits::addNoteAt (store, 60, 1.0, 2.0);
+    roll.getDocument().syncNotesFromStore();
+    drainRing();
     press (at (2.0, 60), juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier);
-    EXPECT_FALSE (roll.getPointerRouter().pointerState().scrub().active);
+    static_cast<juce::Component&> (roll).mouseDrag (
+        pressEvent (roll, at (2.5, 60), juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier));
+    EXPECT_TRUE (drainRing().empty());
+    NoteEdits::clearNotes (store);
+    roll.getDocument().syncNotesFromStore();
 
     roll.getOpenPanels().setOpen (RollOpenPanels::Panel::preferences, false);
     press (at (2.0, 60));
