@@ -104,12 +104,6 @@ public:
     /** Selects the notes whose rectangles meet the box between two corners (pixels); with add it adds to them. */
     void selectNotesInRect (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add);
 
-    // Gesture: what a press armed, what the drag continues and what the release finishes
-    const RollGesture& getGesture() const noexcept;
-
-    /** The gesture state, to change it (the canvas does not repaint by itself). */
-    RollGesture& getGesture() noexcept;
-
     /** True while a drag, resize, draw or panel gesture of the roll runs. */
     bool isAnyGestureActive() const noexcept;
     /** True while a gesture runs, or one of the roll's dialogs, panels or tool windows is open and visible. */

@@ -28,8 +28,6 @@ RollViewport& PianoRollEditor::getViewport() noexcept { return stateParts->viewp
 RollViewMoves& PianoRollEditor::getViewMoves() noexcept { return *stateParts->viewMoves; }
 const RollSelection& PianoRollEditor::getSelection() const noexcept { return stateParts->selection; }
 RollSelection& PianoRollEditor::getSelection() noexcept { return stateParts->selection; }
-const RollGesture& PianoRollEditor::getGesture() const noexcept { return stateParts->gesture; }
-RollGesture& PianoRollEditor::getGesture() noexcept { return stateParts->gesture; }
 const RollKeyScale& PianoRollEditor::getKeyScale() const noexcept { return stateParts->keyScale; }
 RollKeyScale& PianoRollEditor::getKeyScale() noexcept { return stateParts->keyScale; }
 RollTuningSnap& PianoRollEditor::getTuningSnap() noexcept { return stateParts->tuningSnap; }

@@ -2,7 +2,9 @@
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollLanePresses.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include "ui/roll/RollToolWindows.h"
 #include "ui/widgets/ConfirmDialog.h"
@@ -14,7 +16,7 @@ namespace velmora::ui
 
 bool PianoRollEditor::isAnyGestureActive() const noexcept
 {
-    const auto& g = stateParts->gesture;
+    const auto& g = pressParts->pointerRouter->pointerState();
     const auto& nav = g.navigation();
 
     return g.getDragMode() != RollGesture::DragMode::none || g.isEditGestureActive()

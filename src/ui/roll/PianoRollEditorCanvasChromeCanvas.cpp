@@ -10,6 +10,7 @@
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
 
@@ -36,7 +37,7 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::CanvasSides::makeCanvas
             PlaybackBarState state;
             state.rulerHeight = roll.stateParts->headerBands.getRulerHeight();
             state.sourceSwitch = roll.hasHost();
-            state.hoveredButton = roll.stateParts->gesture.hover().playbackBarButton;
+            state.hoveredButton = roll.pressParts->pointerRouter->getGestureQueries().hoveredPlaybackBarButton();
             state.triggerMode = roll.commandParts->triggerCard->getTriggerMode() == 1;
             state.spaceDrivesHost = roll.pressParts->headerStripPresses->spaceDrivesHost;
             state.timelineChosen = roll.pressParts->headerStripPresses->timelineSourceIsTimeline;

@@ -20,6 +20,7 @@
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollHeaderChromePainter.h"
@@ -100,6 +101,10 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     , paintParts (std::make_unique<RollCanvasPaintParts> (*this, *stateParts))
     , commandParts (std::make_unique<RollCanvasCommandParts> (*this, *stateParts))
 {
+    // The press families are given the pointer router's state as they are made; the painters read its queries
+    auto& gesture = pressParts->pointerRouter->pointerState();
+    const auto gestureQueries = pressParts->pointerRouter->getGestureQueries();
+
     stateParts->canvasLayout =
         std::make_unique<RollCanvasLayout> (*this, stateParts->viewport, stateParts->headerBands);
     stateParts->startupPrompts = std::make_unique<RollStartupPrompts>();
@@ -145,64 +150,62 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->pitchSnappingPart = std::make_unique<RollPitchSnapping> (stateParts->partContext);
     paintParts->notePaintCanvas = CanvasSides::makeNotePaintCanvas (*this);
     paintParts->notePainter =
-        std::make_unique<RollNotePainter> (stateParts->partContext, stateParts->gesture, paintParts->pointerHover,
+        std::make_unique<RollNotePainter> (stateParts->partContext, gestureQueries, paintParts->pointerHover,
                                            paintParts->notePictures, *paintParts->notePaintCanvas);
     paintParts->noteLayerCanvas = CanvasSides::makeNoteLayerCanvas (*this);
-    paintParts->noteLayer = std::make_unique<RollNoteLayer> (stateParts->partContext, stateParts->gesture,
+    paintParts->noteLayer = std::make_unique<RollNoteLayer> (stateParts->partContext, gestureQueries,
                                                              paintParts->pointerHover, *paintParts->notePainter,
                                                              paintParts->notePictures, *paintParts->noteLayerCanvas);
     commandParts->menuCanvas = CanvasSides::makeMenuCanvas (*this);
     commandParts->noteMenu = std::make_unique<RollNoteMenu> (stateParts->partContext, *commandParts->clipboard,
                                                              *commandParts->linkedNotes, *commandParts->menuCanvas);
     pressParts->curvePointPresses =
-        std::make_unique<RollCurvePointPresses> (stateParts->partContext, stateParts->gesture, stateParts->previews);
-    pressParts->pointHold = std::make_unique<RollPointHold> (stateParts->partContext, stateParts->gesture);
-    pressParts->pointerRouter = std::make_unique<RollPointerRouter>();
-    pressParts->baseNotes = std::make_unique<RollBaseNotes> (stateParts->partContext, stateParts->gesture, *this);
+        std::make_unique<RollCurvePointPresses> (stateParts->partContext, gesture, stateParts->previews);
+    pressParts->pointHold = std::make_unique<RollPointHold> (stateParts->partContext, gesture);
+    pressParts->baseNotes = std::make_unique<RollBaseNotes> (stateParts->partContext, gesture, *this);
     pressParts->lanePressCanvas = CanvasSides::makeLanePressCanvas (*this);
-    pressParts->lanePresses =
-        std::make_unique<RollLanePresses> (stateParts->partContext, stateParts->gesture, *pressParts->pointHold,
-                                           stateParts->menuState, *pressParts->lanePressCanvas);
+    pressParts->lanePresses = std::make_unique<RollLanePresses> (
+        stateParts->partContext, gesture, *pressParts->pointHold, stateParts->menuState, *pressParts->lanePressCanvas);
     pressParts->selectionBoxCanvas = CanvasSides::makeSelectionBoxCanvas (*this);
     pressParts->selectionBoxes = std::make_unique<RollSelectionBoxes> (
-        stateParts->partContext, stateParts->gesture, pressParts->boxGestures, stateParts->keyScale,
-        stateParts->previews, *pressParts->selectionBoxCanvas);
+        stateParts->partContext, gesture, pressParts->boxGestures, stateParts->keyScale, stateParts->previews,
+        *pressParts->selectionBoxCanvas);
     pressParts->noteDragCanvas = CanvasSides::makeNoteDragCanvas (*this);
-    pressParts->noteDrags = std::make_unique<RollNoteDrags> (stateParts->partContext, stateParts->gesture,
-                                                             stateParts->previews, *pressParts->noteDragCanvas);
+    pressParts->noteDrags = std::make_unique<RollNoteDrags> (stateParts->partContext, gesture, stateParts->previews,
+                                                             *pressParts->noteDragCanvas);
     pressParts->curveGestureCanvas = CanvasSides::makeCurveGestureCanvas (*this);
     pressParts->curveGestures = std::make_unique<RollCurveGestures> (
-        stateParts->partContext, stateParts->gesture, pressParts->boxGestures, stateParts->lfoEdit,
-        *pressParts->pointHold, stateParts->tuningSnap, stateParts->previews, *pressParts->curveGestureCanvas);
+        stateParts->partContext, gesture, pressParts->boxGestures, stateParts->lfoEdit, *pressParts->pointHold,
+        stateParts->tuningSnap, stateParts->previews, *pressParts->curveGestureCanvas);
     paintParts->lfoOverlayCanvas = CanvasSides::makeLfoOverlayCanvas (*this);
     paintParts->lfoOverlay = std::make_unique<RollLfoOverlay> (
-        stateParts->partContext, stateParts->gesture, paintParts->pointerHover, stateParts->lfoEdit,
-        *paintParts->notePainter, *pressParts->curveGestures, *paintParts->lfoOverlayCanvas);
+        stateParts->partContext, gesture, paintParts->pointerHover, stateParts->lfoEdit, *paintParts->notePainter,
+        *pressParts->curveGestures, *paintParts->lfoOverlayCanvas);
     pressParts->canvasPressCanvas = CanvasSides::makeCanvasPressCanvas (*this);
     pressParts->canvasPresses = std::make_unique<RollCanvasPresses> (
-        stateParts->partContext, stateParts->gesture, pressParts->boxGestures, stateParts->previews,
-        *pressParts->freeCurve, *pressParts->canvasPressCanvas);
+        stateParts->partContext, gesture, pressParts->boxGestures, stateParts->previews, *pressParts->freeCurve,
+        *pressParts->canvasPressCanvas);
     pressParts->noteReleaseCanvas = CanvasSides::makeNoteReleaseCanvas (*this);
     pressParts->noteReleases = std::make_unique<RollNoteReleases> (
-        stateParts->partContext, stateParts->gesture, pressParts->boxGestures, stateParts->previews,
-        *pressParts->freeCurve, *pressParts->noteReleaseCanvas);
+        stateParts->partContext, gesture, pressParts->boxGestures, stateParts->previews, *pressParts->freeCurve,
+        *pressParts->noteReleaseCanvas);
     pressParts->headerStripCanvas = CanvasSides::makeHeaderStripCanvas (*this);
     pressParts->headerStripPresses =
         std::make_unique<RollHeaderStripPresses> (stateParts->partContext, *pressParts->headerStripCanvas);
     pressParts->laneStripCanvas = CanvasSides::makeLaneStripCanvas (*this);
     pressParts->laneStrip = std::make_unique<RollLaneStripPresses> (
-        stateParts->partContext, stateParts->gesture, *pressParts->lanePresses, *pressParts->headerStripPresses,
+        stateParts->partContext, gesture, *pressParts->lanePresses, *pressParts->headerStripPresses,
         pressParts->laneRuler, stateParts->exprPanel, *pressParts->laneStripCanvas);
     pressParts->navCanvas = CanvasSides::makeNavCanvas (*this);
-    pressParts->navControls = std::make_unique<RollNavControls> (stateParts->partContext, stateParts->viewport,
-                                                                 stateParts->gesture, *pressParts->navCanvas);
+    pressParts->navControls = std::make_unique<RollNavControls> (stateParts->partContext, stateParts->viewport, gesture,
+                                                                 *pressParts->navCanvas);
     pressParts->panelHoverCanvas = CanvasSides::makePanelHoverCanvas (*this);
     pressParts->panelHover =
         std::make_unique<RollPanelHover> (stateParts->partContext, paintParts->pointerHover, stateParts->exprPanel,
                                           paintParts->cursors, *pressParts->panelHoverCanvas);
     pressParts->repeatSpanCanvas = CanvasSides::makeRepeatSpanCanvas (*this);
     pressParts->repeatSpan =
-        std::make_unique<RollRepeatSpan> (stateParts->partContext, stateParts->gesture, *pressParts->repeatSpanCanvas);
+        std::make_unique<RollRepeatSpan> (stateParts->partContext, gesture, *pressParts->repeatSpanCanvas);
     pressParts->pointerRouter->setFamilies (
         { pressParts->canvasPresses.get(), pressParts->noteDrags.get(), pressParts->noteReleases.get(),
           pressParts->curveGestures.get(), pressParts->curvePointPresses.get(), pressParts->pointHold.get(),
@@ -214,9 +217,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->history = std::make_unique<RollHistory> (stateParts->partContext, *pressParts->freeCurve,
                                                          pressParts->boxGestures, *pressParts->historyCanvas);
     pressParts->holdEraseCanvas = CanvasSides::makeHoldEraseCanvas (*this);
-    pressParts->holdEraseControl =
-        std::make_unique<RollHoldEraseControl> (stateParts->partContext, pressParts->holdErase, stateParts->gesture,
-                                                paintParts->cursors, *pressParts->holdEraseCanvas);
+    pressParts->holdEraseControl = std::make_unique<RollHoldEraseControl> (
+        stateParts->partContext, pressParts->holdErase, gesture, paintParts->cursors, *pressParts->holdEraseCanvas);
     commandParts->lfoBindingCanvas = CanvasSides::makeLfoBindingCanvas (*this);
     commandParts->pitchLfoBinding = std::make_unique<RollPitchLfoBinding> (
         stateParts->partContext, commandParts->toolWindows, *commandParts->lfoBindingCanvas);
@@ -225,7 +227,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                               *commandParts->pitchLfoBinding, *commandParts->lfoBindingCanvas);
     commandParts->noteSolo = std::make_unique<RollNoteSolo> (stateParts->partContext);
     pressParts->pitchPointDeletion = std::make_unique<RollPitchPointDeletion> (
-        stateParts->partContext, stateParts->gesture, commandParts->toolWindows, *commandParts->pitchLfoBinding);
+        stateParts->partContext, gestureQueries, commandParts->toolWindows, *commandParts->pitchLfoBinding);
     pressParts->spaceTransportCanvas = CanvasSides::makeSpaceTransportCanvas (*this);
     pressParts->spaceTransport =
         std::make_unique<RollSpaceTransport> (stateParts->partContext, *pressParts->spaceTransportCanvas);
@@ -236,7 +238,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->editHooks =
         std::make_unique<RollEditHooks> (stateParts->partContext, commandParts->toolWindows,
                                          *commandParts->pitchLfoBinding, *commandParts->spanLfoBinding);
-    stateParts->gesture.holdTicker().onTick = [this] { pressParts->pointHold->pollPointTap(); };
+    gesture.holdTicker().onTick = [this] { pressParts->pointHold->pollPointTap(); };
     // The start-up options read from the settings, and the process-wide hooks
     auto& settings = getAppSettings();
 

@@ -4,11 +4,13 @@
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
+#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
@@ -91,13 +93,14 @@ bool PianoRollEditor::addLfoDepthPoint (float x)
 // The double click: lane values, curve segments and pitch points.
 void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    auto& gesture = pressParts->pointerRouter->pointerState();
     const auto mods = e.mods;
     const float x = e.position.x, y = e.position.y;
 
     if (mods.isRightButtonDown())
         return;
 
-    stateParts->gesture.cancelHold();
+    gesture.cancelHold();
 
     if (getHoldEraseControl().isShortcutDown())
         return;
@@ -162,7 +165,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
         return;
     }
 
-    const bool pitchLayer = stateParts->gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
+    const bool pitchLayer = gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
 
     if (mods.isAltDown() && pitchLayer)
     {
@@ -208,8 +211,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 
     if (point.first < 0)
     {
-        if (! stateParts->selection.isNoteSelected (noteId) || stateParts->gesture.press().onOtherNote
-            || mods.isAltDown())
+        if (! stateParts->selection.isNoteSelected (noteId) || gesture.press().onOtherNote || mods.isAltDown())
             return;
 
         stateParts->selection.setPrimaryId (noteId);

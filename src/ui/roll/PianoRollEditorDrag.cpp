@@ -5,6 +5,7 @@
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollNavControls.h"
@@ -30,14 +31,15 @@ namespace velmora::ui
 // The drag slot: continues the one interaction the press armed, tested in a fixed priority order.
 void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 {
-    auto& scroll = stateParts->gesture.handScroll();
-    auto& dragOut = stateParts->gesture.dragOut();
+    auto& gesture = pressParts->pointerRouter->pointerState();
+    auto& scroll = gesture.handScroll();
+    auto& dragOut = gesture.dragOut();
 
     const float x = e.position.x;
     const float y = e.position.y;
     const auto mods = e.mods;
     const auto distance = (float) e.getDistanceFromDragStart();
-    stateParts->gesture.press().maxDragDistance = std::max (stateParts->gesture.press().maxDragDistance, distance);
+    gesture.press().maxDragDistance = std::max (gesture.press().maxDragDistance, distance);
 
     // The export panel takes every drag while it is open: only its drag chip starts a drag-out
     if (commandParts->exportPanel->isOpen())
@@ -47,7 +49,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     }
 
     // The first drag event of a gesture anchors the zoom drag and the erase path at the press point
-    if (stateParts->gesture.beginDragIfNew (e.mouseDownTime))
+    if (gesture.beginDragIfNew (e.mouseDownTime))
     {
         scroll.anchorX = e.mouseDownPosition.x;
         scroll.anchorY = e.mouseDownPosition.y;
@@ -56,13 +58,13 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         scroll.startRow = stateParts->viewport.getScrollRow();
 
         // A new stroke takes its own undo step (the hold key's press has already decided it)
-        if (! stateParts->gesture.erase().holdDragging)
-            stateParts->gesture.erase().undoTaken = false;
+        if (! gesture.erase().holdDragging)
+            gesture.erase().undoTaken = false;
 
-        if (stateParts->gesture.erase().strokeActive && ! stateParts->gesture.erase().mouseDown)
+        if (gesture.erase().strokeActive && ! gesture.erase().mouseDown)
         {
-            stateParts->gesture.erase().lastPoint = e.mouseDownPosition;
-            stateParts->gesture.erase().mouseDown = true;
+            gesture.erase().lastPoint = e.mouseDownPosition;
+            gesture.erase().mouseDown = true;
         }
     }
 
@@ -120,24 +122,24 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
 
     // A grouped note is re-fitted before a point, resize or handle drag continues
-    if (stateParts->gesture.refitsStackGroup())
+    if (gesture.refitsStackGroup())
         getPointerRouter().getNoteDrags().refitStackGroupForDrag();
 
-    if (stateParts->gesture.pencilDraw().active)
+    if (gesture.pencilDraw().active)
     {
         getPointerRouter().getNoteDrags().dragPencilNote (e);
         return;
     }
 
-    if (stateParts->gesture.ghostSweep().active)
+    if (gesture.ghostSweep().active)
     {
         getPointerRouter().getNoteDrags().sweepGhostAt (x, y);
         return;
     }
 
-    if (stateParts->gesture.erase().strokeActive)
+    if (gesture.erase().strokeActive)
     {
-        getPointerRouter().getNoteDrags().eraseAlong (x, y, stateParts->gesture.erase().undoTaken);
+        getPointerRouter().getNoteDrags().eraseAlong (x, y, gesture.erase().undoTaken);
         return;
     }
 
@@ -163,21 +165,20 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     }
 
     // A press on a resize grip becomes the resize once the pointer has moved 4 px
-    if (stateParts->gesture.resize().pendingNoteId >= 0 && distance > 4.0f)
+    if (gesture.resize().pendingNoteId >= 0 && distance > 4.0f)
     {
-        const int id = stateParts->gesture.resize().pendingNoteId;
-        stateParts->gesture.resize().pendingNoteId = -1;
+        const int id = gesture.resize().pendingNoteId;
+        gesture.resize().pendingNoteId = -1;
         pressParts->noteReleases->armResizeAt (id, false, stateParts->selection.noteCount() >= 2);
     }
 
     // Whatever moves notes or points shows the drag cursor
-    if (stateParts->gesture.noteMove().active || stateParts->gesture.pointMove().active
-        || stateParts->gesture.segmentMove().active || stateParts->gesture.resize().active
-        || stateParts->gesture.blockMove().active)
+    if (gesture.noteMove().active || gesture.pointMove().active || gesture.segmentMove().active
+        || gesture.resize().active || gesture.blockMove().active)
         setMouseCursor (juce::MouseCursor::DraggingHandCursor);
 
     // The block move of the selection takes every event it was armed for
-    if (stateParts->gesture.blockMove().active)
+    if (gesture.blockMove().active)
     {
         getPointerRouter().getNoteDrags().dragBlockMove (e);
         return;
@@ -195,7 +196,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
-    if (stateParts->gesture.box().active)
+    if (gesture.box().active)
     {
         pressParts->selectionBoxes->dragRubberBand (e);
         return;
@@ -213,25 +214,25 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     if (pressParts->curveGestures->dragPitchCurve (e))
         return;
 
-    if (stateParts->gesture.resize().active)
+    if (gesture.resize().active)
     {
         getPointerRouter().getNoteDrags().dragNoteResize (e);
         return;
     }
 
-    if (stateParts->gesture.noteMove().active)
+    if (gesture.noteMove().active)
     {
         getPointerRouter().getNoteDrags().dragNoteMove (e);
         return;
     }
 
-    if (stateParts->gesture.pointMove().active)
+    if (gesture.pointMove().active)
     {
         getPointerRouter().getNoteDrags().dragPointMove (e);
         return;
     }
 
-    if (stateParts->gesture.segmentMove().active)
+    if (gesture.segmentMove().active)
         getPointerRouter().getNoteDrags().dragSegmentMove (e);
 }
 

@@ -5,6 +5,7 @@
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include "ui/UiNamespace.h"
 
@@ -24,7 +25,7 @@ public:
     }
 
     const RollLfoEdit& hitLfoEdit() const override { return roll.getLfoEdit(); }
-    const RollGesture& hitGesture() const override { return roll.getGesture(); }
+    RollGestureQueries hitGesture() const override { return roll.getPointerRouter().getGestureQueries(); }
     float hitNoteLabelScale() const override { return roll.getPaintPass().getNotePainter().getNoteLabelScale(); }
     float hitDefaultNoteLineWidth() const override { return roll.getPaintPass().getNotePainter().defaultNoteLineWidth; }
     int hitCanvasWidth() const override { return roll.getWidth(); }

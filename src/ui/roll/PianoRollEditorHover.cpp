@@ -3,9 +3,11 @@
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollTuningPanels.h"
 
@@ -56,7 +58,7 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     const float x = (float) e.x, y = (float) e.y;
     const juce::Point<float> p (x, y);
     auto& marks = paintParts->pointerHover.marks();
-    auto& hover = stateParts->gesture.hover();
+    auto& hover = pressParts->pointerRouter->pointerState().hover();
 
     // (The pinned Design modal and the trigger strip belong to later parts.)
 
@@ -292,7 +294,7 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
 {
     const float x = (float) e.x, y = (float) e.y;
     auto& marks = paintParts->pointerHover.marks();
-    auto& hover = stateParts->gesture.hover();
+    auto& hover = pressParts->pointerRouter->pointerState().hover();
     const int tool = (int) stateParts->toolState.currentTool;
 
     // (The Stamp chord preview belongs to the Stamp's part.)
@@ -528,10 +530,11 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
 //==============================================================================
 void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, std::pair<int, int> point, int noteUnder)
 {
+    auto& gesture = pressParts->pointerRouter->pointerState();
     const float x = (float) e.x, y = (float) e.y;
     auto& marks = paintParts->pointerHover.marks();
-    auto& hover = stateParts->gesture.hover();
-    const auto layer = stateParts->gesture.getCurveLayer();
+    auto& hover = gesture.hover();
+    const auto layer = gesture.getCurveLayer();
     const juce::String key = toolKey (tool == 7 ? 0 : tool);
 
     if (layer == RollGesture::CurveLayer::pressure

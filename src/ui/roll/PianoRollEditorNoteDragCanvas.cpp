@@ -37,7 +37,10 @@ public:
     {
         roll.getTuningCommands().snapMovedNotesToTuning (ids);
     }
-    void dragSnapPitchPointsToTuning() override { roll.getTuningCommands().snapDraggedPitchPoints (roll.getGesture()); }
+    void dragSnapPitchPointsToTuning() override
+    {
+        roll.getTuningCommands().snapDraggedPitchPoints (roll.getPointerRouter().getGestureQueries());
+    }
 
     double dragSnapPitchOffsetToScale (int basePitch, double offset) const override
     {

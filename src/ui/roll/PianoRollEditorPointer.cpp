@@ -6,6 +6,7 @@
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollThemeLook.h"
@@ -34,10 +35,11 @@ void PianoRollEditor::mouseMove (const juce::MouseEvent& e)
 
 void PianoRollEditor::mouseExit (const juce::MouseEvent&)
 {
-    stateParts->gesture.press().hasPos = false;
+    auto& gesture = pressParts->pointerRouter->pointerState();
+    gesture.press().hasPos = false;
     hideModifierTip();
 
-    auto& hover = stateParts->gesture.hover();
+    auto& hover = gesture.hover();
 
     if (hover.repeatHandle != 0)
     {
@@ -121,18 +123,19 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
 
 void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 {
-    if (stateParts->gesture.hover().pressedToolPill >= 0)
+    auto& gesture = pressParts->pointerRouter->pointerState();
+    if (gesture.hover().pressedToolPill >= 0)
     {
-        stateParts->gesture.hover().pressedToolPill = -1;
+        gesture.hover().pressedToolPill = -1;
         repaint (0, 0, getWidth(), paintParts->toolPillStripHeight);
     }
 
     // The release clears the gesture flags, so decide on the hover pass first
-    const bool hoverAfter = e.mods.isRightButtonDown() || stateParts->gesture.isEditGestureActive();
+    const bool hoverAfter = e.mods.isRightButtonDown() || gesture.isEditGestureActive();
 
     juce::Component::SafePointer<PianoRollEditor> safeThis (this);
 
-    if (stateParts->gesture.laneStroke().active)
+    if (gesture.laneStroke().active)
     {
         finishLaneStroke();
         repaint();
@@ -148,21 +151,21 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     // The curve and lane handle drags end with every release, also one that a branch above ended early; an
     // edit that left its notes as they were gives its undo step back
     pressParts->curveGestures->giveBackUnchangedCurveUndo();
-    stateParts->gesture.endCurveDrags();
+    gesture.endCurveDrags();
 
     // A release always ends a press-and-hold that did not fire
-    stateParts->gesture.cancelHold();
+    gesture.cancelHold();
     pressParts->lanePresses->endGesture();
     pressParts->laneStrip->endLaneRuler();
     pressParts->pointerRouter->release (e);
 
     if (stateParts->document.getStore() != nullptr
-        && (std::int64_t) stateParts->document.getStore()->getVersion() != stateParts->gesture.press().storeVersion)
+        && (std::int64_t) stateParts->document.getStore()->getVersion() != gesture.press().storeVersion)
         pressParts->baseNotes->rebaseEditedNotes();
 
-    if (stateParts->gesture.baseLinePress().noteId >= 0)
+    if (gesture.baseLinePress().noteId >= 0)
     {
-        auto& linePress = stateParts->gesture.baseLinePress();
+        auto& linePress = gesture.baseLinePress();
         const int lineNote = linePress.noteId;
         linePress.noteId = -1;
 
@@ -194,7 +197,7 @@ void PianoRollEditor::hideModifierTip() {}
 void PianoRollEditor::finishLaneStroke()
 {
     // Strokes over the lane are applied by a later part of the roll; the pending stroke is dropped.
-    stateParts->gesture.laneStroke() = {};
+    pressParts->pointerRouter->pointerState().laneStroke() = {};
 }
 
 } // namespace velmora::ui

@@ -5,6 +5,7 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLfoOverlay.h"
@@ -36,12 +37,13 @@ constexpr int pressTimerMs = 33;
 //==============================================================================
 void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 {
+    auto& gesture = pressParts->pointerRouter->pointerState();
     const auto mods = e.mods;
     const float x = (float) e.getPosition().x;
     const float y = (float) e.getPosition().y;
     const auto area = stateParts->viewport.getNoteArea();
 
-    stateParts->gesture.beginPress ({ x, y });
+    gesture.beginPress ({ x, y });
     hideModifierTip();
 
     if (mods.isLeftButtonDown() && mods.isCtrlDown() && mods.isShiftDown() && mods.isAltDown())
@@ -54,8 +56,8 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     if (mods.isRightButtonDown() && mods.isAltDown() && ! commandParts->openPanels->isOverlayOpen() && x >= area.getX()
         && y >= area.getY())
     {
-        stateParts->gesture.scrub().active = true;
-        stateParts->gesture.scrub().startX = x;
+        gesture.scrub().active = true;
+        gesture.scrub().startX = x;
         stateParts->previews.scrubToBeat (std::max (0.0, stateParts->viewport.xToBeat (x)));
         setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
         repaint();
@@ -70,13 +72,13 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
         stateParts->playback.startTimerIfStopped (pressTimerMs);
 
-        stateParts->gesture.press().noteId = -1;
+        gesture.press().noteId = -1;
     }
     else if (getPointerRouter().getRepeatSpan().pressRepeatSpan (e)
              || getPaintPass().getCanvasChrome().pressQuickActionRail ({ x, y })
              || getModePillPresses().pressModePills (e, { x, y }) || pressParts->navControls->navBarPress (x, y))
     {
-        stateParts->gesture.press().noteId = -1;
+        gesture.press().noteId = -1;
         return;
     }
 
@@ -117,10 +119,9 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    stateParts->gesture.press().noteId = y >= area.getY() ? getHitTest().noteIndexAt (x, y) : -1;
-    stateParts->gesture.press().onOtherNote =
-        stateParts->gesture.press().noteId >= 0
-        && ! stateParts->selection.isNoteSelected (stateParts->gesture.press().noteId);
+    gesture.press().noteId = y >= area.getY() ? getHitTest().noteIndexAt (x, y) : -1;
+    gesture.press().onOtherNote =
+        gesture.press().noteId >= 0 && ! stateParts->selection.isNoteSelected (gesture.press().noteId);
 
     if (const auto* primary = stateParts->document.findWorkingNote (stateParts->selection.getPrimaryId()))
         stateParts->stampPreviewLength = primary->length;
@@ -129,7 +130,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     {
         if (! mods.isRightButtonDown() && ! mods.isPopupMenu())
         {
-            stateParts->gesture.dragOut().armed = true;
+            gesture.dragOut().armed = true;
             paintParts->dragOutButton.setPressed (true);
         }
 

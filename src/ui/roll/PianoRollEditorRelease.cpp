@@ -4,6 +4,7 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollNavControls.h"
@@ -31,7 +32,8 @@ int releaseDistanceOf (const juce::MouseEvent& e)
 //==============================================================================
 void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
 {
-    stateParts->gesture.handleDrag().detachPair = { -1, -1 };
+    auto& gesture = pressParts->pointerRouter->pointerState();
+    gesture.handleDrag().detachPair = { -1, -1 };
 
     if (commandParts->exportPanel->isOpen())
     {
@@ -40,9 +42,9 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     }
 
     // A drag into the host ends with a repaint only; a release on the drag-out button is a click on it
-    if (stateParts->gesture.dragOut().active || stateParts->gesture.dragOut().armed)
+    if (gesture.dragOut().active || gesture.dragOut().armed)
     {
-        const bool clicked = stateParts->gesture.endDragOut() && paintParts->dragOutButton.contains (e.position);
+        const bool clicked = gesture.endDragOut() && paintParts->dragOutButton.contains (e.position);
         paintParts->dragOutButton.setPressed (false);
 
         // A click on the tile opens the export panel's MIDI page

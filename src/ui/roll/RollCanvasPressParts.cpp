@@ -31,7 +31,10 @@
 namespace velmora::ui
 {
 
-RollCanvasPressParts::RollCanvasPressParts (PianoRollEditor&, RollCanvasStateParts&) {}
+RollCanvasPressParts::RollCanvasPressParts (PianoRollEditor&, RollCanvasStateParts&)
+    : pointerRouter (std::make_unique<RollPointerRouter>())
+{
+}
 
 RollCanvasPressParts::~RollCanvasPressParts() = default;
 

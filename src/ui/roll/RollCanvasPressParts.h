@@ -26,6 +26,11 @@ struct RollCanvasPressParts
     RollCanvasPressParts (PianoRollEditor& canvas, RollCanvasStateParts& state);
     ~RollCanvasPressParts();
 
+    /** Owns the press, drag and release state the families below are given when they are made: declared first,
+        so that it outlives them.
+    */
+    std::unique_ptr<RollPointerRouter> pointerRouter;
+
     std::unique_ptr<RollDropTargetsCanvas> dropTargetsCanvas;
     std::unique_ptr<RollDropTargets> dropTargets;
 
@@ -60,7 +65,6 @@ struct RollCanvasPressParts
     std::unique_ptr<RollSelectionBoxes> selectionBoxes;
     std::unique_ptr<RollNoteDragCanvas> noteDragCanvas;
     std::unique_ptr<RollNoteDrags> noteDrags;
-    std::unique_ptr<RollPointerRouter> pointerRouter;
     std::unique_ptr<RollCurveGestureCanvas> curveGestureCanvas;
     std::unique_ptr<RollCurveGestures> curveGestures;
 

@@ -5,7 +5,6 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFollow.h"
-#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLfoEdit.h"
@@ -70,9 +69,6 @@ struct RollCanvasStateParts
 
     /** The selected notes, the primary note, and the selected pitch points and segments. */
     RollSelection selection;
-
-    /** The press, drag and release state of every gesture family. */
-    RollGesture gesture;
 
     /** The one toast card over the canvas. */
     RollToast toast;

@@ -184,14 +184,6 @@ bool RollGesture::holdSwallowsMove (juce::Point<float> pos, float driftPx) noexc
 juce::uint32 RollGesture::holdNow() const { return holdClock ? holdClock() : juce::Time::getMillisecondCounter(); }
 
 //==============================================================================
-void RollGesture::armNoteHold (int noteId, juce::Point<float> pressPosition, juce::int64 pressMs) noexcept
-{
-    rightPress_.hold = true;
-    rightPress_.holdNoteId = noteId;
-    rightPress_.holdPos = pressPosition;
-    rightPress_.holdTimeMs = pressMs;
-}
-
 bool RollGesture::isLaneApplyDue (std::int64_t nowMs, bool pointHandle) noexcept
 {
     const auto elapsed = nowMs - lastLaneApplyMs;

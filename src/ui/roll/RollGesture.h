@@ -23,8 +23,9 @@ namespace velmora::ui
     The piano roll's press, drag and release state: what a press armed, what the drag continues and what the
     release finishes.
 
-    The state is kept in one small record per gesture family; the roll's press, drag and release handlers read
-    and write the records through the accessors here. The lifecycle lives here too: beginPress() is what every
+    The state is kept in one small record per gesture family. The roll's pointer router owns it and hands it to
+    each press, drag and release family as it is made; they read and write the records through the accessors
+    here, and every other reader asks RollGestureQueries instead. The lifecycle lives here too: beginPress() is what every
     press clears first, and the end...() calls are the resets the release makes once a gesture is finished.
     Nothing here reaches the roll, the store or the view.
 */
@@ -148,15 +149,6 @@ public:
         }
     };
     HoldTicker& holdTicker() noexcept { return holdTicker_; }
-
-    //==============================================================================
-    // A right press on a note
-    /** Arms a right press on a note (pressMs: wall-clock milliseconds of the press): a release within
-        250 ms deletes the note, a later one opens the note menu.
-    */
-    void armNoteHold (int noteId, juce::Point<float> pressPosition, juce::int64 pressMs) noexcept;
-    /** True while a right press on a note waits for its release (a note menu or a hold). */
-    bool isNoteHoldArmed() const noexcept { return rightPress_.hold || rightPress_.menuPending; }
 
     //==============================================================================
     /** The lane drags' refresh throttle: true (and the time taken as the last refresh) when more than

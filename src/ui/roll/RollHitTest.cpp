@@ -3,7 +3,6 @@
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
-#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollLfoEdit.h"
@@ -161,14 +160,13 @@ bool RollHitTest::handlesShown (const NoteData& note, int index) const
         return false;
 
     // The point itself is selected, so the note has a selected point
-    if (note.id == canvas.hitLfoEdit().getNoteId() || note.id == canvas.hitGesture().lfoSpanDrag().noteId)
+    if (note.id == canvas.hitLfoEdit().getNoteId() || note.id == canvas.hitGesture().lfoSpanDragNoteId())
         return false;
 
     if (! showsPointHandles (ctx.tools.currentTool))
         return false;
 
-    if (canvas.hitGesture().segmentBend().active && canvas.hitGesture().segmentBend().noteId == note.id
-        && (index == canvas.hitGesture().segmentBend().index || index == canvas.hitGesture().segmentBend().index + 1))
+    if (canvas.hitGesture().isSegmentBentAt (note.id, index))
         return false;
 
     return true;
@@ -193,8 +191,8 @@ int RollHitTest::pitchPointAt (const RollViewport& view, int noteId, float x, fl
         if (! p.hasHandles())
             continue;
 
-        const bool armed = canvas.hitGesture().pointMove().active && noteId == ctx.selection.getPrimaryId()
-                           && i == canvas.hitGesture().pointMove().index;
+        const bool armed = canvas.hitGesture().isPointDragRunning() && noteId == ctx.selection.getPrimaryId()
+                           && i == canvas.hitGesture().pointDragIndex();
 
         if (! armed && ! handlesShown (*note, i))
             continue;

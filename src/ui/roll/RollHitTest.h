@@ -4,6 +4,7 @@
 
 #include "model/notes/NoteData.h"
 #include "ui/roll/RollContext.h"
+#include "ui/roll/RollGestureQueries.h"
 #include "ui/roll/RollNoteGeometry.h"
 
 #include <utility>
@@ -15,7 +16,6 @@ namespace velmora::ui
 {
 
 class RollExpressionPanel;
-class RollGesture;
 class RollLfoEdit;
 
 /**
@@ -29,7 +29,7 @@ public:
     virtual ~RollHitTestCanvas() = default;
 
     virtual const RollLfoEdit& hitLfoEdit() const = 0;
-    virtual const RollGesture& hitGesture() const = 0;
+    virtual RollGestureQueries hitGesture() const = 0;
 
     /** The note painter's label scale (the size of pitch point handles and badges). */
     virtual float hitNoteLabelScale() const = 0;

@@ -1,7 +1,6 @@
 #include "ui/roll/RollHitTest.h"
 
 #include "ui/roll/RollDocument.h"
-#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollSelection.h"
@@ -285,7 +284,7 @@ bool RollHitTest::isLfoHighlighted (const NoteData& note, int lfo) const
         return false;
 
     if (canvas.hitLfoEdit().isEdited (note.id, lfo)
-        || (note.id == canvas.hitGesture().lfoSpanDrag().noteId && lfo == canvas.hitGesture().lfoSpanDrag().index))
+        || (note.id == canvas.hitGesture().lfoSpanDragNoteId() && lfo == canvas.hitGesture().lfoSpanDragIndex()))
         return true;
 
     if (! ctx.selection.hasSegments())

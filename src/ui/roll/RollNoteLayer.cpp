@@ -1,7 +1,7 @@
 #include "ui/roll/RollNoteLayer.h"
 
 #include "ui/roll/RollDocument.h"
-#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollGestureQueries.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollPlayback.h"
@@ -420,11 +420,12 @@ std::uint64_t RollNoteLayer::computeLayerKey() const
 
     for (const std::uint64_t v :
          { (std::uint64_t) toStoredToolValue (ctx.tools.currentTool), (std::uint64_t) ctx.tools.cleanUi,
-           (std::uint64_t) gesture.noteMove().active, (std::uint64_t) (std::int64_t) gesture.noteMove().noteId,
-           (std::uint64_t) gesture.pointMove().active, (std::uint64_t) (std::int64_t) gesture.pointMove().index,
-           (std::uint64_t) (std::int64_t) gesture.hover().noteId, (std::uint64_t) (std::int64_t) hover.getPointNoteId(),
-           (std::uint64_t) ctx.playback.isRunning(), (std::uint64_t) canvas.noteLayerPointsHidden(),
-           (std::uint64_t) getAppSettings().getChangeCount(), (std::uint64_t) theme.note, (std::uint64_t) theme.bg })
+           (std::uint64_t) gesture.isNoteDragRunning(), (std::uint64_t) (std::int64_t) gesture.noteDragPressedNoteId(),
+           (std::uint64_t) gesture.isPointDragRunning(), (std::uint64_t) (std::int64_t) gesture.pointDragIndex(),
+           (std::uint64_t) (std::int64_t) gesture.hoveredNoteId(),
+           (std::uint64_t) (std::int64_t) hover.getPointNoteId(), (std::uint64_t) ctx.playback.isRunning(),
+           (std::uint64_t) canvas.noteLayerPointsHidden(), (std::uint64_t) getAppSettings().getChangeCount(),
+           (std::uint64_t) theme.note, (std::uint64_t) theme.bg })
         h = fnvMix (h, v);
 
     return h | 1u;

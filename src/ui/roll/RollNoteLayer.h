@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/roll/RollGestureQueries.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "model/notes/NoteData.h"
@@ -22,7 +23,6 @@
 namespace velmora::ui
 {
 
-class RollGesture;
 class RollHover;
 class RollNoteLayerCanvas;
 class RollNotePictures;
@@ -40,7 +40,7 @@ public:
         and holds and the hover's marks, paints through the note painter into the note pictures' layer, and
         reads the rest of the canvas through its side (all must outlive it).
     */
-    RollNoteLayer (const RollContext& context, const RollGesture& gestureState, const RollHover& hoverState,
+    RollNoteLayer (const RollContext& context, RollGestureQueries gestureState, const RollHover& hoverState,
                    RollNotePainter& notePainter, RollNotePictures& notePictures,
                    const RollNoteLayerCanvas& canvasSide) noexcept
         : ctx (context)
@@ -132,7 +132,7 @@ private:
     void drawRecordingTraces (juce::Graphics& g, bool recordingActive, const RollRecordingSlot* slots, int numSlots);
 
     const RollContext& ctx;
-    const RollGesture& gesture;
+    RollGestureQueries gesture;
     const RollHover& hover;
     RollNotePainter& painter;
     RollNotePictures& pictures;

@@ -1,7 +1,7 @@
 #include "ui/roll/RollNoteLayer.h"
 
 #include "ui/roll/RollDocument.h"
-#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollGestureQueries.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollPlayback.h"
@@ -57,8 +57,7 @@ void RollNoteLayer::drawEndGrips (juce::Graphics& g)
             continue;
 
         // The grip of a note being moved stays hidden
-        if (gesture.noteMove().active
-            && (note.id == gesture.noteMove().noteId || gesture.noteMove().originals.count (note.id) != 0))
+        if (gesture.noteDragMoves (note.id))
             continue;
 
         // Notes with a flat curve have no grip (the box is the one the grip hit tests use)

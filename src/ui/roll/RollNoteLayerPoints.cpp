@@ -1,7 +1,7 @@
 #include "ui/roll/RollNoteLayer.h"
 
 #include "ui/roll/RollDocument.h"
-#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollGestureQueries.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollPlayback.h"
@@ -128,9 +128,9 @@ void RollNoteLayer::drawPitchPoints (juce::Graphics& g, const NoteData& note,
 
         const bool pointSel = ctx.selection.isPointSelected (note.id, j);
         const bool hovered = hover.isPointHovered (note.id, j);
-        const bool dragged = gesture.pointMove().active
-                             && ((note.id == ctx.selection.getPrimaryId() && j == gesture.pointMove().index)
-                                 || gesture.pointMove().originalPoints.count ({ note.id, j }) != 0);
+        const bool dragged = gesture.isPointDragRunning()
+                             && ((note.id == ctx.selection.getPrimaryId() && j == gesture.pointDragIndex())
+                                 || gesture.pointDragMovesPoint (note.id, j));
 
         float D = showPoints ? layout.labelScale * pointSize : 0.0f;
         float U = D / 2.0f;
@@ -184,7 +184,7 @@ void RollNoteLayer::drawPitchPoints (juce::Graphics& g, const NoteData& note,
             if (! sel)
                 a = 1.0f;
         }
-        else if (! (sel || note.id == gesture.hover().noteId))
+        else if (! (sel || note.id == gesture.hoveredNoteId()))
         {
             continue;
         }
@@ -375,12 +375,12 @@ void RollNoteLayer::drawPitchWheelConflicts (juce::Graphics& g, const NoteData& 
 void RollNoteLayer::drawHoldRing (juce::Graphics& g, int layer)
 {
     // The hold record of the pointer code: kinds 1, 3 and 5 hold a handle, 2, 4 and 6 a point
-    const int holdKind = toInt (gesture.hold().kind);
-    const int holdNoteId = gesture.hold().target;
-    const int holdPointIndex = gesture.hold().index;
-    const bool holdUsesInHandle = gesture.hold().side == RollGesture::HandleSide::in;
+    const int holdKind = toInt (gesture.armedHold().kind);
+    const int holdNoteId = gesture.armedHold().target;
+    const int holdPointIndex = gesture.armedHold().index;
+    const bool holdUsesInHandle = gesture.armedHold().side == RollGestureRecords::HandleSide::in;
     const bool holdFired = false; // the hold clears its record as it fires
-    const int holdLaneKind = toInt (gesture.getLaneKind());
+    const int holdLaneKind = toInt (gesture.laneKind());
 
     if (holdKind == 0)
         return;
@@ -390,7 +390,7 @@ void RollNoteLayer::drawHoldRing (juce::Graphics& g, int layer)
     if (kindLayer != layer)
         return;
 
-    const auto elapsed = (juce::uint32) (canvas.noteLayerHoldNow() - gesture.hold().timeMs);
+    const auto elapsed = (juce::uint32) (canvas.noteLayerHoldNow() - gesture.armedHold().timeMs);
 
     if (! holdFired && elapsed < 120u)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/roll/RollGestureQueries.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "model/notes/NoteData.h"
@@ -24,7 +25,6 @@
 namespace velmora::ui
 {
 
-class RollGesture;
 class RollHover;
 class RollNotePaintCanvas;
 class RollNotePictures;
@@ -42,7 +42,7 @@ public:
         the hover's marks, and paints into the note pictures; what else it reads is the canvas's side (all must
         outlive it).
     */
-    RollNotePainter (const RollContext& context, const RollGesture& gestureState, const RollHover& hoverState,
+    RollNotePainter (const RollContext& context, RollGestureQueries gestureState, const RollHover& hoverState,
                      RollNotePictures& notePictures, RollNotePaintCanvas& canvasSide) noexcept
         : ctx (context)
         , gesture (gestureState)
@@ -266,7 +266,7 @@ private:
     juce::Image duplicateHatchTile;
 
     const RollContext& ctx;
-    const RollGesture& gesture;
+    RollGestureQueries gesture;
     const RollHover& hover;
     RollNotePictures& pictures;
     RollNotePaintCanvas& canvas;

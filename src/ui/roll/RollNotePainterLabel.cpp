@@ -184,11 +184,11 @@ bool RollNotePainter::arePointHandlesShown (const NoteData& note, int pointIndex
         return false;
 
     // A note being dragged shows no handles; a dragged point hides its own and the next point's
-    if (gesture.noteMove().active && gesture.noteMove().noteId == note.id)
+    if (gesture.isNoteDragRunning() && gesture.noteDragPressedNoteId() == note.id)
         return false;
 
-    if (gesture.pointMove().active && ctx.selection.getPrimaryId() == note.id
-        && (pointIndex == gesture.pointMove().index || pointIndex == gesture.pointMove().index + 1))
+    if (gesture.isPointDragRunning() && ctx.selection.getPrimaryId() == note.id
+        && (pointIndex == gesture.pointDragIndex() || pointIndex == gesture.pointDragIndex() + 1))
         return false;
 
     return true;

@@ -207,7 +207,7 @@ bool RollNotePainter::chooseNotePictureLook (const NoteData& note, bool selected
 
     // A selected bent note's handles are part of its picture, except while a drag moves or hides them
     look.mayHaveHandles = bent && (selected || ctx.selection.hasPointsOn (note.id));
-    look.handlesInside = look.mayHaveHandles && ! gesture.noteMove().active && ! gesture.pointMove().active;
+    look.handlesInside = look.mayHaveHandles && ! gesture.isNoteDragRunning() && ! gesture.isPointDragRunning();
 
     std::uint64_t context = pictures.getContext();
     context =
@@ -287,8 +287,8 @@ void RollNotePainter::paintNewNotePicturesInParallel (bool withSelected, bool lf
     auto& cache = pictures.getCache();
     std::uint64_t signature = fnvMix (pictures.getContext(), (std::uint64_t) ctx.document.getVersion());
     signature = fnvMix (signature, (withSelected ? 1u : 0u) | (lfoPreview ? 2u : 0u)
-                                       | (ctx.playback.isRunning() ? 4u : 0u) | (gesture.noteMove().active ? 8u : 0u)
-                                       | (gesture.pointMove().active ? 16u : 0u) | (withPoints ? 32u : 0u));
+                                       | (ctx.playback.isRunning() ? 4u : 0u) | (gesture.isNoteDragRunning() ? 8u : 0u)
+                                       | (gesture.isPointDragRunning() ? 16u : 0u) | (withPoints ? 32u : 0u));
     signature = fnvMix (signature, (std::uint64_t) toStoredToolValue (ctx.tools.currentTool));
     signature = mixDouble (mixDouble (signature, ctx.viewport.getScrollBeat()), ctx.viewport.getScrollRow());
     signature = fnvMix (fnvMix (signature, (std::uint64_t) cache.size()), (std::uint64_t) cache.getBytesUsed());
@@ -531,7 +531,7 @@ bool RollNotePainter::choosePitchPointsPicture (const NoteData& note, const Poin
         return false;
 
     // A hovered or dragged point is drawn as it changes
-    if (note.id == gesture.hover().noteId || note.id == hover.getPointNoteId() || gesture.pointMove().active
+    if (note.id == gesture.hoveredNoteId() || note.id == hover.getPointNoteId() || gesture.isPointDragRunning()
         || note.exprColourSource == toInt (NoteExprSource::ccLane))
         return false;
 

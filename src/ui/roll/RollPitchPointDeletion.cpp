@@ -3,7 +3,6 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
-#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
@@ -26,7 +25,7 @@ void RollPitchPointDeletion::deletePitchPointsAt (int noteId, int pointIndex)
 
     // The whole point selection goes when the pressed point belongs to it, else the pressed point alone
     const bool inSelection = ctx.selection.pointCount() >= 2 && ctx.selection.containsPoint (noteId, pointIndex)
-                             && ctx.tools.currentTool == RollTool::point && ! gesture.pointMove().active;
+                             && ctx.tools.currentTool == RollTool::point && ! gesture.isPointDragRunning();
 
     deletePitchPoints (inSelection ? ctx.selection.getPoints() : RollSelection::PointSet { { noteId, pointIndex } });
 }

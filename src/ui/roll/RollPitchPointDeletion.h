@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/roll/RollContext.h"
+#include "ui/roll/RollGestureQueries.h"
 #include "ui/roll/RollSelection.h"
 
 #include <juce_core/juce_core.h>
@@ -10,7 +11,6 @@
 namespace velmora::ui
 {
 
-class RollGesture;
 class RollPitchLfoBinding;
 struct RollToolWindows;
 
@@ -27,7 +27,7 @@ public:
     /** The gesture (a point move running keeps the selection out), the tool windows and the pitch LFO binding
         must outlive it.
     */
-    RollPitchPointDeletion (const RollContext& context, const RollGesture& gestureState,
+    RollPitchPointDeletion (const RollContext& context, RollGestureQueries gestureState,
                             const RollToolWindows& toolWindows, RollPitchLfoBinding& pitchLfoBinding) noexcept
         : ctx (context)
         , gesture (gestureState)
@@ -46,7 +46,7 @@ public:
 
 private:
     RollContext ctx;
-    const RollGesture& gesture;
+    RollGestureQueries gesture;
     const RollToolWindows& windows;
     RollPitchLfoBinding& pitchLfo;
 

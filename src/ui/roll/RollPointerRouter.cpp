@@ -1,5 +1,6 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollCanvasPresses.h"
+#include "ui/roll/RollGesture.h"
 
 #include <utility>
 
@@ -7,6 +8,13 @@
 
 namespace velmora::ui
 {
+
+RollPointerRouter::RollPointerRouter()
+    : gesture (std::make_unique<RollGesture>())
+{
+}
+
+RollPointerRouter::~RollPointerRouter() = default;
 
 bool RollPointerRouter::pressOn (RollPointerFamily& family, const juce::MouseEvent& e)
 {

@@ -2,7 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/roll/RollGestureQueries.h"
 #include "ui/roll/RollPartsForward.h"
+
+#include <memory>
 
 #include "ui/UiNamespace.h"
 
@@ -39,11 +42,19 @@ public:
     that no family is handed leaves the owner as it was. Message thread only.
 
     It also hands out the roll's press, drag and release families (roll.getPointerRouter().getNoteDrags()):
-    the canvas makes them and gives them to the router once, right after; they outlive it.
+    the canvas makes them and gives them to the router once, right after. The router is made before them and
+    outlives them.
+
+    It owns the press, drag and release state the families share (what a press armed, what the drag continues
+    and what the release finishes): each family is given it when it is made, and the painters, the hit test and
+    the other readers see it only through getGestureQueries().
 */
 class RollPointerRouter
 {
 public:
+    RollPointerRouter();
+    ~RollPointerRouter();
+
     /** The press, drag and release families of the roll (set once by the canvas that makes them). */
     struct Families
     {
@@ -66,6 +77,14 @@ public:
     };
 
     void setFamilies (const Families& made) noexcept { families = made; }
+
+    /** The state the press families share, for a family as it is made and for the canvas's mouse handlers that
+        pick the family (tests that arm a press without one reach it here too).
+    */
+    RollGesture& pointerState() noexcept { return *gesture; }
+
+    /** What the painters, the hit test and the other readers may ask about the press under way. */
+    RollGestureQueries getGestureQueries() const noexcept { return RollGestureQueries (*gesture); }
 
     /** The presses on the note area, the key column and the strips. */
     RollCanvasPresses& getCanvasPresses() noexcept { return *families.canvasPresses; }
@@ -121,8 +140,11 @@ public:
     bool isOwnedBy (const RollPointerFamily& family) const noexcept { return owner == &family; }
 
 private:
+    std::unique_ptr<RollGesture> gesture;
     RollPointerFamily* owner = nullptr;
     Families families;
+
+    JUCE_DECLARE_NON_COPYABLE (RollPointerRouter)
 };
 
 } // namespace velmora::ui

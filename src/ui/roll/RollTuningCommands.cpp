@@ -2,7 +2,7 @@
 
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
-#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollGestureQueries.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollTool.h"
@@ -151,27 +151,27 @@ void RollTuningCommands::snapPointSelectionToTuning()
     tuningSnap.snapPitchPointsToTuning (*ctx.document.getStore(), points);
 }
 
-void RollTuningCommands::snapDraggedPitchPoints (const RollGesture& gesture)
+void RollTuningCommands::snapDraggedPitchPoints (RollGestureQueries gesture)
 {
-    const auto& drag = gesture.pointMove();
-
-    if (ctx.document.getStore() == nullptr || ! tuningSnap.isOn() || gesture.handleDrag().active || drag.timeOnly)
+    if (ctx.document.getStore() == nullptr || ! tuningSnap.isOn() || gesture.isHandleDragRunning()
+        || gesture.isPointDragTimeOnly())
         return;
 
     const bool pointTool = ctx.tools.currentTool == RollTool::pencil || ctx.tools.currentTool == RollTool::point;
     const size_t selected = ctx.selection.pointCount();
 
-    if (pointTool && (selected > 2 || (selected == 2 && drag.groupArmed)))
+    if (pointTool && (selected > 2 || (selected == 2 && gesture.isPointDragGroupArmed())))
     {
         snapPointSelectionToTuning();
         return;
     }
 
-    if (! ctx.selection.hasPrimary() || drag.index < 0)
+    if (! ctx.selection.hasPrimary() || gesture.pointDragIndex() < 0)
         return;
 
     const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
-    tuningSnap.snapPitchPointsToTuning (*ctx.document.getStore(), { { ctx.selection.getPrimaryId(), drag.index } });
+    tuningSnap.snapPitchPointsToTuning (*ctx.document.getStore(),
+                                        { { ctx.selection.getPrimaryId(), gesture.pointDragIndex() } });
 }
 
 void RollTuningCommands::snapMovedNotesToTuning (const std::set<int>& ids)

@@ -14,7 +14,7 @@
 namespace velmora::ui
 {
 
-class RollGesture;
+class RollGestureQueries;
 class RollKeyScale;
 class RollTuningPanels;
 class RollTuningSnap;
@@ -78,7 +78,7 @@ public:
     /** One step of a pitch-point drag (nothing for a handle or time-only drag): the point selection while a group
         moves, else the dragged point alone.
     */
-    void snapDraggedPitchPoints (const RollGesture& gesture);
+    void snapDraggedPitchPoints (RollGestureQueries gesture);
     /** After notes moved: the selected pitch points and segments when there are any, else the moved notes and
         their neighbours.
     */

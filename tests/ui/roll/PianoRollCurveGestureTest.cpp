@@ -408,7 +408,7 @@ TEST_F (CurveGestureFixture, PitchPointPickUpMovesThePointWithOnePublishPerEvent
         store.clearUndoHistory();
 
         press (at (0.5));
-        EXPECT_TRUE (roll.getGesture().pointMove().active);
+        EXPECT_TRUE (roll.getPointerRouter().getGestureQueries().isPointDragRunning());
         EXPECT_TRUE (roll.getSelection().containsPoint (id, 1));
         EXPECT_FALSE (note().pitchPoints[1].isAuto);
 
@@ -438,8 +438,8 @@ TEST_F (CurveGestureFixture, PointToolOnANoteWithSelectedPointsDragsThem)
     roll.getSelection().setPoints ({ { id, 1 } });
 
     press (at (0.75)); // the note's body, away from its points
-    ASSERT_TRUE (roll.getGesture().pointMove().active);
-    EXPECT_EQ (roll.getGesture().pointMove().index, 1);
+    ASSERT_TRUE (roll.getPointerRouter().getGestureQueries().isPointDragRunning());
+    EXPECT_EQ (roll.getPointerRouter().getGestureQueries().pointDragIndex(), 1);
     EXPECT_EQ (roll.getSelection().getPrimaryId(), id);
 
     dragTo (at (0.75, 1.0));
@@ -459,8 +459,8 @@ TEST_F (CurveGestureFixture, PencilOnASelectedSegmentDragsTheSelectedPointsAsAGr
     roll.getSelection().setPoints ({ { id, 1 }, { id, 2 } });
 
     press (at (0.375));
-    ASSERT_TRUE (roll.getGesture().pointMove().active);
-    EXPECT_TRUE (roll.getGesture().pointMove().groupArmed);
+    ASSERT_TRUE (roll.getPointerRouter().getGestureQueries().isPointDragRunning());
+    EXPECT_TRUE (roll.getPointerRouter().getGestureQueries().isPointDragGroupArmed());
 
     const auto published = store.getVersion();
     dragTo (at (0.375, 1.0));
@@ -479,7 +479,7 @@ TEST_F (CurveGestureFixture, PencilOnAnUnselectedSegmentSelectsItsPointsAndGoesO
 {
     setCurve ({ 0.0, 0.25, 0.5, 1.0 });
     press (at (0.375));
-    EXPECT_FALSE (roll.getGesture().pointMove().active);
+    EXPECT_FALSE (roll.getPointerRouter().getGestureQueries().isPointDragRunning());
     EXPECT_EQ (roll.getSelection().getPoints(), (RollSelection::PointSet { { id, 1 }, { id, 2 } }));
     EXPECT_EQ (roll.getSelection().getPrimaryId(), id);
     release (at (0.375));
@@ -495,16 +495,16 @@ TEST_F (CurveGestureFixture, PendingSegmentPressBecomesABendAfterFourPixels)
 
     // A press on the segment that went on to no other gesture, as the add-points press on a note's body leaves it
     down = at (0.25);
-    roll.getGesture().altPress().segmentClick = { id, 0, down.x, down.y };
+    roll.getPointerRouter().pointerState().altPress().segmentClick = { id, 0, down.x, down.y };
 
     dragTo (at (0.25).translated (3.0f, 0.0f), alt);
     EXPECT_TRUE (note() == before);
-    EXPECT_FALSE (roll.getGesture().segmentBend().active);
+    EXPECT_FALSE (roll.getPointerRouter().pointerState().segmentBend().active);
 
     const auto published = store.getVersion();
     dragTo (at (0.2, 2.0), alt);
     EXPECT_EQ (store.getVersion(), published + 1);
-    ASSERT_TRUE (roll.getGesture().segmentBend().active);
+    ASSERT_TRUE (roll.getPointerRouter().pointerState().segmentBend().active);
     const auto a = note().pitchPoints[0], b = note().pitchPoints[1];
     EXPECT_TRUE (a.broken && b.broken);
     EXPECT_NEAR (a.outX, 0.4 * 0.5, 1.0e-6);
@@ -532,10 +532,10 @@ TEST_F (CurveGestureFixture, PointPlacedByTheAddPointsPressPullsHandlesAfterEigh
 
     dragTo (beyond.translated (7.0f, 0.0f), alt);
     EXPECT_TRUE (note() == placed);
-    EXPECT_FALSE (roll.getGesture().handleDrag().active);
+    EXPECT_FALSE (roll.getPointerRouter().getGestureQueries().isHandleDragRunning());
 
     dragTo (beyond.translated (20.0f, 0.0f), alt);
-    ASSERT_TRUE (roll.getGesture().handleDrag().active);
+    ASSERT_TRUE (roll.getPointerRouter().getGestureQueries().isHandleDragRunning());
     const auto p = note().pitchPoints.back();
     EXPECT_GT (p.outX, 0.0);
     EXPECT_NEAR (p.inX, -p.outX, 1.0e-9);
@@ -557,7 +557,7 @@ TEST_F (CurveGestureFixture, ADraggedPitchPointLandsOnTheTuningInTheEventsOnePub
 
     // Four semitones above the key's C: the just major third, 13.69 cents flat of E
     press (at (0.5));
-    ASSERT_TRUE (roll.getGesture().pointMove().active);
+    ASSERT_TRUE (roll.getPointerRouter().getGestureQueries().isPointDragRunning());
     const auto published = store.getVersion();
     dragTo (at (0.5, 4.0));
     EXPECT_EQ (store.getVersion(), published + 1u);

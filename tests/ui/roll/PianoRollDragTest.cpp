@@ -221,7 +221,7 @@ TEST_F (PianoRollDragFixture, MovedNoteKeepsItsMicroUntilItChangesSemitone)
     dragBy (a, 1.0, 1.0);
     EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 71);
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->micro, 0.0);
-    EXPECT_TRUE (roll.getGesture().noteMove().movedBySemitone);
+    EXPECT_TRUE (roll.getPointerRouter().pointerState().noteMove().movedBySemitone);
 }
 
 TEST_F (PianoRollDragFixture, FineMoveCarriesMicroIntoTheNextSemitone)
@@ -251,11 +251,11 @@ TEST_F (PianoRollDragFixture, ClickStaysPendingWithinThreePixels)
     roll.getPointerRouter().getNoteDrags().armNoteMove (a, p.x, p.y, false);
 
     static_cast<juce::Component&> (roll).mouseDrag (dragEvent (roll, p, p.translated (3.0f, -3.0f)));
-    EXPECT_TRUE (roll.getGesture().noteMove().clickPending);
+    EXPECT_TRUE (roll.getPointerRouter().pointerState().noteMove().clickPending);
 
     static_cast<juce::Component&> (roll).mouseDrag (dragEvent (roll, p, p.translated (0.0f, 4.0f)));
-    EXPECT_FALSE (roll.getGesture().noteMove().clickPending);
-    EXPECT_GE (roll.getGesture().press().maxDragDistance, 4.0f);
+    EXPECT_FALSE (roll.getPointerRouter().pointerState().noteMove().clickPending);
+    EXPECT_GE (roll.getPointerRouter().pointerState().press().maxDragDistance, 4.0f);
 }
 
 TEST_F (PianoRollDragFixture, DuplicateDragCopiesOnceAndPushesOneUndoStep)
@@ -281,13 +281,13 @@ TEST_F (PianoRollDragFixture, DuplicateDragCopiesOnceAndPushesOneUndoStep)
 
     EXPECT_EQ (NoteEdits::noteCount (store), 4);
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
-    EXPECT_TRUE (roll.getGesture().noteMove().duplicateDone);
+    EXPECT_TRUE (roll.getPointerRouter().pointerState().noteMove().duplicateDone);
 
     // The sources stay; the copies move and are the selection
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->start, 1.0);
     EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 70);
     EXPECT_EQ (roll.getSelection().getNoteIds().count (a), 0u);
-    const auto copy = NoteEdits::findNote (store, roll.getGesture().noteMove().noteId);
+    const auto copy = NoteEdits::findNote (store, roll.getPointerRouter().pointerState().noteMove().noteId);
     ASSERT_TRUE (copy.has_value());
     EXPECT_DOUBLE_EQ (copy->start, 3.0);
     EXPECT_EQ (copy->pitch, 71);
@@ -308,7 +308,6 @@ TEST_F (PianoRollDragFixture, EraseStrokeWalksThePathAndTakesOneUndoStep)
     bool undoTaken = false;
     roll.getPointerRouter().getNoteDrags().eraseAlong (roll.getViewport().beatToX (0.5), y, undoTaken);
     EXPECT_TRUE (roll.getPointerRouter().getNoteDrags().eraseAlong (roll.getViewport().beatToX (7.0), y, undoTaken));
-    roll.getGesture().erase().mouseDown = false;
 
     EXPECT_FALSE (NoteEdits::hasNote (store, a));
     EXPECT_FALSE (NoteEdits::hasNote (store, b));
@@ -345,8 +344,9 @@ TEST_F (PianoRollDragFixture, PointDragStopsAtTheBendRangeWithAHint)
         dragEvent (roll, { (float) px, (float) py }, { (float) px, (float) py - up }));
 
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, id)->pitchPoints[1].value, 48.0);
-    EXPECT_TRUE (roll.getGesture().hintText().startsWith ("Max bend reached: +/-48 st from "));
-    EXPECT_TRUE (roll.getGesture().hintText().endsWith (" - drag the note's body to move the whole note"));
+    EXPECT_TRUE (roll.getPointerRouter().pointerState().hintText().startsWith ("Max bend reached: +/-48 st from "));
+    EXPECT_TRUE (
+        roll.getPointerRouter().pointerState().hintText().endsWith (" - drag the note's body to move the whole note"));
 }
 
 TEST_F (PianoRollDragFixture, MiddlePointStopsShortOfItsNeighbourUnlessAltIsHeld)
@@ -365,11 +365,11 @@ TEST_F (PianoRollDragFixture, MiddlePointStopsShortOfItsNeighbourUnlessAltIsHeld
     const float past = roll.getViewport().beatToX (n.start + 1.5);
     static_cast<juce::Component&> (roll).mouseDrag (dragEvent (roll, down, { past, (float) py }));
     EXPECT_NEAR (NoteEdits::findNote (store, id)->pitchPoints[1].t, 0.4999, 1.0e-9);
-    EXPECT_EQ (roll.getGesture().pointMove().index, 1);
+    EXPECT_EQ (roll.getPointerRouter().getGestureQueries().pointDragIndex(), 1);
 
     static_cast<juce::Component&> (roll).mouseDrag (
         dragEvent (roll, down, { past, (float) py }, juce::ModifierKeys::altModifier));
-    EXPECT_EQ (roll.getGesture().pointMove().index, 2);
+    EXPECT_EQ (roll.getPointerRouter().getGestureQueries().pointDragIndex(), 2);
 }
 
 TEST (PianoRollDragMath, WarpedIndexAndHandleLimit)
@@ -388,11 +388,11 @@ TEST (PianoRollDragMath, WarpedIndexAndHandleLimit)
 
 TEST_F (PianoRollDragFixture, LaneRefreshIsThrottledTo16Ms)
 {
-    EXPECT_TRUE (roll.getGesture().isLaneApplyDue (1000, false));
-    EXPECT_FALSE (roll.getGesture().isLaneApplyDue (1016, false));
-    EXPECT_TRUE (roll.getGesture().isLaneApplyDue (1017, false));
-    EXPECT_FALSE (roll.getGesture().isLaneApplyDue (1033, true));
-    EXPECT_TRUE (roll.getGesture().isLaneApplyDue (1034, true));
+    EXPECT_TRUE (roll.getPointerRouter().pointerState().isLaneApplyDue (1000, false));
+    EXPECT_FALSE (roll.getPointerRouter().pointerState().isLaneApplyDue (1016, false));
+    EXPECT_TRUE (roll.getPointerRouter().pointerState().isLaneApplyDue (1017, false));
+    EXPECT_FALSE (roll.getPointerRouter().pointerState().isLaneApplyDue (1033, true));
+    EXPECT_TRUE (roll.getPointerRouter().pointerState().isLaneApplyDue (1034, true));
 }
 
 TEST_F (PianoRollDragFixture, GroupPointMoveIsOneUndoStepAndOnePublishPerEvent)
@@ -443,13 +443,13 @@ TEST_F (PianoRollDragFixture, EachEraseDragStartsAtItsPressAndTakesItsOwnUndoSte
     {
         const float y = roll.getViewport().pitchToY (pitch) + roll.getViewport().getRowHeight() * 0.5f;
         const juce::Point<float> down (roll.getViewport().beatToX (1.0), y), to (roll.getViewport().beatToX (4.0), y);
-        roll.getGesture().erase().strokeActive = true;
+        roll.getPointerRouter().pointerState().erase().strokeActive = true;
         static_cast<juce::Component&> (roll).mouseDrag (
             juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), to,
                               juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
                               0.0f, &roll, &roll, pressTime, down, pressTime, 1, true));
-        roll.getGesture().erase().strokeActive = false;
-        roll.getGesture().erase().mouseDown = false;
+        roll.getPointerRouter().pointerState().erase().strokeActive = false;
+        roll.getPointerRouter().pointerState().erase().mouseDown = false;
     };
 
     // The pointer jumps past the note in one event: the path from the press still crosses it
@@ -496,10 +496,16 @@ TEST_F (PianoRollDragFixture, CtrlOrAltMiddleDragZoomKeepsTheBeatUnderThePress)
     {
         SCOPED_TRACE (modifier);
         roll.getViewMoves().setView (0.0f, 40.0f, 2.0f, 5.12f);
-        roll.getGesture().handScroll().active = true;
         const juce::Point<float> down (roll.getViewport().beatToX (6.0), 300.0f);
         const float zoomBefore = roll.getViewport().getZoomX();
         const auto now = juce::Time::getCurrentTime() + juce::RelativeTime::milliseconds (modifier); // a new press
+
+        // A middle press on empty canvas takes the view in hand
+        static_cast<juce::Component&> (roll).mouseDown (
+            juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), down,
+                              juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier | modifier), 0.0f, 0.0f,
+                              0.0f, 0.0f, 0.0f, &roll, &roll, now, down, now, 1, false));
+        EXPECT_EQ (roll.getViewport().getZoomX(), zoomBefore) << "the press alone zooms nothing";
 
         static_cast<juce::Component&> (roll).mouseDrag (
             juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), down.translated (60.0f, 0.0f),
@@ -519,8 +525,13 @@ TEST_F (PianoRollDragFixture, PlainMiddleDragScrollsTheViewWithTheHandAndGivesWa
     int presses = 0;
     const auto middleDrag = [this, &presses] (juce::Point<float> down, std::initializer_list<juce::Point<float>> path)
     {
-        roll.getGesture().handScroll().active = true;
         const auto now = juce::Time::getCurrentTime() + juce::RelativeTime::milliseconds (++presses);
+
+        // A middle press on empty canvas takes the view in hand
+        static_cast<juce::Component&> (roll).mouseDown (
+            juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), down,
+                              juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
+                              0.0f, &roll, &roll, now, down, now, 1, false));
 
         for (const auto p : path)
             static_cast<juce::Component&> (roll).mouseDrag (

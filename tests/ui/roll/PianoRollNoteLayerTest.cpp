@@ -1,3 +1,4 @@
+#include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollDeletePops.h"
@@ -6,11 +7,13 @@
 #include "ui/roll/RollGestureRecords.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollHover.h"
+#include "ui/roll/RollNoteGeometry.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 
@@ -378,13 +381,14 @@ TEST_F (PianoRollNoteLayerTest, RevealClipHidesNotesRightOfThePlayPosition)
 //==============================================================================
 TEST_F (PianoRollNoteLayerTest, HoldRingGrowsFrom120MsAndCoversHalfATurnAt260Ms)
 {
-    const int id = addNote (60, 2.0, 4.0, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 0.0), CurvePoint (1.0, 0.0) });
+    // The middle point has a flat pair of handles; its note is the primary one and the point is selected, so they show and take presses
+    const int id =
+        addNote (60, 2.0, 4.0,
+                 { CurvePoint (0.0, 0.0), CurvePoint (0.5, 0.0, -0.25, 0.0, 0.25, 0.0, true), CurvePoint (1.0, 0.0) });
+    roll.getSelection().setPrimaryId (id);
+    roll.getSelection().selectPoint (id, 1);
     juce::uint32 now = 10000;
-    roll.getGesture().setHoldClock ([&now] { return now; });
-    roll.getGesture().hold().kind = RollGesture::HoldKind::pitchHandle;
-    roll.getGesture().hold().target = id;
-    roll.getGesture().hold().index = 1;
-    roll.getGesture().hold().timeMs = 10000;
+    roll.getPointerRouter().pointerState().setHoldClock ([&now] { return now; });
 
     auto ringImage = [this] (int layer)
     {
@@ -394,12 +398,20 @@ TEST_F (PianoRollNoteLayerTest, HoldRingGrowsFrom120MsAndCoversHalfATurnAt260Ms)
         return image;
     };
 
-    const float cx = roll.getViewport().beatToX (4.0);
+    // The ring of a handle's hold goes round the handle's end, a quarter of the note to the right of the point
+    const auto& note = *roll.getDocument().findWorkingNote (id);
+    const float cx = roll.getViewport().beatToX (4.0) + 0.25f * noteScreenWidth (roll.getViewport(), note);
     const float cy = roll.getViewport().pitchToY (60.0) + roll.getViewport().getRowHeight() * 0.5f;
     const float radius = 6.0f + std::max (3.5f, 4.8f * roll.getPaintPass().getNotePainter().getNoteLabelScale());
     const juce::Point<int> rightOfPoint ((int) std::round (cx + radius), (int) std::round (cy));
     const juce::Point<int> leftOfPoint ((int) std::round (cx - radius), (int) std::round (cy));
     auto alphaAt = [] (const juce::Image& image, juce::Point<int> p) { return image.getPixelAt (p.x, p.y).getAlpha(); };
+
+    // A plain press on the out handle arms the hold at 10000 ms
+    const auto handle = juce::Point<float> (cx, cy).roundToInt().toFloat();
+    static_cast<juce::Component&> (roll).mouseDown (testsupport::mouseEventAt (roll, handle, handle));
+    ASSERT_EQ (roll.getPointerRouter().getGestureQueries().armedHold().target, id) << "the press arms the hold";
+    EXPECT_EQ (alphaAt (ringImage (0), leftOfPoint), 0) << "no ring at the press";
 
     now = 10100;
     EXPECT_EQ (alphaAt (ringImage (0), rightOfPoint), 0);
@@ -414,8 +426,14 @@ TEST_F (PianoRollNoteLayerTest, HoldRingGrowsFrom120MsAndCoversHalfATurnAt260Ms)
 
     // Another layer's painter leaves a pitch-point hold alone
     EXPECT_EQ (alphaAt (ringImage (1), leftOfPoint), 0);
-    roll.getGesture().setHoldClock (nullptr);
-    roll.getGesture().hold() = {};
+
+    // A drag farther than the hold's drift ends it, and its ring with it
+    static_cast<juce::Component&> (roll).mouseDrag (
+        testsupport::mouseEventAt (roll, handle.translated (0.0f, 12.0f), handle));
+    EXPECT_EQ (alphaAt (ringImage (0), leftOfPoint), 0);
+    static_cast<juce::Component&> (roll).mouseUp (
+        testsupport::mouseEventAt (roll, handle.translated (0.0f, 12.0f), handle));
+    roll.getPointerRouter().pointerState().setHoldClock (nullptr);
 }
 
 TEST_F (PianoRollNoteLayerTest, DuplicatesFollowTheCoverAndStackingRules)

@@ -1,4 +1,5 @@
 #include "model/notes/NoteEdits.h"
+#include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RailCacheSwitch.h"
 #include "ui/roll/RollDocument.h"
@@ -7,6 +8,7 @@
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 
@@ -50,6 +52,22 @@ protected:
         edit (note);
         store.replaceNoteById (note);
         roll.getDocument().syncNotesFromStore();
+    }
+
+    /** Moves the pointer (no button down) onto the note at a fraction of its length, where its curve takes it. */
+    void hoverNoteBodyAt (int id, double fraction)
+    {
+        const auto& note = *roll.getDocument().findWorkingNote (id);
+        const auto& view = roll.getViewport();
+        const juce::Point<float> at { view.beatToX (note.start + fraction * note.length),
+                                      view.pitchToY (note.exactPitch()) + view.getRowHeight() * 0.5f
+                                          + view.pitchSpanToHeight (note.exactPitch(),
+                                                                    note.pitchOffsetAtT (fraction)) };
+        const auto now = juce::Time::getCurrentTime();
+        static_cast<juce::Component&> (roll).mouseMove (
+            juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(), 0.0f, 0.0f,
+                              0.0f, 0.0f, 0.0f, &roll, &roll, now, at, now, 0, false));
+        ASSERT_EQ (roll.getPointerRouter().getGestureQueries().hoveredNoteId(), id);
     }
 
     /** A mixed page: plain, bent, joined, coloured, quiet, ghosted, labelled and duplicated notes. */
@@ -238,7 +256,13 @@ TEST_F (NoteSpritesTest, ViewSelectionAndThemeChangesAreNeverServedFromOldPictur
         [this] { roll.getSelection().clearNotes(); },
         [this] { roll.getSelection().selectPoint (roll.getDocument().notes[4].id, 1); },
         [this] { roll.getToolState().currentTool = RollTool::point; },
-        [this] { roll.getGesture().hover().noteId = roll.getDocument().notes[3].id; },
+        [this]
+        {
+            // The Point tool keeps the note the Pencil hovered last
+            roll.getToolState().currentTool = RollTool::pencil;
+            hoverNoteBodyAt (roll.getDocument().notes[3].id, 0.25);
+            roll.getToolState().currentTool = RollTool::point;
+        },
         [this] { changeView (roll, [&] (RollViewport& view) { view.setZoomX (4.096f); }); },
         [this] { changeView (roll, [&] (RollViewport& view) { view.setZoomY (6.4f); }); },
         [this] { roll.getToolState().cleanUi = true; },
@@ -303,11 +327,12 @@ TEST_F (NoteSpritesTest, AKeptNoteLayerIsComposedAgainWhenWhatItShowsChanges)
         { [&] { changeView (roll, [&] (RollViewport& view) { view.setScroll (1.0f, 54.0f); }); }, false },
         { [&] { changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (0.5f); }); }, false },
         { [&] { changeView (roll, [&] (RollViewport& view) { view.setScroll (0.0f, 55.0f); }); }, true },
-        { [&] { roll.getGesture().hover().noteId = unselectedBentId; }, false },
+        { [&] { hoverNoteBodyAt (unselectedBentId, 0.6); }, false },
         { [&] { roll.getHover().setPoint (unselectedBentId, 1); }, false },
         { [&]
           {
-              roll.getGesture().hover().noteId = -1;
+              static_cast<juce::Component&> (roll).mouseExit (testsupport::mouseEventAt (roll, { 0.0f, 0.0f }));
+              ASSERT_EQ (roll.getPointerRouter().getGestureQueries().hoveredNoteId(), -1);
               roll.getHover().setPoint (-1, -1);
           },
           true },

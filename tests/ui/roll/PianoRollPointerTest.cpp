@@ -7,6 +7,7 @@
 #include "ui/roll/RollGestureRecords.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollLfoOverlay.h"
+#include "ui/roll/RollNoteGeometry.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -52,23 +53,37 @@ constexpr int left = juce::ModifierKeys::leftButtonModifier;
 using PointerViewFixture = KnownViewFixture;
 
 //==============================================================================
-class PointerFixture : public PianoRollFixture
+class PointerFixture : public KnownViewFixture
 {
 protected:
     void SetUp() override
     {
-        PianoRollFixture::SetUp();
-        roll.getGesture().setHoldClock ([this] { return clock; });
+        KnownViewFixture::SetUp();
+        roll.getPointerRouter().pointerState().setHoldClock ([this] { return clock; });
     }
 
-    /** Arms a hold on the out-handle of point 0 of note id at (100, 100). */
-    void armOutHandle (int id)
+    /** Presses the out-handle of point 0 of note id (the primary note, its point selected, so that the handles
+        show and take the press), which arms the handle's drag and its hold; returns where it pressed.
+    */
+    juce::Point<float> pressOutHandle (int id)
     {
-        roll.getGesture().handleDrag().active = true;
-        roll.getGesture().handleDrag().noteId = id;
-        roll.getGesture().handleDrag().index = 0;
-        roll.getPointerRouter().getPointHold().armPointTap (1, id, 0, 0, 100.0f, 100.0f,
-                                                            pressEvent (roll, { 100.0f, 100.0f }, left));
+        roll.getDocument().syncNotesFromStore();
+        roll.getSelection().setPrimaryId (id);
+        roll.getSelection().selectPoint (id, 0);
+        const auto& note = *roll.getDocument().findWorkingNote (id);
+        const auto& point = note.pitchPoints[0];
+        const auto at = pitchPointScreenPos (roll.getViewport(), note, 0, false)
+                        + juce::Point<float> ((float) point.outX * noteScreenWidth (roll.getViewport(), note),
+                                              -(float) point.outY * roll.getViewport().getRowHeight());
+        // The canvas hands its families the press at whole pixels
+        const auto pressed = at.roundToInt().toFloat();
+        static_cast<juce::Component&> (roll).mouseDown (pressEvent (roll, pressed, left));
+        return pressed;
+    }
+
+    bool holdArmed() const
+    {
+        return roll.getPointerRouter().getGestureQueries().armedHold().kind != RollGesture::HoldKind::none;
     }
 
     juce::uint32 clock = 0xfffffff0u; // the hold must survive a wrap of the millisecond counter
@@ -77,16 +92,17 @@ protected:
 TEST_F (PointerFixture, HoldFiresAt400MsAndToleratesThreePixelsOfDrift)
 {
     const int id = store.addNote (bentNote (60, 0, { CurvePoint (0, 0, -0.1, 0.5, 0.2, 1.5, true) }));
-    armOutHandle (id);
-    ASSERT_EQ (toInt (roll.getGesture().hold().kind), 1);
+    const auto at = pressOutHandle (id);
+    ASSERT_TRUE (holdArmed());
+    EXPECT_EQ (roll.getPointerRouter().getGestureQueries().armedHold().target, id);
 
-    EXPECT_TRUE (roll.getPointerRouter().getPointHold().trackPointTapMove (103.0f, 100.0f))
+    EXPECT_TRUE (roll.getPointerRouter().getPointHold().trackPointTapMove (at.x + 3.0f, at.y))
         << "3 px keeps the hold and swallows the drag";
     roll.getPointerRouter().getPointHold().pollPointTapAt (clock + 399);
-    EXPECT_EQ (toInt (roll.getGesture().hold().kind), 1);
+    EXPECT_TRUE (holdArmed());
 
     roll.getPointerRouter().getPointHold().pollPointTapAt (clock + 400);
-    EXPECT_EQ (toInt (roll.getGesture().hold().kind), 0);
+    EXPECT_FALSE (holdArmed());
 
     // The out-handle was grabbed: it stays, and the in-handle becomes its exact mirror
     const auto p = NoteEdits::findNote (store, id)->pitchPoints[0];
@@ -98,7 +114,7 @@ TEST_F (PointerFixture, HoldFiresAt400MsAndToleratesThreePixelsOfDrift)
     EXPECT_EQ (roll.getStatusLine().read(), "Handles linked");
 
     // A second hold breaks them again
-    armOutHandle (id);
+    pressOutHandle (id);
     roll.getPointerRouter().getPointHold().pollPointTapAt (clock + 400);
     EXPECT_TRUE (NoteEdits::findNote (store, id)->pitchPoints[0].broken);
 }
@@ -106,12 +122,12 @@ TEST_F (PointerFixture, HoldFiresAt400MsAndToleratesThreePixelsOfDrift)
 TEST_F (PointerFixture, DriftBeyondThreePixelsCancelsTheHold)
 {
     const int id = store.addNote (bentNote (60, 0, { CurvePoint (0, 0, -0.1, 0.5, 0.2, 1.5, true) }));
-    armOutHandle (id);
+    const auto at = pressOutHandle (id);
+    ASSERT_TRUE (holdArmed());
 
-    EXPECT_FALSE (roll.getPointerRouter().getPointHold().trackPointTapMove (103.1f, 100.0f));
-    EXPECT_EQ (toInt (roll.getGesture().hold().kind), 0);
-    EXPECT_FALSE (roll.getPointerRouter().getPointHold().trackPointTapMove (100.0f, 100.0f))
-        << "nothing armed any more";
+    EXPECT_FALSE (roll.getPointerRouter().getPointHold().trackPointTapMove (at.x + 3.1f, at.y));
+    EXPECT_FALSE (holdArmed());
+    EXPECT_FALSE (roll.getPointerRouter().getPointHold().trackPointTapMove (at.x, at.y)) << "nothing armed any more";
 
     roll.getPointerRouter().getPointHold().pollPointTapAt (clock + 1000);
     EXPECT_TRUE (NoteEdits::findNote (store, id)->pitchPoints[0].broken);
@@ -138,16 +154,18 @@ TEST_F (PointerFixture, OnlyAPlainFirstLeftPressOnAHandleArmsTheHold)
 
     for (const auto& c : cases)
     {
-        roll.getGesture().hold().kind = RollGesture::HoldKind::pitchHandle;
+        roll.getPointerRouter().getPointHold().armPointTap (1, 1, 0, 1, 10.0f, 10.0f,
+                                                            pressEvent (roll, { 10.0f, 10.0f }, left));
+        ASSERT_TRUE (holdArmed()) << c.name;
         roll.getPointerRouter().getPointHold().armPointTap (c.kind, c.target, 0, 1, 10.0f, 10.0f,
                                                             pressEvent (roll, { 10.0f, 10.0f }, c.mods, c.clicks));
-        EXPECT_EQ (toInt (roll.getGesture().hold().kind), 0) << c.name;
+        EXPECT_EQ (toInt (roll.getPointerRouter().getGestureQueries().armedHold().kind), 0) << c.name;
     }
 
     roll.getPointerRouter().getPointHold().armPointTap (5, 3, 2, 1, 10.0f, 10.0f,
                                                         pressEvent (roll, { 10.0f, 10.0f }, left));
-    EXPECT_EQ (toInt (roll.getGesture().hold().kind), 5);
-    EXPECT_EQ (toInt (roll.getGesture().hold().side), 1);
+    EXPECT_EQ (toInt (roll.getPointerRouter().getGestureQueries().armedHold().kind), 5);
+    EXPECT_EQ (toInt (roll.getPointerRouter().getGestureQueries().armedHold().side), 1);
 }
 
 TEST_F (PointerFixture, LinkingALaneHandleKeepsItsEndInsideTheLane)
@@ -156,10 +174,10 @@ TEST_F (PointerFixture, LinkingALaneHandleKeepsItsEndInsideTheLane)
     note.pressurePoints = { CurvePoint (0, 0.9, -0.1, 0.0, 0.1, 0.3, true), CurvePoint (1, 0.5) };
     const int id = store.addNote (note);
 
-    roll.getGesture().setLaneKind (RollGesture::LaneKind::pressure);
-    roll.getGesture().noteLaneHandleDrag().active = true;
-    roll.getGesture().noteLaneHandleDrag().target = id;
-    roll.getGesture().noteLaneHandleDrag().index = 0;
+    roll.getPointerRouter().pointerState().setLaneKind (RollGesture::LaneKind::pressure);
+    roll.getPointerRouter().pointerState().noteLaneHandleDrag().active = true;
+    roll.getPointerRouter().pointerState().noteLaneHandleDrag().target = id;
+    roll.getPointerRouter().pointerState().noteLaneHandleDrag().index = 0;
     roll.getPointerRouter().getPointHold().armPointTap (3, id, 0, 0, 50.0f, 50.0f,
                                                         pressEvent (roll, { 50.0f, 50.0f }, left));
     roll.getPointerRouter().getPointHold().pollPointTapAt (clock + 400);
@@ -183,7 +201,7 @@ TEST_F (PointerViewFixture, RebaseMovesOnlyNotesWhosePointsChanged)
     roll.getDocument().syncNotesFromStore();
 
     roll.getPointerRouter().getBaseNotes().recordPressState();
-    EXPECT_EQ (roll.getGesture().press().pointHashes.size(), 3u);
+    EXPECT_EQ (roll.getPointerRouter().pointerState().press().pointHashes.size(), 3u);
 
     // During the press: one curve goes up to +7, the linked one too; a new note arrives
     NoteEdits::setPitchPointValue (store, last, 1, 7.0);
@@ -201,7 +219,7 @@ TEST_F (PointerViewFixture, RebaseMovesOnlyNotesWhosePointsChanged)
     EXPECT_EQ (NoteEdits::findNote (store, untouched)->pitch, 60) << "points unchanged since the press";
     EXPECT_EQ (NoteEdits::findNote (store, linked)->pitch, 60) << "link-group notes keep their key";
     EXPECT_EQ (NoteEdits::findNote (store, added)->pitch, 63) << "no hash: treated as changed";
-    EXPECT_EQ (roll.getGesture().press().storeVersion, (std::int64_t) store.getVersion());
+    EXPECT_EQ (roll.getPointerRouter().pointerState().press().storeVersion, (std::int64_t) store.getVersion());
 }
 
 TEST (PianoRollPointerHash, PointHashCoversValuesAndHandlesButNotFlags)
@@ -240,10 +258,10 @@ TEST_F (PointerViewFixture, GhostSweepFollowsItsFirstNoteAndWritesEachNoteOnce)
     EXPECT_FALSE (NoteEdits::findNote (store, a)->ghosted) << "each note is written once per sweep";
 
     // A new sweep starting on a ghosted note without a visible twin shows everything it crosses
-    roll.getGesture().ghostSweep().decided = false;
-    roll.getGesture().ghostSweep().done.clear();
+    // (a right double press on B, the ghosted note at beat 1 on pitch 62's row)
     roll.getDocument().syncNotesFromStore();
-    roll.getPointerRouter().getCanvasPresses().toggleGhostAt (b);
+    const juce::Point<float> onB { roll.getViewport().beatToX (1.5), roll.getViewport().pitchToY (62.0) + 10.0f };
+    static_cast<juce::Component&> (roll).mouseDown (pressEvent (roll, onB, juce::ModifierKeys::rightButtonModifier, 2));
     roll.getPointerRouter().getCanvasPresses().toggleGhostAt (twin);
     EXPECT_FALSE (NoteEdits::findNote (store, b)->ghosted);
     EXPECT_FALSE (NoteEdits::findNote (store, twin)->ghosted);
@@ -268,7 +286,8 @@ TEST_F (PointerViewFixture, SpeedLockSwitchesNeverLeaveBothOff)
 
     roll.getPaintPass().getLfoOverlay().toggleLfoSpeedLock (1); // BOTH -> START
     EXPECT_EQ (NoteEdits::findNote (store, id)->lfos[0].speedAnchor, toInt (LfoSpeedAnchor::start));
-    EXPECT_EQ (roll.getGesture().hintText(), "Speed lock: START - the wave leaves the start cleanly");
+    EXPECT_EQ (roll.getPointerRouter().pointerState().hintText(),
+               "Speed lock: START - the wave leaves the start cleanly");
 
     const int depth = store.undoDepth();
     roll.getPaintPass().getLfoOverlay().toggleLfoSpeedLock (1); // START -> BOTH
@@ -337,20 +356,30 @@ TEST_F (PointerViewFixture, ThemeRecoloursOnlyNotesThatFollowTheTheme)
                "0.000:ff22c55e,1.000:ff16a34a,");
 }
 
-TEST_F (PointerViewFixture, ExitWithPerformToolResetsALoneLabelPosition)
+TEST_F (PointerViewFixture, ExitWithPerformToolResetsTheMarkedRowItsLabelAndTheHover)
 {
     constexpr int none = std::numeric_limits<int>::min();
+
+    // The Pencil over a note hovers it; the Perform tool then keeps that hover and marks its row and label
+    const int id = store.addNote (bentNote (60, 2, {}));
+    roll.getDocument().syncNotesFromStore();
+    const juce::Point<float> onNote { roll.getViewport().beatToX (2.5), roll.getViewport().pitchToY (60.0) + 10.0f };
+    roll.getToolState().currentTool = RollTool::pencil;
+    static_cast<juce::Component&> (roll).mouseMove (pressEvent (roll, onNote, 0));
+    ASSERT_EQ (roll.getPointerRouter().getGestureQueries().hoveredNoteId(), id);
     roll.getToolState().currentTool = RollTool::perform;
-    roll.getGesture().hover().performRow = { { none, 300, 200 } };
-    roll.getGesture().hover().noteId = 4;
+    static_cast<juce::Component&> (roll).mouseMove (pressEvent (roll, { 300.0f, 200.0f }, 0));
+    ASSERT_EQ (roll.getPointerRouter().pointerState().hover().performRow[1], 300);
+    ASSERT_EQ (roll.getPointerRouter().getGestureQueries().hoveredNoteId(), id);
     RollHover::Card card;
     card.title = "Card";
     roll.getHover().setCard (card);
 
     static_cast<juce::Component&> (roll).mouseExit (pressEvent (roll, { 10.0f, 10.0f }, 0));
 
-    EXPECT_EQ (roll.getGesture().hover().performRow, (std::array<int, 3> { { none, none, none } }));
-    EXPECT_EQ (roll.getGesture().hover().noteId, -1);
+    EXPECT_EQ (roll.getPointerRouter().pointerState().hover().performRow,
+               (std::array<int, 3> { { none, none, none } }));
+    EXPECT_EQ (roll.getPointerRouter().getGestureQueries().hoveredNoteId(), -1);
     EXPECT_TRUE (roll.getHover().getCard().title.isEmpty());
 }
 
@@ -361,9 +390,9 @@ TEST_F (PointerViewFixture, ReleaseRebasesTheEditedNoteAndALeftBaseLineOpensNoMe
     roll.getPointerRouter().getBaseNotes().recordPressState();
 
     // The press hit the note's base line: it saved the selection and cleared it
-    roll.getGesture().baseLinePress().noteId = id;
-    roll.getGesture().baseLinePress().savedSelection.noteIds = { 42 };
-    roll.getGesture().baseLinePress().savedSelection.primaryId = 42;
+    roll.getPointerRouter().pointerState().baseLinePress().noteId = id;
+    roll.getPointerRouter().pointerState().baseLinePress().savedSelection.noteIds = { 42 };
+    roll.getPointerRouter().pointerState().baseLinePress().savedSelection.primaryId = 42;
     roll.getSelection().setPrimaryId (id);
     NoteEdits::setPitchPointValue (store, id, 1, 7.0);
 
@@ -375,7 +404,7 @@ TEST_F (PointerViewFixture, ReleaseRebasesTheEditedNoteAndALeftBaseLineOpensNoMe
     static_cast<juce::Component&> (roll).mouseUp (release);
 
     EXPECT_EQ (NoteEdits::findNote (store, id)->pitch, 67);
-    EXPECT_EQ (roll.getGesture().baseLinePress().noteId, -1);
+    EXPECT_EQ (roll.getPointerRouter().pointerState().baseLinePress().noteId, -1);
     EXPECT_EQ (roll.getSelection().getNoteIds().count (42), 0u);
     EXPECT_NE (roll.getSelection().getPrimaryId(), 42);
 }

@@ -392,7 +392,7 @@ TEST_F (PianoRollPressFixture, TheNavigationDockOpensAtTheNoteAreaAndResizesWith
                                          roll.getPointerRouter().getNavControls().navDockPos.y + 178.0f);
 
         ASSERT_TRUE (roll.getPointerRouter().getNavControls().navBarPress (corner.x, corner.y));
-        ASSERT_TRUE (roll.getGesture().navigation().dockResizing);
+        ASSERT_TRUE (roll.getPointerRouter().pointerState().navigation().dockResizing);
         EXPECT_TRUE (roll.getPointerRouter().getNavControls().navBarDrag (corner.x + c.dx, corner.y + c.dy));
         EXPECT_FLOAT_EQ (roll.getPointerRouter().getNavControls().navDockWidth, c.width);
         EXPECT_FLOAT_EQ (roll.getPointerRouter().getNavControls().navDockHeight, c.height);
@@ -450,11 +450,24 @@ TEST_F (PianoRollGroupEndsFixture, PressingAnEndPointGrabsThatEndOfEverySelected
 {
     ASSERT_TRUE (pressPoint (a, 2));
     EXPECT_EQ (roll.getSelection().getPoints(), (std::set<std::pair<int, int>> { { a, 2 }, { b, 2 }, { c, 1 } }));
-    EXPECT_EQ (roll.getGesture().pointMove().spanOnlyNotes, std::set<int> { d });
-    EXPECT_EQ (toInt (roll.getGesture().getDragMode()), 2);
+    EXPECT_TRUE (roll.getPointerRouter().getGestureQueries().isPointDragRunning());
     EXPECT_EQ (roll.getStatusLine().read(),
                "Moving the last point of every selected note  -  Shift: stretch the notes");
     EXPECT_EQ (store.getNumUndoStates(), 0); // the press itself changes nothing
+
+    // D, selected without pitch points, moves with the grabbed ends: a stretch lengthens it too
+    const auto lengthAfterStretch = [this] (int id)
+    {
+        store.pushUndoState();
+        roll.getPointerRouter().getNoteDrags().applyGroupEndPointMove (true, 1.0, 0.0, true);
+        const double length = stored (id).length;
+        store.undo();
+        store.clearUndoHistory();
+        roll.getDocument().syncNotesFromStore();
+        return length;
+    };
+    EXPECT_DOUBLE_EQ (lengthAfterStretch (d), 5.0);
+    EXPECT_DOUBLE_EQ (stored (d).length, 4.0);
 
     ASSERT_TRUE (pressPoint (b, 0));
     EXPECT_EQ (roll.getSelection().getPoints(), (std::set<std::pair<int, int>> { { a, 0 }, { b, 0 }, { c, 0 } }));
@@ -465,7 +478,7 @@ TEST_F (PianoRollGroupEndsFixture, PressingAnEndPointGrabsThatEndOfEverySelected
     roll.getServices().showStatusMessage ({}, 1);
     ASSERT_TRUE (pressPoint (a, 1));
     EXPECT_EQ (roll.getSelection().getPoints(), (std::set<std::pair<int, int>> { { a, 1 }, { b, 1 } }));
-    EXPECT_TRUE (roll.getGesture().pointMove().spanOnlyNotes.empty());
+    EXPECT_DOUBLE_EQ (lengthAfterStretch (d), 4.0) << "an inner point leaves a note without points alone";
     EXPECT_TRUE (roll.getStatusLine().read().isEmpty());
 
     // A note outside the selection is not grabbed
@@ -534,17 +547,24 @@ TEST_F (PianoRollPressFixture, AnOpenPanelTakesNotePressesAndStartsTheIdleTimer)
     press (at (2.0, 60));
     EXPECT_TRUE (store.copyNotes().empty());
     EXPECT_EQ (roll.getPlayback().getTimerInterval(), 33);
-    EXPECT_EQ (roll.getGesture().press().noteId, -1);
+    EXPECT_EQ (roll.getPointerRouter().pointerState().press().noteId, -1);
 
-    // Alt + right goes to the open panel instead of scrubbing
+    // Alt + right goes to the open panel instead of scrubbing: nothing sounds, and a drag plays nothing either
+    NoteEdits::addNoteAt (store, 60, 1.0, 2.0);
+    roll.getDocument().syncNotesFromStore();
+    drainRing();
     press (at (2.0, 60), juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier);
-    EXPECT_FALSE (roll.getGesture().scrub().active);
+    static_cast<juce::Component&> (roll).mouseDrag (
+        pressEvent (roll, at (2.5, 60), juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier));
+    EXPECT_TRUE (drainRing().empty());
+    NoteEdits::clearNotes (store);
+    roll.getDocument().syncNotesFromStore();
 
     roll.getOpenPanels().setOpen (RollOpenPanels::Panel::preferences, false);
     press (at (2.0, 60));
     EXPECT_EQ (store.copyNotes().size(), 1u);
-    EXPECT_TRUE (roll.getGesture().press().hasPos);
-    EXPECT_EQ (roll.getGesture().press().pos, at (2.0, 60));
+    EXPECT_TRUE (roll.getPointerRouter().pointerState().press().hasPos);
+    EXPECT_EQ (roll.getPointerRouter().pointerState().press().pos, at (2.0, 60));
 }
 
 TEST_F (PianoRollPressFixture, AltRightPressScrubsTheNotesUnderThePointer)
@@ -555,7 +575,7 @@ TEST_F (PianoRollPressFixture, AltRightPressScrubsTheNotesUnderThePointer)
     roll.getDocument().syncNotesFromStore();
 
     press (at (1.5, 70), juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier);
-    EXPECT_TRUE (roll.getGesture().scrub().active);
+    EXPECT_TRUE (roll.getPointerRouter().pointerState().scrub().active);
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x9f, 60, 80 }, { 0x9f, 64, 80 } }));
 
     roll.getPointerRouter().getPreviews().scrubToBeat (3.5);
@@ -573,6 +593,7 @@ TEST_F (PianoRollPressFixture, AltRightPressScrubsTheNotesUnderThePointer)
 TEST_F (PianoRollPressFixture, TheHighlightSelectModifierStartsABoxInsteadOfANote)
 {
     const int kept = NoteEdits::addNoteAt (store, 70, 8.0, 1.0);
+    const int inside = NoteEdits::addNoteAt (store, 62, 3.0, 1.0);
     roll.getDocument().syncNotesFromStore();
 
     struct Case
@@ -591,14 +612,23 @@ TEST_F (PianoRollPressFixture, TheHighlightSelectModifierStartsABoxInsteadOfANot
         modifiers->setProperty ("highlightSelect", c.binding);
         getAppSettings().setValue ("modifiers", juce::var (modifiers), false);
         roll.getSelection().setNoteIds ({ kept });
-        roll.getGesture().box().active = false;
 
-        press (at (2.0, 60), c.mods);
-        EXPECT_TRUE (roll.getGesture().box().active);
-        EXPECT_FALSE (roll.getGesture().box().selectsPoints);
-        EXPECT_EQ (toInt (roll.getGesture().getDragMode()), 12);
+        const auto from = at (2.0, 60);
+        press (from, c.mods);
         EXPECT_EQ (roll.getSelection().getNoteIds().size(), c.keepsSelection ? 1u : 0u);
-        EXPECT_EQ (store.copyNotes().size(), 1u);
+        EXPECT_EQ (store.copyNotes().size(), 2u) << "no note placed";
+        EXPECT_EQ (store.getNumUndoStates(), 0);
+
+        // The box drawn over the note at beat 3 selects it (beside the kept selection) and points are not boxed
+        const auto to = at (4.5, 64);
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent up (juce::Desktop::getInstance().getMainMouseSource(), to, juce::ModifierKeys (c.mods),
+                                   0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now, from, now, 1, true);
+        roll.handleMouseRelease (up);
+        EXPECT_EQ (roll.getSelection().getNoteIds(),
+                   (c.keepsSelection ? std::set<int> { kept, inside } : std::set<int> { inside }));
+        EXPECT_TRUE (roll.getSelection().getPoints().empty());
+        EXPECT_EQ (store.copyNotes().size(), 2u);
         EXPECT_EQ (store.getNumUndoStates(), 0);
     }
 }

@@ -150,7 +150,7 @@ TEST_F (PianoRollReleaseFixture, ClickAddsANoteOnlyBelowFourPixelsAsOneUndoStep)
         roll.getDocument().syncNotesFromStore();
 
         const auto from = at (2.0, 60);
-        roll.getGesture().setClickAddPending (true);
+        roll.getPointerRouter().pointerState().setClickAddPending (true);
         roll.handleMouseRelease (mouseEvent (roll, from, from.translated (c.distance, 0.0f), 0));
 
         EXPECT_EQ (NoteEdits::noteCount (store), c.adds ? 1 : 0);
@@ -170,7 +170,7 @@ TEST_F (PianoRollReleaseFixture, ClickAddLengthFollowsTheZoom)
         setPixelsPerBeat (ppb);
 
         const auto p = at (1.0, 64);
-        roll.getGesture().setClickAddPending (true);
+        roll.getPointerRouter().pointerState().setClickAddPending (true);
         roll.handleMouseRelease (mouseEvent (roll, p, p, 0));
 
         const auto added = store.copyNotes();
@@ -195,7 +195,7 @@ TEST_F (PianoRollReleaseFixture, PlainClickOnANoteSelectsItAndLeavesNoUndoStep)
 
     EXPECT_EQ (roll.getSelection().getNoteIds(), std::set<int> { a });
     EXPECT_EQ (roll.getSelection().getPrimaryId(), a);
-    EXPECT_FALSE (roll.getGesture().noteMove().active);
+    EXPECT_FALSE (roll.getPointerRouter().getGestureQueries().isNoteDragRunning());
     expectUndoRestores (before, 0, 0);
 }
 
@@ -219,7 +219,7 @@ TEST_F (PianoRollReleaseFixture, MoveAndDuplicateDragsAreOneUndoStepEach)
 
         gesture (at (3.0, 60), at (5.0, 60), c.mods);
 
-        EXPECT_FALSE (roll.getGesture().noteMove().active);
+        EXPECT_FALSE (roll.getPointerRouter().getGestureQueries().isNoteDragRunning());
         ASSERT_EQ (NoteEdits::noteCount (store), (int) c.notesAfter);
         EXPECT_NE (shapesOf (store), before);
         expectUndoRestores (before, 0, 1);
@@ -238,7 +238,7 @@ TEST_F (PianoRollReleaseFixture, ShiftPressAddsTheNoteToTheSelectionAndArmsADupl
 
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { a, b }));
     EXPECT_EQ (roll.getSelection().getPrimaryId(), b);
-    EXPECT_TRUE (roll.getGesture().noteMove().duplicatePending);
+    EXPECT_TRUE (roll.getPointerRouter().pointerState().noteMove().duplicatePending);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
 
@@ -272,13 +272,13 @@ TEST_F (PianoRollReleaseFixture, EdgePressesArmResizeFromEitherEdgeAndTheSeamSpl
         ASSERT_TRUE (
             roll.getPointerRouter().getCanvasPresses().pressOnNote (mouseEvent (roll, { c.x, y }, { c.x, y }, left)));
 
-        EXPECT_TRUE (roll.getGesture().resize().active);
-        EXPECT_EQ (roll.getGesture().resize().noteId, c.note);
-        EXPECT_EQ (roll.getGesture().resize().fromStart, c.fromStart);
+        EXPECT_TRUE (roll.getPointerRouter().pointerState().resize().active);
+        EXPECT_EQ (roll.getPointerRouter().pointerState().resize().noteId, c.note);
+        EXPECT_EQ (roll.getPointerRouter().pointerState().resize().fromStart, c.fromStart);
 
         // A press on an edge that changes nothing leaves no undo step behind
         static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, { c.x, y }, { c.x, y }, 0));
-        EXPECT_FALSE (roll.getGesture().resize().active);
+        EXPECT_FALSE (roll.getPointerRouter().pointerState().resize().active);
         EXPECT_EQ (store.getNumUndoStates(), 0);
     }
 }
@@ -312,7 +312,7 @@ TEST_F (PianoRollReleaseFixture, StartEdgeOfAnUnselectedNoteDoesNotResizeWhileOt
     const auto p = juce::Point<float> (roll.getViewport().beatToX (14.0) + 1.0f, at (0.0, 67).y);
     ASSERT_TRUE (roll.getPointerRouter().getCanvasPresses().pressOnNote (mouseEvent (roll, p, p, left)));
 
-    EXPECT_FALSE (roll.getGesture().resize().active);
+    EXPECT_FALSE (roll.getPointerRouter().pointerState().resize().active);
     EXPECT_EQ (roll.getSelection().getPrimaryId(), other);
 }
 
@@ -336,14 +336,17 @@ TEST_F (PianoRollReleaseFixture, QuickRightClickDeletesTheNoteAndALongOneOpensTh
         const auto before = shapesOf (store);
         const auto p = at (3.0, 60);
 
+        // In the press-and-hold mode a right press on the note arms the hold at the press's time
         juce::uint32 clock = 1000;
-        roll.getGesture().setHoldClock ([&clock] { return clock; });
-        roll.getGesture().armNoteHold (id, p, clock);
+        roll.getPointerRouter().pointerState().setHoldClock ([&clock] { return clock; });
+        getAppSettings().setInt ("rightClickMode", 1, false);
+        roll.handlePress (mouseEvent (roll, p, p, right));
+        ASSERT_TRUE (roll.getPointerRouter().getGestureQueries().isNoteHoldArmed());
         clock += (juce::uint32) c.heldMs;
         roll.handleMouseRelease (mouseEvent (roll, p, p, 0, c.heldMs));
-        roll.getGesture().setHoldClock (nullptr);
+        roll.getPointerRouter().pointerState().setHoldClock (nullptr);
 
-        EXPECT_FALSE (roll.getGesture().isNoteHoldArmed());
+        EXPECT_FALSE (roll.getPointerRouter().getGestureQueries().isNoteHoldArmed());
         EXPECT_EQ (NoteEdits::hasNote (store, id), ! c.deletes);
         EXPECT_EQ (roll.getSelection().getNoteIds().empty(), c.deletes);
         EXPECT_EQ (roll.getSelection().getPrimaryId(), c.deletes ? -1 : id);
@@ -353,6 +356,8 @@ TEST_F (PianoRollReleaseFixture, QuickRightClickDeletesTheNoteAndALongOneOpensTh
 
 TEST_F (PianoRollReleaseFixture, BoxSelectsTheNotesItMeetsAndShiftAdds)
 {
+    // Pitches 73 down to about 55 on screen: the box's presses land on the notes' rows
+    changeView (roll, [&] (RollViewport& view) { view.setScrollRow (54.0f); });
     const int a = addNote (60, 2.0, 1.0);
     const int b = addNote (62, 4.0, 1.0);
     const int far = addNote (72, 20.0, 1.0);
@@ -360,26 +365,28 @@ TEST_F (PianoRollReleaseFixture, BoxSelectsTheNotesItMeetsAndShiftAdds)
     const auto boxFrom = at (1.5, 63);
     const auto boxTo = at (5.5, 59);
 
-    const auto armBox = [&]
-    {
-        roll.getGesture().box().active = true;
-        roll.getGesture().box().selectsPoints = false;
-        roll.getGesture().box().startBeat = roll.getViewport().xToBeat (boxFrom.x);
-        roll.getGesture().box().startRow =
-            (boxFrom.y - roll.getViewport().getNoteArea().getY()) / roll.getViewport().getRowHeight()
-            + roll.getViewport().getScrollRow();
-    };
+    // Shift is the box's modifier here: a press with it on empty canvas starts the box and keeps the selection
+    const auto modifiersBefore = getAppSettings().getValue ("modifiers");
+    auto* modifiers = new juce::DynamicObject();
+    modifiers->setProperty ("highlightSelect", "shift");
+    getAppSettings().setValue ("modifiers", juce::var (modifiers), false);
+    const auto armBox = [&] { roll.handlePress (mouseEvent (roll, boxFrom, boxFrom, left | shift)); };
 
     armBox();
     roll.handleMouseRelease (mouseEvent (roll, boxFrom, boxTo, 0));
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { a, b }));
-    EXPECT_FALSE (roll.getGesture().box().active);
 
+    // The box ended with its release: a second release selects nothing more
     roll.getSelection().setNoteIds ({ far });
+    roll.handleMouseRelease (mouseEvent (roll, boxFrom, boxTo, 0));
+    EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { far }));
+
     armBox();
     roll.handleMouseRelease (mouseEvent (roll, boxFrom, boxTo, shift));
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { a, b, far }));
     EXPECT_EQ (store.getNumUndoStates(), 0);
+    EXPECT_EQ (NoteEdits::noteCount (store), 3) << "the presses placed no note";
+    getAppSettings().setValue ("modifiers", modifiersBefore, false);
 }
 
 //==============================================================================
@@ -579,14 +586,12 @@ TEST_F (PianoRollReleaseFixture, ReleaseEndsThePencilDrawOfAPlacedNote)
         NoteEdits::clearNotes (store);
         store.clearUndoHistory();
 
-        // What placing a note leaves behind: its one undo step and an armed draw
+        // The Pencil's press on empty canvas places a note: its one undo step and an armed draw
         const auto p = at (2.0, 60);
-        store.pushUndoState();
-        const int id = addNote (60, 2.0, 1.0);
-        roll.getSelection().setNoteIds ({ id });
-        roll.getSelection().setPrimaryId (id);
-        roll.getGesture().pencilDraw().pressPos = p;
-        roll.getPointerRouter().getNoteDrags().armPencilDraw (id);
+        roll.getDocument().syncNotesFromStore();
+        roll.handlePress (mouseEvent (roll, p, p, left));
+        ASSERT_EQ (NoteEdits::noteCount (store), 1);
+        ASSERT_EQ (store.getNumUndoStates(), 1);
 
         if (dragBy > 0.0f)
             static_cast<juce::Component&> (roll).mouseDrag (mouseEvent (roll, p, p.translated (dragBy, 0.0f), left));
@@ -594,7 +599,7 @@ TEST_F (PianoRollReleaseFixture, ReleaseEndsThePencilDrawOfAPlacedNote)
         static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, p, p.translated (dragBy, 0.0f), 0));
 
         EXPECT_EQ (NoteEdits::noteCount (store), 1);
-        EXPECT_EQ (toInt (roll.getGesture().getDragMode()), 0);
+        EXPECT_EQ (toInt (roll.getPointerRouter().pointerState().getDragMode()), 0);
         expectUndoRestores ({}, 0, 1);
 
         // A later drag without a press draws nothing

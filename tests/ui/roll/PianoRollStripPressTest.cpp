@@ -159,21 +159,38 @@ TEST_F (StripPressFixture, MiddlePressPullsHandlesOnlyOnASelectedNotesPointElseD
 {
     const int id = addCurvedNote();
     const juce::Point<float> secondPoint { 46.0f + 0.5f * 125.0f, 338.0f };
+    const auto before = NoteEdits::findNote (store, id)->pitchPoints;
+    const auto dragFrom = [this] (juce::Point<float> down, juce::Point<float> to)
+    {
+        const auto time = juce::Time (1000 + pressCount);
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), to,
+                                 juce::ModifierKeys (middleButton), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, time,
+                                 down, time, 1, true);
+    };
 
+    // The note is not selected: the press takes the view in hand, and the beat under it follows the pointer
+    const double beatUnder = roll.getViewport().xToBeat (secondPoint.x);
     ++pressCount;
     static_cast<juce::Component&> (roll).mouseDown (event (secondPoint, middleButton));
-    EXPECT_FALSE (roll.getGesture().handleDrag().active);
-    EXPECT_TRUE (roll.getGesture().handScroll().active);
-    static_cast<juce::Component&> (roll).mouseUp (event (secondPoint, middleButton));
+    static_cast<juce::Component&> (roll).mouseDrag (dragFrom (secondPoint, secondPoint.translated (-62.5f, 0.0f)));
+    EXPECT_NEAR (roll.getViewport().xToBeat (secondPoint.x - 62.5f), beatUnder, 1.0e-3);
+    EXPECT_EQ (NoteEdits::findNote (store, id)->pitchPoints, before);
+    static_cast<juce::Component&> (roll).mouseUp (event (secondPoint.translated (-62.5f, 0.0f), middleButton));
     EXPECT_FALSE (store.canUndo());
 
+    // The note is the primary one: the press on its second point pulls that point's handles, and the view stays
+    changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (0.0f); });
+    const float scrollBefore = roll.getViewport().getScrollBeat();
     roll.getSelection().setPrimaryId (id);
     ++pressCount;
     static_cast<juce::Component&> (roll).mouseDown (event (secondPoint, middleButton));
-    EXPECT_TRUE (roll.getGesture().handleDrag().active);
-    EXPECT_TRUE (roll.getGesture().handleDrag().pullPending);
-    EXPECT_EQ (roll.getGesture().handleDrag().index, 1);
-    static_cast<juce::Component&> (roll).mouseUp (event (secondPoint, middleButton));
+    static_cast<juce::Component&> (roll).mouseDrag (dragFrom (secondPoint, secondPoint.translated (20.0f, 0.0f)));
+    const auto pulled = NoteEdits::findNote (store, id)->pitchPoints;
+    ASSERT_EQ (pulled.size(), 3u);
+    EXPECT_NE (pulled[1].outX, before[1].outX) << "the drag pulls the second point's handles";
+    EXPECT_EQ (pulled[0], before[0]);
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), scrollBefore);
+    static_cast<juce::Component&> (roll).mouseUp (event (secondPoint.translated (20.0f, 0.0f), middleButton));
 }
 
 TEST_F (StripPressFixture, RightDoublePressGhostsTheNoteInOneUndoStepAndEmptySpaceTakesNone)

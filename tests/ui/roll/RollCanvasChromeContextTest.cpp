@@ -75,7 +75,7 @@ protected:
     RollHover hover;
     RollNotePictures pictures;
     PlainNotePaintCanvas paintSide;
-    RollNotePainter notePainter { context, gesture, hover, pictures, paintSide };
+    RollNotePainter notePainter { context, RollGestureQueries (gesture), hover, pictures, paintSide };
     RollQuickActionRail rail;
     RollModePills pills;
     RollToolButtons toolButtons;

@@ -164,7 +164,7 @@ TEST_F (RollCommandsContextTest, PointDeletionKeepsTheEndPointsAndTakesOneUndoSt
     RollToolWindows windows;
     QuietLfoBindingCanvas lfoSide;
     RollPitchLfoBinding pitchLfo { context, windows, lfoSide };
-    RollPitchPointDeletion deletion { context, gesture, windows, pitchLfo };
+    RollPitchPointDeletion deletion { context, RollGestureQueries (gesture), windows, pitchLfo };
 
     // The first and last points ask to go too: only the inner two go, in one undo step
     deletion.deletePitchPoints ({ { id, 0 }, { id, 1 }, { id, 3 }, { id, 4 } });

@@ -327,6 +327,67 @@ TEST_F (RollContextFixture, TheRouterHandsTheGroupEndPointMoveToTheNoteDragsWith
     EXPECT_EQ (pointsOf (b), before);
 }
 
+TEST_F (RollContextFixture, TheRoutersPointMoveIsWhatItsFamilyRunsAndWhatThePainterShowsWithoutACanvas)
+{
+    // The family is made on the router's own state, the painter reads only its queries
+    RollPointerRouter router;
+    RollPreviews previews (context);
+    RecordingNoteDragCanvas canvas (viewport);
+    RollNoteDrags drags (context, router.pointerState(), previews, canvas);
+    RollHover hover;
+    RollNotePictures pictures;
+    PlainNotePaintCanvas paintSide;
+    RollNotePainter painter (context, router.getGestureQueries(), hover, pictures, paintSide);
+    tools.currentTool = RollTool::point;
+
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            for (const double start : { 2.0, 6.0 })
+            {
+                const int id = NoteEdits::addNoteAt (s, 60, start, 2.0);
+                NoteEdits::setPitchPoints (s, id,
+                                           { CurvePoint (0.0, 0.0, -0.1, 0.5, 0.1, 0.5, true),
+                                             CurvePoint (1.0, 1.0, -0.1, 0.5, 0.1, 0.5, true) });
+            }
+        });
+    ASSERT_EQ (document.notes.size(), 2u);
+    const int a = document.notes[0].id, b = document.notes[1].id;
+    selection.setNoteIds ({ a, b });
+    selection.setPrimaryId (a);
+    const auto queries = router.getGestureQueries();
+    const auto handlesShown = [&] (int id, int index)
+    { return painter.arePointHandlesShown (*document.findWorkingNote (id), index); };
+    ASSERT_TRUE (handlesShown (a, 1));
+    ASSERT_TRUE (handlesShown (b, 1));
+    EXPECT_FALSE (queries.isPointDragRunning());
+
+    // A press on the primary note's last point: the family takes it, and the move it runs is the router's
+    canvas.pointHit = { a, 1 };
+    const juce::Point<float> down { (float) juce::roundToInt (xOf (4.0)), 300.0f };
+    ASSERT_TRUE (router.pressOn (drags, eventAt (down)));
+    EXPECT_TRUE (router.isOwnedBy (drags));
+    EXPECT_TRUE (queries.isPointDragRunning());
+    EXPECT_EQ (queries.pointDragIndex(), 1);
+    EXPECT_TRUE (queries.pointDragMovesPoint (a, 1));
+    EXPECT_TRUE (queries.pointDragMovesPoint (b, 1)) << "the group end point move carries every selected note's";
+    EXPECT_FALSE (queries.pointDragMovesPoint (a, 0));
+
+    // While it runs the dragged point of the primary note hides its handles; the other note's keep theirs
+    const float rows = 3.0f * viewport.getRowHeight();
+    ASSERT_TRUE (router.drag (eventAt (down.translated (0.0f, -rows))));
+    EXPECT_GT (NoteEdits::findNote (store, b)->pitchPoints[1].value, 1.0);
+    EXPECT_FALSE (handlesShown (a, 1));
+    EXPECT_TRUE (handlesShown (b, 1));
+
+    // The release ends the router's ownership; once the family clears its drag the handles show again
+    router.release (eventAt (down.translated (0.0f, -rows)));
+    EXPECT_EQ (router.getOwner(), nullptr);
+    drags.clearNoteDragState();
+    EXPECT_FALSE (queries.isPointDragRunning());
+    EXPECT_TRUE (handlesShown (a, 1));
+}
+
 /** The curve gestures' side of a canvas with one pitch point under a spot and nothing else to hit. */
 struct RecordingCurveGestureCanvas : RollCurveGestureCanvas
 {
@@ -501,7 +562,7 @@ TEST_F (RollContextFixture, TheLfoOverlaysPressesPullHandlesFlipTheWaveAndCloseT
     RollPreviews previews (context);
     RollNotePictures pictures;
     PlainNotePaintCanvas paintSide;
-    RollNotePainter painter (context, gesture, hover, pictures, paintSide);
+    RollNotePainter painter (context, RollGestureQueries (gesture), hover, pictures, paintSide);
     RecordingCurveGestureCanvas curveSide;
     RollCurveGestures gestures (context, gesture, boxGestures, lfoEdit, pointHold, tuningSnap, previews, curveSide);
     RecordingLfoOverlayCanvas canvasSide;

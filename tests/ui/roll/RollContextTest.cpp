@@ -736,7 +736,7 @@ TEST_F (RollContextFixture, TheNotePainterPaintsANoteWhereTheContextsViewPutsItW
     RollHover hover;
     RollNotePictures pictures;
     PlainNotePaintCanvas canvasSide;
-    RollNotePainter painter (context, gesture, hover, pictures, canvasSide);
+    RollNotePainter painter (context, RollGestureQueries (gesture), hover, pictures, canvasSide);
 
     const auto paint = [&] (bool selected)
     {
@@ -839,8 +839,8 @@ TEST_F (RollContextFixture, TheNoteLayerPaintsTheSelectedNoteOnTopInsideTheNoteA
     RollHover hover;
     RollNotePictures pictures;
     PlainNoteLayerCanvas canvasSide;
-    RollNotePainter painter (context, gesture, hover, pictures, canvasSide);
-    RollNoteLayer layer (context, gesture, hover, painter, pictures, canvasSide);
+    RollNotePainter painter (context, RollGestureQueries (gesture), hover, pictures, canvasSide);
+    RollNoteLayer layer (context, RollGestureQueries (gesture), hover, painter, pictures, canvasSide);
     canvasSide.layer = &layer;
 
     const int yc = (int) (viewport.pitchToY (pitch) + viewport.getRowHeight() * 0.5f);

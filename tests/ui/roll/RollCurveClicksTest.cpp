@@ -57,14 +57,14 @@ protected:
         KnownViewFixture::SetUp();
         RollLfoEdit::rememberedLfo() = {};
         getAppSettings().setInt ("rightClickPointsMode", 0, false);
-        roll.getGesture().setHoldClock ([this] { return clock; });
+        roll.getPointerRouter().pointerState().setHoldClock ([this] { return clock; });
         id = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
         roll.getDocument().syncNotesFromStore();
     }
 
     void TearDown() override
     {
-        roll.getGesture().setHoldClock (nullptr);
+        roll.getPointerRouter().pointerState().setHoldClock (nullptr);
         getAppSettings().setInt ("rightClickPointsMode", 0, false);
         juce::PopupMenu::dismissAllActiveMenus();
         KnownViewFixture::TearDown();
@@ -154,13 +154,13 @@ TEST_F (CurveClicksFixture, RightPressOnAPitchLfoRegionOpensItsMenuWhoseItemsEdi
     // The LFO's menu takes the press: the note's own right press is not armed
     press (inside, right);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-    EXPECT_FALSE (roll.getGesture().rightPress().menuPending);
+    EXPECT_FALSE (roll.getPointerRouter().pointerState().rightPress().menuPending);
     release (inside, right);
     EXPECT_FALSE (store.canUndo());
 
     // Off the region the note's own right press runs instead
     press (at (0.1), right);
-    EXPECT_TRUE (roll.getGesture().rightPress().menuPending);
+    EXPECT_TRUE (roll.getPointerRouter().pointerState().rightPress().menuPending);
     release (at (0.1).translated (0.0f, 40.0f), right);
     juce::PopupMenu::dismissAllActiveMenus();
 
@@ -221,8 +221,8 @@ TEST_F (CurveClicksFixture, AltPressOnThePlainCurveUnderAnLfoWaveBendsItsSegment
     EXPECT_EQ (roll.getHitTest().curveSegmentHit (std::numeric_limits<float>::quiet_NaN(), p.y).first, -1);
 
     press (p, alt);
-    EXPECT_TRUE (roll.getGesture().segmentBend().active);
-    EXPECT_EQ (roll.getGesture().segmentBend().index, 0);
+    EXPECT_TRUE (roll.getPointerRouter().pointerState().segmentBend().active);
+    EXPECT_EQ (roll.getPointerRouter().pointerState().segmentBend().index, 0);
     EXPECT_TRUE (roll.getSelection().containsSegment (id, 0));
     release (p, alt);
 }
@@ -237,7 +237,7 @@ TEST_F (CurveClicksFixture, APencilClickOnAnUnselectedSegmentSelectsItAndItsTwoP
     EXPECT_EQ (s.getPrimaryId(), id);
     EXPECT_TRUE (s.containsSegment (id, 1));
     EXPECT_EQ (s.getPoints(), (RollSelection::PointSet { { id, 1 }, { id, 2 } }));
-    EXPECT_EQ (roll.getGesture().altPress().segmentClick.noteId, -1);
+    EXPECT_EQ (roll.getPointerRouter().pointerState().altPress().segmentClick.noteId, -1);
     EXPECT_FALSE (store.canUndo());
 
     // With Shift the click adds the segment to the selection (toggling: see below)
@@ -280,7 +280,7 @@ TEST_F (CurveClicksFixture, AQuickRightClickDeletesAPointBefore400MsAndALongerOn
             EXPECT_TRUE (note() == before);
         }
 
-        EXPECT_FALSE (roll.getGesture().rightPress().pointHold);
+        EXPECT_FALSE (roll.getPointerRouter().pointerState().rightPress().pointHold);
     }
 
     // The end-point rule: a quick right-click on the first point leaves it
@@ -297,7 +297,7 @@ TEST_F (CurveClicksFixture, AQuickRightClickDeletesAPointBefore400MsAndALongerOn
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     EXPECT_EQ (note().pitchPoints.size(), 3u);
     EXPECT_FALSE (store.canUndo());
-    EXPECT_FALSE (roll.getGesture().rightPress().pointMenuPending);
+    EXPECT_FALSE (roll.getPointerRouter().pointerState().rightPress().pointMenuPending);
 }
 
 //==============================================================================
@@ -329,8 +329,8 @@ TEST_F (CurveClicksFixture, AnAddPitchPointsClickOnTheNoteBodyAddsAPointInOneSte
         // the press lies on) leaves the note and the press position for the release
         ++pressSerial;
         down = p;
-        roll.getGesture().altPress().noteId = id;
-        roll.getGesture().altPress().pos = p;
+        roll.getPointerRouter().pointerState().altPress().noteId = id;
+        roll.getPointerRouter().pointerState().altPress().pos = p;
         dragTo (p.translated (c.moved, 0.0f), c.mods);
         const auto version = store.getVersion();
         release (p.translated (c.moved, 0.0f), c.mods);
@@ -394,7 +394,7 @@ TEST_F (CurveClicksFixture, APointBoxSelectsThePointsItSpansAndTheSegmentOfTwoNe
     dragTo ({ 650.0f, 200.0f }, shift);
     release ({ 650.0f, 200.0f }, shift);
     EXPECT_EQ (roll.getSelection().pointCount(), 2);
-    EXPECT_FALSE (roll.getGesture().box().active);
+    EXPECT_FALSE (roll.getPointerRouter().pointerState().box().active);
 }
 
 //==============================================================================
@@ -447,7 +447,7 @@ TEST_F (CurveClicksFixture, MiddleOrAltClicksOnHandlesClearOrBreakThemInOneStep)
     // With the Point tool an Alt press on a handle takes it without breaking the point
     roll.getToolState().currentTool = RollTool::point;
     press (grip, alt);
-    EXPECT_TRUE (roll.getGesture().handleDrag().active);
+    EXPECT_TRUE (roll.getPointerRouter().getGestureQueries().isHandleDragRunning());
     EXPECT_FALSE (note().pitchPoints[1].broken);
     dragTo (grip.translated (10.0f, 0.0f), alt);
     release (grip.translated (10.0f, 0.0f), alt);
@@ -486,8 +486,8 @@ TEST_F (CurveClicksFixture, NotesDeletedBeforeTheReleaseAndNonFinitePositionsCha
     const float nan = std::numeric_limits<float>::quiet_NaN();
 
     // An add click whose note went away mid-press
-    roll.getGesture().altPress().noteId = id;
-    roll.getGesture().altPress().pos = at (0.5).translated (0.0f, 7.0f);
+    roll.getPointerRouter().pointerState().altPress().noteId = id;
+    roll.getPointerRouter().pointerState().altPress().pos = at (0.5).translated (0.0f, 7.0f);
     store.removeNoteById (id);
     roll.getDocument().syncNotesFromStore();
     release (at (0.5).translated (0.0f, 7.0f), alt);
@@ -496,8 +496,8 @@ TEST_F (CurveClicksFixture, NotesDeletedBeforeTheReleaseAndNonFinitePositionsCha
     id = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
     setCurve ({ point (0.0, 1.0), point (1.0, 1.0) });
     store.clearUndoHistory();
-    roll.getGesture().altPress().noteId = id;
-    roll.getGesture().altPress().pos = at (0.5).translated (0.0f, 7.0f);
+    roll.getPointerRouter().pointerState().altPress().noteId = id;
+    roll.getPointerRouter().pointerState().altPress().pos = at (0.5).translated (0.0f, 7.0f);
     release ({ nan, nan }, alt);
     EXPECT_EQ (note().pitchPoints.size(), 2u);
     EXPECT_FALSE (store.canUndo());
@@ -510,7 +510,7 @@ TEST_F (CurveClicksFixture, NotesDeletedBeforeTheReleaseAndNonFinitePositionsCha
     roll.getDocument().syncNotesFromStore();
     release (at (0.5, 1.0), right);
     EXPECT_FALSE (NoteEdits::hasNote (store, id));
-    EXPECT_FALSE (roll.getGesture().rightPress().pointHold);
+    EXPECT_FALSE (roll.getPointerRouter().pointerState().rightPress().pointHold);
 
     // A right press on a position that is not a number opens no LFO menu
     EXPECT_EQ (roll.getPointerRouter().getCurveGestures().pitchLfoRegionAt (nan, 300.0f).first, -1);

@@ -37,7 +37,7 @@ protected:
     RollHover hover;
     RollNotePictures pictures;
     PlainNotePaintCanvas canvasSide;
-    RollNotePainter notePainter { context, gesture, hover, pictures, canvasSide };
+    RollNotePainter notePainter { context, RollGestureQueries (gesture), hover, pictures, canvasSide };
     RollThemeLook themeLook { context };
     RollGridPainter grid { context, notePainter, themeLook };
 };

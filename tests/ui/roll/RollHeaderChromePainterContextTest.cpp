@@ -66,7 +66,7 @@ protected:
     RollHover hover;
     RollNotePictures pictures;
     PlainNotePaintCanvas paintSide;
-    RollNotePainter notePainter { context, gesture, hover, pictures, paintSide };
+    RollNotePainter notePainter { context, RollGestureQueries (gesture), hover, pictures, paintSide };
     QuietNavCanvas navSide;
     RollNavControls nav { context, viewport, gesture, navSide };
     RollPreviews previews { context };

@@ -17,7 +17,7 @@ namespace
 struct QuietHitTestCanvas : RollHitTestCanvas
 {
     const RollLfoEdit& hitLfoEdit() const override { return lfoEdit; }
-    const RollGesture& hitGesture() const override { return gesture; }
+    RollGestureQueries hitGesture() const override { return RollGestureQueries (gesture); }
     float hitNoteLabelScale() const override { return 1.0f; }
     float hitDefaultNoteLineWidth() const override { return 0.34f; }
     int hitCanvasWidth() const override { return 1040; }

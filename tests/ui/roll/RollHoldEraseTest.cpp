@@ -236,10 +236,10 @@ TEST_F (RollHoldEraseKeys, TheToolsCursorComesBackUnlessAnEraseDragStillRuns)
 
     roll.getToolState().currentTool = RollTool::pencil;
     pressX();
-    roll.getGesture().erase().strokeActive = true;
+    roll.getPointerRouter().pointerState().erase().strokeActive = true;
     roll.getHoldEraseControl().stop();
     EXPECT_TRUE (cursorIs (cursors.eraseCursor));
-    roll.getGesture().erase().strokeActive = false;
+    roll.getPointerRouter().pointerState().erase().strokeActive = false;
 }
 
 TEST_F (RollHoldEraseKeys, ThePencilShowsTheHighlightCursorWhileCtrlIsHeld)

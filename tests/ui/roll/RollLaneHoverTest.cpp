@@ -1,3 +1,4 @@
+#include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollDocument.h"
@@ -6,6 +7,8 @@
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPointHold.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include "model/notes/CCAutomationLane.h"
 #include "model/notes/NoteEdits.h"
@@ -455,8 +458,10 @@ TEST_F (PanelHoverFixture, PressHintRingsTheHeldLaneHandle)
     roll.getExpressionPanel().showCCLane (lane);
 
     juce::uint32 now = 1000;
-    roll.getGesture().setHoldClock ([&now] { return now; });
-    roll.getGesture().armHold (5, lane, 0, 0, { xOf (25.0), yOf (0.5) }, now);
+    roll.getPointerRouter().pointerState().setHoldClock ([&now] { return now; });
+    const juce::Point<float> handleEnd { xOf (25.0), yOf (0.5) };
+    roll.getPointerRouter().getPointHold().armPointTap (5, lane, 0, 0, handleEnd.x, handleEnd.y,
+                                                        testsupport::mouseEventAt (roll, handleEnd));
     now += 500;
 
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
@@ -469,6 +474,15 @@ TEST_F (PanelHoverFixture, PressHintRingsTheHeldLaneHandle)
     const auto ring = image.getPixelAt ((int) std::lround (xOf (25.0)), (int) std::lround (yOf (0.5) - 9.8f));
     EXPECT_GT (ring.getRed(), 180);
     EXPECT_LT (ring.getBlue(), 120);
-    roll.getGesture().cancelHold();
+
+    // The pointer drifting off the handle ends the hold, and its ring
+    EXPECT_FALSE (roll.getPointerRouter().getPointHold().trackPointTapMove (handleEnd.x + 20.0f, handleEnd.y));
+    juce::Image after (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    {
+        juce::Graphics g (after);
+        paintRollLayer (roll, "expression panel", g);
+    }
+    EXPECT_NE (after.getPixelAt ((int) std::lround (xOf (25.0)), (int) std::lround (yOf (0.5) - 9.8f)), ring);
+    roll.getPointerRouter().pointerState().setHoldClock (nullptr);
 }
 } // namespace rolllanehovertest

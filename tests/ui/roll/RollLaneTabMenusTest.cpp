@@ -8,6 +8,7 @@
 #include "ui/roll/RollGestureRecords.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuState.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 using namespace velmora::ui;
@@ -323,10 +324,20 @@ TEST_F (LaneTabMenusTest, GesturesAndDialogsMakeTheRollBusy)
     EXPECT_FALSE (roll.isAnyGestureActive());
     EXPECT_FALSE (roll.isBusy());
 
-    roll.getGesture().setDragMode (RollGesture::DragMode::panelResize);
+    // A middle press on empty canvas takes the view in hand until its release
+    const auto centre = roll.getViewport().getNoteArea().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    const auto middleEvent = [&] (int mods)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, juce::ModifierKeys (mods),
+                                 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now, centre, now, 1, false);
+    };
+    static_cast<juce::Component&> (roll).mouseDown (middleEvent (juce::ModifierKeys::middleButtonModifier));
     EXPECT_TRUE (roll.isAnyGestureActive());
     EXPECT_TRUE (roll.isBusy());
-    roll.getGesture().setDragMode (RollGesture::DragMode::none);
+    static_cast<juce::Component&> (roll).mouseUp (middleEvent (0));
+    EXPECT_FALSE (roll.isAnyGestureActive());
+    EXPECT_FALSE (roll.isBusy());
 
     roll.getServices().showConfirmDialog ("Title", "Message", "OK", {}, {}, [] (const juce::String&) {});
     EXPECT_FALSE (roll.isAnyGestureActive());

@@ -210,7 +210,7 @@ TEST_F (LfoEditPressTest, AnAnchorGripDragsThePitchPointItIsTiedTo)
     ASSERT_EQ (note->lfos[0].ai1, 1);
     roll.getLfoEdit().widgets.bounds[1] = { 300.0f, 120.0f, 8.0f, 8.0f };
     press ({ 304.0f, 124.0f });
-    const auto& move = roll.getGesture().pointMove();
+    const auto& move = roll.getPointerRouter().pointerState().pointMove();
     EXPECT_TRUE (move.active);
     EXPECT_EQ (move.index, 1);
     EXPECT_EQ (roll.getSelection().getPrimaryId(), id);
@@ -302,8 +302,8 @@ TEST_F (LfoEditPressTest, HandleDragsShowTheMoveCursor)
                                                                              0, 1, 1, at));
 
         press (at, c.mods);
-        EXPECT_TRUE (roll.getGesture().lfoPointDrag().active());
-        EXPECT_NE (roll.getGesture().lfoPointDrag().side, 0) << "a handle is dragged";
+        EXPECT_TRUE (roll.getPointerRouter().pointerState().lfoPointDrag().active());
+        EXPECT_NE (roll.getPointerRouter().pointerState().lfoPointDrag().side, 0) << "a handle is dragged";
         EXPECT_TRUE (roll.getMouseCursor() == roll.getCursors().moveCursor);
         releaseAt (at);
     }
@@ -312,7 +312,7 @@ TEST_F (LfoEditPressTest, HandleDragsShowTheMoveCursor)
     setDepthPoints (plain);
     roll.setMouseCursor (juce::MouseCursor::NormalCursor);
     press (depthPoint (1));
-    EXPECT_EQ (roll.getGesture().lfoPointDrag().side, 0);
+    EXPECT_EQ (roll.getPointerRouter().pointerState().lfoPointDrag().side, 0);
     EXPECT_TRUE (roll.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::NormalCursor));
 }
 
@@ -331,14 +331,14 @@ TEST_F (LfoEditPressTest, AGrabbedCyclesGripIsHighlightedUntilTheRelease)
     const auto before = paintRoll (roll);
 
     press (at);
-    const auto& span = roll.getGesture().lfoSpanDrag();
+    const auto& span = roll.getPointerRouter().pointerState().lfoSpanDrag();
     EXPECT_EQ (span.noteId, id);
     EXPECT_EQ (span.part, 2) << "the cycles drag";
     const auto grabbed = paintRoll (roll);
     EXPECT_GT (differingPixels (before, grabbed, around), 40) << "the grabbed grip stands out";
 
     releaseAt (at);
-    EXPECT_LT (roll.getGesture().lfoSpanDrag().noteId, 0);
+    EXPECT_LT (roll.getPointerRouter().getGestureQueries().lfoSpanDragNoteId(), 0);
     EXPECT_EQ (store.getNumUndoStates(), 0) << "an unmoved grip leaves no undo step";
     const auto released = paintRoll (roll);
     EXPECT_GT (differingPixels (released, grabbed, around), 40) << "the highlight ends with the release";

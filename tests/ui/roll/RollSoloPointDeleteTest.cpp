@@ -8,6 +8,7 @@
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollNoteSolo.h"
 #include "ui/roll/RollPitchPointDeletion.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelectionMenu.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollTool.h"
@@ -175,15 +176,17 @@ TEST_F (SoloFixture, RightPressesArmTheNoteMenuOrOpenTheSelectionMenu)
     // One note: it becomes the selection and its menu waits for the release
     select ({});
     static_cast<juce::Component&> (roll).mouseDown (rightPressAt (roll, on (61, 1.5)));
-    EXPECT_TRUE (roll.getGesture().rightPress().menuPending);
-    EXPECT_EQ (roll.getGesture().rightPress().menuNoteId, ids[1]);
+    EXPECT_TRUE (roll.getPointerRouter().pointerState().rightPress().menuPending);
+    EXPECT_EQ (roll.getPointerRouter().pointerState().rightPress().menuNoteId, ids[1]);
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { ids[1] }));
-    roll.getGesture().rightPress().menuPending = false;
+    static_cast<juce::Component&> (roll).mouseUp (rightPressAt (roll, on (61, 1.5)));
+    EXPECT_FALSE (roll.getPointerRouter().pointerState().rightPress().menuPending) << "the release opened the menu";
+    juce::PopupMenu::dismissAllActiveMenus();
 
     // Two selected, a press on one of them: the selection menu, no note menu and no change of selection
     select ({ ids[0], ids[2] });
     static_cast<juce::Component&> (roll).mouseDown (rightPressAt (roll, on (62, 2.5)));
-    EXPECT_FALSE (roll.getGesture().rightPress().menuPending);
+    EXPECT_FALSE (roll.getPointerRouter().pointerState().rightPress().menuPending);
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { ids[0], ids[2] }));
     juce::PopupMenu::dismissAllActiveMenus();
 }
@@ -290,8 +293,8 @@ TEST_F (SoloFixture, ARightPressOnAGhostNoteOpensItsMenuAndChangesNothingYet)
             rightPressAt (roll, { std::round (view.beatToX (3.5)), std::floor (view.pitchToY (63)) + 10.0f }));
 
         EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-        EXPECT_FALSE (roll.getGesture().rightPress().menuPending);
-        EXPECT_FALSE (roll.getGesture().erase().strokeActive);
+        EXPECT_FALSE (roll.getPointerRouter().pointerState().rightPress().menuPending);
+        EXPECT_FALSE (roll.getPointerRouter().pointerState().erase().strokeActive);
         EXPECT_EQ (roll.getSelection().getNoteIds(), selected);
         EXPECT_FALSE (store.canUndo());
         EXPECT_EQ (store.copyNotes(), before);

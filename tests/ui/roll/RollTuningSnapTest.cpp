@@ -3,6 +3,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollTool.h"
@@ -315,7 +316,7 @@ TEST_F (RollTuningSnapTest, PointSnapsTakeTheSelectionOrTheDraggedPointAndPublis
     ASSERT_TRUE (snapToBuiltInTuningOnC (roll, "5-Limit Major"));
     const int e = add (64, 0.0, 2.0, { 0.0, 0.0, 0.0, 0.0 });
     auto& selection = roll.getSelection();
-    auto& drag = roll.getGesture().pointMove();
+    auto& drag = roll.getPointerRouter().pointerState().pointMove();
     const auto values = [&]
     {
         std::vector<bool> tuned;
@@ -397,15 +398,15 @@ TEST_F (RollTuningSnapTest, PointSnapsTakeTheSelectionOrTheDraggedPointAndPublis
         drag.index = 3;
         drag.groupArmed = c.groupArmed;
         drag.timeOnly = c.timeOnly;
-        roll.getGesture().handleDrag().active = c.handle;
+        roll.getPointerRouter().pointerState().handleDrag().active = c.handle;
         version = store.getVersion();
-        roll.getTuningCommands().snapDraggedPitchPoints (roll.getGesture());
+        roll.getTuningCommands().snapDraggedPitchPoints (roll.getPointerRouter().getGestureQueries());
         EXPECT_EQ (values(), c.tuned);
         EXPECT_LE (store.getVersion() - version, 1u);
     }
 
     drag = {};
-    roll.getGesture().handleDrag() = {};
+    roll.getPointerRouter().pointerState().handleDrag() = {};
     selection.clearCurveParts();
 
     // A point just placed: the one nearest its t within 1e-6

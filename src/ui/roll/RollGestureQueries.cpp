@@ -1,0 +1,58 @@
+#include "ui/roll/RollGestureQueries.h"
+#include "ui/roll/RollGesture.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+int RollGestureQueries::hoveredNoteId() const noexcept { return gesture.hover().noteId; }
+
+int RollGestureQueries::hoveredPlaybackBarButton() const noexcept { return gesture.hover().playbackBarButton; }
+
+bool RollGestureQueries::isNoteDragRunning() const noexcept { return gesture.noteMove().active; }
+
+int RollGestureQueries::noteDragPressedNoteId() const noexcept { return gesture.noteMove().noteId; }
+
+bool RollGestureQueries::noteDragMoves (int noteId) const
+{
+    const auto& move = gesture.noteMove();
+    return move.active && (noteId == move.noteId || move.originals.count (noteId) != 0);
+}
+
+bool RollGestureQueries::isPointDragRunning() const noexcept { return gesture.pointMove().active; }
+
+int RollGestureQueries::pointDragIndex() const noexcept { return gesture.pointMove().index; }
+
+bool RollGestureQueries::pointDragMovesPoint (int noteId, int pointIndex) const
+{
+    const auto& move = gesture.pointMove();
+    return move.active && move.originalPoints.count ({ noteId, pointIndex }) != 0;
+}
+
+bool RollGestureQueries::isPointDragTimeOnly() const noexcept { return gesture.pointMove().timeOnly; }
+
+bool RollGestureQueries::isPointDragGroupArmed() const noexcept { return gesture.pointMove().groupArmed; }
+
+bool RollGestureQueries::isHandleDragRunning() const noexcept { return gesture.handleDrag().active; }
+
+bool RollGestureQueries::isSegmentBentAt (int noteId, int pointIndex) const noexcept
+{
+    const auto& bend = gesture.segmentBend();
+    return bend.active && bend.noteId == noteId && (pointIndex == bend.index || pointIndex == bend.index + 1);
+}
+
+int RollGestureQueries::lfoSpanDragNoteId() const noexcept { return gesture.lfoSpanDrag().noteId; }
+
+int RollGestureQueries::lfoSpanDragIndex() const noexcept { return gesture.lfoSpanDrag().index; }
+
+bool RollGestureQueries::isNoteHoldArmed() const noexcept
+{
+    return gesture.rightPress().hold || gesture.rightPress().menuPending;
+}
+
+const RollGestureRecords::Hold& RollGestureQueries::armedHold() const noexcept { return gesture.hold(); }
+
+RollGestureRecords::LaneKind RollGestureQueries::laneKind() const noexcept { return gesture.getLaneKind(); }
+
+} // namespace velmora::ui
