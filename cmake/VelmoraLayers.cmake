@@ -258,14 +258,6 @@ target_link_libraries(velmora_processor PUBLIC PkgConfig::VELMORA_CRYPTO)
 
 velmora_add_layer(velmora_ui ui velmora_processor velmora_fonts)
 
-# The reports name the build's version (the plug-in targets' JucePlugin_VersionString is the project's version).
-set_source_files_properties("${CMAKE_SOURCE_DIR}/src/ui/editor/EditorWindowReport.cpp" TARGET_DIRECTORY velmora_ui
-                            PROPERTIES COMPILE_DEFINITIONS "VELMORA_BUILD_VERSION=\"${PROJECT_VERSION}\"")
-
-# The performance trace and report name the plug-in's version, which the plug-in targets take from the project.
-set_source_files_properties("${CMAKE_SOURCE_DIR}/src/ui/editor/EditorDiagnostics.cpp" TARGET_DIRECTORY velmora_ui
-    PROPERTIES COMPILE_DEFINITIONS "JucePlugin_VersionString=\"${PROJECT_VERSION}\"" SKIP_UNITY_BUILD_INCLUSION ON)
-
 # The native window code asks JUCE's GUI header for the X11 headers, which the precompiled header was made without.
 if(VELMORA_PCH)
     set_source_files_properties(

@@ -15,13 +15,10 @@
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraDocument.h"
+#include "ui/editor/BuildInfo.h"
 #include "ui/widgets/Fonts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-
-#ifndef JucePlugin_VersionString
-    #error "The build gives this file the plug-in's version (cmake/VelmoraLayers.cmake)"
-#endif
 
 #include <limits>
 
@@ -140,7 +137,7 @@ void EditorDiagnostics::writePerfTraceHeader()
 
     auto& processor = editor.getSide().getAudioProcessor();
     const auto header = perftext::traceHeader (
-        JucePlugin_VersionString, perfWrapperName (processor), juce::PluginHostType().getHostDescription(),
+        getBuildVersion(), perfWrapperName (processor), juce::PluginHostType().getHostDescription(),
         juce::SystemStats::getOperatingSystemName(), processor.getSampleRate(), processor.getBlockSize());
 
     // Beside the target, then moved over it (the move is tried 5 times, 100 ms apart); a header that cannot be
@@ -306,7 +303,7 @@ EditorDiagnostics::LiveReading EditorDiagnostics::readLiveFigures() const
     f.synthLatencySamples = synthHost.getPluginLatencySamples();
     f.tracedSeconds = traceHistory.size();
     f.newestTraceLine = traceHistory.isEmpty() ? juce::String() : traceHistory[traceHistory.size() - 1];
-    f.version = JucePlugin_VersionString;
+    f.version = getBuildVersion();
     f.wrapper = perfWrapperName (processor);
     f.synthName = synthHost.getPluginName();
     f.traceFilePath = perfTraceFile().getFullPathName();

@@ -1,4 +1,6 @@
 #include "ui/editor/EditorWindowReport.h"
+#include "ui/editor/BuildInfo.h"
+#include "ui/platform/HostVisibleArea.h"
 
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
@@ -68,28 +70,6 @@ juce::String formatBoundsText (juce::Rectangle<int> bounds)
            + "x" + juce::String (bounds.getHeight());
 }
 
-juce::Rectangle<int> hostVisibleArea (const juce::Component& component)
-{
-    auto area = component.getLocalBounds();
-
-    for (auto* parent = component.getParentComponent(); parent != nullptr && ! area.isEmpty();
-         parent = parent->getParentComponent())
-        area = area.getIntersection (component.getLocalArea (parent, parent->getLocalBounds()));
-
-    return area.isEmpty() ? juce::Rectangle<int>() : area;
-}
-
-juce::String getBuildVersionText()
-{
-#if defined(JucePlugin_VersionString)
-    return JucePlugin_VersionString;
-#elif defined(VELMORA_BUILD_VERSION)
-    return VELMORA_BUILD_VERSION;
-#else
-    return "unknown";
-#endif
-}
-
 //==============================================================================
 juce::String writeWindowReport (const juce::Component& editor, const WindowReportContext& context)
 {
@@ -148,7 +128,7 @@ juce::String writeWindowReport (const juce::Component& editor, const WindowRepor
                    + formatBoundsText (display.totalArea) + " | user " + formatBoundsText (display.userArea)
                    + " | scale " + threeDecimals (display.scale) + " | dpi " + juce::String (display.dpi, 1));
 
-    const auto visible = hostVisibleArea (editor);
+    const auto visible = platform::hostVisibleArea (editor);
     lines.add (
         "host_visible_area "
         + (visible.getWidth() >= 1 && visible.getHeight() >= 1 ? formatBoundsText (visible) : juce::String ("unknown"))
@@ -255,7 +235,7 @@ juce::StringArray writeSupportReport (juce::Component::SafePointer<VelmoraAudioP
 
     auto& processor = editor->getSide().getAudioProcessor();
     SupportReportFacts facts;
-    facts.version = getBuildVersionText();
+    facts.version = getBuildVersion();
 
     if (const auto module = findOwnModuleFile(); module.existsAsFile())
         facts.moduleTimeMs = module.getLastModificationTime().toMilliseconds();

@@ -14,11 +14,6 @@ class VelmoraAudioProcessorEditor;
 /** A rectangle as the reports write it: left ",", top, a space, width "x" height. */
 juce::String formatBoundsText (juce::Rectangle<int> bounds);
 
-/** The part of a component that its parents (and their window) leave visible, in its own coordinates; empty when
-    none of it shows.
-*/
-juce::Rectangle<int> hostVisibleArea (const juce::Component& component);
-
 /** What the window report says about the world around the window. */
 struct WindowReportContext
 {
@@ -70,9 +65,6 @@ juce::StringArray composeSupportReport (const SupportReportFacts& facts);
 /** The support report lines of a window (empty once the window is gone). The video window's sync-trace export heads
     its file with them once it asks through the editor's callback (issue A6). */
 juce::StringArray writeSupportReport (juce::Component::SafePointer<VelmoraAudioProcessorEditor> editor);
-
-/** The version of this build. */
-juce::String getBuildVersionText();
 
 /** The window report file and the window's one-shot jobs after it opens. */
 struct EditorWindowReport

@@ -182,7 +182,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     startTimerHz (30);
 
     // The per-note bends tip and, inside a host, the window report file 4 s after opening
-    EditorWindowReport::scheduleStartupJobs (*this, nullptr); // the host-fit log joins once the window fit keeps one
+    EditorWindowReport::scheduleStartupJobs (*this, [this] { return windowFrame->getFit().getHostFitLog(); });
 
     if (currentPage == Page::sound)
         setEditorView (Page::sound);

@@ -35,7 +35,7 @@ juce::Rectangle<int> visibleAreaInParent (juce::Point<int> componentSize, juce::
     return { 0, 0, width, height };
 }
 
-juce::Rectangle<int> hostVisibleArea (juce::Component& component)
+juce::Rectangle<int> hostVisibleArea (const juce::Component& component)
 {
 #if JUCE_LINUX || JUCE_BSD
     auto* top = component.getTopLevelComponent();

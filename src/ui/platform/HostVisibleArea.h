@@ -20,7 +20,7 @@ juce::Rectangle<int> visibleAreaInParent (juce::Point<int> componentSize, juce::
 /** The area of the component that the host shows, in the component's own coordinates at (0, 0), read from its
     top-level component's native window and that window's parent (X11); empty when it cannot tell.
 */
-juce::Rectangle<int> hostVisibleArea (juce::Component& component);
+juce::Rectangle<int> hostVisibleArea (const juce::Component& component);
 } // namespace platform
 
 } // namespace velmora::ui

@@ -1,6 +1,7 @@
 #include "ui/editor/EditorWindowReport.h"
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
+#include "ui/editor/BuildInfo.h"
 #include "ui/editor/EditorMenus.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/EditorWindowFrame.h"
@@ -70,16 +71,8 @@ TEST (WindowReport, ParentsAreListedUpToSixWithTheirScaleAndTheVisibleAreaIsWhat
     EXPECT_EQ (countLinesStartingWith (lines, "parent[5] juce::Component bounds 0,0 1000x1000"), 1);
     EXPECT_TRUE (lines[3].contains ("| transform_scale 1.500 |")) << lines[3];
 
-    // 500 x 300 of the parent is 333.3 x 200 of the editor scaled by 1.5, enclosed in whole pixels
-    EXPECT_EQ (hostVisibleArea (editor), juce::Rectangle<int> (0, 0, 334, 200));
-    EXPECT_TRUE (lines.contains ("host_visible_area 0,0 334x200 (editor coords)")) << lines.joinIntoString ("\n");
-
-    // Moved out of its parent altogether, none of it shows
-    editor.setTransform ({});
-    editor.setTopLeftPosition (600, 0);
-    EXPECT_TRUE (hostVisibleArea (editor).isEmpty());
-    EXPECT_TRUE (reportLines (writeWindowReport (editor, plainContext()))
-                     .contains ("host_visible_area unknown (editor coords)"));
+    // The area the host shows comes from the native windows: a window that is on no desktop cannot tell
+    EXPECT_TRUE (lines.contains ("host_visible_area unknown (editor coords)")) << lines.joinIntoString ("\n");
 }
 
 TEST (WindowReport, BoundsAreWrittenLeftCommaTopSpaceWidthByHeight)
@@ -315,9 +308,9 @@ TEST_F (EditorWindowReportWindow, TheSupportReportNamesThisBuildsVersionAndIsEmp
 {
     const auto lines = writeSupportReport (editor.get());
     ASSERT_GE (lines.size(), 4);
-    EXPECT_TRUE (lines[0].startsWith ("app Velmora " + getBuildVersionText() + " | exe ")) << lines[0];
+    EXPECT_TRUE (lines[0].startsWith ("app Velmora " + getBuildVersion() + " | exe ")) << lines[0];
     EXPECT_FALSE (lines[0].contains ("0.9.10.8"));
-    EXPECT_NE (getBuildVersionText(), "unknown");
+    EXPECT_NE (getBuildVersion(), "unknown");
     EXPECT_TRUE (lines[1].startsWith ("wrapper Undefined | host ")) << lines[1];
     EXPECT_EQ (lines[3], "audio_device unknown (plugin: the host owns the device and its output latency)");
 
