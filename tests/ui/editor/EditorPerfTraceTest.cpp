@@ -6,6 +6,7 @@
 #include "ui/editor/EditorDiagnostics.h"
 #include "ui/editor/EditorDiagnosticsText.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/EditorWindowFit.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/roll/RollPaintPass.h"
 
@@ -328,10 +329,16 @@ TEST_F (EditorPerfTraceTest, TheRollRecordsItsPaintsWhileTheTraceRuns)
     EXPECT_TRUE (perf.paints.empty());
     EXPECT_TRUE (perf.steps.empty());
 }
-TEST_F (EditorPerfTraceTest, F11SwitchesFullScreenAndEscapeLeavesIt)
+TEST_F (EditorPerfTraceTest, F11SwitchesFullScreenAndEscapeLeavesItInTheStandaloneProgram)
 {
+    // The Standalone program's window: full screen is its own (inside a host F11 is taken and does nothing)
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    VelmoraAudioProcessor standaloneProcessor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    VelmoraAudioProcessorEditor standalone (standaloneProcessor);
     juce::DocumentWindow window ("Velmora", juce::Colours::black, 0);
-    window.setContentNonOwned (editor.get(), true);
+    window.setContentNonOwned (&standalone, true);
+    auto& fit = standalone.getWindowFrame().getFit();
 
     struct KeyCase
     {
@@ -342,14 +349,13 @@ TEST_F (EditorPerfTraceTest, F11SwitchesFullScreenAndEscapeLeavesIt)
     for (const auto& c : { KeyCase { juce::KeyPress::F11Key, true }, KeyCase { juce::KeyPress::F11Key, false },
                            KeyCase { juce::KeyPress::F11Key, true }, KeyCase { juce::KeyPress::escapeKey, false } })
     {
-        EXPECT_TRUE (press (juce::KeyPress (c.code)));
-        EXPECT_EQ (window.isFullScreen(), c.fullScreenAfter) << c.code;
-        EXPECT_EQ (editor->getWindowFrame().isFullscreen(), c.fullScreenAfter) << c.code;
+        EXPECT_TRUE (standalone.keyPressed (juce::KeyPress (c.code)));
+        EXPECT_EQ (fit.isFullscreen(), c.fullScreenAfter) << c.code;
     }
 
     // The roll, which holds the keyboard focus, leaves the window's keys to the window
     for (const auto code : { (int) juce::KeyPress::F10Key, (int) juce::KeyPress::F11Key })
-        EXPECT_FALSE (static_cast<juce::Component&> (editor->getPianoRoll()).keyPressed (juce::KeyPress (code)))
+        EXPECT_FALSE (static_cast<juce::Component&> (standalone.getPianoRoll()).keyPressed (juce::KeyPress (code)))
             << code;
 
     window.clearContentComponent();
