@@ -6,6 +6,7 @@
 #include "ui/editor/EditorDiagnostics.h"
 #include "ui/editor/EditorDiagnosticsText.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/EditorWindowFit.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/roll/RollPaintPass.h"
 
@@ -344,7 +345,7 @@ TEST_F (EditorPerfTraceTest, F11SwitchesFullScreenAndEscapeLeavesIt)
     {
         EXPECT_TRUE (press (juce::KeyPress (c.code)));
         EXPECT_EQ (window.isFullScreen(), c.fullScreenAfter) << c.code;
-        EXPECT_EQ (editor->getWindowFrame().isFullscreen(), c.fullScreenAfter) << c.code;
+        EXPECT_EQ (editor->getWindowFrame().getFit().isFullscreen(), c.fullScreenAfter) << c.code;
     }
 
     // The roll, which holds the keyboard focus, leaves the window's keys to the window
