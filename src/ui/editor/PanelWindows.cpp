@@ -1,4 +1,5 @@
 #include "ui/editor/PanelWindows.h"
+#include "ui/editor/LoomworkPageBridge.h"
 
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorHeader.h"

@@ -26,6 +26,7 @@ void VelmoraAudioProcessorEditor::setSoundName (const juce::String& name)
     }
 }
 
+// Painting reports where the title block and the wordmark end; a change of more than a pixel posts a new layout pass.
 void VelmoraAudioProcessorEditor::setTitleMeasurements (float newTitleEnd, float newLogoEnd)
 {
     const bool moved =

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/editor/EditorServices.h"
-#include "ui/editor/LoomworkPageBridge.h"
 #include "ui/editor/TransportView.h"
 #include "ui/lessons/UpdateBanner.h"
 #include "ui/platform/WindowEventPump.h"
@@ -25,6 +23,7 @@ namespace velmora::ui
 struct EditorHeader;
 class EditorWindowFrame;
 class LoomworkPage;
+class LoomworkPageBridge;
 class PianoRollEditor;
 struct PageStack;
 class ConfirmDialog;
@@ -40,20 +39,10 @@ class PlaylistPage;
 class PanelWindows;
 class EditorDiagnostics;
 class HeaderPainter;
+class HeaderPaintControl;
 class SynthQuickStartCard;
 
-/** The Velmora plug-in window: a header across the top and two pages below it, the Piano Roll page (the roll,
-    with the docked playlist above it and the mixer panel floating over it) and the Sound page.
-
-    The editor keeps the window, the pages, the header and the timer, and holds its parts through forward-declared
-    pointers: the header's widgets (EditorHeader), the pages (PageStack: a component each for the roll, playlist,
-    Sound page, rack and mixer), the window's frame (EditorWindowFrame), the cards over it (EditorDialogs) and the
-    commands' parts (files, autosave, audio export, voice, menus, MIDI settings). It places them in
-    resized() (VelmoraAudioProcessorEditorLayout.cpp) and switches the pages (VelmoraAudioProcessorEditorPages.cpp);
-    construction and teardown are in VelmoraAudioProcessorEditorConstruction.cpp, the nested parts in
-    VelmoraAudioProcessorEditorNested.h. The timer reads the processor's transport into one TransportView. The
-    commands' dialogs, alerts and notices go through EditorServices, so that a test can answer them itself.
-*/
+/** The Velmora plug-in window: the header over the Piano Roll and Sound pages (see the constructor's definition). */
 class VelmoraAudioProcessorEditor
     : public juce::AudioProcessorEditor
     , private juce::Timer
@@ -66,15 +55,9 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
-
-    /** The window holds the keyboard focus until a page's component takes it; on the Piano Roll page its keys
-        go to the roll, as the docked playlist's do (save, undo, redo and the roll's commands).
-    */
+    /** The window's keys; on the Piano Roll page they go to the roll. */
     bool keyPressed (const juce::KeyPress& key) override;
-
-    /** A window that opens takes the keyboard focus itself (a top-level window wants it): focus that lands on a
-        component around the editor comes down to the editor, so its keys work before anything is clicked.
-    */
+    /** Focus that lands on a component around the editor comes down to the editor. */
     void globalFocusChanged (juce::Component* focused) override;
 
     /** The processor's transport, loop and metre as the timer last read them. */
@@ -86,22 +69,14 @@ public:
 
     /** @name The commands' parts */
     ///@{
-    /** Open, save, write, import, merge and the MIDI and MPE exports (ScrivetFileCommands.cpp). */
-    ScrivetFileCommands& getFiles() noexcept { return *files; }
-    /** The autosaves, on the timer's ticks (ScrivetAutosave.cpp). */
-    ScrivetAutosave& getAutosave() noexcept { return *autosave; }
-    /** The audio export and the roll's Export panel (AudioExporter.cpp). */
-    AudioExporter& getAudioExporter() noexcept { return *audioExporter; }
-    /** Voice input, voice record and the voice settings window (VoiceCommands.cpp). */
-    VoiceCommands& getVoice() noexcept { return *voice; }
-    /** The Sound page's commands and state (SoundPage.cpp). */
-    SoundPage& getSoundPage() noexcept;
-    /** The docked playlist, the playback mode and the edited pattern (PlaylistPage.cpp). */
-    PlaylistPage& getPlaylistPage() noexcept;
-    /** The header's menus and the New Scrivet question (EditorMenus.cpp). */
-    EditorMenus& getMenus() noexcept { return *menus; }
-    /** The MIDI Settings dialog and the MPE cards (MidiSettingsCommands.cpp). */
-    MidiSettingsCommands& getMidiSettings() noexcept { return *midiSettings; }
+    ScrivetFileCommands& getFiles() noexcept { return *files; } ///< open, save, write, import, merge, MIDI/MPE export
+    ScrivetAutosave& getAutosave() noexcept { return *autosave; } ///< the autosaves, on the timer's ticks
+    AudioExporter& getAudioExporter() noexcept { return *audioExporter; } ///< the audio export, the Export panel
+    VoiceCommands& getVoice() noexcept { return *voice; } ///< voice input, voice record, the voice settings window
+    SoundPage& getSoundPage() noexcept; ///< the Sound page's commands and state
+    PlaylistPage& getPlaylistPage() noexcept; ///< the docked playlist, the playback mode, the edited pattern
+    EditorMenus& getMenus() noexcept { return *menus; } ///< the header's menus and the New Scrivet question
+    MidiSettingsCommands& getMidiSettings() noexcept { return *midiSettings; } ///< MIDI Settings, the MPE cards
     ///@}
 
     /** @name What the commands ask of the world around the window (EditorServices.h) */
@@ -109,16 +84,9 @@ public:
     using ChooserRequest = EditorServices::ChooserRequest;
     using ChooserResult = EditorServices::ChooserResult;
     using OpenChoiceResult = EditorServices::OpenChoiceResult;
-
-    /** The services in use: the window's own unless a test installed others. */
-    EditorServices& getServices() noexcept { return *services; }
-
-    /** The window's own services (a test's services fall back on them). */
-    EditorServices& getWindowServices() noexcept;
-
-    /** Installs services to answer instead of the window's (not owned; they must outlive their use); nullptr
-        brings back the window's own. */
-    void setServices (EditorServices* replacement) noexcept;
+    EditorServices& getServices() noexcept { return *services; } ///< the window's own unless a test installed others
+    EditorServices& getWindowServices() noexcept; ///< the window's own (a test's services fall back on them)
+    void setServices (EditorServices* replacement) noexcept; ///< services to answer instead; nullptr: the window's
     ///@}
 
     class PillCalloutHit;
@@ -143,51 +111,33 @@ public:
 
     /** The header's widgets, its last layout pass and the measurements painting writes back. */
     EditorHeader& getHeader() noexcept { return *header; }
-
     /** Takes the host's factor: the frame applies host x user scale; the window keeps its physical size. */
     void setScaleFactor (float newHostScale) override;
-
     /** Shows page 0 (Piano Roll) or 1 (Sound); stores it in the Scrivet's "uiTab". */
     void setEditorView (Page page);
     Page getCurrentPage() const noexcept { return currentPage; }
-
     /** The loaded sound's name; the page switch shows it while the Piano Roll page is current. */
     void setSoundName (const juce::String& name);
     const juce::String& getSoundName() const noexcept { return soundName; }
-
-    /** Shows, places or hides the tip that points at the page switch. */
-    void updateViewSwitchTip();
-
+    void updateViewSwitchTip(); ///< shows, places or hides the tip that points at the page switch
     /** Queues a toast that the roll shows once the Piano Roll page is current. */
     void queueRollToast (const juce::String& title, const juce::String& text);
-
-    /** Ends a host menu-bar menu left open over the window (only where the system allows it). */
-    void closeHostMenuOverEditor();
-
-    /** True while any overlay card or dialog covers the window. */
-    bool isAnyOverlayShowing() const;
-
-    /** Re-places the status line over its anchor (called by the timer). */
-    void placeStatusBar();
-
+    void closeHostMenuOverEditor(); ///< ends a host menu-bar menu left open over the window (where allowed)
+    bool isAnyOverlayShowing() const; ///< true while any overlay card or dialog covers the window
+    void placeStatusBar(); ///< re-places the status line over its anchor (called by the timer)
     /** The status anchor in roll coordinates; an empty rectangle hides the status line. */
     void setStatusAnchor (juce::Rectangle<int> anchorInRoll) noexcept { statusAnchor = anchorInRoll; }
-
-    /** Painting reports where the title block and the wordmark end; a change of more than a pixel posts
-        a new layout pass. */
+    /** Painting reports where the title block and the wordmark end. */
     void setTitleMeasurements (float newTitleEnd, float newLogoEnd);
-
     /** The area below the header (and banner and docked playlist) that the current page fills. */
     juce::Rectangle<int> getPageArea() const noexcept { return pageArea; }
-
     /** A question over the whole window (it replaces the current alert); onAnswer takes the answer. */
     void showInWindowConfirmation (std::unique_ptr<ConfirmDialog> dialog, std::function<void (bool)> onAnswer);
-
     /** The cards and dialogs over the window, one slot each. */
     EditorDialogs& getDialogs() noexcept { return *dialogs; }
-
     /** Follow on or off: the roll's follow mode and the Follow button ("followScope" 2 follows by pages). */
     void setFollowPlayback (bool on);
+
     /** @name Where the playlist and the mixer panel live (PanelWindows.cpp) */
     ///@{
     PanelWindows& getPanelWindows() noexcept { return *panelWindows; }
@@ -204,7 +154,6 @@ public:
 
     PianoRollEditor& getPianoRoll() noexcept;
     LoomworkPage& getLoomworkPage() noexcept;
-
     /** The pages below the header and their components. */
     PageStack& getPages() noexcept { return *pages; }
     LoomworkPageBridge& getLoomworkBridge() noexcept { return *loomworkBridge; }
@@ -214,10 +163,8 @@ public:
 
     /** Runs one tick of the window's timer at once, as the timer itself would (tests drive it this way). */
     void runTimerTick() { timerCallback(); }
-
     /** The timer's period in milliseconds (33 at 30 Hz, 16 at 60 Hz; 0 while stopped). */
     int getTimerPeriodMs() const noexcept { return getTimerInterval(); }
-
     /** The status line's text as the timer last set it, and whether it shows. */
     juce::String getStatusLineText() const;
     bool isStatusLineShown() const;
@@ -234,43 +181,27 @@ public:
     ///@{
     /** Over every child: the call-out, the bevel, the performance overlay while the trace runs, the card. */
     void paintOverChildren (juce::Graphics&) override;
-
-    /** The power dot's hover message, the wordmark link's hand cursor. */
-    void mouseMove (const juce::MouseEvent&) override;
-
-    /** Leaving the window ends the power dot's and the wordmark's hover. */
-    void mouseExit (const juce::MouseEvent&) override;
-
+    void mouseMove (const juce::MouseEvent&) override; ///< the power dot's hover message, the logo's hand cursor
+    void mouseExit (const juce::MouseEvent&) override; ///< leaving the window ends both hovers
     /** The Synth Section card first, then the call-out's close mark, the power dot and the wordmark link. */
     void mouseDown (const juce::MouseEvent&) override;
-
     /** The master switch: off stops the preview and fades the next block out (no notes, no MIDI); on fades in. */
     void togglePower();
-
     /** Closes the output-mode pill's first-run call-out for good ("pillCalloutDismissed"). */
     void dismissFirstRunHint();
-
-    /** Shows the Synth Section quick-start card over the window. */
-    void showSynthSectionCard();
-
-    /** Lifts the roll's Design modal into its floating panel over the window. */
-    void openDesignPanel();
-
+    void showSynthSectionCard(); ///< shows the Synth Section quick-start card over the window
+    void openDesignPanel(); ///< lifts the roll's Design modal into its floating panel over the window
     HeaderPainter& getHeaderPainter() noexcept { return *headerPainter; }
     SynthQuickStartCard& getSynthCard() noexcept { return *synthCard; }
     ///@}
 
 private:
-    /** The rack step switches between the rack page and the hosted synth's view. */
-    friend class LoomworkPageBridge;
+    friend class LoomworkPageBridge; ///< the rack step switches between the rack page and the hosted synth's view
 
     void timerCallback() override;
-
-    /** The window-wide keys the editor takes before its pages: F10 and "c" of the trace, F11 and Escape of full
-        screen (VelmoraAudioProcessorEditorDiagnostics.cpp). */
+    /** The window-wide keys taken before the pages' (VelmoraAudioProcessorEditorDiagnostics.cpp). */
     bool handleWindowKey (const juce::KeyPress& key);
-    /** Puts the trace's keys before the roll's own (a key listener of the roll), or takes them away. */
-    void attachTraceKeys (bool attach);
+    void attachTraceKeys (bool attach); ///< puts the trace's keys before the roll's own, or takes them away
 
     /** The timer's own state: last-seen copies, tick counters and stamps (defined with the timer). */
     struct TimerState;
@@ -280,6 +211,7 @@ private:
     };
     std::unique_ptr<TimerState, TimerStateDeleter> timerState;
 
+    // The timer's steps
     bool isPlayingForTimer() const noexcept;
     void checkPluginCover (TimerState&);
     void pollSharedTheme (TimerState&);
@@ -295,6 +227,7 @@ private:
     bool adoptLoadedPlugin (TimerState&);
     void updateTimerRate();
 
+    // Construction, layout and the header's wiring
     void addChildrenAndHints();
     void pushViewStateToRoll();
     void writeViewStateBack();
@@ -302,7 +235,6 @@ private:
     void layoutHeader();
     void layoutBody (int top);
     void layoutOverlays();
-
     void wireTempoAndMetronome();
     void wireUndoAndReveal();
     void wireHeaderActions();
@@ -328,7 +260,7 @@ private:
     Page currentPage = Page::pianoRoll;
     std::unique_ptr<EditorWindowFrame> windowFrame;
 
-    // The processor's transport, loop and metre as the timer last read them
+    // The processor's transport, loop and metre as the timer last read them; the header
     TransportView transport;
     std::unique_ptr<PillCalloutHit> pillCalloutHit;
     std::unique_ptr<EditorHeader> header;
@@ -344,27 +276,16 @@ private:
     std::unique_ptr<LoomworkPageBridge> loomworkBridge; ///< the page's host: snapshots and rack actions
     std::unique_ptr<SmartZOrderListener> smartZOrderListener;
 
-    // The cards and dialogs over the whole window
-    std::unique_ptr<EditorDialogs> dialogs;
-
-    // The playlist's pop-out window and the mixer panel's own window
-    std::unique_ptr<PanelWindows> panelWindows;
-
+    std::unique_ptr<EditorDialogs> dialogs; ///< the cards and dialogs over the whole window
+    std::unique_ptr<PanelWindows> panelWindows; ///< the playlist's pop-out window, the mixer panel's own window
     // The performance trace and overlay (after the pages: it reads the roll until it goes)
     std::unique_ptr<EditorDiagnostics> diagnostics;
-
     UpdateBanner updateBanner;
 
-    // The painted header, its hover flags and the last power switch; the Synth Section card
+    // The painted header, its hover and power switch, the Synth Section card
     std::unique_ptr<HeaderPainter> headerPainter;
     std::unique_ptr<SynthQuickStartCard> synthCard;
-    bool logoHovered = false, powerDotHovered = false;
-    juce::uint32 lastPowerToggleMs = 0;
-    bool powerOffPending = false;
-    juce::Rectangle<float> postedCalloutArea;
-    bool pluginHiddenForDesign = false;
-    void wireHeaderPainting();
-    void completePowerOff();
+    std::unique_ptr<HeaderPaintControl> headerControl;
 
     // Keys and clicks reach the window while it paints without pause
     juce::SharedResourcePointer<platform::WindowEventPump> windowEventPump;

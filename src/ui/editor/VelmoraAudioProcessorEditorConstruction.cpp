@@ -7,6 +7,7 @@
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/EditorWindowReport.h"
 #include "ui/editor/EditorWindowServices.h"
+#include "ui/editor/LoomworkPageBridge.h"
 #include "ui/editor/MidiSettingsCommands.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/PanelWindows.h"
@@ -32,6 +33,7 @@
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "processor/plugin/VoiceInput.h"
+#include "ui/editor/HeaderPaintControl.h"
 #include "ui/editor/HeaderPainter.h"
 #include "ui/editor/MetronomePopup.h"
 #include "ui/editor/MixerPage.h"
@@ -50,6 +52,19 @@
 namespace velmora::ui
 {
 
+/* The Velmora plug-in window: a header across the top and two pages below it, the Piano Roll page (the roll, with
+   the docked playlist above it and the mixer panel floating over it) and the Sound page.
+
+   The editor keeps the window, the pages, the header and the timer, and holds its parts through forward-declared
+   pointers: the header's widgets (EditorHeader), the pages (PageStack: a component each for the roll, playlist,
+   Sound page, rack and mixer), the window's frame (EditorWindowFrame), the cards over it (EditorDialogs), the
+   painted header (HeaderPainter, and HeaderPaintControl for its hover and power switch) and the commands' parts
+   (files, autosave, audio export, voice, menus, MIDI settings). It places them in resized()
+   (VelmoraAudioProcessorEditorLayout.cpp) and switches the pages (VelmoraAudioProcessorEditorPages.cpp);
+   construction and teardown are here, the nested parts in VelmoraAudioProcessorEditorNested.h. The timer reads the
+   processor's transport into one TransportView. The commands' dialogs, alerts and notices go through
+   EditorServices, so that a test can answer them itself.
+*/
 VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& p, EditorSide& editorSide)
     : juce::AudioProcessorEditor (p)
     , side (editorSide)
@@ -124,7 +139,10 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
 
     addChildrenAndHints();
     panelWindows = std::make_unique<PanelWindows> (*this, side);
-    wireHeaderPainting();
+    headerPainter = std::make_unique<HeaderPainter>();
+    synthCard = std::make_unique<SynthQuickStartCard> (*this);
+    headerControl = std::make_unique<HeaderPaintControl> (*this);
+    headerControl->wireHeaderPainting();
     pages->roll->pianoRoll.setHost (rollLink.get());
     pages->roll->pianoRoll.setRollHost (&side.getRollHost());
     pages->roll->pianoRoll.getScan().setScanLayers (
@@ -396,6 +414,7 @@ void VelmoraAudioProcessorEditor::closeHostMenuOverEditor()
 
 EditorServices& VelmoraAudioProcessorEditor::getWindowServices() noexcept { return *windowServices; }
 
+// The services a test installs are not owned and must outlive their use; nullptr brings back the window's own.
 void VelmoraAudioProcessorEditor::setServices (EditorServices* replacement) noexcept
 {
     services = replacement != nullptr ? replacement : windowServices.get();

@@ -15,6 +15,7 @@
 namespace velmora::ui
 {
 
+// The window-wide keys the editor takes before its pages: F10 and "c" of the trace, F11 and Escape of full screen.
 bool VelmoraAudioProcessorEditor::handleWindowKey (const juce::KeyPress& key)
 {
     const bool rackShowing = pages->rack->isShowing();
@@ -60,6 +61,7 @@ bool VelmoraAudioProcessorEditor::handleWindowKey (const juce::KeyPress& key)
     return false;
 }
 
+// The trace's keys come before the roll's own: the editor is a key listener of the roll while attached.
 void VelmoraAudioProcessorEditor::attachTraceKeys (bool attach)
 {
     auto& roll = pages->roll->pianoRoll;

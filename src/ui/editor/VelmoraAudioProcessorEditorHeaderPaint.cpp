@@ -1,16 +1,15 @@
 #include "ui/editor/EditorDiagnostics.h"
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorHeader.h"
+#include "ui/editor/HeaderPaintControl.h"
 #include "ui/editor/HeaderPainter.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/PlaylistPage.h"
 #include "ui/editor/RollPage.h"
-#include "ui/editor/SoundPage.h"
 #include "ui/editor/SynthQuickStartCard.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
-#include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/MidiCapture.h"
@@ -29,40 +28,14 @@ namespace
 {
 /** Where the wordmark takes the user. */
 constexpr const char* productPageAddress = "https://velmora.app";
-
-/** A power-off that no audio block completed within this time is completed by the window's timer. */
-constexpr juce::uint32 powerOffCompletionMs = 300;
 } // namespace
-
-void VelmoraAudioProcessorEditor::wireHeaderPainting()
-{
-    headerPainter = std::make_unique<HeaderPainter>();
-    synthCard = std::make_unique<SynthQuickStartCard> (*this);
-    synthCard->onHidePluginEditor = [this] { pages->sound->hostedPluginEditor.hidePluginEditor(); };
-    synthCard->onShowPluginEditor = [this] { pages->sound->hostedPluginEditor.showPluginEditor(); };
-    synthCard->getBendRange = [this] { return side.getSettings().mpePitchBendRange.load(); };
-
-    // The synth browser's "?" opens the quick-start card
-    pages->sound->hostedPluginEditor.onBrowserHelp = [this] { showSynthSectionCard(); };
-
-    pages->roll->designHostPanel.onClose = [this]
-    {
-        pages->roll->pianoRoll.repaint();
-
-        if (pluginHiddenForDesign)
-        {
-            pluginHiddenForDesign = false;
-            pages->sound->hostedPluginEditor.showPluginEditor();
-        }
-    };
-}
 
 //==============================================================================
 void VelmoraAudioProcessorEditor::paint (juce::Graphics& g)
 {
     HeaderPainter::State state;
     state.outputEnabled = side.isOutputEnabled();
-    state.dotHovered = powerDotHovered;
+    state.dotHovered = headerControl->isPowerDotHovered();
     state.ownPlaying = side.getTransport().isInternalClockRunning();
     state.hostPlaying = side.getTransport().getHostTransport().playing.load();
     state.timelineScope =
@@ -105,11 +78,11 @@ void VelmoraAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
     headerPainter->paintPillCallout (g, state, allowed);
 
     // The call-out's click target follows its rectangle, from a message of its own
-    if (headerPainter->calloutArea != postedCalloutArea)
+    if (headerControl->takeCalloutArea (headerPainter->calloutArea))
     {
-        postedCalloutArea = headerPainter->calloutArea;
         juce::MessageManager::callAsync (
-            [safeThis = juce::Component::SafePointer<VelmoraAudioProcessorEditor> (this), area = postedCalloutArea]
+            [safeThis = juce::Component::SafePointer<VelmoraAudioProcessorEditor> (this),
+             area = headerPainter->calloutArea]
             {
                 if (safeThis == nullptr)
                     return;
@@ -130,42 +103,10 @@ void VelmoraAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 //==============================================================================
 void VelmoraAudioProcessorEditor::mouseMove (const juce::MouseEvent& e)
 {
-    const auto p = e.getEventRelativeTo (this).position;
-    const bool logoHover = headerPainter->logoArea.contains (p);
-    const bool dotHover = headerPainter->getPowerDotHitArea().contains (p);
-
-    if (logoHover == logoHovered && dotHover == powerDotHovered)
-        return;
-
-    logoHovered = logoHover;
-
-    if (dotHover != powerDotHovered)
-    {
-        powerDotHovered = dotHover;
-        repaint (headerPainter->getPowerDotHitArea().getSmallestIntegerContainer());
-
-        if (dotHover)
-            getServices().showStatus (side.isOutputEnabled()
-                                          ? "Velmora is ON  |  Click to turn it off: no notes, no MIDI out"
-                                          : "Velmora is OFF  |  Click to turn it back on",
-                                      2200);
-    }
-
-    setMouseCursor (logoHovered || powerDotHovered ? juce::MouseCursor::PointingHandCursor
-                                                   : juce::MouseCursor::NormalCursor);
+    headerControl->pointerMoved (e.getEventRelativeTo (this).position);
 }
 
-void VelmoraAudioProcessorEditor::mouseExit (const juce::MouseEvent&)
-{
-    if (! logoHovered && ! powerDotHovered)
-        return;
-
-    if (powerDotHovered)
-        repaint (headerPainter->getPowerDotHitArea().getSmallestIntegerContainer());
-
-    logoHovered = powerDotHovered = false;
-    setMouseCursor (juce::MouseCursor::NormalCursor);
-}
+void VelmoraAudioProcessorEditor::mouseExit (const juce::MouseEvent&) { headerControl->pointerLeft(); }
 
 void VelmoraAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 {
@@ -202,41 +143,9 @@ void VelmoraAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
     }
 }
 
-void VelmoraAudioProcessorEditor::togglePower()
-{
-    if (side.isOutputEnabled())
-    {
-        // The processor stops the preview and fades its next block out, then turns the output off
-        side.setOutputEnabled (false);
-        lastPowerToggleMs = juce::Time::getMillisecondCounter();
-        powerOffPending = true;
-    }
-    else
-    {
-        powerOffPending = false;
-        side.setOutputEnabled (true);
-    }
-}
-
-void VelmoraAudioProcessorEditor::completePowerOff()
-{
-    if (! powerOffPending)
-        return;
-
-    if (! side.isOutputEnabled())
-    {
-        powerOffPending = false;
-        return;
-    }
-
-    // No audio block ran since the switch (no device, a host that stopped processing): the window completes it
-    if (juce::Time::getMillisecondCounter() - lastPowerToggleMs >= powerOffCompletionMs)
-    {
-        powerOffPending = false;
-        side.getSettings().outputEnabled.exchange (false);
-        repaint (headerPainter->getPowerDotHitArea().getSmallestIntegerContainer());
-    }
-}
+/** The master switch; the window's timer completes a power-off no audio block completed within 300 ms
+    (HeaderPaintControl.cpp). */
+void VelmoraAudioProcessorEditor::togglePower() { headerControl->togglePower(); }
 
 void VelmoraAudioProcessorEditor::dismissFirstRunHint()
 {
@@ -247,26 +156,6 @@ void VelmoraAudioProcessorEditor::dismissFirstRunHint()
 
 void VelmoraAudioProcessorEditor::showSynthSectionCard() { synthCard->showSynthSectionCard(); }
 
-void VelmoraAudioProcessorEditor::openDesignPanel()
-{
-    auto& panel = pages->roll->designHostPanel;
-    panel.prepareModal();
-
-    if (panel.getParentComponent() != this)
-        addChildComponent (panel);
-
-    panel.show (getLocalBounds());
-
-    auto& hosted = pages->sound->hostedPluginEditor;
-
-    if (auto* pluginEditor = hosted.getPluginEditor();
-        pluginEditor != nullptr && ! hosted.isPluginEditorHidden() && pluginEditor->isShowing())
-    {
-        hosted.hidePluginEditor();
-        pluginHiddenForDesign = true;
-    }
-
-    pages->roll->pianoRoll.repaint();
-}
+void VelmoraAudioProcessorEditor::openDesignPanel() { headerControl->openDesignPanel(); }
 
 } // namespace velmora::ui

@@ -2,6 +2,7 @@
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFit.h"
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/LoomworkPageBridge.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/PlaylistPage.h"
@@ -23,6 +24,8 @@
 namespace velmora::ui
 {
 
+// The window holds the keyboard focus until a page's component takes it; on the Piano Roll page its keys go to the
+// roll, as the docked playlist's do (save, undo, redo and the roll's commands).
 bool VelmoraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
     if (handleWindowKey (key))
@@ -34,6 +37,8 @@ bool VelmoraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
+// A window that opens takes the keyboard focus itself (a top-level window wants it): focus that lands on a component
+// around the editor comes down to the editor, so its keys work before anything is clicked.
 void VelmoraAudioProcessorEditor::globalFocusChanged (juce::Component* focused)
 {
     if (focused != nullptr && focused != this && focused->isParentOf (this) && isShowing())

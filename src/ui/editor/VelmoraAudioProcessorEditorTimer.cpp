@@ -1,9 +1,11 @@
 #include "ui/editor/AudioFeedbackDetector.h"
+#include "ui/editor/LoomworkPageBridge.h"
 
 #include "ui/editor/EditorDiagnostics.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFit.h"
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/HeaderPaintControl.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/roll/RollDocument.h"
@@ -270,7 +272,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     if (synthCard->advanceFade())
         repaint();
 
-    completePowerOff();
+    headerControl->completePowerOff();
 
     pages->roll->pianoRoll.getTuningCommands().tickTuningSnap();
     pages->roll->pianoRoll.getScan().followProjectTempo (juce::Time::getMillisecondCounter());

@@ -2,6 +2,7 @@
 
 #include "processor/instruments/BuiltInPluginFormat.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/LoomworkPageBridge.h"
 #include "ui/rack/LoomworkPage.h"
 
 using namespace velmora::ui;

@@ -9,6 +9,7 @@
 #include "support/ProcessorTestSupport.h"
 #include "support/RackTestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/LoomworkPageBridge.h"
 #include "ui/rack/LoomworkPage.h"
 #include "ui/widgets/ConfirmDialog.h"
 

@@ -4,6 +4,7 @@
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/HeaderButtons.h"
+#include "ui/editor/LoomworkPageBridge.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/hosting/HostedPluginEditor.h"
 #include "ui/rack/LoomworkPage.h"
