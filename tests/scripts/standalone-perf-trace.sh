@@ -3,8 +3,7 @@
 # xdotool. F10 shows the live overlay over the roll (read back from the window's picture: its outlined box) and
 # starts perf-trace.txt in the settings folder with its header; once a second an entry is appended, and python3 reads
 # the file as CR LF lines; "c" puts the report, headed "=== Velmora perf report ===", on the clipboard (read with
-# xclip); F10 again hides the overlay and the file stops growing. F11 then takes the window to full screen (it grows
-# past its 1400x850).
+# xclip); F10 again hides the overlay and the file stops growing. (F11's full screen has a journey of its own.)
 # Usage: standalone-perf-trace.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -95,10 +94,5 @@ sleep 2.5
 [ "$(entries)" -eq "$stopped" ] || fail "the trace went on after F10: $stopped then $(entries)"
 echo "F10 again hides the overlay and stops the trace at $stopped entries"
 
-size() { xwininfo -id "$w" | sed -n "s/.*Width: \([0-9]*\).*/\1/p; s/.*Height: \([0-9]*\).*/\1/p" | paste -sd x; }
-[ "$(size)" = "1400x850" ] || fail "the window is $(size) before F11"
-grown() { local s; s=$(size); [ "${s%x*}" -gt 1400 ] && [ "${s#*x}" -gt 850 ]; }
-key_until F11 grown || fail "F11 left the window at $(size)"
-echo "F11 goes full screen: $(size)"
 echo "PASS"
 ' bash "$binary" "$title" "$home" "$scripts"

@@ -41,7 +41,7 @@ TEST (WindowReport, ALoneEditorHasNoParentPeerOrNativeWindowLines)
     EXPECT_EQ (countLinesStartingWith (lines, "parent["), 0);
     EXPECT_EQ (countLinesStartingWith (lines, "peer bounds"), 0);
     EXPECT_EQ (countLinesStartingWith (lines, "hwnd["), 0);
-    EXPECT_TRUE (lines.contains ("host_visible_area 0,0 800x600 (editor coords)"));
+    EXPECT_TRUE (lines.contains ("host_visible_area unknown (editor coords)")) << "no native window to read";
     EXPECT_FALSE (writeWindowReport (editor, plainContext()).endsWith ("\n"));
 }
 
