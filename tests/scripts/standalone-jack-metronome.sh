@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The metronome at the top of its volume, heard where the user hears it: the Standalone on a private dummy JACK
 # server under a virtual X server, no notes in its state, the click sounds and the metronome's volume at its top
-# (2). The metronome button is clicked on (it lights), the play button starts the transport, and jack_capture
-# records the Standalone's output for 3 s: sox finds the clicks in it, their peak at the -1 dBFS ceiling and not
-# above it. Exits 77 (skipped) when jackd cannot start here. Everything it starts is killed when it ends.
+# (2). The metronome button, found among the header's glyphs, is clicked on (it lights), the play button starts the
+# transport, and jack_capture records the Standalone's output for 3 s: sox finds the clicks in it, their peak at the
+# -1 dBFS ceiling and not above it. Exits 77 (skipped) when jackd cannot start here. Everything it starts is killed when it ends.
 # Usage: standalone-jack-metronome.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -55,7 +55,7 @@ python3 - "$(find "$home/.config" -name settings.json | head -n 1)" <<EOF || fai
 import json, sys
 path = sys.argv[1]
 values = json.load(open(path))
-values.update(uiScale=100, uiScaleChosen=True, viewTipDismissed=True)
+values.update(uiScale=100, uiScaleChosen=True, viewTipDismissed=True, pillCalloutDismissed=True)
 json.dump(values, open(path, "w"))
 EOF
 
@@ -72,11 +72,19 @@ for _ in $(seq 100); do
 done
 [ -n "$ports" ] || { jack_lsp; fail "the Standalone opened no JACK output ports"; }
 
-# The metronome button (the fifth of the transport group) lights when clicked on; the click goes again when a loaded
-# X server lost it
-lit() { [ -n "$(picture green 23 640 676)" ]; }
+# The transport group'"'"'s buttons are the first glyphs right of the header'"'"'s first quarter (where the title
+# leaves them): the play button is the second, the metronome the fifth
+sleep 1
+glyphs=$(picture glyphs 20 40 350 1400)
+glyph_x() { local g; g=$(tr " " "\n" <<<"$glyphs" | sed -n "$1p"); [ -n "$g" ] && echo $(( (${g%-*} + ${g#*-}) / 2 )); }
+play_x=$(glyph_x 2) metronome_x=$(glyph_x 5)
+[ -n "$play_x" ] && [ -n "$metronome_x" ] || fail "no transport buttons in the header (glyphs: $glyphs)"
+echo "the play button is at x $play_x, the metronome at x $metronome_x (header glyphs: $glyphs)"
+
+# The metronome button lights when clicked on; the click goes again when a loaded X server lost it
+lit() { [ -n "$(picture green 23 $((metronome_x - 18)) $((metronome_x + 18)))" ]; }
 for _ in 1 2 3; do
-    xdotool mousemove --window "$w" 658 23 sleep 0.2 click 1 mousemove --window "$w" 1000 300
+    xdotool mousemove --window "$w" "$metronome_x" 23 sleep 0.2 click 1 mousemove --window "$w" 1000 300
     for _ in $(seq 25); do lit && break; sleep 0.2; done
     lit && break
 done
@@ -87,7 +95,7 @@ playhead() { picture amber 510 0 | cut -d " " -f 1; }
 start=$(playhead)
 moved() { now=$(playhead); [ -n "$now" ] && [ "$now" != "$start" ]; }
 for _ in 1 2 3; do
-    xdotool mousemove --window "$w" 574 23 sleep 0.2 click 1 mousemove --window "$w" 1000 300
+    xdotool mousemove --window "$w" "$play_x" 23 sleep 0.2 click 1 mousemove --window "$w" 1000 300
     for _ in $(seq 25); do moved && break; sleep 0.2; done
     moved && break
 done
