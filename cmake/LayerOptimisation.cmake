@@ -63,8 +63,20 @@ function(velmora_optimise_layer target layer)
                                 PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
-# The extensions' script engine compiles at QuickJS's own level, -O2: -O3 made its interpreter loop and built-ins a
-# third larger (0.8 against 0.6 MB of code before the link).
+# The extensions' script engine runs a script per tool call or edit, on the message thread, and compiles for size:
+# 0.4 MB of code before the link against 0.8 MB at -O3.
 if(NOT VELMORA_FUZZ)
-    target_compile_options(velmora_quickjs PRIVATE $<$<CONFIG:Release>:-O2>)
+    target_compile_options(velmora_quickjs PRIVATE $<$<CONFIG:Release>:-Os>)
 endif()
+
+# A function that several layers inline (JUCE's and the standard library's templates, our headers' inline functions)
+# is kept once per binary, from the first object the linker loads that has it; the UI layer's objects come first on
+# the link line, so its -Os copies would serve the audio thread too (the processor's block was 5 % slower). A binary
+# that links the UI layer loads the layers below it first, as one group, and takes their -O3 copies.
+function(velmora_link_lower_layers_first target)
+    if(NOT VELMORA_FUZZ)
+        target_link_libraries(${target} PRIVATE
+            -Wl,--start-group $<TARGET_FILE:velmora_processor> $<TARGET_FILE:velmora_engine>
+            $<TARGET_FILE:velmora_model> -Wl,--end-group)
+    endif()
+endfunction()
