@@ -1,7 +1,7 @@
 # How each layer library is optimised. The model, the engine and the processor compile at JUCE's recommended level
 # (-O3 in Release). The UI layer compiles for size (-Os): most of its code runs once per click, key or panel shown,
-# and at -O3 it was about a fifth of each plug-in binary. The painters that run for every visible note or pixel row of
-# every frame keep -O3 (velmora_ui_speed_sources); JUCE's software renderer they draw through compiles in the
+# and at -O3 it was 2 MB of each plug-in's 14.5 MB (stripped). The painters that run for every visible note or pixel
+# row of every frame keep -O3 (velmora_ui_speed_sources); JUCE's software renderer they draw through compiles in the
 # processor layer, at -O3 too. The JUCE modules that run at the pace of the user's input compile for size as well
 # (velmora_size_juce_modules): the GUI modules (components, look and feel, windows, menus, text editors; they compile
 # in the processor layer), the message loop and timers, value trees and the cryptography classes. The fuzz build keeps
@@ -26,7 +26,7 @@ target_compile_options(velmora_size_config_flags INTERFACE $<$<CONFIG:Debug>:-g 
 
 # The release level of a layer's own sources, and of the tests that reuse its precompiled header: GCC refuses a
 # precompiled header made with a different choice of -Os (__OPTIMIZE_SIZE__), so a UI test compiles at -Os too
-# (about as fast to compile as the other tests' -O1).
+# (a unity batch of the roll's tests takes about a tenth longer than at -O1).
 set(velmora_model_test_level -O1)
 set(velmora_engine_test_level -O1)
 set(velmora_processor_test_level -O1)
