@@ -36,6 +36,8 @@ function(velmora_add_plugin target)
         # 24 bytes each: about 0.6 MB less in each binary, which then asks for glibc 2.36's loader or newer (the
         # loader that cannot read it refuses the binary by its version tag).
         target_link_options(${target}_${format} PRIVATE -Wl,--gc-sections -Wl,-z,pack-relative-relocs)
+        # The layers below the UI first, for their -O3 copies of shared inline code (cmake/LayerOptimisation.cmake).
+        velmora_link_lower_layers_first(${target}_${format})
     endforeach()
 
     # The class the LV2 description gives the plug-in (JUCE alone writes lv2:Plugin for all but synths).

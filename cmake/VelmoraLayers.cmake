@@ -214,12 +214,12 @@ function(velmora_add_layer target layer)
     target_link_libraries(${target}
         PRIVATE
             juce::juce_recommended_warning_flags
-            # The optimisation level is the build type's for everything that links a layer; the tests lower theirs
-            juce::juce_recommended_config_flags
         PUBLIC
             ${ARGN}
             PkgConfig::VELMORA_SYSTEM_LIBS
             rt)
+    # The layer's optimisation level (cmake/LayerOptimisation.cmake).
+    velmora_optimise_layer(${target} ${layer})
 
     # Re-export the modules' include paths and definitions without compiling their sources again.
     target_include_directories(${target}

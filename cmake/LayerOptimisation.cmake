@@ -1,0 +1,70 @@
+# How each layer library is optimised. The model, the engine and the processor compile at JUCE's recommended level
+# (-O3 in Release). The UI layer compiles for size (-Os): most of its code runs once per click, key or panel shown,
+# and at -O3 it was 2 MB of each plug-in's 14.5 MB (stripped). The painters that run for every visible note or pixel
+# row of every frame keep -O3 (velmora_ui_speed_sources); JUCE's software renderer they draw through compiles in the
+# processor layer, at -O3 too. The JUCE modules that run at the pace of the user's input compile for size as well
+# (velmora_size_juce_modules): the GUI modules (components, look and feel, windows, menus, text editors; they compile
+# in the processor layer), the message loop and timers, value trees and the cryptography classes. The fuzz build keeps
+# its own level everywhere.
+set(velmora_size_juce_modules juce_events juce_data_structures juce_cryptography juce_gui_basics juce_gui_extra)
+set(velmora_ui_speed_sources
+    roll/NoteSpriteCache.cpp
+    roll/RollFramePixels.cpp
+    roll/RollNoteLayer.cpp
+    roll/RollNotePainter.cpp
+    roll/RollNotePainterBody.cpp
+    roll/RollNotePainterEnvelope.cpp
+    roll/RollNotePainterRibbon.cpp
+    roll/RollNotePainterSprites.cpp
+    widgets/SoftwareFrameFill.cpp
+    rack/canvas/LoomworkCanvasBackground.cpp)
+list(TRANSFORM velmora_ui_speed_sources PREPEND "${CMAKE_SOURCE_DIR}/src/ui/")
+
+# The size level with JUCE's Debug flags, for a layer that trades speed for size.
+add_library(velmora_size_config_flags INTERFACE)
+target_compile_options(velmora_size_config_flags INTERFACE $<$<CONFIG:Debug>:-g -O0> $<$<CONFIG:Release>:-Os>)
+
+# Gives the layer's library its optimisation level (see above).
+function(velmora_optimise_layer target layer)
+    if(NOT layer STREQUAL "ui" OR VELMORA_FUZZ)
+        # The optimisation level is the build type's for everything that links a layer; the tests lower theirs
+        target_link_libraries(${target} PRIVATE juce::juce_recommended_config_flags)
+
+        foreach(module IN LISTS velmora_${layer}_modules)
+            if(module IN_LIST velmora_size_juce_modules AND NOT VELMORA_FUZZ)
+                # JUCE's module sources compile alone and without the layer's precompiled header already.
+                get_target_property(module_sources juce::${module} INTERFACE_SOURCES)
+                set_property(SOURCE ${module_sources} TARGET_DIRECTORY ${target} APPEND
+                             PROPERTY COMPILE_OPTIONS $<$<CONFIG:Release>:-Os>)
+            endif()
+        endforeach()
+
+        return()
+    endif()
+
+    target_link_libraries(${target} PRIVATE velmora_size_config_flags)
+    # A source with options of its own compiles alone, outside the unity batches, and without the layer's precompiled
+    # header, which was made at -Os.
+    set_property(SOURCE ${velmora_ui_speed_sources} TARGET_DIRECTORY ${target} APPEND
+                 PROPERTY COMPILE_OPTIONS $<$<CONFIG:Release>:-O3>)
+    set_source_files_properties(${velmora_ui_speed_sources} TARGET_DIRECTORY ${target}
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# The extensions' script engine runs a script per tool call or edit, on the message thread, and compiles for size:
+# 0.4 MB of code before the link against 0.8 MB at -O3.
+if(NOT VELMORA_FUZZ)
+    target_compile_options(velmora_quickjs PRIVATE $<$<CONFIG:Release>:-Os>)
+endif()
+
+# A function that several layers inline (JUCE's and the standard library's templates, our headers' inline functions)
+# is kept once per binary, from the first object the linker loads that has it; the UI layer's objects come first on
+# the link line, so its -Os copies would serve the audio thread too (the processor's block was 5 % slower). A binary
+# that links the UI layer loads the layers below it first, as one group, and takes their -O3 copies.
+function(velmora_link_lower_layers_first target)
+    if(NOT VELMORA_FUZZ)
+        target_link_libraries(${target} PRIVATE
+            -Wl,--start-group $<TARGET_FILE:velmora_processor> $<TARGET_FILE:velmora_engine>
+            $<TARGET_FILE:velmora_model> -Wl,--end-group)
+    endif()
+endfunction()
