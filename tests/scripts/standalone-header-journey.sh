@@ -24,17 +24,6 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
 
-# Waits up to the seconds given for a check (a command and its arguments) to pass
-waits() {
-    local tries=$(($1 * 5))
-    shift
-    for _ in $(seq 1 "$tries"); do
-        "$@" && return 0
-        sleep 0.2
-    done
-    return 1
-}
-
 launch() {
     "$binary" >>"$home/standalone.log" 2>&1 &
     pid=$!

@@ -152,16 +152,6 @@ echo "the saved state is the journey'"'"'s"
 # of its own (beats 3 to 5). The places below are those of a 1400 x 850 window at scale 1.
 fail() { echo "FAIL: $*"; exit 1; }
 picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
-# Waits up to the seconds given for a check (a command and its arguments) to pass
-waits() {
-    local tries=$(($1 * 5))
-    shift
-    for _ in $(seq 1 "$tries"); do
-        "$@" && return 0
-        sleep 0.2
-    done
-    return 1
-}
 press() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.2 mousedown 1 sleep 0.1 mouseup 1; }
 # The pointer rests where it covers and lights nothing that is read
 park() { xdotool mousemove --window "$w" 1000 300 sleep 0.2; }

@@ -19,7 +19,7 @@ source "$scripts/standalone-x-session.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-overlay() { xwd -silent -id "$w" | python3 "$scripts/standalone-perf-overlay.py"; }
+overlay() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" overlay; }
 trace_file() { find "$home" -name perf-trace.txt 2>/dev/null | head -n 1; }
 entries() { local f; f=$(trace_file); [ -n "$f" ] && grep -c " | blk " "$f" || echo 0; }
 

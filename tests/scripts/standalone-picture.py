@@ -35,7 +35,15 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
                                                                         drawn to square corners, its inside empty): what a font
                                                                         draws for a character it does not have;
                                                                         marks stand out by 60 in brightness from
-                                                                        the rectangle's most common brightness"""
+                                                                        the rectangle's most common brightness
+       ... | standalone-picture.py overlay                            prints "NAME X TOP BOTTOM" for the leftmost
+                                                                        column in the window's right half with a
+                                                                        run of 150 pixels or more of the
+                                                                        performance overlay's outline, green
+                                                                        (0x22C55E), amber (0xF59E0B) or red
+                                                                        (0xEF4444), or nothing (a line that falls
+                                                                        across two columns counts where either
+                                                                        shows it)"""
 import hashlib
 import struct
 import sys
@@ -185,5 +193,28 @@ elif command == "boxes":
         if corners and drawn >= 0.85 and filled <= 0.05:
             boxes.append("%d,%d,%d,%d" % (left, top, bw, bh))
     print(" ".join(boxes))
+elif command == "overlay":
+    def outline_name(r, g, b):
+        """The outline colour a pixel shows, also where the 1-pixel line falls across two pixels and is blended."""
+        if g - r >= 50 and g - b >= 25:
+            return "green"
+        if r > g and g - b >= 60 and r - b >= 100:
+            return "amber"
+        if r - g >= 80 and r - b >= 80:
+            return "red"
+        return None
+
+    def column_name(x, y):
+        return outline_name(*rgb(x, y)) or (outline_name(*rgb(x + 1, y)) if x + 1 < width else None)
+
+    for x in range(width // 2, width):
+        run_name, run_start = None, 0
+        for y in range(height + 1):
+            name = column_name(x, y) if y < height else None
+            if name != run_name:
+                if run_name is not None and y - run_start >= 150:
+                    print("%s %d %d %d" % (run_name, x, run_start, y - 1))
+                    sys.exit(0)
+                run_name, run_start = name, y
 else:
     sys.exit("unknown command " + command)

@@ -45,17 +45,6 @@ switch_x() {
 
 picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
 
-# Waits up to the seconds given for a check (a command and its arguments) to pass
-waits() {
-    local tries=$(($1 * 5))
-    shift
-    for _ in $(seq 1 "$tries"); do
-        "$@" && return 0
-        sleep 0.2
-    done
-    return 1
-}
-
 # The application settings (settings.json): UI scale 100 %, no view-switch tip, the playlist closed
 prepare_settings() {
     local file

@@ -41,16 +41,6 @@ switch_x() {
 
 picture() { local id=$1; shift; xwd -silent -id "$id" | python3 "$scripts/standalone-picture.py" "$@"; }
 
-waits() {
-    local tries=$(($1 * 5))
-    shift
-    for _ in $(seq 1 "$tries"); do
-        "$@" && return 0
-        sleep 0.2
-    done
-    return 1
-}
-
 prepare_settings() {
     local file
     file=$(find "$home/.config" -name settings.json | head -n 1)

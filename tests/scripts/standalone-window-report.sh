@@ -19,16 +19,6 @@ source "$scripts/standalone-x-session.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-waits() {
-    local tries=$(($1 * 5))
-    shift
-    for _ in $(seq 1 "$tries"); do
-        "$@" && return 0
-        sleep 0.2
-    done
-    return 1
-}
-
 "$binary" >"$home/report.log" 2>&1 &
 pid=$!
 w=$(window_of)

@@ -1,6 +1,6 @@
 # Sourced by the Standalone scripts inside their virtual X server, with title and home set: starts openbox,
 # waits until it answers, and kills the Standalone (pid) and openbox when the script ends. window_of gives the
-# window of the running instance, quit ends it, first_launch writes the settings file.
+# window of the running instance, quit ends it, first_launch writes the settings file, waits retries a check.
 
 openbox >"$home/openbox.log" 2>&1 &
 wm=$!
@@ -62,4 +62,15 @@ first_launch() {
     [ -n "$w" ] || { echo "FAIL: no window titled $title"; exit 1; }
     sleep 1
     quit "$w" || { echo "FAIL: the first launch did not quit cleanly"; exit 1; }
+}
+
+# Waits up to the seconds given for a check (a command and its arguments) to pass
+waits() {
+    local tries=$(($1 * 5))
+    shift
+    for _ in $(seq 1 "$tries"); do
+        "$@" && return 0
+        sleep 0.2
+    done
+    return 1
 }

@@ -1,5 +1,7 @@
 #include "ui/editor/LoomworkLeadLearner.h"
 
+#include "support/StubAudioProcessor.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -9,7 +11,7 @@ using namespace velmora::ui;
 namespace
 {
 /** A plug-in with three parameters and nothing else. */
-struct ThreeKnobs final : juce::AudioProcessor
+struct ThreeKnobs final : StubAudioProcessor
 {
     ThreeKnobs()
     {
@@ -21,21 +23,6 @@ struct ThreeKnobs final : juce::AudioProcessor
     void move (int index, float value) { getParameters()[index]->setValueNotifyingHost (value); }
 
     const juce::String getName() const override { return "Three knobs"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 } // namespace
 
