@@ -59,7 +59,7 @@ int countNear (const juce::Image& image, juce::Rectangle<float> box, std::initia
 /** A four-beat note at pitch 60 from beat start (31.25 px a beat, row centre y 338, 20 px a semitone) with a
     sine LFO over its whole length, open for editing with its speed card shown.
 */
-class LfoOverlayFixture : public KnownViewFixture
+class LfoEditOverlayFixture : public KnownViewFixture
 {
 protected:
     void open (double start, int speedLock = 0)
@@ -95,7 +95,7 @@ protected:
     int id = -1;
 };
 
-TEST_F (LfoOverlayFixture, SpeedLocksShowTheLockModeEitherSideOfTheCard)
+TEST_F (LfoEditOverlayFixture, SpeedLocksShowTheLockModeEitherSideOfTheCard)
 {
     const auto k = juce::Colour (getThemeManager().getAccent2Colour());
     const std::initializer_list<juce::Colour> closedColours { k.brighter (0.15f), k.brighter (0.5f) };
@@ -134,7 +134,7 @@ TEST_F (LfoOverlayFixture, SpeedLocksShowTheLockModeEitherSideOfTheCard)
     }
 }
 
-TEST_F (LfoOverlayFixture, ALockTheCanvasEdgeWouldPushAsideIsLeftOut)
+TEST_F (LfoEditOverlayFixture, ALockTheCanvasEdgeWouldPushAsideIsLeftOut)
 {
     // The card starts at the canvas's left edge: the start lock would have to move, so it is not drawn
     open (0.0);
@@ -150,7 +150,7 @@ TEST_F (LfoOverlayFixture, ALockTheCanvasEdgeWouldPushAsideIsLeftOut)
     EXPECT_TRUE (drawn().speedLocks[0].isEmpty() && drawn().speedLocks[1].isEmpty());
 }
 
-TEST_F (LfoOverlayFixture, PhaseButtonSitsRightOfTheShapeChipWhenThereIsRoom)
+TEST_F (LfoEditOverlayFixture, PhaseButtonSitsRightOfTheShapeChipWhenThereIsRoom)
 {
     open (4.0);
     auto image = paint();
@@ -175,7 +175,7 @@ TEST_F (LfoOverlayFixture, PhaseButtonSitsRightOfTheShapeChipWhenThereIsRoom)
     EXPECT_TRUE (drawn().phaseButton.isEmpty());
 }
 
-TEST_F (LfoOverlayFixture, HoverOverTheDrawnControlsGivesTheirHintsAndCursors)
+TEST_F (LfoEditOverlayFixture, HoverOverTheDrawnControlsGivesTheirHintsAndCursors)
 {
     using Lfo = RollHoverHints::Lfo;
     open (4.0);
@@ -210,7 +210,7 @@ TEST_F (LfoOverlayFixture, HoverOverTheDrawnControlsGivesTheirHintsAndCursors)
     EXPECT_NE (roll.getHover().getHoverHintText(), RollHoverHints::lfo (Lfo::speedLockStart));
 }
 
-TEST_F (LfoOverlayFixture, TheBandWidensTheRecordedDepthLineTopAndDrawsNothingBelowEightPixelsABeat)
+TEST_F (LfoEditOverlayFixture, TheBandWidensTheRecordedDepthLineTopAndDrawsNothingBelowEightPixelsABeat)
 {
     open (4.0);
     paint();
@@ -231,7 +231,7 @@ TEST_F (LfoOverlayFixture, TheBandWidensTheRecordedDepthLineTopAndDrawsNothingBe
     EXPECT_TRUE (roll.getLfoEdit().pullUpRails.empty());
 }
 
-TEST_F (LfoOverlayFixture, HoveringTheBandOrThePostThickensTheDepthLineOrThePost)
+TEST_F (LfoEditOverlayFixture, HoveringTheBandOrThePostThickensTheDepthLineOrThePost)
 {
     open (4.0);
     roll.getLfoEdit().speedCardNoteId = -1;
