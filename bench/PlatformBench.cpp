@@ -8,6 +8,6 @@ using namespace velmora::model;
 static void BM_HighResClockRead (benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize (platform::HighResClock::nowNanos());
+        benchmark::DoNotOptimize (velmora::model::platform::HighResClock::nowNanos());
 }
 BENCHMARK (BM_HighResClockRead);

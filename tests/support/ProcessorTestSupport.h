@@ -35,10 +35,17 @@ public:
         ++record.generation;
         p.preview.record.publish (record);
     }
-    static rack::Rack& rackLayer (VelmoraAudioProcessor& p, int n) { return p.rackSet.racks[(size_t) n]; }
+    static velmora::processor::rack::Rack& rackLayer (VelmoraAudioProcessor& p, int n)
+    {
+        return p.rackSet.racks[(size_t) n];
+    }
     static ProcessorRacks& racks (VelmoraAudioProcessor& p) { return p.rackSet; }
-    static rack::RoutingCompiler& routingCompiler (VelmoraAudioProcessor& p) { return p.rackSet.routingCompiler; }
-    static const std::map<juce::String, rack::ModuleEffect>& moduleEffects (VelmoraAudioProcessor& p)
+    static velmora::processor::rack::RoutingCompiler& routingCompiler (VelmoraAudioProcessor& p)
+    {
+        return p.rackSet.routingCompiler;
+    }
+    static const std::map<juce::String, velmora::processor::rack::ModuleEffect>&
+        moduleEffects (VelmoraAudioProcessor& p)
     {
         return p.rackSet.routingCompiler.getModuleEffects();
     }

@@ -153,7 +153,7 @@ public:
 
 /** Makes recorders for instrument descriptions and test effects for the others (with the latency their version
     names), for descriptions whose file is in its known list; counts the guard's marks. */
-class RecorderFactory final : public rack::RackPluginFactory
+class RecorderFactory final : public velmora::processor::rack::RackPluginFactory
 {
 public:
     juce::StringArray known { "/plugins/Recorder.vst3" };

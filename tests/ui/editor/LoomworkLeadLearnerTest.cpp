@@ -6,7 +6,7 @@
 
 #include <thread>
 
-using namespace velmora::ui;
+using velmora::ui::LoomworkLeadLearner;
 
 namespace
 {
