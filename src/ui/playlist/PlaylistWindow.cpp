@@ -74,7 +74,7 @@ void PlaylistWindow::reportBounds()
     {
         const auto* peer = getPeer();
 
-        if (juce::Time::getMillisecondCounter() - placedAtMs > 1000)
+        if (juce::Time::getMillisecondCounter() - placedAtMs > placementHoldMs)
         {
             placement.reset();
         }

@@ -46,6 +46,10 @@ public:
 private:
     void reportBounds();
 
+    /** How long a placement waits for the window manager's frame before the window's bounds count as the user's: a
+        loaded system can take seconds to frame a new window, and nobody moves a window that has no frame yet. */
+    static constexpr juce::uint32 placementHoldMs = 10000;
+
     float contentScale = 1.0f;
     std::optional<juce::Rectangle<int>> placement;
     juce::uint32 placedAtMs = 0;
