@@ -143,7 +143,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->modePillPresses = std::make_unique<RollModePillPresses> (stateParts->partContext, paintParts->modePills,
                                                                          CanvasSides::makeModePillPressCanvas (*this));
     paintParts->headerChrome = std::make_unique<RollHeaderChrome>();
-    stateParts->scan = std::make_unique<RollScan> (*this);
+    stateParts->scan = std::make_unique<RollScan> (stateParts->partContext);
     commandParts->linkedNotes = std::make_unique<RollLinkedNotes> (stateParts->partContext);
     commandParts->clipboard = std::make_unique<RollClipboard> (stateParts->partContext);
     pressParts->freeCurve = std::make_unique<RollFreeCurve> (stateParts->partContext);

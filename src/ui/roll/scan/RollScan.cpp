@@ -7,7 +7,7 @@
 #include "model/notes/NoteSequence.h"
 #include "model/notes/NumberText.h"
 #include "processor/plugin/RollHost.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "ui/UiNamespace.h"
 
@@ -34,14 +35,14 @@ constexpr int maxScanLayers = 8;
 juce::String secondsText (double seconds) { return juce::String (seconds, 1); }
 } // namespace
 
-RollScan::RollScan (PianoRollEditor& owner)
+RollScan::RollScan (const RollContext& rollContext)
     : extractSliders (presetSliders (4))
-    , roll (owner)
+    , context (rollContext)
 {
 }
 
-// The job's thread ends here; results still posted find no roll (their callbacks hold a safe pointer), and so do
-// the analysers' change notices
+// The job's thread ends here; results still posted find no scan (their callbacks hold a weak reference to it), and
+// so do the analysers' change notices
 RollScan::~RollScan() = default;
 
 std::array<float, 8> RollScan::presetSliders (int index) noexcept
@@ -99,7 +100,7 @@ bool RollScan::addScanLayer (const juce::String& path, double tempoBpm, double s
     if ((int) scanLayers->getLayers().size() >= maxScanLayers)
     {
         if (! replaceActive)
-            roll.getServices().showToast ("Scan layers are full", "Delete one of the 8 layers, then try again", 0.0f);
+            context.services.showToast ("Scan layers are full", "Delete one of the 8 layers, then try again", 0.0f);
 
         if (deleteFileWithLayer)
             file.deleteFile();
@@ -141,7 +142,7 @@ bool RollScan::addScanLayer (const juce::String& path, double tempoBpm, double s
         // A thread that cannot start leaves the layer without a scan; it shows as not analysed
     }
 
-    roll.repaint();
+    context.services.repaintCanvas();
     return true;
 }
 
@@ -176,7 +177,7 @@ void RollScan::clearScanLayers()
         scanLayers->clear();
 
     selectActiveScanLayer();
-    roll.repaint();
+    context.services.repaintCanvas();
 }
 
 void RollScan::wireScanLayerCallbacks()
@@ -184,7 +185,7 @@ void RollScan::wireScanLayerCallbacks()
     if (scanLayers == nullptr)
         return;
 
-    juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+    const juce::WeakReference<RollScan> safe (this);
 
     for (const auto& layer : scanLayers->getLayers())
         if (layer.analyser != nullptr)
@@ -194,15 +195,15 @@ void RollScan::wireScanLayerCallbacks()
                     juce::MessageManager::callAsync (
                         [safe]
                         {
-                            if (safe != nullptr)
-                                safe->repaint();
+                            if (auto* scan = safe.get())
+                                scan->context.services.repaintCanvas();
                         });
                 });
 }
 
 void RollScan::followProjectTempo (juce::uint32 nowMs)
 {
-    if (roll.getContext().rollHost == nullptr || scanLayers == nullptr || scanLayers->getLayers().empty())
+    if (context.rollHost == nullptr || scanLayers == nullptr || scanLayers->getLayers().empty())
         return;
 
     const double tempo = hostTempo();
@@ -238,7 +239,7 @@ bool RollScan::swapScanLayerAB()
         return false;
 
     selectActiveScanLayer();
-    roll.repaint();
+    context.services.repaintCanvas();
     return true;
 }
 
@@ -289,20 +290,20 @@ double RollScan::guessTempoFromFileName (const juce::File& file)
 //==============================================================================
 double RollScan::hostTempo() const
 {
-    const auto* host = roll.getContext().rollHost;
+    const auto* host = context.rollHost;
     const double tempo = host != nullptr ? host->getCurrentTempo() : 120.0;
     return std::isfinite (tempo) ? tempo : 120.0;
 }
 
 int RollScan::hostBendRange() const
 {
-    const auto* host = roll.getContext().rollHost;
+    const auto* host = context.rollHost;
     return host != nullptr ? host->getMpeBendRange() : 48;
 }
 
 int RollScan::snapPitch (int pitch) const
 {
-    const auto& key = roll.getKeyScale();
+    const auto& key = context.keyScale;
 
     for (int i = 0; i <= 6; ++i)
     {
@@ -316,7 +317,7 @@ int RollScan::snapPitch (int pitch) const
     return pitch;
 }
 
-double RollScan::snapBeat (double beat) const { return roll.getContext().snapBeat (beat, false); }
+double RollScan::snapBeat (double beat) const { return context.snapBeat (beat, false); }
 
 velmora::engine::extract::ExtractRequest RollScan::buildRequest() const
 {
@@ -337,7 +338,7 @@ velmora::engine::extract::ExtractRequest RollScan::buildRequest() const
     request.channel = 0;
     request.layerId = activeScanLayerId;
 
-    if (auto* store = roll.getDocument().getStore())
+    if (auto* store = context.document.getStore())
     {
         request.noteSequence = (std::uint64_t) reinterpret_cast<std::uintptr_t> (store);
         request.noteSequenceVersion = store->getVersion();
@@ -362,7 +363,7 @@ void RollScan::startExtraction (bool remake)
     {
         extractJob->cancel();
         extractStatus = "Cancelling...";
-        roll.repaint();
+        context.services.repaintCanvas();
         return;
     }
 
@@ -370,7 +371,7 @@ void RollScan::startExtraction (bool remake)
     {
         // The heat-map method finds no notes in this build
         extractStatus = "not in this build";
-        roll.repaint();
+        context.services.repaintCanvas();
         return;
     }
 
@@ -380,14 +381,14 @@ void RollScan::startExtraction (bool remake)
     if (source == nullptr || source->samples == nullptr || source->samples->empty())
     {
         extractStatus = "Scan a file first.";
-        roll.repaint();
+        context.services.repaintCanvas();
         return;
     }
 
     const auto total = (std::int64_t) source->samples->size();
     const double rate = source->sampleRate;
     std::int64_t start = 0, length = total;
-    const auto& playback = roll.getPlayback();
+    const auto& playback = context.playback;
     const bool selection = playback.isLoopOn() && playback.getLoopEnd() > playback.getLoopStart() + 1.0e-6;
 
     if (selection)
@@ -407,7 +408,7 @@ void RollScan::startExtraction (bool remake)
         if (length < (std::int64_t) (rate * 0.05))
         {
             extractStatus = "The time selection is outside the audio or shorter than 50 ms - clear it or select more.";
-            roll.repaint();
+            context.services.repaintCanvas();
             return;
         }
     }
@@ -425,14 +426,14 @@ void RollScan::startExtraction (bool remake)
         extractStatus = juce::String (selection ? "Analyzing the selection, " : "Analyzing ")
                         + secondsText ((double) length / std::max (rate, 1.0)) + " s...";
 
-    juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+    const juce::WeakReference<RollScan> safe (this);
     extractTaskId = extractJob->submit (std::move (request),
                                         [safe] (std::shared_ptr<const ExtractionResult> result)
                                         {
-                                            if (safe != nullptr)
-                                                safe->getScan().handleExtractionResult (std::move (result));
+                                            if (auto* scan = safe.get())
+                                                scan->handleExtractionResult (std::move (result));
                                         });
-    roll.repaint();
+    context.services.repaintCanvas();
 }
 
 void RollScan::dropPreview()
@@ -460,7 +461,7 @@ void RollScan::handleExtractionResult (std::shared_ptr<const ExtractionResult> r
         {
             dropPreview();
             extractStatus = "The layer changed while analyzing - analyze again.";
-            roll.repaint();
+            context.services.repaintCanvas();
             return;
         }
 
@@ -503,7 +504,7 @@ void RollScan::handleExtractionResult (std::shared_ptr<const ExtractionResult> r
         extractStatus = "Failed: " + juce::String (result->message);
     }
 
-    roll.repaint();
+    context.services.repaintCanvas();
 }
 
 void RollScan::rebuildExtractPreview()
@@ -521,7 +522,7 @@ void RollScan::rebuildExtractPreview()
     shaping.ignoreQuiet = extractSliders[5];
     shaping.pressureFromLoudness = extractSliders[6];
     shaping.quantize = extractSliders[7];
-    shaping.snapToKey = extractSnapToKey && roll.getKeyScale().isHighlighted();
+    shaping.snapToKey = extractSnapToKey && context.keyScale.isHighlighted();
     shaping.vibratoAsLfo = extractVibratoAsLfo;
     shaping.fitCurves = true;
     shaping.secondsPerBeat = 60.0 / std::max (hostTempo(), 20.0);
@@ -537,7 +538,7 @@ void RollScan::rebuildExtractPreview()
 
 void RollScan::acceptExtractPreview()
 {
-    auto* store = roll.getDocument().getStore();
+    auto* store = context.document.getStore();
 
     if (extractResult == nullptr || extractPreviewNotes.empty() || store == nullptr)
         return;
@@ -552,7 +553,7 @@ void RollScan::acceptExtractPreview()
     {
         const auto preview = extractPreviewNotes;
         store->pushUndoState();
-        auto& selection = roll.getSelection();
+        auto& selection = context.selection;
         selection.clearNotes();
         selection.clearPrimary();
         selection.clearPoints();
@@ -584,17 +585,17 @@ void RollScan::acceptExtractPreview()
 
         endConversion();
         extractStatus = "Inserted " + juce::String ((int) preview.size()) + " notes (Ctrl+Z undoes all of them).";
-        roll.getDocument().syncNotesFromStore();
+        context.document.syncNotesFromStore();
     }
     else
     {
         extractStatus = sameScan ? "A different scrivet is open now - re-made the preview for it, Accept again."
                                  : "The scan changed since this preview - re-made it, Accept again.";
-        roll.getServices().showToast ("Preview re-made", extractStatus, 0.0f);
+        context.services.showToast ("Preview re-made", extractStatus, 0.0f);
         startExtraction (sameScan);
     }
 
-    roll.repaint();
+    context.services.repaintCanvas();
 }
 
 void RollScan::endConversion()
@@ -616,7 +617,7 @@ void RollScan::clearExtractPreview()
 {
     endConversion();
     extractStatus.clear();
-    roll.repaint();
+    context.services.repaintCanvas();
 }
 
 void RollScan::extractSliderChanged (int index)
@@ -626,7 +627,7 @@ void RollScan::extractSliderChanged (int index)
     else if (hasConversion())
         startExtraction (true);
 
-    roll.repaint();
+    context.services.repaintCanvas();
 }
 
 void RollScan::applyExtractPreset (int index)
@@ -642,7 +643,7 @@ void RollScan::applyExtractPreset (int index)
     if (hasConversion())
         startExtraction (true);
 
-    roll.repaint();
+    context.services.repaintCanvas();
 }
 
 void RollScan::drawExtractPreview (juce::Graphics& g)
@@ -654,7 +655,7 @@ void RollScan::drawExtractPreview (juce::Graphics& g)
     if (extractPreviewNotes.empty())
         return;
 
-    const auto& view = roll.getViewport();
+    const auto& view = context.viewport;
     const auto area = view.getNoteArea();
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (area.getSmallestIntegerContainer());

@@ -24,7 +24,7 @@ class ExtractJob;
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+struct RollContext;
 
 /**
     The roll's audio scan layers and the conversion of the active one into notes: the layer list it is handed,
@@ -32,11 +32,16 @@ class PianoRollEditor;
     it and the status line). The extraction job analyses on its own thread; its results come back on the
     message thread and count only while their generation and serial are the newest and their layer and
     snapshot still the active ones. Message thread only.
+
+    It works on the roll's context alone (the store and selection, the view it paints the preview in, the key
+    and snapping, the playback loop, the processor link and the canvas's repaints and toasts), so a test makes
+    one without a canvas. Answers that arrive after it is gone (the job's results, the analysers' change
+    notices) find no scan and are dropped.
 */
 class RollScan
 {
 public:
-    explicit RollScan (PianoRollEditor& owner);
+    explicit RollScan (const RollContext& context);
     ~RollScan();
 
     //==============================================================================
@@ -132,7 +137,7 @@ private:
     /** Raises the generation, cancels the job and drops the result and preview. */
     void endConversion();
 
-    PianoRollEditor& roll;
+    const RollContext& context;
 
     velmora::engine::spectral::ScanLayerList* scanLayers = nullptr;
     double followedTempo = 0.0; ///< the project tempo last read by followProjectTempo
@@ -153,6 +158,7 @@ private:
     juce::String extractStatus;
     CurveFitCache curveFits; ///< the kept result's fits, so that a slider drag re-fits only what it changed
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (RollScan)
     JUCE_DECLARE_NON_COPYABLE (RollScan)
 };
 
