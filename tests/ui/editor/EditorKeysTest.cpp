@@ -213,7 +213,8 @@ TEST_F (EditorKeysTest, APressOnTheHeadersScopeTakesTheFocusFromTheTempoBoxToThe
         pump (50);
         windowFocusedAfterTheClick = editor->hasKeyboardFocus (false);
 
-        if (peer->isFocused())
+        // A try counts when the tempo box had the focus before the click and the window kept the server's focus
+        if (editorFocusedBeforeTheClick && peer->isFocused())
             break;
     }
 
