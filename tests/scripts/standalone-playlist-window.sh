@@ -157,9 +157,11 @@ prepare_settings
 launch
 waits 10 popout_shown || fail "the next session did not open the playlist window"
 p=$(popout_window)
-read -r rx ry rw rh <<<"$(geometry "$p")"
+# (the window manager shows a new window where it likes first; the window then puts itself at its place)
+at_place() { read -r rx ry rw rh <<<"$(geometry "$p")"; near "$rx" "$mx" 2 && near "$ry" "$my" 2 && [ "$rw" -eq "$mw" ]; }
+waits 10 at_place
 echo "the next session shows it at $rx,$ry ${rw}x$rh"
-near "$rx" "$mx" 2 && near "$ry" "$my" 2 && [ "$rw" -eq "$mw" ] || fail "the reopened window is not at its place"
+at_place || fail "the reopened window is not at its place"
 quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
 echo "the playlist window opens, docks back and reopens where it was"
 ' _ "$binary" "$title" "$home" "$scripts"
