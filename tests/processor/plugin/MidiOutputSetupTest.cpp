@@ -81,6 +81,12 @@ TEST (MidiOutputSetup, AReaderNeverSeesHalfOfAChangeFromAnotherThread)
     const auto b = pitchWheelOnFourChannels();
     std::atomic<bool> stop { false };
 
+    // The settings hold a whole set-up before the writer starts: a reader that runs first reads that one
+    {
+        const MidiOutputSetupWrite change (settings);
+        a.writeTo (settings);
+    }
+
     std::thread writer (
         [&]
         {
