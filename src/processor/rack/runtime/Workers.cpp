@@ -119,7 +119,13 @@ public:
                 const auto workgroup = shared->workgroup;
                 shared->unlockSpin();
                 workgroup.join (token);
-                shared->workersInGeneration.fetch_add (1);
+
+                // Counted for this generation only: a newer workgroup set meanwhile is joined on the next turn
+                auto joins = shared->workgroupJoins.load();
+
+                while ((joins >> 32) == generation && ! shared->workgroupJoins.compare_exchange_weak (joins, joins + 1))
+                {
+                }
                 joinedOnce = true;
             }
 
@@ -470,8 +476,10 @@ void Workers::setWorkgroup (const platform::AudioWorkgroup& workgroup)
     shared->lockSpin();
     shared->workgroup = workgroup;
     shared->unlockSpin();
-    shared->workersInGeneration.store (0);
-    shared->generation.fetch_add (1);
+    // The count of the next generation starts before the workers can see that generation
+    const auto next = shared->generation.load() + 1;
+    shared->workgroupJoins.store ((std::uint64_t) next << 32);
+    shared->generation.store (next);
 
     for (auto& slot : slots)
         if (auto* w = slot.load())

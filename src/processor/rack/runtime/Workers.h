@@ -82,7 +82,7 @@ public:
     int getWorkerCount() const noexcept { return shared->workerCount.load(); }
 
     /** How many workers have joined the current workgroup (they report after their next wake). */
-    int getWorkersInWorkgroup() const noexcept { return shared->workersInGeneration.load(); }
+    int getWorkersInWorkgroup() const noexcept { return (int) (shared->workgroupJoins.load() & 0xffffffffu); }
 
     /** How many times the workers have woken from their sleep in total (batches and time-outs). */
     std::uint64_t getWakeCount() const noexcept { return shared->wakes.load (std::memory_order_relaxed); }
@@ -169,7 +169,9 @@ private:
         std::atomic<std::uint32_t> spin { 0 };
         platform::AudioWorkgroup workgroup;
         std::atomic<std::uint32_t> generation { 0 };
-        std::atomic<int> workersInGeneration { 0 };
+        /** The generation whose workgroup the workers join (high 32 bits) and how many joined it (low 32 bits), in
+            one word: a worker that joined the previous workgroup while a new one was set is not counted for it. */
+        std::atomic<std::uint64_t> workgroupJoins { 0 };
 
         void lockSpin() noexcept;
         void unlockSpin() noexcept { spin.exchange (0); }
