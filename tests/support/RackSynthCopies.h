@@ -2,6 +2,7 @@
 
 #include "engine/instruments/BuiltInSynthEngine.h"
 #include "processor/rack/runtime/RackRender.h"
+#include "support/StubAudioProcessor.h"
 
 #include <array>
 #include <memory>
@@ -12,28 +13,16 @@ using namespace velmora::processor;
 namespace racktest
 {
 /** One copy of the built-in synth (its own engine) wrapped as a plug-in instance, as a rack layer hosts it. */
-class SynthCopy final : public juce::AudioProcessor
+class SynthCopy final : public StubAudioProcessor
 {
 public:
     SynthCopy()
-        : juce::AudioProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()))
+        : StubAudioProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()))
     {
     }
     const juce::String getName() const override { return "Built-in synth"; }
     void prepareToPlay (double rate, int block) override { engine.prepareToPlay (rate, block); }
-    void releaseResources() override {}
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
     using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override
     {
