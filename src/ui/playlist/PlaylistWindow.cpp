@@ -18,6 +18,7 @@ PlaylistWindow::PlaylistWindow()
 PlaylistWindow::~PlaylistWindow()
 {
     // The callbacks go first: taking the content out below moves and resizes nothing worth reporting
+    stopTimer();
     onClose = nullptr;
     onBoundsChanged = nullptr;
     if (auto* content = getContentComponent())
@@ -63,34 +64,49 @@ void PlaylistWindow::placeAt (juce::Rectangle<int> bounds)
     placement = bounds;
     placedAtMs = juce::Time::getMillisecondCounter();
     setBounds (bounds);
+
+    // The frame's size can arrive after the window manager's move, with no move of its own to tell us
+    startTimer (50);
 }
+
+bool PlaylistWindow::settlePlacement()
+{
+    if (! placement.has_value())
+        return false;
+
+    if (juce::Time::getMillisecondCounter() - placedAtMs > placementHoldMs)
+    {
+        placement.reset();
+        stopTimer();
+        return false;
+    }
+
+    const auto* peer = getPeer();
+
+    if (! isVisible() || peer == nullptr || ! static_cast<bool> (peer->getFrameSizeIfPresent()))
+        return false;
+
+    const auto wanted = *placement;
+    placement.reset();
+    stopTimer();
+
+    if (getBounds() == wanted)
+        return false;
+
+    // Put back where it was placed: that move reports the bounds
+    setBounds (wanted);
+    return true;
+}
+
+void PlaylistWindow::timerCallback() { settlePlacement(); }
 
 void PlaylistWindow::reportBounds()
 {
     if (! isVisible())
         return;
 
-    if (placement.has_value())
-    {
-        const auto* peer = getPeer();
-
-        if (juce::Time::getMillisecondCounter() - placedAtMs > placementHoldMs)
-        {
-            placement.reset();
-        }
-        else if (peer != nullptr && static_cast<bool> (peer->getFrameSizeIfPresent()))
-        {
-            const auto wanted = *placement;
-            placement.reset();
-
-            // Put back where it was placed: that move reports the bounds
-            if (getBounds() != wanted)
-            {
-                setBounds (wanted);
-                return;
-            }
-        }
-    }
+    if (settlePlacement())
+        return;
 
     if (onBoundsChanged)
         onBoundsChanged (getBounds());

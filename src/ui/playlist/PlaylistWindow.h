@@ -16,7 +16,9 @@ namespace velmora::ui
     without owning it. Every move or resize while it is visible is reported with the window's screen bounds, so
     that they can be kept with the Scrivet; its close button only reports (the editor docks the playlist back).
 */
-class PlaylistWindow : public juce::DocumentWindow
+class PlaylistWindow
+    : public juce::DocumentWindow
+    , private juce::Timer
 {
 public:
     static constexpr juce::uint32 backgroundArgb = 0xff0b0f17;
@@ -26,7 +28,8 @@ public:
     ~PlaylistWindow() override;
 
     /** Places the window (its inside, as bounds are everywhere). A window manager that frames it when it first
-        shows moves its inside by the frame: once the frame is known (within a second) it is put back in place.
+        shows moves its inside by the frame, and may tell the frame's size only after the move: once the frame is
+        known (it is looked for until then) the window is put back in place, which reports its bounds again.
     */
     void placeAt (juce::Rectangle<int> bounds);
 
@@ -45,6 +48,11 @@ public:
 
 private:
     void reportBounds();
+    void timerCallback() override;
+
+    /** Ends a pending placement once the frame is known (puts the window back, true when it moved it) or the wait
+        is over. */
+    bool settlePlacement();
 
     /** How long a placement waits for the window manager's frame before the window's bounds count as the user's: a
         loaded system can take seconds to frame a new window, and nobody moves a window that has no frame yet. */
