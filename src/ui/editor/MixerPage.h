@@ -3,6 +3,8 @@
 #include "ui/editor/EditorSection.h"
 #include "ui/hosting/FxMixerPanel.h"
 
+#include <cmath>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::processor
@@ -33,9 +35,22 @@ public:
     /** The panel is shown and hidden with the page. */
     void visibilityChanged() override { fxMixerPanel.setVisible (isVisible()); }
 
+    /** The editor's UI scale, which the page keeps when it floats in a window of its own (set before it goes on
+        the desktop: its window is made at that scale). */
+    void setFloatingScale (float newScale) noexcept
+    {
+        floatingScale = std::isfinite (newScale) && newScale > 0.0f ? newScale : 1.0f;
+    }
+    float getFloatingScale() const noexcept { return floatingScale; }
+
+    /** On the desktop the page is drawn at the editor's scale, as it was inside the editor. */
+    float getDesktopScaleFactor() const override { return juce::Component::getDesktopScaleFactor() * floatingScale; }
+
     FxMixerPanel fxMixerPanel;
 
 private:
+    float floatingScale = 1.0f;
+
     JUCE_DECLARE_NON_COPYABLE (MixerPage)
 };
 

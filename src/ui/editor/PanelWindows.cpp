@@ -276,6 +276,10 @@ void PanelWindows::setContentScale (float contentScale)
 {
     if (playlistWindow != nullptr)
         playlistWindow->setContentScale (contentScale);
+
+    // A floating mixer's window is made at a scale: it is made again at the new one, where it is
+    if (auto& mixer = *editor.getPages().mixer; mixer.isOnDesktop() && mixer.getFloatingScale() != contentScale)
+        floatMixerPanel (mixer.getScreenPosition());
 }
 
 void PanelWindows::syncPlaylistVisibility()
@@ -427,13 +431,7 @@ void PanelWindows::updateMixerPanelPlacement()
         if (mixer.isOnDesktop())
             return;
 
-        const auto screen = mixer.getScreenBounds();
-        editor.removeChildComponent (&mixer);
-        mixer.setBounds (screen);
-        mixer.addToDesktop (juce::ComponentPeer::windowHasDropShadow);
-        mixer.setAlwaysOnTop (true);
-        mixer.setVisible (true);
-        mixer.toFront (false);
+        floatMixerPanel (mixer.getScreenPosition());
         return;
     }
 
@@ -449,6 +447,26 @@ void PanelWindows::updateMixerPanelPlacement()
         if (open)
             mixer.toFront (false);
     }
+}
+
+void PanelWindows::floatMixerPanel (juce::Point<int> screenPosition)
+{
+    auto& mixer = *editor.getPages().mixer;
+    const float scale = editor.getWindowFrame().getContentScale();
+
+    if (mixer.isOnDesktop())
+        mixer.removeFromDesktop();
+    else
+        editor.removeChildComponent (&mixer);
+
+    // Its window shows it at the editor's scale where it was, at its own size: a floating component's units are the
+    // screen's over its scale
+    mixer.setFloatingScale (scale);
+    mixer.setTopLeftPosition ((screenPosition.toFloat() / mixer.getFloatingScale()).roundToInt());
+    mixer.addToDesktop (juce::ComponentPeer::windowHasDropShadow);
+    mixer.setAlwaysOnTop (true);
+    mixer.setVisible (true);
+    mixer.toFront (false);
 }
 
 void PanelWindows::layoutMixerPanel()

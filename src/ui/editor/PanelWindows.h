@@ -129,6 +129,9 @@ private:
     void dockPlaylistView();
     void bringOverlaysAbovePlaylist();
 
+    /** Puts the mixer panel in its own always-on-top window at a screen position, drawn at the editor's scale. */
+    void floatMixerPanel (juce::Point<int> screenPosition);
+
     VelmoraAudioProcessorEditor& editor;
     EditorSide& side;
     std::unique_ptr<PlaylistWindow> playlistWindow;

@@ -415,6 +415,51 @@ TEST_F (PanelWindowsEditorTest, TheMixerFloatsAboveADockedPluginEditorAndComesBa
     EXPECT_FALSE (button.isActive());
 }
 
+// At another UI scale the floating mixer keeps the size and place it had inside the editor, and follows the scale
+// while it floats.
+TEST_F (PanelWindowsEditorTest, TheFloatingMixerIsDrawnAtTheEditorsScale)
+{
+    getAppSettings().setUiScalePercent (150);
+    editor->runTimerTick();
+    ASSERT_NEAR (editor->getWindowFrame().getContentScale(), 1.5f, 0.001f);
+    showEditor();
+    editor->getHeader().mixerNavButton.onClick();
+    const auto inWindow = mixer().getScreenBounds();
+    ASSERT_NEAR (inWindow.getWidth(), 1.5 * 330, 2);
+
+    auto& hosted = editor->getSoundPage().hostedPluginEditor;
+    auto plugin = std::make_unique<juce::Component>();
+    plugin->setSize (600, 400);
+    hosted.setPluginEditor (std::move (plugin), "Test Synth");
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+    hosted.setVisible (true);
+    editor->updateMixerPanelPlacement();
+    ASSERT_TRUE (mixer().isOnDesktop());
+
+    const auto floating = mixer().getScreenBounds();
+    EXPECT_NEAR (floating.getX(), inWindow.getX(), 2);
+    EXPECT_NEAR (floating.getY(), inWindow.getY(), 2);
+    EXPECT_NEAR (floating.getWidth(), inWindow.getWidth(), 2);
+    EXPECT_NEAR (floating.getHeight(), inWindow.getHeight(), 2);
+    EXPECT_EQ (mixer().getWidth(), 330);
+    EXPECT_NEAR (mixer().getDesktopScaleFactor(), 1.5f * juce::Desktop::getInstance().getGlobalScaleFactor(), 0.001f);
+
+    // The scale changes while it floats: same place, drawn at the new scale
+    getAppSettings().setUiScalePercent (100);
+    editor->runTimerTick();
+    ASSERT_TRUE (mixer().isOnDesktop());
+    const auto rescaled = mixer().getScreenBounds();
+    EXPECT_NEAR (rescaled.getX(), floating.getX(), 2);
+    EXPECT_NEAR (rescaled.getY(), floating.getY(), 2);
+    EXPECT_NEAR (rescaled.getWidth(), 330, 1);
+    EXPECT_EQ (mixer().getWidth(), 330);
+
+    // Back in the window it is the editor's child again, at the editor's own scale
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
+    EXPECT_FALSE (mixer().isOnDesktop());
+    EXPECT_EQ (mixer().getParentComponent(), editor.get());
+}
+
 // "Automate Mix in Expression Lane" shows the slot's automation lane of the main pattern in the roll's opened lane
 // area, made once: an unnamed slot 0 gets "Param 1" on controller -1000; a lane that exists is only selected.
 TEST_F (PanelWindowsEditorTest, AutomatingAMixerParameterShowsItsLaneOnce)
