@@ -1,5 +1,7 @@
 #include "processor/plugin/ProcessorPreview.h"
 
+#include "processor/hosting/HostLoadFiles.h"
+
 #include "engine/settings/AppFolders.h"
 #include "model/notes/NoteEdits.h"
 
@@ -302,17 +304,9 @@ void ProcessorPreview::clearPendingPreviewNotes()
 //==============================================================================
 void ProcessorPreview::writeLoadBreadcrumb (const juce::String& text)
 {
-    const auto folder = usesMakerFolders() ? getMakerAppDataFolder() : getAppDataRoot().getChildFile ("Velmora");
-
-    if (folder == juce::File())
-        return;
-
-    folder.createDirectory();
-    const auto line = juce::Time::getCurrentTime().formatted ("%H:%M:%S") + text + "\n";
-    juce::FileOutputStream out (folder.getChildFile ("plugin_load_breadcrumbs.log"));
-
-    if (out.openedOk())
-        out.writeText (line.replace ("\r\n", "\n").replace ("\n", "\r\n"), false, false, nullptr);
+    // The editor's previews start and stop on the message thread; the log's folder is made on the first line
+    getBreadcrumbLogFile().getParentDirectory().createDirectory();
+    appendRollBreadcrumb (text);
 }
 
 } // namespace velmora::processor

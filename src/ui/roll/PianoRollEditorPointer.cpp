@@ -8,6 +8,7 @@
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollThemeLook.h"
 
@@ -29,6 +30,7 @@ constexpr float baseLineClickSlop = 4.0f;
 // Pointer slots: thin shells that do their bookkeeping and call the hover, press and release bodies.
 void PianoRollEditor::mouseMove (const juce::MouseEvent& e)
 {
+    const RollPerfScope timed (*paintParts->paintTrace, rollsteps::mouseMove);
     hoverMove (e);
     juce::Desktop::getInstance().getMainMouseSource().forceMouseCursorUpdate();
 }
@@ -116,6 +118,7 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
 //==============================================================================
 void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
 {
+    const RollPerfScope timed (*paintParts->paintTrace, rollsteps::mouseDown);
     stateParts->lfoEdit.dropIfStale (stateParts->document.getStore());
     pressParts->baseNotes->recordPressState();
     handlePress (e);
@@ -123,6 +126,7 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
 
 void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 {
+    const RollPerfScope timed (*paintParts->paintTrace, rollsteps::mouseUp);
     auto& gesture = pressParts->pointerRouter->pointerState();
     if (gesture.hover().pressedToolPill >= 0)
     {
