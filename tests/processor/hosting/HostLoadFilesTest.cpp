@@ -254,13 +254,14 @@ TEST_F (RollBreadcrumbFixture, ALogOverOneMebibyteDropsItsOlderHalf)
     ASSERT_TRUE (log.getParentDirectory().createDirectory());
 
     // 1 MiB less a few bytes, in numbered lines of 64 bytes
-    juce::String text;
+    juce::MemoryOutputStream text;
     const int lineCount = (1024 * 1024 - 40) / 64;
+    const auto dashes = juce::String::repeatedString ("-", 54);
 
     for (int i = 0; i < lineCount; ++i)
-        text << juce::String (i).paddedLeft ('0', 8) << juce::String::repeatedString ("-", 54) << "\r\n";
+        text << juce::String (i).paddedLeft ('0', 8) << dashes << "\r\n";
 
-    ASSERT_TRUE (log.replaceWithText (text, false, false, nullptr));
+    ASSERT_TRUE (log.replaceWithData (text.getData(), text.getDataSize()));
     const auto before = log.getSize();
 
     appendRollBreadcrumb ("short"); // still fits
