@@ -304,8 +304,11 @@ void ProcessorPreview::clearPendingPreviewNotes()
 //==============================================================================
 void ProcessorPreview::writeLoadBreadcrumb (const juce::String& text)
 {
-    // The editor's previews start and stop on the message thread; the log's folder is made on the first line
-    getBreadcrumbLogFile().getParentDirectory().createDirectory();
+    // The editor's previews start and stop on the message thread, which alone writes the log (the roll's
+    // breadcrumbs drop any other thread's line); its folder is made for the first line
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        getBreadcrumbLogFile().getParentDirectory().createDirectory();
+
     appendRollBreadcrumb (text);
 }
 

@@ -9,6 +9,7 @@
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollNavControls.h"
+#include "ui/roll/RollNoteDragFlag.h"
 #include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPointHold.h"
@@ -34,6 +35,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 {
     const RollPerfScope timed (*paintParts->paintTrace, rollsteps::mouseDrag);
     auto& gesture = pressParts->pointerRouter->pointerState();
+    const RollNoteDragFlagScope<RollGesture> noteDragFlag (stateParts->rollHost, gesture);
     auto& scroll = gesture.handScroll();
     auto& dragOut = gesture.dragOut();
 

@@ -8,6 +8,7 @@
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollNoteDragFlag.h"
 #include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollThemeLook.h"
@@ -122,6 +123,7 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
     stateParts->lfoEdit.dropIfStale (stateParts->document.getStore());
     pressParts->baseNotes->recordPressState();
     handlePress (e);
+    syncNoteDragFlag (stateParts->rollHost, pressParts->pointerRouter->pointerState().getDragMode());
 }
 
 void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
@@ -162,6 +164,9 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     pressParts->lanePresses->endGesture();
     pressParts->laneStrip->endLaneRuler();
     pressParts->pointerRouter->release (e);
+
+    // The release ends every drag: the processor's note-drag flag goes down with it
+    syncNoteDragFlag (stateParts->rollHost, RollGestureRecords::DragMode::none);
 
     if (stateParts->document.getStore() != nullptr
         && (std::int64_t) stateParts->document.getStore()->getVersion() != gesture.press().storeVersion)

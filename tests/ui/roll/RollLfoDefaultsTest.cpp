@@ -66,4 +66,19 @@ TEST (RollLfoDefaults, RememberedRateShapeAndPerpFollowTheLastLfoShaped)
     RollLfoEdit::rememberedLfo() = {};
 }
 
+TEST (RollLfoDefaults, OnlyLfosWithoutCyclesRememberedKeepTheFirstRateOfFourPerBeat)
+{
+    RollLfoEdit::rememberedLfo() = {};
+    EXPECT_FALSE (RollLfoEdit::rememberedLfo().set);
+
+    RollLfoEdit::rememberLfoDefaults (lfoOver (0.0, 1.0, 0.0, 2, true), 1.0);
+
+    // A new LFO over a 0.5-beat segment then starts with 4 x 0.5 = 2 cycles
+    const auto& remembered = RollLfoEdit::rememberedLfo();
+    EXPECT_TRUE (remembered.set);
+    EXPECT_TRUE (remembered.perp);
+    EXPECT_DOUBLE_EQ (remembered.ratePerBeat * 0.5, 2.0);
+    RollLfoEdit::rememberedLfo() = {};
+}
+
 } // namespace rolllfodefaultstest

@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollLayerList.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPerfRecords.h"
 #include "ui/roll/RollStatusLine.h"
 
@@ -378,6 +379,56 @@ TEST_F (RollPaintProbeFixture, CtrlShiftAltClickWritesTheReportWithCrLfAndReplac
     EXPECT_TRUE (second.contains ("roll point 20, 300   ")) << second.substring (0, 200);
     EXPECT_FALSE (second.contains ("roll point 200, 300"));
     EXPECT_EQ (probeFile().getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.tmp-*").size(), 0);
+}
+
+TEST_F (RollPaintProbeFixture, TheReportListsEveryRegisteredLayerOnceInPaintOrder)
+{
+    probe ({ 300.0f, 200.0f });
+
+    std::vector<juce::String> names;
+
+    for (const auto& line : passLines (probeFile().loadFileAsString().replace ("\r\n", "\n")))
+        names.push_back (line.substring (8).upToLastOccurrenceOf (": ", false, false));
+
+    std::vector<juce::String> registered;
+
+    for (const auto& layer : roll.getPaintPass().getLayers().getLayers())
+        registered.push_back (layer.name);
+
+    EXPECT_GE (registered.size(), 10u);
+    EXPECT_EQ (names, registered);
+}
+
+TEST_F (RollPaintProbeFixture, WhileThePerformanceTraceRunsEveryLayerIsTimedAsAStep)
+{
+    auto& perf = roll.getPaintPass().getFrames().perf;
+    perf.recording = true;
+
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        perf.clear();
+        perf.recording = true;
+        juce::Image image (juce::Image::ARGB, (int) (1046 * scale), (int) (588 * scale), true);
+
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            roll.paintEntireComponent (g, false);
+        }
+
+        const auto& layers = roll.getPaintPass().getLayers().getLayers();
+        ASSERT_EQ (perf.steps.size(), layers.size());
+
+        for (size_t i = 0; i < layers.size(); ++i)
+            EXPECT_EQ (perf.steps[i].name, layers[i].name) << i; // the registered text itself, not a copy
+
+        EXPECT_EQ (perf.paints.size(), 1u);
+        EXPECT_GT (perf.getSection (RollPaintSection::grid) + perf.getSection (RollPaintSection::notes), 0.0f);
+    }
+
+    perf.recording = false;
+    perf.clear();
 }
 
 TEST_F (RollPaintProbeFixture, AFailedWriteIsShownAndNeverReportedAsCopied)
