@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 using namespace velmora::ui;
@@ -203,6 +205,21 @@ TEST (RollPaintTrace, LayerStepsAreTimedIntoTheirSectionsWhileTimingIsOn)
     EXPECT_STREQ (perf.steps[2].name, "cursor");
 }
 
+TEST (RollPaintTrace, ASlowSectionDecaysByHalfAPercentPerRunAndNeverBelowTheLatestTime)
+{
+    RollPerfRecords perf;
+    perf.addSection (RollPaintSection::notes, 10.0f);
+
+    for (int i = 1; i <= 100; ++i)
+    {
+        perf.addSection (RollPaintSection::notes, 1.0f);
+        EXPECT_NEAR (perf.getSection (RollPaintSection::notes), std::max (1.0, 10.0 * std::pow (0.995, i)), 1.0e-3);
+    }
+
+    perf.addSection (RollPaintSection::notes, 12.0f); // a slower frame is followed at once
+    EXPECT_FLOAT_EQ (perf.getSection (RollPaintSection::notes), 12.0f);
+}
+
 TEST (RollPaintTrace, ProbeMarksTheStepsThatChangedThePixel)
 {
     struct Case
@@ -378,6 +395,7 @@ TEST_F (RollPaintProbeFixture, CtrlShiftAltClickWritesTheReportWithCrLfAndReplac
     const auto second = probeFile().loadFileAsString();
     EXPECT_TRUE (second.contains ("roll point 20, 300   ")) << second.substring (0, 200);
     EXPECT_FALSE (second.contains ("roll point 200, 300"));
+    EXPECT_TRUE (second.contains ("  pixel (the roll - see [1])\r\n")) << "a probe on the keyboard strip";
     EXPECT_EQ (probeFile().getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.tmp-*").size(), 0);
 }
 
