@@ -7,11 +7,16 @@
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPaintTrace.h"
+#include "ui/roll/RollPerfRecords.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewMoves.h"
+
+#include <array>
+#include <cstdio>
 
 using namespace velmora::ui;
 
@@ -381,3 +386,71 @@ BENCHMARK (BM_PaintRollFullFrameWithChrome)->Unit (benchmark::kMillisecond);
 
 static void BM_PaintRollChromeLayersOnly (benchmark::State& state) { paintFramesWithChrome (state, false); }
 BENCHMARK (BM_PaintRollChromeLayersOnly)->Unit (benchmark::kMillisecond);
+
+//==============================================================================
+// The paint trace: the cost of a frame's steps while the performance trace times them (40 layer names), and of
+// the timed input step around a pointer event
+namespace
+{
+struct BenchProbeCanvas final : RollPaintProbeCanvas
+{
+    juce::Component& probeComponent() override { return component; }
+    void paintRollInto (juce::Graphics&) override {}
+    int probeHeaderHeight() const override { return 0; }
+    juce::Rectangle<float> probeNoteArea() const override { return {}; }
+    bool isVelocityPanelOpen() const override { return false; }
+    juce::uint32 probeBackgroundArgb() const override { return 0; }
+    int probeThemeIndex() const override { return 0; }
+    bool isQuickBarCollapsed() const override { return false; }
+
+    juce::Component component;
+};
+
+const std::array<std::array<char, 12>, 40>& benchStepLabels()
+{
+    static const auto labels = []
+    {
+        std::array<std::array<char, 12>, 40> made {};
+
+        for (size_t i = 0; i < made.size(); ++i)
+            std::snprintf (made[i].data(), made[i].size(), "layer %d", (int) i);
+
+        return made;
+    }();
+    return labels;
+}
+} // namespace
+
+static void BM_PaintTraceFrameStepsWhileTiming (benchmark::State& state)
+{
+    RollPerfRecords perf;
+    perf.recording = true;
+    BenchProbeCanvas canvas;
+    RollPaintTrace trace (perf, canvas);
+
+    for (auto _ : state)
+    {
+        trace.beginPaintSteps (true, false);
+
+        for (const auto& label : benchStepLabels())
+            trace.tracePaintStep (label.data());
+    }
+
+    benchmark::DoNotOptimize (perf.steps.data());
+}
+BENCHMARK (BM_PaintTraceFrameStepsWhileTiming)->Unit (benchmark::kMicrosecond);
+
+static void BM_PaintTraceInputScope (benchmark::State& state)
+{
+    RollPerfRecords perf;
+    perf.recording = state.range (0) != 0;
+    BenchProbeCanvas canvas;
+    RollPaintTrace trace (perf, canvas);
+
+    for (auto _ : state)
+    {
+        RollPerfScope timed (trace, rollsteps::mouseMove);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_PaintTraceInputScope)->Arg (0)->Arg (1)->Unit (benchmark::kNanosecond);

@@ -1,6 +1,7 @@
 #include "processor/hosting/HostLoadFiles.h"
 
 #include "engine/settings/AppFolders.h"
+#include "model/platform/SafeFileCopy.h"
 #include "model/platform/SafeText.h"
 
 #include <mutex>
@@ -14,6 +15,7 @@ namespace velmora::processor
 namespace
 {
 constexpr juce::int64 maxBreadcrumbLogBytes = 2097152;
+constexpr juce::int64 maxRollBreadcrumbLogBytes = 1024 * 1024;
 constexpr juce::int64 maxCacheFileBytes = 1024 * 1024;
 constexpr juce::int64 maxDeadmanBytes = 64 * 1024;
 
@@ -76,6 +78,25 @@ bool writeWithRetries (const juce::File& target, const juce::String& text)
     return false;
 }
 
+/** Keeps the newer half of a log: its bytes from the first line that starts after the middle, through a
+    temporary sibling (a failed write leaves the log as it was).
+*/
+void dropOlderHalfOfBreadcrumbLog (const juce::File& log)
+{
+    juce::MemoryBlock bytes;
+
+    if (! log.loadFileAsData (bytes) || bytes.getSize() < 2)
+        return;
+
+    const auto* data = static_cast<const char*> (bytes.getData());
+    auto start = bytes.getSize() / 2;
+
+    while (start < bytes.getSize() && data[start - 1] != '\n')
+        ++start;
+
+    replaceFileWithTextSafely (log, juce::String::fromUTF8 (data + start, (int) (bytes.getSize() - start)));
+}
+
 juce::String hashText (const juce::String& path) { return juce::String (path.hashCode64()); }
 
 juce::StringArray readDeadmanLines()
@@ -131,6 +152,29 @@ void writeHostBreadcrumb (const juce::String& text)
 
     if (out.openedOk())
         out.writeText (withCrLf (line), false, false, nullptr);
+}
+
+void appendRollBreadcrumb (const juce::String& text)
+{
+    // The audio thread never writes files: only the message thread's lines are kept
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    const std::lock_guard<std::mutex> lock (breadcrumbMutex());
+    const auto log = getBreadcrumbLogFile();
+
+    if (! log.getParentDirectory().isDirectory())
+        return;
+
+    const auto line = withCrLf (juce::Time::getCurrentTime().formatted ("%H:%M:%S") + text + "\n");
+
+    if (log.existsAsFile() && log.getSize() + (juce::int64) line.getNumBytesAsUTF8() > maxRollBreadcrumbLogBytes)
+        dropOlderHalfOfBreadcrumbLog (log);
+
+    juce::FileOutputStream out (log);
+
+    if (out.openedOk())
+        out.writeText (line, false, false, nullptr);
 }
 
 void appendHostBreadcrumb (const juce::String& text) { writeHostBreadcrumb ("[host] " + text); }

@@ -25,6 +25,12 @@ void appendHostBreadcrumb (const juce::String& text);
 /** Appends one catalogue scan line, "hh:mm:ss  [scan] text", to the same log; never rotates it. */
 void writeScanBreadcrumb (const juce::String& text);
 
+/** The roll's trace line in the same log: the local time "hh:mm:ss" directly followed by the text, CRLF line ends.
+    Written only on the message thread (never the audio thread; other threads' lines are dropped) and only into an
+    existing app-data folder; a log over 1 MiB first drops its older half. Reports no failure.
+*/
+void appendRollBreadcrumb (const juce::String& text);
+
 juce::File getBreadcrumbLogFile();
 juce::File getPluginCacheFolder();
 juce::File getPluginCacheFile (const juce::String& path);

@@ -1,5 +1,7 @@
 #include "processor/plugin/ProcessorPreview.h"
 
+#include "processor/hosting/HostLoadFiles.h"
+
 #include "engine/settings/AppFolders.h"
 #include "model/notes/NoteEdits.h"
 
@@ -302,17 +304,12 @@ void ProcessorPreview::clearPendingPreviewNotes()
 //==============================================================================
 void ProcessorPreview::writeLoadBreadcrumb (const juce::String& text)
 {
-    const auto folder = usesMakerFolders() ? getMakerAppDataFolder() : getAppDataRoot().getChildFile ("Velmora");
+    // The editor's previews start and stop on the message thread, which alone writes the log (the roll's
+    // breadcrumbs drop any other thread's line); its folder is made for the first line
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        getBreadcrumbLogFile().getParentDirectory().createDirectory();
 
-    if (folder == juce::File())
-        return;
-
-    folder.createDirectory();
-    const auto line = juce::Time::getCurrentTime().formatted ("%H:%M:%S") + text + "\n";
-    juce::FileOutputStream out (folder.getChildFile ("plugin_load_breadcrumbs.log"));
-
-    if (out.openedOk())
-        out.writeText (line.replace ("\r\n", "\n").replace ("\n", "\r\n"), false, false, nullptr);
+    appendRollBreadcrumb (text);
 }
 
 } // namespace velmora::processor

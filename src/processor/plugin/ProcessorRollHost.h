@@ -3,6 +3,7 @@
 #include "model/arrangement/ArrangementXml.h"
 #include "processor/plugin/RollHost.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -48,6 +49,8 @@ public:
     bool isTimeSignatureFollowingHost() const override;
     bool toggleTimeSignatureFollowsHost() override;
     void setSoloCount (int count) override;
+    void setNoteDragActive (bool active) override { noteDragActive.store (active, std::memory_order_relaxed); }
+    bool isNoteDragActive() const override { return noteDragActive.load (std::memory_order_relaxed); }
     juce::AudioProcessor* getHostedSynthInstance() const override;
 
     SynthSummary getSynthSummary() const override;
@@ -78,6 +81,8 @@ private:
     VelmoraAudioProcessor& processor;
     mutable std::mutex heldPatternLock;
     std::shared_ptr<const HeldPatternNotes> heldPattern; // under heldPatternLock
+
+    std::atomic<bool> noteDragActive { false };
 };
 
 } // namespace velmora::processor

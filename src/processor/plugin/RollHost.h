@@ -245,6 +245,14 @@ public:
     // Solo
     /** Tells the note engine how many notes are soloed (from 1 on, only soloed notes play). */
     virtual void setSoloCount (int) {}
+
+    //==============================================================================
+    // Note drags
+    /** The note-drag flag: set by the roll while one of its notes is moved or resized, clear otherwise (any
+        thread may read it; only the roll writes it).
+    */
+    virtual void setNoteDragActive (bool active) { juce::ignoreUnused (active); }
+    virtual bool isNoteDragActive() const { return false; }
 };
 
 /** The bend range in semitones that the host's output uses now: the single-channel one or the MPE one; 48 without

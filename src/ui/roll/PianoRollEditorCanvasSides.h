@@ -9,6 +9,8 @@
 namespace velmora::ui
 {
 
+class RollPaintProbeCanvas;
+
 /**
     The factories of the canvas's sides of its parts: each makes the narrow interface one part reaches the canvas
     through (its PianoRollEditor<Part>Canvas.cpp file defines it). Nested in the canvas, so a side may read the
@@ -53,6 +55,9 @@ struct PianoRollEditor::CanvasSides
     static std::unique_ptr<RollTuningCommandsCanvas> makeTuningCommandsCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollHeaderChromeCanvas> makeHeaderChromeCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollMenuCanvas> makeMenuCanvas (PianoRollEditor& canvas);
+
+    // The paint probe report's side of the canvas
+    static std::unique_ptr<RollPaintProbeCanvas> makePaintProbeCanvas (PianoRollEditor& canvas);
 };
 
 } // namespace velmora::ui

@@ -291,6 +291,11 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                   *paintParts->themeLook });
     paintParts->paintPass->registerPaintLayers();
 
+    // The trace of the paint pass's steps and the pixel probe
+    paintParts->paintProbeCanvas = CanvasSides::makePaintProbeCanvas (*this);
+    paintParts->paintTrace =
+        std::make_unique<RollPaintTrace> (paintParts->paintPass->getFrames().perf, *paintParts->paintProbeCanvas);
+
     // The icon pictures and the cursors, built once; the Pencil's cursor to start with
     paintParts->icons.build (getThemeManager().getCurrentTheme().header);
     paintParts->cursors.build (getThemeManager().getCurrentTheme().note, 0xff52ba63, RollIcons::makeHandPicture());

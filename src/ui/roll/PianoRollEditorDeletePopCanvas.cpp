@@ -6,6 +6,7 @@
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPaintTrace.h"
 
 #include "ui/widgets/Fonts.h"
 
@@ -55,6 +56,10 @@ std::unique_ptr<RollDeletePopCanvas> PianoRollEditor::CanvasSides::makeDeletePop
 }
 
 // Starts the pops of notes about to be deleted (ids still in the working copy; 1 to 64 per call).
-void PianoRollEditor::spawnDeletePops (const std::vector<int>& ids) { paintParts->deletePopAnimation->spawn (ids); }
+void PianoRollEditor::spawnDeletePops (const std::vector<int>& ids)
+{
+    const RollPerfScope timed (*paintParts->paintTrace, rollsteps::deletePopSpawn);
+    paintParts->deletePopAnimation->spawn (ids);
+}
 
 } // namespace velmora::ui

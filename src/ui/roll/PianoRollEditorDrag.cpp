@@ -9,7 +9,9 @@
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollNavControls.h"
+#include "ui/roll/RollNoteDragFlag.h"
 #include "ui/roll/RollNoteReleases.h"
+#include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
@@ -31,7 +33,9 @@ namespace velmora::ui
 // The drag slot: continues the one interaction the press armed, tested in a fixed priority order.
 void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 {
+    const RollPerfScope timed (*paintParts->paintTrace, rollsteps::mouseDrag);
     auto& gesture = pressParts->pointerRouter->pointerState();
+    const RollNoteDragFlagScope<RollGesture> noteDragFlag (stateParts->rollHost, gesture);
     auto& scroll = gesture.handScroll();
     auto& dragOut = gesture.dragOut();
 

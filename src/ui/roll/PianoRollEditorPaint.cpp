@@ -14,6 +14,7 @@
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintFrames.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -102,22 +103,13 @@ void PianoRollEditor::paint (juce::Graphics& g)
     // No instance registry is kept yet, so this instance has no tint of its own
     frames.instanceTint = 0;
 
-    if (! recordPerf)
-    {
-        pass.getLayers().paintAll (*this, g);
-    }
-    else
-    {
-        // While the performance trace runs, each layer is timed as a step of its own and counted in its section
-        for (const auto& layer : pass.getLayers().getLayers())
-        {
-            const auto startMs = nowMs();
-            layer.paint (*this, g);
-            const auto ms = (float) (nowMs() - startMs);
-            perf.addStep (layer.name, ms);
-            perf.addSection (rollPaintSectionOfLayer (layer.name), ms);
-        }
+    // Every layer is a step of the paint trace: timed while the performance trace runs, and seen by the probe
+    auto& trace = *paintParts->paintTrace;
+    trace.beginPaintSteps (recordPerf, frames.paintRecursing);
+    pass.getLayers().paintAll (*this, g, trace);
 
+    if (recordPerf)
+    {
         const auto area = (double) getWidth() * (double) getHeight();
         const auto painted = clip.getIntersection (getLocalBounds());
         const auto fraction = area > 0.0 ? (double) painted.getWidth() * (double) painted.getHeight() / area : 0.0;

@@ -8,6 +8,8 @@
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollNoteDragFlag.h"
+#include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollThemeLook.h"
 
@@ -29,6 +31,7 @@ constexpr float baseLineClickSlop = 4.0f;
 // Pointer slots: thin shells that do their bookkeeping and call the hover, press and release bodies.
 void PianoRollEditor::mouseMove (const juce::MouseEvent& e)
 {
+    const RollPerfScope timed (*paintParts->paintTrace, rollsteps::mouseMove);
     hoverMove (e);
     juce::Desktop::getInstance().getMainMouseSource().forceMouseCursorUpdate();
 }
@@ -116,13 +119,16 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
 //==============================================================================
 void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
 {
+    const RollPerfScope timed (*paintParts->paintTrace, rollsteps::mouseDown);
     stateParts->lfoEdit.dropIfStale (stateParts->document.getStore());
     pressParts->baseNotes->recordPressState();
     handlePress (e);
+    syncNoteDragFlag (stateParts->rollHost, pressParts->pointerRouter->pointerState().getDragMode());
 }
 
 void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 {
+    const RollPerfScope timed (*paintParts->paintTrace, rollsteps::mouseUp);
     auto& gesture = pressParts->pointerRouter->pointerState();
     if (gesture.hover().pressedToolPill >= 0)
     {
@@ -158,6 +164,9 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     pressParts->lanePresses->endGesture();
     pressParts->laneStrip->endLaneRuler();
     pressParts->pointerRouter->release (e);
+
+    // The release ends every drag: the processor's note-drag flag goes down with it
+    syncNoteDragFlag (stateParts->rollHost, RollGestureRecords::DragMode::none);
 
     if (stateParts->document.getStore() != nullptr
         && (std::int64_t) stateParts->document.getStore()->getVersion() != gesture.press().storeVersion)

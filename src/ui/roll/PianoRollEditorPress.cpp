@@ -48,7 +48,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
     if (mods.isLeftButtonDown() && mods.isCtrlDown() && mods.isShiftDown() && mods.isAltDown())
     {
-        pressParts->canvasPresses->writePaintProbe ({ x, y });
+        pressParts->canvasPresses->writePaintProbe (paintParts->paintTrace->buildPaintProbeReport (e.getPosition()));
         repaint();
         return;
     }

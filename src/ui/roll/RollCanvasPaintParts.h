@@ -10,6 +10,7 @@
 #include "ui/roll/RollIcons.h"
 #include "ui/roll/RollModePills.h"
 #include "ui/roll/RollNotePictures.h"
+#include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPlayheadPicture.h"
 #include "ui/roll/RollQuickActionRail.h"
 #include "ui/roll/RollToolButtons.h"
@@ -89,6 +90,10 @@ struct RollCanvasPaintParts
 
     std::unique_ptr<RollHeaderChromeCanvas> headerChromeCanvas;
     std::unique_ptr<RollHeaderChromePainter> headerChromePainter;
+
+    // The paint steps' trace and pixel probe (made after the paint pass, whose records it times into)
+    std::unique_ptr<RollPaintProbeCanvas> paintProbeCanvas;
+    std::unique_ptr<RollPaintTrace> paintTrace;
 
     JUCE_DECLARE_NON_COPYABLE (RollCanvasPaintParts)
 };

@@ -200,8 +200,11 @@ public:
     /** The press on the piano keys: previews the key on the preview voice. */
     void pressKeyStrip (const juce::MouseEvent& e, float x, float y);
     /** The text of the paint probe at a pixel (CR LF lines) and its file in the Documents folder. */
-    juce::String buildPaintProbeText (juce::Point<float> p) const;
-    void writePaintProbe (juce::Point<float> p);
+    /** Ctrl+Shift+Alt with the left button: the paint probe report written as "paint_probe.txt" in the user's
+        Documents folder (replacing the old one through a temporary sibling, CRLF line ends), put on the clipboard,
+        and a status message saying where it went; a failed write is said so and keeps the old file.
+    */
+    void writePaintProbe (const juce::String& report);
     /** The middle button's press: handles out of a selected point, a segment's bend or straightening (double
         press), else the view drag.
     */

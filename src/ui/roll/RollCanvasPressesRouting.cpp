@@ -1,6 +1,7 @@
 #include "ui/roll/RollCanvasPresses.h"
 
 #include "engine/settings/AppFolders.h"
+#include "model/platform/SafeFileCopy.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
@@ -31,45 +32,23 @@ constexpr int probeMessageMs = 4000;
 // namespace
 
 //==============================================================================
-juce::String RollCanvasPresses::buildPaintProbeText (juce::Point<float> p) const
+void RollCanvasPresses::writePaintProbe (const juce::String& report)
 {
-    const auto area = ctx.viewport.getNoteArea();
-    juce::StringArray lines;
-    lines.add ("paint probe at " + juce::String (p.x, 1) + ", " + juce::String (p.y, 1));
-    lines.add ("roll " + juce::String (canvas.getCanvasWidth()) + " x " + juce::String (canvas.getCanvasHeight())
-               + ", note area " + area.toString());
-    lines.add ("pixels per beat " + juce::String (ctx.viewport.getPixelsPerBeat(), 3) + ", row height "
-               + juce::String (ctx.viewport.getRowHeight(), 3));
-    lines.add ("beat " + juce::String (ctx.viewport.xToBeat (p.x), 4) + ", pitch "
-               + juce::String (ctx.viewport.yToPitch (p.y), 3));
-
-    juce::String place = "keys";
-
-    if (p.y < area.getY())
-        place = "header";
-    else if (p.x >= area.getX())
-        place = area.contains (p) ? "notes" : "bottom bar";
-
-    lines.add ("layer " + place + ", note " + juce::String (noteAt (p.x, p.y)));
-    lines.add ("scroll " + juce::String (ctx.viewport.getScrollBeat(), 3) + " / "
-               + juce::String (ctx.viewport.getScrollRow(), 3) + ", zoom " + juce::String (ctx.viewport.getZoomX(), 3)
-               + " / " + juce::String (ctx.viewport.getZoomY(), 3));
-    return lines.joinIntoString ("\r\n") + "\r\n";
-}
-
-void RollCanvasPresses::writePaintProbe (juce::Point<float> p)
-{
-    const auto text = buildPaintProbeText (p);
     const auto folder = getUserDocumentsFolder();
     const auto file = folder.getChildFile ("paint_probe.txt");
+    const bool written = folder.createDirectory() && replaceFileWithTextSafely (file, report, "\r\n");
 
-    if (! folder.createDirectory() || ! file.replaceWithText (text, false, false, "\r\n"))
+    // The clipboard gets the report even when the file could not be written
+    juce::SystemClipboard::copyTextToClipboard (report);
+
+    if (! written)
     {
-        ctx.services.showStatusMessage ("paint probe: could not write " + file.getFullPathName(), probeMessageMs);
+        ctx.services.showStatusMessage ("Paint probe: could not write " + file.getFullPathName()
+                                            + " (the report is on the clipboard)",
+                                        probeMessageMs);
         return;
     }
 
-    juce::SystemClipboard::copyTextToClipboard (text);
     ctx.services.showStatusMessage ("Paint probe: copied to clipboard + " + file.getFullPathName(), probeMessageMs);
 }
 

@@ -38,6 +38,17 @@ public:
             layer.paint (target, g);
     }
 
+    /** Paints every layer in order and tells the trace after each one, with the layer's name. */
+    template <typename Trace>
+    void paintAll (Target& target, juce::Graphics& g, Trace& trace) const
+    {
+        for (const auto& layer : layers)
+        {
+            layer.paint (target, g);
+            trace.tracePaintStep (layer.name);
+        }
+    }
+
     const std::vector<Layer>& getLayers() const noexcept { return layers; }
 
 private:

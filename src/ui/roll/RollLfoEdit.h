@@ -33,7 +33,7 @@ struct PullUpRailHit
 struct RememberedLfo
 {
     bool set = false;
-    double ratePerBeat = 1.0; ///< cycles per beat
+    double ratePerBeat = 4.0; ///< cycles per beat (4 until an LFO with cycles is remembered)
     CurvePointList shape;
     bool perp = false;
 };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace velmora::processor;
 
 namespace
@@ -192,4 +194,89 @@ TEST (HostLoadFiles, TheRestoreCheckRefusesACrashedPluginOnce)
     EXPECT_TRUE (getBreadcrumbLogFile().loadFileAsString().contains (
         "RESTORE REFUSED: 'A' crashed the process during its previous load - auto-reload skipped to break the crash "
         "loop. Load it manually to retry."));
+}
+
+//==============================================================================
+/** The roll's breadcrumbs in a private app-data folder (the log of the other cases stays as it was). */
+class RollBreadcrumbFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = juce::File::createTempFile ("roll-breadcrumbs");
+        setFolderOverrideRoot (root);
+    }
+
+    void TearDown() override
+    {
+        setFolderOverrideRoot ({});
+        root.deleteRecursively();
+    }
+
+    juce::File root;
+};
+
+TEST_F (RollBreadcrumbFixture, ALineIsTheTimeDirectlyFollowedByTheTextWithCrLf)
+{
+    ASSERT_TRUE (getBreadcrumbLogFile().getParentDirectory().createDirectory());
+
+    appendRollBreadcrumb ("x");
+    appendRollBreadcrumb ("two\nlines\r\nkept");
+
+    const auto text = getBreadcrumbLogFile().loadFileAsString();
+    juce::StringArray lines;
+    lines.addTokens (text, "\n", {});
+    ASSERT_EQ (lines.size(), 5) << text; // four lines and the empty rest after the last line feed
+    EXPECT_EQ (lines[0].length(), 10) << lines[0];
+    EXPECT_TRUE (lines[0].endsWith ("x\r"));
+    EXPECT_EQ (lines[0][2], ':');
+    EXPECT_EQ (lines[0][5], ':');
+    EXPECT_TRUE (lines[1].endsWith ("two\r"));
+    EXPECT_EQ (lines[2], "lines\r");
+    EXPECT_EQ (lines[3], "kept\r");
+    EXPECT_EQ (text.replace ("\r\n", "").indexOfChar ('\n'), -1);
+}
+
+TEST_F (RollBreadcrumbFixture, NothingIsWrittenWithoutTheFolderOrOffTheMessageThread)
+{
+    appendRollBreadcrumb ("no folder");
+    EXPECT_FALSE (getBreadcrumbLogFile().getParentDirectory().exists());
+
+    ASSERT_TRUE (getBreadcrumbLogFile().getParentDirectory().createDirectory());
+    std::thread other ([] { appendRollBreadcrumb ("from another thread"); });
+    other.join();
+    EXPECT_FALSE (getBreadcrumbLogFile().existsAsFile());
+}
+
+TEST_F (RollBreadcrumbFixture, ALogOverOneMebibyteDropsItsOlderHalf)
+{
+    const auto log = getBreadcrumbLogFile();
+    ASSERT_TRUE (log.getParentDirectory().createDirectory());
+
+    // 1 MiB less a few bytes, in numbered lines of 64 bytes
+    juce::MemoryOutputStream text;
+    const int lineCount = (1024 * 1024 - 40) / 64;
+    const auto dashes = juce::String::repeatedString ("-", 54);
+
+    for (int i = 0; i < lineCount; ++i)
+        text << juce::String (i).paddedLeft ('0', 8) << dashes << "\r\n";
+
+    ASSERT_TRUE (log.replaceWithData (text.getData(), text.getDataSize()));
+    const auto before = log.getSize();
+
+    appendRollBreadcrumb ("short"); // still fits
+    EXPECT_GT (log.getSize(), before);
+    EXPECT_TRUE (log.loadFileAsString().startsWith ("00000000-"));
+
+    appendRollBreadcrumb (juce::String::repeatedString ("y", 100)); // does not: the older half goes
+
+    const auto after = log.loadFileAsString();
+    EXPECT_LT (log.getSize(), 600 * 1024);
+    EXPECT_GT (log.getSize(), 500 * 1024);
+    EXPECT_EQ (after.substring (8, 9), "-") << after.substring (0, 80); // a whole line begins the log
+    EXPECT_TRUE (after.endsWith (juce::String::repeatedString ("y", 100) + "\r\n"));
+    EXPECT_TRUE (after.contains ("short\r\n"));
+    EXPECT_TRUE (after.contains (juce::String (lineCount - 1).paddedLeft ('0', 8)));
+    EXPECT_FALSE (after.contains ("00000000-"));
+    EXPECT_EQ (log.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.tmp-*").size(), 0);
 }
