@@ -237,6 +237,13 @@ juce::String tunedPitchLabel (const TuningPreset& tuning, double pitch, int root
 juce::String edoDegreeLabel (const TuningPreset& tuning, const tuningsnap::Grid& grid, double pitch, int rootClass,
                              double referenceHz, double toleranceCents)
 {
+    return edoDegreeLabelFromStep (tuning, grid, pitch, grid.degreeOfPitchClass (rootClass), referenceHz,
+                                   toleranceCents);
+}
+
+juce::String edoDegreeLabelFromStep (const TuningPreset& tuning, const tuningsnap::Grid& grid, double pitch,
+                                     int rootStep, double referenceHz, double toleranceCents)
+{
     if (! std::isfinite (pitch))
         return {};
 
@@ -247,7 +254,7 @@ juce::String edoDegreeLabel (const TuningPreset& tuning, const tuningsnap::Grid&
         return {};
 
     const double d = Tuning::referenceOffsetSemitones (tuning, referenceHz);
-    const int e = grid.degreeOfPitchClass (rootClass);
+    const int e = rootStep;
     const double x = (pitch - d - (grid.step() * e + grid.reference())) * 100.0;
     const double f = nearestDegree (table, x);
 

@@ -57,6 +57,10 @@ juce::String tunedPitchLabel (const TuningPreset& tuning, double pitch, int root
 /** The interval name of a pitch on an equal-division grid whose degrees the tuning describes; empty otherwise. */
 juce::String edoDegreeLabel (const TuningPreset& tuning, const tuningsnap::Grid& grid, double pitch, int rootClass,
                              double referenceHz, double toleranceCents);
+
+/** The same with the root given as a grid step (0..n-1) instead of a pitch class. */
+juce::String edoDegreeLabelFromStep (const TuningPreset& tuning, const tuningsnap::Grid& grid, double pitch,
+                                     int rootStep, double referenceHz, double toleranceCents);
 } // namespace intervalnames
 
 } // namespace velmora::model

@@ -2,6 +2,7 @@
 
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollChannelBadges.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollDeletePops.h"
 #include "ui/roll/RollDesignSliders.h"
@@ -11,6 +12,7 @@
 #include "ui/roll/RollModePills.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollPlayheadPicture.h"
+#include "ui/roll/RollPointLabels.h"
 #include "ui/roll/RollQuickActionRail.h"
 #include "ui/roll/RollToolButtons.h"
 
@@ -89,6 +91,10 @@ struct RollCanvasPaintParts
 
     std::unique_ptr<RollHeaderChromeCanvas> headerChromeCanvas;
     std::unique_ptr<RollHeaderChromePainter> headerChromePainter;
+
+    // The value boxes over worked-on pitch points and the markers of notes with their own channel
+    std::unique_ptr<RollPointLabels> pointLabels;
+    std::unique_ptr<RollChannelBadges> channelBadges;
 
     JUCE_DECLARE_NON_COPYABLE (RollCanvasPaintParts)
 };
