@@ -191,15 +191,15 @@ TEST_F (RollPointLabelsTest, LabelTexts)
         bool cents;
         int edo;
         double value;
-        const char* name;
+        int noteNumber; ///< the row named (-1: the 31-EDO step 5 of 31)
         const char* offset;
         const char* detail;
     };
 
     const Case cases[] = {
-        { false, 12, 2.0, "D5", "+2.0st", "" }, { false, 12, -0.5, "C5", "-0.5st", "" },
-        { true, 12, 2.0, "D5", "+2st", "" },    { true, 12, 2.1369, "D5", "+2st", "+13.69\xc2\xa2" },
-        { true, 12, -3.0, "A4", "-3st", "" },   { true, 31, 5.0 * 12.0 / 31.0, "5\\31", "", "" },
+        { false, 12, 2.0, 62, "+2.0st", "" }, { false, 12, -0.5, 60, "-0.5st", "" },
+        { true, 12, 2.0, 62, "+2st", "" },    { true, 12, 2.1369, 62, "+2st", "+13.69\xc2\xa2" },
+        { true, 12, -3.0, 57, "-3st", "" },   { true, 31, 5.0 * 12.0 / 31.0, -1, "", "" },
     };
 
     for (const auto& c : cases)
@@ -208,10 +208,10 @@ TEST_F (RollPointLabelsTest, LabelTexts)
         roll.getKeyScale().setEdoGrid (c.edo, 60.0);
         const auto label = roll.getPointLabels().buildPointLabel (labelledNote (1, {}), 0, c.value);
 
-        if (c.edo == 12)
-            EXPECT_EQ (label.name, juce::String (c.name)) << c.value;
+        if (c.noteNumber >= 0)
+            EXPECT_EQ (label.name, roll.getServices().getRowLabel (c.noteNumber)) << c.value;
         else
-            EXPECT_TRUE (label.name.endsWith (juce::String ("  ") + c.name)) << label.name;
+            EXPECT_TRUE (label.name.endsWith ("  5\\31")) << label.name;
 
         EXPECT_EQ (label.offset, juce::String::fromUTF8 (c.offset)) << c.value;
         EXPECT_EQ (label.detail, juce::String::fromUTF8 (c.detail)) << c.value;
@@ -227,7 +227,7 @@ TEST_F (RollPointLabelsTest, AJustTuningAddsTheRatioAgainstTheKeyRoot)
 
     // G a just fifth above the key's C: 1.955 cents above 12-TET
     const auto fifth = roll.getPointLabels().buildPointLabel (labelledNote (1, {}), 0, 7.0 + 0.01955);
-    EXPECT_EQ (fifth.name, "G5");
+    EXPECT_EQ (fifth.name, roll.getServices().getRowLabel (67));
     EXPECT_EQ (fifth.offset, "+7st");
     EXPECT_TRUE (fifth.detail.startsWith ("+1.9")) << fifth.detail;
     EXPECT_TRUE (fifth.detail.endsWith (juce::String::fromUTF8 ("\xc2\xa2 \xc2\xb7 3/2"))) << fifth.detail;
