@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdint>
+#include <map>
 #include <vector>
 
 #include "ui/UiNamespace.h"
@@ -15,7 +17,8 @@ struct RollContext;
     The markers of notes that carry their own MIDI output channel, at each note's start: a round badge (with the
     channel number once it is large enough) on notes with pitch points or pitch LFOs, a corner flag on plain
     notes. Each channel has its own colour; the markers are solid while the processor has a sound source of its
-    own and outlined otherwise. Painted in the LFO overlay's layer, under the LFO widgets. Message thread only.
+    own and outlined otherwise. Each look is painted once into a kept picture (per display scale) that every frame
+    copies. Painted in the LFO overlay's layer, under the LFO widgets. Message thread only.
 */
 class RollChannelBadges
 {
@@ -53,9 +56,32 @@ public:
     /** The markers the last paint drew, in drawing order. */
     const std::vector<DrawnBadge>& getDrawnBadges() const noexcept { return drawnBadges; }
 
+    /** How many marker pictures are kept (each look at each size and display scale is painted once). */
+    std::size_t getKeptPictureCount() const noexcept { return pictures.size(); }
+
 private:
+    /** What a marker looks like, and the picture of it painted at a display scale, with where its anchor (a
+        badge's centre, a flag's corner) lies in it, in logical pixels.
+    */
+    struct Look
+    {
+        int channel = 0;
+        bool round = false, solid = false, selected = false, ghost = false;
+        float size = 0.0f;
+    };
+    struct Picture
+    {
+        juce::Image image;
+        juce::Point<float> anchor;
+        float scale = 1.0f;
+    };
+
+    const Picture& pictureOf (const Look& look, float displayScale);
+    static void paintMarker (juce::Graphics& g, const Look& look, juce::Point<float> anchor);
+
     const RollContext& ctx;
     std::vector<DrawnBadge> drawnBadges;
+    std::map<std::uint64_t, Picture> pictures; ///< at most 512; all are dropped when full
 
     JUCE_DECLARE_NON_COPYABLE (RollChannelBadges)
 };

@@ -179,6 +179,11 @@ void RollPointLabels::drawPitchPointLabels (juce::Graphics& g)
         return;
 
     const float scale = getAppSettings().getUiScale();
+    const bool cents = getAppSettings().getBool ("pitchLabelsCents");
+
+    if (! labelFonts.made)
+        labelFonts = { makeUiFontSemiBold (16.0f), makeUiFont (13.0f), true };
+
     const float rowHeight = ctx.viewport.getRowHeight();
     const float ppb = ctx.viewport.getPixelsPerBeat();
 
@@ -215,7 +220,7 @@ void RollPointLabels::drawPitchPointLabels (juce::Graphics& g)
             LabelItem item;
             item.x = x + w * (float) point.t;
             item.y = centreY + ctx.viewport.pitchSpanToHeight (base, value);
-            item.label = buildPointLabel (note, i, value);
+            item.label = makePointLabel (note, i, value, cents);
             item.key = labelKey (item.label);
             scratchItems.push_back (std::move (item));
         }
@@ -230,8 +235,8 @@ void RollPointLabels::drawPitchPointLabels (juce::Graphics& g)
 
 void RollPointLabels::drawNoteLabels (juce::Graphics& g, const NoteData& note, std::vector<LabelItem>& items, float s)
 {
-    const auto bold = makeUiFontSemiBold (16.0f);
-    const auto small = makeUiFont (13.0f);
+    const auto& bold = labelFonts.bold;
+    const auto& small = labelFonts.small;
     const auto area = ctx.viewport.getNoteArea();
     const float rowHeight = ctx.viewport.getRowHeight();
     const float noteX = ctx.viewport.beatToX (note.start);
@@ -246,7 +251,8 @@ void RollPointLabels::drawNoteLabels (juce::Graphics& g, const NoteData& note, s
 
     for (const auto& item : items)
     {
-        const float a = std::ceil (bold.getStringWidthFloat (item.label.name + "  "));
+        const float nameWidth = bold.getStringWidthFloat (item.label.name + "  ");
+        const float a = std::ceil (nameWidth);
         const float b = item.label.offset.isEmpty() ? 0.0f : std::ceil (small.getStringWidthFloat (item.label.offset));
         float gap = 0.0f, d = 0.0f;
 
@@ -300,9 +306,8 @@ void RollPointLabels::drawNoteLabels (juce::Graphics& g, const NoteData& note, s
         const int textTop = (int) top, textH = (int) (26.0f * s);
         g.setFont (bold);
         g.setColour (juce::Colours::white.withAlpha (f));
-        g.drawText (item.label.name, (int) (left + 7.0f * s), textTop,
-                    (int) bold.getStringWidthFloat (item.label.name + "  "), textH, juce::Justification::centredLeft,
-                    true);
+        g.drawText (item.label.name, (int) (left + 7.0f * s), textTop, (int) nameWidth, textH,
+                    juce::Justification::centredLeft, true);
 
         g.setFont (small);
 
@@ -327,13 +332,18 @@ void RollPointLabels::drawNoteLabels (juce::Graphics& g, const NoteData& note, s
 //==============================================================================
 PointLabel RollPointLabels::buildPointLabel (const NoteData& note, int index, double value) const
 {
+    return makePointLabel (note, index, value, getAppSettings().getBool ("pitchLabelsCents"));
+}
+
+PointLabel RollPointLabels::makePointLabel (const NoteData& note, int index, double value, bool centsMode) const
+{
     PointLabel label;
     const auto& keys = ctx.keyScale;
     const bool edo = keys.usesEdoGrid();
     const int n = edo ? keys.getEdoDivisions() : 12;
     const double e = note.exactPitch() + value;
 
-    if (! getAppSettings().getBool ("pitchLabelsCents"))
+    if (! centsMode)
     {
         label.name = edo ? ctx.services.formatPitchName (e)
                          : ctx.services.getRowLabel (juce::jlimit (0, 127, (int) std::round (note.pitch + value)));

@@ -95,6 +95,7 @@ public:
 
 private:
     bool isPointLabelled (const NoteData& note, int index) const;
+    PointLabel makePointLabel (const NoteData& note, int index, double value, bool centsMode) const;
     bool revealHidesLabels (juce::Graphics& g) const;
     void drawNoteLabels (juce::Graphics& g, const NoteData& note, std::vector<LabelItem>& items, float scale);
     juce::String edoRatioDetail (const NoteData& note, int index, double pitch) const;
@@ -106,6 +107,14 @@ private:
     const RollTuningSnap& tuning;
     RollNoteLayer* revealLayer;
     const RollSelectionBoxes* boxes;
+
+    /** The boxes' faces, made at the first paint. */
+    struct LabelFonts
+    {
+        juce::Font bold, small;
+        bool made = false;
+    };
+    LabelFonts labelFonts;
 
     std::vector<LabelItem> scratchItems; ///< one note's items, capacity kept between paints
     std::vector<DrawnBox> drawnBoxes;

@@ -190,7 +190,8 @@ TEST_F (RollChannelBadgesTest, OutlinedWithoutASoundSourceAndFlagsOnPlainNotes)
         EXPECT_FLOAT_EQ (badges[1].centre.y, roll.getViewport().pitchToY (66.0) + 1.0f);
 
         // Outline style: the disc is dark, about 140 / 255 opaque
-        const auto inside = at (image, badges[0].centre.translated (-2.0f, 0.0f), scale);
+        // (left of the channel number the 6.8 px badge of a 20 px row carries)
+        const auto inside = at (image, badges[0].centre.translated (-0.66f * badges[0].size, 0.0f), scale);
         EXPECT_NEAR (inside.getAlpha(), 140, 8);
         EXPECT_LT (inside.getRed(), 40);
 
