@@ -145,8 +145,33 @@ const RollChannelBadges::Picture& RollChannelBadges::pictureOf (const Look& look
     return pictures.emplace (key, std::move (picture)).first->second;
 }
 
+void RollChannelBadges::followFocusedNote()
+{
+    const int focused = ctx.selection.getPrimaryId();
+
+    if (focused == lastFocusedId)
+        return;
+
+    lastFocusedId = focused;
+
+    if (focused < 0)
+        return;
+
+    auto& source = ctx.document.getDesignSource();
+    source.noteId = focused;
+    source.store = ctx.document.getStore();
+    source.valid = false;
+
+    if (const auto* note = ctx.document.findWorkingNote (focused))
+    {
+        source.note = *note;
+        source.valid = true;
+    }
+}
+
 void RollChannelBadges::drawChannelBadges (juce::Graphics& g)
 {
+    followFocusedNote();
     drawnBadges.clear();
     const auto& notes = ctx.document.notes;
 

@@ -41,7 +41,9 @@ public:
         float size = 0.0f; ///< round badge: its radius; flag: its side
     };
 
-    /** Draws the markers of every note with its own channel (nothing when no note has one). */
+    /** Draws the markers of every note with its own channel (nothing when no note has one). First the note
+        whose design is edited follows the focused note (the primary selection) when that changed.
+    */
     void drawChannelBadges (juce::Graphics& g);
 
     /** A channel's colour: hue ((7 x channel - 7) mod 15) / 15, saturation 0.7, full brightness. */
@@ -79,7 +81,11 @@ private:
     const Picture& pictureOf (const Look& look, float displayScale);
     static void paintMarker (juce::Graphics& g, const Look& look, juce::Point<float> anchor);
 
+    /** Makes a newly focused note the one whose design is edited. */
+    void followFocusedNote();
+
     const RollContext& ctx;
+    int lastFocusedId = -1;
     std::vector<DrawnBadge> drawnBadges;
     std::map<std::uint64_t, Picture> pictures; ///< at most 512; all are dropped when full
 

@@ -224,3 +224,31 @@ TEST_F (RollChannelBadgesTest, NothingForNarrowNotesOrPatternsWithoutOwnChannels
     EXPECT_GT (ring.getRed(), 150);
     EXPECT_GT (ring.getBlue(), 150);
 }
+
+TEST_F (RollChannelBadgesTest, TheEditedDesignFollowsTheFocusedNote)
+{
+    auto second = channelNote (2, 7, false, 16.0);
+    second.pitch = 64;
+    useNotes ({ channelNote (1, 3, true), second });
+    auto& source = roll.getDocument().getDesignSource();
+
+    roll.getSelection().setPrimaryId (2);
+    paintBadges (1.0f);
+    EXPECT_EQ (source.noteId, 2);
+    EXPECT_TRUE (source.valid);
+    EXPECT_EQ (source.note.pitch, 64);
+    EXPECT_EQ (source.store, &store);
+
+    // Focus leaving every note keeps the last design; only a newly focused note takes over
+    roll.getSelection().clearPrimary();
+    paintBadges (1.0f);
+    EXPECT_EQ (source.noteId, 2);
+
+    source.noteId = 1; // chosen elsewhere (the Design panel)
+    paintBadges (1.0f);
+    EXPECT_EQ (source.noteId, 1) << "no focus change, nothing followed";
+
+    roll.getSelection().setPrimaryId (2);
+    paintBadges (1.0f);
+    EXPECT_EQ (source.noteId, 2);
+}
