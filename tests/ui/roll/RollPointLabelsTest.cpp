@@ -4,6 +4,7 @@
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolState.h"
 
@@ -344,4 +345,26 @@ TEST_F (RollCurveHandlesOnTopTest, HandlesAreRedrawnOnlyWhileTheLfoOverlayShows)
         roll.getLfoEdit().setTarget (1, 0, &store);
         EXPECT_TRUE (blank (paintHandles (scale)));
     }
+}
+
+TEST_F (RollPointLabelsTest, RevealModeHidesEveryBoxWhileThePlayPositionIsLeftOfTheNotes)
+{
+    useNotes ({ labelledNote (1, { point (0.25, 2.0) }) });
+    selectPoints ({ { 1, 0 } });
+    roll.getNoteLayerView().setRevealMode (true);
+    roll.getPlayback().setRunning (true);
+
+    // The view starts at beat 2: a play position at beat 0.5 lies left of the note area
+    changeView (roll, [] (RollViewport& view) { view.setScroll (2.0f, 55.0f); });
+    ASSERT_LT (roll.getViewport().beatToX (0.5), roll.getViewport().getNoteArea().getX());
+    roll.getPlayback().setPlayheadBeat (0.5);
+    paintLabels (1.0f);
+    EXPECT_TRUE (roll.getPointLabels().getDrawnBoxes().empty());
+
+    roll.getPlayback().setPlayheadBeat (20.0);
+    paintLabels (1.0f);
+    EXPECT_EQ (roll.getPointLabels().getDrawnBoxes().size(), 1u) << "the play position is right of the point";
+
+    roll.getPlayback().setRunning (false);
+    roll.getNoteLayerView().setRevealMode (false);
 }
