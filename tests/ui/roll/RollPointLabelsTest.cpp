@@ -279,8 +279,9 @@ TEST_F (RollPointLabelsTest, BoxesStayInsideTheNoteArea)
     const float s = uiScale();
     const auto area = roll.getViewport().getNoteArea();
 
-    if (roll.getViewport().beatToX (24.0 + 8.0 * 0.98) + boxes[0].bounds.getWidth() / 2.0f > area.getRight())
-        EXPECT_NEAR (boxes[0].bounds.getRight(), area.getRight() - 4.0f * s, 0.01f);
+    // The late point lies 5 px inside the right edge: half a box would cross it
+    ASSERT_GT (roll.getViewport().beatToX (24.0 + 8.0 * 0.98) + boxes[0].bounds.getWidth() / 2.0f, area.getRight());
+    EXPECT_NEAR (boxes[0].bounds.getRight(), area.getRight() - 4.0f * s, 0.01f);
 
     EXPECT_NEAR (boxes[1].bounds.getX(), (float) roll.getViewport().getKeyWidth() + 4.0f * s, 0.01f);
 }
