@@ -10,13 +10,13 @@ using namespace velmora::ui;
 namespace
 {
 /** A stand-in processor whose instrument is the built-in synth (its own sound source: solid badges). */
-struct SynthRollHost : StubRollHost
+struct BuiltInSynthRollHost : StubRollHost
 {
     SynthSummary getSynthSummary() const override { return {}; }
 };
 
 /** A stand-in processor whose hosted plug-in is missing (no sound source of its own: outlined badges). */
-struct SilentRollHost : StubRollHost
+struct NoSoundSourceRollHost : StubRollHost
 {
     SynthSummary getSynthSummary() const override
     {
@@ -103,7 +103,7 @@ TEST (RollChannelBadges, RadiusAndColours)
 
 TEST_F (RollChannelBadgesTest, RoundBadgeHasItsNumberOnlyWhenLargeEnough)
 {
-    SynthRollHost host;
+    BuiltInSynthRollHost host;
     roll.setRollHost (&host);
     useNotes ({ channelNote (1, 3, true) });
     const auto colour = RollChannelBadges::channelColour (3);
@@ -172,7 +172,7 @@ TEST_F (RollChannelBadgesTest, RoundBadgeHasItsNumberOnlyWhenLargeEnough)
 
 TEST_F (RollChannelBadgesTest, OutlinedWithoutASoundSourceAndFlagsOnPlainNotes)
 {
-    SilentRollHost host;
+    NoSoundSourceRollHost host;
     roll.setRollHost (&host);
     auto plain = channelNote (2, 5, false);
     plain.pitch = 66;
