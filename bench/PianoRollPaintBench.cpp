@@ -454,3 +454,75 @@ static void BM_PaintTraceInputScope (benchmark::State& state)
     }
 }
 BENCHMARK (BM_PaintTraceInputScope)->Arg (0)->Arg (1)->Unit (benchmark::kNanosecond);
+
+// Pitch-point labels and channel badges over the 1400 x 850 frame of 5,000 notes: what the two add to a frame
+// (goal: 1 ms together). Every tenth note has its own channel (500 badges); the points of labelledNotes bent notes
+// are selected (3 points each, merged where they name the same pitch).
+#include "ui/roll/RollChannelBadges.h"
+#include "ui/roll/RollPointLabels.h"
+
+namespace
+{
+void paintLabelsAndBadges (benchmark::State& state, bool labels, bool badges, int labelledNotes = 3)
+{
+    NoteSequence sequence;
+    fillDensePage (sequence, 5000);
+    auto notes = sequence.copyNotes();
+
+    for (size_t i = 0; i < notes.size(); i += 10)
+        notes[i].channel = 1 + (int) (i / 10) % 15;
+
+    sequence.setNotes (std::move (notes));
+
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    roll.getViewMoves().setView (0.0f, 8.0f, 1.0f, 1.6f);
+    int labelled = 0;
+
+    for (const auto& note : roll.getDocument().notes)
+    {
+        if (note.pitchPoints.empty() || labelled >= labelledNotes || note.id % 7 != 0)
+            continue;
+
+        for (int i = 0; i < (int) note.pitchPoints.size(); ++i)
+            roll.getSelection().selectPoint (note.id, i);
+
+        ++labelled;
+    }
+
+    juce::Image image (juce::Image::ARGB, 1400, 850, true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+
+        if (badges)
+            roll.getChannelBadges().drawChannelBadges (g);
+
+        if (labels)
+            roll.getPointLabels().drawPitchPointLabels (g);
+
+        benchmark::ClobberMemory();
+    }
+
+    state.counters["boxes"] = (double) roll.getPointLabels().getDrawnBoxes().size();
+    state.counters["badges"] = (double) roll.getChannelBadges().getDrawnBadges().size();
+    state.SetItemsProcessed (state.iterations());
+}
+} // namespace
+
+static void BM_PaintPointLabelsAndChannelBadges (benchmark::State& state) { paintLabelsAndBadges (state, true, true); }
+BENCHMARK (BM_PaintPointLabelsAndChannelBadges)->Unit (benchmark::kMicrosecond);
+
+static void BM_PaintPointLabels (benchmark::State& state) { paintLabelsAndBadges (state, true, false); }
+BENCHMARK (BM_PaintPointLabels)->Unit (benchmark::kMicrosecond);
+
+// Far more boxes than one works on: the points of 20 notes at once
+static void BM_PaintPointLabelsOfTwentyNotes (benchmark::State& state)
+{
+    paintLabelsAndBadges (state, true, false, 20);
+}
+BENCHMARK (BM_PaintPointLabelsOfTwentyNotes)->Unit (benchmark::kMicrosecond);
+
+static void BM_PaintChannelBadges (benchmark::State& state) { paintLabelsAndBadges (state, false, true); }
+BENCHMARK (BM_PaintChannelBadges)->Unit (benchmark::kMicrosecond);

@@ -36,6 +36,14 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
                                                                         draws for a character it does not have;
                                                                         marks stand out by 60 in brightness from
                                                                         the rectangle's most common brightness
+       ... | standalone-picture.py greencolumn X                      prints "top-bottom" for each run of
+                                                                        note-green pixels (green well above red
+                                                                        and blue) down column X; gaps of a few
+                                                                        pixels join a run
+       ... | standalone-picture.py near Y X0 X1 RRGGBB                prints the x of each pixel on row Y from X0 to
+                                                                        X1 within 40 of the colour in each channel
+       ... | standalone-picture.py dark X Y W H                      prints how many pixels of a rectangle are
+                                                                        dark (no channel above 70)
        ... | standalone-picture.py overlay                            prints "NAME X TOP BOTTOM" for the leftmost
                                                                         column in the window's right half with a
                                                                         run of 150 pixels or more of the
@@ -90,7 +98,7 @@ def is_confirm_red(r, g, b):
 
 
 command = sys.argv[1]
-numbers = [int(text) for text in sys.argv[2:]]
+numbers = [int(text, 16) if command == "near" and i == 3 else int(text) for i, text in enumerate(sys.argv[2:])]
 
 if command == "pixel":
     print("%d %d %d" % rgb(numbers[0], numbers[1]))
@@ -134,6 +142,27 @@ elif command == "contrast":
     x0, y0, w, h = numbers
     field = max(rgb(x0, y0 + h // 2))
     print(max(abs(max(rgb(x, y)) - field) for y in range(y0, y0 + h) for x in range(x0, x0 + w)))
+elif command == "greencolumn":
+    x = numbers[0]
+    runs = []
+    for y in range(height):
+        r, g, b = rgb(x, y)
+        if not (g >= 110 and g - max(r, b) >= 25):
+            continue
+        if runs and y - runs[-1][1] <= 4:
+            runs[-1][1] = y
+        else:
+            runs.append([y, y])
+    print(" ".join("%d-%d" % (top, bottom) for top, bottom in runs if bottom - top >= 4))
+elif command == "near":
+    y, x0, x1, colour = numbers
+    wanted = ((colour >> 16) & 255, (colour >> 8) & 255, colour & 255)
+    print(" ".join(str(x) for x in range(max(x0, 0), min(x1, width - 1) + 1)
+                   if all(abs(c - w) <= 40 for c, w in zip(rgb(x, y), wanted))))
+elif command == "dark":
+    x0, y0, w, h = numbers
+    print(sum(1 for y in range(max(y0, 0), min(y0 + h, height)) for x in range(max(x0, 0), min(x0 + w, width))
+              if max(rgb(x, y)) <= 70))
 elif command == "region":
     x, y, w, h = numbers
     digest = hashlib.md5()

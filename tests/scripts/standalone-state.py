@@ -5,8 +5,12 @@ block ("VC2!", a 32-bit length, the text).
 Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "id pitch start len" a line
        standalone-state.py view SETTINGS_FILE           prints the roll's view: "viewScrollX viewScrollY
                                                          viewZoomX viewZoomY"
-       standalone-state.py put SETTINGS_FILE NOTE...     sets the notes ("id:pitch:start:len") and a view that
-                                                         shows pitch 72 alone over the whole roll, beats 0 to 32
+       standalone-state.py put SETTINGS_FILE NOTE...     sets the notes ("id:pitch:start:len", then any
+                                                         ":name=value" attributes and ":PP=t/v,t/v" pitch points)
+                                                         and a view that shows pitch 72 alone over the whole roll,
+                                                         beats 0 to 32
+       standalone-state.py note SETTINGS_FILE ID NAME    prints an attribute of the note with that id (empty
+                                                         when it has none)
        standalone-state.py attrs FILE NAME...            prints the named attributes of the state's root, one a
                                                          line: of a Scrivet file (the same binary XML block) or of
                                                          the state in a settings file
@@ -92,6 +96,12 @@ def main():
             print(note.get("id"), note.get("pitch"), note.get("start"), note.get("len"))
         return
 
+    if command == "note":
+        for note in root.find("Notes") if root.find("Notes") is not None else []:
+            if note.get("id") == sys.argv[3]:
+                print(note.get(sys.argv[4], ""))
+        return
+
     if command == "set":
         for text in sys.argv[3:]:
             name, wanted = text.split("=", 1)
@@ -101,8 +111,16 @@ def main():
             root.remove(old)
         notes = ET.SubElement(root, "Notes")
         for text in sys.argv[3:]:
-            ident, pitch, start, length = text.split(":")
-            ET.SubElement(notes, "Note", id=ident, pitch=pitch, start=start, len=length, vel="100")
+            ident, pitch, start, length, *extras = text.split(":")
+            note = ET.SubElement(notes, "Note", id=ident, pitch=pitch, start=start, len=length, vel="100")
+            for extra in extras:
+                name, wanted = extra.split("=", 1)
+                if name == "PP":
+                    for pair in wanted.split(","):
+                        t, v = pair.split("/")
+                        ET.SubElement(note, "PP", t=t, v=v)
+                else:
+                    note.set(name, wanted)
         for name, wanted in (("viewScrollX", "0"), ("viewScrollY", "55"), ("viewZoomX", "2"), ("viewZoomY", "128")):
             root.set(name, wanted)
     else:

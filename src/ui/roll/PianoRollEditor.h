@@ -15,6 +15,9 @@
 namespace velmora::ui
 {
 
+class RollChannelBadges;
+class RollPointLabels;
+
 /**
     The note-editing canvas of the Piano Roll page.
 
@@ -223,6 +226,10 @@ public:
     RollDragOutButton& getDragOutButton() noexcept;
     /** The curve segment buttons' boxes (empty while not shown). */
     std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() noexcept;
+
+    // Pitch-point labels and note channel badges (their paint layers and what a test reads back)
+    RollPointLabels& getPointLabels() noexcept;
+    RollChannelBadges& getChannelBadges() noexcept;
 
 private:
     // Component, key, pointer and file drop slots

@@ -181,6 +181,10 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     paintParts->lfoOverlay = std::make_unique<RollLfoOverlay> (
         stateParts->partContext, gesture, paintParts->pointerHover, stateParts->lfoEdit, *paintParts->notePainter,
         *pressParts->curveGestures, *paintParts->lfoOverlayCanvas);
+    paintParts->pointLabels = std::make_unique<RollPointLabels> (
+        stateParts->partContext, gestureQueries, stateParts->lfoEdit, *paintParts->noteLayerView,
+        stateParts->tuningSnap, paintParts->noteLayer.get(), pressParts->selectionBoxes.get());
+    paintParts->channelBadges = std::make_unique<RollChannelBadges> (stateParts->partContext);
     pressParts->canvasPressCanvas = CanvasSides::makeCanvasPressCanvas (*this);
     pressParts->canvasPresses = std::make_unique<RollCanvasPresses> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->previews, *pressParts->freeCurve,

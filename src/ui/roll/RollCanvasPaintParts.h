@@ -2,6 +2,7 @@
 
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollChannelBadges.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollDeletePops.h"
 #include "ui/roll/RollDesignSliders.h"
@@ -12,6 +13,7 @@
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPlayheadPicture.h"
+#include "ui/roll/RollPointLabels.h"
 #include "ui/roll/RollQuickActionRail.h"
 #include "ui/roll/RollToolButtons.h"
 
@@ -94,6 +96,10 @@ struct RollCanvasPaintParts
     // The paint steps' trace and pixel probe (made after the paint pass, whose records it times into)
     std::unique_ptr<RollPaintProbeCanvas> paintProbeCanvas;
     std::unique_ptr<RollPaintTrace> paintTrace;
+
+    // The value boxes over worked-on pitch points and the markers of notes with their own channel
+    std::unique_ptr<RollPointLabels> pointLabels;
+    std::unique_ptr<RollChannelBadges> channelBadges;
 
     JUCE_DECLARE_NON_COPYABLE (RollCanvasPaintParts)
 };

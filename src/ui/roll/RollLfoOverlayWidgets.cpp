@@ -10,6 +10,7 @@
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollNoteGeometry.h"
+#include "ui/roll/RollPointLabels.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
@@ -80,15 +81,6 @@ juce::Path star (juce::Point<float> c, float inner, float outer)
 
     p.closeSubPath();
     return p;
-}
-
-juce::String centsText (double cents)
-{
-    if (std::abs (cents) < 0.005)
-        return juce::String::fromUTF8 ("0.00\xc2\xa2");
-
-    return juce::String (cents > 0.0 ? "+" : "-") + juce::String (std::abs (cents), 2)
-           + juce::String::fromUTF8 ("\xc2\xa2");
 }
 
 /** The chip's colour: the note's own top colour or the theme's note colour, lifted when too dark to see. */
@@ -581,7 +573,7 @@ void RollLfoOverlay::drawLfoDepthPoints (juce::Graphics& g, const NoteData& note
         if (pressed && drag.side == 0)
         {
             const double value = p.value * lfo.depth;
-            const auto text = centsLabels() ? centsText (value * 100.0) : juce::String (value, 2) + " st";
+            const auto text = centsLabels() ? formatCentsText (value * 100.0) : juce::String (value, 2) + " st";
             const auto font = makeUiFontSemiBold (13.0f);
             const float pillWidth = font.getStringWidthFloat (text) + 14.0f;
             const float canvasLeft = (float) ctx.viewport.getKeyWidth();

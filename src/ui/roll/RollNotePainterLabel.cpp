@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditorNotePainterInternal.h"
 
 #include "engine/settings/AppSettings.h"
+#include "model/tuning/IntervalNames.h"
 #include "model/tuning/KeySpelling.h"
 #include "ui/roll/GuideDrawing.h"
 #include "ui/widgets/Fonts.h"
@@ -94,8 +95,7 @@ void RollNotePainter::drawNoteLabel (juce::Graphics& g, const NoteData& note, fl
 
     if (reference != nullptr)
     {
-        juce::String ratio = note.ratioExpr[0] != 0 ? juce::String (juce::CharPointer_UTF8 (note.ratioExpr))
-                                                    : juce::String (note.ratioNum) + "/" + juce::String (note.ratioDen);
+        const auto ratio = intervalnames::noteRatioLabel (note);
         const auto name = ctx.keyScale.usesEdoGrid()
                               ? ctx.services.formatPitchName (reference->exactPitch())
                               : ctx.services.getRowLabel ((int) std::lround (reference->exactPitch()));

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasChrome.h"
+#include "ui/roll/RollChannelBadges.h"
 #include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollDragOutButton.h"
 #include "ui/roll/RollDropTargets.h"
@@ -14,8 +15,10 @@
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPointLabels.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollToast.h"
@@ -70,8 +73,15 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("delete pops", [] (Roll& r, juce::Graphics& g) { r.getDeletePopAnimation().draw (g); });
     layers.add ("link badges",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getCanvasChrome().paintLinkBadges (g); });
+    // The channel badges lie under the LFO widgets; the selected points' handles are drawn again over them
     layers.add ("LFO edit overlay",
-                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getLfoOverlay().drawLfoEditOverlay (g); });
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    r.getChannelBadges().drawChannelBadges (g);
+                    r.getPaintPass().getLfoOverlay().drawLfoEditOverlay (g);
+                    r.getPaintPass().getLfoOverlay().drawCurveHandlesOnTop (
+                        g, r.getNoteLayerView().arePitchPointsHidden());
+                });
     layers.add ("header shadow",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintHeaderShadow (g); });
 
@@ -88,6 +98,9 @@ void RollPaintPass::registerPaintLayers()
                 [] (Roll& r, juce::Graphics& g) { r.getPointerRouter().getRepeatSpan().drawRepeatSpan (g); });
     layers.add ("playback cursor",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintPlaybackCursor (g); });
+    // The pitch-point value boxes lie over the notes, the curves and the playhead, under the keys
+    layers.add ("drawPitchPointLabels",
+                [] (Roll& r, juce::Graphics& g) { r.getPointLabels().drawPitchPointLabels (g); });
     layers.add ("piano keys",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintPianoKeys (g); });
     layers.add ("key pitch ticks",

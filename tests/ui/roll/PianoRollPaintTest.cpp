@@ -387,6 +387,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "quick action rail",
                                               "repeat span",
                                               "playback cursor",
+                                              "drawPitchPointLabels",
                                               "piano keys",
                                               "key pitch ticks",
                                               "expression panel",
