@@ -224,6 +224,11 @@ public:
     /** The curve segment buttons' boxes (empty while not shown). */
     std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() noexcept;
 
+    //==============================================================================
+    // Strike labels and the runner (the timer ticks the labels; Ctrl+Shift+R switches the runner)
+    RollNoteStrikes& getNoteStrikes() noexcept;
+    RollRunner& getRunner() noexcept;
+
 private:
     // Component, key, pointer and file drop slots
     void paint (juce::Graphics& g) override;

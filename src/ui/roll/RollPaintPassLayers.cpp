@@ -14,10 +14,12 @@
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollNoteStrikes.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
+#include "ui/roll/RollRunner.h"
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -88,8 +90,17 @@ void RollPaintPass::registerPaintLayers()
                 [] (Roll& r, juce::Graphics& g) { r.getPointerRouter().getRepeatSpan().drawRepeatSpan (g); });
     layers.add ("playback cursor",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintPlaybackCursor (g); });
+
+    // The strike labels and the scrub trace over the cursor, the runner over them (the pitch-point labels paint
+    // between the trace and the runner)
+    layers.add ("note strikes", [] (Roll& r, juce::Graphics& g) { r.getNoteStrikes().drawNoteStrikes (g); });
+    layers.add ("scrub trace", [] (Roll& r, juce::Graphics& g) { r.getRunner().drawScrubTrace (g, false); });
+    layers.add ("drawRunner", [] (Roll& r, juce::Graphics& g) { r.getRunner().drawRunner (g); });
+
     layers.add ("piano keys",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintPianoKeys (g); });
+    // The scrub trace's ticks on the keyboard's edge
+    layers.add ("scrub trace keys", [] (Roll& r, juce::Graphics& g) { r.getRunner().drawScrubTrace (g, true); });
     layers.add ("key pitch ticks",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintKeyPitchTicks (g); });
     // The mode pills read where the panel's header tab ended
