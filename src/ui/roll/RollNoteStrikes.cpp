@@ -271,6 +271,21 @@ void RollNoteStrikes::repaintNoteStrikes (double now, juce::Rectangle<float> dir
 }
 
 //==============================================================================
+RollNoteStrikes::LabelTexts RollNoteStrikes::strikeLabelTexts (const RollKeyScale& keyScale, double pitch)
+{
+    if (! std::isfinite (pitch))
+        pitch = 60.0;
+
+    const int n = juce::jlimit (0, 127, (int) std::lround (pitch));
+    const int cents = (int) std::lround ((pitch - n) * 100.0);
+    LabelTexts texts { keyScale.noteName (n), {} };
+
+    if (cents != 0)
+        texts.cents = (cents > 0 ? "+" : "") + juce::String (cents) + juce::String::charToString (0x00a2);
+
+    return texts;
+}
+
 void RollNoteStrikes::drawNoteStrikes (juce::Graphics& g)
 {
     if (! noteStrikes.empty())
@@ -302,9 +317,8 @@ void RollNoteStrikes::drawNoteStrikesAt (juce::Graphics& g, double now)
         if (a <= 0.0f || r.getX() < area.getX() - 80.0f || r.getX() > area.getRight() + 40.0f)
             continue;
 
-        const int n = juce::jlimit (0, 127, (int) std::lround (strike.currentPitch));
-        const int cents = (int) std::lround ((strike.currentPitch - n) * 100.0);
-        const auto name = ctx.keyScale.noteName (n);
+        const auto texts = strikeLabelTexts (ctx.keyScale, strike.currentPitch);
+        const auto& name = texts.name;
         const float x = r.getX(), y = r.getY();
         const float w = nameFont.getStringWidthFloat (name) + 2.0f;
 
@@ -314,9 +328,9 @@ void RollNoteStrikes::drawNoteStrikesAt (juce::Graphics& g, double now)
         g.setColour (accent.withAlpha (a));
         g.drawText (name, juce::Rectangle<float> (x, y, w, h), juce::Justification::centredLeft, false);
 
-        if (cents != 0)
+        if (texts.cents.isNotEmpty())
         {
-            const auto text = (cents > 0 ? "+" : "") + juce::String (cents) + juce::String::charToString (0x00a2);
+            const auto& text = texts.cents;
             const juce::Rectangle<float> box (x + w + 2.0f * s, y + s, 34.0f * s, h);
             g.setFont (centsFont);
             g.setColour (juce::Colours::black.withAlpha (0.6f * a));

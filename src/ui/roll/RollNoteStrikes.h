@@ -13,6 +13,8 @@
 namespace velmora::ui
 {
 
+class RollKeyScale;
+
 /** One strike label: a note's name popped above it when the playhead struck it. */
 struct NoteStrike
 {
@@ -66,6 +68,15 @@ public:
         become the labels' last ones.
     */
     void repaintNoteStrikes (double nowMs, juce::Rectangle<float> dirty);
+
+    /** What a label shows for a pitch: the nearest semitone's name in the key and, off the semitone, the bend in
+        cents ("+30" and the cent sign; empty on the semitone).
+    */
+    struct LabelTexts
+    {
+        juce::String name, cents;
+    };
+    static LabelTexts strikeLabelTexts (const RollKeyScale& keyScale, double pitch);
 
     /** The live labels, oldest first. */
     const std::vector<NoteStrike>& getStrikes() const noexcept { return noteStrikes; }
