@@ -60,13 +60,12 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
 
     hideModifierTip();
 
-    // The scrub audition ends with its button: its notes stop and the hover is taken again
+    // The scrub audition ends with its button: its notes stop (mouseUp takes the hover again)
     if (gesture.scrub().active)
     {
         gesture.scrub().active = false;
         stateParts->previews.stopScrubAudition();
         restoreToolCursor();
-        hoverMove (e);
         repaint();
         return;
     }

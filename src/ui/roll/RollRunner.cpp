@@ -234,23 +234,30 @@ void RollRunner::drawRunnerFigure (juce::Graphics& g, float phase)
     const auto frontArm = armAt (a);
     const auto backArm = armAt (a + juce::MathConstants<float>::pi);
 
-    juce::Path figure;
-    figure.startNewSubPath (shoulder);
-    figure.lineTo (hip);
-    figure.startNewSubPath (front.foot);
-    figure.lineTo (front.knee);
-    figure.lineTo (hip);
-    figure.lineTo (back.knee);
-    figure.lineTo (back.foot);
-    figure.startNewSubPath (frontArm.second);
-    figure.lineTo (frontArm.first);
-    figure.lineTo (shoulder);
-    figure.lineTo (backArm.first);
-    figure.lineTo (backArm.second);
+    const juce::PathStrokeType stroke (runnerStroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 
+    // The far leg and arm in a lighter grey behind the body, so that the two halves of the cycle differ
+    juce::Path far;
+    far.startNewSubPath (hip);
+    far.lineTo (back.knee);
+    far.lineTo (back.foot);
+    far.startNewSubPath (shoulder);
+    far.lineTo (backArm.first);
+    far.lineTo (backArm.second);
+    g.setColour (juce::Colour (0xffb4b4b4));
+    g.strokePath (far, stroke);
+
+    juce::Path near;
+    near.startNewSubPath (shoulder);
+    near.lineTo (hip);
+    near.startNewSubPath (front.foot);
+    near.lineTo (front.knee);
+    near.lineTo (hip);
+    near.startNewSubPath (frontArm.second);
+    near.lineTo (frontArm.first);
+    near.lineTo (shoulder);
     g.setColour (juce::Colours::white);
-    g.strokePath (figure,
-                  juce::PathStrokeType (runnerStroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath (near, stroke);
     g.fillEllipse (head.x - 5.0f, head.y - 5.0f, 10.0f, 10.0f);
 }
 
