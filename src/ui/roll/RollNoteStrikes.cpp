@@ -97,18 +97,9 @@ void RollNoteStrikes::updateNoteStrikesAt (double now)
         return;
     }
 
-    // 4. Held labels follow their note's pitch curve
-    for (auto& strike : noteStrikes)
-    {
-        if (! strike.isHeld())
-            continue;
-
-        if (const auto* note = ctx.document.findWorkingNote (strike.noteId))
-        {
-            const double t = note->length > 1.0e-9 ? std::max (0.0, (c - note->start) / note->length) : 0.0;
-            strike.currentPitch = note->pitch + strikeCurveOffset (*note, t);
-        }
-    }
+    // 4. Held labels follow their note's pitch curve, in the walk of step 7 (only a playing roll holds labels:
+    // step 1 released every label of a stopped one)
+    collectHeldStrikes();
 
     // 5. Stopped, or before the start: nothing is struck
     if (! playing || c < 0.0)
@@ -153,6 +144,9 @@ void RollNoteStrikes::updateNoteStrikesAt (double now)
 
     for (const auto& note : ctx.document.notes)
     {
+        if (! heldByNote.empty())
+            followHeldCurve (note, c);
+
         if (selectedOnly && ! ctx.selection.isNoteSelected (note.id))
             continue;
 
@@ -187,6 +181,38 @@ void RollNoteStrikes::updateNoteStrikesAt (double now)
 
     // 11.
     repaintNoteStrikes (now, dirty);
+}
+
+// The held labels by note id: one walk over the working copy then serves all of them (at most 64), whether or
+// not the copy is indexed
+void RollNoteStrikes::collectHeldStrikes()
+{
+    heldByNote.clear();
+    heldIdBits.reset();
+
+    for (size_t i = 0; i < noteStrikes.size(); ++i)
+        if (noteStrikes[i].isHeld())
+        {
+            heldByNote.emplace_back (noteStrikes[i].noteId, i);
+            heldIdBits.set ((size_t) noteStrikes[i].noteId & (heldIdBits.size() - 1));
+        }
+
+    std::sort (heldByNote.begin(), heldByNote.end());
+}
+
+void RollNoteStrikes::followHeldCurve (const NoteData& note, double c)
+{
+    // Most notes hold no label: a bit of their id's low bits tells without a search
+    if (! heldIdBits.test ((size_t) note.id & (heldIdBits.size() - 1)))
+        return;
+
+    auto it = std::lower_bound (heldByNote.begin(), heldByNote.end(), std::pair<int, size_t> (note.id, 0));
+
+    for (; it != heldByNote.end() && it->first == note.id; ++it)
+    {
+        const double t = note.length > 1.0e-9 ? std::max (0.0, (c - note.start) / note.length) : 0.0;
+        noteStrikes[it->second].currentPitch = note.pitch + strikeCurveOffset (note, t);
+    }
 }
 
 bool RollNoteStrikes::hasHeldStrikeOf (int noteId) const noexcept
@@ -307,9 +333,9 @@ void RollNoteStrikes::drawNoteStrikesAt (juce::Graphics& g, double now)
     const auto nameFont = makeUiFontSemiBold (12.0f * s);
     const auto centsFont = makeUiFont (8.5f * s);
     const auto accent = juce::Colour (getThemeManager().getAccentColour());
-    const float h = strikeLabelHeight * s;
+    const auto shadow = juce::Colours::black;
 
-    for (const auto& strike : noteStrikes)
+    for (auto& strike : noteStrikes)
     {
         float a = 0.0f;
         const auto r = strikeLabelBounds (strike, now, a);
@@ -317,28 +343,60 @@ void RollNoteStrikes::drawNoteStrikesAt (juce::Graphics& g, double now)
         if (a <= 0.0f || r.getX() < area.getX() - 80.0f || r.getX() > area.getRight() + 40.0f)
             continue;
 
-        const auto texts = strikeLabelTexts (ctx.keyScale, strike.currentPitch);
-        const auto& name = texts.name;
-        const float x = r.getX(), y = r.getY();
-        const float w = nameFont.getStringWidthFloat (name) + 2.0f;
+        layOutLabel (strike, nameFont, centsFont);
 
-        g.setFont (nameFont);
-        g.setColour (juce::Colours::black.withAlpha (0.6f * a));
-        g.drawText (name, juce::Rectangle<float> (x + 1.0f, y + 1.0f, w, h), juce::Justification::centredLeft, false);
+        // Each text over its shadow one pixel down and right
+        const auto at = juce::AffineTransform::translation (r.getX(), r.getY());
+        const auto shadowAt = at.translated (1.0f, 1.0f);
+        g.setColour (shadow.withAlpha (0.6f * a));
+        strike.nameGlyphs.draw (g, shadowAt);
         g.setColour (accent.withAlpha (a));
-        g.drawText (name, juce::Rectangle<float> (x, y, w, h), juce::Justification::centredLeft, false);
+        strike.nameGlyphs.draw (g, at);
 
-        if (texts.cents.isNotEmpty())
+        if (strike.centsGlyphs.getNumGlyphs() > 0)
         {
-            const auto& text = texts.cents;
-            const juce::Rectangle<float> box (x + w + 2.0f * s, y + s, 34.0f * s, h);
-            g.setFont (centsFont);
-            g.setColour (juce::Colours::black.withAlpha (0.6f * a));
-            g.drawText (text, box.translated (1.0f, 1.0f), juce::Justification::centredLeft, false);
+            g.setColour (shadow.withAlpha (0.6f * a));
+            strike.centsGlyphs.draw (g, shadowAt);
             g.setColour (accent.withAlpha (0.85f * a));
-            g.drawText (text, box, juce::Justification::centredLeft, false);
+            strike.centsGlyphs.draw (g, at);
         }
     }
+}
+
+// The name left-aligned and centred in a box as wide as it (and 2 px) and as high as the label; the cents 2 px right
+// of it, a pixel lower, in a box of 34. Laid out again only when the semitone or the cents shown change.
+void RollNoteStrikes::layOutLabel (NoteStrike& strike, const juce::Font& nameFont, const juce::Font& centsFont)
+{
+    const int n =
+        juce::jlimit (0, 127, (int) std::lround (std::isfinite (strike.currentPitch) ? strike.currentPitch : 60.0));
+    const int cents = (int) std::lround ((strike.currentPitch - n) * 100.0);
+
+    if (n == strike.shownNote && cents == strike.shownCents)
+        return;
+
+    const float s = strikeScale;
+    const float h = strikeLabelHeight * s;
+    const auto texts = strikeLabelTexts (ctx.keyScale, strike.currentPitch);
+    const float w = nameFont.getStringWidthFloat (texts.name) + 2.0f;
+
+    strike.nameGlyphs.clear();
+    strike.nameGlyphs.addCurtailedLineOfText (nameFont, texts.name, 0.0f, 0.0f, w, false);
+    strike.nameGlyphs.justifyGlyphs (0, strike.nameGlyphs.getNumGlyphs(), 0.0f, 0.0f, w, h,
+                                     juce::Justification::centredLeft);
+
+    strike.centsGlyphs.clear();
+
+    if (texts.cents.isNotEmpty())
+    {
+        const float boxX = w + 2.0f * s, boxWidth = 34.0f * s;
+        strike.centsGlyphs.addCurtailedLineOfText (centsFont, texts.cents, 0.0f, 0.0f, boxWidth, false);
+        strike.centsGlyphs.justifyGlyphs (0, strike.centsGlyphs.getNumGlyphs(), boxX, s, boxWidth, h,
+                                          juce::Justification::centredLeft);
+    }
+
+    strike.shownNote = n;
+    strike.shownCents = cents;
+    strike.shownNameWidth = w;
 }
 
 } // namespace velmora::ui

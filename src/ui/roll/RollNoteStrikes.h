@@ -5,7 +5,9 @@
 #include "model/notes/NoteData.h"
 #include "ui/roll/RollContext.h"
 
+#include <bitset>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "ui/UiNamespace.h"
@@ -29,6 +31,12 @@ struct NoteStrike
     juce::Rectangle<float> lastBounds; ///< where the label was last drawn; empty at first
 
     bool isHeld() const noexcept { return releaseTime <= 0.0; }
+
+    // The label's texts as the painter last laid them out (at the origin of the label's box), kept while the
+    // semitone and cents shown stay the same
+    int shownNote = -1, shownCents = 0;
+    float shownNameWidth = 0.0f;
+    juce::GlyphArrangement nameGlyphs, centsGlyphs;
 };
 
 /**
@@ -91,6 +99,8 @@ private:
     std::vector<NoteStrike> noteStrikes; ///< oldest first; at most maxStrikes after each update
     std::vector<int> strikeKnownNoteIds; ///< the working copy's ids at the previous update, sorted
     std::vector<int> scratchIds; ///< the ids being collected, kept to reuse its storage
+    std::vector<std::pair<int, size_t>> heldByNote; ///< (note id, strike index) of the held labels, sorted
+    std::bitset<1024> heldIdBits; ///< the low bits of the held labels' note ids
     std::int64_t knownIdsVersion = -1; ///< the working copy's version strikeKnownNoteIds was taken from
     double strikeLastBeat = -1.0; ///< playhead beat of the previous update; -1 when not playing
     double strikeWindow = 0.05; ///< length of the last regular playhead step, beats
@@ -99,6 +109,9 @@ private:
     void strikeNote (const NoteData& note, double nowMs);
     void takeKnownIds();
     void forgetKnownIds() noexcept;
+    void collectHeldStrikes();
+    void followHeldCurve (const NoteData& note, double playheadBeat);
+    void layOutLabel (NoteStrike& strike, const juce::Font& nameFont, const juce::Font& centsFont);
 };
 
 } // namespace velmora::ui
