@@ -106,7 +106,7 @@ RunnerInk runnerInkOf (const juce::Image& image, juce::Rectangle<int> area, std:
     return ink;
 }
 
-bool anyInk (juce::Colour) { return true; }
+bool anyRunnerInk (juce::Colour) { return true; }
 } // namespace
 
 TEST_F (RollRunnerTest, TheRunnersPaceFollowsTheTempoWithinItsLimits)
@@ -137,7 +137,7 @@ TEST_F (RollRunnerTest, TheFramesAreOneRunCycleOfAWhiteFigureStandingOnTheBottom
     {
         ASSERT_EQ (frame.getWidth(), 64);
         ASSERT_EQ (frame.getHeight(), 64);
-        const auto ink = runnerInkOf (frame, frame.getBounds(), anyInk);
+        const auto ink = runnerInkOf (frame, frame.getBounds(), anyRunnerInk);
         EXPECT_GT (ink.count, 150);
         EXPECT_NEAR (ink.centre.x, 32.0f, 8.0f);
 
@@ -317,7 +317,7 @@ TEST_F (RollRunnerTest, TheScrubTraceOutlinesFlatNotesAndMarksBentOnesOnTheirCur
     const auto whiteInk = [] (juce::Colour c) { return c.getSaturation() < 0.1f && c.getBrightness() > 0.95f; };
 
     // Not scrubbing: nothing
-    EXPECT_EQ (runnerInkOf (paintRunnerAt (1.0f, false, true), { 0, 0, 1040, 600 }, anyInk).count, 0);
+    EXPECT_EQ (runnerInkOf (paintRunnerAt (1.0f, false, true), { 0, 0, 1040, 600 }, anyRunnerInk).count, 0);
 
     previews.scrubBeat = 3.0;
     previews.scrubVoices = { { flat, 16, 72 }, { bent, 16, 66 }, { 9999, 16, 50 } };
@@ -331,7 +331,8 @@ TEST_F (RollRunnerTest, TheScrubTraceOutlinesFlatNotesAndMarksBentOnesOnTheirCur
         // The flat note's box is outlined: ink on its top edge, none inside, no marker
         const float flatTop = viewport.noteNumberToY (72);
         EXPECT_GT (runnerInkOf (roll, { k (xOf (1.5f)), k (flatTop - 2.0f), k (20.0f), k (3.0f) }, accentInk).count, 0);
-        EXPECT_EQ (runnerInkOf (roll, { k (xOf (1.5f)), k (flatTop + 6.0f), k (40.0f), k (18.0f) }, anyInk).count, 0);
+        EXPECT_EQ (runnerInkOf (roll, { k (xOf (1.5f)), k (flatTop + 6.0f), k (40.0f), k (18.0f) }, anyRunnerInk).count,
+                   0);
 
         // The bent note: a marker on its curve at the scrub beat (a semitone up), a white dot in a ring, and a faint
         // guide to the keyboard
@@ -343,17 +344,18 @@ TEST_F (RollRunnerTest, TheScrubTraceOutlinesFlatNotesAndMarksBentOnesOnTheirCur
 
         // The halo is hollow: nothing on the curve itself away from the marker, ink a few pixels above it
         const float curveY = viewport.noteNumberToY (66) + 15.0f - 15.0f; // a quarter of the way, half a semitone up
-        EXPECT_EQ (runnerInkOf (roll, { k (xOf (2.0f)), k (curveY - 1.0f), k (2.0f), k (2.0f) }, anyInk).count, 0);
+        EXPECT_EQ (runnerInkOf (roll, { k (xOf (2.0f)), k (curveY - 1.0f), k (2.0f), k (2.0f) }, anyRunnerInk).count,
+                   0);
         EXPECT_GT (runnerInkOf (roll, { k (xOf (2.0f)), k (curveY - 20.0f), k (2.0f), k (40.0f) }, accentInk).count, 0);
 
         // Nothing reaches the key column in the roll's pass; the keys' pass draws only the bent note's tick there
-        EXPECT_EQ (runnerInkOf (roll, { 0, 0, k (40.0f), k (600.0f) }, anyInk).count, 0);
+        EXPECT_EQ (runnerInkOf (roll, { 0, 0, k (40.0f), k (600.0f) }, anyRunnerInk).count, 0);
         const auto keys = paintRunnerAt (scale, true, true);
         const auto tick = runnerInkOf (keys, { 0, 0, k (40.0f), k (600.0f) }, accentInk);
         EXPECT_GE (tick.count, k (10.0f) * k (3.0f));
         EXPECT_LE (tick.count, k (10.0f) * k (4.0f));
         EXPECT_NEAR (tick.centre.y, (markerY - 0.5f) * scale, 1.0f);
-        EXPECT_EQ (runnerInkOf (keys, { k (40.0f), 0, k (1000.0f), k (600.0f) }, anyInk).count, 0);
+        EXPECT_EQ (runnerInkOf (keys, { k (40.0f), 0, k (1000.0f), k (600.0f) }, anyRunnerInk).count, 0);
     }
 }
 
