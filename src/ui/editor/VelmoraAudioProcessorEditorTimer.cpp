@@ -11,10 +11,12 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHoldEraseControl.h"
+#include "ui/roll/RollNoteStrikes.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollRunner.h"
 #include "ui/roll/RollThemeLook.h"
 
 #include "engine/notes/InstanceSettings.h"
@@ -295,6 +297,10 @@ void VelmoraAudioProcessorEditor::timerCallback()
     if (const auto beat = side.getTransport().getVelmoraPlayHead().ppqPosition.load();
         playing && beat != pages->roll->pianoRoll.getPlayback().getPlayheadBeat())
         pages->roll->pianoRoll.advancePlayhead (beat);
+
+    // The roll's strike labels and runner follow the playhead, and fade or go once playback stops
+    pages->roll->pianoRoll.getNoteStrikes().updateNoteStrikes();
+    pages->roll->pianoRoll.getRunner().repaintRunner();
 
     updateTimerRate();
 }

@@ -231,6 +231,11 @@ public:
     RollPointLabels& getPointLabels() noexcept;
     RollChannelBadges& getChannelBadges() noexcept;
 
+    //==============================================================================
+    // Strike labels and the runner (the timer ticks the labels; Ctrl+Shift+R switches the runner)
+    RollNoteStrikes& getNoteStrikes() noexcept;
+    RollRunner& getRunner() noexcept;
+
 private:
     // Component, key, pointer and file drop slots
     void paint (juce::Graphics& g) override;

@@ -47,6 +47,7 @@
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollNoteSolo.h"
+#include "ui/roll/RollNoteStrikes.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintFrames.h"
 #include "ui/roll/RollPaintPass.h"
@@ -59,6 +60,7 @@
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
+#include "ui/roll/RollRunner.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollSpaceTransport.h"
@@ -287,6 +289,11 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     paintParts->canvasChrome = std::make_unique<RollCanvasChrome> (
         stateParts->partContext, *paintParts->notePainter, paintParts->quickActionRail, paintParts->modePills,
         paintParts->toolButtons, *paintParts->canvasChromeCanvas);
+    // The strike labels, and the runner with the scrub trace (they read the previews and the note painter)
+    paintParts->noteStrikes = std::make_unique<RollNoteStrikes> (stateParts->partContext);
+    paintParts->runner =
+        std::make_unique<RollRunner> (stateParts->partContext, stateParts->previews, *paintParts->notePainter);
+
     paintParts->paintPass = std::make_unique<RollPaintPass> (
         stateParts->partContext,
         RollPaintPass::Painters { *paintParts->notePainter, paintParts->notePictures, *paintParts->noteLayer,

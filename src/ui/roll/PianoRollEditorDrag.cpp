@@ -52,6 +52,16 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
+    // The scrub audition sounds the moment under the pointer, kept inside the note area
+    if (gesture.scrub().active)
+    {
+        const auto area = stateParts->viewport.getNoteArea();
+        const float scrubX = juce::jlimit (area.getX(), std::max (area.getX(), area.getRight()), x);
+        stateParts->previews.scrubToBeat (std::max (0.0, stateParts->viewport.xToBeat (scrubX)));
+        repaint();
+        return;
+    }
+
     // The first drag event of a gesture anchors the zoom drag and the erase path at the press point
     if (gesture.beginDragIfNew (e.mouseDownTime))
     {

@@ -11,6 +11,7 @@
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollRunner.h"
 #include "ui/roll/RollToolLaunchers.h"
 
 #include "ui/UiNamespace.h"
@@ -81,12 +82,14 @@ public:
         auto& previews = roll.getPointerRouter().getPreviews();
         previews.auditionNote = -1;
         previews.scrubVoices.clear();
+        previews.scrubBeat = -1.0;
         previews.chordPreviewVoices.clear();
     }
     void keysShowQuantizeDialog() override { roll.getToolLaunchers().showQuantizeDialog(); }
     void keysQuickQuantize() override { roll.getToolLaunchers().quickQuantize(); }
     void keysShowUnisonDialog() override { roll.getToolLaunchers().showUnisonDialog(); }
     void keysShowGrooveDialog() override { roll.getToolLaunchers().showGrooveDialog(); }
+    void keysToggleRunner() override { roll.getRunner().toggleRunner(); }
 
 private:
     PianoRollEditor& roll;

@@ -60,6 +60,16 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
 
     hideModifierTip();
 
+    // The scrub audition ends with its button: its notes stop (mouseUp takes the hover again)
+    if (gesture.scrub().active)
+    {
+        gesture.scrub().active = false;
+        stateParts->previews.stopScrubAudition();
+        restoreToolCursor();
+        repaint();
+        return;
+    }
+
     const int distance = releaseDistanceOf (e);
 
     // With a panel open over the canvas no note gesture is committed

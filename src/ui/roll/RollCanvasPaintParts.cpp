@@ -9,7 +9,9 @@
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollNoteStrikes.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollRunner.h"
 #include "ui/roll/RollThemeLook.h"
 
 #include "ui/UiNamespace.h"

@@ -101,6 +101,10 @@ struct RollCanvasPaintParts
     std::unique_ptr<RollPointLabels> pointLabels;
     std::unique_ptr<RollChannelBadges> channelBadges;
 
+    // The strike labels of playback, and the runner on the focused note with the scrub trace
+    std::unique_ptr<RollNoteStrikes> noteStrikes;
+    std::unique_ptr<RollRunner> runner;
+
     JUCE_DECLARE_NON_COPYABLE (RollCanvasPaintParts)
 };
 

@@ -225,7 +225,11 @@ void RollHeaderChromePainter::fillPianoKeysInput (RollPianoKeys::Input& in) cons
     if (canvas.headerPreviews().auditionNote >= 0 && canvas.headerPreviews().auditionNote <= 127)
         in.auditioned.set ((size_t) canvas.headerPreviews().auditionNote);
 
-    in.scrubNotes = canvas.headerPreviews().scrubVoices;
+    in.scrubNotes.clear();
+
+    for (const auto& voice : canvas.headerPreviews().scrubVoices)
+        in.scrubNotes.push_back (voice.note);
+
     in.chordNotes.clear();
 
     for (const auto& voice : canvas.headerPreviews().chordPreviewVoices)

@@ -429,6 +429,13 @@ bool RollKeys::routeCommands (const RollContext& ctx, RollKeysCanvas& canvas, co
         return true;
     }
 
+    // The view toggles' last: Ctrl+Shift+R runs the runner on the focused note or stops it
+    if (isCtrlShift (key, 'R'))
+    {
+        canvas.keysToggleRunner();
+        return true;
+    }
+
     return false;
 }
 

@@ -63,6 +63,9 @@ public:
     virtual void keysQuickQuantize() = 0;
     virtual void keysShowUnisonDialog() = 0;
     virtual void keysShowGrooveDialog() = 0;
+
+    /** Ctrl+Shift+R: the runner on the focused note, on or off. */
+    virtual void keysToggleRunner() = 0;
 };
 
 /**

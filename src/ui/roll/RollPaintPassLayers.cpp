@@ -16,11 +16,13 @@
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollNoteStrikes.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointLabels.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
+#include "ui/roll/RollRunner.h"
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -98,11 +100,19 @@ void RollPaintPass::registerPaintLayers()
                 [] (Roll& r, juce::Graphics& g) { r.getPointerRouter().getRepeatSpan().drawRepeatSpan (g); });
     layers.add ("playback cursor",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintPlaybackCursor (g); });
-    // The pitch-point value boxes lie over the notes, the curves and the playhead, under the keys
+
+    // The strike labels and the scrub trace over the cursor, the pitch-point value boxes over them (and over the
+    // notes, the curves and the playhead), the runner on top, all under the keys
+    layers.add ("note strikes", [] (Roll& r, juce::Graphics& g) { r.getNoteStrikes().drawNoteStrikes (g); });
+    layers.add ("scrub trace", [] (Roll& r, juce::Graphics& g) { r.getRunner().drawScrubTrace (g, false); });
     layers.add ("drawPitchPointLabels",
                 [] (Roll& r, juce::Graphics& g) { r.getPointLabels().drawPitchPointLabels (g); });
+    layers.add ("drawRunner", [] (Roll& r, juce::Graphics& g) { r.getRunner().drawRunner (g); });
+
     layers.add ("piano keys",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintPianoKeys (g); });
+    // The scrub trace's ticks on the keyboard's edge
+    layers.add ("scrub trace keys", [] (Roll& r, juce::Graphics& g) { r.getRunner().drawScrubTrace (g, true); });
     layers.add ("key pitch ticks",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintKeyPitchTicks (g); });
     // The mode pills read where the panel's header tab ended

@@ -18,6 +18,10 @@ class NoteSequence;
 namespace velmora::ui
 {
 
+// The strike labels and the runner
+class RollNoteStrikes;
+class RollRunner;
+
 class ConfirmDialog;
 struct LanePalette;
 class PlayheadPicture;

@@ -203,13 +203,14 @@ void RollPreviews::releaseHeldNotes (bool& sentSomething)
 //==============================================================================
 void RollPreviews::stopScrubAudition()
 {
-    for (const int note : scrubVoices)
-        sendPreviewMidi ((std::uint8_t) (0x80 | (previewChannel - 1)), (std::uint8_t) note, 0);
+    for (const auto& voice : scrubVoices)
+        sendPreviewMidi ((std::uint8_t) (0x80 | (voice.channel - 1)), (std::uint8_t) voice.note, 0);
 
     if (! scrubVoices.empty())
         sendPreviewMidi ((std::uint8_t) (0xe0 | (previewChannel - 1)), 0x00, 0x40);
 
     scrubVoices.clear();
+    scrubBeat = -1.0;
 }
 
 void RollPreviews::scrubToBeat (double beat)
@@ -218,6 +219,7 @@ void RollPreviews::scrubToBeat (double beat)
         return;
 
     stopScrubAudition();
+    scrubBeat = beat;
 
     for (const auto& note : ctx.document.notes)
     {
@@ -229,7 +231,7 @@ void RollPreviews::scrubToBeat (double beat)
 
         sendPreviewMidi ((std::uint8_t) (0x90 | (previewChannel - 1)), (std::uint8_t) (note.pitch & 0x7f),
                          (std::uint8_t) previewVelocity (note.velocity));
-        scrubVoices.push_back (note.pitch);
+        scrubVoices.push_back ({ note.id, previewChannel, note.pitch & 0x7f });
     }
 }
 

@@ -58,9 +58,18 @@ public:
         at the beat (at most 8, on the preview channel). Nothing without a processor.
     */
     void scrubToBeat (double beat);
-    /** Silences every note the scrub audition holds. */
+    /** Silences every note the scrub audition holds; the scrub beat becomes -1. */
     void stopScrubAudition();
-    std::vector<int> scrubVoices; ///< note numbers the scrub audition holds
+
+    /** One note the scrub audition sounds. */
+    struct ScrubVoice
+    {
+        int noteId = -1;
+        int channel = 16; ///< MIDI channel 1..16
+        int note = 0; ///< MIDI note 0..127
+    };
+    std::vector<ScrubVoice> scrubVoices; ///< the notes the scrub audition holds
+    double scrubBeat = -1.0; ///< the beat the scrub audition sounds, -1 while it sounds nothing
 
     struct ChordPreviewVoice
     {

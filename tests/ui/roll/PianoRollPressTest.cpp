@@ -590,6 +590,43 @@ TEST_F (PianoRollPressFixture, AltRightPressScrubsTheNotesUnderThePointer)
     EXPECT_TRUE (store.copyNotes().size() == 3u);
 }
 
+TEST_F (PianoRollPressFixture, AnAltRightDragScrubsWhereThePointerIsAndItsReleaseSilencesTheScrub)
+{
+    const int held = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
+    const int later = NoteEdits::addNoteAt (store, 67, 3.0, 1.0);
+    roll.getDocument().syncNotesFromStore();
+    const int mods = juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier;
+    auto& component = static_cast<juce::Component&> (roll);
+    auto& previews = roll.getPointerRouter().getPreviews();
+
+    press (at (1.5, 70), mods);
+    drainRing();
+    EXPECT_DOUBLE_EQ (previews.scrubBeat, roll.getViewport().xToBeat (at (1.5, 70).x));
+
+    // The drag moves the audition to the pointer's beat; the voices name their notes for the trace
+    component.mouseDrag (pressEvent (roll, at (3.5, 70), mods));
+    EXPECT_EQ (drainRing(),
+               (std::vector<Bytes> { { 0x8f, 60, 0 }, { 0xef, 0x00, 0x40 }, { 0x9f, 60, 80 }, { 0x9f, 67, 80 } }));
+    ASSERT_EQ (previews.scrubVoices.size(), 2u);
+    EXPECT_EQ (previews.scrubVoices[0].noteId, held);
+    EXPECT_EQ (previews.scrubVoices[1].noteId, later);
+    EXPECT_EQ (previews.scrubVoices[1].channel, 16);
+
+    // Left of the note area the pointer is held at its edge
+    component.mouseDrag (pressEvent (roll, { 2.0f, at (0.0, 70).y }, mods));
+    EXPECT_NEAR (previews.scrubBeat,
+                 std::max (0.0, roll.getViewport().xToBeat (roll.getViewport().getNoteArea().getX())), 1.0e-6);
+    drainRing();
+
+    // The release silences what sounds and ends the gesture
+    component.mouseUp (pressEvent (roll, { 2.0f, at (0.0, 70).y }, mods));
+    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 60, 0 }, { 0xef, 0x00, 0x40 } }));
+    EXPECT_FALSE (roll.getPointerRouter().pointerState().scrub().active);
+    EXPECT_TRUE (previews.scrubVoices.empty());
+    EXPECT_DOUBLE_EQ (previews.scrubBeat, -1.0);
+    EXPECT_FALSE (roll.isAnyGestureActive());
+}
+
 TEST_F (PianoRollPressFixture, TheHighlightSelectModifierStartsABoxInsteadOfANote)
 {
     const int kept = NoteEdits::addNoteAt (store, 70, 8.0, 1.0);

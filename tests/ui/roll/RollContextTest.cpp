@@ -911,6 +911,7 @@ struct RecordingKeysCanvas : RollKeysCanvas
     void keysQuickQuantize() override { asked.push_back ("quick quantize"); }
     void keysShowUnisonDialog() override { asked.push_back ("unison"); }
     void keysShowGrooveDialog() override { asked.push_back ("groove"); }
+    void keysToggleRunner() override { asked.push_back ("runner"); }
 
     RollClipboard& clipboard;
     bool panelTakesKeys = false;

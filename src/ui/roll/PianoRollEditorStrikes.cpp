@@ -1,0 +1,15 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasPaintParts.h"
+#include "ui/roll/RollNoteStrikes.h"
+#include "ui/roll/RollRunner.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+// The strike labels and the runner, as the editor's timer and the paint pass reach them
+RollNoteStrikes& PianoRollEditor::getNoteStrikes() noexcept { return *paintParts->noteStrikes; }
+RollRunner& PianoRollEditor::getRunner() noexcept { return *paintParts->runner; }
+
+} // namespace velmora::ui
