@@ -3,6 +3,7 @@
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasChrome.h"
+#include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollNotePictures.h"
@@ -10,6 +11,7 @@
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
+#include "ui/roll/RollScriptedRun.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewMoves.h"
 
@@ -381,3 +383,53 @@ BENCHMARK (BM_PaintRollFullFrameWithChrome)->Unit (benchmark::kMillisecond);
 
 static void BM_PaintRollChromeLayersOnly (benchmark::State& state) { paintFramesWithChrome (state, false); }
 BENCHMARK (BM_PaintRollChromeLayersOnly)->Unit (benchmark::kMillisecond);
+
+//==============================================================================
+// The scripted run's stale-paint check: the tile comparison of a 1400 x 850 render with its baseline, and the
+// canvas's own overlays (hold ring and offset badge) over a frame
+namespace
+{
+juce::Image scriptedRunFrame (juce::Colour colour)
+{
+    juce::Image image (juce::Image::ARGB, 1400, 850, true);
+    juce::Graphics (image).fillAll (colour);
+    return image;
+}
+} // namespace
+
+static void BM_ScriptedRunStaleCheckComparison (benchmark::State& state)
+{
+    NoteSequence store;
+    PianoRollEditor roll (store);
+    roll.setSize (1400, 850);
+    auto& run = roll.getScriptedRun();
+    const auto baseline = scriptedRunFrame (juce::Colours::black);
+    const auto same = scriptedRunFrame (juce::Colours::black);
+    run.compareWithBaseline (baseline, {}, false);
+
+    for (auto _ : state)
+    {
+        run.compareWithBaseline (same, {}, false);
+        benchmark::ClobberMemory();
+    }
+
+    state.SetItemsProcessed (state.iterations());
+}
+BENCHMARK (BM_ScriptedRunStaleCheckComparison)->Unit (benchmark::kMillisecond);
+
+static void BM_CanvasOverlaysHoldRingAndOffsetBadge (benchmark::State& state)
+{
+    auto image = scriptedRunFrame (juce::Colours::black);
+    const RollHoldRingState hold { true, 1, 0, 700.0f, 400.0f };
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        RollCanvasOverlays::drawHoldRing (g, hold, juce::Colours::cyan, 1500);
+        RollCanvasOverlays::drawPlaybackOffsetBadge (g, -12, 46.0f, 88.0f, 1.0f);
+        benchmark::ClobberMemory();
+    }
+
+    state.SetItemsProcessed (state.iterations());
+}
+BENCHMARK (BM_CanvasOverlaysHoldRingAndOffsetBadge)->Unit (benchmark::kMicrosecond);

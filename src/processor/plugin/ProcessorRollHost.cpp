@@ -85,6 +85,8 @@ bool ProcessorRollHost::isRecordArmed() const
     return processor.getMidiCapture().getMidiRecorder().isCaptureNotesOn();
 }
 
+int ProcessorRollHost::getPlaybackOffsetMs() const { return processor.getSettings().playOffsetMs.load(); }
+
 bool ProcessorRollHost::isTimeSignatureFollowingHost() const
 {
     return processor.getSettings().timeSigFollowHost.load();

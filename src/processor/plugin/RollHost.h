@@ -93,6 +93,11 @@ public:
     /** The processor records what plays once its playback runs. */
     virtual bool isRecordArmed() const { return false; }
 
+    /** The processor's playback offset in milliseconds ("playOffsetMs", -250..250; 0: none), which the roll's
+        offset badge shows.
+    */
+    virtual int getPlaybackOffsetMs() const { return 0; }
+
     /** True while the time signature follows the host's. */
     virtual bool isTimeSignatureFollowingHost() const { return false; }
 

@@ -90,6 +90,9 @@ struct RollCanvasPaintParts
     std::unique_ptr<RollHeaderChromeCanvas> headerChromeCanvas;
     std::unique_ptr<RollHeaderChromePainter> headerChromePainter;
 
+    /** The small overlays the paint pass draws from their own state records, and their rectangles. */
+    std::unique_ptr<RollCanvasOverlays> canvasOverlays;
+
     JUCE_DECLARE_NON_COPYABLE (RollCanvasPaintParts)
 };
 
