@@ -39,24 +39,28 @@ float scriptDirection (int frame) noexcept { return ((frame / 90) % 2 == 0) ? 1.
 
 float scriptZoomFactor (int frame) noexcept { return ((frame / 90) % 2 == 0) ? 1.015f : 0.9852217f; }
 
-bool scriptPixelDiffers (juce::Colour a, juce::Colour b) noexcept
+bool scriptPixelDiffers (const juce::PixelARGB& a, const juce::PixelARGB& b) noexcept
 {
     return std::abs ((int) a.getRed() - (int) b.getRed()) > scriptChannelTolerance
            || std::abs ((int) a.getGreen() - (int) b.getGreen()) > scriptChannelTolerance
            || std::abs ((int) a.getBlue() - (int) b.getBlue()) > scriptChannelTolerance;
 }
 
-/** The pixels of a tile that differ between two images of one size, counted up to scriptDifferingPixels. */
+/** The pixels of a tile that differ between two ARGB images of one size, counted up to scriptDifferingPixels. */
 int scriptCountDiffering (const juce::Image::BitmapData& now, const juce::Image::BitmapData& before,
                           juce::Rectangle<int> tile)
 {
     int count = 0;
 
     for (int y = tile.getY(); y < tile.getBottom(); ++y)
-        for (int x = tile.getX(); x < tile.getRight(); ++x)
-            if (scriptPixelDiffers (now.getPixelColour (x, y), before.getPixelColour (x, y))
-                && ++count >= scriptDifferingPixels)
+    {
+        const auto* a = reinterpret_cast<const juce::PixelARGB*> (now.getPixelPointer (tile.getX(), y));
+        const auto* b = reinterpret_cast<const juce::PixelARGB*> (before.getPixelPointer (tile.getX(), y));
+
+        for (int x = 0; x < tile.getWidth(); ++x)
+            if (scriptPixelDiffers (a[x], b[x]) && ++count >= scriptDifferingPixels)
                 return count;
+    }
 
     return count;
 }
@@ -436,14 +440,17 @@ void RollScriptedRun::compareWithBaseline (const juce::Image& render, const std:
 
     if (! baseline.isValid() || baseline.getBounds() != render.getBounds())
     {
-        baseline = render.createCopy();
+        baseline = render.convertedToFormat (juce::Image::ARGB).createCopy();
         tilesAcross = (width + scriptTileSide - 1) / scriptTileSide;
         tilesDown = (height + scriptTileSide - 1) / scriptTileSide;
         tileCounts.assign ((size_t) (tilesAcross * tilesDown), 0);
         return;
     }
 
-    const juce::Image::BitmapData now (render, juce::Image::BitmapData::readOnly);
+    // Both are read as ARGB pixels
+    const auto current =
+        render.getFormat() == juce::Image::ARGB ? render : render.convertedToFormat (juce::Image::ARGB);
+    const juce::Image::BitmapData now (current, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData before (baseline, juce::Image::BitmapData::readOnly);
     const auto& view = roll.getViewport();
     const float canvasTop = view.getNoteArea().getY();

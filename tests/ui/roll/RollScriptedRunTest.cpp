@@ -7,6 +7,7 @@
 #include "ui/roll/RollPaintFrames.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollScriptedRun.h"
+#include "ui/roll/RollSelection.h"
 
 #include <cmath>
 
@@ -317,4 +318,84 @@ TEST_F (RollScriptedRunTest, DeletePopRunsDeleteNothingAndTheirEndClearsThePops)
     EXPECT_EQ (NoteEdits::noteCount (store), 4);
     roll.finishScriptedViewStep (5);
     EXPECT_TRUE (roll.getDeletePopAnimation().getPops().empty());
+}
+
+namespace
+{
+/** A note of pitch 66 at beats 2 to 6 with one pitch LFO over its middle half, added to the store. */
+int addLfoNote (NoteSequence& store, double start = 2.0)
+{
+    NoteData note;
+    note.pitch = 66;
+    note.start = start;
+    note.length = 4.0;
+    note.pitchPoints = { point (0.0, 0.0), point (1.0, 0.0) };
+
+    NoteLfo lfo;
+    lfo.t0 = 0.25;
+    lfo.t1 = 0.75;
+    lfo.depth = 1.0;
+    lfo.shape = { point (0.0, 1.0), point (1.0, -1.0) };
+    lfo.depthEnv = { point (0.0, 1.0), point (1.0, 1.0) };
+    lfo.renderedPoints = { point (0.25, 0.0), point (0.5, 1.0), point (0.75, 0.0) };
+    note.lfos = { lfo };
+    return store.addNote (note);
+}
+} // namespace
+
+TEST_F (RollScriptedRunTest, NotesWithPitchLfosGetTheFourteenLfoStepsForSixNotesAtMost)
+{
+    const int first = addLfoNote (store);
+    roll.getDocument().syncNotesFromStore();
+    roll.runScriptedViewStep (7, 0);
+
+    const auto& probes = run().getProbes();
+    ASSERT_EQ (probes.size(), 14u + 9u);
+    const juce::String name = "note " + juce::String (first) + " lfo: ";
+    EXPECT_EQ (probes[0].label, name + "centre view");
+    EXPECT_EQ (probes[6].label, name + "hover rail again");
+    EXPECT_EQ (probes[9].label, name + "press handle (arm)");
+    EXPECT_EQ (probes[13].label, name + "off rail (empty grid) again");
+    roll.finishScriptedViewStep (7);
+
+    // Six more side by side: the seventh note with an LFO is probed as a plain note
+    int seventh = -1;
+
+    for (int i = 1; i < 7; ++i)
+        seventh = addLfoNote (store, 2.0 + 4.5 * i);
+
+    roll.getDocument().syncNotesFromStore();
+    roll.runScriptedViewStep (7, 0);
+    ASSERT_EQ (run().getProbes().size(), 6u * 14u + 4u + 9u);
+    EXPECT_EQ (run().getProbes()[84].label, "note " + juce::String (seventh) + ": hover body");
+}
+
+TEST_F (RollScriptedRunTest, LfoStepsCentreTheHandleAndClickTheNoteBody)
+{
+    // Far enough right for the view to scroll it to the middle
+    const int id = addLfoNote (store, 20.0);
+    roll.getDocument().syncNotesFromStore();
+    float hx = 0.0f, top = 0.0f, bottom = 0.0f;
+    ASSERT_TRUE (roll.getHitTest().lfoDepthHandle (roll.getViewport(), *roll.getDocument().findWorkingNote (id), 0, hx,
+                                                   top, bottom));
+
+    run().runLfoProbeStep (id, 0);
+    const auto area = roll.getViewport().getNoteArea();
+    ASSERT_TRUE (roll.getHitTest().lfoDepthHandle (roll.getViewport(), *roll.getDocument().findWorkingNote (id), 0, hx,
+                                                   top, bottom));
+    EXPECT_NEAR (hx, area.getCentreX(), 1.0f);
+    EXPECT_NEAR ((top + bottom) * 0.5f, area.getCentreY() - 80.0f, roll.getViewport().getRowHeight());
+
+    // A press and release on the body make the note the primary one
+    ASSERT_NE (roll.getSelection().getPrimaryId(), id);
+    run().runLfoProbeStep (id, 1);
+    EXPECT_TRUE (roll.isAnyGestureActive());
+    run().runLfoProbeStep (id, 2);
+    EXPECT_EQ (roll.getSelection().getPrimaryId(), id);
+    EXPECT_FALSE (roll.isAnyGestureActive());
+
+    // A note that is gone leaves the view as it is
+    const auto scroll = roll.getViewport().getScrollBeat();
+    run().runLfoProbeStep (id + 100, 0);
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), scroll);
 }
