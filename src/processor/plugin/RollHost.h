@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -97,6 +98,15 @@ public:
         offset badge shows.
     */
     virtual int getPlaybackOffsetMs() const { return 0; }
+
+    /** The pitches sounding at the processor's MIDI input, lowest first, at most 16, which the roll's key strip
+        marks: returns the bit mask of the used slots (bit i for pitches[i]), 0 when none.
+    */
+    virtual std::uint16_t getSoundingInputPitches (std::array<std::uint8_t, 16>& pitches) const
+    {
+        juce::ignoreUnused (pitches);
+        return 0;
+    }
 
     /** True while the time signature follows the host's. */
     virtual bool isTimeSignatureFollowingHost() const { return false; }

@@ -148,16 +148,27 @@ void RollCanvasOverlays::drawScanFailureCard (juce::Graphics& g, juce::Point<flo
 //==============================================================================
 void RollCanvasOverlays::paintKeyStripMarkers (juce::Graphics& g)
 {
+    const auto& view = roll.getViewport();
+    const float top = (float) view.getHeaderHeight(), bottom = (float) roll.getHeight();
+
+    // The pitches sounding at the processor's input
+    const auto* host = roll.getContext().rollHost;
+    shownInputMask = host != nullptr ? host->getSoundingInputPitches (shownInputPitches) : 0;
+    const juce::Colour accent (getThemeManager().getAccentColour());
+
+    for (size_t slot = 0; slot < shownInputPitches.size(); ++slot)
+        if ((shownInputMask & (1u << slot)) != 0)
+            if (const float y = overlayMarkerY (view, shownInputPitches[slot]); y > top && y < bottom)
+                drawInputMarker (g, (float) view.getKeyWidth(), y, accent);
+
     // The live voice: its newest trail point is the marker, the one before it the ghost
     const auto& points = roll.getLiveVoice().getVoiceTrail().getPoints();
 
     if (points.empty() || ! (points.back().pitch > 0.0f))
         return;
 
-    const auto& view = roll.getViewport();
     const float marker = points.back().pitch;
     const float ghost = points.size() >= 2 ? points[points.size() - 2].pitch : -1.0f;
-    const float top = (float) view.getHeaderHeight(), bottom = (float) roll.getHeight();
     const float markerY = overlayMarkerY (view, marker);
     const float ghostY = overlayMarkerY (view, ghost);
 
@@ -184,6 +195,18 @@ void RollCanvasOverlays::drawVoiceMarker (juce::Graphics& g, float keyWidth, flo
     g.setColour (juce::Colour (0xff22c55e));
     g.fillEllipse (dot);
     g.setColour (juce::Colours::black.withAlpha (0.5f));
+    g.drawEllipse (dot, 1.0f);
+}
+
+void RollCanvasOverlays::drawInputMarker (juce::Graphics& g, float keyWidth, float y, juce::Colour accent)
+{
+    g.setColour (accent.withAlpha (0.3f));
+    g.fillRect (keyWidth, y - 0.75f, 22.0f, 1.5f);
+
+    const juce::Rectangle<float> dot { keyWidth - 10.0f, y - 4.0f, 8.0f, 8.0f };
+    g.setColour (accent);
+    g.fillEllipse (dot);
+    g.setColour (juce::Colours::black.withAlpha (0.55f));
     g.drawEllipse (dot, 1.0f);
 }
 
@@ -243,6 +266,19 @@ void RollCanvasOverlays::drawHoldRing (juce::Graphics& g, const RollHoldRingStat
 
 void RollCanvasOverlays::repaintAnimatedOverlays()
 {
+    if (const auto* host = roll.getContext().rollHost; host != nullptr)
+    {
+        std::array<std::uint8_t, 16> pitches {};
+        const auto mask = host->getSoundingInputPitches (pitches);
+        bool same = mask == shownInputMask;
+
+        for (size_t slot = 0; slot < pitches.size() && same; ++slot)
+            same = (mask & (1u << slot)) == 0 || pitches[slot] == shownInputPitches[slot];
+
+        if (! same)
+            roll.getServices().repaintCanvasArea ({ 0, 0, roll.getViewport().getKeyWidth() + 24, roll.getHeight() });
+    }
+
     if (const auto hold = getHoldRingState(); hold.active)
         roll.getServices().repaintCanvasArea (juce::Rectangle<float> (32.0f, 32.0f)
                                                   .withCentre ({ hold.x + 16.0f, hold.y - 16.0f })

@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+#include <cstdint>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -20,8 +23,8 @@ struct RollHoldRingState
 
 /**
     The small overlays the roll's paint pass draws itself, each from its own state record, in the order of the
-    pass: the placed image, the scan's progress and failure cards, the key strip's voice markers, the hold ring
-    and the playback offset badge. An overlay that is not drawn in a frame leaves its rectangle empty, so that
+    pass: the placed image, the scan's progress and failure cards, the key strip's markers of the live voice and
+    of the pitches sounding at the processor's input, the hold ring and the playback offset badge. An overlay that is not drawn in a frame leaves its rectangle empty, so that
     the mouse code never hits a hidden overlay.
 
     The drawing functions are static and take their state, so that they paint the same from a test; the
@@ -42,7 +45,8 @@ public:
     void paintPlaybackOffsetBadge (juce::Graphics& g);
 
     /** One animation tick: repaints the hold ring while a hold is timed and the scan card while a scan runs (they
-        read the clock as they are drawn, so nothing else repaints them while the pointer rests).
+        read the clock as they are drawn, so nothing else repaints them while the pointer rests), and the key strip
+        when the pitches sounding at the processor's input are not the ones it shows.
     */
     void repaintAnimatedOverlays();
 
@@ -78,10 +82,17 @@ public:
     /** The live voice's marker at markerY on the key strip's right edge, and its ghost at ghostY when it shows. */
     static void drawVoiceMarker (juce::Graphics& g, float keyWidth, float markerY, bool ghostShown, float ghostY);
 
+    /** The marker of a pitch sounding at the processor's input, at y on the key strip's right edge. */
+    static void drawInputMarker (juce::Graphics& g, float keyWidth, float y, juce::Colour accent);
+
 private:
     PianoRollEditor& roll;
 
     juce::Rectangle<float> scanCancelBounds, playbackOffsetBadgeBounds;
+
+    // The input pitches the key strip was last painted with
+    std::uint16_t shownInputMask = 0;
+    std::array<std::uint8_t, 16> shownInputPitches {};
 
     JUCE_DECLARE_NON_COPYABLE (RollCanvasOverlays)
 };

@@ -40,6 +40,20 @@ struct OffsetHost : StubRollHost
 {
     int offsetMs = 0;
     int getPlaybackOffsetMs() const override { return offsetMs; }
+
+    std::vector<int> inputPitches;
+    std::uint16_t getSoundingInputPitches (std::array<std::uint8_t, 16>& pitches) const override
+    {
+        std::uint16_t mask = 0;
+
+        for (size_t i = 0; i < inputPitches.size() && i < 16; ++i)
+        {
+            pitches[i] = (std::uint8_t) inputPitches[i];
+            mask = (std::uint16_t) (mask | (1u << i));
+        }
+
+        return mask;
+    }
 };
 
 class RollCanvasOverlaysTest : public KnownViewFixture
@@ -259,4 +273,31 @@ TEST_F (RollCanvasOverlaysTest, ThePlacedImageIsDrawnAtItsBeatAndPitchWithItsOpa
     const float zx = roll.getViewport().beatToX (4.0);
     EXPECT_GT (zoomed.getPixelAt ((int) zx + 70, (int) y + 10).getAlpha(), 100);
     overlay = {};
+}
+
+TEST_F (RollCanvasOverlaysTest, PitchesSoundingAtTheInputAreMarkedOnTheKeyStripWhileTheirRowsShow)
+{
+    OffsetHost host;
+    roll.setRollHost (&host);
+    const float keyWidth = (float) roll.getViewport().getKeyWidth();
+    const auto markerAt = [&] (const juce::Image& image, int pitch)
+    {
+        const float y = roll.getViewport().pitchToY (pitch) + roll.getViewport().getRowHeight() * 0.5f;
+        return paintedPixels (image, { keyWidth - 11.0f, y - 5.0f, 34.0f, 10.0f }, 1.0f);
+    };
+
+    EXPECT_EQ (paintedPixels (paintLayer ("key strip pitch markers"), roll.getBounds().toFloat(), 1.0f), 0);
+
+    // 66 and 60 show (rows 72 down to 48), 20 lies far below the view
+    host.inputPitches = { 20, 60, 66 };
+    const auto image = paintLayer ("key strip pitch markers");
+    EXPECT_GT (markerAt (image, 60), 40);
+    EXPECT_GT (markerAt (image, 66), 40);
+    EXPECT_EQ (markerAt (image, 63), 0);
+    EXPECT_EQ (paintedPixels (image, roll.getBounds().toFloat(), 1.0f), markerAt (image, 60) + markerAt (image, 66));
+
+    // The dot is the accent with a dark outline
+    const auto y60 = (int) (roll.getViewport().pitchToY (60) + roll.getViewport().getRowHeight() * 0.5f);
+    EXPECT_EQ (image.getPixelAt ((int) keyWidth - 6, y60).withAlpha ((juce::uint8) 255),
+               juce::Colour (getThemeManager().getAccentColour()).withAlpha ((juce::uint8) 255));
 }
