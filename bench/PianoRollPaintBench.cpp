@@ -389,7 +389,7 @@ BENCHMARK (BM_PaintRollChromeLayersOnly)->Unit (benchmark::kMillisecond);
 // canvas's own overlays (hold ring and offset badge) over a frame
 namespace
 {
-juce::Image scriptedRunFrame (juce::Colour colour)
+juce::Image scriptedRunBenchFrame (juce::Colour colour)
 {
     juce::Image image (juce::Image::ARGB, 1400, 850, true);
     juce::Graphics (image).fillAll (colour);
@@ -403,8 +403,8 @@ static void BM_ScriptedRunStaleCheckComparison (benchmark::State& state)
     PianoRollEditor roll (store);
     roll.setSize (1400, 850);
     auto& run = roll.getScriptedRun();
-    const auto baseline = scriptedRunFrame (juce::Colours::black);
-    const auto same = scriptedRunFrame (juce::Colours::black);
+    const auto baseline = scriptedRunBenchFrame (juce::Colours::black);
+    const auto same = scriptedRunBenchFrame (juce::Colours::black);
     run.compareWithBaseline (baseline, {}, false);
 
     for (auto _ : state)
@@ -419,7 +419,7 @@ BENCHMARK (BM_ScriptedRunStaleCheckComparison)->Unit (benchmark::kMillisecond);
 
 static void BM_CanvasOverlaysHoldRingAndOffsetBadge (benchmark::State& state)
 {
-    auto image = scriptedRunFrame (juce::Colours::black);
+    auto image = scriptedRunBenchFrame (juce::Colours::black);
     const RollHoldRingState hold { true, 1, 0, 700.0f, 400.0f };
 
     for (auto _ : state)

@@ -14,7 +14,7 @@ namespace
 {
 /** An image of size x scale pixels, painted through a Graphics scaled by scale. */
 template <typename Paint>
-juce::Image paintScaled (int width, int height, float scale, Paint&& paint)
+juce::Image paintOverlayScaled (int width, int height, float scale, Paint&& paint)
 {
     juce::Image image (juce::Image::ARGB, (int) (width * scale), (int) (height * scale), true);
     juce::Graphics g (image);
@@ -24,7 +24,7 @@ juce::Image paintScaled (int width, int height, float scale, Paint&& paint)
 }
 
 /** The number of pixels of the image (in its logical area at the scale) with some opacity. */
-int paintedPixels (const juce::Image& image, juce::Rectangle<float> logical, float scale)
+int overlayPaintedPixels (const juce::Image& image, juce::Rectangle<float> logical, float scale)
 {
     const auto area = (logical * scale).toNearestInt().getIntersection (image.getBounds());
     int count = 0;
@@ -36,7 +36,7 @@ int paintedPixels (const juce::Image& image, juce::Rectangle<float> logical, flo
     return count;
 }
 
-struct OffsetHost : StubRollHost
+struct OverlaysRollHost : StubRollHost
 {
     int offsetMs = 0;
     int getPlaybackOffsetMs() const override { return offsetMs; }
@@ -98,14 +98,15 @@ TEST_F (RollCanvasOverlaysTest, TheHoldRingShowsOnlyAfter264MillisecondsAtEither
             // Started just before the millisecond counter wraps: the difference stays right
             const RollHoldRingState hold { true, 4, 0xffffff00u, 100.0f, 80.0f };
             const auto image =
-                paintScaled (200, 120, scale,
-                             [&] (juce::Graphics& g)
-                             { RollCanvasOverlays::drawHoldRing (g, hold, accent, hold.startMs + c.elapsedMs); });
+                paintOverlayScaled (200, 120, scale,
+                                    [&] (juce::Graphics& g) {
+                                        RollCanvasOverlays::drawHoldRing (g, hold, accent, hold.startMs + c.elapsedMs);
+                                    });
 
             const juce::Rectangle<float> ring { 116.0f - 14.0f, 64.0f - 14.0f, 28.0f, 28.0f };
-            EXPECT_EQ (paintedPixels (image, ring, scale) > 0, c.shown);
-            EXPECT_EQ (paintedPixels (image, image.getBounds().toFloat() / scale, scale),
-                       paintedPixels (image, ring, scale)); // nothing outside the ring's box
+            EXPECT_EQ (overlayPaintedPixels (image, ring, scale) > 0, c.shown);
+            EXPECT_EQ (overlayPaintedPixels (image, image.getBounds().toFloat() / scale, scale),
+                       overlayPaintedPixels (image, ring, scale)); // nothing outside the ring's box
 
             if (c.shown)
             {
@@ -119,11 +120,11 @@ TEST_F (RollCanvasOverlaysTest, TheHoldRingShowsOnlyAfter264MillisecondsAtEither
 
     // A hold that is not active draws nothing at any time
     const auto idle =
-        paintScaled (200, 120, 1.0f,
-                     [&] (juce::Graphics& g) {
-                         RollCanvasOverlays::drawHoldRing (g, { false, 4, 0, 100.0f, 80.0f }, accent, 2000);
-                     });
-    EXPECT_EQ (paintedPixels (idle, idle.getBounds().toFloat(), 1.0f), 0);
+        paintOverlayScaled (200, 120, 1.0f,
+                            [&] (juce::Graphics& g) {
+                                RollCanvasOverlays::drawHoldRing (g, { false, 4, 0, 100.0f, 80.0f }, accent, 2000);
+                            });
+    EXPECT_EQ (overlayPaintedPixels (idle, idle.getBounds().toFloat(), 1.0f), 0);
 }
 
 TEST_F (RollCanvasOverlaysTest, ANegativePlaybackOffsetShowsATrueMinusSign)
@@ -139,45 +140,44 @@ TEST_F (RollCanvasOverlaysTest, ANegativePlaybackOffsetShowsATrueMinusSign)
         SCOPED_TRACE (scale);
         juce::Rectangle<float> box;
         const auto image =
-            paintScaled (300, 160, scale,
-                         [&] (juce::Graphics& g)
-                         { box = RollCanvasOverlays::drawPlaybackOffsetBadge (g, -40, 46.0f, 88.0f, 1.0f); });
+            paintOverlayScaled (300, 160, scale,
+                                [&] (juce::Graphics& g)
+                                { box = RollCanvasOverlays::drawPlaybackOffsetBadge (g, -40, 46.0f, 88.0f, 1.0f); });
 
         EXPECT_FLOAT_EQ (box.getX(), 54.0f);
         EXPECT_FLOAT_EQ (box.getY(), 94.0f);
         EXPECT_FLOAT_EQ (box.getHeight(), 18.0f);
         EXPECT_GT (box.getWidth(), 40.0f);
-        EXPECT_GT (paintedPixels (image, box, scale), 0);
-        EXPECT_EQ (paintedPixels (image, { 0.0f, 0.0f, 300.0f, 90.0f }, scale), 0);
+        EXPECT_GT (overlayPaintedPixels (image, box, scale), 0);
+        EXPECT_EQ (overlayPaintedPixels (image, { 0.0f, 0.0f, 300.0f, 90.0f }, scale), 0);
 
         // The outline and text are amber
         const auto edge = image.getPixelAt ((int) ((box.getX() + 0.6f) * scale), (int) (box.getCentreY() * scale));
         EXPECT_GT (edge.getRed(), 200) << edge.toDisplayString (true);
     }
 
-    const auto none =
-        paintScaled (300, 160, 1.0f,
-                     [] (juce::Graphics& g) {
-                         EXPECT_TRUE (RollCanvasOverlays::drawPlaybackOffsetBadge (g, 0, 46.0f, 88.0f, 1.0f).isEmpty());
-                     });
-    EXPECT_EQ (paintedPixels (none, none.getBounds().toFloat(), 1.0f), 0);
+    const auto none = paintOverlayScaled (
+        300, 160, 1.0f,
+        [] (juce::Graphics& g)
+        { EXPECT_TRUE (RollCanvasOverlays::drawPlaybackOffsetBadge (g, 0, 46.0f, 88.0f, 1.0f).isEmpty()); });
+    EXPECT_EQ (overlayPaintedPixels (none, none.getBounds().toFloat(), 1.0f), 0);
 }
 
 TEST_F (RollCanvasOverlaysTest, TheOffsetBadgeFollowsTheProcessorsOffsetAndKeepsNoBoxWithoutOne)
 {
-    OffsetHost host;
+    OverlaysRollHost host;
     roll.setRollHost (&host);
 
     host.offsetMs = -25;
     auto image = paintLayer ("playback offset badge");
     const auto box = roll.getCanvasOverlays().getPlaybackOffsetBadgeBounds();
     ASSERT_FALSE (box.isEmpty());
-    EXPECT_GT (paintedPixels (image, box, 1.0f), 0);
+    EXPECT_GT (overlayPaintedPixels (image, box, 1.0f), 0);
 
     host.offsetMs = 0;
     image = paintLayer ("playback offset badge");
     EXPECT_TRUE (roll.getCanvasOverlays().getPlaybackOffsetBadgeBounds().isEmpty());
-    EXPECT_EQ (paintedPixels (image, image.getBounds().toFloat(), 1.0f), 0);
+    EXPECT_EQ (overlayPaintedPixels (image, image.getBounds().toFloat(), 1.0f), 0);
 }
 
 TEST_F (RollCanvasOverlaysTest, AHeldRightPressOnANoteShowsTheRingUntilItsRelease)
@@ -204,15 +204,15 @@ TEST_F (RollCanvasOverlaysTest, AHeldRightPressOnANoteShowsTheRingUntilItsReleas
 
     const juce::Rectangle<float> ring { hold.x + 16.0f - 14.0f, hold.y - 16.0f - 14.0f, 28.0f, 28.0f };
     now += 200;
-    EXPECT_EQ (paintedPixels (paintLayer ("hold ring"), ring, 1.0f), 0);
+    EXPECT_EQ (overlayPaintedPixels (paintLayer ("hold ring"), ring, 1.0f), 0);
     now += 800;
-    EXPECT_GT (paintedPixels (paintLayer ("hold ring"), ring, 1.0f), 0);
+    EXPECT_GT (overlayPaintedPixels (paintLayer ("hold ring"), ring, 1.0f), 0);
 
     const juce::MouseEvent up (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(), 0.0f, 0.0f,
                                0.0f, 0.0f, 0.0f, &roll, &roll, pressTime, at, pressTime, 1, false);
     static_cast<juce::Component&> (roll).mouseUp (up);
     EXPECT_FALSE (roll.getCanvasOverlays().getHoldRingState().active);
-    EXPECT_EQ (paintedPixels (paintLayer ("hold ring"), ring, 1.0f), 0);
+    EXPECT_EQ (overlayPaintedPixels (paintLayer ("hold ring"), ring, 1.0f), 0);
     EXPECT_TRUE (NoteEdits::hasNote (store, id)); // a long hold opens the menu instead of deleting
 }
 
@@ -223,13 +223,13 @@ TEST_F (RollCanvasOverlaysTest, TheScanCardsKeepTheirCloseMarkInsideTheCardsRow)
         SCOPED_TRACE (scale);
         juce::Rectangle<float> close;
         const auto progress =
-            paintScaled (600, 300, scale,
-                         [&] (juce::Graphics& g) {
-                             close = RollCanvasOverlays::drawScanProgressCard (g, { 300.0f, 150.0f }, 0.5f, 0.0);
-                         });
+            paintOverlayScaled (600, 300, scale,
+                                [&] (juce::Graphics& g) {
+                                    close = RollCanvasOverlays::drawScanProgressCard (g, { 300.0f, 150.0f }, 0.5f, 0.0);
+                                });
 
         EXPECT_EQ (close, juce::Rectangle<float> (424.0f, 142.0f, 16.0f, 16.0f));
-        EXPECT_GT (paintedPixels (progress, close, scale), 200 * scale * scale);
+        EXPECT_GT (overlayPaintedPixels (progress, close, scale), 200 * scale * scale);
 
         // The filled half of the track is cyan, the other half the grey track
         const auto filled = progress.getPixelAt ((int) (200.0f * scale), (int) (155.0f * scale));
@@ -237,12 +237,12 @@ TEST_F (RollCanvasOverlaysTest, TheScanCardsKeepTheirCloseMarkInsideTheCardsRow)
         EXPECT_GT (filled.getBlue(), 200) << filled.toDisplayString (true);
         EXPECT_LT (empty.getBlue(), 150) << empty.toDisplayString (true);
 
-        const auto failed = paintScaled (600, 300, scale,
-                                         [] (juce::Graphics& g) {
-                                             RollCanvasOverlays::drawScanFailureCard (g, { 300.0f, 150.0f });
-                                         });
-        EXPECT_GT (paintedPixels (failed, { 150.0f, 130.0f, 300.0f, 40.0f }, scale), 0);
-        EXPECT_EQ (paintedPixels (failed, { 0.0f, 0.0f, 600.0f, 125.0f }, scale), 0);
+        const auto failed = paintOverlayScaled (600, 300, scale,
+                                                [] (juce::Graphics& g) {
+                                                    RollCanvasOverlays::drawScanFailureCard (g, { 300.0f, 150.0f });
+                                                });
+        EXPECT_GT (overlayPaintedPixels (failed, { 150.0f, 130.0f, 300.0f, 40.0f }, scale), 0);
+        EXPECT_EQ (overlayPaintedPixels (failed, { 0.0f, 0.0f, 600.0f, 125.0f }, scale), 0);
     }
 }
 
@@ -257,7 +257,7 @@ TEST_F (RollCanvasOverlaysTest, ThePlacedImageIsDrawnAtItsBeatAndPitchWithItsOpa
     overlay.zoomX = roll.getViewport().getZoomX();
     overlay.zoomY = roll.getViewport().getZoomY();
 
-    EXPECT_EQ (paintedPixels (paintLayer ("image overlay"), roll.getBounds().toFloat(), 1.0f), 0);
+    EXPECT_EQ (overlayPaintedPixels (paintLayer ("image overlay"), roll.getBounds().toFloat(), 1.0f), 0);
 
     overlay.shown = true;
     const auto image = paintLayer ("image overlay");
@@ -277,16 +277,16 @@ TEST_F (RollCanvasOverlaysTest, ThePlacedImageIsDrawnAtItsBeatAndPitchWithItsOpa
 
 TEST_F (RollCanvasOverlaysTest, PitchesSoundingAtTheInputAreMarkedOnTheKeyStripWhileTheirRowsShow)
 {
-    OffsetHost host;
+    OverlaysRollHost host;
     roll.setRollHost (&host);
     const float keyWidth = (float) roll.getViewport().getKeyWidth();
     const auto markerAt = [&] (const juce::Image& image, int pitch)
     {
         const float y = roll.getViewport().pitchToY (pitch) + roll.getViewport().getRowHeight() * 0.5f;
-        return paintedPixels (image, { keyWidth - 11.0f, y - 5.0f, 34.0f, 10.0f }, 1.0f);
+        return overlayPaintedPixels (image, { keyWidth - 11.0f, y - 5.0f, 34.0f, 10.0f }, 1.0f);
     };
 
-    EXPECT_EQ (paintedPixels (paintLayer ("key strip pitch markers"), roll.getBounds().toFloat(), 1.0f), 0);
+    EXPECT_EQ (overlayPaintedPixels (paintLayer ("key strip pitch markers"), roll.getBounds().toFloat(), 1.0f), 0);
 
     // 66 and 60 show (rows 72 down to 48), 20 lies far below the view
     host.inputPitches = { 20, 60, 66 };
@@ -294,7 +294,8 @@ TEST_F (RollCanvasOverlaysTest, PitchesSoundingAtTheInputAreMarkedOnTheKeyStripW
     EXPECT_GT (markerAt (image, 60), 40);
     EXPECT_GT (markerAt (image, 66), 40);
     EXPECT_EQ (markerAt (image, 63), 0);
-    EXPECT_EQ (paintedPixels (image, roll.getBounds().toFloat(), 1.0f), markerAt (image, 60) + markerAt (image, 66));
+    EXPECT_EQ (overlayPaintedPixels (image, roll.getBounds().toFloat(), 1.0f),
+               markerAt (image, 60) + markerAt (image, 66));
 
     // The dot is the accent with a dark outline
     const auto y60 = (int) (roll.getViewport().pitchToY (60) + roll.getViewport().getRowHeight() * 0.5f);
