@@ -399,3 +399,56 @@ TEST_F (RollScriptedRunTest, LfoStepsCentreTheHandleAndClickTheNoteBody)
     run().runLfoProbeStep (id + 100, 0);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), scroll);
 }
+
+TEST_F (RollScriptedRunTest, ANoteThatStaysChangedOnTheCanvasIsLoggedWithThePointerAndASnapshot)
+{
+    NoteEdits::addNoteAt (store, 70, 1.0, 2.0);
+    roll.getDocument().syncNotesFromStore();
+    roll.runScriptedViewStep (7, 0);
+    ASSERT_TRUE (run().hasBaseline());
+
+    // A note that appears after the baseline: the region changes for the checks of frames 1 to 3
+    NoteEdits::addNoteAt (store, 64, 10.0, 2.0);
+    roll.getDocument().syncNotesFromStore();
+    roll.runScriptedViewStep (7, 1);
+    roll.runScriptedViewStep (7, 2);
+    EXPECT_EQ (run().getCheckLog().size(), 0);
+    roll.runScriptedViewStep (7, 3);
+    ASSERT_EQ (run().getCheckLog().size(), 1);
+
+    const auto record = run().getCheckLog()[0];
+    const auto rect = juce::StringArray::fromTokens (record["rect"].toString(), ", x", "");
+    ASSERT_EQ (rect.size(), 4);
+    const juce::Rectangle<int> stale (rect[0].getIntValue(), rect[1].getIntValue(), rect[2].getIntValue(),
+                                      rect[3].getIntValue());
+    const auto noteBox =
+        juce::Rectangle<float> (roll.getViewport().beatToX (10.0), roll.getViewport().pitchToY (64),
+                                2.0f * roll.getViewport().getPixelsPerBeat(), roll.getViewport().getRowHeight())
+            .toNearestInt();
+    EXPECT_TRUE (stale.intersects (noteBox)) << stale.toString() << " / " << noteBox.toString();
+    EXPECT_TRUE (record["mouse"].toString().containsOnly ("-0123456789,"));
+    EXPECT_TRUE (juce::File (record["shot"].toString()).existsAsFile());
+
+    // It stays changed: it is not logged again
+    roll.runScriptedViewStep (7, 4);
+    roll.runScriptedViewStep (7, 5);
+    EXPECT_EQ (run().getCheckLog().size(), 1);
+}
+
+TEST_F (RollScriptedRunTest, AHeldDragRunPressesOnceAndItsEndReleases)
+{
+    const int id = NoteEdits::addNoteAt (store, 66, 2.0, 2.0);
+    roll.getDocument().syncNotesFromStore();
+
+    for (int frame = 0; frame < 30; ++frame)
+        roll.runScriptedViewStep (4, frame);
+
+    EXPECT_EQ (run().getPressedTarget(), id);
+    EXPECT_TRUE (roll.isAnyGestureActive());
+    EXPECT_TRUE (run().getPressTimes().empty()); // only the press-and-drag run times its presses
+
+    roll.finishScriptedViewStep (4);
+    EXPECT_EQ (run().getPressedTarget(), -1);
+    EXPECT_FALSE (roll.isAnyGestureActive());
+    EXPECT_TRUE (NoteEdits::hasNote (store, id));
+}
