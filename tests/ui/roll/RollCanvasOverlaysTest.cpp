@@ -6,6 +6,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollPerfRecords.h"
 #include "ui/roll/RollPointerRouter.h"
 
 using namespace velmora::ui;
@@ -301,4 +302,21 @@ TEST_F (RollCanvasOverlaysTest, PitchesSoundingAtTheInputAreMarkedOnTheKeyStripW
     const auto y60 = (int) (roll.getViewport().pitchToY (60) + roll.getViewport().getRowHeight() * 0.5f);
     EXPECT_EQ (image.getPixelAt ((int) keyWidth - 6, y60).withAlpha ((juce::uint8) 255),
                juce::Colour (getThemeManager().getAccentColour()).withAlpha ((juce::uint8) 255));
+}
+
+TEST_F (RollCanvasOverlaysTest, TheOverlaysLayersCountInTheirOwnPaintSections)
+{
+    const std::pair<const char*, RollPaintSection> cases[] = {
+        { "image overlay", RollPaintSection::grid },
+        { "scan card", RollPaintSection::spectro },
+        { "key strip pitch markers", RollPaintSection::headNav },
+        { "hold ring", RollPaintSection::control },
+        { "playback offset badge", RollPaintSection::headNav },
+    };
+
+    for (const auto& [name, section] : cases)
+    {
+        SCOPED_TRACE (name);
+        EXPECT_EQ (rollPaintSectionOfLayer (name), section);
+    }
 }
