@@ -78,6 +78,7 @@ void RollPaintPass::registerPaintLayers()
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintHeaderShadow (g); });
     // The game controller's mode labels and box selection join the cursor's layer with the controller mode (B6)
     layers.add ("scan card", [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintScanCard (g); });
+    // The grid cursor's cross comes with the keyboard grid cursor, which no part of the roll keeps yet
 
     // Overlays: cursor and keys
     layers.add ("segment buttons",
@@ -96,7 +97,6 @@ void RollPaintPass::registerPaintLayers()
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintPianoKeys (g); });
     layers.add ("key pitch ticks",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintKeyPitchTicks (g); });
-    // The sounding input notes' markers join the voice's once the processor publishes its input pitches (B2)
     layers.add ("key strip pitch markers",
                 [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintKeyStripMarkers (g); });
     // The mode pills read where the panel's header tab ended
