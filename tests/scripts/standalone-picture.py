@@ -20,6 +20,8 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
        ... | standalone-picture.py red X Y W H                       prints "count x y": how many pixels of a
                                                                         rectangle have the red of a destructive
                                                                         confirm button, and the middle of them
+       ... | standalone-picture.py ambers X Y W H                    prints "count x y": how many pixels of a
+                                                                        rectangle are amber, and the middle of them
        ... | standalone-picture.py contrast X Y W H                  prints how far (0 to 255) the brightest or
                                                                         darkest pixel of a rectangle stands out
                                                                         from the colour at its left edge's middle
@@ -136,6 +138,12 @@ elif command == "red":
     x0, y0, w, h = numbers
     found = [(x, y) for y in range(max(y0, 0), min(y0 + h, height)) for x in range(max(x0, 0), min(x0 + w, width))
              if is_confirm_red(*rgb(x, y))]
+    print("%d %d %d" % (len(found), sum(x for x, _ in found) // max(len(found), 1),
+                        sum(y for _, y in found) // max(len(found), 1)))
+elif command == "ambers":
+    x0, y0, w, h = numbers
+    found = [(x, y) for y in range(max(y0, 0), min(y0 + h, height)) for x in range(max(x0, 0), min(x0 + w, width))
+             if is_amber(*rgb(x, y))]
     print("%d %d %d" % (len(found), sum(x for x, _ in found) // max(len(found), 1),
                         sum(y for _, y in found) // max(len(found), 1)))
 elif command == "contrast":

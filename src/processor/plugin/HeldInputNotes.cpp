@@ -41,6 +41,69 @@ void HeldInputNotes::scan (const juce::MidiBuffer& midi) noexcept
         count += (int) channel.count();
 
     published.store (count, std::memory_order_relaxed);
+    publishPitches();
+}
+
+void HeldInputNotes::publishPitches() noexcept
+{
+    std::bitset<128> sounding;
+
+    for (const auto& channel : held)
+        sounding |= channel;
+
+    std::array<std::uint64_t, 2> words {};
+    size_t slot = 0;
+
+    for (size_t pitch = 0; pitch < 128 && slot < 16; ++pitch)
+        if (sounding.test (pitch))
+        {
+            words[slot / 8] |= (std::uint64_t) (0x80u | pitch) << (8 * (slot % 8));
+            ++slot;
+        }
+
+    const auto sequence = pitchSequence.load (std::memory_order_relaxed);
+    pitchSequence.store (sequence + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_release);
+    pitchWords[0].store (words[0], std::memory_order_relaxed);
+    pitchWords[1].store (words[1], std::memory_order_relaxed);
+    pitchSequence.store (sequence + 2, std::memory_order_release);
+}
+
+std::uint16_t HeldInputNotes::getSoundingPitches (std::array<std::uint8_t, 16>& pitches) const noexcept
+{
+    std::array<std::uint64_t, 2> words {};
+
+    // A copy torn by a block that published meanwhile is taken again; after a few tries the roll shows none
+    for (int attempt = 0;; ++attempt)
+    {
+        if (attempt == 4)
+            return 0;
+
+        const auto before = pitchSequence.load (std::memory_order_acquire);
+
+        if ((before & 1u) != 0)
+            continue;
+
+        words[0] = pitchWords[0].load (std::memory_order_relaxed);
+        words[1] = pitchWords[1].load (std::memory_order_relaxed);
+        std::atomic_thread_fence (std::memory_order_acquire);
+
+        if (pitchSequence.load (std::memory_order_relaxed) == before)
+            break;
+    }
+
+    std::uint16_t mask = 0;
+
+    for (size_t slot = 0; slot < 16; ++slot)
+    {
+        const auto byte = (std::uint8_t) ((words[slot / 8] >> (8 * (slot % 8))) & 0xffu);
+        pitches[slot] = (std::uint8_t) (byte & 0x7fu);
+
+        if ((byte & 0x80u) != 0)
+            mask = (std::uint16_t) (mask | (1u << slot));
+    }
+
+    return mask;
 }
 
 void HeldInputNotes::reset() noexcept
@@ -49,6 +112,7 @@ void HeldInputNotes::reset() noexcept
         channel.reset();
 
     published.store (0, std::memory_order_relaxed);
+    publishPitches();
 }
 
 } // namespace velmora::processor

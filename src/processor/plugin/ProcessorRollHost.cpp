@@ -85,6 +85,13 @@ bool ProcessorRollHost::isRecordArmed() const
     return processor.getMidiCapture().getMidiRecorder().isCaptureNotesOn();
 }
 
+int ProcessorRollHost::getPlaybackOffsetMs() const { return processor.getSettings().playOffsetMs.load(); }
+
+std::uint16_t ProcessorRollHost::getSoundingInputPitches (std::array<std::uint8_t, 16>& pitches) const
+{
+    return processor.getHeldInputNotes().getSoundingPitches (pitches);
+}
+
 bool ProcessorRollHost::isTimeSignatureFollowingHost() const
 {
     return processor.getSettings().timeSigFollowHost.load();

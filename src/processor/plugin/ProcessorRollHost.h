@@ -46,6 +46,8 @@ public:
     bool isHostTransportPlaying() const override;
     bool isOutputEnabled() const override;
     bool isRecordArmed() const override;
+    int getPlaybackOffsetMs() const override;
+    std::uint16_t getSoundingInputPitches (std::array<std::uint8_t, 16>& pitches) const override;
     bool isTimeSignatureFollowingHost() const override;
     bool toggleTimeSignatureFollowsHost() override;
     void setSoloCount (int count) override;

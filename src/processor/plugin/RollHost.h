@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -92,6 +93,20 @@ public:
     virtual bool isOutputEnabled() const { return true; }
     /** The processor records what plays once its playback runs. */
     virtual bool isRecordArmed() const { return false; }
+
+    /** The processor's playback offset in milliseconds ("playOffsetMs", -250..250; 0: none), which the roll's
+        offset badge shows.
+    */
+    virtual int getPlaybackOffsetMs() const { return 0; }
+
+    /** The pitches sounding at the processor's MIDI input, lowest first, at most 16, which the roll's key strip
+        marks: returns the bit mask of the used slots (bit i for pitches[i]), 0 when none.
+    */
+    virtual std::uint16_t getSoundingInputPitches (std::array<std::uint8_t, 16>& pitches) const
+    {
+        juce::ignoreUnused (pitches);
+        return 0;
+    }
 
     /** True while the time signature follows the host's. */
     virtual bool isTimeSignatureFollowingHost() const { return false; }

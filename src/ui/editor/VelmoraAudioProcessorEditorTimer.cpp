@@ -8,6 +8,7 @@
 #include "ui/editor/HeaderPaintControl.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHoldEraseControl.h"
@@ -523,6 +524,10 @@ void VelmoraAudioProcessorEditor::updateBeatFeed()
 void VelmoraAudioProcessorEditor::updateVoiceWarnings()
 {
     pages->roll->pianoRoll.getToast().advance();
+
+    // The roll's own animated overlays (hold ring, scan card) between pointer events
+    pages->roll->pianoRoll.getCanvasOverlays().repaintAnimatedOverlays();
+
     pages->roll->pianoRoll.getSpaceTransport().advanceCountIn();
     pages->roll->pianoRoll.getHoldEraseControl()
         .isShortcutDown(); // a hold key let go outside the roll ends hold to erase here

@@ -15,6 +15,7 @@
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPitchLfoMenu.h"
 #include "ui/roll/RollPitchSnapping.h"
+#include "ui/roll/RollScriptedRun.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
@@ -27,7 +28,10 @@
 namespace velmora::ui
 {
 
-RollCanvasCommandParts::RollCanvasCommandParts (PianoRollEditor&, RollCanvasStateParts&) {}
+RollCanvasCommandParts::RollCanvasCommandParts (PianoRollEditor& canvas, RollCanvasStateParts&)
+    : scriptedRun (std::make_unique<RollScriptedRun> (canvas))
+{
+}
 
 RollCanvasCommandParts::~RollCanvasCommandParts() = default;
 

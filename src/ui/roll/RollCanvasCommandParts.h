@@ -71,6 +71,9 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollMenuCanvas> menuCanvas;
     std::unique_ptr<RollNoteMenu> noteMenu;
 
+    /** The scripted view run of the performance trace (made on first use). */
+    std::unique_ptr<RollScriptedRun> scriptedRun;
+
     JUCE_DECLARE_NON_COPYABLE (RollCanvasCommandParts)
 };
 

@@ -1,6 +1,7 @@
 #include "ui/roll/RollCanvasPaintParts.h"
 
 #include "ui/roll/RollCanvasChrome.h"
+#include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollHeaderChrome.h"
@@ -19,7 +20,10 @@
 namespace velmora::ui
 {
 
-RollCanvasPaintParts::RollCanvasPaintParts (PianoRollEditor&, RollCanvasStateParts&) {}
+RollCanvasPaintParts::RollCanvasPaintParts (PianoRollEditor& canvas, RollCanvasStateParts&)
+    : canvasOverlays (std::make_unique<RollCanvasOverlays> (canvas))
+{
+}
 
 RollCanvasPaintParts::~RollCanvasPaintParts() = default;
 

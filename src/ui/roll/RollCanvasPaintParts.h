@@ -105,6 +105,9 @@ struct RollCanvasPaintParts
     std::unique_ptr<RollNoteStrikes> noteStrikes;
     std::unique_ptr<RollRunner> runner;
 
+    /** The small overlays the paint pass draws from their own state records, and their rectangles. */
+    std::unique_ptr<RollCanvasOverlays> canvasOverlays;
+
     JUCE_DECLARE_NON_COPYABLE (RollCanvasPaintParts)
 };
 

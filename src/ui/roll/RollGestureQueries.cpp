@@ -55,4 +55,11 @@ const RollGestureRecords::Hold& RollGestureQueries::armedHold() const noexcept {
 
 RollGestureRecords::LaneKind RollGestureQueries::laneKind() const noexcept { return gesture.getLaneKind(); }
 
+const RollGestureRecords::RightPress& RollGestureQueries::rightPressHold() const noexcept
+{
+    return gesture.rightPress();
+}
+
+juce::uint32 RollGestureQueries::holdNow() const { return gesture.holdNow(); }
+
 } // namespace velmora::ui

@@ -86,6 +86,12 @@ public:
     /** The lane the expression tools work on (the hold's lane handles are on it). */
     RollGestureRecords::LaneKind laneKind() const noexcept;
 
+    /** A right press on a note in press-and-hold mode: its note (holdNoteId, -1: none), where and when it began. */
+    const RollGestureRecords::RightPress& rightPressHold() const noexcept;
+
+    /** The clock the holds are timed by, in milliseconds. */
+    juce::uint32 holdNow() const;
+
 private:
     const RollGesture& gesture;
 };

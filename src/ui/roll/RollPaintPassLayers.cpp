@@ -1,6 +1,8 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollChannelBadges.h"
+
+#include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollDragOutButton.h"
 #include "ui/roll/RollDropTargets.h"
@@ -47,6 +49,7 @@ void RollPaintPass::registerPaintLayers()
                     r.getPaintPass().getGrid().paintGrid (g);
                     r.getPaintPass().getHeaderPainter().paintScrollApron (g);
                 });
+    layers.add ("image overlay", [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintImageOverlay (g); });
     layers.add ("beat numbers",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintBeatNumbers (g); });
     // The tool buttons sit at the right end of the playback bar
@@ -86,6 +89,9 @@ void RollPaintPass::registerPaintLayers()
                 });
     layers.add ("header shadow",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintHeaderShadow (g); });
+    // The game controller's mode labels and box selection join the cursor's layer with the controller mode (B6)
+    layers.add ("scan card", [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintScanCard (g); });
+    // The grid cursor's cross comes with the keyboard grid cursor, which no part of the roll keeps yet
 
     // Overlays: cursor and keys
     layers.add ("segment buttons",
@@ -115,6 +121,8 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("scrub trace keys", [] (Roll& r, juce::Graphics& g) { r.getRunner().drawScrubTrace (g, true); });
     layers.add ("key pitch ticks",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintKeyPitchTicks (g); });
+    layers.add ("key strip pitch markers",
+                [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintKeyStripMarkers (g); });
     // The mode pills read where the panel's header tab ended
     layers.add ("expression panel",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getExpressionPanelPainter().paintPanel (g); });
@@ -148,6 +156,8 @@ void RollPaintPass::registerPaintLayers()
                                                  hover.getCardOpacity (juce::Time::getMillisecondCounterHiRes()));
                     r.getToast().paint (g, r.getWidth(), r.getHeight());
                 });
+    layers.add ("hold ring", [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintHoldRing (g); });
+    // The side buttons (B3), the quick guide's fade-in (B2) and the keyboard banner (B2) take their layers here
     layers.add ("export panel",
                 [] (Roll& r, juce::Graphics& g)
                 {
@@ -156,6 +166,9 @@ void RollPaintPass::registerPaintLayers()
                 });
     layers.add ("file drop overlay", [] (Roll& r, juce::Graphics& g)
                 { drawFileDropOverlay (g, r.getContext(), r.getDropTargets().getFileDrop()); });
+    // The synth swap card (B3) and the REC ARMED pill (B5) take their layers here
+    layers.add ("playback offset badge",
+                [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintPlaybackOffsetBadge (g); });
 }
 
 } // namespace velmora::ui

@@ -42,6 +42,12 @@ RollPaintSection rollPaintSectionOfLayer (const char* layerName) noexcept
         { "toast", RollPaintSection::dialogs },
         { "export panel", RollPaintSection::dialogs },
         { "file drop overlay", RollPaintSection::dialogs },
+        // The canvas's own overlays
+        { "image overlay", RollPaintSection::grid },
+        { "scan card", RollPaintSection::spectro },
+        { "key strip pitch markers", RollPaintSection::headNav },
+        { "hold ring", RollPaintSection::control },
+        { "playback offset badge", RollPaintSection::headNav },
     };
 
     if (layerName != nullptr)

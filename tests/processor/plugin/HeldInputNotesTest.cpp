@@ -30,15 +30,53 @@ TEST (HeldInputNotes, NoteOnsAndOffsAcrossChannelsAndAllNotesOff)
     EXPECT_EQ (held.getCount(), 0);
 }
 
+TEST (HeldInputNotes, SoundingPitchesArePublishedLowestFirstOnceEachAndAtMostSixteen)
+{
+    HeldInputNotes held;
+    std::array<std::uint8_t, 16> pitches {};
+    EXPECT_EQ (held.getSoundingPitches (pitches), 0);
+
+    held.scan (proctest::messages ({ juce::MidiMessage::noteOn (2, 67, 0.5f), juce::MidiMessage::noteOn (1, 60, 0.5f),
+                                     juce::MidiMessage::noteOn (3, 60, 0.5f) }));
+    ASSERT_EQ (held.getSoundingPitches (pitches), 0b11) << "60 held on two channels is one pitch";
+    EXPECT_EQ (pitches[0], 60);
+    EXPECT_EQ (pitches[1], 67);
+
+    held.scan (proctest::messages ({ juce::MidiMessage::noteOff (1, 60) }));
+    ASSERT_EQ (held.getSoundingPitches (pitches), 0b11) << "still held on channel 3";
+    held.scan (proctest::messages ({ juce::MidiMessage::allNotesOff (3) }));
+    ASSERT_EQ (held.getSoundingPitches (pitches), 0b1);
+    EXPECT_EQ (pitches[0], 67);
+
+    juce::MidiBuffer many;
+    for (int pitch = 100; pitch < 120; ++pitch)
+        many.addEvent (juce::MidiMessage::noteOn (4, pitch, 0.5f), 0);
+    held.scan (many);
+    EXPECT_EQ (held.getSoundingPitches (pitches), 0xffff);
+    EXPECT_EQ (pitches[0], 67);
+    EXPECT_EQ (pitches[15], 114);
+
+    held.reset();
+    EXPECT_EQ (held.getSoundingPitches (pitches), 0);
+}
+
 TEST (HeldInputNotes, TheProcessorCountsWhatItsInputHolds)
 {
     proctest::ProcessorRig rig;
     rig.run (proctest::messages ({ juce::MidiMessage::noteOn (1, 60, 0.8f), juce::MidiMessage::noteOn (1, 64, 0.8f) }));
     EXPECT_EQ (rig.processor->getEditorSide().getHeldInputCount(), 2);
 
+    // The roll's link reads the same notes as pitches
+    std::array<std::uint8_t, 16> pitches {};
+    ASSERT_EQ (rig.processor->getRollHost().getSoundingInputPitches (pitches), 0b11);
+    EXPECT_EQ (pitches[0], 60);
+    EXPECT_EQ (pitches[1], 64);
+
     rig.run (proctest::messages ({ juce::MidiMessage::noteOff (1, 60) }));
     rig.run();
     EXPECT_EQ (rig.processor->getEditorSide().getHeldInputCount(), 1);
+    ASSERT_EQ (rig.processor->getRollHost().getSoundingInputPitches (pitches), 0b1);
+    EXPECT_EQ (pitches[0], 64);
 
     rig.run (proctest::messages ({ juce::MidiMessage::noteOff (1, 64) }));
     EXPECT_EQ (rig.processor->getEditorSide().getHeldInputCount(), 0);

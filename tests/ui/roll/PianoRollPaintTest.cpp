@@ -372,6 +372,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
         names.push_back (layer.name);
 
     const std::vector<std::string> expected { "grid",
+                                              "image overlay",
                                               "beat numbers",
                                               "tool buttons",
                                               "timeline bar",
@@ -383,6 +384,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "link badges",
                                               "LFO edit overlay",
                                               "header shadow",
+                                              "scan card",
                                               "segment buttons",
                                               "quick action rail",
                                               "repeat span",
@@ -394,14 +396,17 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "piano keys",
                                               "scrub trace keys",
                                               "key pitch ticks",
+                                              "key strip pitch markers",
                                               "expression panel",
                                               "mode pills",
                                               "MIDI drag-out button",
                                               "navigation pop-up",
                                               "extension busy mark",
                                               "toast",
+                                              "hold ring",
                                               "export panel",
-                                              "file drop overlay" };
+                                              "file drop overlay",
+                                              "playback offset badge" };
     EXPECT_EQ (names, expected);
 }
 
