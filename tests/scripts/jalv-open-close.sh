@@ -8,33 +8,29 @@
 set -uo pipefail
 export LV2_PATH="$(realpath "$1")"
 uri="$2"
-export JACK_DEFAULT_SERVER="velmora-open-close-$$"
 export HOME="$(mktemp -d)"
-jackd_pid=""
+source "$(dirname "$0")/jack-dummy-server.sh"
 jalv_pid=""
 expected_ports="velmora:audio_out_1 velmora:audio_out_2 velmora:in velmora:out"
 
 cleanup() {
     [[ -n "$jalv_pid" ]] && kill -9 "$jalv_pid" 2>/dev/null
-    [[ -n "$jackd_pid" ]] && { kill "$jackd_pid" 2>/dev/null; sleep 0.5; kill -9 "$jackd_pid" 2>/dev/null; }
+    jack_dummy_stop
     rm -rf "$HOME"
 }
 trap cleanup EXIT INT TERM
 
-server_answers() { timeout 5 jack_lsp >/dev/null 2>&1; }
 ports() { timeout 5 jack_lsp 2>/dev/null | grep '^velmora:' | sort | tr '\n' ' ' | sed 's/ $//'; }
 
 # A dummy server that dies at its start on a busy machine is started once more.
 for attempt in 1 2; do
-    jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 256 >"$HOME/jackd.log" 2>&1 &
-    jackd_pid=$!
-    for _ in $(seq 100); do server_answers && break; sleep 0.1; done
-    sleep 0.2
-    server_answers && kill -0 "$jackd_pid" 2>/dev/null && break
-    kill -9 "$jackd_pid" 2>/dev/null
-    wait "$jackd_pid" 2>/dev/null
+    if jack_dummy_start "velmora-open-close" "$HOME/jackd.log"; then
+        sleep 0.2
+        jack_server_answers && jack_dummy_alive && break
+    fi
+    jack_dummy_stop
 done
-server_answers || { echo "jackd did not start"; cat "$HOME/jackd.log"; exit 1; }
+jack_server_answers || { echo "jackd did not start"; cat "$HOME/jackd.log"; exit 1; }
 
 for round in 1 2 3 4 5; do
     # jalv reads commands from stdin and quits on SIGINT; the fifo stays open so that it waits for the signal. It
@@ -91,7 +87,7 @@ for round in 1 2 3 4 5; do
     wait "$jalv_pid" 2>/dev/null
     jalv_pid=""
 
-    if ! server_answers; then
+    if ! jack_server_answers; then
         echo "round $round: the JACK server no longer answers"
         exit 1
     fi

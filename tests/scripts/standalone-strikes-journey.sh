@@ -13,24 +13,14 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 jackd jack_lsp
 
-# One name for every run: JACK gives a dead server's slot back only to a server of the same name, and it has 8 slots
-export JACK_DEFAULT_SERVER="velmora-strikes"
-jackd_pid=
+source "$(dirname "$0")/jack-dummy-server.sh"
 stop_jackd() {
-    if [ -n "$jackd_pid" ]; then
-        kill "$jackd_pid" 2>/dev/null
-        for _ in $(seq 30); do kill -0 "$jackd_pid" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "$jackd_pid" 2>/dev/null
-    fi
+    jack_dummy_stop
     rm -rf "$home"
 }
 trap stop_jackd EXIT INT TERM
 
-server_answers() { timeout 5 jack_lsp >/dev/null 2>&1; }
-jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 256 >"$home/jackd.log" 2>&1 &
-jackd_pid=$!
-for _ in $(seq 50); do server_answers && break; kill -0 "$jackd_pid" 2>/dev/null || break; sleep 0.1; done
-if ! server_answers; then
+if ! jack_dummy_start "velmora-strikes" "$home/jackd.log"; then
     echo "SKIP: jackd does not start here"
     cat "$home/jackd.log"
     exit 77

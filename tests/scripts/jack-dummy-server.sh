@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# A private dummy JACK server for one test script (sourced). JACK keeps its servers in a registry of eight slots
+# that a server gives back only when it exits cleanly, and a dead server's slot is taken again only by a server of
+# the same name: so each script names its server once (no process id) and stops it with SIGTERM, waiting for it.
+#   jack_dummy_start NAME LOG   exports JACK_DEFAULT_SERVER=NAME, starts jackd; fails when the server never answers
+#   jack_dummy_stop             SIGTERM, up to 5 s for it to go, then SIGKILL
+jack_dummy_pid=
+
+jack_server_answers() { timeout 5 jack_lsp >/dev/null 2>&1; }
+
+jack_dummy_alive() {
+    local state
+    state=$(ps -o stat= -p "$jack_dummy_pid" 2>/dev/null) && [[ $state != Z* ]]
+}
+
+jack_dummy_start() {
+    export JACK_DEFAULT_SERVER="$1"
+    jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 256 >"$2" 2>&1 &
+    jack_dummy_pid=$!
+
+    for _ in $(seq 100); do
+        jack_server_answers && return 0
+        jack_dummy_alive || return 1
+        sleep 0.1
+    done
+
+    jack_server_answers
+}
+
+jack_dummy_stop() {
+    [ -n "$jack_dummy_pid" ] || return 0
+    kill "$jack_dummy_pid" 2>/dev/null
+
+    for _ in $(seq 50); do
+        jack_dummy_alive || break
+        sleep 0.1
+    done
+
+    kill -9 "$jack_dummy_pid" 2>/dev/null
+    wait "$jack_dummy_pid" 2>/dev/null
+    jack_dummy_pid=
+}
