@@ -16,15 +16,12 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRunner.h"
-
 #include "ui/roll/RollScriptedRun.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewMoves.h"
-
+#include <algorithm>
 #include <array>
 #include <cstdio>
-
-#include <algorithm>
 
 using namespace velmora::ui;
 
@@ -463,6 +460,7 @@ static void BM_PaintTraceInputScope (benchmark::State& state)
 }
 BENCHMARK (BM_PaintTraceInputScope)->Arg (0)->Arg (1)->Unit (benchmark::kNanosecond);
 
+//==============================================================================
 // Pitch-point labels and channel badges over the 1400 x 850 frame of 5,000 notes: what the two add to a frame
 // (goal: 1 ms together). Every tenth note has its own channel (500 badges); the points of labelledNotes bent notes
 // are selected (3 points each, merged where they name the same pitch).
@@ -500,193 +498,202 @@ void paintLabelsAndBadges (benchmark::State& state, bool labels, bool badges, in
 
     juce::Image image (juce::Image::ARGB, 1400, 850, true);
 
-    // Strike labels and the runner over a 1400 x 850 frame of 5,000 notes: 64 live labels and the runner on a bent note
-    // (their layers alone, and the whole frame, to set against BM_PaintRollFullFrameWithChrome), and the labels' tick
-    // of a playing timer over the 5,000 notes.
-    namespace
+    for (auto _ : state)
     {
-    bool isStrikeLayer (const char* name)
-    {
-        for (const char* layer : { "note strikes", "scrub trace", "drawRunner", "scrub trace keys" })
-            if (juce::String (name) == layer)
-                return true;
+        juce::Graphics g (image);
 
-        return false;
+        if (badges)
+            roll.getChannelBadges().drawChannelBadges (g);
+
+        if (labels)
+            roll.getPointLabels().drawPitchPointLabels (g);
+
+        benchmark::ClobberMemory();
     }
 
-    /** The chrome bench's frame, playing at 12.5, with 64 labels struck at beat 12 and the runner on a bent note there. */
-    void setUpStrikeFrame (PianoRollEditor& roll)
-    {
-        getAppSettings().setBool ("noteStrikeAnim", true, false);
-        roll.setSize (1400, 850);
-        roll.getViewMoves().setView (-2.0f, 8.0f, 1.0f, 1.6f);
-        roll.getPlayback().setLoop (true, 8.0, 24.0);
-        roll.getPlayback().setRunning (true);
+    state.counters["boxes"] = (double) roll.getPointLabels().getDrawnBoxes().size();
+    state.counters["badges"] = (double) roll.getChannelBadges().getDrawnBadges().size();
+    state.SetItemsProcessed (state.iterations());
+}
+} // namespace
 
-        for (const double beat : { 11.95, 12.02, 12.5 })
+static void BM_PaintPointLabelsAndChannelBadges (benchmark::State& state) { paintLabelsAndBadges (state, true, true); }
+BENCHMARK (BM_PaintPointLabelsAndChannelBadges)->Unit (benchmark::kMicrosecond);
+
+static void BM_PaintPointLabels (benchmark::State& state) { paintLabelsAndBadges (state, true, false); }
+BENCHMARK (BM_PaintPointLabels)->Unit (benchmark::kMicrosecond);
+
+// Far more boxes than one works on: the points of 20 notes at once
+static void BM_PaintPointLabelsOfTwentyNotes (benchmark::State& state)
+{
+    paintLabelsAndBadges (state, true, false, 20);
+}
+BENCHMARK (BM_PaintPointLabelsOfTwentyNotes)->Unit (benchmark::kMicrosecond);
+
+static void BM_PaintChannelBadges (benchmark::State& state) { paintLabelsAndBadges (state, false, true); }
+BENCHMARK (BM_PaintChannelBadges)->Unit (benchmark::kMicrosecond);
+
+//==============================================================================
+// Strike labels and the runner over a 1400 x 850 frame of 5,000 notes: 64 live labels and the runner on a bent note
+// (their layers alone, and the whole frame, to set against BM_PaintRollFullFrameWithChrome), and the labels' tick
+// of a playing timer over the 5,000 notes.
+namespace
+{
+bool isStrikeLayer (const char* name)
+{
+    for (const char* layer : { "note strikes", "scrub trace", "drawRunner", "scrub trace keys" })
+        if (juce::String (name) == layer)
+            return true;
+
+    return false;
+}
+
+/** The chrome bench's frame, playing at 12.5, with 64 labels struck at beat 12 and the runner on a bent note there. */
+void setUpStrikeFrame (PianoRollEditor& roll)
+{
+    getAppSettings().setBool ("noteStrikeAnim", true, false);
+    roll.setSize (1400, 850);
+    roll.getViewMoves().setView (-2.0f, 8.0f, 1.0f, 1.6f);
+    roll.getPlayback().setLoop (true, 8.0, 24.0);
+    roll.getPlayback().setRunning (true);
+
+    for (const double beat : { 11.95, 12.02, 12.5 })
+    {
+        roll.getPlayback().setPlayheadBeat (beat);
+        roll.getNoteStrikes().updateNoteStrikes();
+    }
+
+    for (const auto& note : roll.getDocument().notes)
+        if (note.start == 12.0 && ! note.pitchPoints.empty())
         {
-            roll.getPlayback().setPlayheadBeat (beat);
-            roll.getNoteStrikes().updateNoteStrikes();
+            roll.getSelection().setPrimaryId (note.id);
+            break;
         }
 
-        for (const auto& note : roll.getDocument().notes)
-            if (note.start == 12.0 && ! note.pitchPoints.empty())
-            {
-                roll.getSelection().setPrimaryId (note.id);
-                break;
-            }
+    roll.getRunner().setRunnerEnabled (true);
+}
 
-        roll.getRunner().setRunnerEnabled (true);
+void paintStrikeFrames (benchmark::State& state, bool wholeFrame)
+{
+    NoteSequence sequence;
+    fillDensePage (sequence, 5000);
+    PianoRollEditor roll (sequence);
+    setUpStrikeFrame (roll);
+
+    juce::Image image (juce::Image::ARGB, 1400, 850, true);
+
+    for (int i = 0; i < 40; ++i)
+    {
+        juce::Graphics g (image);
+        static_cast<juce::Component&> (roll).paint (g);
+
+        if (i > 0 && roll.getPaintPass().getNotePictures().getCache().getPaintsThisFrame() == 0)
+            break;
     }
 
-    void paintStrikeFrames (benchmark::State& state, bool wholeFrame)
+    for (auto _ : state)
     {
-        NoteSequence sequence;
-        fillDensePage (sequence, 5000);
-        PianoRollEditor roll (sequence);
-        setUpStrikeFrame (roll);
+        juce::Graphics g (image);
 
-        juce::Image image (juce::Image::ARGB, 1400, 850, true);
-
-        for (int i = 0; i < 40; ++i)
+        if (wholeFrame)
         {
-            juce::Graphics g (image);
             static_cast<juce::Component&> (roll).paint (g);
-
-            if (i > 0 && roll.getPaintPass().getNotePictures().getCache().getPaintsThisFrame() == 0)
-                break;
         }
-
-        for (auto _ : state)
+        else
         {
-            juce::Graphics g (image);
-
-            if (badges)
-                roll.getChannelBadges().drawChannelBadges (g);
-
-            if (labels)
-                roll.getPointLabels().drawPitchPointLabels (g);
-
-            if (wholeFrame)
-            {
-                static_cast<juce::Component&> (roll).paint (g);
-            }
-            else
-            {
-                for (const auto& layer : roll.getPaintPass().getLayers().getLayers())
-                    if (isStrikeLayer (layer.name))
-                        layer.paint (roll, g);
-            }
-
-            benchmark::ClobberMemory();
+            for (const auto& layer : roll.getPaintPass().getLayers().getLayers())
+                if (isStrikeLayer (layer.name))
+                    layer.paint (roll, g);
         }
 
-        state.counters["boxes"] = (double) roll.getPointLabels().getDrawnBoxes().size();
-        state.counters["badges"] = (double) roll.getChannelBadges().getDrawnBadges().size();
-
-        state.counters["strikes"] = (double) roll.getNoteStrikes().getStrikes().size();
-        state.counters["runner"] = roll.getRunner().placeRunner().shown ? 1.0 : 0.0;
-        getAppSettings().setBool ("noteStrikeAnim", false, false);
-        state.SetItemsProcessed (state.iterations());
+        benchmark::ClobberMemory();
     }
-    } // namespace
 
-    static void BM_PaintPointLabelsAndChannelBadges (benchmark::State & state)
+    state.counters["strikes"] = (double) roll.getNoteStrikes().getStrikes().size();
+    state.counters["runner"] = roll.getRunner().placeRunner().shown ? 1.0 : 0.0;
+    getAppSettings().setBool ("noteStrikeAnim", false, false);
+    state.SetItemsProcessed (state.iterations());
+}
+} // namespace
+
+static void BM_PaintRollStrikeLayersOnly (benchmark::State& state) { paintStrikeFrames (state, false); }
+BENCHMARK (BM_PaintRollStrikeLayersOnly)->Unit (benchmark::kMillisecond);
+
+static void BM_PaintRollFullFrameWithStrikes (benchmark::State& state) { paintStrikeFrames (state, true); }
+BENCHMARK (BM_PaintRollFullFrameWithStrikes)->Unit (benchmark::kMillisecond);
+
+// One playing tick of the labels over the 5,000 notes: the playhead moves 0.03 beats a tick (a 16.7 ms tick at
+// about 108 BPM) through a loop of 16 beats, striking 80 notes at each whole beat (64 kept) and releasing them.
+static void BM_RollStrikeTickPlaying (benchmark::State& state)
+{
+    NoteSequence sequence;
+    fillDensePage (sequence, 5000);
+    PianoRollEditor roll (sequence);
+    setUpStrikeFrame (roll);
+
+    double beat = 12.5, now = 0.0;
+    size_t most = 0;
+
+    for (auto _ : state)
     {
-        paintLabelsAndBadges (state, true, true);
+        beat = beat + 0.03 >= 24.0 ? 8.0 : beat + 0.03;
+        now += 16.7;
+        roll.getPlayback().setPlayheadBeat (beat);
+        roll.getNoteStrikes().updateNoteStrikesAt (now);
+        most = std::max (most, roll.getNoteStrikes().getStrikes().size());
     }
-    BENCHMARK (BM_PaintPointLabelsAndChannelBadges)->Unit (benchmark::kMicrosecond);
 
-    static void BM_PaintPointLabels (benchmark::State & state) { paintLabelsAndBadges (state, true, false); }
-    BENCHMARK (BM_PaintPointLabels)->Unit (benchmark::kMicrosecond);
+    state.counters["mostStrikes"] = (double) most;
+    getAppSettings().setBool ("noteStrikeAnim", false, false);
+}
+BENCHMARK (BM_RollStrikeTickPlaying)->Unit (benchmark::kMicrosecond);
 
-    // Far more boxes than one works on: the points of 20 notes at once
-    static void BM_PaintPointLabelsOfTwentyNotes (benchmark::State & state)
+//==============================================================================
+// The scripted run's stale-paint check: the tile comparison of a 1400 x 850 render with its baseline, and the
+// canvas's own overlays (hold ring and offset badge) over a frame
+namespace
+{
+juce::Image scriptedRunBenchFrame (juce::Colour colour)
+{
+    juce::Image image (juce::Image::ARGB, 1400, 850, true);
+    juce::Graphics (image).fillAll (colour);
+    return image;
+}
+} // namespace
+
+static void BM_ScriptedRunStaleCheckComparison (benchmark::State& state)
+{
+    NoteSequence store;
+    PianoRollEditor roll (store);
+    roll.setSize (1400, 850);
+    auto& run = roll.getScriptedRun();
+    const auto baseline = scriptedRunBenchFrame (juce::Colours::black);
+    const auto same = scriptedRunBenchFrame (juce::Colours::black);
+    run.compareWithBaseline (baseline, {}, false);
+
+    for (auto _ : state)
     {
-        paintLabelsAndBadges (state, true, false, 20);
+        run.compareWithBaseline (same, {}, false);
+        benchmark::ClobberMemory();
     }
-    BENCHMARK (BM_PaintPointLabelsOfTwentyNotes)->Unit (benchmark::kMicrosecond);
 
-    static void BM_PaintChannelBadges (benchmark::State & state) { paintLabelsAndBadges (state, false, true); }
-    BENCHMARK (BM_PaintChannelBadges)->Unit (benchmark::kMicrosecond);
+    state.SetItemsProcessed (state.iterations());
+}
+BENCHMARK (BM_ScriptedRunStaleCheckComparison)->Unit (benchmark::kMillisecond);
 
-    static void BM_PaintRollStrikeLayersOnly (benchmark::State & state) { paintStrikeFrames (state, false); }
-    BENCHMARK (BM_PaintRollStrikeLayersOnly)->Unit (benchmark::kMillisecond);
+static void BM_CanvasOverlaysHoldRingAndOffsetBadge (benchmark::State& state)
+{
+    auto image = scriptedRunBenchFrame (juce::Colours::black);
+    const RollHoldRingState hold { true, 1, 0, 700.0f, 400.0f };
 
-    static void BM_PaintRollFullFrameWithStrikes (benchmark::State & state) { paintStrikeFrames (state, true); }
-    BENCHMARK (BM_PaintRollFullFrameWithStrikes)->Unit (benchmark::kMillisecond);
-
-    // One playing tick of the labels over the 5,000 notes: the playhead moves 0.03 beats a tick (a 16.7 ms tick at
-    // about 108 BPM) through a loop of 16 beats, striking 80 notes at each whole beat (64 kept) and releasing them.
-    static void BM_RollStrikeTickPlaying (benchmark::State & state)
+    for (auto _ : state)
     {
-        NoteSequence sequence;
-        fillDensePage (sequence, 5000);
-        PianoRollEditor roll (sequence);
-        setUpStrikeFrame (roll);
-
-        double beat = 12.5, now = 0.0;
-        size_t most = 0;
-
-        for (auto _ : state)
-        {
-            beat = beat + 0.03 >= 24.0 ? 8.0 : beat + 0.03;
-            now += 16.7;
-            roll.getPlayback().setPlayheadBeat (beat);
-            roll.getNoteStrikes().updateNoteStrikesAt (now);
-            most = std::max (most, roll.getNoteStrikes().getStrikes().size());
-        }
-
-        state.counters["mostStrikes"] = (double) most;
-        getAppSettings().setBool ("noteStrikeAnim", false, false);
+        juce::Graphics g (image);
+        RollCanvasOverlays::drawHoldRing (g, hold, juce::Colours::cyan, 1500);
+        RollCanvasOverlays::drawPlaybackOffsetBadge (g, -12, 46.0f, 88.0f, 1.0f);
+        benchmark::ClobberMemory();
     }
-    BENCHMARK (BM_RollStrikeTickPlaying)->Unit (benchmark::kMicrosecond);
 
-    // The scripted run's stale-paint check: the tile comparison of a 1400 x 850 render with its baseline, and the
-    // canvas's own overlays (hold ring and offset badge) over a frame
-    namespace
-    {
-    juce::Image scriptedRunBenchFrame (juce::Colour colour)
-    {
-        juce::Image image (juce::Image::ARGB, 1400, 850, true);
-        juce::Graphics (image).fillAll (colour);
-        return image;
-    }
-    } // namespace
-
-    static void BM_ScriptedRunStaleCheckComparison (benchmark::State & state)
-    {
-        NoteSequence store;
-        PianoRollEditor roll (store);
-        roll.setSize (1400, 850);
-        auto& run = roll.getScriptedRun();
-        const auto baseline = scriptedRunBenchFrame (juce::Colours::black);
-        const auto same = scriptedRunBenchFrame (juce::Colours::black);
-        run.compareWithBaseline (baseline, {}, false);
-
-        for (auto _ : state)
-        {
-            run.compareWithBaseline (same, {}, false);
-            benchmark::ClobberMemory();
-        }
-
-        state.SetItemsProcessed (state.iterations());
-    }
-    BENCHMARK (BM_ScriptedRunStaleCheckComparison)->Unit (benchmark::kMillisecond);
-
-    static void BM_CanvasOverlaysHoldRingAndOffsetBadge (benchmark::State & state)
-    {
-        auto image = scriptedRunBenchFrame (juce::Colours::black);
-        const RollHoldRingState hold { true, 1, 0, 700.0f, 400.0f };
-
-        for (auto _ : state)
-        {
-            juce::Graphics g (image);
-            RollCanvasOverlays::drawHoldRing (g, hold, juce::Colours::cyan, 1500);
-            RollCanvasOverlays::drawPlaybackOffsetBadge (g, -12, 46.0f, 88.0f, 1.0f);
-            benchmark::ClobberMemory();
-        }
-
-        state.SetItemsProcessed (state.iterations());
-    }
-    BENCHMARK (BM_CanvasOverlaysHoldRingAndOffsetBadge)->Unit (benchmark::kMicrosecond);
+    state.SetItemsProcessed (state.iterations());
+}
+BENCHMARK (BM_CanvasOverlaysHoldRingAndOffsetBadge)->Unit (benchmark::kMicrosecond);
