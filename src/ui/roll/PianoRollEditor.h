@@ -224,6 +224,15 @@ public:
     /** The curve segment buttons' boxes (empty while not shown). */
     std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() noexcept;
 
+    //==============================================================================
+    // Modifier tip
+    /** The tip beside the pointer that tells what a held modifier does, and its poll, a 33 ms timer that runs
+        while the pointer is over the canvas (PianoRollEditorModTipPoll.h).
+    */
+    class ModTipPoll;
+    RollModifierTip& getModifierTip() noexcept;
+    ModTipPoll& getModTipPoll() noexcept;
+
 private:
     // Component, key, pointer and file drop slots
     void paint (juce::Graphics& g) override;

@@ -90,6 +90,10 @@ struct RollCanvasPaintParts
     std::unique_ptr<RollHeaderChromeCanvas> headerChromeCanvas;
     std::unique_ptr<RollHeaderChromePainter> headerChromePainter;
 
+    // The modifier tip beside the pointer and its poll (made by the constructor)
+    std::unique_ptr<RollModifierTip> modifierTip;
+    std::unique_ptr<PianoRollEditor::ModTipPoll> modTipPoll;
+
     JUCE_DECLARE_NON_COPYABLE (RollCanvasPaintParts)
 };
 
