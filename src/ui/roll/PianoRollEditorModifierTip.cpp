@@ -36,7 +36,11 @@ void PianoRollEditor::updateModifierTip()
     s.highlightModifier = getKeyBindingMap().getModifierMode ((int) KeyMap::ModifierBinding::highlightSelect).modifier;
     s.pointer = getMouseXYRelative().toFloat();
     s.inNoteArea = stateParts->viewport.getNoteArea().contains (s.pointer);
-    s.noteUnder = s.inNoteArea && getHitTest().noteIndexAt (s.pointer.x, s.pointer.y) >= 0;
+
+    // The note hit test only when a tip could show: every pointer move comes here
+    s.noteUnder = s.inNoteArea && s.heldModifiers != 0 && ! s.cutDragActive
+                  && (s.tool == RollTool::pencil || s.tool == RollTool::point)
+                  && getHitTest().noteIndexAt (s.pointer.x, s.pointer.y) >= 0;
     paintParts->modifierTip->updateModifierTip (s, poll.now());
 }
 

@@ -161,19 +161,31 @@ bool RollModifierTip::tickModifierTip (double nowMs)
 }
 
 //==============================================================================
+juce::Point<float> RollModifierTip::tipSize (float s) const
+{
+    if (s != measuredScale || record.modTipLine1 != measuredLine1 || record.modTipLine2 != measuredLine2)
+    {
+        const auto font = modTipFont (s);
+        const int lines = record.modTipLine2.isNotEmpty() ? 2 : 1;
+        const float widest = std::max (getTextWidthWithFallback (font, record.modTipLine1),
+                                       getTextWidthWithFallback (font, record.modTipLine2));
+        measuredSize = { 14.0f * s + widest + 2.0f, (3.0f * s + font.getHeight()) * (float) lines + 11.0f * s };
+        measuredScale = s;
+        measuredLine1 = record.modTipLine1;
+        measuredLine2 = record.modTipLine2;
+    }
+
+    return measuredSize;
+}
+
 juce::Rectangle<float> RollModifierTip::getModifierTipBounds() const
 {
     if (record.modTipLine1.isEmpty())
         return {};
 
     const auto geo = geometry();
-    const float s = modTipScale (geo.uiScale);
-    const auto font = modTipFont (s);
-    const int lines = record.modTipLine2.isNotEmpty() ? 2 : 1;
-    const float widest = std::max (getTextWidthWithFallback (font, record.modTipLine1),
-                                   getTextWidthWithFallback (font, record.modTipLine2));
-    const float w = 14.0f * s + widest + 2.0f;
-    const float h = (3.0f * s + font.getHeight()) * (float) lines + 11.0f * s;
+    const auto size = tipSize (modTipScale (geo.uiScale));
+    const float w = size.x, h = size.y;
     const auto anchor = record.modTipAnchor;
 
     float x = anchor.x + 24.0f;

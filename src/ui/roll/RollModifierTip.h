@@ -115,7 +115,13 @@ private:
     std::function<Geometry()> geometrySource;
     Record record;
 
+    // The tip's size for its lines at a UI scale, measured once per change of either
+    mutable juce::Point<float> measuredSize;
+    mutable float measuredScale = 0.0f;
+    mutable juce::String measuredLine1, measuredLine2;
+
     Geometry geometry() const;
+    juce::Point<float> tipSize (float uiScale) const;
     void repaintGrown (juce::Rectangle<int> area);
 
     JUCE_DECLARE_NON_COPYABLE (RollModifierTip)

@@ -52,7 +52,7 @@ juce::Image paintTip (Tip& tip, double nowMs, int w, int h, float pixelScale)
     return image;
 }
 
-bool isNear (juce::Colour a, juce::Colour b, int tolerance)
+bool tipColourNear (juce::Colour a, juce::Colour b, int tolerance)
 {
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
            && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
@@ -170,7 +170,8 @@ TEST (RollModifierTip, ShowsAfter450MsAndNotBefore)
     EXPECT_EQ (bench.services.repaints, 0);
 
     const auto due = paintTip (tip, 1450.0, 800, 500, 1.0f);
-    EXPECT_TRUE (isNear (due.getPixelAt ((int) bounds.getX() + 3, (int) bounds.getBottom() - 3), fillOverWhite(), 3));
+    EXPECT_TRUE (
+        tipColourNear (due.getPixelAt ((int) bounds.getX() + 3, (int) bounds.getBottom() - 3), fillOverWhite(), 3));
     EXPECT_TRUE (tip.getRecord().modTipShown);
     EXPECT_EQ (tip.getRecord().modTipArea, bounds.getSmallestIntegerContainer());
 
@@ -301,8 +302,9 @@ TEST (RollModifierTip, PaintsAtUiScaleAndPixelScaleOneAndTwo)
             { return image.getPixelAt ((int) (x * pixelScale), (int) (y * pixelScale)); };
 
             // The slate border, the dark fill and light text, white around it
-            EXPECT_TRUE (isNear (at (b.getX() + 3.0f * uiScale, b.getBottom() - 3.0f * uiScale), fillOverWhite(), 3));
-            EXPECT_TRUE (isNear (at (b.getCentreX(), b.getY() + 0.5f), juce::Colour (0xff334155), 40));
+            EXPECT_TRUE (
+                tipColourNear (at (b.getX() + 3.0f * uiScale, b.getBottom() - 3.0f * uiScale), fillOverWhite(), 3));
+            EXPECT_TRUE (tipColourNear (at (b.getCentreX(), b.getY() + 0.5f), juce::Colour (0xff334155), 40));
             EXPECT_EQ (at (b.getX() - 3.0f, b.getCentreY()), juce::Colours::white);
             EXPECT_EQ (at (b.getRight() + 3.0f, b.getCentreY()), juce::Colours::white);
 
@@ -355,7 +357,7 @@ TEST_F (PianoRollFixture, ModifierTipPaintsInTheCanvasAndThePollHidesItOffTheCan
     int changed = 0;
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            if (! isNear (before.getPixelAt (x, y), after.getPixelAt (x, y), 2))
+            if (! tipColourNear (before.getPixelAt (x, y), after.getPixelAt (x, y), 2))
                 ++changed;
     EXPECT_GT (changed, area.getWidth() * area.getHeight() / 4) << "the tip appears at 450 ms and not before";
     EXPECT_TRUE (tip.getRecord().modTipShown);
