@@ -1,3 +1,4 @@
+#include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollGamepadCursorPainter.h"
@@ -154,4 +155,27 @@ TEST (RollGamepadCursorPainter, GapLabelAndDrawingAtScaleOneAndTwo)
         drawGamepadCursor (cursor, g, beatToX, pitchToY, rowHeight, juce::Colours::blue);
     }
     EXPECT_EQ (inkedPixels (blank, blank.getBounds()), 0);
+}
+
+//==============================================================================
+TEST (RollCanvasSmallServices, KeyLetterAndModeHintOfTheKeyMap)
+{
+    KeyMap map;
+    EXPECT_EQ (map.keyLetter (KeyMap::toolPencil), "M") << "the Pencil's alternate key, in upper case";
+    EXPECT_EQ (map.keyLetter (KeyMap::toolSelect), "H");
+    EXPECT_EQ (map.keyLetter (KeyMap::toolPoint), "") << "no alternate key";
+    EXPECT_EQ (map.keyLetter (9999), "") << "no binding";
+
+    map.assignAltKey (KeyMap::toolCut, 'x');
+    EXPECT_EQ (map.keyLetter (KeyMap::toolCut), "X");
+
+    EXPECT_TRUE (map.lacksModeHint (0));
+    EXPECT_TRUE (map.lacksModeHint (1));
+    EXPECT_TRUE (map.lacksModeHint (7)) << "no such gesture";
+
+    auto* modifiers = new juce::DynamicObject();
+    modifiers->setProperty ("highlightSelect", "alt");
+    map.loadModifiers (juce::var (modifiers));
+    EXPECT_FALSE (map.lacksModeHint (0)) << "moved off its default modifier";
+    EXPECT_TRUE (map.lacksModeHint (1));
 }
