@@ -84,6 +84,12 @@ struct StubRollHost : RollHost
     int getSingleChannelBendRange() const override { return 2; }
     void setPlaybackMode (int) override {}
     bool toggleTimeSignatureFollowsHost() override { return false; }
+    std::pair<int, int> meter { 4, 4 };
+    bool setTimeSignature (int numerator, int denominator) override
+    {
+        meter = { numerator, denominator };
+        return true;
+    }
 };
 
 /** An owner for a test's roll: answers isFullscreen() as told and records the beats playback was toggled

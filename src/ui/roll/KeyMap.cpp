@@ -291,6 +291,22 @@ juce::String KeyMap::getShortcutText (int command) const
     return text;
 }
 
+juce::String KeyMap::keyLetter (int command) const
+{
+    const auto* binding = findBinding (command);
+
+    if (binding == nullptr || binding->altKey == 0)
+        return {};
+
+    return juce::String::charToString ((juce::juce_wchar) binding->altKey).toUpperCase();
+}
+
+bool KeyMap::lacksModeHint (int mode) const noexcept
+{
+    const auto found = modes.find (mode);
+    return found == modes.end() || found->second.modifier == found->second.defaultModifier;
+}
+
 const ModifierMode& KeyMap::getModifierMode (int mode) const noexcept
 {
     static const ModifierMode empty;

@@ -139,6 +139,14 @@ public:
     /** Like getShortcutText without the alt key. */
     juce::String getKeyText (int command) const;
 
+    /** The command's alternate key as an upper-case letter; empty when the command has no binding or no alternate
+        key.
+    */
+    juce::String keyLetter (int command) const;
+
+    /** True when the gesture's modifier is still its default one, or there is no such gesture. */
+    bool lacksModeHint (int mode) const noexcept;
+
     const ModifierMode& getModifierMode (int mode) const noexcept;
     bool isModeModifierDown (int mode, int heldModifiers) const noexcept;
     bool modeModifierClashes (int mode) const noexcept;

@@ -250,6 +250,15 @@ public:
     /** The small overlays the paint pass draws itself and the rectangles they keep (RollCanvasOverlays.h). */
     RollCanvasOverlays& getCanvasOverlays() noexcept;
 
+    //==============================================================================
+    // Modifier tip
+    /** The tip beside the pointer that tells what a held modifier does, and its poll, a 33 ms timer that runs
+        while the pointer is over the canvas (PianoRollEditorModTipPoll.h).
+    */
+    class ModTipPoll;
+    RollModifierTip& getModifierTip() noexcept;
+    ModTipPoll& getModTipPoll() noexcept;
+
 private:
     // Component, key, pointer and file drop slots
     void paint (juce::Graphics& g) override;

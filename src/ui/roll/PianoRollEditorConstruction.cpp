@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasCommandParts.h"
@@ -316,6 +317,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
 
 PianoRollEditor::~PianoRollEditor()
 {
+    // The modifier tip's poll reads the parts below: it stops before any of them goes
+    paintParts->modTipPoll->stopTimer();
+
     // An open Expression tool's preview goes back into the store, which outlives the canvas
     getExpressionTool().discardExpressionPreview();
     stateParts->playback.setTimerInterval (0);

@@ -2,6 +2,7 @@
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollFreeCurve.h"
@@ -61,6 +62,10 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         repaint();
         return;
     }
+
+    // The Cut press's tip follows the pointer
+    if (pressParts->canvasPresses->getStripPress().cutLine)
+        updateModifierTip();
 
     // The first drag event of a gesture anchors the zoom drag and the erase path at the press point
     if (gesture.beginDragIfNew (e.mouseDownTime))

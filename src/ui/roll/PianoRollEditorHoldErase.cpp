@@ -38,9 +38,4 @@ void PianoRollEditor::modifierKeysChanged (const juce::ModifierKeys& mods)
     repaint();
 }
 
-void PianoRollEditor::updateModifierTip()
-{
-    // The modifier tip next to the pointer is rebuilt here once it is drawn (see hideModifierTip)
-}
-
 } // namespace velmora::ui

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
@@ -98,7 +99,11 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         }
     }
 
-    // (Modifier tips and time selection edges belong to later parts.)
+    // The modifier tip: its poll runs while the pointer is over the canvas
+    paintParts->modTipPoll->startPolling();
+    updateModifierTip();
+
+    // (Time selection edges belong to a later part.)
 
     // The drag-out tile: a drag carries the notes out, a click opens the export options
     if (const bool overTile = paintParts->dragOutButton.contains (p); overTile != paintParts->dragOutButton.isHovered())

@@ -124,6 +124,10 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
     pressParts->baseNotes->recordPressState();
     handlePress (e);
     syncNoteDragFlag (stateParts->rollHost, pressParts->pointerRouter->pointerState().getDragMode());
+
+    // A Cut press tells at once what Ctrl and Shift do at its release
+    if (pressParts->canvasPresses->getStripPress().cutLine)
+        updateModifierTip();
 }
 
 void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
@@ -198,10 +202,6 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     if (hoverAfter && ! isMouseButtonDown() && isShowing() && getLocalBounds().toFloat().contains (e.position))
         mouseMove (e);
 }
-
-//==============================================================================
-// Hides the modifier tip shown next to the pointer.
-void PianoRollEditor::hideModifierTip() {}
 
 void PianoRollEditor::finishLaneStroke()
 {

@@ -36,8 +36,15 @@ bool PianoRollEditor::runTimeSignatureCommand (int commandId)
     if (commandId < 701 || commandId > 712)
         return false;
 
+    // The processor plays and saves the meter: it changes only while stopped. A canvas without a processor keeps
+    // a meter of its own
     const auto meter = gridmenu::meters[commandId - 701];
-    stateParts->snapping.setTimeSignature (meter.numerator, meter.denominator);
+
+    if (stateParts->rollHost != nullptr)
+        getContext().setMeter (meter.numerator, meter.denominator);
+    else
+        stateParts->snapping.setTimeSignature (meter.numerator, meter.denominator);
+
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/roll/RollCanvasPaintParts.h"
 
+#include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/RollDeletePopAnimation.h"
@@ -7,6 +8,7 @@
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollLfoOverlay.h"
+#include "ui/roll/RollModifierTip.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
@@ -23,6 +25,13 @@ namespace velmora::ui
 RollCanvasPaintParts::RollCanvasPaintParts (PianoRollEditor& canvas, RollCanvasStateParts&)
     : canvasOverlays (std::make_unique<RollCanvasOverlays> (canvas))
 {
+    // The modifier tip, laid out in the canvas's current size
+    modifierTip = std::make_unique<RollModifierTip> (
+        canvas.getServices(),
+        [&canvas] {
+            return RollModifierTip::Geometry { (float) canvas.getWidth(), (float) canvas.getHeight(), 1.0f };
+        });
+    modTipPoll = std::make_unique<PianoRollEditor::ModTipPoll> (canvas);
 }
 
 RollCanvasPaintParts::~RollCanvasPaintParts() = default;

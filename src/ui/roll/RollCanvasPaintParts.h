@@ -108,6 +108,10 @@ struct RollCanvasPaintParts
     /** The small overlays the paint pass draws from their own state records, and their rectangles. */
     std::unique_ptr<RollCanvasOverlays> canvasOverlays;
 
+    // The modifier tip beside the pointer and its poll (made by the constructor)
+    std::unique_ptr<RollModifierTip> modifierTip;
+    std::unique_ptr<PianoRollEditor::ModTipPoll> modTipPoll;
+
     JUCE_DECLARE_NON_COPYABLE (RollCanvasPaintParts)
 };
 

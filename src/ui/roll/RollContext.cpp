@@ -35,7 +35,7 @@ double RollContext::snapBeatToGrid (double beat) const
     return snapping.snapToGrid (beat, viewport.getPixelsPerBeat(), snapping.getBeatsPerBar());
 }
 
-bool RollContext::setMeter (int numerator, int denominator) const
+bool RollContext::setMeter (int numerator, int denominator, bool fromHost) const
 {
     if (! isValidTimeSignature (numerator, denominator))
         return false;
@@ -46,14 +46,20 @@ bool RollContext::setMeter (int numerator, int denominator) const
     if (rollHost == nullptr)
         return false;
 
-    if (playback.isRunning())
+    if (playback.isRunning() || rollHost->isTransportRunning())
     {
-        services.showStatusMessage ("Time signature applies when playback stops.", 4000);
+        services.showStatusMessage (fromHost ? "Host changed to " + juce::String (numerator) + "/"
+                                                   + juce::String (denominator) + " - applies when playback stops."
+                                             : juce::String ("Time signature applies when playback stops."),
+                                    4000);
         return false;
     }
 
     if (! rollHost->setTimeSignature (numerator, denominator))
         return false;
+
+    if (! fromHost && rollHost->isTimeSignatureFollowingHost())
+        rollHost->toggleTimeSignatureFollowsHost();
 
     snapping.setTimeSignature (numerator, denominator);
     services.repaintCanvas();

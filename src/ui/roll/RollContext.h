@@ -67,9 +67,11 @@ struct RollContext
     void setGroove (const GrooveSettings& settings) const;
 
     /** Sets the meter the processor and the roll use (1..32 over 1, 2, 4, 8, 16 or 32) and repaints; false without
-        a processor or while playing ("Time signature applies when playback stops.").
+        a processor or while the host's transport or the processor's playback runs (a status line says it applies
+        when playback stops: "Host changed to 7/8 - ..." for the host's meter). A meter the user sets (not fromHost)
+        ends following the host's.
     */
-    bool setMeter (int numerator, int denominator) const;
+    bool setMeter (int numerator, int denominator, bool fromHost = false) const;
 
     /** Smallest start and largest end of the selected notes still in the store; false when none. */
     bool getSelectionBeatRange (double& start, double& end) const;

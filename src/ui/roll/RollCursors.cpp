@@ -480,6 +480,19 @@ juce::MouseCursor RollCursors::forTool (int tool) const
     }
 }
 
+const juce::MouseCursor& RollCursors::getSpeakerCursor (bool on, std::uint32_t accent)
+{
+    if (! speakerCursorsBuilt || accent != speakerCursorColour)
+    {
+        speakerOnCursor = RollCursorArt::makeSpeakerCursor (true, accent);
+        speakerOffCursor = RollCursorArt::makeSpeakerCursor (false, accent);
+        speakerCursorColour = accent;
+        speakerCursorsBuilt = true;
+    }
+
+    return on ? speakerOnCursor : speakerOffCursor;
+}
+
 void RollCursors::show (juce::Component& target, const juce::MouseCursor& next)
 {
     const auto previous = target.getMouseCursor();

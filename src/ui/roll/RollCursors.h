@@ -82,6 +82,11 @@ public:
     juce::MouseCursor pencilCursor, pointCursor, highlightCursor, cutCursor, brushCursor, stampCursor, performCursor,
         ghostCursor, noDropCursor, handCursor, moveCursor, widthResizeCursor, heightResizeCursor, eraseCursor;
 
+    /** The speaker cursor with sound on or off, drawn in the theme's accent colour: both are built on first use and
+        again whenever the accent differs from the one they were drawn with.
+    */
+    const juce::MouseCursor& getSpeakerCursor (bool on, std::uint32_t accent);
+
     /** Counts rebuilds of the tinted cursors (read by tests). */
     int themeRebuilds = 0;
 
@@ -89,6 +94,10 @@ private:
     juce::MouseCursor startEdgeCursor, endEdgeCursor, joinedEdgeCursor;
     std::uint32_t pencilCursorColour = 0;
     std::uint32_t brushCursorColour = 0;
+
+    juce::MouseCursor speakerOnCursor, speakerOffCursor;
+    std::uint32_t speakerCursorColour = 0;
+    bool speakerCursorsBuilt = false;
 };
 
 } // namespace velmora::ui

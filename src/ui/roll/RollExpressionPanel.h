@@ -41,6 +41,9 @@ public:
     bool isOpen() const noexcept { return exprPanelOpen; }
     void setOpen (bool open) noexcept { exprPanelOpen = open; }
 
+    /** True when the dock's slide (0 closed .. 1 open) has reached where the panel's open flag sends it. */
+    bool isDockSettled (float dockSlide) const noexcept { return dockSlide == (exprPanelOpen ? 1.0f : 0.0f); }
+
     /** 0..4 (see Tab). */
     int getTab() const noexcept { return exprTab; }
 

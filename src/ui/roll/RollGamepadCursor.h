@@ -15,7 +15,8 @@ struct RollGamepadCursor
     bool active = false;
     std::int64_t lastMoveMs = 0;
     int note = 60;
-    float phase = 0.0f;
+    float phase = 0.0f; ///< the marker's pulse follows sin (2 pi phase)
+    double length = 0.0; ///< beats spanned by the marker's length box
 
     /** One gamepad poll at the wall-clock time nowMs; stickRecordEnabled gates the movement. A cursor left
         alone for 5 s goes inactive; a moved inactive cursor starts in the middle of the visible area.

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollChannelBadges.h"
 
@@ -16,6 +17,7 @@
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollMidiExport.h"
+#include "ui/roll/RollModifierTip.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNoteStrikes.h"
@@ -147,13 +149,14 @@ void RollPaintPass::registerPaintLayers()
                 });
     layers.add ("extension busy mark", [] (Roll& r, juce::Graphics& g)
                 { drawScriptBusyMark (r.getContext(), r.getInstalledExtensions().getExtensionCanvas(), g); });
-    // The hover card sits under the toast, in the toast's layer
+    // The hover card and the modifier tip sit under the toast, in the toast's layer
     layers.add ("toast",
                 [] (Roll& r, juce::Graphics& g)
                 {
                     const auto& hover = std::as_const (r).getHover();
                     RollHoverCardPainter::paint (g, hover.getCard(), (float) r.getWidth(), (float) r.getHeight(), 1.0f,
                                                  hover.getCardOpacity (juce::Time::getMillisecondCounterHiRes()));
+                    r.getModifierTip().drawModifierTip (g, r.getModTipPoll().now());
                     r.getToast().paint (g, r.getWidth(), r.getHeight());
                 });
     layers.add ("hold ring", [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintHoldRing (g); });

@@ -98,6 +98,7 @@ class RollMidiExport;
 class RollMidiExportCanvas;
 class RollModePillPressCanvas;
 class RollModePillPresses;
+class RollModifierTip;
 class RollNavCanvas;
 class RollNavControls;
 class RollNoteDragCanvas;

@@ -119,6 +119,14 @@ public:
     float beatToX (double beat) const noexcept;
     double xToBeat (float x) const noexcept;
 
+    //==============================================================================
+    // Following moved notes
+    /** Whether the view should scroll after notes spanning oldLow..oldHigh (MIDI notes) moved to newLow..newHigh,
+        by the setting "transposeFollow": 0 never, 2 always, otherwise when the moved notes leave the visible rows:
+        always when they were fully visible before, else only when they pass the edge they moved towards.
+    */
+    bool shouldFollowTransposition (int oldLow, int oldHigh, int newLow, int newHigh) const;
+
 private:
     float zoomX = 2.0f;
     float zoomY = 5.12f;

@@ -1,0 +1,83 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorModTipPoll.h"
+#include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasPaintParts.h"
+#include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollCanvasPresses.h"
+#include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollModifierTip.h"
+#include "ui/roll/RollOpenPanels.h"
+
+#include "ui/roll/KeyMap.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+//==============================================================================
+RollModifierTip& PianoRollEditor::getModifierTip() noexcept { return *paintParts->modifierTip; }
+
+PianoRollEditor::ModTipPoll& PianoRollEditor::getModTipPoll() noexcept { return *paintParts->modTipPoll; }
+
+// Rebuilds the modifier tip beside the pointer from the tool, the held keys and what lies under the pointer.
+void PianoRollEditor::updateModifierTip()
+{
+    const auto& poll = *paintParts->modTipPoll;
+    RollModifierTip::Situation s;
+    s.cutDragActive = pressParts->canvasPresses->getStripPress().cutLine;
+    s.heldModifiers = poll.readModifiers();
+    s.overlayOpen = commandParts->openPanels->isOverlayOpen() || commandParts->designModalOpen;
+    s.helpOverlayVisible = pressParts->keys.helpOverlayOpen;
+    s.pointerOverRoll = isMouseOver (true);
+    s.buttonDown = isMouseButtonDown (true);
+    s.tool = stateParts->toolState.currentTool;
+    s.highlightModifier = getKeyBindingMap().getModifierMode ((int) KeyMap::ModifierBinding::highlightSelect).modifier;
+    s.pointer = getMouseXYRelative().toFloat();
+    s.inNoteArea = stateParts->viewport.getNoteArea().contains (s.pointer);
+
+    // The note hit test only when a tip could show: every pointer move comes here
+    s.noteUnder = s.inNoteArea && s.heldModifiers != 0 && ! s.cutDragActive
+                  && (s.tool == RollTool::pencil || s.tool == RollTool::point)
+                  && getHitTest().noteIndexAt (s.pointer.x, s.pointer.y) >= 0;
+    paintParts->modifierTip->updateModifierTip (s, poll.now());
+}
+
+// Hides the modifier tip shown next to the pointer.
+void PianoRollEditor::hideModifierTip() { paintParts->modifierTip->hideModifierTip(); }
+
+//==============================================================================
+int PianoRollEditor::ModTipPoll::readModifiers() const
+{
+    const int bits =
+        modifierSource ? modifierSource() : juce::ModifierKeys::getCurrentModifiersRealtime().getRawFlags();
+    return bits & (RollModifierTip::shiftBit | RollModifierTip::ctrlBit | RollModifierTip::altBit);
+}
+
+double PianoRollEditor::ModTipPoll::now() const { return clock ? clock() : juce::Time::getMillisecondCounterHiRes(); }
+
+void PianoRollEditor::ModTipPoll::timerCallback()
+{
+    auto& tip = *roll->paintParts->modifierTip;
+    const bool cutDragActive = roll->pressParts->canvasPresses->getStripPress().cutLine;
+
+    if (! roll->isMouseOver (true) && ! cutDragActive)
+    {
+        stopTimer();
+        roll->hideModifierTip();
+        return;
+    }
+
+    if (tip.takeModifiers (readModifiers()))
+    {
+        roll->updateModifierTip();
+
+        if (cutDragActive)
+            roll->repaint();
+    }
+
+    tip.tickModifierTip (now());
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui/roll/RollGamepadCursor.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+/**
+    Draws the game controller's cursor while it is active: a pulsing cross-hair on the middle of its row (four
+    8 px arms, each starting a gap of 30 % of the row height, 3 to 8 px, from the centre), a rounded box spanning
+    its length (at least 6 px wide) and a label with the note name and the beat ("C3  4.25b") above the upper arm.
+    The pulse p = 0.65 + 0.35 sin (2 pi phase) sets the alpha of the arms (p), the box's fill (0.12 p) and its
+    outline (0.45 p); the label is drawn at full alpha. Nothing is drawn while the cursor is inactive.
+*/
+void drawGamepadCursor (const RollGamepadCursor& cursor, juce::Graphics& g,
+                        const std::function<float (double)>& beatToX, const std::function<float (double)>& pitchToY,
+                        float rowHeight, juce::Colour colour);
+
+/** The gap between the cross-hair's centre and each arm for a row height. */
+float gamepadCursorGap (float rowHeight) noexcept;
+
+/** The label above the cross-hair: the note name, two spaces and the beat with two decimals, then "b". */
+juce::String gamepadCursorLabel (const RollGamepadCursor& cursor);
+
+} // namespace velmora::ui
