@@ -4,6 +4,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollPaintPass.h"
@@ -381,3 +382,38 @@ BENCHMARK (BM_PaintRollFullFrameWithChrome)->Unit (benchmark::kMillisecond);
 
 static void BM_PaintRollChromeLayersOnly (benchmark::State& state) { paintFramesWithChrome (state, false); }
 BENCHMARK (BM_PaintRollChromeLayersOnly)->Unit (benchmark::kMillisecond);
+
+//==============================================================================
+// Timeline length and Fold to Scale: both are asked on every frame (the length by many painters), so after the first
+// call an unchanged canvas answers from what it kept.
+
+/** computeContentEndBeat on 20,000 notes once its answer is kept: goal at most 2 us. */
+static void BM_ComputeContentEndBeatKept (benchmark::State& state)
+{
+    NoteSequence sequence;
+    fillStore (sequence, 20000, 0);
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    roll.getDocument().syncNotesFromStore();
+    benchmark::DoNotOptimize (roll.computeContentEndBeat());
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (roll.computeContentEndBeat());
+}
+BENCHMARK (BM_ComputeContentEndBeatKept)->Unit (benchmark::kMicrosecond);
+
+/** updateRowFolding with the key, the scale and the used pitches unchanged (C major folded): goal at most 2 us. */
+static void BM_UpdateRowFoldingUnchanged (benchmark::State& state)
+{
+    NoteSequence sequence;
+    fillStore (sequence, 5000, 4);
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    roll.getKeyScale().setKeyAndScale (true, 0, 0, false);
+    roll.getKeyScale().setFolded (true);
+    roll.updateRowFolding();
+
+    for (auto _ : state)
+        roll.updateRowFolding();
+}
+BENCHMARK (BM_UpdateRowFoldingUnchanged)->Unit (benchmark::kMicrosecond);

@@ -68,6 +68,10 @@ void ProcessorRollHost::setPressureAsPolyAftertouch (bool poly)
 
 void ProcessorRollHost::setPlaybackMode (int mode) { processor.getSettings().playbackMode.store (mode); }
 
+int ProcessorRollHost::getPlaybackMode() const { return processor.getSettings().playbackMode.load(); }
+
+void ProcessorRollHost::publishKeySpelling (const KeySpelling& spelling) { keySpelling.publish (spelling); }
+
 bool ProcessorRollHost::isRunningInHost() const
 {
     return processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone;

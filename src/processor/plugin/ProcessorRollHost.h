@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/arrangement/ArrangementXml.h"
+#include "processor/plugin/ProcessorKeySpelling.h"
 #include "processor/plugin/RollHost.h"
 
 #include <memory>
@@ -69,6 +70,12 @@ public:
     juce::String getExpressionLaneName (int lane) const override;
     void setExpressionLaneName (int lane, const juce::String& name) override;
 
+    int getPlaybackMode() const override;
+    void publishKeySpelling (const KeySpelling& spelling) override;
+
+    /** The roll's key spelling as last published (read() on another thread, get() on the message thread). */
+    const ProcessorKeySpelling& getKeySpelling() const noexcept { return keySpelling; }
+
     /** The notes held for a pattern's own store while a tool previews into it (the arrangement's writer puts
         them in place of the live ones), or null. Any thread.
     */
@@ -78,6 +85,7 @@ private:
     VelmoraAudioProcessor& processor;
     mutable std::mutex heldPatternLock;
     std::shared_ptr<const HeldPatternNotes> heldPattern; // under heldPatternLock
+    ProcessorKeySpelling keySpelling;
 };
 
 } // namespace velmora::processor

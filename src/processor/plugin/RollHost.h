@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/notes/NoteSequence.h"
+#include "model/tuning/KeySpelling.h"
 
 #include <juce_core/juce_core.h>
 
@@ -240,6 +241,16 @@ public:
         juce::ignoreUnused (name, extensionId, binds, value);
         return -1;
     }
+
+    //==============================================================================
+    // Timeline length and key naming
+    /** How the pattern plays, as set with setPlaybackMode: 0 with the transport, 1 when its trigger note arrives. */
+    virtual int getPlaybackMode() const { return 0; }
+
+    /** Hands the processor the roll's key spelling as a whole: readers on other threads see the spelling before
+        or after, never a mix.
+    */
+    virtual void publishKeySpelling (const KeySpelling& spelling) { juce::ignoreUnused (spelling); }
 
     //==============================================================================
     // Solo

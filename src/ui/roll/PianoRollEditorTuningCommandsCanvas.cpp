@@ -1,12 +1,16 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include "ui/widgets/ConfirmDialog.h"
+
+#include <algorithm>
 
 #include "ui/UiNamespace.h"
 
@@ -53,6 +57,21 @@ std::unique_ptr<RollTuningCommandsCanvas>
 
             roll.addAndMakeVisible (*dialog);
             dialog->setBounds (roll.getLocalBounds());
+        }
+
+        float widestCustomRowName (float fontHeight) const override
+        {
+            if (roll.paintParts->headerChrome == nullptr)
+                return 0.0f;
+
+            const juce::Font font (fontHeight);
+            float widest = 0.0f;
+
+            for (const auto& [note, row] : roll.paintParts->headerChrome->getRowSettings())
+                if (row.customName.isNotEmpty())
+                    widest = std::max (widest, font.getStringWidthFloat (row.customName));
+
+            return widest;
         }
 
     private:

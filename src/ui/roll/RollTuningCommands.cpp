@@ -15,6 +15,9 @@
 #include "model/notes/NoteEdits.h"
 #include "model/tuning/ScaleType.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -73,21 +76,40 @@ void RollTuningCommands::pollMtsEspTuning()
 void RollTuningCommands::rebuildRowLabels()
 {
     // The labels are spelled as the key strip paints; what a tuning changes is the room they need
+    updateKeyStripWidth();
+    ctx.services.repaintCanvas();
+}
+
+int RollTuningCommands::keyStripWidth (float widestRowName, float ratioLabel, int userWidth) noexcept
+{
+    if (userWidth >= 1)
+        return userWidth;
+
     int width = 46;
+
+    if (widestRowName > 0.0f && std::isfinite (widestRowName))
+        width = std::max (width, (int) std::min (widestRowName, 4096.0f) + 10);
+
+    if (ratioLabel > 0.0f && std::isfinite (ratioLabel))
+        width = std::max (width, (int) std::min (ratioLabel, 4096.0f) + 12);
+
+    return width;
+}
+
+void RollTuningCommands::updateKeyStripWidth()
+{
+    float ratioLabel = 0.0f;
 
     if (tuningSnap.isOn() && tuningSnap.isTuningLoaded() && tuningSnap.getLoadedTuning().rootDependent)
     {
         const float height = std::min (viewport.getRowHeight() - 1.0f, 12.0f);
 
         if (height > 0.0f)
-            width = std::max (width, (int) juce::Font (height).getStringWidthFloat ("G#5  11/8") + 12);
+            ratioLabel = juce::Font (height).getStringWidthFloat ("G#5  11/8");
     }
 
-    if (const int userWidth = getAppSettings().getInt ("pianoKeyUserWidth"); userWidth >= 1)
-        width = userWidth;
-
-    viewport.setKeyWidth (width);
-    ctx.services.repaintCanvas();
+    viewport.setKeyWidth (
+        keyStripWidth (canvas.widestCustomRowName (10.0f), ratioLabel, getAppSettings().getInt ("pianoKeyUserWidth")));
 }
 
 void RollTuningCommands::warnStaleTuning()

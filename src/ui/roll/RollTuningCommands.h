@@ -37,6 +37,13 @@ public:
     */
     virtual void offerConform (const juce::String& headline, const juce::String& message,
                                std::function<void()> onConform) = 0;
+
+    /** The width in pixels of the widest custom row name in a font of that height (0: none). */
+    virtual float widestCustomRowName (float fontHeight) const
+    {
+        juce::ignoreUnused (fontHeight);
+        return 0.0f;
+    }
 };
 
 /**
@@ -68,6 +75,16 @@ public:
         tuning snaps; the user's own width wins) and repaints them.
     */
     void rebuildRowLabels();
+
+    /** Sets the key strip's width so that the row labels fit: 46 px, widened for the custom row names (a 10 px
+        font) and, while a root-dependent tuning snaps, for ratio labels; "pianoKeyUserWidth" when 1 or more.
+    */
+    void updateKeyStripWidth();
+
+    /** The key strip's width for the widest custom row name and ratio label (pixels, 0: none) and the user's
+        own width (below 1: none).
+    */
+    static int keyStripWidth (float widestRowName, float ratioLabel, int userWidth) noexcept;
 
     void snapNoteAndNeighboursToTuning (int noteId);
     void snapSelectionToTuning (const std::set<int>& ids);
