@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fold to Scale in the Standalone under a virtual X server with openbox, driven with xdotool. A project in C major
-# with one note on F#4 (MIDI 66) opens with all 128 rows, so the key strip shows its black keys; with the project's
+# with one note on F# (MIDI 66) opens with all 128 rows, so the key strip shows its black keys; with the project's
 # Fold to Scale switch on, the roll opens folded to the scale plus the used pitch: the strip's one black key left is
 # the note's row. Quitting keeps the switch in the saved Scrivet, and switching it off unfolds the rows again.
 # Each step waits, by reading the window's picture, until the window is drawn as the step leaves it.
@@ -33,14 +33,15 @@ launch() {
     xdotool mousemove --window "$w" 700 20
 }
 
-# The black keys of the key strip (its left edge, x 6) over the middle third of the window: the roll'"'"'s rows
-black_keys() { picture dark 6 $((height / 3)) $((height * 2 / 3)) | wc -w; }
+# The black keys of the key strip (its left edge, x 6) between the rulers (the top 180 pixels) and the expression
+# bar (the bottom 80): the roll'"'"'s rows
+black_keys() { picture dark 6 180 $((height - 80)) | wc -w; }
 shows_black_keys() { [ "$(black_keys)" -ge 4 ]; }
 shows_one_black_key() { [ "$(black_keys)" -eq 1 ]; }
 
 first_launch
 
-# C major highlighted, one note on F#4, 25 rows in view around pitch 60; Fold to Scale off
+# C major highlighted, one note on F# (66), 25 rows in view around pitch 60; Fold to Scale off
 state put "$settings" 1:66:0:2 || fail "the saved state takes no notes"
 state set "$settings" viewZoomY=5.12 viewScrollY=55 scaleHighlight=1 scaleRoot=0 scaleMode=0 scaleFold=0 \
     || fail "the saved state takes no key"
@@ -51,11 +52,11 @@ waits 10 shows_black_keys || fail "the unfolded roll shows no black keys ($(blac
 echo "unfolded: $(black_keys) black keys in view"
 quit "$w" || fail "the window did not quit cleanly"
 
-# 2. Fold to Scale on: the white keys and the row of the note on F#4 alone
+# 2. Fold to Scale on: the white keys and the row of the note on F# alone
 state set "$settings" scaleFold=1 || fail "the saved state takes no Fold to Scale"
 launch
 waits 10 shows_one_black_key || fail "the folded roll shows $(black_keys) black keys, not the note'"'"'s row alone"
-echo "folded to C major and the used F#4: one black key in view"
+echo "folded to C major and the used F#: one black key in view"
 quit "$w" || fail "the window did not quit cleanly"
 [ "$(state attrs "$settings" scaleFold)" = "1" ] || fail "the saved Scrivet lost Fold to Scale"
 [ "$(state notes "$settings" | wc -l)" -eq 1 ] || fail "the saved Scrivet lost the note"
