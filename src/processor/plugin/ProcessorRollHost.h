@@ -72,6 +72,7 @@ public:
 
     int getPlaybackMode() const override;
     void publishKeySpelling (const KeySpelling& spelling) override;
+    void setCustomNoteSettings (const std::map<int, ScrivetCustomNote>& rows) override;
 
     /** The roll's key spelling as last published (read() on another thread, get() on the message thread). */
     const ProcessorKeySpelling& getKeySpelling() const noexcept { return keySpelling; }

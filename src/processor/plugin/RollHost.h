@@ -2,11 +2,13 @@
 
 #include "model/notes/NoteSequence.h"
 #include "model/tuning/KeySpelling.h"
+#include "processor/plugin/ScrivetCustomNote.h"
 
 #include <juce_core/juce_core.h>
 
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace juce
@@ -251,6 +253,9 @@ public:
         or after, never a mix.
     */
     virtual void publishKeySpelling (const KeySpelling& spelling) { juce::ignoreUnused (spelling); }
+
+    /** Replaces the custom row settings (name, colour) the processor saves with the Scrivet, by MIDI note. */
+    virtual void setCustomNoteSettings (const std::map<int, ScrivetCustomNote>& rows) { juce::ignoreUnused (rows); }
 
     //==============================================================================
     // Solo

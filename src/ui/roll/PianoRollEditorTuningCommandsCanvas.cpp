@@ -10,8 +10,6 @@
 
 #include "ui/widgets/ConfirmDialog.h"
 
-#include <algorithm>
-
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -59,19 +57,10 @@ std::unique_ptr<RollTuningCommandsCanvas>
             dialog->setBounds (roll.getLocalBounds());
         }
 
-        float widestCustomRowName (float fontHeight) const override
+        const std::map<int, RowSetting>* getRowSettings() const override
         {
-            if (roll.paintParts->headerChrome == nullptr)
-                return 0.0f;
-
-            const juce::Font font (fontHeight);
-            float widest = 0.0f;
-
-            for (const auto& [note, row] : roll.paintParts->headerChrome->getRowSettings())
-                if (row.customName.isNotEmpty())
-                    widest = std::max (widest, font.getStringWidthFloat (row.customName));
-
-            return widest;
+            return roll.paintParts->headerChrome != nullptr ? &roll.paintParts->headerChrome->getRowSettings()
+                                                            : nullptr;
         }
 
     private:

@@ -14,6 +14,7 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "model/tuning/ScaleType.h"
+#include "processor/plugin/RollHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,8 +109,42 @@ void RollTuningCommands::updateKeyStripWidth()
             ratioLabel = juce::Font (height).getStringWidthFloat ("G#5  11/8");
     }
 
-    viewport.setKeyWidth (
-        keyStripWidth (canvas.widestCustomRowName (10.0f), ratioLabel, getAppSettings().getInt ("pianoKeyUserWidth")));
+    float widestRowName = 0.0f;
+
+    if (const auto* rows = canvas.getRowSettings(); rows != nullptr)
+    {
+        const juce::Font font (10.0f);
+
+        for (const auto& [note, row] : *rows)
+            if (row.customName.isNotEmpty())
+                widestRowName = std::max (widestRowName, font.getStringWidthFloat (row.customName));
+    }
+
+    viewport.setKeyWidth (keyStripWidth (widestRowName, ratioLabel, getAppSettings().getInt ("pianoKeyUserWidth")));
+}
+
+void RollTuningCommands::syncRowTableToProcessor()
+{
+    auto* host = ctx.rollHost;
+    const auto* rows = canvas.getRowSettings();
+
+    if (host == nullptr)
+        return;
+
+    std::map<int, ScrivetCustomNote> copy;
+
+    if (rows != nullptr)
+    {
+        for (const auto& [note, row] : *rows)
+        {
+            auto& entry = copy[note]; // a new entry: no name, no colour, the default green
+            entry.name = row.customName;
+            entry.autoColour = row.autoColour;
+            entry.colour = row.colour;
+        }
+    }
+
+    host->setCustomNoteSettings (copy);
 }
 
 void RollTuningCommands::warnStaleTuning()

@@ -2,10 +2,12 @@
 
 #include "model/tuning/TuningNoteEdits.h"
 #include "ui/roll/RollContext.h"
+#include "ui/roll/RollRowSettings.h"
 
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -38,12 +40,8 @@ public:
     virtual void offerConform (const juce::String& headline, const juce::String& message,
                                std::function<void()> onConform) = 0;
 
-    /** The width in pixels of the widest custom row name in a font of that height (0: none). */
-    virtual float widestCustomRowName (float fontHeight) const
-    {
-        juce::ignoreUnused (fontHeight);
-        return 0.0f;
-    }
+    /** The roll's row table (custom names and colours by MIDI note), or null when the canvas has none. */
+    virtual const std::map<int, RowSetting>* getRowSettings() const { return nullptr; }
 };
 
 /**
@@ -85,6 +83,11 @@ public:
         own width (below 1: none).
     */
     static int keyStripWidth (float widestRowName, float ratioLabel, int userWidth) noexcept;
+
+    /** Copies the roll's row table (each row's name and colour) into the processor, which saves it with the
+        Scrivet, in place of what it held; nothing without a processor. Called after the row table changed.
+    */
+    void syncRowTableToProcessor();
 
     void snapNoteAndNeighboursToTuning (int noteId);
     void snapSelectionToTuning (const std::set<int>& ids);

@@ -1,5 +1,6 @@
 #include "processor/plugin/ProcessorKeySpelling.h"
 #include "processor/plugin/ProcessorRollHost.h"
+#include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -77,4 +78,17 @@ TEST (ProcessorKeySpelling, TheRollHostKeepsThePublishedSpelling)
     EXPECT_EQ (host.getPlaybackMode(), 1);
     p.getSettings().playbackMode.store (0);
     EXPECT_EQ (host.getPlaybackMode(), 0);
+}
+
+TEST (ProcessorRollHost, TheRowTableGoesIntoTheSavedLists)
+{
+    VelmoraAudioProcessor p;
+    p.getRollHost().setCustomNoteSettings ({ { 40, { "Low tom", true, 0xff112233u } } });
+
+    const auto saved = p.getScrivetState().getLists().customNotes;
+    ASSERT_EQ (saved.size(), 1u);
+    EXPECT_EQ (saved.at (40), (ScrivetCustomNote { "Low tom", true, 0xff112233u }));
+
+    p.getRollHost().setCustomNoteSettings ({});
+    EXPECT_TRUE (p.getScrivetState().getLists().customNotes.empty());
 }

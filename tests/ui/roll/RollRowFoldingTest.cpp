@@ -271,10 +271,12 @@ struct TimelineHost : StubRollHost
     double hostBeat = -1.0;
     int mode = 0;
     std::vector<KeySpelling> published;
+    std::map<int, ScrivetCustomNote> customNotes { { 1, {} } };
 
     double getLastHostBeat() const override { return hostBeat; }
     int getPlaybackMode() const override { return mode; }
     void publishKeySpelling (const KeySpelling& s) override { published.push_back (s); }
+    void setCustomNoteSettings (const std::map<int, ScrivetCustomNote>& rows) override { customNotes = rows; }
 };
 
 class RollTimelineLengthTest : public PianoRollFixture
@@ -460,6 +462,26 @@ TEST_F (RollTimelineLengthTest, AChangedKeyIsPublishedToTheProcessorOnce)
         EXPECT_EQ (host.published.size(), before + 1) << c.highlight << c.root << c.scale << c.flats;
         EXPECT_EQ (host.published.back().enabled, c.highlight);
     }
+}
+
+TEST_F (RollTimelineLengthTest, TheRowTableIsMirroredIntoTheProcessor)
+{
+    roll.setRollHost (&host);
+    auto& rows = roll.getPaintPass().getHeaderChrome().getRowSettings();
+    rows.clear();
+    rows[36] = RowSetting { "Kick", true, 0xff3366ffu };
+    rows[38] = RowSetting { "Snare", false, RowSetting::defaultColour };
+
+    roll.getTuningCommands().syncRowTableToProcessor();
+
+    // What the processor held before is replaced as a whole
+    ASSERT_EQ (host.customNotes.size(), 2u);
+    EXPECT_EQ (host.customNotes[36], (ScrivetCustomNote { "Kick", true, 0xff3366ffu }));
+    EXPECT_EQ (host.customNotes[38], (ScrivetCustomNote { "Snare", false, 0xff22c55eu }));
+
+    rows.clear();
+    roll.getTuningCommands().syncRowTableToProcessor();
+    EXPECT_TRUE (host.customNotes.empty());
 }
 
 } // namespace
