@@ -1,5 +1,6 @@
 #include "ui/editor/EditorTestSupport.h"
 
+#include "engine/settings/AppSettings.h"
 #include "processor/plugin/ScrivetState.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollHeaderChrome.h"
@@ -71,4 +72,16 @@ TEST_F (EditorRowTable, ASavedFoldToScaleFoldsTheRollAtItsFirstPaint)
     EXPECT_TRUE (roll.getKeyScale().isFolded());
     EXPECT_EQ (roll.getViewport().getRowCount(), 75);
 }
+TEST_F (EditorRowTable, TheTimerKeepsTheKeyStripToTheUsersWidth)
+{
+    auto& roll = editor->getPianoRoll();
+    getAppSettings().setInt ("pianoKeyUserWidth", 90, false);
+    editor->runTimerTick();
+    EXPECT_EQ (roll.getViewport().getKeyWidth(), 90);
+
+    getAppSettings().setInt ("pianoKeyUserWidth", 0, false);
+    editor->runTimerTick();
+    EXPECT_EQ (roll.getViewport().getKeyWidth(), 46);
+}
+
 } // namespace
