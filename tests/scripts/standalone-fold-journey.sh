@@ -2,7 +2,9 @@
 # Fold to Scale in the Standalone under a virtual X server with openbox, driven with xdotool. A project in C major
 # with one note on F# (MIDI 66) opens with all 128 rows, so the key strip shows its black keys; with the project's
 # Fold to Scale switch on, the roll opens folded to the scale plus the used pitch: the strip's one black key left is
-# the note's row. Quitting keeps the switch in the saved Scrivet, and switching it off unfolds the rows again.
+# the note's row. Dragging the note up onto G leaves the rows where they are while the button is held; the release
+# folds the emptied F# row away. Quitting keeps the switch and the moved note in the saved Scrivet, and switching
+# it off unfolds the rows again.
 # Each step waits, by reading the window's picture, until the window is drawn as the step leaves it.
 # Usage: standalone-fold-journey.sh BINARY TITLE
 set -uo pipefail
@@ -57,12 +59,29 @@ state set "$settings" scaleFold=1 || fail "the saved state takes no Fold to Scal
 launch
 waits 10 shows_one_black_key || fail "the folded roll shows $(black_keys) black keys, not the note'"'"'s row alone"
 echo "folded to C major and the used F#: one black key in view"
+
+# 3. The note dragged up a row onto G: while the button is held the rows stay, the release folds F# away
+row=$(picture dark 6 180 $((height - 80)) | cut -d " " -f 1)
+top=${row%-*}; bottom=${row#*-}
+y=$(((top + bottom) / 2)); rowh=$((bottom - top + 1))
+# The strip above the rows of F# and G shows where the rows lie (the pressed note'"'"'s row lights up)
+upper() { picture region 0 180 40 $((top - 2 * rowh - 180)); }
+before=$(upper)
+xdotool mousemove --window "$w" 100 "$y" sleep 0.3 mousedown 1 sleep 0.2
+xdotool mousemove --window "$w" 100 $((y - rowh / 2)) sleep 0.1 mousemove --window "$w" 100 $((y - rowh)) sleep 0.5
+[ "$(upper)" = "$before" ] || fail "the rows moved while the button was held"
+echo "while the drag holds the button the rows stay"
+xdotool mouseup 1
+xdotool mousemove --window "$w" 700 20
+no_black_key() { [ "$(black_keys)" -eq 0 ]; }
+waits 10 no_black_key || fail "the release did not fold the emptied F# row away ($(black_keys) black keys)"
+echo "the release folds the emptied F# row away"
 quit "$w" || fail "the window did not quit cleanly"
 [ "$(state attrs "$settings" scaleFold)" = "1" ] || fail "the saved Scrivet lost Fold to Scale"
-[ "$(state notes "$settings" | wc -l)" -eq 1 ] || fail "the saved Scrivet lost the note"
-echo "the saved Scrivet keeps Fold to Scale and the note"
+[ "$(state notes "$settings" | awk "{print \$2}")" = "67" ] || fail "the saved note is not on G: $(state notes "$settings")"
+echo "the saved Scrivet keeps Fold to Scale and the note, now on G"
 
-# 3. Off again: all rows come back
+# 4. Off again: all rows come back
 state set "$settings" scaleFold=0 || fail "the saved state takes no Fold to Scale"
 launch
 waits 10 shows_black_keys || fail "switching Fold to Scale off left the rows folded ($(black_keys))"
