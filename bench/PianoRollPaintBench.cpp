@@ -6,6 +6,7 @@
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollNoteStrikes.h"
@@ -697,3 +698,38 @@ static void BM_CanvasOverlaysHoldRingAndOffsetBadge (benchmark::State& state)
     state.SetItemsProcessed (state.iterations());
 }
 BENCHMARK (BM_CanvasOverlaysHoldRingAndOffsetBadge)->Unit (benchmark::kMicrosecond);
+
+//==============================================================================
+// Timeline length and Fold to Scale: both are asked on every frame (the length by many painters), so after the first
+// call an unchanged canvas answers from what it kept.
+
+/** computeContentEndBeat on 20,000 notes once its answer is kept: goal at most 2 us. */
+static void BM_ComputeContentEndBeatKept (benchmark::State& state)
+{
+    NoteSequence sequence;
+    fillStore (sequence, 20000, 0);
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    roll.getDocument().syncNotesFromStore();
+    benchmark::DoNotOptimize (roll.computeContentEndBeat());
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (roll.computeContentEndBeat());
+}
+BENCHMARK (BM_ComputeContentEndBeatKept)->Unit (benchmark::kMicrosecond);
+
+/** updateRowFolding with the key, the scale and the used pitches unchanged (C major folded): goal at most 2 us. */
+static void BM_UpdateRowFoldingUnchanged (benchmark::State& state)
+{
+    NoteSequence sequence;
+    fillStore (sequence, 5000, 4);
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    roll.getKeyScale().setKeyAndScale (true, 0, 0, false);
+    roll.getKeyScale().setFolded (true);
+    roll.updateRowFolding();
+
+    for (auto _ : state)
+        roll.updateRowFolding();
+}
+BENCHMARK (BM_UpdateRowFoldingUnchanged)->Unit (benchmark::kMicrosecond);

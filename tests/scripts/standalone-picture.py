@@ -53,7 +53,11 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
                                                                         (0x22C55E), amber (0xF59E0B) or red
                                                                         (0xEF4444), or nothing (a line that falls
                                                                         across two columns counts where either
-                                                                        shows it)"""
+                                                                        shows it)
+       ... | standalone-picture.py dark X Y0 Y1                       prints "top-bottom" for each run of 3 or more
+                                                                        dark pixels (largest channel below 90) on
+                                                                        column X from Y0 to Y1: the black keys of
+                                                                        the roll's key strip"""
 import hashlib
 import struct
 import sys
@@ -107,6 +111,17 @@ if command == "pixel":
 elif command == "green":
     y, x0, x1 = numbers
     print(" ".join(str(x) for x in range(max(x0, 0), min(x1, width - 1) + 1) if is_accent(*rgb(x, y))))
+elif command == "dark":
+    x, y0, y1 = numbers
+    runs = []
+    for y in range(max(y0, 0), min(y1, height - 1) + 1):
+        if max(rgb(x, y)) >= 90:
+            continue
+        if runs and y - runs[-1][1] <= 1:
+            runs[-1][1] = y
+        else:
+            runs.append([y, y])
+    print(" ".join("%d-%d" % (top, bottom) for top, bottom in runs if bottom - top >= 2))
 elif command == "amber":
     y, x0 = numbers
     print(" ".join(str(x) for x in range(max(x0, 0), width) if is_amber(*rgb(x, y))))

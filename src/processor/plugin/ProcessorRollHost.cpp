@@ -7,6 +7,7 @@
 #include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
@@ -67,6 +68,18 @@ void ProcessorRollHost::setPressureAsPolyAftertouch (bool poly)
 }
 
 void ProcessorRollHost::setPlaybackMode (int mode) { processor.getSettings().playbackMode.store (mode); }
+
+int ProcessorRollHost::getPlaybackMode() const { return processor.getSettings().playbackMode.load(); }
+
+void ProcessorRollHost::publishKeySpelling (const KeySpelling& spelling) { keySpelling.publish (spelling); }
+
+void ProcessorRollHost::setCustomNoteSettings (const std::map<int, ScrivetCustomNote>& rows)
+{
+    auto& state = processor.getScrivetState();
+    auto lists = state.getLists();
+    lists.customNotes = rows;
+    state.setLists (std::move (lists));
+}
 
 bool ProcessorRollHost::isRunningInHost() const
 {

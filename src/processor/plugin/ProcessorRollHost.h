@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/arrangement/ArrangementXml.h"
+#include "processor/plugin/ProcessorKeySpelling.h"
 #include "processor/plugin/RollHost.h"
 
 #include <atomic>
@@ -74,6 +75,13 @@ public:
     juce::String getExpressionLaneName (int lane) const override;
     void setExpressionLaneName (int lane, const juce::String& name) override;
 
+    int getPlaybackMode() const override;
+    void publishKeySpelling (const KeySpelling& spelling) override;
+    void setCustomNoteSettings (const std::map<int, ScrivetCustomNote>& rows) override;
+
+    /** The roll's key spelling as last published (read() on another thread, get() on the message thread). */
+    const ProcessorKeySpelling& getKeySpelling() const noexcept { return keySpelling; }
+
     /** The notes held for a pattern's own store while a tool previews into it (the arrangement's writer puts
         them in place of the live ones), or null. Any thread.
     */
@@ -85,6 +93,8 @@ private:
     std::shared_ptr<const HeldPatternNotes> heldPattern; // under heldPatternLock
 
     std::atomic<bool> noteDragActive { false };
+
+    ProcessorKeySpelling keySpelling;
 };
 
 } // namespace velmora::processor

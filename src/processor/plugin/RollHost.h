@@ -1,12 +1,15 @@
 #pragma once
 
 #include "model/notes/NoteSequence.h"
+#include "model/tuning/KeySpelling.h"
+#include "processor/plugin/ScrivetCustomNote.h"
 
 #include <juce_core/juce_core.h>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace juce
@@ -255,6 +258,19 @@ public:
         juce::ignoreUnused (name, extensionId, binds, value);
         return -1;
     }
+
+    //==============================================================================
+    // Timeline length and key naming
+    /** How the pattern plays, as set with setPlaybackMode: 0 with the transport, 1 when its trigger note arrives. */
+    virtual int getPlaybackMode() const { return 0; }
+
+    /** Hands the processor the roll's key spelling as a whole: readers on other threads see the spelling before
+        or after, never a mix.
+    */
+    virtual void publishKeySpelling (const KeySpelling& spelling) { juce::ignoreUnused (spelling); }
+
+    /** Replaces the custom row settings (name, colour) the processor saves with the Scrivet, by MIDI note. */
+    virtual void setCustomNoteSettings (const std::map<int, ScrivetCustomNote>& rows) { juce::ignoreUnused (rows); }
 
     //==============================================================================
     // Solo

@@ -5,6 +5,7 @@
 #include "model/notes/NoteData.h"
 #include "model/notes/NoteTextCache.h"
 #include "model/notes/SharedNoteList.h"
+#include "processor/plugin/ScrivetCustomNote.h"
 
 #include <juce_core/juce_core.h>
 
@@ -72,19 +73,6 @@ struct ScrivetVideoMarker
     juce::String label;
 
     bool operator== (const ScrivetVideoMarker& o) const { return time == o.time && label == o.label; }
-};
-
-/** The custom settings of one pitch. */
-struct ScrivetCustomNote
-{
-    juce::String name;
-    bool autoColour = false;
-    std::uint32_t colour = 0xFF22C55Eu;
-
-    bool operator== (const ScrivetCustomNote& o) const
-    {
-        return name == o.name && autoColour == o.autoColour && colour == o.colour;
-    }
 };
 
 /** The lists a Scrivet keeps besides its notes. */

@@ -279,6 +279,17 @@ void VelmoraAudioProcessorEditor::timerCallback()
 
     pages->roll->pianoRoll.getTuningCommands().tickTuningSnap();
     pages->roll->pianoRoll.getScan().followProjectTempo (juce::Time::getMillisecondCounter());
+
+    // The key strip keeps room for its labels as the zoom changes their height; a new width repaints the roll
+    {
+        auto& roll = pages->roll->pianoRoll;
+        const int keyWidth = roll.getViewport().getKeyWidth();
+        roll.updateKeyStripWidth();
+
+        if (roll.getViewport().getKeyWidth() != keyWidth)
+            roll.repaint();
+    }
+
     writeTuningSnapBack();
 
     // The first tick ends once it has adopted a plug-in that was loaded before the window opened.

@@ -4,7 +4,9 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFollow.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTuningSnap.h"
@@ -13,6 +15,7 @@
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ScrivetState.h"
 
 #include "ui/UiNamespace.h"
 #include "ui/roll/RollTuningCommands.h"
@@ -71,6 +74,14 @@ void VelmoraAudioProcessorEditor::pushViewStateToRoll()
     tuning.setRootMode (rootMode >= 0 ? rootMode : getAppSettings().getJiRootSource());
     tuning.restoreStoredTuning (settings.tuneSnapIdx.load(), settings.getText (&InstanceSettings::tuneSnapName));
     roll.getTuningSnap().loadActiveTuning();
+
+    // The row table (custom names and colours) the Scrivet keeps, before the strip is sized for it
+    auto& rows = roll.getPaintPass().getHeaderChrome().getRowSettings();
+    rows.clear();
+
+    for (const auto& [note, custom] : side.getScrivetState().getLists().customNotes)
+        rows[note] = RowSetting { custom.name, custom.autoColour, custom.colour };
+
     roll.getTuningCommands().rebuildRowLabels();
 }
 

@@ -12,6 +12,11 @@
 
 #include "ui/UiNamespace.h"
 
+namespace velmora::model
+{
+struct KeySpelling;
+} // namespace velmora::model
+
 namespace velmora::ui
 {
 
@@ -88,6 +93,21 @@ public:
 
     /** Sizes the timeline for a frame from the content's end, in whole beats, and limits the zoom. */
     void updateTimelineForFrame (int contentEndBeats, bool dragInProgress);
+
+    //==============================================================================
+    // Timeline length, key strip width, key naming and Fold to Scale
+    /** The timeline's length in beats (RollSongLength::computeContentEndBeat). */
+    int computeContentEndBeat();
+    /** Sizes the piano-key strip so that the row labels fit, or to the user's "pianoKeyUserWidth". */
+    void updateKeyStripWidth();
+    /** The key spelling made current; a rebuilt one is handed to the processor (RollKeyScale::getKeyScaleState). */
+    const KeySpelling& getKeyScaleState();
+    /** Folds the rows to the scale and the used pitches, or unfolds them, when what Fold to Scale reads changed
+        and no mouse button is held; the pitch at the view's centre stays there. Every paint starts with it.
+    */
+    void updateRowFolding();
+    /** Repeats updateRowFolding when a mouse button is released anywhere on the canvas or its children. */
+    class FoldReleaseWatcher;
 
     //==============================================================================
     // Document, selection and gesture

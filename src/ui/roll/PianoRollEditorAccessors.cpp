@@ -4,6 +4,8 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 
+#include "processor/plugin/RollHost.h"
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -14,7 +16,16 @@ namespace velmora::ui
 void PianoRollEditor::setHost (Host* newHost) noexcept { stateParts->host = newHost; }
 bool PianoRollEditor::hasHost() const noexcept { return stateParts->host != nullptr; }
 // Parts and callers read the processor link as the context's rollHost.
-void PianoRollEditor::setRollHost (RollHost* newRollHost) noexcept { stateParts->rollHost = newRollHost; }
+void PianoRollEditor::setRollHost (RollHost* newRollHost) noexcept
+{
+    // The processor's copy of the key spelling starts from the roll's (made current before the link, so that it is
+    // handed over once)
+    stateParts->keyScale.getKeyScaleState();
+    stateParts->rollHost = newRollHost;
+
+    if (newRollHost != nullptr)
+        newRollHost->publishKeySpelling (stateParts->keyScale.getSpelling());
+}
 const RollContext& PianoRollEditor::getContext() const noexcept { return stateParts->partContext; }
 RollStartupPrompts& PianoRollEditor::getStartupPrompts() noexcept { return *stateParts->startupPrompts; }
 const RollCanvasLayout& PianoRollEditor::getLayout() const noexcept { return *stateParts->canvasLayout; }

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
+#include "ui/roll/PianoRollEditorFoldReleaseWatcher.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/RollBaseNotes.h"
@@ -83,6 +84,8 @@
 #include "ui/widgets/ThemeLibrary.h"
 
 #include <atomic>
+
+#include "processor/plugin/RollHost.h"
 
 #include "ui/UiNamespace.h"
 
@@ -313,6 +316,17 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     paintParts->cursors.build (getThemeManager().getCurrentTheme().note, 0xff52ba63, RollIcons::makeHandPicture());
     setMouseCursor (paintParts->cursors.pencilCursor);
     paintParts->pointerHover.onCardChanged = [this] { repaint(); };
+
+    // Timeline length, key naming and Fold to Scale: the scan layers count as content, a rebuilt key spelling
+    // goes to the processor, and every button release repeats the fold check
+    stateParts->songLength->setScanSource (stateParts->scan.get());
+    stateParts->keyScale.setSpellingPublisher (
+        [this] (const KeySpelling& spelling)
+        {
+            if (stateParts->rollHost != nullptr)
+                stateParts->rollHost->publishKeySpelling (spelling);
+        });
+    stateParts->foldReleaseWatcher = std::make_unique<FoldReleaseWatcher> (*this);
 }
 
 PianoRollEditor::~PianoRollEditor()

@@ -1,11 +1,13 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasPaintParts.h"
+#include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollFileDropPaint.h"
+#include "ui/roll/RollGestureQueries.h"
 #include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollLayerList.h"
@@ -90,8 +92,10 @@ void PianoRollEditor::paint (juce::Graphics& g)
     // The frame's work before the first layer: the working copy, the timeline, the scroll, the background
     stateParts->document.syncNotesFromStore();
 
-    // The timeline keeps its length until the content end is measured; the zoom is still limited
-    updateTimelineForFrame (stateParts->viewport.getTimelineBeats(), false);
+    // Fold to Scale, then the timeline from the content (it never shrinks under a note move or resize)
+    updateRowFolding();
+    const auto queries = pressParts->pointerRouter->getGestureQueries();
+    updateTimelineForFrame (computeContentEndBeat(), queries.isNoteDragRunning() || queries.isNoteResizeRunning());
 
     const auto& paintSettings = paintParts->notePainter->getPaintSettings();
     stateParts->viewMoves->updateScrollForFrame (paintSettings.cameraFollowSmoothing, paintSettings.cameraDrift);

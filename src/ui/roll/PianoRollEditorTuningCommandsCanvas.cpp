@@ -1,7 +1,9 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -53,6 +55,12 @@ std::unique_ptr<RollTuningCommandsCanvas>
 
             roll.addAndMakeVisible (*dialog);
             dialog->setBounds (roll.getLocalBounds());
+        }
+
+        const std::map<int, RowSetting>* getRowSettings() const override
+        {
+            return roll.paintParts->headerChrome != nullptr ? &roll.paintParts->headerChrome->getRowSettings()
+                                                            : nullptr;
         }
 
     private:

@@ -1,5 +1,6 @@
 #include "ui/roll/RollCanvasStateParts.h"
 
+#include "ui/roll/PianoRollEditorFoldReleaseWatcher.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollLiveVoice.h"
 #include "ui/roll/RollPatternSwitch.h"

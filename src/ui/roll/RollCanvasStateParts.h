@@ -107,6 +107,9 @@ struct RollCanvasStateParts
     /** The header's bands and the navigation bar's flags. */
     RollHeaderBands headerBands;
 
+    // Fold to Scale: the fold check repeated on every button release over the canvas and its children
+    std::unique_ptr<PianoRollEditor::FoldReleaseWatcher> foldReleaseWatcher;
+
     JUCE_DECLARE_NON_COPYABLE (RollCanvasStateParts)
 };
 

@@ -92,6 +92,11 @@ public:
     /** True when a note of the working copy touches MIDI row n (0..127). */
     bool isPitchRowUsed (int noteNumber) const noexcept;
 
+    /** The MIDI rows the working copy touches (pitch, exact pitch and pitch curve, rounded), bit n of word n / 64
+        for row n.
+    */
+    const std::array<std::uint64_t, 2>& getUsedPitchRows() const noexcept { return usedPitchRows; }
+
     //==============================================================================
     /** The note whose design is edited and applied to other notes, and the store it belongs to. Its copy is
         refreshed with the working copy while it is in the linked store.

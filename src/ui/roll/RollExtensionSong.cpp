@@ -414,6 +414,7 @@ void applySongChanges (const RollContext& ctx, RollExtensionCanvas& canvas, cons
             handled > 0)
         {
             canvas.getTuningCommands().rebuildRowLabels();
+            canvas.getTuningCommands().syncRowTableToProcessor();
 
             if (auto* store = ctx.document.getStore(); store != nullptr && ! recolour.empty())
             {

@@ -12,6 +12,8 @@ int RollGestureQueries::hoveredPlaybackBarButton() const noexcept { return gestu
 
 bool RollGestureQueries::isNoteDragRunning() const noexcept { return gesture.noteMove().active; }
 
+bool RollGestureQueries::isNoteResizeRunning() const noexcept { return gesture.resize().active; }
+
 int RollGestureQueries::noteDragPressedNoteId() const noexcept { return gesture.noteMove().noteId; }
 
 bool RollGestureQueries::noteDragMoves (int noteId) const

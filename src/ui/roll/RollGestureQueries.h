@@ -36,6 +36,9 @@ public:
     /** True while a note move runs. */
     bool isNoteDragRunning() const noexcept;
 
+    /** True while a note's end is dragged. */
+    bool isNoteResizeRunning() const noexcept;
+
     /** The note the note move was pressed on (read with isNoteDragRunning()). */
     int noteDragPressedNoteId() const noexcept;
 

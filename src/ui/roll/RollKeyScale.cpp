@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ui/UiNamespace.h"
 
@@ -36,10 +37,100 @@ void RollKeyScale::setKeyAndScale (bool highlight, int root, int mode, bool flat
     flatsChoice = flats;
 
     if (changed || ! published.isPublished())
+        getKeyScaleState();
+}
+
+const KeySpelling& RollKeyScale::getKeyScaleState()
+{
+    const int signature =
+        (((highlightEnabled ? 32 : 0) | (flatsChoice ? 16 : 0) | (scaleIndex & 15)) << 4) | (keyRoot & 15);
+
+    if (signature == keySpellingSignature && published.isPublished())
+        return spelling;
+
+    keySpellingSignature = signature;
+    spelling = KeySpelling::build (keyRoot, flatsChoice, getMask(), highlightEnabled);
+    published.publish (spelling);
+
+    if (spellingPublisher)
+        spellingPublisher (spelling);
+
+    return spelling;
+}
+
+void RollKeyScale::setSpellingPublisher (std::function<void (const KeySpelling&)> publisher)
+{
+    spellingPublisher = std::move (publisher);
+
+    if (spellingPublisher && published.isPublished())
+        spellingPublisher (spelling);
+}
+
+//==============================================================================
+bool RollKeyScale::wantsRowFold (const RowFoldInputs& in) const noexcept
+{
+    const bool twelveSteps = edoDivisions <= 1 || edoDivisions == 12;
+    return fold && highlightEnabled && twelveSteps && ! in.imageOverlayShown && ! in.hasScanLayers;
+}
+
+std::uint64_t RollKeyScale::makeRowFoldKey (const RowFoldInputs& in) const noexcept
+{
+    // The one key of "no fold" differs from every hash of a wanted fold
+    constexpr std::uint64_t noFoldKey = 0;
+
+    if (! wantsRowFold (in))
+        return noFoldKey;
+
+    std::uint64_t h = 14695981039346656037ull;
+
+    for (const auto value : { (std::uint64_t) (std::uint32_t) keyRoot, (std::uint64_t) (std::uint32_t) scaleIndex,
+                              in.usedPitchRows[0], in.usedPitchRows[1] })
     {
-        spelling = KeySpelling::build (root, flats, getMask(), highlight);
-        published.publish (spelling);
+        h ^= value;
+        h *= 1099511628211ull;
     }
+
+    return h == noFoldKey ? 1 : h;
+}
+
+std::vector<int> RollKeyScale::rowFoldPitches (const RowFoldInputs& in) const
+{
+    std::vector<int> kept;
+
+    if (! wantsRowFold (in))
+        return kept;
+
+    const auto& degrees = ScaleType::get (scaleIndex).inScale;
+    kept.reserve (128);
+
+    for (int n = 127; n >= 0; --n)
+    {
+        const bool used = ((in.usedPitchRows[(size_t) (n / 64)] >> (n % 64)) & 1u) != 0;
+
+        if (used || degrees[(size_t) intervalAboveRoot (n)])
+            kept.push_back (n);
+    }
+
+    return kept;
+}
+
+bool RollKeyScale::decideRowFold (const RowFoldInputs& in, std::vector<int>& keptPitches)
+{
+    keptPitches.clear();
+    const auto key = makeRowFoldKey (in);
+
+    if (in.mouseButtonHeld || (rowFoldKeySet && key == rowFoldKey))
+        return false;
+
+    rowFoldKey = key;
+    rowFoldKeySet = true;
+    keptPitches = rowFoldPitches (in);
+
+    if (keptPitches.size() >= 128)
+        keptPitches.clear();
+
+    // Unfolded and staying so: nothing changes
+    return ! keptPitches.empty() || in.rowsFolded;
 }
 
 juce::String RollKeyScale::noteName (int note) const

@@ -2,7 +2,10 @@
 
 #include "model/tuning/KeySpelling.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "ui/UiNamespace.h"
 
@@ -35,6 +38,14 @@ public:
     /** How the key spells the twelve pitch classes: nothing spelled and sharps while the highlight is off. */
     const KeySpelling& getSpelling() const noexcept { return spelling; }
 
+    /** The key spelling made current: rebuilt (and handed to the spelling publisher) only when the highlight
+        switch, the flats choice, the scale or the root changed since the last build. Valid until the next call.
+    */
+    const KeySpelling& getKeyScaleState();
+
+    /** Where each rebuilt spelling goes besides the roll's read-outs (the processor's copy); empty: nowhere. */
+    void setSpellingPublisher (std::function<void (const KeySpelling&)> publisher);
+
     /** The spelling this roll has published for its chord and key read-outs. */
     const PublishedKeySpelling& getPublishedSpelling() const noexcept { return published; }
 
@@ -57,6 +68,34 @@ public:
     void setFolded (bool on) noexcept { fold = on; }
     bool isPredictorOn() const noexcept { return predictor; }
     void setPredictorOn (bool on) noexcept { predictor = on; }
+
+    //==============================================================================
+    // Fold to Scale
+    /** What the fold reads besides the key, the scale, the switches and the pitch grid. */
+    struct RowFoldInputs
+    {
+        std::array<std::uint64_t, 2> usedPitchRows {}; ///< the rows the notes touch, bit n of word n / 64
+        bool imageOverlayShown = false;
+        bool hasScanLayers = false;
+        bool rowsFolded = false; ///< the roll shows folded rows now
+        bool mouseButtonHeld = false;
+    };
+
+    /** True when Fold to Scale folds the rows: it is on, the scale is highlighted, the pitch grid has 12 steps
+        (or fewer than 2), no image overlay shows and there is no scan layer.
+    */
+    bool wantsRowFold (const RowFoldInputs& in) const noexcept;
+
+    /** The pitches that keep their rows, highest first: those in the scale on the root and those the notes use
+        (empty when no fold is wanted).
+    */
+    std::vector<int> rowFoldPitches (const RowFoldInputs& in) const;
+
+    /** Decides whether the roll's rows change. False (nothing to do) while a mouse button is held, when the
+        inputs are those of the last decision, or when the roll stays unfolded; true when the roll folds to
+        keptPitches (highest first) or, with keptPitches empty, unfolds. A fold of all 128 rows counts as none.
+    */
+    bool decideRowFold (const RowFoldInputs& in, std::vector<int>& keptPitches);
 
     /** True while pitches snap to the scale: it is highlighted and locked. */
     bool snapsToScale() const noexcept { return highlightEnabled && lockEnabled; }
@@ -120,6 +159,13 @@ private:
 
     KeySpelling spelling;
     PublishedKeySpelling published;
+    int keySpellingSignature = -1; ///< the packed inputs of the last built spelling
+    std::function<void (const KeySpelling&)> spellingPublisher;
+
+    std::uint64_t rowFoldKey = 0; ///< the inputs of the last fold decision
+    bool rowFoldKeySet = false;
+
+    std::uint64_t makeRowFoldKey (const RowFoldInputs& in) const noexcept;
 };
 
 } // namespace velmora::ui

@@ -1,6 +1,13 @@
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollViewport.h"
+#include "ui/roll/scan/RollScan.h"
+
+#include "engine/analysis/spectral/SpectralAnalyzer.h"
+#include "engine/settings/AppSettings.h"
+#include "processor/plugin/RollHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,18 +35,135 @@ double RollSongLength::getSongLengthBeats() const noexcept
     return std::ceil (latestEnd / bar) * bar;
 }
 
-double RollSongLength::computeContentEndBeat() const
+bool RollSongLength::TimelineInputs::operator== (const TimelineInputs& o) const noexcept
 {
+    return notesVersion == o.notesVersion && notesData == o.notesData && noteCount == o.noteCount
+           && scanEnd == o.scanEnd && position == o.position && beatsPerBar == o.beatsPerBar
+           && timelineBeats == o.timelineBeats && highWater == o.highWater && zoomX == o.zoomX
+           && scrollBeat == o.scrollBeat && autoExpand == o.autoExpand;
+}
+
+void RollSongLength::resetTimelineHighWater() noexcept
+{
+    timelineHighWater = 64;
+    lastValid = false;
+}
+
+bool RollSongLength::readAutoExpand()
+{
+    const auto& settings = getAppSettings();
+    const auto count = settings.getChangeCount();
+
+    if (! settingsRead || count != settingsCount)
+    {
+        settingsRead = true;
+        settingsCount = count;
+        autoExpandTimeline = settings.getBool ("autoExpandTimeline");
+    }
+
+    return autoExpandTimeline;
+}
+
+double RollSongLength::notesEndOf (const TimelineInputs& in)
+{
+    if (in.notesVersion != notesEndVersion || in.notesData != notesEndData || in.noteCount != notesEndCount)
+    {
+        double end = 0.0;
+
+        for (const auto& n : ctx.document.notes)
+            end = std::max (end, n.start + n.length);
+
+        notesEnd = end;
+        notesEndVersion = in.notesVersion;
+        notesEndData = in.notesData;
+        notesEndCount = in.noteCount;
+    }
+
+    return notesEnd;
+}
+
+double RollSongLength::scanLayersEnd() const
+{
+    const auto* list = scanSource != nullptr ? scanSource->getScanLayers() : nullptr;
+
+    if (list == nullptr)
+        return 0.0;
+
     double end = 0.0;
 
-    for (const auto& n : ctx.document.notes)
-        end = std::max (end, n.start + n.length);
+    for (const auto& layer : list->getLayers())
+        if (layer.visible && layer.analyser != nullptr)
+            if (const auto snapshot = layer.analyser->getSnapshot(); snapshot != nullptr)
+                end = std::max (end, std::max (snapshot->sourceEndBeat, snapshot->lastFrameEndBeat));
 
-    if (lengthSet && lengthBeats > 0.0)
-        end = std::max (end, lengthBeats);
+    return end;
+}
 
-    const double bar = std::max (1.0e-6, ctx.snapping.getBeatsPerBar());
-    return std::max (bar, std::ceil (end / bar - 1.0e-9) * bar);
+int RollSongLength::computeContentEndBeat()
+{
+    const auto& view = ctx.viewport;
+    const double bpb = std::max (1.0e-3, ctx.snapping.getBeatsPerBar());
+
+    TimelineInputs in;
+    in.notesVersion = ctx.document.getVersion();
+    in.notesData = ctx.document.notes.data();
+    in.noteCount = ctx.document.notes.size();
+    in.scanEnd = scanLayersEnd();
+    in.beatsPerBar = bpb;
+    in.timelineBeats = view.getTimelineBeats();
+    in.zoomX = view.getZoomX();
+    in.scrollBeat = view.getScrollBeat();
+    in.autoExpand = readAutoExpand();
+    in.highWater = timelineHighWater;
+
+    // The playhead, or the stopped host's position, counts unless the pattern plays by its trigger
+    if (auto* host = ctx.rollHost; host != nullptr && host->getPlaybackMode() != 1)
+    {
+        if (ctx.playback.isRunning())
+            in.position = ctx.playback.getPlayheadBeat();
+        else if (const double hostBeat = host->getLastHostBeat(); hostBeat >= 0.0)
+            in.position = hostBeat - bpb * (ctx.playback.getStartBar() - 1.0);
+    }
+
+    if (lastValid && in == lastInputs)
+        return lastLength;
+
+    double content = std::max ({ 0.0, notesEndOf (in), in.scanEnd, in.position });
+
+    if (! std::isfinite (content))
+        content = 0.0;
+
+    content = std::min (content, 1.0e7);
+
+    // The content plus 8 bars, raised to a whole bar; never less than 64 beats
+    const double e = std::ceil (std::ceil ((std::ceil (8.0 * bpb) + std::ceil (content)) / bpb) * bpb);
+    const double padded = std::max (64.0, e);
+
+    // The view's right edge plus 4 beats, raised to a whole bar, capped at 1024 bars unless the content is longer
+    const double base = ! in.autoExpand && in.timelineBeats > 0 ? (double) in.timelineBeats : padded;
+    const float zoom = in.zoomX > 0.0f && std::isfinite (in.zoomX) ? in.zoomX : 1.0f;
+    // A scroll never lies beyond the timeline (a broken one is taken as the nearest end)
+    const float scroll = std::isfinite (in.scrollBeat) ? std::clamp (in.scrollBeat, (float) -base, (float) base) : 0.0f;
+    const float rightEdge = std::ceil ((float) base / zoom + scroll);
+    const double g = std::ceil (std::ceil (((double) rightEdge + 4.0) / bpb) * bpb);
+    const double h = std::ceil (1024.0 * bpb);
+
+    const double length = std::max ({ 64.0, e, std::min (g, std::max (e, h)) });
+    int result = (int) std::min (length, 1.0e7);
+
+    if (! in.autoExpand)
+    {
+        if (result > timelineHighWater)
+            timelineHighWater = result;
+        else
+            result = timelineHighWater;
+    }
+
+    in.highWater = timelineHighWater;
+    lastInputs = in;
+    lastLength = result;
+    lastValid = true;
+    return result;
 }
 
 } // namespace velmora::ui

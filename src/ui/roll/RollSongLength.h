@@ -2,10 +2,14 @@
 
 #include "ui/roll/RollContext.h"
 
+#include <cstdint>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
+
+class RollScan;
 
 /**
     How long the song is on the roll: the length the owner sets (the arrangement's end) or, without one, the working
@@ -34,13 +38,61 @@ public:
     /** The song's length: the set length when it is above 0, else the notes' end in whole bars (4 bars while empty). */
     double getSongLengthBeats() const noexcept;
 
-    /** The song length the mini-maps show: the last note end or the song end, whole bars, at least one bar. */
-    double computeContentEndBeat() const;
+    //==============================================================================
+    // Timeline length
+    /** The scan layers whose analysed audio counts as content (not owned; null: none). */
+    void setScanSource (const RollScan* scan) noexcept { scanSource = scan; }
+
+    /** How many beats the timeline spans: the content (notes, shown scan layers with an analysis, the playhead or
+        the host's position unless the pattern plays by trigger) plus 8 bars, in whole bars, at least 64 beats;
+        it follows the view's right edge plus 4 beats (whole bars) up to 1024 bars. With "autoExpandTimeline" off
+        it never shrinks (the high water). Many painters ask it each frame: an answer is kept until the working
+        copy, the view, the metre, the playhead, the scan layers or the settings change.
+    */
+    int computeContentEndBeat();
+
+    /** The longest timeline answered while "autoExpandTimeline" is off (64 to start with). */
+    int getTimelineHighWater() const noexcept { return timelineHighWater; }
+    /** Forgets the high water (back to 64). */
+    void resetTimelineHighWater() noexcept;
 
 private:
     const RollContext& ctx;
     double lengthBeats = -1.0;
     bool lengthSet = false;
+
+    /** Everything the timeline length is worked out from. */
+    struct TimelineInputs
+    {
+        std::int64_t notesVersion = -1;
+        const void* notesData = nullptr;
+        size_t noteCount = 0;
+        double scanEnd = 0.0, position = -1.0, beatsPerBar = 4.0;
+        int timelineBeats = 0, highWater = 0;
+        float zoomX = 0.0f, scrollBeat = 0.0f;
+        bool autoExpand = false;
+
+        bool operator== (const TimelineInputs& o) const noexcept;
+    };
+
+    double notesEndOf (const TimelineInputs& in);
+    double scanLayersEnd() const;
+    bool readAutoExpand();
+
+    const RollScan* scanSource = nullptr;
+    int timelineHighWater = 64;
+
+    TimelineInputs lastInputs;
+    int lastLength = 64;
+    bool lastValid = false;
+
+    std::int64_t notesEndVersion = -2;
+    const void* notesEndData = nullptr;
+    size_t notesEndCount = 0;
+    double notesEnd = 0.0;
+
+    std::uint32_t settingsCount = 0;
+    bool settingsRead = false, autoExpandTimeline = false;
 };
 
 } // namespace velmora::ui

@@ -14,6 +14,10 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "model/tuning/ScaleType.h"
+#include "processor/plugin/RollHost.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include "ui/UiNamespace.h"
 
@@ -73,21 +77,74 @@ void RollTuningCommands::pollMtsEspTuning()
 void RollTuningCommands::rebuildRowLabels()
 {
     // The labels are spelled as the key strip paints; what a tuning changes is the room they need
+    updateKeyStripWidth();
+    ctx.services.repaintCanvas();
+}
+
+int RollTuningCommands::keyStripWidth (float widestRowName, float ratioLabel, int userWidth) noexcept
+{
+    if (userWidth >= 1)
+        return userWidth;
+
     int width = 46;
+
+    if (widestRowName > 0.0f && std::isfinite (widestRowName))
+        width = std::max (width, (int) std::min (widestRowName, 4096.0f) + 10);
+
+    if (ratioLabel > 0.0f && std::isfinite (ratioLabel))
+        width = std::max (width, (int) std::min (ratioLabel, 4096.0f) + 12);
+
+    return width;
+}
+
+void RollTuningCommands::updateKeyStripWidth()
+{
+    float ratioLabel = 0.0f;
 
     if (tuningSnap.isOn() && tuningSnap.isTuningLoaded() && tuningSnap.getLoadedTuning().rootDependent)
     {
         const float height = std::min (viewport.getRowHeight() - 1.0f, 12.0f);
 
         if (height > 0.0f)
-            width = std::max (width, (int) juce::Font (height).getStringWidthFloat ("G#5  11/8") + 12);
+            ratioLabel = juce::Font (height).getStringWidthFloat ("G#5  11/8");
     }
 
-    if (const int userWidth = getAppSettings().getInt ("pianoKeyUserWidth"); userWidth >= 1)
-        width = userWidth;
+    float widestRowName = 0.0f;
 
-    viewport.setKeyWidth (width);
-    ctx.services.repaintCanvas();
+    if (const auto* rows = canvas.getRowSettings(); rows != nullptr)
+    {
+        const juce::Font font (10.0f);
+
+        for (const auto& [note, row] : *rows)
+            if (row.customName.isNotEmpty())
+                widestRowName = std::max (widestRowName, font.getStringWidthFloat (row.customName));
+    }
+
+    viewport.setKeyWidth (keyStripWidth (widestRowName, ratioLabel, getAppSettings().getInt ("pianoKeyUserWidth")));
+}
+
+void RollTuningCommands::syncRowTableToProcessor()
+{
+    auto* host = ctx.rollHost;
+    const auto* rows = canvas.getRowSettings();
+
+    if (host == nullptr)
+        return;
+
+    std::map<int, ScrivetCustomNote> copy;
+
+    if (rows != nullptr)
+    {
+        for (const auto& [note, row] : *rows)
+        {
+            auto& entry = copy[note]; // a new entry: no name, no colour, the default green
+            entry.name = row.customName;
+            entry.autoColour = row.autoColour;
+            entry.colour = row.colour;
+        }
+    }
+
+    host->setCustomNoteSettings (copy);
 }
 
 void RollTuningCommands::warnStaleTuning()

@@ -2,10 +2,12 @@
 
 #include "model/tuning/TuningNoteEdits.h"
 #include "ui/roll/RollContext.h"
+#include "ui/roll/RollRowSettings.h"
 
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -37,6 +39,9 @@ public:
     */
     virtual void offerConform (const juce::String& headline, const juce::String& message,
                                std::function<void()> onConform) = 0;
+
+    /** The roll's row table (custom names and colours by MIDI note), or null when the canvas has none. */
+    virtual const std::map<int, RowSetting>* getRowSettings() const { return nullptr; }
 };
 
 /**
@@ -68,6 +73,21 @@ public:
         tuning snaps; the user's own width wins) and repaints them.
     */
     void rebuildRowLabels();
+
+    /** Sets the key strip's width so that the row labels fit: 46 px, widened for the custom row names (a 10 px
+        font) and, while a root-dependent tuning snaps, for ratio labels; "pianoKeyUserWidth" when 1 or more.
+    */
+    void updateKeyStripWidth();
+
+    /** The key strip's width for the widest custom row name and ratio label (pixels, 0: none) and the user's
+        own width (below 1: none).
+    */
+    static int keyStripWidth (float widestRowName, float ratioLabel, int userWidth) noexcept;
+
+    /** Copies the roll's row table (each row's name and colour) into the processor, which saves it with the
+        Scrivet, in place of what it held; nothing without a processor. Called after the row table changed.
+    */
+    void syncRowTableToProcessor();
 
     void snapNoteAndNeighboursToTuning (int noteId);
     void snapSelectionToTuning (const std::set<int>& ids);

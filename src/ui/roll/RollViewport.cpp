@@ -199,7 +199,7 @@ double RollViewport::xToBeat (float x) const noexcept
 }
 
 //==============================================================================
-void RollViewport::setFoldedRows (const std::vector<int>& pitchesTopFirst)
+bool RollViewport::isValidFold (const std::vector<int>& pitchesTopFirst) noexcept
 {
     bool valid = ! pitchesTopFirst.empty() && pitchesTopFirst.size() <= 127;
 
@@ -209,24 +209,59 @@ void RollViewport::setFoldedRows (const std::vector<int>& pitchesTopFirst)
         valid = p >= 0 && p <= 127 && (i == 0 || p < pitchesTopFirst[i - 1]);
     }
 
-    if (! valid)
+    return valid;
+}
+
+void RollViewport::unfold() noexcept
+{
+    folded = false;
+    rowPitches.clear();
+
+    for (int pitch = 0; pitch < 128; ++pitch)
+        rowPositionOfPitch[(size_t) pitch] = 127.0 - pitch;
+}
+
+void RollViewport::setFoldedRows (const std::vector<int>& pitchesTopFirst)
+{
+    if (! isValidFold (pitchesTopFirst))
     {
-        folded = false;
-        rowPitches.clear();
+        unfold();
+        return;
+    }
+
+    setFoldedRows (pitchesTopFirst, buildRowPositionTable (pitchesTopFirst));
+}
+
+void RollViewport::setFoldedRows (const std::vector<int>& pitchesTopFirst, const std::array<double, 128>& rowPositions)
+{
+    if (! isValidFold (pitchesTopFirst))
+    {
+        unfold();
         return;
     }
 
     rowPitches = pitchesTopFirst;
-    buildRowPositions();
+    rowPositionOfPitch = rowPositions;
     folded = true;
 }
 
-void RollViewport::buildRowPositions()
+std::array<double, 128> RollViewport::buildRowPositionTable (const std::vector<int>& pitchesTopFirst)
 {
-    const auto& p = rowPitches;
-    const auto count = (int) p.size();
+    std::array<double, 128> table {};
 
-    for (int pitch = 0; pitch < 128; ++pitch)
+    if (! isValidFold (pitchesTopFirst))
+    {
+        for (int pitch = 0; pitch < 128; ++pitch)
+            table[(size_t) pitch] = 127.0 - pitch;
+
+        return table;
+    }
+
+    const auto& p = pitchesTopFirst;
+    const auto count = (int) p.size();
+    int below = 1; // the first listed pitch below the one worked on, walking down from the top
+
+    for (int pitch = 127; pitch >= 0; --pitch)
     {
         double position;
 
@@ -240,17 +275,18 @@ void RollViewport::buildRowPositions()
         }
         else
         {
-            // first row at or below the pitch; rows are strictly descending
-            int i = 1;
-            while (p[(size_t) i] > pitch)
-                ++i;
+            while (p[(size_t) below] > pitch)
+                ++below;
 
             position =
-                (double) (i - 1) + (double) (p[(size_t) i - 1] - pitch) / (double) (p[(size_t) i - 1] - p[(size_t) i]);
+                (double) (below - 1)
+                + (double) (p[(size_t) below - 1] - pitch) / (double) (p[(size_t) below - 1] - p[(size_t) below]);
         }
 
-        rowPositionOfPitch[(size_t) pitch] = position;
+        table[(size_t) pitch] = position;
     }
+
+    return table;
 }
 
 } // namespace velmora::ui

@@ -76,6 +76,20 @@ public:
     */
     void setFoldedRows (const std::vector<int>& pitchesTopFirst);
 
+    /** The same with the row position of every pitch 0..127 already worked out (buildRowPositionTable of the
+        same list).
+    */
+    void setFoldedRows (const std::vector<int>& pitchesTopFirst, const std::array<double, 128>& rowPositions);
+
+    /** The row position of each pitch 0..127 for folded rows (top row first, strictly descending): a listed
+        pitch sits on its row, a pitch between two listed ones proportionally between their rows, and pitches
+        beyond either end one row per semitone.
+    */
+    static std::array<double, 128> buildRowPositionTable (const std::vector<int>& pitchesTopFirst);
+
+    /** The row position of each pitch (127 - pitch while not folded). */
+    const std::array<double, 128>& getRowPositionTable() const noexcept { return rowPositionOfPitch; }
+
     bool hasFoldedRows() const noexcept { return folded; }
 
     /** The pitches of the rows, top first (empty while not folded). */
@@ -146,7 +160,8 @@ private:
     std::vector<int> rowPitches;
     std::array<double, 128> rowPositionOfPitch {};
 
-    void buildRowPositions();
+    static bool isValidFold (const std::vector<int>& pitchesTopFirst) noexcept;
+    void unfold() noexcept;
 };
 
 } // namespace velmora::ui

@@ -21,16 +21,17 @@ NoteData noteAt (double start, double length)
 } // namespace
 
 // Without a set length the song is the working notes in whole bars of the metre (4 bars while empty); a set length
-// above 0 wins; the mini-maps' extent takes the later of the two, in whole bars
+// above 0 wins. The timeline (and the mini-maps' extent) is the notes plus 8 bars in whole bars, at least 64 beats,
+// whatever song length is set
 TEST_F (RollSongLengthContextTest, SongLengthComesFromTheSetLengthOrTheNotesInWholeBars)
 {
     RollSongLength song { context };
     EXPECT_DOUBLE_EQ (song.getSongLengthBeats(), 16.0);
-    EXPECT_DOUBLE_EQ (song.computeContentEndBeat(), 4.0); // at least one bar
+    EXPECT_EQ (song.computeContentEndBeat(), 64); // at least 64 beats
 
     document.notes = { noteAt (2.0, 1.0), noteAt (8.0, 1.5) };
     EXPECT_DOUBLE_EQ (song.getSongLengthBeats(), 12.0);
-    EXPECT_DOUBLE_EQ (song.computeContentEndBeat(), 12.0);
+    EXPECT_EQ (song.computeContentEndBeat(), 64);
 
     snapping.setTimeSignature (3, 4);
     EXPECT_DOUBLE_EQ (song.getSongLengthBeats(), 12.0);
@@ -45,9 +46,13 @@ TEST_F (RollSongLengthContextTest, SongLengthComesFromTheSetLengthOrTheNotesInWh
     song.setSongLength (true, 30.0);
     EXPECT_DOUBLE_EQ (song.getSongLengthBeats(), 30.0);
     EXPECT_DOUBLE_EQ (song.getSetSongLengthBeats(), 30.0);
-    EXPECT_DOUBLE_EQ (song.computeContentEndBeat(), 32.0);
+    EXPECT_EQ (song.computeContentEndBeat(), 64);
 
     song.setSongLength (false, 30.0);
     EXPECT_DOUBLE_EQ (song.getSongLengthBeats(), 12.0);
-    EXPECT_DOUBLE_EQ (song.computeContentEndBeat(), 12.0);
+    EXPECT_EQ (song.computeContentEndBeat(), 64);
+
+    document.notes = { noteAt (2.0, 1.0), noteAt (100.0, 1.0) };
+    document.markWorkingCopyEdited(); // changed in place: what is kept per version is made again
+    EXPECT_EQ (song.computeContentEndBeat(), 136); // 101 + 32, raised to a whole bar
 }

@@ -1,0 +1,76 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorFoldReleaseWatcher.h"
+#include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollDropTargets.h"
+#include "ui/roll/RollSongLength.h"
+#include "ui/roll/RollTuningCommands.h"
+#include "ui/roll/scan/RollScan.h"
+
+#include <optional>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+//==============================================================================
+PianoRollEditor::FoldReleaseWatcher::FoldReleaseWatcher (PianoRollEditor& owner)
+    : canvas (owner)
+{
+    canvas.addMouseListener (this, true);
+}
+
+PianoRollEditor::FoldReleaseWatcher::~FoldReleaseWatcher() { canvas.removeMouseListener (this); }
+
+void PianoRollEditor::FoldReleaseWatcher::mouseUp (const juce::MouseEvent&) { canvas.updateRowFolding(); }
+
+//==============================================================================
+int PianoRollEditor::computeContentEndBeat() { return stateParts->songLength->computeContentEndBeat(); }
+
+void PianoRollEditor::updateKeyStripWidth() { getTuningCommands().updateKeyStripWidth(); }
+
+const KeySpelling& PianoRollEditor::getKeyScaleState() { return stateParts->keyScale.getKeyScaleState(); }
+
+void PianoRollEditor::updateRowFolding()
+{
+    auto& state = *stateParts;
+    state.document.syncNotesFromStore();
+
+    RollKeyScale::RowFoldInputs in;
+    in.usedPitchRows = state.document.getUsedPitchRows();
+    in.imageOverlayShown = pressParts->dropTargets != nullptr && pressParts->dropTargets->getImageOverlay().shown;
+    const auto* layers = state.scan != nullptr ? state.scan->getScanLayers() : nullptr;
+    in.hasScanLayers = layers != nullptr && ! layers->getLayers().empty();
+    in.rowsFolded = state.viewport.hasFoldedRows();
+    // A release reaches the watcher after the button left the modifiers
+    in.mouseButtonHeld = juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
+
+    std::vector<int> kept;
+
+    if (! state.keyScale.decideRowFold (in, kept))
+        return;
+
+    auto& view = state.viewport;
+    const auto area = view.getNoteArea();
+    const float rowHeight = view.getRowHeight();
+    const float centreY = area.getCentreY();
+    std::optional<double> centrePitch;
+
+    if (area.getHeight() > 0.0f && rowHeight > 0.0f)
+        centrePitch = view.yToPitch (centreY);
+
+    if (kept.empty())
+        view.setFoldedRows ({});
+    else
+        view.setFoldedRows (kept, RollViewport::buildRowPositionTable (kept));
+
+    if (centrePitch.has_value())
+        view.setScrollRow (view.clampVerticalScroll ((float) view.pitchToRowPosition (*centrePitch)
+                                                     - (centreY - area.getY()) / rowHeight));
+
+    repaint();
+}
+
+} // namespace velmora::ui
