@@ -4,6 +4,7 @@
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollToolState.h"
 
 using namespace velmora::ui;
 
@@ -46,3 +47,26 @@ void BM_RollHoverMove (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_RollHoverMove)->Unit (benchmark::kMicrosecond);
+
+//==============================================================================
+// The status bar's hint line as the editor's timer asks for it on each tick: the Stamp tool's line (the longest,
+// with the chord tool's names and the audition key) and the Pencil's, goal 10 us.
+namespace
+{
+void BM_RollBuildStatusHint (benchmark::State& state)
+{
+    NoteSequence store;
+    PianoRollEditor roll (store);
+    roll.setSize (1400, 850);
+    const juce::Image* picture = nullptr;
+    int tick = 0;
+
+    for (auto _ : state)
+    {
+        roll.getToolState().currentTool = (++tick & 1) != 0 ? RollTool::stamp : RollTool::pencil;
+        benchmark::DoNotOptimize (roll.buildStatusHint (picture));
+    }
+}
+} // namespace
+
+BENCHMARK (BM_RollBuildStatusHint)->Unit (benchmark::kMicrosecond);

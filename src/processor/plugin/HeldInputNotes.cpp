@@ -36,11 +36,42 @@ void HeldInputNotes::scan (const juce::MidiBuffer& midi) noexcept
         return;
 
     int count = 0;
+    std::bitset<128> any;
 
     for (const auto& channel : held)
+    {
         count += (int) channel.count();
+        any |= channel;
+    }
 
     published.store (count, std::memory_order_relaxed);
+
+    for (size_t word = 0; word < publishedMask.size(); ++word)
+    {
+        std::uint64_t bits = 0;
+
+        for (size_t bit = 0; bit < 64; ++bit)
+            if (any.test (word * 64 + bit))
+                bits |= (std::uint64_t) 1 << bit;
+
+        publishedMask[word].store (bits, std::memory_order_relaxed);
+    }
+}
+
+std::bitset<128> HeldInputNotes::getMask() const noexcept
+{
+    std::bitset<128> mask;
+
+    for (size_t word = 0; word < publishedMask.size(); ++word)
+    {
+        const auto bits = publishedMask[word].load (std::memory_order_relaxed);
+
+        for (size_t bit = 0; bit < 64; ++bit)
+            if ((bits >> bit) & 1u)
+                mask.set (word * 64 + bit);
+    }
+
+    return mask;
 }
 
 void HeldInputNotes::reset() noexcept
@@ -49,6 +80,9 @@ void HeldInputNotes::reset() noexcept
         channel.reset();
 
     published.store (0, std::memory_order_relaxed);
+
+    for (auto& word : publishedMask)
+        word.store (0, std::memory_order_relaxed);
 }
 
 } // namespace velmora::processor

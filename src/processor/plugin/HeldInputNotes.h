@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <bitset>
+#include <cstdint>
 
 #include "processor/ProcessorNamespace.h"
 
@@ -26,9 +27,13 @@ public:
     /** The number of notes held at the input after the last block (any thread). */
     int getCount() const noexcept { return published.load (std::memory_order_relaxed); }
 
+    /** The notes held at the input after the last block on any channel, bit n for note n (any thread). */
+    std::bitset<128> getMask() const noexcept;
+
 private:
     std::array<std::bitset<128>, 16> held;
     std::atomic<int> published { 0 };
+    std::array<std::atomic<std::uint64_t>, 2> publishedMask {};
 };
 
 } // namespace velmora::processor

@@ -85,6 +85,8 @@ bool ProcessorRollHost::isRecordArmed() const
     return processor.getMidiCapture().getMidiRecorder().isCaptureNotesOn();
 }
 
+std::bitset<128> ProcessorRollHost::getHeldInputNotes() const { return processor.getHeldInputNotes(); }
+
 bool ProcessorRollHost::isTimeSignatureFollowingHost() const
 {
     return processor.getSettings().timeSigFollowHost.load();

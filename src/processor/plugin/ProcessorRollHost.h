@@ -45,6 +45,7 @@ public:
     bool isHostTransportPlaying() const override;
     bool isOutputEnabled() const override;
     bool isRecordArmed() const override;
+    std::bitset<128> getHeldInputNotes() const override;
     bool isTimeSignatureFollowingHost() const override;
     bool toggleTimeSignatureFollowsHost() override;
     void setSoloCount (int count) override;

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <bitset>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -82,6 +83,11 @@ public:
     // Playback settings the roll changes
     /** How the pattern plays: 0 with the transport, 1 when its trigger note arrives. */
     virtual void setPlaybackMode (int mode) = 0;
+
+    /** The notes held at the MIDI input on any channel after the last block, bit n for note n (the status
+        line's MIDI-input hint and live chord readout); none without a processor.
+    */
+    virtual std::bitset<128> getHeldInputNotes() const { return {}; }
 
     /** True when the processor runs inside a host (not the standalone application). */
     virtual bool isRunningInHost() const { return false; }

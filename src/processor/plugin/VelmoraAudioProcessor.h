@@ -179,6 +179,9 @@ public:
     /** The MIDI capture: recording slots, the recording preview and the recorder (MidiCapture). */
     MidiCapture& getMidiCapture() noexcept { return *capture; }
 
+    /** The notes held at the MIDI input on any channel after the last block (any thread). */
+    std::bitset<128> getHeldInputNotes() const noexcept { return heldInputNotes.getMask(); }
+
     /** The host parameters: the mappable slots and their bindings, the undo guard, "Play Trigger" and "State"
         (HostParameters). */
     HostParameters& getHostParameters() noexcept { return *hostParameters; }

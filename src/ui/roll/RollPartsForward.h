@@ -35,6 +35,7 @@ struct RollCanvasStateParts;
 class RollChordTool;
 class RollClipboard;
 struct RollContext;
+class RollChordReadout;
 class RollCursors;
 class RollCurveGestureCanvas;
 class RollCurveGestures;

@@ -284,6 +284,32 @@ TEST (EditorTimerStatusLine, ThePlayheadChordRefreshesOnItsCountdownOrOnAChangeA
     EXPECT_EQ (chooseStatusLine (in, cache, chord).text, "status");
 }
 
+TEST (EditorTimerStatusLine, ANoteEdgeCrossedEarlyRefreshesThePlayheadChordOnceTwoTicksHavePassed)
+{
+    StatusLineInputs in;
+    in.playing = true;
+    in.showChordReadout = true;
+    in.rollStatus = "status";
+
+    ChordCache cache;
+    int asked = 0;
+    auto chord = [&asked] { return juce::String ("C/") + juce::String (++asked); };
+
+    for (int tick = 1; tick <= 6; ++tick)
+        chooseStatusLine (in, cache, chord);
+
+    ASSERT_EQ (asked, 1); // the countdown's refresh
+
+    // A crossing reported on the first tick after the refresh alone: the refresh waits for the third tick
+    in.playheadChordChanged = true;
+    EXPECT_EQ (chooseStatusLine (in, cache, chord).text, "C/1"); // age 1
+    in.playheadChordChanged = false;
+    EXPECT_EQ (chooseStatusLine (in, cache, chord).text, "C/1"); // age 2
+    EXPECT_EQ (chooseStatusLine (in, cache, chord).text, "C/2"); // age 3
+    EXPECT_EQ (chooseStatusLine (in, cache, chord).text, "C/2"); // the crossing was taken: no further refresh
+    EXPECT_EQ (asked, 2);
+}
+
 //==============================================================================
 TEST (EditorTimerMenus, PopupColoursFollowTheThemesBrightness)
 {
@@ -415,10 +441,12 @@ TEST_F (EditorTimer, TheStatusLineShowsTheRollsMessageUntilItExpires)
     EXPECT_EQ (editor->getStatusLineText(), "Copied 3 notes");
     EXPECT_TRUE (editor->isStatusLineShown());
 
-    // A message whose time is over clears at the next reading.
+    // A message whose time is over clears at the next reading, which falls through to the tool's key hints.
     roll.getStatusLine().showAt ("Pasted", 1000, juce::Time::getMillisecondCounter() - 5000);
     ticks (1);
-    EXPECT_EQ (editor->getStatusLineText(), juce::String());
+    EXPECT_FALSE (editor->getStatusLineText().contains ("Pasted"));
+    EXPECT_TRUE (editor->getStatusLineText().contains (") Pencil  |  LClick: Draw  |  Shift+Drag: Set length"))
+        << editor->getStatusLineText();
 
     // An open panel of the roll hides the line; so does an empty anchor.
     roll.getServices().showStatusMessage ("Quantised", 60000);
