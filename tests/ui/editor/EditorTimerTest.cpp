@@ -1,3 +1,4 @@
+#include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
 #include "model/platform/SafeXml.h"
@@ -8,11 +9,14 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/RollPage.h"
+#include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollStatusHints.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToast.h"
+#include "ui/roll/RollToolState.h"
 
 #include <gtest/gtest.h>
 
@@ -460,6 +464,71 @@ TEST_F (EditorTimer, TheStatusLineShowsTheRollsMessageUntilItExpires)
     ticks (1);
     EXPECT_EQ (editor->getStatusLineText(), "Quantised");
     EXPECT_FALSE (editor->isStatusLineShown());
+}
+
+TEST_F (EditorTimer, TheStatusLineShowsTheToolsPictureAndTheLiveChordWithoutOne)
+{
+    auto& roll = editor->getPianoRoll();
+    editor->setStatusAnchor ({ 0, 0, 600, 30 });
+    const VelmoraAudioProcessorEditor::StatusBar* bar = nullptr;
+
+    for (auto* child : editor->getChildren())
+        if (auto* found = dynamic_cast<VelmoraAudioProcessorEditor::StatusBar*> (child))
+            bar = found;
+
+    ASSERT_NE (bar, nullptr);
+    auto& settings = getAppSettings();
+    const bool readoutBefore = settings.getBool ("showChordReadout");
+    settings.setBool ("showChordReadout", true, false);
+
+    // The Cut tool's key hints with the roll's Cut picture beside them (once the opening message has gone)
+    roll.getStatusLine().showAt ({}, 0, juce::Time::getMillisecondCounter());
+    roll.getToolState().currentTool = RollTool::cut;
+    ticks (1);
+    const juce::Image* cutPicture = nullptr;
+    const auto cutLine = roll.buildStatusHint (cutPicture);
+    ASSERT_NE (cutPicture, nullptr) << cutLine;
+    EXPECT_EQ (bar->requestedText, cutLine);
+    EXPECT_TRUE (bar->requestedGlyph.isEmpty());
+    EXPECT_TRUE (bar->requestedIcon.isValid());
+    EXPECT_EQ (bar->requestedIcon.getPixelData(), cutPicture->getPixelData());
+
+    // The bar paints the picture at the left of its pill at scale 1 and 2; without it that spot stays plain
+    auto paintAt = [] (juce::Component& c, float scale)
+    {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) c.getWidth() * scale),
+                           juce::roundToInt ((float) c.getHeight() * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        c.paintEntireComponent (g, false);
+        return image;
+    };
+
+    auto& shownBar = *const_cast<VelmoraAudioProcessorEditor::StatusBar*> (bar);
+
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        shownBar.setStatus ({}, cutLine, *cutPicture);
+        const auto withPicture = paintAt (shownBar, scale);
+        shownBar.setStatus ({}, cutLine, {});
+        const auto without = paintAt (shownBar, scale);
+        EXPECT_GT (testsupport::differingPixels (withPicture, without), 20) << scale;
+    }
+
+    // A chord played on the computer keyboard: its name with the readout glyph and no picture
+    roll.getChordReadout().computerKeyNotes = { 60, 64, 67 };
+    ticks (1);
+    EXPECT_EQ (bar->requestedText, "Cmaj");
+    EXPECT_EQ (bar->requestedGlyph, editortimer::chordMark());
+    EXPECT_FALSE (bar->requestedIcon.isValid());
+
+    // Without the readout setting the tool line shows again
+    settings.setBool ("showChordReadout", false, false);
+    ticks (1);
+    EXPECT_EQ (bar->requestedText, cutLine);
+
+    roll.getChordReadout() = {};
+    settings.setBool ("showChordReadout", readoutBefore, false);
 }
 
 TEST_F (EditorTimer, ARefusalIsPaintedInTheCollapsedExpressionRowWithoutAnyAnchorSetByHand)
