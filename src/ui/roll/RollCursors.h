@@ -95,7 +95,8 @@ public:
 
     /** Shows the width (horizontal) or the height resize cursor on target until 450 ms after nowMs, saving the
         cursor it had; a flash already running keeps the cursor it saved first. nowMs goes through the process-wide
-        flash clock (flashClockNow), so a reading slightly behind an earlier one never shortens a flash.
+        flash clock (flashClockNow), so a reading slightly behind an earlier one never shortens a flash. The caller
+        makes sure the canvas timer runs (RollPlayback::kickAnimation): its cursor-flash step ends the flash.
     */
     void flashCursor (juce::Component& target, bool horizontal, juce::uint32 nowMs);
 
