@@ -4,6 +4,7 @@
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollToolState.h"
 
 using namespace velmora::ui;
@@ -70,3 +71,30 @@ void BM_RollBuildStatusHint (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_RollBuildStatusHint)->Unit (benchmark::kMicrosecond);
+
+// The playing tick's note-edge check for the chord readout over 5,000 notes, the playhead moving on by a 60 Hz
+// frame at 120 BPM (part of the playing tick's 0.3 ms)
+namespace
+{
+void BM_RollPlayheadCrossedNoteEdge (benchmark::State& state)
+{
+    NoteSequence store;
+
+    for (int i = 0; i < 5000; ++i)
+        NoteEdits::addNoteAt (store, 40 + i % 40, (i / 40) * 0.25, 0.2);
+
+    PianoRollEditor roll (store);
+    roll.getDocument().syncNotesFromStore();
+    roll.getPlayback().setRunning (true);
+    double beat = 0.0;
+
+    for (auto _ : state)
+    {
+        beat = beat > 30.0 ? 0.0 : beat + 2.0 / 60.0;
+        roll.getPlayback().setPlayheadBeat (beat);
+        benchmark::DoNotOptimize (roll.playheadCrossedNoteEdge());
+    }
+}
+} // namespace
+
+BENCHMARK (BM_RollPlayheadCrossedNoteEdge)->Unit (benchmark::kMicrosecond);
