@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The status line's tool hints and chord readout in the Standalone, under a virtual X server with openbox, driven with
-# xdotool. settings.json rebinds the Cut tool's key to J and turns "rightClickMode" and "showChordReadout" on; the
-# state holds a C major triad (60, 64, 67) from beat 1. The line is read from the window report (File > Help > Copy
-# Window Report, read with xclip), whose status_line is what the status bar was last asked to show.
+# xdotool. settings.json rebinds the Cut and Point tools' keys to J and N and sets "rightClickPointsMode" 1 and
+# "showChordReadout" on; the state holds a C major triad (60, 64, 67) from beat 0. The line is read from the window
+# report (File > Help > Copy Window Report, read with xclip), whose status_line is what the status bar was last asked
+# to show.
 # 1. Cut (its header icon) with the pointer on the empty canvas: "(J) Cut  |  Drag: Slice ..." (the rebound key).
-# 2. Point: "(N) Point ... RClick: Delete pt  |  Hold RClick: Menu" ("rightClickPointsMode" 1, its own key).
-# 3. On a private dummy JACK server, Space plays: the line names the chord at the playhead with the readout's glyph,
-#    U+266B "Cmaj". Exits 77 (skipped) after step 2 when jackd cannot start here.
+# 2. Point: "(N) Point ... RClick: Delete pt  |  Hold RClick: Menu".
+# 3. Space plays: the line names the chord sounding at the playhead with the readout's glyph, U+266B "Cmaj" (without
+#    an audio device the playhead stays at beat 0, inside the chord). Space again stops: the Cut hints come back.
 # Usage: standalone-status-hints.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -15,24 +16,8 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xclip python3
 
-jack=0
-jackd_pid=
-if command -v jackd >/dev/null && command -v jack_lsp >/dev/null; then
-    export JACK_DEFAULT_SERVER="velmora-status-$$"
-    server_answers() { timeout 5 jack_lsp >/dev/null 2>&1; }
-    jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 256 >"$home/jackd.log" 2>&1 &
-    jackd_pid=$!
-    for _ in $(seq 50); do server_answers && break; kill -0 "$jackd_pid" 2>/dev/null || break; sleep 0.1; done
-    server_answers && jack=1
-fi
-stop_jackd() {
-    [ -n "$jackd_pid" ] && { kill "$jackd_pid" 2>/dev/null; sleep 0.3; kill -9 "$jackd_pid" 2>/dev/null; }
-    rm -rf "$home"
-}
-trap stop_jackd EXIT INT TERM
-
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 150 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"; jack="$5"
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+binary="$1"; title="$2"; home="$3"; scripts="$4"
 settings="$home/.config/$title.settings"
 
 source "$scripts/standalone-x-session.sh"
@@ -53,11 +38,8 @@ data["shortcuts"] = {"toolCut": {"key": "j"}, "toolPoint": {"key": "n"}}
 with open(path, "w", encoding="utf-8") as f:
     json.dump(data, f)
 EOF
-python3 "$scripts/standalone-state.py" put "$settings" 1:60:1:16 2:64:1:16 3:67:1:16 \
+python3 "$scripts/standalone-state.py" put "$settings" 1:60:0:16 2:64:0:16 3:67:0:16 \
     || fail "the notes could not be written into $settings"
-if [ "$jack" = 1 ]; then
-    python3 "$scripts/standalone-jack-audio.py" device "$settings" || fail "the JACK device could not be set"
-fi
 
 "$binary" >"$home/status.log" 2>&1 &
 pid=$!
@@ -74,8 +56,13 @@ menu_window() { xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head
 menu_shown() { [ -n "$(menu_window)" ]; }
 copied() { xclip -selection clipboard -o 2>/dev/null | grep -q "^== Velmora window report ==\$"; }
 
-# The status line as the window report gives it (File > Help > Copy Window Report)
+# The status line as the window report gives it (File > Help > Copy Window Report). A copy shows "Window report
+# copied to the clipboard" on the line for 3 s: the next reading waits until that has gone.
+# (status_line runs in a command substitution: the time of the last copy is kept in a file)
+echo 0 >"$home/last-copy"
 status_line() {
+    local since=$(( $(date +%s%N) / 1000000 - $(cat "$home/last-copy") ))
+    [ "$since" -lt 3300 ] && sleep "$(awk "BEGIN { print (3300 - $since) / 1000 }")"
     printf "before" | xclip -selection clipboard
     for attempt in 1 2 3; do
         # The File button sits 320 px left of the right edge, 33 px down
@@ -88,6 +75,7 @@ status_line() {
         xdotool key Escape Escape
         refocus
     done
+    echo $(( $(date +%s%N) / 1000000 )) >"$home/last-copy"
     xclip -selection clipboard -o 2>/dev/null | sed -n "s/^status_line //p"
 }
 
@@ -114,11 +102,6 @@ grep -qF "(N) Point  |  DblClick: Add pt" <<<"$line" || fail "the status line do
 grep -qF "RClick: Delete pt  |  Hold RClick: Menu" <<<"$line" \
     || fail "the Point hints do not follow rightClickPointsMode: $line"
 
-if [ "$jack" != 1 ]; then
-    echo "SKIP: the chord readout needs a running transport: jackd does not start here"
-    exit 77
-fi
-
 # 3. Space plays: the chord at the playhead is named with the readout glyph
 choose_tool 184
 xdotool key space
@@ -131,6 +114,12 @@ for _ in 1 2 3 4 5; do
     [ "$line" = "$glyph Cmaj" ] && { found=1; break; }
 done
 [ -n "$found" ] || fail "the chord readout does not name the C major triad at the playhead: $line"
+
+xdotool mousemove --window "$w" $((width / 2)) $((height * 2 / 3))
 xdotool key space
+sleep 1
+line=$(status_line)
+echo "stopped: $line"
+grep -qF "(J) Cut  |  Drag: Slice" <<<"$line" || fail "the chord readout outlasted playback: $line"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts" "$jack"
+' bash "$binary" "$title" "$home" "$scripts"
