@@ -7,6 +7,7 @@
 #include "support/GuiTestHelpers.h"
 #include "support/TestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/EditorWindowReport.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
@@ -492,6 +493,7 @@ TEST_F (EditorTimer, TheStatusLineShowsTheToolsPictureAndTheLiveChordWithoutOne)
     EXPECT_TRUE (bar->requestedGlyph.isEmpty());
     EXPECT_TRUE (bar->requestedIcon.isValid());
     EXPECT_EQ (bar->requestedIcon.getPixelData(), cutPicture->getPixelData());
+    EXPECT_TRUE (writeWindowReport (*editor).endsWith ("\nstatus_line " + cutLine)); // what the report tells
 
     // The bar paints the picture at the left of its pill at scale 1 and 2; without it that spot stays plain
     auto paintAt = [] (juce::Component& c, float scale)
@@ -521,6 +523,7 @@ TEST_F (EditorTimer, TheStatusLineShowsTheToolsPictureAndTheLiveChordWithoutOne)
     EXPECT_EQ (bar->requestedText, "Cmaj");
     EXPECT_EQ (bar->requestedGlyph, editortimer::chordMark());
     EXPECT_FALSE (bar->requestedIcon.isValid());
+    EXPECT_TRUE (writeWindowReport (*editor).endsWith ("\nstatus_line " + editortimer::chordMark() + " Cmaj"));
 
     // Without the readout setting the tool line shows again
     settings.setBool ("showChordReadout", false, false);
