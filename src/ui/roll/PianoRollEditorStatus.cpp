@@ -197,8 +197,6 @@ bool PianoRollEditor::playheadCrossedNoteEdge()
                                                      stateParts->document.notes);
 }
 
-RollChordReadout& PianoRollEditor::getChordReadout() noexcept { return stateParts->chordReadout; }
-
 //==============================================================================
 void PianoRollEditor::showPitchLayerHint()
 {
