@@ -7,6 +7,9 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollModifierTip.h"
 
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollToolState.h"
+
 using namespace velmora::ui;
 
 // One pointer move through the hover walk over a 1400 x 850 roll showing 5,000 notes, with the pointer
@@ -105,3 +108,52 @@ void BM_RollModifierTipPaint (benchmark::State& state)
 
 BENCHMARK (BM_RollModifierTipMove)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RollModifierTipPaint)->Unit (benchmark::kMicrosecond);
+
+// The status bar's hint line as the editor's timer asks for it on each tick: the Stamp tool's line (the longest,
+// with the chord tool's names and the audition key) and the Pencil's, goal 10 us.
+namespace
+{
+void BM_RollBuildStatusHint (benchmark::State& state)
+{
+    NoteSequence store;
+    PianoRollEditor roll (store);
+    roll.setSize (1400, 850);
+    const juce::Image* picture = nullptr;
+    int tick = 0;
+
+    for (auto _ : state)
+    {
+        roll.getToolState().currentTool = (++tick & 1) != 0 ? RollTool::stamp : RollTool::pencil;
+        benchmark::DoNotOptimize (roll.buildStatusHint (picture));
+    }
+}
+} // namespace
+
+BENCHMARK (BM_RollBuildStatusHint)->Unit (benchmark::kMicrosecond);
+
+// The playing tick's note-edge check for the chord readout over 5,000 notes, the playhead moving on by a 60 Hz
+// frame at 120 BPM (part of the playing tick's 0.3 ms)
+namespace
+{
+void BM_RollPlayheadCrossedNoteEdge (benchmark::State& state)
+{
+    NoteSequence store;
+
+    for (int i = 0; i < 5000; ++i)
+        NoteEdits::addNoteAt (store, 40 + i % 40, (i / 40) * 0.25, 0.2);
+
+    PianoRollEditor roll (store);
+    roll.getDocument().syncNotesFromStore();
+    roll.getPlayback().setRunning (true);
+    double beat = 0.0;
+
+    for (auto _ : state)
+    {
+        beat = beat > 30.0 ? 0.0 : beat + 2.0 / 60.0;
+        roll.getPlayback().setPlayheadBeat (beat);
+        benchmark::DoNotOptimize (roll.playheadCrossedNoteEdge());
+    }
+}
+} // namespace
+
+BENCHMARK (BM_RollPlayheadCrossedNoteEdge)->Unit (benchmark::kMicrosecond);

@@ -1,5 +1,7 @@
 #include "model/tuning/ScaleTypeChords.h"
 
+#include "model/tuning/ScaleType.h"
+
 #include <array>
 #include <vector>
 
@@ -98,6 +100,42 @@ juce::String nameChord (const std::set<int>& pitchClasses, const PublishedKeySpe
         classNames.add (names.pitchClassName (pitchClass));
 
     return classNames.joinIntoString (" ");
+}
+
+juce::String describeHeldNotes (const std::vector<int>& ascendingNotes, const PublishedKeySpelling& names,
+                                const std::function<juce::String (int)>& noteName)
+{
+    if (ascendingNotes.empty())
+        return {};
+
+    std::set<int> classes;
+
+    for (const int note : ascendingNotes)
+        classes.insert (reducePitchClass (note));
+
+    const auto nameOf = [&noteName, &names] (int note)
+    { return noteName != nullptr ? noteName (note) : names.pitchClassName (reducePitchClass (note)); };
+
+    if (classes.size() == 1)
+        return nameOf (ascendingNotes.front());
+
+    int root = -1;
+    auto chord = nameChord (classes, names, &root);
+
+    if (root < 0)
+    {
+        juce::StringArray noteNames;
+
+        for (const int note : ascendingNotes)
+            noteNames.add (nameOf (note));
+
+        return noteNames.joinIntoString (" ");
+    }
+
+    if (const int bass = reducePitchClass (ascendingNotes.front()); bass != root)
+        chord << "/" << names.pitchClassName (bass);
+
+    return chord;
 }
 
 } // namespace velmora::model

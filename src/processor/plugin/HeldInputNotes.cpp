@@ -36,74 +36,82 @@ void HeldInputNotes::scan (const juce::MidiBuffer& midi) noexcept
         return;
 
     int count = 0;
+    std::bitset<128> any;
 
     for (const auto& channel : held)
+    {
         count += (int) channel.count();
+        any |= channel;
+    }
 
     published.store (count, std::memory_order_relaxed);
-    publishPitches();
+
+    publishMask (any);
 }
 
-void HeldInputNotes::publishPitches() noexcept
+void HeldInputNotes::publishMask (const std::bitset<128>& mask) noexcept
 {
-    std::bitset<128> sounding;
-
-    for (const auto& channel : held)
-        sounding |= channel;
-
     std::array<std::uint64_t, 2> words {};
-    size_t slot = 0;
 
-    for (size_t pitch = 0; pitch < 128 && slot < 16; ++pitch)
-        if (sounding.test (pitch))
-        {
-            words[slot / 8] |= (std::uint64_t) (0x80u | pitch) << (8 * (slot % 8));
-            ++slot;
-        }
+    for (size_t note = 0; note < 128; ++note)
+        if (mask.test (note))
+            words[note / 64] |= (std::uint64_t) 1 << (note % 64);
 
-    const auto sequence = pitchSequence.load (std::memory_order_relaxed);
-    pitchSequence.store (sequence + 1, std::memory_order_relaxed);
+    const auto sequence = maskSequence.load (std::memory_order_relaxed);
+    maskSequence.store (sequence + 1, std::memory_order_relaxed);
     std::atomic_thread_fence (std::memory_order_release);
-    pitchWords[0].store (words[0], std::memory_order_relaxed);
-    pitchWords[1].store (words[1], std::memory_order_relaxed);
-    pitchSequence.store (sequence + 2, std::memory_order_release);
+    publishedMask[0].store (words[0], std::memory_order_relaxed);
+    publishedMask[1].store (words[1], std::memory_order_relaxed);
+    maskSequence.store (sequence + 2, std::memory_order_release);
 }
 
-std::uint16_t HeldInputNotes::getSoundingPitches (std::array<std::uint8_t, 16>& pitches) const noexcept
+std::bitset<128> HeldInputNotes::getMask() const noexcept
 {
     std::array<std::uint64_t, 2> words {};
 
-    // A copy torn by a block that published meanwhile is taken again; after a few tries the roll shows none
+    // A copy torn by a block that published meanwhile is taken again; after a few tries it is reported empty
     for (int attempt = 0;; ++attempt)
     {
         if (attempt == 4)
-            return 0;
+            return {};
 
-        const auto before = pitchSequence.load (std::memory_order_acquire);
+        const auto before = maskSequence.load (std::memory_order_acquire);
 
         if ((before & 1u) != 0)
             continue;
 
-        words[0] = pitchWords[0].load (std::memory_order_relaxed);
-        words[1] = pitchWords[1].load (std::memory_order_relaxed);
+        words[0] = publishedMask[0].load (std::memory_order_relaxed);
+        words[1] = publishedMask[1].load (std::memory_order_relaxed);
         std::atomic_thread_fence (std::memory_order_acquire);
 
-        if (pitchSequence.load (std::memory_order_relaxed) == before)
+        if (maskSequence.load (std::memory_order_relaxed) == before)
             break;
     }
 
-    std::uint16_t mask = 0;
+    std::bitset<128> mask;
 
-    for (size_t slot = 0; slot < 16; ++slot)
-    {
-        const auto byte = (std::uint8_t) ((words[slot / 8] >> (8 * (slot % 8))) & 0xffu);
-        pitches[slot] = (std::uint8_t) (byte & 0x7fu);
-
-        if ((byte & 0x80u) != 0)
-            mask = (std::uint16_t) (mask | (1u << slot));
-    }
+    for (size_t note = 0; note < 128; ++note)
+        if (((words[note / 64] >> (note % 64)) & 1u) != 0)
+            mask.set (note);
 
     return mask;
+}
+
+std::uint16_t HeldInputNotes::lowestPitches (const std::bitset<128>& mask,
+                                             std::array<std::uint8_t, 16>& pitches) noexcept
+{
+    std::uint16_t used = 0;
+    size_t slot = 0;
+
+    for (size_t pitch = 0; pitch < 128 && slot < pitches.size(); ++pitch)
+        if (mask.test (pitch))
+        {
+            pitches[slot] = (std::uint8_t) pitch;
+            used = (std::uint16_t) (used | (1u << slot));
+            ++slot;
+        }
+
+    return used;
 }
 
 void HeldInputNotes::reset() noexcept
@@ -112,7 +120,8 @@ void HeldInputNotes::reset() noexcept
         channel.reset();
 
     published.store (0, std::memory_order_relaxed);
-    publishPitches();
+
+    publishMask ({});
 }
 
 } // namespace velmora::processor

@@ -100,10 +100,7 @@ bool ProcessorRollHost::isRecordArmed() const
 
 int ProcessorRollHost::getPlaybackOffsetMs() const { return processor.getSettings().playOffsetMs.load(); }
 
-std::uint16_t ProcessorRollHost::getSoundingInputPitches (std::array<std::uint8_t, 16>& pitches) const
-{
-    return processor.getHeldInputNotes().getSoundingPitches (pitches);
-}
+std::bitset<128> ProcessorRollHost::getHeldInputNotes() const { return processor.getHeldInputNotes().getMask(); }
 
 bool ProcessorRollHost::isTimeSignatureFollowingHost() const
 {

@@ -48,7 +48,8 @@ public:
     bool isOutputEnabled() const override;
     bool isRecordArmed() const override;
     int getPlaybackOffsetMs() const override;
-    std::uint16_t getSoundingInputPitches (std::array<std::uint8_t, 16>& pitches) const override;
+
+    std::bitset<128> getHeldInputNotes() const override;
     bool isTimeSignatureFollowingHost() const override;
     bool toggleTimeSignatureFollowsHost() override;
     void setSoloCount (int count) override;

@@ -7,6 +7,8 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+
+#include <bitset>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -87,6 +89,11 @@ public:
     /** How the pattern plays: 0 with the transport, 1 when its trigger note arrives. */
     virtual void setPlaybackMode (int mode) = 0;
 
+    /** The notes held at the MIDI input on any channel after the last block, bit n for note n (the status
+        line's MIDI-input hint and live chord readout, the key strip's input markers); none without a processor.
+    */
+    virtual std::bitset<128> getHeldInputNotes() const { return {}; }
+
     /** True when the processor runs inside a host (not the standalone application). */
     virtual bool isRunningInHost() const { return false; }
 
@@ -101,15 +108,6 @@ public:
         offset badge shows.
     */
     virtual int getPlaybackOffsetMs() const { return 0; }
-
-    /** The pitches sounding at the processor's MIDI input, lowest first, at most 16, which the roll's key strip
-        marks: returns the bit mask of the used slots (bit i for pitches[i]), 0 when none.
-    */
-    virtual std::uint16_t getSoundingInputPitches (std::array<std::uint8_t, 16>& pitches) const
-    {
-        juce::ignoreUnused (pitches);
-        return 0;
-    }
 
     /** True while the time signature follows the host's. */
     virtual bool isTimeSignatureFollowingHost() const { return false; }

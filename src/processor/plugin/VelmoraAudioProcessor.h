@@ -249,7 +249,7 @@ public:
 
     /** What the piano roll reaches this processor through (lives as long as the processor). */
     RollHost& getRollHost() noexcept { return rollHost; }
-    /** The notes held at the MIDI input (their count and sounding pitches are read from any thread). */
+    /** The notes held at the MIDI input (their count and mask are read from any thread). */
     const HeldInputNotes& getHeldInputNotes() const noexcept { return heldInputNotes; }
 
     /** What the editor asks of the processor beyond its parts (lives as long as the processor). */

@@ -4,6 +4,7 @@
 
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/platform/NativeWindowChain.h"
 
 #include "engine/settings/AppFolders.h"
@@ -152,7 +153,18 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
     context.hostDescription = juce::PluginHostType().getHostDescription();
     context.osName = juce::SystemStats::getOperatingSystemName();
     context.uiScaleLine = getAppSettings().appendUiScaleReport();
-    return writeWindowReport (static_cast<const juce::Component&> (editor), context);
+    auto report = writeWindowReport (static_cast<const juce::Component&> (editor), context);
+
+    // What the status line asks to show: its glyph (the chord readout's) and its text
+    for (const auto* child : editor.getChildren())
+        if (const auto* bar = dynamic_cast<const VelmoraAudioProcessorEditor::StatusBar*> (child))
+            report << "\nstatus_line "
+                   << (bar->requestedText.isEmpty()
+                           ? juce::String ("(none)")
+                           : (bar->requestedGlyph.isNotEmpty() ? bar->requestedGlyph + " " : juce::String())
+                                 + bar->requestedText);
+
+    return report;
 }
 
 //==============================================================================

@@ -565,16 +565,26 @@ void VelmoraAudioProcessorEditor::updateStatusLine()
     in.playing = isPlayingForTimer();
     in.showChordReadout = settings.getBool ("showChordReadout");
     in.hoverHint = hoverHint;
-    in.rollStatus = pages->roll->pianoRoll.getStatusText();
 
-    const auto line = editortimer::chooseStatusLine (in, chordCache, nullptr);
+    // The roll's hint line with its picture, the live chord and the chord at the playhead
+    auto& roll = pages->roll->pianoRoll;
+    const juce::Image* picture = nullptr;
+    in.rollStatus = roll.buildStatusHint (picture);
+
+    if (in.showChordReadout)
+        in.chordReadout = roll.liveChordText();
+
+    in.playheadChordChanged = in.playing && in.showChordReadout && roll.playheadCrossedNoteEdge();
+
+    const auto line = editortimer::chooseStatusLine (in, chordCache, [&roll] { return roll.chordAtPlayheadText(); });
     const auto glyph = line.chordPrefix ? editortimer::chordMark() : juce::String();
+    const bool rollLine = ! line.chordPrefix && line.text == in.rollStatus;
     auto& bar = *statusBar;
 
     if (line.text.isEmpty())
         bar.clearStatus();
     else
-        bar.setStatus (glyph, line.text, {});
+        bar.setStatus (glyph, line.text, rollLine && picture != nullptr ? *picture : juce::Image());
 
     const auto mouse = bar.getMouseXYRelative().toFloat();
     bar.hoverTarget = line.chordPrefix && ! bar.shownArea.isEmpty() && isShowing() && bar.shownArea.contains (mouse);

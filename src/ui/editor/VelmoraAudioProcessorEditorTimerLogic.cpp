@@ -125,12 +125,14 @@ StatusLineText chooseStatusLine (const StatusLineInputs& in, ChordCache& cache,
         if (in.showChordReadout)
         {
             --cache.countdown;
+            cache.edgeCrossed = cache.edgeCrossed || in.playheadChordChanged;
 
-            if ((in.playheadChordChanged && cache.age > 2) || cache.countdown <= 0)
+            if ((cache.edgeCrossed && cache.age > 2) || cache.countdown <= 0)
             {
                 cache.chord = playheadChord != nullptr ? playheadChord() : juce::String();
                 cache.countdown = ChordCache::refreshTicks;
                 cache.age = 0;
+                cache.edgeCrossed = false;
             }
 
             if (cache.chord.isNotEmpty())

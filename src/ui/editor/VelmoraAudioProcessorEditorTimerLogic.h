@@ -157,6 +157,7 @@ struct ChordCache
     juce::String chord;
     int age = 0;
     int countdown = refreshTicks;
+    bool edgeCrossed = false; ///< the playhead passed a note edge since the last refresh
 };
 
 struct StatusLineText

@@ -159,6 +159,22 @@ public:
     RollStatusLine& getStatusLine() noexcept;
     /** The status bar's text: a live status message first, else the hover hint line. */
     juce::String getStatusText();
+
+    //==============================================================================
+    // Status bar line and chord readouts, asked by the editor's timer on each tick
+    /** The hint line: a timed message, the eraser hold, a hover tip, a canvas hint, a MIDI-input hint or the
+        tool's key hints with the user's keys; picture is set to the roll's picture beside it, or to null.
+    */
+    juce::String buildStatusHint (const juce::Image*& picture);
+    /** The name of what is played live (MIDI input, computer keyboard); empty when nothing is, or in TRIGGER mode. */
+    juce::String liveChordText();
+    /** The name of the chord the notes sound at the playhead; empty while not playing. */
+    juce::String chordAtPlayheadText();
+    /** True when the playhead passed a note start or end since the last call (also on a first call or a jump back). */
+    bool playheadCrossedNoteEdge();
+    /** The computer keyboard's held and bent notes that the live readout names. */
+    RollChordReadout& getChordReadout() noexcept;
+
     const RollToast& getToast() const noexcept;
     RollToast& getToast() noexcept;
     /** The open text dialog, or null. */

@@ -54,6 +54,7 @@ RollSnapping& PianoRollEditor::getSnapping() noexcept { return stateParts->snapp
 const RollPitchSnapping& PianoRollEditor::getPitchSnapping() const noexcept { return *commandParts->pitchSnappingPart; }
 RollChordTool& PianoRollEditor::getChordTool() noexcept { return commandParts->chordTool; }
 RollStatusLine& PianoRollEditor::getStatusLine() noexcept { return stateParts->statusLine; }
+RollChordReadout& PianoRollEditor::getChordReadout() noexcept { return stateParts->chordReadout; }
 ConfirmDialog* PianoRollEditor::getConfirmDialog() const noexcept { return commandParts->confirmDialog.get(); }
 RollOpenPanels& PianoRollEditor::getOpenPanels() noexcept { return *commandParts->openPanels; }
 const RollPlayback& PianoRollEditor::getPlayback() const noexcept { return stateParts->playback; }

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
@@ -8,6 +9,12 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NumberText.h"
+#include "model/tuning/ScaleTypeChords.h"
+#include "processor/plugin/RollHost.h"
+#include "ui/roll/KeyMap.h"
+#include "ui/roll/RollHoldErase.h"
+#include "ui/roll/RollStatusHints.h"
+#include "ui/roll/RollTriggerCard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +41,160 @@ juce::String PianoRollEditor::getStatusText()
 {
     const auto message = stateParts->statusLine.read();
     return message.isNotEmpty() ? message : paintParts->pointerHover.getHintLine();
+}
+
+//==============================================================================
+namespace
+{
+/** The key command of a roll tool, for the tool line's key text. */
+int statusToolCommand (RollTool tool) noexcept
+{
+    switch (tool)
+    {
+        case RollTool::point:
+            return KeyMap::toolPoint;
+        case RollTool::highlight:
+            return KeyMap::toolSelect;
+        case RollTool::cut:
+            return KeyMap::toolCut;
+        case RollTool::brush:
+            return KeyMap::toolBrush;
+        case RollTool::stamp:
+            return KeyMap::toolStamp;
+        case RollTool::perform:
+            return KeyMap::toolPerform;
+        case RollTool::pencil:
+        case RollTool::shape:
+        default:
+            return KeyMap::toolPencil;
+    }
+}
+
+/** The tool number the hint line reads: the roll's tools keep theirs; the shape tool takes the general line. */
+int statusToolNumber (RollTool tool) noexcept { return tool == RollTool::shape ? -1 : (int) tool; }
+} // namespace
+
+juce::String PianoRollEditor::buildStatusHint (const juce::Image*& picture)
+{
+    auto& settings = getAppSettings();
+    auto& keyMap = getKeyBindingMap();
+    const auto tool = stateParts->toolState.currentTool;
+    const auto& hover = paintParts->pointerHover;
+
+    RollStatusHints::Inputs in;
+    in.statusMessage = stateParts->statusLine.read();
+    in.eraseKeyHeld = pressParts->holdErase.isActive();
+    in.holdEraseHover = settings.getBool ("holdEraseHover");
+    in.holdEraseKey = keyMap.isBound (KeyMap::holdErase) ? keyMap.getKeyText (KeyMap::holdErase) : juce::String();
+    in.hoverTip = hover.getHoverHintText();
+    in.canvasHint = hover.getDragHintText().isNotEmpty() ? hover.getDragHintText() : pressParts->keys.hintLine;
+    in.canvasHintIsDrop = false; // (The drag-out tile's and the drop targets' hints arrive with the drag-out part.)
+    in.tool = statusToolNumber (tool);
+    in.toolKey = keyMap.getKeyText (statusToolCommand (tool));
+
+    if (auto* host = stateParts->rollHost)
+    {
+        in.hasProcessor = true;
+        in.midiInputHeld = host->getHeldInputNotes().any();
+        in.recording = host->isRecordArmed();
+    }
+
+    in.triggerMode = commandParts->triggerCard->getTriggerMode() == 1;
+    in.rightClickMode = settings.getInt ("rightClickMode");
+    in.rightClickPointsMode = settings.getInt ("rightClickPointsMode");
+    in.selectModifier =
+        RollStatusHints::modifierLabel (KeyMap::getModifierName (KeyMap::ModifierBinding::highlightSelect));
+    in.pointsModifier =
+        RollStatusHints::modifierLabel (KeyMap::getModifierName (KeyMap::ModifierBinding::addPitchPoints));
+
+    if (tool == RollTool::stamp)
+    {
+        const auto audition = RollStatusHints::keyDescriptionText (settings.getStampAuditionKey());
+        in.stampAuditionKey = audition.isNotEmpty() ? audition : juce::String ("Shift+Space");
+        in.chordFamily = commandParts->chordTool.chordFamilyIndex;
+        in.chordTypeName = commandParts->chordTool.getSelectedChordType().name;
+    }
+
+    // (The Perform gesture's recording flag and wheel axis arrive with the Perform gesture on the canvas timer.)
+
+    const auto line = RollStatusHints::compose (in);
+    const auto& icons = paintParts->icons;
+
+    switch (line.picture)
+    {
+        case RollHintPicture::pencil:
+            picture = &icons.pencilIcon;
+            break;
+        case RollHintPicture::point:
+            picture = &icons.pointIcon;
+            break;
+        case RollHintPicture::highlight:
+            picture = &icons.highlightIcon;
+            break;
+        case RollHintPicture::cut:
+            picture = &icons.cutIcon;
+            break;
+        case RollHintPicture::brush:
+            picture = &icons.brushIcon;
+            break;
+        case RollHintPicture::stamp:
+            picture = &icons.stampIcon;
+            break;
+        case RollHintPicture::camera:
+            picture = &icons.cameraIcon;
+            break;
+        case RollHintPicture::drop:
+            picture = &icons.dropIcon;
+            break;
+        case RollHintPicture::perform:
+        case RollHintPicture::none:
+        default:
+            picture = nullptr;
+            break;
+    }
+
+    return line.text;
+}
+
+juce::String PianoRollEditor::liveChordText()
+{
+    auto* host = stateParts->rollHost;
+
+    if (host == nullptr || commandParts->triggerCard->getTriggerMode() == 1)
+        return {};
+
+    const auto& readout = stateParts->chordReadout;
+    const auto midiInput = host->getHeldInputNotes();
+
+    if (midiInput.none() && readout.computerKeyNotes.empty() && readout.bentKeyNotes.empty())
+        return {};
+
+    const auto held = RollStatusHints::liveNotes (midiInput, readout.computerKeyNotes, readout.bentKeyNotes,
+                                                  activeBendRangeOf (host));
+    const auto& keyScale = stateParts->keyScale;
+    return describeHeldNotes (held, keyScale.getPublishedSpelling(),
+                              [&keyScale] (int note) { return keyScale.noteName (note); });
+}
+
+juce::String PianoRollEditor::chordAtPlayheadText()
+{
+    const auto& playback = stateParts->playback;
+
+    if (! playback.isRunning())
+        return {};
+
+    const auto sounding =
+        RollStatusHints::soundingNotes (stateParts->document.notes, playback.wrapIntoLoop (playback.getPlayheadBeat()));
+    const auto& keyScale = stateParts->keyScale;
+    return describeHeldNotes (sounding, keyScale.getPublishedSpelling(),
+                              [&keyScale] (int note) { return keyScale.noteName (note); });
+}
+
+bool PianoRollEditor::playheadCrossedNoteEdge()
+{
+    const auto& playback = stateParts->playback;
+    return stateParts->chordReadout.crossedNoteEdge (playback.wrapIntoLoop (playback.getPlayheadBeat()),
+                                                     stateParts->document.notes);
 }
 
 //==============================================================================

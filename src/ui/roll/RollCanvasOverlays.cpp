@@ -1,5 +1,7 @@
 #include "ui/roll/RollCanvasOverlays.h"
 
+#include "processor/plugin/HeldInputNotes.h"
+
 #include "engine/analysis/spectral/SpectralAnalyzer.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -153,7 +155,7 @@ void RollCanvasOverlays::paintKeyStripMarkers (juce::Graphics& g)
 
     // The pitches sounding at the processor's input
     const auto* host = roll.getContext().rollHost;
-    shownInputMask = host != nullptr ? host->getSoundingInputPitches (shownInputPitches) : 0;
+    shownInputMask = host != nullptr ? HeldInputNotes::lowestPitches (host->getHeldInputNotes(), shownInputPitches) : 0;
     const juce::Colour accent (getThemeManager().getAccentColour());
 
     for (size_t slot = 0; slot < shownInputPitches.size(); ++slot)
@@ -269,7 +271,7 @@ void RollCanvasOverlays::repaintAnimatedOverlays()
     if (const auto* host = roll.getContext().rollHost; host != nullptr)
     {
         std::array<std::uint8_t, 16> pitches {};
-        const auto mask = host->getSoundingInputPitches (pitches);
+        const auto mask = HeldInputNotes::lowestPitches (host->getHeldInputNotes(), pitches);
         bool same = mask == shownInputMask;
 
         for (size_t slot = 0; slot < pitches.size() && same; ++slot)

@@ -13,6 +13,7 @@
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollStatusHints.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollToolState.h"
@@ -78,6 +79,9 @@ struct RollCanvasStateParts
 
     /** The status line's message and its expiry. */
     RollStatusLine statusLine;
+
+    /** The live chord readout's computer-keyboard notes and the playhead's last note-edge check. */
+    RollChordReadout chordReadout;
 
     /** The playhead, the transport flag, the animation timer's interval, the play cursor and the loop. */
     RollPlayback playback;

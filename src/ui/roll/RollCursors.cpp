@@ -1,7 +1,10 @@
 #include "ui/roll/RollCursors.h"
 
+#include "ui/roll/RollViewport.h"
 #include "ui/widgets/DrawingHelpers.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "ui/UiNamespace.h"
@@ -501,6 +504,90 @@ void RollCursors::show (juce::Component& target, const juce::MouseCursor& next)
     // The same cursor is shown again when no button is held, so a cursor lost to another window comes back
     if (! (next == previous && juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()))
         juce::Desktop::getInstance().getMainMouseSource().forceMouseCursorUpdate();
+}
+
+//==============================================================================
+namespace
+{
+std::atomic<juce::uint32> cursorFlashClock { 0 };
+
+/** True once now has reached until, across the counter's wrap. */
+bool cursorFlashReached (juce::uint32 now, juce::uint32 until) noexcept
+{
+    return (std::int32_t) (juce::uint32) (now - until) >= 0;
+}
+} // namespace
+
+juce::uint32 RollCursors::flashClockNow (juce::uint32 nowMs) noexcept
+{
+    auto last = cursorFlashClock.load();
+
+    for (;;)
+    {
+        const bool takeNow = nowMs >= last || nowMs + 1000u < last;
+
+        if (! takeNow)
+            return last;
+
+        if (cursorFlashClock.compare_exchange_weak (last, nowMs))
+            return nowMs;
+    }
+}
+
+void RollCursors::flashCursor (juce::Component& target, bool horizontal, juce::uint32 nowMs)
+{
+    if (cursorFlashUntil == 0)
+        savedCursor = target.getMouseCursor();
+
+    target.setMouseCursor (horizontal ? widthResizeCursor : heightResizeCursor);
+    cursorFlashPosition = target.getMouseXYRelative();
+    cursorFlashUntil = std::max<juce::uint32> (flashClockNow (nowMs) + cursorFlashMs, 1u);
+}
+
+bool RollCursors::endCursorFlash (juce::Component& target, juce::uint32 nowMs)
+{
+    if (cursorFlashUntil == 0 || ! cursorFlashReached (nowMs, cursorFlashUntil))
+        return false;
+
+    cursorFlashUntil = 0;
+    const auto shown = target.getMouseCursor();
+
+    if (shown == widthResizeCursor || shown == heightResizeCursor)
+        target.setMouseCursor (savedCursor);
+
+    return true;
+}
+
+juce::MouseCursor RollCursors::getStretchCursor (bool left, bool onHandle, std::uint32_t highlight)
+{
+    if (highlight != stretchCursorColour || (stretchCursorColour >> 24) < 0xffu)
+    {
+        stretchCursorColour = highlight;
+        const int sides[] = { 1, -1, 0 };
+
+        for (size_t i = 0; i < stretchCursors.size(); ++i)
+            stretchCursors[i] =
+                juce::MouseCursor (juce::ScaledImage (RollCursorArt::makeStretchCursorImage (sides[i], highlight), 2.0),
+                                   juce::Point<int> (12, 12));
+
+        ++stretchRebuilds;
+    }
+
+    if (onHandle)
+        return stretchCursors[left ? 1 : 0];
+
+    return stretchCursors[2];
+}
+
+bool RollCursors::keyStripEdgeAt (const RollViewport& view, juce::Rectangle<float> keyStripButton, float x, float y)
+{
+    const auto keyWidth = (float) view.getKeyWidth();
+
+    if (y < (float) view.getHeaderHeight() || y >= view.getNoteArea().getBottom() || x < keyWidth - 6.0f
+        || x >= keyWidth)
+        return false;
+
+    return ! (keyStripButton.getWidth() > 0.0f && keyStripButton.getHeight() > 0.0f && keyStripButton.contains (x, y));
 }
 
 } // namespace velmora::ui

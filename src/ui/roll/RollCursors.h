@@ -2,12 +2,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <cstdint>
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
+
+class RollViewport;
 
 /**
     The roll's own mouse cursors, drawn in code as small vector pictures on a 24- or 32-unit grid (images at
@@ -90,7 +93,56 @@ public:
     /** Counts rebuilds of the tinted cursors (read by tests). */
     int themeRebuilds = 0;
 
+    //==============================================================================
+    // A resize cursor flashed for a moment, the stretch-handle cursors and the key strip's grab band
+    /** How long a flashed cursor shows. */
+    static constexpr juce::uint32 cursorFlashMs = 450;
+
+    /** Shows the width (horizontal) or the height resize cursor on target until 450 ms after nowMs, saving the
+        cursor it had; a flash already running keeps the cursor it saved first. nowMs goes through the process-wide
+        flash clock (flashClockNow), so a reading slightly behind an earlier one never shortens a flash. The caller
+        makes sure the canvas timer runs (RollPlayback::kickAnimation): its cursor-flash step ends the flash.
+    */
+    void flashCursor (juce::Component& target, bool horizontal, juce::uint32 nowMs);
+
+    /** The canvas timer's cursor-flash step: once the flash has run out at nowMs, ends it and, when target still
+        shows one of the two resize cursors, restores the saved one; true when a flash ended.
+    */
+    bool endCursorFlash (juce::Component& target, juce::uint32 nowMs);
+
+    /** The end of the running flash; 0 while none runs. */
+    juce::uint32 getCursorFlashUntil() const noexcept { return cursorFlashUntil; }
+    /** The pointer's position on the roll when the flash began. */
+    juce::Point<int> getCursorFlashPosition() const noexcept { return cursorFlashPosition; }
+
+    /** The process-wide millisecond value of the flashes: nowMs when it is at or after the last value, or more
+        than 1000 ms before it (the counter wrapped); else the last value. Shared by every roll (atomic).
+    */
+    static juce::uint32 flashClockNow (juce::uint32 nowMs) noexcept;
+
+    /** The stretch-handle cursor: the right half lit (onHandle, not left), the left half lit (onHandle and left),
+        or none lit; the three are rebuilt once whenever the theme's highlight colour changes.
+    */
+    juce::MouseCursor getStretchCursor (bool left, bool onHandle, std::uint32_t highlight);
+
+    /** Counts rebuilds of the stretch cursors (read by tests). */
+    int stretchRebuilds = 0;
+
+    /** True in the 6 px grab band at the key strip's right edge: below the header, above the note area's bottom,
+        key width - 6 <= x < key width, and not on a control (keyStripButton, when it has a size) lying over it.
+    */
+    static bool keyStripEdgeAt (const RollViewport& view, juce::Rectangle<float> keyStripButton, float x, float y);
+
+    // (Keeping the Brush cursor in the colour of the pitch under the pointer, updateBrushCursorForY, arrives with
+    // the Brush tool's pitch colours, getBrushColourForPitch.)
+
 private:
+    juce::MouseCursor savedCursor;
+    juce::uint32 cursorFlashUntil = 0;
+    juce::Point<int> cursorFlashPosition;
+    std::array<juce::MouseCursor, 3> stretchCursors; ///< right lit, left lit, none lit
+    std::uint32_t stretchCursorColour = 0; ///< an alpha below 0xff forces a rebuild
+
     juce::MouseCursor startEdgeCursor, endEdgeCursor, joinedEdgeCursor;
     std::uint32_t pencilCursorColour = 0;
     std::uint32_t brushCursorColour = 0;

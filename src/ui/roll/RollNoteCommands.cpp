@@ -209,6 +209,35 @@ void RollNoteCommands::useDefaultDesign (const RollContext& ctx, const std::set<
     ctx.services.repaintCanvas();
 }
 
+std::vector<int> RollNoteCommands::insertNotes (const RollContext& ctx, const std::vector<NoteData>& notes)
+{
+    auto* store = ctx.document.getStore();
+    std::vector<int> added;
+
+    if (store == nullptr || notes.empty())
+        return added;
+
+    store->pushUndoState();
+    NoteRemapContext context;
+    context.store = store;
+
+    {
+        const NoteSequence::ScopedBatch batch (*store);
+
+        for (const auto& note : notes)
+        {
+            NoteData copy = note;
+            remapNoteLinkIds (context, copy);
+
+            if (const int id = store->addNote (copy); id > 0)
+                added.push_back (id);
+        }
+    }
+
+    finish (ctx);
+    return added;
+}
+
 //==============================================================================
 namespace
 {

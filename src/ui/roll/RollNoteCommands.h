@@ -65,6 +65,14 @@ struct RollNoteCommands
     static void setOpacity (const RollContext& ctx, const std::set<int>& ids, float level);
     static void useDefaultDesign (const RollContext& ctx, const std::set<int>& ids);
 
+    /** Adds copies of the notes as one undo step and one publish: new ids, and fresh tie and attack link ids
+        through one map for the whole list, so that notes of the list linked to each other stay linked to each
+        other and to nothing outside it. Nothing for an empty list. Returns the new notes' ids.
+    */
+    static std::vector<int> insertNotes (const RollContext& ctx, const std::vector<NoteData>& notes);
+    // (Resetting the design of many notes with the note design's own reset, resetDesignOfNotes, arrives with the
+    // note design part; until then useDefaultDesign resets their look in one undo step.)
+
     /** Copy and Cut through the roll's clipboard: the notes (with the notes attached to them) become the selection
         first, so the clipboard takes exactly them.
     */

@@ -40,6 +40,7 @@ struct RollCanvasStateParts;
 class RollChordTool;
 class RollClipboard;
 struct RollContext;
+class RollChordReadout;
 class RollCursors;
 class RollCurveGestureCanvas;
 class RollCurveGestures;

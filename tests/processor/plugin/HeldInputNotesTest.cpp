@@ -68,16 +68,50 @@ TEST (HeldInputNotes, TheProcessorCountsWhatItsInputHolds)
 
     // The roll's link reads the same notes as pitches
     std::array<std::uint8_t, 16> pitches {};
-    ASSERT_EQ (rig.processor->getRollHost().getSoundingInputPitches (pitches), 0b11);
+    ASSERT_EQ (HeldInputNotes::lowestPitches (rig.processor->getRollHost().getHeldInputNotes(), pitches), 0b11);
     EXPECT_EQ (pitches[0], 60);
     EXPECT_EQ (pitches[1], 64);
 
     rig.run (proctest::messages ({ juce::MidiMessage::noteOff (1, 60) }));
     rig.run();
     EXPECT_EQ (rig.processor->getEditorSide().getHeldInputCount(), 1);
-    ASSERT_EQ (rig.processor->getRollHost().getSoundingInputPitches (pitches), 0b1);
+    ASSERT_EQ (HeldInputNotes::lowestPitches (rig.processor->getRollHost().getHeldInputNotes(), pitches), 0b1);
     EXPECT_EQ (pitches[0], 64);
 
     rig.run (proctest::messages ({ juce::MidiMessage::noteOff (1, 64) }));
     EXPECT_EQ (rig.processor->getEditorSide().getHeldInputCount(), 0);
+}
+
+TEST (HeldInputNotes, TheMaskHoldsEachNoteHeldOnAnyChannel)
+{
+    HeldInputNotes held;
+    const auto block = [&] (std::initializer_list<juce::MidiMessage> list)
+    {
+        held.scan (proctest::messages (list));
+        return held.getMask();
+    };
+
+    auto mask = block ({ juce::MidiMessage::noteOn (1, 0, 0.5f), juce::MidiMessage::noteOn (2, 64, 0.5f),
+                         juce::MidiMessage::noteOn (3, 64, 0.5f), juce::MidiMessage::noteOn (16, 127, 0.5f) });
+    EXPECT_EQ (mask.count(), 3u);
+    EXPECT_TRUE (mask.test (0) && mask.test (64) && mask.test (127));
+
+    mask = block ({ juce::MidiMessage::noteOff (2, 64) });
+    EXPECT_TRUE (mask.test (64)) << "still held on channel 3";
+
+    mask = block ({ juce::MidiMessage::allNotesOff (3), juce::MidiMessage::noteOff (1, 0) });
+    EXPECT_EQ (mask.count(), 1u);
+    EXPECT_TRUE (mask.test (127));
+
+    held.reset();
+    EXPECT_TRUE (held.getMask().none());
+}
+
+TEST (HeldInputNotes, TheRollHostReportsTheHeldInputNotes)
+{
+    proctest::ProcessorRig rig;
+    rig.run (proctest::messages ({ juce::MidiMessage::noteOn (1, 60, 0.8f), juce::MidiMessage::noteOn (4, 67, 0.8f) }));
+    const auto mask = rig.processor->getRollHost().getHeldInputNotes();
+    EXPECT_EQ (mask.count(), 2u);
+    EXPECT_TRUE (mask.test (60) && mask.test (67));
 }

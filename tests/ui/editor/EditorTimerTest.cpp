@@ -1,3 +1,4 @@
+#include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
 #include "model/platform/SafeXml.h"
@@ -6,13 +7,17 @@
 #include "support/GuiTestHelpers.h"
 #include "support/TestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/EditorWindowReport.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/RollPage.h"
+#include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollStatusHints.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToast.h"
+#include "ui/roll/RollToolState.h"
 
 #include <gtest/gtest.h>
 
@@ -284,6 +289,32 @@ TEST (EditorTimerStatusLine, ThePlayheadChordRefreshesOnItsCountdownOrOnAChangeA
     EXPECT_EQ (chooseStatusLine (in, cache, chord).text, "status");
 }
 
+TEST (EditorTimerStatusLine, ANoteEdgeCrossedEarlyRefreshesThePlayheadChordOnceTwoTicksHavePassed)
+{
+    StatusLineInputs in;
+    in.playing = true;
+    in.showChordReadout = true;
+    in.rollStatus = "status";
+
+    ChordCache cache;
+    int asked = 0;
+    auto chord = [&asked] { return juce::String ("C/") + juce::String (++asked); };
+
+    for (int tick = 1; tick <= 6; ++tick)
+        chooseStatusLine (in, cache, chord);
+
+    ASSERT_EQ (asked, 1); // the countdown's refresh
+
+    // A crossing reported on the first tick after the refresh alone: the refresh waits for the third tick
+    in.playheadChordChanged = true;
+    EXPECT_EQ (chooseStatusLine (in, cache, chord).text, "C/1"); // age 1
+    in.playheadChordChanged = false;
+    EXPECT_EQ (chooseStatusLine (in, cache, chord).text, "C/1"); // age 2
+    EXPECT_EQ (chooseStatusLine (in, cache, chord).text, "C/2"); // age 3
+    EXPECT_EQ (chooseStatusLine (in, cache, chord).text, "C/2"); // the crossing was taken: no further refresh
+    EXPECT_EQ (asked, 2);
+}
+
 //==============================================================================
 TEST (EditorTimerMenus, PopupColoursFollowTheThemesBrightness)
 {
@@ -415,10 +446,12 @@ TEST_F (EditorTimer, TheStatusLineShowsTheRollsMessageUntilItExpires)
     EXPECT_EQ (editor->getStatusLineText(), "Copied 3 notes");
     EXPECT_TRUE (editor->isStatusLineShown());
 
-    // A message whose time is over clears at the next reading.
+    // A message whose time is over clears at the next reading, which falls through to the tool's key hints.
     roll.getStatusLine().showAt ("Pasted", 1000, juce::Time::getMillisecondCounter() - 5000);
     ticks (1);
-    EXPECT_EQ (editor->getStatusLineText(), juce::String());
+    EXPECT_FALSE (editor->getStatusLineText().contains ("Pasted"));
+    EXPECT_TRUE (editor->getStatusLineText().contains (") Pencil  |  LClick: Draw  |  Shift+Drag: Set length"))
+        << editor->getStatusLineText();
 
     // An open panel of the roll hides the line; so does an empty anchor.
     roll.getServices().showStatusMessage ("Quantised", 60000);
@@ -432,6 +465,73 @@ TEST_F (EditorTimer, TheStatusLineShowsTheRollsMessageUntilItExpires)
     ticks (1);
     EXPECT_EQ (editor->getStatusLineText(), "Quantised");
     EXPECT_FALSE (editor->isStatusLineShown());
+}
+
+TEST_F (EditorTimer, TheStatusLineShowsTheToolsPictureAndTheLiveChordWithoutOne)
+{
+    auto& roll = editor->getPianoRoll();
+    editor->setStatusAnchor ({ 0, 0, 600, 30 });
+    const VelmoraAudioProcessorEditor::StatusBar* bar = nullptr;
+
+    for (auto* child : editor->getChildren())
+        if (auto* found = dynamic_cast<VelmoraAudioProcessorEditor::StatusBar*> (child))
+            bar = found;
+
+    ASSERT_NE (bar, nullptr);
+    auto& settings = getAppSettings();
+    const bool readoutBefore = settings.getBool ("showChordReadout");
+    settings.setBool ("showChordReadout", true, false);
+
+    // The Cut tool's key hints with the roll's Cut picture beside them (once the opening message has gone)
+    roll.getStatusLine().showAt ({}, 0, juce::Time::getMillisecondCounter());
+    roll.getToolState().currentTool = RollTool::cut;
+    ticks (1);
+    const juce::Image* cutPicture = nullptr;
+    const auto cutLine = roll.buildStatusHint (cutPicture);
+    ASSERT_NE (cutPicture, nullptr) << cutLine;
+    EXPECT_EQ (bar->requestedText, cutLine);
+    EXPECT_TRUE (bar->requestedGlyph.isEmpty());
+    EXPECT_TRUE (bar->requestedIcon.isValid());
+    EXPECT_EQ (bar->requestedIcon.getPixelData(), cutPicture->getPixelData());
+    EXPECT_TRUE (writeWindowReport (*editor).endsWith ("\nstatus_line " + cutLine)); // what the report tells
+
+    // The bar paints the picture at the left of its pill at scale 1 and 2; without it that spot stays plain
+    auto paintAt = [] (juce::Component& c, float scale)
+    {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) c.getWidth() * scale),
+                           juce::roundToInt ((float) c.getHeight() * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        c.paintEntireComponent (g, false);
+        return image;
+    };
+
+    auto& shownBar = *const_cast<VelmoraAudioProcessorEditor::StatusBar*> (bar);
+
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        shownBar.setStatus ({}, cutLine, *cutPicture);
+        const auto withPicture = paintAt (shownBar, scale);
+        shownBar.setStatus ({}, cutLine, {});
+        const auto without = paintAt (shownBar, scale);
+        EXPECT_GT (testsupport::differingPixels (withPicture, without), 20) << scale;
+    }
+
+    // A chord played on the computer keyboard: its name with the readout glyph and no picture
+    roll.getChordReadout().computerKeyNotes = { 60, 64, 67 };
+    ticks (1);
+    EXPECT_EQ (bar->requestedText, "Cmaj");
+    EXPECT_EQ (bar->requestedGlyph, editortimer::chordMark());
+    EXPECT_FALSE (bar->requestedIcon.isValid());
+    EXPECT_TRUE (writeWindowReport (*editor).endsWith ("\nstatus_line " + editortimer::chordMark() + " Cmaj"));
+
+    // Without the readout setting the tool line shows again
+    settings.setBool ("showChordReadout", false, false);
+    ticks (1);
+    EXPECT_EQ (bar->requestedText, cutLine);
+
+    roll.getChordReadout() = {};
+    settings.setBool ("showChordReadout", readoutBefore, false);
 }
 
 TEST_F (EditorTimer, ARefusalIsPaintedInTheCollapsedExpressionRowWithoutAnyAnchorSetByHand)

@@ -43,15 +43,12 @@ struct OverlaysRollHost : StubRollHost
     int getPlaybackOffsetMs() const override { return offsetMs; }
 
     std::vector<int> inputPitches;
-    std::uint16_t getSoundingInputPitches (std::array<std::uint8_t, 16>& pitches) const override
+    std::bitset<128> getHeldInputNotes() const override
     {
-        std::uint16_t mask = 0;
+        std::bitset<128> mask;
 
-        for (size_t i = 0; i < inputPitches.size() && i < 16; ++i)
-        {
-            pitches[i] = (std::uint8_t) inputPitches[i];
-            mask = (std::uint16_t) (mask | (1u << i));
-        }
+        for (const int pitch : inputPitches)
+            mask.set ((size_t) pitch);
 
         return mask;
     }
