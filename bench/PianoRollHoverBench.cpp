@@ -2,8 +2,11 @@
 
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
+#include "processor/plugin/RollHost.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollHeartbeat.h"
+#include "ui/roll/RollPlayback.h"
 
 using namespace velmora::ui;
 
@@ -46,3 +49,54 @@ void BM_RollHoverMove (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_RollHoverMove)->Unit (benchmark::kMicrosecond);
+
+// The roll's heartbeat: one tick of its own steps with nothing pending (the idle tick), and one while playing over
+// 5,000 notes with a stopped-host playhead to follow and the dock settled (the strike and chord-edge steps are
+// their parts' own benchmarks).
+namespace
+{
+struct HeartbeatBenchHost : velmora::processor::RollHost
+{
+    double beat = 0.0;
+    bool isTransportRunning() const override { return false; }
+    double getLastHostBeat() const override { return beat; }
+    int getHostTimeSignaturePacked() const override { return 0; }
+    bool pushPreviewMidi (std::uint8_t, std::uint8_t, std::uint8_t) override { return true; }
+    bool isSingleChannelOutput() const override { return false; }
+    int getMpeBendRange() const override { return 48; }
+    int getSingleChannelBendRange() const override { return 2; }
+    void setPlaybackMode (int) override {}
+    bool toggleTimeSignatureFollowsHost() override { return false; }
+    bool isRunningInHost() const override { return true; }
+};
+
+void runHeartbeatBench (benchmark::State& state, bool playing)
+{
+    NoteSequence store;
+
+    for (int i = 0; i < 5000; ++i)
+        NoteEdits::addNoteAt (store, 50 + i % 30, (i / 30) * 0.1, 0.08);
+
+    HeartbeatBenchHost host;
+    PianoRollEditor roll (store);
+    roll.setSize (1400, 850);
+    roll.setRollHost (&host);
+    roll.getDocument().syncNotesFromStore();
+    roll.getPlayback().setRunning (playing);
+    auto& heartbeat = roll.getHeartbeat();
+
+    for (auto _ : state)
+    {
+        host.beat += 0.01;
+        heartbeat.tick();
+    }
+
+    roll.setRollHost (nullptr);
+}
+
+void BM_RollHeartbeatIdleTick (benchmark::State& state) { runHeartbeatBench (state, false); }
+void BM_RollHeartbeatPlayingTick (benchmark::State& state) { runHeartbeatBench (state, true); }
+} // namespace
+
+BENCHMARK (BM_RollHeartbeatIdleTick)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_RollHeartbeatPlayingTick)->Unit (benchmark::kMicrosecond);

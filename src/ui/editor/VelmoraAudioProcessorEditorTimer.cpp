@@ -517,7 +517,6 @@ void VelmoraAudioProcessorEditor::updateBeatFeed()
 void VelmoraAudioProcessorEditor::updateVoiceWarnings()
 {
     pages->roll->pianoRoll.getToast().advance();
-    pages->roll->pianoRoll.getSpaceTransport().advanceCountIn();
     pages->roll->pianoRoll.getHoldEraseControl()
         .isShortcutDown(); // a hold key let go outside the roll ends hold to erase here
 

@@ -7,6 +7,7 @@
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollThemeLook.h"
@@ -124,6 +125,7 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
 void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 {
     auto& gesture = pressParts->pointerRouter->pointerState();
+    pressParts->heartbeat->cancelPendingHold();
     if (gesture.hover().pressedToolPill >= 0)
     {
         gesture.hover().pressedToolPill = -1;
@@ -153,8 +155,8 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     pressParts->curveGestures->giveBackUnchangedCurveUndo();
     gesture.endCurveDrags();
 
-    // A release always ends a press-and-hold that did not fire
-    gesture.cancelHold();
+    // A release keeps a handle's tap armed: a single click toggles the handles 400 ms after its press (the
+    // double-click window) unless a second click or another press comes first
     pressParts->lanePresses->endGesture();
     pressParts->laneStrip->endLaneRuler();
     pressParts->pointerRouter->release (e);

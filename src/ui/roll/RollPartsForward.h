@@ -19,6 +19,10 @@ namespace velmora::ui
 {
 
 class ConfirmDialog;
+// The heartbeat
+class RollHeartbeat;
+class RollHeartbeatCanvas;
+
 struct LanePalette;
 class PlayheadPicture;
 class RollBaseNotes;

@@ -60,6 +60,11 @@ public:
     void scrubToBeat (double beat);
     /** Silences every note the scrub audition holds. */
     void stopScrubAudition();
+
+    /** Silences everything the roll sounds live (the preview voice, the chord preview, the scrub audition): a
+        note-off for each held note and a centred bend on its channel, through the UI MIDI ring.
+    */
+    void silenceLiveNotes();
     std::vector<int> scrubVoices; ///< note numbers the scrub audition holds
 
     struct ChordPreviewVoice
