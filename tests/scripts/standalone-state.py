@@ -7,6 +7,10 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          viewZoomX viewZoomY"
        standalone-state.py put SETTINGS_FILE NOTE...     sets the notes ("id:pitch:start:len") and a view that
                                                          shows pitch 72 alone over the whole roll, beats 0 to 32
+       standalone-state.py points SETTINGS_FILE         prints the notes' pitch points, one "id index t value
+                                                         broken" a line
+       standalone-state.py bend SETTINGS_FILE ID T:V...  gives note ID the pitch points T:V (position 0..1 in the
+                                                         note, offset in semitones)
        standalone-state.py attrs FILE NAME...            prints the named attributes of the state's root, one a
                                                          line: of a Scrivet file (the same binary XML block) or of
                                                          the state in a settings file
@@ -92,7 +96,23 @@ def main():
             print(note.get("id"), note.get("pitch"), note.get("start"), note.get("len"))
         return
 
-    if command == "set":
+    if command == "points":
+        for note in root.find("Notes") if root.find("Notes") is not None else []:
+            for index, point in enumerate(note.findall("PP")):
+                print(note.get("id"), index, point.get("t"), point.get("v"), point.get("hb", "0"))
+        return
+
+    if command == "bend":
+        ident = sys.argv[3]
+        note = next((n for n in root.find("Notes") if n.get("id") == ident), None)
+        if note is None:
+            sys.exit("no note " + ident)
+        for old in note.findall("PP"):
+            note.remove(old)
+        for text in sys.argv[4:]:
+            t, v = text.split(":")
+            ET.SubElement(note, "PP", t=t, v=v)
+    elif command == "set":
         for text in sys.argv[3:]:
             name, wanted = text.split("=", 1)
             root.set(name, wanted)

@@ -60,8 +60,11 @@ public:
         for (int i = 0; i < (int) note->pitchPoints.size(); ++i)
             selection.selectPoint (noteId, i);
 
-        roll.getPointerRouter().getNoteDrags().armPointDrag (0, juce::roundToInt (pressPosition.x),
-                                                             juce::roundToInt (pressPosition.y), true);
+        // The drag moves the note from the press: its pitch and start are the move's base
+        if (! gesture.noteMove().active)
+            roll.getPointerRouter().getNoteDrags().armNoteMove (noteId, pressPosition.x, pressPosition.y, false);
+
+        gesture.setDragMode (RollGesture::DragMode::noteMove);
         roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     }
 

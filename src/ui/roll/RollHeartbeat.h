@@ -40,7 +40,7 @@ public:
     virtual void beatRepaintColumn (float x) = 0;
     /** Posts the note menu of a note at a position; the posted call does nothing once the canvas is gone. */
     virtual void beatPostNoteMenu (int noteId, juce::Point<float> position) = 0;
-    /** A held segment grabs its whole note: every pitch point of it selected and moved from the press. */
+    /** A held segment grabs its whole note: every pitch point of it selected, the note moved from the press. */
     virtual void beatGrabWholeNote (int noteId, juce::Point<float> pressPosition) = 0;
     /** The active scan layer's analyser, or none. */
     virtual std::shared_ptr<velmora::engine::spectral::SpectralAnalyzer> beatActiveScanAnalyser() const = 0;

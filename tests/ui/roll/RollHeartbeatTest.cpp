@@ -170,7 +170,13 @@ TEST_F (HeartbeatFixture, AHeldSegmentGrabsItsWholeNoteAt250MsAndARightHoldOpens
     const int id = addBentNote();
     getAppSettings().setBool ("segmentHoldWholeNote", true, false);
     const juce::uint32 pressAt = clock;
-    beat().armPendingHold (id, { 100.0f, 300.0f });
+    roll.getPlayback().setTimerInterval (0);
+
+    // A press on the note's first segment grabs the segment and arms the hold
+    const juce::Point<float> onSegment { roll.getViewport().beatToX (1.0), roll.getViewport().pitchToY (60.0) };
+    static_cast<juce::Component&> (roll).mouseDown (heartbeatPress (roll, onSegment, 1));
+    ASSERT_TRUE (roll.getPointerRouter().pointerState().segmentMove().active);
+    ASSERT_TRUE (beat().getPendingHold().armed);
     EXPECT_GT (roll.getPlayback().getTimerInterval(), 0) << "arming makes sure the heartbeat runs";
 
     tickAt (pressAt + 249);
@@ -179,7 +185,9 @@ TEST_F (HeartbeatFixture, AHeldSegmentGrabsItsWholeNoteAt250MsAndARightHoldOpens
     EXPECT_FALSE (beat().getPendingHold().armed);
     EXPECT_TRUE (roll.getSelection().containsPoint (id, 0));
     EXPECT_TRUE (roll.getSelection().containsPoint (id, 1));
-    EXPECT_TRUE (roll.getPointerRouter().pointerState().pointMove().active);
+    EXPECT_FALSE (roll.getPointerRouter().pointerState().segmentMove().active);
+    EXPECT_TRUE (roll.getPointerRouter().pointerState().noteMove().active);
+    EXPECT_EQ (roll.getPointerRouter().pointerState().noteMove().noteId, id);
 
     // A drag farther than 3 px before the hold fires ends it
     beat().armPendingHold (id, { 100.0f, 300.0f });
