@@ -137,7 +137,9 @@ public:
     void setHoldClock (std::function<juce::uint32()> clock) { holdClock = std::move (clock); }
     juce::uint32 holdNow() const;
 
-    /** Called when a hold is armed: the roll makes sure its heartbeat runs, whose tick polls the hold. */
+    /** Called when a hold is armed (a handle's tap, a right press held for the note menu): the roll makes sure its
+        heartbeat runs, whose tick polls the hold.
+    */
     std::function<void()> onHoldArmed;
 
     //==============================================================================

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "support/HostedPluginFixture.h"
+#include "support/NoteEngineTestSupport.h"
+
+#include "model/notes/NoteData.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using testsupport::PluginFormatKind;
+using namespace enginetest;
+
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace editoropenclosehostingtest
+{
+namespace
+{
+constexpr double openCloseSampleRate = 48000.0;
+constexpr int openCloseBlockSize = 256;
+constexpr double openCloseSamplesPerTick = 48000.0 * 60.0 / 120.0 / 960.0; // 120 BPM, 960 ticks a beat
+
+/** Every note-on matched by a note-off (or an all-notes-off on its channel), nothing sounding at the end. */
+juce::String checkedOpenCloseByMido (const juce::File& file)
+{
+    const char* script = R"PY(
+import sys, mido
+sounding = {}
+ons = 0
+for track in mido.MidiFile(sys.argv[1]).tracks:
+    for m in track:
+        if m.type == 'note_on' and m.velocity > 0:
+            ons += 1
+            sounding[(m.channel, m.note)] = sounding.get((m.channel, m.note), 0) + 1
+        elif m.type == 'note_off' or (m.type == 'note_on' and m.velocity == 0):
+            key = (m.channel, m.note)
+            if sounding.get(key, 0) > 0:
+                sounding[key] -= 1
+        elif m.type == 'control_change' and m.control in (120, 123):
+            for key in list(sounding):
+                if key[0] == m.channel:
+                    sounding[key] = 0
+left = sorted(k for k, n in sounding.items() if n > 0)
+if ons == 0:
+    print('no note was played')
+elif left:
+    print('still sounding after the last close: %s' % left)
+else:
+    print('ok %d' % ons)
+)PY";
+
+    return testsupport::runMidoScript (script, file);
+}
+} // namespace
+
+// The built VST3 in JUCE's host, its editor opened on the desktop and closed 20 times while the transport plays the
+// pattern on the audio thread; then the transport stops. The MIDI it put out, read by python3-mido, ends every note
+// it started.
+TEST (EditorOpenCloseHosting, TwentyOpensAndClosesWhileThePatternPlaysLeaveNothingSounding)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "the editor needs a display";
+
+    juce::String error;
+    auto instance = testsupport::loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", openCloseSampleRate,
+                                                  openCloseBlockSize, error);
+    ASSERT_NE (instance, nullptr) << error;
+
+    std::vector<NoteData> notes;
+
+    for (int i = 0; i < 16; ++i)
+        notes.push_back (makeNote (i + 1, 60 + i % 12, i * 0.5, 0.75));
+
+    ASSERT_FALSE (testsupport::loadNotesThroughState (*instance, PluginFormatKind::vst3, {}, notes).isEmpty());
+
+    testsupport::MovingPlayHead playHead;
+    playHead.sampleRate = openCloseSampleRate;
+    playHead.bpm = 120.0;
+    instance->setPlayHead (&playHead);
+    instance->prepareToPlay (openCloseSampleRate, openCloseBlockSize);
+
+    std::mutex captureLock;
+    juce::MidiMessageSequence capture;
+    std::atomic<bool> playing { true }, running { true };
+
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (juce::jmax (2, instance->getTotalNumOutputChannels()), openCloseBlockSize);
+            juce::int64 sample = 0;
+
+            while (running.load())
+            {
+                playHead.playing = playing.load();
+                buffer.clear();
+                juce::MidiBuffer midi;
+                instance->processBlock (buffer, midi);
+
+                {
+                    const std::lock_guard<std::mutex> guard (captureLock);
+
+                    for (const auto metadata : midi)
+                        capture.addEvent (metadata.getMessage(),
+                                          (double) (sample + metadata.samplePosition) / openCloseSamplesPerTick);
+                }
+
+                if (playHead.playing)
+                    playHead.advance (openCloseBlockSize);
+
+                sample += openCloseBlockSize;
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            }
+        });
+
+    for (int round = 0; round < 20; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr) << "round " << round;
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+        editor->setVisible (false);
+        editor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    }
+
+    // The transport stops; a few more blocks carry the note-offs out
+    playing = false;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    running = false;
+    audio.join();
+    instance->releaseResources();
+
+    capture.updateMatchedPairs();
+    const juce::TemporaryFile file (".mid");
+    ASSERT_TRUE (testsupport::writeMidiCapture (file.getFile(), capture));
+    EXPECT_TRUE (checkedOpenCloseByMido (file.getFile()).startsWith ("ok")) << checkedOpenCloseByMido (file.getFile());
+}
+} // namespace editoropenclosehostingtest
