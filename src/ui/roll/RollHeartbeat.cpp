@@ -1,6 +1,7 @@
 #include "ui/roll/RollHeartbeat.h"
 
 #include "engine/analysis/spectral/SpectralAnalyzer.h"
+#include "model/notes/TimeSignature.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
@@ -261,7 +262,26 @@ void RollHeartbeat::refreshBeatsPerBar() { beatsPerBar = parts.ctx.snapping.getB
 
 void RollHeartbeat::followHostTimeSignature()
 {
-    // Not on the tick yet: a host time signature applied while no transport runs.
+    auto* host = rollHost();
+
+    if (host == nullptr || ! host->isTimeSignatureFollowingHost() || parts.playback.isRunning()
+        || host->isTransportRunning())
+        return;
+
+    const int packed = host->getHostTimeSignaturePacked();
+
+    if (packed == 0)
+        return;
+
+    const auto meter = unpackTimeSignature (packed);
+    auto& snapping = parts.ctx.snapping;
+
+    if (meter.numerator < 1 || meter.denominator < 1
+        || (meter.numerator == snapping.getTimeSigNumerator() && meter.denominator == snapping.getTimeSigDenominator()))
+        return;
+
+    snapping.setTimeSignature (meter.numerator, meter.denominator);
+    parts.ctx.services.repaintCanvas();
 }
 
 void RollHeartbeat::repaintRecordArmPanel()

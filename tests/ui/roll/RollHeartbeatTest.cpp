@@ -56,7 +56,12 @@ struct HeartbeatHost : StubRollHost
     std::vector<std::array<int, 3>> midi;
     int soloCount = -1;
 
+    int packedMeter = 0;
+    bool followsMeter = false;
     double getLastHostBeat() const override { return hostBeat; }
+    int getHostTimeSignaturePacked() const override { return packedMeter; }
+    bool isTimeSignatureFollowingHost() const override { return followsMeter; }
+    bool isTransportRunning() const override { return running; }
     bool isRunningInHost() const override { return inHost; }
     bool pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override
     {
@@ -371,6 +376,41 @@ TEST_F (HeartbeatFixture, TheTickPublishesTheSoloCountOnceWhenItChanges)
     host.soloCount = -5;
     beat().tick();
     EXPECT_EQ (host.soloCount, -5) << "an unchanged count is not sent again";
+}
+
+TEST_F (HeartbeatFixture, AHostTimeSignatureIsTakenWhileFollowingItAndNoTransportRuns)
+{
+    struct Case
+    {
+        const char* name;
+        bool follows, hostPlays, rollPlays;
+        int packed;
+        int numerator, denominator; ///< the roll's meter after the tick
+    };
+
+    const Case cases[] = {
+        { "following, stopped", true, false, false, 3 * 65536 + 4, 3, 4 },
+        { "not following", false, false, false, 7 * 65536 + 8, 4, 4 },
+        { "the host plays", true, true, false, 7 * 65536 + 8, 4, 4 },
+        { "the roll plays", true, false, true, 7 * 65536 + 8, 4, 4 },
+        { "no host meter", true, false, false, 0, 4, 4 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        roll.getSnapping().setTimeSignature (4, 4);
+        host.followsMeter = c.follows;
+        host.running = c.hostPlays;
+        host.packedMeter = c.packed;
+        roll.getPlayback().setRunning (c.rollPlays);
+        beat().tick();
+        beat().tick(); // the painter's beats per bar follow on the next tick
+        EXPECT_EQ (roll.getSnapping().getTimeSigNumerator(), c.numerator);
+        EXPECT_EQ (roll.getSnapping().getTimeSigDenominator(), c.denominator);
+        EXPECT_DOUBLE_EQ (beat().getBeatsPerBar(), 4.0 * c.numerator / c.denominator);
+        roll.getPlayback().setRunning (false);
+    }
 }
 
 //==============================================================================
