@@ -8,9 +8,11 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
        standalone-state.py put SETTINGS_FILE NOTE...     sets the notes ("id:pitch:start:len") and a view that
                                                          shows pitch 72 alone over the whole roll, beats 0 to 32
        standalone-state.py points SETTINGS_FILE         prints the notes' pitch points, one "id index t value
-                                                         broken" a line
+                                                         broken hix hox" a line
        standalone-state.py bend SETTINGS_FILE ID T:V...  gives note ID the pitch points T:V (position 0..1 in the
-                                                         note, offset in semitones)
+                                                         note, offset in semitones), each optionally followed by
+                                                         :HOX:HOY:b (an out-handle, the in-handle its mirror,
+                                                         "b" for handles broken apart)
        standalone-state.py attrs FILE NAME...            prints the named attributes of the state's root, one a
                                                          line: of a Scrivet file (the same binary XML block) or of
                                                          the state in a settings file
@@ -99,7 +101,8 @@ def main():
     if command == "points":
         for note in root.find("Notes") if root.find("Notes") is not None else []:
             for index, point in enumerate(note.findall("PP")):
-                print(note.get("id"), index, point.get("t"), point.get("v"), point.get("hb", "0"))
+                print(note.get("id"), index, point.get("t"), point.get("v"), point.get("hb", "0"),
+                      point.get("hix", "0"), point.get("hox", "0"))
         return
 
     if command == "bend":
@@ -110,8 +113,15 @@ def main():
         for old in note.findall("PP"):
             note.remove(old)
         for text in sys.argv[4:]:
-            t, v = text.split(":")
-            ET.SubElement(note, "PP", t=t, v=v)
+            fields = text.split(":")
+            point = ET.SubElement(note, "PP", t=fields[0], v=fields[1])
+            if len(fields) >= 4:
+                point.set("hox", fields[2])
+                point.set("hoy", fields[3])
+                point.set("hix", str(-float(fields[2])))
+                point.set("hiy", str(-float(fields[3])))
+            if len(fields) >= 5 and fields[4] == "b":
+                point.set("hb", "1")
     elif command == "set":
         for text in sys.argv[3:]:
             name, wanted = text.split("=", 1)

@@ -347,7 +347,9 @@ void RollHeartbeat::syncNotes()
 {
     auto& document = parts.ctx.document;
 
-    if (document.getStore() != nullptr && parts.gesture.getDragMode() == RollGesture::DragMode::none)
+    // A gesture under way may hold edits in the working copy that its release publishes: the copy waits for it
+    if (document.getStore() != nullptr && parts.gesture.getDragMode() == RollGesture::DragMode::none
+        && ! parts.gesture.isEditGestureActive())
         document.syncNotesFromStore();
 }
 
