@@ -22,17 +22,21 @@ constexpr double openCloseSampleRate = 48000.0;
 constexpr int openCloseBlockSize = 256;
 constexpr double openCloseSamplesPerTick = 48000.0 * 60.0 / 120.0 / 960.0; // 120 BPM, 960 ticks a beat
 
-/** Every note-on matched by a note-off (or an all-notes-off on its channel), nothing sounding at the end. */
-juce::String checkedOpenCloseByMido (const juce::File& file)
+/** Every note-on matched by a note-off (or an all-notes-off on its channel), nothing sounding at the end; with
+    wantPreview, a preview note on channel 16 among them.
+*/
+juce::String checkedOpenCloseByMido (const juce::File& file, bool wantPreview)
 {
-    const char* script = R"PY(
+    const juce::String script = juce::String (wantPreview ? "want_preview = True\n" : "want_preview = False\n") + R"PY(
 import sys, mido
 sounding = {}
+seen = set()
 ons = 0
 for track in mido.MidiFile(sys.argv[1]).tracks:
     for m in track:
         if m.type == 'note_on' and m.velocity > 0:
             ons += 1
+            seen.add((m.channel, m.note))
             sounding[(m.channel, m.note)] = sounding.get((m.channel, m.note), 0) + 1
         elif m.type == 'note_off' or (m.type == 'note_on' and m.velocity == 0):
             key = (m.channel, m.note)
@@ -43,21 +47,24 @@ for track in mido.MidiFile(sys.argv[1]).tracks:
                 if key[0] == m.channel:
                     sounding[key] = 0
 left = sorted(k for k, n in sounding.items() if n > 0)
+previews = sum(1 for k in seen if k[0] == 15)
 if ons == 0:
     print('no note was played')
+elif want_preview and previews == 0:
+    print('the key strip sounded no preview on channel 16')
 elif left:
     print('still sounding after the last close: %s' % left)
 else:
     print('ok %d' % ons)
 )PY";
 
-    return testsupport::runMidoScript (script, file);
+    return testsupport::runMidoScript (script.toRawUTF8(), file);
 }
 } // namespace
 
 // The built VST3 in JUCE's host, its editor opened on the desktop and closed 20 times while the transport plays the
-// pattern on the audio thread; then the transport stops. The MIDI it put out, read by python3-mido, ends every note
-// it started.
+// pattern on the audio thread, one editor closed while its key strip is held down (a preview sounding); then the
+// transport stops. The MIDI it put out, read by python3-mido, ends every note it started.
 TEST (EditorOpenCloseHosting, TwentyOpensAndClosesWhileThePatternPlaysLeaveNothingSounding)
 {
     if (std::getenv ("DISPLAY") == nullptr)
@@ -114,15 +121,43 @@ TEST (EditorOpenCloseHosting, TwentyOpensAndClosesWhileThePatternPlaysLeaveNothi
             }
         });
 
+    // xdotool presses the roll's key strip in one round: the key's preview still sounds when that editor closes
+    const bool canPress = juce::File ("/usr/bin/xdotool").existsAsFile();
+    const auto xdotool = [] (const juce::StringArray& arguments)
+    {
+        juce::ChildProcess process;
+        auto command = arguments;
+        command.insert (0, "/usr/bin/xdotool");
+
+        if (process.start (command))
+            process.waitForProcessToFinish (5000);
+    };
+
     for (int round = 0; round < 20; ++round)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr) << "round " << round;
+        editor->setTopLeftPosition (0, 0);
         editor->addToDesktop (0);
         editor->setVisible (true);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+
+        const bool pressKey = canPress && round == 10;
+
+        if (pressKey)
+        {
+            // The key strip runs down the roll's left edge, below the header (a 1400 x 850 editor at scale 1)
+            const auto at = editor->getScreenPosition() + juce::Point<int> (28, 500);
+            xdotool ({ "mousemove", juce::String (at.x), juce::String (at.y), "mousedown", "1" });
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+        }
+
         editor->setVisible (false);
         editor.reset();
+
+        if (pressKey)
+            xdotool ({ "mouseup", "1" });
+
         juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
     }
 
@@ -136,6 +171,7 @@ TEST (EditorOpenCloseHosting, TwentyOpensAndClosesWhileThePatternPlaysLeaveNothi
     capture.updateMatchedPairs();
     const juce::TemporaryFile file (".mid");
     ASSERT_TRUE (testsupport::writeMidiCapture (file.getFile(), capture));
-    EXPECT_TRUE (checkedOpenCloseByMido (file.getFile()).startsWith ("ok")) << checkedOpenCloseByMido (file.getFile());
+    const auto verdict = checkedOpenCloseByMido (file.getFile(), canPress);
+    EXPECT_TRUE (verdict.startsWith ("ok")) << verdict;
 }
 } // namespace editoropenclosehostingtest
