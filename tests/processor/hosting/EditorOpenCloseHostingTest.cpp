@@ -23,17 +23,31 @@ constexpr int openCloseBlockSize = 256;
 constexpr double openCloseSamplesPerTick = 48000.0 * 60.0 / 120.0 / 960.0; // 120 BPM, 960 ticks a beat
 
 /** Every note-on matched by a note-off (or an all-notes-off on its channel), nothing sounding at the end; with
-    wantPreview, a preview note on channel 16 among them.
+    wantPreview, a preview note on channel 16 among them, ended by its own note-off before the transport stopped
+    (at stopTick).
 */
-juce::String checkedOpenCloseByMido (const juce::File& file, bool wantPreview)
+juce::String checkedOpenCloseByMido (const juce::File& file, bool wantPreview, double stopTick)
 {
-    const juce::String script = juce::String (wantPreview ? "want_preview = True\n" : "want_preview = False\n") + R"PY(
+    const juce::String script = juce::String (wantPreview ? "want_preview = True\n" : "want_preview = False\n")
+                                + "stop_tick = " + juce::String (stopTick) + "\n" + R"PY(
 import sys, mido
 sounding = {}
 seen = set()
 ons = 0
 for track in mido.MidiFile(sys.argv[1]).tracks:
+    now = 0
     for m in track:
+        now += m.time
+        if m.channel == 15 if hasattr(m, 'channel') else False:
+            # The preview channel: only a note-off sent before the transport stopped ends a preview
+            if m.type == 'note_on' and m.velocity > 0:
+                ons += 1
+                seen.add((15, m.note))
+                sounding[(15, m.note)] = sounding.get((15, m.note), 0) + 1
+            elif (m.type == 'note_off' or (m.type == 'note_on' and m.velocity == 0)) and now < stop_tick:
+                if sounding.get((15, m.note), 0) > 0:
+                    sounding[(15, m.note)] -= 1
+            continue
         if m.type == 'note_on' and m.velocity > 0:
             ons += 1
             seen.add((m.channel, m.note))
@@ -91,6 +105,7 @@ TEST (EditorOpenCloseHosting, TwentyOpensAndClosesWhileThePatternPlaysLeaveNothi
     std::mutex captureLock;
     juce::MidiMessageSequence capture;
     std::atomic<bool> playing { true }, running { true };
+    std::atomic<juce::int64> audioSample { 0 };
 
     std::thread audio (
         [&]
@@ -117,6 +132,7 @@ TEST (EditorOpenCloseHosting, TwentyOpensAndClosesWhileThePatternPlaysLeaveNothi
                     playHead.advance (openCloseBlockSize);
 
                 sample += openCloseBlockSize;
+                audioSample = sample;
                 std::this_thread::sleep_for (std::chrono::milliseconds (5));
             }
         });
@@ -162,6 +178,7 @@ TEST (EditorOpenCloseHosting, TwentyOpensAndClosesWhileThePatternPlaysLeaveNothi
     }
 
     // The transport stops; a few more blocks carry the note-offs out
+    const double stopTick = (double) audioSample.load() / openCloseSamplesPerTick;
     playing = false;
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
     running = false;
@@ -171,7 +188,7 @@ TEST (EditorOpenCloseHosting, TwentyOpensAndClosesWhileThePatternPlaysLeaveNothi
     capture.updateMatchedPairs();
     const juce::TemporaryFile file (".mid");
     ASSERT_TRUE (testsupport::writeMidiCapture (file.getFile(), capture));
-    const auto verdict = checkedOpenCloseByMido (file.getFile(), canPress);
+    const auto verdict = checkedOpenCloseByMido (file.getFile(), canPress, stopTick);
     EXPECT_TRUE (verdict.startsWith ("ok")) << verdict;
 }
 } // namespace editoropenclosehostingtest
