@@ -24,6 +24,7 @@
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScan.h"
+#include "ui/tools/GrooveDialog.h"
 #include "ui/tools/QuantizeDialog.h"
 
 #include <gtest/gtest.h>
@@ -526,34 +527,53 @@ TEST (RollTearDown, ClosingWithHeldLiveNotesSendsANoteOffAndACentredBendForEach)
     EXPECT_TRUE (sent (0xe2, 0x00, 0x40));
 }
 
-TEST (RollTearDown, ClosingWithAQuantizePreviewLeavesTheSourceNotesInTheStore)
+TEST (RollTearDown, ClosingWithAQuantizeOrGroovePreviewLeavesTheSourceNotesInTheStore)
 {
-    TearDownRoll t;
-    std::set<int> ids;
-
-    for (const auto& [pitch, start] : { std::pair { 60, 0.30 }, { 64, 0.80 } })
-        ids.insert (NoteEdits::addNoteAt (t.store, pitch, start, 0.5));
-
-    t.roll->getDocument().syncNotesFromStore();
-    t.roll->getSelection().setNoteIds (ids);
-    t.roll->getSelection().setPrimaryId (*ids.begin());
-    const auto keys = [&t]
+    for (const bool groove : { false, true })
     {
-        std::vector<std::tuple<int, double, double>> list;
-        for (const auto& n : t.store.copyNotes())
-            list.emplace_back (n.pitch, n.start, n.length);
-        return list;
-    };
-    const auto source = keys();
+        SCOPED_TRACE (groove ? "Groove" : "Quantize");
+        TearDownRoll t;
+        std::set<int> ids;
 
-    t.roll->getToolLaunchers().showQuantizeDialog();
-    ASSERT_NE (t.roll->getToolWindows().quantizeWindow, nullptr);
-    t.roll->getToolWindows().quantizeWindow->settings.startStrength = 1.0f;
-    t.roll->getToolWindows().quantizeWindow->settingsChanged();
-    ASSERT_NE (keys(), source) << "the preview moved the notes";
+        for (const auto& [pitch, start] : { std::pair { 60, 0.30 }, { 64, 0.80 }, { 67, 1.22 } })
+            ids.insert (NoteEdits::addNoteAt (t.store, pitch, start, 0.5));
 
-    t.roll.reset();
-    EXPECT_EQ (keys(), source);
+        t.roll->getDocument().syncNotesFromStore();
+        t.roll->getSelection().setNoteIds (ids);
+        t.roll->getSelection().setPrimaryId (*ids.begin());
+        const auto keys = [&t]
+        {
+            std::vector<std::tuple<int, double, double>> list;
+            for (const auto& n : t.store.copyNotes())
+                list.emplace_back (n.pitch, n.start, n.length);
+            return list;
+        };
+        const auto source = keys();
+        const auto grooveBefore = t.store.getGroove();
+        auto& windows = t.roll->getToolWindows();
+
+        if (groove)
+        {
+            t.roll->getToolLaunchers().showGrooveDialog();
+            ASSERT_NE (windows.grooveWindow, nullptr);
+            windows.grooveWindow->settings.swing = 1.0f;
+            windows.grooveWindow->settings.tail = 0.0f;
+            windows.grooveWindow->settingsChanged();
+        }
+        else
+        {
+            t.roll->getToolLaunchers().showQuantizeDialog();
+            ASSERT_NE (windows.quantizeWindow, nullptr);
+            windows.quantizeWindow->settings.startStrength = 1.0f;
+            windows.quantizeWindow->settingsChanged();
+        }
+
+        ASSERT_NE (keys(), source) << "the preview moved the notes";
+
+        t.roll.reset();
+        EXPECT_EQ (keys(), source);
+        EXPECT_TRUE (t.store.getGroove() == grooveBefore);
+    }
 }
 
 TEST (RollTearDown, AScanThatFinishesAfterTheRollClosedCallsNothingOnIt)
