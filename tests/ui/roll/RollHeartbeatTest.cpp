@@ -585,8 +585,10 @@ TEST (RollTearDown, AScanThatFinishesAfterTheRollClosedCallsNothingOnIt)
     const auto analyser = layer.analyser;
     t.layers.appendLayer (std::move (layer));
     t.roll->getScan().setScanLayers (&t.layers);
+    ASSERT_TRUE (analyser->hasChangeCallback()) << "the open roll follows the analysis";
 
     t.roll.reset();
+    EXPECT_FALSE (analyser->hasChangeCallback());
 
     // The analysis thread's completion notice after the close: nothing runs, nothing is posted to a dead roll
     std::thread worker ([analyser] { analyser->notifyChange(); });

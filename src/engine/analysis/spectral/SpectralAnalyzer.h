@@ -161,6 +161,8 @@ public:
     // What the roll follows: a change callback (from any of the analyser's threads), the progress, failure and
     // detail label, and a restart at a new project tempo
     void setChangeCallback (std::function<void()> callback);
+    /** True while a change callback is set. */
+    bool hasChangeCallback() const;
     void notifyChange();
     float getProgress() const noexcept { return progress.load(); }
     bool hasFailed() const noexcept { return analysisFailed.load(); }
