@@ -250,6 +250,36 @@ TEST_F (HeartbeatFixture, TheDockSlidesIn017SecondsAtAnyTickRateAndALateTickMove
     EXPECT_NEAR (roll.getViewport().getDockSlide(), 0.1 / 0.17, 1.0e-5);
 }
 
+TEST_F (HeartbeatFixture, TheExpressionTabSlidesThePanelInOnTheHeartbeat)
+{
+    // A paint lays the panel's tab out where the press finds it
+    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        static_cast<juce::Component&> (roll).paint (g);
+    }
+
+    const auto tab = roll.getExpressionPanel().getLayout().headerTab;
+    ASSERT_FALSE (tab.isEmpty());
+    ASSERT_FALSE (roll.getExpressionPanel().isOpen());
+    roll.getPlayback().setTimerInterval (0);
+
+    static_cast<juce::Component&> (roll).mouseDown (heartbeatPress (roll, tab.getCentre(), 1));
+    static_cast<juce::Component&> (roll).mouseUp (heartbeatPress (roll, tab.getCentre(), 1));
+    ASSERT_TRUE (roll.getExpressionPanel().isOpen());
+    EXPECT_EQ (roll.getViewport().getDockSlide(), 0.0f) << "the panel slides in, it does not jump";
+    EXPECT_GT (roll.getPlayback().getTimerInterval(), 0);
+
+    const juce::uint32 start = clock;
+    int ticks = 0;
+
+    while (roll.getViewport().getDockSlide() < 1.0f && ticks < 100)
+        tickAt (start + (juce::uint32) ++ticks * 10u);
+
+    EXPECT_GE (ticks, 17);
+    EXPECT_LE (ticks, 18);
+}
+
 TEST_F (HeartbeatFixture, EachIdleConditionAloneKeepsTheTimerOnAndNoneStopsIt)
 {
     const int id = addBentNote();
