@@ -324,12 +324,12 @@ PianoRollEditor::~PianoRollEditor()
     // Nothing the roll sounds live keeps sounding: note-offs and centred bends through the UI MIDI ring
     stateParts->previews.silenceLiveNotes();
 
-    // The Join preview's restore waits for group C's Join (16.120).
+    // The Join preview's restore waits for group C's Join.
 
     // An open Expression tool's preview goes back into the store, which outlives the canvas
     getExpressionTool().discardExpressionPreview();
 
-    // The extension tool panels (closeExtensionPanels) and the lesson overlay wait for group E (36.102).
+    // The extension tool panels (closeExtensionPanels) and the lesson overlay wait for group E.
 
     // Open tools put their kept notes back: the store outlives the roll and must not keep a preview (Quantize and
     // Groove restore their source notes, and Groove its settings)

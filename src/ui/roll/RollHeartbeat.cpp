@@ -119,12 +119,12 @@ void RollHeartbeat::upkeepGhostNotes()
 
 void RollHeartbeat::handOverStates()
 {
-    // Waits for the States panel (B3, 14.230): the gauge repaint and the pending state switch.
+    // Waits for the States panel (B3): the gauge repaint and the pending state switch.
 }
 
 void RollHeartbeat::followStampAnchor()
 {
-    // Waits for the Stamp tool's anchor and chord preview (B6, 5.223, group C's 35.211-35.213).
+    // Waits for the Stamp tool's anchor and chord preview (B6, and group C's chord tool).
 }
 
 void RollHeartbeat::pollMtsEspTuning()
@@ -355,12 +355,12 @@ void RollHeartbeat::syncNotes()
 
 void RollHeartbeat::pushLinkedInstance()
 {
-    // Waits for the linked-instance push (B3, 15.180).
+    // Waits for the linked-instance push (B3).
 }
 
 void RollHeartbeat::repaintInstances()
 {
-    // Waits for the instance registry's repaint (B3, 15.180).
+    // Waits for the instance registry's repaint (B3).
 }
 
 void RollHeartbeat::fadeGhosts()
@@ -414,29 +414,29 @@ void RollHeartbeat::grabHeldSegment()
 
 void RollHeartbeat::holdChordPreviewKey()
 {
-    // Waits for the chord tool's key-held preview (B6, 5.223).
+    // Waits for the chord tool's key-held preview (B6).
 }
 
 void RollHeartbeat::runChordPreview()
 {
-    // Waits for the chord tool's preview (B6, 5.223).
+    // Waits for the chord tool's preview (B6).
 }
 
 void RollHeartbeat::playChordAlong()
 {
-    // Waits for the chord tool's play-along (B6, 5.223).
+    // Waits for the chord tool's play-along (B6).
 }
 
 void RollHeartbeat::cleanUpChordNotes()
 {
-    // Waits for the chord tool's audition (B6, 5.223).
+    // Waits for the chord tool's audition (B6).
 }
 
 void RollHeartbeat::tickCountIn() { parts.spaceTransport.advanceCountIn(); }
 
 bool RollHeartbeat::recordPerformGesture()
 {
-    // Waits for the Perform gesture's recording (B6, 5.223).
+    // Waits for the Perform gesture's recording (B6).
     return false;
 }
 
