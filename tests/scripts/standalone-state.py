@@ -11,6 +11,12 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          beats 0 to 32
        standalone-state.py note SETTINGS_FILE ID NAME    prints an attribute of the note with that id (empty
                                                          when it has none)
+       standalone-state.py points SETTINGS_FILE         prints the notes' pitch points, one "id index t value
+                                                         broken hix hox" a line
+       standalone-state.py bend SETTINGS_FILE ID T:V...  gives note ID the pitch points T:V (position 0..1 in the
+                                                         note, offset in semitones), each optionally followed by
+                                                         :HOX:HOY:b (an out-handle, the in-handle its mirror,
+                                                         "b" for handles broken apart)
        standalone-state.py attrs FILE NAME...            prints the named attributes of the state's root, one a
                                                          line: of a Scrivet file (the same binary XML block) or of
                                                          the state in a settings file
@@ -102,7 +108,31 @@ def main():
                 print(note.get(sys.argv[4], ""))
         return
 
-    if command == "set":
+    if command == "points":
+        for note in root.find("Notes") if root.find("Notes") is not None else []:
+            for index, point in enumerate(note.findall("PP")):
+                print(note.get("id"), index, point.get("t"), point.get("v"), point.get("hb", "0"),
+                      point.get("hix", "0"), point.get("hox", "0"))
+        return
+
+    if command == "bend":
+        ident = sys.argv[3]
+        note = next((n for n in root.find("Notes") if n.get("id") == ident), None)
+        if note is None:
+            sys.exit("no note " + ident)
+        for old in note.findall("PP"):
+            note.remove(old)
+        for text in sys.argv[4:]:
+            fields = text.split(":")
+            point = ET.SubElement(note, "PP", t=fields[0], v=fields[1])
+            if len(fields) >= 4:
+                point.set("hox", fields[2])
+                point.set("hoy", fields[3])
+                point.set("hix", str(-float(fields[2])))
+                point.set("hiy", str(-float(fields[3])))
+            if len(fields) >= 5 and fields[4] == "b":
+                point.set("hb", "1")
+    elif command == "set":
         for text in sys.argv[3:]:
             name, wanted = text.split("=", 1)
             root.set(name, wanted)

@@ -310,10 +310,6 @@ void VelmoraAudioProcessorEditor::timerCallback()
         playing && beat != pages->roll->pianoRoll.getPlayback().getPlayheadBeat())
         pages->roll->pianoRoll.advancePlayhead (beat);
 
-    // The roll's strike labels and runner follow the playhead, and fade or go once playback stops
-    pages->roll->pianoRoll.getNoteStrikes().updateNoteStrikes();
-    pages->roll->pianoRoll.getRunner().repaintRunner();
-
     updateTimerRate();
 }
 
@@ -535,11 +531,6 @@ void VelmoraAudioProcessorEditor::updateBeatFeed()
 void VelmoraAudioProcessorEditor::updateVoiceWarnings()
 {
     pages->roll->pianoRoll.getToast().advance();
-
-    // The roll's own animated overlays (hold ring, scan card) between pointer events
-    pages->roll->pianoRoll.getCanvasOverlays().repaintAnimatedOverlays();
-
-    pages->roll->pianoRoll.getSpaceTransport().advanceCountIn();
     pages->roll->pianoRoll.getHoldEraseControl()
         .isShortcutDown(); // a hold key let go outside the roll ends hold to erase here
 

@@ -47,6 +47,7 @@ class PianoRollEditor
     , public juce::SettableTooltipClient
     , public juce::FileDragAndDropTarget
     , public RollCanvasServices
+    , private juce::Timer
 {
 public:
     /** Builds a canvas on the pattern store it edits, which must outlive it (see the constructor's definition). */
@@ -295,7 +296,21 @@ public:
     RollModifierTip& getModifierTip() noexcept;
     ModTipPoll& getModTipPoll() noexcept;
 
+    //==============================================================================
+    // Heartbeat and refresh (RollHeartbeat.h)
+    /** The roll's heartbeat: the tick of everything that moves without a mouse event. */
+    RollHeartbeat& getHeartbeat() noexcept;
+    /** Brings the roll back in step after the store replaced its notes wholesale (a state switch): the groove
+        values the store keeps, the working copy, and the selections of notes that are gone; repaints.
+    */
+    void refreshAfterStateChange();
+    /** Repaints a 10 px column of the note area centred on x. */
+    void repaintPlayheadColumn (float x);
+
 private:
+    /** The heartbeat's tick, run by the roll's own timer at RollPlayback's interval. */
+    void timerCallback() override;
+
     // Component, key, pointer and file drop slots
     void paint (juce::Graphics& g) override;
     void resized() override;

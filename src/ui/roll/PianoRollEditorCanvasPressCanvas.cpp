@@ -1,4 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
+
+#include "engine/settings/AppSettings.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollCanvasChrome.h"
@@ -11,6 +13,7 @@
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollMenuModel.h"
@@ -156,6 +159,10 @@ public:
     void armSegmentMove (int noteId, int index, float x, float y) override
     {
         roll.getPointerRouter().getNoteDrags().armSegmentMove (noteId, index, x, y);
+
+        // Held without moving, the segment grabs its whole note
+        if (getAppSettings().getBool ("segmentHoldWholeNote"))
+            roll.getHeartbeat().armPendingHold (noteId, { x, y });
     }
     void armPencilDraw (int noteId) override { roll.getPointerRouter().getNoteDrags().armPencilDraw (noteId); }
     void armResizeAt (int noteId, bool fromStart, bool multi) override

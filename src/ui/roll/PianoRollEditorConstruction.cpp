@@ -27,6 +27,7 @@
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollHistory.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollHoldEraseControl.h"
@@ -248,7 +249,20 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->editHooks =
         std::make_unique<RollEditHooks> (stateParts->partContext, commandParts->toolWindows,
                                          *commandParts->pitchLfoBinding, *commandParts->spanLfoBinding);
-    gesture.holdTicker().onTick = [this] { pressParts->pointHold->pollPointTap(); };
+    // The heartbeat: the roll's own timer runs at the playback part's interval and ticks it
+    pressParts->heartbeatCanvas = CanvasSides::makeHeartbeatCanvas (*this);
+    pressParts->heartbeat = std::make_unique<RollHeartbeat> (
+        RollHeartbeat::Parts { stateParts->partContext, stateParts->playback, stateParts->viewport, stateParts->follow,
+                               stateParts->exprPanel, gesture, *pressParts->pointHold, *pressParts->spaceTransport },
+        *pressParts->heartbeatCanvas);
+    stateParts->playback.onTimerIntervalChanged = [this] (int ms)
+    {
+        if (ms > 0)
+            startTimer (ms);
+        else
+            stopTimer();
+    };
+    gesture.onHoldArmed = [this] { stateParts->playback.startTimerIfStopped (canvasTimerMs); };
     // The start-up options read from the settings, and the process-wide hooks
     auto& settings = getAppSettings();
 
@@ -331,16 +345,35 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
 
 PianoRollEditor::~PianoRollEditor()
 {
+    // The heartbeat and the hold's arming go first: nothing may tick into members being destroyed
+    stateParts->playback.onTimerIntervalChanged = nullptr;
+    stopTimer();
+    stateParts->playback.setTimerInterval (0);
+    pressParts->pointerRouter->pointerState().onHoldArmed = nullptr;
     // The modifier tip's poll reads the parts below: it stops before any of them goes
     paintParts->modTipPoll->stopTimer();
 
+    // Nothing the roll sounds live keeps sounding: note-offs and centred bends through the UI MIDI ring
+    stateParts->previews.silenceLiveNotes();
+
+    // A drag the window's close cut short leaves no note drag flagged in the processor
+    if (auto* host = stateParts->rollHost)
+        host->setNoteDragActive (false);
+
+    // The Join preview's restore waits for group C's Join.
+
     // An open Expression tool's preview goes back into the store, which outlives the canvas
     getExpressionTool().discardExpressionPreview();
-    stateParts->playback.setTimerInterval (0);
 
-    // Open tools put their kept notes back: the store outlives the roll and must not keep a preview
+    // The extension tool panels (closeExtensionPanels) and the lesson overlay wait for group E.
+
+    // Open tools put their kept notes back: the store outlives the roll and must not keep a preview (Quantize and
+    // Groove restore their source notes, and Groove its settings)
     commandParts->toolLaunchers->cancelOpenTools();
     getInstalledExtensions().releaseExtensionUi();
+
+    // A scan analysis that finishes later finds no callback into the closed roll
+    stateParts->scan->detachScanLayerCallbacks();
 
     // Children go before the canvas's own members; the framework must not see them half-destroyed
     removeAllChildren();

@@ -7,6 +7,7 @@
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollNavControls.h"
@@ -43,6 +44,9 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     const float x = e.position.x;
     const float y = e.position.y;
     const auto mods = e.mods;
+
+    // A held segment's grab ends once the pointer wanders off the press
+    pressParts->heartbeat->dragMovedTo (e.position);
     const auto distance = (float) e.getDistanceFromDragStart();
     gesture.press().maxDragDistance = std::max (gesture.press().maxDragDistance, distance);
 

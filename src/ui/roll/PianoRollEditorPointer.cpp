@@ -7,6 +7,7 @@
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollNoteDragFlag.h"
 #include "ui/roll/RollPaintTrace.h"
@@ -134,6 +135,7 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 {
     const RollPerfScope timed (*paintParts->paintTrace, rollsteps::mouseUp);
     auto& gesture = pressParts->pointerRouter->pointerState();
+    pressParts->heartbeat->cancelPendingHold();
     if (gesture.hover().pressedToolPill >= 0)
     {
         gesture.hover().pressedToolPill = -1;
@@ -163,8 +165,8 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     pressParts->curveGestures->giveBackUnchangedCurveUndo();
     gesture.endCurveDrags();
 
-    // A release always ends a press-and-hold that did not fire
-    gesture.cancelHold();
+    // A release keeps a handle's tap armed: a single click toggles the handles 400 ms after its press (the
+    // double-click window) unless a second click or another press comes first
     pressParts->lanePresses->endGesture();
     pressParts->laneStrip->endLaneRuler();
     pressParts->pointerRouter->release (e);

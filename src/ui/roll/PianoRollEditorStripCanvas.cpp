@@ -3,8 +3,10 @@
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollExpressionTool.h"
+#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHitTest.h"
@@ -13,6 +15,8 @@
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollModePills.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -89,7 +93,12 @@ public:
     }
     juce::Rectangle<float> getLaneRulerBounds() const override { return roll.getLayout().getLaneRulerBounds(); }
     int velocityStemAt (float x, float y) const override { return roll.getHitTest().velocityStemAt (x, y); }
-    void setExpressionPanelOpen (bool open) override { roll.setExpressionPanelOpen (open); }
+    // The tab slides the panel in or out over 0.17 s on the roll's heartbeat
+    void setExpressionPanelOpen (bool open) override
+    {
+        roll.getExpressionPanel().setOpen (open);
+        roll.getPlayback().kickAnimation (roll.getPointerRouter().pointerState().holdNow());
+    }
     void setDockHeight (int height) override { roll.getViewport().setDockHeight (height); }
     bool requestExpressionLane (int target) override { return roll.getExpressionTool().requestExpressionLane (target); }
     void showPressureTabMenu (juce::Point<int> screen) override

@@ -9,6 +9,7 @@
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollHistory.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollHoldEraseControl.h"

@@ -97,6 +97,10 @@ struct RollCanvasPressParts
     /** The wheel's zoom gesture and navigation count. */
     RollWheel wheelState;
 
+    // The heartbeat the roll's timer ticks, and its side of the canvas
+    std::unique_ptr<RollHeartbeatCanvas> heartbeatCanvas;
+    std::unique_ptr<RollHeartbeat> heartbeat;
+
     JUCE_DECLARE_NON_COPYABLE (RollCanvasPressParts)
 };
 

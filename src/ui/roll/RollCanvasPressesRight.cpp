@@ -229,6 +229,10 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
         right.holdNoteId = noteId;
         right.holdPos = position;
         right.holdTimeMs = (juce::int64) gesture.holdNow();
+
+        // Held for 250 ms, the press opens the note's menu from the heartbeat's tick
+        if (gesture.onHoldArmed)
+            gesture.onHoldArmed();
     }
 
     juce::ignoreUnused (e);

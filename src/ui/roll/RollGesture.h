@@ -137,18 +137,10 @@ public:
     void setHoldClock (std::function<juce::uint32()> clock) { holdClock = std::move (clock); }
     juce::uint32 holdNow() const;
 
-    /** Ticks the hold while one is armed; onTick is set by the roll. */
-    class HoldTicker : public juce::Timer
-    {
-    public:
-        std::function<void()> onTick;
-        void timerCallback() override
-        {
-            if (onTick)
-                onTick();
-        }
-    };
-    HoldTicker& holdTicker() noexcept { return holdTicker_; }
+    /** Called when a hold is armed (a handle's tap, a right press held for the note menu): the roll makes sure its
+        heartbeat runs, whose tick polls the hold.
+    */
+    std::function<void()> onHoldArmed;
 
     //==============================================================================
     /** The lane drags' refresh throttle: true (and the time taken as the last refresh) when more than
@@ -278,7 +270,6 @@ private:
     std::int64_t lastLaneApplyMs = 0;
 
     std::function<juce::uint32()> holdClock;
-    HoldTicker holdTicker_;
 
     JUCE_DECLARE_NON_COPYABLE (RollGesture)
 };

@@ -23,6 +23,10 @@ class RollNoteStrikes;
 class RollRunner;
 
 class ConfirmDialog;
+// The heartbeat
+class RollHeartbeat;
+class RollHeartbeatCanvas;
+
 struct LanePalette;
 class PlayheadPicture;
 class RollBaseNotes;

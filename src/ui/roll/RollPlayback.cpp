@@ -1,5 +1,6 @@
 #include "ui/roll/RollPlayback.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/UiNamespace.h"
@@ -13,7 +14,7 @@ constexpr int playingTimerMs = 16;
 constexpr int idleTimerMs = 33;
 } // namespace
 
-void RollPlayback::setRunning (bool running) noexcept
+void RollPlayback::setRunning (bool running)
 {
     const bool wasRunning = playing.exchange (running);
     const bool timerRunning = timerMs > 0;
@@ -21,18 +22,31 @@ void RollPlayback::setRunning (bool running) noexcept
     if (running)
     {
         if (! (wasRunning && timerRunning))
-            timerMs = playingTimerMs;
+            setTimerInterval (playingTimerMs);
     }
     else if (wasRunning && timerRunning)
     {
-        timerMs = idleTimerMs;
+        setTimerInterval (idleTimerMs);
     }
 }
 
-void RollPlayback::startTimerIfStopped (int ms) noexcept
+void RollPlayback::setTimerInterval (int ms)
+{
+    const int interval = std::max (0, ms);
+
+    if (interval == timerMs)
+        return;
+
+    timerMs = interval;
+
+    if (onTimerIntervalChanged)
+        onTimerIntervalChanged (timerMs);
+}
+
+void RollPlayback::startTimerIfStopped (int ms)
 {
     if (timerMs == 0)
-        timerMs = ms;
+        setTimerInterval (ms);
 }
 
 void RollPlayback::setLoop (bool on, double start, double end) noexcept

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "ui/UiNamespace.h"
 
@@ -40,23 +41,28 @@ public:
     double getPlayheadBeat() const noexcept { return playheadBeat.load(); }
 
     /** Sets the transport flag; the animation timer runs fast while playing and slows when playback stops. */
-    void setRunning (bool running) noexcept;
+    void setRunning (bool running);
     bool isRunning() const noexcept { return playing.load(); }
 
     /** Interval of the roll's animation timer in milliseconds; 0 while it is stopped. */
     int getTimerInterval() const noexcept { return timerMs; }
-    void setTimerInterval (int ms) noexcept { timerMs = ms; }
+    void setTimerInterval (int ms);
+
+    /** Runs the real timer: called with each new interval (0 stops it). The roll sets it to its own timer. */
+    std::function<void (int)> onTimerIntervalChanged;
 
     /** Starts the animation timer at ms unless it runs already. */
-    void startTimerIfStopped (int ms) noexcept;
+    void startTimerIfStopped (int ms);
 
     /** Records when an animation started (ms) and starts the timer at 33 ms unless it runs already. */
-    void kickAnimation (std::uint32_t nowMs) noexcept
+    void kickAnimation (std::uint32_t nowMs)
     {
         animationStartMs = nowMs;
         startTimerIfStopped (33);
     }
     std::uint32_t getAnimationStartMs() const noexcept { return animationStartMs; }
+    /** The time of the last dock animation step (the heartbeat's dock slide moves it on). */
+    void setAnimationStartMs (std::uint32_t nowMs) noexcept { animationStartMs = nowMs; }
 
     void setCursor (double beat) noexcept { cursorBeat = beat; }
     double getCursor() const noexcept { return cursorBeat; }

@@ -7,6 +7,7 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollSelection.h"
 
 #include "ui/UiNamespace.h"
 
@@ -16,7 +17,6 @@ namespace velmora::ui
 namespace
 {
 constexpr juce::uint32 holdMs = 400;
-constexpr int holdTickMs = 33;
 constexpr float holdDriftPx = 3.0f;
 constexpr int holdMessageMs = 1500;
 
@@ -70,8 +70,8 @@ void RollPointHold::armPointTap (int kind, int target, int index, int side, floa
 
     gesture.armHold (kind, target, index, side, { x, y }, pointTapNow());
 
-    if (gesture.isHoldArmed() && ! gesture.holdTicker().isTimerRunning())
-        gesture.holdTicker().startTimer (holdTickMs);
+    if (gesture.isHoldArmed() && gesture.onHoldArmed)
+        gesture.onHoldArmed();
 }
 
 void RollPointHold::pollPointTap() { pollPointTapAt (pointTapNow()); }
@@ -79,10 +79,7 @@ void RollPointHold::pollPointTap() { pollPointTapAt (pointTapNow()); }
 void RollPointHold::pollPointTapAt (juce::uint32 nowMs)
 {
     if (! gesture.isHoldArmed())
-    {
-        gesture.holdTicker().stopTimer();
         return;
-    }
 
     if (gesture.isHoldDue (nowMs, holdMs))
         firePointTap();
@@ -120,7 +117,13 @@ void RollPointHold::firePointTap()
         return;
     }
 
-    if (tap.kind == HoldKind::pitchHandle && handle.active && handle.noteId == tap.target && handle.index == tap.index)
+    // Held, the handle's drag still matches the tap; clicked and let go, the pressed point must still be the
+    // roll's current pitch point (any later press has disarmed the tap)
+    const bool pitchPointCurrent = handle.active ? handle.noteId == tap.target && handle.index == tap.index
+                                                 : ctx.selection.getPrimaryId() == tap.target
+                                                       && ctx.selection.containsPoint (tap.target, tap.index);
+
+    if (tap.kind == HoldKind::pitchHandle && pitchPointCurrent)
     {
         handle.detachPair = { -1, -1 };
         const auto note = NoteEdits::findNote (*ctx.document.getStore(), tap.target);
@@ -150,8 +153,8 @@ void RollPointHold::firePointTap()
             ctx.document.syncNotesFromStore();
         }
     }
-    else if (tap.kind == HoldKind::noteLaneHandle && noteLane.active && noteLane.target == tap.target
-             && noteLane.index == tap.index)
+    else if (tap.kind == HoldKind::noteLaneHandle
+             && (! noteLane.active || (noteLane.target == tap.target && noteLane.index == tap.index)))
     {
         const auto note = NoteEdits::findNote (*ctx.document.getStore(), tap.target);
         const auto laneKind = gesture.getLaneKind();
@@ -176,7 +179,7 @@ void RollPointHold::firePointTap()
             ctx.services.showStatusMessage (linked ? "Handles linked" : "Handles independent", holdMessageMs);
         }
     }
-    else if (tap.kind == HoldKind::ccHandle && cc.active && cc.target == tap.target && cc.index == tap.index)
+    else if (tap.kind == HoldKind::ccHandle && (! cc.active || (cc.target == tap.target && cc.index == tap.index)))
     {
         bool found = false, linked = false;
 

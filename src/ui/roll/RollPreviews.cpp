@@ -200,6 +200,19 @@ void RollPreviews::releaseHeldNotes (bool& sentSomething)
     chordPreviewVoices.clear();
 }
 
+void RollPreviews::silenceLiveNotes()
+{
+    if (auditionNote >= 0)
+    {
+        stopAuditionNote();
+        sendPreviewMidi ((std::uint8_t) (0xe0 | (previewChannel - 1)), 0x00, 0x40);
+    }
+
+    bool sent = false;
+    releaseHeldNotes (sent);
+    stopScrubAudition();
+}
+
 //==============================================================================
 void RollPreviews::stopScrubAudition()
 {

@@ -71,6 +71,11 @@ public:
     std::vector<ScrubVoice> scrubVoices; ///< the notes the scrub audition holds
     double scrubBeat = -1.0; ///< the beat the scrub audition sounds, -1 while it sounds nothing
 
+    /** Silences everything the roll sounds live (the preview voice, the chord preview, the scrub audition): a
+        note-off for each held note and a centred bend on its channel, through the UI MIDI ring.
+    */
+    void silenceLiveNotes();
+
     struct ChordPreviewVoice
     {
         int note = 0, channel = 0, wheel = 8192;

@@ -73,6 +73,13 @@ protected:
         arm();
     }
 
+    // The host is declared after the roll: it is cleared before the roll, whose close silences what it sounds
+    void TearDown() override
+    {
+        roll.setRollHost (nullptr);
+        KnownViewFixture::TearDown();
+    }
+
     /** Selects A's note, sounds it, keeps a tool's copy of the notes and opens a tool window. */
     void arm()
     {

@@ -150,6 +150,8 @@ public:
     double getMedianPitch() const noexcept { return medianPitch.load(); }
     int getPublishCount() const noexcept { return publishCount.load(); }
     double getAnalysedDuration() const noexcept { return analysedDuration.load(); }
+    /** The length of the source the run read from (seconds), before the scan's cap. */
+    double getSourceDuration() const noexcept { return duration.load(); }
 
     /** The buffer the scan's playback reads (stretched when the run stretched it), and its rate. */
     std::shared_ptr<const std::vector<float>> getPlaybackSamples() const;
@@ -159,6 +161,8 @@ public:
     // What the roll follows: a change callback (from any of the analyser's threads), the progress, failure and
     // detail label, and a restart at a new project tempo
     void setChangeCallback (std::function<void()> callback);
+    /** True while a change callback is set. */
+    bool hasChangeCallback() const;
     void notifyChange();
     float getProgress() const noexcept { return progress.load(); }
     bool hasFailed() const noexcept { return analysisFailed.load(); }

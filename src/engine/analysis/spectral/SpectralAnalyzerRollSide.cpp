@@ -52,6 +52,12 @@ void SpectralAnalyzer::setChangeCallback (std::function<void()> callback)
     changeCallback = std::move (callback);
 }
 
+bool SpectralAnalyzer::hasChangeCallback() const
+{
+    std::lock_guard<std::mutex> guard (changeMutex);
+    return changeCallback != nullptr;
+}
+
 void SpectralAnalyzer::notifyChange()
 {
     std::function<void()> copy;

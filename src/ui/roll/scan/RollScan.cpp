@@ -201,6 +201,16 @@ void RollScan::wireScanLayerCallbacks()
                 });
 }
 
+void RollScan::detachScanLayerCallbacks()
+{
+    if (scanLayers == nullptr)
+        return;
+
+    for (const auto& layer : scanLayers->getLayers())
+        if (layer.analyser != nullptr)
+            layer.analyser->setChangeCallback ({});
+}
+
 void RollScan::followProjectTempo (juce::uint32 nowMs)
 {
     if (context.rollHost == nullptr || scanLayers == nullptr || scanLayers->getLayers().empty())

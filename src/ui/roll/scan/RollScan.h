@@ -67,6 +67,10 @@ public:
     void clearScanLayers();
     /** Every analyser's changes repaint the roll (posted to the message thread). */
     void wireScanLayerCallbacks();
+    /** Replaces every analyser's change callback with none (under the analyser's lock): an analysis that
+        finishes after the roll closed calls nothing.
+    */
+    void detachScanLayerCallbacks();
     /** Shows the other layer of the A/B pair and follows it; false without a pair. */
     bool swapScanLayerAB();
     /** One tick of the layers following the project tempo (the window's timer calls it): once a new tempo has

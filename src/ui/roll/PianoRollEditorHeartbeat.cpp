@@ -1,0 +1,182 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
+#include "ui/roll/PianoRollEditorModTipPoll.h"
+#include "ui/roll/RollCanvasOverlays.h"
+#include "ui/roll/RollCanvasPaintParts.h"
+#include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollCursors.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeartbeat.h"
+#include "ui/roll/RollModifierTip.h"
+#include "ui/roll/RollNoteDragFlag.h"
+#include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollNoteMenu.h"
+#include "ui/roll/RollNoteStrikes.h"
+#include "ui/roll/RollPaintTrace.h"
+#include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollRunner.h"
+#include "ui/roll/scan/RollScan.h"
+
+#include "engine/analysis/spectral/SpectralAnalyzer.h"
+#include "model/notes/NoteSequence.h"
+
+#include <set>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The canvas's side of the heartbeat: columns, the posted note menu, the whole-note grab and the scan. */
+class HeartbeatCanvas final : public RollHeartbeatCanvas
+{
+public:
+    explicit HeartbeatCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    void beatRepaintColumn (float x) override { roll.repaintPlayheadColumn (x); }
+
+    void beatPostNoteMenu (int noteId, juce::Point<float> position) override
+    {
+        // The menu opens from the message loop; a roll closed meanwhile opens nothing
+        juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+        juce::MessageManager::callAsync (
+            [safe, noteId, position]
+            {
+                if (auto* canvas = safe.getComponent())
+                    canvas->getNoteMenu().showNoteContextMenu (noteId, position);
+            });
+    }
+
+    void beatGrabWholeNote (int noteId, juce::Point<float> pressPosition) override
+    {
+        auto& gesture = roll.getPointerRouter().pointerState();
+        const auto* note = roll.getDocument().findWorkingNote (noteId);
+
+        if (note == nullptr || note->pitchPoints.empty())
+            return;
+
+        gesture.segmentMove() = {};
+        auto& selection = roll.getSelection();
+        selection.setPrimaryId (noteId);
+        selection.clearCurveParts();
+
+        for (int i = 0; i < (int) note->pitchPoints.size(); ++i)
+            selection.selectPoint (noteId, i);
+
+        // The drag moves the note from the press: its pitch and start are the move's base
+        if (! gesture.noteMove().active)
+            roll.getPointerRouter().getNoteDrags().armNoteMove (noteId, pressPosition.x, pressPosition.y, false);
+
+        gesture.setDragMode (RollGesture::DragMode::noteMove);
+        roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    }
+
+    std::shared_ptr<engine::spectral::SpectralAnalyzer> beatActiveScanAnalyser() const override
+    {
+        return roll.getScan().getActiveAnalyser();
+    }
+
+    bool beatRepaintModifierTip() override
+    {
+        return roll.getModifierTip().tickModifierTip (roll.getModTipPoll().now());
+    }
+
+    void beatEndCursorFlash (juce::uint32 nowMs) override { roll.getCursors().endCursorFlash (roll, nowMs); }
+
+    void beatSyncNoteDragFlag() override
+    {
+        syncNoteDragFlag (roll.getContext().rollHost, roll.getPointerRouter().pointerState().getDragMode());
+    }
+
+    bool beatTickNoteStrikes() override
+    {
+        auto& strikes = roll.getNoteStrikes();
+        strikes.updateNoteStrikes();
+        return strikes.hasStrikes();
+    }
+
+    void beatTickRunner() override { roll.getRunner().repaintRunner(); }
+
+    void beatRepaintAnimatedOverlays() override { roll.getCanvasOverlays().repaintAnimatedOverlays(); }
+
+private:
+    PianoRollEditor& roll;
+};
+} // namespace
+
+std::unique_ptr<RollHeartbeatCanvas> PianoRollEditor::CanvasSides::makeHeartbeatCanvas (PianoRollEditor& canvas)
+{
+    return std::make_unique<HeartbeatCanvas> (canvas);
+}
+
+RollHeartbeat& PianoRollEditor::getHeartbeat() noexcept { return *pressParts->heartbeat; }
+
+void PianoRollEditor::timerCallback()
+{
+    const RollPerfScope timed (*paintParts->paintTrace, rollsteps::rollTimer);
+    pressParts->heartbeat->tick();
+}
+
+void PianoRollEditor::repaintPlayheadColumn (float x)
+{
+    const auto area = stateParts->viewport.getNoteArea();
+    repaint ((int) (x - 5.0f), (int) area.getY(), 10, (int) area.getHeight());
+}
+
+void PianoRollEditor::refreshAfterStateChange()
+{
+    auto& document = stateParts->document;
+
+    // The groove values the store keeps with each state; the roll's other groove fields stay
+    if (auto* store = document.getStore())
+    {
+        const auto values = store->getGroove();
+        auto groove = stateParts->snapping.getGroove();
+        groove.enabled = values.active;
+        groove.divisionsPerBeat = values.divisions;
+        groove.swing = values.swing;
+        groove.tighten = values.tighten;
+        stateParts->snapping.setGroove (groove);
+    }
+
+    document.syncNotesFromStore();
+
+    std::set<int> present;
+
+    for (const auto& note : document.notes)
+        present.insert (note.id);
+
+    auto& selection = stateParts->selection;
+    const auto isGone = [&present] (int id) { return present.count (id) == 0; };
+
+    auto ids = selection.getNoteIds();
+
+    for (auto it = ids.begin(); it != ids.end();)
+        it = isGone (*it) ? ids.erase (it) : std::next (it);
+
+    selection.setNoteIds (std::move (ids));
+
+    if (selection.getPrimaryId() >= 0 && isGone (selection.getPrimaryId()))
+        selection.clearPrimary();
+
+    const auto keepPresent = [&isGone] (RollSelection::PointSet set)
+    {
+        for (auto it = set.begin(); it != set.end();)
+            it = isGone (it->first) ? set.erase (it) : std::next (it);
+
+        return set;
+    };
+
+    selection.setPoints (keepPresent (selection.getPoints()));
+    selection.setSegments (keepPresent (selection.getSegments()));
+
+    repaint();
+}
+
+} // namespace velmora::ui

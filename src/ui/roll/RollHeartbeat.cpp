@@ -1,0 +1,513 @@
+#include "ui/roll/RollHeartbeat.h"
+
+#include "engine/analysis/spectral/SpectralAnalyzer.h"
+#include "model/notes/TimeSignature.h"
+#include "processor/plugin/RollHost.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollFollow.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPointHold.h"
+#include "ui/roll/RollScrollLimits.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollSpaceTransport.h"
+#include "ui/roll/RollViewport.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+constexpr float heartbeatHoldDriftPx = 3.0f;
+constexpr float flashSettledBelow = 0.004f;
+constexpr float flashFadePerTick = 0.35f;
+constexpr double stoppedPlayheadMoveBeats = 1.0e-6;
+
+/** "%d:%02d" of the rounded seconds. */
+juce::String heartbeatMinutesSeconds (double seconds)
+{
+    const auto whole = (int) std::lround (std::max (0.0, seconds));
+    return juce::String (whole / 60) + ":" + juce::String (whole % 60).paddedLeft ('0', 2);
+}
+} // namespace
+
+RollHeartbeat::RollHeartbeat (const Parts& p, RollHeartbeatCanvas& canvasSide) noexcept
+    : parts (p)
+    , canvas (canvasSide)
+{
+}
+
+processor::RollHost* RollHeartbeat::rollHost() const noexcept { return parts.ctx.rollHost; }
+
+juce::uint32 RollHeartbeat::now() const { return parts.gesture.holdNow(); }
+
+//==============================================================================
+void RollHeartbeat::tick()
+{
+    // (The canvas's timer callback times the whole tick as "timer: roll" in the paint trace.)
+    upkeepGhostNotes();
+    handOverStates();
+    followStampAnchor();
+    pollMtsEspTuning();
+    repaintModifierTip();
+    followScanTempo();
+    tickLfoDialogAndExpressionTool();
+    publishSoloCount();
+    rebuildThemeCursors();
+    slideDock();
+    endCursorFlash();
+    repaintSpectrogramStamps();
+    clearNoteDragFlag();
+    followRecordArm();
+    followStoppedPlayhead();
+    freeRetiredSnapshots();
+    refreshBeatsPerBar();
+    followHostTimeSignature();
+    repaintRecordArmPanel();
+    fadeFlash();
+    refoldPendingStackNote();
+    realignStackGroups();
+    syncLanes();
+    updateBottomBarHeight();
+    retargetToolWindows();
+    syncNotes();
+    pushLinkedInstance();
+    repaintInstances();
+    fadeGhosts();
+    fireDeferredClick();
+    openDeferredMenu();
+    grabHeldSegment();
+    holdChordPreviewKey();
+    runChordPreview();
+    playChordAlong();
+    cleanUpChordNotes();
+    tickCountIn();
+
+    // The parts that animate on the heartbeat
+    tickNoteStrikes();
+    tickRunner();
+    repaintAnimatedOverlays();
+    pollModifierTip();
+    tickRowFolding();
+
+    if (recordPerformGesture())
+        return;
+
+    followScanLayers();
+    endScan();
+
+    if (isIdle())
+    {
+        parts.playback.setTimerInterval (0);
+        parts.ctx.services.repaintCanvas();
+    }
+}
+
+//==============================================================================
+// Steps 2 to 10
+void RollHeartbeat::upkeepGhostNotes()
+{
+    // Not on the tick yet: the live-input ghost notes' expiry (RollLiveVoice).
+}
+
+void RollHeartbeat::handOverStates()
+{
+    // Waits for the States panel (B3): the gauge repaint and the pending state switch.
+}
+
+void RollHeartbeat::followStampAnchor()
+{
+    // Waits for the Stamp tool's anchor and chord preview (B6, and group C's chord tool).
+}
+
+void RollHeartbeat::pollMtsEspTuning()
+{
+    // The window's timer polls the tuning snap (RollTuningCommands::tickTuningSnap), which follows MTS-ESP.
+}
+
+void RollHeartbeat::repaintModifierTip() { modifierTipWaiting = canvas.beatRepaintModifierTip(); }
+
+void RollHeartbeat::followScanTempo()
+{
+    // The window's timer runs RollScan::followProjectTempo, so layers re-stretch while the roll is idle too.
+}
+
+void RollHeartbeat::tickLfoDialogAndExpressionTool()
+{
+    // Not on the tick yet: the open LFO dialog's note and the Expression tool's tick.
+}
+
+void RollHeartbeat::publishSoloCount()
+{
+    auto* host = rollHost();
+
+    const auto version = parts.ctx.document.getVersion();
+
+    if (host == nullptr || version == soloCountVersion)
+        return;
+
+    soloCountVersion = version;
+    int count = 0;
+
+    for (const auto& note : parts.ctx.document.notes)
+        count += note.solo ? 1 : 0;
+
+    if (count != soloCountSent)
+    {
+        soloCountSent = count;
+        host->setSoloCount (count);
+    }
+}
+
+void RollHeartbeat::rebuildThemeCursors()
+{
+    // Not on the tick yet: the theme cursors' rebuild when the note colour changed (RollCursors).
+}
+
+//==============================================================================
+// Steps 11 to 20
+void RollHeartbeat::slideDock()
+{
+    const float target = parts.exprPanel.isOpen() ? 1.0f : 0.0f;
+    const float slide = parts.viewport.getDockSlide();
+    const auto nowMs = now();
+
+    if (slide == target)
+        return;
+
+    const auto elapsedMs = (juce::uint32) (nowMs - parts.playback.getAnimationStartMs());
+    const double dt = std::clamp ((double) elapsedMs * 0.001, 0.0, longestDockStepSeconds);
+    const auto step = (float) (dt / dockSlideSeconds);
+    const float moved = target > slide ? std::min (target, slide + step) : std::max (target, slide - step);
+
+    parts.viewport.setDockSlide (moved);
+    parts.playback.setAnimationStartMs (nowMs);
+    parts.ctx.services.repaintCanvas();
+}
+
+void RollHeartbeat::endCursorFlash() { canvas.beatEndCursorFlash (now()); }
+
+void RollHeartbeat::repaintSpectrogramStamps()
+{
+    // Waits for the scan painter's repaint stamps (group D's Scan Audio panel).
+}
+
+void RollHeartbeat::clearNoteDragFlag() { canvas.beatSyncNoteDragFlag(); }
+
+void RollHeartbeat::followRecordArm()
+{
+    // Waits for the REC ARMED pill (B5).
+}
+
+void RollHeartbeat::followStoppedPlayhead()
+{
+    auto* host = rollHost();
+
+    if (host == nullptr || parts.playback.isRunning() || ! host->isRunningInHost())
+        return;
+
+    const double hostBeat = host->getLastHostBeat();
+
+    if (! std::isfinite (hostBeat) || hostBeat < 0.0)
+        return;
+
+    const double beat = hostBeat - beatsPerBar * (parts.playback.getStartBar() - 1.0);
+
+    if (lastPlayheadBeat.has_value() && std::abs (beat - *lastPlayheadBeat) <= stoppedPlayheadMoveBeats)
+        return;
+
+    if (lastPlayheadBeat.has_value())
+        canvas.beatRepaintColumn (parts.viewport.beatToX (*lastPlayheadBeat));
+
+    canvas.beatRepaintColumn (parts.viewport.beatToX (beat));
+    lastPlayheadBeat = beat;
+
+    if (parts.follow.getMode() == 0 || beat < 0.0)
+        return;
+
+    const double visible = parts.viewport.getVisibleBeatCount();
+    const double scroll = parts.viewport.getScrollBeat();
+
+    if (beat < scroll + 0.1 * visible || beat > scroll + 0.9 * visible)
+    {
+        const auto maxScroll = (float) std::max ((double) parts.viewport.getTimelineBeats() - visible, 0.0);
+        parts.viewport.setScrollBeat (
+            clampHorizontalScroll (parts.viewport, (float) (beat - 0.5 * visible), maxScroll));
+        parts.ctx.services.repaintCanvas();
+    }
+}
+
+void RollHeartbeat::freeRetiredSnapshots()
+{
+    // Not on the tick yet: publishing dirty lanes and freeing retired snapshots under the store's mutex.
+}
+
+void RollHeartbeat::refreshBeatsPerBar() { beatsPerBar = parts.ctx.snapping.getBeatsPerBar(); }
+
+void RollHeartbeat::followHostTimeSignature()
+{
+    auto* host = rollHost();
+
+    if (host == nullptr || ! host->isTimeSignatureFollowingHost() || parts.playback.isRunning()
+        || host->isTransportRunning())
+        return;
+
+    const int packed = host->getHostTimeSignaturePacked();
+
+    if (packed == 0)
+        return;
+
+    const auto meter = unpackTimeSignature (packed);
+    auto& snapping = parts.ctx.snapping;
+
+    if (meter.numerator < 1 || meter.denominator < 1
+        || (meter.numerator == snapping.getTimeSigNumerator() && meter.denominator == snapping.getTimeSigDenominator()))
+        return;
+
+    snapping.setTimeSignature (meter.numerator, meter.denominator);
+    parts.ctx.services.repaintCanvas();
+}
+
+void RollHeartbeat::repaintRecordArmPanel()
+{
+    // Waits for the REC ARMED pill's rectangle (B5).
+}
+
+//==============================================================================
+// Steps 21 to 30
+void RollHeartbeat::flash (float strength)
+{
+    flashStrength = std::clamp (strength, 0.0f, 1.0f);
+    parts.playback.startTimerIfStopped (33);
+}
+
+void RollHeartbeat::fadeFlash()
+{
+    if (std::abs (flashStrength) <= flashSettledBelow)
+    {
+        if (flashStrength != 0.0f)
+        {
+            flashStrength = 0.0f;
+            parts.ctx.services.repaintCanvas();
+        }
+
+        return;
+    }
+
+    flashStrength -= flashStrength * flashFadePerTick;
+
+    if (std::abs (flashStrength) <= flashSettledBelow)
+        flashStrength = 0.0f;
+
+    parts.ctx.services.repaintCanvas();
+}
+
+void RollHeartbeat::refoldPendingStackNote()
+{
+    // Not on the tick yet: the pending stack note's curve-start fold (NoteEdits' stack groups).
+}
+
+void RollHeartbeat::realignStackGroups()
+{
+    // Not on the tick yet: the stack groups' re-alignment when the store's version moved.
+}
+
+void RollHeartbeat::syncLanes()
+{
+    // Not on the tick yet: the CC lanes' re-read when their version changed.
+}
+
+void RollHeartbeat::updateBottomBarHeight()
+{
+    // Not on the tick yet: the bottom bar's height from the UI scale.
+}
+
+void RollHeartbeat::retargetToolWindows()
+{
+    // Not on the tick yet: tool windows in target mode 1 taking the focused note.
+}
+
+void RollHeartbeat::syncNotes()
+{
+    auto& document = parts.ctx.document;
+
+    // A gesture under way may hold edits in the working copy that its release publishes: the copy waits for it
+    if (document.getStore() != nullptr && parts.gesture.getDragMode() == RollGesture::DragMode::none
+        && ! parts.gesture.isEditGestureActive())
+        document.syncNotesFromStore();
+}
+
+void RollHeartbeat::pushLinkedInstance()
+{
+    // Waits for the linked-instance push (B3).
+}
+
+void RollHeartbeat::repaintInstances()
+{
+    // Waits for the instance registry's repaint (B3).
+}
+
+void RollHeartbeat::fadeGhosts()
+{
+    // Waits for the linked-pattern ghost fade (B3).
+}
+
+//==============================================================================
+// Steps 31 to 39
+void RollHeartbeat::fireDeferredClick()
+{
+    if (parts.gesture.isHoldArmed())
+        parts.pointHold.pollPointTapAt (now());
+}
+
+void RollHeartbeat::openDeferredMenu()
+{
+    auto& right = parts.gesture.rightPress();
+
+    if (! right.hold || (juce::uint32) (now() - (juce::uint32) right.holdTimeMs) < menuHoldMs)
+        return;
+
+    right.hold = false;
+    const int id = right.holdNoteId;
+    right.holdNoteId = -1;
+    canvas.beatPostNoteMenu (id, right.holdPos);
+}
+
+void RollHeartbeat::armPendingHold (int noteId, juce::Point<float> position)
+{
+    pendingHold = { true, noteId, now(), position };
+    parts.playback.startTimerIfStopped (33);
+}
+
+void RollHeartbeat::dragMovedTo (juce::Point<float> position) noexcept
+{
+    if (pendingHold.armed && pendingHold.position.getDistanceFrom (position) > heartbeatHoldDriftPx)
+        cancelPendingHold();
+}
+
+void RollHeartbeat::grabHeldSegment()
+{
+    if (! pendingHold.armed || (juce::uint32) (now() - pendingHold.pressMs) < segmentHoldMs)
+        return;
+
+    const auto held = pendingHold;
+    cancelPendingHold();
+    canvas.beatGrabWholeNote (held.noteId, held.position);
+    parts.ctx.services.repaintCanvas();
+}
+
+void RollHeartbeat::holdChordPreviewKey()
+{
+    // Waits for the chord tool's key-held preview (B6).
+}
+
+void RollHeartbeat::runChordPreview()
+{
+    // Waits for the chord tool's preview (B6).
+}
+
+void RollHeartbeat::playChordAlong()
+{
+    // Waits for the chord tool's play-along (B6).
+}
+
+void RollHeartbeat::cleanUpChordNotes()
+{
+    // Waits for the chord tool's audition (B6).
+}
+
+void RollHeartbeat::tickCountIn() { parts.spaceTransport.advanceCountIn(); }
+
+bool RollHeartbeat::recordPerformGesture()
+{
+    // Waits for the Perform gesture's recording (B6).
+    return false;
+}
+
+void RollHeartbeat::tickNoteStrikes() { strikesStanding = canvas.beatTickNoteStrikes(); }
+
+void RollHeartbeat::tickRunner()
+{
+    if (parts.playback.isRunning())
+        canvas.beatTickRunner();
+}
+
+void RollHeartbeat::repaintAnimatedOverlays() { canvas.beatRepaintAnimatedOverlays(); }
+
+void RollHeartbeat::pollModifierTip()
+{
+    // The modifier tip's poll (PianoRollEditor::ModTipPoll) runs on its own 33 ms timer while the pointer is over
+    // the canvas or a Cut press runs; the tick only repaints a tip that came due (repaintModifierTip)
+}
+
+void RollHeartbeat::tickRowFolding()
+{
+    // Row folding follows at the start of every paint and at a button's release (FoldReleaseWatcher), which is
+    // where a held button's refold waits for
+}
+
+//==============================================================================
+// Step 40: scans and the idle check
+void RollHeartbeat::followScanLayers()
+{
+    // Waits for the scan layers' busy repaint of the Scan Audio panel (group D).
+}
+
+std::optional<juce::String> RollHeartbeat::scanCapHeadline (double scannedSeconds, double sourceSeconds)
+{
+    if (! std::isfinite (scannedSeconds) || ! std::isfinite (sourceSeconds) || sourceSeconds - scannedSeconds <= 0.5)
+        return std::nullopt;
+
+    return "Scanned the first " + heartbeatMinutesSeconds (scannedSeconds) + " of "
+           + heartbeatMinutesSeconds (sourceSeconds);
+}
+
+void RollHeartbeat::endScan()
+{
+    const auto analyser = canvas.beatActiveScanAnalyser();
+    const bool running = analyser != nullptr && analyser->isAnalysing();
+
+    if (running)
+    {
+        scanWasRunning = true;
+        return;
+    }
+
+    if (! scanWasRunning)
+        return;
+
+    scanWasRunning = false;
+    parts.playback.startTimerIfStopped (33);
+
+    // The audio-to-notes extraction that starts itself after a scan waits for the Scan Audio panel (group D).
+    if (analyser != nullptr)
+        if (const auto headline = scanCapHeadline (analyser->getAnalysedDuration(), analyser->getSourceDuration()))
+            parts.ctx.services.showToast (*headline, scanCapText(), 0.0f);
+
+    parts.ctx.services.repaintCanvas();
+}
+
+bool RollHeartbeat::isIdle() const
+{
+    if (parts.playback.isRunning() || scanWasRunning)
+        return false;
+
+    if (parts.gesture.isHoldArmed() || parts.gesture.rightPress().hold || pendingHold.armed)
+        return false;
+
+    if (parts.spaceTransport.countIn.active || strikesStanding || modifierTipWaiting)
+        return false;
+
+    const float target = parts.exprPanel.isOpen() ? 1.0f : 0.0f;
+    return parts.viewport.getDockSlide() == target;
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,205 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
+class RollHost;
+} // namespace velmora::processor
+
+namespace velmora::engine::spectral
+{
+class SpectralAnalyzer;
+} // namespace velmora::engine::spectral
+
+namespace velmora::ui
+{
+
+struct RollContext;
+class RollExpressionPanel;
+class RollFollow;
+class RollGesture;
+class RollPlayback;
+class RollPointHold;
+class RollSpaceTransport;
+class RollViewport;
+
+/** What the heartbeat reaches on the canvas besides the parts it is given. */
+class RollHeartbeatCanvas
+{
+public:
+    virtual ~RollHeartbeatCanvas() = default;
+
+    /** Repaints a 10 px column of the note area centred on x. */
+    virtual void beatRepaintColumn (float x) = 0;
+    /** Posts the note menu of a note at a position; the posted call does nothing once the canvas is gone. */
+    virtual void beatPostNoteMenu (int noteId, juce::Point<float> position) = 0;
+    /** A held segment grabs its whole note: every pitch point of it selected, the note moved from the press. */
+    virtual void beatGrabWholeNote (int noteId, juce::Point<float> pressPosition) = 0;
+    /** The active scan layer's analyser, or none. */
+    virtual std::shared_ptr<velmora::engine::spectral::SpectralAnalyzer> beatActiveScanAnalyser() const = 0;
+
+    /** Repaints a modifier tip whose time has come; true while one waits to be drawn. */
+    virtual bool beatRepaintModifierTip() = 0;
+    /** Ends a temporary cursor whose time has run out. */
+    virtual void beatEndCursorFlash (juce::uint32 nowMs) = 0;
+    /** The processor's note-drag flag follows the pointer's drag mode. */
+    virtual void beatSyncNoteDragFlag() = 0;
+    /** The strike labels' tick; true while labels stand. */
+    virtual bool beatTickNoteStrikes() = 0;
+    /** The runner's repaint while playing. */
+    virtual void beatTickRunner() = 0;
+    /** The canvas's own animated overlays (hold ring, scan card, the key strip's input markers). */
+    virtual void beatRepaintAnimatedOverlays() = 0;
+};
+
+/**
+    The roll's heartbeat on the message thread: everything in the roll that moves without a mouse event runs
+    in its tick, one member function a step, in a fixed order: the dock slide, the deferred single click on a
+    curve point, the deferred note menu, press-and-hold on a segment, the count-in, the playhead a stopped host
+    moves, the flash overlay, the end of an audio scan and the idle check that stops the timer.
+
+    It owns the records only the tick and the code that arms them touch; the timer itself is the canvas's, run
+    through RollPlayback's interval (kickAnimation, startTimerIfStopped, setRunning), which stays the one fact
+    of whether and how fast it runs. Its clock is the gesture's hold clock (a test replaces it); differences of
+    the millisecond counter are taken unsigned, so a wrap of the counter does not matter.
+*/
+class RollHeartbeat
+{
+public:
+    /** The parts the tick works on; each must outlive the heartbeat. */
+    struct Parts
+    {
+        const RollContext& ctx;
+        RollPlayback& playback;
+        RollViewport& viewport;
+        const RollFollow& follow;
+        const RollExpressionPanel& exprPanel;
+        RollGesture& gesture;
+        RollPointHold& pointHold;
+        RollSpaceTransport& spaceTransport;
+    };
+
+    RollHeartbeat (const Parts& parts, RollHeartbeatCanvas& canvasSide) noexcept;
+
+    /** Time constants of the tick. */
+    static constexpr juce::uint32 menuHoldMs = 250; ///< a right press held this long opens the note menu
+    static constexpr juce::uint32 segmentHoldMs = 250; ///< a segment held this long grabs its whole note
+    static constexpr double dockSlideSeconds = 0.17; ///< a whole dock slide
+    static constexpr double longestDockStepSeconds = 0.1; ///< a late tick moves the dock this much at most
+
+    /** The millisecond clock of the tick: the gesture's hold clock. */
+    juce::uint32 now() const;
+
+    /** One tick: the steps in order; stops the timer, with a last repaint, when nothing needs it. */
+    void tick();
+
+    //==============================================================================
+    // Records armed from outside the tick
+    /** Press-and-hold on a note segment (with "segmentHoldWholeNote" on): armed at the press. */
+    struct PendingHold
+    {
+        bool armed = false;
+        int noteId = -1;
+        juce::uint32 pressMs = 0;
+        juce::Point<float> position;
+    };
+    void armPendingHold (int noteId, juce::Point<float> position);
+    /** A release, or a drag farther than 3 px from the press, ends the hold before it fires. */
+    void cancelPendingHold() noexcept { pendingHold = {}; }
+    void dragMovedTo (juce::Point<float> position) noexcept;
+    const PendingHold& getPendingHold() const noexcept { return pendingHold; }
+
+    /** The painter's flash overlay: 0..1, fading 35 % a tick towards 0. */
+    void flash (float strength);
+    float getFlashStrength() const noexcept { return flashStrength; }
+
+    /** The playhead a stopped host moved, as last drawn (beats; none before the first). */
+    std::optional<double> getStoppedPlayheadBeat() const noexcept { return lastPlayheadBeat; }
+
+    /** The roll's beats per bar, refreshed every tick (4 x numerator / denominator). */
+    double getBeatsPerBar() const noexcept { return beatsPerBar; }
+
+    /** The toast a finished scan shows when the source was longer than what was scanned by more than 0.5 s:
+        its headline ("Scanned the first 10:00 of 12:00"), none otherwise.
+    */
+    static std::optional<juce::String> scanCapHeadline (double scannedSeconds, double sourceSeconds);
+    static juce::String scanCapText() { return "Scan sources are capped at 10 minutes for memory"; }
+
+    /** True when nothing the tick runs needs another tick. */
+    bool isIdle() const;
+
+    //==============================================================================
+    // The steps, in the tick's order
+    void upkeepGhostNotes();
+    void handOverStates();
+    void followStampAnchor();
+    void pollMtsEspTuning();
+    void repaintModifierTip();
+    void followScanTempo();
+    void tickLfoDialogAndExpressionTool();
+    void publishSoloCount();
+    void rebuildThemeCursors();
+    void slideDock();
+    void endCursorFlash();
+    void repaintSpectrogramStamps();
+    void clearNoteDragFlag();
+    void followRecordArm();
+    void followStoppedPlayhead();
+    void freeRetiredSnapshots();
+    void refreshBeatsPerBar();
+    void followHostTimeSignature();
+    void repaintRecordArmPanel();
+    void fadeFlash();
+    void refoldPendingStackNote();
+    void realignStackGroups();
+    void syncLanes();
+    void updateBottomBarHeight();
+    void retargetToolWindows();
+    void syncNotes();
+    void pushLinkedInstance();
+    void repaintInstances();
+    void fadeGhosts();
+    void fireDeferredClick();
+    void openDeferredMenu();
+    void grabHeldSegment();
+    void holdChordPreviewKey();
+    void runChordPreview();
+    void playChordAlong();
+    void cleanUpChordNotes();
+    void tickCountIn();
+    bool recordPerformGesture();
+    void tickNoteStrikes();
+    void tickRunner();
+    void repaintAnimatedOverlays();
+    void pollModifierTip();
+    void tickRowFolding();
+    void followScanLayers();
+    void endScan();
+
+private:
+    const Parts parts;
+    RollHeartbeatCanvas& canvas;
+
+    PendingHold pendingHold;
+    float flashStrength = 0.0f;
+    std::optional<double> lastPlayheadBeat;
+    double beatsPerBar = 4.0;
+    int soloCountSent = -1;
+    std::int64_t soloCountVersion = -1; ///< the working copy's version the solo count was taken at
+    bool scanWasRunning = false;
+    bool modifierTipWaiting = false;
+    bool strikesStanding = false;
+
+    processor::RollHost* rollHost() const noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE (RollHeartbeat)
+};
+
+} // namespace velmora::ui
