@@ -6,13 +6,10 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollModifierTip.h"
-
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollToolState.h"
-
-#include "ui/roll/RollHeartbeat.h"
-#include "ui/roll/RollPlayback.h"
 
 using namespace velmora::ui;
 
@@ -113,6 +110,7 @@ void BM_RollModifierTipPaint (benchmark::State& state)
 BENCHMARK (BM_RollModifierTipMove)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RollModifierTipPaint)->Unit (benchmark::kMicrosecond);
 
+//==============================================================================
 // The status bar's hint line as the editor's timer asks for it on each tick: the Stamp tool's line (the longest,
 // with the chord tool's names and the audition key) and the Pencil's, goal 10 us.
 namespace
@@ -140,67 +138,70 @@ BENCHMARK (BM_RollBuildStatusHint)->Unit (benchmark::kMicrosecond);
 namespace
 {
 void BM_RollPlayheadCrossedNoteEdge (benchmark::State& state)
-
-    // The roll's heartbeat: one tick of its own steps with nothing pending (the idle tick), and one while playing over
-    // 5,000 notes with a stopped-host playhead to follow and the dock settled (the strike and chord-edge steps are
-    // their parts' own benchmarks).
-    namespace
 {
-    struct HeartbeatBenchHost : velmora::processor::RollHost
+    NoteSequence store;
+
+    for (int i = 0; i < 5000; ++i)
+        NoteEdits::addNoteAt (store, 40 + i % 40, (i / 40) * 0.25, 0.2);
+
+    PianoRollEditor roll (store);
+    roll.getDocument().syncNotesFromStore();
+    roll.getPlayback().setRunning (true);
+    double beat = 0.0;
+
+    for (auto _ : state)
     {
-        double beat = 0.0;
-        bool isTransportRunning() const override { return false; }
-        double getLastHostBeat() const override { return beat; }
-        int getHostTimeSignaturePacked() const override { return 0; }
-        bool pushPreviewMidi (std::uint8_t, std::uint8_t, std::uint8_t) override { return true; }
-        bool isSingleChannelOutput() const override { return false; }
-        int getMpeBendRange() const override { return 48; }
-        int getSingleChannelBendRange() const override { return 2; }
-        void setPlaybackMode (int) override {}
-        bool toggleTimeSignatureFollowsHost() override { return false; }
-        bool isRunningInHost() const override { return true; }
-    };
-
-    void runHeartbeatBench (benchmark::State & state, bool playing)
-    {
-        NoteSequence store;
-
-        for (int i = 0; i < 5000; ++i)
-            NoteEdits::addNoteAt (store, 40 + i % 40, (i / 40) * 0.25, 0.2);
-
-        PianoRollEditor roll (store);
-        roll.getDocument().syncNotesFromStore();
-        roll.getPlayback().setRunning (true);
-        double beat = 0.0;
-
-        for (auto _ : state)
-        {
-            beat = beat > 30.0 ? 0.0 : beat + 2.0 / 60.0;
-            roll.getPlayback().setPlayheadBeat (beat);
-            benchmark::DoNotOptimize (roll.playheadCrossedNoteEdge());
-        }
+        beat = beat > 30.0 ? 0.0 : beat + 2.0 / 60.0;
+        roll.getPlayback().setPlayheadBeat (beat);
+        benchmark::DoNotOptimize (roll.playheadCrossedNoteEdge());
     }
+}
 } // namespace
 
 BENCHMARK (BM_RollPlayheadCrossedNoteEdge)->Unit (benchmark::kMicrosecond);
 
-NoteEdits::addNoteAt (store, 50 + i % 30, (i / 30) * 0.1, 0.08);
-
-HeartbeatBenchHost host;
-PianoRollEditor roll (store);
-roll.setSize (1400, 850);
-roll.setRollHost (&host);
-roll.getDocument().syncNotesFromStore();
-roll.getPlayback().setRunning (playing);
-auto& heartbeat = roll.getHeartbeat();
-
-for (auto _ : state)
+// The roll's heartbeat: one tick of its own steps with nothing pending (the idle tick), and one while playing over
+// 5,000 notes with a stopped-host playhead to follow and the dock settled (the strike and chord-edge steps are
+// their parts' own benchmarks).
+namespace
 {
-    host.beat += 0.01;
-    heartbeat.tick();
-}
+struct HeartbeatBenchHost : velmora::processor::RollHost
+{
+    double beat = 0.0;
+    bool isTransportRunning() const override { return false; }
+    double getLastHostBeat() const override { return beat; }
+    int getHostTimeSignaturePacked() const override { return 0; }
+    bool pushPreviewMidi (std::uint8_t, std::uint8_t, std::uint8_t) override { return true; }
+    bool isSingleChannelOutput() const override { return false; }
+    int getMpeBendRange() const override { return 48; }
+    int getSingleChannelBendRange() const override { return 2; }
+    void setPlaybackMode (int) override {}
+    bool toggleTimeSignatureFollowsHost() override { return false; }
+    bool isRunningInHost() const override { return true; }
+};
 
-roll.setRollHost (nullptr);
+void runHeartbeatBench (benchmark::State& state, bool playing)
+{
+    NoteSequence store;
+
+    for (int i = 0; i < 5000; ++i)
+        NoteEdits::addNoteAt (store, 50 + i % 30, (i / 30) * 0.1, 0.08);
+
+    HeartbeatBenchHost host;
+    PianoRollEditor roll (store);
+    roll.setSize (1400, 850);
+    roll.setRollHost (&host);
+    roll.getDocument().syncNotesFromStore();
+    roll.getPlayback().setRunning (playing);
+    auto& heartbeat = roll.getHeartbeat();
+
+    for (auto _ : state)
+    {
+        host.beat += 0.01;
+        heartbeat.tick();
+    }
+
+    roll.setRollHost (nullptr);
 }
 
 void BM_RollHeartbeatIdleTick (benchmark::State& state) { runHeartbeatBench (state, false); }
