@@ -2,7 +2,8 @@
 # A private dummy JACK server for one test script (sourced). JACK keeps its servers in a registry of eight slots
 # that a server gives back only when it exits cleanly, and a dead server's slot is taken again only by a server of
 # the same name: so each script names its server once (no process id) and stops it with SIGTERM, waiting for it.
-#   jack_dummy_start NAME LOG   exports JACK_DEFAULT_SERVER=NAME, starts jackd; fails when the server never answers
+#   jack_dummy_start NAME LOG   exports JACK_DEFAULT_SERVER=NAME, starts jackd; fails when its server never answers
+#                               (or the name is another running server's)
 #   jack_dummy_stop             SIGTERM, up to 5 s for it to go, then SIGKILL
 jack_dummy_pid=
 
@@ -18,13 +19,19 @@ jack_dummy_start() {
     jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 256 >"$2" 2>&1 &
     jack_dummy_pid=$!
 
+    # A server of that name that another run started answers too: only this one's own server counts, and a
+    # jackd that finds its name taken goes soon after it starts
     for _ in $(seq 100); do
-        jack_server_answers && return 0
+        if jack_server_answers; then
+            sleep 0.3
+            jack_dummy_alive && return 0
+            return 1
+        fi
         jack_dummy_alive || return 1
         sleep 0.1
     done
 
-    jack_server_answers
+    return 1
 }
 
 jack_dummy_stop() {

@@ -29,7 +29,7 @@ stop_jackd() {
 }
 trap stop_jackd EXIT INT TERM
 
-if ! jack_dummy_start "velmora-jalv-window" "$home/jackd.log"; then
+if ! jack_dummy_start "velmora-jalv-$mode" "$home/jackd.log"; then
     echo "SKIP: jackd does not start here"
     cat "$home/jackd.log"
     exit 77

@@ -50,7 +50,7 @@ echo "the first note'"'"'s body runs from y $top to $bottom"
 
 # Dark pixels in the band above the points where a value box lies, 20 px wide from an x; a box is about 80 px
 # wide, centred over what it labels
-band() { picture dark "$1" $((yc - 60)) 20 24; }
+band() { picture darkcount "$1" $((yc - 60)) 20 24; }
 above() { band $(($1 - 10)); }
 # Right of the first point and left of the second, inside the note: a box of either point alone would cover it, the
 # box of both does not

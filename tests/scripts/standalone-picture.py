@@ -44,7 +44,7 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
                                                                         pixels join a run
        ... | standalone-picture.py near Y X0 X1 RRGGBB                prints the x of each pixel on row Y from X0 to
                                                                         X1 within 40 of the colour in each channel
-       ... | standalone-picture.py dark X Y W H                      prints how many pixels of a rectangle are
+       ... | standalone-picture.py darkcount X Y W H                   prints how many pixels of a rectangle are
                                                                         dark (no channel above 70)
        ... | standalone-picture.py overlay                            prints "NAME X TOP BOTTOM" for the leftmost
                                                                         column in the window's right half with a
@@ -182,7 +182,7 @@ elif command == "near":
     wanted = ((colour >> 16) & 255, (colour >> 8) & 255, colour & 255)
     print(" ".join(str(x) for x in range(max(x0, 0), min(x1, width - 1) + 1)
                    if all(abs(c - w) <= 40 for c, w in zip(rgb(x, y), wanted))))
-elif command == "dark":
+elif command == "darkcount":
     x0, y0, w, h = numbers
     print(sum(1 for y in range(max(y0, 0), min(y0 + h, height)) for x in range(max(x0, 0), min(x0 + w, width))
               if max(rgb(x, y)) <= 70))

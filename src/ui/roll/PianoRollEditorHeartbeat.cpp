@@ -11,7 +11,6 @@
 #include "ui/roll/RollModifierTip.h"
 #include "ui/roll/RollNoteDragFlag.h"
 #include "ui/roll/RollNoteDrags.h"
-#include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteStrikes.h"
 #include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -40,18 +39,6 @@ public:
     }
 
     void beatRepaintColumn (float x) override { roll.repaintPlayheadColumn (x); }
-
-    void beatPostNoteMenu (int noteId, juce::Point<float> position) override
-    {
-        // The menu opens from the message loop; a roll closed meanwhile opens nothing
-        juce::Component::SafePointer<PianoRollEditor> safe (&roll);
-        juce::MessageManager::callAsync (
-            [safe, noteId, position]
-            {
-                if (auto* canvas = safe.getComponent())
-                    canvas->getNoteMenu().showNoteContextMenu (noteId, position);
-            });
-    }
 
     void beatGrabWholeNote (int noteId, juce::Point<float> pressPosition) override
     {

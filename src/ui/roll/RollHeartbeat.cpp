@@ -370,15 +370,9 @@ void RollHeartbeat::fireDeferredClick()
 
 void RollHeartbeat::openDeferredMenu()
 {
-    auto& right = parts.gesture.rightPress();
-
-    if (! right.hold || (juce::uint32) (now() - (juce::uint32) right.holdTimeMs) < menuHoldMs)
-        return;
-
-    right.hold = false;
-    const int id = right.holdNoteId;
-    right.holdNoteId = -1;
-    canvas.beatPostNoteMenu (id, right.holdPos);
+    // A right press held on a note opens its menu at the release (RollNoteReleases), not here: a menu that opened
+    // under the held button would take the button's release as a click on the item under the pointer (the
+    // note's Delete). The tick keeps running while the press is held, for the hold ring.
 }
 
 void RollHeartbeat::armPendingHold (int noteId, juce::Point<float> position)

@@ -38,8 +38,6 @@ public:
 
     /** Repaints a 10 px column of the note area centred on x. */
     virtual void beatRepaintColumn (float x) = 0;
-    /** Posts the note menu of a note at a position; the posted call does nothing once the canvas is gone. */
-    virtual void beatPostNoteMenu (int noteId, juce::Point<float> position) = 0;
     /** A held segment grabs its whole note: every pitch point of it selected, the note moved from the press. */
     virtual void beatGrabWholeNote (int noteId, juce::Point<float> pressPosition) = 0;
     /** The active scan layer's analyser, or none. */
@@ -62,7 +60,7 @@ public:
 /**
     The roll's heartbeat on the message thread: everything in the roll that moves without a mouse event runs
     in its tick, one member function a step, in a fixed order: the dock slide, the deferred single click on a
-    curve point, the deferred note menu, press-and-hold on a segment, the count-in, the playhead a stopped host
+    curve point, press-and-hold on a segment, the count-in, the playhead a stopped host
     moves, the flash overlay, the end of an audio scan and the idle check that stops the timer.
 
     It owns the records only the tick and the code that arms them touch; the timer itself is the canvas's, run
@@ -89,7 +87,6 @@ public:
     RollHeartbeat (const Parts& parts, RollHeartbeatCanvas& canvasSide) noexcept;
 
     /** Time constants of the tick. */
-    static constexpr juce::uint32 menuHoldMs = 250; ///< a right press held this long opens the note menu
     static constexpr juce::uint32 segmentHoldMs = 250; ///< a segment held this long grabs its whole note
     static constexpr double dockSlideSeconds = 0.17; ///< a whole dock slide
     static constexpr double longestDockStepSeconds = 0.1; ///< a late tick moves the dock this much at most

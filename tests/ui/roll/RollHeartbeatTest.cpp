@@ -171,7 +171,7 @@ TEST_F (HeartbeatFixture, TheDeferredClickOnAPitchPointFiresAt400MsAndASecondCli
     }
 }
 
-TEST_F (HeartbeatFixture, AHeldSegmentGrabsItsWholeNoteAt250MsAndARightHoldOpensTheMenuAt250Ms)
+TEST_F (HeartbeatFixture, AHeldSegmentGrabsItsWholeNoteAt250MsAndAHeldRightPressWaitsForItsRelease)
 {
     const int id = addBentNote();
     getAppSettings().setBool ("segmentHoldWholeNote", true, false);
@@ -202,16 +202,18 @@ TEST_F (HeartbeatFixture, AHeldSegmentGrabsItsWholeNoteAt250MsAndARightHoldOpens
     beat().dragMovedTo ({ 104.0f, 300.0f });
     EXPECT_FALSE (beat().getPendingHold().armed);
 
-    // The right press held in press-and-hold mode: the menu is posted at 250 ms and the hold is over
+    // The right press held in press-and-hold mode stays armed past 250 ms: its menu opens at the release, so that
+    // the release cannot pick an item of a menu that opened under the button
     auto& right = roll.getPointerRouter().pointerState().rightPress();
     right.hold = true;
     right.holdNoteId = id;
     right.holdTimeMs = (juce::int64) (clock = 0xffffff00u);
-    tickAt (0xffffff00u + 249);
-    EXPECT_TRUE (right.hold);
     tickAt (0xffffff00u + 250);
-    EXPECT_FALSE (right.hold);
-    EXPECT_EQ (right.holdNoteId, -1);
+    tickAt (0xffffff00u + 2400);
+    EXPECT_TRUE (right.hold);
+    EXPECT_EQ (right.holdNoteId, id);
+    EXPECT_FALSE (beat().isIdle()) << "the hold ring needs the tick while the button is held";
+    right.hold = false;
 }
 
 TEST_F (HeartbeatFixture, TheDockSlidesIn017SecondsAtAnyTickRateAndALateTickMovesOnlyOneTenthOfASecond)
