@@ -14,7 +14,9 @@
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollGestureRecords.h"
+#include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollNoteGeometry.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointHold.h"
@@ -575,6 +577,71 @@ TEST_F (HeartbeatFixture, TheBottomBarGrowsWithTheUiScale)
     beat().tick();
     EXPECT_EQ (roll.getViewport().getBottomBarHeight(),
                RollHeartbeat::bottomBarHeightFor (getAppSettings().getUiScale()));
+}
+
+/** Records the areas a component asks to repaint. */
+struct HeartbeatRepaintSpy : juce::CachedComponentImage
+{
+    std::vector<juce::Rectangle<int>> areas;
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return true; }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.push_back (area);
+        return true;
+    }
+    void releaseResources() override {}
+};
+
+TEST_F (HeartbeatFixture, AStoppedHostPlayheadRepaintsItsOldAndNewColumnAndNavigationBarMarker)
+{
+    roll.getViewport().setTimelineBeats (64);
+    juce::Image frame (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    {
+        juce::Graphics g (frame);
+        roll.paintEntireComponent (g, true); // lays out the header and its navigation bar
+    }
+
+    const auto& header = roll.getPaintPass().getHeaderPainter();
+    const double oldBeat = 2.0, newBeat = 6.0;
+    ASSERT_FALSE (header.navBarMarkerRect (oldBeat).isEmpty()) << "the known view shows the navigation bar";
+
+    host.hostBeat = oldBeat;
+    beat().tick();
+
+    // A component that is not visible asks for no repaint
+    const bool wasVisible = roll.isVisible();
+    roll.setVisible (true);
+    auto* spy = new HeartbeatRepaintSpy();
+    roll.setCachedComponentImage (spy);
+    host.hostBeat = newBeat;
+    beat().tick();
+
+    const auto repainted = [spy] (juce::Rectangle<int> r)
+    {
+        for (const auto& area : spy->areas)
+            if (area.contains (r))
+                return true;
+
+        return false;
+    };
+
+    for (const double b : { oldBeat, newBeat })
+    {
+        SCOPED_TRACE (b);
+        const auto marker = header.navBarMarkerRect (b);
+        ASSERT_FALSE (marker.isEmpty());
+        EXPECT_TRUE (repainted (marker));
+        const int x = (int) roll.getViewport().beatToX (b);
+        EXPECT_TRUE (repainted ({ x - 4, (int) roll.getViewport().getNoteArea().getY(), 8, 1 }));
+    }
+
+    // An unmoved playhead repaints nothing
+    spy->areas.clear();
+    beat().tick();
+    EXPECT_FALSE (repainted (header.navBarMarkerRect (newBeat)));
+    roll.setCachedComponentImage (nullptr);
+    roll.setVisible (wasVisible);
 }
 
 TEST (RollHeartbeatScan, TheScanToastNamesTheCappedLengthInRoundedMinutesAndSeconds)
