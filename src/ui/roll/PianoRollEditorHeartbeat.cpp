@@ -130,6 +130,8 @@ public:
             tool.closeExpressionToolIfStoreReplaced();
     }
 
+    bool beatExpressionToolShowing() const override { return roll.getExpressionTool().isExpressionToolShowing(); }
+
     bool beatRebuildThemeCursors() override
     {
         return roll.getCursors().rebuildThemeCursors (getThemeManager().getCurrentTheme().note);

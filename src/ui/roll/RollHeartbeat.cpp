@@ -439,7 +439,8 @@ void RollHeartbeat::updateBottomBarHeight()
 
 void RollHeartbeat::retargetToolWindows()
 {
-    // Waits for group C's note tools, whose windows follow the focused note in their target mode 1.
+    // None of the roll's tool windows takes a target note: each acts on the selection it is opened or applied
+    // with, so a focus change retargets nothing.
 }
 
 void RollHeartbeat::syncNotes()
@@ -611,6 +612,9 @@ bool RollHeartbeat::isIdle() const
         return false;
 
     if (parts.spaceTransport.countIn.active || strikesStanding || modifierTipWaiting || pendingStackNote >= 0)
+        return false;
+
+    if (canvas.beatExpressionToolShowing())
         return false;
 
     const float target = parts.exprPanel.isOpen() ? 1.0f : 0.0f;

@@ -62,6 +62,8 @@ public:
     virtual void beatRepaintNavMarker (double beat) = 0;
     /** Keeps an open LFO dialog in step with its note, then the Expression tool's tick. */
     virtual void beatFollowLfoDialogAndExpressionTool() = 0;
+    /** True while the Expression tool's window shows (the tick keeps running for it). */
+    virtual bool beatExpressionToolShowing() const = 0;
     /** Rebuilds the tinted cursors when the theme's note colour changed; true when it rebuilt them. */
     virtual bool beatRebuildThemeCursors() = 0;
     /** Frees the scan-layer list's retired analysers the audio side no longer uses. */

@@ -430,10 +430,12 @@ TEST_F (HeartbeatFixture, TheExpressionToolClosesOnTheTickWhenItsStoreWasReplace
     // An ordinary edit keeps it open; a reload of the store (a state loaded by the host) closes it, writing nothing
     beat().tick();
     EXPECT_TRUE (tool.isExpressionToolShowing());
+    EXPECT_FALSE (beat().isIdle()) << "the open window keeps the tick running";
     const auto reloaded = store.copyNotes();
     store.replaceAllNotes (reloaded);
     beat().tick();
     EXPECT_FALSE (tool.isExpressionToolShowing());
+    EXPECT_TRUE (beat().isIdle());
     EXPECT_EQ (store.copyNotes().size(), 3u);
     RollExpressionTool::forgetRememberedPosition();
 }
