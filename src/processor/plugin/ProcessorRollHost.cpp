@@ -51,6 +51,8 @@ bool ProcessorRollHost::pushPreviewMidi (std::uint8_t status, std::uint8_t data1
 
 void ProcessorRollHost::requestAllNotesOff() { processor.requestPanic(); }
 
+void ProcessorRollHost::clearPendingPreviewNotes() { processor.getPreviewControl().clearPendingPreviewNotes(); }
+
 bool ProcessorRollHost::isSingleChannelOutput() const { return processor.getSettings().midiOutputMode.load() == 1; }
 
 int ProcessorRollHost::getMpeBendRange() const { return processor.getSettings().mpePitchBendRange.load(); }

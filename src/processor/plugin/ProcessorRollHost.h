@@ -35,6 +35,7 @@ public:
 
     bool pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
     void requestAllNotesOff() override;
+    void clearPendingPreviewNotes() override;
 
     bool isSingleChannelOutput() const override;
     int getMpeBendRange() const override;

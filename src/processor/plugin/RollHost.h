@@ -64,6 +64,8 @@ public:
 
     /** Asks the next block to silence everything (all notes off on every channel). */
     virtual void requestAllNotesOff() {}
+    /** Drops the preview notes still queued for the audio side (the roll closes). */
+    virtual void clearPendingPreviewNotes() {}
 
     //==============================================================================
     // Output

@@ -356,9 +356,13 @@ PianoRollEditor::~PianoRollEditor()
     // Nothing the roll sounds live keeps sounding: note-offs and centred bends through the UI MIDI ring
     stateParts->previews.silenceLiveNotes();
 
-    // A drag the window's close cut short leaves no note drag flagged in the processor
+    // A drag the window's close cut short leaves no note drag flagged in the processor, and no preview note the
+    // roll queued waits for the audio side
     if (auto* host = stateParts->rollHost)
+    {
         host->setNoteDragActive (false);
+        host->clearPendingPreviewNotes();
+    }
 
     // The Join preview's restore waits for group C's Join.
 

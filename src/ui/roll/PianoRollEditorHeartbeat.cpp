@@ -6,18 +6,24 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollCursors.h"
+#include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollModifierTip.h"
 #include "ui/roll/RollNoteDragFlag.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteStrikes.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPaintTrace.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/scan/RollScan.h"
 
+#include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/analysis/spectral/SpectralAnalyzer.h"
+#include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteSequence.h"
 
 #include <set>
@@ -91,6 +97,38 @@ public:
     void beatTickRunner() override { roll.getRunner().repaintRunner(); }
 
     void beatRepaintAnimatedOverlays() override { roll.getCanvasOverlays().repaintAnimatedOverlays(); }
+
+    void beatRepaintNavMarker (double beat) override
+    {
+        const auto marker = roll.getPaintPass().getHeaderPainter().navBarMarkerRect (beat);
+
+        if (! marker.isEmpty())
+            roll.repaint (marker);
+    }
+
+    void beatFollowLfoDialogAndExpressionTool() override
+    {
+        roll.getPitchLfoBinding().syncLfoDialogToNote();
+
+        // The Expression tool's window closes when the store it shapes was replaced under it
+        auto& tool = roll.getExpressionTool();
+
+        if (tool.isExpressionToolShowing())
+            tool.closeExpressionToolIfStoreReplaced();
+    }
+
+    bool beatExpressionToolShowing() const override { return roll.getExpressionTool().isExpressionToolShowing(); }
+
+    bool beatRebuildThemeCursors() override
+    {
+        return roll.getCursors().rebuildThemeCursors (getThemeManager().getCurrentTheme().note);
+    }
+
+    void beatFreeRetiredScanLayers() override
+    {
+        if (auto* layers = roll.getScan().getScanLayers())
+            layers->purgeRetired();
+    }
 
 private:
     PianoRollEditor& roll;

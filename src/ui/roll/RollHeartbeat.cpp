@@ -1,6 +1,9 @@
 #include "ui/roll/RollHeartbeat.h"
 
 #include "engine/analysis/spectral/SpectralAnalyzer.h"
+#include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
+#include "model/notes/NoteSequence.h"
 #include "model/notes/TimeSignature.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
@@ -12,12 +15,14 @@
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollScrollLimits.h"
+#include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollSpaceTransport.h"
 #include "ui/roll/RollViewport.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ui/UiNamespace.h"
 
@@ -115,7 +120,8 @@ void RollHeartbeat::tick()
 // Steps 2 to 10
 void RollHeartbeat::upkeepGhostNotes()
 {
-    // Not on the tick yet: the live-input ghost notes' expiry (RollLiveVoice).
+    // The roll keeps no ghost notes of live input: held input shows on the key strip from the processor's
+    // held-note flags (RollLiveVoice holds the voice trail only), so nothing here expires.
 }
 
 void RollHeartbeat::handOverStates()
@@ -140,10 +146,7 @@ void RollHeartbeat::followScanTempo()
     // The window's timer runs RollScan::followProjectTempo, so layers re-stretch while the roll is idle too.
 }
 
-void RollHeartbeat::tickLfoDialogAndExpressionTool()
-{
-    // Not on the tick yet: the open LFO dialog's note and the Expression tool's tick.
-}
+void RollHeartbeat::tickLfoDialogAndExpressionTool() { canvas.beatFollowLfoDialogAndExpressionTool(); }
 
 void RollHeartbeat::publishSoloCount()
 {
@@ -167,10 +170,7 @@ void RollHeartbeat::publishSoloCount()
     }
 }
 
-void RollHeartbeat::rebuildThemeCursors()
-{
-    // Not on the tick yet: the theme cursors' rebuild when the note colour changed (RollCursors).
-}
+void RollHeartbeat::rebuildThemeCursors() { canvas.beatRebuildThemeCursors(); }
 
 //==============================================================================
 // Steps 11 to 20
@@ -225,9 +225,13 @@ void RollHeartbeat::followStoppedPlayhead()
         return;
 
     if (lastPlayheadBeat.has_value())
+    {
         canvas.beatRepaintColumn (parts.viewport.beatToX (*lastPlayheadBeat));
+        canvas.beatRepaintNavMarker (*lastPlayheadBeat);
+    }
 
     canvas.beatRepaintColumn (parts.viewport.beatToX (beat));
+    canvas.beatRepaintNavMarker (beat);
     lastPlayheadBeat = beat;
 
     if (parts.follow.getMode() == 0 || beat < 0.0)
@@ -247,7 +251,16 @@ void RollHeartbeat::followStoppedPlayhead()
 
 void RollHeartbeat::freeRetiredSnapshots()
 {
-    // Not on the tick yet: publishing dirty lanes and freeing retired snapshots under the store's mutex.
+    if (auto* store = parts.ctx.document.getStore())
+    {
+        // Lanes an edit marked changed go to the audio side; snapshots it no longer reads are freed here, on the
+        // message thread, never on the audio thread
+        const NoteSequence::ScopedLock lock (store->getMutex());
+        store->getCCLanes().publishLanesIfChanged();
+        store->freeRetiredNotes();
+    }
+
+    canvas.beatFreeRetiredScanLayers();
 }
 
 void RollHeartbeat::refreshBeatsPerBar() { beatsPerBar = parts.ctx.snapping.getBeatsPerBar(); }
@@ -310,29 +323,124 @@ void RollHeartbeat::fadeFlash()
     parts.ctx.services.repaintCanvas();
 }
 
+void RollHeartbeat::foldIntoStackGroup (int noteId)
+{
+    auto& document = parts.ctx.document;
+    auto* store = document.getStore();
+    const auto before = store->getVersion();
+
+    NoteEdits::foldStackedPitchOffset (*store, noteId);
+    NoteEdits::updateStackGroup (*store, noteId);
+
+    if (store->getVersion() != before)
+    {
+        document.syncNotesFromStore();
+        parts.ctx.services.repaintCanvas();
+    }
+}
+
+void RollHeartbeat::armPendingStackNote (int noteId)
+{
+    pendingStackNote = noteId;
+    parts.playback.startTimerIfStopped (33);
+}
+
 void RollHeartbeat::refoldPendingStackNote()
 {
-    // Not on the tick yet: the pending stack note's curve-start fold (NoteEdits' stack groups).
+    if (pendingStackNote < 0 || parts.ctx.document.getStore() == nullptr
+        || parts.gesture.getDragMode() != RollGesture::DragMode::none)
+        return;
+
+    const int id = std::exchange (pendingStackNote, -1);
+
+    if (parts.ctx.document.findWorkingNote (id) != nullptr)
+        foldIntoStackGroup (id);
 }
 
 void RollHeartbeat::realignStackGroups()
 {
-    // Not on the tick yet: the stack groups' re-alignment when the store's version moved.
+    auto& document = parts.ctx.document;
+    auto* store = document.getStore();
+
+    if (store == nullptr)
+        return;
+
+    const auto version = (std::int64_t) store->getVersion();
+
+    if ((store == stackStoreSeen && version == storeVersionSeen)
+        || parts.gesture.getDragMode() != RollGesture::DragMode::none || parts.gesture.isEditGestureActive())
+        return;
+
+    // The store re-aligns its stack groups itself whenever it publishes; the focused note of a group takes whole
+    // semitones at its curve's start into its pitch, and its group follows it
+    const int focused = parts.ctx.selection.getPrimaryId();
+    const auto* note = focused >= 0 ? document.findWorkingNote (focused) : nullptr;
+
+    if (note != nullptr && note->stackGroup > 0)
+        foldIntoStackGroup (focused);
+
+    stackStoreSeen = store;
+    storeVersionSeen = (std::int64_t) store->getVersion();
 }
 
 void RollHeartbeat::syncLanes()
 {
-    // Not on the tick yet: the CC lanes' re-read when their version changed.
+    auto& document = parts.ctx.document;
+    auto* store = document.getStore();
+
+    if (store == nullptr)
+        return;
+
+    const auto version = store->getCCLanes().getLaneVersion();
+
+    if (store == laneStoreSeen && version == laneVersionSeen)
+        return;
+
+    // A lane gesture writes the store and copies the lanes itself: the re-read waits for its release
+    if (parts.gesture.getDragMode() != RollGesture::DragMode::none || parts.gesture.isEditGestureActive())
+        return;
+
+    std::vector<CCAutomationLane> copy;
+    {
+        const NoteSequence::ScopedLock lock (store->getMutex());
+        copy = store->getCCLanes().liveLanesLocked();
+    }
+
+    const bool first = laneStoreSeen == nullptr;
+    laneStoreSeen = store;
+    laneVersionSeen = version;
+
+    if (copy == document.ccLanes)
+        return;
+
+    document.ccLanes = std::move (copy);
+
+    if (! first)
+        parts.ctx.services.repaintCanvas();
+}
+
+int RollHeartbeat::bottomBarHeightFor (float uiScale) noexcept
+{
+    const double scale = std::isfinite (uiScale) ? (double) uiScale : 1.0;
+    // The small lift keeps a whole height whole (40 x 1.4 is 55.99... in binary)
+    return (int) (40.0 * std::max (1.0, 1.0 + 0.4 * (scale - 1.0)) + 1.0e-6);
 }
 
 void RollHeartbeat::updateBottomBarHeight()
 {
-    // Not on the tick yet: the bottom bar's height from the UI scale.
+    const int height = bottomBarHeightFor (getAppSettings().getUiScale());
+
+    if (height == parts.viewport.getBottomBarHeight())
+        return;
+
+    parts.viewport.setBottomBarHeight (height);
+    parts.ctx.services.repaintCanvas();
 }
 
 void RollHeartbeat::retargetToolWindows()
 {
-    // Not on the tick yet: tool windows in target mode 1 taking the focused note.
+    // None of the roll's tool windows takes a target note: each acts on the selection it is opened or applied
+    // with, so a focus change retargets nothing.
 }
 
 void RollHeartbeat::syncNotes()
@@ -497,7 +605,10 @@ bool RollHeartbeat::isIdle() const
     if (parts.gesture.isHoldArmed() || parts.gesture.rightPress().hold || pendingHold.armed)
         return false;
 
-    if (parts.spaceTransport.countIn.active || strikesStanding || modifierTipWaiting)
+    if (parts.spaceTransport.countIn.active || strikesStanding || modifierTipWaiting || pendingStackNote >= 0)
+        return false;
+
+    if (canvas.beatExpressionToolShowing())
         return false;
 
     const float target = parts.exprPanel.isOpen() ? 1.0f : 0.0f;

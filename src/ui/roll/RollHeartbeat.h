@@ -55,6 +55,17 @@ public:
     virtual void beatTickRunner() = 0;
     /** The canvas's own animated overlays (hold ring, scan card, the key strip's input markers). */
     virtual void beatRepaintAnimatedOverlays() = 0;
+
+    /** Repaints the navigation bar's marker of a beat (nothing while the bar hides it). */
+    virtual void beatRepaintNavMarker (double beat) = 0;
+    /** Keeps an open LFO dialog in step with its note, then the Expression tool's tick. */
+    virtual void beatFollowLfoDialogAndExpressionTool() = 0;
+    /** True while the Expression tool's window shows (the tick keeps running for it). */
+    virtual bool beatExpressionToolShowing() const = 0;
+    /** Rebuilds the tinted cursors when the theme's note colour changed; true when it rebuilt them. */
+    virtual bool beatRebuildThemeCursors() = 0;
+    /** Frees the scan-layer list's retired analysers the audio side no longer uses. */
+    virtual void beatFreeRetiredScanLayers() = 0;
 };
 
 /**
@@ -113,6 +124,12 @@ public:
     void dragMovedTo (juce::Point<float> position) noexcept;
     const PendingHold& getPendingHold() const noexcept { return pendingHold; }
 
+    /** A note whose whole-semitone curve start folds into its pitch, and whose stack group follows it, on the next
+        tick without a drag.
+    */
+    void armPendingStackNote (int noteId);
+    int getPendingStackNote() const noexcept { return pendingStackNote; }
+
     /** The painter's flash overlay: 0..1, fading 35 % a tick towards 0. */
     void flash (float strength);
     float getFlashStrength() const noexcept { return flashStrength; }
@@ -128,6 +145,9 @@ public:
     */
     static std::optional<juce::String> scanCapHeadline (double scannedSeconds, double sourceSeconds);
     static juce::String scanCapText() { return "Scan sources are capped at 10 minutes for memory"; }
+
+    /** The bottom bar's height at a UI scale (1 = 100 %): 40 px, growing 0.4 as fast as the scale above 1. */
+    static int bottomBarHeightFor (float uiScale) noexcept;
 
     /** True when nothing the tick runs needs another tick. */
     bool isIdle() const;
@@ -193,8 +213,14 @@ private:
     bool scanWasRunning = false;
     bool modifierTipWaiting = false;
     bool strikesStanding = false;
+    std::uint64_t laneVersionSeen = 0;
+    int pendingStackNote = -1;
+    std::int64_t storeVersionSeen = -1; ///< the store's version at the last stack-group check
+    const void* stackStoreSeen = nullptr;
+    const void* laneStoreSeen = nullptr; ///< the store whose lane version laneVersionSeen is
 
     processor::RollHost* rollHost() const noexcept;
+    void foldIntoStackGroup (int noteId);
 
     JUCE_DECLARE_NON_COPYABLE (RollHeartbeat)
 };

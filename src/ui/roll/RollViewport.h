@@ -65,6 +65,7 @@ public:
     }
     void setKeyWidth (int width) noexcept { keyWidth = width; }
     void setHeaderHeight (int height) noexcept { headerHeight = height; }
+    void setBottomBarHeight (int height) noexcept { bottomBarHeight = height; }
     void setDockSlide (float slide) noexcept { dockSlide = slide; }
     void setDockHeight (int height) noexcept { dockHeight = height; }
     void setDisplayScale (float scale) noexcept { displayScale = scale; }

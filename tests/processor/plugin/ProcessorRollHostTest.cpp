@@ -71,6 +71,25 @@ TEST (ProcessorRollHost, AnAllNotesOffRequestMakesTheNextBlockSilenceEveryChanne
         EXPECT_FALSE (meta.getMessage().isAllNotesOff());
 }
 
+TEST (ProcessorRollHost, ClearingThePendingPreviewNotesEndsTheMergedPreviewAndKeepsTheSource)
+{
+    proctest::ProcessorRig rig;
+    auto& p = *rig.processor;
+    p.getDocument().getMainSequence().addNote (proctest::noteAt (48, 0.0));
+    p.getPreviewControl().setMergedPreviewNotes ({ proctest::noteAt (72, 1.0) });
+    ASSERT_TRUE (p.getPreviewControl().isMergedPreviewActive());
+
+    p.getRollHost().clearPendingPreviewNotes();
+    EXPECT_FALSE (p.getPreviewControl().isMergedPreviewActive());
+    EXPECT_EQ (p.getDocument().getMainSequence().copyNotes().size(), 1u);
+
+    // A later refresh finds no overlay to bring back, and a second clear changes nothing
+    p.getPreviewControl().refreshMergedPreview();
+    EXPECT_FALSE (p.getPreviewControl().isMergedPreviewActive());
+    p.getRollHost().clearPendingPreviewNotes();
+    EXPECT_FALSE (p.getPreviewControl().isMergedPreviewActive());
+}
+
 TEST (ProcessorRollHost, KeepsTheNoteLaneNamesTrimmedToTwentyFourCharacters)
 {
     VelmoraAudioProcessor p;

@@ -3,14 +3,21 @@
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/analysis/spectral/SpectralAnalyzer.h"
 #include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
+#include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollCursors.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollGestureRecords.h"
+#include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollNoteGeometry.h"
+#include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -25,6 +32,7 @@
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/tools/GrooveDialog.h"
+#include "ui/tools/LFODialog.h"
 #include "ui/tools/QuantizeDialog.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +78,8 @@ struct HeartbeatHost : StubRollHost
         return true;
     }
     void setSoloCount (int count) override { soloCount = count; }
+    int previewClears = 0;
+    void clearPendingPreviewNotes() override { ++previewClears; }
 };
 
 /** The known view's roll with a fake clock that starts just below the millisecond counter's wrap. */
@@ -375,6 +385,269 @@ TEST_F (HeartbeatFixture, AStoppedHostPlayheadAt95PercentPagesTheViewTo50Percent
     EXPECT_EQ (roll.getViewport().getScrollBeat(), scroll);
 }
 
+TEST_F (HeartbeatFixture, AnOpenLfoDialogFollowsItsNoteOnTheTick)
+{
+    NoteData n;
+    n.pitch = 60;
+    n.start = 0.0;
+    n.length = 4.0;
+    n.pitchPoints = { CurvePoint (0.0, 0.0, 0, 0, 0, 0, false, true), CurvePoint (0.5, 0.0, 0, 0, 0, 0, false, true),
+                      CurvePoint (1.0, 0.0, 0, 0, 0, 0, false, true) };
+    const int id = store.addNote (n);
+    NoteLfo second;
+    second.t0 = 0.5;
+    second.t1 = 1.0;
+    second.ai0 = 1;
+    second.ai1 = 2;
+    NoteEdits::addPitchLfo (store, id, anchorLfoToCurve (n.pitchPoints, second));
+    roll.getDocument().syncNotesFromStore();
+
+    roll.getPitchLfoBinding().showLfoDialog (id, 0, 2);
+    auto* window = roll.getToolWindows().lfoWindow.get();
+    ASSERT_NE (window, nullptr);
+    ASSERT_DOUBLE_EQ (window->getSettings().noteBeats, 4.0);
+
+    // An edit that tells the roll nothing (the host, another window): the next tick brings the dialog in step
+    NoteEdits::resizeNote (store, id, 0.0, 8.0);
+    EXPECT_DOUBLE_EQ (window->getSettings().noteBeats, 4.0);
+    beat().tick();
+    EXPECT_DOUBLE_EQ (window->getSettings().noteBeats, 8.0);
+    window->onCancel();
+}
+
+TEST_F (HeartbeatFixture, TheExpressionToolClosesOnTheTickWhenItsStoreWasReplaced)
+{
+    RollExpressionTool::forgetRememberedPosition();
+    std::set<int> ids;
+
+    for (int i = 0; i < 3; ++i)
+        ids.insert (NoteEdits::addNoteAt (store, 60 + i, i * 1.0, 1.0));
+
+    roll.getDocument().syncNotesFromStore();
+    roll.getSelection().setNoteIds (ids);
+    auto& tool = roll.getExpressionTool();
+    tool.showExpressionTool();
+    ASSERT_TRUE (tool.isExpressionToolShowing());
+
+    // An ordinary edit keeps it open; a reload of the store (a state loaded by the host) closes it, writing nothing
+    beat().tick();
+    EXPECT_TRUE (tool.isExpressionToolShowing());
+    EXPECT_FALSE (beat().isIdle()) << "the open window keeps the tick running";
+    const auto reloaded = store.copyNotes();
+    store.replaceAllNotes (reloaded);
+    beat().tick();
+    EXPECT_FALSE (tool.isExpressionToolShowing());
+    EXPECT_TRUE (beat().isIdle());
+    EXPECT_EQ (store.copyNotes().size(), 3u);
+    RollExpressionTool::forgetRememberedPosition();
+}
+
+TEST_F (HeartbeatFixture, TheTickRebuildsTheThemeCursorsWhenTheNoteColourDiffersFromThem)
+{
+    auto& cursors = roll.getCursors();
+    const std::uint32_t themeNote = getThemeManager().getCurrentTheme().note;
+    ASSERT_EQ (cursors.getPencilCursorColour(), themeNote);
+
+    // In step: nothing is rebuilt; drawn with another colour: the tick draws them in the theme's again
+    beat().tick();
+    EXPECT_EQ (cursors.getPencilCursorColour(), themeNote);
+    ASSERT_TRUE (cursors.rebuildThemeCursors (themeNote ^ 0x00ffffffu));
+    beat().tick();
+    EXPECT_EQ (cursors.getPencilCursorColour(), themeNote);
+    EXPECT_FALSE (cursors.rebuildThemeCursors (themeNote)) << "already in step";
+}
+
+TEST_F (HeartbeatFixture, TheTickPublishesChangedLanesAndFreesRetiredSnapshots)
+{
+    auto& lanes = store.getCCLanes();
+    const int laneId = lanes.addLane (1, "Mod");
+    const auto* published = lanes.getPublishedLanes();
+
+    // An edit that only marked the lanes changed reaches the audio side on the next tick
+    {
+        const NoteSequence::ScopedLock lock (store.getMutex());
+        auto* lane = lanes.findLaneForEditLocked (laneId);
+        ASSERT_NE (lane, nullptr);
+        lane->defaultValue = 0.25;
+    }
+    EXPECT_EQ (lanes.getPublishedLanes(), published);
+    beat().tick();
+    EXPECT_NE (lanes.getPublishedLanes(), published);
+
+    // A retired analyser the audio side was reading stays while it reads, and goes on the first tick after
+    velmora::engine::spectral::ScanLayerList layers;
+    layers.setActiveAnalyser (std::make_shared<velmora::engine::spectral::SpectralAnalyzer>());
+    layers.markActiveForAudio();
+    layers.setActiveAnalyser (std::make_shared<velmora::engine::spectral::SpectralAnalyzer>());
+    roll.getScan().setScanLayers (&layers);
+    EXPECT_EQ (layers.getRetiredCount(), 1u);
+    beat().tick();
+    EXPECT_EQ (layers.getRetiredCount(), 1u) << "still read by the audio side";
+    layers.releaseActiveForAudio();
+    beat().tick();
+    EXPECT_EQ (layers.getRetiredCount(), 0u);
+    roll.getScan().setScanLayers (nullptr);
+}
+
+TEST_F (HeartbeatFixture, TheLanesAreReadAgainWhenTheirVersionMovedButNotDuringADrag)
+{
+    roll.getDocument().syncNotesFromStore();
+    beat().syncLanes();
+    ASSERT_TRUE (roll.getDocument().ccLanes.empty());
+    const auto notesVersion = roll.getDocument().getVersion();
+
+    store.getCCLanes().addLane (7, "Volume");
+    roll.getPointerRouter().pointerState().setDragMode (RollGesture::DragMode::noteMove);
+    beat().syncLanes();
+    EXPECT_TRUE (roll.getDocument().ccLanes.empty()) << "a drag's lanes wait for its release";
+
+    roll.getPointerRouter().pointerState().setDragMode (RollGesture::DragMode::none);
+    beat().syncLanes();
+    ASSERT_EQ (roll.getDocument().ccLanes.size(), 1u);
+    EXPECT_EQ (roll.getDocument().ccLanes[0].name, "Volume");
+    EXPECT_EQ (roll.getDocument().getVersion(), notesVersion) << "the notes are not copied for a lane change";
+}
+
+TEST_F (HeartbeatFixture, StackNotesFoldTheirWholeSemitoneStartIntoThePitch)
+{
+    struct Case
+    {
+        const char* name;
+        bool armed; ///< through the pending stack note, else as the focused note after a store change
+        double startValue;
+        int pitch, expectedPitch;
+        double expectedStart;
+    };
+
+    const Case cases[] = {
+        { "pending, +2", true, 2.0, 60, 62, 0.0 },
+        { "pending, -1.4 rounds to -1", true, -1.4, 60, 59, -0.4 },
+        { "focused, +3 at 126 stops at 127", false, 3.0, 126, 127, 2.0 },
+        { "focused, +0.4 stays", false, 0.4, 60, 60, 0.4 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        NoteEdits::clearNotes (store);
+        roll.getSelection().clearPrimary();
+        NoteData n;
+        n.pitch = c.pitch;
+        n.length = 2.0;
+        n.stackGroup = 3;
+        n.pitchPoints = { CurvePoint (0.0, c.startValue), CurvePoint (1.0, c.startValue) };
+        const int id = store.addNote (n);
+        n.start = 4.0;
+        store.addNote (n);
+        roll.getDocument().syncNotesFromStore();
+
+        if (c.armed)
+        {
+            beat().tick(); // the store's change is seen with nothing focused
+            roll.getPointerRouter().pointerState().setDragMode (RollGesture::DragMode::noteMove);
+            beat().armPendingStackNote (id);
+            beat().tick();
+            EXPECT_EQ (beat().getPendingStackNote(), id) << "waits for the drag";
+            EXPECT_FALSE (beat().isIdle());
+            roll.getPointerRouter().pointerState().setDragMode (RollGesture::DragMode::none);
+        }
+        else
+            roll.getSelection().setPrimaryId (id);
+
+        beat().tick();
+        EXPECT_EQ (beat().getPendingStackNote(), -1);
+        const auto folded = NoteEdits::findNote (store, id);
+        ASSERT_TRUE (folded.has_value());
+        EXPECT_EQ (folded->pitch, c.expectedPitch);
+        EXPECT_NEAR (folded->pitchPoints.front().value, c.expectedStart, 1.0e-9);
+        EXPECT_EQ (roll.getDocument().findWorkingNote (id)->pitch, c.expectedPitch) << "the working copy follows";
+    }
+
+    roll.getSelection().clearPrimary();
+}
+
+TEST_F (HeartbeatFixture, TheBottomBarGrowsWithTheUiScale)
+{
+    const std::pair<float, int> cases[] = { { 0.75f, 40 }, { 1.0f, 40 }, { 1.25f, 44 }, { 1.5f, 48 }, { 2.0f, 56 } };
+
+    for (const auto& [scale, height] : cases)
+        EXPECT_EQ (RollHeartbeat::bottomBarHeightFor (scale), height) << scale;
+
+    const int before = getAppSettings().getUiScalePercent();
+    getAppSettings().setUiScalePercent (150);
+    beat().tick();
+    EXPECT_EQ (roll.getViewport().getBottomBarHeight(), 48);
+    getAppSettings().setUiScalePercent (before);
+    beat().tick();
+    EXPECT_EQ (roll.getViewport().getBottomBarHeight(),
+               RollHeartbeat::bottomBarHeightFor (getAppSettings().getUiScale()));
+}
+
+/** Records the areas a component asks to repaint. */
+struct HeartbeatRepaintSpy : juce::CachedComponentImage
+{
+    std::vector<juce::Rectangle<int>> areas;
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return true; }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.push_back (area);
+        return true;
+    }
+    void releaseResources() override {}
+};
+
+TEST_F (HeartbeatFixture, AStoppedHostPlayheadRepaintsItsOldAndNewColumnAndNavigationBarMarker)
+{
+    roll.getViewport().setTimelineBeats (64);
+    juce::Image frame (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    {
+        juce::Graphics g (frame);
+        roll.paintEntireComponent (g, true); // lays out the header and its navigation bar
+    }
+
+    const auto& header = roll.getPaintPass().getHeaderPainter();
+    const double oldBeat = 2.0, newBeat = 6.0;
+    ASSERT_FALSE (header.navBarMarkerRect (oldBeat).isEmpty()) << "the known view shows the navigation bar";
+
+    host.hostBeat = oldBeat;
+    beat().tick();
+
+    // A component that is not visible asks for no repaint
+    const bool wasVisible = roll.isVisible();
+    roll.setVisible (true);
+    auto* spy = new HeartbeatRepaintSpy();
+    roll.setCachedComponentImage (spy);
+    host.hostBeat = newBeat;
+    beat().tick();
+
+    const auto repainted = [spy] (juce::Rectangle<int> r)
+    {
+        for (const auto& area : spy->areas)
+            if (area.contains (r))
+                return true;
+
+        return false;
+    };
+
+    for (const double b : { oldBeat, newBeat })
+    {
+        SCOPED_TRACE (b);
+        const auto marker = header.navBarMarkerRect (b);
+        ASSERT_FALSE (marker.isEmpty());
+        EXPECT_TRUE (repainted (marker));
+        const int x = (int) roll.getViewport().beatToX (b);
+        EXPECT_TRUE (repainted ({ x - 4, (int) roll.getViewport().getNoteArea().getY(), 8, 1 }));
+    }
+
+    // An unmoved playhead repaints nothing
+    spy->areas.clear();
+    beat().tick();
+    EXPECT_FALSE (repainted (header.navBarMarkerRect (newBeat)));
+    roll.setCachedComponentImage (nullptr);
+    roll.setVisible (wasVisible);
+}
+
 TEST (RollHeartbeatScan, TheScanToastNamesTheCappedLengthInRoundedMinutesAndSeconds)
 {
     const std::tuple<double, double, const char*> cases[] = {
@@ -627,6 +900,14 @@ TEST (RollTearDown, AScanThatFinishesAfterTheRollClosedCallsNothingOnIt)
     worker.join();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     SUCCEED();
+}
+
+TEST (RollTearDown, ClosingDropsThePreviewNotesQueuedForTheAudioSide)
+{
+    TearDownRoll t;
+    EXPECT_EQ (t.host.previewClears, 0);
+    t.roll.reset();
+    EXPECT_EQ (t.host.previewClears, 1);
 }
 
 TEST (RollTearDown, TheTimerIsTheRollsOwnAndStopsWithIt)
