@@ -6,7 +6,9 @@
 # to show.
 # 1. Cut (its header icon) with the pointer on the empty canvas: "(J) Cut  |  Drag: Slice ..." (the rebound key).
 # 2. Point: "(N) Point ... RClick: Delete pt  |  Hold RClick: Menu".
-# 3. Space plays: the line names the chord sounding at the playhead with the readout's glyph, U+266B "Cmaj" (without
+# 3. Cut again with the hold-to-erase key X held: "Eraser (X held)  |  ...  |  Release X: Back to tool"; released,
+#    the Cut hints come back.
+# 4. Space plays: the line names the chord sounding at the playhead with the readout's glyph, U+266B "Cmaj" (without
 #    an audio device the playhead stays at beat 0, inside the chord). Space again stops: the Cut hints come back.
 # Usage: standalone-status-hints.sh BINARY TITLE
 set -uo pipefail
@@ -102,7 +104,21 @@ grep -qF "(N) Point  |  DblClick: Add pt" <<<"$line" || fail "the status line do
 grep -qF "RClick: Delete pt  |  Hold RClick: Menu" <<<"$line" \
     || fail "the Point hints do not follow rightClickPointsMode: $line"
 
-# 3. Space plays: the chord at the playhead is named with the readout glyph
+# 3. The hold-to-erase key (X) held over the canvas: the eraser hint with the key, back to the tool hints once released
+choose_tool 184
+xdotool keydown x
+sleep 0.5
+line=$(status_line)
+echo "X held: $line"
+xdotool keyup x
+grep -qF "Eraser (X held)  |  " <<<"$line" && grep -qF "  |  Release X: Back to tool" <<<"$line" \
+    || fail "the status line does not show the eraser hint while X is held: $line"
+sleep 0.5
+line=$(status_line)
+echo "X released: $line"
+grep -qF "(J) Cut  |  Drag: Slice" <<<"$line" || fail "the eraser hint outlasted the release of X: $line"
+
+# 4. Space plays: the chord at the playhead is named with the readout glyph
 choose_tool 184
 xdotool key space
 glyph=$(printf "\xe2\x99\xab")

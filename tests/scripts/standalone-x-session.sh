@@ -1,8 +1,9 @@
 # Sourced by the Standalone scripts inside their virtual X server, with title and home set: starts openbox,
 # waits until it answers, and kills the Standalone (pid) and openbox when the script ends. window_of gives the
 # window of the running instance, quit ends it, first_launch writes the settings file, waits retries a check.
+# openbox_config, when set, is the openbox configuration to use instead of the system one.
 
-openbox >"$home/openbox.log" 2>&1 &
+openbox ${openbox_config:+--config-file "$openbox_config"} >"$home/openbox.log" 2>&1 &
 wm=$!
 pid=
 cleanup() {
