@@ -1,6 +1,8 @@
 // GoogleTest first: the X headers' macros (None, Bool) would clash with its names
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "support/DisplayInputLock.h"
 
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
@@ -114,11 +116,37 @@ void moveFocus (::Window window, bool announce)
     velmora::ui::platform::dispatchQueuedWindowEvents();
 }
 
+/** Whether the server's keyboard focus is on one of this process's windows, or on the root window the run moved
+    it to (another test's window on the shared display can take it meanwhile). */
+bool serverFocusIsOursOrRoot (::Window root)
+{
+    auto* x = juce::X11Symbols::getInstance();
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    ::Window focused = 0;
+    int revert = 0;
+
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock xLock;
+        x->xGetInputFocus (display, &focused, &revert);
+    }
+
+    if (focused == root || focused == PointerRoot)
+        return true;
+
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+        if (auto* peer = juce::ComponentPeer::getPeer (i);
+            peer != nullptr && (::Window) (juce::pointer_sized_uint) peer->getNativeHandle() == focused)
+            return true;
+
+    return false;
+}
+
 /** The framework takes the process for a background one although the server gives the window the keyboard
     focus: its focus event has not been handled yet. Then a menu opens on the window; whether it is still open
-    after 400 ms.
+    after 400 ms. None when the run did not hold: the window could not get the focus, or another client took it
+    during the run (the display is shared with other tests' windows).
 */
-bool menuStaysOpenWhileTheFocusEventIsMissing (ShownTarget& shown)
+std::optional<bool> menuStaysOpenWhileTheFocusEventIsMissing (ShownTarget& shown)
 {
     auto* peer = shown.target.getPeer();
     auto* x = juce::X11Symbols::getInstance();
@@ -140,15 +168,19 @@ bool menuStaysOpenWhileTheFocusEventIsMissing (ShownTarget& shown)
             break;
     }
 
-    EXPECT_TRUE (juce::Process::isForegroundProcess());
+    if (! juce::Process::isForegroundProcess())
+        return std::nullopt;
 
     moveFocus (root, true);
     pump (100);
-    EXPECT_FALSE (juce::Process::isForegroundProcess());
+
+    if (juce::Process::isForegroundProcess())
+        return std::nullopt;
 
     moveFocus (window, false);
-    EXPECT_TRUE (peer->isFocused());
-    EXPECT_FALSE (juce::Process::isForegroundProcess());
+
+    if (! peer->isFocused() || juce::Process::isForegroundProcess())
+        return std::nullopt;
 
     bool closed = false;
     juce::PopupMenu menu;
@@ -159,9 +191,24 @@ bool menuStaysOpenWhileTheFocusEventIsMissing (ShownTarget& shown)
     pump (400);
 
     const bool open = ! closed;
+    const bool undisturbed = serverFocusIsOursOrRoot (root);
     juce::PopupMenu::dismissAllActiveMenus();
     pump (50);
+
+    if (! undisturbed)
+        return std::nullopt;
+
     return open;
+}
+
+/** The run above until one holds (at most five tries); none when none did. */
+std::optional<bool> runUndisturbed (ShownTarget& shown)
+{
+    for (int attempt = 0; attempt < 5; ++attempt)
+        if (const auto result = menuStaysOpenWhileTheFocusEventIsMissing (shown))
+            return result;
+
+    return std::nullopt;
 }
 } // namespace
 
@@ -181,10 +228,14 @@ TEST (WindowEventPump, AMenuOpenedBeforeTheFocusEventStaysOpen)
     ASSERT_NE (shown.target.getPeer(), nullptr);
 
     // What the framework does alone
-    EXPECT_FALSE (menuStaysOpenWhileTheFocusEventIsMissing (shown));
+    const auto alone = runUndisturbed (shown);
+    ASSERT_TRUE (alone.has_value()) << "the window never kept the display's focus for a whole run";
+    EXPECT_FALSE (*alone);
 
     const juce::SharedResourcePointer<velmora::ui::platform::WindowEventPump> windowEventPump;
-    EXPECT_TRUE (menuStaysOpenWhileTheFocusEventIsMissing (shown));
+    const auto pumped = runUndisturbed (shown);
+    ASSERT_TRUE (pumped.has_value()) << "the window never kept the display's focus for a whole run";
+    EXPECT_TRUE (*pumped);
     EXPECT_TRUE (juce::Process::isForegroundProcess());
     EXPECT_EQ (velmora::ui::platform::findFocusedPeerTakenForBackground(), nullptr);
 }
