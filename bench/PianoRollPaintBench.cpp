@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteSequence.h"
+#include "processor/plugin/RollHost.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasOverlays.h"
@@ -412,6 +413,22 @@ struct BenchProbeCanvas final : RollPaintProbeCanvas
     juce::Component component;
 };
 
+/** A processor side whose performance-trace switch the benchmark sets. */
+struct PaintTraceBenchHost final : RollHost
+{
+    bool isTransportRunning() const override { return false; }
+    double getLastHostBeat() const override { return -1.0; }
+    int getHostTimeSignaturePacked() const override { return 0; }
+    bool pushPreviewMidi (std::uint8_t, std::uint8_t, std::uint8_t) override { return true; }
+    bool isSingleChannelOutput() const override { return false; }
+    int getMpeBendRange() const override { return 48; }
+    int getSingleChannelBendRange() const override { return 2; }
+    void setPlaybackMode (int) override {}
+    bool toggleTimeSignatureFollowsHost() override { return false; }
+    bool isPerfTraceOn() const override { return traceOn; }
+    bool traceOn = false;
+};
+
 const std::array<std::array<char, 12>, 40>& benchStepLabels()
 {
     static const auto labels = []
@@ -432,7 +449,8 @@ static void BM_PaintTraceFrameStepsWhileTiming (benchmark::State& state)
     RollPerfRecords perf;
     perf.recording = true;
     BenchProbeCanvas canvas;
-    RollPaintTrace trace (perf, canvas);
+    RollHost* const noHost = nullptr;
+    RollPaintTrace trace (perf, canvas, noHost);
 
     for (auto _ : state)
     {
@@ -449,9 +467,11 @@ BENCHMARK (BM_PaintTraceFrameStepsWhileTiming)->Unit (benchmark::kMicrosecond);
 static void BM_PaintTraceInputScope (benchmark::State& state)
 {
     RollPerfRecords perf;
-    perf.recording = state.range (0) != 0;
     BenchProbeCanvas canvas;
-    RollPaintTrace trace (perf, canvas);
+    PaintTraceBenchHost processor;
+    processor.traceOn = state.range (0) != 0;
+    RollHost* const host = &processor;
+    RollPaintTrace trace (perf, canvas, host);
 
     for (auto _ : state)
     {

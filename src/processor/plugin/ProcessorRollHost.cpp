@@ -2,10 +2,12 @@
 
 #include "model/notes/NoteLinks.h"
 #include "model/notes/TimeSignature.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/HostParameters.h"
 #include "processor/plugin/MappableParameter.h"
 #include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/ProcessorStageCosts.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/SoundSources.h"
@@ -43,6 +45,8 @@ double ProcessorRollHost::getCurrentTempo() const
 double ProcessorRollHost::getEngineSampleRate() const { return processor.getSampleRate(); }
 
 int ProcessorRollHost::getEngineBlockSize() const { return processor.getBlockSize(); }
+
+bool ProcessorRollHost::isPerfTraceOn() const { return processor.getEditorSide().getStageCosts().enabled.load(); }
 
 bool ProcessorRollHost::pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
 {

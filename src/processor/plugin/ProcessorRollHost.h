@@ -56,6 +56,7 @@ public:
     void setSoloCount (int count) override;
     void setNoteDragActive (bool active) override { noteDragActive.store (active, std::memory_order_relaxed); }
     bool isNoteDragActive() const override { return noteDragActive.load (std::memory_order_relaxed); }
+    bool isPerfTraceOn() const override;
     juce::AudioProcessor* getHostedSynthInstance() const override;
 
     SynthSummary getSynthSummary() const override;

@@ -284,6 +284,13 @@ public:
     */
     virtual void setNoteDragActive (bool active) { juce::ignoreUnused (active); }
     virtual bool isNoteDragActive() const { return false; }
+
+    //==============================================================================
+    // Diagnostics
+    /** The processor's performance-trace switch: on while the editor's performance trace runs (the audio thread
+        then times its stages, the roll its input and timer steps).
+    */
+    virtual bool isPerfTraceOn() const { return false; }
 };
 
 /** The bend range in semitones that the host's output uses now: the single-channel one or the MPE one; 48 without

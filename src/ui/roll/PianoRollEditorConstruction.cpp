@@ -322,8 +322,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
 
     // The trace of the paint pass's steps and the pixel probe
     paintParts->paintProbeCanvas = CanvasSides::makePaintProbeCanvas (*this);
-    paintParts->paintTrace =
-        std::make_unique<RollPaintTrace> (paintParts->paintPass->getFrames().perf, *paintParts->paintProbeCanvas);
+    paintParts->paintTrace = std::make_unique<RollPaintTrace> (paintParts->paintPass->getFrames().perf,
+                                                               *paintParts->paintProbeCanvas, stateParts->rollHost);
 
     // The icon pictures and the cursors, built once; the Pencil's cursor to start with
     paintParts->icons.build (getThemeManager().getCurrentTheme().header);

@@ -1,6 +1,7 @@
 #include "ui/roll/RollPaintTrace.h"
 
 #include "model/platform/HighResClock.h"
+#include "processor/plugin/RollHost.h"
 #include "ui/roll/RollPerfRecords.h"
 
 #include <typeinfo>
@@ -30,9 +31,11 @@ juce::String paintTraceYesNo (bool yes) { return yes ? "yes" : "no"; }
 } // namespace
 
 //==============================================================================
-RollPaintTrace::RollPaintTrace (RollPerfRecords& records, RollPaintProbeCanvas& probeCanvas) noexcept
+RollPaintTrace::RollPaintTrace (RollPerfRecords& records, RollPaintProbeCanvas& probeCanvas,
+                                RollHost* const& rollHost) noexcept
     : perf (records)
     , canvas (probeCanvas)
+    , host (rollHost)
 {
 }
 
@@ -67,7 +70,7 @@ void RollPaintTrace::tracePaintStep (const char* label)
 
 void RollPaintTrace::recordStepTime (const char* label, float ms) { perf.addStep (label, ms); }
 
-bool RollPaintTrace::isPerfTraceOn() const noexcept { return perf.recording; }
+bool RollPaintTrace::isPerfTraceOn() const { return host != nullptr && host->isPerfTraceOn(); }
 
 void RollPaintTrace::armProbe (juce::Image& image, juce::Point<int> point)
 {

@@ -6,6 +6,11 @@
 
 #include "ui/UiNamespace.h"
 
+namespace velmora::processor
+{
+class RollHost;
+} // namespace velmora::processor
+
 namespace velmora::ui
 {
 
@@ -60,8 +65,10 @@ public:
 class RollPaintTrace
 {
 public:
-    /** perf is the paint pass's records (its step table and sections); canvas answers the report's questions. */
-    RollPaintTrace (RollPerfRecords& perf, RollPaintProbeCanvas& canvas) noexcept;
+    /** perf is the paint pass's records (its step table and sections); canvas answers the report's questions;
+        host is the roll's processor pointer (null in a bare roll), whose performance-trace switch times the steps.
+    */
+    RollPaintTrace (RollPerfRecords& perf, RollPaintProbeCanvas& canvas, RollHost* const& host) noexcept;
 
     /** Called by the paint pass before its first layer: times the layers when timing is set, and records probe
         lines only for a pass that is not nested (the capture render of a scripted run paints a frame inside one).
@@ -74,8 +81,10 @@ public:
     /** The worst time of a named step (labels matched by address; with 256 labels a new one is dropped). */
     void recordStepTime (const char* label, float ms);
 
-    /** True while the performance trace runs (the roll's steps are timed). */
-    bool isPerfTraceOn() const noexcept;
+    /** True while the performance trace runs (the roll's steps are timed): the roll has a processor and the
+        processor's performance-trace switch is on.
+    */
+    bool isPerfTraceOn() const;
 
     // The pixel probe
     void armProbe (juce::Image& image, juce::Point<int> point);
@@ -115,6 +124,7 @@ private:
 
     RollPerfRecords& perf;
     RollPaintProbeCanvas& canvas;
+    RollHost* const& host;
 
     bool traceTimingOn = false;
     bool nestedPass = false;

@@ -1,4 +1,6 @@
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/ProcessorStageCosts.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
@@ -162,6 +164,17 @@ TEST (ProcessorRollHost, EngineTimingIsThePreparedRateAndBlockSize)
     EXPECT_EQ (p.getRollHost().getEngineSampleRate(), 48000.0);
     EXPECT_EQ (p.getRollHost().getEngineBlockSize(), 256);
     p.releaseResources();
+}
+
+TEST (ProcessorRollHost, ThePerfTraceIsTheProcessorsStageTimingSwitch)
+{
+    VelmoraAudioProcessor p;
+    auto& costs = p.getEditorSide().getStageCosts();
+    EXPECT_FALSE (p.getRollHost().isPerfTraceOn());
+    costs.enabled.store (true);
+    EXPECT_TRUE (p.getRollHost().isPerfTraceOn());
+    costs.enabled.store (false);
+    EXPECT_FALSE (p.getRollHost().isPerfTraceOn());
 }
 
 TEST (ProcessorRollHost, ExtensionResultsReachTheTempoMeterPatternsAndMacros)

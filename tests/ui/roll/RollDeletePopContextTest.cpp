@@ -43,8 +43,9 @@ protected:
         getAppSettings().setBool ("deleteAnimation", true, false);
     }
 
-    RollDeletePops list;
+    // The canvas side owns the component the pops' display refresh listens to: it goes after the list
     PlainPopCanvas canvasSide;
+    RollDeletePops list;
     RollDeletePopAnimation pops { context, list, canvasSide };
 };
 } // namespace

@@ -39,7 +39,8 @@ TEST_P (SnapMenuChoice, SetsTheDivisionAndTurnsTimeSnappingOn)
     EXPECT_EQ (roll.getSnapping().isDottedGrid(), c.dotted);
     EXPECT_TRUE (roll.getSnapping().isTimeSnapEnabled());
 
-    const auto* item = roll.getGridMenus().buildSnapMenu().findItem (c.id);
+    const auto menu = roll.getGridMenus().buildSnapMenu();
+    const auto* item = menu.findItem (c.id);
 
     if (c.id > 2)
     {

@@ -89,6 +89,16 @@ struct Panel final : juce::Component
     juce::Colour colour;
 };
 
+/** The roll's processor pointer of a bare roll: no processor, so no performance trace. */
+RollHost* const paintTraceNoHost = nullptr;
+
+/** A processor side whose performance-trace switch the test sets. */
+struct PerfTraceRollHost final : StubRollHost
+{
+    bool isPerfTraceOn() const override { return traceOn; }
+    bool traceOn = false;
+};
+
 /** The lines of a report's section [1], without its heading and final line. */
 std::vector<juce::String> passLines (const juce::String& report)
 {
@@ -121,7 +131,7 @@ TEST (RollPaintTrace, StepTableKeepsTheWorstTimeOfEachLabelByAddressUpTo256Label
 {
     RollPerfRecords perf;
     FakeRoll roll;
-    RollPaintTrace trace (perf, roll);
+    RollPaintTrace trace (perf, roll, paintTraceNoHost);
 
     // Two texts that read the same are two labels: the table matches addresses, not text
     static constexpr char sameTextA[] = "step";
@@ -151,7 +161,9 @@ TEST (RollPaintTrace, PerfScopeTimesOnlyWhileTheTraceRuns)
 {
     RollPerfRecords perf;
     FakeRoll roll;
-    RollPaintTrace trace (perf, roll);
+    PerfTraceRollHost processor;
+    RollHost* host = nullptr;
+    RollPaintTrace trace (perf, roll, host);
 
     {
         RollPerfScope scope (trace, rollsteps::mouseDown);
@@ -159,7 +171,21 @@ TEST (RollPaintTrace, PerfScopeTimesOnlyWhileTheTraceRuns)
 
     EXPECT_TRUE (perf.steps.empty());
 
+    // The processor's switch is the trace's one switch: a bare roll, or a processor whose switch is off, times
+    // nothing, whatever the paint records say
     perf.recording = true;
+
+    for (RollHost* const side : { (RollHost*) nullptr, (RollHost*) &processor })
+    {
+        host = side;
+        EXPECT_FALSE (trace.isPerfTraceOn());
+        RollPerfScope scope (trace, rollsteps::mouseDown);
+        scope.finish();
+        EXPECT_TRUE (perf.steps.empty());
+    }
+
+    processor.traceOn = true;
+    EXPECT_TRUE (trace.isPerfTraceOn());
 
     for (int i = 0; i < 3; ++i)
     {
@@ -182,7 +208,7 @@ TEST (RollPaintTrace, LayerStepsAreTimedIntoTheirSectionsWhileTimingIsOn)
     RollPerfRecords perf;
     FakeRoll roll;
     roll.setSize (50, 50);
-    RollPaintTrace trace (perf, roll);
+    RollPaintTrace trace (perf, roll, paintTraceNoHost);
     roll.trace = &trace;
     juce::Image image (juce::Image::ARGB, 50, 50, true);
 
@@ -252,7 +278,7 @@ TEST (RollPaintTrace, ProbeMarksTheStepsThatChangedThePixel)
         RollPerfRecords perf;
         FakeRoll roll;
         roll.setSize (50, 50);
-        RollPaintTrace trace (perf, roll);
+        RollPaintTrace trace (perf, roll, paintTraceNoHost);
         roll.trace = &trace;
         roll.drawCursor = c.drawCursor;
 
@@ -282,7 +308,7 @@ TEST (RollPaintTrace, ReportHeadingAndComponentWalk)
 {
     RollPerfRecords perf;
     FakeRoll roll;
-    RollPaintTrace trace (perf, roll);
+    RollPaintTrace trace (perf, roll, paintTraceNoHost);
     roll.trace = &trace;
     roll.velocityOpen = true;
 
@@ -447,6 +473,40 @@ TEST_F (RollPaintProbeFixture, WhileThePerformanceTraceRunsEveryLayerIsTimedAsAS
 
     perf.recording = false;
     perf.clear();
+}
+
+TEST_F (RollPaintProbeFixture, ThePointerStepsAreTimedWhileTheProcessorsTraceSwitchIsOn)
+{
+    auto& perf = roll.getPaintPass().getFrames().perf;
+    PerfTraceRollHost processor;
+    roll.setRollHost (&processor);
+    juce::Component& canvas = roll; // the pointer slots as the component's owner calls them
+    const juce::Point<float> p (300.0f, 200.0f);
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent move (juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys(), 0.0f, 0.0f,
+                                 0.0f, 0.0f, 0.0f, &roll, &roll, now, p, now, 0, false);
+    const auto timedSteps = [&perf]
+    {
+        return std::count_if (perf.steps.begin(), perf.steps.end(),
+                              [] (const RollPerfRecords::Step& s) { return s.name == rollsteps::mouseMove; });
+    };
+
+    // The paint records alone do not start the step timing
+    perf.recording = true;
+    canvas.mouseMove (move);
+    EXPECT_EQ (timedSteps(), 0);
+
+    processor.traceOn = true;
+    canvas.mouseMove (move);
+    EXPECT_EQ (timedSteps(), 1);
+
+    processor.traceOn = false;
+    perf.clear();
+    canvas.mouseMove (move);
+    EXPECT_EQ (timedSteps(), 0);
+
+    perf.recording = false;
+    roll.setRollHost (nullptr);
 }
 
 TEST_F (RollPaintProbeFixture, AFailedWriteIsShownAndNeverReportedAsCopied)

@@ -387,8 +387,9 @@ TEST_F (RollPitchLfoBindingTest, ThePreviewTakesOutTheLfosItOverlapsAndTheEnding
     const auto cyclesOf = [this, id]
     {
         std::vector<double> cycles;
+        const auto note = NoteEdits::findNote (store, id);
 
-        for (const auto& l : NoteEdits::findNote (store, id)->lfos)
+        for (const auto& l : note->lfos)
             cycles.push_back (l.cycles);
 
         return cycles;

@@ -478,7 +478,7 @@ TEST_F (RollToolLaunchersTest, QuantizeMovesTheLockedLanesPointsWithTheNotesInTh
         roll->getToolLaunchers().showQuantizeDialog();
         apply (Tool::quantize);
 
-        const auto& moved = *NoteEdits::findNote (store, first);
+        const auto moved = *NoteEdits::findNote (store, first);
         ASSERT_NE (moved.start, 0.30);
         CCAutomationLane after;
         ASSERT_TRUE (store.getCCLanes().getLane (lane, after));
