@@ -116,9 +116,9 @@ void moveFocus (::Window window, bool announce)
     velmora::ui::platform::dispatchQueuedWindowEvents();
 }
 
-/** Whether the server's keyboard focus is on one of this process's windows, or on the root window the run moved
-    it to (another test's window on the shared display can take it meanwhile). */
-bool serverFocusIsOursOrRoot (::Window root)
+/** Whether the server's keyboard focus is on one of this process's windows (another test's window on the shared
+    display can take it meanwhile, and when that window goes the focus falls back to the root window). */
+bool serverFocusIsOurs()
 {
     auto* x = juce::X11Symbols::getInstance();
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
@@ -129,9 +129,6 @@ bool serverFocusIsOursOrRoot (::Window root)
         const juce::XWindowSystemUtilities::ScopedXLock xLock;
         x->xGetInputFocus (display, &focused, &revert);
     }
-
-    if (focused == root || focused == PointerRoot)
-        return true;
 
     for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
         if (auto* peer = juce::ComponentPeer::getPeer (i);
@@ -191,7 +188,7 @@ std::optional<bool> menuStaysOpenWhileTheFocusEventIsMissing (ShownTarget& shown
     pump (400);
 
     const bool open = ! closed;
-    const bool undisturbed = serverFocusIsOursOrRoot (root);
+    const bool undisturbed = serverFocusIsOurs();
     juce::PopupMenu::dismissAllActiveMenus();
     pump (50);
 
