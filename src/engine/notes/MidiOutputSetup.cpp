@@ -70,16 +70,30 @@ MidiOutputSetupWrite::~MidiOutputSetupWrite() { settings.outputSetupWrites.fetch
 
 const MidiOutputSetup& MidiOutputSetupReader::read (const InstanceSettings& settings) noexcept
 {
-    const auto before = settings.outputSetupWrites.load();
+    // A reader that has a whole set-up keeps it while a change is open or lands during the read; the first read
+    // has none to keep, so it tries a few times for a whole one before it takes what it read
+    const int tries = readOnce ? 1 : 8;
 
-    if ((before & openChangesMask) != 0 && readOnce)
-        return setup;
-
-    const auto fresh = MidiOutputSetup::readFrom (settings);
-
-    if (settings.outputSetupWrites.load() == before || ! readOnce)
+    for (int attempt = 0; attempt < tries; ++attempt)
     {
-        setup = fresh;
+        const auto before = settings.outputSetupWrites.load();
+
+        if ((before & openChangesMask) != 0)
+            continue;
+
+        const auto fresh = MidiOutputSetup::readFrom (settings);
+
+        if (settings.outputSetupWrites.load() == before)
+        {
+            setup = fresh;
+            readOnce = true;
+            return setup;
+        }
+    }
+
+    if (! readOnce)
+    {
+        setup = MidiOutputSetup::readFrom (settings);
         readOnce = true;
     }
 

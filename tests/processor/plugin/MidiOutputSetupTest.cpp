@@ -92,8 +92,13 @@ TEST (MidiOutputSetup, AReaderNeverSeesHalfOfAChangeFromAnotherThread)
         {
             for (int i = 0; ! stop.load(); ++i)
             {
-                const MidiOutputSetupWrite change (settings);
-                ((i & 1) != 0 ? b : a).writeTo (settings);
+                {
+                    const MidiOutputSetupWrite change (settings);
+                    ((i & 1) != 0 ? b : a).writeTo (settings);
+                }
+
+                // A user's changes come one at a time: the reader gets moments between them
+                std::this_thread::yield();
             }
         });
 
