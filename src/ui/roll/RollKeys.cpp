@@ -99,8 +99,7 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
     if (helpOverlayOpen)
         return routeOverlayKey (ctx, key);
 
-    // The free-transform box and the DETUNE overlay take their keys here, and Ctrl+T starts the stretch box,
-    // once they exist.
+    // Waits for the free-transform box (C2), the DETUNE overlay and the Ctrl+T stretch box (B6): their keys go here.
 
     if (stretchHintShown && (code == juce::KeyPress::returnKey || isEscape (key)))
     {
@@ -190,7 +189,7 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
         return true;
     }
 
-    // The camera panel closes here once it exists.
+    // Waits for the camera panel (E5's video window): it closes here.
 
     if (canvas.keysCloseInCanvasPanel())
     {
