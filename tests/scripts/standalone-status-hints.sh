@@ -70,6 +70,9 @@ status_line() {
         # The File button sits 320 px left of the right edge, 33 px down
         xdotool mousemove --window "$w" $((width - 320)) 33 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
         if waits 5 menu_shown; then
+            # Off the File button (its hover hint would take the line) onto the canvas left of the menu; the menu
+            # is driven with keys
+            xdotool mousemove --window "$w" $((width / 4)) $((height * 2 / 3))
             sleep 0.6
             xdotool key --delay 150 Up Right Up Return
             waits 5 copied && break
