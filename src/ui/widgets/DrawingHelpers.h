@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <vector>
 
 /*  Shared drawing functions: notched and card outlines, card buttons and segmented rows, tick boxes, status dots,
     the glow under floating bars, and icons given as SVG path text on a 24-unit grid.
@@ -221,5 +222,25 @@ void drawGripDots (juce::Graphics& g, juce::Rectangle<float> r, float scale);
     else its secondary text colour.
 */
 void drawWindowCloseButton (juce::Graphics& g, juce::Rectangle<float> r, float scale, bool hovered);
+
+/** A row of choice cells: a rounded background behind them all; the selected cell (or none for -1) tinted in its
+    colour at alpha 0x2e with its label in that colour (darkened on light themes); the hovered cell (or none for -1)
+    lightly filled; 1-pixel separators in the raised colour between cells; the other labels in the text colour.
+    A cell whose entry in `enabled` is false is drawn dimmed (an empty list enables every cell).
+*/
+void drawSegmentedChoice (juce::Graphics& g, const std::vector<juce::Rectangle<float>>& cells, int selected,
+                          const juce::StringArray& labels, const std::vector<juce::Colour>& colours,
+                          const juce::Font& font, const std::vector<bool>& enabled = {}, int hovered = -1);
+
+/** A check box: an 11 x scale box vertically centred at the rectangle's left, filled in the accent colour when
+    checked (a lighter outline when hovered), then the label to its right in the text colour.
+*/
+void drawCheckBox (juce::Graphics& g, juce::Rectangle<float> r, bool checked, const juce::String& label, float scale,
+                   bool hovered);
+
+/** A tool window's divider: two 1-pixel lines at y and y + 2 from x 12 x scale to width - 12 x scale, in the accent
+    colour at alpha 0x33.
+*/
+void drawDividerLines (juce::Graphics& g, float y, float width, float scale);
 
 } // namespace velmora::ui

@@ -1,4 +1,5 @@
 #include "ui/widgets/DrawingHelpers.h"
+#include "ui/widgets/Fonts.h"
 
 #include "engine/settings/Theme.h"
 #include "engine/settings/ThemeManager.h"
@@ -66,6 +67,85 @@ void drawWindowCloseButton (juce::Graphics& g, juce::Rectangle<float> r, float s
     const float arm = 4.0f * scale, stroke = 1.4f * scale;
     g.drawLine (c.x - arm, c.y - arm, c.x + arm, c.y + arm, stroke);
     g.drawLine (c.x - arm, c.y + arm, c.x + arm, c.y - arm, stroke);
+}
+
+void drawSegmentedChoice (juce::Graphics& g, const std::vector<juce::Rectangle<float>>& cells, int selected,
+                          const juce::StringArray& labels, const std::vector<juce::Colour>& colours,
+                          const juce::Font& font, const std::vector<bool>& enabled, int hovered)
+{
+    if (cells.empty())
+        return;
+
+    const auto& theme = getThemeManager();
+    const bool light = theme.isLightTheme();
+    const juce::Colour raised (theme.getRaisedColour()), text (theme.getTextColour());
+
+    auto all = cells.front();
+    for (const auto& c : cells)
+        all = all.getUnion (c);
+    g.setColour (raised.withAlpha ((juce::uint8) 0x55));
+    g.fillRoundedRectangle (all, 4.0f);
+
+    g.setFont (font);
+    for (size_t i = 0; i < cells.size(); ++i)
+    {
+        const auto cell = cells[i];
+        const bool isOn = enabled.empty() || (i < enabled.size() && enabled[i]);
+        const auto colour = i < colours.size() ? colours[i] : juce::Colour (theme.getAccentColour());
+        juce::Colour labelColour = text;
+
+        if ((int) i == selected)
+        {
+            g.setColour (colour.withAlpha ((juce::uint8) 0x2e));
+            g.fillRoundedRectangle (cell, 4.0f);
+            labelColour = light ? colour.darker (0.4f) : colour;
+        }
+        else if ((int) i == hovered && isOn)
+        {
+            g.setColour (text.withAlpha ((juce::uint8) 0x12));
+            g.fillRoundedRectangle (cell, 4.0f);
+        }
+
+        if (i > 0)
+        {
+            g.setColour (raised);
+            g.fillRect (cell.getX(), cell.getY() + 2.0f, 1.0f, std::max (cell.getHeight() - 4.0f, 0.0f));
+        }
+
+        g.setColour (isOn ? labelColour : labelColour.withMultipliedAlpha (0.35f));
+        g.drawText (labels[(int) i], cell, juce::Justification::centred, false);
+    }
+}
+
+void drawCheckBox (juce::Graphics& g, juce::Rectangle<float> r, bool checked, const juce::String& label, float scale,
+                   bool hovered)
+{
+    const auto& theme = getThemeManager();
+    const float size = 11.0f * scale;
+    const juce::Rectangle<float> box (r.getX(), r.getCentreY() - size / 2.0f, size, size);
+    const juce::Colour accent (theme.getAccentColour()), text (theme.getTextColour());
+
+    if (checked)
+    {
+        g.setColour (accent);
+        g.fillRoundedRectangle (box, 2.0f * scale);
+    }
+    g.setColour (checked ? accent : (hovered ? text : juce::Colour (theme.getSecondaryTextColour())));
+    g.drawRoundedRectangle (box.reduced (0.5f), 2.0f * scale, 1.0f);
+
+    g.setColour (text);
+    g.setFont (makeUiFont (11.0f));
+    g.drawText (label, r.withTrimmedLeft (size + 5.0f * scale), juce::Justification::centredLeft, true);
+}
+
+void drawDividerLines (juce::Graphics& g, float y, float width, float scale)
+{
+    g.setColour (juce::Colour (getThemeManager().getAccentColour()).withAlpha ((juce::uint8) 0x33));
+    const float x0 = 12.0f * scale, x1 = width - 12.0f * scale;
+    if (x1 <= x0)
+        return;
+    g.fillRect (x0, y, x1 - x0, 1.0f);
+    g.fillRect (x0, y + 2.0f, x1 - x0, 1.0f);
 }
 
 } // namespace velmora::ui

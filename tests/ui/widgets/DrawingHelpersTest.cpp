@@ -2,6 +2,7 @@
 
 #include <engine/settings/ThemeManager.h>
 #include <ui/widgets/DrawingHelpers.h>
+#include <ui/widgets/Fonts.h>
 
 #include <gtest/gtest.h>
 
@@ -428,4 +429,58 @@ TEST (DrawingHelperIcons, LinkIconSpansTheGridFromTwoToTwentyTwo)
     EXPECT_NEAR (ink.getBottom(), 36, 2);
     EXPECT_GT (image.getPixelAt (24, 24).getAlpha(), 200); // the bar through the middle
     EXPECT_EQ (image.getPixelAt (24, 16).getAlpha(), 0); // the gap between the halves
+}
+
+TEST_F (DrawingHelpers, SegmentedChoiceTintsTheSelectedCellInItsOwnColour)
+{
+    const std::vector<juce::Rectangle<float>> cells { { 0, 0, 60, 20 }, { 60, 0, 60, 20 } };
+    const std::vector<juce::Colour> colours { juce::Colour (0xff00ff00), juce::Colour (0xffff0000) };
+    const auto font = makeUiFont (10.0f);
+
+    auto row = [&] (int selected)
+    {
+        return paintImage (120, 20,
+                           [&] (juce::Graphics& g)
+                           {
+                               g.fillAll (juce::Colours::black);
+                               drawSegmentedChoice (g, cells, selected, { "START", "END" }, colours, font);
+                           });
+    };
+
+    // A corner of each cell, clear of its label: red only in the selected second cell, green only in the first
+    const auto second = row (1), none = row (-1);
+    EXPECT_GT (second.getPixelAt (117, 17).getRed(), none.getPixelAt (117, 17).getRed() + 15);
+    EXPECT_NEAR (second.getPixelAt (3, 17).getGreen(), none.getPixelAt (3, 17).getGreen(), 2);
+    const auto first = row (0);
+    EXPECT_GT (first.getPixelAt (3, 17).getGreen(), none.getPixelAt (3, 17).getGreen() + 15);
+}
+
+TEST_F (DrawingHelpers, CheckBoxFillsItsBoxOnlyWhenCheckedAndDividerDrawsTwoLines)
+{
+    auto box = [&] (bool checked)
+    {
+        return paintImage (100, 20,
+                           [&] (juce::Graphics& g)
+                           {
+                               g.fillAll (juce::Colours::black);
+                               drawCheckBox (g, { 0, 0, 100, 20 }, checked, "Extend MIDI", 1.0f, false);
+                           });
+    };
+    const juce::Colour accent (getThemeManager().getAccentColour());
+    const auto fill = box (true).getPixelAt (5, 10);
+    EXPECT_NEAR (fill.getRed(), accent.getRed(), 2);
+    EXPECT_NEAR (fill.getGreen(), accent.getGreen(), 2);
+    EXPECT_NEAR (fill.getBlue(), accent.getBlue(), 2);
+    EXPECT_LT (box (false).getPixelAt (5, 10).getBrightness(), 0.1f);
+
+    const auto lines = paintImage (100, 10,
+                                   [&] (juce::Graphics& g)
+                                   {
+                                       g.fillAll (juce::Colours::black);
+                                       drawDividerLines (g, 4.0f, 100.0f, 1.0f);
+                                   });
+    EXPECT_GT (lines.getPixelAt (50, 4).getBrightness(), 0.02f);
+    EXPECT_LT (lines.getPixelAt (50, 5).getBrightness(), 0.01f);
+    EXPECT_GT (lines.getPixelAt (50, 6).getBrightness(), 0.02f);
+    EXPECT_LT (lines.getPixelAt (5, 4).getBrightness(), 0.01f); // inside the 12-pixel margin
 }
