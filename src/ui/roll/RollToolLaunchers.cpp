@@ -8,9 +8,17 @@
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/tools/ArpDialog.h"
+#include "ui/tools/ChopDialog.h"
 #include "ui/tools/ExpressionToolDialog.h"
 #include "ui/tools/GrooveDialog.h"
+#include "ui/tools/LFODialog.h"
+#include "ui/tools/PitchSimplifyDialog.h"
 #include "ui/tools/QuantizeDialog.h"
+#include "ui/tools/RampDialog.h"
+#include "ui/tools/RhythmDialog.h"
+#include "ui/tools/SimplifyDialog.h"
+#include "ui/tools/StrumDialog.h"
+#include "ui/tools/TuneDialog.h"
 #include "ui/tools/UnisonDialog.h"
 
 #include <algorithm>
@@ -41,6 +49,38 @@ bool RollToolLaunchers::blockedByExpressionTool (const juce::String& toolName)
         return false;
 
     ctx.services.showToast (toolName + " waits while Expression is open", "Apply or Cancel first.", 0.0f);
+    return true;
+}
+
+juce::String RollToolLaunchers::firstOpenToolName() const
+{
+    const auto& w = toolWindows;
+    const auto open = [] (const auto& window) { return window != nullptr && window->isVisible(); };
+    const std::pair<bool, const char*> order[] = {
+        { open (w.exprToolWindow), "Expression" }, { open (w.lfoWindow), "LFO" },
+        { open (w.rampDialog), "Ramp" },           { open (w.arpWindow), "Arp" },
+        { open (w.unisonWindow), "Unison" },       { open (w.chopDialog), "Chop" },
+        { open (w.grooveWindow), "Groove" },       { open (w.quantizeWindow), "Quantize" },
+        { open (w.strumDialog), "Strum" },         { open (w.rhythmDialog), "Rhythm" },
+        { open (w.tuneDialog), "Tune" },           { open (w.pitchSimplifyDialog), "Simplify" },
+        { open (w.simplifyDialog), "Simplify" },   { canvasSide.launcherAdjustTimingOpen(), "Adjust Timing" },
+    };
+
+    for (const auto& [isOpen, name] : order)
+        if (isOpen)
+            return name;
+
+    return {};
+}
+
+bool RollToolLaunchers::blockedByOpenTool (const juce::String& toolName)
+{
+    const auto open = firstOpenToolName();
+
+    if (open.isEmpty())
+        return false;
+
+    ctx.services.showToast ("Apply or Cancel first.", toolName + " waits while " + open + " is open", 0.0f);
     return true;
 }
 

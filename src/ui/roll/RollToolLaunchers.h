@@ -37,6 +37,9 @@ public:
 
     /** The Expression quick action: opens the Expression tool. */
     virtual void launcherShowExpressionTool() {}
+
+    /** Whether the Adjust Timing panel is open (it keeps notes in flux as a tool window does). */
+    virtual bool launcherAdjustTimingOpen() const { return false; }
 };
 
 /**
@@ -62,6 +65,15 @@ public:
 
     /** With the Expression tool open and visible: shows "<name> waits while Expression is open" and says yes. */
     bool blockedByExpressionTool (const juce::String& toolName);
+
+    /** With any note tool open (the Expression tool, the LFO, Ramp, Arp, Unison, Chop, Groove, Quantize, Strum,
+        Rhythm, Tune and both Simplify windows, or the Adjust Timing panel, first open in that order): shows "Apply
+        or Cancel first." with "<name> waits while <open tool> is open" and says yes; the caller then does nothing.
+    */
+    bool blockedByOpenTool (const juce::String& toolName);
+
+    /** The display name of the first open note tool in blockedByOpenTool's order; empty when none is open. */
+    juce::String firstOpenToolName() const;
 
     /** Unison on the primary selected note (else the lowest selected id); an open window only comes to the front. */
     void showUnisonDialog();

@@ -4,6 +4,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionTool.h"
+#include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollPatternSwitch.h"
@@ -15,7 +16,9 @@
 #include "ui/tools/ArpDialog.h"
 #include "ui/tools/ExpressionToolDialog.h"
 #include "ui/tools/GrooveDialog.h"
+#include "ui/tools/PitchSimplifyDialog.h"
 #include "ui/tools/QuantizeDialog.h"
+#include "ui/tools/TuneDialog.h"
 #include "ui/tools/UnisonDialog.h"
 
 #include <gtest/gtest.h>
@@ -586,4 +589,39 @@ TEST (RollToolLaunchersArp, AClosedWindowsQueuedKnobChangeReachesNoRoll)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     ASSERT_EQ (store.copyNotes().size(), 1u);
     EXPECT_EQ (store.copyNotes()[0].id, id);
+}
+
+TEST_F (RollToolLaunchersTest, AnOpenToolWindowOrTheAdjustTimingPanelRefusesASecondToolInTheirOrder)
+{
+    auto& launchers = roll->getToolLaunchers();
+    auto& w = roll->getToolWindows();
+    EXPECT_FALSE (launchers.blockedByOpenTool ("Join"));
+
+    roll->getNoteLayerView().setAdjustTimingOpen (true);
+    EXPECT_TRUE (launchers.blockedByOpenTool ("Join"));
+    EXPECT_EQ (roll->getToast().getTitle(), "Apply or Cancel first.");
+    EXPECT_EQ (roll->getToast().getText(), "Join waits while Adjust Timing is open");
+
+    // Each window opened above the last one that is open takes the name: the earlier in the order wins
+    w.pitchSimplifyDialog = std::make_unique<PitchSimplifyDialog>();
+    roll->addAndMakeVisible (*w.pitchSimplifyDialog);
+    EXPECT_TRUE (launchers.blockedByOpenTool ("Join"));
+    EXPECT_EQ (roll->getToast().getText(), "Join waits while Simplify is open");
+
+    w.tuneDialog = std::make_unique<TuneDialog>();
+    roll->addAndMakeVisible (*w.tuneDialog);
+    EXPECT_EQ (launchers.firstOpenToolName(), "Tune");
+
+    w.tuneDialog->setVisible (false);
+    EXPECT_EQ (launchers.firstOpenToolName(), "Simplify");
+
+    w.exprToolWindow = std::make_unique<ExpressionToolDialog>();
+    roll->addAndMakeVisible (*w.exprToolWindow);
+    EXPECT_TRUE (launchers.blockedByOpenTool ("Slice"));
+    EXPECT_EQ (roll->getToast().getText(), "Slice waits while Expression is open");
+
+    w.exprToolWindow->setVisible (false);
+    w.pitchSimplifyDialog->setVisible (false);
+    roll->getNoteLayerView().setAdjustTimingOpen (false);
+    EXPECT_FALSE (launchers.blockedByOpenTool ("Join"));
 }
