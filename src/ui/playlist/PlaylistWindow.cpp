@@ -63,7 +63,6 @@ void PlaylistWindow::placeAt (juce::Rectangle<int> bounds)
 {
     placement = bounds;
     placedAtMs = juce::Time::getMillisecondCounter();
-    framedAtMs = 0;
     setBounds (bounds);
 
     // The frame's size can arrive after the window manager's move, with no move of its own to tell us
@@ -75,32 +74,21 @@ bool PlaylistWindow::settlePlacement()
     if (! placement.has_value())
         return false;
 
-    const auto now = juce::Time::getMillisecondCounter();
-    const auto end = [this]
+    if (juce::Time::getMillisecondCounter() - placedAtMs > placementHoldMs)
     {
         placement.reset();
-        framedAtMs = 0;
         stopTimer();
-    };
-
-    const auto* peer = getPeer();
-    const bool framed = isVisible() && peer != nullptr && static_cast<bool> (peer->getFrameSizeIfPresent());
-
-    if (! framed)
-    {
-        if (now - placedAtMs > placementHoldMs)
-            end();
-
         return false;
     }
 
-    if (framedAtMs == 0)
-        framedAtMs = std::max (now, (juce::uint32) 1);
+    const auto* peer = getPeer();
+
+    if (! isVisible() || peer == nullptr || ! static_cast<bool> (peer->getFrameSizeIfPresent()))
+        return false;
 
     const auto wanted = *placement;
-
-    if (now - framedAtMs > placementSettleMs)
-        end();
+    placement.reset();
+    stopTimer();
 
     if (getBounds() == wanted)
         return false;

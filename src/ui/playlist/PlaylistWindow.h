@@ -50,23 +50,17 @@ private:
     void reportBounds();
     void timerCallback() override;
 
-    /** Holds a pending placement: once the frame is known the window is put back at its place whenever the window
-        manager moves it, for a short settling time; true when it moved it. The placement ends when that time is over
-        or when the frame never came.
-    */
+    /** Ends a pending placement once the frame is known (puts the window back, true when it moved it) or the wait
+        is over. */
     bool settlePlacement();
 
     /** How long a placement waits for the window manager's frame before the window's bounds count as the user's: a
         loaded system can take seconds to frame a new window, and nobody moves a window that has no frame yet. */
     static constexpr juce::uint32 placementHoldMs = 10000;
 
-    /** How long after the frame is known the window manager's moves are still taken back: on a loaded system its
-        own placement of a new window can come after the frame. */
-    static constexpr juce::uint32 placementSettleMs = 1200;
-
     float contentScale = 1.0f;
     std::optional<juce::Rectangle<int>> placement;
-    juce::uint32 placedAtMs = 0, framedAtMs = 0;
+    juce::uint32 placedAtMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlaylistWindow)
 };
