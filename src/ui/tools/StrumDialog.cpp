@@ -135,7 +135,7 @@ juce::String StrumDialog::amountTimeText (double ms)
         return "0ms";
 
     if (ms < 999.5)
-        return juce::String (juce::roundToInt (ms)) + "ms";
+        return juce::String ((int) std::floor (ms + 0.5)) + "ms"; // halves round up: 62.5 shows 63
 
     const double seconds = ms / 1000.0;
 
