@@ -1,6 +1,7 @@
 #include "model/tools/StrumEngine.h"
 
 #include "model/notes/CurveEval.h"
+#include "model/notes/NoteCurveRefit.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 
@@ -159,13 +160,24 @@ bool strumNotes (NoteSequence& store, const std::vector<NoteData>& notes, const 
     if (moves.empty())
         return false;
 
+    // One pass over the live notes finds every moved note (a missing id is skipped), one publish for them all
     auto edit = store.edit (NoteSequence::UndoStep::none);
     const NoteEdits::Scope scope (edit);
+    auto& live = scope.notes();
+    std::unordered_map<int, std::size_t> liveIndex;
+
+    for (std::size_t i = 0; i < live.size(); ++i)
+        liveIndex.emplace (live[i].id, i);
+
+    bool changed = false;
 
     for (const auto& move : moves)
-        NoteEdits::resizeNote (scope, move.id, move.start, move.length);
+        if (const auto found = liveIndex.find (move.id); found != liveIndex.end())
+            changed = resizeNoteKeepingCurveBeats (live.edit (found->second), move.start, move.length) || changed;
 
-    const bool changed = edit.hasChanges();
+    if (changed)
+        scope.publish();
+
     edit.commit();
     return changed;
 }

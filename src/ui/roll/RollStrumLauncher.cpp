@@ -109,13 +109,9 @@ void RollStrumLauncher::showStrumDialog()
 
 void RollStrumLauncher::writeSourcesBack()
 {
-    if (auto* store = ctx.document.getStore())
-    {
-        NoteSequence::ScopedBatch batch (*store);
-
-        for (const auto& note : strumSources)
-            store->replaceNoteById (note);
-    }
+    // A note deleted meanwhile stays deleted
+    if (auto* store = ctx.document.getStore(); store != nullptr && ! strumSources.empty())
+        store->replaceNotesById (strumSources);
 }
 
 void RollStrumLauncher::previewStrum()
