@@ -2,13 +2,15 @@
 # The Strum journey in the Standalone, under a virtual X server with openbox, driven with xdotool: a chord of three
 # notes starting together at beat 1 (pitches 72, 67 and 76, three beats long; pitch 72 shown alone over the whole
 # roll), Ctrl+A selects the three, a right-click on the shown note opens the selection menu, its "Strum 3 notes"
-# item (the eighth item the Down key reaches: Copy, Cut, Delete, Set Pitch, Tune, Tune from, Pitch Points, Strum;
-# Paste is disabled on an empty clipboard) opens the Strum Generator window, found as the 480 x 430 block the
-# window's picture gains, and its Apply button is clicked (the window opens Up, Maintain, 1/8 beat).
+# item (below Copy, Cut, Paste, Delete, a separator, Set Pitch, Tune, Tune from, Pitch Points and a separator) opens
+# the Strum Generator window, found as the block of
+# 480 x 430 at the UI scale that the window's picture gains, and its Apply button is
+# clicked (the window opens Up, Maintain, 1/8 beat).
+# Apply closes the window and the shown note is drawn starting later (read with the selection cleared).
 # 1. Apply, then Ctrl+Q: the state saved on quitting holds the strummed starts, lowest pitch first: 67 at 1, 72 at
 #    1.0625 and 76 at 1.125, each end where it was.
-# 2. A second session on the same chord: the same steps, Apply, then Ctrl+Z, then Ctrl+Q: the saved state holds the
-#    chord as it was (every note at 1, three beats long).
+# 2. A second session on the same chord: the same steps, Apply, then Ctrl+Z, which draws the shown note where it
+#    was, then Ctrl+Q: the saved state holds the chord as it was (every note at 1, three beats long).
 # Usage: standalone-strum.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -74,7 +76,10 @@ strum_and_apply() {
     done
     [ -n "$menu" ] || fail "the right-click opened no menu"
     sleep 0.4
-    xdotool key --delay 120 Down Down Down Down Down Down Down Down Return
+    # Items are 27 px high and separators 10, below a 4 px border: "Strum 3 notes" follows eight items and two
+    # separators, its middle 253 px down
+    xdotool mousemove --window "$menu" 60 253 sleep 0.3 click 1
+    xdotool mousemove --window "$w" $((right + 40)) "$y"
     sleep 1.5
 
     block=
@@ -82,17 +87,35 @@ strum_and_apply() {
         xwd -silent -id "$w" >"$home/after.xwd"
         block=$(python3 "$scripts/standalone-changed-block.py" "$home/before.xwd" "$home/after.xwd")
         read -r bx0 by0 bx1 by1 <<<"$block"
-        [ -n "$block" ] && [ $((bx1 - bx0 + 1)) -ge 470 ] && [ $((bx1 - bx0 + 1)) -le 490 ] \
-            && [ $((by1 - by0 + 1)) -ge 400 ] && [ $((by1 - by0 + 1)) -le 440 ] && break
+        # The window is 480 x 430 at the editor'"'"'s scale
+        [ -n "$block" ] && [ $((bx1 - bx0 + 1)) -ge 470 ] \
+            && [ $(( (bx1 - bx0 + 1) * 430 / (by1 - by0 + 1) )) -ge 470 ] \
+            && [ $(( (bx1 - bx0 + 1) * 430 / (by1 - by0 + 1) )) -le 490 ] && break
         block=
         sleep 0.5
     done
-    [ -n "$block" ] || fail "no 480 x 430 Strum window appeared after the menu item (changed block: $bx0 $by0 $bx1 $by1)"
+    [ -n "$block" ] || fail "no Strum window (480 x 430 at the UI scale) appeared after the menu item (changed block: $bx0 $by0 $bx1 $by1)"
     echo "the Strum window shows at $bx0,$by0 - $bx1,$by1"
 
     # Apply: 110 x 36 at x = width - 236, y 360 of the window
-    xdotool mousemove --window "$w" $((bx0 + 480 - 236 + 55)) $((by0 + 378)) sleep 0.3 click 1
-    sleep 1
+    xdotool mousemove --window "$w" $((bx0 + (bx1 - bx0 + 1) * 299 / 480)) $((by0 + (bx1 - bx0 + 1) * 378 / 480)) \
+        sleep 0.3 click 1
+    xdotool mousemove --window "$w" $((right + 40)) "$y"
+
+    # The window closes and the shown note (72, the second of the chord from below) starts later
+    closed=
+    for _ in $(seq 1 20); do
+        sleep 0.3
+        xwd -silent -id "$w" >"$home/applied.xwd"
+        read -r bx0 _ bx1 _ <<<"$(python3 "$scripts/standalone-changed-block.py" "$home/before.xwd" "$home/applied.xwd")"
+        [ -z "$bx0" ] || [ $((bx1 - bx0 + 1)) -lt 470 ] && { closed=1; break; }
+    done
+    [ -n "$closed" ] || fail "Apply did not close the Strum window"
+    # Read without the selection'"'"'s outline, which is drawn around the chord'"'"'s span
+    xdotool key ctrl+shift+a
+    later() { one "$@" && [ "${1%-*}" -ge $((left + 2)) ]; } # 1/16 beat: 2 to 3 px at the default zoom
+    wait_runs later || fail "the shown note does not start later after Apply (runs: $now, before: $run)"
+    echo "after Apply the shown note is drawn at $now"
 }
 
 first_launch
@@ -110,7 +133,18 @@ strum_and_apply undo
 xdotool mousemove --window "$w" 5 $((height / 2)) sleep 0.2
 xdotool windowactivate --sync "$w" 2>/dev/null
 xdotool key ctrl+z
-sleep 1
+sleep 0.5
+xdotool key ctrl+shift+a
+back() { one "$@" && [ "$1" = "$run" ]; }
+if ! wait_runs back; then
+    echo "Ctrl+Z changed nothing in 10 s: sent again"
+    xdotool windowactivate --sync "$w" 2>/dev/null
+    xdotool key ctrl+z
+    sleep 0.5
+    xdotool key ctrl+shift+a
+    wait_runs back || fail "Ctrl+Z did not put the shown note back (runs: $now, before: $run)"
+fi
+echo "after Ctrl+Z the shown note is drawn at $now"
 quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
 notes=$(saved_notes | tr "\n" ";")
 echo "saved after Apply and Ctrl+Z: $notes"
