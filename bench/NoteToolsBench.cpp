@@ -6,6 +6,7 @@
 #include "model/notes/PitchLfoDetect.h"
 #include "model/tools/QuantizeEngine.h"
 #include "model/tools/StrumEngine.h"
+#include "ui/roll/RollStrumLauncher.h"
 
 #include <cmath>
 #include <random>
@@ -123,7 +124,7 @@ void strumPreview (benchmark::State& state)
     {
         NoteSequence::ScopedBatch batch (store);
         store.replaceNotesById (sources);
-        benchmark::DoNotOptimize (strumNotes (store, sources, ids, options));
+        benchmark::DoNotOptimize (velmora::ui::strumNotes (store, sources, ids, options));
     }
 }
 BENCHMARK (strumPreview)->Unit (benchmark::kMillisecond);

@@ -1,14 +1,10 @@
 #include "model/tools/StrumEngine.h"
 
 #include "model/notes/CurveEval.h"
-#include "model/notes/NoteCurveRefit.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
 
 #include <algorithm>
 #include <cmath>
 #include <random>
-#include <unordered_map>
 
 #include "model/ModelNamespace.h"
 
@@ -136,50 +132,6 @@ std::vector<StrumMove> strumMoves (const std::vector<NoteData>& notes, const std
     }
 
     return moves;
-}
-
-bool strumNotes (NoteSequence& store, const std::vector<NoteData>& notes, const std::set<int>& selectedIds,
-                 const StrumOptions& options)
-{
-    auto moves = strumMoves (notes, selectedIds, options);
-    std::unordered_map<int, const NoteData*> given;
-
-    for (const auto& n : notes)
-        given.emplace (n.id, &n);
-
-    // A note whose timing stays (the first of an Up chord, a zero share) is not written, so a strum that moves
-    // nothing changes nothing
-    moves.erase (std::remove_if (moves.begin(), moves.end(),
-                                 [&given] (const StrumMove& m)
-                                 {
-                                     const auto* n = given.at (m.id);
-                                     return n->start == m.start && n->length == m.length;
-                                 }),
-                 moves.end());
-
-    if (moves.empty())
-        return false;
-
-    // One pass over the live notes finds every moved note (a missing id is skipped), one publish for them all
-    auto edit = store.edit (NoteSequence::UndoStep::none);
-    const NoteEdits::Scope scope (edit);
-    auto& live = scope.notes();
-    std::unordered_map<int, std::size_t> liveIndex;
-
-    for (std::size_t i = 0; i < live.size(); ++i)
-        liveIndex.emplace (live[i].id, i);
-
-    bool changed = false;
-
-    for (const auto& move : moves)
-        if (const auto found = liveIndex.find (move.id); found != liveIndex.end())
-            changed = resizeNoteKeepingCurveBeats (live.edit (found->second), move.start, move.length) || changed;
-
-    if (changed)
-        scope.publish();
-
-    edit.commit();
-    return changed;
 }
 
 } // namespace velmora::model

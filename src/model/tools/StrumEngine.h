@@ -12,8 +12,6 @@
 namespace velmora::model
 {
 
-class NoteSequence;
-
 /** The order in which a strummed chord's notes enter: lowest pitch first, highest first, or at random. */
 enum class StrumDirection
 {
@@ -79,12 +77,5 @@ double strumShare (int index, int count, const CurvePointList& shape);
 */
 std::vector<StrumMove> strumMoves (const std::vector<NoteData>& notes, const std::set<int>& selectedIds,
                                    const StrumOptions& options);
-
-/** Applies strumMoves to the store's notes of those ids in one edit (one publish, no undo step; nothing at all
-    when no timing changes); each note's curves keep their beats. A missing id is skipped. True when a note
-    changed.
-*/
-bool strumNotes (NoteSequence& store, const std::vector<NoteData>& notes, const std::set<int>& selectedIds,
-                 const StrumOptions& options);
 
 } // namespace velmora::model

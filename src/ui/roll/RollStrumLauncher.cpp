@@ -1,5 +1,7 @@
 #include "ui/roll/RollStrumLauncher.h"
 
+#include "model/notes/NoteCurveRefit.h"
+#include "model/notes/NoteEdits.h"
 #include "model/tools/StrumEngine.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
@@ -11,6 +13,9 @@
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/tools/StrumDialog.h"
+
+#include <algorithm>
+#include <unordered_map>
 
 #include "ui/UiNamespace.h"
 
@@ -41,6 +46,51 @@ StrumOptions strumOptionsOf (const StrumDialog& window)
 }
 } // namespace
 
+bool strumNotes (NoteSequence& store, const std::vector<NoteData>& notes, const std::set<int>& selectedIds,
+                 const StrumOptions& options)
+{
+    auto moves = strumMoves (notes, selectedIds, options);
+    std::unordered_map<int, const NoteData*> given;
+
+    for (const auto& n : notes)
+        given.emplace (n.id, &n);
+
+    // A note whose timing stays (the first of an Up chord, a zero share) is not written, so a strum that moves
+    // nothing changes nothing
+    moves.erase (std::remove_if (moves.begin(), moves.end(),
+                                 [&given] (const StrumMove& m)
+                                 {
+                                     const auto* n = given.at (m.id);
+                                     return n->start == m.start && n->length == m.length;
+                                 }),
+                 moves.end());
+
+    if (moves.empty())
+        return false;
+
+    // One pass over the live notes finds every moved note (a missing id is skipped), one publish for them all
+    auto edit = store.edit (NoteSequence::UndoStep::none);
+    const NoteEdits::Scope scope (edit);
+    auto& live = scope.notes();
+    std::unordered_map<int, std::size_t> liveIndex;
+
+    for (std::size_t i = 0; i < live.size(); ++i)
+        liveIndex.emplace (live[i].id, i);
+
+    bool changed = false;
+
+    for (const auto& move : moves)
+        if (const auto found = liveIndex.find (move.id); found != liveIndex.end())
+            changed = resizeNoteKeepingCurveBeats (live.edit (found->second), move.start, move.length) || changed;
+
+    if (changed)
+        scope.publish();
+
+    edit.commit();
+    return changed;
+}
+
+//==============================================================================
 RollStrumLauncher::RollStrumLauncher (const RollContext& context, RollToolWindows& windows,
                                       juce::Component& canvasComponent, RollToolLaunchers& owner)
     : ctx (context)

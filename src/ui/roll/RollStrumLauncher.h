@@ -1,16 +1,30 @@
 #pragma once
 
 #include "model/notes/NoteData.h"
+#include "model/tools/StrumEngine.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <set>
 #include <vector>
+
+namespace velmora::model
+{
+class NoteSequence;
+}
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
+
+/** Strums the store's notes of the selected ids (strumMoves over the given copies, usually the roll's working copy)
+    in one edit: one publish, no undo step, nothing at all when no timing changes; each note's curves keep their
+    beats. A missing id is skipped. True when a note changed.
+*/
+bool strumNotes (NoteSequence& store, const std::vector<NoteData>& notes, const std::set<int>& selectedIds,
+                 const StrumOptions& options);
 
 struct RollContext;
 struct RollToolWindows;

@@ -1,8 +1,5 @@
 #include "model/tools/StrumEngine.h"
 
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -187,25 +184,4 @@ TEST (StrumEngine, TheShapeBendsTheSpreadAndNothingMovesWithoutAChordOrAmount)
     EXPECT_TRUE (strumMoves (chord, allIds (chord), strumOptions (0.0005, StrumDirection::up, true)).empty());
 }
 
-TEST (StrumEngine, StrumNotesWritesInOnePublishAndNothingWhenNothingMoves)
-{
-    NoteSequence store;
-    std::vector<int> ids;
-    for (const int pitch : { 60, 64, 67 })
-        ids.push_back (NoteEdits::addNoteAt (store, pitch, 1.0, 1.0));
-
-    const auto notes = store.copyNotes();
-    auto before = store.getVersion();
-    EXPECT_TRUE (strumNotes (store, notes, allIds (notes), strumOptions (0.25, StrumDirection::up, true)));
-    EXPECT_EQ (store.getVersion(), before + 1);
-    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, ids[2])->start, 1.25);
-    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, ids[2])->length, 0.75);
-
-    auto flat = strumOptions (0.25, StrumDirection::up, true);
-    flat.shape = { CurvePoint (0.0, -1.0), CurvePoint (1.0, -1.0) };
-    const auto now = store.copyNotes();
-    before = store.getVersion();
-    EXPECT_FALSE (strumNotes (store, now, allIds (now), flat));
-    EXPECT_EQ (store.getVersion(), before) << "a strum that moves nothing publishes nothing";
-}
 } // namespace strumenginetest

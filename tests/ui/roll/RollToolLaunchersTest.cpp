@@ -774,3 +774,43 @@ TEST (RollToolLaunchersStrum, AClosedWindowsQueuedSliderNoticeReachesNoRoll)
     EXPECT_EQ (keysOf (store), before);
 }
 } // namespace
+
+TEST (RollStrumNotes, OnePublishCurvesKeepTheirBeatsAndNothingWhenNothingMoves)
+{
+    NoteSequence store;
+    std::vector<int> ids;
+    for (const int pitch : { 60, 64, 67 })
+        ids.push_back (NoteEdits::addNoteAt (store, pitch, 1.0, 1.0));
+
+    // The highest note bends at beat 1.5
+    auto bent = *NoteEdits::findNote (store, ids[2]);
+    bent.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (0.5, 2.0), CurvePoint (1.0, 0.0) };
+    store.replaceNoteById (bent);
+
+    StrumOptions options;
+    options.amount = 0.25;
+    const auto notes = store.copyNotes();
+    const std::set<int> all (ids.begin(), ids.end());
+    auto before = store.getVersion();
+    EXPECT_TRUE (strumNotes (store, notes, all, options));
+    EXPECT_EQ (store.getVersion(), before + 1);
+    const auto strummed = *NoteEdits::findNote (store, ids[2]);
+    EXPECT_DOUBLE_EQ (strummed.start, 1.25);
+    EXPECT_DOUBLE_EQ (strummed.length, 0.75);
+    ASSERT_EQ (strummed.pitchPoints.size(), 3u);
+    EXPECT_NEAR (strummed.start + strummed.pitchPoints[1].t * strummed.length, 1.5, 1.0e-9)
+        << "the bend keeps its beat";
+
+    // A shape at -1 moves nothing: no publish; an id gone from the store is skipped
+    options.shape = { CurvePoint (0.0, -1.0), CurvePoint (1.0, -1.0) };
+    const auto now = store.copyNotes();
+    before = store.getVersion();
+    EXPECT_FALSE (strumNotes (store, now, all, options));
+    EXPECT_EQ (store.getVersion(), before) << "a strum that moves nothing publishes nothing";
+
+    options.shape.clear();
+    store.removeNoteById (ids[1]);
+    EXPECT_TRUE (strumNotes (store, notes, all, options));
+    EXPECT_EQ (NoteEdits::noteCount (store), 2);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, ids[2])->start, 1.25);
+}
