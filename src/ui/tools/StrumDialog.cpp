@@ -43,7 +43,7 @@ std::vector<juce::Point<float>> strumPresetIcon (int index)
     return icons[(std::size_t) juce::jlimit (0, 2, index)];
 }
 
-juce::Colour scaledRgb (juce::Colour c, float factor)
+juce::Colour strumScaledRgb (juce::Colour c, float factor)
 {
     return juce::Colour::fromRGBA ((juce::uint8) juce::roundToInt ((float) c.getRed() * factor),
                                    (juce::uint8) juce::roundToInt ((float) c.getGreen() * factor),
@@ -98,10 +98,10 @@ void paintStrumCells (juce::Graphics& g, const juce::Rectangle<float>* cells, in
         }
         else
         {
-            top = scaledRgb (accent, 10.0f / 11.0f);
-            bottom = scaledRgb (accent, 5.0f / 7.0f);
+            top = strumScaledRgb (accent, 10.0f / 11.0f);
+            bottom = strumScaledRgb (accent, 5.0f / 7.0f);
             line = juce::Colours::white.withAlpha ((juce::uint8) 0x2e);
-            outline = scaledRgb (accent, 2.0f / 3.0f);
+            outline = strumScaledRgb (accent, 2.0f / 3.0f);
             lineHeight = 1.2f;
         }
 
