@@ -1,12 +1,16 @@
 #include <benchmark/benchmark.h>
 
 #include "model/notes/NoteData.h"
+#include "model/notes/NoteSequence.h"
 #include "model/notes/PitchCurveSimplify.h"
 #include "model/notes/PitchLfoDetect.h"
 #include "model/tools/QuantizeEngine.h"
+#include "model/tools/StrumEngine.h"
+#include "ui/roll/RollStrumLauncher.h"
 
 #include <cmath>
 #include <random>
+#include <set>
 
 using namespace velmora::model;
 
@@ -88,4 +92,42 @@ void vibratoSearch (benchmark::State& state)
     }
 }
 BENCHMARK (vibratoSearch)->Unit (benchmark::kMillisecond);
+
+// Strum: one preview step of the Strum window, 2,000 notes in 500 four-note chords; the kept notes are written
+// back and strummed again in one store batch, its one publish included (within 4 ms)
+void strumPreview (benchmark::State& state)
+{
+    NoteSequence store;
+    std::mt19937 random (11);
+
+    for (int chord = 0; chord < 500; ++chord)
+        for (int voice = 0; voice < 4; ++voice)
+        {
+            NoteData n;
+            n.pitch = 48 + (int) (random() % 36);
+            n.start = chord * 1.0 + 0.01 * voice;
+            n.length = 0.9;
+            n.pitchPoints = { CurvePoint (0, 0), CurvePoint (0.5, 0.3), CurvePoint (1, 0) };
+            store.addNote (n);
+        }
+
+    const auto sources = store.copyNotes();
+    std::set<int> ids;
+    for (const auto& n : sources)
+        ids.insert (n.id);
+
+    StrumOptions options;
+    options.amount = 0.25;
+    options.shape = { CurvePoint (0, -1), CurvePoint (0.5, -0.75), CurvePoint (0.8, -0.35), CurvePoint (1, 0) };
+
+    for (auto _ : state)
+    {
+        NoteSequence::ScopedBatch batch (store);
+        store.replaceNotesById (sources);
+        benchmark::DoNotOptimize (velmora::ui::strumNotes (store, sources, ids, options));
+    }
+}
+BENCHMARK (strumPreview)->Unit (benchmark::kMillisecond);
+// End of the Strum block
+
 } // namespace

@@ -13,4 +13,10 @@ namespace velmora::model
 */
 void refitCurvesAfterResize (NoteData& note, const NoteData& initial, bool stretch);
 
+/** What NoteEdits::resizeNote does to one note, for a caller that edits many notes under the store's lock: start
+    (at least 0) and length (at least 1/64 beat) set, the curves kept at their beats when the length changes (a
+    pure move leaves them in note time). False for a start or length that is not finite (nothing changes).
+*/
+bool resizeNoteKeepingCurveBeats (NoteData& note, double start, double length);
+
 } // namespace velmora::model

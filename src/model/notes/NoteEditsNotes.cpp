@@ -185,22 +185,7 @@ bool NoteEdits::resizeNote (Scope scope, int id, double start, double length)
     if (! std::isfinite (start) || ! std::isfinite (length))
         return false;
 
-    return scope.editNote (id,
-                           [&] (NoteData& n)
-                           {
-                               const double newStart = std::max (0.0, start);
-                               const double newLength = std::max (minimumNoteLength, length);
-
-                               if (std::abs (newLength - n.length) >= 1.0e-9 && n.length > 1.0e-4 && newLength > 1.0e-4)
-                               {
-                                   n.remapCurveTimes ((newStart - n.start) / n.length, n.length / newLength);
-                                   n.refitPitchLfos();
-                               }
-
-                               n.start = newStart;
-                               n.length = newLength;
-                               return true;
-                           });
+    return scope.editNote (id, [&] (NoteData& n) { return resizeNoteKeepingCurveBeats (n, start, length); });
 }
 
 bool NoteEdits::refitCurvesAfterResize (Scope scope, int id, const NoteData& initial, bool stretch)
@@ -211,6 +196,25 @@ bool NoteEdits::refitCurvesAfterResize (Scope scope, int id, const NoteData& ini
                                ::velmora::model::refitCurvesAfterResize (n, initial, stretch);
                                return true;
                            });
+}
+
+bool resizeNoteKeepingCurveBeats (NoteData& n, double start, double length)
+{
+    if (! std::isfinite (start) || ! std::isfinite (length))
+        return false;
+
+    const double newStart = std::max (0.0, start);
+    const double newLength = std::max (minimumNoteLength, length);
+
+    if (std::abs (newLength - n.length) >= 1.0e-9 && n.length > 1.0e-4 && newLength > 1.0e-4)
+    {
+        n.remapCurveTimes ((newStart - n.start) / n.length, n.length / newLength);
+        n.refitPitchLfos();
+    }
+
+    n.start = newStart;
+    n.length = newLength;
+    return true;
 }
 
 void refitCurvesAfterResize (NoteData& n, const NoteData& initial, bool stretch)

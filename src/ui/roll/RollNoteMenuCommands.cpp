@@ -272,6 +272,9 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
         case selectionmenu::unison:
             canvas.menuShowUnisonDialog();
             break;
+        case selectionmenu::strum:
+            canvas.menuShowStrumDialog();
+            break;
         case selectionmenu::solo:
             canvas.menuToggleSolo (thisNoteId);
             break;

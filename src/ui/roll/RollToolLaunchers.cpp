@@ -6,6 +6,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollStrumLauncher.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/tools/ArpDialog.h"
 #include "ui/tools/ChopDialog.h"
@@ -35,6 +36,7 @@ RollToolLaunchers::RollToolLaunchers (const RollContext& context, RollToolWindow
     , toolWindows (windows)
     , canvas (canvasComponent)
     , canvasSide (canvasHooks)
+    , strumLauncher (std::make_unique<RollStrumLauncher> (context, windows, canvasComponent, *this))
 {
 }
 
@@ -145,6 +147,10 @@ void RollToolLaunchers::closeWindow (juce::Component* window)
     }
 }
 
+void RollToolLaunchers::showStrumDialog() { strumLauncher->showStrumDialog(); }
+
+void RollToolLaunchers::quickStrum() { strumLauncher->quickStrum(); }
+
 std::vector<NoteData> RollToolLaunchers::selectedWorkingNotes()
 {
     ctx.document.syncNotesFromStore();
@@ -176,6 +182,8 @@ bool RollToolLaunchers::routeUndoToOpenTool (bool redo)
         step (unison->history);
     else if (auto* arp = windows.arpWindow.get(); arp != nullptr && arp->isVisible())
         step (arp->history);
+    else if (auto* strum = strumLauncher->getShowingWindow())
+        step (strum->history);
     else if (auto* quantize = windows.quantizeWindow.get(); quantize != nullptr && quantize->isVisible())
         step (quantize->history);
     else if (auto* groove = windows.grooveWindow.get(); groove != nullptr && groove->isVisible())
@@ -201,6 +209,8 @@ void RollToolLaunchers::cancelOpenTools()
 
     if (windows.grooveWindow != nullptr)
         cancelGroove();
+
+    strumLauncher->cancelStrum();
 
     canvasSide.launcherCancelLfoBindings();
 }

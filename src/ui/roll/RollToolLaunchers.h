@@ -18,6 +18,7 @@ namespace velmora::ui
 
 class RollPitchLfoBinding;
 class RollSpanLfoBinding;
+class RollStrumLauncher;
 struct RollToolWindows;
 
 /** What the tool launchers ask of the canvas beyond its services and its component. The canvas implements it. */
@@ -97,6 +98,11 @@ public:
         before any): one undo step, one publish; the voices end selected.
     */
     void quickUnison();
+
+    /** The Strum tool's part; the roll's Strum window and quick strum forward to it. */
+    RollStrumLauncher& getStrumLauncher() noexcept { return *strumLauncher; }
+    void showStrumDialog();
+    void quickStrum();
 
     /** While a tool window of this part shows, the undo and redo keys step its settings history instead of the
         store's; true when the key was taken.
@@ -224,6 +230,8 @@ private:
     int lastUnisonVoices = 3;
     double lastUnisonDetune = 0.2;
     CurvePointList lastUnisonDepth;
+
+    std::unique_ptr<RollStrumLauncher> strumLauncher;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (RollToolLaunchers)
     JUCE_DECLARE_NON_COPYABLE (RollToolLaunchers)

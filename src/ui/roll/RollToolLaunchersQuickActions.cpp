@@ -2,6 +2,7 @@
 
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollStrumLauncher.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
@@ -74,6 +75,12 @@ void RollToolLaunchers::runQuickAction (int action)
         return;
     }
 
+    if (action == 2 && strumLauncher->getShowingWindow() != nullptr)
+    {
+        strumLauncher->runStrumCommand();
+        return;
+    }
+
     if (action == 1 && windows.lfoWindow != nullptr && windows.lfoWindow->isVisible())
     {
         windows.lfoWindow->toFront (true);
@@ -118,6 +125,9 @@ void RollToolLaunchers::runQuickAction (int action)
             break;
 
         case 2:
+            strumLauncher->runStrumCommand();
+            break;
+
         case 4:
             showNotAvailableYet (quickActionName (action));
             break;
@@ -159,6 +169,13 @@ void RollToolLaunchers::openQuickActionSettings (int action)
         else
             showQuantizeDialog();
 
+        return;
+    }
+
+    if (action == 2)
+    {
+        completeQuickActionSelection (false);
+        showStrumDialog();
         return;
     }
 

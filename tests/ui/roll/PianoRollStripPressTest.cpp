@@ -18,6 +18,7 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/tools/LFODialog.h"
+#include "ui/tools/StrumDialog.h"
 
 #include <cmath>
 #include <map>
@@ -407,8 +408,13 @@ TEST_F (StripPressFixture, QuickActionPressesRunTheirActionOrSayWhatIsMissing)
     EXPECT_TRUE (roll.getSelection().containsNote (id));
     EXPECT_FALSE (store.canUndo());
 
+    // Strum before any Apply opens its window on the selection; its Cancel leaves the notes and the history
     roll.getToolLaunchers().runQuickAction (2);
-    EXPECT_EQ (roll.getStatusLine().read(), "Strum: not available yet");
+    ASSERT_NE (roll.getToolWindows().strumDialog, nullptr);
+    EXPECT_TRUE (roll.getToolWindows().strumDialog->isVisible());
+    roll.getToolWindows().strumDialog->onCancel();
+    EXPECT_EQ (roll.getToolWindows().strumDialog, nullptr);
+    EXPECT_FALSE (store.canUndo());
 
     // The LFO action opens its window; pressed again while the window shows, it only brings it to the front
     roll.getToolLaunchers().runQuickAction (1);

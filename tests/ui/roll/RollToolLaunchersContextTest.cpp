@@ -4,11 +4,13 @@
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollSpanLfoBinding.h"
+#include "ui/roll/RollStrumLauncher.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/tools/ExpressionToolDialog.h"
 #include "ui/tools/QuantizeDialog.h"
+#include "ui/tools/StrumDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -241,11 +243,16 @@ TEST_F (RollContextFixture, QuickActionsCompleteTheSelectionAndOpenTheirToolOrSa
     launchers.openQuickActionSettings (1);
     EXPECT_EQ (canvasSide.lfoOpens, 1);
 
-    // Join needs two notes; Strum and Chop are not there yet; Expression opens the Expression tool
+    // Join needs two notes; Strum before any Apply opens its window on the selection; Expression opens the
+    // Expression tool
     launchers.runQuickAction (3);
     EXPECT_EQ (services.toast, "Join");
     launchers.runQuickAction (2);
-    EXPECT_EQ (services.status, "Strum: not available yet");
+    ASSERT_NE (windows.strumDialog, nullptr);
+    EXPECT_EQ (windows.strumDialog->getParentComponent(), &surface);
+    EXPECT_EQ (launchers.getStrumLauncher().getStrumSources().size(), 1u);
+    windows.strumDialog->onCancel();
+    EXPECT_EQ (windows.strumDialog, nullptr);
     launchers.runQuickAction (8);
     EXPECT_EQ (canvasSide.expressionOpens, 1);
 

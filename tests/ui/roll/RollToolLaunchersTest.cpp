@@ -10,6 +10,7 @@
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollStrumLauncher.h"
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/ToolRunEndings.h"
@@ -18,6 +19,7 @@
 #include "ui/tools/GrooveDialog.h"
 #include "ui/tools/PitchSimplifyDialog.h"
 #include "ui/tools/QuantizeDialog.h"
+#include "ui/tools/StrumDialog.h"
 #include "ui/tools/TuneDialog.h"
 #include "ui/tools/UnisonDialog.h"
 
@@ -51,7 +53,8 @@ enum class Tool
     arp,
     quantize,
     groove,
-    grooveBake
+    grooveBake,
+    strum
 };
 
 const char* toolName (Tool t)
@@ -68,6 +71,8 @@ const char* toolName (Tool t)
             return "Groove";
         case Tool::grooveBake:
             return "GrooveBake";
+        case Tool::strum:
+            return "Strum";
     }
 
     return "?";
@@ -107,7 +112,24 @@ protected:
             case Tool::grooveBake:
                 roll->getToolLaunchers().showGrooveDialog();
                 break;
+            case Tool::strum:
+                roll->getToolLaunchers().showStrumDialog();
+                break;
         }
+    }
+
+    /** The three notes as one chord at beat 1 (the strum works on chords), with no undo step. */
+    void makeChord()
+    {
+        for (const int id : ids)
+        {
+            auto note = *NoteEdits::findNote (store, id);
+            note.start = 1.0;
+            store.replaceNoteById (note);
+        }
+
+        store.clearUndoHistory();
+        roll->getDocument().syncNotesFromStore();
     }
 
     juce::Component* window (Tool t) const
@@ -116,6 +138,7 @@ protected:
         return t == Tool::unison     ? (juce::Component*) w.unisonWindow.get()
                : t == Tool::arp      ? (juce::Component*) w.arpWindow.get()
                : t == Tool::quantize ? (juce::Component*) w.quantizeWindow.get()
+               : t == Tool::strum    ? (juce::Component*) w.strumDialog.get()
                                      : (juce::Component*) w.grooveWindow.get();
     }
 
@@ -133,6 +156,8 @@ protected:
             w.quantizeWindow->settings.startStrength = 0.5f + 0.25f * (float) step;
             w.quantizeWindow->settingsChanged();
         }
+        else if (t == Tool::strum)
+            w.strumDialog->chooseAmountPreset (3 + step);
         else
         {
             w.grooveWindow->settings.swing = 0.5f + 0.5f * (float) step;
@@ -153,6 +178,8 @@ protected:
             w.quantizeWindow->onApply();
         else if (t == Tool::groove)
             w.grooveWindow->onApply();
+        else if (t == Tool::strum)
+            w.strumDialog->onApply();
         else
             w.grooveWindow->onBake();
     }
@@ -167,6 +194,8 @@ protected:
             w.arpWindow->onCancel();
         else if (t == Tool::quantize)
             w.quantizeWindow->onCancel();
+        else if (t == Tool::strum)
+            w.strumDialog->onCancel();
         else
             w.grooveWindow->onCancel();
     }
@@ -178,7 +207,7 @@ protected:
 
 TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackToThem)
 {
-    for (const auto t : { Tool::unison, Tool::arp, Tool::quantize, Tool::groove, Tool::grooveBake })
+    for (const auto t : { Tool::unison, Tool::arp, Tool::quantize, Tool::groove, Tool::grooveBake, Tool::strum })
         for (const auto e :
              { ToolRunEnding::apply, ToolRunEnding::cancel, ToolRunEnding::relaunch, ToolRunEnding::storeSwitch,
                ToolRunEnding::editorClosed, ToolRunEnding::rollEditMeanwhile })
@@ -189,6 +218,9 @@ TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackT
             store.clearUndoHistory();
             ids.clear();
             SetUp();
+
+            if (t == Tool::strum)
+                makeChord();
 
             const auto atLaunch = keysOf (store);
             const int undoAtLaunch = store.getNumUndoStates();
@@ -624,4 +656,161 @@ TEST_F (RollToolLaunchersTest, AnOpenToolWindowOrTheAdjustTimingPanelRefusesASec
     w.pitchSimplifyDialog->setVisible (false);
     roll->getNoteLayerView().setAdjustTimingOpen (false);
     EXPECT_FALSE (launchers.blockedByOpenTool ("Join"));
+}
+
+namespace
+{
+TEST_F (RollToolLaunchersTest, StrumOpensFromTheMenuAndTheRailThenTheRailRepeatsTheLastApplyInOneStep)
+{
+    makeChord();
+    auto& launchers = roll->getToolLaunchers();
+    auto& w = roll->getToolWindows();
+
+    // The selection menu's Strum item opens the window at the bottom right, with nothing written yet
+    roll->getNoteMenu().handleSelectionMenuResult (selectionmenu::strum, *ids.begin());
+    ASSERT_NE (w.strumDialog, nullptr);
+    EXPECT_EQ (w.strumDialog->getBounds(), RollToolLaunchers::placeBottomRight (1046, 588, 480, 430));
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+    w.strumDialog->onCancel();
+
+    // Before any Apply the rail's click opens the window; a click while it shows only raises it
+    launchers.runQuickAction (2);
+    auto* window = w.strumDialog.get();
+    ASSERT_NE (window, nullptr);
+    launchers.runQuickAction (2);
+    EXPECT_EQ (w.strumDialog.get(), window);
+    window->chooseDirection (1);
+    window->chooseEndMode (1);
+    window->chooseAmountPreset (3);
+    window->onApply();
+    EXPECT_EQ (w.strumDialog, nullptr);
+    ASSERT_TRUE (launchers.getStrumLauncher().hasLastStrum());
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+    // Down, Extend, 1/4 beat: the highest note first, every length kept
+    const std::vector<std::pair<int, double>> strummed { { *ids.rbegin(), 1.0 }, { *ids.begin(), 1.25 } };
+    for (const auto& [id, start] : strummed)
+    {
+        EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, id)->start, start);
+        EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, id)->length, 0.5);
+    }
+
+    // Back to the chord, then the rail strums at once with the applied settings: one more undo step, one publish
+    store.undo();
+    roll->getDocument().syncNotesFromStore();
+    const auto chord = keysOf (store);
+    const auto before = store.getVersion();
+    launchers.runQuickAction (2);
+    EXPECT_EQ (w.strumDialog, nullptr);
+    EXPECT_EQ (store.getVersion(), before + 1);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, *ids.begin())->start, 1.25);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    store.undo();
+    EXPECT_EQ (keysOf (store), chord);
+
+    // A quick strum of one note changes nothing and leaves no undo step
+    const int undoSteps = store.getNumUndoStates();
+    roll->getSelection().setNoteIds ({ *ids.begin() });
+    launchers.quickStrum();
+    EXPECT_EQ (keysOf (store), chord);
+    EXPECT_EQ (store.getNumUndoStates(), undoSteps);
+
+    // Its settings action always opens the window
+    roll->getSelection().setNoteIds (ids);
+    launchers.openQuickActionSettings (2);
+    ASSERT_NE (w.strumDialog, nullptr);
+    w.strumDialog->onCancel();
+    EXPECT_EQ (keysOf (store), chord);
+}
+
+TEST_F (RollToolLaunchersTest, UndoStepsTheOpenStrumWindowAndAnotherOpenToolHoldsTheQuickStrumBack)
+{
+    makeChord();
+    const auto ctrlZ = juce::KeyPress ('Z', juce::ModifierKeys::ctrlModifier, 0);
+    store.pushUndoState(); // an older edit the key must not reach while the window is open
+    const int undoStates = store.getNumUndoStates();
+
+    roll->getToolLaunchers().showStrumDialog();
+    auto* window = roll->getToolWindows().strumDialog.get();
+    ASSERT_NE (window, nullptr);
+    window->history.isMouseButtonDown = [] { return false; };
+    window->history.commitPending();
+    window->chooseAmountPreset (4);
+    window->history.commitPending();
+    const auto wide = keysOf (store);
+
+    EXPECT_TRUE (static_cast<juce::Component&> (*roll).keyPressed (ctrlZ));
+    EXPECT_EQ (store.getNumUndoStates(), undoStates) << "the store's history is not stepped";
+    EXPECT_DOUBLE_EQ (window->amount, 0.125);
+    EXPECT_NE (keysOf (store), wide) << "the restored settings preview again";
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, *ids.rbegin())->start, 1.125);
+
+    // While it is open a quick strum waits, with the open-tool toast
+    const auto previewed = keysOf (store);
+    roll->getToolLaunchers().quickStrum();
+    EXPECT_EQ (roll->getToast().getText(), "Strum waits while Strum is open");
+    EXPECT_EQ (keysOf (store), previewed);
+    window->onCancel();
+    EXPECT_EQ (store.getNumUndoStates(), undoStates);
+}
+
+TEST (RollToolLaunchersStrum, AClosedWindowsQueuedSliderNoticeReachesNoRoll)
+{
+    // The amount slider announces its first value on the message loop: a window closed at once, in a roll gone
+    // before the loop runs, calls nothing back
+    NoteSequence store;
+    auto roll = std::make_unique<PianoRollEditor> (store);
+    roll->setSize (1046, 588);
+    std::set<int> chord;
+    for (const int pitch : { 60, 64, 67 })
+        chord.insert (NoteEdits::addNoteAt (store, pitch, 0.0, 1.0));
+    roll->getDocument().syncNotesFromStore();
+    roll->getSelection().setNoteIds (chord);
+    const auto before = keysOf (store);
+    roll->getToolLaunchers().showStrumDialog();
+    ASSERT_NE (roll->getToolWindows().strumDialog, nullptr);
+    roll.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (keysOf (store), before);
+}
+} // namespace
+
+TEST (RollStrumNotes, OnePublishCurvesKeepTheirBeatsAndNothingWhenNothingMoves)
+{
+    NoteSequence store;
+    std::vector<int> ids;
+    for (const int pitch : { 60, 64, 67 })
+        ids.push_back (NoteEdits::addNoteAt (store, pitch, 1.0, 1.0));
+
+    // The highest note bends at beat 1.5
+    auto bent = *NoteEdits::findNote (store, ids[2]);
+    bent.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (0.5, 2.0), CurvePoint (1.0, 0.0) };
+    store.replaceNoteById (bent);
+
+    StrumOptions options;
+    options.amount = 0.25;
+    const auto notes = store.copyNotes();
+    const std::set<int> all (ids.begin(), ids.end());
+    auto before = store.getVersion();
+    EXPECT_TRUE (strumNotes (store, notes, all, options));
+    EXPECT_EQ (store.getVersion(), before + 1);
+    const auto strummed = *NoteEdits::findNote (store, ids[2]);
+    EXPECT_DOUBLE_EQ (strummed.start, 1.25);
+    EXPECT_DOUBLE_EQ (strummed.length, 0.75);
+    ASSERT_EQ (strummed.pitchPoints.size(), 3u);
+    EXPECT_NEAR (strummed.start + strummed.pitchPoints[1].t * strummed.length, 1.5, 1.0e-9)
+        << "the bend keeps its beat";
+
+    // A shape at -1 moves nothing: no publish; an id gone from the store is skipped
+    options.shape = { CurvePoint (0.0, -1.0), CurvePoint (1.0, -1.0) };
+    const auto now = store.copyNotes();
+    before = store.getVersion();
+    EXPECT_FALSE (strumNotes (store, now, all, options));
+    EXPECT_EQ (store.getVersion(), before) << "a strum that moves nothing publishes nothing";
+
+    options.shape.clear();
+    store.removeNoteById (ids[1]);
+    EXPECT_TRUE (strumNotes (store, notes, all, options));
+    EXPECT_EQ (NoteEdits::noteCount (store), 2);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, ids[2])->start, 1.25);
 }
