@@ -4,6 +4,7 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollRampLauncher.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolWindows.h"
@@ -35,10 +36,15 @@ RollToolLaunchers::RollToolLaunchers (const RollContext& context, RollToolWindow
     , toolWindows (windows)
     , canvas (canvasComponent)
     , canvasSide (canvasHooks)
+    , rampLauncher (std::make_unique<RollRampLauncher> (context, windows, canvasComponent, *this))
 {
 }
 
 RollToolLaunchers::~RollToolLaunchers() = default;
+
+void RollToolLaunchers::showRampDialog() { rampLauncher->showRampDialog(); }
+
+void RollToolLaunchers::quickRamp() { rampLauncher->quickRamp(); }
 
 //==============================================================================
 bool RollToolLaunchers::blockedByExpressionTool (const juce::String& toolName)
@@ -172,7 +178,13 @@ bool RollToolLaunchers::routeUndoToOpenTool (bool redo)
             ctx.services.showStatusMessage ("Undo is paused while this window is open - Cancel to revert", 2500);
     };
 
-    if (auto* unison = windows.unisonWindow.get(); unison != nullptr && unison->isVisible())
+    if (auto* ramp = windows.rampDialog.get(); ramp != nullptr && ramp->isVisible())
+    {
+        if (! (redo ? ramp->stepHistory (ramp->redoStack, ramp->undoStack)
+                    : ramp->stepHistory (ramp->undoStack, ramp->redoStack)))
+            ctx.services.showStatusMessage ("Undo is paused while this window is open - Cancel to revert", 2500);
+    }
+    else if (auto* unison = windows.unisonWindow.get(); unison != nullptr && unison->isVisible())
         step (unison->history);
     else if (auto* arp = windows.arpWindow.get(); arp != nullptr && arp->isVisible())
         step (arp->history);
@@ -189,6 +201,9 @@ bool RollToolLaunchers::routeUndoToOpenTool (bool redo)
 void RollToolLaunchers::cancelOpenTools()
 {
     auto& windows = toolWindows;
+
+    if (windows.rampDialog != nullptr)
+        rampLauncher->cancelRamp();
 
     if (windows.unisonWindow != nullptr)
         cancelUnison();

@@ -8,6 +8,7 @@
 #include "ui/tools/ArpDialog.h"
 #include "ui/tools/LFODialog.h"
 #include "ui/tools/QuantizeDialog.h"
+#include "ui/tools/RampDialog.h"
 #include "ui/tools/UnisonDialog.h"
 
 #include "ui/UiNamespace.h"
@@ -62,6 +63,12 @@ void RollToolLaunchers::runQuickAction (int action)
         return;
     }
 
+    if (action == 0 && windows.rampDialog != nullptr && windows.rampDialog->isVisible())
+    {
+        windows.rampDialog->toFront (true);
+        return;
+    }
+
     if (action == 5 && windows.unisonWindow != nullptr && windows.unisonWindow->isVisible())
     {
         windows.unisonWindow->toFront (true);
@@ -85,8 +92,7 @@ void RollToolLaunchers::runQuickAction (int action)
     switch (action)
     {
         case 0:
-            if (selection.hasNotes())
-                showNotAvailableYet (quickActionName (action));
+            quickRamp();
             break;
 
         case 1:
@@ -148,11 +154,13 @@ void RollToolLaunchers::openQuickActionSettings (int action)
     if (action == 8)
         return;
 
-    if (action >= 5 && action <= 7)
+    if (action == 0 || (action >= 5 && action <= 7))
     {
         completeQuickActionSelection (false);
 
-        if (action == 5)
+        if (action == 0)
+            showRampDialog();
+        else if (action == 5)
             showUnisonDialog();
         else if (action == 6)
             showArpDialog();
