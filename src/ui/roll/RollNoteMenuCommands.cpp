@@ -143,6 +143,10 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
             selectIfNeeded();
             canvas.menuShowUnisonDialog();
             break;
+        case notemenu::ramp:
+            selectIfNeeded();
+            canvas.menuShowRampDialog();
+            break;
         case notemenu::chop:
         case notemenu::simplify:
         case notemenu::adjustTiming:

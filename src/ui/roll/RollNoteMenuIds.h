@@ -51,6 +51,7 @@ enum : int
     quantize = 53,
     adjustTiming = 54,
     removePitchPoints = 55,
+    ramp = 56,
     joinPoints = 60,
     selectUnderneath = 61,
     removeDuplicates = 62,

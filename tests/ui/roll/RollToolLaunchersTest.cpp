@@ -18,6 +18,7 @@
 #include "ui/tools/GrooveDialog.h"
 #include "ui/tools/PitchSimplifyDialog.h"
 #include "ui/tools/QuantizeDialog.h"
+#include "ui/tools/RampDialog.h"
 #include "ui/tools/TuneDialog.h"
 #include "ui/tools/UnisonDialog.h"
 
@@ -51,7 +52,8 @@ enum class Tool
     arp,
     quantize,
     groove,
-    grooveBake
+    grooveBake,
+    ramp
 };
 
 const char* toolName (Tool t)
@@ -68,6 +70,8 @@ const char* toolName (Tool t)
             return "Groove";
         case Tool::grooveBake:
             return "GrooveBake";
+        case Tool::ramp:
+            return "Ramp";
     }
 
     return "?";
@@ -107,6 +111,9 @@ protected:
             case Tool::grooveBake:
                 roll->getToolLaunchers().showGrooveDialog();
                 break;
+            case Tool::ramp:
+                roll->getToolLaunchers().showRampDialog();
+                break;
         }
     }
 
@@ -116,6 +123,7 @@ protected:
         return t == Tool::unison     ? (juce::Component*) w.unisonWindow.get()
                : t == Tool::arp      ? (juce::Component*) w.arpWindow.get()
                : t == Tool::quantize ? (juce::Component*) w.quantizeWindow.get()
+               : t == Tool::ramp     ? (juce::Component*) w.rampDialog.get()
                                      : (juce::Component*) w.grooveWindow.get();
     }
 
@@ -128,6 +136,20 @@ protected:
             w.unisonWindow->getVoicesSlider().setValue (4.0 + step, juce::sendNotificationSync);
         else if (t == Tool::arp)
             w.arpWindow->setKnob (ArpDialog::Knob::rate, 1.0 + step);
+        else if (t == Tool::ramp)
+        {
+            // Extend MIDI first (the starts move earlier), then a deeper ramp
+            auto& ramp = *w.rampDialog;
+            const auto box = ramp.getLayout().extendBox.getCentre();
+            const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), box, {}, 1.0f, 0.0f, 0.0f,
+                                          0.0f, 0.0f, &ramp, &ramp, juce::Time::getCurrentTime(), box,
+                                          juce::Time::getCurrentTime(), 1, false);
+
+            if (step == 0)
+                ramp.mouseDown (press);
+            else
+                ramp.getDepthSlider().setValue (12.0, juce::sendNotificationSync);
+        }
         else if (t == Tool::quantize)
         {
             w.quantizeWindow->settings.startStrength = 0.5f + 0.25f * (float) step;
@@ -151,6 +173,8 @@ protected:
             w.arpWindow->onApply();
         else if (t == Tool::quantize)
             w.quantizeWindow->onApply();
+        else if (t == Tool::ramp)
+            w.rampDialog->onApply();
         else if (t == Tool::groove)
             w.grooveWindow->onApply();
         else
@@ -167,6 +191,8 @@ protected:
             w.arpWindow->onCancel();
         else if (t == Tool::quantize)
             w.quantizeWindow->onCancel();
+        else if (t == Tool::ramp)
+            w.rampDialog->onCancel();
         else
             w.grooveWindow->onCancel();
     }
@@ -178,7 +204,7 @@ protected:
 
 TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackToThem)
 {
-    for (const auto t : { Tool::unison, Tool::arp, Tool::quantize, Tool::groove, Tool::grooveBake })
+    for (const auto t : { Tool::unison, Tool::arp, Tool::quantize, Tool::groove, Tool::grooveBake, Tool::ramp })
         for (const auto e :
              { ToolRunEnding::apply, ToolRunEnding::cancel, ToolRunEnding::relaunch, ToolRunEnding::storeSwitch,
                ToolRunEnding::editorClosed, ToolRunEnding::rollEditMeanwhile })
