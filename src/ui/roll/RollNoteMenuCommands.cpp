@@ -276,6 +276,9 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
         case selectionmenu::unison:
             canvas.menuShowUnisonDialog();
             break;
+        case selectionmenu::ramp:
+            canvas.menuShowRampDialog();
+            break;
         case selectionmenu::solo:
             canvas.menuToggleSolo (thisNoteId);
             break;

@@ -96,6 +96,7 @@ enum : int
     convertToMidi = 27,
     transform = 28,
     adjustTiming = 29,
+    ramp = 30,
     polishTake = 40,
     removePitchPoints = 41,
     deleteLfos = 42,

@@ -2,7 +2,11 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollMenuModel.h"
+#include "ui/roll/RollNoteMenu.h"
+#include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSelectionMenu.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/tools/RampDialog.h"
@@ -247,5 +251,54 @@ TEST_F (RollRampLauncherTest, TheRailsRampButtonRampsAndItsSettingsOpenTheWindow
     EXPECT_EQ (launchers().firstOpenToolName(), "Ramp");
     window()->onCancel();
     EXPECT_EQ (launchers().firstOpenToolName(), "");
+}
+} // namespace rollramplaunchertest
+
+namespace rollramplaunchertest
+{
+/** Down presses from the first entry to the item, as a keyboard walks a JUCE menu (enabled items and submenus). */
+int downPressesTo (const RollMenu& menu, int id)
+{
+    int presses = 0;
+
+    for (const auto& item : menu.getItems())
+    {
+        if (item.kind == RollMenuItem::Kind::item && item.id == id)
+            return presses;
+
+        const bool selectable = item.enabled
+                                && ((item.kind == RollMenuItem::Kind::item && item.id != 0)
+                                    || (item.kind == RollMenuItem::Kind::submenu && ! item.children.empty()));
+        presses += selectable ? 1 : 0;
+    }
+
+    return -1;
+}
+
+TEST_F (RollRampLauncherTest, TheNoteAndSelectionMenusOpenRampOnTheSelection)
+{
+    // The selection menu of three notes, as the Standalone journey walks it with the keys from Copy
+    SelectionMenuFacts facts;
+    facts.count = 3;
+    const auto selectionMenu = buildSelectionMenu (facts);
+    ASSERT_NE (selectionMenu.findItem (selectionmenu::ramp), nullptr);
+    EXPECT_EQ (selectionMenu.findItem (selectionmenu::ramp)->label, "Ramp 3 notes...");
+    EXPECT_EQ (downPressesTo (selectionMenu, selectionmenu::ramp), 8);
+
+    roll->getNoteMenu().handleSelectionMenuResult (selectionmenu::ramp, ids[0]);
+    ASSERT_NE (window(), nullptr);
+    EXPECT_EQ (launchers().getRampLauncher().sourceIds(), ids);
+    window()->onCancel();
+
+    // The note menu of one note takes the clicked note when it is outside the selection
+    select ({ ids[0] });
+    NoteMenuContext clicked;
+    NoteMenuFacts noteFacts;
+    roll->getNoteMenu().gatherNoteMenu (ids[2], { 400.0f, 100.0f }, clicked, noteFacts);
+    ASSERT_NE (buildNoteMenu (noteFacts).findItem (notemenu::ramp), nullptr);
+    roll->getNoteMenu().handleNoteMenuResult (notemenu::ramp, clicked);
+    ASSERT_NE (window(), nullptr);
+    EXPECT_EQ (launchers().getRampLauncher().sourceIds(), std::vector<int> { ids[2] });
+    window()->onCancel();
 }
 } // namespace rollramplaunchertest
