@@ -912,6 +912,7 @@ struct RecordingKeysCanvas : RollKeysCanvas
     bool keysExpressionToolShowing() const override { return false; }
     void keysRequestExpressionApply() override {}
     void keysCancelExpressionTool() override {}
+    bool keysCancelRampWindow() override { return false; }
     void keysShowExpressionTool() override { asked.push_back ("expression"); }
     void keysForgetSoundingPreviews() override {}
     void keysShowQuantizeDialog() override { asked.push_back ("quantize"); }

@@ -302,3 +302,19 @@ TEST_F (RollRampLauncherTest, TheNoteAndSelectionMenusOpenRampOnTheSelection)
     window()->onCancel();
 }
 } // namespace rollramplaunchertest
+
+namespace rollramplaunchertest
+{
+TEST_F (RollRampLauncherTest, EscapeCancelsTheOpenRampWindowAndPutsTheNotesBack)
+{
+    const auto atLaunch = spanOf (ids[1]);
+    launchers().showRampDialog();
+    window()->getDepthSlider().setValue (30.0, juce::sendNotificationSync);
+    ASSERT_NE (spanOf (ids[1]).points.size(), atLaunch.points.size());
+
+    EXPECT_TRUE (static_cast<juce::Component&> (*roll).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_EQ (window(), nullptr);
+    expectSame (spanOf (ids[1]), atLaunch);
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+}
+} // namespace rollramplaunchertest
