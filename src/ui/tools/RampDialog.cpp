@@ -84,7 +84,8 @@ RampDialog::RampDialog()
     shapeCanvas.panEnabled = true;
     shapeCanvas.hintEnabled = true;
     shapeCanvas.hintText = "Click: add  |  Right: del  |  Mid: bezier  |  Shift: snap";
-    shapeCanvas.endsLinked = true;
+    // The ends badge is offered, unlinked: a ramp's two ends sit at different heights
+    shapeCanvas.endsLinked = false;
     shapeCanvas.endsTooltipOn = "Ends linked: the first and last point keep the same height (click: unlink)";
     shapeCanvas.endsTooltipOff = "Ends free: the first and last point move on their own (click: link)";
     shapeCanvas.setPoints (makeDefaultRampShape());
