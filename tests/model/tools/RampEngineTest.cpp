@@ -7,6 +7,9 @@
 
 using namespace velmora::model;
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace rampenginetest
+{
 namespace
 {
 struct RampCase
@@ -167,3 +170,4 @@ TEST (RampEngine, TheDepthFactorRepeatsForAKeyAndSeedAndStaysInsideZeroToOne)
     // key 0 with seed 0 hashes to 0
     EXPECT_EQ (rampDepthFactor (0u, 0u), 0.0);
 }
+} // namespace rampenginetest
