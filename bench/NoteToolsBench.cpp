@@ -1,12 +1,19 @@
 #include <benchmark/benchmark.h>
 
 #include "model/notes/NoteData.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "model/notes/PitchCurveSimplify.h"
 #include "model/notes/PitchLfoDetect.h"
 #include "model/tools/QuantizeEngine.h"
 #include "model/tools/StrumEngine.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollSelection.h"
 #include "ui/roll/RollStrumLauncher.h"
+#include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollToolWindows.h"
+#include "ui/tools/RampDialog.h"
 
 #include <cmath>
 #include <random>
@@ -15,7 +22,7 @@
 using namespace velmora::model;
 
 // Each preview step of a note tool runs inside a quarter of a 16.7 ms frame (4 ms): a Quantize preview of
-// 2,000 notes, a Musical simplify of a 4,000-point curve. A vibrato search over 10 s of capture fits in one
+// 2,000 notes, a Ramp preview of 1,000 notes, a Musical simplify of a 4,000-point curve. A vibrato search over 10 s of capture fits in one
 // frame (16.7 ms).
 
 namespace
@@ -130,4 +137,43 @@ void strumPreview (benchmark::State& state)
 BENCHMARK (strumPreview)->Unit (benchmark::kMillisecond);
 // End of the Strum block
 
+//==============================================================================
+// Ramp: one preview step of the Ramp window on 1,000 selected notes (a quarter of a 16.7 ms frame), its one
+// publish included: every note rebuilt from its launch copy, written in one store batch, the working copy synced.
+void rampPreview (benchmark::State& state)
+{
+    using namespace velmora::ui;
+    NoteSequence store;
+    std::set<int> ids;
+
+    for (int i = 0; i < 1000; ++i)
+    {
+        const int id = NoteEdits::addNoteAt (store, 48 + i % 24, 0.5 * i, 0.4);
+        ids.insert (id);
+
+        if (i % 3 == 0)
+            NoteEdits::setPitchPoints (store, id,
+                                       { CurvePoint (0.0, 0.0), CurvePoint (0.5, 1.0), CurvePoint (1.0, 0.0) });
+    }
+
+    PianoRollEditor roll (store);
+    roll.setSize (1200, 700);
+    roll.getDocument().syncNotesFromStore();
+    roll.getSelection().setNoteIds (ids);
+    roll.getSelection().setPrimaryId (*ids.begin());
+    roll.getToolLaunchers().showRampDialog();
+    auto& depth = roll.getToolWindows().rampDialog->getDepthSlider();
+    bool deep = false;
+
+    for (auto _ : state)
+    {
+        deep = ! deep;
+        depth.setValue (deep ? 12.0 : 7.0, juce::sendNotificationSync);
+    }
+
+    benchmark::DoNotOptimize (store.getVersion());
+    roll.getToolWindows().rampDialog->onCancel();
+}
+BENCHMARK (rampPreview)->Unit (benchmark::kMillisecond);
+// End of Ramp
 } // namespace

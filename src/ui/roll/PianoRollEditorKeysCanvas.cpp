@@ -13,6 +13,8 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollToolWindows.h"
+#include "ui/tools/RampDialog.h"
 
 #include "ui/UiNamespace.h"
 #include "ui/roll/RollSpaceTransport.h"
@@ -75,6 +77,17 @@ public:
     bool keysExpressionToolShowing() const override { return roll.getExpressionTool().isExpressionToolShowing(); }
     void keysRequestExpressionApply() override { roll.getExpressionTool().requestExpressionApply(); }
     void keysCancelExpressionTool() override { roll.getExpressionTool().cancelExpressionTool(); }
+
+    bool keysCancelRampWindow() override
+    {
+        auto* ramp = roll.getToolWindows().rampDialog.get();
+
+        if (ramp == nullptr || ! ramp->onCancel)
+            return false;
+
+        ramp->onCancel();
+        return true;
+    }
     void keysShowExpressionTool() override { roll.getExpressionTool().showExpressionTool(); }
     /** The previews the roll sounds are forgotten without note-offs (an all-notes-off silences them). */
     void keysForgetSoundingPreviews() override

@@ -197,7 +197,12 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
         return true;
     }
 
-    // The other tool windows' cancel actions, the Equation window and the chord build come here.
+    // Escape cancels the open tool windows in their order: the LFO window (routed here with the key rows), then Ramp
+    if (canvas.keysCancelRampWindow())
+        return true;
+
+    // The other tool windows' cancel actions (Strum, Chop, Unison, Tune after the Expression tool), the Equation
+    // window and the chord build come here.
 
     if (canvas.keysExpressionToolShowing())
     {

@@ -55,6 +55,9 @@ public:
     virtual void keysCancelExpressionTool() = 0;
     virtual void keysShowExpressionTool() = 0;
 
+    /** Runs the open Ramp window's Cancel; false when no Ramp window with a Cancel is open. */
+    virtual bool keysCancelRampWindow() = 0;
+
     /** Forgets the previews the roll sounds (after an all-notes-off). */
     virtual void keysForgetSoundingPreviews() = 0;
 

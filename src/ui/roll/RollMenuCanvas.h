@@ -66,6 +66,8 @@ public:
     virtual void menuShowUnisonDialog() = 0;
     virtual void menuShowStrumDialog() = 0;
 
+    virtual void menuShowRampDialog() = 0;
+
     /** Solo of a note or of the selection it is in, the just-ratio window and the ratio removal. */
     virtual void menuToggleSolo (int noteId) = 0;
     virtual void menuShowJiRatioDialog (const std::set<int>& ids) = 0;

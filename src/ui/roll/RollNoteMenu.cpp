@@ -95,6 +95,8 @@ RollMenu buildNoteMenu (const NoteMenuFacts& f)
     else
         menu.addItem (chop, "Chop...  (Ctrl+" + f.chopKey + ")");
 
+    menu.addItem (ramp, "Ramp...");
+
     menu.addItem (arpeggiate, "Arpeggiate " + countNoun (count))
         .addItem (unison, "Detuned Unison...  (" + f.unisonKey + ")")
         .addSeparator()

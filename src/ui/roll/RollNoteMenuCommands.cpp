@@ -143,6 +143,10 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
             selectIfNeeded();
             canvas.menuShowUnisonDialog();
             break;
+        case notemenu::ramp:
+            selectIfNeeded();
+            canvas.menuShowRampDialog();
+            break;
         case notemenu::chop:
         case notemenu::simplify:
         case notemenu::adjustTiming:
@@ -274,6 +278,9 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             break;
         case selectionmenu::strum:
             canvas.menuShowStrumDialog();
+            break;
+        case selectionmenu::ramp:
+            canvas.menuShowRampDialog();
             break;
         case selectionmenu::solo:
             canvas.menuToggleSolo (thisNoteId);

@@ -62,6 +62,7 @@ RollMenu buildSelectionMenu (const SelectionMenuFacts& f)
     menu.addSubMenu ("Pitch Points", points).addSeparator();
 
     menu.addItem (strum, "Strum " + n + " notes  (Ctrl+" + f.strumKey + ")")
+        .addItem (ramp, "Ramp " + n + " notes...")
         .addItem (arpeggiate, "Arpeggiate " + n + " notes")
         .addItem (chop, "Chop...  (Ctrl+" + f.chopKey + ")")
         .addItem (join, "Join " + n + " notes  (" + f.quickJoinKey + ")")

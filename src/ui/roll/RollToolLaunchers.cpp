@@ -4,6 +4,7 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollRampLauncher.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollStrumLauncher.h"
@@ -37,10 +38,16 @@ RollToolLaunchers::RollToolLaunchers (const RollContext& context, RollToolWindow
     , canvas (canvasComponent)
     , canvasSide (canvasHooks)
     , strumLauncher (std::make_unique<RollStrumLauncher> (context, windows, canvasComponent, *this))
+
+    , rampLauncher (std::make_unique<RollRampLauncher> (context, windows, canvasComponent, *this))
 {
 }
 
 RollToolLaunchers::~RollToolLaunchers() = default;
+
+void RollToolLaunchers::showRampDialog() { rampLauncher->showRampDialog(); }
+
+void RollToolLaunchers::quickRamp() { rampLauncher->quickRamp(); }
 
 //==============================================================================
 bool RollToolLaunchers::blockedByExpressionTool (const juce::String& toolName)
@@ -178,7 +185,13 @@ bool RollToolLaunchers::routeUndoToOpenTool (bool redo)
             ctx.services.showStatusMessage ("Undo is paused while this window is open - Cancel to revert", 2500);
     };
 
-    if (auto* unison = windows.unisonWindow.get(); unison != nullptr && unison->isVisible())
+    if (auto* ramp = windows.rampDialog.get(); ramp != nullptr && ramp->isVisible())
+    {
+        if (! (redo ? ramp->stepHistory (ramp->redoStack, ramp->undoStack)
+                    : ramp->stepHistory (ramp->undoStack, ramp->redoStack)))
+            ctx.services.showStatusMessage ("Undo is paused while this window is open - Cancel to revert", 2500);
+    }
+    else if (auto* unison = windows.unisonWindow.get(); unison != nullptr && unison->isVisible())
         step (unison->history);
     else if (auto* arp = windows.arpWindow.get(); arp != nullptr && arp->isVisible())
         step (arp->history);
@@ -197,6 +210,9 @@ bool RollToolLaunchers::routeUndoToOpenTool (bool redo)
 void RollToolLaunchers::cancelOpenTools()
 {
     auto& windows = toolWindows;
+
+    if (windows.rampDialog != nullptr)
+        rampLauncher->cancelRamp();
 
     if (windows.unisonWindow != nullptr)
         cancelUnison();

@@ -17,6 +17,7 @@ namespace velmora::ui
 {
 
 class RollPitchLfoBinding;
+class RollRampLauncher;
 class RollSpanLfoBinding;
 class RollStrumLauncher;
 struct RollToolWindows;
@@ -75,6 +76,11 @@ public:
 
     /** The display name of the first open note tool in blockedByOpenTool's order; empty when none is open. */
     juce::String firstOpenToolName() const;
+
+    /** Ramp on the selected notes, and the last applied ramp at once (RollRampLauncher). */
+    void showRampDialog();
+    void quickRamp();
+    RollRampLauncher& getRampLauncher() noexcept { return *rampLauncher; }
 
     /** Unison on the primary selected note (else the lowest selected id); an open window only comes to the front. */
     void showUnisonDialog();
@@ -201,6 +207,8 @@ private:
     RollToolWindows& toolWindows;
     juce::Component& canvas;
     RollToolLauncherCanvas& canvasSide;
+
+    std::unique_ptr<RollRampLauncher> rampLauncher;
 
     // Arp
     std::vector<KeptNote> arpSourceNotes;

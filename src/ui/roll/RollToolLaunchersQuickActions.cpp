@@ -9,6 +9,7 @@
 #include "ui/tools/ArpDialog.h"
 #include "ui/tools/LFODialog.h"
 #include "ui/tools/QuantizeDialog.h"
+#include "ui/tools/RampDialog.h"
 #include "ui/tools/UnisonDialog.h"
 
 #include "ui/UiNamespace.h"
@@ -63,6 +64,12 @@ void RollToolLaunchers::runQuickAction (int action)
         return;
     }
 
+    if (action == 0 && windows.rampDialog != nullptr && windows.rampDialog->isVisible())
+    {
+        windows.rampDialog->toFront (true);
+        return;
+    }
+
     if (action == 5 && windows.unisonWindow != nullptr && windows.unisonWindow->isVisible())
     {
         windows.unisonWindow->toFront (true);
@@ -92,8 +99,7 @@ void RollToolLaunchers::runQuickAction (int action)
     switch (action)
     {
         case 0:
-            if (selection.hasNotes())
-                showNotAvailableYet (quickActionName (action));
+            quickRamp();
             break;
 
         case 1:
@@ -158,11 +164,13 @@ void RollToolLaunchers::openQuickActionSettings (int action)
     if (action == 8)
         return;
 
-    if (action >= 5 && action <= 7)
+    if (action == 0 || (action >= 5 && action <= 7))
     {
         completeQuickActionSelection (false);
 
-        if (action == 5)
+        if (action == 0)
+            showRampDialog();
+        else if (action == 5)
             showUnisonDialog();
         else if (action == 6)
             showArpDialog();

@@ -578,6 +578,8 @@ struct RecordingMenuCanvas : RollMenuCanvas
     void menuShowArpDialog() override { dialogs.push_back ("arpeggio"); }
     void menuShowUnisonDialog() override { dialogs.push_back ("unison"); }
     void menuShowStrumDialog() override { dialogs.push_back ("strum"); }
+
+    void menuShowRampDialog() override { dialogs.push_back ("ramp"); }
     void menuToggleSolo (int noteId) override { soloed.push_back (noteId); }
     void menuShowJiRatioDialog (const std::set<int>&) override { dialogs.push_back ("ratio"); }
     void menuConformNotesToGrid (const std::set<int>&, bool) override { dialogs.push_back ("conform"); }
@@ -642,6 +644,12 @@ TEST_F (RollContextFixture, TheNoteMenusItemsEditTheContextsDocumentOneUndoStepE
     EXPECT_FALSE (document.findWorkingNote (c)->pitchPoints.empty()) << "a new LFO gives a flat note its start point";
     EXPECT_EQ (store.getNumUndoStates(), 2);
     EXPECT_EQ (canvasSide.dialogs, std::vector<juce::String> { "quantize" });
+
+    // Ramp opens on the selection the same way
+    selection.setNoteIds ({ a });
+    menu.handleNoteMenuResult (notemenu::ramp, clicked);
+    EXPECT_EQ (selection.getNoteIds(), std::set<int> { c }) << "the clicked note outside the selection is taken";
+    EXPECT_EQ (canvasSide.dialogs, (std::vector<juce::String> { "quantize", "ramp" }));
 
     // The selection menu's Delete takes the selected notes away with their pops, as one undo step
     selection.setNoteIds ({ a, b });
@@ -906,6 +914,7 @@ struct RecordingKeysCanvas : RollKeysCanvas
     bool keysExpressionToolShowing() const override { return false; }
     void keysRequestExpressionApply() override {}
     void keysCancelExpressionTool() override {}
+    bool keysCancelRampWindow() override { return false; }
     void keysShowExpressionTool() override { asked.push_back ("expression"); }
     void keysForgetSoundingPreviews() override {}
     void keysShowQuantizeDialog() override { asked.push_back ("quantize"); }

@@ -108,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P (
                     newLfo, nullptr, false, false },
         LabelCase { "editLfo", [] (NoteMenuFacts& f) { f.lfoIndex = 0; }, editLfo, "Edit LFO...", true, false },
         LabelCase { "chop", none, chop, "Chop...  (Ctrl+K)", true, false },
+        LabelCase { "ramp", none, ramp, "Ramp...", true, false },
         LabelCase { "bakeChop", [] (NoteMenuFacts& f) { f.hasChop = true; }, bakeChop, "Bake Chop", true, false },
         LabelCase { "opacity75", [] (NoteMenuFacts& f) { f.opacity = 0.75f; }, opacity75, "75%", true, true },
         LabelCase { "reset75", [] (NoteMenuFacts& f) { f.opacity = 0.75f; }, opacityReset, "Reset to Full", true,

@@ -19,6 +19,7 @@
 #include "ui/tools/GrooveDialog.h"
 #include "ui/tools/PitchSimplifyDialog.h"
 #include "ui/tools/QuantizeDialog.h"
+#include "ui/tools/RampDialog.h"
 #include "ui/tools/StrumDialog.h"
 #include "ui/tools/TuneDialog.h"
 #include "ui/tools/UnisonDialog.h"
@@ -54,7 +55,8 @@ enum class Tool
     quantize,
     groove,
     grooveBake,
-    strum
+    strum,
+    ramp
 };
 
 const char* toolName (Tool t)
@@ -73,6 +75,8 @@ const char* toolName (Tool t)
             return "GrooveBake";
         case Tool::strum:
             return "Strum";
+        case Tool::ramp:
+            return "Ramp";
     }
 
     return "?";
@@ -115,6 +119,9 @@ protected:
             case Tool::strum:
                 roll->getToolLaunchers().showStrumDialog();
                 break;
+            case Tool::ramp:
+                roll->getToolLaunchers().showRampDialog();
+                break;
         }
     }
 
@@ -139,6 +146,7 @@ protected:
                : t == Tool::arp      ? (juce::Component*) w.arpWindow.get()
                : t == Tool::quantize ? (juce::Component*) w.quantizeWindow.get()
                : t == Tool::strum    ? (juce::Component*) w.strumDialog.get()
+               : t == Tool::ramp     ? (juce::Component*) w.rampDialog.get()
                                      : (juce::Component*) w.grooveWindow.get();
     }
 
@@ -151,6 +159,20 @@ protected:
             w.unisonWindow->getVoicesSlider().setValue (4.0 + step, juce::sendNotificationSync);
         else if (t == Tool::arp)
             w.arpWindow->setKnob (ArpDialog::Knob::rate, 1.0 + step);
+        else if (t == Tool::ramp)
+        {
+            // Extend MIDI first (the starts move earlier), then a deeper ramp
+            auto& ramp = *w.rampDialog;
+            const auto box = ramp.getLayout().extendBox.getCentre();
+            const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), box, {}, 1.0f, 0.0f, 0.0f,
+                                          0.0f, 0.0f, &ramp, &ramp, juce::Time::getCurrentTime(), box,
+                                          juce::Time::getCurrentTime(), 1, false);
+
+            if (step == 0)
+                ramp.mouseDown (press);
+            else
+                ramp.getDepthSlider().setValue (12.0, juce::sendNotificationSync);
+        }
         else if (t == Tool::quantize)
         {
             w.quantizeWindow->settings.startStrength = 0.5f + 0.25f * (float) step;
@@ -176,6 +198,8 @@ protected:
             w.arpWindow->onApply();
         else if (t == Tool::quantize)
             w.quantizeWindow->onApply();
+        else if (t == Tool::ramp)
+            w.rampDialog->onApply();
         else if (t == Tool::groove)
             w.grooveWindow->onApply();
         else if (t == Tool::strum)
@@ -196,6 +220,8 @@ protected:
             w.quantizeWindow->onCancel();
         else if (t == Tool::strum)
             w.strumDialog->onCancel();
+        else if (t == Tool::ramp)
+            w.rampDialog->onCancel();
         else
             w.grooveWindow->onCancel();
     }
@@ -207,7 +233,8 @@ protected:
 
 TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackToThem)
 {
-    for (const auto t : { Tool::unison, Tool::arp, Tool::quantize, Tool::groove, Tool::grooveBake, Tool::strum })
+    for (const auto t :
+         { Tool::unison, Tool::arp, Tool::quantize, Tool::groove, Tool::grooveBake, Tool::strum, Tool::ramp })
         for (const auto e :
              { ToolRunEnding::apply, ToolRunEnding::cancel, ToolRunEnding::relaunch, ToolRunEnding::storeSwitch,
                ToolRunEnding::editorClosed, ToolRunEnding::rollEditMeanwhile })
