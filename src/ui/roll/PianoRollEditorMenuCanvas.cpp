@@ -72,7 +72,6 @@ public:
     void menuShowArpDialog() override { roll.getToolLaunchers().showArpDialog(); }
     void menuShowUnisonDialog() override { roll.getToolLaunchers().showUnisonDialog(); }
     void menuShowStrumDialog() override { roll.getToolLaunchers().showStrumDialog(); }
-
     void menuShowRampDialog() override { roll.getToolLaunchers().showRampDialog(); }
     void menuToggleSolo (int noteId) override { roll.getNoteSolo().toggleSolo (noteId); }
     void menuShowJiRatioDialog (const std::set<int>& ids) override { roll.getTuningPanels().showJiRatioDialog (ids); }

@@ -65,7 +65,6 @@ public:
     virtual void menuShowArpDialog() = 0;
     virtual void menuShowUnisonDialog() = 0;
     virtual void menuShowStrumDialog() = 0;
-
     virtual void menuShowRampDialog() = 0;
 
     /** Solo of a note or of the selection it is in, the just-ratio window and the ratio removal. */

@@ -37,9 +37,8 @@ RollToolLaunchers::RollToolLaunchers (const RollContext& context, RollToolWindow
     , toolWindows (windows)
     , canvas (canvasComponent)
     , canvasSide (canvasHooks)
-    , strumLauncher (std::make_unique<RollStrumLauncher> (context, windows, canvasComponent, *this))
-
     , rampLauncher (std::make_unique<RollRampLauncher> (context, windows, canvasComponent, *this))
+    , strumLauncher (std::make_unique<RollStrumLauncher> (context, windows, canvasComponent, *this))
 {
 }
 

@@ -578,7 +578,6 @@ struct RecordingMenuCanvas : RollMenuCanvas
     void menuShowArpDialog() override { dialogs.push_back ("arpeggio"); }
     void menuShowUnisonDialog() override { dialogs.push_back ("unison"); }
     void menuShowStrumDialog() override { dialogs.push_back ("strum"); }
-
     void menuShowRampDialog() override { dialogs.push_back ("ramp"); }
     void menuToggleSolo (int noteId) override { soloed.push_back (noteId); }
     void menuShowJiRatioDialog (const std::set<int>&) override { dialogs.push_back ("ratio"); }
