@@ -5,8 +5,7 @@
 # shape (group 2, added to a base velocity of 80, which made the note's velocity 105).
 # 1. A click on note 1 selects it, D opens the Expression window on its group, and Bake (the window's amber button,
 #    found in the window's picture) writes the shape into the note.
-# 2. A click on note 2, D, and "Remove group" (the window's bottom-left button, 184 px left of Bake) takes the shape
-#    off.
+# 2. A click on note 2, D, and "Remove group" (the window's bottom-left button, in Bake's row) takes the shape off.
 # After Ctrl+Q the saved state shows note 1 with its own pressure curve ("prEd" and PR points that dip below 0.9)
 # and no layer, and note 2 without a layer, back at velocity 80.
 # Usage: standalone-expression-bake.sh BINARY TITLE
@@ -48,10 +47,28 @@ wait_runs two || fail "two notes are not drawn on row $y (runs: $now)"
 echo "notes drawn at $now"
 read -r first second <<<"$now"
 
-# The amber pixels of the right half of the window: the Expression window'"'"'s Bake button ("count x y")
-bake_button() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" ambers $((width / 2)) 0 $((width / 2)) "$height"; }
-bake_shown() { read -r count bx by <<<"$(bake_button)"; [ "${count:-0}" -ge 20 ]; }
-bake_gone() { read -r count bx by <<<"$(bake_button)"; [ "${count:-0}" -lt 20 ]; }
+# The Expression window opens on the right of the roll. Its Bake button is the lowest amber there (its label, in
+# the middle of the button: "left right top bottom"), the filled SHAPE tab the widest amber row; the tab is
+# 112 units wide and starts where "Remove group" (100 units, the same row as Bake) starts, which gives the scale
+picture() { xwd -silent -id "$w" >"$home/shot.xwd"; }
+region="$((width * 3 / 5)) 0 $((width * 2 / 5)) $height"
+bake_shown() {
+    picture
+    read -r bl br bt bb <<<"$(python3 "$scripts/standalone-picture.py" amberbox $region <"$home/shot.xwd")"
+    [ -n "${bb:-}" ] || return 1
+    bx=$(( (bl + br) / 2 )); by=$(( (bt + bb) / 2 ))
+    read -r tl tr _ <<<"$(python3 "$scripts/standalone-picture.py" amberrow $region <"$home/shot.xwd")"
+    [ -n "${tr:-}" ] && [ "$tr" -gt "$tl" ] || return 1
+    rx=$(( tl + 50 * (tr - tl + 1) / 112 ))
+    # The lane chip beside the title is the highest amber: its top edge, 18 units tall
+    read -r cl cr ct _ <<<"$(python3 "$scripts/standalone-picture.py" amberbox $region top <"$home/shot.xwd")"
+    [ -n "${ct:-}" ] || return 1
+    cx=$(( (cl + cr) / 2 )); cy=$(( ct + 9 * (tr - tl + 1) / 112 ))
+}
+bake_gone() {
+    picture
+    [ -z "$(python3 "$scripts/standalone-picture.py" amberbox $region <"$home/shot.xwd")" ]
+}
 
 # Selects the note of a run ("left-right") with a click on it and opens the Expression window with D
 open_on() {
@@ -72,14 +89,33 @@ open_on() {
 
 # 1. Bake on note 1
 open_on "$first" || fail "D opened no Expression window on note 1"
-echo "Bake found at $bx,$by"
+echo "Bake found at $bx,$by, Remove group at $rx"
 xdotool mousemove --window "$w" "$bx" "$by" sleep 0.4 click 1
 waits 8 bake_gone || fail "Bake did not close the Expression window"
 echo "baked"
 
-# 2. Remove group on note 2
+# 2. Remove group on note 2. The lane panel stays on Pressure since the Bake, so the window opens there: its lane
+# chip'"'"'s menu (Velocity first) switches it to the velocity shape
 open_on "$second" || fail "D opened no Expression window on note 2"
-xdotool mousemove --window "$w" $((bx - 184)) "$by" sleep 0.4 click 1
+menu_window() { xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1; }
+menu_shown() { [ -n "$(menu_window)" ]; }
+switched=
+for attempt in 1 2 3; do
+    xdotool mousemove --window "$w" "$cx" "$cy" sleep 0.3 click 1
+    if waits 5 menu_shown; then
+        sleep 0.3
+        xdotool key --delay 150 Down Return
+        switched=1
+        break
+    fi
+    echo "no lane menu after the click on the chip (attempt $attempt): Escape, the focus goes round"
+    xdotool key Escape
+    refocus
+done
+[ -n "$switched" ] || fail "the lane chip at $cx,$cy opened no menu"
+sleep 0.8
+echo "Remove group found at $rx,$by"
+xdotool mousemove --window "$w" "$rx" "$by" sleep 0.4 click 1
 waits 8 bake_gone || fail "Remove group did not close the Expression window"
 echo "removed"
 
