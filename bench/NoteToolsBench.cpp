@@ -91,9 +91,10 @@ void vibratoSearch (benchmark::State& state)
 BENCHMARK (vibratoSearch)->Unit (benchmark::kMillisecond);
 
 //==============================================================================
-// Expression Bake: writing a shape layer into the notes' own curves. Baking the pressure shape of 1,000 notes
-// whose pressure lanes already bend (the slow path: lane and shape merged, then checked against the clamped
-// combination), and the velocity shape of 500 notes chopped into 16 slices, each within one frame (16.7 ms).
+// Expression Bake: writing a shape layer into the notes' own curves. Bake is a command run once, not a preview: the
+// pressure shape of 1,000 notes whose pressure lanes already bend (the slow path: lane and shape merged, checked
+// against the clamped combination and sampled again) within 0.2 s, the velocity shape of 500 notes chopped into 16
+// slices within one frame (16.7 ms).
 CurvePointList bentPressureLane()
 {
     CurvePointList lane;

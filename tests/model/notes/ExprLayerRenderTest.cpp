@@ -21,7 +21,7 @@ ExprLayer renderedLayer (int target, ExprCombine combine, CurvePointList curve)
     return layer;
 }
 
-void expectPoints (const CurvePointList& actual, const CurvePointList& expected, double tTolerance = 1e-6)
+void expectLayerPoints (const CurvePointList& actual, const CurvePointList& expected, double tTolerance = 1e-6)
 {
     ASSERT_EQ (actual.size(), expected.size());
 
@@ -54,12 +54,12 @@ TEST (ExprLayerCombine, AddsReplacesOrScalesAndClampsToTheLaneRange)
 
 TEST (ExprLayerRender, AnEmptyLaneStartsFromItsDefaultLine)
 {
-    expectPoints (renderLayerCurve ({}, 0, 1, linePoints (-0.5, -0.5)), linePoints (0.5, 0.5));
-    expectPoints (renderLayerCurve ({}, 1, 1, linePoints (0.2, 0.2)), linePoints (0.7, 0.7));
-    expectPoints (renderLayerCurve ({}, 2, 1, linePoints (-0.1, -0.1)), linePoints (0.4, 0.4));
+    expectLayerPoints (renderLayerCurve ({}, 0, 1, linePoints (-0.5, -0.5)), linePoints (0.5, 0.5));
+    expectLayerPoints (renderLayerCurve ({}, 1, 1, linePoints (0.2, 0.2)), linePoints (0.7, 0.7));
+    expectLayerPoints (renderLayerCurve ({}, 2, 1, linePoints (-0.1, -0.1)), linePoints (0.4, 0.4));
 
     // Fewer than two shape points: the lane as it is, an empty one as its default points.
-    expectPoints (renderLayerCurve ({}, 0, 1, { CurvePoint (0.5, 0.3) }), linePoints (1.0, 1.0));
+    expectLayerPoints (renderLayerCurve ({}, 0, 1, { CurvePoint (0.5, 0.3) }), linePoints (1.0, 1.0));
     const CurvePointList lane { CurvePoint (0.0, 0.1), CurvePoint (0.4, 0.9), CurvePoint (1.0, 0.2) };
     EXPECT_EQ (renderLayerCurve (lane, 0, 1, {}), lane);
 }
@@ -70,13 +70,13 @@ TEST (ExprLayerRender, ReplaceKeepsNoLanePointAndClampsWithAPointAtTheCrossing)
     const auto result = renderLayerCurve (lane, 0, 2, linePoints (0.3, 1.5));
 
     // 0.3 + 1.2 t reaches 1 at t = 7 / 12.
-    expectPoints (result, { CurvePoint (0.0, 0.3), CurvePoint (7.0 / 12.0, 1.0), CurvePoint (1.0, 1.0) });
+    expectLayerPoints (result, { CurvePoint (0.0, 0.3), CurvePoint (7.0 / 12.0, 1.0), CurvePoint (1.0, 1.0) });
 }
 
 TEST (ExprLayerRender, ScaleByMinusOneSilencesAndByZeroLeavesTheLane)
 {
     const CurvePointList lane = linePoints (0.4, 0.8);
-    expectPoints (renderLayerCurve (lane, 0, 0, linePoints (0.0, 0.0)), lane);
+    expectLayerPoints (renderLayerCurve (lane, 0, 0, linePoints (0.0, 0.0)), lane);
 
     // (shape + 1) x lane = t x (0.4 + 0.4 t): 0 at the start, the lane at the end, and the curve between.
     const auto silenced = renderLayerCurve (lane, 0, 0, linePoints (-1.0, 0.0));
@@ -92,7 +92,7 @@ TEST (ExprLayerRender, AnOvershootInsideASegmentGainsTheExactCrossing)
     // A flat lane at 0.8 plus a rise of 0.4 crosses 1 halfway (the range check allows 1e-6 over 1) and
     // stays clamped after it.
     const auto result = renderLayerCurve (linePoints (0.8, 0.8), 0, 1, linePoints (0.0, 0.4));
-    expectPoints (result, { CurvePoint (0.0, 0.8), CurvePoint (0.5 + 2.5e-6, 1.0), CurvePoint (1.0, 1.0) }, 1e-8);
+    expectLayerPoints (result, { CurvePoint (0.0, 0.8), CurvePoint (0.5 + 2.5e-6, 1.0), CurvePoint (1.0, 1.0) }, 1e-8);
 }
 
 TEST (ExprLayerRender, ACurvedLaneAndShapeFollowTheClampedCombination)
@@ -137,9 +137,9 @@ TEST (NoteDataLaneLfoBake, TheLfoReplacesTheLaneOverItsSpanWithEdgePoints)
 
     n.bakeLaneLfos (toIndex (ExprLane::slide));
 
-    expectPoints (n.slidePoints,
-                  { CurvePoint (0.0, 0.5), CurvePoint (0.25 - 1e-5, 0.5), CurvePoint (0.25, 0.5), CurvePoint (0.5, 0.9),
-                    CurvePoint (0.75, 0.5), CurvePoint (0.75 + 1e-5, 0.5), CurvePoint (1.0, 0.5) });
+    expectLayerPoints (n.slidePoints, { CurvePoint (0.0, 0.5), CurvePoint (0.25 - 1e-5, 0.5), CurvePoint (0.25, 0.5),
+                                        CurvePoint (0.5, 0.9), CurvePoint (0.75, 0.5), CurvePoint (0.75 + 1e-5, 0.5),
+                                        CurvePoint (1.0, 0.5) });
     EXPECT_TRUE (n.slideEdited);
     ASSERT_EQ (n.exprLfos.size(), 1u) << "every slide LFO goes, the pressure one stays";
     EXPECT_EQ (n.exprLfos[0].type, toIndex (ExprLane::pressure));
@@ -165,7 +165,7 @@ TEST (NoteDataLayerRebuild, WritesMatchingLayersIntoTheLanesAndKeepsTheOthersInO
     n.exprLayers = { pan, pressure, velocity };
 
     EXPECT_TRUE (n.rebuildExprLayerCurves (toIndex (ExprLane::pressure)));
-    expectPoints (n.pressurePoints, linePoints (0.5, 0.5));
+    expectLayerPoints (n.pressurePoints, linePoints (0.5, 0.5));
     EXPECT_TRUE (n.pressureEdited);
     ASSERT_EQ (n.exprLayers.size(), 2u);
     EXPECT_EQ (n.exprLayers[0].group, 4);
@@ -174,7 +174,7 @@ TEST (NoteDataLayerRebuild, WritesMatchingLayersIntoTheLanesAndKeepsTheOthersInO
 
     // Every target: the pan shape is written, the velocity layer on an unchopped note goes unchanged.
     EXPECT_TRUE (n.rebuildExprLayerCurves (-1));
-    expectPoints (n.panPoints, linePoints (0.1, 0.9));
+    expectLayerPoints (n.panPoints, linePoints (0.1, 0.9));
     EXPECT_TRUE (n.panEdited);
     EXPECT_EQ (n.velocity, 90);
     EXPECT_TRUE (n.exprLayers.empty());
@@ -206,7 +206,7 @@ TEST (NoteDataLayerRebuild, LaneLfosAreBakedBeforeTheLayerIsLaidOverThem)
 
     EXPECT_TRUE (n.rebuildExprLayerCurves (-1));
     EXPECT_TRUE (n.exprLfos.empty());
-    expectPoints (n.pressurePoints, { CurvePoint (0.0, 0.3), CurvePoint (0.5, 0.7), CurvePoint (1.0, 0.3) });
+    expectLayerPoints (n.pressurePoints, { CurvePoint (0.0, 0.3), CurvePoint (0.5, 0.7), CurvePoint (1.0, 0.3) });
 }
 
 //==============================================================================
@@ -238,9 +238,9 @@ TEST (NoteDataVelocityLayer, EachSliceBecomesAVelocityPointRelativeToTheLoudest)
     EXPECT_TRUE (n.rebuildExprLayerCurves (toIndex (ExprLane::velocity)));
     EXPECT_EQ (n.velocity, 102);
     EXPECT_TRUE (n.exprLayers.empty());
-    expectPoints (n.chop.velocityEnv,
-                  { CurvePoint (0.0, 25.0 / 102.0), CurvePoint (0.125, 25.0 / 102.0), CurvePoint (0.375, 51.0 / 102.0),
-                    CurvePoint (0.625, 76.0 / 102.0), CurvePoint (0.875, 1.0), CurvePoint (1.0, 1.0) });
+    expectLayerPoints (n.chop.velocityEnv, { CurvePoint (0.0, 25.0 / 102.0), CurvePoint (0.125, 25.0 / 102.0),
+                                             CurvePoint (0.375, 51.0 / 102.0), CurvePoint (0.625, 76.0 / 102.0),
+                                             CurvePoint (0.875, 1.0), CurvePoint (1.0, 1.0) });
 }
 
 TEST (NoteDataVelocityLayer, RhythmRangesInsideAPartialRangeUseTheChopVelocityAndTheEdges)
@@ -261,6 +261,6 @@ TEST (NoteDataVelocityLayer, RhythmRangesInsideAPartialRangeUseTheChopVelocityAn
 
     // g 0.25 gives m 0.625 (79.375 -> 79), g 0.75 gives m 0.875 (111.125 -> 111); the edges give 127.
     EXPECT_EQ (n.velocity, 127);
-    expectPoints (n.chop.velocityEnv, { CurvePoint (0.0, 79.0 / 127.0), CurvePoint (0.25, 79.0 / 127.0),
-                                        CurvePoint (0.75, 111.0 / 127.0), CurvePoint (1.0, 111.0 / 127.0) });
+    expectLayerPoints (n.chop.velocityEnv, { CurvePoint (0.0, 79.0 / 127.0), CurvePoint (0.25, 79.0 / 127.0),
+                                             CurvePoint (0.75, 111.0 / 127.0), CurvePoint (1.0, 111.0 / 127.0) });
 }

@@ -23,7 +23,10 @@ void expectRect (juce::Rectangle<float> r, float x, float y, float w, float h)
     EXPECT_NEAR (r.getHeight(), h, 1e-3);
 }
 
-juce::MouseEvent pressAt (juce::Component& c, juce::Point<float> at) { return testsupport::mouseEventAt (c, at); }
+juce::MouseEvent pressOnCutChip (juce::Component& c, juce::Point<float> at)
+{
+    return testsupport::mouseEventAt (c, at);
+}
 
 /** A shape spread over each note, as the Expression tool writes it for the left or right part of a cut note. */
 ExprLayer perNoteShape (double partFrom, double partTo, double length)
@@ -125,22 +128,22 @@ TEST (ExprCutChip, SegmentsChooseAndTheCheckMarkDismisses)
     };
     chip.onDismiss = [&] { ++dismissals; };
 
-    chip.mouseDown (pressAt (chip, chip.getSegment (1).getCentre()));
+    chip.mouseDown (pressOnCutChip (chip, chip.getSegment (1).getCentre()));
     EXPECT_EQ (choices, 1);
     EXPECT_TRUE (last);
     EXPECT_TRUE (chip.isSplitChosen());
 
-    chip.mouseDown (pressAt (chip, chip.getSegment (0).getCentre()));
+    chip.mouseDown (pressOnCutChip (chip, chip.getSegment (0).getCentre()));
     EXPECT_FALSE (last);
     EXPECT_FALSE (chip.isSplitChosen());
 
-    chip.mouseDown (pressAt (chip, chip.getLabelArea().getCentre()));
+    chip.mouseDown (pressOnCutChip (chip, chip.getLabelArea().getCentre()));
     EXPECT_EQ (choices, 2) << "a press on the label does nothing";
     EXPECT_EQ (dismissals, 0);
 
-    chip.mouseMove (pressAt (chip, chip.getCloseBox().getCentre()));
+    chip.mouseMove (pressOnCutChip (chip, chip.getCloseBox().getCentre()));
     EXPECT_TRUE (chip.isCloseHovered());
-    chip.mouseDown (pressAt (chip, chip.getCloseBox().getCentre()));
+    chip.mouseDown (pressOnCutChip (chip, chip.getCloseBox().getCentre()));
     EXPECT_EQ (dismissals, 1);
 }
 
@@ -151,7 +154,7 @@ TEST (ExprAddChip, FitsItsLabelAndCallsBack)
     EXPECT_GT (chip.getWidth(), 30);
     int clicks = 0;
     chip.onClick = [&] { ++clicks; };
-    chip.mouseDown (pressAt (chip, { 5.0f, 5.0f }));
+    chip.mouseDown (pressOnCutChip (chip, { 5.0f, 5.0f }));
     EXPECT_EQ (clicks, 1);
 
     juce::Image image (juce::Image::ARGB, chip.getWidth(), chip.getHeight(), true);
