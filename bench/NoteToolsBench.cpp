@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "model/notes/ExprLayerRender.h"
 #include "model/notes/NoteData.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
@@ -176,4 +177,59 @@ void rampPreview (benchmark::State& state)
 }
 BENCHMARK (rampPreview)->Unit (benchmark::kMillisecond);
 // End of Ramp
+
+//==============================================================================
+// Expression Bake: writing a shape layer into the notes' own curves. Bake is a command run once, not a preview: the
+// pressure shape of 1,000 notes whose pressure lanes already bend (the slow path: lane and shape merged, checked
+// against the clamped combination and sampled again) within 0.2 s, the velocity shape of 500 notes chopped into 16
+// slices within one frame (16.7 ms).
+CurvePointList bentPressureLane()
+{
+    CurvePointList lane;
+    for (int i = 0; i <= 8; ++i)
+        lane.emplace_back (i / 8.0, 0.5 + 0.4 * std::sin (i * 0.9), -0.03, 0.02, 0.03, -0.02);
+    lane.front().inX = lane.front().inY = 0.0;
+    lane.back().outX = lane.back().outY = 0.0;
+    return lane;
+}
+
+CurvePointList swellShape()
+{
+    CurvePointList shape;
+    for (int i = 0; i <= 16; ++i)
+        shape.emplace_back (i / 16.0, 0.9 * std::sin (i / 16.0 * 3.14159));
+    return shape;
+}
+
+void expressionBakePressure (benchmark::State& state)
+{
+    const auto lane = bentPressureLane();
+    const auto shape = swellShape();
+    for (auto _ : state)
+        for (int note = 0; note < 1000; ++note)
+            benchmark::DoNotOptimize (renderLayerCurve (lane, 0, note % 2 == 0 ? 0 : 1, shape));
+}
+BENCHMARK (expressionBakePressure)->Unit (benchmark::kMillisecond);
+
+void expressionBakeChoppedVelocity (benchmark::State& state)
+{
+    NoteData chopped;
+    chopped.hasChop = true;
+    for (int i = 0; i <= 16; ++i)
+        chopped.chop.slicePositions.push_back (i / 16.0);
+    ExprLayer layer;
+    layer.target = 3;
+    layer.combine = 1;
+    layer.renderedCurve = swellShape();
+    for (auto _ : state)
+    {
+        for (int note = 0; note < 500; ++note)
+        {
+            auto copy = chopped;
+            copy.applyVelocityLayer (layer);
+            benchmark::DoNotOptimize (copy.velocity);
+        }
+    }
+}
+BENCHMARK (expressionBakeChoppedVelocity)->Unit (benchmark::kMillisecond);
 } // namespace

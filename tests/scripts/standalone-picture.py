@@ -22,6 +22,14 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
                                                                         confirm button, and the middle of them
        ... | standalone-picture.py ambers X Y W H                    prints "count x y": how many pixels of a
                                                                         rectangle are amber, and the middle of them
+       ... | standalone-picture.py amberbox X Y W H [top]            prints "left right top bottom" of the lowest
+                                                                        (with "top" the highest) block of rows of a
+                                                                        rectangle with amber pixels (gaps of 3 rows
+                                                                        join a block): an amber button or chip;
+                                                                        nothing without one
+       ... | standalone-picture.py amberrow X Y W H                  prints "left right y" of the row of a rectangle
+                                                                        with the most amber pixels (the first of
+                                                                        equals): a filled amber tab
        ... | standalone-picture.py contrast X Y W H                  prints how far (0 to 255) the brightest or
                                                                         darkest pixel of a rectangle stands out
                                                                         from the colour at its left edge's middle
@@ -104,7 +112,8 @@ def is_confirm_red(r, g, b):
 
 
 command = sys.argv[1]
-numbers = [int(text, 16) if command == "near" and i == 3 else int(text) for i, text in enumerate(sys.argv[2:])]
+numbers = [int(text, 16) if command == "near" and i == 3 else int(text) for i, text in enumerate(sys.argv[2:])
+           if text != "top"]
 
 if command == "pixel":
     print("%d %d %d" % rgb(numbers[0], numbers[1]))
@@ -161,6 +170,29 @@ elif command == "ambers":
              if is_amber(*rgb(x, y))]
     print("%d %d %d" % (len(found), sum(x for x, _ in found) // max(len(found), 1),
                         sum(y for _, y in found) // max(len(found), 1)))
+elif command == "amberbox":
+    x0, y0, w, h = numbers[:4]
+    xs = range(max(x0, 0), min(x0 + w, width))
+    ys = range(max(y0, 0), min(y0 + h, height))
+    from_top = sys.argv[-1] == "top"
+    rows = {}
+    for y in (ys if from_top else reversed(ys)):
+        hits = [x for x in xs if is_amber(*rgb(x, y))]
+        if len(hits) >= 3:
+            rows[y] = hits
+        elif rows and abs(y - (max(rows) if from_top else min(rows))) > 3:
+            break
+    if rows:
+        print(min(min(v) for v in rows.values()), max(max(v) for v in rows.values()), min(rows), max(rows))
+elif command == "amberrow":
+    x0, y0, w, h = numbers
+    best = None
+    for y in range(max(y0, 0), min(y0 + h, height)):
+        hits = [x for x in range(max(x0, 0), min(x0 + w, width)) if is_amber(*rgb(x, y))]
+        if hits and (best is None or len(hits) > best[0]):
+            best = (len(hits), min(hits), max(hits), y)
+    if best:
+        print(best[1], best[2], best[3])
 elif command == "contrast":
     x0, y0, w, h = numbers
     field = max(rgb(x0, y0 + h // 2))

@@ -22,7 +22,12 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          the state in a settings file
        standalone-state.py set SETTINGS_FILE NAME=VALUE...
                                                          sets attributes of the state's root (settings of the
-                                                         Scrivet such as metroVol)"""
+                                                         Scrivet such as metroVol)
+       standalone-state.py layer SETTINGS_FILE ID NAME=VALUE... XS=t/v,t/v...
+                                                         gives note ID an Expression shape layer ("ExprLayer")
+                                                         with those attributes and shape points
+       standalone-state.py children SETTINGS_FILE ID TAG  prints note ID's child elements of that tag, one
+                                                         "t v" a line ("-" for an attribute it has not)"""
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -115,7 +120,28 @@ def main():
                       point.get("hix", "0"), point.get("hox", "0"))
         return
 
-    if command == "bend":
+    if command == "children":
+        for note in root.find("Notes") if root.find("Notes") is not None else []:
+            if note.get("id") == sys.argv[3]:
+                for child in note.findall(sys.argv[4]):
+                    print(child.get("t", "-"), child.get("v", "-"))
+        return
+
+    if command == "layer":
+        ident = sys.argv[3]
+        note = next((n for n in root.find("Notes") if n.get("id") == ident), None)
+        if note is None:
+            sys.exit("no note " + ident)
+        layer = ET.SubElement(note, "ExprLayer")
+        for text in sys.argv[4:]:
+            name, wanted = text.split("=", 1)
+            if name == "XS":
+                for pair in wanted.split(","):
+                    t, v = pair.split("/")
+                    ET.SubElement(layer, "XS", t=t, v=v)
+            else:
+                layer.set(name, wanted)
+    elif command == "bend":
         ident = sys.argv[3]
         note = next((n for n in root.find("Notes") if n.get("id") == ident), None)
         if note is None:

@@ -23,7 +23,7 @@ juce::String noteCount (int n) { return juce::String (n) + (n == 1 ? " note" : "
 int roundHalfAway (double v) noexcept { return (int) (v < 0.0 ? -std::floor (-v + 0.5) : std::floor (v + 0.5)); }
 
 /** True when a is covered by b: same start and length within 1/32 beat, and the same pitch within 0.35 semitone at
-    seven points along a.
+    seven beats from a's start to its end (both included), each read on b at that beat clamped into b's span.
 */
 bool liesUnder (const NoteData& a, const NoteData& b)
 {
@@ -34,9 +34,10 @@ bool liesUnder (const NoteData& a, const NoteData& b)
 
     for (int i = 0; i < 7; ++i)
     {
-        const double beat = a.start + a.length * (i + 0.5) / 7.0;
+        const double beat = a.start + a.length * (double) i / 6.0;
+        const double onB = std::clamp (beat, b.start, b.start + b.length);
         const double pa = a.exactPitch() + a.pitchOffsetAt (beat);
-        const double pb = b.exactPitch() + b.pitchOffsetAt (beat);
+        const double pb = b.exactPitch() + b.pitchOffsetAt (onB);
 
         if (std::abs (pa - pb) > 0.35)
             return false;

@@ -285,6 +285,8 @@ void RollCanvasPresses::pressCut (float x, float y, bool alt)
     strip.cutLine = true;
     strip.cutIndex = -1;
     strip.cutStart = strip.cutEnd = { x0, y };
+    // Waits for the Cut tool's release (the split along the line), which then hands its pieces to
+    // RollExprCutShape::showExprCutChip
     ctx.services.repaintCanvas();
 }
 

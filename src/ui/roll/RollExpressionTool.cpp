@@ -3,6 +3,7 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollExprCutShape.h"
 #include "ui/roll/RollExpressionWriteBack.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
@@ -44,6 +45,14 @@ RollExpressionTool::RollExpressionTool (const RollContext& context, RollToolWind
 RollExpressionTool::~RollExpressionTool() = default;
 
 ExpressionToolDialog* RollExpressionTool::getWindow() const noexcept { return toolWindows.exprToolWindow.get(); }
+
+RollExprCutShape& RollExpressionTool::getCutShape()
+{
+    if (cutShape == nullptr)
+        cutShape = std::make_unique<RollExprCutShape> (ctx, canvas.exprSurface());
+
+    return *cutShape;
+}
 
 juce::Point<int> RollExpressionTool::getRememberedPosition() noexcept { return exprToolLastPos; }
 
@@ -467,16 +476,15 @@ void RollExpressionTool::openWindow()
         if (auto* tool = live())
             tool->unlinkExprGroup (keep);
     };
-    // Bake and Remove come with their own step
     w->onBake = [live]
     {
         if (auto* tool = live())
-            tool->ctx.services.showStatusMessage ("Bake: not available yet", 2500);
+            tool->bakeExpressionShape();
     };
     w->onRemoveGroup = [live]
     {
         if (auto* tool = live())
-            tool->ctx.services.showStatusMessage ("Remove: not available yet", 2500);
+            tool->removeExpressionShape();
     };
 
     resetHistory();

@@ -25,6 +25,7 @@ namespace velmora::ui
 {
 
 class ExpressionToolDialog;
+class RollExprCutShape;
 class RollPlayback;
 struct RollToolWindows;
 
@@ -125,6 +126,9 @@ public:
     /** Runs the window's Apply (the roll's Enter key). */
     void requestExpressionApply();
 
+    /** What becomes of the shapes of notes the Cut tool splits (the SHAPE chip), made on first use. */
+    RollExprCutShape& getCutShape();
+
     //==============================================================================
     // Shaping, Apply and Cancel
     /** One preview pass: the base copies back, then the window's shape written onto the notes, one publish. False
@@ -137,6 +141,16 @@ public:
 
     /** Puts the base copies back (roll edits made meanwhile stay) and closes. */
     void cancelExpressionTool();
+
+    /** Writes the window's shape into each planned note's own lane curve (or its velocity and chop slices) and
+        drops the edited group's layers: one undo step (none when nothing changed) and one publish, then closes.
+    */
+    void bakeExpressionShape();
+
+    /** Takes the edited group's layers off every note carrying them, giving back the velocity a velocity shape
+        replaced: one undo step and one publish, then closes. Without a group it is Cancel.
+    */
+    void removeExpressionShape();
 
     /** The roll's teardown: the base copies back, the tool marks emptied, the copies dropped. */
     void discardExpressionPreview();
@@ -209,6 +223,8 @@ private:
     std::map<int, ExprToolMark> exprToolMarks;
 
     bool opening = false; ///< the window's changes run no pass until the opening's own first pass
+
+    std::unique_ptr<RollExprCutShape> cutShape;
 
     ExprGroupPlan planFor (int target, bool rephrase) const;
     void writeBaseCopiesBack();

@@ -508,6 +508,156 @@ TEST_F (RollExpressionToolTest, VelocityShapesKeepTheUnshapedVelocityForCancel)
     EXPECT_TRUE (NoteEdits::findNote (store, ids[0])->exprLayers.empty());
 }
 
+TEST_F (RollExpressionToolTest, BakeWritesTheShapeIntoTheLaneAsItSoundsInOneStepAndOnePublish)
+{
+    const auto ids = addPhrase (3);
+    roll.getExpressionTool().showExpressionTool();
+    ASSERT_NE (window(), nullptr);
+
+    auto spec = window()->getSettings();
+    spec.target = 0;
+    spec.combine = toInt (ExprCombine::add);
+    spec.shape = { point (0.0, -0.6), point (0.5, -0.1), point (1.0, -0.4) };
+    window()->loadSettings (spec);
+    const auto previewed = store.copyNotes();
+    const int undo = store.getNumUndoStates();
+
+    EXPECT_EQ (publishesOf ([this] { window()->onBake(); }), 1u);
+    EXPECT_EQ (window(), nullptr) << "Bake closes the tool";
+    EXPECT_EQ (store.getNumUndoStates(), undo + 1);
+
+    for (const auto& shaped : previewed)
+    {
+        const auto baked = *NoteEdits::findNote (store, shaped.id);
+        EXPECT_TRUE (baked.exprLayers.empty());
+        EXPECT_TRUE (baked.pressureEdited);
+        ASSERT_GE (baked.pressurePoints.size(), 2u);
+
+        // The note's own curve sounds as the shape did over the flat pressure at 1.0
+        for (int i = 0; i <= 20; ++i)
+            EXPECT_NEAR (baked.laneValueAtT (0, i / 20.0, false), shaped.laneValueAtT (0, i / 20.0, true), 0.005)
+                << shaped.id << " t " << i / 20.0;
+    }
+
+    EXPECT_TRUE (tool().hasLastLayer());
+
+    // One Ctrl+Z: the notes as they were before the tool opened
+    store.undo();
+    for (const int id : ids)
+    {
+        const auto n = *NoteEdits::findNote (store, id);
+        EXPECT_FALSE (n.pressureEdited);
+        EXPECT_TRUE (n.exprLayers.empty());
+        EXPECT_EQ (n.pressurePoints.size(), 2u) << "the lane as it was added";
+    }
+}
+
+TEST_F (RollExpressionToolTest, BakingAVelocityShapeKeepsTheShapedVelocityAndDropsTheGroup)
+{
+    const auto ids = addPhrase (2);
+    roll.getExpressionPanel().showNoteLane (0);
+    roll.setExpressionPanelOpen (true);
+    roll.getExpressionTool().showExpressionTool();
+    ASSERT_NE (window(), nullptr);
+    auto spec = window()->getSettings();
+    ASSERT_EQ (spec.target, 3);
+    spec.combine = toInt (ExprCombine::add);
+    spec.shape = { point (0.0, 0.2), point (1.0, 0.2) };
+    window()->loadSettings (spec);
+    window()->onApply();
+    const auto shaped = store.copyNotes();
+    ASSERT_FALSE (shaped[0].exprLayers.empty());
+    const int group = shaped[0].exprLayers[0].group;
+    ASSERT_GT (group, 0);
+
+    // Reopened on the group: Bake leaves the velocity the shape gave, without the layer
+    roll.getExpressionTool().showExpressionTool();
+    ASSERT_NE (window(), nullptr);
+    const int undo = store.getNumUndoStates();
+    window()->onBake();
+    EXPECT_EQ (store.getNumUndoStates(), undo + 1);
+    EXPECT_EQ (layersWithGroup (group), 0);
+
+    for (const auto& before : shaped)
+        EXPECT_EQ (NoteEdits::findNote (store, before.id)->velocity, before.velocity);
+
+    EXPECT_NE (shaped[1].velocity, 90) << "the shape changed the velocity";
+    store.undo();
+    EXPECT_EQ (layersWithGroup (group), 2);
+    EXPECT_EQ (NoteEdits::findNote (store, ids[1])->velocity, shaped[1].velocity);
+}
+
+TEST_F (RollExpressionToolTest, BakeWithNothingPlannedLeavesNoUndoStep)
+{
+    const auto ids = addPhrase (2);
+    roll.getExpressionTool().showExpressionTool();
+    ASSERT_NE (window(), nullptr);
+
+    // Every note the tool holds is deleted on the roll meanwhile
+    store.pushUndoState();
+    for (const int id : ids)
+        store.removeNoteById (id);
+
+    const int undo = store.getNumUndoStates();
+    window()->onBake();
+    EXPECT_EQ (window(), nullptr);
+    EXPECT_EQ (store.getNumUndoStates(), undo);
+    EXPECT_EQ (store.copyNotes().size(), 0u);
+}
+
+TEST_F (RollExpressionToolTest, RemoveGroupGivesTheVelocityBackAndLeavesOtherGroups)
+{
+    const auto ids = addPhrase (2);
+
+    // A pressure group first, then a velocity group on the same notes
+    roll.getExpressionTool().showExpressionTool();
+    ASSERT_NE (window(), nullptr);
+    window()->setAmount (0, 0.5, true);
+    window()->onApply();
+    const int pressureGroup = store.copyNotes()[0].exprLayers.at (0).group;
+
+    roll.getExpressionPanel().showNoteLane (0);
+    roll.setExpressionPanelOpen (true);
+    roll.getExpressionTool().showExpressionTool();
+    ASSERT_NE (window(), nullptr);
+    auto spec = window()->getSettings();
+    spec.target = 3;
+    spec.combine = toInt (ExprCombine::add);
+    spec.shape = { point (0.0, 0.2), point (1.0, 0.2) };
+    window()->loadSettings (spec);
+    window()->onApply();
+    ASSERT_NE (NoteEdits::findNote (store, ids[1])->velocity, 90);
+
+    roll.getExpressionTool().showExpressionTool();
+    ASSERT_NE (window(), nullptr);
+    ASSERT_EQ (window()->getSettings().target, 3);
+    const int velocityGroup = tool().getInfo().group;
+    ASSERT_GT (velocityGroup, 0);
+    ASSERT_NE (velocityGroup, pressureGroup);
+
+    const int undo = store.getNumUndoStates();
+    EXPECT_EQ (publishesOf ([this] { window()->onRemoveGroup(); }), 1u);
+    EXPECT_EQ (window(), nullptr);
+    EXPECT_EQ (store.getNumUndoStates(), undo + 1);
+    EXPECT_EQ (layersWithGroup (velocityGroup), 0);
+    EXPECT_EQ (layersWithGroup (pressureGroup), 2) << "the pressure shape stays";
+
+    for (const int id : ids)
+        EXPECT_EQ (NoteEdits::findNote (store, id)->velocity, 90);
+
+    store.undo();
+    EXPECT_EQ (layersWithGroup (velocityGroup), 2);
+
+    // Without a group on the lane Remove is Cancel: no undo step
+    addPhrase (1);
+    roll.getExpressionTool().showExpressionTool();
+    ASSERT_NE (window(), nullptr);
+    const int undoNow = store.getNumUndoStates();
+    window()->onRemoveGroup();
+    EXPECT_EQ (window(), nullptr);
+    EXPECT_EQ (store.getNumUndoStates(), undoNow);
+}
+
 TEST_F (RollExpressionToolTest, OpeningGuardsAndPlacement)
 {
     // Nothing selected, nothing pressed: a toast, no window

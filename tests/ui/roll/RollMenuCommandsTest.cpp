@@ -339,4 +339,22 @@ TEST_F (MenuCommandFixture, DuplicateRemovalDeletesTheGhost)
     EXPECT_TRUE (NoteEdits::hasNote (store, c));
     EXPECT_EQ (roll.getStatusLine().read(), "Removed 1 duplicate note");
 }
+
+TEST_F (MenuCommandFixture, DuplicateRemovalComparesThePitchUpToTheNoteEnds)
+{
+    // A ghost on the spot that bends away only in its last 3%: no duplicate of the two plain notes drawn after it
+    NoteData bendsAtTheEnd;
+    bendsAtTheEnd.pitch = 72;
+    bendsAtTheEnd.start = 4.0;
+    bendsAtTheEnd.ghosted = true;
+    bendsAtTheEnd.pitchPoints = { point (0.0, 0.0), point (0.97, 0.0), point (1.0, 2.0) };
+    const int bent = store.addNote (bendsAtTheEnd);
+    const int first = add (72, 4.0);
+    const int second = add (72, 4.0);
+    roll.getDocument().syncNotesFromStore();
+
+    EXPECT_EQ (PitchCurveCleanup::removeDuplicateNotes (roll.getContext(), {}), 1);
+    EXPECT_TRUE (NoteEdits::hasNote (store, bent)) << "the bend at the end tells it apart";
+    EXPECT_NE (NoteEdits::hasNote (store, first), NoteEdits::hasNote (store, second)) << "one of the twins goes";
+}
 } // namespace

@@ -56,7 +56,9 @@ enum class Tool
     groove,
     grooveBake,
     strum,
-    ramp
+    ramp,
+    exprBake, ///< the Expression window's Bake of a velocity shape
+    exprRemove ///< its "Remove group" on notes already carrying a velocity group
 };
 
 const char* toolName (Tool t)
@@ -77,6 +79,11 @@ const char* toolName (Tool t)
             return "Strum";
         case Tool::ramp:
             return "Ramp";
+            break;
+        case Tool::exprBake:
+            return "ExpressionBake";
+        case Tool::exprRemove:
+            return "ExpressionRemove";
     }
 
     return "?";
@@ -122,6 +129,13 @@ protected:
             case Tool::ramp:
                 roll->getToolLaunchers().showRampDialog();
                 break;
+            case Tool::exprBake:
+            case Tool::exprRemove:
+                // On the velocity lane, so that the shape shows in the notes' velocities
+                roll->getExpressionPanel().showNoteLane (0);
+                roll->setExpressionPanelOpen (true);
+                roll->getExpressionTool().showExpressionTool();
+                break;
         }
     }
 
@@ -139,15 +153,28 @@ protected:
         roll->getDocument().syncNotesFromStore();
     }
 
+    /** The Remove row starts on notes that carry a velocity group, applied with the window at full depth. */
+    void giveTheNotesAVelocityGroup()
+    {
+        launch (Tool::exprRemove);
+        auto& w = *roll->getToolWindows().exprToolWindow;
+        auto spec = w.getSettings();
+        spec.combine = 1; // add
+        w.loadSettings (spec);
+        w.onApply();
+        store.clearUndoHistory();
+    }
+
     juce::Component* window (Tool t) const
     {
         auto& w = roll->getToolWindows();
-        return t == Tool::unison     ? (juce::Component*) w.unisonWindow.get()
-               : t == Tool::arp      ? (juce::Component*) w.arpWindow.get()
-               : t == Tool::quantize ? (juce::Component*) w.quantizeWindow.get()
-               : t == Tool::strum    ? (juce::Component*) w.strumDialog.get()
-               : t == Tool::ramp     ? (juce::Component*) w.rampDialog.get()
-                                     : (juce::Component*) w.grooveWindow.get();
+        return t == Tool::unison                              ? (juce::Component*) w.unisonWindow.get()
+               : t == Tool::arp                               ? (juce::Component*) w.arpWindow.get()
+               : t == Tool::quantize                          ? (juce::Component*) w.quantizeWindow.get()
+               : t == Tool::strum                             ? (juce::Component*) w.strumDialog.get()
+               : t == Tool::ramp                              ? (juce::Component*) w.rampDialog.get()
+               : t == Tool::exprBake || t == Tool::exprRemove ? (juce::Component*) w.exprToolWindow.get()
+                                                              : (juce::Component*) w.grooveWindow.get();
     }
 
     /** One change in the window, as a control moved: the window previews through its callback. */
@@ -180,6 +207,8 @@ protected:
         }
         else if (t == Tool::strum)
             w.strumDialog->chooseAmountPreset (3 + step);
+        else if (t == Tool::exprBake || t == Tool::exprRemove)
+            w.exprToolWindow->setAmount (0, 0.3 + 0.3 * step, true);
         else
         {
             w.grooveWindow->settings.swing = 0.5f + 0.5f * (float) step;
@@ -204,6 +233,10 @@ protected:
             w.grooveWindow->onApply();
         else if (t == Tool::strum)
             w.strumDialog->onApply();
+        else if (t == Tool::exprBake)
+            w.exprToolWindow->onBake();
+        else if (t == Tool::exprRemove)
+            w.exprToolWindow->onRemoveGroup();
         else
             w.grooveWindow->onBake();
     }
@@ -222,6 +255,8 @@ protected:
             w.strumDialog->onCancel();
         else if (t == Tool::ramp)
             w.rampDialog->onCancel();
+        else if (t == Tool::exprBake || t == Tool::exprRemove)
+            w.exprToolWindow->onCancel();
         else
             w.grooveWindow->onCancel();
     }
@@ -233,8 +268,8 @@ protected:
 
 TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackToThem)
 {
-    for (const auto t :
-         { Tool::unison, Tool::arp, Tool::quantize, Tool::groove, Tool::grooveBake, Tool::strum, Tool::ramp })
+    for (const auto t : { Tool::unison, Tool::arp, Tool::quantize, Tool::groove, Tool::grooveBake, Tool::strum,
+                          Tool::ramp, Tool::exprBake, Tool::exprRemove })
         for (const auto e :
              { ToolRunEnding::apply, ToolRunEnding::cancel, ToolRunEnding::relaunch, ToolRunEnding::storeSwitch,
                ToolRunEnding::editorClosed, ToolRunEnding::rollEditMeanwhile })
@@ -248,6 +283,8 @@ TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackT
 
             if (t == Tool::strum)
                 makeChord();
+            if (t == Tool::exprRemove)
+                giveTheNotesAVelocityGroup();
 
             const auto atLaunch = keysOf (store);
             const int undoAtLaunch = store.getNumUndoStates();
@@ -279,7 +316,21 @@ TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackT
                     apply (t);
                     EXPECT_EQ (store.getVersion(), before + 1) << "Apply publishes once";
                     EXPECT_EQ (window (t), nullptr);
-                    EXPECT_EQ (keysOf (store), previewed) << "Apply keeps what the last preview showed";
+                    if (t == Tool::exprRemove)
+                    {
+                        // The velocities the group's shape was laid on come back
+                        auto unshaped = atLaunch;
+
+                        for (auto& key : unshaped)
+                            std::get<4> (key) = 100;
+
+                        EXPECT_EQ (keysOf (store), unshaped) << "Remove takes the shape off";
+                    }
+                    else
+                    {
+                        EXPECT_EQ (keysOf (store), previewed) << "Apply keeps what the last preview showed";
+                    }
+
                     EXPECT_EQ (store.getNumUndoStates(), undoAtLaunch + 1);
                     store.undo();
                     break;
