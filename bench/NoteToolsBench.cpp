@@ -1,8 +1,10 @@
 #include <benchmark/benchmark.h>
 
 #include "model/notes/NoteData.h"
+#include "model/notes/NoteSequence.h"
 #include "model/notes/PitchCurveSimplify.h"
 #include "model/notes/PitchLfoDetect.h"
+#include "model/tools/JoinEngine.h"
 #include "model/tools/QuantizeEngine.h"
 
 #include <cmath>
@@ -88,4 +90,61 @@ void vibratoSearch (benchmark::State& state)
     }
 }
 BENCHMARK (vibratoSearch)->Unit (benchmark::kMillisecond);
+} // namespace
+
+//==============================================================================
+// Join: a Smart join of 1,000 notes in 250 four-note chords into one gliding note per voice, with its one
+// publish, within one frame (16.7 ms)
+namespace
+{
+std::vector<NoteData> chordProgression (int chords)
+{
+    std::vector<NoteData> notes;
+    const int roots[] = { 48, 53, 55, 50 };
+
+    for (int c = 0; c < chords; ++c)
+        for (const int interval : { 0, 4, 7, 11 })
+        {
+            NoteData n;
+            n.id = (int) notes.size() + 1;
+            n.pitch = roots[c % 4] + interval;
+            n.start = c * 1.0;
+            n.length = 1.0;
+            notes.push_back (n);
+        }
+
+    return notes;
+}
+
+void smartJoinOfChords (benchmark::State& state)
+{
+    NoteSequence store;
+    JoinSettings settings;
+    settings.smartVoices = true;
+    settings.randomize = true;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        store.setNotes (chordProgression (250));
+        const auto sources = store.copyNotes();
+        state.ResumeTiming();
+
+        bool baked = false;
+        auto voices = joinNotesBySettings (sources, settings, baked);
+        NoteSequence::ScopedBatch batch (store);
+
+        for (auto& voice : voices)
+        {
+            if (! voice.joined)
+                continue;
+
+            for (const int id : voice.sourceIds)
+                store.removeNoteById (id);
+
+            benchmark::DoNotOptimize (store.addNote (voice.note));
+        }
+    }
+}
+BENCHMARK (smartJoinOfChords)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -403,6 +403,131 @@ std::optional<NoteData> buildJoinedNote (std::vector<NoteData> notes, const Join
 }
 
 //==============================================================================
+int joinLastPointIndex (const NoteData& note) noexcept
+{
+    const int last = (int) note.pitchPoints.size() - 1;
+
+    if (last >= 1 && note.pitchPoints.back().isAuto)
+        return last - 1;
+
+    return last;
+}
+
+std::optional<ConnectedJoin> connectJoinedNotes (const NoteData& e, const NoteData& f, int j, bool& baked)
+{
+    if (j < 0 || j >= (int) e.pitchPoints.size() || f.pitchPoints.empty())
+        return std::nullopt;
+
+    JoinSpan span;
+    span.start = e.start;
+    span.length = f.start + f.length - e.start;
+
+    if (! (span.length > 0.0))
+        return std::nullopt;
+
+    const double offset = f.exactPitch() - e.exactPitch();
+    const auto& ej = e.pitchPoints[(std::size_t) j];
+    const auto& f0 = f.pitchPoints.front();
+    const double jointTime = ((e.start + e.length * ej.t) + (f.start + f.length * f0.t)) / 2.0;
+    const double jointValue = (ej.value + offset + f0.value) / 2.0;
+
+    // Re-timed without the clamp: the curve runs across the whole span
+    const auto retime = [&span] (const NoteData& n, CurvePoint p, double valueOffset)
+    {
+        p.t = span.tOfBeat (n.start + n.length * p.t);
+        p.value += valueOffset;
+        p.inX *= n.length / span.length;
+        p.outX *= n.length / span.length;
+        return p;
+    };
+
+    std::vector<NoteData> pair { e, f };
+    bool bakedHere = false;
+    auto layers = mergeJoinedExprLayers (pair, span.length, bakedHere);
+    baked = baked || bakedHere;
+
+    ConnectedJoin result;
+    auto& joined = result.note;
+    result.jointT = span.tOfBeat (jointTime);
+    joined.pitch = e.pitch;
+    joined.micro = e.micro;
+    joined.start = span.start;
+    joined.length = span.length;
+
+    for (int i = 0; i < j; ++i)
+        joined.pitchPoints.push_back (retime (pair[0], pair[0].pitchPoints[(std::size_t) i], 0.0));
+
+    joined.pitchPoints.push_back (madePoint (result.jointT, jointValue));
+
+    for (std::size_t i = 1; i < pair[1].pitchPoints.size(); ++i)
+        joined.pitchPoints.push_back (retime (pair[1], pair[1].pitchPoints[i], offset));
+
+    std::stable_sort (joined.pitchPoints.begin(), joined.pitchPoints.end(),
+                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+
+    CurvePointList lane;
+
+    if (mergeJoinLane (pair, span, 0, lane))
+    {
+        joined.pressurePoints = lane;
+        joined.pressureEdited = true;
+    }
+
+    if (mergeJoinLane (pair, span, 1, lane))
+    {
+        joined.slidePoints = lane;
+        joined.slideEdited = true;
+    }
+
+    if (mergeJoinLane (pair, span, 2, lane))
+    {
+        joined.panPoints = lane;
+        joined.panEdited = true;
+    }
+
+    joined.copyLookFrom (e);
+    joined.ghosted = false;
+    joined.solo = false;
+    joined.designDefault = false;
+    joined.exprLayers = std::move (layers);
+    joined.velocity = e.velocity;
+    joined.refreshVelocityLayer();
+    joined.releaseVelocity = f.releaseVelocity;
+
+    const int lastIndex = (int) joined.pitchPoints.size() - 1;
+    const auto anchor = [j, lastIndex] (int index, bool fromF)
+    {
+        if (index < 0)
+            return -1;
+
+        return std::min (fromF ? index + j : std::min (index, j), lastIndex);
+    };
+
+    for (std::size_t k = 0; k < pair.size(); ++k)
+    {
+        const auto& n = pair[k];
+        const double valueOffset = k == 0 ? 0.0 : offset;
+
+        for (auto lfo : n.lfos)
+        {
+            lfo.t0 = joinClamp01 (span.tOfBeat (n.start + n.length * lfo.t0));
+            lfo.t1 = joinClamp01 (span.tOfBeat (n.start + n.length * lfo.t1));
+            lfo.p0 += valueOffset;
+            lfo.p1 += valueOffset;
+            lfo.ai0 = anchor (lfo.ai0, k == 1);
+            lfo.ai1 = anchor (lfo.ai1, k == 1);
+
+            for (auto& p : lfo.renderedPoints)
+                p = retime (n, p, valueOffset);
+
+            joined.lfos.push_back (std::move (lfo));
+        }
+    }
+
+    return result;
+}
+
+//==============================================================================
 std::vector<std::vector<NoteData>> assignJoinVoices (const std::vector<NoteData>& sortedNotes)
 {
     struct Voice

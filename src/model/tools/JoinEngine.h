@@ -102,6 +102,25 @@ struct JoinedVoice
 /** The whole join of a selection (sorted as sortNotesForJoin does inside); baked as in buildJoinedNote. */
 std::vector<JoinedVoice> joinNotesBySettings (std::vector<NoteData> notes, const JoinSettings& settings, bool& baked);
 
+/** The point a connecting join takes as a note's end: its last pitch point, or the one before it when the last is
+    an auto point; -1 without points.
+*/
+int joinLastPointIndex (const NoteData& note) noexcept;
+
+/** The note that connects note e, whose end point (index j) is selected, with note f, whose first point is
+    selected: e's points before j, one joint point at the mean time and pitch of the two selected points, then f's
+    points after its first, over the span from e's start to f's end; lanes, layers and pitch LFOs merged (anchors
+    kept on the joined curve). jointT is the joint point's t. Nothing when the span is empty or j is not a point of
+    e. baked as in buildJoinedNote.
+*/
+struct ConnectedJoin
+{
+    NoteData note;
+    double jointT = 0.0;
+};
+
+std::optional<ConnectedJoin> connectJoinedNotes (const NoteData& e, const NoteData& f, int j, bool& baked);
+
 /** Decides lane by lane (pressure, slide, pan, velocity) whether the notes' expression layers live on as one
     layer over the joined note (every note has one of the same group of 1 or more) or are baked into the notes'
     own lane curves first (changing the notes in place). Returns the layers of the joined note; baked is set when

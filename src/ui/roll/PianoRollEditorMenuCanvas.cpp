@@ -17,6 +17,7 @@
 #include "ui/roll/RollTuningPanels.h"
 
 #include "ui/UiNamespace.h"
+#include "ui/roll/RollJoinTool.h"
 
 namespace velmora::ui
 {
@@ -71,6 +72,8 @@ public:
     void menuShowQuantizeDialog() override { roll.getToolLaunchers().showQuantizeDialog(); }
     void menuShowArpDialog() override { roll.getToolLaunchers().showArpDialog(); }
     void menuShowUnisonDialog() override { roll.getToolLaunchers().showUnisonDialog(); }
+    void menuJoinNotes() override { roll.getToolLaunchers().quickJoin(); }
+    void menuJoinSelectedPoints() override { roll.getToolLaunchers().getJoinTool().joinSelectedPoints(); }
     void menuToggleSolo (int noteId) override { roll.getNoteSolo().toggleSolo (noteId); }
     void menuShowJiRatioDialog (const std::set<int>& ids) override { roll.getTuningPanels().showJiRatioDialog (ids); }
 

@@ -143,6 +143,9 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
             selectIfNeeded();
             canvas.menuShowUnisonDialog();
             break;
+        case notemenu::joinPoints:
+            canvas.menuJoinSelectedPoints();
+            break;
         case notemenu::chop:
         case notemenu::simplify:
         case notemenu::adjustTiming:
@@ -271,6 +274,9 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             break;
         case selectionmenu::unison:
             canvas.menuShowUnisonDialog();
+            break;
+        case selectionmenu::join:
+            canvas.menuJoinNotes();
             break;
         case selectionmenu::solo:
             canvas.menuToggleSolo (thisNoteId);

@@ -4,6 +4,7 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolWindows.h"
@@ -35,6 +36,7 @@ RollToolLaunchers::RollToolLaunchers (const RollContext& context, RollToolWindow
     , toolWindows (windows)
     , canvas (canvasComponent)
     , canvasSide (canvasHooks)
+    , joinTool (std::make_unique<RollJoinTool> (context, windows, canvasComponent, *this))
 {
 }
 
@@ -172,6 +174,10 @@ bool RollToolLaunchers::routeUndoToOpenTool (bool redo)
             ctx.services.showStatusMessage ("Undo is paused while this window is open - Cancel to revert", 2500);
     };
 
+    // Join Settings keeps its own committing history and comes before the windows with a settings history
+    if (joinTool->routeUndoToWindow (redo))
+        return true;
+
     if (auto* unison = windows.unisonWindow.get(); unison != nullptr && unison->isVisible())
         step (unison->history);
     else if (auto* arp = windows.arpWindow.get(); arp != nullptr && arp->isVisible())
@@ -201,6 +207,9 @@ void RollToolLaunchers::cancelOpenTools()
 
     if (windows.grooveWindow != nullptr)
         cancelGroove();
+
+    if (windows.joinSettingsDialog != nullptr)
+        joinTool->closeJoinSettings (false);
 
     canvasSide.launcherCancelLfoBindings();
 }

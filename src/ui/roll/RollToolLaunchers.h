@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <vector>
@@ -16,6 +17,7 @@
 namespace velmora::ui
 {
 
+class RollJoinTool;
 class RollPitchLfoBinding;
 class RollSpanLfoBinding;
 struct RollToolWindows;
@@ -97,6 +99,16 @@ public:
         before any): one undo step, one publish; the voices end selected.
     */
     void quickUnison();
+
+    //==============================================================================
+    // Join (RollJoinTool.cpp)
+    /** The Join tool: the quick join, the points' join and the Join Settings window. */
+    RollJoinTool& getJoinTool() noexcept { return *joinTool; }
+    int joinNotes (const std::vector<NoteData>& notes, std::uint32_t seed);
+    void quickJoin();
+    void showJoinSettingsDialog();
+    void closeJoinSettings (bool apply);
+    void restoreJoinSourceNotes();
 
     /** While a tool window of this part shows, the undo and redo keys step its settings history instead of the
         store's; true when the key was taken.
@@ -224,6 +236,8 @@ private:
     int lastUnisonVoices = 3;
     double lastUnisonDetune = 0.2;
     CurvePointList lastUnisonDepth;
+
+    std::unique_ptr<RollJoinTool> joinTool;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (RollToolLaunchers)
     JUCE_DECLARE_NON_COPYABLE (RollToolLaunchers)

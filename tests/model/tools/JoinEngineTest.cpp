@@ -303,3 +303,36 @@ TEST (JoinedExprLayers, ANoteWithoutTheLayerGetsTheDefaultLaneAndNoLayersLeaveNo
     EXPECT_TRUE (keeps) << "the flag keeps its value";
     EXPECT_TRUE (plain[0] == before[0] && plain[1] == before[1]);
 }
+
+TEST (JoinEngine, AnEndPointAndTheNextNotesFirstPointConnectAtTheirMean)
+{
+    auto e = joinSource (1, 60, 0.0, 1.0);
+    auto f = joinSource (2, 62, 1.0, 1.0);
+    e.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (1.0, 0.0) };
+    f.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (1.0, 0.0) };
+    f.releaseVelocity = 11;
+
+    NoteLfo lfo;
+    lfo.ai0 = 0;
+    lfo.ai1 = 1;
+    f.lfos = { lfo };
+
+    bool baked = false;
+    const auto joined = connectJoinedNotes (e, f, joinLastPointIndex (e), baked);
+    ASSERT_TRUE (joined.has_value());
+    EXPECT_DOUBLE_EQ (joined->note.length, 2.0);
+    EXPECT_DOUBLE_EQ (joined->jointT, 0.5);
+    expectCurve (joined->note, { { 0.0, 0.0 }, { 0.5, 1.0 }, { 1.0, 2.0 } });
+    EXPECT_EQ (joined->note.releaseVelocity, 11);
+    ASSERT_EQ (joined->note.lfos.size(), 1u);
+    EXPECT_EQ (joined->note.lfos[0].ai0, 1) << "f's anchors move up by j";
+    EXPECT_EQ (joined->note.lfos[0].ai1, 2);
+    EXPECT_DOUBLE_EQ (joined->note.lfos[0].t0, 0.5);
+
+    // An auto point at the end is not the end point; a span of nothing connects nothing
+    e.pitchPoints.back().isAuto = true;
+    EXPECT_EQ (joinLastPointIndex (e), 0);
+    f.start = -1.0;
+    f.length = 1.0;
+    EXPECT_FALSE (connectJoinedNotes (e, f, 0, baked).has_value());
+}

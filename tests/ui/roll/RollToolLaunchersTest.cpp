@@ -4,6 +4,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionTool.h"
+#include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
@@ -16,6 +17,7 @@
 #include "ui/tools/ArpDialog.h"
 #include "ui/tools/ExpressionToolDialog.h"
 #include "ui/tools/GrooveDialog.h"
+#include "ui/tools/JoinSettingsDialog.h"
 #include "ui/tools/PitchSimplifyDialog.h"
 #include "ui/tools/QuantizeDialog.h"
 #include "ui/tools/TuneDialog.h"
@@ -51,7 +53,8 @@ enum class Tool
     arp,
     quantize,
     groove,
-    grooveBake
+    grooveBake,
+    joinSettings
 };
 
 const char* toolName (Tool t)
@@ -68,6 +71,8 @@ const char* toolName (Tool t)
             return "Groove";
         case Tool::grooveBake:
             return "GrooveBake";
+        case Tool::joinSettings:
+            return "JoinSettings";
     }
 
     return "?";
@@ -107,16 +112,20 @@ protected:
             case Tool::grooveBake:
                 roll->getToolLaunchers().showGrooveDialog();
                 break;
+            case Tool::joinSettings:
+                roll->getToolLaunchers().showJoinSettingsDialog();
+                break;
         }
     }
 
     juce::Component* window (Tool t) const
     {
         auto& w = roll->getToolWindows();
-        return t == Tool::unison     ? (juce::Component*) w.unisonWindow.get()
-               : t == Tool::arp      ? (juce::Component*) w.arpWindow.get()
-               : t == Tool::quantize ? (juce::Component*) w.quantizeWindow.get()
-                                     : (juce::Component*) w.grooveWindow.get();
+        return t == Tool::unison         ? (juce::Component*) w.unisonWindow.get()
+               : t == Tool::arp          ? (juce::Component*) w.arpWindow.get()
+               : t == Tool::quantize     ? (juce::Component*) w.quantizeWindow.get()
+               : t == Tool::joinSettings ? (juce::Component*) w.joinSettingsDialog.get()
+                                         : (juce::Component*) w.grooveWindow.get();
     }
 
     /** One change in the window, as a control moved: the window previews through its callback. */
@@ -132,6 +141,11 @@ protected:
         {
             w.quantizeWindow->settings.startStrength = 0.5f + 0.25f * (float) step;
             w.quantizeWindow->settingsChanged();
+        }
+        else if (t == Tool::joinSettings)
+        {
+            *w.joinSettingsDialog->transitionLength = 0.125 * (step + 1);
+            w.joinSettingsDialog->commitSettings();
         }
         else
         {
@@ -153,6 +167,8 @@ protected:
             w.quantizeWindow->onApply();
         else if (t == Tool::groove)
             w.grooveWindow->onApply();
+        else if (t == Tool::joinSettings)
+            w.joinSettingsDialog->onApply();
         else
             w.grooveWindow->onBake();
     }
@@ -167,6 +183,8 @@ protected:
             w.arpWindow->onCancel();
         else if (t == Tool::quantize)
             w.quantizeWindow->onCancel();
+        else if (t == Tool::joinSettings)
+            w.joinSettingsDialog->onCancel();
         else
             w.grooveWindow->onCancel();
     }
@@ -178,7 +196,7 @@ protected:
 
 TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackToThem)
 {
-    for (const auto t : { Tool::unison, Tool::arp, Tool::quantize, Tool::groove, Tool::grooveBake })
+    for (const auto t : { Tool::unison, Tool::arp, Tool::quantize, Tool::groove, Tool::grooveBake, Tool::joinSettings })
         for (const auto e :
              { ToolRunEnding::apply, ToolRunEnding::cancel, ToolRunEnding::relaunch, ToolRunEnding::storeSwitch,
                ToolRunEnding::editorClosed, ToolRunEnding::rollEditMeanwhile })
