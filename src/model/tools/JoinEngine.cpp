@@ -16,15 +16,18 @@ double joinClamp01 (double v) noexcept { return std::clamp (v, 0.0, 1.0); }
 double joinClampInner (double v) noexcept { return std::clamp (v, 0.001, 0.999); }
 
 /** The first pitch point's value, 0 without points. */
-double firstPointValue (const NoteData& n) noexcept
+double joinFirstPointValue (const NoteData& n) noexcept
 {
     return n.pitchPoints.empty() ? 0.0 : n.pitchPoints.front().value;
 }
 
-double lastPointValue (const NoteData& n) noexcept { return n.pitchPoints.empty() ? 0.0 : n.pitchPoints.back().value; }
+double joinLastPointValue (const NoteData& n) noexcept
+{
+    return n.pitchPoints.empty() ? 0.0 : n.pitchPoints.back().value;
+}
 
 /** The pitch a note sounds at its start: pitch + micro + its first pitch point. */
-double soundingStartPitch (const NoteData& n) noexcept { return n.exactPitch() + firstPointValue (n); }
+double joinSoundingStartPitch (const NoteData& n) noexcept { return n.exactPitch() + joinFirstPointValue (n); }
 
 /** The span a join covers, and the re-timing of a note's curve positions onto it. */
 struct JoinSpan
@@ -46,7 +49,7 @@ struct JoinSpan
     }
 };
 
-CurvePoint madePoint (double t, double value) noexcept
+CurvePoint joinMadePoint (double t, double value) noexcept
 {
     CurvePoint p (t, value);
     p.broken = false;
@@ -54,7 +57,7 @@ CurvePoint madePoint (double t, double value) noexcept
     return p;
 }
 
-bool eventBefore (const JoinEvent& a, const JoinEvent& b) noexcept
+bool joinEventBefore (const JoinEvent& a, const JoinEvent& b) noexcept
 {
     if (std::abs (a.time - b.time) > 0.001)
         return a.time < b.time;
@@ -80,7 +83,7 @@ CurvePointList sweepJoinCurve (const std::vector<NoteData>& notes, const std::ve
                                 off + n.pitchPoints[(std::size_t) l].value, 2, k, l });
     }
 
-    std::stable_sort (events.begin(), events.end(), eventBefore);
+    std::stable_sort (events.begin(), events.end(), joinEventBefore);
 
     const auto pointEventNear = [&events] (double beat, double within)
     {
@@ -91,7 +94,7 @@ CurvePointList sweepJoinCurve (const std::vector<NoteData>& notes, const std::ve
 
     std::vector<JoinPoint> points;
     std::vector<int> active;
-    double current = offsets.front() + firstPointValue (notes.front());
+    double current = offsets.front() + joinFirstPointValue (notes.front());
     double lastTransition = span.start;
     bool first = true;
 
@@ -114,7 +117,7 @@ CurvePointList sweepJoinCurve (const std::vector<NoteData>& notes, const std::ve
             {
                 if (n.pitchPoints.empty())
                 {
-                    points.push_back ({ madePoint (span.tOfBeat (e.time), off), false });
+                    points.push_back ({ joinMadePoint (span.tOfBeat (e.time), off), false });
                     current = off;
                 }
             }
@@ -126,13 +129,13 @@ CurvePointList sweepJoinCurve (const std::vector<NoteData>& notes, const std::ve
                 const double tg = span.tOfBeat (g);
 
                 if (tg > 0.001 && tg < 0.999 && ! pointEventNear (g, std::max (d / 2.0, 0.005)))
-                    points.push_back ({ madePoint (joinClampInner (tg), current), false });
+                    points.push_back ({ joinMadePoint (joinClampInner (tg), current), false });
 
                 const bool firstPointAtStart =
                     ! n.pitchPoints.empty() && std::abs (n.start + n.length * n.pitchPoints.front().t - x) <= 0.05;
 
                 if (! firstPointAtStart)
-                    points.push_back ({ madePoint (joinClampInner (span.tOfBeat (x)), off), false });
+                    points.push_back ({ joinMadePoint (joinClampInner (span.tOfBeat (x)), off), false });
 
                 current = off;
                 lastTransition = x;
@@ -154,10 +157,10 @@ CurvePointList sweepJoinCurve (const std::vector<NoteData>& notes, const std::ve
                     const double g = glideStart (x, d);
 
                     if (! pointEventNear (g, 0.05))
-                        points.push_back ({ madePoint (joinClampInner (span.tOfBeat (g)), current), false });
+                        points.push_back ({ joinMadePoint (joinClampInner (span.tOfBeat (g)), current), false });
 
                     if (! pointEventNear (x, 0.05))
-                        points.push_back ({ madePoint (joinClampInner (span.tOfBeat (x)), remaining), false });
+                        points.push_back ({ joinMadePoint (joinClampInner (span.tOfBeat (x)), remaining), false });
 
                     current = remaining;
                     lastTransition = x;
@@ -180,7 +183,7 @@ CurvePointList sweepJoinCurve (const std::vector<NoteData>& notes, const std::ve
         first = false;
     }
 
-    points.push_back ({ madePoint (1.0, current), false });
+    points.push_back ({ joinMadePoint (1.0, current), false });
 
     std::stable_sort (points.begin(), points.end(),
                       [] (const JoinPoint& a, const JoinPoint& b) { return a.point.t < b.point.t; });
@@ -457,7 +460,7 @@ std::optional<ConnectedJoin> connectJoinedNotes (const NoteData& e, const NoteDa
     for (int i = 0; i < j; ++i)
         joined.pitchPoints.push_back (retime (pair[0], pair[0].pitchPoints[(std::size_t) i], 0.0));
 
-    joined.pitchPoints.push_back (madePoint (result.jointT, jointValue));
+    joined.pitchPoints.push_back (joinMadePoint (result.jointT, jointValue));
 
     for (std::size_t i = 1; i < pair[1].pitchPoints.size(); ++i)
         joined.pitchPoints.push_back (retime (pair[1], pair[1].pitchPoints[i], offset));
@@ -553,7 +556,7 @@ std::vector<std::vector<NoteData>> assignJoinVoices (const std::vector<NoteData>
 
         std::stable_sort (group.begin(), group.end(),
                           [] (const NoteData* a, const NoteData* b)
-                          { return soundingStartPitch (*a) < soundingStartPitch (*b); });
+                          { return joinSoundingStartPitch (*a) < joinSoundingStartPitch (*b); });
 
         std::vector<int> candidates;
 
@@ -595,7 +598,7 @@ std::vector<std::vector<NoteData>> assignJoinVoices (const std::vector<NoteData>
                 const double skipCost = cost[(std::size_t) a][(std::size_t) b - 1];
                 const double openHere = cost[(std::size_t) a - 1][(std::size_t) b] + openCost;
                 const double carryCost = cost[(std::size_t) a - 1][(std::size_t) b - 1]
-                                         + std::abs (soundingStartPitch (note) - voice.lastPitch)
+                                         + std::abs (joinSoundingStartPitch (note) - voice.lastPitch)
                                          + std::max (0.0, note.start - voice.endTime);
                 auto& c = cost[(std::size_t) a][(std::size_t) b];
                 auto& m = move[(std::size_t) a][(std::size_t) b];
@@ -652,7 +655,7 @@ std::vector<std::vector<NoteData>> assignJoinVoices (const std::vector<NoteData>
             auto& voice = voices[(std::size_t) v];
             voice.notes.push_back (note);
             voice.endTime = note.start + note.length;
-            voice.lastPitch = note.exactPitch() + lastPointValue (note);
+            voice.lastPitch = note.exactPitch() + joinLastPointValue (note);
             voice.lastLength = note.length;
         }
     }

@@ -14,7 +14,7 @@ namespace
 {
 constexpr int joinVelocityLane = 3;
 
-const ExprLayer* firstLayerOnLane (const NoteData& n, int lane) noexcept
+const ExprLayer* joinFirstLayerOnLane (const NoteData& n, int lane) noexcept
 {
     for (const auto& layer : n.exprLayers)
         if (layer.target == lane)
@@ -23,7 +23,7 @@ const ExprLayer* firstLayerOnLane (const NoteData& n, int lane) noexcept
     return nullptr;
 }
 
-bool& laneEditedFlag (NoteData& n, int lane) noexcept
+bool& joinLaneEditedFlag (NoteData& n, int lane) noexcept
 {
     return lane == 0 ? n.pressureEdited : lane == 1 ? n.slideEdited : n.panEdited;
 }
@@ -48,7 +48,7 @@ bool bakeJoinLaneLayers (NoteData& n, int lane)
             p.value = std::clamp (p.value, 0.0, 2.0);
 
         points = std::move (curve);
-        laneEditedFlag (n, lane) = true;
+        joinLaneEditedFlag (n, lane) = true;
         wrote = true;
     }
 
@@ -72,7 +72,7 @@ std::vector<ExprLayer> mergeJoinedExprLayers (std::vector<NoteData>& notes, doub
 
         for (const auto& n : notes)
         {
-            const auto* layer = firstLayerOnLane (n, lane);
+            const auto* layer = joinFirstLayerOnLane (n, lane);
 
             if (layer == nullptr)
             {
@@ -96,7 +96,7 @@ std::vector<ExprLayer> mergeJoinedExprLayers (std::vector<NoteData>& notes, doub
 
         if (everyNote && oneGroup)
         {
-            auto layer = *firstLayerOnLane (notes.front(), lane);
+            auto layer = *joinFirstLayerOnLane (notes.front(), lane);
             layer.from = layer.homeFrom = from;
             layer.to = layer.homeTo = to;
             layer.partFrom = partFrom;
@@ -136,7 +136,7 @@ std::vector<ExprLayer> mergeJoinedExprLayers (std::vector<NoteData>& notes, doub
 
         for (auto& n : notes)
         {
-            if (firstLayerOnLane (n, lane) != nullptr)
+            if (joinFirstLayerOnLane (n, lane) != nullptr)
             {
                 baked = bakeJoinLaneLayers (n, lane) || baked;
                 continue;
@@ -150,7 +150,7 @@ std::vector<ExprLayer> mergeJoinedExprLayers (std::vector<NoteData>& notes, doub
                 points = { CurvePoint (0.0, value), CurvePoint (1.0, value) };
             }
 
-            laneEditedFlag (n, lane) = true;
+            joinLaneEditedFlag (n, lane) = true;
         }
     }
 

@@ -20,7 +20,7 @@ constexpr std::uint32_t joinGreyText = 0xff94a3b8, joinHintText = 0xff64748b;
 juce::Colour joinAccent() { return juce::Colour (getThemeManager().getAccentColour()); }
 juce::Colour joinAccent2() { return juce::Colour (getThemeManager().getAccent2Colour()); }
 
-int nextSystemSeed() { return juce::Random::getSystemRandom().nextInt(); }
+int joinNextSystemSeed() { return juce::Random::getSystemRandom().nextInt(); }
 
 /** A path whose left corners (first), right corners (last) or both are rounded. */
 juce::Path joinSegmentPath (juce::Rectangle<float> r, float radius, bool first, bool last)
@@ -39,7 +39,7 @@ bool JoinSettingsDialog::JoinSnap::operator== (const JoinSnap& o) const noexcept
 }
 
 JoinSettingsDialog::JoinSettingsDialog()
-    : seed (nextSystemSeed())
+    : seed (joinNextSystemSeed())
 {
     setOpaque (false);
     setWantsKeyboardFocus (true);
@@ -328,7 +328,7 @@ void JoinSettingsDialog::mouseDown (const juce::MouseEvent& e)
 
     if (layout.seedBox.contains (p))
     {
-        seed = nextSystemSeed();
+        seed = joinNextSystemSeed();
 
         if (onSeedChanged)
             onSeedChanged();

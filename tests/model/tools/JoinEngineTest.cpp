@@ -27,7 +27,7 @@ JoinSettings plainJoin (double transition = 0.5)
     return s;
 }
 
-std::vector<std::pair<double, double>> curveOf (const NoteData& n)
+std::vector<std::pair<double, double>> joinCurveOf (const NoteData& n)
 {
     std::vector<std::pair<double, double>> points;
 
@@ -37,9 +37,9 @@ std::vector<std::pair<double, double>> curveOf (const NoteData& n)
     return points;
 }
 
-void expectCurve (const NoteData& n, const std::vector<std::pair<double, double>>& expected)
+void expectJoinCurve (const NoteData& n, const std::vector<std::pair<double, double>>& expected)
 {
-    const auto actual = curveOf (n);
+    const auto actual = joinCurveOf (n);
     ASSERT_EQ (actual.size(), expected.size());
 
     for (std::size_t i = 0; i < expected.size(); ++i)
@@ -49,7 +49,7 @@ void expectCurve (const NoteData& n, const std::vector<std::pair<double, double>
     }
 }
 
-ExprLayer pressureLayer (int group, double from, double to)
+ExprLayer joinPressureLayer (int group, double from, double to)
 {
     ExprLayer layer;
     layer.group = group;
@@ -75,7 +75,7 @@ TEST (JoinEngine, TwoEqualPitchesJoinIntoOneFlatCurveFromStartToEnd)
     EXPECT_EQ (joined->pitch, 60);
     EXPECT_DOUBLE_EQ (joined->start, 0.0);
     EXPECT_DOUBLE_EQ (joined->length, 2.0);
-    expectCurve (*joined, { { 0.0, 0.0 }, { 1.0, 0.0 } });
+    expectJoinCurve (*joined, { { 0.0, 0.0 }, { 1.0, 0.0 } });
     EXPECT_FALSE (baked);
 }
 
@@ -87,7 +87,8 @@ TEST (JoinEngine, AHigherNoteStartingInsideALowerOneBendsUpByTheTransitionAndBac
 
     ASSERT_TRUE (joined.has_value());
     // Up from 0.5 to 1 beat (t 0.125 to 0.25), back down from 1.5 to 2 beats (t 0.375 to 0.5), held to the end
-    expectCurve (*joined, { { 0.0, 0.0 }, { 0.125, 0.0 }, { 0.25, 4.0 }, { 0.375, 4.0 }, { 0.5, 0.0 }, { 1.0, 0.0 } });
+    expectJoinCurve (*joined,
+                     { { 0.0, 0.0 }, { 0.125, 0.0 }, { 0.25, 4.0 }, { 0.375, 4.0 }, { 0.5, 0.0 }, { 1.0, 0.0 } });
 }
 
 TEST (JoinEngine, ATransitionNeverStartsBeforeTheLastOnesEndNorBeforeTheSpan)
@@ -101,7 +102,7 @@ TEST (JoinEngine, ATransitionNeverStartsBeforeTheLastOnesEndNorBeforeTheSpan)
                          plainJoin (3.0), 42, baked);
 
     ASSERT_TRUE (joined.has_value());
-    expectCurve (*joined, { { 0.0, 0.0 }, { 2.001 / 8.0, 2.0 }, { 0.5, 4.0 }, { 1.0, 4.0 } });
+    expectJoinCurve (*joined, { { 0.0, 0.0 }, { 2.001 / 8.0, 2.0 }, { 0.5, 4.0 }, { 1.0, 4.0 } });
 }
 
 TEST (JoinEngine, RandomTransitionsRepeatForOneSeedAndDifferForAnother)
@@ -119,8 +120,8 @@ TEST (JoinEngine, RandomTransitionsRepeatForOneSeedAndDifferForAnother)
     const auto c = buildJoinedNote (notes, settings, 8, baked);
 
     ASSERT_TRUE (a && b && c);
-    EXPECT_EQ (curveOf (*a), curveOf (*b));
-    EXPECT_NE (curveOf (*a), curveOf (*c));
+    EXPECT_EQ (joinCurveOf (*a), joinCurveOf (*b));
+    EXPECT_NE (joinCurveOf (*a), joinCurveOf (*c));
 
     for (std::uint32_t i = 0; i < 50; ++i)
     {
@@ -231,8 +232,8 @@ TEST (JoinedExprLayers, OneGroupOnEveryNoteMergesIntoOneLayerOverTheJoinedSpan)
 {
     auto a = joinSource (1, 60, 0.0, 1.0);
     auto b = joinSource (2, 60, 1.0, 1.0);
-    a.exprLayers = { pressureLayer (3, 0.0, 0.5) };
-    b.exprLayers = { pressureLayer (3, 0.5, 1.0) };
+    a.exprLayers = { joinPressureLayer (3, 0.0, 0.5) };
+    b.exprLayers = { joinPressureLayer (3, 0.5, 1.0) };
     b.exprLayers[0].partFrom = 0.25;
 
     std::vector<NoteData> notes { a, b };
@@ -258,8 +259,8 @@ TEST (JoinedExprLayers, DifferentGroupsOrGroupZeroAreBakedIntoTheLanes)
     {
         auto a = joinSource (1, 60, 0.0, 1.0);
         auto b = joinSource (2, 60, 1.0, 1.0);
-        a.exprLayers = { pressureLayer (groups.first, 0.0, 0.5) };
-        b.exprLayers = { pressureLayer (groups.second, 0.5, 1.0) };
+        a.exprLayers = { joinPressureLayer (groups.first, 0.0, 0.5) };
+        b.exprLayers = { joinPressureLayer (groups.second, 0.5, 1.0) };
 
         std::vector<NoteData> notes { a, b };
         bool baked = false;
@@ -283,7 +284,7 @@ TEST (JoinedExprLayers, ANoteWithoutTheLayerGetsTheDefaultLaneAndNoLayersLeaveNo
 {
     auto a = joinSource (1, 60, 0.0, 1.0);
     auto b = joinSource (2, 60, 1.0, 1.0);
-    a.exprLayers = { pressureLayer (3, 0.0, 1.0) };
+    a.exprLayers = { joinPressureLayer (3, 0.0, 1.0) };
     a.exprLayers[0].target = 1; // slide
 
     std::vector<NoteData> notes { a, b };
@@ -322,7 +323,7 @@ TEST (JoinEngine, AnEndPointAndTheNextNotesFirstPointConnectAtTheirMean)
     ASSERT_TRUE (joined.has_value());
     EXPECT_DOUBLE_EQ (joined->note.length, 2.0);
     EXPECT_DOUBLE_EQ (joined->jointT, 0.5);
-    expectCurve (joined->note, { { 0.0, 0.0 }, { 0.5, 1.0 }, { 1.0, 2.0 } });
+    expectJoinCurve (joined->note, { { 0.0, 0.0 }, { 0.5, 1.0 }, { 1.0, 2.0 } });
     EXPECT_EQ (joined->note.releaseVelocity, 11);
     ASSERT_EQ (joined->note.lfos.size(), 1u);
     EXPECT_EQ (joined->note.lfos[0].ai0, 1) << "f's anchors move up by j";
