@@ -103,6 +103,17 @@ TEST_F (RollJoinToolTest, OneNoteJoinsNothingAndLeavesNoUndoStep)
     EXPECT_EQ (roll->getToast().getText(), "Select two or more notes to join them.");
     EXPECT_EQ (NoteEdits::noteCount (store), 6);
 
+    // joinNotes itself: fewer than two notes join nothing; two give one new note, without an undo step
+    auto& launchers = roll->getToolLaunchers();
+    const auto copies = store.copyNotes();
+    EXPECT_EQ (launchers.joinNotes ({ copies[0] }, 1), -1);
+    const int joinedId = launchers.joinNotes ({ copies[0], copies[3] }, 1);
+    EXPECT_GT (joinedId, 0);
+    EXPECT_EQ (NoteEdits::noteCount (store), 5);
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+    store.setNotes (copies);
+    roll->getDocument().syncNotesFromStore();
+
     // Two lone voices (notes far apart in pitch and time) join nothing: the step is given back
     roll->getSelection().setNoteIds ({ *ids.begin(), *ids.rbegin() });
     join().getSettings().smartVoices = true;
