@@ -120,6 +120,8 @@ std::vector<ExprLayer> mergeJoinedExprLayers (std::vector<NoteData>& notes, doub
                     if (layer.target != lane)
                         continue;
 
+                    // An unchopped note's velocity already is the layer's (refreshVelocityLayer); a chopped note's
+                    // slices take the shape
                     if (! layer.renderedCurve.empty() && n.hasChop)
                         n.applyVelocityLayer (layer);
 

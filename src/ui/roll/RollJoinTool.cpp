@@ -5,6 +5,7 @@
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollFollow.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
@@ -22,11 +23,12 @@ namespace velmora::ui
 {
 
 RollJoinTool::RollJoinTool (const RollContext& context, RollToolWindows& windows, juce::Component& canvasComponent,
-                            RollToolLaunchers& launchers)
+                            RollToolLaunchers& launchers, RollToolLauncherCanvas& canvasHooks)
     : ctx (context)
     , toolWindows (windows)
     , canvas (canvasComponent)
     , launcherFrame (launchers)
+    , canvasSide (canvasHooks)
 {
 }
 
@@ -69,6 +71,12 @@ int RollJoinTool::storeJoinedNote (const std::vector<int>& sourceIds, NoteData j
     // The carried LFOs are laid anew onto the joined curve (end values and wave)
     if (id > 0 && hasLfos)
         NoteEdits::refreshPitchLfos (*store, id);
+
+    // A camera following one of the sources follows the joined note
+    if (auto* follow = canvasSide.launcherFollow();
+        id > 0 && follow != nullptr
+        && std::find (sourceIds.begin(), sourceIds.end(), follow->getNoteId()) != sourceIds.end())
+        follow->setNoteId (id);
 
     return id;
 }

@@ -16,6 +16,7 @@ namespace velmora::ui
 {
 
 class JoinSettingsDialog;
+class RollToolLauncherCanvas;
 class RollToolLaunchers;
 struct RollToolWindows;
 
@@ -33,7 +34,7 @@ class RollJoinTool
 {
 public:
     RollJoinTool (const RollContext& context, RollToolWindows& windows, juce::Component& canvasComponent,
-                  RollToolLaunchers& launchers);
+                  RollToolLaunchers& launchers, RollToolLauncherCanvas& canvasHooks);
     ~RollJoinTool();
 
     /** Replaces the given notes (copies of stored notes) by their join with the roll's transition settings and
@@ -107,6 +108,7 @@ private:
     RollToolWindows& toolWindows;
     juce::Component& canvas;
     RollToolLaunchers& launcherFrame;
+    RollToolLauncherCanvas& canvasSide;
 
     model::JoinSettings settings;
     std::vector<NoteData> sourceNotes; ///< the selected notes at launch, in working-copy order

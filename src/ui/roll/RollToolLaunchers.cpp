@@ -36,7 +36,7 @@ RollToolLaunchers::RollToolLaunchers (const RollContext& context, RollToolWindow
     , toolWindows (windows)
     , canvas (canvasComponent)
     , canvasSide (canvasHooks)
-    , joinTool (std::make_unique<RollJoinTool> (context, windows, canvasComponent, *this))
+    , joinTool (std::make_unique<RollJoinTool> (context, windows, canvasComponent, *this, canvasHooks))
 {
 }
 

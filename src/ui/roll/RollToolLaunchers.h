@@ -17,6 +17,7 @@
 namespace velmora::ui
 {
 
+class RollFollow;
 class RollJoinTool;
 class RollPitchLfoBinding;
 class RollSpanLfoBinding;
@@ -42,6 +43,9 @@ public:
 
     /** Whether the Adjust Timing panel is open (it keeps notes in flux as a tool window does). */
     virtual bool launcherAdjustTimingOpen() const { return false; }
+
+    /** The camera's Follow Note state (a join moves it onto the joined note); null without a camera. */
+    virtual RollFollow* launcherFollow() noexcept { return nullptr; }
 };
 
 /**

@@ -2,6 +2,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollFollow.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollSelection.h"
@@ -65,6 +66,8 @@ protected:
 
 TEST_F (RollJoinToolTest, TheJoinKeyJoinsEachVoiceInOnePublishAndOneUndoStepThatBringsBackTheChords)
 {
+    roll->getFollow().setMode (3);
+    roll->getFollow().setNoteId (*ids.begin());
     const auto before = store.getVersion();
     ASSERT_TRUE (key (juce::KeyPress ('j', 0, 'j')));
 
@@ -72,6 +75,8 @@ TEST_F (RollJoinToolTest, TheJoinKeyJoinsEachVoiceInOnePublishAndOneUndoStepThat
     EXPECT_EQ (store.getNumUndoStates(), 1);
     EXPECT_EQ (pitches(), std::vector<int> ({ 60, 64, 67 })) << "Smart voices: one gliding note per voice";
     EXPECT_EQ (roll->getSelection().noteCount(), 3u);
+    EXPECT_TRUE (roll->getSelection().containsNote (roll->getFollow().getNoteId()))
+        << "the camera follows the joined note of the followed source";
 
     for (const auto& n : store.copyNotes())
     {
