@@ -1,4 +1,5 @@
 #include "ui/roll/RollJoinTool.h"
+#include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollDocument.h"
@@ -240,6 +241,45 @@ TEST_F (RollJoinToolTest, JoinSettingsOnOneNoteOnlyEditsTheSettingsAndCancelKeep
     EXPECT_DOUBLE_EQ (join().getSettings().randomMin, 0.25);
     EXPECT_EQ (NoteEdits::noteCount (store), 6);
     EXPECT_EQ (store.getNumUndoStates(), 0);
+}
+
+TEST_F (RollJoinToolTest, LayersOfDifferentGroupsAreBakedWithAToastAtApplyNotDuringThePreview)
+{
+    auto notes = store.copyNotes();
+
+    for (std::size_t i = 0; i < notes.size(); ++i)
+    {
+        ExprLayer layer;
+        layer.group = 3 + (int) i;
+        layer.target = 0;
+        layer.combine = 2;
+        layer.shape = { CurvePoint (0.0, 0.2), CurvePoint (1.0, 0.8) };
+        layer.renderedCurve = { CurvePoint (0.0, 0.4), CurvePoint (1.0, 0.4) };
+        notes[i].exprLayers = { layer };
+    }
+
+    store.setNotes (notes);
+    roll->getDocument().syncNotesFromStore();
+    join().getSettings().smartVoices = false;
+
+    // The store renders each layer over its note; halfway through the first notes the lane takes that value
+    const auto stored = store.copyNotes();
+    ASSERT_FALSE (stored[0].exprLayers.empty());
+    const double layerHalfway = evalPitchCurve (stored[0].exprLayers[0].renderedCurve, 0.5);
+
+    join().showJoinSettingsDialog();
+    ASSERT_TRUE (join().isPreviewActive());
+    EXPECT_NE (roll->getToast().getTitle(), "Expression baked into the joined note") << "no toast in the preview";
+
+    window()->onApply();
+    EXPECT_EQ (roll->getToast().getTitle(), "Expression baked into the joined note");
+    EXPECT_EQ (roll->getToast().getText(), "The notes had different expression groups.");
+    ASSERT_EQ (NoteEdits::noteCount (store), 1);
+    const auto joined = store.copyNotes()[0];
+    EXPECT_TRUE (joined.exprLayers.empty());
+    EXPECT_TRUE (joined.pressureEdited);
+    EXPECT_NEAR (joined.pressureAt (joined.start + 0.5, false), layerHalfway, 0.01)
+        << "the first notes' layer values are in the joined lane";
 }
 
 TEST_F (RollJoinToolTest, AnOpenToolWindowHoldsTheJoinBack)
