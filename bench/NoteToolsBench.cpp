@@ -97,7 +97,7 @@ BENCHMARK (vibratoSearch)->Unit (benchmark::kMillisecond);
 // publish, within one frame (16.7 ms)
 namespace
 {
-std::vector<NoteData> chordProgression (int chords)
+std::vector<NoteData> joinChordProgression (int chords)
 {
     std::vector<NoteData> notes;
     const int roots[] = { 48, 53, 55, 50 };
@@ -126,7 +126,7 @@ void smartJoinOfChords (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        store.setNotes (chordProgression (250));
+        store.setNotes (joinChordProgression (250));
         const auto sources = store.copyNotes();
         state.ResumeTiming();
 
