@@ -6,6 +6,7 @@
 #include "model/notes/NoteSequence.h"
 #include "model/notes/PitchCurveSimplify.h"
 #include "model/notes/PitchLfoDetect.h"
+#include "model/tools/JoinEngine.h"
 #include "model/tools/QuantizeEngine.h"
 #include "model/tools/StrumEngine.h"
 #include "ui/roll/PianoRollEditor.h"
@@ -232,4 +233,61 @@ void expressionBakeChoppedVelocity (benchmark::State& state)
     }
 }
 BENCHMARK (expressionBakeChoppedVelocity)->Unit (benchmark::kMillisecond);
+} // namespace
+
+//==============================================================================
+// Join: a Smart join of 1,000 notes in 250 four-note chords into one gliding note per voice, with its one
+// publish, within one frame (16.7 ms)
+namespace
+{
+std::vector<NoteData> joinChordProgression (int chords)
+{
+    std::vector<NoteData> notes;
+    const int roots[] = { 48, 53, 55, 50 };
+
+    for (int c = 0; c < chords; ++c)
+        for (const int interval : { 0, 4, 7, 11 })
+        {
+            NoteData n;
+            n.id = (int) notes.size() + 1;
+            n.pitch = roots[c % 4] + interval;
+            n.start = c * 1.0;
+            n.length = 1.0;
+            notes.push_back (n);
+        }
+
+    return notes;
+}
+
+void smartJoinOfChords (benchmark::State& state)
+{
+    NoteSequence store;
+    JoinSettings settings;
+    settings.smartVoices = true;
+    settings.randomize = true;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        store.setNotes (joinChordProgression (250));
+        const auto sources = store.copyNotes();
+        state.ResumeTiming();
+
+        bool baked = false;
+        auto voices = joinNotesBySettings (sources, settings, baked);
+        NoteSequence::ScopedBatch batch (store);
+
+        for (auto& voice : voices)
+        {
+            if (! voice.joined)
+                continue;
+
+            for (const int id : voice.sourceIds)
+                store.removeNoteById (id);
+
+            benchmark::DoNotOptimize (store.addNote (voice.note));
+        }
+    }
+}
+BENCHMARK (smartJoinOfChords)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -364,15 +364,13 @@ PianoRollEditor::~PianoRollEditor()
         host->clearPendingPreviewNotes();
     }
 
-    // The Join preview's restore waits for group C's Join.
-
     // An open Expression tool's preview goes back into the store, which outlives the canvas
     getExpressionTool().discardExpressionPreview();
 
     // The extension tool panels (closeExtensionPanels) and the lesson overlay wait for group E.
 
     // Open tools put their kept notes back: the store outlives the roll and must not keep a preview (Quantize and
-    // Groove restore their source notes, and Groove its settings)
+    // Groove restore their source notes, and Groove its settings; Join puts its sources back in place of its preview)
     commandParts->toolLaunchers->cancelOpenTools();
     getInstalledExtensions().releaseExtensionUi();
 

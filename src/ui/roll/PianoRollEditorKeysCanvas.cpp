@@ -17,6 +17,7 @@
 #include "ui/tools/RampDialog.h"
 
 #include "ui/UiNamespace.h"
+#include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollSpaceTransport.h"
 
 namespace velmora::ui
@@ -102,6 +103,16 @@ public:
     void keysQuickQuantize() override { roll.getToolLaunchers().quickQuantize(); }
     void keysShowUnisonDialog() override { roll.getToolLaunchers().showUnisonDialog(); }
     void keysShowGrooveDialog() override { roll.getToolLaunchers().showGrooveDialog(); }
+    void keysJoin (bool points) override
+    {
+        auto& join = roll.getToolLaunchers().getJoinTool();
+
+        if (points)
+            join.joinSelectedPoints();
+        else
+            join.quickJoin();
+    }
+    void keysShowJoinSettings() override { roll.getToolLaunchers().showJoinSettingsDialog(); }
     void keysToggleRunner() override { roll.getRunner().toggleRunner(); }
 
 private:

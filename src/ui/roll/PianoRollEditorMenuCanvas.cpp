@@ -17,6 +17,7 @@
 #include "ui/roll/RollTuningPanels.h"
 
 #include "ui/UiNamespace.h"
+#include "ui/roll/RollJoinTool.h"
 
 namespace velmora::ui
 {
@@ -73,6 +74,8 @@ public:
     void menuShowUnisonDialog() override { roll.getToolLaunchers().showUnisonDialog(); }
     void menuShowStrumDialog() override { roll.getToolLaunchers().showStrumDialog(); }
     void menuShowRampDialog() override { roll.getToolLaunchers().showRampDialog(); }
+    void menuJoinNotes() override { roll.getToolLaunchers().quickJoin(); }
+    void menuJoinSelectedPoints() override { roll.getToolLaunchers().getJoinTool().joinSelectedPoints(); }
     void menuToggleSolo (int noteId) override { roll.getNoteSolo().toggleSolo (noteId); }
     void menuShowJiRatioDialog (const std::set<int>& ids) override { roll.getTuningPanels().showJiRatioDialog (ids); }
 

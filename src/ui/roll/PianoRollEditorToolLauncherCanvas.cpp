@@ -2,6 +2,7 @@
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionTool.h"
+#include "ui/roll/RollFollow.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollSpanLfoBinding.h"
@@ -39,6 +40,7 @@ public:
     void launcherOpenLfoOnSelection() override { roll.getPitchLfoBinding().openOnFirstSelectedNote(); }
     void launcherShowExpressionTool() override { roll.getExpressionTool().showExpressionTool(); }
     bool launcherAdjustTimingOpen() const override { return roll.getNoteLayerView().isAdjustTimingOpen(); }
+    RollFollow* launcherFollow() noexcept override { return &roll.getFollow(); }
 
 private:
     PianoRollEditor& roll;

@@ -422,6 +422,26 @@ bool RollKeys::routeCommands (const RollContext& ctx, RollKeysCanvas& canvas, co
         return true;
     }
 
+    // J joins the selected points (Point tool) or notes; J with one note does nothing; Ctrl+J opens Join Settings,
+    // even with nothing selected
+    if (map.matches (KeyMap::quickJoin, key))
+    {
+        if (ctx.tools.currentTool == RollTool::point && ctx.selection.pointCount() > 1)
+            canvas.keysJoin (true);
+        else if (ctx.selection.noteCount() > 1)
+            canvas.keysJoin (false);
+
+        ctx.services.repaintCanvas();
+        return true;
+    }
+
+    if (const int joinKey = map.bindingFor (KeyMap::quickJoin).key; joinKey != 0 && isCtrl (key, joinKey))
+    {
+        canvas.keysShowJoinSettings();
+        ctx.services.repaintCanvas();
+        return true;
+    }
+
     // Pitch and time moves, scrolling, zoom to fit (arrows and their companions), then the other tool keys, tool
     // windows and view toggles come here.
 

@@ -67,6 +67,10 @@ public:
     virtual void keysShowUnisonDialog() = 0;
     virtual void keysShowGrooveDialog() = 0;
 
+    /** J: the points' join (points true) or the quick join of the selection; Ctrl+J: the Join Settings window. */
+    virtual void keysJoin (bool points) = 0;
+    virtual void keysShowJoinSettings() = 0;
+
     /** Ctrl+Shift+R: the runner on the focused note, on or off. */
     virtual void keysToggleRunner() = 0;
 };

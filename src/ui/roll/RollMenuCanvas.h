@@ -67,6 +67,10 @@ public:
     virtual void menuShowStrumDialog() = 0;
     virtual void menuShowRampDialog() = 0;
 
+    /** "Join n notes" (the quick join of the selection) and "Join Points" (the points' join). */
+    virtual void menuJoinNotes() = 0;
+    virtual void menuJoinSelectedPoints() = 0;
+
     /** Solo of a note or of the selection it is in, the just-ratio window and the ratio removal. */
     virtual void menuToggleSolo (int noteId) = 0;
     virtual void menuShowJiRatioDialog (const std::set<int>& ids) = 0;

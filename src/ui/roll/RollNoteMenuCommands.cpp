@@ -147,6 +147,9 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
             selectIfNeeded();
             canvas.menuShowRampDialog();
             break;
+        case notemenu::joinPoints:
+            canvas.menuJoinSelectedPoints();
+            break;
         case notemenu::chop:
         case notemenu::simplify:
         case notemenu::adjustTiming:
@@ -281,6 +284,9 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             break;
         case selectionmenu::ramp:
             canvas.menuShowRampDialog();
+            break;
+        case selectionmenu::join:
+            canvas.menuJoinNotes();
             break;
         case selectionmenu::solo:
             canvas.menuToggleSolo (thisNoteId);

@@ -4,6 +4,7 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollRampLauncher.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
@@ -39,6 +40,7 @@ RollToolLaunchers::RollToolLaunchers (const RollContext& context, RollToolWindow
     , canvasSide (canvasHooks)
     , rampLauncher (std::make_unique<RollRampLauncher> (context, windows, canvasComponent, *this))
     , strumLauncher (std::make_unique<RollStrumLauncher> (context, windows, canvasComponent, *this))
+    , joinTool (std::make_unique<RollJoinTool> (context, windows, canvasComponent, *this, canvasHooks))
 {
 }
 
@@ -189,17 +191,25 @@ bool RollToolLaunchers::routeUndoToOpenTool (bool redo)
         if (! (redo ? ramp->stepHistory (ramp->redoStack, ramp->undoStack)
                     : ramp->stepHistory (ramp->undoStack, ramp->redoStack)))
             ctx.services.showStatusMessage ("Undo is paused while this window is open - Cancel to revert", 2500);
+
+        return true;
     }
+
+    // Join Settings keeps its own committing history and comes before the windows with a settings history
+    if (joinTool->routeUndoToWindow (redo))
+        return true;
+
+    // The windows with a settings history, in their order: Quantize, Groove, Unison, Arp, Strum
+    if (auto* quantize = windows.quantizeWindow.get(); quantize != nullptr && quantize->isVisible())
+        step (quantize->history);
+    else if (auto* groove = windows.grooveWindow.get(); groove != nullptr && groove->isVisible())
+        step (groove->history);
     else if (auto* unison = windows.unisonWindow.get(); unison != nullptr && unison->isVisible())
         step (unison->history);
     else if (auto* arp = windows.arpWindow.get(); arp != nullptr && arp->isVisible())
         step (arp->history);
     else if (auto* strum = strumLauncher->getShowingWindow())
         step (strum->history);
-    else if (auto* quantize = windows.quantizeWindow.get(); quantize != nullptr && quantize->isVisible())
-        step (quantize->history);
-    else if (auto* groove = windows.grooveWindow.get(); groove != nullptr && groove->isVisible())
-        step (groove->history);
     else
         return false;
 
@@ -226,6 +236,9 @@ void RollToolLaunchers::cancelOpenTools()
         cancelGroove();
 
     strumLauncher->cancelStrum();
+
+    if (windows.joinSettingsDialog != nullptr)
+        joinTool->closeJoinSettings (false);
 
     canvasSide.launcherCancelLfoBindings();
 }

@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <vector>
@@ -16,6 +17,8 @@
 namespace velmora::ui
 {
 
+class RollFollow;
+class RollJoinTool;
 class RollPitchLfoBinding;
 class RollRampLauncher;
 class RollSpanLfoBinding;
@@ -42,6 +45,9 @@ public:
 
     /** Whether the Adjust Timing panel is open (it keeps notes in flux as a tool window does). */
     virtual bool launcherAdjustTimingOpen() const { return false; }
+
+    /** The camera's Follow Note state (a join moves it onto the joined note); null without a camera. */
+    virtual RollFollow* launcherFollow() noexcept { return nullptr; }
 };
 
 /**
@@ -109,6 +115,16 @@ public:
     RollStrumLauncher& getStrumLauncher() noexcept { return *strumLauncher; }
     void showStrumDialog();
     void quickStrum();
+
+    //==============================================================================
+    // Join (RollJoinTool.cpp)
+    /** The Join tool: the quick join, the points' join and the Join Settings window. */
+    RollJoinTool& getJoinTool() noexcept { return *joinTool; }
+    int joinNotes (const std::vector<NoteData>& notes, std::uint32_t seed);
+    void quickJoin();
+    void showJoinSettingsDialog();
+    void closeJoinSettings (bool apply);
+    void restoreJoinSourceNotes();
 
     /** While a tool window of this part shows, the undo and redo keys step its settings history instead of the
         store's; true when the key was taken.
@@ -240,6 +256,7 @@ private:
     CurvePointList lastUnisonDepth;
 
     std::unique_ptr<RollStrumLauncher> strumLauncher;
+    std::unique_ptr<RollJoinTool> joinTool;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (RollToolLaunchers)
     JUCE_DECLARE_NON_COPYABLE (RollToolLaunchers)

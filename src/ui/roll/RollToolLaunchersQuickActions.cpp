@@ -1,6 +1,7 @@
 #include "ui/roll/RollToolLaunchers.h"
 
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollStrumLauncher.h"
 #include "ui/roll/RollTool.h"
@@ -109,10 +110,7 @@ void RollToolLaunchers::runQuickAction (int action)
             break;
 
         case 3:
-            if ((ctx.tools.currentTool == RollTool::point && selection.pointCount() > 1) || selection.noteCount() > 1)
-                showNotAvailableYet (quickActionName (action));
-            else
-                ctx.services.showToast ("Join", "Select two or more notes to join them.", 0.0f);
+            joinTool->runJoinCommand (ctx.tools.currentTool == RollTool::point);
             break;
 
         case 5:
@@ -149,9 +147,10 @@ void RollToolLaunchers::runQuickAction (int action)
 
 void RollToolLaunchers::openQuickActionSettings (int action)
 {
+    // Join Settings opens even without notes: then it only edits the settings
     if (action == 3)
     {
-        showNotAvailableYet ("Join Settings");
+        joinTool->showJoinSettingsDialog();
         return;
     }
 

@@ -579,6 +579,8 @@ struct RecordingMenuCanvas : RollMenuCanvas
     void menuShowUnisonDialog() override { dialogs.push_back ("unison"); }
     void menuShowStrumDialog() override { dialogs.push_back ("strum"); }
     void menuShowRampDialog() override { dialogs.push_back ("ramp"); }
+    void menuJoinNotes() override { dialogs.push_back ("join"); }
+    void menuJoinSelectedPoints() override { dialogs.push_back ("join points"); }
     void menuToggleSolo (int noteId) override { soloed.push_back (noteId); }
     void menuShowJiRatioDialog (const std::set<int>&) override { dialogs.push_back ("ratio"); }
     void menuConformNotesToGrid (const std::set<int>&, bool) override { dialogs.push_back ("conform"); }
@@ -920,6 +922,8 @@ struct RecordingKeysCanvas : RollKeysCanvas
     void keysQuickQuantize() override { asked.push_back ("quick quantize"); }
     void keysShowUnisonDialog() override { asked.push_back ("unison"); }
     void keysShowGrooveDialog() override { asked.push_back ("groove"); }
+    void keysJoin (bool points) override { asked.push_back (points ? "join points" : "join"); }
+    void keysShowJoinSettings() override { asked.push_back ("join settings"); }
     void keysToggleRunner() override { asked.push_back ("runner"); }
 
     RollClipboard& clipboard;
@@ -979,6 +983,22 @@ TEST_F (RollContextFixture, TheKeysRunTheSelectionAndClipboardCommandsOnTheConte
 
     // Without a processor and with nothing open, Escape is not taken
     EXPECT_FALSE (press (juce::KeyPress::escapeKey));
+
+    // J joins more than one selected note, or the selected points with the Point tool; J with one note does
+    // nothing; Ctrl+J opens Join Settings even with nothing selected
+    canvasSide.asked.clear();
+    selection.setNoteIds ({ document.notes[0].id });
+    EXPECT_TRUE (press ('j', {}, 'j'));
+    EXPECT_TRUE (canvasSide.asked.empty());
+    selection.setNoteIds ({ document.notes[0].id, document.notes[1].id });
+    EXPECT_TRUE (press ('j', {}, 'j'));
+    tools.currentTool = RollTool::point;
+    selection.setPoints ({ { document.notes[0].id, 0 }, { document.notes[0].id, 1 } });
+    EXPECT_TRUE (press ('j', {}, 'j'));
+    selection.clearNotes();
+    selection.clearPoints();
+    EXPECT_TRUE (press ('J', ctrl, 0));
+    EXPECT_EQ (canvasSide.asked, (std::vector<juce::String> { "join", "join points", "join settings" }));
 }
 
 /** The canvas is its parts' services and builds their context over its own parts. */

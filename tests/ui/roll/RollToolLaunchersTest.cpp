@@ -4,6 +4,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionTool.h"
+#include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
@@ -17,6 +18,7 @@
 #include "ui/tools/ArpDialog.h"
 #include "ui/tools/ExpressionToolDialog.h"
 #include "ui/tools/GrooveDialog.h"
+#include "ui/tools/JoinSettingsDialog.h"
 #include "ui/tools/PitchSimplifyDialog.h"
 #include "ui/tools/QuantizeDialog.h"
 #include "ui/tools/RampDialog.h"
@@ -58,7 +60,8 @@ enum class Tool
     strum,
     ramp,
     exprBake, ///< the Expression window's Bake of a velocity shape
-    exprRemove ///< its "Remove group" on notes already carrying a velocity group
+    exprRemove, ///< its "Remove group" on notes already carrying a velocity group
+    joinSettings
 };
 
 const char* toolName (Tool t)
@@ -84,6 +87,9 @@ const char* toolName (Tool t)
             return "ExpressionBake";
         case Tool::exprRemove:
             return "ExpressionRemove";
+            break;
+        case Tool::joinSettings:
+            return "JoinSettings";
     }
 
     return "?";
@@ -136,6 +142,9 @@ protected:
                 roll->setExpressionPanelOpen (true);
                 roll->getExpressionTool().showExpressionTool();
                 break;
+            case Tool::joinSettings:
+                roll->getToolLaunchers().showJoinSettingsDialog();
+                break;
         }
     }
 
@@ -174,6 +183,7 @@ protected:
                : t == Tool::strum                             ? (juce::Component*) w.strumDialog.get()
                : t == Tool::ramp                              ? (juce::Component*) w.rampDialog.get()
                : t == Tool::exprBake || t == Tool::exprRemove ? (juce::Component*) w.exprToolWindow.get()
+               : t == Tool::joinSettings                      ? (juce::Component*) w.joinSettingsDialog.get()
                                                               : (juce::Component*) w.grooveWindow.get();
     }
 
@@ -209,6 +219,11 @@ protected:
             w.strumDialog->chooseAmountPreset (3 + step);
         else if (t == Tool::exprBake || t == Tool::exprRemove)
             w.exprToolWindow->setAmount (0, 0.3 + 0.3 * step, true);
+        else if (t == Tool::joinSettings)
+        {
+            *w.joinSettingsDialog->transitionLength = 0.125 * (step + 1);
+            w.joinSettingsDialog->commitSettings();
+        }
         else
         {
             w.grooveWindow->settings.swing = 0.5f + 0.5f * (float) step;
@@ -237,6 +252,8 @@ protected:
             w.exprToolWindow->onBake();
         else if (t == Tool::exprRemove)
             w.exprToolWindow->onRemoveGroup();
+        else if (t == Tool::joinSettings)
+            w.joinSettingsDialog->onApply();
         else
             w.grooveWindow->onBake();
     }
@@ -257,6 +274,8 @@ protected:
             w.rampDialog->onCancel();
         else if (t == Tool::exprBake || t == Tool::exprRemove)
             w.exprToolWindow->onCancel();
+        else if (t == Tool::joinSettings)
+            w.joinSettingsDialog->onCancel();
         else
             w.grooveWindow->onCancel();
     }
@@ -269,7 +288,7 @@ protected:
 TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackToThem)
 {
     for (const auto t : { Tool::unison, Tool::arp, Tool::quantize, Tool::groove, Tool::grooveBake, Tool::strum,
-                          Tool::ramp, Tool::exprBake, Tool::exprRemove })
+                          Tool::ramp, Tool::exprBake, Tool::exprRemove, Tool::joinSettings })
         for (const auto e :
              { ToolRunEnding::apply, ToolRunEnding::cancel, ToolRunEnding::relaunch, ToolRunEnding::storeSwitch,
                ToolRunEnding::editorClosed, ToolRunEnding::rollEditMeanwhile })

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Join in the Standalone, under a virtual X server with openbox, driven with xdotool. Each step waits, by reading the
+# window's picture, until the notes are drawn as it leaves them (the roll shows pitch 72 alone over its height).
+# 1. Three notes on 72 (beats 1, 6 and 11, three beats each): Ctrl+A, Ctrl+J opens Join Settings, which previews the
+#    join live (one run on the row); Esc cancels it (three runs again).
+# 2. Ctrl+A, J joins them into one note; Ctrl+Z brings the three back. Quit: the saved state holds the originals.
+# 3. A new launch on 72, 74 and 72 at the same beats: Ctrl+A, J. Quit: the saved state holds one note on 72 from
+#    beat 1 to 14 whose pitch curve glides up to +2 semitones and back to 0.
+# Usage: standalone-join-journey.sh BINARY TITLE
+set -uo pipefail
+binary="$1"
+title="$2"
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
+
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 200 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+binary="$1"; title="$2"; home="$3"; scripts="$4"
+settings="$home/.config/$title.settings"
+
+source "$scripts/standalone-x-session.sh"
+source "$scripts/standalone-three-notes.sh"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+one() { [ $# -eq 1 ]; }
+two() { [ $# -eq 2 ]; }
+
+# Sends keys and waits for the runs to pass the check; a key a loaded X server lost (the runs still as before) is
+# sent once more
+key_then() {
+    local keys="$1" check="$2" before="$3"
+    xdotool key --delay 150 $keys
+    wait_runs "$check" && return 0
+    "$before" $now || fail "after $keys the notes are neither as before nor as expected (runs: $now)"
+    echo "$keys changed nothing in 10 s: sent again"
+    xdotool key --delay 150 $keys
+    wait_runs "$check" || fail "$keys did not leave the notes as expected (runs: $now)"
+}
+
+launch_with_three_notes "$home/join.log"
+# The keys go where the window put the focus: the pointer stays outside the window
+xdotool mousemove 1900 1070
+
+# 1. Join Settings previews the join while it is open; Esc takes the preview back
+key_then "ctrl+a ctrl+j" one three
+echo "Join Settings preview: $now"
+key_then Escape three one
+echo "after Esc: $now"
+
+# 2. J joins, Ctrl+Z brings the originals back
+key_then "ctrl+a j" one three
+echo "after J: $now"
+key_then ctrl+z three one
+echo "after Ctrl+Z: $now"
+quit "$w" || fail "the Standalone did not quit cleanly after the undo"
+
+notes=$(python3 "$scripts/standalone-state.py" notes "$settings" | tr "\n" ";")
+echo "saved notes: $notes"
+python3 -c "
+import sys
+rows = [r.split() for r in sys.argv[1].split(\";\") if r.strip()]
+got = sorted((int(p), float(s), float(l)) for _, p, s, l in rows)
+sys.exit(0 if got == [(72, 1.0, 3.0), (72, 6.0, 3.0), (72, 11.0, 3.0)] else 1)
+" "$notes" || fail "the saved state does not hold the three original notes: $notes"
+
+# 3. A note on 74 between two on 72: the join glides up to it and back
+python3 "$scripts/standalone-state.py" put "$settings" 1:72:1:3 2:74:6:3 3:72:11:3 \
+    || fail "the notes could not be written into $settings"
+"$binary" >"$home/glide.log" 2>&1 &
+pid=$!
+w=$(window_of)
+[ -n "$w" ] || fail "no window on the glide launch"
+xdotool windowactivate --sync "$w" 2>/dev/null
+xdotool mousemove 1900 1070
+wait_runs two || fail "the two notes on 72 are not drawn (runs: $now)"
+launched="$now"
+changed() { [ "$*" != "$launched" ]; }
+unchanged() { [ "$*" = "$launched" ]; }
+key_then "ctrl+a j" changed unchanged
+echo "after J: $now"
+quit "$w" || fail "the Standalone did not quit cleanly after the join"
+
+notes=$(python3 "$scripts/standalone-state.py" notes "$settings")
+echo "saved notes: $notes"
+[ "$(wc -l <<<"$notes")" -eq 1 ] || fail "the saved state does not hold one joined note: $notes"
+points=$(python3 "$scripts/standalone-state.py" points "$settings" | tr "\n" ";")
+echo "its pitch curve: $points"
+python3 -c "
+import sys
+_, pitch, start, length = sys.argv[1].split()
+values = [float(r.split()[3]) for r in sys.argv[2].split(\";\") if r.strip()]
+ok = pitch == \"72\" and abs(float(start) - 1) < 1e-6 and abs(float(length) - 13) < 1e-6
+ok = ok and bool(values) and abs(max(values) - 2) < 1e-6 and abs(values[0]) < 1e-6 and abs(values[-1]) < 1e-6
+sys.exit(0 if ok else 1)
+" "$notes" "$points" || fail "the joined note does not run on 72 from beat 1 to 14 gliding up to +2 and back"
+echo "PASS"
+' bash "$binary" "$title" "$home" "$scripts"
