@@ -57,7 +57,6 @@ void RollToolLaunchers::runQuickAction (int action)
 {
     // An open, visible window of the tool comes to the front (an open Quantize window is applied instead)
     const auto& windows = toolWindows;
-    const auto& selection = ctx.selection;
 
     if (action == 7 && windows.quantizeWindow != nullptr)
     {
