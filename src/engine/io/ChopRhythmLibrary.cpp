@@ -277,7 +277,9 @@ std::vector<NamedChopRhythm> readUserRhythms (const juce::File& folder)
         return rhythms;
     }
 
-    auto files = folder.findChildFiles (juce::File::findFiles, false, "*.mid;*.midi");
+    // Files from other systems often say ".MID": the extensions match in any case.
+    auto files = folder.findChildFiles (juce::File::findFiles, false, "*");
+    files.removeIf ([] (const juce::File& f) { return ! f.hasFileExtension ("mid;midi"); });
     std::sort (files.begin(), files.end(), chopRhythmFileOrder);
 
     for (const auto& file : files)

@@ -51,7 +51,7 @@ bool writeRhythmMidiFile (const juce::File& target, const std::vector<ChopRhythm
 */
 const std::vector<NamedChopRhythm>& builtInChopRhythms();
 
-/** The user rhythms of the folder: its files (not folders, not recursive) matching "*.mid;*.midi", sorted by
+/** The user rhythms of the folder: its files (not folders, not recursive) ending ".mid" or ".midi" in any case, sorted by
     full path ignoring case, each read with readChopRhythmFile and named after its file name without its
     extension; unreadable files and files without pieces are skipped. A folder that does not exist is created
     and gives no rhythms.

@@ -152,7 +152,8 @@ bool chopPresetFromJsonText (const juce::String& text, ChopPreset& preset)
 {
     juce::var parsed;
 
-    if (parseJsonSafely (text, parsed).failed() || ! parsed.isObject())
+    // Arrays count as objects to the framework's var: only a JSON object is a preset.
+    if (parseJsonSafely (text, parsed).failed() || parsed.isArray() || parsed.getDynamicObject() == nullptr)
         return false;
 
     ChopPreset read;
