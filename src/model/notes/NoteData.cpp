@@ -1,6 +1,7 @@
 #include "model/notes/NoteData.h"
 
 #include "model/notes/CurveEval.h"
+#include "model/notes/ExprLayerRender.h"
 #include "model/notes/Maths.h"
 
 #include <algorithm>
@@ -15,20 +16,6 @@ namespace velmora::model
 namespace
 {
 inline int clampVelocity (int v) noexcept { return v < 1 ? 1 : (v > 127 ? 127 : v); }
-
-/** Combines a layer curve value c with a lane value v. */
-double combineLayer (int combine, double c, double v) noexcept
-{
-    if (combine == toInt (ExprCombine::add))
-        return c + v;
-
-    if (combine == toInt (ExprCombine::replace))
-        return c;
-
-    return (c + 1.0) * v;
-}
-
-double laneDefault (int lane) noexcept { return lane == toIndex (ExprLane::pressure) ? 1.0 : 0.5; }
 } // namespace
 
 //==============================================================================
@@ -62,7 +49,7 @@ double NoteData::pitchOffsetAtT (double t) const
 double NoteData::laneValueAtT (int lane, double t, bool withLayers) const
 {
     t = std::isfinite (t) ? clamp01 (t) : 0.0;
-    double v = laneDefault (lane);
+    double v = laneDefaultValue (lane);
     bool fromLfo = false;
 
     for (const auto& lfo : exprLfos)
@@ -114,7 +101,7 @@ double NoteData::applyExprLayers (int lane, double t, double value) const
             continue;
 
         const double c = evalPitchCurve (layer.renderedCurve, t);
-        const double r = combineLayer (layer.combine, c, v);
+        const double r = rawLayerValue (layer.combine, v, c);
         v = clamp01 (std::isfinite (r) ? r : v);
     }
 
@@ -162,7 +149,7 @@ int NoteData::velocityAt (double t, double factor) const
 
         const double b = (layer.baseVelocity > 0 ? (double) layer.baseVelocity : 100.0) / 127.0 * factor;
         const double v = evalPitchCurve (layer.renderedCurve, std::isfinite (t) ? clamp01 (t) : 0.0);
-        const double r = combineLayer (layer.combine, v, b);
+        const double r = rawLayerValue (layer.combine, b, v);
         const double scaled = clamp01 (std::isfinite (r) ? r : 0.0) * 127.0;
         return clampVelocity ((int) std::nearbyint (scaled));
     }

@@ -201,6 +201,28 @@ struct NoteData
     /** Sets velocity (and the layer's velocity) from the first velocity layer with points, at t 0. */
     void refreshVelocityLayer();
 
+    //==============================================================================
+    // Writing layers and lane LFOs into the note
+
+    /** Writes every layer on target (every layer when target < 0) into the note and removes it: a lane
+        layer with at least 2 rendered points becomes the lane curve (lane LFOs baked first, the lane's
+        edited flag set), a velocity layer on a chopped note becomes the chop's velocity points. Layers
+        that write nothing are removed all the same. True when any layer was removed.
+    */
+    bool rebuildExprLayerCurves (int target);
+
+    /** Turns a velocity layer into velocities: without a chop (or with fewer than two slice positions)
+        the note's velocity becomes layer.velocityValue(); with one, each slice's velocity becomes a chop
+        velocity point relative to the loudest slice, which becomes the note's velocity.
+    */
+    void applyVelocityLayer (const ExprLayer& layer);
+
+    /** Writes the rendered points of each lane LFO on lane 0..2 (those with at least 2) into the lane
+        curve over its span, then removes every lane LFO of that lane and sets the lane's edited flag.
+        Nothing when no LFO of the lane has 2 rendered points.
+    */
+    void bakeLaneLfos (int lane);
+
     /** The curve pitch under a base-note rule: 0 for rule 3 or no points; rule 0 the value at t 0,
         1 at t 1, else the middle of the range of 65 samples; rounded half away from zero.
     */

@@ -143,6 +143,12 @@ std::pair<int, int> splitNote (Scope scope, int id, double beat);
 */
 std::set<int> expandChop (Scope scope, int id);
 
+/** Switches the note's chop off and gives it the default chop record (slices mode, 4 slices, gap 0.1,
+    rhythm length 4 at rate 1, the whole note, no anchors). False when the note is missing or already
+    holds exactly that.
+*/
+bool resetNoteChop (Scope scope, int id);
+
 //==============================================================================
 // Pitch curve
 /** Replaces the pitch curve (sorted by t), re-anchors the pitch LFOs when the point count

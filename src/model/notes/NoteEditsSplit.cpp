@@ -207,4 +207,18 @@ std::set<int> NoteEdits::expandChop (Scope scope, int id)
     return ids;
 }
 
+bool NoteEdits::resetNoteChop (Scope scope, int id)
+{
+    bool changed = false;
+    scope.editNote (id,
+                    [&changed] (NoteData& n)
+                    {
+                        changed = n.hasChop || n.chop != NoteChop();
+                        n.hasChop = false;
+                        n.chop = NoteChop();
+                        return changed;
+                    });
+    return changed;
+}
+
 } // namespace velmora::model

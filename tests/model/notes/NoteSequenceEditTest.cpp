@@ -490,6 +490,45 @@ TEST_F (EditFixture, ExpandingAChopGivesOneNotePerSliceWithFreshIds)
     EXPECT_TRUE (NoteEdits::hasNote (sequence, other));
 }
 
+TEST_F (EditFixture, ResettingAChopSwitchesItOffWithTheDefaultRecordInOnePublish)
+{
+    NoteData n = makeNote (60, 0.0, 4.0);
+    n.hasChop = true;
+    n.chop.mode = 1;
+    n.chop.slices = 9;
+    n.chop.gap = 0.4;
+    n.chop.rhythmLength = 2.0;
+    n.chop.rhythmRate = 1.5;
+    n.chop.rangeStart = 0.2;
+    n.chop.rangeEnd = 0.7;
+    n.chop.ra0 = 1;
+    n.chop.ra1 = 2;
+    n.chop.slicePositions = { 0.0, 0.5, 1.0 };
+    const int id = sequence.addNote (n);
+
+    const auto before = sequence.getVersion();
+    EXPECT_TRUE (NoteEdits::resetNoteChop (sequence, id));
+    EXPECT_EQ (sequence.getVersion(), before + 1);
+
+    const auto reset = note (id);
+    EXPECT_FALSE (reset.hasChop);
+    EXPECT_EQ (reset.chop.mode, 0);
+    EXPECT_EQ (reset.chop.slices, 4);
+    EXPECT_EQ (reset.chop.gap, 0.1);
+    EXPECT_EQ (reset.chop.rhythmLength, 4.0);
+    EXPECT_EQ (reset.chop.rhythmRate, 1.0);
+    EXPECT_EQ (reset.chop.rangeStart, 0.0);
+    EXPECT_EQ (reset.chop.rangeEnd, 1.0);
+    EXPECT_EQ (reset.chop.ra0, -1);
+    EXPECT_EQ (reset.chop.ra1, -1);
+    EXPECT_TRUE (reset.chop.slicePositions.empty());
+
+    // Already plain, or missing: nothing to publish.
+    EXPECT_FALSE (NoteEdits::resetNoteChop (sequence, id));
+    EXPECT_FALSE (NoteEdits::resetNoteChop (sequence, id + 7));
+    EXPECT_EQ (sequence.getVersion(), before + 1);
+}
+
 TEST (ChopExpansion, ALeadInAndTailFrameTheChoppedRange)
 {
     NoteData n = makeNote (60, 0.0, 1.0);
