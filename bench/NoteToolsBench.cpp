@@ -1,8 +1,11 @@
 #include <benchmark/benchmark.h>
 
 #include "model/notes/NoteData.h"
+#include "model/notes/NoteEdits.h"
+#include "model/notes/NoteSequence.h"
 #include "model/notes/PitchCurveSimplify.h"
 #include "model/notes/PitchLfoDetect.h"
+#include "model/tools/ChopEngine.h"
 #include "model/tools/QuantizeEngine.h"
 
 #include <cmath>
@@ -88,4 +91,51 @@ void vibratoSearch (benchmark::State& state)
     }
 }
 BENCHMARK (vibratoSearch)->Unit (benchmark::kMillisecond);
+//==============================================================================
+// Chop: a preview step of 200 notes at 64 slices, bunched by a Speed curve, written into the notes' chop records by
+// id in one store batch (its one publish included)
+void chopPreview (benchmark::State& state)
+{
+    NoteSequence store;
+    std::vector<int> ids;
+
+    for (int i = 0; i < 200; ++i)
+        ids.push_back (NoteEdits::addNoteAt (store, 48 + i % 24, i * 0.5, 0.5));
+
+    CurvePointList speed { CurvePoint (0, 0.5), CurvePoint (0.5, 3.0), CurvePoint (1, 1.0) };
+    int slices = 64;
+
+    for (auto _ : state)
+    {
+        NoteChop chop;
+        chop.slices = slices;
+        chop.speedEnv = speed;
+        chop.slicePositions = computeCutPositions (slices, speed);
+
+        {
+            NoteSequence::ScopedBatch batch (store);
+            NoteEdits::Scope scope (store);
+
+            for (const int id : ids)
+            {
+                scope.editNote (id,
+                                [&chop] (NoteData& n)
+                                {
+                                    n.hasChop = true;
+                                    n.chop = chop;
+                                    return true;
+                                });
+
+                if (NoteEdits::updateStackGroupLocked (store, id))
+                    scope.publish();
+            }
+        }
+
+        // Every step differs from the last, as a dragged control's do
+        speed[1].value = speed[1].value > 2.0 ? 1.5 : 3.0;
+    }
+}
+BENCHMARK (chopPreview)->Unit (benchmark::kMillisecond);
+// End of Chop
+
 } // namespace

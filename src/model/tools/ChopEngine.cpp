@@ -119,9 +119,11 @@ std::vector<double> chopSlicePositions (int slices, const CurvePointList& speed)
 }
 
 //==============================================================================
-ChopRhythmPieces computeRhythmSlices (const CurvePointList& speed, double rate, double cycleLength,
-                                      const ChopRhythmPieces& pieces)
+std::vector<ChopRhythm::Piece> computeRhythmSlices (const CurvePointList& speed, double rate, const ChopRhythm& rhythm)
 {
+    const auto& pieces = rhythm.slices;
+    const double cycleLength = rhythm.length;
+
     if (pieces.empty() || ! (cycleLength >= 0.001))
         return {};
 
@@ -131,7 +133,7 @@ ChopRhythmPieces computeRhythmSlices (const CurvePointList& speed, double rate, 
     if (! (cycles >= chopMinimumTotal))
         return {};
 
-    ChopRhythmPieces result;
+    std::vector<ChopRhythm::Piece> result;
     std::size_t taken = 0;
     const int cycleCount = (int) std::ceil (cycles);
 
@@ -158,7 +160,7 @@ ChopRhythmPieces computeRhythmSlices (const CurvePointList& speed, double rate, 
     return result;
 }
 
-std::vector<double> rhythmCutList (const ChopRhythmPieces& slices)
+std::vector<double> rhythmCutList (const std::vector<ChopRhythm::Piece>& slices)
 {
     if (slices.empty())
         return {};
@@ -176,79 +178,6 @@ std::vector<double> rhythmCutList (const ChopRhythmPieces& slices)
         cuts.push_back (1.0);
 
     return cuts;
-}
-
-//==============================================================================
-const std::vector<BuiltInChopRhythm>& builtInChopRhythms()
-{
-    static const std::vector<BuiltInChopRhythm> rhythms = []
-    {
-        std::vector<BuiltInChopRhythm> list;
-
-        ChopRhythmPieces dotted;
-        double stepStart = 0.0;
-
-        for (int i = 0; stepStart < 4.0; ++i)
-        {
-            const double step = i % 2 == 0 ? 0.75 : 0.25;
-            dotted.emplace_back (stepStart, std::min (4.0, stepStart + 0.85 * step));
-            stepStart += step;
-        }
-
-        list.push_back ({ "Dotted 8th", 4.0, dotted });
-
-        ChopRhythmPieces swing, offBeat;
-
-        for (int i = 0; i < 4; ++i)
-        {
-            swing.emplace_back (i, i + 0.58);
-            swing.emplace_back (i + 0.667, i + 0.9);
-            offBeat.emplace_back (i + 0.5, i + 0.9);
-        }
-
-        list.push_back ({ "Swing", 4.0, swing });
-        list.push_back ({ "Off-Beat", 4.0, offBeat });
-        list.push_back (
-            { "Tresillo", 4.0, { { 0, 0.7 }, { 0.75, 1.45 }, { 1.5, 2 }, { 2, 2.7 }, { 2.75, 3.45 }, { 3.5, 4 } } });
-        list.push_back ({ "Clave", 4.0, { { 0, 0.2 }, { 0.75, 0.95 }, { 1.5, 1.7 }, { 2, 2.2 }, { 3, 3.2 } } });
-        list.push_back ({ "Trap",
-                          4.0,
-                          { { 0, 0.18 },
-                            { 0.5, 0.56 },
-                            { 0.625, 0.685 },
-                            { 1, 1.18 },
-                            { 1.5, 1.68 },
-                            { 1.75, 1.93 },
-                            { 2, 2.18 },
-                            { 2.5, 2.56 },
-                            { 2.625, 2.685 },
-                            { 2.75, 2.93 },
-                            { 3, 3.18 },
-                            { 3.5, 3.68 },
-                            { 3.75, 3.93 } } });
-        list.push_back ({ "Waltz", 3.0, { { 0, 0.85 }, { 1, 1.6 }, { 2, 2.6 } } });
-
-        ChopRhythmPieces euclid;
-
-        for (const int step : { 0, 1, 3, 4, 6 })
-            euclid.emplace_back (step * 0.5, step * 0.5 + 0.425);
-
-        list.push_back ({ "Euclidean", 4.0, euclid });
-        list.push_back ({ "Gallop",
-                          4.0,
-                          { { 0, 0.25 },
-                            { 0.625, 0.875 },
-                            { 1, 1.25 },
-                            { 1.625, 1.875 },
-                            { 2, 2.25 },
-                            { 2.625, 2.875 },
-                            { 3, 3.25 },
-                            { 3.3125, 3.5 },
-                            { 3.625, 3.875 } } });
-        return list;
-    }();
-
-    return rhythms;
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/notes/CurvePoint.h"
+#include "model/tools/ChopRhythmFiles.h"
 
 #include <array>
 #include <utility>
@@ -56,29 +57,15 @@ std::vector<double> computeCutPositions (int slices, const CurvePointList& speed
 /** Quick chop's cut list from the remembered Speed curve, read by ChopSpeedSampling::quickChop. */
 std::vector<double> chopSlicePositions (int slices, const CurvePointList& speed);
 
-/** A rhythm of the Chop window: a cycle length in beats and (start, end) beat pairs within the cycle. */
-using ChopRhythmPieces = std::vector<std::pair<double, double>>;
-
 /** The RHYTHM mode pieces: the rhythm repeated rate times across the region (warped by the Speed curve), cycle by
     cycle, at most 500 pieces taken; empty for a rhythm without pieces or a cycle below 0.001 beats.
 */
-ChopRhythmPieces computeRhythmSlices (const CurvePointList& speed, double rate, double cycleLength,
-                                      const ChopRhythmPieces& pieces);
+std::vector<ChopRhythm::Piece> computeRhythmSlices (const CurvePointList& speed, double rate, const ChopRhythm& rhythm);
 
 /** The RHYTHM cut list: 0, every piece's start and end in order, then 1 when the last is below 1; empty without
     pieces.
 */
-std::vector<double> rhythmCutList (const ChopRhythmPieces& slices);
-
-/** The built-in rhythms of the Chop window, in list order. */
-struct BuiltInChopRhythm
-{
-    const char* name;
-    double length;
-    ChopRhythmPieces pieces;
-};
-
-const std::vector<BuiltInChopRhythm>& builtInChopRhythms();
+std::vector<double> rhythmCutList (const std::vector<ChopRhythm::Piece>& slices);
 
 /** The Divide chips: note values 1, 0.5, 0.25 and 0.125 beats for chips 0..3, kinds NORM, TRIP and DOT multiply
     them by 1, 2/3 and 1.5. The count is regionBeats / value rounded to nearest, 0 when the value is not positive.

@@ -71,6 +71,7 @@ public:
     void menuShowQuantizeDialog() override { roll.getToolLaunchers().showQuantizeDialog(); }
     void menuShowArpDialog() override { roll.getToolLaunchers().showArpDialog(); }
     void menuShowUnisonDialog() override { roll.getToolLaunchers().showUnisonDialog(); }
+    void menuShowChopDialog() override { roll.getToolLaunchers().showChopDialog (-1, -1); }
     void menuToggleSolo (int noteId) override { roll.getNoteSolo().toggleSolo (noteId); }
     void menuShowJiRatioDialog (const std::set<int>& ids) override { roll.getTuningPanels().showJiRatioDialog (ids); }
 

@@ -64,6 +64,7 @@ public:
     virtual void menuShowQuantizeDialog() = 0;
     virtual void menuShowArpDialog() = 0;
     virtual void menuShowUnisonDialog() = 0;
+    virtual void menuShowChopDialog() = 0;
 
     /** Solo of a note or of the selection it is in, the just-ratio window and the ratio removal. */
     virtual void menuToggleSolo (int noteId) = 0;

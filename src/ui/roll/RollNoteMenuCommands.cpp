@@ -144,6 +144,9 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
             canvas.menuShowUnisonDialog();
             break;
         case notemenu::chop:
+            selectIfNeeded();
+            canvas.menuShowChopDialog();
+            break;
         case notemenu::simplify:
         case notemenu::adjustTiming:
         case notemenu::saveStamp:
@@ -157,6 +160,7 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
             {
                 ctx.selection.setNoteIds ({ clicked });
                 ctx.selection.setPrimaryId (clicked);
+                canvas.menuShowChopDialog();
             }
 
             ctx.services.repaintCanvas();
@@ -271,6 +275,9 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             break;
         case selectionmenu::unison:
             canvas.menuShowUnisonDialog();
+            break;
+        case selectionmenu::chop:
+            canvas.menuShowChopDialog();
             break;
         case selectionmenu::solo:
             canvas.menuToggleSolo (thisNoteId);

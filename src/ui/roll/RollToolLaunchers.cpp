@@ -3,6 +3,7 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollChopLauncher.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
@@ -35,6 +36,7 @@ RollToolLaunchers::RollToolLaunchers (const RollContext& context, RollToolWindow
     , toolWindows (windows)
     , canvas (canvasComponent)
     , canvasSide (canvasHooks)
+    , chopLauncher (std::make_unique<RollChopLauncher> (context, windows, canvasComponent, *this))
 {
 }
 
@@ -145,6 +147,13 @@ void RollToolLaunchers::closeWindow (juce::Component* window)
     }
 }
 
+void RollToolLaunchers::showChopDialog (int firstPoint, int lastPoint)
+{
+    chopLauncher->showChopDialog (firstPoint, lastPoint);
+}
+
+void RollToolLaunchers::quickChop() { chopLauncher->quickChop(); }
+
 std::vector<NoteData> RollToolLaunchers::selectedWorkingNotes()
 {
     ctx.document.syncNotesFromStore();
@@ -176,6 +185,8 @@ bool RollToolLaunchers::routeUndoToOpenTool (bool redo)
         step (unison->history);
     else if (auto* arp = windows.arpWindow.get(); arp != nullptr && arp->isVisible())
         step (arp->history);
+    else if (auto* chop = windows.chopDialog.get(); chop != nullptr && chop->isVisible())
+        step (chop->history);
     else if (auto* quantize = windows.quantizeWindow.get(); quantize != nullptr && quantize->isVisible())
         step (quantize->history);
     else if (auto* groove = windows.grooveWindow.get(); groove != nullptr && groove->isVisible())
@@ -195,6 +206,8 @@ void RollToolLaunchers::cancelOpenTools()
 
     if (windows.arpWindow != nullptr)
         cancelArp();
+
+    chopLauncher->cancelOpenRun();
 
     if (windows.quantizeWindow != nullptr)
         cancelQuantize();

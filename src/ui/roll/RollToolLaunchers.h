@@ -16,6 +16,7 @@
 namespace velmora::ui
 {
 
+class RollChopLauncher;
 class RollPitchLfoBinding;
 class RollSpanLfoBinding;
 struct RollToolWindows;
@@ -78,6 +79,13 @@ public:
     /** Unison on the primary selected note (else the lowest selected id); an open window only comes to the front. */
     void showUnisonDialog();
     void showArpDialog();
+
+    /** The Chop window on the selection (a segment of one note between pitch points a and b, or -1 and -1), and
+        the last applied chop baked on the selection at once (RollChopLauncher).
+    */
+    void showChopDialog (int firstPoint, int lastPoint);
+    void quickChop();
+    RollChopLauncher& getChopLauncher() noexcept { return *chopLauncher; }
 
     /** The open Unison window's voices, written in place of the last preview's. */
     void previewUnison (std::vector<NoteData> voices);
@@ -195,6 +203,9 @@ private:
     RollToolWindows& toolWindows;
     juce::Component& canvas;
     RollToolLauncherCanvas& canvasSide;
+
+    // Chop: its own part
+    std::unique_ptr<RollChopLauncher> chopLauncher;
 
     // Arp
     std::vector<KeptNote> arpSourceNotes;

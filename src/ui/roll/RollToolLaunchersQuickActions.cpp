@@ -1,11 +1,13 @@
 #include "ui/roll/RollToolLaunchers.h"
 
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollChopLauncher.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/tools/ArpDialog.h"
+#include "ui/tools/ChopDialog.h"
 #include "ui/tools/LFODialog.h"
 #include "ui/tools/QuantizeDialog.h"
 #include "ui/tools/UnisonDialog.h"
@@ -74,6 +76,12 @@ void RollToolLaunchers::runQuickAction (int action)
         return;
     }
 
+    if (action == 4 && windows.chopDialog != nullptr && windows.chopDialog->isVisible())
+    {
+        windows.chopDialog->toFront (true);
+        return;
+    }
+
     if (action == 1 && windows.lfoWindow != nullptr && windows.lfoWindow->isVisible())
     {
         windows.lfoWindow->toFront (true);
@@ -117,8 +125,14 @@ void RollToolLaunchers::runQuickAction (int action)
             quickQuantize();
             break;
 
-        case 2:
         case 4:
+            if (chopLauncher->hasLastChop())
+                quickChop();
+            else
+                showChopDialog (-1, -1);
+            break;
+
+        case 2:
             showNotAvailableYet (quickActionName (action));
             break;
 
@@ -166,6 +180,13 @@ void RollToolLaunchers::openQuickActionSettings (int action)
     {
         completeQuickActionSelection (true);
         canvasSide.launcherOpenLfoOnSelection();
+        return;
+    }
+
+    if (action == 4)
+    {
+        completeQuickActionSelection (false);
+        showChopDialog (-1, -1);
         return;
     }
 

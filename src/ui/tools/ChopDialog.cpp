@@ -1,5 +1,7 @@
 #include "ui/tools/ChopDialog.h"
 
+#include "engine/extensions/ExtensionReload.h"
+#include "engine/io/ChopRhythmLibrary.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NumberText.h"
@@ -25,8 +27,8 @@ CurvePointList chopFlatCurve()
     return { a, b };
 }
 
-// The rhythm controls wait for the Rhythms folder and the chop presets (the rhythm and preset files)
-const char* const chopFilesWaitReason = "Chop presets and the Rhythms folder are not part of this build";
+// The preset controls wait for the chop presets' menu and file chooser
+const char* const chopPresetsWaitReason = "chop presets are not part of this build";
 } // namespace
 
 //==============================================================================
@@ -125,21 +127,20 @@ ChopDialog::ChopDialog()
                   onCancel();
           });
     applyButton.setPrimary (true);
-    wire (scanButton, 0xff475569, "Re-read the Rhythms folder", 0,
-          [this]
+    wire (scanButton, 0xff475569, "Re-read the Rhythms folder", 0, [this] { rescanRhythmsKeepingSelection(); });
+    wire (openButton, 0xff475569, "Open the Rhythms folder (drop .mid rhythms in)", 0,
+          []
           {
-              layoutRhythmList();
-              regenerate();
+              const auto folder = getRhythmsFolder();
+
+              if (folder.isDirectory() || folder.createDirectory().wasOk())
+                  extensions::openWithDesktop (folder);
           });
-    wire (openButton, 0xff475569, "Open the Rhythms folder (drop .mid rhythms in)", 0, [] {});
     wire (saveButton, 0xff475569, "Save these chop settings as a preset", 0, [] {});
 
-    // Until the rhythm files and presets are wired in, their controls say why they do nothing
-    for (auto* waiting : { &scanButton, &openButton, &saveButton })
-    {
-        waiting->setEnabled (false);
-        waiting->setTooltip (waiting->getTooltip() + " - " + chopFilesWaitReason);
-    }
+    // The preset menu and SAVE wait for the chop presets' window side; SAVE says why it does nothing
+    saveButton.setEnabled (false);
+    saveButton.setTooltip (saveButton.getTooltip() + " - " + chopPresetsWaitReason);
 
     scanButton.setVisible (false);
     openButton.setVisible (false);
@@ -148,10 +149,7 @@ ChopDialog::ChopDialog()
     rhythmViewport.setScrollBarsShown (true, false);
     addChildComponent (rhythmViewport);
 
-    for (const auto& builtIn : builtInChopRhythms())
-        rhythms.push_back ({ builtIn.name, builtIn.length, builtIn.pieces });
-
-    builtInRhythmCount = (int) rhythms.size();
+    loadRhythmLibrary();
 
     HistSnap start;
     start.speed = start.gapCurve = start.velocity = {};
@@ -269,7 +267,43 @@ int ChopDialog::getSlices() const { return (int) slicesSlider.getValue(); }
 
 double ChopDialog::getGapFraction() const { return gapSlider.getValue() / 100.0; }
 
-const ChopDialog::Rhythm* ChopDialog::getSelectedRhythm() const noexcept
+void ChopDialog::loadRhythmLibrary()
+{
+    rhythms = builtInChopRhythms();
+    builtInRhythmCount = (int) rhythms.size();
+    loadUserRhythms();
+    layoutRhythmList();
+}
+
+void ChopDialog::loadUserRhythms()
+{
+    rhythms.resize ((std::size_t) builtInRhythmCount);
+
+    for (auto& user : readUserRhythms (getRhythmsFolder()))
+        rhythms.push_back (std::move (user));
+}
+
+void ChopDialog::rescanRhythmsKeepingSelection()
+{
+    const auto* selected = getSelectedRhythm();
+    const auto name = selected != nullptr ? selected->name : juce::String();
+    loadUserRhythms();
+    selectedRhythm = 0;
+
+    for (std::size_t i = 0; i < rhythms.size(); ++i)
+        if (rhythms[i].name == name)
+        {
+            selectedRhythm = (int) i;
+            break;
+        }
+
+    layoutRhythmList();
+
+    if (mode == 1)
+        regenerate();
+}
+
+const NamedChopRhythm* ChopDialog::getSelectedRhythm() const noexcept
 {
     return selectedRhythm >= 0 && selectedRhythm < (int) rhythms.size() ? &rhythms[(std::size_t) selectedRhythm]
                                                                         : nullptr;
@@ -370,14 +404,14 @@ std::vector<double> ChopDialog::computeCutPositions() const
     return rhythmCutList (computeRhythmSlices());
 }
 
-ChopRhythmPieces ChopDialog::computeRhythmSlices() const
+std::vector<ChopRhythm::Piece> ChopDialog::computeRhythmSlices() const
 {
     const auto* rhythm = getSelectedRhythm();
 
     if (mode != 1 || rhythm == nullptr)
         return {};
 
-    return ::velmora::model::computeRhythmSlices (speedCanvas.points, rate, rhythm->length, rhythm->pieces);
+    return ::velmora::model::computeRhythmSlices (speedCanvas.points, rate, rhythm->rhythm);
 }
 
 int ChopDialog::windowHeightForMode() const { return juce::roundToInt ((mode == 0 ? 337.0f : 373.0f) * scale()); }

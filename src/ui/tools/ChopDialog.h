@@ -52,14 +52,6 @@ public:
         CurvePointList speed, gapCurve, velocity;
     };
 
-    /** A rhythm of the list: its name, cycle length in beats and (start, end) pieces within the cycle. */
-    struct Rhythm
-    {
-        juce::String name;
-        double length = 4.0;
-        ChopRhythmPieces pieces;
-    };
-
     /** The rhythm list shown in RHYTHM mode: one 22-unit row per rhythm, a click selects it. */
     class RhythmListContent : public juce::Component
     {
@@ -90,7 +82,7 @@ public:
     int selectedRhythm = 0;
     double rate = 1.0;
     juce::String currentPresetName;
-    std::vector<Rhythm> rhythms;
+    std::vector<NamedChopRhythm> rhythms; ///< the built-in rhythms, then the user's
     int builtInRhythmCount = 0;
     std::vector<double> lastCuts;
 
@@ -107,7 +99,18 @@ public:
     const CurvePointList& getVelocityPoints() const noexcept { return velocityCanvas.points; }
 
     /** The selected rhythm, or null when the index is not valid. */
-    const Rhythm* getSelectedRhythm() const noexcept;
+    const NamedChopRhythm* getSelectedRhythm() const noexcept;
+
+    /** The built-in rhythms, then the user's; lays the list out. */
+    void loadRhythmLibrary();
+
+    /** Reads the Rhythms folder again in place of the user rhythms. */
+    void loadUserRhythms();
+
+    /** Re-reads the user rhythms, keeping the selected rhythm by name (else the first); regenerates in RHYTHM
+        mode.
+    */
+    void rescanRhythmsKeepingSelection();
 
     void updateModeVisibility();
     void updateCurveVisibility();
@@ -119,7 +122,7 @@ public:
     std::vector<double> computeCutPositions() const;
 
     /** The rhythm pieces; empty unless in RHYTHM mode with a valid rhythm. */
-    ChopRhythmPieces computeRhythmSlices() const;
+    std::vector<ChopRhythm::Piece> computeRhythmSlices() const;
 
     /** 337 units in SLICES mode, 373 in RHYTHM mode, at the UI scale. */
     int windowHeightForMode() const;

@@ -520,11 +520,11 @@ void ChopDialog::RhythmListContent::paint (juce::Graphics& g)
         g.fillRect (line);
         g.setColour (juce::Colour (theme.getAccentColour()).withAlpha (selected ? 1.0f : 0.6f));
 
-        if (rhythm.length > 0.0)
-            for (const auto& [start, end] : rhythm.pieces)
-                g.fillRect (juce::Rectangle<float> (
-                    line.getX() + line.getWidth() * (float) (start / rhythm.length), line.getY(),
-                    line.getWidth() * (float) ((end - start) / rhythm.length), line.getHeight()));
+        if (const double length = rhythm.rhythm.length; length > 0.0)
+            for (const auto& [start, end] : rhythm.rhythm.slices)
+                g.fillRect (juce::Rectangle<float> (line.getX() + line.getWidth() * (float) (start / length),
+                                                    line.getY(), line.getWidth() * (float) ((end - start) / length),
+                                                    line.getHeight()));
 
         y += rowH;
     }

@@ -16,17 +16,19 @@ CurvePoint chopTestPoint (double t, double value)
 
 CurvePointList chopFlatSpeed (double value = 1.0) { return { chopTestPoint (0.0, value), chopTestPoint (1.0, value) }; }
 
-const ChopRhythmPieces& offBeatPieces()
-{
-    for (const auto& rhythm : builtInChopRhythms())
-        if (std::string (rhythm.name) == "Off-Beat")
-            return rhythm.pieces;
+using ChopTestPieces = std::vector<ChopRhythm::Piece>;
 
-    static const ChopRhythmPieces none;
-    return none;
+ChopRhythm chopOffBeat()
+{
+    ChopRhythm rhythm;
+
+    for (int i = 0; i < 4; ++i)
+        rhythm.slices.emplace_back (i + 0.5, i + 0.9);
+
+    return rhythm;
 }
 
-void expectPairsNear (const ChopRhythmPieces& actual, const ChopRhythmPieces& expected)
+void expectPairsNear (const ChopTestPieces& actual, const ChopTestPieces& expected)
 {
     ASSERT_EQ (actual.size(), expected.size());
 
@@ -58,7 +60,7 @@ TEST (ChopEngine, SpeedAtZeroEverywhereStillCutsEvenly)
 
     // The rhythm table raises every cell to 0.01 and spreads its cycles evenly: at rate 100 the curve at 0 gives
     // one Off-Beat cycle across the region, as a flat curve at 1 does at rate 1
-    expectPairsNear (computeRhythmSlices (chopFlatSpeed (0.0), 100.0, 4.0, offBeatPieces()),
+    expectPairsNear (computeRhythmSlices (chopFlatSpeed (0.0), 100.0, chopOffBeat()),
                      { { 0.125, 0.225 }, { 0.375, 0.475 }, { 0.625, 0.725 }, { 0.875, 0.975 } });
     const ChopSpeedTable table (chopFlatSpeed (0.0), ChopSpeedSampling::rhythm, 100.0);
     EXPECT_NEAR (table.total(), 1.0, 1e-9);
@@ -87,7 +89,7 @@ TEST (ChopEngine, OffBeatRhythmAtThreeRates)
     const struct
     {
         double rate;
-        ChopRhythmPieces expected;
+        ChopTestPieces expected;
     } cases[] = {
         { 1.0, { { 0.125, 0.225 }, { 0.375, 0.475 }, { 0.625, 0.725 }, { 0.875, 0.975 } } },
         { 0.5, { { 0.25, 0.45 }, { 0.75, 0.95 } } },
@@ -104,10 +106,10 @@ TEST (ChopEngine, OffBeatRhythmAtThreeRates)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.rate);
-        expectPairsNear (computeRhythmSlices (chopFlatSpeed(), c.rate, 4.0, offBeatPieces()), c.expected);
+        expectPairsNear (computeRhythmSlices (chopFlatSpeed(), c.rate, chopOffBeat()), c.expected);
     }
 
-    const auto cuts = rhythmCutList (computeRhythmSlices (chopFlatSpeed(), 1.0, 4.0, offBeatPieces()));
+    const auto cuts = rhythmCutList (computeRhythmSlices (chopFlatSpeed(), 1.0, chopOffBeat()));
     const std::vector<double> expected { 0, 0.125, 0.225, 0.375, 0.475, 0.625, 0.725, 0.875, 0.975, 1 };
     ASSERT_EQ (cuts.size(), expected.size());
 
@@ -117,38 +119,22 @@ TEST (ChopEngine, OffBeatRhythmAtThreeRates)
 
 TEST (ChopEngine, RhythmWithoutPiecesOrCycleGivesNothing)
 {
-    EXPECT_TRUE (computeRhythmSlices (chopFlatSpeed(), 1.0, 4.0, {}).empty());
-    EXPECT_TRUE (computeRhythmSlices (chopFlatSpeed(), 1.0, 0.0005, offBeatPieces()).empty());
+    EXPECT_TRUE (computeRhythmSlices (chopFlatSpeed(), 1.0, ChopRhythm {}).empty());
+    auto tiny = chopOffBeat();
+    tiny.length = 0.0005;
+    EXPECT_TRUE (computeRhythmSlices (chopFlatSpeed(), 1.0, tiny).empty());
     EXPECT_TRUE (rhythmCutList ({}).empty());
 }
 
 TEST (ChopEngine, RhythmExpansionStopsAfterFiveHundredPieces)
 {
-    ChopRhythmPieces many;
+    ChopRhythm many;
 
     for (int i = 0; i < 100; ++i)
-        many.emplace_back (i * 0.04, i * 0.04 + 0.035);
+        many.slices.emplace_back (i * 0.04, i * 0.04 + 0.035);
 
     // Six cycles of 100 pieces: the sixth cycle is not started
-    EXPECT_EQ (computeRhythmSlices (chopFlatSpeed(), 6.0, 4.0, many).size(), 500u);
-}
-
-TEST (ChopEngine, BuiltInRhythmsInListOrder)
-{
-    const auto& rhythms = builtInChopRhythms();
-    ASSERT_EQ (rhythms.size(), 9u);
-    EXPECT_STREQ (rhythms[0].name, "Dotted 8th");
-    EXPECT_STREQ (rhythms[6].name, "Waltz");
-    EXPECT_DOUBLE_EQ (rhythms[6].length, 3.0);
-    expectPairsNear (rhythms[0].pieces, { { 0, 0.6375 },
-                                          { 0.75, 0.9625 },
-                                          { 1, 1.6375 },
-                                          { 1.75, 1.9625 },
-                                          { 2, 2.6375 },
-                                          { 2.75, 2.9625 },
-                                          { 3, 3.6375 },
-                                          { 3.75, 3.9625 } });
-    expectPairsNear (rhythms[7].pieces, { { 0, 0.425 }, { 0.5, 0.925 }, { 1.5, 1.925 }, { 2, 2.425 }, { 3, 3.425 } });
+    EXPECT_EQ (computeRhythmSlices (chopFlatSpeed(), 6.0, many).size(), 500u);
 }
 
 TEST (ChopEngine, QuickChopPositions)

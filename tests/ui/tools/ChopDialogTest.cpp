@@ -265,11 +265,10 @@ TEST (ChopDialog, WaitingControlsAreDisabledWithTheirReason)
     OpenChop open;
     auto& dialog = open.dialog;
 
-    for (auto* button : { &dialog.getSaveButton(), &dialog.getScanButton(), &dialog.getOpenButton() })
-    {
-        EXPECT_FALSE (button->isEnabled());
-        EXPECT_TRUE (button->getTooltip().contains ("not part of this build"));
-    }
+    EXPECT_FALSE (dialog.getSaveButton().isEnabled());
+    EXPECT_TRUE (dialog.getSaveButton().getTooltip().contains ("not part of this build"));
+    EXPECT_TRUE (dialog.getScanButton().isEnabled());
+    EXPECT_TRUE (dialog.getOpenButton().isEnabled());
 
     EXPECT_EQ (dialog.getApplyButton().getTooltip(), "Apply: keep the chop live on the notes (editable later)");
     EXPECT_EQ (dialog.getBakeButton().getTooltip(), "Bake: split the notes into real separate notes");
