@@ -27,8 +27,6 @@ CurvePointList chopFlatCurve()
     return { a, b };
 }
 
-// The preset controls wait for the chop presets' menu and file chooser
-const char* const chopPresetsWaitReason = "chop presets are not part of this build";
 } // namespace
 
 //==============================================================================
@@ -136,11 +134,7 @@ ChopDialog::ChopDialog()
               if (folder.isDirectory() || folder.createDirectory().wasOk())
                   extensions::openWithDesktop (folder);
           });
-    wire (saveButton, 0xff475569, "Save these chop settings as a preset", 0, [] {});
-
-    // The preset menu and SAVE wait for the chop presets' window side; SAVE says why it does nothing
-    saveButton.setEnabled (false);
-    saveButton.setTooltip (saveButton.getTooltip() + " - " + chopPresetsWaitReason);
+    wire (saveButton, 0xff475569, "Save these chop settings as a preset", 0, [this] { savePresetAs(); });
 
     scanButton.setVisible (false);
     openButton.setVisible (false);

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "ui/UiNamespace.h"
@@ -141,6 +142,37 @@ public:
     void gapTextEntered (const juce::String& text);
     void rateTextEntered (const juce::String& text);
 
+    //==============================================================================
+    // Chop presets (".vlchop" files in the Chop Presets folder)
+    /** The window's settings as a preset (the selected rhythm by name when the index is valid). */
+    ChopPreset presetFromWindow() const;
+
+    /** Takes a read preset's settings (a RHYTHM preset's rhythm found by name, the user rhythms re-read once when
+        it is missing), names the window after the preset and regenerates.
+    */
+    void applyPreset (const ChopPreset& preset, const juce::String& presetName);
+
+    /** Reads a preset file and applies it; false (nothing changed) when it is not a preset. */
+    bool loadPresetFile (const juce::File& file);
+
+    /** The presets menu under the presets button: the saved presets, then "Save current as preset..." and "Open
+        presets folder".
+    */
+    void openPresetsMenu();
+
+    /** What a presets menu result does: 9001 saves, 9002 opens the folder, 1..n loads that file. */
+    void presetsMenuResult (int result, const juce::Array<juce::File>& files);
+
+    /** Asks where to save the settings, with "Replace preset?" when the extension names another existing file. */
+    void savePresetAs();
+
+    /** Writes the text over the target; names the window after it, or says why it could not. */
+    static void writePresetForWindow (juce::Component::SafePointer<ChopDialog> window, const juce::File& target,
+                                      const juce::String& text);
+
+    /** The first rhythm of that name (exact), or -1. */
+    int findRhythmByName (const juce::String& name) const;
+
     /** The Chop key's text, shown on APPLY and in the title's tooltip. */
     void setChopKeyText (const juce::String& keyText);
 
@@ -219,6 +251,7 @@ private:
     int hoveredMode = -1, hoveredTab = -1, hoveredDivide = -1, hoveredKind = -1;
     bool closeHovered = false, presetsHovered = false, followHovered = false;
     bool presetsMenuOpen = false;
+    std::unique_ptr<juce::FileChooser> presetChooser;
 
     bool dragging = false;
     juce::ComponentDragger dragger;

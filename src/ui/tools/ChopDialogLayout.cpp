@@ -278,7 +278,7 @@ void ChopDialog::mouseDown (const juce::MouseEvent& e)
 
     if (l.presets.contains (p))
     {
-        // The preset menu waits for the chop preset files; the button says so in its tooltip
+        openPresetsMenu();
         return;
     }
 
@@ -413,7 +413,7 @@ juce::String ChopDialog::getTooltip()
     if (l.grip.contains (p))
         return "Drag to move the window";
     if (l.presets.contains (p))
-        return "Chop presets - your saved chops (disabled: chop presets are not in this build)";
+        return "Chop presets - your saved chops";
     if (l.followToggle.contains (p))
         return "Follow curve: each slice keeps the note's pitch curve (off: a straight line start to end)";
     if (l.curveTabs[0].contains (p))

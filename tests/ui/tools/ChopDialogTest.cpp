@@ -260,18 +260,53 @@ TEST (ChopDialog, PaintsIntoItsLayout)
                chopMeanBrightness (image, l.divideChips[1].toNearestInt()));
 }
 
-TEST (ChopDialog, WaitingControlsAreDisabledWithTheirReason)
+TEST (ChopDialog, PresetsSaveAndLoadEverySetting)
 {
     OpenChop open;
     auto& dialog = open.dialog;
-
-    EXPECT_FALSE (dialog.getSaveButton().isEnabled());
-    EXPECT_TRUE (dialog.getSaveButton().getTooltip().contains ("not part of this build"));
-    EXPECT_TRUE (dialog.getScanButton().isEnabled());
-    EXPECT_TRUE (dialog.getOpenButton().isEnabled());
-
+    EXPECT_TRUE (dialog.getSaveButton().isEnabled());
     EXPECT_EQ (dialog.getApplyButton().getTooltip(), "Apply: keep the chop live on the notes (editable later)");
     EXPECT_EQ (dialog.getBakeButton().getTooltip(), "Bake: split the notes into real separate notes");
+
+    // A RHYTHM preset of "Waltz" at rate 2.5, written and read back into a fresh window
+    dialog.mode = 1;
+    dialog.updateModeVisibility();
+    dialog.selectedRhythm = dialog.findRhythmByName ("Waltz");
+    ASSERT_GE (dialog.selectedRhythm, 0);
+    dialog.setRate (2.5);
+    dialog.setGap (0.3);
+    dialog.followCurve = false;
+    const auto file = juce::File::createTempFile (".vlchop");
+    ASSERT_TRUE (writeChopPresetFile (file, chopPresetToJsonText (dialog.presetFromWindow())).wasOk());
+
+    OpenChop other;
+    ASSERT_TRUE (other.dialog.loadPresetFile (file));
+    EXPECT_EQ (other.dialog.mode, 1);
+    EXPECT_EQ (other.dialog.getHeight(), juce::roundToInt (373.0f * chopScale()));
+    EXPECT_EQ (other.dialog.getSelectedRhythm()->name, "Waltz");
+    EXPECT_DOUBLE_EQ (other.dialog.rate, 2.5);
+    EXPECT_DOUBLE_EQ (other.dialog.getGapFraction(), 0.3);
+    EXPECT_FALSE (other.dialog.followCurve);
+    EXPECT_EQ (other.dialog.currentPresetName, file.getFileNameWithoutExtension());
+    ASSERT_FALSE (other.previews.empty());
+    EXPECT_EQ (other.previews.back(), dialog.computeCutPositions()) << "the loaded preset previews";
+
+    // Out-of-range values load clamped; a single Speed point loads the flat line; text that is no object changes
+    // nothing
+    ASSERT_TRUE (file.replaceWithText (
+        R"({"mode": 7, "slices": 400, "gap": 1.5, "rate": 0, "speedEnv": [{"t": 0.5, "v": 0.2}]})"));
+    ASSERT_TRUE (other.dialog.loadPresetFile (file));
+    EXPECT_EQ (other.dialog.mode, 1);
+    EXPECT_EQ (other.dialog.getSlices(), 256);
+    EXPECT_DOUBLE_EQ (other.dialog.getGapFraction(), 0.99);
+    EXPECT_DOUBLE_EQ (other.dialog.rate, 0.1);
+    EXPECT_EQ (other.dialog.getSpeedPoints().size(), 2u);
+    EXPECT_DOUBLE_EQ (other.dialog.getSpeedPoints()[0].value, 1.0);
+
+    ASSERT_TRUE (file.replaceWithText ("[1, 2]"));
+    EXPECT_FALSE (other.dialog.loadPresetFile (file));
+    EXPECT_EQ (other.dialog.getSlices(), 256);
+    file.deleteFile();
 }
 
 TEST (ChopDialog, CloseBoxCancelsAndButtonsCallBack)
