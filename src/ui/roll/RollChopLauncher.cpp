@@ -140,7 +140,7 @@ void RollChopLauncher::showChopDialog (int a, int b)
     if (launchers.blockedByOpenTool ("Chop") || store == nullptr || ! ctx.selection.hasNotes())
         return;
 
-    // Quick Start card: hidden here once it exists
+    // Waits for the Quick Start card: it is hidden here
 
     auto& slot = toolWindows.chopDialog;
 

@@ -9,7 +9,6 @@
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
-#include "ui/roll/ToolRunEndings.h"
 #include "ui/tools/ChopDialog.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +36,6 @@ std::vector<ChopNoteKey> chopKeysOf (const NoteSequence& store)
 
     return keys;
 }
-
-enum class ChopEnd
-{
-    apply,
-    bake
-};
 
 /** A roll on its own store with three notes, all selected; the middle one carries a chop of 3 slices already. */
 class RollChopLauncherTest : public ::testing::Test
@@ -77,126 +70,42 @@ protected:
     int chopped = -1;
 };
 
-TEST_F (RollChopLauncherTest, EveryChopRunEndsWithTheLaunchNotesOrOneUndoStepBackToThem)
+// The endings of a run (APPLY, BAKE, Cancel, relaunch, store switch, the roll closed, a roll edit meanwhile) are
+// rows of RollToolLaunchersTest's table of tool runs
+TEST_F (RollChopLauncherTest, TheFirstPreviewKeepsExistingChopsAndTheNextRewritesEveryNote)
 {
-    for (const auto end : { ChopEnd::apply, ChopEnd::bake })
-        for (const auto e :
-             { ToolRunEnding::apply, ToolRunEnding::cancel, ToolRunEnding::relaunch, ToolRunEnding::storeSwitch,
-               ToolRunEnding::editorClosed, ToolRunEnding::rollEditMeanwhile })
-        {
-            SCOPED_TRACE (std::string (end == ChopEnd::apply ? "APPLY" : "BAKE") + " ending "
-                          + std::to_string ((int) e));
-            roll.reset();
-            NoteEdits::clearNotes (store);
-            store.clearUndoHistory();
-            ids.clear();
-            SetUp();
+    roll->getToolLaunchers().showChopDialog (-1, -1);
+    ASSERT_NE (window(), nullptr);
+    EXPECT_EQ (window()->getSlices(), 3) << "the window takes the chopped note's settings";
+    EXPECT_EQ (store.getNumUndoStates(), 0) << "a launch takes no undo step";
 
-            const auto atLaunch = chopKeysOf (store);
-            const int undoAtLaunch = store.getNumUndoStates();
+    for (const auto& n : store.copyNotes())
+    {
+        EXPECT_TRUE (n.hasChop);
+        EXPECT_EQ (n.chop.slices, 3);
+        EXPECT_EQ (n.chop.slicePositions.size(), 4u);
+    }
 
-            roll->getToolLaunchers().showChopDialog (-1, -1);
-            ASSERT_NE (window(), nullptr);
-            EXPECT_EQ (store.getNumUndoStates(), undoAtLaunch) << "a launch takes no undo step";
+    const auto version = store.getVersion();
+    window()->getSlicesSlider().setValue (4, juce::sendNotificationSync);
+    EXPECT_EQ (store.getVersion(), version + 1) << "one publish per preview step";
 
-            // The first preview leaves the chopped note's own chop alone
-            const bool kept = [&]
-            {
-                for (const auto& n : store.copyNotes())
-                    if (n.id == chopped)
-                        return n.chop.slices == 3;
+    for (const auto& n : store.copyNotes())
+        EXPECT_EQ (n.chop.slicePositions.size(), 5u);
 
-                return false;
-            }();
-            EXPECT_TRUE (kept);
+    window()->onApply();
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    EXPECT_TRUE (chop().hasLastChop());
+    EXPECT_EQ (chop().getLastChopSlices(), 4);
 
-            // Each preview step is one publish; the first step rewrites every note
-            for (int step = 0; step < 2; ++step)
-            {
-                const auto before = store.getVersion();
+    // One undo: the chopped note has its own chop again, the others none
+    store.undo();
 
-                if (step == 0)
-                    window()->getSlicesSlider().setValue (4, juce::sendNotificationSync);
-                else
-                    window()->getGapSlider().setValue (25, juce::sendNotificationSync);
-
-                EXPECT_EQ (store.getVersion(), before + 1) << "step " << step;
-            }
-
-            for (const auto& n : store.copyNotes())
-            {
-                EXPECT_TRUE (n.hasChop);
-                EXPECT_EQ (n.chop.slices, 4);
-                EXPECT_EQ (n.chop.slicePositions.size(), 5u);
-            }
-
-            EXPECT_EQ (store.getNumUndoStates(), undoAtLaunch) << "previews take no undo step";
-
-            auto expected = atLaunch;
-            int edits = 0;
-
-            switch (e)
-            {
-                case ToolRunEnding::apply:
-                {
-                    const auto previewed = chopKeysOf (store);
-                    const auto before = store.getVersion();
-
-                    if (end == ChopEnd::apply)
-                        window()->onApply();
-                    else
-                        window()->onBake();
-
-                    EXPECT_EQ (store.getVersion(), before + 1) << "the ending publishes once";
-                    EXPECT_EQ (window(), nullptr);
-                    EXPECT_EQ (store.getNumUndoStates(), undoAtLaunch + 1);
-
-                    if (end == ChopEnd::apply)
-                        EXPECT_EQ (chopKeysOf (store), previewed) << "APPLY keeps the live chop";
-                    else
-                    {
-                        EXPECT_EQ (NoteEdits::noteCount (store), 12) << "BAKE: four pieces a note";
-                        EXPECT_EQ (roll->getSelection().noteCount(), 12u) << "the pieces are selected";
-
-                        for (const auto& n : store.copyNotes())
-                            EXPECT_FALSE (n.hasChop);
-                    }
-
-                    EXPECT_TRUE (chop().hasLastChop());
-                    EXPECT_EQ (chop().getLastChopSlices(), 4);
-                    store.undo();
-                    break;
-                }
-                case ToolRunEnding::cancel:
-                    window()->onCancel();
-                    break;
-                case ToolRunEnding::relaunch:
-                    // A second launch while the window is open is refused (the open tool holds the others back)
-                    roll->getToolLaunchers().showChopDialog (-1, -1);
-                    ASSERT_NE (window(), nullptr);
-                    window()->onCancel();
-                    break;
-                case ToolRunEnding::storeSwitch:
-                    roll->getPatternSwitch().setSequence (other, 0.0);
-                    EXPECT_EQ (window(), nullptr);
-                    break;
-                case ToolRunEnding::editorClosed:
-                    roll.reset();
-                    break;
-                case ToolRunEnding::rollEditMeanwhile:
-                {
-                    store.pushUndoState();
-                    const int added = NoteEdits::addNoteAt (store, 72, 8.0, 1.0);
-                    expected.emplace_back (added, 72, 8.0, 1.0, false, 4, 0u);
-                    edits = 1;
-                    window()->onCancel();
-                    break;
-                }
-            }
-
-            EXPECT_EQ (chopKeysOf (store), expected);
-            EXPECT_EQ (store.getNumUndoStates(), undoAtLaunch + edits);
-        }
+    for (const auto& n : store.copyNotes())
+    {
+        EXPECT_EQ (n.hasChop, n.id == chopped) << n.id;
+        EXPECT_EQ (n.chop.slices, n.id == chopped ? 3 : 4) << n.id;
+    }
 }
 
 TEST_F (RollChopLauncherTest, CancelPutsEachChopBackAndLeavesNoUndoStep)

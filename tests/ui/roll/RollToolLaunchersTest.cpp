@@ -14,6 +14,7 @@
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/ToolRunEndings.h"
 #include "ui/tools/ArpDialog.h"
+#include "ui/tools/ChopDialog.h"
 #include "ui/tools/ExpressionToolDialog.h"
 #include "ui/tools/GrooveDialog.h"
 #include "ui/tools/PitchSimplifyDialog.h"
@@ -32,15 +33,18 @@ using namespace velmora::ui;
 
 namespace
 {
-/** What a note test compares: the id and the timing, pitch and velocity, in store order. */
-using NoteKey = std::tuple<int, int, double, double, int>;
+/** What a note test compares: the id and the timing, pitch and velocity, and the cuts of a live chop, in store
+    order.
+*/
+using NoteKey = std::tuple<int, int, double, double, int, std::size_t>;
 
 std::vector<NoteKey> keysOf (const NoteSequence& store)
 {
     std::vector<NoteKey> keys;
 
     for (const auto& n : store.copyNotes())
-        keys.emplace_back (n.id, n.pitch, n.start, n.length, n.velocity);
+        keys.emplace_back (n.id, n.pitch, n.start, n.length, n.velocity,
+                           n.hasChop ? n.chop.slicePositions.size() : std::size_t { 0 });
 
     return keys;
 }
@@ -51,7 +55,9 @@ enum class Tool
     arp,
     quantize,
     groove,
-    grooveBake
+    grooveBake,
+    chop,
+    chopBake
 };
 
 const char* toolName (Tool t)
@@ -68,6 +74,10 @@ const char* toolName (Tool t)
             return "Groove";
         case Tool::grooveBake:
             return "GrooveBake";
+        case Tool::chop:
+            return "Chop";
+        case Tool::chopBake:
+            return "ChopBake";
     }
 
     return "?";
@@ -107,12 +117,19 @@ protected:
             case Tool::grooveBake:
                 roll->getToolLaunchers().showGrooveDialog();
                 break;
+            case Tool::chop:
+            case Tool::chopBake:
+                roll->getToolLaunchers().showChopDialog (-1, -1);
+                break;
         }
     }
 
     juce::Component* window (Tool t) const
     {
         auto& w = roll->getToolWindows();
+        if (t == Tool::chop || t == Tool::chopBake)
+            return w.chopDialog.get();
+
         return t == Tool::unison     ? (juce::Component*) w.unisonWindow.get()
                : t == Tool::arp      ? (juce::Component*) w.arpWindow.get()
                : t == Tool::quantize ? (juce::Component*) w.quantizeWindow.get()
@@ -124,7 +141,9 @@ protected:
     {
         auto& w = roll->getToolWindows();
 
-        if (t == Tool::unison)
+        if (t == Tool::chop || t == Tool::chopBake)
+            w.chopDialog->getSlicesSlider().setValue (5.0 + step, juce::sendNotificationSync);
+        else if (t == Tool::unison)
             w.unisonWindow->getVoicesSlider().setValue (4.0 + step, juce::sendNotificationSync);
         else if (t == Tool::arp)
             w.arpWindow->setKnob (ArpDialog::Knob::rate, 1.0 + step);
@@ -145,7 +164,11 @@ protected:
     {
         auto& w = roll->getToolWindows();
 
-        if (t == Tool::unison)
+        if (t == Tool::chop)
+            w.chopDialog->onApply();
+        else if (t == Tool::chopBake)
+            w.chopDialog->onBake();
+        else if (t == Tool::unison)
             w.unisonWindow->onApply();
         else if (t == Tool::arp)
             w.arpWindow->onApply();
@@ -161,7 +184,9 @@ protected:
     {
         auto& w = roll->getToolWindows();
 
-        if (t == Tool::unison)
+        if (t == Tool::chop || t == Tool::chopBake)
+            w.chopDialog->onCancel();
+        else if (t == Tool::unison)
             w.unisonWindow->onCancel();
         else if (t == Tool::arp)
             w.arpWindow->onCancel();
@@ -178,7 +203,8 @@ protected:
 
 TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackToThem)
 {
-    for (const auto t : { Tool::unison, Tool::arp, Tool::quantize, Tool::groove, Tool::grooveBake })
+    for (const auto t :
+         { Tool::unison, Tool::arp, Tool::quantize, Tool::groove, Tool::grooveBake, Tool::chop, Tool::chopBake })
         for (const auto e :
              { ToolRunEnding::apply, ToolRunEnding::cancel, ToolRunEnding::relaunch, ToolRunEnding::storeSwitch,
                ToolRunEnding::editorClosed, ToolRunEnding::rollEditMeanwhile })
@@ -220,7 +246,10 @@ TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackT
                     apply (t);
                     EXPECT_EQ (store.getVersion(), before + 1) << "Apply publishes once";
                     EXPECT_EQ (window (t), nullptr);
-                    EXPECT_EQ (keysOf (store), previewed) << "Apply keeps what the last preview showed";
+                    if (t == Tool::chopBake)
+                        EXPECT_EQ (NoteEdits::noteCount (store), 3 * 6) << "BAKE: the pieces of every note";
+                    else
+                        EXPECT_EQ (keysOf (store), previewed) << "Apply keeps what the last preview showed";
                     EXPECT_EQ (store.getNumUndoStates(), undoAtLaunch + 1);
                     store.undo();
                     break;
@@ -245,7 +274,7 @@ TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackT
                 {
                     store.pushUndoState();
                     const int added = NoteEdits::addNoteAt (store, 72, 8.0, 1.0);
-                    expected.emplace_back (added, 72, 8.0, 1.0, 100);
+                    expected.emplace_back (added, 72, 8.0, 1.0, 100, std::size_t { 0 });
                     edits = 1;
                     cancel (t);
                     break;
