@@ -7,6 +7,7 @@
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollToast.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/tools/ChopDialog.h"
@@ -232,8 +233,10 @@ TEST_F (RollChopLauncherTest, APointRangeOfOneNoteIsTheChoppedSegment)
     window()->onCancel();
 
     // Two runs: a toast, and the first run is chopped
+    EXPECT_NE (roll->getToast().getTitle(), "Chop applies to the first selected segment");
     roll->getSelection().setSegments ({ { first, 0 }, { first, 2 } });
     roll->getToolLaunchers().showChopDialog (-1, -1);
+    EXPECT_EQ (roll->getToast().getTitle(), "Chop applies to the first selected segment");
     EXPECT_EQ (chop().getSegment().firstPoint, 0);
     EXPECT_EQ (chop().getSegment().lastPoint, 1);
     window()->onCancel();
