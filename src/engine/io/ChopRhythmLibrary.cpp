@@ -1,6 +1,7 @@
 #include "engine/io/ChopRhythmLibrary.h"
 
 #include "engine/settings/AppFolders.h"
+#include "model/platform/DesktopOpen.h"
 #include "model/platform/SafeFileCopy.h"
 
 #include <algorithm>
@@ -117,6 +118,16 @@ juce::File getRhythmsFolder()
 {
     const auto folder = getAppDataFolder();
     return folder == juce::File() ? juce::File() : folder.getChildFile ("Rhythms");
+}
+
+bool openRhythmsFolder()
+{
+    const auto folder = getRhythmsFolder();
+
+    if (folder == juce::File() || ! (folder.isDirectory() || folder.createDirectory().wasOk()))
+        return false;
+
+    return platform::openWithDesktop (folder);
 }
 
 juce::File getChopPresetsFolder()

@@ -21,6 +21,11 @@ namespace velmora::engine
 */
 juce::File getRhythmsFolder();
 
+/** The Chop window's OPEN: creates the Rhythms folder when missing and opens it in the desktop's file browser
+    (platform::openWithDesktop). False when there is no folder or it could not be opened.
+*/
+bool openRhythmsFolder();
+
 /** "Chop Presets" inside the product's Documents folder; created when missing. */
 juce::File getChopPresetsFolder();
 

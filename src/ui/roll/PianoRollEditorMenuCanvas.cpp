@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollChopRhythmSaver.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollMenuCanvas.h"
@@ -71,6 +72,10 @@ public:
     void menuShowQuantizeDialog() override { roll.getToolLaunchers().showQuantizeDialog(); }
     void menuShowArpDialog() override { roll.getToolLaunchers().showArpDialog(); }
     void menuShowUnisonDialog() override { roll.getToolLaunchers().showUnisonDialog(); }
+    void menuSaveSelectionAsChopRhythm() override
+    {
+        roll.getToolLaunchers().getChopRhythmSaver().saveSelectionAsChopRhythm();
+    }
     void menuToggleSolo (int noteId) override { roll.getNoteSolo().toggleSolo (noteId); }
     void menuShowJiRatioDialog (const std::set<int>& ids) override { roll.getTuningPanels().showJiRatioDialog (ids); }
 

@@ -147,10 +147,14 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
         case notemenu::simplify:
         case notemenu::adjustTiming:
         case notemenu::saveStamp:
-        case notemenu::saveChopRhythm:
             // These open their tool windows once they exist
             selectIfNeeded();
             ctx.services.repaintCanvas();
+            break;
+        case notemenu::saveChopRhythm:
+            selectIfNeeded();
+            ctx.services.repaintCanvas();
+            canvas.menuSaveSelectionAsChopRhythm();
             break;
         case notemenu::editChop:
             if (clickedExists)
@@ -271,6 +275,9 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             break;
         case selectionmenu::unison:
             canvas.menuShowUnisonDialog();
+            break;
+        case selectionmenu::saveChopRhythm:
+            canvas.menuSaveSelectionAsChopRhythm();
             break;
         case selectionmenu::solo:
             canvas.menuToggleSolo (thisNoteId);

@@ -3,6 +3,7 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollChopRhythmSaver.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
@@ -35,7 +36,10 @@ RollToolLaunchers::RollToolLaunchers (const RollContext& context, RollToolWindow
     , toolWindows (windows)
     , canvas (canvasComponent)
     , canvasSide (canvasHooks)
+    , chopRhythmSaver (std::make_unique<RollChopRhythmSaver> (context, canvasComponent))
 {
+    // Waits for the Chop window: a saved rhythm makes its open window re-read the Rhythms folder
+    // (rescanRhythmsKeepingSelection) through chopRhythmSaver->onRhythmWritten.
 }
 
 RollToolLaunchers::~RollToolLaunchers() = default;

@@ -16,6 +16,7 @@
 namespace velmora::ui
 {
 
+class RollChopRhythmSaver;
 class RollPitchLfoBinding;
 class RollSpanLfoBinding;
 struct RollToolWindows;
@@ -121,6 +122,9 @@ public:
     /** True when the quick actions have notes or points to work on. */
     bool hasQuickActionTargets() const noexcept;
 
+    /** "Save as Chop Rhythm" of the note and selection menus. */
+    RollChopRhythmSaver& getChopRhythmSaver() noexcept { return *chopRhythmSaver; }
+
     /** Says on the status line that a tool or window is not there yet. */
     void showNotAvailableYet (const juce::String& what);
 
@@ -224,6 +228,9 @@ private:
     int lastUnisonVoices = 3;
     double lastUnisonDetune = 0.2;
     CurvePointList lastUnisonDepth;
+
+    // Save as Chop Rhythm: its name and replace cards
+    std::unique_ptr<RollChopRhythmSaver> chopRhythmSaver;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (RollToolLaunchers)
     JUCE_DECLARE_NON_COPYABLE (RollToolLaunchers)

@@ -330,3 +330,32 @@ TEST (ChopRhythmLibrary, FoldersLieInTheAppDataAndDocumentsFolders)
 
     setFolderOverrideRoot ({});
 }
+
+TEST (ChopRhythmLibrary, OpenMakesTheRhythmsFolderAndHandsItToTheDesktop)
+{
+    iotest::Folder root;
+    setFolderOverrideRoot (root.dir.getChildFile ("Root"));
+
+    // A stand-in xdg-open first on PATH records the folder it was given.
+    const auto bin = root.dir.getChildFile ("bin");
+    const auto record = root.dir.getChildFile ("opened.txt");
+    ASSERT_TRUE (bin.createDirectory());
+    ASSERT_TRUE (bin.getChildFile ("xdg-open")
+                     .replaceWithText ("#!/bin/sh\nprintf '%s' \"$1\" > \"" + record.getFullPathName() + ".tmp\"\nmv \""
+                                           + record.getFullPathName() + ".tmp\" \"" + record.getFullPathName() + "\"\n",
+                                       false, false, "\n"));
+    ASSERT_TRUE (bin.getChildFile ("xdg-open").setExecutePermission (true));
+    const auto oldPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    setenv ("PATH", (bin.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+
+    EXPECT_TRUE (openRhythmsFolder());
+    EXPECT_TRUE (getRhythmsFolder().isDirectory());
+
+    for (int i = 0; i < 1000 && ! record.existsAsFile(); ++i)
+        juce::Thread::sleep (10);
+
+    EXPECT_EQ (record.loadFileAsString(), getRhythmsFolder().getFullPathName());
+
+    setenv ("PATH", oldPath.toRawUTF8(), 1);
+    setFolderOverrideRoot ({});
+}
