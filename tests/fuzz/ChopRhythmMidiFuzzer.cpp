@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes as a ".mid" file of the user's Rhythms folder to the rhythm reader the Chop window lists it
 // with: the framework's MIDI reader, then the rhythm's pieces. A rhythm has at most 4,096 pieces, each finite with
-// its start at or before its end, sorted, and a cycle length of whole 4-beat bars; writing it and reading the file
-// back keeps its pieces' count or drops the ones the writer merges or cuts.
+// its start at or before its end, sorted, and a cycle length of whole 4-beat bars; a file written from it reads back
+// with at most the notes the writer kept.
 
 #include "engine/io/ChopRhythmLibrary.h"
 #include "fuzz/FuzzRequire.h"
@@ -42,14 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     {
         const auto notes = rhythmFileNotes (rhythm.slices);
         const auto copy = folder.getChildFile ("written.mid");
-        require (writeRhythmMidiFile (copy, rhythm.slices) == ! notes.empty());
+        const bool wrote = writeRhythmMidiFile (copy, rhythm.slices);
+        require (! wrote || ! notes.empty());
 
         ChopRhythm back;
 
-        if (! notes.empty())
+        if (wrote)
         {
             require (readChopRhythmFile (copy, back));
-            require (back.slices.size() <= notes.size());
+            require (! back.slices.empty() && back.slices.size() <= notes.size());
         }
     }
 

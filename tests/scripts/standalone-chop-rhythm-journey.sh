@@ -5,7 +5,7 @@
 #    card takes "Journey Beat" and Return. The Rhythms folder of the app-data folder then holds "Journey Beat.mid",
 #    which python3-mido reads as one track at 960 ticks per quarter note and 120 BPM with the notes' spans moved back
 #    by the whole beat before the first: 0-2880, 4800-7680 and 9600-12480 ticks.
-# 2. A click selects the first note alone; saving it under the same name asks again (the "Replace Rhythm?" card):
+# 2. Ctrl+Shift+A and a click select the first note alone; saving it under the same name asks again (the "Replace Rhythm?" card):
 #    Escape keeps the file as it was, Return (Replace) writes the one span 0-2880.
 # 3. Ctrl+Q: the state saved on quitting holds the three notes as they were (the rhythm changes no note).
 # Usage: standalone-chop-rhythm-journey.sh BINARY TITLE
@@ -45,7 +45,8 @@ print(f.ticks_per_beat, tempo[0] if tempo else 0, " ".join(out))
 EOF
 }
 
-# Right-clicks the canvas at x, y until a menu stays open, then picks its last item (Up from no item) with Return
+# Right-clicks the canvas at x, y until a menu stays open, then clicks its last item (its middle 14 px above the menu
+# window'"'"'s bottom edge)
 last_menu_item() {
     local attempt
     for attempt in 1 2 3; do
@@ -57,8 +58,11 @@ last_menu_item() {
     done
     menu_shown || fail "the right-click opened no menu"
     sleep 0.8
-    menu_shown || fail "the menu closed by itself"
-    xdotool key --delay 150 Up Return
+    local menu geometry
+    menu=$(menu_window)
+    [ -n "$menu" ] || fail "the menu closed by itself"
+    geometry=$(xdotool getwindowgeometry "$menu" | sed -n "s/.*Geometry: //p")
+    xdotool mousemove --window "$menu" 60 $(( ${geometry#*x} - 14 )) sleep 0.4 click 1
     sleep 0.8
 }
 
@@ -86,6 +90,8 @@ echo "rhythm: $got"
 [ "$got" = "960 500000 0-2880 4800-7680 9600-12480" ] || fail "the rhythm file holds \"$got\""
 
 # 2. The first note alone under the same name: Escape keeps the file, Replace writes the one span
+xdotool mousemove --window "$w" 5 $((height / 2)) sleep 0.2 key ctrl+shift+a
+sleep 0.3
 xdotool mousemove --window "$w" "$middle1" "$y" sleep 0.3 click 1
 sleep 0.5
 kept=$(md5sum <"$file")

@@ -207,7 +207,16 @@ TEST (ChopRhythmLibrary, NothingToWriteOrNowhereToWriteIsFalse)
 
     EXPECT_FALSE (writeRhythmMidiFile (target, {}));
     EXPECT_FALSE (writeRhythmMidiFile (target, { { 1.0, 1.0005 } }));
+    EXPECT_FALSE (writeRhythmMidiFile (target, { { -5.0, -4.0 } }));
+    EXPECT_FALSE (writeRhythmMidiFile (target, { { 0.0, 1.0e9 } }));
     EXPECT_FALSE (target.exists());
+
+    // A start before beat 0 starts at 0.
+    ASSERT_TRUE (writeRhythmMidiFile (target, { { -0.5, 1.0 }, { 2.0, 1.0e9 } }));
+    ChopRhythm back;
+    ASSERT_TRUE (readChopRhythmFile (target, back));
+    expectPieces (back.slices, { { 0.0, 1.0 } }, "clamped");
+    ASSERT_TRUE (target.deleteFile());
 
     // A folder in the target's place is left alone.
     const auto taken = folder.dir.getChildFile ("Taken.mid");
