@@ -1,6 +1,7 @@
 #include "engine/io/ChopRhythmLibrary.h"
 
 #include "engine/settings/AppFolders.h"
+#include "model/platform/DesktopOpen.h"
 #include "model/platform/SafeFileCopy.h"
 
 #include <algorithm>
@@ -27,6 +28,9 @@ constexpr std::array<std::uint8_t, 101> skipRhythmMidiBytes {
 };
 
 constexpr int rhythmFileTicksPerQuarter = 960;
+
+/** The last tick a rhythm file holds: a MIDI file's variable-length delta carries 28 bits. */
+constexpr int maxRhythmFileTick = 0x0fffffff;
 
 ChopRhythm rhythmOfSteps (const std::vector<double>& steps, double share, double length)
 {
@@ -117,6 +121,16 @@ juce::File getRhythmsFolder()
 {
     const auto folder = getAppDataFolder();
     return folder == juce::File() ? juce::File() : folder.getChildFile ("Rhythms");
+}
+
+bool openRhythmsFolder()
+{
+    const auto folder = getRhythmsFolder();
+
+    if (folder == juce::File() || ! (folder.isDirectory() || folder.createDirectory().wasOk()))
+        return false;
+
+    return platform::openWithDesktop (folder);
 }
 
 juce::File getChopPresetsFolder()
@@ -224,14 +238,24 @@ bool writeRhythmMidiFile (const juce::File& target, const std::vector<ChopRhythm
 
     juce::MidiMessageSequence track;
     track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+    int written = 0;
 
     for (const auto& [start, end] : notes)
     {
-        track.addEvent (juce::MidiMessage::noteOn (1, 60, (std::uint8_t) 100),
-                        std::round (start * rhythmFileTicksPerQuarter));
-        track.addEvent (juce::MidiMessage::noteOff (1, 60, (std::uint8_t) 0),
-                        std::round (end * rhythmFileTicksPerQuarter));
+        // A file's times start at tick 0 and a delta holds 28 bits: notes outside that are left out.
+        const auto on = std::max (0.0, std::round (start * rhythmFileTicksPerQuarter));
+        const auto off = std::round (end * rhythmFileTicksPerQuarter);
+
+        if (off <= on || off > (double) maxRhythmFileTick)
+            continue;
+
+        track.addEvent (juce::MidiMessage::noteOn (1, 60, (std::uint8_t) 100), on);
+        track.addEvent (juce::MidiMessage::noteOff (1, 60, (std::uint8_t) 0), off);
+        ++written;
     }
+
+    if (written == 0)
+        return false;
 
     track.updateMatchedPairs();
 

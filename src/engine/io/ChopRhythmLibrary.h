@@ -21,6 +21,11 @@ namespace velmora::engine
 */
 juce::File getRhythmsFolder();
 
+/** The Chop window's OPEN: creates the Rhythms folder when missing and opens it in the desktop's file browser
+    (platform::openWithDesktop). False when there is no folder or it could not be opened.
+*/
+bool openRhythmsFolder();
+
 /** "Chop Presets" inside the product's Documents folder; created when missing. */
 juce::File getChopPresetsFolder();
 
@@ -40,9 +45,10 @@ bool readChopRhythmFile (const juce::File& file, ChopRhythm& rhythm);
 
 /** Writes the (start, end) beat spans as a rhythm file: the notes of rhythmFileNotes, as note 60 at velocity
     100 on channel 1 (note-offs at velocity 0) in one track at 960 ticks per quarter note after a 120 BPM tempo
-    event, in a type 1 file. Nothing is written, and the result is false, when no note is left. The folder is
-    made when missing; the file goes to a temporary sibling that then takes the target's place (tried 5 times,
-    100 ms apart). True when the target holds the new file.
+    event, in a type 1 file; a start before beat 0 becomes 0, and a note that would end at or before its start tick
+    or after the last tick a file can hold is left out. Nothing is written, and the result is false, when no note is
+    left. The folder is made when missing; the file goes to a temporary sibling that then takes the target's place
+    (tried 5 times, 100 ms apart). True when the target holds the new file.
 */
 bool writeRhythmMidiFile (const juce::File& target, const std::vector<ChopRhythm::Piece>& spans);
 

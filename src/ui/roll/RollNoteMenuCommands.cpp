@@ -150,10 +150,14 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
         case notemenu::simplify:
         case notemenu::adjustTiming:
         case notemenu::saveStamp:
-        case notemenu::saveChopRhythm:
             // These open their tool windows once they exist
             selectIfNeeded();
             ctx.services.repaintCanvas();
+            break;
+        case notemenu::saveChopRhythm:
+            selectIfNeeded();
+            ctx.services.repaintCanvas();
+            canvas.menuSaveSelectionAsChopRhythm();
             break;
         case notemenu::editChop:
             if (clickedExists)
@@ -278,6 +282,9 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             break;
         case selectionmenu::chop:
             canvas.menuShowChopDialog();
+            break;
+        case selectionmenu::saveChopRhythm:
+            canvas.menuSaveSelectionAsChopRhythm();
             break;
         case selectionmenu::solo:
             canvas.menuToggleSolo (thisNoteId);

@@ -4,6 +4,7 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollChopLauncher.h"
+#include "ui/roll/RollChopRhythmSaver.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
@@ -37,7 +38,14 @@ RollToolLaunchers::RollToolLaunchers (const RollContext& context, RollToolWindow
     , canvas (canvasComponent)
     , canvasSide (canvasHooks)
     , chopLauncher (std::make_unique<RollChopLauncher> (context, windows, canvasComponent, *this))
+    , chopRhythmSaver (std::make_unique<RollChopRhythmSaver> (context, canvasComponent))
 {
+    // A saved rhythm makes an open Chop window re-read the Rhythms folder, keeping its chosen rhythm
+    chopRhythmSaver->onRhythmWritten = [this]
+    {
+        if (auto* chop = toolWindows.chopDialog.get())
+            chop->rescanRhythmsKeepingSelection();
+    };
 }
 
 RollToolLaunchers::~RollToolLaunchers() = default;

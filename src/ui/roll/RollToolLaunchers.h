@@ -17,6 +17,7 @@ namespace velmora::ui
 {
 
 class RollChopLauncher;
+class RollChopRhythmSaver;
 class RollPitchLfoBinding;
 class RollSpanLfoBinding;
 struct RollToolWindows;
@@ -129,6 +130,9 @@ public:
     /** True when the quick actions have notes or points to work on. */
     bool hasQuickActionTargets() const noexcept;
 
+    /** "Save as Chop Rhythm" of the note and selection menus. */
+    RollChopRhythmSaver& getChopRhythmSaver() noexcept { return *chopRhythmSaver; }
+
     /** Says on the status line that a tool or window is not there yet. */
     void showNotAvailableYet (const juce::String& what);
 
@@ -235,6 +239,9 @@ private:
     int lastUnisonVoices = 3;
     double lastUnisonDetune = 0.2;
     CurvePointList lastUnisonDepth;
+
+    // Save as Chop Rhythm: its name and replace cards
+    std::unique_ptr<RollChopRhythmSaver> chopRhythmSaver;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (RollToolLaunchers)
     JUCE_DECLARE_NON_COPYABLE (RollToolLaunchers)

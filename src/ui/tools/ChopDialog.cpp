@@ -1,10 +1,10 @@
 #include "ui/tools/ChopDialog.h"
 
-#include "engine/extensions/ExtensionReload.h"
 #include "engine/io/ChopRhythmLibrary.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NumberText.h"
+#include "model/platform/DesktopOpen.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>
@@ -132,7 +132,7 @@ ChopDialog::ChopDialog()
               const auto folder = getRhythmsFolder();
 
               if (folder.isDirectory() || folder.createDirectory().wasOk())
-                  extensions::openWithDesktop (folder);
+                  platform::openWithDesktop (folder);
           });
     wire (saveButton, 0xff475569, "Save these chop settings as a preset", 0, [this] { savePresetAs(); });
 

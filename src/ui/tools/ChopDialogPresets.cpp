@@ -1,5 +1,5 @@
-#include "engine/extensions/ExtensionReload.h"
 #include "engine/io/ChopRhythmLibrary.h"
+#include "model/platform/DesktopOpen.h"
 #include "ui/tools/ChopDialog.h"
 
 #include <algorithm>
@@ -124,7 +124,7 @@ void ChopDialog::presetsMenuResult (int result, const juce::Array<juce::File>& f
     if (result == chopSavePresetId)
         savePresetAs();
     else if (result == chopOpenPresetsFolderId)
-        extensions::openWithDesktop (getChopPresetsFolder());
+        platform::openWithDesktop (getChopPresetsFolder());
     else if (result >= 1 && result <= files.size())
         loadPresetFile (files[result - 1]);
 }

@@ -207,7 +207,16 @@ TEST (ChopRhythmLibrary, NothingToWriteOrNowhereToWriteIsFalse)
 
     EXPECT_FALSE (writeRhythmMidiFile (target, {}));
     EXPECT_FALSE (writeRhythmMidiFile (target, { { 1.0, 1.0005 } }));
+    EXPECT_FALSE (writeRhythmMidiFile (target, { { -5.0, -4.0 } }));
+    EXPECT_FALSE (writeRhythmMidiFile (target, { { 0.0, 1.0e9 } }));
     EXPECT_FALSE (target.exists());
+
+    // A start before beat 0 starts at 0.
+    ASSERT_TRUE (writeRhythmMidiFile (target, { { -0.5, 1.0 }, { 2.0, 1.0e9 } }));
+    ChopRhythm back;
+    ASSERT_TRUE (readChopRhythmFile (target, back));
+    expectPieces (back.slices, { { 0.0, 1.0 } }, "clamped");
+    ASSERT_TRUE (target.deleteFile());
 
     // A folder in the target's place is left alone.
     const auto taken = folder.dir.getChildFile ("Taken.mid");
@@ -328,5 +337,34 @@ TEST (ChopRhythmLibrary, FoldersLieInTheAppDataAndDocumentsFolders)
     EXPECT_EQ (presets, getUserDocumentsFolder().getChildFile ("Chop Presets"));
     EXPECT_TRUE (presets.isDirectory());
 
+    setFolderOverrideRoot ({});
+}
+
+TEST (ChopRhythmLibrary, OpenMakesTheRhythmsFolderAndHandsItToTheDesktop)
+{
+    iotest::Folder root;
+    setFolderOverrideRoot (root.dir.getChildFile ("Root"));
+
+    // A stand-in xdg-open first on PATH records the folder it was given.
+    const auto bin = root.dir.getChildFile ("bin");
+    const auto record = root.dir.getChildFile ("opened.txt");
+    ASSERT_TRUE (bin.createDirectory());
+    ASSERT_TRUE (bin.getChildFile ("xdg-open")
+                     .replaceWithText ("#!/bin/sh\nprintf '%s' \"$1\" > \"" + record.getFullPathName() + ".tmp\"\nmv \""
+                                           + record.getFullPathName() + ".tmp\" \"" + record.getFullPathName() + "\"\n",
+                                       false, false, "\n"));
+    ASSERT_TRUE (bin.getChildFile ("xdg-open").setExecutePermission (true));
+    const auto oldPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    setenv ("PATH", (bin.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+
+    EXPECT_TRUE (openRhythmsFolder());
+    EXPECT_TRUE (getRhythmsFolder().isDirectory());
+
+    for (int i = 0; i < 1000 && ! record.existsAsFile(); ++i)
+        juce::Thread::sleep (10);
+
+    EXPECT_EQ (record.loadFileAsString(), getRhythmsFolder().getFullPathName());
+
+    setenv ("PATH", oldPath.toRawUTF8(), 1);
     setFolderOverrideRoot ({});
 }

@@ -578,6 +578,7 @@ struct RecordingMenuCanvas : RollMenuCanvas
     void menuShowArpDialog() override { dialogs.push_back ("arpeggio"); }
     void menuShowUnisonDialog() override { dialogs.push_back ("unison"); }
     void menuShowChopDialog() override { dialogs.push_back ("chop"); }
+    void menuSaveSelectionAsChopRhythm() override { dialogs.push_back ("chop rhythm"); }
     void menuToggleSolo (int noteId) override { soloed.push_back (noteId); }
     void menuShowJiRatioDialog (const std::set<int>&) override { dialogs.push_back ("ratio"); }
     void menuConformNotesToGrid (const std::set<int>&, bool) override { dialogs.push_back ("conform"); }
