@@ -1,11 +1,14 @@
 #include <benchmark/benchmark.h>
 
+#include "engine/io/ChopRhythmLibrary.h"
 #include "model/notes/ExprLayerRender.h"
 #include "model/notes/NoteData.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "model/notes/PitchCurveSimplify.h"
 #include "model/notes/PitchLfoDetect.h"
+#include "model/tools/ChopEngine.h"
+#include "model/tools/ChopRhythmFiles.h"
 #include "model/tools/JoinEngine.h"
 #include "model/tools/QuantizeEngine.h"
 #include "model/tools/StrumEngine.h"
@@ -290,4 +293,110 @@ void smartJoinOfChords (benchmark::State& state)
     }
 }
 BENCHMARK (smartJoinOfChords)->Unit (benchmark::kMillisecond);
+
+//==============================================================================
+// Chop: a preview step of 200 notes at 64 slices, bunched by a Speed curve, written into the notes' chop records by
+// id in one store batch (its one publish included)
+void chopPreview (benchmark::State& state)
+{
+    NoteSequence store;
+    std::vector<int> ids;
+
+    for (int i = 0; i < 200; ++i)
+        ids.push_back (NoteEdits::addNoteAt (store, 48 + i % 24, i * 0.5, 0.5));
+
+    CurvePointList speed { CurvePoint (0, 0.5), CurvePoint (0.5, 3.0), CurvePoint (1, 1.0) };
+    int slices = 64;
+
+    for (auto _ : state)
+    {
+        NoteChop chop;
+        chop.slices = slices;
+        chop.speedEnv = speed;
+        chop.slicePositions = computeCutPositions (slices, speed);
+
+        {
+            NoteSequence::ScopedBatch batch (store);
+            NoteEdits::Scope scope (store);
+
+            for (const int id : ids)
+            {
+                scope.editNote (id,
+                                [&chop] (NoteData& n)
+                                {
+                                    n.hasChop = true;
+                                    n.chop = chop;
+                                    return true;
+                                });
+
+                if (NoteEdits::updateStackGroupLocked (store, id))
+                    scope.publish();
+            }
+        }
+
+        // Every step differs from the last, as a dragged control's do
+        speed[1].value = speed[1].value > 2.0 ? 1.5 : 3.0;
+    }
+}
+BENCHMARK (chopPreview)->Unit (benchmark::kMillisecond);
+// End of Chop
+
+} // namespace
+
+//==============================================================================
+// Chop rhythm files: the Chop window's SCAN reads a rhythm of the most pieces a file may give (4,096) from its MIDI
+// file, and a preset load reads a .vlchop whose three curves hold the most points (4,096 each): each within one
+// frame (16.7 ms).
+namespace
+{
+juce::File chopBenchFolder()
+{
+    static const auto folder = []
+    {
+        auto f = juce::File::createTempFile ("velmora-chop-bench");
+        f.createDirectory();
+        return f;
+    }();
+    return folder;
+}
+
+void chopRhythmFileRead (benchmark::State& state)
+{
+    std::vector<ChopRhythm::Piece> spans;
+
+    for (int i = 0; i < (int) maxChopRhythmPieces; ++i)
+        spans.emplace_back (i * 0.25, i * 0.25 + 0.2);
+
+    const auto file = chopBenchFolder().getChildFile ("Full.mid");
+    velmora::engine::writeRhythmMidiFile (file, spans);
+
+    for (auto _ : state)
+    {
+        ChopRhythm rhythm;
+        velmora::engine::readChopRhythmFile (file, rhythm);
+        benchmark::DoNotOptimize (rhythm.slices.data());
+    }
+}
+BENCHMARK (chopRhythmFileRead)->Unit (benchmark::kMillisecond);
+
+void chopPresetFileRead (benchmark::State& state)
+{
+    ChopPreset preset;
+    CurvePointList curve;
+
+    for (int i = 0; i < (int) maxChopRhythmPieces; ++i)
+        curve.emplace_back (i / 4095.0, 0.5 + 0.5 * std::sin (i * 0.01));
+
+    preset.speedEnv = preset.gapEnv = preset.velocityEnv = curve;
+    const auto file = chopBenchFolder().getChildFile ("Full.vlchop");
+    writeChopPresetFile (file, chopPresetToJsonText (preset));
+
+    for (auto _ : state)
+    {
+        ChopPreset read;
+        readChopPresetFile (file, read);
+        benchmark::DoNotOptimize (read.speedEnv.data());
+    }
+}
+BENCHMARK (chopPresetFileRead)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -117,12 +117,6 @@ juce::String describeMenuReload (const ExtensionLibrary& library)
 
     return text;
 }
-
-void openWithDesktop (const juce::File& fileOrFolder)
-{
-    juce::ChildProcess process;
-    process.start (juce::StringArray { "xdg-open", fileOrFolder.getFullPathName() }, 0);
-}
 } // namespace extensions
 
 } // namespace velmora::engine

@@ -51,9 +51,6 @@ ReloadNotice describeWatchReload (const juce::StringArray& replaced, const Exten
 
 /** "Extensions reloaded: N loaded" and ", M with errors" when some failed (the menu's reload item). */
 juce::String describeMenuReload (const ExtensionLibrary& library);
-
-/** Opens a file or folder with the desktop's default application (xdg-open, with an argument list). */
-void openWithDesktop (const juce::File& fileOrFolder);
 } // namespace extensions
 
 } // namespace velmora::engine

@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/ThemeManager.h"
+#include "model/platform/DesktopOpen.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
@@ -87,11 +88,7 @@ AudioExportResultComp::AudioExportResultComp (juce::File file, juce::String leng
     , description (std::move (describe))
     , infoLine (std::move (info))
 {
-    revealFile = [] (const juce::File& f)
-    {
-        juce::ChildProcess process;
-        process.start (juce::StringArray { "xdg-open", f.getParentDirectory().getFullPathName() }, 0);
-    };
+    revealFile = [] (const juce::File& f) { platform::openWithDesktop (f.getParentDirectory()); };
     startFileDrag = [] (const juce::File& f)
     { juce::DragAndDropContainer::performExternalDragDropOfFiles ({ f.getFullPathName() }, false); };
     setSize (380, 190);

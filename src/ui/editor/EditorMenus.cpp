@@ -15,6 +15,7 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "model/notes/CCLaneTitle.h"
+#include "model/platform/DesktopOpen.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/VelmoraDocument.h"
@@ -292,7 +293,7 @@ void EditorMenus::handleFileMenuResult (int result)
         const auto folder = getUserDocumentsFolder();
 
         if (folder.isDirectory() || folder.createDirectory())
-            extensions::openWithDesktop (folder);
+            platform::openWithDesktop (folder);
     }
     else if (result == filemenu::clearImage)
     {

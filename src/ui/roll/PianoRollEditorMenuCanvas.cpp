@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollChopRhythmSaver.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollMenuCanvas.h"
@@ -76,6 +77,12 @@ public:
     void menuShowRampDialog() override { roll.getToolLaunchers().showRampDialog(); }
     void menuJoinNotes() override { roll.getToolLaunchers().quickJoin(); }
     void menuJoinSelectedPoints() override { roll.getToolLaunchers().getJoinTool().joinSelectedPoints(); }
+
+    void menuShowChopDialog() override { roll.getToolLaunchers().showChopDialog (-1, -1); }
+    void menuSaveSelectionAsChopRhythm() override
+    {
+        roll.getToolLaunchers().getChopRhythmSaver().saveSelectionAsChopRhythm();
+    }
     void menuToggleSolo (int noteId) override { roll.getNoteSolo().toggleSolo (noteId); }
     void menuShowJiRatioDialog (const std::set<int>& ids) override { roll.getTuningPanels().showJiRatioDialog (ids); }
 

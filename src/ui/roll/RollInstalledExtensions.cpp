@@ -8,6 +8,7 @@
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ExtensionReload.h"
 #include "engine/settings/AppFolders.h"
+#include "model/platform/DesktopOpen.h"
 
 #include "ui/UiNamespace.h"
 
@@ -246,7 +247,7 @@ bool RollInstalledExtensions::handleExtensionMenuResult (int id)
             if (! log.existsAsFile())
                 extensions::appendExtensionLog ("(the log starts here)");
 
-            extensions::openWithDesktop (log);
+            platform::openWithDesktop (log);
             break;
         }
 
@@ -257,7 +258,7 @@ bool RollInstalledExtensions::handleExtensionMenuResult (int id)
 
         case openFolderId:
             extensions::getExtensionsFolder().createDirectory();
-            extensions::openWithDesktop (extensions::getExtensionsFolder());
+            platform::openWithDesktop (extensions::getExtensionsFolder());
             break;
 
         case reloadId:

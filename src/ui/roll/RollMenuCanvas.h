@@ -71,6 +71,11 @@ public:
     virtual void menuJoinNotes() = 0;
     virtual void menuJoinSelectedPoints() = 0;
 
+    virtual void menuShowChopDialog() = 0;
+
+    /** "Save as Chop Rhythm": asks for a name and saves the selected notes' timing as a rhythm file. */
+    virtual void menuSaveSelectionAsChopRhythm() = 0;
+
     /** Solo of a note or of the selection it is in, the just-ratio window and the ratio removal. */
     virtual void menuToggleSolo (int noteId) = 0;
     virtual void menuShowJiRatioDialog (const std::set<int>& ids) = 0;

@@ -151,19 +151,27 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
             canvas.menuJoinSelectedPoints();
             break;
         case notemenu::chop:
+            selectIfNeeded();
+            canvas.menuShowChopDialog();
+            break;
         case notemenu::simplify:
         case notemenu::adjustTiming:
         case notemenu::saveStamp:
-        case notemenu::saveChopRhythm:
             // These open their tool windows once they exist
             selectIfNeeded();
             ctx.services.repaintCanvas();
+            break;
+        case notemenu::saveChopRhythm:
+            selectIfNeeded();
+            ctx.services.repaintCanvas();
+            canvas.menuSaveSelectionAsChopRhythm();
             break;
         case notemenu::editChop:
             if (clickedExists)
             {
                 ctx.selection.setNoteIds ({ clicked });
                 ctx.selection.setPrimaryId (clicked);
+                canvas.menuShowChopDialog();
             }
 
             ctx.services.repaintCanvas();
@@ -287,6 +295,13 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             break;
         case selectionmenu::join:
             canvas.menuJoinNotes();
+            break;
+
+        case selectionmenu::chop:
+            canvas.menuShowChopDialog();
+            break;
+        case selectionmenu::saveChopRhythm:
+            canvas.menuSaveSelectionAsChopRhythm();
             break;
         case selectionmenu::solo:
             canvas.menuToggleSolo (thisNoteId);

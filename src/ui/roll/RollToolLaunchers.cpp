@@ -3,6 +3,8 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollChopLauncher.h"
+#include "ui/roll/RollChopRhythmSaver.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollRampLauncher.h"
@@ -39,9 +41,17 @@ RollToolLaunchers::RollToolLaunchers (const RollContext& context, RollToolWindow
     , canvas (canvasComponent)
     , canvasSide (canvasHooks)
     , rampLauncher (std::make_unique<RollRampLauncher> (context, windows, canvasComponent, *this))
+    , chopLauncher (std::make_unique<RollChopLauncher> (context, windows, canvasComponent, *this))
     , strumLauncher (std::make_unique<RollStrumLauncher> (context, windows, canvasComponent, *this))
     , joinTool (std::make_unique<RollJoinTool> (context, windows, canvasComponent, *this, canvasHooks))
+    , chopRhythmSaver (std::make_unique<RollChopRhythmSaver> (context, canvasComponent))
 {
+    // A saved rhythm makes an open Chop window re-read the Rhythms folder, keeping its chosen rhythm
+    chopRhythmSaver->onRhythmWritten = [this]
+    {
+        if (auto* chop = toolWindows.chopDialog.get())
+            chop->rescanRhythmsKeepingSelection();
+    };
 }
 
 RollToolLaunchers::~RollToolLaunchers() = default;
@@ -159,6 +169,13 @@ void RollToolLaunchers::showStrumDialog() { strumLauncher->showStrumDialog(); }
 
 void RollToolLaunchers::quickStrum() { strumLauncher->quickStrum(); }
 
+void RollToolLaunchers::showChopDialog (int firstPoint, int lastPoint)
+{
+    chopLauncher->showChopDialog (firstPoint, lastPoint);
+}
+
+void RollToolLaunchers::quickChop() { chopLauncher->quickChop(); }
+
 std::vector<NoteData> RollToolLaunchers::selectedWorkingNotes()
 {
     ctx.document.syncNotesFromStore();
@@ -199,8 +216,10 @@ bool RollToolLaunchers::routeUndoToOpenTool (bool redo)
     if (joinTool->routeUndoToWindow (redo))
         return true;
 
-    // The windows with a settings history, in their order: Quantize, Groove, Unison, Arp, Strum
-    if (auto* quantize = windows.quantizeWindow.get(); quantize != nullptr && quantize->isVisible())
+    // The windows with a settings history, in their order: Chop, Quantize, Groove, Unison, Arp, Strum
+    if (auto* chop = windows.chopDialog.get(); chop != nullptr && chop->isVisible())
+        step (chop->history);
+    else if (auto* quantize = windows.quantizeWindow.get(); quantize != nullptr && quantize->isVisible())
         step (quantize->history);
     else if (auto* groove = windows.grooveWindow.get(); groove != nullptr && groove->isVisible())
         step (groove->history);
@@ -228,6 +247,8 @@ void RollToolLaunchers::cancelOpenTools()
 
     if (windows.arpWindow != nullptr)
         cancelArp();
+
+    chopLauncher->cancelOpenRun();
 
     if (windows.quantizeWindow != nullptr)
         cancelQuantize();

@@ -19,6 +19,8 @@ namespace velmora::ui
 
 class RollFollow;
 class RollJoinTool;
+class RollChopLauncher;
+class RollChopRhythmSaver;
 class RollPitchLfoBinding;
 class RollRampLauncher;
 class RollSpanLfoBinding;
@@ -92,6 +94,13 @@ public:
     void showUnisonDialog();
     void showArpDialog();
 
+    /** The Chop window on the selection (a segment of one note between pitch points a and b, or -1 and -1), and
+        the last applied chop baked on the selection at once (RollChopLauncher).
+    */
+    void showChopDialog (int firstPoint, int lastPoint);
+    void quickChop();
+    RollChopLauncher& getChopLauncher() noexcept { return *chopLauncher; }
+
     /** The open Unison window's voices, written in place of the last preview's. */
     void previewUnison (std::vector<NoteData> voices);
     void showQuantizeDialog();
@@ -148,6 +157,9 @@ public:
 
     /** True when the quick actions have notes or points to work on. */
     bool hasQuickActionTargets() const noexcept;
+
+    /** "Save as Chop Rhythm" of the note and selection menus. */
+    RollChopRhythmSaver& getChopRhythmSaver() noexcept { return *chopRhythmSaver; }
 
     /** Says on the status line that a tool or window is not there yet. */
     void showNotAvailableYet (const juce::String& what);
@@ -225,6 +237,8 @@ private:
     RollToolLauncherCanvas& canvasSide;
 
     std::unique_ptr<RollRampLauncher> rampLauncher;
+    // Chop: its own part
+    std::unique_ptr<RollChopLauncher> chopLauncher;
 
     // Arp
     std::vector<KeptNote> arpSourceNotes;
@@ -257,6 +271,8 @@ private:
 
     std::unique_ptr<RollStrumLauncher> strumLauncher;
     std::unique_ptr<RollJoinTool> joinTool;
+    // Save as Chop Rhythm: its name and replace cards
+    std::unique_ptr<RollChopRhythmSaver> chopRhythmSaver;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (RollToolLaunchers)
     JUCE_DECLARE_NON_COPYABLE (RollToolLaunchers)

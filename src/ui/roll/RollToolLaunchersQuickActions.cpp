@@ -1,6 +1,7 @@
 #include "ui/roll/RollToolLaunchers.h"
 
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollChopLauncher.h"
 #include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollStrumLauncher.h"
@@ -8,6 +9,7 @@
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/tools/ArpDialog.h"
+#include "ui/tools/ChopDialog.h"
 #include "ui/tools/LFODialog.h"
 #include "ui/tools/QuantizeDialog.h"
 #include "ui/tools/RampDialog.h"
@@ -88,6 +90,12 @@ void RollToolLaunchers::runQuickAction (int action)
         return;
     }
 
+    if (action == 4 && windows.chopDialog != nullptr && windows.chopDialog->isVisible())
+    {
+        windows.chopDialog->toFront (true);
+        return;
+    }
+
     if (action == 1 && windows.lfoWindow != nullptr && windows.lfoWindow->isVisible())
     {
         windows.lfoWindow->toFront (true);
@@ -132,7 +140,10 @@ void RollToolLaunchers::runQuickAction (int action)
             break;
 
         case 4:
-            showNotAvailableYet (quickActionName (action));
+            if (chopLauncher->hasLastChop())
+                quickChop();
+            else
+                showChopDialog (-1, -1);
             break;
 
         case 8:
@@ -189,6 +200,13 @@ void RollToolLaunchers::openQuickActionSettings (int action)
     {
         completeQuickActionSelection (true);
         canvasSide.launcherOpenLfoOnSelection();
+        return;
+    }
+
+    if (action == 4)
+    {
+        completeQuickActionSelection (false);
+        showChopDialog (-1, -1);
         return;
     }
 

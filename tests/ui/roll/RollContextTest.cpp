@@ -581,6 +581,8 @@ struct RecordingMenuCanvas : RollMenuCanvas
     void menuShowRampDialog() override { dialogs.push_back ("ramp"); }
     void menuJoinNotes() override { dialogs.push_back ("join"); }
     void menuJoinSelectedPoints() override { dialogs.push_back ("join points"); }
+    void menuShowChopDialog() override { dialogs.push_back ("chop"); }
+    void menuSaveSelectionAsChopRhythm() override { dialogs.push_back ("chop rhythm"); }
     void menuToggleSolo (int noteId) override { soloed.push_back (noteId); }
     void menuShowJiRatioDialog (const std::set<int>&) override { dialogs.push_back ("ratio"); }
     void menuConformNotesToGrid (const std::set<int>&, bool) override { dialogs.push_back ("conform"); }

@@ -16,6 +16,7 @@
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/ToolRunEndings.h"
 #include "ui/tools/ArpDialog.h"
+#include "ui/tools/ChopDialog.h"
 #include "ui/tools/ExpressionToolDialog.h"
 #include "ui/tools/GrooveDialog.h"
 #include "ui/tools/JoinSettingsDialog.h"
@@ -37,15 +38,18 @@ using namespace velmora::ui;
 
 namespace
 {
-/** What a note test compares: the id and the timing, pitch and velocity, in store order. */
-using NoteKey = std::tuple<int, int, double, double, int>;
+/** What a note test compares: the id and the timing, pitch and velocity, and the cuts of a live chop, in store
+    order.
+*/
+using NoteKey = std::tuple<int, int, double, double, int, std::size_t>;
 
 std::vector<NoteKey> keysOf (const NoteSequence& store)
 {
     std::vector<NoteKey> keys;
 
     for (const auto& n : store.copyNotes())
-        keys.emplace_back (n.id, n.pitch, n.start, n.length, n.velocity);
+        keys.emplace_back (n.id, n.pitch, n.start, n.length, n.velocity,
+                           n.hasChop ? n.chop.slicePositions.size() : std::size_t { 0 });
 
     return keys;
 }
@@ -61,7 +65,9 @@ enum class Tool
     ramp,
     exprBake, ///< the Expression window's Bake of a velocity shape
     exprRemove, ///< its "Remove group" on notes already carrying a velocity group
-    joinSettings
+    joinSettings,
+    chop,
+    chopBake
 };
 
 const char* toolName (Tool t)
@@ -90,6 +96,11 @@ const char* toolName (Tool t)
             break;
         case Tool::joinSettings:
             return "JoinSettings";
+            break;
+        case Tool::chop:
+            return "Chop";
+        case Tool::chopBake:
+            return "ChopBake";
     }
 
     return "?";
@@ -145,6 +156,10 @@ protected:
             case Tool::joinSettings:
                 roll->getToolLaunchers().showJoinSettingsDialog();
                 break;
+            case Tool::chop:
+            case Tool::chopBake:
+                roll->getToolLaunchers().showChopDialog (-1, -1);
+                break;
         }
     }
 
@@ -177,6 +192,9 @@ protected:
     juce::Component* window (Tool t) const
     {
         auto& w = roll->getToolWindows();
+        if (t == Tool::chop || t == Tool::chopBake)
+            return w.chopDialog.get();
+
         return t == Tool::unison                              ? (juce::Component*) w.unisonWindow.get()
                : t == Tool::arp                               ? (juce::Component*) w.arpWindow.get()
                : t == Tool::quantize                          ? (juce::Component*) w.quantizeWindow.get()
@@ -192,7 +210,9 @@ protected:
     {
         auto& w = roll->getToolWindows();
 
-        if (t == Tool::unison)
+        if (t == Tool::chop || t == Tool::chopBake)
+            w.chopDialog->getSlicesSlider().setValue (5.0 + step, juce::sendNotificationSync);
+        else if (t == Tool::unison)
             w.unisonWindow->getVoicesSlider().setValue (4.0 + step, juce::sendNotificationSync);
         else if (t == Tool::arp)
             w.arpWindow->setKnob (ArpDialog::Knob::rate, 1.0 + step);
@@ -236,7 +256,11 @@ protected:
     {
         auto& w = roll->getToolWindows();
 
-        if (t == Tool::unison)
+        if (t == Tool::chop)
+            w.chopDialog->onApply();
+        else if (t == Tool::chopBake)
+            w.chopDialog->onBake();
+        else if (t == Tool::unison)
             w.unisonWindow->onApply();
         else if (t == Tool::arp)
             w.arpWindow->onApply();
@@ -262,7 +286,9 @@ protected:
     {
         auto& w = roll->getToolWindows();
 
-        if (t == Tool::unison)
+        if (t == Tool::chop || t == Tool::chopBake)
+            w.chopDialog->onCancel();
+        else if (t == Tool::unison)
             w.unisonWindow->onCancel();
         else if (t == Tool::arp)
             w.arpWindow->onCancel();
@@ -287,8 +313,9 @@ protected:
 
 TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackToThem)
 {
-    for (const auto t : { Tool::unison, Tool::arp, Tool::quantize, Tool::groove, Tool::grooveBake, Tool::strum,
-                          Tool::ramp, Tool::exprBake, Tool::exprRemove, Tool::joinSettings })
+    for (const auto t :
+         { Tool::unison, Tool::arp, Tool::quantize, Tool::groove, Tool::grooveBake, Tool::strum, Tool::ramp,
+           Tool::exprBake, Tool::exprRemove, Tool::joinSettings, Tool::chop, Tool::chopBake })
         for (const auto e :
              { ToolRunEnding::apply, ToolRunEnding::cancel, ToolRunEnding::relaunch, ToolRunEnding::storeSwitch,
                ToolRunEnding::editorClosed, ToolRunEnding::rollEditMeanwhile })
@@ -350,6 +377,10 @@ TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackT
                         EXPECT_EQ (keysOf (store), previewed) << "Apply keeps what the last preview showed";
                     }
 
+                    if (t == Tool::chopBake)
+                        EXPECT_EQ (NoteEdits::noteCount (store), 3 * 6) << "BAKE: the pieces of every note";
+                    else
+                        EXPECT_EQ (keysOf (store), previewed) << "Apply keeps what the last preview showed";
                     EXPECT_EQ (store.getNumUndoStates(), undoAtLaunch + 1);
                     store.undo();
                     break;
@@ -374,7 +405,7 @@ TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackT
                 {
                     store.pushUndoState();
                     const int added = NoteEdits::addNoteAt (store, 72, 8.0, 1.0);
-                    expected.emplace_back (added, 72, 8.0, 1.0, 100);
+                    expected.emplace_back (added, 72, 8.0, 1.0, 100, std::size_t { 0 });
                     edits = 1;
                     cancel (t);
                     break;

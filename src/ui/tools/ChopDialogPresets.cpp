@@ -1,0 +1,197 @@
+#include "engine/io/ChopRhythmLibrary.h"
+#include "model/platform/DesktopOpen.h"
+#include "ui/tools/ChopDialog.h"
+
+#include <algorithm>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+constexpr int chopSavePresetId = 9001, chopOpenPresetsFolderId = 9002;
+} // namespace
+
+//==============================================================================
+ChopPreset ChopDialog::presetFromWindow() const
+{
+    ChopPreset preset;
+    preset.mode = mode;
+    preset.slices = getSlices();
+    preset.gap = getGapFraction();
+    preset.followCurve = followCurve;
+    preset.rate = rate;
+
+    if (const auto* rhythm = getSelectedRhythm())
+        preset.rhythm = rhythm->name;
+
+    preset.speedEnv = speedCanvas.points;
+    preset.gapEnv = gapCanvas.points;
+    preset.velocityEnv = velocityCanvas.points;
+    return preset;
+}
+
+int ChopDialog::findRhythmByName (const juce::String& name) const
+{
+    for (std::size_t i = 0; i < rhythms.size(); ++i)
+        if (rhythms[i].name == name)
+            return (int) i;
+
+    return -1;
+}
+
+void ChopDialog::applyPreset (const ChopPreset& preset, const juce::String& presetName)
+{
+    const int presetMode = std::clamp (preset.mode, 0, 1);
+
+    if (presetMode == 1)
+    {
+        int found = findRhythmByName (preset.rhythm);
+
+        if (found < 0 && preset.rhythm.isNotEmpty())
+        {
+            loadUserRhythms();
+            layoutRhythmList();
+            found = findRhythmByName (preset.rhythm);
+        }
+
+        if (found >= 0)
+            selectedRhythm = found;
+    }
+
+    setSlices (std::clamp (preset.slices, 2, 256));
+    setGap (std::clamp (preset.gap, 0.0, 0.99));
+    followCurve = preset.followCurve;
+    setRate (std::clamp (preset.rate, 0.1, 8.0));
+    mode = presetMode;
+    updateModeVisibility();
+    speedCanvas.setPoints (preset.speedEnv);
+    gapCanvas.setPoints (preset.gapEnv);
+    velocityCanvas.setPoints (preset.velocityEnv);
+    currentPresetName = presetName;
+    regenerate();
+}
+
+bool ChopDialog::loadPresetFile (const juce::File& file)
+{
+    ChopPreset preset;
+
+    if (! readChopPresetFile (file, preset))
+        return false;
+
+    applyPreset (preset, file.getFileNameWithoutExtension());
+    return true;
+}
+
+//==============================================================================
+void ChopDialog::openPresetsMenu()
+{
+    const auto files = listChopPresetFiles (getChopPresetsFolder());
+    juce::PopupMenu menu;
+
+    if (files.isEmpty())
+        menu.addItem (-1, "No presets yet - set up a chop and hit Save", false);
+
+    for (int i = 0; i < files.size(); ++i)
+    {
+        const auto name = files[i].getFileNameWithoutExtension();
+        menu.addItem (i + 1, name, true, name == currentPresetName);
+    }
+
+    menu.addSeparator();
+    menu.addItem (chopSavePresetId, "Save current as preset...");
+    menu.addItem (chopOpenPresetsFolderId, "Open presets folder");
+
+    presetsMenuOpen = true;
+    repaint();
+
+    const auto area = localAreaToGlobal (layout.presets.toNearestInt());
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (area).withMinimumWidth (area.getWidth()),
+                        [safe = juce::Component::SafePointer<ChopDialog> (this), files] (int result)
+                        {
+                            if (auto* window = safe.getComponent())
+                                window->presetsMenuResult (result, files);
+                        });
+}
+
+void ChopDialog::presetsMenuResult (int result, const juce::Array<juce::File>& files)
+{
+    presetsMenuOpen = false;
+    repaint();
+
+    if (result == chopSavePresetId)
+        savePresetAs();
+    else if (result == chopOpenPresetsFolderId)
+        platform::openWithDesktop (getChopPresetsFolder());
+    else if (result >= 1 && result <= files.size())
+        loadPresetFile (files[result - 1]);
+}
+
+void ChopDialog::savePresetAs()
+{
+    const auto text = chopPresetToJsonText (presetFromWindow());
+    presetChooser = std::make_unique<juce::FileChooser> ("Save Chop Preset", getChopPresetsFolder(), "*.vlchop");
+    const int chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                             | juce::FileBrowserComponent::warnAboutOverwriting;
+
+    presetChooser->launchAsync (
+        chooserFlags,
+        [safe = juce::Component::SafePointer<ChopDialog> (this), text] (const juce::FileChooser& chooser)
+        {
+            const auto chosen = chooser.getResult();
+
+            if (chosen == juce::File())
+                return;
+
+            const auto target = chopPresetTargetFor (chosen);
+
+            // The chooser warned about the file it returned; another file the extension
+            // names is asked about here
+            if (target.getFullPathName().equalsIgnoreCase (chosen.getFullPathName()) || ! target.exists())
+            {
+                writePresetForWindow (safe, target, text);
+                return;
+            }
+
+            const auto options = juce::MessageBoxOptions()
+                                     .withIconType (juce::MessageBoxIconType::QuestionIcon)
+                                     .withTitle ("Replace preset?")
+                                     .withMessage ("A Chop preset named \"" + target.getFileNameWithoutExtension()
+                                                   + "\" already exists. Replace it?")
+                                     .withButton ("OK")
+                                     .withButton ("Cancel");
+            juce::AlertWindow::showAsync (options,
+                                          [safe, target, text] (int button)
+                                          {
+                                              if (button == 1)
+                                                  writePresetForWindow (safe, target, text);
+                                          });
+        });
+}
+
+void ChopDialog::writePresetForWindow (juce::Component::SafePointer<ChopDialog> window, const juce::File& target,
+                                       const juce::String& text)
+{
+    if (writeChopPresetFile (target, text).wasOk())
+    {
+        if (auto* w = window.getComponent())
+        {
+            w->currentPresetName = target.getFileNameWithoutExtension();
+            w->repaint();
+        }
+
+        return;
+    }
+
+    juce::AlertWindow::showAsync (
+        juce::MessageBoxOptions()
+            .withIconType (juce::MessageBoxIconType::WarningIcon)
+            .withTitle ("Couldn't save preset")
+            .withMessage ("Velmora couldn't write " + target.getFullPathName() + ". Check the folder isn't read-only.")
+            .withButton ("OK"),
+        nullptr);
+}
+
+} // namespace velmora::ui

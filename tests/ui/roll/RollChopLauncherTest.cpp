@@ -1,0 +1,289 @@
+#include "ui/roll/RollChopLauncher.h"
+
+#include "model/notes/NoteEdits.h"
+#include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollNoteMenu.h"
+#include "ui/roll/RollNoteMenuIds.h"
+#include "ui/roll/RollPatternSwitch.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollToast.h"
+#include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollToolWindows.h"
+#include "ui/tools/ChopDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <tuple>
+#include <vector>
+
+using namespace velmora::ui;
+
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace rollchoplaunchertest
+{
+namespace
+{
+/** What a chop test compares: the id, timing and pitch, and the chop the note carries, in store order. */
+using ChopNoteKey = std::tuple<int, int, double, double, bool, int, std::size_t>;
+
+std::vector<ChopNoteKey> chopKeysOf (const NoteSequence& store)
+{
+    std::vector<ChopNoteKey> keys;
+
+    for (const auto& n : store.copyNotes())
+        keys.emplace_back (n.id, n.pitch, n.start, n.length, n.hasChop, n.chop.slices, n.chop.slicePositions.size());
+
+    return keys;
+}
+
+/** A roll on its own store with three notes, all selected; the middle one carries a chop of 3 slices already. */
+class RollChopLauncherTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        roll = std::make_unique<PianoRollEditor> (store);
+        roll->setSize (1046, 588);
+
+        for (const auto& [pitch, start] : { std::pair { 60, 0.0 }, { 64, 1.0 }, { 67, 2.0 } })
+            ids.insert (NoteEdits::addNoteAt (store, pitch, start, 1.0));
+
+        chopped = *std::next (ids.begin());
+        auto note = *NoteEdits::findNote (store, chopped);
+        note.hasChop = true;
+        note.chop.slices = 3;
+        note.chop.slicePositions = { 0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0 };
+        store.replaceNoteById (note);
+
+        roll->getDocument().syncNotesFromStore();
+        roll->getSelection().setNoteIds (ids);
+        roll->getSelection().setPrimaryId (*ids.begin());
+    }
+
+    ChopDialog* window() const { return roll->getToolWindows().chopDialog.get(); }
+    RollChopLauncher& chop() { return roll->getToolLaunchers().getChopLauncher(); }
+
+    NoteSequence store, other;
+    std::unique_ptr<PianoRollEditor> roll;
+    std::set<int> ids;
+    int chopped = -1;
+};
+
+// The endings of a run (APPLY, BAKE, Cancel, relaunch, store switch, the roll closed, a roll edit meanwhile) are
+// rows of RollToolLaunchersTest's table of tool runs
+TEST_F (RollChopLauncherTest, TheFirstPreviewKeepsExistingChopsAndTheNextRewritesEveryNote)
+{
+    roll->getToolLaunchers().showChopDialog (-1, -1);
+    ASSERT_NE (window(), nullptr);
+    EXPECT_EQ (window()->getSlices(), 3) << "the window takes the chopped note's settings";
+    EXPECT_EQ (store.getNumUndoStates(), 0) << "a launch takes no undo step";
+
+    for (const auto& n : store.copyNotes())
+    {
+        EXPECT_TRUE (n.hasChop);
+        EXPECT_EQ (n.chop.slices, 3);
+        EXPECT_EQ (n.chop.slicePositions.size(), 4u);
+    }
+
+    const auto version = store.getVersion();
+    window()->getSlicesSlider().setValue (4, juce::sendNotificationSync);
+    EXPECT_EQ (store.getVersion(), version + 1) << "one publish per preview step";
+
+    for (const auto& n : store.copyNotes())
+        EXPECT_EQ (n.chop.slicePositions.size(), 5u);
+
+    window()->onApply();
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    EXPECT_TRUE (chop().hasLastChop());
+    EXPECT_EQ (chop().getLastChopSlices(), 4);
+
+    // One undo: the chopped note has its own chop again, the others none
+    store.undo();
+
+    for (const auto& n : store.copyNotes())
+    {
+        EXPECT_EQ (n.hasChop, n.id == chopped) << n.id;
+        EXPECT_EQ (n.chop.slices, n.id == chopped ? 3 : 4) << n.id;
+    }
+}
+
+TEST_F (RollChopLauncherTest, CancelPutsEachChopBackAndLeavesNoUndoStep)
+{
+    const auto before = store.copyNotes();
+    roll->getToolLaunchers().showChopDialog (-1, -1);
+    window()->getSlicesSlider().setValue (8, juce::sendNotificationSync);
+    window()->onCancel();
+
+    const auto after = store.copyNotes();
+    ASSERT_EQ (after.size(), before.size());
+
+    for (std::size_t i = 0; i < after.size(); ++i)
+    {
+        EXPECT_EQ (after[i].hasChop, before[i].hasChop);
+        EXPECT_TRUE (after[i].chop == before[i].chop) << "note " << after[i].id;
+    }
+
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+    EXPECT_FALSE (chop().hasLastChop()) << "only APPLY and BAKE remember the settings";
+}
+
+TEST_F (RollChopLauncherTest, BakeOfOneNoteGivesFourSelectedPiecesAndOneUndoBringsItBack)
+{
+    const int first = *ids.begin();
+    roll->getSelection().setNoteIds ({ first });
+    roll->getToolLaunchers().showChopDialog (-1, -1);
+    ASSERT_NE (window(), nullptr);
+    EXPECT_DOUBLE_EQ (window()->regionBeats, 1.0);
+    window()->onBake();
+
+    EXPECT_FALSE (NoteEdits::hasNote (store, first));
+    EXPECT_EQ (NoteEdits::noteCount (store), 2 + 4);
+    const auto& selected = roll->getSelection().getNoteIds();
+    ASSERT_EQ (selected.size(), 4u);
+    EXPECT_EQ (roll->getSelection().getPrimaryId(), *selected.begin());
+
+    store.undo();
+    EXPECT_TRUE (NoteEdits::hasNote (store, first));
+    EXPECT_EQ (NoteEdits::noteCount (store), 3);
+}
+
+TEST_F (RollChopLauncherTest, QuickChopOpensTheWindowFirstThenRepeatsTheLastChopInOneStep)
+{
+    const int first = *ids.begin();
+    roll->getSelection().setNoteIds ({ first });
+
+    // Before any APPLY or BAKE the quick action, the menu item and the quick chop open the window
+    roll->getToolLaunchers().runQuickAction (4);
+    ASSERT_NE (window(), nullptr);
+    window()->onCancel();
+    roll->getNoteMenu().handleSelectionMenuResult (selectionmenu::chop, first);
+    ASSERT_NE (window(), nullptr);
+    window()->onCancel();
+    roll->getToolLaunchers().quickChop();
+    ASSERT_NE (window(), nullptr);
+    window()->getSlicesSlider().setValue (2, juce::sendNotificationSync);
+    window()->onApply();
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+    // Now the quick action bakes two slices on the selection at once
+    const int last = *ids.rbegin();
+    roll->getSelection().setNoteIds ({ last });
+    roll->getToolLaunchers().runQuickAction (4);
+    EXPECT_EQ (window(), nullptr);
+    EXPECT_FALSE (NoteEdits::hasNote (store, last));
+    EXPECT_EQ (roll->getSelection().noteCount(), 2u);
+    EXPECT_EQ (store.getNumUndoStates(), 2);
+    store.undo();
+    EXPECT_TRUE (NoteEdits::hasNote (store, last));
+}
+
+TEST_F (RollChopLauncherTest, QuickChopWithoutPositionsChangesNothingAndTakesNoStep)
+{
+    roll->getSelection().setNoteIds ({ *ids.begin() });
+    roll->getToolLaunchers().showChopDialog (-1, -1);
+    ASSERT_NE (window(), nullptr);
+
+    // A Speed curve whose points sit together at the middle: the window still cuts (its cells are raised to
+    // 0.05), quick chop's table reads the clamped ends and finds no positions
+    CurvePoint a, b;
+    a.t = b.t = 0.5;
+    window()->getSpeedCanvas().setPoints ({ a, b });
+    window()->onApply();
+    ASSERT_TRUE (chop().hasLastChop());
+    const int undoStates = store.getNumUndoStates();
+
+    roll->getSelection().setNoteIds (ids);
+    const auto before = chopKeysOf (store);
+    const auto version = store.getVersion();
+    roll->getToolLaunchers().quickChop();
+    EXPECT_EQ (chopKeysOf (store), before);
+    EXPECT_EQ (store.getNumUndoStates(), undoStates);
+    EXPECT_EQ (store.getVersion(), version);
+}
+
+TEST_F (RollChopLauncherTest, APointRangeOfOneNoteIsTheChoppedSegment)
+{
+    const int first = *ids.begin();
+    auto note = *NoteEdits::findNote (store, first);
+    note.pitchPoints.clear();
+
+    for (const double t : { 0.0, 0.25, 0.5, 1.0 })
+    {
+        CurvePoint p;
+        p.t = t;
+        note.pitchPoints.push_back (p);
+    }
+
+    store.replaceNoteById (note);
+    roll->getDocument().syncNotesFromStore();
+    roll->getSelection().setNoteIds ({ first });
+    roll->getSelection().setSegments ({ { first, 1 }, { first, 2 } });
+
+    roll->getToolLaunchers().showChopDialog (-1, -1);
+    ASSERT_NE (window(), nullptr);
+    EXPECT_DOUBLE_EQ (chop().getSegment().t0, 0.25);
+    EXPECT_DOUBLE_EQ (chop().getSegment().t1, 1.0);
+    EXPECT_EQ (chop().getSegment().firstPoint, 1);
+    EXPECT_EQ (chop().getSegment().lastPoint, 3);
+    const auto live = *NoteEdits::findNote (store, first);
+    EXPECT_DOUBLE_EQ (live.chop.rangeStart, 0.25);
+    EXPECT_EQ (live.chop.ra1, 3);
+    window()->onCancel();
+
+    // Two runs: a toast, and the first run is chopped
+    EXPECT_NE (roll->getToast().getTitle(), "Chop applies to the first selected segment");
+    roll->getSelection().setSegments ({ { first, 0 }, { first, 2 } });
+    roll->getToolLaunchers().showChopDialog (-1, -1);
+    EXPECT_EQ (roll->getToast().getTitle(), "Chop applies to the first selected segment");
+    EXPECT_EQ (chop().getSegment().firstPoint, 0);
+    EXPECT_EQ (chop().getSegment().lastPoint, 1);
+    window()->onCancel();
+}
+
+TEST_F (RollChopLauncherTest, UndoKeysStepTheOpenWindowsSettings)
+{
+    roll->getToolLaunchers().showChopDialog (-1, -1);
+    auto* w = window();
+    ASSERT_NE (w, nullptr);
+    w->history.isMouseButtonDown = [] { return false; };
+    w->history.commitPending();
+    w->getSlicesSlider().setValue (12, juce::sendNotificationSync);
+    w->history.commitPending();
+
+    // The window opened with the chopped note's settings (3 slices); the undo key goes back to them
+    EXPECT_EQ (NoteEdits::findNote (store, *ids.begin())->chop.slices, 12);
+    EXPECT_TRUE (roll->getToolLaunchers().routeUndoToOpenTool (false));
+    EXPECT_EQ (w->getSlices(), 3);
+    EXPECT_EQ (NoteEdits::findNote (store, *ids.begin())->chop.slices, 3) << "the restored settings preview";
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+    w->onCancel();
+}
+
+TEST_F (RollChopLauncherTest, TidyThinsLongPieceCurves)
+{
+    const int first = *ids.begin();
+    auto note = *NoteEdits::findNote (store, first);
+    note.pitchPoints.clear();
+    note.pressurePoints.clear();
+
+    for (int i = 0; i < 40; ++i)
+    {
+        CurvePoint p;
+        p.t = i / 39.0;
+        p.value = i * 0.1;
+        note.pitchPoints.push_back (p);
+        p.value = 0.5;
+        note.pressurePoints.push_back (p);
+    }
+
+    store.replaceNoteById (note);
+    chop().tidyChopPieces ({ first, 9999 });
+    const auto tidied = *NoteEdits::findNote (store, first);
+    EXPECT_EQ (tidied.pitchPoints.size(), 2u);
+    EXPECT_EQ (tidied.pressurePoints.size(), 2u);
+    EXPECT_TRUE (tidied.pressureEdited);
+}
+} // namespace
+} // namespace rollchoplaunchertest
