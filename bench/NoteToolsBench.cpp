@@ -1,8 +1,10 @@
 #include <benchmark/benchmark.h>
 
 #include "model/notes/NoteData.h"
+#include "model/notes/NoteSequence.h"
 #include "model/notes/PitchCurveSimplify.h"
 #include "model/notes/PitchLfoDetect.h"
+#include "model/tools/FlipEngine.h"
 #include "model/tools/QuantizeEngine.h"
 
 #include <cmath>
@@ -88,4 +90,55 @@ void vibratoSearch (benchmark::State& state)
     }
 }
 BENCHMARK (vibratoSearch)->Unit (benchmark::kMillisecond);
+//==============================================================================
+// Flip: mirroring 5,000 selected notes with curves, LFOs and chops in time, and writing them back in one store
+// step, fits in one frame (16.7 ms).
+std::vector<NoteData> flipBenchNotes (int count)
+{
+    auto notes = playedNotes (count);
+
+    for (auto& n : notes)
+    {
+        n.pitchPoints = { CurvePoint (0, -1), CurvePoint (0.3, 0.5, -0.1, 0.2, 0.1, -0.2), CurvePoint (1, 0) };
+        n.pressurePoints = { CurvePoint (0, 0.2), CurvePoint (0.5, 0.9), CurvePoint (1, 0.4) };
+        NoteLfo lfo;
+        lfo.t0 = 0.3;
+        lfo.ai0 = 1;
+        lfo.ai1 = 2;
+        lfo.renderedPoints.assign (16, CurvePoint (0.5, 0.25));
+        n.lfos = { lfo };
+        n.hasChop = true;
+        n.chop.slicePositions = { 0.0, 0.25, 0.5, 0.75 };
+    }
+
+    return notes;
+}
+
+void flipFiveThousandNotes (benchmark::State& state)
+{
+    NoteSequence store;
+    store.setNotes (flipBenchNotes (5000));
+    bool horizontal = true;
+
+    for (auto _ : state)
+    {
+        auto notes = store.copyNotes();
+        auto flipped = notes;
+
+        if (horizontal)
+            flipNotesHorizontal (flipped);
+        else
+            flipNotesVertical (flipped);
+
+        auto edit = store.edit();
+
+        for (size_t i = 0; i < flipped.size(); ++i)
+            if (! (flipped[i] == notes[i]))
+                store.replaceNoteById (flipped[i]);
+
+        edit.commit();
+        horizontal = ! horizontal;
+    }
+}
+BENCHMARK (flipFiveThousandNotes)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -2,6 +2,7 @@
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollFlipTools.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollNoteLayer.h"
@@ -71,6 +72,18 @@ public:
     void menuShowQuantizeDialog() override { roll.getToolLaunchers().showQuantizeDialog(); }
     void menuShowArpDialog() override { roll.getToolLaunchers().showArpDialog(); }
     void menuShowUnisonDialog() override { roll.getToolLaunchers().showUnisonDialog(); }
+
+    void menuFlipSelection (bool horizontal) override
+    {
+        auto& flip = roll.getToolLaunchers().getFlipTools();
+
+        if (horizontal)
+            flip.flipSelectionHorizontal();
+        else
+            flip.flipSelectionVertical();
+    }
+
+    void menuShowTimeStretchDialog() override { roll.getToolLaunchers().getFlipTools().showTimeStretchDialog(); }
     void menuToggleSolo (int noteId) override { roll.getNoteSolo().toggleSolo (noteId); }
     void menuShowJiRatioDialog (const std::set<int>& ids) override { roll.getTuningPanels().showJiRatioDialog (ids); }
 

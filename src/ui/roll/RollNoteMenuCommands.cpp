@@ -272,6 +272,13 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
         case selectionmenu::unison:
             canvas.menuShowUnisonDialog();
             break;
+        case selectionmenu::flipHorizontal:
+        case selectionmenu::flipVertical:
+            canvas.menuFlipSelection (result == selectionmenu::flipHorizontal);
+            break;
+        case selectionmenu::timeStretch:
+            canvas.menuShowTimeStretchDialog();
+            break;
         case selectionmenu::solo:
             canvas.menuToggleSolo (thisNoteId);
             break;

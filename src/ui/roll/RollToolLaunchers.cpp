@@ -4,6 +4,7 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollFlipTools.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolWindows.h"
@@ -35,6 +36,7 @@ RollToolLaunchers::RollToolLaunchers (const RollContext& context, RollToolWindow
     , toolWindows (windows)
     , canvas (canvasComponent)
     , canvasSide (canvasHooks)
+    , flipTools (std::make_unique<RollFlipTools> (context, *this, canvasHooks, canvasComponent))
 {
 }
 

@@ -16,6 +16,7 @@
 namespace velmora::ui
 {
 
+class RollFlipTools;
 class RollPitchLfoBinding;
 class RollSpanLfoBinding;
 struct RollToolWindows;
@@ -40,6 +41,9 @@ public:
 
     /** Whether the Adjust Timing panel is open (it keeps notes in flux as a tool window does). */
     virtual bool launcherAdjustTimingOpen() const { return false; }
+
+    /** The LFO quick action: the last applied pitch LFO on the selection; false when no LFO was applied yet. */
+    virtual bool launcherQuickLfo() { return false; }
 };
 
 /**
@@ -107,6 +111,9 @@ public:
         back, windows closed.
     */
     void cancelOpenTools();
+
+    /** Flip and Time-Stretch of the selection (no tool window). */
+    RollFlipTools& getFlipTools() noexcept { return *flipTools; }
 
     //==============================================================================
     // The quick action bar (RollToolLaunchersQuickActions.cpp)
@@ -195,6 +202,8 @@ private:
     RollToolWindows& toolWindows;
     juce::Component& canvas;
     RollToolLauncherCanvas& canvasSide;
+
+    std::unique_ptr<RollFlipTools> flipTools;
 
     // Arp
     std::vector<KeptNote> arpSourceNotes;

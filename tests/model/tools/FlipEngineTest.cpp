@@ -18,7 +18,7 @@ NoteData flipNote (int pitch, double start, double length, CurvePointList pitchC
     return n;
 }
 
-std::vector<double> timesOf (const CurvePointList& points)
+std::vector<double> flippedTimesOf (const CurvePointList& points)
 {
     std::vector<double> times;
 
@@ -40,7 +40,7 @@ TEST (MirrorCurveInTime, ReversesThePointsAndReportsWhereEachWent)
     CurvePointList points { CurvePoint (0.0, 1.0), CurvePoint (0.25, 2.0, -0.1, 0.3, 0.2, -0.4),
                             CurvePoint (1.0, 3.0) };
     EXPECT_EQ (mirrorCurveInTime (points), (std::vector<int> { 2, 1, 0 }));
-    EXPECT_EQ (timesOf (points), (std::vector<double> { 0.0, 0.75, 1.0 }));
+    EXPECT_EQ (flippedTimesOf (points), (std::vector<double> { 0.0, 0.75, 1.0 }));
     EXPECT_EQ (points[0].value, 3.0);
     EXPECT_EQ (points[2].value, 1.0);
     EXPECT_EQ (points[1], CurvePoint (0.75, 2.0, -0.2, -0.4, 0.1, 0.3));
@@ -219,7 +219,7 @@ TEST (FlipNotesHorizontal, ChopSlicesRangesAndLfoAnchorsAreMirroredAndSorted)
     EXPECT_EQ (lfo.ai0, 0);
     EXPECT_EQ (lfo.ai1, 1);
     EXPECT_EQ (lfo.speedAnchor, 1);
-    EXPECT_EQ (timesOf (lfo.renderedPoints), (std::vector<double> { 0.0, 1.0 - 0.3 }));
+    EXPECT_EQ (flippedTimesOf (lfo.renderedPoints), (std::vector<double> { 0.0, 1.0 - 0.3 }));
     EXPECT_EQ (flipped.pitchPoints[lfo.ai1].value, 1.0);
 
     // The lane LFO on slide: anchors through the slide curve's map
