@@ -3,7 +3,8 @@
 # xdotool. Each session starts on three notes written into the state: 72 at beats 1 and 6 and 79 at beat 11, three
 # beats long each. Ctrl+A selects them and a right-click on the first opens the selection menu, walked with the keys
 # from its foot (Up 9: "Flip Vertical", Up 8: "Flip Horizontal (Reverse)", Up 11: "Time-Stretch (BPM match)...").
-# The Time-Stretch prompt ("Time-Stretch Selection") gets 120 as the source tempo and 60 as the target, then Stretch.
+# The Time-Stretch prompt ("Time-Stretch Selection") gets 120 as the source tempo and 60 as the target typed into its
+# fields, then Stretch (all clicked: the prompt is a window of its own).
 # The state saved on quitting holds the result of the command; a second session runs the same command and Ctrl+Z,
 # and its saved state holds the notes as they were.
 # Usage: standalone-flip-stretch.sh BINARY TITLE
@@ -78,20 +79,25 @@ menu_item_from_foot() {
     sleep 0.5
 }
 
-# The prompt takes the two tempos: the source field has the focus with its text selected
+# The prompt takes the two tempos, each field clicked, its text selected and typed over, then Stretch is clicked. The
+# places are those of the prompt'"'"'s layout: the source field 52 % down, the target field 71 % down, the two buttons
+# along the foot (41 px above it), Stretch left of the middle.
 stretch_in_prompt() {
     waits 10 prompt_shown || fail "Time-Stretch opened no prompt"
-    local prompt
+    local prompt geometry pw ph
     prompt=$(prompt_window)
-    xdotool windowactivate --sync "$prompt" 2>/dev/null
     sleep 0.5
+    geometry=$(xdotool getwindowgeometry "$prompt" | sed -n "s/.*Geometry: //p")
+    pw=${geometry%x*}; ph=${geometry#*x}
+    echo "the prompt is $geometry"
+    xdotool mousemove --window "$prompt" $((pw / 2)) $((ph * 52 / 100)) sleep 0.2 click 1 sleep 0.2
     xdotool key ctrl+a
     xdotool type --delay 40 "120"
-    xdotool key Tab ctrl+a
+    xdotool mousemove --window "$prompt" $((pw / 2)) $((ph * 71 / 100)) sleep 0.2 click 1 sleep 0.2
+    xdotool key ctrl+a
     xdotool type --delay 40 "60"
-    xdotool key Tab
     sleep 0.2
-    xdotool key Return
+    xdotool mousemove --window "$prompt" $((pw / 2 - 65)) $((ph - 41)) sleep 0.2 click 1
     waits 10 prompt_gone || fail "the prompt did not close with Stretch"
     xdotool windowactivate --sync "$w" 2>/dev/null
 }
