@@ -39,9 +39,9 @@ std::vector<NoteData> RollFlipTools::selectedStoreNotes() const
     if (store == nullptr || ! ctx.selection.hasNotes())
         return selected;
 
-    for (const auto& note : store->copyNotes())
+    for (auto& note : store->copyNotes())
         if (ctx.selection.containsNote (note.id))
-            selected.push_back (note);
+            selected.push_back (std::move (note));
 
     return selected;
 }
@@ -59,10 +59,14 @@ bool RollFlipTools::commitChangedNotes (const std::vector<NoteData>& originals, 
     {
         // One lock, one publish, and an undo step only when a note or a lane point really changed
         auto edit = store->edit();
+        NoteSequence::NoteList replacements;
 
         for (size_t i = 0; i < changed.size() && i < originals.size(); ++i)
             if (! (changed[i] == originals[i]))
-                store->replaceNoteById (changed[i]);
+                replacements.push_back (changed[i]);
+
+        if (! replacements.empty())
+            store->replaceNotesById (replacements);
 
         if (alsoInStep)
             alsoInStep();
