@@ -9,6 +9,7 @@
 #include "model/notes/PitchLfoDetect.h"
 #include "model/tools/ChopEngine.h"
 #include "model/tools/ChopRhythmFiles.h"
+#include "model/tools/FlipEngine.h"
 #include "model/tools/JoinEngine.h"
 #include "model/tools/QuantizeEngine.h"
 #include "model/tools/StrumEngine.h"
@@ -399,4 +400,63 @@ void chopPresetFileRead (benchmark::State& state)
     }
 }
 BENCHMARK (chopPresetFileRead)->Unit (benchmark::kMillisecond);
+
+//==============================================================================
+// Flip: mirroring 5,000 selected notes with curves, LFOs and chops in time, and writing them back in one store
+// step, fits in one frame (16.7 ms).
+std::vector<NoteData> flipBenchNotes (int count)
+{
+    auto notes = playedNotes (count);
+
+    for (auto& n : notes)
+    {
+        n.pitchPoints = { CurvePoint (0, -1), CurvePoint (0.3, 0.5, -0.1, 0.2, 0.1, -0.2), CurvePoint (1, 0) };
+        n.pressurePoints = { CurvePoint (0, 0.2), CurvePoint (0.5, 0.9), CurvePoint (1, 0.4) };
+        NoteLfo lfo;
+        lfo.t0 = 0.3;
+        lfo.ai0 = 1;
+        lfo.ai1 = 2;
+        lfo.renderedPoints.assign (16, CurvePoint (0.5, 0.25));
+        n.lfos = { lfo };
+        n.hasChop = true;
+        n.chop.slicePositions = { 0.0, 0.25, 0.5, 0.75 };
+    }
+
+    return notes;
+}
+
+void flipFiveThousandNotes (benchmark::State& state)
+{
+    NoteSequence store;
+    store.setNotes (flipBenchNotes (5000));
+    bool horizontal = true;
+
+    for (auto _ : state)
+    {
+        // One flip as the user makes it: the undo history is not full, so no old step is freed on the way
+        state.PauseTiming();
+        store.clearUndoHistory();
+        state.ResumeTiming();
+
+        auto notes = store.copyNotes();
+        auto flipped = notes;
+
+        if (horizontal)
+            flipNotesHorizontal (flipped);
+        else
+            flipNotesVertical (flipped);
+
+        auto edit = store.edit();
+        NoteSequence::NoteList changed;
+
+        for (size_t i = 0; i < flipped.size(); ++i)
+            if (! (flipped[i] == notes[i]))
+                changed.push_back (flipped[i]);
+
+        store.replaceNotesById (changed);
+        edit.commit();
+        horizontal = ! horizontal;
+    }
+}
+BENCHMARK (flipFiveThousandNotes)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -6,6 +6,7 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollFlipTools.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollInstalledExtensions.h"
@@ -95,6 +96,16 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::CanvasSides::makeCanvas
         void chromeShowNotAvailableYet (const juce::String& what) override
         {
             roll.getToolLaunchers().showNotAvailableYet (what);
+        }
+
+        void chromeFlipSelection (bool horizontal) override
+        {
+            auto& flip = roll.getToolLaunchers().getFlipTools();
+
+            if (horizontal)
+                flip.flipSelectionHorizontal();
+            else
+                flip.flipSelectionVertical();
         }
 
         bool chromePanelHidesModePills() const override

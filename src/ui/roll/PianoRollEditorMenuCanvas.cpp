@@ -3,6 +3,7 @@
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollChopRhythmSaver.h"
 #include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollFlipTools.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollNoteLayer.h"
@@ -83,6 +84,18 @@ public:
     {
         roll.getToolLaunchers().getChopRhythmSaver().saveSelectionAsChopRhythm();
     }
+
+    void menuFlipSelection (bool horizontal) override
+    {
+        auto& flip = roll.getToolLaunchers().getFlipTools();
+
+        if (horizontal)
+            flip.flipSelectionHorizontal();
+        else
+            flip.flipSelectionVertical();
+    }
+
+    void menuShowTimeStretchDialog() override { roll.getToolLaunchers().getFlipTools().showTimeStretchDialog(); }
     void menuToggleSolo (int noteId) override { roll.getNoteSolo().toggleSolo (noteId); }
     void menuShowJiRatioDialog (const std::set<int>& ids) override { roll.getTuningPanels().showJiRatioDialog (ids); }
 

@@ -38,6 +38,7 @@ public:
     }
 
     void launcherOpenLfoOnSelection() override { roll.getPitchLfoBinding().openOnFirstSelectedNote(); }
+    bool launcherQuickLfo() override { return roll.getPitchLfoBinding().quickLfo(); }
     void launcherShowExpressionTool() override { roll.getExpressionTool().showExpressionTool(); }
     bool launcherAdjustTimingOpen() const override { return roll.getNoteLayerView().isAdjustTimingOpen(); }
     RollFollow* launcherFollow() noexcept override { return &roll.getFollow(); }

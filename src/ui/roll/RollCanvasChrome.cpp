@@ -171,11 +171,12 @@ bool RollCanvasChrome::pressQuickActionRail (juce::Point<float> position)
             if (ctx.selection.isNothingSelected())
                 return true;
 
-            // The flips with and without curves are not in the roll yet; the flyout's choice is remembered
+            // The button repeats the last kind (0 in time, 1 in pitch); the flyout runs the other and makes it the last
             if (hit.part == Part::flipFlyout)
                 rail.setFlipVariant (hit.index);
 
-            canvas.chromeShowNotAvailableYet ("Flip");
+            canvas.chromeFlipSelection (rail.getFlipVariant() == 0);
+            ctx.services.repaintCanvas();
             return true;
     }
 

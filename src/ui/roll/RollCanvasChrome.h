@@ -65,6 +65,9 @@ public:
     virtual void chromeOpenQuickActionSettings (int action) = 0;
     virtual void chromeShowNotAvailableYet (const juce::String& what) = 0;
 
+    /** The rail's Flip button: the selection flipped in time (horizontal) or in pitch. */
+    virtual void chromeFlipSelection (bool horizontal) { juce::ignoreUnused (horizontal); }
+
     // The mode pills
     /** A panel that hides the pills' bar is open (the design modal, the export panel, the expression panel). */
     virtual bool chromePanelHidesModePills() const = 0;

@@ -76,6 +76,10 @@ public:
     /** "Save as Chop Rhythm": asks for a name and saves the selected notes' timing as a rhythm file. */
     virtual void menuSaveSelectionAsChopRhythm() = 0;
 
+    /** Flip of the selection in time (horizontal) or in pitch, and the Time-Stretch prompt on it. */
+    virtual void menuFlipSelection (bool horizontal) { juce::ignoreUnused (horizontal); }
+    virtual void menuShowTimeStretchDialog() {}
+
     /** Solo of a note or of the selection it is in, the just-ratio window and the ratio removal. */
     virtual void menuToggleSolo (int noteId) = 0;
     virtual void menuShowJiRatioDialog (const std::set<int>& ids) = 0;

@@ -303,6 +303,14 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
         case selectionmenu::saveChopRhythm:
             canvas.menuSaveSelectionAsChopRhythm();
             break;
+
+        case selectionmenu::flipHorizontal:
+        case selectionmenu::flipVertical:
+            canvas.menuFlipSelection (result == selectionmenu::flipHorizontal);
+            break;
+        case selectionmenu::timeStretch:
+            canvas.menuShowTimeStretchDialog();
+            break;
         case selectionmenu::solo:
             canvas.menuToggleSolo (thisNoteId);
             break;

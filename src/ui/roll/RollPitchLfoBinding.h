@@ -114,6 +114,13 @@ public:
     /** A click on one of the LFOs the open window placed on its note loads that LFO's settings into the window. */
     void selectLfoDialogSpan (int noteId, int lfoIndex);
 
+    /** Quick LFO: the last applied pitch LFO (its cycles made whole, at least 1) on every selected note, fitted
+        to each note's marked spans, selected points or whole curve as APPLY does for further notes, at the
+        remembered rate; a note without a curve gets its end points first. One undo step and one publish, none
+        when nothing changed. False (and nothing done) before any APPLY or without a selection.
+    */
+    bool quickLfo();
+
     bool isOpenOnPitch() const noexcept;
     int getEditIndex() const noexcept { return lfoEditIndex; }
     bool hasLastLfo() const noexcept { return hasLast; }

@@ -2,8 +2,10 @@
 
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderMetrics.h"
+#include "ui/roll/RollLfoBindingCanvas.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/tools/LFODialog.h"
@@ -170,6 +172,45 @@ int RollPitchLfoBinding::applyLfoToOtherNote (const NoteData& note, const NoteLf
             ++added;
 
     return added;
+}
+
+bool RollPitchLfoBinding::quickLfo()
+{
+    auto& document = ctx.document;
+    auto* store = document.getStore();
+    const auto ids = ctx.selection.getNoteIds();
+
+    if (ids.empty() || ! hasLast || store == nullptr)
+        return false;
+
+    canvas.lfoTutorialAction ("quicklfo");
+    document.syncNotesFromStore();
+
+    auto lfoTemplate = lastLfo;
+    lfoTemplate.cycles = std::max (1.0, std::round (lfoTemplate.cycles));
+
+    {
+        // One undo step and one publish for the whole selection; none when every span was taken already
+        auto edit = store->edit();
+
+        for (const int id : ids)
+            if (const auto note = NoteEdits::findNote (*store, id); note && note->pitchPoints.size() < 2)
+                NoteEdits::addPitchStartPoint (*store, id);
+
+        // The live notes: the working copy follows publishes, which wait for the end of the step
+        for (const auto& note : store->copyNotes())
+            if (ids.count (note.id) > 0)
+                applyLfoToOtherNote (note, lfoTemplate, lastLfoRate);
+
+        for (const int id : ids)
+            NoteEdits::updateStackGroup (*store, id);
+
+        edit.commit();
+    }
+
+    document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
+    return true;
 }
 
 //==============================================================================

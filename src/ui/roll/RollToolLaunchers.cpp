@@ -6,6 +6,7 @@
 #include "ui/roll/RollChopLauncher.h"
 #include "ui/roll/RollChopRhythmSaver.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollFlipTools.h"
 #include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollRampLauncher.h"
 #include "ui/roll/RollSelection.h"
@@ -42,6 +43,7 @@ RollToolLaunchers::RollToolLaunchers (const RollContext& context, RollToolWindow
     , canvasSide (canvasHooks)
     , rampLauncher (std::make_unique<RollRampLauncher> (context, windows, canvasComponent, *this))
     , chopLauncher (std::make_unique<RollChopLauncher> (context, windows, canvasComponent, *this))
+    , flipTools (std::make_unique<RollFlipTools> (context, *this, canvasHooks, canvasComponent))
     , strumLauncher (std::make_unique<RollStrumLauncher> (context, windows, canvasComponent, *this))
     , joinTool (std::make_unique<RollJoinTool> (context, windows, canvasComponent, *this, canvasHooks))
     , chopRhythmSaver (std::make_unique<RollChopRhythmSaver> (context, canvasComponent))

@@ -21,6 +21,7 @@ class RollFollow;
 class RollJoinTool;
 class RollChopLauncher;
 class RollChopRhythmSaver;
+class RollFlipTools;
 class RollPitchLfoBinding;
 class RollRampLauncher;
 class RollSpanLfoBinding;
@@ -50,6 +51,8 @@ public:
 
     /** The camera's Follow Note state (a join moves it onto the joined note); null without a camera. */
     virtual RollFollow* launcherFollow() noexcept { return nullptr; }
+    /** The LFO quick action: the last applied pitch LFO on the selection; false when no LFO was applied yet. */
+    virtual bool launcherQuickLfo() { return false; }
 };
 
 /**
@@ -145,6 +148,9 @@ public:
     */
     void cancelOpenTools();
 
+    /** Flip and Time-Stretch of the selection (no tool window). */
+    RollFlipTools& getFlipTools() noexcept { return *flipTools; }
+
     //==============================================================================
     // The quick action bar (RollToolLaunchersQuickActions.cpp)
     /** The quick action bar's action n (0 Ramp .. 8 Expression) on the selection: an open window of the tool comes
@@ -239,6 +245,7 @@ private:
     std::unique_ptr<RollRampLauncher> rampLauncher;
     // Chop: its own part
     std::unique_ptr<RollChopLauncher> chopLauncher;
+    std::unique_ptr<RollFlipTools> flipTools;
 
     // Arp
     std::vector<KeptNote> arpSourceNotes;

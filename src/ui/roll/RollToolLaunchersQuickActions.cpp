@@ -111,9 +111,15 @@ void RollToolLaunchers::runQuickAction (int action)
             break;
 
         case 1:
-            // An applied LFO is put on the selection again here once the binding has a quick LFO
+            // The last applied LFO goes on the selection at once; before any, the LFO window opens on it
+            if (blockedByOpenTool (quickActionName (action)))
+                break;
+
             completeQuickActionSelection (true);
-            openQuickActionSettings (1);
+
+            if (! canvasSide.launcherQuickLfo())
+                openQuickActionSettings (1);
+
             break;
 
         case 3:

@@ -40,6 +40,7 @@ struct RecordingChromeCanvas : RollCanvasChromeCanvas
     void chromeRunQuickAction (int action) override { actions.push_back (action); }
     void chromeOpenQuickActionSettings (int action) override { settings.push_back (action); }
     void chromeShowNotAvailableYet (const juce::String& what) override { missing = what; }
+    void chromeFlipSelection (bool horizontal) override { flips.push_back (horizontal); }
     bool chromePanelHidesModePills() const override { return false; }
     juce::String chromeGridDivisionLabel() const override { return "1/16"; }
     const RollTuningSnap& chromeTuningSnap() const override { return tuningSnap; }
@@ -55,6 +56,7 @@ struct RecordingChromeCanvas : RollCanvasChromeCanvas
     int reloads = 0, menus = 0;
     std::vector<int> actions, settings;
     juce::String missing;
+    std::vector<bool> flips;
     RollKeyScale tuningKeyScale;
     RollTuningSnap tuningSnap { tuningKeyScale };
 };
@@ -143,6 +145,40 @@ TEST_F (RollCanvasChromeContextTest, TheRailsPressesRunTheQuickActionsOnlyWithTa
     EXPECT_TRUE (rail.isCollapsed());
     EXPECT_TRUE (getAppSettings().getBool ("quickBarCollapsed"));
     getAppSettings().setBool ("quickBarCollapsed", wasCollapsed);
+}
+
+TEST_F (RollCanvasChromeContextTest, TheFlipButtonRepeatsTheLastKindAndItsFlyoutRunsTheOtherAndKeepsIt)
+{
+    paint ([this] (juce::Graphics& g) { chrome.paintQuickActionRail (g); });
+    ASSERT_FALSE (rail.getFlipRect().isEmpty());
+
+    // Nothing selected: taken, nothing flipped
+    EXPECT_TRUE (chrome.pressQuickActionRail (rail.getFlipRect().getCentre()));
+    EXPECT_TRUE (canvasSide.flips.empty());
+
+    document.commit ([] (NoteSequence& s) { NoteEdits::addNoteAt (s, 60, 0.0, 1.0); });
+    selection.selectNote (document.notes.front().id);
+
+    // The button: in time first
+    EXPECT_TRUE (chrome.pressQuickActionRail (rail.getFlipRect().getCentre()));
+    EXPECT_EQ (canvasSide.flips, std::vector<bool> { true });
+
+    // The flyout: in pitch, which the button then repeats
+    // (painted on the paint's own clock until it stands fully out)
+    rail.setFlipFlyoutOpen (true, juce::Time::getMillisecondCounterHiRes());
+
+    for (int frame = 0; frame < 100 && rail.getFlipFlyoutValue() < 0.99f; ++frame)
+    {
+        juce::Thread::sleep (5);
+        paint ([this] (juce::Graphics& g) { chrome.paintQuickActionRail (g); });
+    }
+
+    ASSERT_FALSE (rail.getFlipFlyoutRect().isEmpty());
+    EXPECT_TRUE (chrome.pressQuickActionRail (rail.getFlipFlyoutRect().getCentre()));
+    EXPECT_EQ (rail.getFlipVariant(), 1);
+    EXPECT_TRUE (chrome.pressQuickActionRail (rail.getFlipRect().getCentre()));
+    EXPECT_EQ (canvasSide.flips, (std::vector<bool> { true, false, false }));
+    EXPECT_TRUE (canvasSide.missing.isEmpty());
 }
 
 } // namespace velmora::test
