@@ -8,6 +8,8 @@
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
+#include <typeinfo>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -303,6 +305,22 @@ void TuningSnapPanel::paint (juce::Graphics& g, juce::Rectangle<float> roll, juc
 
         return true;
     };
+
+    // Only the framework's own software renderer takes the picture; any other context (one that records what is
+    // drawn, say) is given the drawing itself
+    if (typeid (g.getInternalContext()) != typeid (juce::LowLevelGraphicsSoftwareRenderer))
+    {
+        face.image = {};
+        {
+            juce::Graphics::ScopedSaveState saved (g);
+            g.excludeClipRegion (area);
+            canvaspanel::paintBackdrop (g, roll);
+        }
+
+        paintFace (g, d, area, panel, V, pointer, s);
+        face.hoverProbes.clear();
+        return;
+    }
 
     // The controls' rectangles are those of the last paint: they are stored while the layer is drawn
     if (face.image.isNull() || ! (face.key == key) || ! (face.origin == origin) || ! sameHover())
