@@ -8,6 +8,8 @@
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
+#include <typeinfo>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -117,6 +119,7 @@ void TuningSnapPanel::setTuningList (std::vector<TuningPreset> builtIns, std::ve
     builtInList = std::move (builtIns);
     userList = std::move (users);
     fitsGridEdo = -1;
+    ++listGeneration;
 }
 
 const TuningPreset* TuningSnapPanel::tuningAt (int index) const
@@ -260,18 +263,123 @@ void TuningSnapPanel::paint (juce::Graphics& g, juce::Rectangle<float> roll, juc
     const float H = V + fixed;
     const float x = roll.getX() + (rollW - W) * 0.5f;
     const float y = roll.getY() + canvaspanel::placeScrolled (scroll, canvaspanel::tuningSnapScrollOwner, H, rollH);
+    const juce::Rectangle<float> panel (x, y, W, H);
+    const float scrollMax = std::max (0.0f, content - V);
+    tuningListScroll = juce::jlimit (0.0f, scrollMax, tuningListScroll);
+    listScrollMax = scrollMax;
 
+    // The card and all it shows are drawn into a layer (at the context's pixel scale) that each paint blends over
+    // the roll in one pass; a pointer move that changes no hover state blends the same layer again. The card is
+    // opaque, so what is drawn on it comes out as it would drawn straight over the roll.
+    const auto area =
+        panel.getUnion (panel.expanded (1.5f).translated (0.0f, 3.0f * s)).getSmallestIntegerContainer().expanded (1);
+    const float scale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto origin = area.getPosition().toFloat();
+
+    FaceKey key;
+    key.panel = panel - origin;
+    key.s = s;
+    key.pixelScale = scale;
+    key.listHeight = V;
+    key.listScroll = tuningListScroll;
+    key.listScrollMax = scrollMax;
+    key.edo = d.edo;
+    key.activeIndex = d.activeIndex;
+    key.rootMode = host.getTuningRootMode();
+    key.staleCount = staleTuningCount;
+    key.mismatch = d.mismatch;
+    key.snapOn = d.snapOn;
+    key.followMaster = d.followMaster;
+    key.master = host.hasMtsEspMaster();
+    key.masterName = key.master ? host.mtsMasterScaleName() : juce::String();
+    key.referenceHz = host.getReferencePitchHz();
+    key.accent = accent().getARGB();
+    key.play = play().getARGB();
+    key.listGeneration = listGeneration;
+
+    const auto sameHover = [this, pointer]
+    {
+        for (size_t i = 0; i < face.hoverProbes.size(); ++i)
+            if (face.hoverProbes[i].contains (pointer) != face.hovered[i])
+                return false;
+
+        return true;
+    };
+
+    // Only the framework's own software renderer takes the picture; any other context (one that records what is
+    // drawn, say) is given the drawing itself
+    if (typeid (g.getInternalContext()) != typeid (juce::LowLevelGraphicsSoftwareRenderer))
+    {
+        face.image = {};
+        {
+            juce::Graphics::ScopedSaveState saved (g);
+            g.excludeClipRegion (area);
+            canvaspanel::paintBackdrop (g, roll);
+        }
+
+        paintFace (g, d, area, panel, V, pointer, s);
+        face.hoverProbes.clear();
+        return;
+    }
+
+    // The controls' rectangles are those of the last paint: they are stored while the layer is drawn
+    if (face.image.isNull() || ! (face.key == key) || ! (face.origin == origin) || ! sameHover())
+    {
+        face.key = key;
+        face.origin = origin;
+        face.hoverProbes.clear();
+        face.hovered.clear();
+
+        const int w = juce::roundToInt ((float) area.getWidth() * scale);
+        const int h = juce::roundToInt ((float) area.getHeight() * scale);
+
+        if (face.image.isNull() || face.image.getWidth() != w || face.image.getHeight() != h)
+            face.image = juce::Image (juce::Image::ARGB, w, h, true);
+        else
+            face.image.clear (face.image.getBounds());
+
+        juce::Graphics layer (face.image);
+        layer.addTransform (juce::AffineTransform::translation (-origin).scaled (scale));
+        paintFace (layer, d, area, panel, V, pointer, s);
+
+        for (const auto& probe : face.hoverProbes)
+            face.hovered.push_back (probe.contains (pointer));
+    }
+
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.excludeClipRegion (area);
+        canvaspanel::paintBackdrop (g, roll);
+    }
+
+    // An image is drawn at the opacity of the colour last set, which is whatever the roll's layers before the panel
+    // left behind: at anything below 1 the card would let the lane tabs and the playhead through
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (face.image, juce::AffineTransform::scale (1.0f / scale).translated (origin));
+}
+
+bool TuningSnapPanel::hovers (juce::Rectangle<float> r, juce::Point<float> pointer)
+{
+    face.hoverProbes.push_back (r);
+    return r.contains (pointer);
+}
+
+void TuningSnapPanel::paintFace (juce::Graphics& g, const Derived& d, juce::Rectangle<int> area,
+                                 juce::Rectangle<float> panel, float V, juce::Point<float> pointer, float s)
+{
+    const float x = panel.getX(), y = panel.getY(), W = panel.getWidth();
     areas = {};
-    areas.panel = { x, y, W, H };
+    areas.panel = panel;
     left = x + 18.0f * s;
     contentWidth = W - 36.0f * s;
     const float L = left, C = contentWidth, Rt = L + C;
 
-    // The list's place is known before anything is drawn, so the background can be drawn in one go
+    // The list's place is known before anything is drawn, so the card and the list box can be drawn in one go
     const float listTop =
         y + (18.0f + 22.0f + 10.0f + 34.0f + (d.mismatch ? 10.0f + 18.0f + 4.0f : 10.0f) + 24.0f + 10.0f) * s;
     areas.list = { L, listTop, C, V };
-    paintBackground (g, roll, s);
+    paintBackground (g, area, s);
 
     // Title and ON/OFF badge
     float top = y + 18.0f * s;
@@ -294,7 +402,7 @@ void TuningSnapPanel::paint (juce::Graphics& g, juce::Rectangle<float> roll, juc
     {
         const juce::Rectangle<float> row (L, top, C, 34.0f * s);
         areas.snapRow = row;
-        const bool hovered = row.contains (pointer);
+        const bool hovered = hovers (row, pointer);
         const auto p = play();
         g.setColour (juce::Colour (hovered ? 0xff0c111bu : 0xff080c14u));
         g.fillRoundedRectangle (row, 4.0f * s);
@@ -345,15 +453,13 @@ void TuningSnapPanel::paint (juce::Graphics& g, juce::Rectangle<float> roll, juc
         areas.bassAuto = { Rt - 192.0f * s, top, 96.0f * s, 24.0f * s };
         areas.scaleKey = { Rt - 96.0f * s, top, 96.0f * s, 24.0f * s };
         const int mode = host.getTuningRootMode();
-        paintSegment (g, areas.bassAuto, "BASS (AUTO)", mode == 0, areas.bassAuto.contains (pointer), true, false, s);
-        paintSegment (g, areas.scaleKey, "SCALE KEY", mode == 1, areas.scaleKey.contains (pointer), false, true, s);
+        paintSegment (g, areas.bassAuto, "BASS (AUTO)", mode == 0, hovers (areas.bassAuto, pointer), true, false, s);
+        paintSegment (g, areas.scaleKey, "SCALE KEY", mode == 1, hovers (areas.scaleKey, pointer), false, true, s);
     }
     top += 24.0f * s + 10.0f * s;
 
     // Tuning list
     jassert (std::abs (areas.list.getY() - top) < 0.01f);
-    listScrollMax = std::max (0.0f, content - V);
-    tuningListScroll = juce::jlimit (0.0f, listScrollMax, tuningListScroll);
     paintList (g, d, pointer, s);
     top += V + 10.0f * s;
 
@@ -403,52 +509,24 @@ void TuningSnapPanel::paint (juce::Graphics& g, juce::Rectangle<float> roll, juc
     paintButtons (g, d, pointer, top, s);
 }
 
-void TuningSnapPanel::paintBackground (juce::Graphics& g, juce::Rectangle<float> roll, float s)
+void TuningSnapPanel::paintBackground (juce::Graphics& g, juce::Rectangle<int> area, float s)
 {
-    // Backdrop, shadow, card and list box don't change while the pointer moves: they are drawn once into a layer
-    // (at the context's pixel scale) that each paint blends over the roll in one pass. Drawing layers over each
-    // other gives the same result as drawing them in turn.
-    const auto panel = areas.panel;
-    const auto area =
-        panel.getUnion (panel.expanded (1.5f).translated (0.0f, 3.0f * s)).getSmallestIntegerContainer().expanded (1);
-    const float scale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const auto origin = area.getPosition().toFloat();
-    const BackgroundKey key { panel - origin, areas.list - origin, s, scale };
+    // Backdrop, shadow, card and list box under the controls (drawing layers over each other gives the same result
+    // as drawing them in turn)
+    canvaspanel::paintBackdrop (g, area.toFloat());
 
-    if (background.image.isNull() || ! (background.key == key))
-    {
-        background.key = key;
-        background.image = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) area.getWidth() * scale),
-                                        juce::roundToInt ((float) area.getHeight() * scale), true);
-        juce::Graphics layer (background.image);
-        layer.addTransform (juce::AffineTransform::translation (-origin).scaled (scale));
-        canvaspanel::paintBackdrop (layer, area.toFloat());
+    canvaspanel::FrameStyle frame;
+    frame.corner = 5.0f * s;
+    frame.shadowAlpha = 0.35f;
+    frame.shadowCorner = 6.0f * s;
+    frame.shadowDrop = 3.0f * s;
+    frame.highlightInset = 5.0f * s;
+    canvaspanel::paintFrame (g, areas.panel, frame);
 
-        canvaspanel::FrameStyle frame;
-        frame.corner = 5.0f * s;
-        frame.shadowAlpha = 0.35f;
-        frame.shadowCorner = 6.0f * s;
-        frame.shadowDrop = 3.0f * s;
-        frame.highlightInset = 5.0f * s;
-        canvaspanel::paintFrame (layer, panel, frame);
-
-        layer.setColour (juce::Colour (0xff080c14u));
-        layer.fillRoundedRectangle (areas.list, 4.0f * s);
-        layer.setColour (juce::Colour (0xff1f2937u));
-        layer.drawRoundedRectangle (areas.list.reduced (0.5f), 4.0f * s, 1.0f);
-    }
-
-    {
-        juce::Graphics::ScopedSaveState saved (g);
-        g.excludeClipRegion (area);
-        canvaspanel::paintBackdrop (g, roll);
-    }
-
-    // An image is drawn at the opacity of the colour last set, which is whatever the roll's layers before the panel
-    // left behind: at anything below 1 the card would let the lane tabs and the playhead through
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.setOpacity (1.0f);
-    g.drawImageTransformed (background.image, juce::AffineTransform::scale (1.0f / scale).translated (origin));
+    g.setColour (juce::Colour (0xff080c14u));
+    g.fillRoundedRectangle (areas.list, 4.0f * s);
+    g.setColour (juce::Colour (0xff1f2937u));
+    g.drawRoundedRectangle (areas.list.reduced (0.5f), 4.0f * s, 1.0f);
 }
 
 void TuningSnapPanel::paintList (juce::Graphics& g, const Derived& d, juce::Point<float> pointer, float s)
@@ -494,7 +572,7 @@ void TuningSnapPanel::paintList (juce::Graphics& g, const Derived& d, juce::Poin
             return visible;
 
         const bool active = index == d.activeIndex;
-        const bool hovered = visible.contains (pointer);
+        const bool hovered = hovers (visible, pointer);
         const float mid = r.getCentreY();
 
         if (active && d.snapOn)
@@ -625,12 +703,12 @@ void TuningSnapPanel::paintPitchDivision (juce::Graphics& g, const Derived& d, j
         const juce::Rectangle<float> r (L + bw * (float) i, by, bw, bh);
         areas.edoChoices.push_back ({ r, value });
         paintSegment (g, r, value == 12 ? juce::String ("12 TET") : juce::String (value), value == d.edo,
-                      r.contains (pointer), i == 0, false, s);
+                      hovers (r, pointer), i == 0, false, s);
     }
 
     const juce::Rectangle<float> custom (L + bw * 8.0f, by, L + C - (L + bw * 8.0f), bh);
     areas.edoChoices.push_back ({ custom, -1 });
-    paintSegment (g, custom, customDivisionLabel (d.edo), ! oneOfEight, custom.contains (pointer), false, true, s);
+    paintSegment (g, custom, customDivisionLabel (d.edo), ! oneOfEight, hovers (custom, pointer), false, true, s);
 }
 
 void TuningSnapPanel::paintReference (juce::Graphics& g, juce::Point<float> pointer, float top, float s)
@@ -643,7 +721,7 @@ void TuningSnapPanel::paintReference (juce::Graphics& g, juce::Point<float> poin
     const float bw = font.getStringWidthFloat (text) + 32.0f * s;
     const juce::Rectangle<float> button (Rt - bw, top, bw, 22.0f * s);
     areas.reference = button;
-    const bool hovered = button.contains (pointer);
+    const bool hovered = hovers (button, pointer);
 
     g.setColour (juce::Colour (0xff080c14u));
     g.fillRoundedRectangle (button, 3.0f * s);
@@ -671,10 +749,10 @@ void TuningSnapPanel::paintButtons (juce::Graphics& g, const Derived& d, juce::P
     areas.close = { Rt - 84.0f * s, top, 84.0f * s, bh };
     areas.action = juce::Rectangle<float>::leftTopRightBottom (L + 136.0f * s, top, Rt - 92.0f * s, top + bh);
 
-    paintPanelButton (g, areas.importButton, "IMPORT .SCL/.KBM", areas.importButton.contains (pointer), s);
-    paintPanelButton (g, areas.close, "CLOSE", areas.close.contains (pointer), s);
+    paintPanelButton (g, areas.importButton, "IMPORT .SCL/.KBM", hovers (areas.importButton, pointer), s);
+    paintPanelButton (g, areas.close, "CLOSE", hovers (areas.close, pointer), s);
     paintPanelButton (g, areas.action, actionLabel (staleTuningCount, d.snapOn, d.mismatch, d.edo),
-                      areas.action.contains (pointer), s);
+                      hovers (areas.action, pointer), s);
 
     if (d.snapOn && d.mismatch && staleTuningCount == 0)
     {

@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "ui/UiNamespace.h"
@@ -136,7 +137,7 @@ private:
     const TuningPreset* tuningAt (int index) const;
     bool fitsGrid (int index, int edo);
     float listContentHeight (float s) const;
-    void paintBackground (juce::Graphics& g, juce::Rectangle<float> roll, float s);
+    void paintBackground (juce::Graphics& g, juce::Rectangle<int> area, float s);
     void paintList (juce::Graphics& g, const Derived& d, juce::Point<float> pointer, float s);
     void paintPitchDivision (juce::Graphics& g, const Derived& d, juce::Point<float> pointer, float top, float s);
     void paintReference (juce::Graphics& g, juce::Point<float> pointer, float top, float s);
@@ -155,21 +156,47 @@ private:
     int fitsGridEdo = -1;
     Areas areas;
 
-    struct BackgroundKey
+    /** Everything besides the pointer that the panel's picture shows. */
+    struct FaceKey
     {
-        juce::Rectangle<float> panel, list;
-        float s = 0.0f, pixelScale = 0.0f;
-        bool operator== (const BackgroundKey& o) const noexcept
+        juce::Rectangle<float> panel; ///< relative to the picture's origin
+        float s = 0.0f, pixelScale = 0.0f, listHeight = 0.0f, listScroll = 0.0f, listScrollMax = 0.0f;
+        int edo = 0, activeIndex = 0, rootMode = 0, staleCount = 0;
+        bool mismatch = false, snapOn = false, followMaster = false, master = false;
+        juce::String masterName;
+        double referenceHz = 0.0;
+        juce::uint32 accent = 0, play = 0;
+        std::uint64_t listGeneration = 0;
+
+        bool operator== (const FaceKey& o) const noexcept
         {
-            return panel == o.panel && list == o.list && s == o.s && pixelScale == o.pixelScale;
+            return panel == o.panel && s == o.s && pixelScale == o.pixelScale && listHeight == o.listHeight
+                   && listScroll == o.listScroll && listScrollMax == o.listScrollMax && edo == o.edo
+                   && activeIndex == o.activeIndex && rootMode == o.rootMode && staleCount == o.staleCount
+                   && mismatch == o.mismatch && snapOn == o.snapOn && followMaster == o.followMaster
+                   && master == o.master && masterName == o.masterName && referenceHz == o.referenceHz
+                   && accent == o.accent && play == o.play && listGeneration == o.listGeneration;
         }
     };
 
+    /** The panel's last picture: backdrop, card and controls as the pointer left them, with the rectangles whose
+        hover state it shows.
+    */
     struct
     {
-        BackgroundKey key;
+        FaceKey key;
+        juce::Point<float> origin;
         juce::Image image;
-    } background;
+        std::vector<juce::Rectangle<float>> hoverProbes;
+        std::vector<bool> hovered;
+    } face;
+
+    std::uint64_t listGeneration = 0; ///< moves on whenever the tuning list is replaced
+
+    /** Whether the pointer is over r, noting r as a rectangle whose hover state the picture shows. */
+    bool hovers (juce::Rectangle<float> r, juce::Point<float> pointer);
+    void paintFace (juce::Graphics& g, const Derived& d, juce::Rectangle<int> area, juce::Rectangle<float> panel,
+                    float listHeight, juce::Point<float> pointer, float s);
 };
 
 } // namespace velmora::ui

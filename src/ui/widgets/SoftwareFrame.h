@@ -38,7 +38,17 @@ void fillRect (juce::Graphics& g, juce::Rectangle<float> area);
 */
 void blendColourRow (juce::PixelARGB colour, juce::uint8* out, int count, int bytesPerPixel) noexcept;
 
-/** When false, fillRect always uses g.fillRect: comparisons of both ways use it. */
+/** Draws an opaque (RGB) image with its top-left at (x, y) of g's coordinates, pixel for pixel as g.drawImageAt
+    does: rows are copied straight into the frame when g paints with the software renderer into an ARGB or RGB
+    image at full opacity, moved by whole pixels only and clipped to rectangles; anything else goes through
+    g.drawImageAt.
+*/
+void drawImageAt (juce::Graphics& g, const juce::Image& image, int x, int y);
+
+/** Copies count RGB pixels into ARGB ones with full alpha, as juce::PixelARGB::blend of a juce::PixelRGB does. */
+void copyRgbRowToArgb (const juce::uint8* from, juce::uint8* to, int count) noexcept;
+
+/** When false, fillRect and drawImageAt always use the renderer: comparisons of both ways use it. */
 void setDirectFillsAllowed (bool allowed) noexcept;
 } // namespace softwareframe
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #if defined(__SSE2__)
     #include <emmintrin.h>
@@ -124,7 +125,89 @@ void blendBytes (const ColourPattern& pattern, int keep, juce::uint8* out, int n
     for (; k < numBytes; ++k)
         out[k] = (juce::uint8) std::min (255, pattern.bytes[k % patternBytes] + ((out[k] * keep) >> 8));
 }
+#if defined(VELMORA_FILL_AVX2) && ! JUCE_MAC && ! JUCE_ANDROID
+    #define VELMORA_COPY_SSSE3 1
+
+/** Four pixels at a time: the blue, green and red bytes of each (as PixelRGB keeps them) into the first three of
+    four (as PixelARGB keeps them), the fourth 255. Returns the number of pixels done.
+*/
+__attribute__ ((target ("ssse3"))) int copyRgbToArgbSsse3 (const juce::uint8* from, juce::uint8* to, int count) noexcept
+{
+    const __m128i spread = _mm_setr_epi8 (0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i alpha = _mm_set1_epi32 ((int) 0xff000000u);
+    int i = 0;
+
+    // Each load reads 16 bytes for the 12 of four pixels: it stays within the row while six pixels are left
+    for (; i + 6 <= count; i += 4)
+    {
+        const __m128i p = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (from + 3 * i));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (to + 4 * i), _mm_or_si128 (_mm_shuffle_epi8 (p, spread), alpha));
+    }
+
+    return i;
+}
+#endif
 } // namespace
+
+void copyRgbRowToArgb (const juce::uint8* from, juce::uint8* to, int count) noexcept
+{
+    int i = 0;
+
+#if defined(VELMORA_COPY_SSSE3)
+    static const bool ssse3 = juce::SystemStats::hasSSSE3();
+
+    if (ssse3)
+        i = copyRgbToArgbSsse3 (from, to, count);
+#endif
+
+    for (; i < count; ++i)
+        reinterpret_cast<juce::PixelARGB*> (to + 4 * i)
+            ->blend (*reinterpret_cast<const juce::PixelRGB*> (from + 3 * i));
+}
+
+void drawImageAt (juce::Graphics& g, const juce::Image& image, int x, int y)
+{
+    auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
+
+    if (renderer == nullptr || ! directFillsAllowed || g.isClipEmpty() || ! image.isValid()
+        || image.getFormat() != juce::Image::RGB)
+        return g.drawImageAt (image, x, y);
+
+    const auto& state = RendererState::of (*renderer);
+    const auto* rectangles = dynamic_cast<const RectangleListClip*> (state.clip.get());
+    const auto format = state.image.isValid() ? state.image.getFormat() : juce::Image::UnknownFormat;
+
+    // The renderer draws an image at the opacity of the colour last set
+    if (rectangles == nullptr || ! state.transform.isOnlyTranslated || state.fillType.colour.getAlpha() != 0xff
+        || (format != juce::Image::ARGB && format != juce::Image::RGB) || state.image == image)
+        return g.drawImageAt (image, x, y);
+
+    const juce::Image::BitmapData from (image, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (state.image, juce::Image::BitmapData::readWrite);
+    const int bytesPerPixel = format == juce::Image::ARGB ? 4 : 3;
+
+    if (to.pixelStride != bytesPerPixel || from.pixelStride != 3)
+        return g.drawImageAt (image, x, y);
+
+    const auto topLeft = juce::Point<int> (x, y) + state.transform.offset;
+    const auto area = (image.getBounds() + topLeft).getIntersection (state.image.getBounds());
+
+    for (const auto& rectangle : rectangles->clip)
+    {
+        const auto part = rectangle.getIntersection (area);
+
+        for (int row = part.getY(); row < part.getBottom(); ++row)
+        {
+            const auto* source = from.getPixelPointer (part.getX() - topLeft.x, row - topLeft.y);
+            auto* target = to.getPixelPointer (part.getX(), row);
+
+            if (bytesPerPixel == 3)
+                std::memcpy (target, source, (size_t) part.getWidth() * 3);
+            else
+                copyRgbRowToArgb (source, target, part.getWidth());
+        }
+    }
+}
 
 void blendColourRow (juce::PixelARGB colour, juce::uint8* out, int count, int bytesPerPixel) noexcept
 {

@@ -3,6 +3,8 @@
 #include "model/tuning/TuningLibrary.h"
 #include "ui/widgets/SoftwareFrame.h"
 
+#include "support/GuiTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 using namespace velmora::ui;
@@ -389,6 +391,99 @@ TEST_F (TuningSnapPanelTest, LongListsScrollByWheel)
     EXPECT_FLOAT_EQ (scroll.panelScroll, 60.0f);
     paint();
     EXPECT_FLOAT_EQ (panel.getAreas().panel.getY(), -50.0f);
+}
+
+// The panel's kept picture is painted again whenever something it shows changes: after each change a paint shows
+// what a panel painting for the first time shows, pixel for pixel, with the same control rectangles
+TEST_F (TuningSnapPanelTest, TheKeptPictureFollowsEveryChangeItShows)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Point<float> pointer;
+        std::function<void (FakeHost&, TuningSnapPanel&)> change;
+    };
+
+    juce::Point<float> rowPointer, otherRowPointer, snapPointer;
+    {
+        paint();
+        const auto& a = panel.getAreas();
+        rowPointer = a.presetRows[2].getCentre();
+        otherRowPointer = a.presetRows[3].getCentre();
+        snapPointer = a.snapRow.getCentre();
+    }
+
+    const auto same = [] (FakeHost&, TuningSnapPanel&) {};
+    const Case cases[] = {
+        { "first paint", rowPointer, same },
+        { "the pointer moves within a row", rowPointer + juce::Point<float> (30.0f, 2.0f), same },
+        { "the pointer moves to the next row", otherRowPointer, same },
+        { "the pointer moves over the switch", snapPointer, same },
+        { "the pointer leaves the panel", { 5.0f, 5.0f }, same },
+        { "snapping is turned on", { 5.0f, 5.0f }, [] (FakeHost& h, TuningSnapPanel&) { h.snapOn = true; } },
+        { "another tuning", { 5.0f, 5.0f }, [] (FakeHost& h, TuningSnapPanel&) { h.index = 4; } },
+        { "the root mode", { 5.0f, 5.0f }, [] (FakeHost& h, TuningSnapPanel&) { h.rootMode = 1; } },
+        { "the reference pitch", { 5.0f, 5.0f }, [] (FakeHost& h, TuningSnapPanel&) { h.refHz = 432.0; } },
+        { "a 19-EDO grid", { 5.0f, 5.0f }, [] (FakeHost& h, TuningSnapPanel&) { h.edo = 19; } },
+        { "stale notes", { 5.0f, 5.0f }, [] (FakeHost&, TuningSnapPanel& p) { p.setStaleTuningCount (4); } },
+        { "a master appears", { 5.0f, 5.0f }, [] (FakeHost& h, TuningSnapPanel&) { h.master = true; } },
+        { "a longer list",
+          { 5.0f, 5.0f },
+          [] (FakeHost&, TuningSnapPanel& p) { p.setTuningList (builtInTunings(), userTunings (60)); } },
+        { "the list scrolled",
+          { 5.0f, 5.0f },
+          [] (FakeHost&, TuningSnapPanel& p)
+          {
+              canvaspanel::SharedScroll own;
+              p.mouseWheel (p.getAreas().list.getCentre(), -1.0f, own);
+          } },
+    };
+
+    juce::Image roll (juce::Image::ARGB, 900, 700, false);
+    juce::Random random (9);
+
+    for (int y = 0; y < roll.getHeight(); ++y)
+        for (int x = 0; x < roll.getWidth(); ++x)
+            roll.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt()).withAlpha ((juce::uint8) 255));
+
+    const auto paintOver = [&roll] (TuningSnapPanel& p, juce::Point<float> pointer, canvaspanel::SharedScroll& sc)
+    {
+        auto out = roll.createCopy();
+        juce::Graphics g (out);
+        p.paint (g, out.getBounds().toFloat(), pointer, 1.0f, sc);
+        return out;
+    };
+
+    TuningSnapPanel& kept = panel;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.change (host, kept);
+        auto keptImage = paintOver (kept, c.pointer, scroll);
+
+        // a panel that paints for the first time in the same state (scrolled by the wheel after a first paint)
+        TuningSnapPanel fresh { host };
+        canvaspanel::SharedScroll freshScroll;
+        host.stale = kept.getStaleTuningCount();
+        fresh.open();
+        fresh.setTuningList (builtInTunings(), userTunings (kept.getNumTunings() - numBuiltInTunings));
+        auto freshImage = paintOver (fresh, c.pointer, freshScroll);
+
+        if (kept.getTuningListScroll() > 0.0f)
+        {
+            for (canvaspanel::SharedScroll own; fresh.getTuningListScroll() < kept.getTuningListScroll();)
+                fresh.mouseWheel (fresh.getAreas().list.getCentre(), -1.0f, own);
+
+            freshImage = paintOver (fresh, c.pointer, freshScroll);
+        }
+
+        EXPECT_EQ (testsupport::differingPixels (keptImage, freshImage), 0);
+        EXPECT_EQ (kept.getAreas().presetRows, fresh.getAreas().presetRows);
+        EXPECT_EQ (kept.getAreas().action, fresh.getAreas().action);
+        EXPECT_EQ (kept.getAreas().reference, fresh.getAreas().reference);
+        EXPECT_EQ (kept.getAreas().mtsRow, fresh.getAreas().mtsRow);
+    }
 }
 
 TEST_F (TuningSnapPanelTest, NarrowRollAtDoubleScale)

@@ -159,4 +159,93 @@ TEST (SoftwareFrameFill, RowBlendMatchesTheFrameworksPixelBlend)
                                           << juce::String::toHexString ((int) argb);
             }
 }
+// An opaque picture copied straight into the frame leaves every pixel as the framework's drawImageAt does: into
+// both formats, at whole-pixel places partly outside the frame, moved by the origin, around an excluded middle;
+// at a lower opacity, a scale or a path clip it is the framework's own drawing
+TEST (SoftwareFrameFill, DrawsAnOpaqueImageAsTheRendererDoes)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Point<int> at, origin;
+        bool excludeMiddle = false;
+        float opacity = 1.0f;
+        bool scaled = false, pathClip = false;
+    };
+
+    const Case cases[] = {
+        { "at the corner", {}, {} },
+        { "inside", { 13, 7 }, {} },
+        { "partly outside", { -21, 60 }, {} },
+        { "moved by the origin", { 4, -3 }, { 17, 5 } },
+        { "around an excluded middle", { 2, 1 }, { 1, 2 }, true },
+        { "at half opacity", { 3, 3 }, {}, false, 0.5f },
+        { "scaled", { 3, 3 }, {}, false, 1.0f, true },
+        { "clipped to a path", { 3, 3 }, {}, false, 1.0f, false, true },
+    };
+
+    const auto picture = variedBackground (juce::Image::RGB, 151, 83, 21);
+
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (format == juce::Image::ARGB ? "ARGB " : "RGB ") + c.name);
+            auto plain = variedBackground (format, 203, 117, 7);
+            auto direct = plain.createCopy();
+
+            for (auto* image : { &plain, &direct })
+            {
+                softwareframe::setDirectFillsAllowed (image == &direct);
+                juce::Graphics g (*image);
+                g.setOrigin (c.origin);
+
+                if (c.excludeMiddle)
+                    g.excludeClipRegion ({ 50, 30, 61, 43 });
+
+                if (c.scaled)
+                    g.addTransform (juce::AffineTransform::scale (1.5f));
+
+                if (c.pathClip)
+                {
+                    juce::Path ellipse;
+                    ellipse.addEllipse (10.0f, 10.0f, 120.0f, 60.0f);
+                    g.reduceClipRegion (ellipse);
+                }
+
+                g.setOpacity (c.opacity);
+                softwareframe::drawImageAt (g, picture, c.at.x, c.at.y);
+                softwareframe::setDirectFillsAllowed (true);
+            }
+
+            EXPECT_EQ (firstDifference (direct, plain), juce::String());
+            EXPECT_NE (firstDifference (direct, variedBackground (format, 203, 117, 7)), juce::String())
+                << "the image changed nothing";
+        }
+}
+
+TEST (SoftwareFrameFill, RgbRowCopyMatchesTheFrameworksPixelBlend)
+{
+    juce::Random random (13);
+
+    for (int count = 0; count <= 70; ++count)
+        for (const int offset : { 0, 1, 3 })
+        {
+            std::vector<juce::uint8> from ((size_t) (3 * count + offset)), to ((size_t) (4 * count + offset) + 5);
+
+            for (auto& b : from)
+                b = (juce::uint8) random.nextInt (256);
+
+            for (auto& b : to)
+                b = (juce::uint8) random.nextInt (256);
+
+            auto expected = to;
+
+            for (int i = 0; i < count; ++i)
+                reinterpret_cast<juce::PixelARGB*> (expected.data() + offset + 4 * i)
+                    ->blend (*reinterpret_cast<const juce::PixelRGB*> (from.data() + offset + 3 * i));
+
+            softwareframe::copyRgbRowToArgb (from.data() + offset, to.data() + offset, count);
+            ASSERT_EQ (to, expected) << count << " pixels at offset " << offset;
+        }
+}
 } // namespace softwareframefilltest

@@ -5,6 +5,7 @@
 #include "ui/rack/canvas/LoomworkCanvasBackdrop.h"
 
 #include "ui/rack/canvas/RackStyle.h"
+#include "ui/widgets/SoftwareFrame.h"
 
 #include "ui/UiNamespace.h"
 
@@ -92,7 +93,7 @@ void LoomworkCanvas::paintBackground (juce::Graphics& g)
 
     // At a pixel scale of 1 the image is the component's size: a plain copy, not a resampled fill
     if (w == getWidth() && h == getHeight())
-        g.drawImageAt (b.image, 0, 0);
+        softwareframe::drawImageAt (g, b.image, 0, 0);
     else
         g.drawImage (b.image, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
 }
@@ -182,30 +183,30 @@ void LoomworkCanvas::paintHorizon (juce::Graphics& g)
     if (phase < 0.0f)
         phase += spacing;
 
-    std::array<juce::Path, 8> bands;
-
-    for (int i = -14; i <= 14; ++i)
-    {
-        const float e = (float) i * spacing + w / 2.0f + phase - spacing / 2.0f;
-
-        if (e < -1.5f * w || e > 2.5f * w)
-            continue;
-
-        const auto xAt = [&] (float y) { return w / 2.0f + (e - w / 2.0f) * (y - vanish) / (h - vanish); };
-
-        for (int j = 0; j < 8; ++j)
-        {
-            const float top = horizon + (float) j * depth / 8.0f, bottom = horizon + (float) (j + 1) * depth / 8.0f;
-            bands[(size_t) j].startNewSubPath (xAt (top), top);
-            bands[(size_t) j].lineTo (xAt (bottom), bottom);
-        }
-    }
+    // The lines of a band are far apart (a spacing of at least 220 px narrows to no less than a third of it at
+    // the horizon), so no pixel is touched by two of them: each goes to the renderer alone, which spares it
+    // the sorting of every line's edges across the whole band
+    juce::Path line;
 
     for (int j = 0; j < 8; ++j)
     {
         g.setColour (
             style.audioColour.withAlpha ((juce::uint8) juce::jmin (255.0f, baseAlpha * ((float) j + 0.5f) / 8.0f)));
-        g.strokePath (bands[(size_t) j], juce::PathStrokeType (1.0f));
+        const float top = horizon + (float) j * depth / 8.0f, bottom = horizon + (float) (j + 1) * depth / 8.0f;
+
+        for (int i = -14; i <= 14; ++i)
+        {
+            const float e = (float) i * spacing + w / 2.0f + phase - spacing / 2.0f;
+
+            if (e < -1.5f * w || e > 2.5f * w)
+                continue;
+
+            const auto xAt = [&] (float y) { return w / 2.0f + (e - w / 2.0f) * (y - vanish) / (h - vanish); };
+            line.clear();
+            line.startNewSubPath (xAt (top), top);
+            line.lineTo (xAt (bottom), bottom);
+            g.strokePath (line, juce::PathStrokeType (1.0f));
+        }
     }
 
     const float growth = std::pow (1.6f, 5.0f), span = growth - 1.0f;

@@ -4,6 +4,7 @@
 #include "ui/rack/canvas/LoomworkCanvasStill.h"
 #include "ui/rack/canvas/LoomworkCanvasBackdrop.h"
 #include "ui/rack/canvas/LoomworkCanvasWireDrag.h"
+#include "ui/widgets/SoftwareFrame.h"
 
 #include <cstring>
 
@@ -146,7 +147,7 @@ void LoomworkCanvas::StillPicture::paintFrame (LoomworkCanvas& canvas, juce::Gra
     const auto copy = [this, &g] (const juce::Image& picture)
     {
         if (key.scale == 1.0f)
-            g.drawImageAt (picture, 0, 0);
+            softwareframe::drawImageAt (g, picture, 0, 0);
         else
             g.drawImageTransformed (picture, juce::AffineTransform::scale (1.0f / key.scale));
     };
