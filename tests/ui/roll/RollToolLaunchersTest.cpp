@@ -372,15 +372,15 @@ TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackT
 
                         EXPECT_EQ (keysOf (store), unshaped) << "Remove takes the shape off";
                     }
+                    else if (t == Tool::chopBake)
+                    {
+                        EXPECT_EQ (NoteEdits::noteCount (store), 3 * 6) << "BAKE: the pieces of every note";
+                    }
                     else
                     {
                         EXPECT_EQ (keysOf (store), previewed) << "Apply keeps what the last preview showed";
                     }
 
-                    if (t == Tool::chopBake)
-                        EXPECT_EQ (NoteEdits::noteCount (store), 3 * 6) << "BAKE: the pieces of every note";
-                    else
-                        EXPECT_EQ (keysOf (store), previewed) << "Apply keeps what the last preview showed";
                     EXPECT_EQ (store.getNumUndoStates(), undoAtLaunch + 1);
                     store.undo();
                     break;
