@@ -93,10 +93,6 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::CanvasSides::makeCanvas
         {
             roll.getToolLaunchers().openQuickActionSettings (action);
         }
-        void chromeShowNotAvailableYet (const juce::String& what) override
-        {
-            roll.getToolLaunchers().showNotAvailableYet (what);
-        }
 
         void chromeFlipSelection (bool horizontal) override
         {

@@ -63,7 +63,6 @@ public:
     virtual bool chromeHasQuickActionTargets() const = 0;
     virtual void chromeRunQuickAction (int action) = 0;
     virtual void chromeOpenQuickActionSettings (int action) = 0;
-    virtual void chromeShowNotAvailableYet (const juce::String& what) = 0;
 
     /** The rail's Flip button: the selection flipped in time (horizontal) or in pitch. */
     virtual void chromeFlipSelection (bool horizontal) { juce::ignoreUnused (horizontal); }

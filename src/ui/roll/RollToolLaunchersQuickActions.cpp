@@ -213,10 +213,7 @@ void RollToolLaunchers::openQuickActionSettings (int action)
     {
         completeQuickActionSelection (false);
         showChopDialog (-1, -1);
-        return;
     }
-
-    showNotAvailableYet (juce::String (quickActionName (action >= 0 && action <= 7 ? action : 0)) + " settings");
 }
 
 } // namespace velmora::ui

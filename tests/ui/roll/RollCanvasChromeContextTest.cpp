@@ -39,7 +39,6 @@ struct RecordingChromeCanvas : RollCanvasChromeCanvas
     bool chromeHasQuickActionTargets() const override { return targets; }
     void chromeRunQuickAction (int action) override { actions.push_back (action); }
     void chromeOpenQuickActionSettings (int action) override { settings.push_back (action); }
-    void chromeShowNotAvailableYet (const juce::String& what) override { missing = what; }
     void chromeFlipSelection (bool horizontal) override { flips.push_back (horizontal); }
     bool chromePanelHidesModePills() const override { return false; }
     juce::String chromeGridDivisionLabel() const override { return "1/16"; }
@@ -55,7 +54,6 @@ struct RecordingChromeCanvas : RollCanvasChromeCanvas
     bool targets = false;
     int reloads = 0, menus = 0;
     std::vector<int> actions, settings;
-    juce::String missing;
     std::vector<bool> flips;
     RollKeyScale tuningKeyScale;
     RollTuningSnap tuningSnap { tuningKeyScale };
@@ -178,7 +176,6 @@ TEST_F (RollCanvasChromeContextTest, TheFlipButtonRepeatsTheLastKindAndItsFlyout
     EXPECT_EQ (rail.getFlipVariant(), 1);
     EXPECT_TRUE (chrome.pressQuickActionRail (rail.getFlipRect().getCentre()));
     EXPECT_EQ (canvasSide.flips, (std::vector<bool> { true, false, false }));
-    EXPECT_TRUE (canvasSide.missing.isEmpty());
 }
 
 } // namespace velmora::test
