@@ -28,6 +28,7 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollStripPress.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningCommands.h"
@@ -213,6 +214,10 @@ public:
     void showLfoDialog (int noteId, int startIndex, int endIndex) override
     {
         roll.getPitchLfoBinding().showLfoDialog (noteId, startIndex, endIndex);
+    }
+    void showChopDialog (int firstPoint, int lastPoint) override
+    {
+        roll.getToolLaunchers().showChopDialog (firstPoint, lastPoint);
     }
     void restoreToolCursor() override { roll.restoreToolCursor(); }
     void setPlayCursor (double beat) override { roll.getPlayback().setCursor (beat); }

@@ -97,6 +97,7 @@ public:
     virtual void showSelectionMenu (int, juce::Point<float>) {}
     virtual void showGhostNoteMenu (int, juce::Point<float>) {}
     virtual void showLfoDialog (int, int, int) {}
+    virtual void showChopDialog (int, int) {}
     virtual void restoreToolCursor() {}
     virtual void setPlayCursor (double) {}
     virtual void setLoopRange (bool, double, double) {}
@@ -181,6 +182,7 @@ public:
     bool pressStackedDuplicate (const juce::MouseEvent& e, float x, float y);
     /** The selected segment's chips (0 LFO, 1 Chop): true when the press was on one. */
     bool pressSegmentChips (float x, float y);
+    void pressChopChip();
 
     /** True when the newest undo step is the one the Add Pitch Points press took before flattening a curve. */
     bool reuseFlatCurveUndo();

@@ -274,9 +274,11 @@ bool RollCanvasPresses::pressSegmentChips (float x, float y)
     if (! chips[0].contains (at) && ! chips[1].contains (at))
         return false;
 
-    // The Chop chip opens the Chop window here once it exists
     if (! chips[0].contains (at))
+    {
+        pressChopChip();
         return true;
+    }
 
     const auto& segments = ctx.selection.getSegments();
 
@@ -304,6 +306,38 @@ bool RollCanvasPresses::pressSegmentChips (float x, float y)
         canvas.showLfoDialog (id, 0, (int) note->pitchPoints.size() - 1);
 
     return true;
+}
+
+// The Chop chip: the window on the selected segment (when its second point exists), else on the primary note's
+// whole curve; the note becomes the only selected one
+void RollCanvasPresses::pressChopChip()
+{
+    const auto& segments = ctx.selection.getSegments();
+
+    if (! segments.empty())
+    {
+        const auto [id, index] = *segments.begin();
+        const auto* note = ctx.document.findWorkingNote (id);
+
+        if (note == nullptr || index < 0 || index + 1 >= (int) note->pitchPoints.size())
+            return;
+
+        ctx.selection.setNoteIds ({ id });
+        ctx.selection.setPrimaryId (id);
+        canvas.showChopDialog (index, index + 1);
+        return;
+    }
+
+    const int id = ctx.selection.getPrimaryId();
+    const auto* note = id >= 0 ? ctx.document.findWorkingNote (id) : nullptr;
+
+    if (note == nullptr)
+        return;
+
+    const int points = (int) note->pitchPoints.size();
+    ctx.selection.setNoteIds ({ id });
+    ctx.selection.setPrimaryId (id);
+    canvas.showChopDialog (points < 2 ? -1 : 0, points < 2 ? -1 : points - 1);
 }
 
 bool RollCanvasPresses::pressStackedDuplicate (const juce::MouseEvent& e, float x, float y)

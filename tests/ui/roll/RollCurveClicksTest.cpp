@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollChopLauncher.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
@@ -24,6 +25,7 @@
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/tools/ChopDialog.h"
 #include "ui/tools/LFODialog.h"
 
 #include <cmath>
@@ -710,12 +712,47 @@ TEST_F (CurveClicksFixture, TheSegmentsLfoChipOpensTheLfoWindowOnTheSegmentOrThe
         EXPECT_TRUE (note().lfos.empty());
     }
 
-    // The Chop chip takes the press and places nothing; no chips, no window
-    roll.getSegmentButtonRects() = { juce::Rectangle<float>(), chip };
-    click (chip.getCentre());
-    EXPECT_EQ (store.copyNotes().size(), 1u);
+    // No chips, no window
     roll.getSegmentButtonRects() = {};
     EXPECT_EQ (roll.getToolWindows().lfoWindow, nullptr);
+    EXPECT_FALSE (store.canUndo());
+}
+
+TEST_F (CurveClicksFixture, TheSegmentsChopChipOpensTheChopWindowOnTheSegmentOrTheWholeCurve)
+{
+    setCurve ({ point (0.0, 0.0), point (0.5, 1.0), point (1.0, 0.0) });
+    const juce::Rectangle<float> chip (600.0f, 400.0f, 30.0f, 16.0f);
+    auto& chop = roll.getToolLaunchers().getChopLauncher();
+
+    const struct
+    {
+        RollSelection::PointSet segments;
+        bool opens;
+        int firstPoint, lastPoint;
+    } cases[] = { { { { id, 0 } }, true, 0, 1 }, { {}, true, 0, 2 }, { { { id, 2 } }, false, -1, -1 } };
+
+    for (const auto& c : cases)
+    {
+        roll.getSelection().setSegments (c.segments);
+        roll.getSelection().setPrimaryId (id);
+        roll.getSegmentButtonRects() = { juce::Rectangle<float>(), chip };
+        click (chip.getCentre());
+
+        if (! c.opens)
+        {
+            // The segment's second point does not exist: nothing happens
+            EXPECT_EQ (roll.getToolWindows().chopDialog, nullptr);
+            continue;
+        }
+
+        ASSERT_NE (roll.getToolWindows().chopDialog, nullptr);
+        EXPECT_EQ (chop.getSegment().firstPoint, c.firstPoint);
+        EXPECT_EQ (chop.getSegment().lastPoint, c.lastPoint);
+        EXPECT_EQ (roll.getSelection().getNoteIds(), std::set<int> { id });
+        roll.getToolWindows().chopDialog->onCancel();
+    }
+
+    EXPECT_EQ (store.copyNotes().size(), 1u);
     EXPECT_FALSE (store.canUndo());
 }
 
