@@ -44,8 +44,6 @@ void set (juce::var& object, const juce::Identifier& key, const juce::var& value
     object.getDynamicObject()->setProperty (key, value);
 }
 
-juce::String crlfLines (const juce::String& text) { return text.replace ("\r\n", "\n").replace ("\n", "\r\n"); }
-
 double finiteOr (double v, double fallback) { return std::isfinite (v) ? v : fallback; }
 } // namespace
 
@@ -134,6 +132,11 @@ juce::File nextFreeShapeFile (const juce::File& folder, const juce::String& pref
 
 juce::Result writeJsonFile (const juce::File& target, const juce::var& object)
 {
+    return writeJsonText (target, juce::JSON::toString (object, false, 15));
+}
+
+juce::Result writeJsonText (const juce::File& target, const juce::String& jsonText)
+{
     if (target == juce::File())
         return juce::Result::fail ("no file was given");
 
@@ -145,14 +148,8 @@ juce::Result writeJsonFile (const juce::File& target, const juce::var& object)
     if (target.isDirectory())
         return juce::Result::fail (target.getFullPathName() + " is a folder");
 
-    const auto text = crlfLines (juce::JSON::toString (object, false, 15));
-    juce::TemporaryFile temporary (target, folder.getNonexistentChildFile (target.getFileName() + ".tmp", {}, false));
-
-    if (! writeTextChecked (temporary.getFile(), text))
+    if (! replaceFileWithTextSafely (target, jsonText, "\r\n"))
         return juce::Result::fail ("the file " + target.getFullPathName() + " can't be written");
-
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("the file " + target.getFullPathName() + " can't be replaced");
 
     return juce::Result::ok();
 }

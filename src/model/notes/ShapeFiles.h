@@ -56,6 +56,12 @@ juce::File nextFreeShapeFile (const juce::File& folder, const juce::String& pref
 */
 juce::Result writeJsonFile (const juce::File& target, const juce::var& object);
 
+/** Writes JSON text (its line breaks made CR LF, UTF-8 without a byte-order mark) as writeJsonFile does: through a
+    temporary file beside the target, which then takes its place, making the folder when needed. Says why when it
+    could not.
+*/
+juce::Result writeJsonText (const juce::File& target, const juce::String& jsonText);
+
 /** Reads a file of at most maxShapeFileBytes through the capped JSON reader; void when that fails. */
 juce::var readJsonFile (const juce::File& file);
 

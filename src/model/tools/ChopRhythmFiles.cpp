@@ -180,21 +180,7 @@ juce::File chopPresetTargetFor (const juce::File& chosen) { return chosen.withFi
 
 juce::Result writeChopPresetFile (const juce::File& target, const juce::String& jsonText)
 {
-    if (target == juce::File())
-        return juce::Result::fail ("no file was given");
-
-    const auto folder = target.getParentDirectory();
-
-    if (auto created = folder.createDirectory(); created.failed())
-        return juce::Result::fail ("the folder " + folder.getFullPathName() + " can't be made");
-
-    if (target.isDirectory())
-        return juce::Result::fail (target.getFullPathName() + " is a folder");
-
-    if (! replaceFileWithTextSafely (target, jsonText, "\r\n"))
-        return juce::Result::fail ("the file " + target.getFullPathName() + " can't be written");
-
-    return juce::Result::ok();
+    return shapefiles::writeJsonText (target, jsonText);
 }
 
 bool readChopPresetFile (const juce::File& file, ChopPreset& preset)

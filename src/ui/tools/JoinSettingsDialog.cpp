@@ -44,23 +44,7 @@ JoinSettingsDialog::JoinSettingsDialog()
     setOpaque (false);
     setWantsKeyboardFocus (true);
 
-    applyButton.setGlowColour (juce::Colour (0xff22c55e));
-    applyButton.setPrimary (true);
-    applyButton.setStyle (GlowButton::commitStyle, false);
-    cancelButton.setGlowColour (juce::Colour (0xff64748b));
-    cancelButton.setStyle (GlowButton::quietStyle, false);
-    applyButton.onClick = [this]
-    {
-        if (onApply)
-            onApply();
-    };
-    cancelButton.onClick = [this]
-    {
-        if (onCancel)
-            onCancel();
-    };
-    addAndMakeVisible (applyButton);
-    addAndMakeVisible (cancelButton);
+    setUpApplyAndCancel (*this, applyButton, cancelButton, onApply, onCancel, juce::Colour (0xff64748b));
 
     setSize (baseWidth, baseHeight);
     committed = currentSettings();

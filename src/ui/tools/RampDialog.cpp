@@ -163,22 +163,7 @@ RampDialog::RampDialog()
         regenerate();
     };
 
-    applyButton.setGlowColour (juce::Colour (0xff22c55e));
-    applyButton.setPrimary (true);
-    applyButton.setStyle (GlowButton::commitStyle, false);
-    applyButton.onClick = [this]
-    {
-        if (onApply)
-            onApply();
-    };
-
-    cancelButton.setGlowColour (juce::Colour (0xffef4444));
-    cancelButton.setStyle (GlowButton::quietStyle, false);
-    cancelButton.onClick = [this]
-    {
-        if (onCancel)
-            onCancel();
-    };
+    setUpApplyAndCancel (*this, applyButton, cancelButton, onApply, onCancel);
 
     reseedButton.setGlowColour (juce::Colour (0xff475569));
     reseedButton.setTooltip ("A new random spread of depths");
@@ -190,8 +175,6 @@ RampDialog::RampDialog()
         repaint();
     };
 
-    addAndMakeVisible (applyButton);
-    addAndMakeVisible (cancelButton);
     addChildComponent (reseedButton);
 
     updateTimeLabel();

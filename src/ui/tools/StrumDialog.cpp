@@ -194,22 +194,7 @@ StrumDialog::StrumDialog()
     };
     addAndMakeVisible (amountSlider);
 
-    applyButton.setGlowColour (juce::Colour (0xff22c55e));
-    applyButton.setStyle (GlowButton::commitStyle, false);
-    cancelButton.setGlowColour (juce::Colour (0xffef4444));
-    cancelButton.setStyle (GlowButton::quietStyle, false);
-    applyButton.onClick = [this]
-    {
-        if (onApply)
-            onApply();
-    };
-    cancelButton.onClick = [this]
-    {
-        if (onCancel)
-            onCancel();
-    };
-    addAndMakeVisible (applyButton);
-    addAndMakeVisible (cancelButton);
+    setUpApplyAndCancel (*this, applyButton, cancelButton, onApply, onCancel, juce::Colour (0xffef4444), false);
 
     selectShapePreset (0);
     bindHistory();

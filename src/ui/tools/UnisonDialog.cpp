@@ -110,23 +110,7 @@ UnisonDialog::UnisonDialog()
     depthCanvas.onChange = [this] { regenerate(); };
     addAndMakeVisible (depthCanvas);
 
-    applyButton.setGlowColour (juce::Colour (0xff22c55e));
-    applyButton.setPrimary (true);
-    applyButton.setStyle (GlowButton::commitStyle, false);
-    cancelButton.setGlowColour (juce::Colour (0xffef4444));
-    cancelButton.setStyle (GlowButton::quietStyle, false);
-    applyButton.onClick = [this]
-    {
-        if (onApply)
-            onApply();
-    };
-    cancelButton.onClick = [this]
-    {
-        if (onCancel)
-            onCancel();
-    };
-    addAndMakeVisible (applyButton);
-    addAndMakeVisible (cancelButton);
+    setUpApplyAndCancel (*this, applyButton, cancelButton, onApply, onCancel);
 
     bindHistory();
 

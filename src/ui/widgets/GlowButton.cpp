@@ -104,4 +104,30 @@ void GlowButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     drawTextWithFallback (g, getButtonText(), font, area, juce::Justification::centred, true);
 }
 
+void setUpApplyAndCancel (juce::Component& window, GlowButton& apply, GlowButton& cancel,
+                          std::function<void()>& onApply, std::function<void()>& onCancel, juce::Colour cancelGlow,
+                          bool applyIsPrimary)
+{
+    apply.setGlowColour (juce::Colour (0xff22c55e));
+
+    if (applyIsPrimary)
+        apply.setPrimary (true);
+
+    apply.setStyle (GlowButton::commitStyle, false);
+    cancel.setGlowColour (cancelGlow);
+    cancel.setStyle (GlowButton::quietStyle, false);
+    apply.onClick = [&onApply]
+    {
+        if (onApply)
+            onApply();
+    };
+    cancel.onClick = [&onCancel]
+    {
+        if (onCancel)
+            onCancel();
+    };
+    window.addAndMakeVisible (apply);
+    window.addAndMakeVisible (cancel);
+}
+
 } // namespace velmora::ui

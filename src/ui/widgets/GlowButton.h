@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -56,5 +58,13 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlowButton)
 };
+
+/** A tool window's Apply and Cancel pair: Apply glows green in the commit style (primary when asked), Cancel in
+    cancelGlow in the quiet style; their clicks call the window's onApply and onCancel when set (the references are
+    the window's own members); both are added to the window, visible.
+*/
+void setUpApplyAndCancel (juce::Component& window, GlowButton& apply, GlowButton& cancel,
+                          std::function<void()>& onApply, std::function<void()>& onCancel,
+                          juce::Colour cancelGlow = juce::Colour (0xffef4444), bool applyIsPrimary = true);
 
 } // namespace velmora::ui
