@@ -88,7 +88,17 @@ void CardFocus::timerCallback()
         return;
     }
 
-    if (! card->isShowing() || card->hasKeyboardFocus (true))
+    if (! card->isShowing())
+        return;
+
+    // The first field, or another text field of the card the user moved on to, holds the focus. The card itself or
+    // one of its buttons holding it is not enough: a prompt window that gets the focus back from the window system
+    // hands it to its first button, and the keys typed next would go nowhere.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (focused != nullptr
+        && (focused == &focusTargetOf (*card)
+            || (card->isParentOf (focused) && dynamic_cast<juce::TextEditor*> (focused) != nullptr)))
         return;
 
     // Only while the user is in this application: a card never takes the focus from another one

@@ -15,8 +15,8 @@ namespace velmora::ui
     focus back to the component that had it before (the roll) a moment later, so keys typed into the card would go to
     that component as shortcuts. follow() gives the card's first text field (the first juce::TextEditor among its
     children, depth first; the card itself when it has none) the focus at once, then every 50 ms for 2 s gives it
-    back whenever the card no longer holds the focus while one of the application's windows has it (a card in a
-    window of its own also comes to the front). A click anywhere, or the card closing, ends it: after a click the
+    back whenever neither that field nor another text field of the card holds the focus (the card itself or one of
+    its buttons holding it does not count) while one of the application's windows has it (a card in a window of its own also comes to the front). A click anywhere, or the card closing, ends it: after a click the
     focus goes where the user put it. Message thread only.
 */
 class CardFocus : private juce::Timer
