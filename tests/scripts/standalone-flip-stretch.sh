@@ -3,8 +3,9 @@
 # xdotool. Each session starts on three notes written into the state: 72 at beats 1 and 6 and 79 at beat 11, three
 # beats long each. Ctrl+A selects them and a right-click on the first opens the selection menu, walked with the keys
 # from its foot (Up 9: "Flip Vertical", Up 8: "Flip Horizontal (Reverse)", Up 11: "Time-Stretch (BPM match)...").
-# The Time-Stretch prompt ("Time-Stretch Selection") gets 120 as the source tempo and 60 as the target typed into its
-# fields, then Stretch (all clicked: the prompt is a window of its own).
+# The Time-Stretch prompt ("Time-Stretch Selection", a window of its own) gets 120 as the source tempo and 60 as the
+# target typed with no click after the menu closed (its source field holds the keyboard focus with its text selected,
+# Tab moves to the target field), then Stretch is clicked.
 # The state saved on quitting holds the result of the command; a second session runs the same command and Ctrl+Z,
 # and its saved state holds the notes as they were.
 # Usage: standalone-flip-stretch.sh BINARY TITLE
@@ -79,24 +80,25 @@ menu_item_from_foot() {
     sleep 0.5
 }
 
-# The prompt takes the two tempos, each field clicked, its text selected and typed over, then Stretch is clicked. The
-# places are those of the prompt'"'"'s layout: the source field 52 % down, the target field 71 % down, the two buttons
-# along the foot (41 px above it), Stretch left of the middle.
+# The prompt takes the two tempos typed, with nothing clicked before: the keys go to the source field once the menu
+# has closed and handed the focus back to the roll. Tab moves to the target field, which selects its text. Stretch
+# is then clicked where the prompt'"'"'s layout puts it: along the foot (41 px above it), left of the middle.
 stretch_in_prompt() {
     waits 10 prompt_shown || fail "Time-Stretch opened no prompt"
     local prompt geometry pw ph
     prompt=$(prompt_window)
-    sleep 0.5
+    # The menu'"'"'s closing gives the focus back to the roll meanwhile; the prompt takes it again
+    sleep 1
     geometry=$(xdotool getwindowgeometry "$prompt" | sed -n "s/.*Geometry: //p")
     pw=${geometry%x*}; ph=${geometry#*x}
-    echo "the prompt is $geometry"
-    xdotool mousemove --window "$prompt" $((pw / 2)) $((ph * 52 / 100)) sleep 0.2 click 1 sleep 0.2
-    xdotool key ctrl+a
+    echo "the prompt is $geometry; the focus is on window $(xdotool getwindowfocus 2>/dev/null)"
     xdotool type --delay 40 "120"
-    xdotool mousemove --window "$prompt" $((pw / 2)) $((ph * 71 / 100)) sleep 0.2 click 1 sleep 0.2
-    xdotool key ctrl+a
+    xdotool key Tab
+    sleep 0.2
     xdotool type --delay 40 "60"
     sleep 0.2
+    # A typed key that reached the roll instead would have opened a tool window there
+    prompt_shown || fail "the prompt closed while its tempos were typed"
     xdotool mousemove --window "$prompt" $((pw / 2 - 65)) $((ph - 41)) sleep 0.2 click 1
     waits 10 prompt_gone || fail "the prompt did not close with Stretch"
     xdotool windowactivate --sync "$w" 2>/dev/null

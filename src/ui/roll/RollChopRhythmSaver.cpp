@@ -149,35 +149,6 @@ void RollChopRhythmSaver::showCard (std::unique_ptr<ConfirmDialog>& slot, std::u
     canvas.addAndMakeVisible (*slot);
     slot->setBounds (canvas.getLocalBounds());
     slot->toFront (true);
-    cardFocus.follow (slot.get());
-}
-
-void RollChopRhythmSaver::CardFocus::follow (juce::Component* card)
-{
-    target = card;
-    ticksLeft = 40;
-
-    if (card != nullptr && card->isShowing())
-        card->grabKeyboardFocus();
-
-    startTimer (50);
-}
-
-void RollChopRhythmSaver::CardFocus::timerCallback()
-{
-    auto* card = target.getComponent();
-
-    if (card == nullptr || --ticksLeft <= 0 || card->getParentComponent() == nullptr)
-    {
-        stopTimer();
-        return;
-    }
-
-    if (card->hasKeyboardFocus (true))
-        return;
-
-    if (auto* peer = card->getPeer(); peer != nullptr && peer->isFocused() && card->isShowing())
-        card->grabKeyboardFocus();
 }
 
 } // namespace velmora::ui

@@ -70,23 +70,9 @@ public:
     std::function<void (const juce::String& title, const juce::String& message)> showWarning;
 
 private:
-    /** Gives a card the keyboard focus as soon as its window has it. A card opened from a menu's answer comes while
-        the menu's window still holds the focus, so the first grab does nothing, and the window hands the focus back
-        to the roll when it gets it again: the card asks again every 50 ms for up to 2 s, until it has the focus.
+    /** Shows a card over the whole canvas, kept in the slot (replacing its card); the card takes the keyboard focus
+        itself (ConfirmDialog).
     */
-    class CardFocus : private juce::Timer
-    {
-    public:
-        void follow (juce::Component* card);
-
-    private:
-        void timerCallback() override;
-
-        juce::Component::SafePointer<juce::Component> target;
-        int ticksLeft = 0;
-    };
-
-    /** Shows a card over the whole canvas with the keyboard focus, kept in the slot (replacing its card). */
     void showCard (std::unique_ptr<ConfirmDialog>& slot, std::unique_ptr<ConfirmDialog> card);
 
     const RollContext& ctx;
@@ -94,7 +80,6 @@ private:
 
     std::unique_ptr<ConfirmDialog> rhythmNameDialog;
     std::unique_ptr<ConfirmDialog> rhythmReplaceDialog;
-    CardFocus cardFocus;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (RollChopRhythmSaver)
     JUCE_DECLARE_NON_COPYABLE (RollChopRhythmSaver)

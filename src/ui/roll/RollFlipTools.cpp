@@ -136,16 +136,19 @@ void RollFlipTools::showTimeStretchDialog()
                                  [self, prompt] (int result)
                                  {
                                      if (auto* tools = self.get())
+                                     {
+                                         tools->promptFocus.stop();
                                          tools->timeStretchResult (result, prompt->getTextEditorContents ("src"),
                                                                    prompt->getTextEditorContents ("dst"));
+                                     }
                                  }),
                              false);
 
     if (auto* source = prompt->getTextEditor ("src"))
-    {
-        source->grabKeyboardFocus();
         source->selectAll();
-    }
+
+    // Opened from a menu, the prompt shows while the menu closes, which then hands the focus back to the roll
+    promptFocus.follow (prompt.get());
 }
 
 void RollFlipTools::timeStretchResult (int result, const juce::String& sourceText, const juce::String& targetText)

@@ -2,6 +2,7 @@
 
 #include "model/notes/NoteData.h"
 #include "ui/roll/RollContext.h"
+#include "ui/widgets/CardFocus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -41,7 +42,8 @@ public:
     void flipSelectionVertical();
 
     /** "Time-Stretch (BPM match)...": asks for the selection's source tempo and the target tempo ("Stretch" or
-        "Cancel"); both fields start at the tempo the roll follows. Nothing happens without a selection.
+        "Cancel"); both fields start at the tempo the roll follows, the source field selected and holding the keyboard
+        focus (CardFocus), so the tempos can be typed at once. Nothing happens without a selection.
     */
     void showTimeStretchDialog();
 
@@ -71,6 +73,7 @@ private:
     RollToolLauncherCanvas& canvasSide;
     juce::Component& canvas;
     juce::Component::SafePointer<juce::AlertWindow> timeStretchPrompt;
+    CardFocus promptFocus; ///< keeps the prompt's source field focused while the menu that opened it closes
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (RollFlipTools)
     JUCE_DECLARE_NON_COPYABLE (RollFlipTools)

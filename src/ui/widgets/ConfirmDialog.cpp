@@ -145,6 +145,7 @@ void ConfirmDialog::answer (bool confirmed)
         return;
 
     answered = true;
+    cardFocus.stop();
 
     // A copy: the owner may delete this dialog, and with it onResult, from inside the call.
     if (auto callback = onResult)
@@ -315,7 +316,21 @@ void ConfirmDialog::focusGained (FocusChangeType)
         textField->grabKeyboardFocus();
 }
 
-void ConfirmDialog::parentHierarchyChanged() { coverParent(); }
+void ConfirmDialog::parentHierarchyChanged()
+{
+    coverParent();
+    followFocusWhenShown();
+}
+
+void ConfirmDialog::visibilityChanged() { followFocusWhenShown(); }
+
+void ConfirmDialog::followFocusWhenShown()
+{
+    if (answered || ! isShowing())
+        cardFocus.stop();
+    else if (! cardFocus.isFollowing())
+        cardFocus.follow (this);
+}
 
 void ConfirmDialog::parentSizeChanged() { coverParent(); }
 

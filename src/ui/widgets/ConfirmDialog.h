@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/CardFocus.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -19,9 +21,10 @@ namespace velmora::ui
     button) answers false. onResult is called exactly once, while the card is still showing; later presses and keys
     do nothing. The owner may delete the dialog from inside onResult.
 
-    The owner adds it to a parent and sizes it to cover the parent (the dialog also follows the parent's size), makes
-    it visible and gives it the keyboard focus (which passes on to the text field when there is one).
-    Message thread only.
+    The owner adds it to a parent and sizes it to cover the parent (the dialog also follows the parent's size) and
+    makes it visible. Once it shows, the dialog takes the keyboard focus itself (its text field when it has one) and
+    keeps it for its first moments (CardFocus), also when it was opened from a popup menu whose closing hands the
+    focus back to the component behind it a moment later. Message thread only.
 */
 class ConfirmDialog : public juce::Component
 {
@@ -71,6 +74,7 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     void focusGained (FocusChangeType cause) override;
     void parentHierarchyChanged() override;
+    void visibilityChanged() override;
     void parentSizeChanged() override;
 
 private:
@@ -78,6 +82,7 @@ private:
     class DialogTextField;
 
     void coverParent();
+    void followFocusWhenShown();
     std::uint32_t getConfirmColour() const;
 
     const juce::String title, message, confirmLabel, cancelLabel;
@@ -89,6 +94,8 @@ private:
     std::unique_ptr<DialogTextField> textField;
 
     juce::Rectangle<int> cardBounds, titleBounds, messageBounds, fieldLabelBounds;
+
+    CardFocus cardFocus; ///< last, so it lets the card go before the fields go
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConfirmDialog)
 };
