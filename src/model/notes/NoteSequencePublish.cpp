@@ -45,8 +45,11 @@ notestore::SharedNoteList chopPiecesForPlayback (const notestore::SharedNoteList
             continue;
         }
 
-        for (auto& piece : chopNoteIntoPieces (notes[i]))
-            played.push_back (std::make_shared<const NoteData> (std::move (piece)));
+        // One block per chopped note: each piece's pointer shares it.
+        const auto pieces = std::make_shared<const notestore::NoteList> (chopNoteIntoPieces (notes[i]));
+
+        for (const auto& piece : *pieces)
+            played.push_back (notestore::NotePtr (pieces, &piece));
     }
 
     return notestore::SharedNoteList (std::move (played));
