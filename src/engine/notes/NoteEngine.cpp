@@ -2,6 +2,7 @@
 
 #include "engine/notes/EngineDebugLog.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/EngineNamespace.h"
@@ -260,22 +261,37 @@ int NoteEngine::channelOf (const NoteData& note) const noexcept
     return note.channel < 1 && block.defaultChannel >= 1 ? block.defaultChannel : note.channel;
 }
 
-const NoteData* NoteEngine::findPlayingNote (int id, int& indexHint) const noexcept
+const NoteData* NoteEngine::findPlayingNote (int id, double start, int& indexHint) const noexcept
 {
-    // Ids are unique in a list, so the place the note was last found is checked first.
-    if (indexHint >= 0 && indexHint < curNumNotes && curNotes[(size_t) indexHint].id == id)
-        return plays (curNotes[(size_t) indexHint]) ? &curNotes[(size_t) indexHint] : nullptr;
+    // Ids are unique in a list but for the pieces a chopped note plays as, which share its id and stand one
+    // after another. Of the run of notes with the id, the one that starts at start (else the nearest) is the
+    // voice's; the place the note was last found is checked first.
+    int found = indexHint >= 0 && indexHint < curNumNotes && curNotes[(size_t) indexHint].id == id ? indexHint : -1;
 
-    for (int i = 0; i < curNumNotes; ++i)
-    {
+    for (int i = 0; found < 0 && i < curNumNotes; ++i)
         if (curNotes[(size_t) i].id == id)
-        {
-            indexHint = i;
-            return plays (curNotes[(size_t) i]) ? &curNotes[(size_t) i] : nullptr;
-        }
+            found = i;
+
+    if (found < 0)
+        return nullptr;
+
+    if (curNotes[(size_t) found].start != start)
+    {
+        int first = found, last = found;
+
+        while (first > 0 && curNotes[(size_t) first - 1].id == id)
+            --first;
+
+        while (last + 1 < curNumNotes && curNotes[(size_t) last + 1].id == id)
+            ++last;
+
+        for (int i = first; i <= last; ++i)
+            if (std::abs (curNotes[(size_t) i].start - start) < std::abs (curNotes[(size_t) found].start - start))
+                found = i;
     }
 
-    return nullptr;
+    indexHint = found;
+    return plays (curNotes[(size_t) found]) ? &curNotes[(size_t) found] : nullptr;
 }
 
 const RouteTargets& NoteEngine::velocityRoutesFor (const NoteData& note) const noexcept

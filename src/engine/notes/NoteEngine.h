@@ -279,7 +279,7 @@ private:
     // Shared helpers (NoteEngine.cpp)
     bool plays (const NoteData& note) const noexcept;
     int channelOf (const NoteData& note) const noexcept;
-    const NoteData* findPlayingNote (int id, int& indexHint) const noexcept;
+    const NoteData* findPlayingNote (int id, double start, int& indexHint) const noexcept;
     const RouteTargets& velocityRoutesFor (const NoteData& note) const noexcept;
     int velocityFor (const NoteData& note) const noexcept;
     void traceNoteOn (const NoteData& note, int channel, int sample, double startBeat, double endBeat) const noexcept;

@@ -86,7 +86,7 @@ void NoteEngine::renderContinuousExpression (juce::MidiBuffer& out, double start
     {
         if (voices[k].active)
         {
-            slotNotes[k] = findPlayingNote (voices[k].noteId, voices[k].noteIndexHint);
+            slotNotes[k] = findPlayingNote (voices[k].noteId, voices[k].start, voices[k].noteIndexHint);
             anySounding = anySounding || slotNotes[k] != nullptr;
         }
     }

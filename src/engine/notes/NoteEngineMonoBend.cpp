@@ -21,6 +21,27 @@ bool monoLaneShaped (const NoteData& note, int lane) noexcept
                             : (lane == toIndex (ExprLane::slide) ? note.slideEdited : note.panEdited);
     return edited || ! note.exprLfos.empty() || note.hasExprLayer (lane);
 }
+
+/** The start and list place of the lead's voice (the pieces of a chopped note share its id: the sounding
+    one is the latest started), or 0 with the hint left as it was when no voice holds the lead.
+*/
+double monoLeadStartOf (const NoteEngine::MonoVoice (&pool)[NoteEngine::numMonoVoices], int leadId, int& hint) noexcept
+{
+    double start = 0.0;
+    bool found = false;
+
+    for (const auto& v : pool)
+    {
+        if (v.active && v.noteId == leadId && (! found || v.start > start))
+        {
+            start = v.start;
+            hint = v.noteIndexHint;
+            found = true;
+        }
+    }
+
+    return start;
+}
 } // namespace
 
 //==============================================================================
@@ -123,8 +144,9 @@ void NoteEngine::monoChase (juce::MidiBuffer& out, double startBeat, int numSamp
 
     const int leadId = pickLeadNote();
     int hint = -1;
+    const double leadStart = monoLeadStartOf (monoVoices, leadId, hint);
 
-    if (const NoteData* lead = leadId >= 0 ? findPlayingNote (leadId, hint) : nullptr)
+    if (const NoteData* lead = leadId >= 0 ? findPlayingNote (leadId, leadStart, hint) : nullptr)
     {
         monoBend = monoBendFor (lead->pitchOffsetAt (startBeat) + lead->micro);
         sendBend (out, 0, monoBend, 0);
@@ -140,7 +162,7 @@ void NoteEngine::monoChase (juce::MidiBuffer& out, double startBeat, int numSamp
             continue;
 
         auto& v = monoVoices[started[j]];
-        const NoteData* note = findPlayingNote (v.noteId, v.noteIndexHint);
+        const NoteData* note = findPlayingNote (v.noteId, v.start, v.noteIndexHint);
 
         if (note == nullptr)
             continue;
@@ -167,7 +189,7 @@ void NoteEngine::monoReleasePass (juce::MidiBuffer& out, double startBeat, doubl
         if (! v.active)
             continue;
 
-        const NoteData* note = findPlayingNote (v.noteId, v.noteIndexHint);
+        const NoteData* note = findPlayingNote (v.noteId, v.start, v.noteIndexHint);
         double m = startBeat;
 
         if (note != nullptr)
@@ -307,7 +329,8 @@ void NoteEngine::monoContinuous (juce::MidiBuffer& out, double startBeat, double
 
     const int leadId = pickLeadNote();
     int hint = -1;
-    const NoteData* lead = leadId >= 0 ? findPlayingNote (leadId, hint) : nullptr;
+    const double leadStart = monoLeadStartOf (monoVoices, leadId, hint);
+    const NoteData* lead = leadId >= 0 ? findPlayingNote (leadId, leadStart, hint) : nullptr;
 
     for (int i = 0; i < numUpdatePoints; ++i)
     {
@@ -324,7 +347,7 @@ void NoteEngine::monoContinuous (juce::MidiBuffer& out, double startBeat, double
                 if (! v.active)
                     continue;
 
-                const NoteData* note = findPlayingNote (v.noteId, v.noteIndexHint);
+                const NoteData* note = findPlayingNote (v.noteId, v.start, v.noteIndexHint);
 
                 if (note == nullptr || ! monoLaneShaped (*note, toIndex (ExprLane::pressure)))
                     continue;
@@ -477,7 +500,7 @@ int NoteEngine::pickLeadNote() const noexcept
             continue;
 
         int hint = v.noteIndexHint;
-        const NoteData* note = findPlayingNote (v.noteId, hint);
+        const NoteData* note = findPlayingNote (v.noteId, v.start, hint);
         const bool curved = note != nullptr && ! note->pitchPoints.empty();
 
         bool wins = best < 0;

@@ -239,7 +239,7 @@ void NoteEngine::releasePass (juce::MidiBuffer& out, double startBeat, double en
         if (! v.active)
             continue;
 
-        const NoteData* note = findPlayingNote (v.noteId, v.noteIndexHint);
+        const NoteData* note = findPlayingNote (v.noteId, v.start, v.noteIndexHint);
         bool changed = false;
         bool releaseNow = false;
         double end = 0.0;
@@ -393,8 +393,11 @@ void NoteEngine::startNote (juce::MidiBuffer& out, int i, double windowStart, do
 
     bool alreadyActive = false;
 
+    // A voice already sounding this note (the pieces of a chopped note share its id, so a piece whose note-off
+    // went out in this block, or one that started elsewhere, is not this one).
     for (const auto& v : voices)
-        alreadyActive = alreadyActive || (v.active && v.noteId == note.id);
+        alreadyActive =
+            alreadyActive || (v.active && v.noteId == note.id && v.noteOffSample < 0 && v.start == note.start);
 
     if (alreadyActive)
     {

@@ -197,18 +197,29 @@ int sliceSampleCount (const NoteData& note, double span)
     return std::clamp (count, 16, 1024);
 }
 
-/** One piece: the part of the note from a that sounds for soundLength (both in note t). */
-NoteData makePiece (const NoteData& note, double a, double soundLength, bool followCurve, int velocity, bool first)
+/** What every piece starts from: the note without its chop, pitch LFOs, expression layers and LFOs, link group
+    and playback marks (made once per note, so a piece copies none of them).
+*/
+NoteData makeBarePieceOf (const NoteData& note)
 {
-    NoteData piece = note;
-    piece.hasChop = false;
-    piece.chop = NoteChop();
-    piece.lfos.clear();
-    piece.exprLfos.clear();
-    piece.exprLayers.clear();
-    piece.stackGroup = 0;
-    piece.gateEnd = -1.0;
-    piece.originStart = -1.0;
+    NoteData bare;
+    bare = note;
+    bare.hasChop = false;
+    bare.chop = NoteChop();
+    bare.lfos.clear();
+    bare.exprLfos.clear();
+    bare.exprLayers.clear();
+    bare.stackGroup = 0;
+    bare.gateEnd = -1.0;
+    bare.originStart = -1.0;
+    return bare;
+}
+
+/** One piece: the part of the note from a that sounds for soundLength (both in note t), made from bare. */
+NoteData makePiece (const NoteData& note, const NoteData& bare, double a, double soundLength, bool followCurve,
+                    int velocity, bool first)
+{
+    NoteData piece = bare;
 
     if (! first)
     {
@@ -278,11 +289,13 @@ std::vector<NoteData> chopNoteIntoPieces (const NoteData& note)
     }
 
     std::vector<NoteData> pieces;
+    pieces.reserve (spans.size() + 2);
+    const NoteData bare = makeBarePieceOf (note);
     bool first = true;
 
     auto add = [&] (double a, double soundLength, bool followCurve, int velocity)
     {
-        pieces.push_back (makePiece (note, a, soundLength, followCurve, velocity, first));
+        pieces.push_back (makePiece (note, bare, a, soundLength, followCurve, velocity, first));
         first = false;
     };
 

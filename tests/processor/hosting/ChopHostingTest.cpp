@@ -17,7 +17,7 @@ using testsupport::PluginFormatKind;
 namespace chophostingtest
 {
 // A note chopped into four slices through the built VST3: kept live (as the Chop window's APPLY leaves it) the
-// plug-in saves its chop again; baked (as BAKE leaves it) the plug-in's saved state holds four notes.
+// plug-in saves its chop again and plays it as four notes; baked (as BAKE leaves it) the plug-in's saved state holds four notes.
 namespace
 {
 constexpr double chopSampleRate = 48000.0;
@@ -38,6 +38,33 @@ NoteData liveChoppedNote()
     note.chop.speedEnv = { a, b };
     note.chop.slicePositions = computeCutPositions (4, note.chop.speedEnv);
     return note;
+}
+
+/** The note-ons and note-offs of pitch 64 in a capture, read by python3-mido: "ok" when four pieces play at beats
+    1, 2, 3 and 4, each silent for its last tenth, else what it found.
+*/
+juce::String fourSlicesReadByMido (const juce::File& file)
+{
+    const char* script = R"PY(
+import sys, mido
+ons, offs, now = [], [], 0
+for track in mido.MidiFile(sys.argv[1]).tracks:
+    now = 0
+    for m in track:
+        now += m.time
+        if m.type == 'note_on' and m.velocity > 0 and m.note == 64:
+            ons.append(now / 960.0)
+        elif (m.type == 'note_off' or (m.type == 'note_on' and m.velocity == 0)) and m.note == 64:
+            offs.append(now / 960.0)
+ons.sort(); offs.sort()
+near = lambda got, want: len(got) == len(want) and all(abs(g - w) <= 0.02 for g, w in zip(got, want))
+if near(ons, [1.0, 2.0, 3.0, 4.0]) and near(offs, [1.9, 2.9, 3.9, 4.9]):
+    print('ok')
+else:
+    print('ons %s offs %s' % (ons, offs))
+)PY";
+
+    return testsupport::runMidoScript (script, file);
 }
 
 std::unique_ptr<juce::AudioPluginInstance> loadChopVelmora()
@@ -75,6 +102,13 @@ TEST (ChopHosting, AFourSliceLiveChopKeepsItsCutsThroughTheVst3sSavedState)
         cuts += child->hasTagName ("CSlice") ? 1 : 0;
 
     EXPECT_EQ (cuts, 5) << chop->toString();
+
+    // and plays it as four pieces: one note-on and one note-off each, the gap between them silent
+    const auto played = testsupport::playAndCaptureMidi (*instance, chopSampleRate, chopBlockSize, 6.0);
+    testsupport::TemporaryFolder temporary;
+    const auto file = temporary.folder.getChildFile ("vst3-live-chop.mid");
+    ASSERT_TRUE (testsupport::writeMidiCapture (file, played));
+    EXPECT_EQ (fourSlicesReadByMido (file), "ok");
 }
 
 TEST (ChopHosting, ABakedChopLeavesFourNotesInTheSavedState)
