@@ -253,6 +253,11 @@ public:
     */
     int addModRoute (int source, int target, double depth, bool bipolar);
     void setModRouteEnabled (int index, bool enabled) noexcept;
+    /** Depth of route index, clamped to -1..1; an index outside the table changes nothing. */
+    void setModRouteDepth (int index, double depth) noexcept;
+    void setModRouteBipolar (int index, bool bipolar) noexcept;
+    /** Removes route index; the later routes move up one place. */
+    void removeModRoute (int index);
     void setModRouteCurve (int index, const CurvePointList& points);
     void clearModRoutes() noexcept;
     /** Hands the routes to the voices (every route change calls it). */

@@ -58,6 +58,51 @@ void BuiltInSynthEngine::setModRouteEnabled (int index, bool enabled) noexcept
     applyModRoutes();
 }
 
+void BuiltInSynthEngine::setModRouteDepth (int index, double depth) noexcept
+{
+    if (index < 0 || index >= store.routeCount)
+        return;
+
+    {
+        const juce::ScopedLock lock (saveLock);
+        store.routes[(size_t) index].depth = juce::jlimit (-1.0, 1.0, finiteOr (depth, 0.0));
+    }
+    applyModRoutes();
+}
+
+void BuiltInSynthEngine::setModRouteBipolar (int index, bool bipolar) noexcept
+{
+    if (index < 0 || index >= store.routeCount)
+        return;
+
+    {
+        const juce::ScopedLock lock (saveLock);
+        store.routes[(size_t) index].bipolar = bipolar;
+    }
+    applyModRoutes();
+}
+
+void BuiltInSynthEngine::removeModRoute (int index)
+{
+    if (index < 0 || index >= store.routeCount)
+        return;
+
+    {
+        const juce::ScopedLock lock (saveLock);
+
+        for (int i = index; i + 1 < store.routeCount; ++i)
+            store.routes[(size_t) i] = store.routes[(size_t) i + 1];
+
+        --store.routeCount;
+
+        if ((size_t) index < routeShapes.size())
+            routeShapes.erase (routeShapes.begin() + index);
+
+        routeShapes.resize ((size_t) store.routeCount);
+    }
+    applyModRoutes();
+}
+
 void BuiltInSynthEngine::setModRouteCurve (int index, const CurvePointList& points)
 {
     const juce::ScopedLock lock (saveLock);

@@ -3,6 +3,7 @@
 #include "engine/instruments/BuiltInSynthEngine.h"
 #include "engine/settings/AppSettings.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"
+#include "ui/instruments/BuiltInSynthModulation.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
@@ -90,6 +91,9 @@ void BuiltInSynthPanel::paint (juce::Graphics& g)
     g.fillAll();
     g.addTransform (juce::AffineTransform::scale (viewScale).translated (viewOffsetX, viewOffsetY));
 
+    knobCount = 0;
+    depthHandles.clear();
+
     if (engine == nullptr)
         return;
 
@@ -104,6 +108,7 @@ void BuiltInSynthPanel::paint (juce::Graphics& g)
 
     paintModulationCard (g);
     paintFooter (g);
+    paintSourceDrag (g);
     paintTooltip (g);
 }
 
@@ -187,7 +192,9 @@ void BuiltInSynthPanel::paintModulationCard (juce::Graphics& g)
     g.drawText ("MODULATION", juce::Rectangle<float> (30.0f, 586.0f, 914.0f, 20.0f), juce::Justification::centredLeft,
                 true);
 
-    // The macros, the expression pads and the glide knob draw from y 612 (116 units of content)
+    // The macro knobs and the glide knob draw from y 612 beside the grips and pads (116 units of content)
+    paintMacroGrips (g);
+    paintExpressionPads (g);
     g.setColour (juce::Colour (0xff242f47));
     g.drawRoundedRectangle (outlineArea (card.withHeight (116.0f + 34.0f)), 8.0f, 1.0f);
 }
@@ -263,6 +270,12 @@ void BuiltInSynthPanel::mouseMove (const juce::MouseEvent& e)
         hoverSince = millisecondCounter();
     }
 
+    const int knob = knobIndexAt (hoverPos);
+    hoverSource = knob >= 19 && knob <= 22 ? knob - 19 : -1;
+
+    if (const int grip = sourceGripAt (hoverPos, 3.0f); grip >= 0)
+        hoverSource = grip;
+
     repaint();
 }
 
@@ -294,6 +307,9 @@ void BuiltInSynthPanel::mouseDown (const juce::MouseEvent& e)
     if (engine == nullptr)
         return;
 
+    if (modulationMouseDown (e, c))
+        return;
+
     if (gearBounds.contains (c))
     {
         showGearMenu();
@@ -305,11 +321,74 @@ void BuiltInSynthPanel::mouseDown (const juce::MouseEvent& e)
     }
 }
 
-void BuiltInSynthPanel::mouseDrag (const juce::MouseEvent&) { repaint(); }
+void BuiltInSynthPanel::mouseDrag (const juce::MouseEvent& e)
+{
+    const auto c = toCanvas (e.position);
 
-void BuiltInSynthPanel::mouseUp (const juce::MouseEvent&) { dragKnob = -1; }
+    if (dragSource >= 0)
+        dragSourcePos = c;
+    else if (dragRoute >= 0)
+        dragRouteTo (c);
+    else if (dragPad >= 0)
+        dragPadTo (c);
 
-void BuiltInSynthPanel::mouseDoubleClick (const juce::MouseEvent&) {}
+    repaint();
+}
+
+void BuiltInSynthPanel::mouseUp (const juce::MouseEvent& e)
+{
+    if (dragSource >= 0)
+        dropSource (toCanvas (e.position));
+
+    dragKnob = -1;
+    dragRoute = -1;
+    dragSource = -1;
+    dragPad = -1;
+    repaint();
+}
+
+void BuiltInSynthPanel::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (engine == nullptr)
+        return;
+
+    const auto c = toCanvas (e.position);
+
+    if (const int pad = padAt (c); pad >= 0)
+        synthmod::resetPad (*engine, pad);
+    else if (const int route = depthHandleAt (c); route >= 0)
+        engine->setModRouteBipolar (route, ! engine->getModRoutes()[route].bipolar);
+
+    repaint();
+}
+
+int BuiltInSynthPanel::registerKnob (juce::Point<float> centre) noexcept
+{
+    if (knobCount >= (int) knobCentres.size())
+        return -1;
+
+    knobCentres[(size_t) knobCount] = centre;
+    return knobCount++;
+}
+
+int BuiltInSynthPanel::knobIndexAt (juce::Point<float> c) const noexcept
+{
+    int best = -1;
+    float bestDistance = 30.0f;
+
+    for (int k = 0; k < knobCount; ++k)
+    {
+        const float d = knobCentres[(size_t) k].getDistanceFrom (c);
+
+        if (d < bestDistance)
+        {
+            best = k;
+            bestDistance = d;
+        }
+    }
+
+    return best;
+}
 
 bool BuiltInSynthPanel::keyPressed (const juce::KeyPress& key)
 {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "ui/UiNamespace.h"
 
@@ -92,6 +93,35 @@ public:
     juce::Rectangle<float> getFilterToggleBounds() const noexcept { return filterToggleBounds; }
     int getHoverControl() const noexcept { return hoverControl; }
 
+    //==============================================================================
+    // Modulation routes and expression pads
+    /** A ring's depth handle as the last paint placed it. */
+    struct DepthHandle
+    {
+        juce::Point<float> point;
+        int routeIndex = -1, source = -1;
+    };
+    const std::vector<DepthHandle>& getDepthHandles() const noexcept { return depthHandles; }
+    int getDragPad() const noexcept { return dragPad; }
+    /** The Velocity, Pressure and Slide grips and the four macro grips as the last paint placed them. */
+    const std::array<juce::Rectangle<float>, 3>& getSourceGripBounds() const noexcept { return sourceGripBounds; }
+    const std::array<juce::Rectangle<float>, 4>& getMacroGripBounds() const noexcept { return macroGripBounds; }
+    bool isDraggingPadEnd() const noexcept { return dragPadEnd; }
+
+    /** Draws the rings of the routes reaching a target knob (at most three) and records their handles. */
+    void drawModRings (juce::Graphics&, juce::Point<float> centre, double valueAngle, int target);
+
+    /** Shows a route menu at the pointer; its result goes to the route-menu handler for target and source. */
+    void showRouteMenuAsync (juce::PopupMenu menu, int target, int source);
+
+    /** Registers a drawn knob's centre (the first 24 each paint) and returns its index, -1 past 24. */
+    int registerKnob (juce::Point<float> centre) noexcept;
+    /** The registered knob nearest a canvas point and less than 30 units away, -1 for none. */
+    int knobIndexAt (juce::Point<float> canvasPoint) const noexcept;
+
+    /** The expression pad (0 pressure .. 3 velocity) under a canvas point, -1 for none. */
+    int padAt (juce::Point<float> canvasPoint) const;
+
     /** The millisecond clock the tooltip delay reads (replaceable in tests). */
     std::function<juce::uint32()> millisecondCounter = [] { return juce::Time::getMillisecondCounter(); };
 
@@ -112,6 +142,19 @@ private:
     void paintTooltip (juce::Graphics&);
     int controlAt (juce::Point<float> canvasPoint) const;
     void showGearMenu();
+    void paintMacroGrips (juce::Graphics&);
+    void paintExpressionPads (juce::Graphics&);
+    void paintSourceDrag (juce::Graphics&);
+    juce::Rectangle<float> padInnerArea (int pad) const;
+    void beginPadDrag (int pad, juce::Point<float> canvasPoint);
+    void dragPadTo (juce::Point<float> canvasPoint);
+    int sourceGripAt (juce::Point<float> canvasPoint, float macroMargin) const;
+    int depthHandleAt (juce::Point<float> canvasPoint) const;
+    void beginRouteDrag (int routeIndex, juce::Point<float> canvasPoint);
+    void dragRouteTo (juce::Point<float> canvasPoint);
+    bool modulationMouseDown (const juce::MouseEvent&, juce::Point<float> canvasPoint);
+    void dropSource (juce::Point<float> canvasPoint);
+    juce::Point<float> sourceGripCentre (int source) const noexcept;
 
     BuiltInSynthEngine* engine = nullptr;
 
@@ -124,6 +167,20 @@ private:
     juce::Rectangle<float> filterToggleBounds, filterTypeBounds;
     std::array<juce::Rectangle<float>, 4> tabBounds;
     juce::Rectangle<float> gearBounds;
+
+    // Modulation routes and expression pads
+    std::array<juce::Point<float>, 24> knobCentres;
+    int knobCount = 0;
+    std::vector<DepthHandle> depthHandles;
+    int dragRoute = -1;
+    juce::Point<float> dragRouteStart;
+    double dragRouteStartDepth = 0.0;
+    int dragSource = -1, hoverSource = -1;
+    juce::Point<float> dragSourcePos;
+    std::array<juce::Rectangle<float>, 4> macroGripBounds;
+    std::array<juce::Rectangle<float>, 3> sourceGripBounds;
+    int dragPad = -1;
+    bool dragPadEnd = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (BuiltInSynthPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInSynthPanel)
