@@ -2,6 +2,7 @@
 #include "ui/instruments/BuiltInSynthPanel.h"
 
 #include "engine/instruments/BuiltInSynthEngine.h"
+#include "engine/instruments/SynthVoice.h"
 #include "engine/settings/AppSettings.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"
 #include "ui/widgets/DrawingHelpers.h"
@@ -259,6 +260,30 @@ void BuiltInSynthPanel::paintExpressionPads (juce::Graphics& g)
         {
             drawHandle (at (0.0, 1.0 - s.velocityAmount), false);
             drawHandle (at (0.55, 1.0 - s.velocityAmount * (1.0 - std::pow (0.55, s.velocityCurve))), true);
+        }
+
+        // One dot per sounding voice on the curve
+        double values[16] {};
+        int count = 0;
+
+        if (pad == synthmod::pressurePad || pad == synthmod::slidePad)
+        {
+            count = engine->getModSourceValues (pad == synthmod::pressurePad ? 5 : 6, values);
+        }
+        else
+        {
+            for (int v = 0; v < BuiltInSynthEngine::numVoices && count < 16; ++v)
+                if (const auto& voice = engine->getVoice (v); voice.isActive())
+                    values[count++] = pad == synthmod::panPad ? voice.pan : (double) voice.velocity;
+        }
+
+        for (int v = 0; v < count; ++v)
+        {
+            const auto dot = at (values[v], synthmod::padCurve (*engine, pad, values[v]));
+            g.setColour (juce::Colours::white);
+            g.fillEllipse (dot.x - 2.0f, dot.y - 2.0f, 4.0f, 4.0f);
+            g.setColour (c);
+            g.drawEllipse (dot.x - 2.6f, dot.y - 2.6f, 5.2f, 5.2f, 1.0f);
         }
 
         const auto titleFont = uiScaledFont (makeLabelFontSemiBold (9.0f));

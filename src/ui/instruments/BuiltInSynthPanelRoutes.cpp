@@ -345,6 +345,22 @@ void BuiltInSynthPanel::drawModRings (juce::Graphics& g, juce::Point<float> cent
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (hovered ? 255 : 204)));
         g.fillEllipse (handle.x - 1.5f, handle.y - 1.5f, 3.0f, 3.0f);
         depthHandles.push_back ({ handle, r, route.source });
+
+        // Where each sounding voice's value of the source takes the knob
+        double values[16] {};
+        const int count = engine->getModSourceValues (route.source, values);
+        const double sweep = synthmod::ringSweep (route.depth, target);
+
+        for (int v = 0; v < count; ++v)
+        {
+            const double x = route.bipolar ? 2.0 * values[v] - 1.0 : values[v];
+            const auto dot = pointAt (
+                juce::jlimit (synthmod::synthRouteScaleStart, synthmod::synthRouteScaleEnd, x * sweep + valueAngle));
+            g.setColour (juce::Colours::white);
+            g.fillEllipse (dot.x - 2.0f, dot.y - 2.0f, 4.0f, 4.0f);
+            g.setColour (colour);
+            g.drawEllipse (dot.x - 2.6f, dot.y - 2.6f, 5.2f, 5.2f, 1.0f);
+        }
     }
 }
 

@@ -327,3 +327,34 @@ TEST_F (SynthRoutes, ThePadsAndGripsPaintAtOneAndAHalfTimesTheSize)
         EXPECT_GT (curvePixels, (int) (40 * scale)) << scale;
     }
 }
+
+TEST_F (SynthRoutes, SoundingVoicesGiveOneSourceValueEach)
+{
+    engine.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 127), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (3, 64, (juce::uint8) 127), 0);
+    midi.addEvent (juce::MidiMessage::channelPressureChange (2, 127), 1);
+    engine.renderBlock (buffer, midi);
+
+    double values[16] {};
+    EXPECT_EQ (engine.getModSourceValues (8, values), 0); // LFOs are not shown per voice
+    ASSERT_EQ (engine.getModSourceValues (4, values), 2);
+    EXPECT_NEAR (values[0], 1.0, 1e-6); // full velocity, amount 1, curve 1
+    ASSERT_EQ (engine.getModSourceValues (5, values), 2);
+    EXPECT_NEAR (juce::jmax (values[0], values[1]), 1.0, 1e-6);
+    EXPECT_NEAR (juce::jmin (values[0], values[1]), 0.0, 1e-6);
+
+    engine.setMacroValue (0, 0.25);
+    ASSERT_EQ (engine.getModSourceValues (0, values), 1);
+    EXPECT_DOUBLE_EQ (values[0], 0.25);
+
+    // The pads and a route's ring draw those values as dots: the painted panel changes with the notes
+    engine.addModRoute (5, 0, 0.5, false);
+    const auto sounding = testsupport::paintComponent (panel);
+    engine.allNotesOff();
+    for (int b = 0; b < 2000; ++b)
+        engine.renderBlock (buffer, {});
+    EXPECT_GT (testsupport::differingPixels (sounding, testsupport::paintComponent (panel)), 10);
+}
