@@ -1,5 +1,5 @@
-#include "ui/instruments/BuiltInSynthPanel.h"
 #include "ui/instruments/BuiltInSynthModulation.h"
+#include "ui/instruments/BuiltInSynthPanel.h"
 
 #include "engine/instruments/BuiltInSynthEngine.h"
 

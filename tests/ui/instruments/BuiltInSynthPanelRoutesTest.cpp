@@ -48,14 +48,6 @@ struct SynthRoutes : ::testing::Test
         testsupport::paintComponent (panel);
     }
 
-    /** Registers the 24 knobs as the knob rows place them; CUTOFF (15) at (655.5, 527). */
-    void registerKnobs()
-    {
-        for (int k = 0; k < 24; ++k)
-            panel.registerKnob (k == 15 ? juce::Point<float> (655.5f, 527.0f)
-                                        : juce::Point<float> (40.0f + 30.0f * (float) k, 60.0f));
-    }
-
     void press (juce::Point<float> p) { panel.mouseDown (synthRoutesMouse (panel, p, p)); }
     void drag (juce::Point<float> p, juce::Point<float> from) { panel.mouseDrag (synthRoutesMouse (panel, p, from)); }
     void release (juce::Point<float> p, juce::Point<float> from) { panel.mouseUp (synthRoutesMouse (panel, p, from)); }
@@ -216,22 +208,23 @@ TEST_F (SynthRoutes, MenusListTheirItemsWithTheirIds)
 
 TEST_F (SynthRoutes, DroppingThePressureGripOnCutoffMakesARoute)
 {
-    registerKnobs();
+    const auto cutoff = panel.getKnobCentre (15);
+    ASSERT_EQ (panel.getKnobCount(), 24);
     const auto grip = panel.getSourceGripBounds()[1].getCentre();
     ASSERT_GT (panel.getSourceGripBounds()[1].getWidth(), 0.0f);
 
     press (grip);
-    drag ({ 655.0f, 530.0f }, grip);
-    release ({ 655.0f, 530.0f }, grip);
+    drag (cutoff + juce::Point<float> (2.0f, 3.0f), grip);
+    release (cutoff + juce::Point<float> (2.0f, 3.0f), grip);
     ASSERT_EQ (engine.getNumModRoutes(), 1);
     EXPECT_EQ (engine.getModRoutes()[0].source, 5);
     EXPECT_EQ (engine.getModRoutes()[0].target, 0);
     EXPECT_DOUBLE_EQ (engine.getModRoutes()[0].depth, 0.5);
     EXPECT_FALSE (engine.getModRoutes()[0].bipolar);
 
-    // A drop on a knob without a target (knob 0) changes nothing
+    // A drop on a knob without a target (OCT, knob 1) changes nothing
     press (grip);
-    release ({ 40.0f, 60.0f }, grip);
+    release (panel.getKnobCentre (1), grip);
     EXPECT_EQ (engine.getNumModRoutes(), 1);
 }
 
