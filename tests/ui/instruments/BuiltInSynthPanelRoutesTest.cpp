@@ -351,3 +351,25 @@ TEST_F (SynthRoutes, SoundingVoicesGiveOneSourceValueEach)
         engine.renderBlock (buffer, {});
     EXPECT_GT (testsupport::differingPixels (sounding, testsupport::paintComponent (panel)), 10);
 }
+
+TEST_F (SynthRoutes, TheSavedStateHoldsTheRoutesAsTheMenusLeftThem)
+{
+    engine.addModRoute (4, 6, 0.5, false);
+    engine.addModRoute (5, 0, 0.5, false);
+    engine.setModRouteDepth (1, 3.0); // clamped to 1
+    synthmod::handleRouteMenuResult (engine, synthmod::firstRouteItem + synthmod::removeItem, -1, -1);
+
+    juce::XmlElement root ("STATE");
+    engine.writeState (root);
+    const auto* routes = root.getChildByName ("BisModRoutes");
+    ASSERT_NE (routes, nullptr);
+    ASSERT_EQ (routes->getNumChildElements(), 1);
+    EXPECT_EQ (routes->getChildElement (0)->getIntAttribute ("s"), 5);
+    EXPECT_EQ (routes->getChildElement (0)->getIntAttribute ("t"), 0);
+    EXPECT_DOUBLE_EQ (routes->getChildElement (0)->getDoubleAttribute ("d"), 1.0);
+
+    BuiltInSynthEngine reloaded;
+    ASSERT_TRUE (reloaded.readState (root));
+    ASSERT_EQ (reloaded.getNumModRoutes(), 1);
+    EXPECT_EQ (reloaded.getModRoutes()[0].source, 5);
+}
