@@ -373,3 +373,18 @@ TEST_F (SynthRoutes, TheSavedStateHoldsTheRoutesAsTheMenusLeftThem)
     ASSERT_EQ (reloaded.getNumModRoutes(), 1);
     EXPECT_EQ (reloaded.getModRoutes()[0].source, 5);
 }
+
+TEST_F (SynthRoutes, AFullTableTakesNoNewPairButStillResetsAnExistingOne)
+{
+    for (int target = 0; target < 16; ++target)
+        engine.addModRoute (4, target, 0.2, true);
+
+    synthmod::handleRouteMenuResult (engine, synthmod::firstTargetItem + 20, -1, 5); // "Assign to" a new pair
+    synthmod::handleRouteMenuResult (engine, synthmod::firstSourceItem + 5, 0, -1); // "Modulate by" a new pair
+    EXPECT_EQ (engine.getNumModRoutes(), 16);
+
+    synthmod::handleRouteMenuResult (engine, synthmod::firstSourceItem + 4, 3, -1); // the pair Velocity -> Detune
+    EXPECT_EQ (engine.getNumModRoutes(), 16);
+    EXPECT_DOUBLE_EQ (engine.getModRoutes()[3].depth, 0.5);
+    EXPECT_FALSE (engine.getModRoutes()[3].bipolar);
+}
