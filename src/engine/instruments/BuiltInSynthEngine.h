@@ -253,6 +253,16 @@ public:
     */
     int addModRoute (int source, int target, double depth, bool bipolar);
     void setModRouteEnabled (int index, bool enabled) noexcept;
+    /** Depth of route index, clamped to -1..1; an index outside the table changes nothing. */
+    void setModRouteDepth (int index, double depth) noexcept;
+    void setModRouteBipolar (int index, bool bipolar) noexcept;
+    /** Removes route index; the later routes move up one place. */
+    void removeModRoute (int index);
+    /** For display: a macro's value (one value), else the value of the source for each sounding voice in
+        slot order (at most 16) as the routes read velocity, pressure, slide and pan through their power
+        curves; sources the panel does not show per voice give none. Read without synchronisation.
+    */
+    int getModSourceValues (int source, double* out16) const noexcept;
     void setModRouteCurve (int index, const CurvePointList& points);
     void clearModRoutes() noexcept;
     /** Hands the routes to the voices (every route change calls it). */

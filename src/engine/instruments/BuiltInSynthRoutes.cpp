@@ -4,6 +4,7 @@
 #include "model/notes/Maths.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/EngineNamespace.h"
 
@@ -56,6 +57,92 @@ void BuiltInSynthEngine::setModRouteEnabled (int index, bool enabled) noexcept
 
     store.routes[(size_t) index].enabled = enabled;
     applyModRoutes();
+}
+
+void BuiltInSynthEngine::setModRouteDepth (int index, double depth) noexcept
+{
+    if (index < 0 || index >= store.routeCount)
+        return;
+
+    {
+        const juce::ScopedLock lock (saveLock);
+        store.routes[(size_t) index].depth = juce::jlimit (-1.0, 1.0, finiteOr (depth, 0.0));
+    }
+    applyModRoutes();
+}
+
+void BuiltInSynthEngine::setModRouteBipolar (int index, bool bipolar) noexcept
+{
+    if (index < 0 || index >= store.routeCount)
+        return;
+
+    {
+        const juce::ScopedLock lock (saveLock);
+        store.routes[(size_t) index].bipolar = bipolar;
+    }
+    applyModRoutes();
+}
+
+void BuiltInSynthEngine::removeModRoute (int index)
+{
+    if (index < 0 || index >= store.routeCount)
+        return;
+
+    {
+        const juce::ScopedLock lock (saveLock);
+
+        for (int i = index; i + 1 < store.routeCount; ++i)
+            store.routes[(size_t) i] = store.routes[(size_t) i + 1];
+
+        --store.routeCount;
+
+        if ((size_t) index < routeShapes.size())
+            routeShapes.erase (routeShapes.begin() + index);
+
+        routeShapes.resize ((size_t) store.routeCount);
+    }
+    applyModRoutes();
+}
+
+int BuiltInSynthEngine::getModSourceValues (int source, double* out) const noexcept
+{
+    const auto& s = store.engine;
+
+    if (source >= 0 && source < 4)
+    {
+        out[0] = getMacroValue (source);
+        return 1;
+    }
+
+    if (source != toIndex (ModSource::velocity) && source != toIndex (ModSource::pressure)
+        && source != toIndex (ModSource::slide) && source != toIndex (ModSource::pan))
+        return 0;
+
+    int count = 0;
+
+    for (int v = 0; v < numVoices && count < 16; ++v)
+    {
+        const auto& voice = *voices[(size_t) v];
+
+        if (! voice.isActive())
+            continue;
+
+        const auto power = [] (double x, double curve) { return std::pow (juce::jlimit (0.0, 1.0, x), curve); };
+        double value = 0.0;
+
+        if (source == toIndex (ModSource::velocity))
+            value = 1.0 - s.velocityAmount * (1.0 - power ((double) voice.velocity, s.velocityCurve));
+        else if (source == toIndex (ModSource::pressure))
+            value = power (voice.pressure, s.pressureCurve);
+        else if (source == toIndex (ModSource::slide))
+            value = power (voice.slide, s.slideCurve);
+        else
+            value = juce::jlimit (0.0, 1.0, voice.pan);
+
+        out[count++] = value;
+    }
+
+    return count;
 }
 
 void BuiltInSynthEngine::setModRouteCurve (int index, const CurvePointList& points)

@@ -4,6 +4,9 @@
 
 #include <array>
 #include <functional>
+#include <vector>
+
+#include "ui/instruments/BuiltInPanelDrawing.h"
 
 #include "ui/UiNamespace.h"
 
@@ -92,6 +95,51 @@ public:
     juce::Rectangle<float> getFilterToggleBounds() const noexcept { return filterToggleBounds; }
     int getHoverControl() const noexcept { return hoverControl; }
 
+    //==============================================================================
+    // Knobs and section displays (BuiltInSynthPanelKnobs.cpp, BuiltInSynthPanelDisplays.cpp)
+    static constexpr int maxKnobs = 24;
+
+    /** Draws a knob centred at (x, top + 26) and registers it as the next of knobCentres. */
+    void drawKnob (juce::Graphics& g, float x, float top, const juce::String& label, const juce::String& caption,
+                   float pos);
+
+    /** The registered knob nearest the canvas point and less than 30 units away (the earlier on a tie), or -1. */
+    int knobIndexAt (juce::Point<float> canvasPoint) const;
+
+    int getKnobCount() const noexcept { return knobCount; }
+    juce::Point<float> getKnobCentre (int knob) const noexcept;
+    juce::Rectangle<float> getFilterTypeBounds() const noexcept { return filterTypeBounds; }
+    juce::Point<float> getReleaseHandlePos() const noexcept { return releaseHandlePos; }
+
+    /** A knob's caption as its value now reads ("Saw", "+2", "-inf", "1.0 kHz" ...); empty without an engine. */
+    juce::String knobValueText (int knob) const;
+
+    /** "0 ms" below 1 ms, whole milliseconds below 1 s, else seconds with two decimals. */
+    static juce::String formatEnvelopeTime (double seconds);
+
+    // Modulation routes and expression pads
+    /** A ring's depth handle as the last paint placed it. */
+    struct DepthHandle
+    {
+        juce::Point<float> point;
+        int routeIndex = -1, source = -1;
+    };
+    const std::vector<DepthHandle>& getDepthHandles() const noexcept { return depthHandles; }
+    int getDragPad() const noexcept { return dragPad; }
+    /** The Velocity, Pressure and Slide grips and the four macro grips as the last paint placed them. */
+    const std::array<juce::Rectangle<float>, 3>& getSourceGripBounds() const noexcept { return sourceGripBounds; }
+    const std::array<juce::Rectangle<float>, 4>& getMacroGripBounds() const noexcept { return macroGripBounds; }
+    bool isDraggingPadEnd() const noexcept { return dragPadEnd; }
+
+    /** Draws the rings of the routes reaching a target knob (at most three) and records their handles. */
+    void drawModRings (juce::Graphics&, juce::Point<float> centre, double valueAngle, int target);
+
+    /** Shows a route menu at the pointer; its result goes to the route-menu handler for target and source. */
+    void showRouteMenuAsync (juce::PopupMenu menu, int target, int source);
+
+    /** The expression pad (0 pressure .. 3 velocity) under a canvas point, -1 for none. */
+    int padAt (juce::Point<float> canvasPoint) const;
+
     /** The millisecond clock the tooltip delay reads (replaceable in tests). */
     std::function<juce::uint32()> millisecondCounter = [] { return juce::Time::getMillisecondCounter(); };
 
@@ -112,6 +160,33 @@ private:
     void paintTooltip (juce::Graphics&);
     int controlAt (juce::Point<float> canvasPoint) const;
     void showGearMenu();
+    void paintMacroGrips (juce::Graphics&);
+    void paintExpressionPads (juce::Graphics&);
+    void paintSourceDrag (juce::Graphics&);
+    juce::Rectangle<float> padInnerArea (int pad) const;
+    void beginPadDrag (int pad, juce::Point<float> canvasPoint);
+    void dragPadTo (juce::Point<float> canvasPoint);
+    int sourceGripAt (juce::Point<float> canvasPoint, float macroMargin) const;
+    int depthHandleAt (juce::Point<float> canvasPoint) const;
+    void beginRouteDrag (int routeIndex, juce::Point<float> canvasPoint);
+    void dragRouteTo (juce::Point<float> canvasPoint);
+    bool modulationMouseDown (const juce::MouseEvent&, juce::Point<float> canvasPoint);
+    void dropSource (juce::Point<float> canvasPoint);
+    juce::Point<float> sourceGripCentre (int source) const noexcept;
+
+    // Knobs and section displays
+    float knobPosition (int knob) const;
+    void beginKnobDrag (int knob, float canvasY);
+    void dragKnobTo (float canvasY);
+    void resetKnob (int knob);
+    float paintOscillatorSection (juce::Graphics&, float x, float w, float y);
+    float paintUnisonSection (juce::Graphics&, float x, float w, float y);
+    float paintEnvelopeSection (juce::Graphics&, float x, float w, float y);
+    float paintFilterSection (juce::Graphics&, float x, float w, float y);
+    void paintFilterResponse (juce::Graphics&, juce::Rectangle<float> graph, double cutoff, juce::Colour colour,
+                              float thickness, bool filled);
+    void dragReleaseCurve (float canvasY);
+    void stepFilterType (juce::Point<float> canvasPoint);
 
     BuiltInSynthEngine* engine = nullptr;
 
@@ -120,10 +195,32 @@ private:
     std::array<juce::Rectangle<float>, 4> padBounds;
     int hoverControl = -1;
     juce::uint32 hoverSince = 0;
-    float viewScale = 1.0f, viewOffsetX = 0.0f, viewOffsetY = 0.0f;
+    PanelCanvasMapping view;
     juce::Rectangle<float> filterToggleBounds, filterTypeBounds;
     std::array<juce::Rectangle<float>, 4> tabBounds;
     juce::Rectangle<float> gearBounds;
+
+    // Knobs and section displays
+    std::array<juce::Point<float>, maxKnobs> knobCentres {};
+    int knobCount = 0;
+    juce::Colour knobAccent { 0xff22c55e };
+    float dragLastY = 0.0f, dragStartY = 0.0f;
+    std::array<int, 4> dragStartValues { 0, 0, 0, 1 }; ///< wave, octave, semitones, unison voices
+    bool draggingReleaseHandle = false;
+    juce::Point<float> releaseHandlePos { -100.0f, -100.0f };
+    std::array<float, 4> releaseSegment {}; ///< x, graph top, width, graph height
+
+    // Modulation routes and expression pads
+    std::vector<DepthHandle> depthHandles;
+    int dragRoute = -1;
+    juce::Point<float> dragRouteStart;
+    double dragRouteStartDepth = 0.0;
+    int dragSource = -1, hoverSource = -1;
+    juce::Point<float> dragSourcePos;
+    std::array<juce::Rectangle<float>, 4> macroGripBounds;
+    std::array<juce::Rectangle<float>, 3> sourceGripBounds;
+    int dragPad = -1;
+    bool dragPadEnd = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (BuiltInSynthPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInSynthPanel)

@@ -1,3 +1,4 @@
+#include "ui/instruments/BuiltInSynthModulation.h"
 #include "ui/instruments/BuiltInSynthPanel.h"
 
 #include "engine/instruments/BuiltInSynthEngine.h"
@@ -68,13 +69,8 @@ void BuiltInSynthPanel::handleGearMenuResult (int result)
     }
     else if (result == resetPadsItem)
     {
-        synth.setPressureToCutoff (1.0);
-        synth.setPressureCurve (1.0);
-        synth.setSlideToCutoff (1.0);
-        synth.setSlideCurve (1.0);
-        synth.setPan (0.0);
-        synth.setVelocityAmount (1.0);
-        synth.setVelocityCurve (1.0);
+        for (int pad = synthmod::pressurePad; pad <= synthmod::velocityPad; ++pad)
+            synthmod::resetPad (synth, pad);
     }
     else if (result >= firstTuningItem && result < firstTuningItem + (int) std::size (tuningPresets))
     {

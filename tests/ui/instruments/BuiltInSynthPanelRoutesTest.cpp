@@ -1,0 +1,390 @@
+#include "ui/instruments/BuiltInSynthModulation.h"
+#include "ui/instruments/BuiltInSynthPanel.h"
+
+#include "engine/instruments/BuiltInSynthEngine.h"
+
+#include "support/GuiTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace velmora::ui;
+
+namespace
+{
+constexpr double pi = juce::MathConstants<double>::pi;
+
+/** Every item of a menu and its submenus: id to text. */
+std::map<int, juce::String> routeMenuItems (const juce::PopupMenu& menu)
+{
+    std::map<int, juce::String> items;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (it.getItem().itemID != 0)
+            items[it.getItem().itemID] = it.getItem().text;
+
+    return items;
+}
+
+juce::MouseEvent
+    synthRoutesMouse (juce::Component& c, juce::Point<float> p, juce::Point<float> down,
+                      juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &c, &c, now, down, now, 1, false);
+}
+
+struct SynthRoutes : ::testing::Test
+{
+    BuiltInSynthEngine engine;
+    BuiltInSynthPanel panel;
+
+    void SetUp() override
+    {
+        panel.setSize (960, 756); // one component unit per canvas unit
+        panel.setEngine (&engine);
+        testsupport::paintComponent (panel);
+    }
+
+    void press (juce::Point<float> p) { panel.mouseDown (synthRoutesMouse (panel, p, p)); }
+    void drag (juce::Point<float> p, juce::Point<float> from) { panel.mouseDrag (synthRoutesMouse (panel, p, from)); }
+    void release (juce::Point<float> p, juce::Point<float> from) { panel.mouseUp (synthRoutesMouse (panel, p, from)); }
+};
+} // namespace
+
+TEST_F (SynthRoutes, AKnobShowsAtMostThreeRingsAndHandles)
+{
+    for (int source = 4; source <= 7; ++source)
+        engine.addModRoute (source, 0, 0.5, false);
+
+    juce::Image image (juce::Image::ARGB, 960, 756, true);
+    juce::Graphics g (image);
+    panel.drawModRings (g, { 655.5f, 527.0f }, 1.25 * pi, 0);
+
+    ASSERT_EQ (panel.getDepthHandles().size(), 3u);
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ (panel.getDepthHandles()[(size_t) k].routeIndex, k);
+        EXPECT_NEAR (panel.getDepthHandles()[(size_t) k].point.getDistanceFrom ({ 655.5f, 527.0f }), 28.0f + 3.4f * k,
+                     0.01f);
+    }
+}
+
+TEST_F (SynthRoutes, RingsSweepTheirShareOfTheScale)
+{
+    struct Case
+    {
+        double depth;
+        bool bipolar;
+        int target;
+        double valueAngle, from, to;
+    };
+
+    const Case cases[] = {
+        { 1.0, false, 6, 1.25 * pi, 1.25 * pi, 1.25 * pi + 0.182 * 1.5 * pi }, // Level: 0.182 of 270 degrees
+        { 1.0, false, 0, 1.25 * pi, 1.25 * pi, 2.75 * pi }, // Cutoff: the full scale
+        { 1.0, false, 0, 2.0 * pi, 2.0 * pi, 2.75 * pi }, // stops at the end of the scale
+        { -0.5, true, 0, 2.0 * pi, 2.0 * pi - 0.75 * pi, 2.75 * pi }, // bipolar -0.5 as +0.5, clamped
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto arc = synthmod::ringArc (c.valueAngle, c.depth, c.bipolar, c.target);
+        EXPECT_NEAR (arc.from, c.from, 1e-9) << c.depth << " " << c.target;
+        EXPECT_NEAR (arc.to, c.to, 1e-9);
+        EXPECT_NEAR (arc.handle, arc.to, 1e-9);
+    }
+}
+
+TEST_F (SynthRoutes, DraggingAHandleFiftyRightAndFiftyUpAddsSixTenths)
+{
+    const int route = engine.addModRoute (5, 0, 0.2, false);
+    juce::Image image (juce::Image::ARGB, 960, 756, true);
+    juce::Graphics g (image);
+    panel.drawModRings (g, { 655.5f, 527.0f }, 1.25 * pi, 0);
+    const auto handle = panel.getDepthHandles().at (0).point;
+
+    press (handle);
+    drag (handle + juce::Point<float> (50.0f, -50.0f), handle);
+    EXPECT_NEAR (engine.getModRoutes()[route].depth, 0.8, 1e-6);
+    drag (handle + juce::Point<float> (200.0f, -50.0f), handle);
+    EXPECT_DOUBLE_EQ (engine.getModRoutes()[route].depth, 1.0); // clamped
+    release (handle, handle);
+
+    // A double-click on the handle switches the route to bipolar
+    panel.mouseDoubleClick (synthRoutesMouse (panel, handle, handle));
+    EXPECT_TRUE (engine.getModRoutes()[route].bipolar);
+}
+
+TEST_F (SynthRoutes, RouteItemsSetDepthBipolarEnabledAndRemove)
+{
+    struct Case
+    {
+        int item;
+        double depth;
+        bool bipolar, enabled;
+    };
+
+    const Case cases[] = {
+        { synthmod::depth100Item, -1.0, false, true }, { synthmod::depth25Item, -0.25, false, true },
+        { synthmod::depth50Item, -0.5, false, true },  { synthmod::invertItem, 0.3, false, true },
+        { synthmod::bipolarItem, -0.3, true, true },   { synthmod::enabledItem, -0.3, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        engine.clearModRoutes();
+        engine.addModRoute (4, 3, 0.5, false);
+        const int r = engine.addModRoute (5, 6, -0.3, false);
+        synthmod::handleRouteMenuResult (engine, synthmod::firstRouteItem + 10 * r + c.item, -1, -1);
+        const auto& route = engine.getModRoutes()[r];
+        EXPECT_NEAR (route.depth, c.depth, 1e-12) << c.item;
+        EXPECT_EQ (route.bipolar, c.bipolar) << c.item;
+        EXPECT_EQ (route.enabled, c.enabled) << c.item;
+    }
+
+    synthmod::handleRouteMenuResult (engine, synthmod::firstRouteItem + synthmod::removeItem, -1, -1);
+    ASSERT_EQ (engine.getNumModRoutes(), 1);
+    EXPECT_EQ (engine.getModRoutes()[0].source, 5); // the later route moved up
+
+    synthmod::handleRouteMenuResult (engine, synthmod::firstRouteItem + 10 * 5 + synthmod::removeItem, -1, -1);
+    EXPECT_EQ (engine.getNumModRoutes(), 1); // a route that no longer exists is ignored
+
+    synthmod::handleRouteMenuResult (engine, synthmod::firstSourceItem + 4, 6, -1); // "Modulate by" > Velocity
+    synthmod::handleRouteMenuResult (engine, synthmod::firstTargetItem + 17, -1, 6); // "Assign to" > Voice Pan
+    ASSERT_EQ (engine.getNumModRoutes(), 3);
+    EXPECT_EQ (engine.getModRoutes()[1].target, 6);
+    EXPECT_EQ (engine.getModRoutes()[2].target, 17);
+    EXPECT_DOUBLE_EQ (engine.getModRoutes()[2].depth, 0.5);
+}
+
+TEST_F (SynthRoutes, MenusListTheirItemsWithTheirIds)
+{
+    engine.addModRoute (5, 0, -0.5, true);
+    engine.setModRouteEnabled (0, false);
+
+    const auto knob = routeMenuItems (synthmod::buildKnobMenu (engine, 15));
+    const std::map<int, juce::String> expectedKnob = {
+        { 9000, "Per-voice: MPE pressure / slide / velocity modulate each note" },
+        { 1007, "Enabled" },
+        { 1002, "Bipolar (swing around knob)" },
+        { 1003, "Invert depth" },
+        { 1004, "Depth 25%" },
+        { 1005, "Depth 50%" },
+        { 1006, "Depth 100%" },
+        { 1001, "Remove" },
+        { 100, "Macro 1" },
+        { 101, "Macro 2" },
+        { 102, "Macro 3" },
+        { 103, "Macro 4" },
+        { 104, "Velocity" },
+        { 105, "Pressure" },
+        { 106, "Slide" },
+        { 108, "LFO" },
+    };
+    EXPECT_EQ (knob, expectedKnob);
+    EXPECT_EQ (synthmod::routeEntryLabel (engine.getModRoutes()[0], false), "Pressure  (-50%, bi, off)");
+    EXPECT_EQ (synthmod::routeEntryLabel (engine.getModRoutes()[0], true), "-> Cutoff  (-50%, bi, off)");
+
+    EXPECT_EQ (routeMenuItems (synthmod::buildKnobMenu (engine, 1)),
+               (std::map<int, juce::String> { { 9000, "Global parameter - one value for all voices" } }));
+
+    // "Assign to": 28 targets, each named from the engine's table (one "Filter Mix", target 7)
+    const auto source = routeMenuItems (synthmod::buildSourceMenu (engine, 5));
+    juce::StringArray names;
+    for (int t = 0; t < 28; ++t)
+        names.add (source.at (200 + t));
+    EXPECT_EQ (names.joinIntoString (","), "Cutoff,Resonance,Drive,Detune,Blend,Width,Level,Filter Mix,WT Position,"
+                                           "WT Position B,Detune B,Level A,Level B,Sub Level,Noise Level,Pan A,Pan B,"
+                                           "Voice Pan,Sub Pan,Noise Pan,Blend B,Width B,Pitch A,Pitch B,Shape A,"
+                                           "Shape B,Cross A,Cross B");
+    EXPECT_EQ (source.count (1001), 1u);
+    EXPECT_EQ (synthmod::sourceName (12), "Amp Env");
+    EXPECT_EQ (synthmod::sourceName (13), "Pan");
+    EXPECT_EQ (synthmod::sourceName (7), "Filter Env");
+}
+
+TEST_F (SynthRoutes, DroppingThePressureGripOnCutoffMakesARoute)
+{
+    const auto cutoff = panel.getKnobCentre (15);
+    ASSERT_EQ (panel.getKnobCount(), 24);
+    const auto grip = panel.getSourceGripBounds()[1].getCentre();
+    ASSERT_GT (panel.getSourceGripBounds()[1].getWidth(), 0.0f);
+
+    press (grip);
+    drag (cutoff + juce::Point<float> (2.0f, 3.0f), grip);
+    release (cutoff + juce::Point<float> (2.0f, 3.0f), grip);
+    ASSERT_EQ (engine.getNumModRoutes(), 1);
+    EXPECT_EQ (engine.getModRoutes()[0].source, 5);
+    EXPECT_EQ (engine.getModRoutes()[0].target, 0);
+    EXPECT_DOUBLE_EQ (engine.getModRoutes()[0].depth, 0.5);
+    EXPECT_FALSE (engine.getModRoutes()[0].bipolar);
+
+    // A drop on a knob without a target (OCT, knob 1) changes nothing
+    press (grip);
+    release (panel.getKnobCentre (1), grip);
+    EXPECT_EQ (engine.getNumModRoutes(), 1);
+}
+
+TEST_F (SynthRoutes, APressOnAPadTakesItsEndHandleOrItsCurve)
+{
+    struct Case
+    {
+        float x; // share of the pad's width
+        int pad;
+        bool end;
+    };
+
+    const Case cases[] = { { 0.71f, 0, true }, { 0.70f, 0, false }, { 0.29f, 3, true }, { 0.30f, 3, false } };
+
+    for (const auto& c : cases)
+    {
+        const float padX = 304.0f + 116.0f * (float) c.pad;
+        const juce::Point<float> p (padX + 100.0f * c.x, 660.0f);
+        press (p);
+        EXPECT_EQ (panel.getDragPad(), c.pad) << c.x;
+        EXPECT_EQ (panel.isDraggingPadEnd(), c.end) << c.x;
+        release (p, p);
+    }
+}
+
+TEST_F (SynthRoutes, PadDragsShapeTheResponses)
+{
+    const auto inner = juce::Rectangle<float> (304.0f, 628.0f, 100.0f, 96.0f).reduced (6.0f);
+
+    // End handle at the top: full depth; the curve through (0.5, 0.25) gives exponent 2
+    synthmod::applyPadDrag (engine, synthmod::pressurePad, true, inner, { inner.getRight(), inner.getY() });
+    EXPECT_DOUBLE_EQ (engine.getSettings().pressureToCutoff, 1.0);
+    synthmod::applyPadDrag (engine, synthmod::pressurePad, false, inner,
+                            { inner.getCentreX(), inner.getY() + 0.75f * inner.getHeight() });
+    EXPECT_NEAR (engine.getSettings().pressureCurve, 2.0, 1e-6);
+
+    // With depth 0.02 or less the curve stays
+    engine.setPressureToCutoff (0.01);
+    synthmod::applyPadDrag (engine, synthmod::pressurePad, false, inner, { inner.getCentreX(), inner.getY() });
+    EXPECT_NEAR (engine.getSettings().pressureCurve, 2.0, 1e-6);
+
+    // PAN: top 1, bottom -1 wherever held
+    synthmod::applyPadDrag (engine, synthmod::panPad, false, inner, { inner.getX(), inner.getY() - 10.0f });
+    EXPECT_DOUBLE_EQ (engine.getSettings().pan, 1.0);
+    synthmod::applyPadDrag (engine, synthmod::panPad, true, inner, { inner.getRight(), inner.getBottom() + 5.0f });
+    EXPECT_DOUBLE_EQ (engine.getSettings().pan, -1.0);
+
+    synthmod::resetPad (engine, synthmod::slidePad);
+    EXPECT_DOUBLE_EQ (synthmod::padCurve (engine, synthmod::slidePad, 0.0), 0.0);
+    EXPECT_DOUBLE_EQ (synthmod::padCurve (engine, synthmod::slidePad, 1.0), 1.0);
+    EXPECT_DOUBLE_EQ (synthmod::padCurve (engine, synthmod::slidePad, 0.5), 0.5);
+}
+
+TEST_F (SynthRoutes, TheVelocityPadCountsItsTargets)
+{
+    EXPECT_EQ (synthmod::padTargetText (engine, synthmod::velocityPad), "NOT MAPPED");
+    EXPECT_EQ (synthmod::padTargetText (engine, synthmod::pressurePad), "-> CUTOFF");
+    EXPECT_EQ (synthmod::padTargetText (engine, synthmod::panPad), "-> VOICE PAN");
+    engine.setVelocityToCutoff (1.0);
+    EXPECT_EQ (synthmod::padTargetText (engine, synthmod::velocityPad), "-> CUTOFF");
+    engine.addModRoute (4, 6, 0.5, false);
+    engine.addModRoute (4, 1, 0.5, false);
+    EXPECT_EQ (synthmod::padTargetText (engine, synthmod::velocityPad), "-> 3 TARGETS");
+    engine.setVelocityToCutoff (0.0);
+    engine.setModRouteEnabled (1, false);
+    EXPECT_EQ (synthmod::padTargetText (engine, synthmod::velocityPad), "-> LEVEL");
+}
+
+TEST_F (SynthRoutes, ThePadsAndGripsPaintAtOneAndAHalfTimesTheSize)
+{
+    engine.addModRoute (5, 0, 0.5, false);
+
+    for (const float scale : { 1.0f, 1.5f })
+    {
+        panel.setSize ((int) (960 * scale), (int) (756 * scale));
+        const auto image = testsupport::paintComponent (panel);
+        EXPECT_EQ (panel.padAt ({ 354.0f, 676.0f }), synthmod::pressurePad);
+        EXPECT_EQ (panel.padAt ({ 700.0f, 676.0f }), synthmod::velocityPad);
+        EXPECT_EQ (panel.getMacroGripBounds()[3], juce::Rectangle<float> (264.0f, 698.0f, 12.0f, 12.0f));
+
+        // Inside the pressure pad, off its curve and crosshair: the pad's fill
+        const auto fill = image.getPixelAt ((int) (312.0f * scale), (int) (640.0f * scale));
+        EXPECT_EQ (fill, juce::Colour (0xff0a0f1a)) << scale;
+
+        // With no pressure depth the curve lies along the inner floor
+        const int curvePixels = [&]
+        {
+            int n = 0;
+            for (int x = (int) (312 * scale); x < (int) (396 * scale); ++x)
+                n += image.getPixelAt (x, (int) (718.0f * scale)).getRed() > 200 ? 1 : 0;
+            return n;
+        }();
+        EXPECT_GT (curvePixels, (int) (40 * scale)) << scale;
+    }
+}
+
+TEST_F (SynthRoutes, SoundingVoicesGiveOneSourceValueEach)
+{
+    engine.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 127), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (3, 64, (juce::uint8) 127), 0);
+    midi.addEvent (juce::MidiMessage::channelPressureChange (2, 127), 1);
+    engine.renderBlock (buffer, midi);
+
+    double values[16] {};
+    EXPECT_EQ (engine.getModSourceValues (8, values), 0); // LFOs are not shown per voice
+    ASSERT_EQ (engine.getModSourceValues (4, values), 2);
+    EXPECT_NEAR (values[0], 1.0, 1e-6); // full velocity, amount 1, curve 1
+    ASSERT_EQ (engine.getModSourceValues (5, values), 2);
+    EXPECT_NEAR (juce::jmax (values[0], values[1]), 1.0, 1e-6);
+    EXPECT_NEAR (juce::jmin (values[0], values[1]), 0.0, 1e-6);
+
+    engine.setMacroValue (0, 0.25);
+    ASSERT_EQ (engine.getModSourceValues (0, values), 1);
+    EXPECT_DOUBLE_EQ (values[0], 0.25);
+
+    // The pads and a route's ring draw those values as dots: the painted panel changes with the notes
+    engine.addModRoute (5, 0, 0.5, false);
+    const auto sounding = testsupport::paintComponent (panel);
+    engine.allNotesOff();
+    for (int b = 0; b < 2000; ++b)
+        engine.renderBlock (buffer, {});
+    EXPECT_GT (testsupport::differingPixels (sounding, testsupport::paintComponent (panel)), 10);
+}
+
+TEST_F (SynthRoutes, TheSavedStateHoldsTheRoutesAsTheMenusLeftThem)
+{
+    engine.addModRoute (4, 6, 0.5, false);
+    engine.addModRoute (5, 0, 0.5, false);
+    engine.setModRouteDepth (1, 3.0); // clamped to 1
+    synthmod::handleRouteMenuResult (engine, synthmod::firstRouteItem + synthmod::removeItem, -1, -1);
+
+    juce::XmlElement root ("STATE");
+    engine.writeState (root);
+    const auto* routes = root.getChildByName ("BisModRoutes");
+    ASSERT_NE (routes, nullptr);
+    ASSERT_EQ (routes->getNumChildElements(), 1);
+    EXPECT_EQ (routes->getChildElement (0)->getIntAttribute ("s"), 5);
+    EXPECT_EQ (routes->getChildElement (0)->getIntAttribute ("t"), 0);
+    EXPECT_DOUBLE_EQ (routes->getChildElement (0)->getDoubleAttribute ("d"), 1.0);
+
+    BuiltInSynthEngine reloaded;
+    ASSERT_TRUE (reloaded.readState (root));
+    ASSERT_EQ (reloaded.getNumModRoutes(), 1);
+    EXPECT_EQ (reloaded.getModRoutes()[0].source, 5);
+}
+
+TEST_F (SynthRoutes, AFullTableTakesNoNewPairButStillResetsAnExistingOne)
+{
+    for (int target = 0; target < 16; ++target)
+        engine.addModRoute (4, target, 0.2, true);
+
+    synthmod::handleRouteMenuResult (engine, synthmod::firstTargetItem + 20, -1, 5); // "Assign to" a new pair
+    synthmod::handleRouteMenuResult (engine, synthmod::firstSourceItem + 5, 0, -1); // "Modulate by" a new pair
+    EXPECT_EQ (engine.getNumModRoutes(), 16);
+
+    synthmod::handleRouteMenuResult (engine, synthmod::firstSourceItem + 4, 3, -1); // the pair Velocity -> Detune
+    EXPECT_EQ (engine.getNumModRoutes(), 16);
+    EXPECT_DOUBLE_EQ (engine.getModRoutes()[3].depth, 0.5);
+    EXPECT_FALSE (engine.getModRoutes()[3].bipolar);
+}
