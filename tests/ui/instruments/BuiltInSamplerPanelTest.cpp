@@ -151,7 +151,8 @@ TEST_F (SamplerPanel, ANarrowPanelPaintsNothingAndTheCanvasScalesByTheSmallerRat
     panel.setSize (99, 300);
     const auto image = testsupport::paintComponent (panel);
     EXPECT_EQ (image.getPixelAt (50, 150).getAlpha(), 0);
-    EXPECT_TRUE (panel.getKnobRegions().empty());
+    for (const auto& box : panel.getMarkerBounds())
+        EXPECT_TRUE (box.isEmpty());
 
     struct Case
     {
@@ -232,8 +233,8 @@ TEST_F (SamplerPanel, RegionListsInDrawingOrderAtBothScalesAndThemes)
             EXPECT_FLOAT_EQ (panel.getFilterToggleBounds().getY(), 235.5f);
             EXPECT_EQ (panel.getTabBounds()[1].getX(), 626.0f + 72.0f);
 
-            // The waveform area's fill shows at its centre in component pixels
-            const auto waveCentre = at ({ 480.0f, 94.0f }).toInt();
+            // The waveform area's fill shows inside its corner in component pixels
+            const auto waveCentre = at ({ 30.0f, 60.0f }).toInt();
             EXPECT_EQ (image.getPixelAt (waveCentre.x, waveCentre.y).getRed(), 0x0a);
         }
     }
@@ -395,7 +396,8 @@ TEST_F (SamplerPanel, InitializeKeepsTheSampleAndItsLoop)
     EXPECT_TRUE (sampler.getFilterOn());
     EXPECT_FLOAT_EQ (sampler.getLevelDb(), 0.0f);
 
-    juce::PopupMenu::MenuItemIterator it (BuiltInSamplerPanel::buildGearMenu());
+    const auto gearMenu = BuiltInSamplerPanel::buildGearMenu();
+    juce::PopupMenu::MenuItemIterator it (gearMenu);
     ASSERT_TRUE (it.next());
     EXPECT_EQ (it.getItem().text, "Initialize sampler  (keeps the sample)");
     EXPECT_EQ (it.getItem().itemID, 1);
