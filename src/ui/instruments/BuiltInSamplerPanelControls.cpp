@@ -95,60 +95,18 @@ void BuiltInSamplerPanel::drawChoiceBox (juce::Graphics& g, float x, float y, fl
     choiceRegions.push_back ({ { x, y, w, h }, id });
 }
 
-// Waits for the shared built-in knob painter (style record in BuiltInPanelDrawing), which replaces this body
 void BuiltInSamplerPanel::drawKnob (juce::Graphics& g, float cx, float top, const juce::String& label,
                                     const juce::String& valueText, float norm, juce::Colour colour) const
 {
-    const float cy = top + 22.0f;
-    const bool hovered = hoverPos.getDistanceFrom ({ cx, cy }) < 22.0f;
-    const juce::Rectangle<float> body (cx - 16.0f, cy - 16.0f, 32.0f, 32.0f);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (hovered ? 0xff232c3eu : 0xff1b2232u), cx, cy - 20.0f,
-                                             juce::Colour (hovered ? 0xff141b2au : 0xff111726u), cx, cy + 20.0f,
-                                             false));
-    g.fillEllipse (body);
-    g.setColour (juce::Colour (hovered ? 0xff46546eu : 0xff2c3750u));
-    g.drawEllipse (body, 1.0f);
-
-    constexpr float startAngle = juce::MathConstants<float>::pi * 1.25f;
-    const juce::PathStrokeType arcStroke (2.4f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
-    juce::Path track;
-    track.addCentredArc (cx, cy, 18.5f, 18.5f, 0.0f, startAngle, juce::MathConstants<float>::pi * 2.75f, true);
-    g.setColour (juce::Colour (0xff10151f));
-    g.strokePath (track, arcStroke);
-
-    float angle = startAngle;
-
-    if (norm >= 0.0f)
-    {
-        angle = startAngle + juce::jmin (norm, 1.0f) * juce::MathConstants<float>::pi * 1.5f;
-
-        if (angle - startAngle > 0.001f)
-        {
-            juce::Path value;
-            value.addCentredArc (cx, cy, 18.5f, 18.5f, 0.0f, startAngle, angle, true);
-            g.setColour (hovered ? colour : colour.withAlpha ((juce::uint8) 0xd9));
-            g.strokePath (value, arcStroke);
-        }
-    }
-
-    g.setColour (hovered ? juce::Colours::white : juce::Colour (0xffdfe7f2));
-    g.drawLine (cx + 11.5f * std::sin (angle), cy - 11.5f * std::cos (angle), cx + 16.5f * std::sin (angle),
-                cy - 16.5f * std::cos (angle), 1.6f);
-
-    const juce::Rectangle<int> caption ((int) (cx - 32.0f), (int) (cy + 22.0f), 64, 13);
-
-    if (hovered)
-    {
-        g.setColour (colour);
-        g.setFont (samplerSemiBoldFont (9.5f));
-        g.drawFittedText (valueText, caption, juce::Justification::centred, 1, 0.7f);
-    }
-    else
-    {
-        g.setColour (juce::Colour (0xff8496ad));
-        g.setFont (samplerLabelFont (8.5f));
-        g.drawFittedText (label, caption, juce::Justification::centred, 1, 0.7f);
-    }
+    static const auto style = PanelKnobStyle::compact();
+    const juce::Point<float> centre (cx, top + style.centreBelowTop);
+    PanelKnobFace face;
+    face.pos = norm;
+    face.accent = colour;
+    face.highlighted = hoverPos.getDistanceFrom (centre) < 22.0f;
+    face.label = label;
+    face.valueText = valueText;
+    drawPanelKnob (g, style, centre, face);
 }
 
 void BuiltInSamplerPanel::addKnobRegion (float cx, float top, int id)
@@ -443,8 +401,33 @@ void BuiltInSamplerPanel::paintFilterCard (juce::Graphics& g)
     g.setColour (juce::Colour (0xff27324a));
     g.drawRoundedRectangle (573.025f, 260.5f, 286.95f, 125.0f, 6.0f, 1.0f);
 
-    // The response curve waits for the shared filter response of the engine's filter (filterResponseDb)
+    // The response of the engine's own filter, 20 Hz to about 19 kHz on a logarithmic axis, 0 dB at y 323
     const double cutoff = sampler->getFilterCutoff();
+    const int type = sampler->getFilterType();
+    const double resonance = sampler->getFilterResonance();
+    juce::Path curve;
+
+    for (int i = 0; i <= 280; ++i)
+    {
+        const double f = 20.0 * std::pow (1000.0, (double) i / 281.95);
+        const auto level = (float) juce::jlimit (-24.0, 18.0, filterResponseDb (type, cutoff, resonance, f, 48000.0));
+        const juce::Point<float> point (575.525f + (float) i, 323.0f - 54.0f * level / 24.0f);
+
+        if (i == 0)
+            curve.startNewSubPath (point);
+        else
+            curve.lineTo (point);
+    }
+
+    auto fill = curve;
+    fill.lineTo (857.475f, 383.0f);
+    fill.lineTo (575.525f, 383.0f);
+    fill.closeSubPath();
+    g.setColour (violet.withAlpha (on ? 0.1f : 0.04f));
+    g.fillPath (fill);
+    g.setColour (violet.withAlpha (on ? 0.7f : 0.25f));
+    g.strokePath (curve, juce::PathStrokeType (1.5f));
+
     g.setColour (juce::Colour (0x15ffffff));
     g.drawLine (575.525f, 323.0f, 857.475f, 323.0f, 1.0f);
     const float cutoffX = std::floor (575.525f + (float) (std::log (cutoff / 20.0) / std::log (1000.0)) * 281.95f);
@@ -453,11 +436,11 @@ void BuiltInSamplerPanel::paintFilterCard (juce::Graphics& g)
 
     drawChoiceBox (g, 652.5f, 398.0f, 60.0f, 40.0f, "POWER", on ? "ON" : "OFF",
                    on ? violet : juce::Colour (getThemeManager().getHintTextColour()), (int) SamplerControlId::power);
-    const auto typeName = getFilterTypeLabel (sampler->getFilterType());
+    const auto typeName = getFilterTypeLabel (type);
     drawChoiceBox (g, 720.5f, 398.0f, 60.0f, 40.0f, "TYPE", typeName.isEmpty() ? juce::String ("?") : typeName, violet,
                    (int) SamplerControlId::filterType);
 
-    const double resonance = sampler->getFilterResonance(), mix = sampler->getFilterMix();
+    const double mix = sampler->getFilterMix();
     const auto cutoffText =
         cutoff >= 1000.0 ? juce::String (cutoff / 1000.0, 1) + "k" : juce::String ((int) cutoff) + "Hz";
     drawKnob (g, 716.5f, 452.0f, "CUTOFF", cutoffText, (float) (std::log2 (cutoff / 20.0) / std::log2 (1000.0)),
