@@ -193,7 +193,9 @@ void BuiltInSamplerPanel::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    for (size_t i = 0; i < markerBounds.size(); ++i)
+    // The crossfade handle lies inside the loop end line's box: the smaller target is tested first, else it could
+    // never be grabbed
+    for (const size_t i : { (size_t) 4, (size_t) 0, (size_t) 1, (size_t) 2, (size_t) 3 })
     {
         const auto& box = markerBounds[i];
 

@@ -450,3 +450,38 @@ TEST_F (SamplerPanel, LevelDraggedToMinusTwelveDbRendersTwelveDbQuieter)
     const double quiet = samplerPanelSoxRms (renderSamplerNote (sampler, folder.getFile().getChildFile ("quiet.wav")));
     EXPECT_NEAR (loud - quiet, 12.0, 0.5);
 }
+
+// The loop's markers exist only while the sample loops; the crossfade handle sits on the loop end line
+TEST_F (SamplerPanel, LoopMarkersFollowTheLoopMode)
+{
+    ASSERT_TRUE (sampler.loadSampleFile (sine ("markers.wav", 9400)));
+    testsupport::paintComponent (panel);
+    const auto& boxes = panel.getMarkerBounds();
+    EXPECT_FALSE (boxes[0].isEmpty());
+    EXPECT_TRUE (boxes[2].isEmpty() && boxes[3].isEmpty() && boxes[4].isEmpty());
+
+    press ({ 215.0f, 194.0f }); // LOOP: 1-Shot to Loop
+    release ({ 215.0f, 194.0f });
+    ASSERT_EQ (sampler.getLoopMode(), 1);
+    sampler.setLoopRange (0, 4700);
+    testsupport::paintComponent (panel);
+    EXPECT_FLOAT_EQ (boxes[2].getCentreX(), 10.0f);
+    EXPECT_FLOAT_EQ (boxes[3].getCentreX(), 10.0f + 470.0f);
+    EXPECT_EQ (boxes[4], juce::Rectangle<float> (476.0f, 134.0f, 8.0f, 8.0f));
+
+    // The handle lies inside the loop end line's box and still takes the press: dragged left it asks for a
+    // crossfade of the distance to the loop end, dragged onto the loop end for none
+    press (boxes[4].getCentre());
+    dragTo ({ 380.0f, 138.0f });
+    EXPECT_EQ (sampler.getLoopCrossfade(), 1000);
+    EXPECT_EQ (sampler.getLoopEnd(), 4700);
+    dragTo ({ 480.0f, 138.0f });
+    release ({ 480.0f, 138.0f });
+    EXPECT_EQ (sampler.getLoopCrossfade(), 0);
+
+    // Above the handle the line's box takes the press and moves the loop end
+    press ({ 480.0f, 60.0f });
+    dragTo ({ 580.0f, 60.0f });
+    release ({ 580.0f, 60.0f });
+    EXPECT_EQ (sampler.getLoopEnd(), 5700);
+}
