@@ -1,6 +1,7 @@
 #include "ui/instruments/BuiltInSamplerPanel.h"
 #include "engine/instruments/BuiltInSampler.h"
 
+#include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 
 #include "support/GuiTestHelpers.h"
@@ -484,4 +485,26 @@ TEST_F (SamplerPanel, LoopMarkersFollowTheLoopMode)
     dragTo ({ 580.0f, 60.0f });
     release ({ 580.0f, 60.0f });
     EXPECT_EQ (sampler.getLoopEnd(), 5700);
+}
+
+TEST_F (SamplerPanel, EngineTabsAndTheSpaceBar)
+{
+    std::vector<int> picked;
+    const auto& tabs = panel.getTabBounds();
+    press (tabs[0].getCentre()); // no callback yet: nothing happens
+    panel.onEngineTabSelected = [&] (int tab) { picked.push_back (tab); };
+
+    for (const auto& tab : tabs)
+        press (tab.getCentre());
+
+    EXPECT_EQ (picked, (std::vector<int> { 0, 2, 3 }));
+
+    auto& settings = getAppSettings();
+    const bool before = settings.getBool ("synthSpaceLock");
+    settings.setBool ("synthSpaceLock", false, false);
+    EXPECT_TRUE (panel.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    settings.setBool ("synthSpaceLock", true, false);
+    EXPECT_FALSE (panel.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey))) << "no editor around it";
+    EXPECT_FALSE (panel.keyPressed (juce::KeyPress ('a')));
+    settings.setBool ("synthSpaceLock", before, false);
 }
