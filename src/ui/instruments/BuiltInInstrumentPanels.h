@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/instruments/BuiltInSamplerPanel.h"
 #include "ui/instruments/BuiltInSynthPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,17 +12,8 @@ namespace velmora::ui
 
 /**
     The editing panels of the four built-in instruments, shown as tabs of BuiltInSynthShell. The
-    sampler, SoundFont and kit frames draw nothing yet.
+    SoundFont and kit frames draw nothing yet.
 */
-class BuiltInSamplerPanel : public juce::Component
-{
-public:
-    BuiltInSamplerPanel() = default;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInSamplerPanel)
-};
-
 class BuiltInSoundFontPanel : public juce::Component
 {
 public:
