@@ -199,6 +199,8 @@ public:
     std::vector<int> makeRandomSliceCuts (int count, uint64_t seed) const;
     std::vector<int> detectSliceHits (int maxSlices, float sensitivity) const;
     void clearPendingSlicerSource();
+    /** Releases the slice source, its path, its cuts and the remembered path of a missing source. */
+    void clearSlicer() { emptySlicer(); }
 
     const SampleData* getSlicerSample() const noexcept { return slicerSample.get(); }
     juce::String getSlicerSourcePath() const { return slicerSourcePath; }
