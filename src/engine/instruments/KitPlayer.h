@@ -215,8 +215,8 @@ public:
     size_t getNumRetired() const noexcept { return retired.size(); }
     const KitPadSnapshots* getPublishedSnapshot() const noexcept { return publishedSnapshot.load(); }
 
-    /** Queues a click (on) or its release on a pad; dropped when 32 are pending. */
-    void queuePadTrigger (int pad, bool on, float velocity) noexcept;
+    /** Queues a click (on) or its release on a pad; false (nothing queued) when 32 are pending. */
+    bool queuePadTrigger (int pad, bool on, float velocity) noexcept;
 
     //==============================================================================
     // Audio side.

@@ -311,6 +311,8 @@ void SoundPage::wireSoundPage()
                                         "The project keeps it as it was loaded. Load it again to play it.");
     };
     builtInSynthPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
+    builtInKitPanel.setKit (&side.getSoundSources().getKitPlayer());
+    builtInKitPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
 }
 
 bool SoundPage::isBuiltInShellDetached() const noexcept { return detachedShellWindow != nullptr; }
