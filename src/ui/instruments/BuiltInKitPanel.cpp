@@ -1,4 +1,5 @@
 #include "ui/instruments/BuiltInKitPanel.h"
+#include "ui/instruments/KitPadCommit.h"
 
 #include "engine/instruments/KitPlayer.h"
 #include "engine/settings/ThemeManager.h"
@@ -156,24 +157,8 @@ void BuiltInKitPanel::setCurrentPad (int pad)
 
 void BuiltInKitPanel::commitPadEdit (int pad)
 {
-    if (kit == nullptr || ! juce::isPositiveAndBelow (pad, 16))
-        return;
-
-    auto& p = kit->getPad (pad);
-    p.start = juce::jmax (p.start, 0);
-
-    if (p.hasSample())
-    {
-        const int n = p.sample->length;
-        p.start = n < 3 ? 0 : juce::jmin (p.start, n - 2);
-
-        if (p.end > 0)
-            p.end = juce::jlimit (p.start + 1, n, p.end);
-
-        p.clampLoopPoints();
-    }
-
-    kit->publishPadSnapshot();
+    if (kit != nullptr)
+        commitKitPadEdit (*kit, pad);
 }
 
 void BuiltInKitPanel::confirmDiscardChanges (const juce::String& title, std::function<void()> action)

@@ -218,7 +218,7 @@ void KitFileActions::toggleCleanPitching()
     report (on ? "Clean pitching on" : "Clean pitching off");
 }
 
-juce::PopupMenu KitFileActions::buildSaveMenu (bool kitLabelsRoll, bool canColourNotes) const
+juce::PopupMenu KitFileActions::buildSaveMenu (bool kitLabelsRoll, bool canColourNotes, bool canNameRollKeys) const
 {
     juce::PopupMenu menu;
     menu.addItem (saveItem, "Save kit", canSaveInPlace());
@@ -228,7 +228,7 @@ juce::PopupMenu KitFileActions::buildSaveMenu (bool kitLabelsRoll, bool canColou
     menu.addItem (buildItem, juce::String (juce::CharPointer_UTF8 ("Build kit from a folder or zip\xe2\x80\xa6")));
     menu.addItem (newKitItem, "New empty kit");
     menu.addSeparator();
-    menu.addItem (labelsRollItem, "Name the roll's keys from this kit", true, kitLabelsRoll);
+    menu.addItem (labelsRollItem, "Name the roll's keys from this kit", canNameRollKeys, kitLabelsRoll);
     menu.addItem (cleanPitchingItem, "Clean pitching (anti-aliased, more memory)", true, kit.isClean());
     menu.addItem (colourNotesItem, "Colour the roll's notes by pad", kitLabelsRoll && canColourNotes, false);
     return menu;

@@ -64,8 +64,10 @@ public:
     void exportKit (const juce::File& file);
     void toggleCleanPitching();
 
-    /** The "SAVE ▾" menu; items 6 and 7 belong to the owner's settings and roll. */
-    juce::PopupMenu buildSaveMenu (bool kitLabelsRoll, bool canColourNotes) const;
+    /** The "SAVE ▾" menu; items 6 and 7 belong to the owner's settings and roll (disabled while the owner has
+        no roll to name or colour).
+    */
+    juce::PopupMenu buildSaveMenu (bool kitLabelsRoll, bool canColourNotes, bool canNameRollKeys = true) const;
     /** Runs items 1 to 5 and 8; false for any other result. */
     bool applySaveMenuChoice (int result);
 

@@ -1,7 +1,7 @@
 #include "ui/instruments/KitNoteLearn.h"
 
 #include "engine/tuning/NoteNames.h"
-#include "ui/instruments/KitOutputs.h"
+#include "ui/instruments/KitPadCommit.h"
 
 namespace velmora::ui
 {
@@ -36,7 +36,7 @@ juce::String KitNoteLearn::poll (KitPlayer& kit)
             return {};
 
         kit.getPad (pad).note = note;
-        reclampKitPadAndPublish (kit, pad);
+        commitKitPadEdit (kit, pad);
 
         int layered = -1;
 

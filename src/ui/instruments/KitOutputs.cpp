@@ -1,18 +1,9 @@
 #include "ui/instruments/KitOutputs.h"
 
+#include "ui/instruments/KitPadCommit.h"
+
 namespace velmora::ui
 {
-void reclampKitPadAndPublish (KitPlayer& kit, int pad)
-{
-    if (pad < 0 || pad >= KitPlayer::numPads)
-        return;
-
-    auto& p = kit.getPad (pad);
-    p.start = std::max (p.start, 0);
-    p.clampRegion();
-    kit.publishPadSnapshot();
-}
-
 namespace KitOutputs
 {
 bool isBusActive (const BusActiveFunction& isActive, int bus) { return isActive != nullptr && isActive (bus); }
@@ -55,7 +46,7 @@ bool applyPadOutputChoice (KitPlayer& kit, int pad, int result)
         return false;
 
     kit.getPad (pad).output = result - 1;
-    reclampKitPadAndPublish (kit, pad);
+    commitKitPadEdit (kit, pad);
     return true;
 }
 
@@ -77,7 +68,7 @@ bool applyKitOutputsChoice (KitPlayer& kit, int result)
         else
             p.output = 0;
 
-        reclampKitPadAndPublish (kit, pad);
+        commitKitPadEdit (kit, pad);
     }
 
     return true;

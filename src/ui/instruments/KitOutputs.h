@@ -51,7 +51,4 @@ juce::String kitOutputsHelpText (const juce::String& firstPart);
 void showKitOutputsHelp (const juce::String& title, const juce::String& firstPart);
 } // namespace KitOutputs
 
-/** Re-clamps a pad's play range after an edit and publishes the pads. */
-void reclampKitPadAndPublish (KitPlayer& kit, int pad);
-
 } // namespace velmora::ui

@@ -2,7 +2,7 @@
 
 #include "engine/instruments/SampleAnalysis.h"
 #include "engine/tuning/NoteNames.h"
-#include "ui/instruments/KitOutputs.h"
+#include "ui/instruments/KitPadCommit.h"
 
 #include <array>
 
@@ -75,7 +75,7 @@ bool applyNoteChoice (KitPlayer& kit, int pad, int result)
     if (result >= 100 && result <= 227)
     {
         kit.getPad (pad).note = result - 100;
-        reclampKitPadAndPublish (kit, pad);
+        commitKitPadEdit (kit, pad);
     }
 
     return false;
@@ -111,7 +111,7 @@ void applyBendChoice (KitPlayer& kit, int pad, int result)
         p.followBend = true;
     }
 
-    reclampKitPadAndPublish (kit, pad);
+    commitKitPadEdit (kit, pad);
 }
 
 juce::PopupMenu buildRootMenu (const KitPlayer& kit, int pad)
@@ -165,7 +165,7 @@ juce::String detectPadRoot (KitPlayer& kit, int pad)
 
     p.rootNote = note;
     p.keyMode = 1;
-    reclampKitPadAndPublish (kit, pad);
+    commitKitPadEdit (kit, pad);
     return "Root: " + engine::midiNoteName (note, true);
 }
 
@@ -195,7 +195,7 @@ juce::String applyRootChoice (KitPlayer& kit, int pad, int result)
     else
         return {};
 
-    reclampKitPadAndPublish (kit, pad);
+    commitKitPadEdit (kit, pad);
     return {};
 }
 
@@ -217,7 +217,7 @@ void applyColourChoice (KitPlayer& kit, int pad, int result)
         return;
 
     kit.getPad (pad).colour = kitMenuPadColours[(size_t) result - 1].argb;
-    reclampKitPadAndPublish (kit, pad);
+    commitKitPadEdit (kit, pad);
 }
 
 juce::PopupMenu buildFilterTypeMenu (const KitPlayer& kit, int pad)
@@ -239,7 +239,7 @@ void applyFilterTypeChoice (KitPlayer& kit, int pad, int result)
     auto& p = kit.getPad (pad);
     p.filterType = result - 1;
     p.filterOn = true;
-    reclampKitPadAndPublish (kit, pad);
+    commitKitPadEdit (kit, pad);
 }
 
 } // namespace velmora::ui::KitPadMenus

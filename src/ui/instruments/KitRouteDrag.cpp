@@ -1,6 +1,6 @@
 #include "ui/instruments/KitRouteDrag.h"
 
-#include "ui/instruments/KitOutputs.h"
+#include "ui/instruments/KitPadCommit.h"
 
 #include <array>
 #include <cmath>
@@ -50,7 +50,7 @@ juce::String KitRouteDrag::addRouteFromSource (KitPlayer& kit, int pad, int sour
         if (p.cutoff > 19000.0f)
             p.cutoff = 1200.0f;
 
-        reclampKitPadAndPublish (kit, pad);
+        commitKitPadEdit (kit, pad);
     }
 
     return sourceName (source) + " " + juce::String (juce::CharPointer_UTF8 ("\xe2\x86\x92 "))
@@ -211,7 +211,7 @@ juce::String KitRouteDrag::applyRouteMenuChoice (KitPlayer& kit, int pad, int ta
             break;
         case 6:
             routes.erase (routes.begin() + index);
-            reclampKitPadAndPublish (kit, pad);
+            commitKitPadEdit (kit, pad);
             return {};
         default:
             return {};
