@@ -335,7 +335,11 @@ std::vector<int> KitPlayer::detectSliceHits (int maxSlices, float sensitivity) c
         spread += (flux[(size_t) j] - mean) * (flux[(size_t) j] - mean);
 
     spread = std::sqrt (spread / (frames - 1));
-    const double threshold = mean + (1.5 - 1.3 * std::clamp ((double) sensitivity, 0.0, 1.0)) * spread;
+    // A hit is a rise of at least about 2 dB over the frame before: a steady sound, whose energy only wobbles a
+    // little from frame to frame, has no hits however small its spread.
+    constexpr double minimumHitRise = 0.5;
+    const double threshold =
+        std::max (mean + (1.5 - 1.3 * std::clamp ((double) sensitivity, 0.0, 1.0)) * spread, minimumHitRise);
 
     std::vector<int> candidates;
 

@@ -199,6 +199,8 @@ public:
     std::vector<int> makeRandomSliceCuts (int count, uint64_t seed) const;
     std::vector<int> detectSliceHits (int maxSlices, float sensitivity) const;
     void clearPendingSlicerSource();
+    /** Releases the slice source, its path, its cuts and the remembered path of a missing source. */
+    void clearSlicer() { emptySlicer(); }
 
     const SampleData* getSlicerSample() const noexcept { return slicerSample.get(); }
     juce::String getSlicerSourcePath() const { return slicerSourcePath; }
@@ -213,8 +215,8 @@ public:
     size_t getNumRetired() const noexcept { return retired.size(); }
     const KitPadSnapshots* getPublishedSnapshot() const noexcept { return publishedSnapshot.load(); }
 
-    /** Queues a click (on) or its release on a pad; dropped when 32 are pending. */
-    void queuePadTrigger (int pad, bool on, float velocity) noexcept;
+    /** Queues a click (on) or its release on a pad; false (nothing queued) when 32 are pending. */
+    bool queuePadTrigger (int pad, bool on, float velocity) noexcept;
 
     //==============================================================================
     // Audio side.

@@ -66,15 +66,16 @@ int KitPlayer::getHitCount (int pad) const noexcept
     return pad >= 0 && pad < numPads ? audio.hitCount[(size_t) pad].load() : 0;
 }
 
-void KitPlayer::queuePadTrigger (int pad, bool on, float velocity) noexcept
+bool KitPlayer::queuePadTrigger (int pad, bool on, float velocity) noexcept
 {
     const uint32_t write = audio.triggerWrite.load (std::memory_order_relaxed);
 
     if (write - audio.triggerRead.load (std::memory_order_acquire) >= (uint32_t) audio.triggerQueue.size())
-        return;
+        return false;
 
     audio.triggerQueue[write % audio.triggerQueue.size()] = { pad, on, velocity };
     audio.triggerWrite.store (write + 1, std::memory_order_release);
+    return true;
 }
 
 //==============================================================================

@@ -68,10 +68,7 @@ int detectRootNote (const float* x, int count, double rate) noexcept
     if (! std::isfinite (energy) || energy < 1.0e-10)
         return -1;
 
-    int bestLag = -1;
-    double bestR = 0.0;
-
-    for (int lag = minLag; lag < maxLag; ++lag)
+    auto correlationAt = [w, n] (int lag)
     {
         double a = 0.0, b = 0.0, c = 0.0;
 
@@ -85,17 +82,29 @@ int detectRootNote (const float* x, int count, double rate) noexcept
         }
 
         const double norm = std::sqrt (a * b);
+        return norm < 1.0e-10 ? -2.0 : c / norm;
+    };
 
-        if (norm < 1.0e-10)
-            continue;
+    // A periodic sound correlates almost as well at every multiple of its period, and a multiple that happens to
+    // land nearer a whole number of cycles can even score a little higher: the period is the first peak that comes
+    // within 10 % of the best score, not the best score itself.
+    double bestR = -2.0;
 
-        const double r = c / norm;
+    for (int lag = minLag; lag < maxLag; ++lag)
+        bestR = std::max (bestR, correlationAt (lag));
 
-        if (bestLag < 0 || r > bestR)
-        {
+    int bestLag = -1;
+    double previous = correlationAt (minLag - 1), current = correlationAt (minLag);
+
+    for (int lag = minLag; lag < maxLag && bestLag < 0; ++lag)
+    {
+        const double next = correlationAt (lag + 1);
+
+        if (current >= 0.9 * bestR && current >= previous && current >= next)
             bestLag = lag;
-            bestR = r;
-        }
+
+        previous = current;
+        current = next;
     }
 
     if (bestLag < 0 || bestR < 0.5)

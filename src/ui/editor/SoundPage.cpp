@@ -15,6 +15,7 @@
 #include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/SoundSources.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"
+#include "ui/instruments/KitPagesPart.h"
 
 #include "ui/UiNamespace.h"
 
@@ -313,6 +314,9 @@ void SoundPage::wireSoundPage()
     };
     builtInSynthPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
     builtInSamplerPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
+    builtInKitPanel.setKit (&side.getSoundSources().getKitPlayer());
+    builtInKitPanel.addPart (std::make_unique<KitPagesPart> (builtInKitPanel, side.getSoundSources().getKitPlayer()));
+    builtInKitPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
 }
 
 bool SoundPage::isBuiltInShellDetached() const noexcept { return detachedShellWindow != nullptr; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/instruments/BuiltInKitPanel.h"
 #include "ui/instruments/BuiltInSamplerPanel.h"
 #include "ui/instruments/BuiltInSynthPanel.h"
 
@@ -21,15 +22,6 @@ public:
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInSoundFontPanel)
-};
-
-class BuiltInKitPanel : public juce::Component
-{
-public:
-    BuiltInKitPanel() = default;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInKitPanel)
 };
 
 } // namespace velmora::ui

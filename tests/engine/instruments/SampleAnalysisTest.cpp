@@ -90,8 +90,9 @@ TEST_P (RootNoteOfASine, IsTheMidiNoteOfItsPeriod)
 INSTANTIATE_TEST_SUITE_P (Cases, RootNoteOfASine,
                           ::testing::Values (RootCase { 441.0, 44100.0, 69 }, RootCase { 220.5, 44100.0, 57 },
                                              RootCase { 882.0, 44100.0, 81 }, RootCase { 480.0, 48000.0, 71 },
-                                             // A period of 44.1 samples: ten periods (lag 441) correlate best.
-                                             RootCase { 1000.0, 44100.0, 43 }));
+                                             // A period of 44.1 samples: ten periods (lag 441) correlate a little
+                                             // better than one, but the tone is still 1 kHz, not 100 Hz.
+                                             RootCase { 1000.0, 44100.0, 83 }));
 
 TEST (RootNote, NoClearPitchGivesMinusOne)
 {

@@ -1,0 +1,428 @@
+#include "ui/instruments/BuiltInKitPanel.h"
+#include "ui/instruments/KitPadCommit.h"
+
+#include "engine/instruments/KitPlayer.h"
+#include "engine/settings/ThemeManager.h"
+#include "ui/instruments/BuiltInPanelDrawing.h"
+#include "ui/widgets/ConfirmDialog.h"
+#include "ui/widgets/Fonts.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** An audio file the kit can decode, by its extension (juce::File's, so a folder's dot is never read as one). */
+bool isKitPanelAudioFile (const juce::String& path)
+{
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return false;
+
+    const auto ext = juce::File (path).getFileExtension().toLowerCase();
+    return ext == ".wav" || ext == ".aif" || ext == ".aiff" || ext == ".flac" || ext == ".ogg" || ext == ".mp3";
+}
+
+bool isKitPanelKitFile (const juce::String& path)
+{
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return false;
+
+    const auto ext = juce::File (path).getFileExtension().toLowerCase();
+    return ext == ".vlkit" || ext == ".vlkitz";
+}
+
+bool isKitPanelPackage (const juce::String& path)
+{
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return false;
+
+    const juce::File f (path);
+    return f.isDirectory() || f.getFileExtension().equalsIgnoreCase (".zip");
+}
+
+/** A single-line text fitted into a rectangle rounded to whole units. */
+void drawKitFrameText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> r, juce::Justification just,
+                       float squeeze)
+{
+    g.drawFittedText (text, r.toNearestInt(), just, 1, squeeze);
+}
+} // namespace
+
+//==============================================================================
+BuiltInKitPanel::BuiltInKitPanel()
+{
+    setWantsKeyboardFocus (true);
+
+    chooseFile = [this] (const juce::String& title, const juce::String& patterns, bool forSaving,
+                         std::function<void (const juce::File&)> result)
+    {
+        fileChooser = std::make_unique<juce::FileChooser> (title, juce::File(), patterns);
+        const auto chooserFlags =
+            forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
+                      : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+        juce::Component::SafePointer<BuiltInKitPanel> safe (this);
+        fileChooser->launchAsync (chooserFlags,
+                                  [safe, result = std::move (result)] (const juce::FileChooser& chooser)
+                                  {
+                                      if (safe == nullptr)
+                                          return;
+
+                                      const auto file = chooser.getResult();
+
+                                      if (file != juce::File() && result)
+                                          result (file);
+                                  });
+    };
+
+    startTimer (33);
+}
+
+BuiltInKitPanel::~BuiltInKitPanel()
+{
+    stopTimer();
+    dialogs.dismissOverlay();
+    fileChooser.reset();
+    parts.clear();
+}
+
+void BuiltInKitPanel::setKit (KitPlayer* newKit)
+{
+    kit = newKit;
+
+    if (kit != nullptr)
+        for (int i = 0; i < 16; ++i)
+            padTriggerCount[(size_t) i] = kit->getHitCount (i);
+
+    repaint();
+}
+
+void BuiltInKitPanel::addPart (std::unique_ptr<KitPanelPart> part)
+{
+    if (part != nullptr)
+        parts.push_back (std::move (part));
+}
+
+//==============================================================================
+void BuiltInKitPanel::addHitRegion (juce::Rectangle<float> bounds, int id, int index)
+{
+    hitRegions.push_back ({ bounds, id, index });
+}
+
+const KitHitRegion* BuiltInKitPanel::findHitRegion (juce::Point<float> p) const noexcept
+{
+    for (auto it = hitRegions.rbegin(); it != hitRegions.rend(); ++it)
+    {
+        const auto& b = it->bounds;
+
+        if (p.x >= b.getX() && p.x < b.getRight() && p.y >= b.getY() && p.y < b.getBottom())
+            return &*it;
+    }
+
+    return nullptr;
+}
+
+juce::Point<float> BuiltInKitPanel::toCanvas (juce::Point<float> componentPoint) const noexcept
+{
+    const auto s = juce::jmax (viewScale, 0.001f);
+    return { (componentPoint.x - viewOffsetX) / s, componentPoint.y / s };
+}
+
+KitPanelPage BuiltInKitPanel::getPage() const noexcept
+{
+    return slicePage ? KitPanelPage::slice : (mixerPage ? KitPanelPage::mixer : KitPanelPage::pads);
+}
+
+void BuiltInKitPanel::setPage (KitPanelPage page)
+{
+    if (page == KitPanelPage::slice)
+    {
+        slicePage = true;
+    }
+    else
+    {
+        slicePage = false;
+        mixerPage = page == KitPanelPage::mixer;
+    }
+
+    repaint();
+}
+
+void BuiltInKitPanel::setCurrentPad (int pad)
+{
+    currentPad = juce::jlimit (0, 15, pad);
+    repaint();
+}
+
+void BuiltInKitPanel::commitPadEdit (int pad)
+{
+    if (kit != nullptr)
+        commitKitPadEdit (*kit, pad);
+}
+
+void BuiltInKitPanel::confirmDiscardChanges (const juce::String& title, std::function<void()> action)
+{
+    if (kit != nullptr && kit->hasUnsavedChanges() && kit->countLoadedPads() > 0)
+        dialogs.showConfirm (title, "This kit has unsaved changes. They'll be lost.", title, std::move (action));
+    else if (action)
+        action();
+}
+
+//==============================================================================
+void BuiltInKitPanel::startAudition (int pad)
+{
+    if (kit == nullptr || ! juce::isPositiveAndBelow (pad, 16))
+        return;
+
+    // A press that takes over from one still held lets the first go first.
+    endAudition();
+    kit->queuePadTrigger (pad, true, 0.85f);
+    heldPad = pad;
+}
+
+void BuiltInKitPanel::endAudition()
+{
+    if (heldPad < 0)
+        return;
+
+    const auto pad = heldPad;
+    heldPad = -1;
+
+    if (kit != nullptr && (! pendingReleases.empty() || ! kit->queuePadTrigger (pad, false, 0.85f)))
+        pendingReleases.push_back (pad);
+}
+
+void BuiltInKitPanel::retryPendingReleases()
+{
+    if (kit == nullptr)
+    {
+        pendingReleases.clear();
+        return;
+    }
+
+    // Oldest first, and stop at the first the ring refuses, so releases keep their order.
+    size_t taken = 0;
+
+    while (taken < pendingReleases.size() && kit->queuePadTrigger (pendingReleases[taken], false, 0.85f))
+        ++taken;
+
+    pendingReleases.erase (pendingReleases.begin(), pendingReleases.begin() + (std::ptrdiff_t) taken);
+}
+
+void BuiltInKitPanel::timerCallback()
+{
+    retryPendingReleases();
+
+    for (auto& part : parts)
+        part->tick();
+
+    if (isShowing())
+        repaint();
+}
+
+//==============================================================================
+void BuiltInKitPanel::paint (juce::Graphics& g)
+{
+    hitRegions.clear();
+
+    if (getWidth() <= 99)
+        return;
+
+    viewScale = juce::jmin ((float) getHeight() / canvasHeight, (float) getWidth() / canvasWidth);
+    viewOffsetX = ((float) getWidth() - canvasWidth * viewScale) / 2.0f;
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0c1120), 0.0f, 0.0f, juce::Colour (0xff090d18), 0.0f,
+                                             (float) getHeight(), false));
+    g.fillAll();
+
+    g.addTransform (juce::AffineTransform::scale (viewScale).translated (viewOffsetX, 0.0f));
+
+    if (kit == nullptr)
+        return;
+
+    accentColour = juce::Colour (getThemeManager().getAccentColour());
+    paintHeader (g);
+
+    const auto page = getPage();
+
+    if (page == KitPanelPage::mixer)
+        drawMixerPage (g);
+    else if (page == KitPanelPage::pads)
+        drawPadsPage (g);
+
+    for (auto& part : parts)
+        part->paintPage (g, page);
+
+    if (fileDragOver)
+    {
+        g.setColour (accentColour.withAlpha (0.1f));
+        g.fillRect (0.0f, 0.0f, canvasWidth, canvasHeight);
+    }
+}
+
+void BuiltInKitPanel::paintHeader (juce::Graphics& g)
+{
+    g.setColour (juce::Colour (0x0affffff));
+    g.fillRect (0.0f, 0.0f, canvasWidth, 38.0f);
+    g.setColour (juce::Colour (0x14ffffff));
+    g.fillRect (0.0f, 38.0f, canvasWidth, 1.0f);
+
+    drawPillButton (g, { 12.0f, 8.0f, 54.0f, 22.0f }, "LOAD", accentColour, true, KitRegion::loadKit, 0);
+    drawPillButton (g, { 72.0f, 8.0f, 66.0f, 22.0f }, juce::String::fromUTF8 ("SAVE \xe2\x96\xbe"), accentColour, false,
+                    KitRegion::saveMenu, 0);
+
+    if (onEngineTabSelected)
+    {
+        std::array<juce::Rectangle<float>, engineTabCount> tabs;
+        drawEngineTabStrip (g, 626.0f, 9.0f, 3, uiScaledFont (makeLabelFontSemiBold (11.0f)), tabs.data());
+
+        for (int i = 0; i < engineTabCount; ++i)
+            addHitRegion (tabs[(size_t) i], KitRegion::engineTab, i);
+    }
+
+    const auto status = dialogs.getVisibleStatus();
+
+    const auto nameFont = uiScaledFont (makeUiFontSemiBold (13.0f));
+    g.setFont (nameFont);
+    g.setColour (juce::Colour (0xffe6eaf0));
+    const auto name = kit->getKitName();
+    const auto w = juce::jmin (nameFont.getStringWidthFloat (name) + 4.0f, 254.1f);
+    drawKitFrameText (g, name, { 150.0f, 0.0f, w, 38.0f }, juce::Justification::centredLeft, 0.8f);
+
+    juce::String summary;
+    juce::Colour summaryColour;
+
+    if (status.isNotEmpty())
+    {
+        summary = status;
+        summaryColour = accentColour;
+    }
+    else
+    {
+        const auto missing = kit->countMissingSamples();
+        summary = juce::String (kit->countLoadedPads()) + " of 16 pads";
+
+        if (missing > 0)
+            summary << juce::String::fromUTF8 ("  \xc2\xb7  ") << missing << " missing";
+
+        summaryColour = juce::Colour (missing > 0 ? 0xfff0a39a : 0xff8a96a8);
+    }
+
+    g.setFont (uiScaledFont (makeUiFont (11.0f)));
+    g.setColour (summaryColour);
+    drawKitFrameText (g, summary, { 160.0f + w, 0.0f, juce::jmax (452.0f - w, 0.0f), 38.0f },
+                      juce::Justification::centredLeft, 0.8f);
+
+    drawPillButton (g, { 12.0f, 48.0f, 58.0f, 22.0f }, "PADS", accentColour, ! mixerPage && ! slicePage,
+                    KitRegion::padsTab, 0);
+    drawPillButton (g, { 74.0f, 48.0f, 58.0f, 22.0f }, "MIXER", accentColour, mixerPage && ! slicePage,
+                    KitRegion::mixerTab, 0);
+    drawPillButton (g, { 136.0f, 48.0f, 58.0f, 22.0f }, "SLICE", accentColour, slicePage, KitRegion::sliceTab, 0);
+
+    g.setFont (uiScaledFont (makeLabelFontSemiBold (8.5f)));
+    g.setColour (juce::Colour (0xff8496ad));
+    drawKitFrameText (g, "MASTER", { 198.0f, 48.0f, 48.0f, 22.0f }, juce::Justification::centredRight, 1.0f);
+
+    g.setColour (juce::Colour (0xff0a0f1a));
+    g.fillRect (250.0f, 52.0f, 78.0f, 14.0f);
+    g.setColour (juce::Colour (0xff2c3750));
+    g.drawRect (250.0f, 52.0f, 78.0f, 14.0f, 1.0f);
+    const auto t = juce::jlimit (0.0f, 1.0f, (kit->getMasterLevelDb() + 60.0f) / 72.0f);
+    g.setColour (accentColour.withAlpha ((juce::uint8) 230));
+    g.fillRect (251.0f, 53.0f, 76.0f * t, 12.0f);
+    g.setColour (juce::Colour (0x88ffffff));
+    g.fillRect (315.0f, 50.0f, 1.0f, 18.0f);
+    g.setFont (uiScaledFont (makeUiFontSemiBold (10.5f)));
+    g.setColour (juce::Colour (0xffe6eaf0));
+    drawKitFrameText (g, formatKnobValue ((int) KitKnob::master), { 332.0f, 48.0f, 44.0f, 22.0f },
+                      juce::Justification::centredRight, 1.0f);
+    addHitRegion ({ 248.0f, 46.0f, 82.0f, 26.0f }, KitRegion::master, 0);
+}
+
+//==============================================================================
+bool BuiltInKitPanel::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    for (const auto& f : files)
+        if (isKitPanelAudioFile (f) || isKitPanelKitFile (f) || isKitPanelPackage (f))
+            return true;
+
+    return false;
+}
+
+void BuiltInKitPanel::fileDragEnter (const juce::StringArray&, int x, int y)
+{
+    fileDragOver = true;
+    dropTargetPad = padIndexAt (toCanvas ({ (float) x, (float) y }));
+    repaint();
+}
+
+void BuiltInKitPanel::fileDragMove (const juce::StringArray&, int x, int y)
+{
+    dropTargetPad = padIndexAt (toCanvas ({ (float) x, (float) y }));
+    repaint();
+}
+
+void BuiltInKitPanel::fileDragExit (const juce::StringArray&)
+{
+    fileDragOver = false;
+    dropTargetPad = -1;
+    repaint();
+}
+
+void BuiltInKitPanel::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    fileDragOver = false;
+    dropTargetPad = -1;
+
+    if (kit == nullptr)
+        return;
+
+    // Kit files, packages and (on the SLICE page) a slicing source belong to the parts that handle them.
+    for (auto& part : parts)
+        if (part->takeDroppedFiles (files, getPage()))
+        {
+            repaint();
+            return;
+        }
+
+    if (slicePage)
+    {
+        repaint();
+        return;
+    }
+
+    const auto hit = padIndexAt (toCanvas ({ (float) x, (float) y }));
+    int p = hit >= 0 ? hit : currentPad;
+    int loaded = 0;
+
+    for (const auto& path : files)
+    {
+        if (p >= 16)
+            break;
+
+        if (! isKitPanelAudioFile (path) || juce::File (path).isDirectory())
+            continue;
+
+        if (auto sample = engine::loadSampleData (*kit, path); sample != nullptr && kit->setPadSample (p, path, sample))
+        {
+            ++p;
+            ++loaded;
+        }
+    }
+
+    if (loaded > 0)
+    {
+        currentPad = juce::jlimit (0, 15, p - 1);
+
+        if (onKitChanged)
+            onKitChanged();
+    }
+
+    if (loaded > 1)
+        showStatus (juce::String (loaded) + " sounds loaded onto pads");
+
+    repaint();
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,345 @@
+#pragma once
+
+#include "ui/instruments/KitPanelDialogs.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::engine
+{
+class KitPlayer;
+}
+
+namespace velmora::ui
+{
+
+using engine::KitPlayer;
+
+/** A clickable shape the kit panel painted, in canvas units; `index` is the pad, knob, option or tab. */
+struct KitHitRegion
+{
+    juce::Rectangle<float> bounds;
+    int id = 0;
+    int index = 0;
+};
+
+/** Where a knob's route handle dot was drawn, for the mouse code to press. */
+struct KitRouteHandle
+{
+    juce::Point<float> handle, knobCentre;
+    int knob = 0; ///< KitKnob
+    int source = 0; ///< KitModSource
+    float baseValue = 0.0f; ///< the knob's position when drawn
+};
+
+/** The ids of the kit panel's hit regions. */
+namespace KitRegion
+{
+enum : int
+{
+    loadKit = 1,
+    saveMenu = 2,
+    padsTab = 3,
+    mixerTab = 4,
+    engineTab = 5,
+    pad = 100,
+    mixerLevel = 200,
+    mixerPan = 300,
+    mixerMute = 400,
+    mixerSolo = 500,
+    knob = 600,
+    selector = 700,
+    colourSwatch = 800,
+    padName = 801,
+    padNote = 802,
+    loadSound = 803,
+    clearSound = 804,
+    locateSound = 805,
+    findMissing = 806,
+    waveView = 807,
+    filterOnOff = 808,
+    master = 809,
+    filterType = 810,
+    filterGraph = 811,
+    bendButton = 812,
+    rootButton = 813,
+    waveControlA = 814,
+    waveControlB = 815,
+    sliceTab = 816,
+    sliceFirst = 817,
+    sliceLast = 823,
+    padOutput = 824,
+    outputsMenu = 825,
+    sourceChip = 900,
+    sliceItem = 1000
+};
+} // namespace KitRegion
+
+/** The 17 knobs of the kit panel: 16 fields of the current pad and the kit's master level. */
+enum class KitKnob
+{
+    level = 0,
+    pan,
+    tune,
+    fine,
+    vel,
+    atk,
+    hold,
+    dec,
+    sus,
+    rel,
+    cutoff,
+    reso,
+    master,
+    glide,
+    drop,
+    dropTime,
+    random
+};
+
+constexpr int numKitKnobs = 17;
+
+/** The four modulation sources: 0 "VEL", 1 "PRESS", 2 "SLIDE", 3 "BEND". */
+enum class KitModSource
+{
+    vel = 0,
+    press,
+    slide,
+    bend
+};
+
+/** The colour of a modulation source (clamped to 0..3). */
+juce::Colour kitModSourceColour (int source);
+
+/** The closed shape through a rectangle with its top-left and bottom-right corners cut at 45 degrees. */
+juce::Path makeChamferedRectPath (juce::Rectangle<float> r, float cut);
+
+/** A bar, the title and a rule to the right edge: the head of a section of the kit panel. */
+void drawSectionHeader (juce::Graphics& g, float x, float y, float width, const juce::String& title,
+                        juce::Colour colour);
+
+/** The text of a time in seconds: whole milliseconds below 1 s ("80 ms"), else two decimals ("1.25 s"). */
+juce::String formatSeconds (double seconds);
+
+/** The text of a level: "-inf" at -59 dB or below, else one decimal ("-6.0 dB"). */
+juce::String formatDecibels (double db);
+
+/** The tags of a pad's cell: its stereo output pair ("3-4"), choke group ("CH2"), "M" and "S", single-spaced. */
+juce::String kitPadTags (int output, int choke, bool mute, bool solo);
+
+/** The kit panel's pages. SLICE replaces both PADS and MIXER; leaving it returns to the one last shown. */
+enum class KitPanelPage
+{
+    pads,
+    mixer,
+    slice
+};
+
+class BuiltInKitPanel;
+
+/**
+    A part of the kit panel that owns one area (the pad detail, the waveform view, routes, the slice page, file
+    actions, pad menus). The panel paints and routes input to its parts in the order they were added; every
+    hook does nothing by default.
+*/
+class KitPanelPart
+{
+public:
+    virtual ~KitPanelPart() = default;
+
+    /** Paints the part's share of the page and adds its regions: after the PADS or MIXER list, or the whole
+        SLICE page.
+    */
+    virtual void paintPage (juce::Graphics&, KitPanelPage) {}
+
+    /** A press before the regions are looked up (route handles); true takes it. */
+    virtual bool pressBeforeRegions (const juce::MouseEvent&, juce::Point<float>) { return false; }
+
+    /** A press on a region the frame does not handle itself; true takes it. */
+    virtual bool pressRegion (const KitHitRegion&, const juce::MouseEvent&) { return false; }
+
+    /** A drag this part started; true takes it. */
+    virtual bool drag (const juce::MouseEvent&, juce::Point<float>) { return false; }
+
+    /** The release of any press (every part sees it). */
+    virtual void release (const juce::MouseEvent&, juce::Point<float>) {}
+
+    /** The wheel over the panel; true takes it. */
+    virtual bool wheel (const juce::MouseEvent&, juce::Point<float>, const juce::MouseWheelDetails&) { return false; }
+
+    /** Kit files, packages or (on the SLICE page) an audio file dropped on the panel; true takes the drop. */
+    virtual bool takeDroppedFiles (const juce::StringArray&, KitPanelPage) { return false; }
+
+    /** The panel's 33 ms tick. */
+    virtual void tick() {}
+};
+
+/**
+    The editing panel of the built-in 16-pad kit. It has no child controls: it draws everything in a 960 x 600
+    canvas scaled to its size, records each clickable shape as a hit region, and the mouse code looks the press
+    up there. The frame draws the header, page tabs and master fader; PADS and MIXER are drawn here, the other
+    areas by the owned parts added with addPart().
+*/
+class BuiltInKitPanel
+    : public juce::Component
+    , public juce::FileDragAndDropTarget
+    , private juce::Timer
+{
+public:
+    static constexpr float canvasWidth = 960.0f, canvasHeight = 600.0f;
+
+    BuiltInKitPanel();
+    ~BuiltInKitPanel() override;
+
+    /** The engine (not owned; it outlives the panel). */
+    void setKit (KitPlayer* newKit);
+    KitPlayer* getKit() const noexcept { return kit; }
+
+    /** Adds a part; the panel owns it and paints and routes input to it in the order added. */
+    void addPart (std::unique_ptr<KitPanelPart> part);
+
+    /** Set by the owner: a click on an engine tab other than KIT (0 SYNTH, 1 SAMPLER, 2 SF LOADER). While set,
+        the tab strip is drawn.
+    */
+    std::function<void (int tab)> onEngineTabSelected;
+    /** Set by the owner: whether the kit's output bus n is switched on in the host. */
+    std::function<bool (int bus)> isOutputBusActive;
+    /** Set by the owner: called after the kit's pads changed. */
+    std::function<void()> onKitChanged;
+
+    /** Opens every file chooser of the panel; the default launches a juce::FileChooser asynchronously. Tests
+        replace it and call the result function themselves.
+    */
+    using ChooserFunction = std::function<void (const juce::String& title, const juce::String& patterns, bool forSaving,
+                                                std::function<void (const juce::File&)> result)>;
+    ChooserFunction chooseFile;
+
+    //==============================================================================
+    // Regions and the canvas.
+    void addHitRegion (juce::Rectangle<float> bounds, int id, int index);
+    /** The region containing a canvas point, the one added last winning; null for none. */
+    const KitHitRegion* findHitRegion (juce::Point<float> p) const noexcept;
+    const std::vector<KitHitRegion>& getHitRegions() const noexcept { return hitRegions; }
+    /** A component point in canvas units. */
+    juce::Point<float> toCanvas (juce::Point<float> componentPoint) const noexcept;
+    float getViewScale() const noexcept { return viewScale; }
+    float getViewOffsetX() const noexcept { return viewOffsetX; }
+
+    //==============================================================================
+    // State the parts share.
+    KitPanelPage getPage() const noexcept;
+    void setPage (KitPanelPage page);
+    int getCurrentPad() const noexcept { return currentPad; }
+    void setCurrentPad (int pad);
+    juce::Point<float> getMousePos() const noexcept { return mousePos; }
+    juce::Colour getAccentColour() const noexcept { return accentColour; }
+    /** The pad under a canvas point (grid cell on PADS, row on MIXER), or -1. */
+    int padIndexAt (juce::Point<float> p) const noexcept;
+    int getDropTargetPad() const noexcept { return dropTargetPad; }
+    bool isFileDragOver() const noexcept { return fileDragOver; }
+    KitPanelDialogs& getDialogs() noexcept { return dialogs; }
+    void showStatus (const juce::String& text) { dialogs.showStatus (text); }
+    /** Asks before throwing away unsaved changes of a kit with loaded pads, else runs the action at once. */
+    void confirmDiscardChanges (const juce::String& title, std::function<void()> action);
+
+    /** The filter graph's bounds as the detail area last painted them; the cutoff handle drags inside them. */
+    void setFilterGraphBounds (juce::Rectangle<float> bounds) noexcept { filterGraphBounds = bounds; }
+    juce::Rectangle<float> getFilterGraphBounds() const noexcept { return filterGraphBounds; }
+
+    /** Re-clamps a pad's play range after an edit and publishes the pads to the audio thread. */
+    void commitPadEdit (int pad);
+
+    //==============================================================================
+    // Auditions. A release the trigger ring refuses stays pending and is queued again on every tick until taken,
+    // so that a gated or looping pad never plays on after the mouse was let go.
+    void startAudition (int pad);
+    void endAudition();
+    int getHeldPad() const noexcept { return heldPad; }
+    int getPendingReleaseCount() const noexcept { return (int) pendingReleases.size(); }
+    void retryPendingReleases();
+
+    //==============================================================================
+    // Knobs.
+    float getKnobValue (int knob) const;
+    void setKnobValue (int knob, float v);
+    juce::String formatKnobValue (int knob) const;
+    static int knobToModTarget (int knob) noexcept;
+    static float knobResetPosition (int knob) noexcept;
+    static juce::String knobLabel (int knob);
+
+    //==============================================================================
+    // Drawing routines the parts share.
+    void drawPillButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& label, juce::Colour colour,
+                         bool active, int regionId, int regionIndex);
+    void drawSegmentedSelector (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& title,
+                                const juce::StringArray& options, int selected, int selectorNumber);
+
+    //==============================================================================
+    void paint (juce::Graphics& g) override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    /** The 33 ms tick: retries pending releases, lets the parts tick and repaints while showing. */
+    void timerCallback() override;
+
+    /** Milliseconds now (the flash and status clock); replaceable for tests. */
+    std::function<juce::uint32()> clock;
+
+private:
+    void paintHeader (juce::Graphics& g);
+    void drawPadsPage (juce::Graphics& g);
+    void drawMixerPage (juce::Graphics& g);
+    void pressRegion (const KitHitRegion& region, const juce::MouseEvent& e);
+    void dragFaders (const juce::MouseEvent& e);
+    void dragFilterHandle();
+    bool offerRegionToParts (const KitHitRegion& region, const juce::MouseEvent& e);
+    juce::uint32 now() const { return clock ? clock() : juce::Time::getMillisecondCounter(); }
+
+    KitPlayer* kit = nullptr;
+    std::vector<std::unique_ptr<KitPanelPart>> parts;
+    KitPanelDialogs dialogs { *this };
+
+    std::vector<KitHitRegion> hitRegions;
+    float viewScale = 1.0f, viewOffsetX = 0.0f;
+    juce::Colour accentColour { 0xff22c55e };
+    juce::Point<float> mousePos { -100.0f, -100.0f };
+    int currentPad = 0;
+    bool mixerPage = false, slicePage = false;
+    bool fileDragOver = false;
+    int dropTargetPad = -1;
+
+    int draggedKnob = -1;
+    float knobDragStartY = 0.0f, knobDragStartValue = 0.0f;
+    int dragRegionId = 0, dragRegionIndex = -1;
+    juce::Rectangle<float> dragRegionBounds;
+    bool filterHandleDrag = false;
+    juce::Rectangle<float> filterGraphBounds;
+    int heldPad = -1;
+    std::vector<int> pendingReleases;
+
+    std::array<int, 16> padTriggerCount {};
+    std::array<juce::uint32, 16> padFlashStart {};
+
+    std::unique_ptr<juce::FileChooser> fileChooser;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (BuiltInKitPanel)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInKitPanel)
+};
+
+} // namespace velmora::ui

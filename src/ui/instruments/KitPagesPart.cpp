@@ -1,0 +1,401 @@
+#include "ui/instruments/KitPagesPart.h"
+
+#include "engine/instruments/KitPlayer.h"
+#include "engine/tuning/NoteNames.h"
+#include "ui/instruments/KitOutputs.h"
+#include "ui/instruments/KitPadCommit.h"
+#include "ui/instruments/KitPadMenus.h"
+
+namespace velmora::ui
+{
+namespace
+{
+enum KitPadMenuItem
+{
+    padMenuLoad = 1,
+    padMenuRename = 2,
+    padMenuNote = 3,
+    padMenuClear = 4,
+    padMenuReset = 5,
+    padMenuLocate = 6,
+    padMenuColour = 7
+};
+
+bool isKitDocumentFile (const juce::File& file) { return file.hasFileExtension (".vlkit;.vlkitz"); }
+
+bool isKitAudioFile (const juce::File& file) { return file.hasFileExtension (".wav;.aif;.aiff;.flac;.ogg;.mp3"); }
+} // namespace
+
+KitPagesPart::KitPagesPart (BuiltInKitPanel& owner, KitPlayer& kit, KitNoteLearn::Clock clock)
+    : panel (owner)
+    , noteLearn (std::move (clock))
+{
+    juce::Component::SafePointer<BuiltInKitPanel> safePanel (&panel);
+    fileActions = std::make_unique<KitFileActions> (
+        kit,
+        [safePanel] (const juce::String& title, const juce::String& patterns, bool forSaving,
+                     std::function<void (const juce::File&)> result)
+        {
+            if (safePanel != nullptr && safePanel->chooseFile != nullptr)
+                safePanel->chooseFile (title, patterns, forSaving, std::move (result));
+        },
+        [safePanel] (const juce::String& title, std::function<void()> action)
+        {
+            if (safePanel != nullptr)
+                safePanel->confirmDiscardChanges (title, std::move (action));
+        },
+        [safePanel] (const juce::String& text)
+        {
+            if (safePanel != nullptr)
+                safePanel->showStatus (text);
+        });
+
+    fileActions->onKitReplaced = [safePanel]
+    {
+        if (safePanel != nullptr)
+            safePanel->setCurrentPad (0);
+    };
+
+    showMenu = [safePanel] (juce::PopupMenu menu, std::function<void (int)> done)
+    {
+        if (safePanel != nullptr)
+            menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (safePanel.getComponent()),
+                                std::move (done));
+    };
+}
+
+void KitPagesPart::openMenu (juce::PopupMenu menu, std::function<void (int)> done)
+{
+    if (showMenu == nullptr)
+        return;
+
+    juce::WeakReference<KitPagesPart> self (this);
+    showMenu (std::move (menu),
+              [self, done = std::move (done)] (int result)
+              {
+                  // Nothing when the panel (and its parts) went, the kit is gone or the menu was dismissed.
+                  if (self == nullptr || self->panel.getKit() == nullptr || result <= 0)
+                      return;
+
+                  done (result);
+                  self->afterChange();
+              });
+}
+
+void KitPagesPart::afterChange()
+{
+    if (panel.onKitChanged != nullptr)
+        panel.onKitChanged();
+
+    panel.repaint();
+}
+
+void KitPagesPart::showPadMenu (int pad)
+{
+    auto* kit = panel.getKit();
+
+    if (kit == nullptr || ! juce::isPositiveAndBelow (pad, KitPlayer::numPads))
+        return;
+
+    const auto& p = kit->getPad (pad);
+    const bool missing = ! p.hasSample() && p.missingFile.isNotEmpty();
+    juce::PopupMenu menu;
+    menu.addItem (padMenuLoad, juce::String (juce::CharPointer_UTF8 (p.hasSample() ? "Replace sound\xe2\x80\xa6"
+                                                                                   : "Load sound\xe2\x80\xa6")));
+
+    if (missing)
+        menu.addItem (padMenuLocate, juce::String (juce::CharPointer_UTF8 ("Locate sound\xe2\x80\xa6")));
+
+    menu.addItem (padMenuRename, juce::String (juce::CharPointer_UTF8 ("Rename\xe2\x80\xa6")));
+    menu.addItem (padMenuNote, juce::String (juce::CharPointer_UTF8 ("Note\xe2\x80\xa6  ("))
+                                   + engine::midiNoteName (p.note, true) + ")");
+    menu.addItem (padMenuColour, "Colour");
+    menu.addSeparator();
+    menu.addItem (padMenuClear, "Clear sound", p.hasSample() || missing);
+    menu.addItem (padMenuReset, "Reset pad");
+
+    juce::WeakReference<KitPagesPart> self (this);
+    openMenu (
+        menu,
+        [self, pad] (int result)
+        {
+            auto& part = *self;
+            auto& padKit = *part.panel.getKit();
+            const auto name = padKit.getPad (pad).name;
+
+            switch (result)
+            {
+                case padMenuLoad:
+                    part.fileActions->chooseSoundForPad (pad);
+                    break;
+                case padMenuLocate:
+                    part.fileActions->locateMissingSound (pad);
+                    break;
+                case padMenuNote:
+                    part.openMenu (KitPadMenus::buildNoteMenu (padKit, pad),
+                                   [self, pad] (int r)
+                                   {
+                                       if (KitPadMenus::applyNoteChoice (*self->panel.getKit(), pad, r))
+                                           self->noteLearn.start (*self->panel.getKit(), pad);
+                                   });
+                    break;
+                case padMenuColour:
+                    part.openMenu (KitPadMenus::buildColourMenu (padKit, pad), [self, pad] (int r)
+                                   { KitPadMenus::applyColourChoice (*self->panel.getKit(), pad, r); });
+                    break;
+                case padMenuClear:
+                    part.panel.getDialogs().showConfirm ("Clear sound", "Remove " + name + "'s sound from the pad?",
+                                                         "Clear",
+                                                         [self, pad]
+                                                         {
+                                                             if (self != nullptr && self->panel.getKit() != nullptr)
+                                                             {
+                                                                 self->panel.getKit()->clearPadSample (pad);
+                                                                 self->afterChange();
+                                                             }
+                                                         });
+                    break;
+                case padMenuReset:
+                    part.panel.getDialogs().showConfirm ("Reset pad", "Put " + name + " back to an empty default pad?",
+                                                         "Reset",
+                                                         [self, pad]
+                                                         {
+                                                             if (self != nullptr && self->panel.getKit() != nullptr)
+                                                             {
+                                                                 self->panel.getKit()->clearPad (pad);
+                                                                 self->panel.commitPadEdit (pad);
+                                                                 self->afterChange();
+                                                             }
+                                                         });
+                    break;
+                case padMenuRename:
+                {
+                    auto* window =
+                        new juce::AlertWindow ("Rename pad", "The pad's name shows on the pad and in the mixer.",
+                                               juce::MessageBoxIconType::NoIcon, &part.panel);
+                    window->addTextEditor ("name", name, "Name");
+                    window->addButton ("Rename", 1, juce::KeyPress (juce::KeyPress::returnKey));
+                    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+                    window->enterModalState (true,
+                                             juce::ModalCallbackFunction::create (
+                                                 [self, pad, window] (int answer)
+                                                 {
+                                                     const auto text = window->getTextEditorContents ("name").trim();
+
+                                                     if (self == nullptr || self->panel.getKit() == nullptr
+                                                         || answer != 1 || text.isEmpty())
+                                                         return;
+
+                                                     self->panel.getKit()->getPad (pad).name = text.substring (0, 40);
+                                                     self->panel.commitPadEdit (pad);
+                                                     self->afterChange();
+                                                 }),
+                                             true);
+                    break;
+                }
+                default:
+                    break;
+            }
+        });
+}
+
+bool KitPagesPart::pressRegion (const KitHitRegion& region, const juce::MouseEvent& e)
+{
+    auto* kit = panel.getKit();
+
+    if (kit == nullptr)
+        return false;
+
+    const int pad = juce::jlimit (0, KitPlayer::numPads - 1, panel.getCurrentPad());
+    juce::WeakReference<KitPagesPart> self (this);
+
+    switch (region.id)
+    {
+        case KitRegion::loadKit:
+            fileActions->chooseKitToLoad();
+            return true;
+        case KitRegion::saveMenu:
+            openMenu (fileActions->buildSaveMenu (false, false, false),
+                      [self] (int r) { self->fileActions->applySaveMenuChoice (r); });
+            return true;
+        case KitRegion::findMissing:
+            fileActions->chooseFolderToFindMissing();
+            return true;
+        case KitRegion::loadSound:
+            fileActions->chooseSoundForPad (pad);
+            return true;
+        case KitRegion::locateSound:
+            fileActions->locateMissingSound (pad);
+            return true;
+        case KitRegion::pad:
+            if (e.mods.isPopupMenu())
+            {
+                showPadMenu (region.index);
+                return true;
+            }
+
+            return false;
+        case KitRegion::padNote:
+            openMenu (KitPadMenus::buildNoteMenu (*kit, pad),
+                      [self, pad] (int r)
+                      {
+                          if (KitPadMenus::applyNoteChoice (*self->panel.getKit(), pad, r))
+                              self->noteLearn.start (*self->panel.getKit(), pad);
+                      });
+            return true;
+        case KitRegion::colourSwatch:
+            openMenu (KitPadMenus::buildColourMenu (*kit, pad),
+                      [self, pad] (int r) { KitPadMenus::applyColourChoice (*self->panel.getKit(), pad, r); });
+            return true;
+        case KitRegion::filterType:
+            openMenu (KitPadMenus::buildFilterTypeMenu (*kit, pad),
+                      [self, pad] (int r) { KitPadMenus::applyFilterTypeChoice (*self->panel.getKit(), pad, r); });
+            return true;
+        case KitRegion::bendButton:
+            openMenu (KitPadMenus::buildBendMenu (*kit, pad),
+                      [self, pad] (int r) { KitPadMenus::applyBendChoice (*self->panel.getKit(), pad, r); });
+            return true;
+        case KitRegion::rootButton:
+            openMenu (KitPadMenus::buildRootMenu (*kit, pad),
+                      [self, pad] (int r)
+                      {
+                          if (const auto status = KitPadMenus::applyRootChoice (*self->panel.getKit(), pad, r);
+                              status.isNotEmpty())
+                              self->panel.showStatus (status);
+                      });
+            return true;
+        case KitRegion::padOutput:
+            openMenu (KitOutputs::buildPadOutputMenu (*kit, pad, panel.isOutputBusActive),
+                      [self, pad] (int r)
+                      {
+                          if (r == KitOutputs::helpItemId)
+                              KitOutputs::showKitOutputsHelp ("Kit outputs", KitOutputs::padOutputsHelpIntro());
+                          else
+                              KitOutputs::applyPadOutputChoice (*self->panel.getKit(), pad, r);
+                      });
+            return true;
+        case KitRegion::outputsMenu:
+            openMenu (KitOutputs::buildKitOutputsMenu(),
+                      [self] (int r)
+                      {
+                          if (r == KitOutputs::helpItemId)
+                              KitOutputs::showKitOutputsHelp ("Kit outputs", KitOutputs::padOutputsHelpIntro());
+                          else
+                              KitOutputs::applyKitOutputsChoice (*self->panel.getKit(), r);
+                      });
+            return true;
+        case KitRegion::knob:
+            if (e.mods.isPopupMenu())
+            {
+                const int target = BuiltInKitPanel::knobToModTarget (region.index);
+
+                if (target < 0)
+                    return true; // a knob without a target opens no menu
+
+                const auto label = BuiltInKitPanel::knobLabel (region.index);
+                openMenu (KitRouteDrag::buildRouteMenu (*kit, pad, target),
+                          [self, pad, target, label] (int r)
+                          {
+                              if (self->panel.getCurrentPad() != pad)
+                                  return;
+
+                              if (const auto status =
+                                      KitRouteDrag::applyRouteMenuChoice (*self->panel.getKit(), pad, target, label, r);
+                                  status.isNotEmpty())
+                                  self->panel.showStatus (status);
+                          });
+                return true;
+            }
+
+            return false;
+        case KitRegion::sourceChip:
+            routeDrag.beginSourceDrag (juce::jlimit (0, 3, region.index));
+            return true;
+        default:
+            return false;
+    }
+}
+
+void KitPagesPart::release (const juce::MouseEvent&, juce::Point<float> p)
+{
+    auto* kit = panel.getKit();
+
+    if (kit == nullptr || routeDrag.getDragSource() < 0)
+        return;
+
+    const KitHitRegion* knob = nullptr;
+
+    for (const auto& region : panel.getHitRegions())
+        if (region.id == KitRegion::knob && region.bounds.contains (p))
+        {
+            knob = &region;
+            break;
+        }
+
+    const int target = knob != nullptr ? BuiltInKitPanel::knobToModTarget (knob->index) : -1;
+    const auto label = knob != nullptr ? BuiltInKitPanel::knobLabel (knob->index) : juce::String();
+    const auto status = routeDrag.releaseSourceDrag (*kit, panel.getCurrentPad(), knob != nullptr, target, label);
+
+    if (status.isNotEmpty())
+        panel.showStatus (status);
+
+    panel.repaint();
+}
+
+bool KitPagesPart::takeDroppedFiles (const juce::StringArray& files, KitPanelPage page)
+{
+    if (panel.getKit() == nullptr || files.isEmpty() || ! juce::File::isAbsolutePath (files[0]))
+        return false;
+
+    const juce::File file (files[0]);
+
+    if (isKitDocumentFile (file))
+    {
+        fileActions->loadKitFile (file);
+        afterChange();
+        return true;
+    }
+
+    if (file.isDirectory() || file.hasFileExtension (".zip"))
+    {
+        fileActions->buildKitFromFolderOrZip (file);
+        afterChange();
+        return true;
+    }
+
+    if (page == KitPanelPage::slice && isKitAudioFile (file))
+    {
+        juce::WeakReference<KitPagesPart> self (this);
+        panel.confirmDiscardChanges ("Slice a new sound",
+                                     [self, file]
+                                     {
+                                         if (self == nullptr || self->panel.getKit() == nullptr)
+                                             return;
+
+                                         self->panel.showStatus (
+                                             self->slicePage.loadSliceSound (*self->panel.getKit(), file));
+
+                                         if (self->panel.getKit()->getSliceCount() > 0)
+                                         {
+                                             self->panel.setCurrentPad (0);
+                                             self->panel.setPage (KitPanelPage::slice);
+                                         }
+
+                                         self->afterChange();
+                                     });
+        return true;
+    }
+
+    return false;
+}
+
+void KitPagesPart::tick()
+{
+    if (panel.getKit() == nullptr)
+        return;
+
+    if (const auto status = noteLearn.poll (*panel.getKit()); status.isNotEmpty())
+        panel.showStatus (status);
+}
+
+} // namespace velmora::ui

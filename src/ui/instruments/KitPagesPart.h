@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ui/instruments/BuiltInKitPanel.h"
+#include "ui/instruments/KitFileActions.h"
+#include "ui/instruments/KitNoteLearn.h"
+#include "ui/instruments/KitRouteDrag.h"
+#include "ui/instruments/KitSlicePage.h"
+
+#include <functional>
+#include <memory>
+
+namespace velmora::ui
+{
+/** Plugs the kit's deeper pages into the panel: kit files (LOAD, SAVE ▾, FIND MISSING…, a pad's LOAD,
+    REPLACE and LOCATE…), the pad context menu with note learn, the note, bend, root, colour and filter type
+    menus, the outputs menus, the modulation chips and route menus, and dropped kit files. Menus are shown
+    through one replaceable function, so tests answer them directly.
+*/
+class KitPagesPart : public KitPanelPart
+{
+public:
+    using MenuFunction = std::function<void (juce::PopupMenu menu, std::function<void (int result)> done)>;
+
+    /** The kit is the panel's (set with setKit before the part is added); it outlives the panel. */
+    KitPagesPart (BuiltInKitPanel& owner, KitPlayer& kit, KitNoteLearn::Clock clock = {});
+
+    /** Shows every menu of this part; the default shows it asynchronously, attached to the panel. */
+    MenuFunction showMenu;
+
+    KitFileActions& getFileActions() noexcept { return *fileActions; }
+    KitNoteLearn& getNoteLearn() noexcept { return noteLearn; }
+    KitRouteDrag& getRouteDrag() noexcept { return routeDrag; }
+    KitSlicePage& getSlicePage() noexcept { return slicePage; }
+
+    /** The pad's context menu (right-click on its cell). */
+    void showPadMenu (int pad);
+
+    bool pressRegion (const KitHitRegion& region, const juce::MouseEvent& e) override;
+    void release (const juce::MouseEvent& e, juce::Point<float> p) override;
+    bool takeDroppedFiles (const juce::StringArray& files, KitPanelPage page) override;
+    void tick() override;
+
+private:
+    void openMenu (juce::PopupMenu menu, std::function<void (int)> done);
+    void afterChange();
+
+    BuiltInKitPanel& panel;
+    std::unique_ptr<KitFileActions> fileActions;
+    KitNoteLearn noteLearn;
+    KitRouteDrag routeDrag;
+    KitSlicePage slicePage;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (KitPagesPart)
+};
+
+} // namespace velmora::ui

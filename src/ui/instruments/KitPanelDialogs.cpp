@@ -1,0 +1,87 @@
+#include "ui/instruments/KitPanelDialogs.h"
+
+#include "ui/widgets/ConfirmDialog.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+KitPanelDialogs::KitPanelDialogs (juce::Component& owner)
+    : panel (owner)
+{
+}
+
+KitPanelDialogs::~KitPanelDialogs()
+{
+    if (overlay != nullptr)
+        panel.removeChildComponent (overlay.get());
+}
+
+void KitPanelDialogs::showStatus (const juce::String& text)
+{
+    statusText = text;
+    statusUntil = (clock ? clock() : juce::Time::getMillisecondCounter()) + (juce::uint32) statusMillis;
+    panel.repaint();
+}
+
+juce::String KitPanelDialogs::getVisibleStatus() const
+{
+    const auto now = clock ? clock() : juce::Time::getMillisecondCounter();
+    return statusText.isNotEmpty() && now < statusUntil ? statusText : juce::String();
+}
+
+void KitPanelDialogs::showConfirm (const juce::String& title, const juce::String& message,
+                                   const juce::String& confirmLabel, std::function<void()> action)
+{
+    auto dialog = std::make_unique<ConfirmDialog> (title, message, confirmLabel, true, "Cancel");
+    showDialog (std::move (dialog),
+                [action = std::move (action)] (bool confirmed)
+                {
+                    if (confirmed && action)
+                        action();
+                });
+}
+
+void KitPanelDialogs::showDialog (std::unique_ptr<ConfirmDialog> dialog, std::function<void (bool)> onAnswer)
+{
+    dismissOverlay();
+
+    if (dialog == nullptr)
+        return;
+
+    juce::Component::SafePointer<juce::Component> safePanel (&panel);
+    auto* raw = dialog.get();
+
+    dialog->onResult = [this, safePanel, raw, onAnswer = std::move (onAnswer)] (bool confirmed)
+    {
+        if (safePanel == nullptr || overlay.get() != raw)
+            return;
+
+        dismissOverlay();
+
+        if (onAnswer)
+            onAnswer (confirmed);
+
+        safePanel->repaint();
+    };
+
+    overlay = std::move (dialog);
+    panel.addAndMakeVisible (*overlay);
+    overlay->setBounds (panel.getLocalBounds());
+    overlay->toFront (true);
+}
+
+void KitPanelDialogs::dismissOverlay()
+{
+    if (overlay == nullptr)
+        return;
+
+    panel.removeChildComponent (overlay.get());
+
+    // The dialog may be inside its own result callback: it is deleted from the message queue, never here.
+    auto* released = overlay.release();
+    juce::MessageManager::callAsync ([released] { delete released; });
+}
+
+} // namespace velmora::ui

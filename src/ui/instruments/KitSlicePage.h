@@ -1,0 +1,76 @@
+#pragma once
+
+#include "engine/instruments/KitPlayer.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace velmora::ui
+{
+using velmora::engine::KitPlayer;
+
+/** The state and actions of the kit's SLICE page: one loop or long sound (the kit's slice source) is
+    cut into up to 16 slices on pads 1 to 16, at its hits, evenly or at random, and its cuts are moved,
+    added and removed on the waveform. The cutting and the pads are the kit's; this part keeps the
+    page's own settings (not saved with the kit) and maps the wave box's x (12 .. 948) to frames.
+*/
+class KitSlicePage
+{
+public:
+    static constexpr float waveLeft = 12.0f, waveWidth = 936.0f;
+    static constexpr int minCutGap = 512; ///< frames a dragged cut keeps from its neighbours and the ends
+    static constexpr int snapRadius = 128;
+
+    int getSliceCount() const noexcept { return sliceCount; }
+    /** 4, 8, 12 or 16 from the SLICES selector's option 0..3; the cuts stay until the next AUTO, EVEN or RANDOM. */
+    void setSliceCountOption (int option) noexcept { sliceCount = 4 * juce::jlimit (0, 3, option) + 4; }
+    int getSliceCountOption() const noexcept { return juce::jlimit (0, 3, sliceCount / 4 - 1); }
+
+    float getSensitivity() const noexcept { return sensitivity; }
+    void setSensitivityFromX (float x) noexcept { sensitivity = juce::jlimit (0.0f, 1.0f, (x - 417.0f) / 88.0f); }
+
+    /** Loads a new source and slices it at its hits, or evenly when it has none. Returns the status line. */
+    juce::String loadSliceSound (KitPlayer& kit, const juce::File& file);
+
+    /** AUTO: slices at the hits with the current count and sensitivity; returns the status line. */
+    juce::String sliceAtHits (KitPlayer& kit);
+    void sliceEvenly (KitPlayer& kit);
+    /** RANDOM: every press gives a new layout (the sequence restarts with a new page). */
+    void sliceRandomly (KitPlayer& kit);
+    /** CLEAR: empties the pads that play the source and releases the source, its path and its cuts. */
+    void clearSlices (KitPlayer& kit);
+
+    //==============================================================================
+    // The wave box.
+    static bool hasUsableSource (const KitPlayer& kit) noexcept;
+    static float xOfFrame (const KitPlayer& kit, double frame) noexcept;
+    static int frameAtX (const KitPlayer& kit, float x) noexcept;
+    /** The cut nearest x when less than 6 units away (the first on a tie), else -1. */
+    static int sliceCutAt (const KitPlayer& kit, float x) noexcept;
+    /** The slice holding the frame, or the last slice when none does. */
+    static int sliceAtFrame (const KitPlayer& kit, int frame) noexcept;
+    /** Slice i's frames [lo, hi). */
+    static juce::Range<int> sliceRange (const KitPlayer& kit, int slice) noexcept;
+
+    /** Double-click: adds a cut at the zero crossing nearest the frame under x. */
+    void addCutAtX (KitPlayer& kit, float x);
+    /** Right-click on a cut: slices again without it. */
+    void removeCut (KitPlayer& kit, int cut);
+
+    void beginCutDrag (int cut) noexcept { dragCut = cut; }
+    int getDraggedCut() const noexcept { return dragCut; }
+    void endCutDrag() noexcept { dragCut = -1; }
+    /** Moves the dragged cut to the frame under x (snapped unless free); it stays minCutGap frames from
+        its neighbours and the ends.
+    */
+    void dragCutToX (KitPlayer& kit, float x, bool free);
+
+private:
+    int sliceCount = 8;
+    float sensitivity = 0.5f;
+    uint32_t randomSeed = 1;
+    int dragCut = -1;
+};
+
+} // namespace velmora::ui

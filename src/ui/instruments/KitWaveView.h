@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine/instruments/KitPlayer.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace velmora::ui
+{
+using velmora::engine::KitPad;
+using velmora::engine::KitPlayer;
+
+/** The zoomable waveform view of the current kit pad (canvas rectangle 388, 90, 560 x 110): which frames
+    are visible, and the gestures that move the play and loop flags and the envelope handles and zoom the
+    view. The view shows the whole sound again whenever the pad or its sample changes. Flags cannot cross:
+    the end stays 64 frames after the start, the loop points 16 frames inside the play range.
+*/
+class KitWaveView
+{
+public:
+    static constexpr float viewX = 388.0f, viewY = 90.0f, viewWidth = 560.0f, viewHeight = 110.0f;
+
+    enum class Flag
+    {
+        none = 0,
+        start = 1,
+        end = 2,
+        loopStart = 3,
+        loopEnd = 4
+    };
+
+    enum class Handle
+    {
+        none = 0,
+        attack = 1,
+        hold = 2,
+        decay = 3
+    };
+
+    /** Shows the whole sound when the pad or its sample differs from the one the view was set up for. */
+    void sync (int pad, const KitPad& p);
+    /** Keeps at least 48 frames (or the whole sound) visible, inside the sound. */
+    void setView (const KitPad& p, double start, double length);
+
+    double getViewStart() const noexcept { return viewStart; }
+    double getViewLength() const noexcept { return viewLength; }
+    bool isZoomedIn (const KitPad& p) const noexcept;
+
+    float xOfFrame (double frame) const noexcept;
+    double frameAtX (const KitPad& p, float x) const noexcept;
+
+    /** The envelope's level at t seconds after the play start. */
+    static double envelopeLevel (const KitPad& p, double t) noexcept;
+    /** Where the ATK, HOLD and DEC handles sit in the view. */
+    std::array<juce::Point<float>, 3> handlePositions (const KitPad& p) const noexcept;
+
+    /** The flag nearest x within 10 units (the loop flags only while looping), or none. */
+    Flag flagAt (const KitPad& p, float x) const noexcept;
+
+    void beginFlagDrag (Flag f) noexcept { dragFlag = f; }
+    void beginHandleDrag (Handle h) noexcept { dragHandle = h; }
+    Flag getDraggedFlag() const noexcept { return dragFlag; }
+    Handle getDraggedHandle() const noexcept { return dragHandle; }
+    void endDrag() noexcept
+    {
+        dragFlag = Flag::none;
+        dragHandle = Handle::none;
+    }
+
+    /** Moves the dragged flag (snapped to a zero crossing unless free) or handle to the mouse; then the pad is
+        committed.
+    */
+    void drag (KitPlayer& kit, int pad, juce::Point<float> mouse, bool free);
+
+    /** The wheel over the view: horizontal scrolls, vertical zooms around the mouse (rolling up zooms in). */
+    void wheel (const KitPad& p, float x, float dx, float dy, bool smooth);
+
+    /** The bottom-right info text: zoom, loop length and play length. */
+    juce::String infoText (const KitPad& p) const;
+
+private:
+    int viewPad = -1;
+    const void* viewSampleData = nullptr;
+    double viewStart = 0.0, viewLength = 1.0;
+    Flag dragFlag = Flag::none;
+    Handle dragHandle = Handle::none;
+};
+
+} // namespace velmora::ui

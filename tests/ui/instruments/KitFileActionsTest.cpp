@@ -1,0 +1,173 @@
+#include "ui/instruments/KitFileActions.h"
+#include "ui/instruments/KitPadMenus.h"
+
+#include "engine/tuning/NoteNames.h"
+
+#include "KitPageTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmora::ui;
+
+namespace
+{
+struct KitFileActionsTest : ::testing::Test
+{
+    kitpagetests::KitTestFolder temp;
+    KitPlayer kit;
+    juce::StringArray statuses, confirms;
+    juce::File nextChoice;
+    juce::StringArray chooserTitles;
+
+    KitFileActions actions { kit,
+                             [this] (const juce::String& title, const juce::String&, bool,
+                                     std::function<void (const juce::File&)> result)
+                             {
+                                 chooserTitles.add (title);
+                                 result (nextChoice);
+                             },
+                             [this] (const juce::String& title, std::function<void()> action)
+                             {
+                                 confirms.add (title);
+                                 action();
+                             },
+                             [this] (const juce::String& text) { statuses.add (text); } };
+
+    juce::File folder (const juce::String& name)
+    {
+        auto f = temp.folder.getChildFile (name);
+        f.createDirectory();
+        return f;
+    }
+
+    void loadHits (KitPlayer& target, const juce::File& where, int count)
+    {
+        for (int pad = 0; pad < count; ++pad)
+        {
+            const auto file = kitpagetests::makeSoxHit (where.getChildFile ("hit" + juce::String (pad) + ".wav"));
+            ASSERT_TRUE (target.loadPadSampleFile (pad, file.getFullPathName()));
+        }
+    }
+};
+} // namespace
+
+TEST_F (KitFileActionsTest, AKitSavedAsReloadsWithTheSamePads)
+{
+    loadHits (kit, folder ("sounds"), 3);
+    kit.getPad (1).name = "Snare Two";
+    kit.getPad (2).note = 50;
+
+    nextChoice = folder ("kits.v2").getChildFile ("Breaks");
+    actions.applySaveMenuChoice (KitFileActions::saveAsItem);
+    EXPECT_EQ (chooserTitles.strings.getLast(), "Save kit");
+    EXPECT_EQ (statuses.strings.getLast(), "Saved Breaks.vlkit");
+    EXPECT_TRUE (actions.canSaveInPlace());
+    EXPECT_FALSE (kit.hasUnsavedChanges());
+
+    KitPlayer other;
+    KitFileActions reload (other, {}, {}, [this] (const juce::String& text) { statuses.add (text); });
+    reload.loadKitFile (temp.folder.getChildFile ("kits.v2/Breaks.vlkit"));
+    EXPECT_TRUE (statuses.strings.getLast().startsWith ("Loaded "));
+
+    for (int pad = 0; pad < KitPlayer::numPads; ++pad)
+    {
+        EXPECT_EQ (other.getPad (pad).filePath, kit.getPad (pad).filePath) << pad;
+        EXPECT_EQ (other.getPad (pad).name, kit.getPad (pad).name) << pad;
+        EXPECT_EQ (other.getPad (pad).note, kit.getPad (pad).note) << pad;
+    }
+
+    EXPECT_EQ (other.countLoadedPads(), 3);
+}
+
+TEST_F (KitFileActionsTest, AnExportedPackageReimportsWithItsSounds)
+{
+    loadHits (kit, folder ("sounds"), 12);
+    nextChoice = temp.folder.getChildFile ("Export");
+    actions.applySaveMenuChoice (KitFileActions::exportItem);
+    EXPECT_EQ (statuses.strings.getLast(), "Exported Export.vlkitz with 12 sounds");
+
+    folder ("sounds").deleteRecursively();
+    KitPlayer other;
+    KitFileActions reload (other, {}, {}, [this] (const juce::String& text) { statuses.add (text); });
+    reload.loadKitFile (temp.folder.getChildFile ("Export.vlkitz"));
+    EXPECT_EQ (other.countLoadedPads(), 12);
+    EXPECT_EQ (other.countMissingSamples(), 0);
+}
+
+TEST_F (KitFileActionsTest, MovedSoundsAreFoundBesideTheOneLocated)
+{
+    const auto sounds = folder ("sounds");
+    loadHits (kit, sounds, 3);
+    const auto kitFile = temp.folder.getChildFile ("Moved.vlkit");
+    actions.saveKitAs (kitFile);
+
+    const auto moved = folder ("moved");
+    ASSERT_TRUE (sounds.moveFileTo (moved.getChildFile ("sounds")));
+
+    KitPlayer other;
+    KitFileActions reload (other, {}, {}, [this] (const juce::String& text) { statuses.add (text); });
+    reload.loadKitFile (kitFile);
+    EXPECT_EQ (statuses.strings.getLast(), "3 sounds missing - LOCATE one to find the rest");
+
+    reload.locateSoundForPad (0, moved.getChildFile ("sounds/hit0.wav"));
+    EXPECT_EQ (statuses.strings.getLast(), "Found 3 sounds");
+    EXPECT_EQ (other.countMissingSamples(), 0);
+}
+
+TEST_F (KitFileActionsTest, LoadingOverUnsavedChangesAsksOnce)
+{
+    loadHits (kit, folder ("sounds"), 2);
+    const auto kitFile = temp.folder.getChildFile ("First.vlkit");
+    actions.saveKitAs (kitFile);
+    kit.getPad (0).level = -6.0f;
+    kit.publishPadSnapshot();
+    ASSERT_TRUE (kit.hasUnsavedChanges());
+
+    actions.loadKitFile (kitFile);
+    EXPECT_EQ (confirms, juce::StringArray ("Load kit"));
+    EXPECT_FLOAT_EQ (kit.getPad (0).level, 0.0f);
+
+    actions.loadKitFile (kitFile); // a kit just loaded has nothing to lose
+    EXPECT_EQ (confirms.size(), 1);
+
+    actions.applySaveMenuChoice (KitFileActions::newKitItem);
+    EXPECT_EQ (statuses.strings.getLast(), "New empty kit");
+    EXPECT_EQ (kit.countLoadedPads(), 0);
+}
+
+TEST_F (KitFileActionsTest, TheSaveMenuOffersSaveOnlyForAnExistingKitFile)
+{
+    auto items = [] (const juce::PopupMenu& menu)
+    {
+        std::map<int, bool> enabled;
+
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().itemID != 0)
+                enabled[it.getItem().itemID] = it.getItem().isEnabled;
+
+        return enabled;
+    };
+
+    EXPECT_FALSE (items (actions.buildSaveMenu (false, true))[KitFileActions::saveItem]);
+    EXPECT_FALSE (items (actions.buildSaveMenu (false, true))[KitFileActions::colourNotesItem]);
+    EXPECT_TRUE (items (actions.buildSaveMenu (true, true))[KitFileActions::colourNotesItem]);
+    EXPECT_EQ (actions.defaultKitFile (".vlkit").getFileName(), kit.getKitName() + ".vlkit");
+    kit.setKitName ("");
+    EXPECT_EQ (actions.defaultKitFile (".vlkit").getFileName(), "Kit.vlkit");
+}
+
+TEST_F (KitFileActionsTest, TheRootIsDetectedFromTheSound)
+{
+    const auto tone =
+        kitpagetests::makeSoxSound (temp.folder.getChildFile ("a440.wav"), { "synth", "1", "sine", "440" });
+    const auto silence = kitpagetests::makeSoxSound (temp.folder.getChildFile ("quiet.wav"), { "trim", "0", "1" });
+    ASSERT_TRUE (kit.loadPadSampleFile (0, tone.getFullPathName()));
+    ASSERT_TRUE (kit.loadPadSampleFile (1, silence.getFullPathName()));
+
+    EXPECT_EQ (KitPadMenus::applyRootChoice (kit, 0, 1), "Root: " + velmora::engine::midiNoteName (69, true));
+    EXPECT_EQ (kit.getPad (0).rootNote, 69);
+    EXPECT_EQ (kit.getPad (0).keyMode, 1);
+
+    EXPECT_EQ (KitPadMenus::applyRootChoice (kit, 1, 1), "No clear pitch in that sound - set the root by hand");
+    EXPECT_EQ (kit.getPad (1).rootNote, -1);
+}
