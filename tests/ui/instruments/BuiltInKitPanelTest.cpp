@@ -433,3 +433,50 @@ TEST_F (KitPanel, DiscardingUnsavedChangesAsksOnlyWithLoadedPads)
     panel.getDialogs().getOverlay()->answer (true);
     EXPECT_EQ (runs, 10);
 }
+
+TEST_F (KitPanel, KnobRingsAndHandlesFollowThePadsRoutes)
+{
+    using velmora::engine::PadRouteSource;
+    using velmora::engine::PadRouteTarget;
+    juce::Image image (juce::Image::ARGB, 960, 600, true);
+    const auto drawPan = [&]
+    {
+        juce::Graphics g (image);
+        panel.paint (g);
+        panel.drawKnob (g, 500.0f, 300.0f, (int) KitKnob::pan, juce::Colours::orange);
+    };
+    const juce::Point<float> centre { 500.0f, 322.0f };
+    const auto angleOf = [&] (juce::Point<float> p) { return std::atan2 (p.x - centre.x, centre.y - p.y); };
+    const auto positionAngle = [] (float pos)
+    {
+        auto a = juce::MathConstants<float>::pi * (1.25f + 1.5f * pos);
+        return a > juce::MathConstants<float>::pi ? a - juce::MathConstants<float>::twoPi : a;
+    };
+
+    // A unipolar route of depth 0 on a knob at 0.5: the handle sits at 0.5.
+    ASSERT_TRUE (kit.setPadRoute (0, (int) PadRouteSource::velocity, (int) PadRouteTarget::pan, 0.0f, false));
+    drawPan();
+    ASSERT_EQ (panel.getRouteHandles().size(), 1u);
+    EXPECT_NEAR (angleOf (panel.getRouteHandles()[0].handle), positionAngle (0.5f), 1.0e-3f);
+    EXPECT_NEAR (panel.getRouteHandles()[0].handle.getDistanceFrom (centre), 22.5f, 1.0e-3f);
+
+    // BEND at -0.3 is bipolar: the handle at 0.8 on the second ring, and the active route shows its tip.
+    ASSERT_TRUE (kit.setPadRoute (0, (int) PadRouteSource::bend, (int) PadRouteTarget::pan, -0.3f, false));
+    panel.setActiveRoute ((int) KitKnob::pan * 16 + (int) PadRouteSource::bend);
+    drawPan();
+    ASSERT_EQ (panel.getRouteHandles().size(), 2u);
+    EXPECT_NEAR (angleOf (panel.getRouteHandles()[1].handle), positionAngle (0.8f), 1.0e-3f);
+    EXPECT_NEAR (panel.getRouteHandles()[1].handle.getDistanceFrom (centre), 26.1f, 1.0e-3f);
+    EXPECT_EQ (panel.getRouteTip(), juce::String::fromUTF8 ("L60  \xe2\x86\x94  R60"));
+
+    // A fourth route to the same target draws no ring and has no handle.
+    ASSERT_TRUE (kit.setPadRoute (0, (int) PadRouteSource::pressure, (int) PadRouteTarget::pan, 0.2f, false));
+    ASSERT_TRUE (kit.setPadRoute (0, (int) PadRouteSource::slide, (int) PadRouteTarget::pan, 0.2f, false));
+    drawPan();
+    EXPECT_EQ (panel.getRouteHandles().size(), 3u);
+    EXPECT_EQ (panel.findHitRegion (centre)->id, KitRegion::knob);
+
+    // The release of the mouse ends the route edit.
+    panel.mouseUp (eventAt (centre));
+    EXPECT_EQ (panel.getActiveRoute(), -1);
+}
