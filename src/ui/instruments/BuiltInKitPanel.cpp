@@ -271,6 +271,7 @@ void BuiltInKitPanel::paint (juce::Graphics& g)
     else if (page == KitPanelPage::pads)
         drawPadsPage (g);
 
+    // The pad detail area beside PADS and MIXER, and the whole SLICE page, are drawn by the parts that own them.
     for (auto& part : parts)
         part->paintPage (g, page);
 

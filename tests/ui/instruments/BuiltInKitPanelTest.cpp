@@ -480,3 +480,75 @@ TEST_F (KitPanel, KnobRingsAndHandlesFollowThePadsRoutes)
     panel.mouseUp (eventAt (centre));
     EXPECT_EQ (panel.getActiveRoute(), -1);
 }
+
+TEST_F (KitPanel, PadTagsMissingSummaryAndFlashes)
+{
+    EXPECT_EQ (kitPadTags (1, 2, true, true), "3-4 CH2 M S");
+    EXPECT_EQ (kitPadTags (0, 0, false, false), "");
+    EXPECT_EQ (kitPadTags (0, 0, false, true), "S");
+
+    // FIND MISSING… shows while a pad names a sound that is not loaded.
+    kit.getPad (6).missingFile = folderFile.getChildFile ("gone.wav").getFullPathName();
+    paint();
+    ASSERT_EQ (kit.countMissingSamples(), 1);
+    bool findMissing = false;
+
+    for (const auto& r : panel.getHitRegions())
+        findMissing = findMissing || r.id == KitRegion::findMissing;
+
+    EXPECT_TRUE (findMissing);
+
+    // A pad that plays flashes in its colour and fades within 220 ms.
+    ASSERT_TRUE (kit.loadPadSampleFile (0, tone ("flash.wav").getFullPathName()));
+    kit.getPad (0).colour = 0xffff0000;
+    kit.publishPadSnapshot();
+    const auto calm = paint().getPixelAt (60, 100);
+    kit.queuePadTrigger (0, true, 1.0f);
+    rms (1);
+    const auto lit = paint().getPixelAt (60, 100);
+    EXPECT_GT (lit.getRed(), calm.getRed() + 40);
+    nowMs += 221;
+    EXPECT_EQ (paint().getPixelAt (60, 100), calm);
+}
+
+TEST_F (KitPanel, PartsTakeTheRegionsAndDropsTheFrameLeavesToThem)
+{
+    struct RecordingPart : KitPanelPart
+    {
+        std::vector<int>* pressed;
+        int* drops;
+        bool pressRegion (const KitHitRegion& region, const juce::MouseEvent&) override
+        {
+            pressed->push_back (region.id);
+            return true;
+        }
+        bool takeDroppedFiles (const juce::StringArray& files, KitPanelPage) override
+        {
+            if (! files[0].endsWithIgnoreCase (".vlkit"))
+                return false;
+
+            ++*drops;
+            return true;
+        }
+    };
+
+    std::vector<int> pressed;
+    int drops = 0;
+    auto part = std::make_unique<RecordingPart>();
+    part->pressed = &pressed;
+    part->drops = &drops;
+    panel.addPart (std::move (part));
+    paint();
+
+    click ({ 30.0f, 18.0f }); // LOAD (kit)
+    click ({ 300.0f, 436.0f }); // OUTPUTS ▾
+    click ({ 120.0f, 110.0f }, 2); // double-click on pad 2: rename
+    EXPECT_EQ (pressed, (std::vector<int> { KitRegion::loadKit, KitRegion::outputsMenu, KitRegion::pad }));
+    EXPECT_EQ (panel.getCurrentPad(), 1);
+
+    // A kit file dropped together with sounds goes to the part, and no pad is filled.
+    panel.filesDropped ({ folderFile.getChildFile ("set.vlkit").getFullPathName(), tone ("g.wav").getFullPathName() },
+                        40, 100);
+    EXPECT_EQ (drops, 1);
+    EXPECT_EQ (kit.countLoadedPads(), 0);
+}
