@@ -54,11 +54,18 @@ void BuiltInKitPanel::drawPillButton (juce::Graphics& g, juce::Rectangle<float> 
     g.setColour (active ? colour.withAlpha ((juce::uint8) 217) : juce::Colour (hover ? 0x55ffffff : 0x30ffffff));
     g.strokePath (shape, juce::PathStrokeType (1.0f));
 
-    g.setFont (uiScaledFont (makeLabelFontSemiBold (10.0f)));
+    const auto font = uiScaledFont (makeLabelFontSemiBold (10.0f));
+    g.setFont (font);
     g.setColour (active ? juce::Colours::white : juce::Colour (0xffb8c4d6));
     const auto textWidth = r.getWidth() < 7.0f ? 0 : juce::roundToInt (r.getWidth() - 6.0f);
-    g.drawFittedText (label, juce::roundToInt (r.getX() + 3.0f), juce::roundToInt (r.getY()), textWidth,
-                      juce::roundToInt (r.getHeight()), juce::Justification::centred, 1, 0.75f);
+    const juce::Rectangle<int> textArea (juce::roundToInt (r.getX() + 3.0f), juce::roundToInt (r.getY()), textWidth,
+                                         juce::roundToInt (r.getHeight()));
+
+    // "SAVE ▾", "OUTPUTS ▾": symbols the label font lacks come from the symbol fallback.
+    if (textNeedsSymbolFallback (font, label))
+        drawTextWithFallback (g, label, font, textArea.toFloat(), juce::Justification::centred, true);
+    else
+        g.drawFittedText (label, textArea, juce::Justification::centred, 1, 0.75f);
 
     addHitRegion (r, regionId, regionIndex);
 }
