@@ -80,8 +80,8 @@ BuiltInKitPanel::BuiltInKitPanel()
 
 BuiltInKitPanel::~BuiltInKitPanel()
 {
+    // An open dialog is deleted with the dialogs part, an open chooser is abandoned.
     stopTimer();
-    dialogs.dismissOverlay();
     fileChooser.reset();
     parts.clear();
 }

@@ -552,3 +552,20 @@ TEST_F (KitPanel, PartsTakeTheRegionsAndDropsTheFrameLeavesToThem)
     EXPECT_EQ (drops, 1);
     EXPECT_EQ (kit.countLoadedPads(), 0);
 }
+
+TEST (KitPanelLifetime, APanelClosedWithItsDialogOpenDeletesTheDialogWithoutItsAction)
+{
+    KitPlayer kit;
+    int runs = 0;
+    {
+        BuiltInKitPanel panel;
+        panel.setKit (&kit);
+        panel.setSize (960, 600);
+        panel.getDialogs().showConfirm ("New empty kit", "This kit has unsaved changes. They'll be lost.",
+                                        "New empty kit", [&runs] { ++runs; });
+        ASSERT_NE (panel.getDialogs().getOverlay(), nullptr);
+        EXPECT_EQ (panel.getDialogs().getOverlay()->getParentComponent(), &panel);
+    }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    EXPECT_EQ (runs, 0);
+}
