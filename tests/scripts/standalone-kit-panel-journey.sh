@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The kit panel in the Standalone under a virtual X server with openbox, driven with xdotool. A state that plays the
-# built-in kit with two sox-made sounds on pads 1 and 2 opens the Sound page's built-in card on the kit panel; pad 1
-# is clicked (it auditions), the MIXER tab shows the rows and a click on row 1's "M" mutes the pad: its button is lit
-# amber in the painted panel, and not before.
+# built-in kit with two sox-made sounds on pads 1 and 2 opens the Sound page's built-in card on the kit panel, on a
+# private dummy JACK server. Pad 1 (a 220 Hz tone set to Gate) sounds while the mouse holds it down, recorded with
+# jack_capture, and is silent once the button is let go; the MIXER tab shows the rows and a click on row 1's "M"
+# mutes the pad: its button is lit amber in the painted panel, and not before.
+# Exits 77 (skipped) when jackd cannot start here.
 # The panel is found in the window's picture by the green outline of its LOAD button (canvas 12, 8, 54 x 22), which
 # also gives the canvas scale.
 # Usage: standalone-kit-panel-journey.sh BINARY TITLE
@@ -11,19 +13,38 @@ binary="$1"
 title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 sox
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 sox jackd jack_capture jack_lsp
+
+source "$(dirname "$0")/jack-dummy-server.sh"
+stop_jackd() {
+    jack_dummy_stop
+    rm -rf "$home"
+}
+trap stop_jackd EXIT INT TERM
+
+if ! jack_dummy_start "velmora-kit-panel" "$home/jackd.log"; then
+    echo "SKIP: jackd does not start here"
+    cat "$home/jackd.log"
+    exit 77
+fi
 
 HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 150 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; home="$3"; scripts="$4"
 settings="$home/.config/$title.settings"
 
 source "$scripts/standalone-x-session.sh"
+capture_pid=
+stop_all() {
+    [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null
+    cleanup
+}
+trap stop_all EXIT
 
 fail() { echo "FAIL: $*"; exit 1; }
 picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
 
 first_launch
-sox -n -r 48000 -c 1 "$home/kick.wav" synth 0.4 sine 60 fade 0 0.4 0.3 || fail "sox made no kick"
+sox -n -r 48000 -c 1 "$home/kick.wav" synth 4 sine 220 vol 0.5 || fail "sox made no tone"
 sox -n -r 48000 -c 1 "$home/snare.wav" synth 0.3 whitenoise fade 0 0.3 0.25 || fail "sox made no snare"
 
 # The state plays the kit, with the two sounds on pads 1 and 2.
@@ -48,11 +69,35 @@ value.set("val", state.encode_memory_block(b"VC2!" + struct.pack("<I", len(text)
 tree.write(settings, encoding="UTF-8", xml_declaration=True)
 EOF
 [ $? -eq 0 ] || fail "the state could not be written"
+python3 "$scripts/standalone-jack-audio.py" device "$settings" || fail "the JACK device could not be written"
 
 "$binary" >>"$home/standalone.log" 2>&1 &
 pid=$!
 w=$(window_of)
 [ -n "$w" ] || fail "no window titled $title"
+ports=
+for _ in $(seq 100); do
+    ports=$(jack_lsp 2>/dev/null | grep "^$title:out" | tr "\n" " ")
+    [ -n "$ports" ] && break
+    sleep 0.1
+done
+[ -n "$ports" ] || fail "the Standalone opened no JACK output ports"
+
+# Records the output ports for s seconds into file f
+record() {
+    local args=() port
+    for port in $ports; do args+=(--port "$port"); done
+    args+=(--channels "$(wc -w <<<"$ports")")
+    for _ in 1 2 3; do
+        timeout 20 jack_capture --daemon --no-stdin -f wav -b 16 -d "$1" "${args[@]}" "$2" >"$2.log" 2>&1 &
+        capture_pid=$!
+        wait "$capture_pid"; capture_pid=
+        [ -s "$2" ] && return
+        grep -q "Cannot open jack_capture client" "$2.log" || break
+        sleep 0.5
+    done
+    fail "jack_capture wrote nothing"
+}
 xdotool windowactivate --sync "$w" 2>/dev/null
 width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
 height=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: [0-9]*x//p")
@@ -107,9 +152,19 @@ read -r ox oy scale <<<"$found"
 echo "the kit panel shows at $ox, $oy, scale $scale"
 at() { python3 -c "print(round($ox + $1 * $scale), round($oy + $2 * $scale))"; }
 
-# Pad 1 (canvas 12, 80, 85.5 x 70) auditions while pressed.
+# Pad 1 (canvas 12, 80, 85.5 x 70) sounds while it is held down, and stops when let go.
 read -r px py <<<"$(at 50 115)"
-press "$px" "$py"
+record 1 "$home/before.wav"
+python3 "$scripts/standalone-jack-audio.py" silent "$home/before.wav" || fail "the kit sounds before a pad is pressed"
+xdotool mousemove --window "$w" "$px" "$py" sleep 0.3 mousedown 1
+sleep 0.3
+record 1 "$home/held.wav"
+python3 "$scripts/standalone-jack-audio.py" pitch "$home/held.wav" 220 || fail "pad 1 held down does not sound"
+xdotool mouseup 1
+sleep 0.5
+record 1 "$home/released.wav"
+python3 "$scripts/standalone-jack-audio.py" silent "$home/released.wav" || fail "pad 1 sounds on after the release"
+echo "pad 1 sounds while held and stops when let go"
 
 # MIXER, then row 1'"'"'s M (336, 86, 20 x 15 on the canvas).
 read -r mx my <<<"$(at 100 58)"
