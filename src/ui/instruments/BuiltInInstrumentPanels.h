@@ -11,8 +11,8 @@ namespace velmora::ui
 {
 
 /**
-    The editing panels of the four built-in instruments, shown as tabs of BuiltInSynthShell. The
-    sampler, SoundFont and kit frames draw nothing yet.
+    The editing panels of the four built-in instruments, shown as tabs of BuiltInSynthShell (the kit's is
+    BuiltInKitPanel). The sampler and SoundFont frames draw nothing yet.
 */
 class BuiltInSamplerPanel : public juce::Component
 {
