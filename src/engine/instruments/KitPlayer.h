@@ -241,6 +241,13 @@ public:
     int getNoteOnCount() const noexcept { return audio.noteOnCount.load(); }
     int getLastNoteOn() const noexcept { return audio.lastNoteOn; }
     bool isPadActive (int pad) const noexcept { return pad >= 0 && pad < numPads && audio.padActive[(size_t) pad]; }
+    /** The live value 0..1 of a modulation source (PadRouteSource) on a sounding pad, as the last block left it. */
+    float getPadModValue (int pad, int source) const noexcept
+    {
+        return pad >= 0 && pad < numPads && source >= 0 && source < 4
+                   ? audio.padModMonitor[(size_t) pad][(size_t) source]
+                   : 0.0f;
+    }
     const KitVoice& getVoice (int index) const noexcept
     {
         return audio.voices[(size_t) juce::jlimit (0, numVoices - 1, index)];

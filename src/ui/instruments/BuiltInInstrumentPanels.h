@@ -1,5 +1,6 @@
 #pragma once
 
+// The editing panels of the four built-in instruments, shown as tabs of BuiltInSynthShell: each in its own header
 #include "ui/instruments/BuiltInKitPanel.h"
 #include "ui/instruments/BuiltInSamplerPanel.h"
 #include "ui/instruments/BuiltInSynthPanel.h"
@@ -11,10 +12,7 @@
 namespace velmora::ui
 {
 
-/**
-    The editing panels of the four built-in instruments, shown as tabs of BuiltInSynthShell. The
-    SoundFont and kit frames draw nothing yet.
-*/
+/** The SoundFont player's panel. */
 class BuiltInSoundFontPanel : public juce::Component
 {
 public:

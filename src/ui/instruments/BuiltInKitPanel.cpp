@@ -81,8 +81,8 @@ BuiltInKitPanel::BuiltInKitPanel()
 
 BuiltInKitPanel::~BuiltInKitPanel()
 {
+    // An open dialog is deleted with the dialogs part, an open chooser is abandoned.
     stopTimer();
-    dialogs.dismissOverlay();
     fileChooser.reset();
     parts.clear();
 }
@@ -125,8 +125,10 @@ const KitHitRegion* BuiltInKitPanel::findHitRegion (juce::Point<float> p) const 
 
 juce::Point<float> BuiltInKitPanel::toCanvas (juce::Point<float> componentPoint) const noexcept
 {
-    const auto s = juce::jmax (viewScale, 0.001f);
-    return { (componentPoint.x - viewOffsetX) / s, componentPoint.y / s };
+    PanelCanvasMapping mapping;
+    mapping.scale = viewScale;
+    mapping.offsetX = viewOffsetX;
+    return mapping.toCanvas (componentPoint);
 }
 
 KitPanelPage BuiltInKitPanel::getPage() const noexcept
@@ -225,18 +227,21 @@ void BuiltInKitPanel::timerCallback()
 void BuiltInKitPanel::paint (juce::Graphics& g)
 {
     hitRegions.clear();
+    routeHandles.clear();
+    routeTip.clear();
 
     if (getWidth() <= 99)
         return;
 
-    viewScale = juce::jmin ((float) getHeight() / canvasHeight, (float) getWidth() / canvasWidth);
-    viewOffsetX = ((float) getWidth() - canvasWidth * viewScale) / 2.0f;
+    const auto mapping = PanelCanvasMapping::fit ((float) getWidth(), (float) getHeight(), canvasWidth, canvasHeight);
+    viewScale = mapping.scale;
+    viewOffsetX = mapping.offsetX;
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0c1120), 0.0f, 0.0f, juce::Colour (0xff090d18), 0.0f,
                                              (float) getHeight(), false));
     g.fillAll();
 
-    g.addTransform (juce::AffineTransform::scale (viewScale).translated (viewOffsetX, 0.0f));
+    g.addTransform (mapping.toComponent());
 
     if (kit == nullptr)
         return;
@@ -251,8 +256,11 @@ void BuiltInKitPanel::paint (juce::Graphics& g)
     else if (page == KitPanelPage::pads)
         drawPadsPage (g);
 
+    // The pad detail area beside PADS and MIXER, and the whole SLICE page, are drawn by the parts that own them.
     for (auto& part : parts)
         part->paintPage (g, page);
+
+    paintOverlays (g);
 
     if (fileDragOver)
     {
@@ -338,6 +346,39 @@ void BuiltInKitPanel::paintHeader (juce::Graphics& g)
     drawKitFrameText (g, formatKnobValue ((int) KitKnob::master), { 332.0f, 48.0f, 44.0f, 22.0f },
                       juce::Justification::centredRight, 1.0f);
     addHitRegion ({ 248.0f, 46.0f, 82.0f, 26.0f }, KitRegion::master, 0);
+}
+
+void BuiltInKitPanel::paintOverlays (juce::Graphics& g)
+{
+    if (modDragSource >= 0)
+    {
+        const auto colour = kitModSourceColour (modDragSource);
+        g.setColour (colour.withAlpha ((juce::uint8) 217));
+        g.drawLine ({ modDragOrigin, mousePos }, 1.6f);
+        g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre (mousePos));
+
+        if (const auto* under = findHitRegion (mousePos);
+            under != nullptr && under->id == KitRegion::knob && knobToModTarget (under->index) != -1)
+        {
+            g.setColour (colour);
+            g.drawEllipse (under->bounds.reduced (1.0f), 2.0f);
+        }
+    }
+
+    if (routeTip.isNotEmpty())
+    {
+        const auto font = uiScaledFont (makeUiFontSemiBold (11.0f));
+        const auto w = font.getStringWidthFloat (routeTip) + 18.0f;
+        const auto x = juce::jlimit (4.0f, juce::jmax (4.0f, canvasWidth - w - 4.0f), routeTipAnchor.x - w / 2.0f);
+        const juce::Rectangle<float> bubble (x, routeTipAnchor.y - 10.0f, w, 20.0f);
+        const auto shape = makeChamferedRectPath (bubble, 4.0f);
+        g.setColour (juce::Colour (0xf0071016));
+        g.fillPath (shape);
+        g.setColour (routeTipColour);
+        g.strokePath (shape, juce::PathStrokeType (1.0f));
+        g.setFont (font);
+        g.drawText (routeTip, bubble, juce::Justification::centred, false);
+    }
 }
 
 //==============================================================================

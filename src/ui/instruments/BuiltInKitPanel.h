@@ -269,6 +269,8 @@ public:
     float getKnobValue (int knob) const;
     void setKnobValue (int knob, float v);
     juce::String formatKnobValue (int knob) const;
+    /** The text a knob would show at a position (route tips name both ends of a route). */
+    juce::String formatKnobValueAt (int knob, float position) const;
     static int knobToModTarget (int knob) noexcept;
     static float knobResetPosition (int knob) noexcept;
     static juce::String knobLabel (int knob);
@@ -279,6 +281,23 @@ public:
                          bool active, int regionId, int regionIndex);
     void drawSegmentedSelector (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& title,
                                 const juce::StringArray& options, int selected, int selectorNumber);
+    /** A knob of the current pad centred at (centreX, top + 22), with the pad's route rings and handles. */
+    void drawKnob (juce::Graphics& g, float centreX, float top, int knob, juce::Colour colour);
+
+    //==============================================================================
+    // Routes: the handles drawKnob left, the route being edited and the source chip being dragged.
+    const std::vector<KitRouteHandle>& getRouteHandles() const noexcept { return routeHandles; }
+    /** The route being edited, as knob x 16 + source, or -1. The release of the mouse clears it. */
+    void setActiveRoute (int route) noexcept { activeRoute = route; }
+    int getActiveRoute() const noexcept { return activeRoute; }
+    /** A modulation source chip dragged from origin (canvas units), or -1 when none; the frame draws the line. */
+    void setSourceDrag (int source, juce::Point<float> origin) noexcept
+    {
+        modDragSource = source;
+        modDragOrigin = origin;
+    }
+    int getSourceDrag() const noexcept { return modDragSource; }
+    juce::String getRouteTip() const { return routeTip; }
 
     //==============================================================================
     void paint (juce::Graphics& g) override;
@@ -303,6 +322,8 @@ public:
 
 private:
     void paintHeader (juce::Graphics& g);
+    void paintOverlays (juce::Graphics& g);
+    void drawKnobRoutes (juce::Graphics& g, juce::Point<float> centre, int knob, float t, float valueAngle);
     void drawPadsPage (juce::Graphics& g);
     void drawMixerPage (juce::Graphics& g);
     void pressRegion (const KitHitRegion& region, const juce::MouseEvent& e);
@@ -316,6 +337,12 @@ private:
     KitPanelDialogs dialogs { *this };
 
     std::vector<KitHitRegion> hitRegions;
+    std::vector<KitRouteHandle> routeHandles;
+    juce::String routeTip;
+    juce::Point<float> routeTipAnchor;
+    juce::Colour routeTipColour;
+    int activeRoute = -1, modDragSource = -1;
+    juce::Point<float> modDragOrigin;
     float viewScale = 1.0f, viewOffsetX = 0.0f;
     juce::Colour accentColour { 0xff22c55e };
     juce::Point<float> mousePos { -100.0f, -100.0f };

@@ -21,6 +21,118 @@ juce::String kitKnobSignedWhole (double value, const char* unit)
 }
 
 juce::String kitKnobPercent (double x) { return juce::String (juce::roundToInt (x * 100.0)) + "%"; }
+/** Writes a knob position 0..1 into the pad field the knob edits. */
+void applyKitKnobPosition (engine::KitPad& p, int knob, double v)
+{
+    const double cube = v * v * v;
+
+    switch ((KitKnob) knob)
+    {
+        case KitKnob::level:
+            p.level = (float) (72.0 * v - 60.0);
+            break;
+        case KitKnob::pan:
+            p.pan = (float) (2.0 * v - 1.0);
+            break;
+        case KitKnob::tune:
+            p.tune = (float) std::round (48.0 * v - 24.0);
+            break;
+        case KitKnob::fine:
+            p.fine = (float) std::round (200.0 * v - 100.0);
+            break;
+        case KitKnob::vel:
+            p.velocityAmount = (float) v;
+            break;
+        case KitKnob::atk:
+            p.attack = (float) (2.0 * cube);
+            break;
+        case KitKnob::hold:
+            p.hold = (float) (2.0 * cube);
+            break;
+        case KitKnob::dec:
+            p.decay = (float) juce::jmax (10.0 * cube, 0.005);
+            break;
+        case KitKnob::sus:
+            p.sustain = (float) v;
+            break;
+        case KitKnob::rel:
+            p.release = (float) juce::jmax (5.0 * cube, 0.002);
+            break;
+        case KitKnob::cutoff:
+            p.cutoff = (float) (20.0 * std::pow (1000.0, v));
+            p.filterOn = true;
+            break;
+        case KitKnob::reso:
+            p.resonance = (float) v;
+            break;
+        case KitKnob::glide:
+            p.glideMs = (float) (2000.0 * cube);
+            break;
+        case KitKnob::drop:
+            p.dropSemitones = (float) std::round (96.0 * v - 48.0);
+            break;
+        case KitKnob::dropTime:
+            p.dropMs = (float) (1995.0 * cube + 5.0);
+            break;
+        case KitKnob::random:
+            p.randomPitch = (float) std::round (100.0 * v);
+            break;
+        case KitKnob::master:
+        default:
+            break;
+    }
+}
+
+/** The text of a pad's knob value. */
+juce::String formatKitPadKnob (const engine::KitPad& p, int knob)
+{
+    switch ((KitKnob) knob)
+    {
+        case KitKnob::level:
+            return formatDecibels (p.level);
+        case KitKnob::pan:
+            if (std::abs (p.pan) < 0.01f)
+                return "C";
+            return (p.pan < 0.0f ? "L" : "R") + juce::String (juce::roundToInt (std::abs (p.pan) * 100.0f));
+        case KitKnob::tune:
+            return kitKnobSignedWhole (p.tune, " st");
+        case KitKnob::fine:
+            return kitKnobSignedWhole (p.fine, " ct");
+        case KitKnob::vel:
+            return kitKnobPercent (p.velocityAmount);
+        case KitKnob::atk:
+            return formatSeconds (p.attack);
+        case KitKnob::hold:
+            return formatSeconds (p.hold);
+        case KitKnob::dec:
+            return formatSeconds (p.decay);
+        case KitKnob::sus:
+            return kitKnobPercent (p.sustain);
+        case KitKnob::rel:
+            return formatSeconds (p.release);
+        case KitKnob::cutoff:
+            if (p.cutoff >= 1000.0f)
+                return juce::String (p.cutoff / 1000.0f, 1) + "k";
+            return juce::String (juce::roundToInt (p.cutoff));
+        case KitKnob::reso:
+            return kitKnobPercent (p.resonance);
+        case KitKnob::glide:
+            return formatSeconds (p.glideMs / 1000.0);
+        case KitKnob::drop:
+            if (p.dropSemitones == 0.0f)
+                return "Off";
+            return kitKnobSignedWhole (p.dropSemitones, " st");
+        case KitKnob::dropTime:
+            return formatSeconds (p.dropMs / 1000.0);
+        case KitKnob::random:
+            if (p.randomPitch <= 0.0f)
+                return "Off";
+            return juce::String::fromUTF8 ("\xc2\xb1") + juce::String ((long long) p.randomPitch) + " ct";
+        case KitKnob::master:
+        default:
+            return {};
+    }
+}
 } // namespace
 
 juce::String formatSeconds (double seconds)
@@ -183,65 +295,7 @@ void BuiltInKitPanel::setKnobValue (int knob, float value)
     if (! juce::isPositiveAndBelow (currentPad, 16))
         return;
 
-    auto& p = kit->getPad (currentPad);
-    const double cube = v * v * v;
-
-    switch ((KitKnob) knob)
-    {
-        case KitKnob::level:
-            p.level = (float) (72.0 * v - 60.0);
-            break;
-        case KitKnob::pan:
-            p.pan = (float) (2.0 * v - 1.0);
-            break;
-        case KitKnob::tune:
-            p.tune = (float) std::round (48.0 * v - 24.0);
-            break;
-        case KitKnob::fine:
-            p.fine = (float) std::round (200.0 * v - 100.0);
-            break;
-        case KitKnob::vel:
-            p.velocityAmount = (float) v;
-            break;
-        case KitKnob::atk:
-            p.attack = (float) (2.0 * cube);
-            break;
-        case KitKnob::hold:
-            p.hold = (float) (2.0 * cube);
-            break;
-        case KitKnob::dec:
-            p.decay = (float) juce::jmax (10.0 * cube, 0.005);
-            break;
-        case KitKnob::sus:
-            p.sustain = (float) v;
-            break;
-        case KitKnob::rel:
-            p.release = (float) juce::jmax (5.0 * cube, 0.002);
-            break;
-        case KitKnob::cutoff:
-            p.cutoff = (float) (20.0 * std::pow (1000.0, v));
-            p.filterOn = true;
-            break;
-        case KitKnob::reso:
-            p.resonance = (float) v;
-            break;
-        case KitKnob::glide:
-            p.glideMs = (float) (2000.0 * cube);
-            break;
-        case KitKnob::drop:
-            p.dropSemitones = (float) std::round (96.0 * v - 48.0);
-            break;
-        case KitKnob::dropTime:
-            p.dropMs = (float) (1995.0 * cube + 5.0);
-            break;
-        case KitKnob::random:
-            p.randomPitch = (float) std::round (100.0 * v);
-            break;
-        case KitKnob::master:
-        default:
-            break;
-    }
-
+    applyKitKnobPosition (kit->getPad (currentPad), knob, v);
     commitPadEdit (currentPad);
     repaint();
 }
@@ -254,54 +308,22 @@ juce::String BuiltInKitPanel::formatKnobValue (int knob) const
     if (knob == (int) KitKnob::master)
         return formatDecibels (kit->getMasterLevelDb());
 
-    const auto& p = kit->getPad (juce::jlimit (0, 15, currentPad));
+    return formatKitPadKnob (kit->getPad (juce::jlimit (0, 15, currentPad)), knob);
+}
 
-    switch ((KitKnob) knob)
-    {
-        case KitKnob::level:
-            return formatDecibels (p.level);
-        case KitKnob::pan:
-            if (std::abs (p.pan) < 0.01f)
-                return "C";
-            return (p.pan < 0.0f ? "L" : "R") + juce::String (juce::roundToInt (std::abs (p.pan) * 100.0f));
-        case KitKnob::tune:
-            return kitKnobSignedWhole (p.tune, " st");
-        case KitKnob::fine:
-            return kitKnobSignedWhole (p.fine, " ct");
-        case KitKnob::vel:
-            return kitKnobPercent (p.velocityAmount);
-        case KitKnob::atk:
-            return formatSeconds (p.attack);
-        case KitKnob::hold:
-            return formatSeconds (p.hold);
-        case KitKnob::dec:
-            return formatSeconds (p.decay);
-        case KitKnob::sus:
-            return kitKnobPercent (p.sustain);
-        case KitKnob::rel:
-            return formatSeconds (p.release);
-        case KitKnob::cutoff:
-            if (p.cutoff >= 1000.0f)
-                return juce::String (p.cutoff / 1000.0f, 1) + "k";
-            return juce::String (juce::roundToInt (p.cutoff));
-        case KitKnob::reso:
-            return kitKnobPercent (p.resonance);
-        case KitKnob::glide:
-            return formatSeconds (p.glideMs / 1000.0);
-        case KitKnob::drop:
-            if (p.dropSemitones == 0.0f)
-                return "Off";
-            return kitKnobSignedWhole (p.dropSemitones, " st");
-        case KitKnob::dropTime:
-            return formatSeconds (p.dropMs / 1000.0);
-        case KitKnob::random:
-            if (p.randomPitch <= 0.0f)
-                return "Off";
-            return juce::String::fromUTF8 ("\xc2\xb1") + juce::String ((long long) p.randomPitch) + " ct";
-        case KitKnob::master:
-        default:
-            return {};
-    }
+juce::String BuiltInKitPanel::formatKnobValueAt (int knob, float position) const
+{
+    if (kit == nullptr || ! juce::isPositiveAndBelow (knob, numKitKnobs))
+        return {};
+
+    if (knob == (int) KitKnob::master)
+        return formatDecibels (72.0 * juce::jlimit (0.0, 1.0, (double) position) - 60.0);
+
+    auto pad = kit->getPad (juce::jlimit (0, 15, currentPad));
+    pad.sample.reset();
+    pad.routes.clear();
+    applyKitKnobPosition (pad, knob, juce::jlimit (0.0, 1.0, (double) position));
+    return formatKitPadKnob (pad, knob);
 }
 
 } // namespace velmora::ui

@@ -304,6 +304,8 @@ void BuiltInKitPanel::mouseUp (const juce::MouseEvent& e)
         endAudition();
 
     heldPad = -1;
+    activeRoute = -1;
+    modDragSource = -1;
     draggedKnob = -1;
     dragRegionId = 0;
     dragRegionIndex = -1;

@@ -14,8 +14,12 @@ KitPanelDialogs::KitPanelDialogs (juce::Component& owner)
 
 KitPanelDialogs::~KitPanelDialogs()
 {
+    // The panel is going: a dialog still open is taken out and deleted now, without its answer.
     if (overlay != nullptr)
+    {
+        overlay->onResult = nullptr;
         panel.removeChildComponent (overlay.get());
+    }
 }
 
 void KitPanelDialogs::showStatus (const juce::String& text)

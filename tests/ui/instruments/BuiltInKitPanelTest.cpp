@@ -433,3 +433,139 @@ TEST_F (KitPanel, DiscardingUnsavedChangesAsksOnlyWithLoadedPads)
     panel.getDialogs().getOverlay()->answer (true);
     EXPECT_EQ (runs, 10);
 }
+
+TEST_F (KitPanel, KnobRingsAndHandlesFollowThePadsRoutes)
+{
+    using velmora::engine::PadRouteSource;
+    using velmora::engine::PadRouteTarget;
+    juce::Image image (juce::Image::ARGB, 960, 600, true);
+    const auto drawPan = [&]
+    {
+        juce::Graphics g (image);
+        panel.paint (g);
+        panel.drawKnob (g, 500.0f, 300.0f, (int) KitKnob::pan, juce::Colours::orange);
+    };
+    const juce::Point<float> centre { 500.0f, 322.0f };
+    const auto angleOf = [&] (juce::Point<float> p) { return std::atan2 (p.x - centre.x, centre.y - p.y); };
+    const auto positionAngle = [] (float pos)
+    {
+        auto a = juce::MathConstants<float>::pi * (1.25f + 1.5f * pos);
+        return a > juce::MathConstants<float>::pi ? a - juce::MathConstants<float>::twoPi : a;
+    };
+
+    // A unipolar route of depth 0 on a knob at 0.5: the handle sits at 0.5.
+    ASSERT_TRUE (kit.setPadRoute (0, (int) PadRouteSource::velocity, (int) PadRouteTarget::pan, 0.0f, false));
+    drawPan();
+    ASSERT_EQ (panel.getRouteHandles().size(), 1u);
+    EXPECT_NEAR (angleOf (panel.getRouteHandles()[0].handle), positionAngle (0.5f), 1.0e-3f);
+    EXPECT_NEAR (panel.getRouteHandles()[0].handle.getDistanceFrom (centre), 22.5f, 1.0e-3f);
+
+    // BEND at -0.3 is bipolar: the handle at 0.8 on the second ring, and the active route shows its tip.
+    ASSERT_TRUE (kit.setPadRoute (0, (int) PadRouteSource::bend, (int) PadRouteTarget::pan, -0.3f, false));
+    panel.setActiveRoute ((int) KitKnob::pan * 16 + (int) PadRouteSource::bend);
+    drawPan();
+    ASSERT_EQ (panel.getRouteHandles().size(), 2u);
+    EXPECT_NEAR (angleOf (panel.getRouteHandles()[1].handle), positionAngle (0.8f), 1.0e-3f);
+    EXPECT_NEAR (panel.getRouteHandles()[1].handle.getDistanceFrom (centre), 26.1f, 1.0e-3f);
+    EXPECT_EQ (panel.getRouteTip(), juce::String::fromUTF8 ("L60  \xe2\x86\x94  R60"));
+
+    // A fourth route to the same target draws no ring and has no handle.
+    ASSERT_TRUE (kit.setPadRoute (0, (int) PadRouteSource::pressure, (int) PadRouteTarget::pan, 0.2f, false));
+    ASSERT_TRUE (kit.setPadRoute (0, (int) PadRouteSource::slide, (int) PadRouteTarget::pan, 0.2f, false));
+    drawPan();
+    EXPECT_EQ (panel.getRouteHandles().size(), 3u);
+    EXPECT_EQ (panel.findHitRegion (centre)->id, KitRegion::knob);
+
+    // The release of the mouse ends the route edit.
+    panel.mouseUp (eventAt (centre));
+    EXPECT_EQ (panel.getActiveRoute(), -1);
+}
+
+TEST_F (KitPanel, PadTagsMissingSummaryAndFlashes)
+{
+    EXPECT_EQ (kitPadTags (1, 2, true, true), "3-4 CH2 M S");
+    EXPECT_EQ (kitPadTags (0, 0, false, false), "");
+    EXPECT_EQ (kitPadTags (0, 0, false, true), "S");
+
+    // FIND MISSING… shows while a pad names a sound that is not loaded.
+    kit.getPad (6).missingFile = folderFile.getChildFile ("gone.wav").getFullPathName();
+    paint();
+    ASSERT_EQ (kit.countMissingSamples(), 1);
+    bool findMissing = false;
+
+    for (const auto& r : panel.getHitRegions())
+        findMissing = findMissing || r.id == KitRegion::findMissing;
+
+    EXPECT_TRUE (findMissing);
+
+    // A pad that plays flashes in its colour and fades within 220 ms.
+    ASSERT_TRUE (kit.loadPadSampleFile (0, tone ("flash.wav").getFullPathName()));
+    kit.getPad (0).colour = 0xffff0000;
+    kit.publishPadSnapshot();
+    const auto calm = paint().getPixelAt (60, 100);
+    kit.queuePadTrigger (0, true, 1.0f);
+    rms (1);
+    const auto lit = paint().getPixelAt (60, 100);
+    EXPECT_GT (lit.getRed(), calm.getRed() + 40);
+    nowMs += 221;
+    EXPECT_EQ (paint().getPixelAt (60, 100), calm);
+}
+
+TEST_F (KitPanel, PartsTakeTheRegionsAndDropsTheFrameLeavesToThem)
+{
+    struct RecordingPart : KitPanelPart
+    {
+        std::vector<int>* pressed;
+        int* drops;
+        bool pressRegion (const KitHitRegion& region, const juce::MouseEvent&) override
+        {
+            pressed->push_back (region.id);
+            return true;
+        }
+        bool takeDroppedFiles (const juce::StringArray& files, KitPanelPage) override
+        {
+            if (! files[0].endsWithIgnoreCase (".vlkit"))
+                return false;
+
+            ++*drops;
+            return true;
+        }
+    };
+
+    std::vector<int> pressed;
+    int drops = 0;
+    auto part = std::make_unique<RecordingPart>();
+    part->pressed = &pressed;
+    part->drops = &drops;
+    panel.addPart (std::move (part));
+    paint();
+
+    click ({ 30.0f, 18.0f }); // LOAD (kit)
+    click ({ 300.0f, 436.0f }); // OUTPUTS ▾
+    click ({ 120.0f, 110.0f }, 2); // double-click on pad 2: rename
+    EXPECT_EQ (pressed, (std::vector<int> { KitRegion::loadKit, KitRegion::outputsMenu, KitRegion::pad }));
+    EXPECT_EQ (panel.getCurrentPad(), 1);
+
+    // A kit file dropped together with sounds goes to the part, and no pad is filled.
+    panel.filesDropped ({ folderFile.getChildFile ("set.vlkit").getFullPathName(), tone ("g.wav").getFullPathName() },
+                        40, 100);
+    EXPECT_EQ (drops, 1);
+    EXPECT_EQ (kit.countLoadedPads(), 0);
+}
+
+TEST (KitPanelLifetime, APanelClosedWithItsDialogOpenDeletesTheDialogWithoutItsAction)
+{
+    KitPlayer kit;
+    int runs = 0;
+    {
+        BuiltInKitPanel panel;
+        panel.setKit (&kit);
+        panel.setSize (960, 600);
+        panel.getDialogs().showConfirm ("New empty kit", "This kit has unsaved changes. They'll be lost.",
+                                        "New empty kit", [&runs] { ++runs; });
+        ASSERT_NE (panel.getDialogs().getOverlay(), nullptr);
+        EXPECT_EQ (panel.getDialogs().getOverlay()->getParentComponent(), &panel);
+    }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    EXPECT_EQ (runs, 0);
+}
