@@ -279,6 +279,7 @@ void SoundPage::wireSoundPage()
     };
 
     builtInSynthPanel.setEngine (&side.getSoundSources().getBuiltInSynth());
+    builtInSoundFontPanel.setPlayer (&side.getSoundSources().getSoundFontPlayer());
 
     // The synth browser lists the catalogue and loads only what it lists
     auto& host = side.getSoundSources().getSynthHost();
@@ -311,6 +312,7 @@ void SoundPage::wireSoundPage()
                                         "The project keeps it as it was loaded. Load it again to play it.");
     };
     builtInSynthPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
+    builtInSoundFontPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
 }
 
 bool SoundPage::isBuiltInShellDetached() const noexcept { return detachedShellWindow != nullptr; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/instruments/BuiltInSoundFontPanel.h"
 #include "ui/instruments/BuiltInSynthPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,7 +12,7 @@ namespace velmora::ui
 
 /**
     The editing panels of the four built-in instruments, shown as tabs of BuiltInSynthShell. The
-    sampler, SoundFont and kit frames draw nothing yet.
+    sampler and kit frames draw nothing yet; the SoundFont panel is in BuiltInSoundFontPanel.h.
 */
 class BuiltInSamplerPanel : public juce::Component
 {
@@ -20,15 +21,6 @@ public:
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInSamplerPanel)
-};
-
-class BuiltInSoundFontPanel : public juce::Component
-{
-public:
-    BuiltInSoundFontPanel() = default;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInSoundFontPanel)
 };
 
 class BuiltInKitPanel : public juce::Component

@@ -30,4 +30,7 @@ juce::Font uiScaledFont (const juce::Font& font);
 void drawEngineTabStrip (juce::Graphics& g, float x, float y, int activeTab, const juce::Font& font,
                          juce::Rectangle<float>* outBounds = nullptr);
 
+/** The header's settings gear button: a rounded square (brighter while hovered), its outline and the cog icon. */
+void drawBuiltInGearButton (juce::Graphics& g, juce::Rectangle<float> r, bool hovered);
+
 } // namespace velmora::ui
