@@ -371,6 +371,11 @@ TEST (BuiltInRackEditor, ASoundFontLayerOpensThePanelAndTheHostResizesIt)
     using velmora::processor::builtin::Plugin;
     Plugin plugin (Plugin::Kind::soundFont);
 
+    // Before any main editor installed the factory a built-in plug-in has no editor
+    Plugin::setEditorFactory ({});
+    EXPECT_FALSE (plugin.hasEditor());
+    EXPECT_EQ (plugin.createEditor(), nullptr);
+
     Plugin::setEditorFactory (&BuiltInRackEditor::create);
     ASSERT_TRUE (plugin.hasEditor());
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditor());
