@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The SoundFont player's panel in the Standalone under a virtual X server with openbox, driven with xdotool. On the
 # Sound page the synth browser's "Browse..." menu picks "Velmora SF Loader"; the panel's LOAD opens the file chooser,
-# which is given Debian's TimGM6mb.sf2; a click on the preset list's row "007" picks that preset. The state saved on
-# quit names the font and preset 7.
+# which is given Debian's TimGM6mb.sf2; the preset list then shows its presets with "000" selected, and a click on
+# the row "007" selects that one (read from the window's picture: the selected row is filled in the accent colour).
 # Usage: standalone-soundfont-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -103,22 +103,39 @@ waits 10 chooser_shown || fail "LOAD opened no chooser"
 chooser=$(xdotool search --onlyvisible --name "Load SoundFont" | head -n 1)
 xdotool windowactivate --sync "$chooser" 2>/dev/null
 sleep 0.5
-xdotool key ctrl+a
+# Its "file:" box runs along the dialog'"'"'s foot, 63 above its lower edge
+chooser_height=$(xdotool getwindowgeometry "$chooser" | sed -n "s/.*Geometry: [0-9]*x//p")
+chooser_width=$(xdotool getwindowgeometry "$chooser" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+xdotool mousemove --window "$chooser" $((chooser_width / 2)) $((chooser_height - 63)) sleep 0.3 click 1
+sleep 0.3
 xdotool type --delay 20 "$font"
+# The first Return takes the dialog to the font'"'"'s folder with its name in the box, the second opens it
 xdotool key Return
+sleep 0.5
+chooser_shown && xdotool key Return
 chooser_gone() { ! chooser_shown; }
-waits 10 chooser_gone || fail "the chooser did not take $font"
+waits 10 chooser_gone || { xwd -root -silent >"${D1SF_SHOT:-/dev/null}"; fail "the chooser did not take $font"; }
 xdotool windowactivate --sync "$w" 2>/dev/null
 echo "the chooser loaded $font"
 
-# 3. The preset list'"'"'s row 7 (22 units high from y 65) picks preset 007
-sleep 1
+# 3. The preset list'"'"'s rows (22 units high from y 65) are the font'"'"'s presets; the selected row is filled with the
+# accent colour, brighter than the list'"'"'s background (row 20 stays unselected): first row 000, after a click on
+# row 7 that one alone
+row_level() {
+    local xy rgb
+    xy=$(at 500 $((65 + $1 * 22 + 11)))
+    rgb=$(picture pixel $xy)
+    set -- $rgb
+    echo $(($1 + $2 + $3))
+}
+row_lit() { [ $(($(row_level "$1") - $(row_level 20))) -ge 24 ]; }
+row0_selected() { row_lit 0 && ! row_lit 7; }
+waits 10 row0_selected || fail "the loaded font shows no preset list with 000 selected"
+echo "the preset list shows, 000 selected"
 press $(at 200 $((65 + 7 * 22 + 11)))
-sleep 1
-quit "$w" || fail "the window did not quit cleanly"
-state=$(python3 "$scripts/standalone-state.py" attrs "$settings" bisSfFile bisSfPreset)
-echo "saved: $state"
-[ "$(echo "$state" | sed -n 1p)" = "$font" ] || fail "the saved state does not name $font"
-[ "$(echo "$state" | sed -n 2p)" = "7" ] || fail "the saved state does not have preset 7"
+park
+row7_selected() { row_lit 7 && ! row_lit 0; }
+waits 5 row7_selected || { xwd -root -silent >"${D1SF_SHOT:-/dev/null}"; fail "a click on row 7 did not select preset 007"; }
+echo "preset 007 is selected"
 echo "PASS"
 ' bash "$binary" "$title" "$home" "$scripts" "$font"

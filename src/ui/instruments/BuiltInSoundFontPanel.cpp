@@ -14,7 +14,12 @@ namespace
 {
 constexpr float soundFontRowHeight = 22.0f;
 
-bool isSoundFontPath (const juce::String& path) { return juce::File (path).hasFileExtension (".sf2"); }
+/** A dropped path that names a .sf2 file (any case); a folder whose name ends in ".sf2" is none. */
+bool isSoundFontPath (const juce::String& path)
+{
+    const juce::File file (path);
+    return file.hasFileExtension (".sf2") && ! file.isDirectory();
+}
 
 /** The rectangle rounded to whole units, its width never below 0, for text drawn with ellipsis. */
 juce::Rectangle<int> soundFontTextBox (float x, float y, float w, float h)

@@ -176,6 +176,8 @@ TEST_F (SoundFontPanel, GearResetSetsSmoothnessTo50MsAndKeepsBendRangeAndPreset)
 TEST_F (SoundFontPanel, DropsLoadSf2InAnyCaseAndRefuseOthers)
 {
     const auto upper = writeTestFont (folder, "LOUD.SF2", 2);
+    const auto fontsFolder = folder.getChildFile ("fonts.v2.sf2");
+    fontsFolder.createDirectory();
     const auto wav = folder.getChildFile ("tone.wav");
     wav.replaceWithText ("RIFF");
 
@@ -184,11 +186,11 @@ TEST_F (SoundFontPanel, DropsLoadSf2InAnyCaseAndRefuseOthers)
         juce::StringArray files;
         bool interested;
     };
-    const Case cases[] = { { { upper.getFullPathName() }, true },
-                           { { folder.getChildFile ("x.Sf2").getFullPathName() }, true },
-                           { { wav.getFullPathName() }, false },
-                           { { folder.getFullPathName() }, false },
-                           { { wav.getFullPathName(), upper.getFullPathName() }, true } };
+    const Case cases[] = {
+        { { upper.getFullPathName() }, true },        { { folder.getChildFile ("x.Sf2").getFullPathName() }, true },
+        { { wav.getFullPathName() }, false },         { { folder.getFullPathName() }, false },
+        { { fontsFolder.getFullPathName() }, false }, { { wav.getFullPathName(), upper.getFullPathName() }, true }
+    };
     for (const auto& c : cases)
         EXPECT_EQ (panel.isInterestedInFileDrag (c.files), c.interested) << c.files.joinIntoString (",");
 
