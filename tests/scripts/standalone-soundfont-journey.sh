@@ -83,12 +83,23 @@ press "$(switch_x)" 24
 park
 sleep 1
 column=$(( (width - 1040) / 2 ))
-press $((column + 1040 - 134 + 50)) $((48 + 62 + 13))
-sleep 1
-xdotool key Down Down Down Return
-park
-pill_shown() { pill=$(load_pill); [ -n "$pill" ]; }
-waits 10 pill_shown || fail "the SF Loader panel shows no LOAD"
+choose_sf_loader() {
+    refocus
+    press $((column + 1040 - 134 + 50)) $((48 + 62 + 13))
+    sleep 1
+    xdotool key Down Down Down Return
+    park
+}
+choose_sf_loader
+# The pill is 55 x 24 units: a box of about that shape, at least 18 pixels high
+pill_shown() {
+    pill=$(load_pill)
+    [ -n "$pill" ] || return 1
+    set -- $pill
+    local pw=$(($3 - $1 + 1)) ph=$(($4 - $2 + 1))
+    [ "$ph" -ge 18 ] && [ $((pw * 10)) -ge $((ph * 18)) ] && [ $((pw * 10)) -le $((ph * 30)) ]
+}
+waits 8 pill_shown || { choose_sf_loader; waits 8 pill_shown; } || fail "the SF Loader panel shows no LOAD"
 set -- $pill
 pill_left=$1; pill_top=$2; pill_right=$3; pill_bottom=$4
 scale=$(python3 -c "print(($pill_right - $pill_left + 1) / 55.0)")
