@@ -76,4 +76,19 @@ void renderSampleVoiceBlock (benchmark::State& state)
 }
 
 BENCHMARK (renderSampleVoiceBlock);
+/** One point of a panel's filter graph: the goal is 0.5 us per point (a graph of 281 points well under a frame). */
+void filterResponseOfEveryType (benchmark::State& state)
+{
+    double sum = 0.0;
+
+    for (auto _ : state)
+        for (int type = 0; type < numFilterTypes; ++type)
+            for (int i = 0; i < 281; ++i)
+                sum += filterResponseDb (type, 1200.0, 0.6, 20.0 * std::pow (1000.0, i / 281.95), 48000.0);
+
+    benchmark::DoNotOptimize (sum);
+    state.SetItemsProcessed (state.iterations() * numFilterTypes * 281);
+}
+
+BENCHMARK (filterResponseOfEveryType)->Unit (benchmark::kMicrosecond);
 } // namespace

@@ -22,7 +22,7 @@ void VoiceFilter::prepare (double newSampleRate)
     sampleRate = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : 44100.0;
     dirty = true;
 
-    const auto lineLength = (size_t) (int) (sampleRate / 20.0) + 8;
+    const auto lineLength = (size_t) combLineLength (sampleRate);
 
     for (auto& line : combLine)
         line.assign (lineLength, 0.0f);
@@ -78,15 +78,22 @@ void VoiceFilter::setDrive (double value) noexcept
     driveNorm = std::tanh (driveGain);
 }
 
+VoiceFilter::Tuning VoiceFilter::tuningFor (double rate, double cutoffHz, double resonanceAmount) noexcept
+{
+    const double res = std::clamp (resonanceAmount, 0.0, 1.0);
+
+    return { std::tan (juce::MathConstants<double>::pi * std::min (0.49 * rate, cutoffHz) / rate),
+             2.0 * std::pow (10.0, -1.8 * res), rate / cutoffHz, 0.25 + 0.71 * res };
+}
+
 void VoiceFilter::updateCoefficients() noexcept
 {
-    const double res = std::clamp (resonance, 0.0, 1.0);
+    const auto tuning = tuningFor (sampleRate, cutoff, resonance);
 
-    combPeriod = sampleRate / cutoff;
-    combFeedback = 0.25 + 0.71 * res;
-
-    g = std::tan (juce::MathConstants<double>::pi * std::min (0.49 * sampleRate, cutoff) / sampleRate);
-    k = 2.0 * std::pow (10.0, -1.8 * res);
+    combPeriod = tuning.combPeriod;
+    combFeedback = tuning.combFeedback;
+    g = tuning.g;
+    k = tuning.k;
 
     a1 = 1.0 / (1.0 + g * (g + k));
     a2 = g * a1;
@@ -114,7 +121,7 @@ double VoiceFilter::processComb (double x, int channel) noexcept
         return x;
 
     int& write = combWrite[channel];
-    const double delay = std::max (2.0, std::min (combPeriod, (double) (length - 4)));
+    const double delay = combDelay (combPeriod, length);
     double p = (double) write - delay;
 
     if (p < 0.0)

@@ -33,6 +33,14 @@ constexpr int numFilterTypes = 10;
 /** The panel label of a filter type; empty outside 0..9. */
 juce::String getFilterTypeLabel (int type);
 
+/** The steady-state gain in dB of VoiceFilter of type 0..9 (drive off) for a sine of `frequencyHz`, computed from
+    the filter's own coefficients: the cutoff is taken within 20 .. min (0.49 x rate, 20000) Hz and the
+    resonance within 0..1. At or above half the rate, and for a frequency that is not finite, it is -120; the
+    result never falls below -120. An unknown type passes its input (0 dB). The graphs of the instrument panels
+    draw it, so they show what the voices play.
+*/
+double filterResponseDb (int type, double cutoffHz, double resonance, double frequencyHz, double sampleRate) noexcept;
+
 //==============================================================================
 /** The multimode filter of every built-in voice: a drive stage, then a two-stage trapezoidal
     state-variable filter (or, for the comb types, one fractional delay line per channel).
@@ -79,6 +87,25 @@ public:
     double getResonance() const noexcept { return resonance; }
     double getDrive() const noexcept { return drive; }
     double getSampleRate() const noexcept { return sampleRate; }
+
+    /** What a rate, cutoff and resonance give the filter: the stages' warped gain g and damping k, and the comb's
+        period in samples and feedback amount. The cutoff is used as given (setCutoff() clamps it).
+    */
+    struct Tuning
+    {
+        double g, k, combPeriod, combFeedback;
+    };
+
+    static Tuning tuningFor (double rate, double cutoffHz, double resonanceAmount) noexcept;
+
+    /** The comb line's length in samples at a rate: trunc (rate / 20) + 8. */
+    static int combLineLength (double rate) noexcept { return (int) (rate / 20.0) + 8; }
+
+    /** The delay in samples the comb reads at a period, for a line of the given length. */
+    static double combDelay (double period, int lineLength) noexcept
+    {
+        return std::max (2.0, std::min (period, (double) (lineLength - 4)));
+    }
 
     //==============================================================================
     int type = toIndex (FilterType::lowPass12); ///< FilterType; set directly by the owner

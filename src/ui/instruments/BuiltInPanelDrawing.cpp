@@ -1,6 +1,7 @@
 #include "ui/instruments/BuiltInPanelDrawing.h"
 
 #include "ui/widgets/DrawingHelpers.h"
+#include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"
 
@@ -66,6 +67,123 @@ void drawEngineTabStrip (juce::Graphics& g, float x, float y, int activeTab, con
         g.setFont (font);
         g.setColour (juce::Colour (active ? 0xffffffffu : 0xff8fa0b5u));
         g.drawText (labels[i], r.toNearestInt(), juce::Justification::centred, true);
+    }
+}
+
+//==============================================================================
+PanelCanvasMapping PanelCanvasMapping::fit (float componentWidth, float componentHeight, float canvasWidth,
+                                            float canvasHeight) noexcept
+{
+    PanelCanvasMapping m;
+
+    if (canvasWidth <= 0.0f || canvasHeight <= 0.0f)
+        return m;
+
+    m.scale = juce::jmax (0.0f, juce::jmin (componentHeight / canvasHeight, componentWidth / canvasWidth));
+    m.offsetX = (componentWidth - canvasWidth * m.scale) / 2.0f;
+    m.offsetY = 0.0f;
+    return m;
+}
+
+juce::AffineTransform PanelCanvasMapping::toComponent() const noexcept
+{
+    return juce::AffineTransform::scale (scale).translated (offsetX, offsetY);
+}
+
+juce::Point<float> PanelCanvasMapping::toCanvas (juce::Point<float> p) const noexcept
+{
+    const float s = juce::jmax (scale, 0.001f);
+    return { (p.x - offsetX) / s, (p.y - offsetY) / s };
+}
+
+//==============================================================================
+PanelKnobStyle PanelKnobStyle::synth() noexcept
+{
+    return { 26.0f, 39.0f,      24.0f, 22.5f, 2.6f, 14.5f, 20.5f, 1.7f, { -36.0f, 27.0f, 72.0f, 14.0f },
+             0.85f, 0xff8496ad, 10.0f, 9.0f,  false };
+}
+
+PanelKnobStyle PanelKnobStyle::compact() noexcept
+{
+    return { 22.0f,           32.0f,      20.0f, 18.5f, 2.4f, 11.5f, 16.5f, 1.6f, { -32.0f, 22.0f, 64.0f, 13.0f },
+             217.0f / 255.0f, 0xff8496ad, 9.5f,  8.5f,  true };
+}
+
+float knobValueAngle (float pos) noexcept
+{
+    return pos >= 0.0f ? knobStartAngle + juce::jmin (pos, 1.0f) * knobSweepAngle : knobStartAngle;
+}
+
+void drawPanelKnob (juce::Graphics& g, const PanelKnobStyle& style, juce::Point<float> centre,
+                    const PanelKnobFace& face, const std::function<void (float valueAngle)>& decorate)
+{
+    const float cx = centre.x, cy = centre.y;
+    const bool hot = face.highlighted;
+    const float bodyRadius = style.bodyDiameter / 2.0f;
+    const auto body = juce::Rectangle<float> (cx - bodyRadius, cy - bodyRadius, style.bodyDiameter, style.bodyDiameter);
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (hot ? 0xff232c3eu : 0xff1b2232u), cx,
+                                             cy - style.gradientReach, juce::Colour (hot ? 0xff141b2au : 0xff111726u),
+                                             cx, cy + style.gradientReach, false));
+    g.fillEllipse (body);
+    g.setColour (juce::Colour (hot ? 0xff46546eu : 0xff2c3750u));
+    g.drawEllipse (body, 1.0f);
+
+    const juce::PathStrokeType arcStroke (style.trackStroke, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    const auto strokeArc = [&] (float from, float to)
+    {
+        juce::Path arc;
+        arc.addCentredArc (cx, cy, style.trackRadius, style.trackRadius, 0.0f, from, to, true);
+        g.strokePath (arc, arcStroke);
+    };
+
+    g.setColour (juce::Colour (0xff10151f));
+    strokeArc (knobStartAngle, knobStartAngle + knobSweepAngle);
+
+    const float angle = knobValueAngle (face.pos);
+    g.setColour (face.accent.withMultipliedAlpha (hot ? 1.0f : style.idleArcAlpha));
+
+    if (face.centred)
+    {
+        const float top = juce::MathConstants<float>::twoPi;
+
+        if (std::abs (angle - top) > 0.001f)
+            strokeArc (juce::jmin (angle, top), juce::jmax (angle, top));
+    }
+    else if (angle - knobStartAngle > 0.001f)
+    {
+        strokeArc (knobStartAngle, angle);
+    }
+
+    if (decorate)
+        decorate (angle);
+
+    const float sinA = std::sin (angle), cosA = std::cos (angle);
+    g.setColour (hot ? juce::Colours::white : juce::Colour (0xffdfe7f2));
+    g.drawLine (cx + style.pointerInner * sinA, cy - style.pointerInner * cosA, cx + style.pointerOuter * sinA,
+                cy - style.pointerOuter * cosA, style.pointerStroke);
+
+    const auto box = juce::Rectangle<int> ((int) (cx + style.captionBox.getX()), (int) (cy + style.captionBox.getY()),
+                                           (int) style.captionBox.getWidth(), (int) style.captionBox.getHeight());
+
+    if (face.captionOverride.isNotEmpty())
+    {
+        g.setFont (uiScaledFont (makeUiFontSemiBold (style.valueFontHeight)));
+        g.setColour (face.captionOverrideColour);
+        g.drawFittedText (face.captionOverride, box, juce::Justification::centred, 1, 0.7f);
+    }
+    else if (hot)
+    {
+        g.setFont (uiScaledFont (makeUiFontSemiBold (style.valueFontHeight)));
+        g.setColour (face.accent);
+        g.drawFittedText (face.valueText, box, juce::Justification::centred, 1, 0.7f);
+    }
+    else
+    {
+        g.setFont (uiScaledFont (style.labelSemiBold ? makeLabelFontSemiBold (style.labelFontHeight)
+                                                     : makeLabelFont (style.labelFontHeight)));
+        g.setColour (juce::Colour (style.labelColour));
+        g.drawFittedText (face.label, box, juce::Justification::centred, 1, 0.7f);
     }
 }
 

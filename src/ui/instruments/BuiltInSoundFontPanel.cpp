@@ -92,8 +92,7 @@ void BuiltInSoundFontPanel::setPlayer (SoundFontPlayer* newPlayer)
 
 juce::Point<float> BuiltInSoundFontPanel::toCanvas (juce::Point<float> p) const noexcept
 {
-    const float scale = juce::jmax (viewScale, 0.001f);
-    return { (p.x - viewOffsetX) / scale, (p.y - viewOffsetY) / scale };
+    return PanelCanvasMapping { viewScale, viewOffsetX, viewOffsetY }.toCanvas (p);
 }
 
 void BuiltInSoundFontPanel::loadSoundFontFile (const juce::File& file)
@@ -132,14 +131,15 @@ void BuiltInSoundFontPanel::paint (juce::Graphics& g)
     if (getWidth() < 100)
         return;
 
-    const float w = (float) getWidth(), h = (float) getHeight();
-    viewScale = juce::jmin (h / canvasHeight, w / canvasWidth);
-    viewOffsetX = (w - canvasWidth * viewScale) / 2.0f;
-    viewOffsetY = 0.0f;
+    const float h = (float) getHeight();
+    const auto mapping = PanelCanvasMapping::fit ((float) getWidth(), h, canvasWidth, canvasHeight);
+    viewScale = mapping.scale;
+    viewOffsetX = mapping.offsetX;
+    viewOffsetY = mapping.offsetY;
 
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff0c1120), 0.0f, juce::Colour (0xff090d18), h));
     g.fillAll();
-    g.addTransform (juce::AffineTransform::scale (viewScale).translated (viewOffsetX, viewOffsetY));
+    g.addTransform (mapping.toComponent());
 
     if (player == nullptr)
         return;

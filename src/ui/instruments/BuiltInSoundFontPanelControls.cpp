@@ -13,7 +13,6 @@ namespace velmora::ui
 
 namespace
 {
-constexpr float soundFontArcStart = 3.926991f, soundFontArcSweep = 4.712389f;
 constexpr juce::uint32 soundFontBendColour = 0xff38bdf8, soundFontPitchColour = 0xffa78bfa;
 constexpr juce::uint32 soundFontHintColour = 0xff7c8aa0;
 
@@ -27,45 +26,25 @@ void drawSoundFontHint (juce::Graphics& g, const juce::String& text, float y, fl
 void BuiltInSoundFontPanel::drawKnob (juce::Graphics& g, float cx, float top, const juce::String& label,
                                       const juce::String& valueText, float value, juce::uint32 colour, int knobId)
 {
-    const float cy = top + 22.0f;
-    const bool hot = hoverPos.getDistanceFrom ({ cx, cy }) < 22.0f || (int) dragMode == knobId;
-
-    const juce::Rectangle<float> body (cx - 16.0f, cy - 16.0f, 32.0f, 32.0f);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (hot ? 0xff232c3eu : 0xff1b2232u), cx, cy - 20.0f,
-                                             juce::Colour (hot ? 0xff141b2au : 0xff111726u), cx, cy + 20.0f, false));
-    g.fillEllipse (body);
-    g.setColour (juce::Colour (hot ? 0xff46546eu : 0xff2c3750u));
-    g.drawEllipse (body, 1.0f);
-
-    juce::Path track;
-    track.addCentredArc (cx, cy, 18.5f, 18.5f, 0.0f, soundFontArcStart, soundFontArcStart + soundFontArcSweep, true);
-    g.setColour (juce::Colour (0xff10151f));
-    g.strokePath (track, juce::PathStrokeType (2.4f));
-
-    float angle = soundFontArcStart;
-
-    if (value >= 0.0f)
+    // The compact knob with this panel's caption: 88 x 12 from 24 below the centre, the label in 0xff8fa0b5
+    static const PanelKnobStyle style = []
     {
-        angle = soundFontArcStart + juce::jmin (value, 1.0f) * soundFontArcSweep;
+        auto s = PanelKnobStyle::compact();
+        s.captionBox = { -44.0f, 24.0f, 88.0f, 12.0f };
+        s.labelColour = 0xff8fa0b5;
+        return s;
+    }();
 
-        if (angle > soundFontArcStart + 0.001f)
-        {
-            juce::Path arc;
-            arc.addCentredArc (cx, cy, 18.5f, 18.5f, 0.0f, soundFontArcStart, angle, true);
-            g.setColour (juce::Colour (colour).withAlpha ((juce::uint8) (hot ? 0xff : 0xd9)));
-            g.strokePath (arc, juce::PathStrokeType (2.4f));
-        }
-    }
+    const juce::Point<float> centre (cx, top + style.centreBelowTop);
+    PanelKnobFace face;
+    face.pos = value;
+    face.accent = juce::Colour (colour);
+    face.highlighted = hoverPos.getDistanceFrom (centre) < 22.0f || (int) dragMode == knobId;
+    face.label = label;
+    face.valueText = valueText;
+    drawPanelKnob (g, style, centre, face);
 
-    g.setColour (juce::Colour (hot ? 0xffffffffu : 0xffdfe7f2u));
-    g.drawLine (cx + std::sin (angle) * 11.5f, cy - std::cos (angle) * 11.5f, cx + std::sin (angle) * 16.5f,
-                cy - std::cos (angle) * 16.5f, 1.6f);
-
-    const juce::Rectangle<int> caption ((int) (cx - 44.0f), (int) (cy + 24.0f), 88, 12);
-    g.setFont (uiScaledFont (hot ? makeUiFontSemiBold (9.5f) : makeLabelFontSemiBold (8.5f)));
-    g.setColour (juce::Colour (hot ? colour : 0xff8fa0b5u));
-    g.drawText (hot ? valueText : label, caption, juce::Justification::centred, true);
-
+    const float cy = centre.y;
     knobRegions.push_back ({ { cx - 24.0f, cy - 24.0f, 48.0f, 48.0f }, knobId });
     if (knobRegions.size() > 3)
         knobRegions.erase (knobRegions.begin());

@@ -60,11 +60,7 @@ void BuiltInSynthPanel::setEngine (BuiltInSynthEngine* newEngine)
     repaint();
 }
 
-juce::Point<float> BuiltInSynthPanel::toCanvas (juce::Point<float> p) const noexcept
-{
-    const float scale = juce::jmax (viewScale, 0.001f);
-    return { (p.x - viewOffsetX) / scale, (p.y - viewOffsetY) / scale };
-}
+juce::Point<float> BuiltInSynthPanel::toCanvas (juce::Point<float> p) const noexcept { return view.toCanvas (p); }
 
 //==============================================================================
 void BuiltInSynthPanel::paint (juce::Graphics& g)
@@ -73,25 +69,32 @@ void BuiltInSynthPanel::paint (juce::Graphics& g)
         return;
 
     const float w = (float) getWidth(), h = (float) getHeight();
-    viewScale = juce::jmin (h / canvasHeight, w / canvasWidth);
-    viewOffsetX = (w - canvasWidth * viewScale) / 2.0f;
-    viewOffsetY = 0.0f;
+    view = PanelCanvasMapping::fit (w, h, canvasWidth, canvasHeight);
 
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff0c1120), 0.0f, juce::Colour (0xff090d18), h));
     g.fillAll();
-    g.addTransform (juce::AffineTransform::scale (viewScale).translated (viewOffsetX, viewOffsetY));
+    g.addTransform (view.toComponent());
 
     if (engine == nullptr)
         return;
 
+    knobCount = 0;
     paintHeader (g);
 
-    // The sections' knobs and displays draw into these cards' content
-    const auto emptySection = [] (juce::Graphics&, float) { return cardHeight - 34.0f; };
-    drawSectionCard (g, "OSCILLATOR", 44.0f, cardMargin, columnWidth, emptySection, cardHeight);
-    drawSectionCard (g, "UNISON", 44.0f, cardMargin + columnWidth + cardGap, columnWidth, emptySection, cardHeight);
-    drawSectionCard (g, "ENVELOPE", 315.0f, cardMargin, columnWidth, emptySection, cardHeight);
-    drawSectionCard (g, "FILTER", 315.0f, cardMargin + columnWidth + cardGap, columnWidth, emptySection, cardHeight);
+    const float left = cardMargin, right = cardMargin + columnWidth + cardGap;
+    drawSectionCard (
+        g, "OSCILLATOR", 44.0f, left, columnWidth,
+        [&] (juce::Graphics& cg, float top) { return paintOscillatorSection (cg, left, columnWidth, top); },
+        cardHeight);
+    drawSectionCard (
+        g, "UNISON", 44.0f, right, columnWidth,
+        [&] (juce::Graphics& cg, float top) { return paintUnisonSection (cg, right, columnWidth, top); }, cardHeight);
+    drawSectionCard (
+        g, "ENVELOPE", 315.0f, left, columnWidth,
+        [&] (juce::Graphics& cg, float top) { return paintEnvelopeSection (cg, left, columnWidth, top); }, cardHeight);
+    drawSectionCard (
+        g, "FILTER", 315.0f, right, columnWidth,
+        [&] (juce::Graphics& cg, float top) { return paintFilterSection (cg, right, columnWidth, top); }, cardHeight);
 
     paintModulationCard (g);
     paintFooter (g);
@@ -173,7 +176,18 @@ void BuiltInSynthPanel::paintModulationCard (juce::Graphics& g)
     g.drawText ("MODULATION", juce::Rectangle<float> (30.0f, 586.0f, 914.0f, 20.0f), juce::Justification::centredLeft,
                 true);
 
-    // The macros, the expression pads and the glide knob draw from y 612 (116 units of content)
+    // The macro knobs and GLIDE; the macro grips and the expression pads wait for the pads' drawing
+    const float knobTop = 612.0f + 34.0f;
+    knobAccent = juce::Colour (0xffec4899);
+
+    for (int i = 0; i < 4; ++i)
+        drawKnob (g, 52.0f + 62.0f * (float) i, knobTop, "MACRO " + juce::String (i + 1), knobValueText (19 + i),
+                  knobPosition (19 + i));
+
+    knobAccent = juce::Colour (0xff8496ad);
+    drawKnob (g, canvasWidth - 2.0f * cardMargin + 8.0f - 96.0f, knobTop, "GLIDE", knobValueText (23),
+              knobPosition (23));
+
     g.setColour (juce::Colour (0xff242f47));
     g.drawRoundedRectangle (outlineArea (card.withHeight (116.0f + 34.0f)), 8.0f, 1.0f);
 }
@@ -241,7 +255,8 @@ int BuiltInSynthPanel::controlAt (juce::Point<float> c) const
 void BuiltInSynthPanel::mouseMove (const juce::MouseEvent& e)
 {
     hoverPos = toCanvas (e.position);
-    const int control = controlAt (hoverPos);
+    const int knob = knobIndexAt (hoverPos);
+    const int control = knob >= 0 ? knob : controlAt (hoverPos);
 
     if (control != hoverControl)
     {
@@ -283,19 +298,74 @@ void BuiltInSynthPanel::mouseDown (const juce::MouseEvent& e)
     if (gearBounds.contains (c))
     {
         showGearMenu();
+        return;
     }
-    else if (filterToggleBounds.contains (c))
+
+    if (releaseHandlePos.x > 0.0f && c.getDistanceFrom (releaseHandlePos) < 9.0f && ! e.mods.isRightButtonDown())
+    {
+        draggingReleaseHandle = true;
+        return;
+    }
+
+    if (filterToggleBounds.contains (c))
     {
         engine->setFilterEnabled (! engine->getSettings().filterEnabled);
         repaint();
+        return;
     }
+
+    if (filterTypeBounds.contains (c))
+    {
+        stepFilterType (c);
+        return;
+    }
+
+    // Depth handles, source grips, pads and the route menus come before the knobs once routes are drawn
+
+    const int knob = knobIndexAt (c);
+
+    if (knob >= 0 && ! e.mods.isRightButtonDown())
+        beginKnobDrag (knob, c.y);
 }
 
-void BuiltInSynthPanel::mouseDrag (const juce::MouseEvent&) { repaint(); }
+void BuiltInSynthPanel::mouseDrag (const juce::MouseEvent& e)
+{
+    const auto c = toCanvas (e.position);
 
-void BuiltInSynthPanel::mouseUp (const juce::MouseEvent&) { dragKnob = -1; }
+    if (draggingReleaseHandle)
+        dragReleaseCurve (c.y);
+    else if (dragKnob >= 0)
+        dragKnobTo (c.y);
 
-void BuiltInSynthPanel::mouseDoubleClick (const juce::MouseEvent&) {}
+    repaint();
+}
+
+void BuiltInSynthPanel::mouseUp (const juce::MouseEvent&)
+{
+    dragKnob = -1;
+    draggingReleaseHandle = false;
+}
+
+void BuiltInSynthPanel::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (engine == nullptr)
+        return;
+
+    const auto c = toCanvas (e.position);
+
+    if (releaseHandlePos.x > 0.0f && c.getDistanceFrom (releaseHandlePos) < 9.0f)
+    {
+        engine->setReleaseCurve (5.0);
+        repaint();
+        return;
+    }
+
+    if (const int knob = knobIndexAt (c); knob >= 0)
+    {
+        resetKnob (knob);
+        repaint();
+    }
+}
 
 bool BuiltInSynthPanel::keyPressed (const juce::KeyPress& key)
 {

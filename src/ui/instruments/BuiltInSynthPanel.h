@@ -5,6 +5,8 @@
 #include <array>
 #include <functional>
 
+#include "ui/instruments/BuiltInPanelDrawing.h"
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::engine
@@ -92,6 +94,28 @@ public:
     juce::Rectangle<float> getFilterToggleBounds() const noexcept { return filterToggleBounds; }
     int getHoverControl() const noexcept { return hoverControl; }
 
+    //==============================================================================
+    // Knobs and section displays (BuiltInSynthPanelKnobs.cpp, BuiltInSynthPanelDisplays.cpp)
+    static constexpr int maxKnobs = 24;
+
+    /** Draws a knob centred at (x, top + 26) and registers it as the next of knobCentres. */
+    void drawKnob (juce::Graphics& g, float x, float top, const juce::String& label, const juce::String& caption,
+                   float pos);
+
+    /** The registered knob nearest the canvas point and less than 30 units away (the earlier on a tie), or -1. */
+    int knobIndexAt (juce::Point<float> canvasPoint) const;
+
+    int getKnobCount() const noexcept { return knobCount; }
+    juce::Point<float> getKnobCentre (int knob) const noexcept;
+    juce::Rectangle<float> getFilterTypeBounds() const noexcept { return filterTypeBounds; }
+    juce::Point<float> getReleaseHandlePos() const noexcept { return releaseHandlePos; }
+
+    /** A knob's caption as its value now reads ("Saw", "+2", "-inf", "1.0 kHz" ...); empty without an engine. */
+    juce::String knobValueText (int knob) const;
+
+    /** "0 ms" below 1 ms, whole milliseconds below 1 s, else seconds with two decimals. */
+    static juce::String formatEnvelopeTime (double seconds);
+
     /** The millisecond clock the tooltip delay reads (replaceable in tests). */
     std::function<juce::uint32()> millisecondCounter = [] { return juce::Time::getMillisecondCounter(); };
 
@@ -113,6 +137,20 @@ private:
     int controlAt (juce::Point<float> canvasPoint) const;
     void showGearMenu();
 
+    // Knobs and section displays
+    float knobPosition (int knob) const;
+    void beginKnobDrag (int knob, float canvasY);
+    void dragKnobTo (float canvasY);
+    void resetKnob (int knob);
+    float paintOscillatorSection (juce::Graphics&, float x, float w, float y);
+    float paintUnisonSection (juce::Graphics&, float x, float w, float y);
+    float paintEnvelopeSection (juce::Graphics&, float x, float w, float y);
+    float paintFilterSection (juce::Graphics&, float x, float w, float y);
+    void paintFilterResponse (juce::Graphics&, juce::Rectangle<float> graph, double cutoff, juce::Colour colour,
+                              float thickness, bool filled);
+    void dragReleaseCurve (float canvasY);
+    void stepFilterType (juce::Point<float> canvasPoint);
+
     BuiltInSynthEngine* engine = nullptr;
 
     int dragKnob = -1;
@@ -120,10 +158,20 @@ private:
     std::array<juce::Rectangle<float>, 4> padBounds;
     int hoverControl = -1;
     juce::uint32 hoverSince = 0;
-    float viewScale = 1.0f, viewOffsetX = 0.0f, viewOffsetY = 0.0f;
+    PanelCanvasMapping view;
     juce::Rectangle<float> filterToggleBounds, filterTypeBounds;
     std::array<juce::Rectangle<float>, 4> tabBounds;
     juce::Rectangle<float> gearBounds;
+
+    // Knobs and section displays
+    std::array<juce::Point<float>, maxKnobs> knobCentres {};
+    int knobCount = 0;
+    juce::Colour knobAccent { 0xff22c55e };
+    float dragLastY = 0.0f, dragStartY = 0.0f;
+    std::array<int, 4> dragStartValues { 0, 0, 0, 1 }; ///< wave, octave, semitones, unison voices
+    bool draggingReleaseHandle = false;
+    juce::Point<float> releaseHandlePos { -100.0f, -100.0f };
+    std::array<float, 4> releaseSegment {}; ///< x, graph top, width, graph height
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (BuiltInSynthPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInSynthPanel)

@@ -1,0 +1,134 @@
+#include "engine/instruments/BuiltInSynthEngine.h"
+#include "ui/instruments/BuiltInSynthPanel.h"
+
+#include "support/GuiTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace velmora::ui;
+
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace synthpaneldisplaystest
+{
+namespace
+{
+struct SynthDisplays : ::testing::Test
+{
+    BuiltInSynthEngine engine;
+    BuiltInSynthPanel panel;
+
+    void SetUp() override
+    {
+        engine.prepareToPlay (48000.0, 512);
+        panel.setSize (960, 756);
+        panel.setEngine (&engine);
+        testsupport::paintComponent (panel);
+    }
+
+    juce::MouseEvent eventAt (juce::Point<float> canvas, juce::Point<float> down)
+    {
+        return testsupport::mouseEventAt (panel, canvas, down); // drawn at 100 %: canvas = component
+    }
+
+    void click (juce::Point<float> canvas)
+    {
+        panel.mouseDown (eventAt (canvas, canvas));
+        panel.mouseUp (eventAt (canvas, canvas));
+        testsupport::paintComponent (panel);
+    }
+
+    void render (const juce::MidiBuffer& midi, int blocks = 1)
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+
+        for (int i = 0; i < blocks; ++i)
+            engine.renderBlock (buffer, i == 0 ? midi : juce::MidiBuffer());
+    }
+};
+
+TEST_F (SynthDisplays, TheTypeSelectorStepsAndWrapsBothWays)
+{
+    const auto bounds = panel.getFilterTypeBounds();
+    ASSERT_FALSE (bounds.isEmpty());
+
+    engine.setFilterType (0);
+    click ({ bounds.getX() + 5.0f, bounds.getCentreY() });
+    EXPECT_EQ (engine.getSettings().filterType, 9) << "LP 12 back to Comb -";
+    click ({ bounds.getRight() - 5.0f, bounds.getCentreY() });
+    EXPECT_EQ (engine.getSettings().filterType, 0) << "Comb - on to LP 12";
+    click ({ bounds.getCentreX() + 1.0f, bounds.getCentreY() });
+    EXPECT_EQ (engine.getSettings().filterType, 1);
+}
+
+TEST_F (SynthDisplays, TheReleaseStarShowsOnlyWithSustainAndItsDragSetsTheCurve)
+{
+    engine.setSustain (0.0);
+    testsupport::paintComponent (panel);
+    EXPECT_EQ (panel.getReleaseHandlePos(), juce::Point<float> (-100.0f, -100.0f));
+
+    engine.setSustain (0.03);
+    testsupport::paintComponent (panel);
+    EXPECT_GT (panel.getReleaseHandlePos().x, 0.0f);
+
+    engine.setSustain (0.8);
+    engine.setReleaseCurve (5.0);
+    testsupport::paintComponent (panel);
+    const auto handle = panel.getReleaseHandlePos();
+
+    // Dragging the star up makes the release pass higher through the segment's middle: a smaller exponent
+    panel.mouseDown (eventAt (handle, handle));
+    panel.mouseDrag (eventAt (handle - juce::Point<float> (0.0f, 40.0f), handle));
+    panel.mouseUp (eventAt (handle - juce::Point<float> (0.0f, 40.0f), handle));
+    const double curve = engine.getSettings().releaseCurve;
+    EXPECT_LT (curve, 5.0);
+    EXPECT_GE (curve, 0.5);
+    EXPECT_EQ (engine.getSettings().levelDb, -8.0) << "the press took the star, not a knob";
+
+    testsupport::paintComponent (panel);
+    const auto moved = panel.getReleaseHandlePos();
+    EXPECT_NEAR (moved.y, handle.y - 40.0f, 2.0f) << "the curve passes where the pointer was";
+
+    panel.mouseDoubleClick (eventAt (moved, moved));
+    EXPECT_DOUBLE_EQ (engine.getSettings().releaseCurve, 5.0);
+}
+
+TEST_F (SynthDisplays, ASoundingNoteDrawsThePlayheadAndVoiceCurves)
+{
+    engine.setFilterEnabled (true);
+    engine.setFilterCutoff (800.0);
+    engine.setVelocityToCutoff (2.0);
+    const auto quiet = testsupport::paintComponent (panel);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), 0);
+    render (midi, 20);
+    ASSERT_NE (engine.getNewestVoiceStage(), 0);
+    const auto sounding = testsupport::paintComponent (panel);
+
+    // The envelope graph shows the playhead, and the filter graph the voice's own curve
+    const juce::Rectangle<int> envelopeBox (22, 343, 441, 146), filterBox (497, 343, 441, 116);
+    const auto changed = testsupport::changedArea (quiet, sounding);
+    EXPECT_TRUE (changed.intersects (envelopeBox));
+    EXPECT_TRUE (changed.intersects (filterBox));
+}
+
+TEST_F (SynthDisplays, TheFilterGraphIsFaintWhenTheFilterIsOff)
+{
+    engine.setFilterEnabled (true);
+    const auto on = testsupport::paintComponent (panel);
+    engine.setFilterEnabled (false);
+    const auto off = testsupport::paintComponent (panel);
+
+    int brighterOn = 0;
+
+    for (int y = 346; y < 456; y += 2)
+        for (int x = 500; x < 935; x += 3)
+            if (on.getPixelAt (x, y).getBrightness() > off.getPixelAt (x, y).getBrightness() + 0.02f)
+                ++brighterOn;
+
+    EXPECT_GT (brighterOn, 100);
+}
+} // namespace
+} // namespace synthpaneldisplaystest
