@@ -90,6 +90,8 @@ public:
     bool getBendAuto() const noexcept { return bendAuto; }
     void setBendRange (double semitones) noexcept;
     double getBendRange() const noexcept { return bendRange; }
+    /** The per-note bend range the processor gave last, which AUTO follows. */
+    double getMpeBendRange() const noexcept { return mpeBendRange; }
     void setPitchMode (PitchMode mode) noexcept;
     PitchMode getPitchMode() const noexcept { return pitchMode; }
     void setCrossfadeMs (double ms) noexcept;

@@ -281,6 +281,7 @@ void SoundPage::wireSoundPage()
 
     builtInSynthPanel.setEngine (&side.getSoundSources().getBuiltInSynth());
     builtInSamplerPanel.setSampler (&side.getSoundSources().getSampler());
+    builtInSoundFontPanel.setPlayer (&side.getSoundSources().getSoundFontPlayer());
 
     // The synth browser lists the catalogue and loads only what it lists
     auto& host = side.getSoundSources().getSynthHost();
@@ -317,6 +318,7 @@ void SoundPage::wireSoundPage()
     builtInKitPanel.setKit (&side.getSoundSources().getKitPlayer());
     builtInKitPanel.addPart (std::make_unique<KitPagesPart> (builtInKitPanel, side.getSoundSources().getKitPlayer()));
     builtInKitPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
+    builtInSoundFontPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
 }
 
 bool SoundPage::isBuiltInShellDetached() const noexcept { return detachedShellWindow != nullptr; }

@@ -17,6 +17,7 @@
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/WindowChrome.h"
+#include "ui/instruments/BuiltInRackEditor.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/scan/RollScan.h"
@@ -25,6 +26,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/VoiceRoutes.h"
 #include "processor/hosting/SynthHost.h"
+#include "processor/instruments/BuiltInPluginFormat.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/ProcessorTransport.h"
@@ -88,6 +90,8 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     windowServices = std::make_unique<WindowServices> (*this);
     services = windowServices.get();
     files->installDefaultHandlers();
+    // A built-in kit or SoundFont plug-in in a rack layer opens its panel in an editor of its own from now on
+    builtin::Plugin::setEditorFactory (&BuiltInRackEditor::create);
 
     SafeFontLookAndFeel::makeDefault();
 

@@ -32,6 +32,9 @@ juce::Font uiScaledFont (const juce::Font& font);
 void drawEngineTabStrip (juce::Graphics& g, float x, float y, int activeTab, const juce::Font& font,
                          juce::Rectangle<float>* outBounds = nullptr);
 
+/** The header's settings gear button: a rounded square (brighter while hovered), its outline and the cog icon. */
+void drawBuiltInGearButton (juce::Graphics& g, juce::Rectangle<float> r, bool hovered);
+
 //==============================================================================
 /** How a panel's fixed logical canvas sits in its component: scaled by the smaller of the width and height
     ratios, centred horizontally and pinned to the top. The pointer maps back by (p - offset) / max (scale, 0.001),

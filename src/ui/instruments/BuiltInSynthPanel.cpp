@@ -16,15 +16,6 @@ namespace velmora::ui
 
 namespace
 {
-/** The settings gear on a 24-unit grid, shared by the built-in panels' headers. */
-constexpr const char* gearIconPath =
-    "M12.22 2h-.44a2 2 0 0 0-2 2v.18a2 2 0 0 1-1 1.73l-.43.25a2 2 0 0 1-2 0l-.15-.08a2 2 0 0 0-2.73.73l-.22.38a2 "
-    "2 0 0 0 .73 2.73l.15.1a2 2 0 0 1 1 1.72v.51a2 2 0 0 1-1 1.74l-.15.09a2 2 0 0 0-.73 2.73l.22.38a2 2 0 0 0 "
-    "2.73.73l.15-.08a2 2 0 0 1 2 0l.43.25a2 2 0 0 1 1 1.73V20a2 2 0 0 0 2 2h.44a2 2 0 0 0 2-2v-.18a2 2 0 0 1 "
-    "1-1.73l.43-.25a2 2 0 0 1 2 0l.15.08a2 2 0 0 0 2.73-.73l.22-.39a2 2 0 0 0-.73-2.73l-.15-.08a2 2 0 0 "
-    "1-1-1.74v-.5a2 2 0 0 1 1-1.74l.15-.09a2 2 0 0 0 .73-2.73l-.22-.38a2 2 0 0 0-2.73-.73l-.15.08a2 2 0 0 "
-    "1-2 0l-.43-.25a2 2 0 0 1-1-1.73V4a2 2 0 0 0-2-2z M15 12a3 3 0 1 1-6 0 3 3 0 0 1 6 0";
-
 constexpr float cardMargin = 8.0f, cardGap = 6.0f, cardHeight = 264.0f;
 constexpr float columnWidth = (BuiltInSynthPanel::canvasWidth - 2.0f * cardMargin - cardGap) / 2.0f;
 
@@ -119,12 +110,7 @@ void BuiltInSynthPanel::paintHeader (juce::Graphics& g)
     drawEngineTabStrip (g, 628.0f, 9.0f, 0, labelFont (11.0f), tabBounds.data());
 
     gearBounds = { 924.0f, 10.0f, 22.0f, 22.0f };
-    const bool hovered = gearBounds.contains (hoverPos);
-    g.setColour (juce::Colour (hovered ? 0x2effffffu : 0x10ffffffu));
-    g.fillRoundedRectangle (gearBounds, 6.0f);
-    g.setColour (juce::Colour (0x24ffffff));
-    g.drawRoundedRectangle (outlineArea (gearBounds), 6.0f, 1.0f);
-    drawIconPath (g, gearIconPath, gearBounds.reduced (4.5f), hovered ? 0xffffffffu : 0xff8fa0b5u, 1.8f);
+    drawBuiltInGearButton (g, gearBounds, gearBounds.contains (hoverPos));
 }
 
 float BuiltInSynthPanel::drawSectionCard (juce::Graphics& g, const juce::String& title, float y, float x, float width,
