@@ -254,11 +254,12 @@ NoteData makeBarePieceOf (const NoteData& note)
     return bare;
 }
 
-/** One piece: the part of the note from a that sounds for soundLength (both in note t), made from bare. */
-NoteData makePiece (const NoteData& note, const NoteData& bare, double a, double soundLength, bool followCurve,
-                    int velocity, bool first)
+/** Appends one piece: the part of the note from a that sounds for soundLength (both in note t), made from bare. */
+void addChopPiece (std::vector<NoteData>& pieces, const NoteData& note, const NoteData& bare, double a,
+                   double soundLength, bool followCurve, int velocity, bool first)
 {
-    NoteData piece = bare;
+    // Made in place: a piece is large, and a moved one still has to be destroyed.
+    auto& piece = pieces.emplace_back (bare);
 
     if (! first)
     {
@@ -299,7 +300,6 @@ NoteData makePiece (const NoteData& note, const NoteData& bare, double a, double
     piece.panPoints = note.panPoints.size() > 1 ? notecuts::cutCurve (note.panPoints, a, b, false) : note.panPoints;
 
     notecuts::copyExpressionRange (note, a, b, piece);
-    return piece;
 }
 } // namespace
 
@@ -327,13 +327,13 @@ std::vector<NoteData> chopNoteIntoPieces (const NoteData& note)
     }
 
     std::vector<NoteData> pieces;
-    pieces.reserve (spans.size() + 2);
+    pieces.reserve (spans.size() + (rs > 0.001 ? 1 : 0) + (re < 0.999 ? 1 : 0));
     const NoteData bare = makeBarePieceOf (note);
     bool first = true;
 
     auto add = [&] (double a, double soundLength, bool followCurve, int velocity)
     {
-        pieces.push_back (makePiece (note, bare, a, soundLength, followCurve, velocity, first));
+        addChopPiece (pieces, note, bare, a, soundLength, followCurve, velocity, first);
         first = false;
     };
 
