@@ -13,10 +13,44 @@ namespace velmora::model
 
 namespace notecuts
 {
+namespace
+{
+/** Whether p is a plain point (no handles, not broken, not automatic) of value v at t. */
+bool isPlainCurvePointAt (const CurvePoint& p, double t, double v) noexcept
+{
+    return p.t == t && p.value == v && p.inX == 0.0 && p.inY == 0.0 && p.outX == 0.0 && p.outY == 0.0 && ! p.broken
+           && ! p.isAuto;
+}
+
+/** Whether cutting curve to lo..hi gives the flat pair (0, v)-(1, v) without any work: the curve is the two
+    plain points (0, v) and (1, v), and both cut ends fall well inside it, where the full cut inserts a plain
+    point of value v at each end and keeps only those two.
+*/
+bool cutsToFlatPair (const CurvePointList& curve, double lo, double hi) noexcept
+{
+    if (curve.size() != 2)
+        return false;
+
+    const double v = curve.front().value;
+
+    if (! std::isfinite (v) || (v == 0.0 && std::signbit (v)))
+        return false;
+
+    constexpr double clearance = 2.0e-6;
+
+    return isPlainCurvePointAt (curve.front(), 0.0, v) && isPlainCurvePointAt (curve.back(), 1.0, v) && lo > clearance
+           && hi - lo > clearance && hi < 1.0 - clearance;
+}
+} // namespace
+
 CurvePointList cutCurve (const CurvePointList& curve, double lo, double hi, bool isPitchCurve)
 {
     if (curve.empty() || hi - lo < 1.0e-9)
         return curve;
+
+    // A flat curve cut inside its ends is the flat curve again; a chop asks this of every piece's lanes.
+    if (cutsToFlatPair (curve, lo, hi))
+        return { CurvePoint (0.0, curve.front().value), CurvePoint (1.0, curve.front().value) };
 
     CurvePointList points = curve;
 
@@ -209,17 +243,23 @@ NoteData makeBarePieceOf (const NoteData& note)
     bare.lfos.clear();
     bare.exprLfos.clear();
     bare.exprLayers.clear();
+    // Every piece gets its own cut of these; the bare note copies none of them.
+    bare.pitchPoints.clear();
+    bare.pressurePoints.clear();
+    bare.slidePoints.clear();
+    bare.panPoints.clear();
     bare.stackGroup = 0;
     bare.gateEnd = -1.0;
     bare.originStart = -1.0;
     return bare;
 }
 
-/** One piece: the part of the note from a that sounds for soundLength (both in note t), made from bare. */
-NoteData makePiece (const NoteData& note, const NoteData& bare, double a, double soundLength, bool followCurve,
-                    int velocity, bool first)
+/** Appends one piece: the part of the note from a that sounds for soundLength (both in note t), made from bare. */
+void addChopPiece (std::vector<NoteData>& pieces, const NoteData& note, const NoteData& bare, double a,
+                   double soundLength, bool followCurve, int velocity, bool first)
 {
-    NoteData piece = bare;
+    // Made in place: a piece is large, and a moved one still has to be destroyed.
+    auto& piece = pieces.emplace_back (bare);
 
     if (! first)
     {
@@ -231,13 +271,12 @@ NoteData makePiece (const NoteData& note, const NoteData& bare, double a, double
     piece.length = note.length * soundLength;
     piece.velocity = velocity;
 
-    piece.pitchPoints.clear();
-
     if (! note.pitchPoints.empty() || ! note.lfos.empty())
     {
         if (followCurve)
         {
             const int n = sliceSampleCount (note, soundLength);
+            piece.pitchPoints.reserve ((size_t) n + 1);
 
             for (int k = 0; k <= n; ++k)
             {
@@ -261,7 +300,6 @@ NoteData makePiece (const NoteData& note, const NoteData& bare, double a, double
     piece.panPoints = note.panPoints.size() > 1 ? notecuts::cutCurve (note.panPoints, a, b, false) : note.panPoints;
 
     notecuts::copyExpressionRange (note, a, b, piece);
-    return piece;
 }
 } // namespace
 
@@ -289,13 +327,13 @@ std::vector<NoteData> chopNoteIntoPieces (const NoteData& note)
     }
 
     std::vector<NoteData> pieces;
-    pieces.reserve (spans.size() + 2);
+    pieces.reserve (spans.size() + (rs > 0.001 ? 1 : 0) + (re < 0.999 ? 1 : 0));
     const NoteData bare = makeBarePieceOf (note);
     bool first = true;
 
     auto add = [&] (double a, double soundLength, bool followCurve, int velocity)
     {
-        pieces.push_back (makePiece (note, bare, a, soundLength, followCurve, velocity, first));
+        addChopPiece (pieces, note, bare, a, soundLength, followCurve, velocity, first);
         first = false;
     };
 
