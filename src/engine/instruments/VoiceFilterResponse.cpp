@@ -87,7 +87,7 @@ double filterResponseDb (int type, double cutoffHz, double resonance, double fre
         }
     }
 
-    const double magnitude = std::abs (h);
+    const double magnitude = std::sqrt (std::norm (h));
 
     if (! std::isfinite (magnitude))
         return floorDb;

@@ -29,6 +29,14 @@ juce::Rectangle<float> outlineArea (juce::Rectangle<float> r)
              juce::jmax (0.0f, r.getHeight() - 1.0f) };
 }
 
+/** A card's body: a vertical gradient over its rounded rectangle. */
+void fillSynthCardBody (juce::Graphics& g, juce::Rectangle<float> card)
+{
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff0d1322), card.getY(),
+                                                       juce::Colour (0xff0a0e18), card.getBottom()));
+    g.fillRoundedRectangle (card, 8.0f);
+}
+
 juce::uint32 sectionColour (const juce::String& title)
 {
     if (title == "OSCILLATOR")
@@ -72,14 +80,50 @@ void BuiltInSynthPanel::paint (juce::Graphics& g)
     const float w = (float) getWidth(), h = (float) getHeight();
     view = PanelCanvasMapping::fit (w, h, canvasWidth, canvasHeight);
 
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff0c1120), 0.0f, juce::Colour (0xff090d18), h));
-    g.fillAll();
+    // The background and the cards' bodies are gradients over most of the panel that change only with its size:
+    // they are drawn once into an image at the screen's pixel scale
+    const float pixelScale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const int backdropW = juce::roundToInt (w * pixelScale), backdropH = juce::roundToInt (h * pixelScale);
+
+    if (backdrop.getWidth() != backdropW || backdrop.getHeight() != backdropH || backdropBound != (engine != nullptr))
+    {
+        backdrop = juce::Image (juce::Image::RGB, backdropW, backdropH, false);
+        backdropBound = engine != nullptr;
+        juce::Graphics bg (backdrop);
+        bg.addTransform (juce::AffineTransform::scale (pixelScale));
+        bg.setGradientFill (
+            juce::ColourGradient::vertical (juce::Colour (0xff0c1120), 0.0f, juce::Colour (0xff090d18), h));
+        bg.fillAll();
+
+        if (backdropBound)
+        {
+            bg.addTransform (view.toComponent());
+            const float left = cardMargin, right = cardMargin + columnWidth + cardGap;
+
+            for (const auto& card : { juce::Rectangle<float> (left, 44.0f, columnWidth, cardHeight),
+                                      juce::Rectangle<float> (right, 44.0f, columnWidth, cardHeight),
+                                      juce::Rectangle<float> (left, 315.0f, columnWidth, cardHeight),
+                                      juce::Rectangle<float> (right, 315.0f, columnWidth, cardHeight),
+                                      juce::Rectangle<float> (8.0f, 584.0f, 944.0f, 150.0f) })
+                fillSynthCardBody (bg, card);
+
+            for (const auto& box : synthDisplayBoxes())
+                fillSynthDisplayBox (bg, box);
+        }
+    }
+
+    if (pixelScale == 1.0f)
+        g.drawImageAt (backdrop, 0, 0);
+    else
+        g.drawImageTransformed (backdrop, juce::AffineTransform::scale (1.0f / pixelScale));
     g.addTransform (view.toComponent());
 
     depthHandles.clear();
 
     if (engine == nullptr)
         return;
+
+    const juce::ScopedValueSetter<bool> bodiesDrawn (cardBodiesInBackdrop, true);
 
     knobCount = 0;
     paintHeader (g);
@@ -120,9 +164,10 @@ float BuiltInSynthPanel::drawSectionCard (juce::Graphics& g, const juce::String&
         height = 184.0f;
 
     const juce::Rectangle<float> card (x, y, width, height);
-    g.setGradientFill (
-        juce::ColourGradient::vertical (juce::Colour (0xff0d1322), y, juce::Colour (0xff0a0e18), y + height));
-    g.fillRoundedRectangle (card, 8.0f);
+
+    if (! cardBodiesInBackdrop)
+        fillSynthCardBody (g, card);
+
     g.setColour (juce::Colour (0xff242f47));
     g.drawRoundedRectangle (outlineArea (card), 8.0f, 1.0f);
 
@@ -168,9 +213,10 @@ float BuiltInSynthPanel::drawSectionCard (juce::Graphics& g, const juce::String&
 void BuiltInSynthPanel::paintModulationCard (juce::Graphics& g)
 {
     const juce::Rectangle<float> card (8.0f, 584.0f, 944.0f, 150.0f);
-    g.setGradientFill (
-        juce::ColourGradient::vertical (juce::Colour (0xff0d1322), 584.0f, juce::Colour (0xff0a0e18), 734.0f));
-    g.fillRoundedRectangle (card, 8.0f);
+
+    if (! cardBodiesInBackdrop)
+        fillSynthCardBody (g, card);
+
     g.setColour (juce::Colour (0xff242f47));
     g.drawRoundedRectangle (outlineArea (card), 8.0f, 1.0f);
     g.setColour (juce::Colour (0xffa78bfa));

@@ -183,9 +183,12 @@ private:
     float paintUnisonSection (juce::Graphics&, float x, float w, float y);
     float paintEnvelopeSection (juce::Graphics&, float x, float w, float y);
     float paintFilterSection (juce::Graphics&, float x, float w, float y);
-    void paintFilterResponse (juce::Graphics&, juce::Rectangle<float> graph, double cutoff, juce::Colour colour,
-                              float thickness, bool filled);
+    void addFilterResponse (juce::Path& path, juce::Rectangle<float> graph, double cutoff,
+                            const std::vector<double>& frequencies) const;
     void dragReleaseCurve (float canvasY);
+    static std::array<juce::Rectangle<float>, 4> synthDisplayBoxes();
+    static void fillSynthDisplayBox (juce::Graphics&, juce::Rectangle<float> box);
+    juce::Rectangle<float> drawSynthDisplayBox (juce::Graphics&, float x, float w, float y, float h);
     void stepFilterType (juce::Point<float> canvasPoint);
 
     BuiltInSynthEngine* engine = nullptr;
@@ -209,6 +212,8 @@ private:
     bool draggingReleaseHandle = false;
     juce::Point<float> releaseHandlePos { -100.0f, -100.0f };
     std::array<float, 4> releaseSegment {}; ///< x, graph top, width, graph height
+    juce::Image backdrop; ///< the background and card bodies at the last paint's size
+    bool backdropBound = false, cardBodiesInBackdrop = false;
 
     // Modulation routes and expression pads
     std::vector<DepthHandle> depthHandles;

@@ -19,28 +19,46 @@ constexpr float synthDisplayInset = 3.0f;
 juce::Font synthDisplayUiFont (float height) { return uiScaledFont (makeUiFont (height)); }
 juce::Font synthDisplayLabelFont (float height) { return uiScaledFont (makeLabelFontSemiBold (height)); }
 
-/** The display box of a section: (x + 14, y, w - 28, h), filled and outlined
- * with corners 6. */
-juce::Rectangle<float> drawSynthDisplayBox (juce::Graphics& g, float x, float w, float y, float h)
+} // namespace
+
+std::array<juce::Rectangle<float>, 4> BuiltInSynthPanel::synthDisplayBoxes()
 {
-    const juce::Rectangle<float> box (x + 14.0f, y, w - 28.0f, h);
+    return { juce::Rectangle<float> (22.0f, 72.0f, 441.0f, 146.0f),
+             { 497.0f, 72.0f, 441.0f, 146.0f },
+             { 22.0f, 343.0f, 441.0f, 146.0f },
+             { 497.0f, 343.0f, 441.0f, 116.0f } };
+}
+
+void BuiltInSynthPanel::fillSynthDisplayBox (juce::Graphics& g, juce::Rectangle<float> box)
+{
     g.setColour (juce::Colour (0xff0a0f1a));
     g.fillRoundedRectangle (box, 6.0f);
+}
+
+/** The display box of a section: (x + 14, y, w - 28, h), filled (unless the backdrop holds it) and outlined. */
+juce::Rectangle<float> BuiltInSynthPanel::drawSynthDisplayBox (juce::Graphics& g, float x, float w, float y, float h)
+{
+    const juce::Rectangle<float> box (x + 14.0f, y, w - 28.0f, h);
+
+    if (! cardBodiesInBackdrop)
+        fillSynthDisplayBox (g, box);
+
     g.setColour (juce::Colour (0xff27324a));
     g.drawRoundedRectangle (box.reduced (0.5f), 6.0f, 1.0f);
     return box;
 }
 
-/** Centres of a row of knobs: `count` knobs `spacing` apart, centred in the
- * card (x, w). */
+namespace
+{
+
+/** Centres of a row of knobs: `count` knobs `spacing` apart, centred in the card (x, w). */
 float synthKnobRowStart (float x, float w, int count, float maxSpacing, float& spacing)
 {
     spacing = juce::jmin ((w - 20.0f) / (float) count, maxSpacing);
     return x + (w - (float) (count - 1) * spacing) / 2.0f;
 }
 
-/** The four-pointed star of the release-curve handle: outer radius r, inner
- * 0.62 r, the first point up. */
+/** The four-pointed star of the release-curve handle: outer radius r, inner 0.62 r, the first point up. */
 juce::Path makeSynthReleaseStar (juce::Point<float> centre, float r)
 {
     juce::Path star;
@@ -70,8 +88,7 @@ float BuiltInSynthPanel::paintOscillatorSection (juce::Graphics& g, float x, flo
     const float bx = box.getX(), bw = box.getWidth();
     const auto& s = engine->getSettings();
 
-    // The basic shapes' tables; a factory or custom table is drawn by its own
-    // editor
+    // The basic shapes' tables; a factory or custom table is drawn by its own editor
     if (engine->getOscillatorMode (0) == 0)
     {
         const auto& table = engine->getBasicTables().get (engine->getWaveType (0));
@@ -356,23 +373,23 @@ void BuiltInSynthPanel::dragReleaseCurve (float canvasY)
 }
 
 //==============================================================================
-void BuiltInSynthPanel::paintFilterResponse (juce::Graphics& g, juce::Rectangle<float> graph, double cutoff,
-                                             juce::Colour colour, float thickness, bool filled)
+void BuiltInSynthPanel::addFilterResponse (juce::Path& path, juce::Rectangle<float> graph, double cutoff,
+                                           const std::vector<double>& frequencies) const
 {
     const auto& s = engine->getSettings();
     const double mix = juce::jlimit (0.0, 1.0, s.filterMix);
-    const float x0 = graph.getX(), y0 = graph.getY(), W = graph.getWidth(), H = graph.getHeight();
-    const float yc = y0 + H / 2.0f;
-    const int points = (int) W;
-    juce::Path path;
+    const float x0 = graph.getX(), H = graph.getHeight(), yc = graph.getY() + H / 2.0f;
 
-    for (int i = 0; i < points; ++i)
+    for (size_t i = 0; i < frequencies.size(); ++i)
     {
-        const double hz = 20.0 * std::pow (1000.0, (double) i / (double) W);
-        const double gain =
-            std::pow (10.0, velmora::engine::filterResponseDb (s.filterType, cutoff, s.resonance, hz, 48000.0) / 20.0);
-        const double level = mix * gain + (1.0 - mix);
-        const float db = (float) juce::jlimit (-24.0, 18.0, 20.0 * std::log10 (juce::jmax (level, 0.001)));
+        const double response =
+            velmora::engine::filterResponseDb (s.filterType, cutoff, s.resonance, frequencies[i], 48000.0);
+        double shown = response; // a fully wet filter shows its response as it is
+
+        if (mix < 1.0)
+            shown = 20.0 * std::log10 (juce::jmax (mix * std::pow (10.0, response / 20.0) + (1.0 - mix), 0.001));
+
+        const float db = (float) juce::jlimit (-24.0, 18.0, shown);
         const juce::Point<float> p (x0 + (float) i, yc - 0.45f * H * db / 24.0f);
 
         if (i == 0)
@@ -380,19 +397,6 @@ void BuiltInSynthPanel::paintFilterResponse (juce::Graphics& g, juce::Rectangle<
         else
             path.lineTo (p);
     }
-
-    if (filled)
-    {
-        auto area = path;
-        area.lineTo (x0 + W, y0 + H);
-        area.lineTo (x0, y0 + H);
-        area.closeSubPath();
-        g.setColour (juce::Colour (0xff3b82f6).withAlpha (s.filterEnabled ? 0.1f : 0.04f));
-        g.fillPath (area);
-    }
-
-    g.setColour (colour);
-    g.strokePath (path, juce::PathStrokeType (thickness));
 }
 
 float BuiltInSynthPanel::paintFilterSection (juce::Graphics& g, float x, float w, float y)
@@ -405,7 +409,23 @@ float BuiltInSynthPanel::paintFilterSection (juce::Graphics& g, float x, float w
     const auto curveColour = juce::Colour (0xff3b82f6)
                                  .interpolatedWith (juce::Colour (0xfff59e0b), (float) s.drive * 0.45f)
                                  .withAlpha (s.filterEnabled ? 0.7f : 0.25f);
-    paintFilterResponse (g, graph, cutoff, curveColour, 1.5f, true);
+    // The graph's frequencies, 20 Hz x 1000^(i / W) for each unit of its width
+    const float W = graph.getWidth();
+    std::vector<double> frequencies ((size_t) juce::jmax (0, (int) W));
+
+    for (size_t i = 0; i < frequencies.size(); ++i)
+        frequencies[i] = 20.0 * std::pow (1000.0, (double) i / (double) W);
+
+    juce::Path response;
+    addFilterResponse (response, graph, cutoff, frequencies);
+    auto area = response;
+    area.lineTo (graph.getRight(), graph.getBottom());
+    area.lineTo (graph.getX(), graph.getBottom());
+    area.closeSubPath();
+    g.setColour (juce::Colour (0xff3b82f6).withAlpha (s.filterEnabled ? 0.1f : 0.04f));
+    g.fillPath (area);
+    g.setColour (curveColour);
+    g.strokePath (response, juce::PathStrokeType (1.5f));
 
     if (s.filterEnabled)
     {
@@ -419,7 +439,12 @@ float BuiltInSynthPanel::paintFilterSection (juce::Graphics& g, float x, float w
             const double voiceCutoff = voice.filter.getCutoff();
 
             if (voiceCutoff > 0.0 && std::abs (std::log (voiceCutoff / juce::jmax (cutoff, 1.0))) >= 0.02)
-                paintFilterResponse (g, graph, voiceCutoff, juce::Colour (0x737dd3fc), 1.1f, false);
+            {
+                juce::Path voiceCurve;
+                addFilterResponse (voiceCurve, graph, voiceCutoff, frequencies);
+                g.setColour (juce::Colour (0x737dd3fc));
+                g.strokePath (voiceCurve, juce::PathStrokeType (1.1f));
+            }
         }
     }
 
@@ -452,8 +477,7 @@ float BuiltInSynthPanel::paintFilterSection (juce::Graphics& g, float x, float w
                 juce::Rectangle<float> (std::trunc (tx + 20.0f), std::trunc (ty), std::trunc (tw - 40.0f), 20.0f),
                 juce::Justification::centred, true);
 
-    // RES stands leftmost, but the knobs register in the order CUTOFF, RES,
-    // DRIVE, MIX
+    // RES stands leftmost, but the knobs register in the order CUTOFF, RES, DRIVE, MIX
     knobAccent = juce::Colour (0xff38bdf8);
     const float mid = x + w / 2.0f, top = y + 158.0f;
     drawKnob (g, mid - 31.0f, top, "CUTOFF", knobValueText (15), knobPosition (15));
