@@ -9,8 +9,13 @@ namespace velmora::processor::instrumentsettings
 
 void captureSampler (const BuiltInSampler& sampler, InstanceSettings& settings)
 {
-    // Without a sample the file and its ranges stay as they are: a sample still loading is saved as read.
-    if (sampler.getSample() != nullptr && sampler.getSampleFile() != juce::File())
+    // The caller takes no settings while a read's sample still loads, so an empty sampler saves no file; its ranges
+    // travel with a sample only.
+    if (sampler.getSample() == nullptr || sampler.getSampleFile() == juce::File())
+    {
+        settings.setText (&InstanceSettings::bisSmpFile, {});
+    }
+    else
     {
         settings.setText (&InstanceSettings::bisSmpFile, sampler.getSampleFile().getFullPathName());
         settings.bisSmpRoot.store (sampler.getRootNote());

@@ -106,6 +106,13 @@ TEST (ProcessorInstrumentState, TheSamplersEngineSettingsSurviveASaveAndReload)
     for (const auto* key :
          { "bisSmpFile", "bisSmpLevel", "bisSmpLoopMode", "bisSmpRoot", "bisSmpAtk", "bisSmpFiltCut" })
         EXPECT_EQ (again->getStringAttribute (key), root->getStringAttribute (key)) << key;
+
+    // A sample removed in the panel is not brought back by the next reload.
+    second.getSoundSources().getSampler().unloadSample();
+    const auto emptied = savedRoot (second);
+    ASSERT_NE (emptied, nullptr);
+    EXPECT_FALSE (emptied->hasAttribute ("bisSmpFile"));
+    EXPECT_FLOAT_EQ ((float) emptied->getDoubleAttribute ("bisSmpLevel"), -12.0f);
 }
 
 // What the SoundFont panel sets on the player (a font, preset 7, level, pitch mode) is in the saved state and in the
