@@ -53,7 +53,7 @@ void runUntilInstrumentsApplied (VelmoraAudioProcessor& processor)
     mm->runDispatchLoopUntil (20);
 }
 
-std::unique_ptr<juce::XmlElement> savedRoot (VelmoraAudioProcessor& processor)
+std::unique_ptr<juce::XmlElement> savedInstrumentStateRoot (VelmoraAudioProcessor& processor)
 {
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
@@ -101,7 +101,7 @@ TEST (ProcessorInstrumentState, TheSamplersEngineSettingsSurviveASaveAndReload)
     EXPECT_EQ (sampler.getOctave(), -1);
 
     // And the reloaded engine saves the same again.
-    const auto again = savedRoot (second);
+    const auto again = savedInstrumentStateRoot (second);
     ASSERT_NE (again, nullptr);
     for (const auto* key :
          { "bisSmpFile", "bisSmpLevel", "bisSmpLoopMode", "bisSmpRoot", "bisSmpAtk", "bisSmpFiltCut" })
@@ -109,7 +109,7 @@ TEST (ProcessorInstrumentState, TheSamplersEngineSettingsSurviveASaveAndReload)
 
     // A sample removed in the panel is not brought back by the next reload.
     second.getSoundSources().getSampler().unloadSample();
-    const auto emptied = savedRoot (second);
+    const auto emptied = savedInstrumentStateRoot (second);
     ASSERT_NE (emptied, nullptr);
     EXPECT_FALSE (emptied->hasAttribute ("bisSmpFile"));
     EXPECT_FLOAT_EQ ((float) emptied->getDoubleAttribute ("bisSmpLevel"), -12.0f);
@@ -170,7 +170,7 @@ TEST (ProcessorInstrumentState, ASaveBeforeAReadIsAppliedWritesTheReadSettings)
     processor.setStateInformation (block.getData(), (int) block.getSize());
     ASSERT_FALSE (processor.getSoundSources().getSoundFontPlayer().isLoaded());
 
-    const auto early = savedRoot (processor);
+    const auto early = savedInstrumentStateRoot (processor);
     ASSERT_NE (early, nullptr);
     EXPECT_EQ (early->getStringAttribute ("bisSfFile"), files.font.getFullPathName());
     EXPECT_EQ (early->getIntAttribute ("bisSfPreset"), 5);
@@ -180,7 +180,7 @@ TEST (ProcessorInstrumentState, ASaveBeforeAReadIsAppliedWritesTheReadSettings)
     EXPECT_EQ (processor.getSoundSources().getSoundFontPlayer().getSelectedPreset(), 5);
     EXPECT_DOUBLE_EQ (processor.getSoundSources().getSoundFontPlayer().getLevelDb(), -9.0);
 
-    const auto late = savedRoot (processor);
+    const auto late = savedInstrumentStateRoot (processor);
     ASSERT_NE (late, nullptr);
     EXPECT_EQ (late->getIntAttribute ("bisSfPreset"), 5);
     EXPECT_FLOAT_EQ ((float) late->getDoubleAttribute ("bisSfLevel"), -9.0f);
