@@ -144,6 +144,11 @@ struct LoadGenerations
     std::atomic<int> kitLoadGeneration { 0 }, soundFontLoadGeneration { 0 }, samplerLoadGeneration { 0 };
     std::atomic<int> stateReadCount { 0 };
 
+    /** The SoundFont and sampler settings of state reads that the message thread has yet to hand to the engines:
+        while any wait, a save writes the settings as read instead of taking the engines' ones.
+    */
+    std::atomic<int> instrumentSettingsPending { 0 };
+
     /** The hosted plug-ins' restores: their generation, and one bit per element (`ScrivetState::LiveElement`)
         read from a state whose restore has not started yet; a save then writes the element as read.
     */

@@ -208,7 +208,8 @@ public:
         midiGenerator,
         voiceRoutes,
         paramMappings,
-        synthMacros
+        synthMacros,
+        kit ///< the built-in kit's `BisKit`
     };
 
     /** When set, a write asks it for each live element (in its place among the owners' elements); when it gives

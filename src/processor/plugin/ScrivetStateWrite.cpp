@@ -514,7 +514,7 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
     if (mode == InstanceSettings::InstrumentMode::kit)
         root->setAttribute ("useKitMode", "1");
 
-    writeCarried (*root, Slot::bisKit);
+    writeLiveOrCarried (*root, LiveElement::kit, Slot::bisKit);
     writeInstanceSettingsGroup (*root, s, G::soundFont);
 
     if (! synthStateWriter || ! synthStateWriter (*root))

@@ -307,6 +307,7 @@ private:
     void queueHostedRestores (const juce::XmlElement& root);
     void queueSynthStateRead (const juce::XmlElement& root);
     bool writeSynthState (juce::XmlElement& root);
+    std::unique_ptr<juce::XmlElement> writeLiveKit();
     std::unique_ptr<juce::XmlElement> writeLiveElement (ScrivetState::LiveElement element);
 
     //==============================================================================

@@ -1,4 +1,5 @@
 #include "processor/plugin/HostParameters.h"
+#include "processor/plugin/InstrumentSettingsSync.h"
 #include "processor/plugin/MessageThread.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
@@ -29,6 +30,11 @@ void runOnMessageThread (const std::shared_ptr<ProcessorLifetime>& lifetime, std
         juce::MessageManager::callAsync (std::move (job));
 }
 
+/** One step of a read's instruments is done on the message thread: a save may take the engines' settings again
+    once every step is.
+*/
+void settleInstrumentStep (LoadGenerations& generations) { generations.instrumentSettingsPending.fetch_sub (1); }
+
 int intAttribute (const juce::XmlElement& root, const char* name, int fallback)
 {
     return root.getIntAttribute (name, fallback);
@@ -48,6 +54,8 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
         const int generation = loadGenerations.kitLoadGeneration.fetch_add (1) + 1;
         const auto isCurrent = [this, generation] { return loadGenerations.kitLoadGeneration.load() == generation; };
 
+        loadGenerations.instrumentSettingsPending.fetch_add (1);
+
         if (auto* element = root.getChildByName ("BisKit"))
         {
             auto kit = std::make_shared<const juce::XmlElement> (*element);
@@ -66,6 +74,8 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                     return Finish (
                         [this, isCurrent, kit, cache, path]
                         {
+                            settleInstrumentStep (loadGenerations);
+
                             if (! isCurrent())
                                 return;
 
@@ -84,6 +94,8 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                 lifetimeHandle,
                 [this, isCurrent]
                 {
+                    settleInstrumentStep (loadGenerations);
+
                     if (isCurrent())
                         sources->getKitPlayer().resetToNewKit();
                 },
@@ -101,19 +113,27 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
         {
             const auto storedPath = root.getStringAttribute ("bisSfFile");
             const int preset = intAttribute (root, "bisSfPreset", 0);
+            loadGenerations.instrumentSettingsPending.fetch_add (1);
 
             runOnMessageThread (
                 lifetimeHandle,
                 [this, isCurrent, storedPath, preset]
                 {
                     if (! isCurrent())
+                    {
+                        settleInstrumentStep (loadGenerations);
                         return;
+                    }
+
+                    instrumentsettings::applySoundFontPlaySettings (scrivetState.settings,
+                                                                    sources->getSoundFontPlayer());
 
                     if (storedPath.isEmpty())
                     {
                         sources->getSoundFontPlayer().unload();
                         sources->getSoundFontPlayer().selectPreset (juce::jmax (0, preset));
                         sources->getSoundFontPlayer().markChanged();
+                        settleInstrumentStep (loadGenerations);
                         return;
                     }
 
@@ -121,6 +141,7 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                         && sources->getSoundFontPlayer().getFilePath().equalsIgnoreCase (storedPath))
                     {
                         sources->getSoundFontPlayer().selectPreset (preset);
+                        settleInstrumentStep (loadGenerations);
                         return;
                     }
 
@@ -137,6 +158,8 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                                 return Finish (
                                     [this, isCurrent, preset]
                                     {
+                                        settleInstrumentStep (loadGenerations);
+
                                         if (isCurrent())
                                             sources->getSoundFontPlayer().selectPreset (preset);
                                     });
@@ -151,6 +174,8 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                             return Finish (
                                 [this, isCurrent, storedPath, preset, file, font, error]
                                 {
+                                    settleInstrumentStep (loadGenerations);
+
                                     if (! isCurrent())
                                         return;
 
@@ -194,6 +219,23 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
             intAttribute (root, "bisSmpXfade", -1)
         };
 
+        // The engine settings (level, tuning, envelope, filter) apply with or without a sample.
+        if (root.hasAttribute ("bisSmpLevel"))
+        {
+            loadGenerations.instrumentSettingsPending.fetch_add (1);
+
+            runOnMessageThread (
+                lifetimeHandle,
+                [this, isCurrent]
+                {
+                    settleInstrumentStep (loadGenerations);
+
+                    if (isCurrent())
+                        instrumentsettings::applySamplerEngineSettings (scrivetState.settings, sources->getSampler());
+                },
+                false);
+        }
+
         // No sample, or one that can't be read: the sampler is emptied and saves no file.
         const auto empty = [this]
         {
@@ -201,12 +243,16 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
             scrivetState.settings.setText (&InstanceSettings::bisSmpFile, {});
         };
 
+        loadGenerations.instrumentSettingsPending.fetch_add (1);
+
         if (storedPath.isEmpty())
         {
             runOnMessageThread (
                 lifetimeHandle,
-                [isCurrent, empty]
+                [this, isCurrent, empty]
                 {
+                    settleInstrumentStep (loadGenerations);
+
                     if (isCurrent())
                         empty();
                 },
@@ -230,6 +276,8 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                     return Finish (
                         [this, isCurrent, empty, settings, file, sample, error]
                         {
+                            settleInstrumentStep (loadGenerations);
+
                             if (! isCurrent())
                                 return;
 
@@ -343,9 +391,34 @@ std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeLiveElement (Scriv
             return hostParameters->getParameterMapping().writeParamMappings();
         case Live::synthMacros:
             return hostParameters->getParameterMapping().writeSynthMacros();
+        case Live::kit:
+            return writeLiveKit();
     }
 
     return {};
+}
+
+// The kit as its panel left it, read on the message thread only; a save elsewhere, or while a read's instruments
+// are still being applied, writes the element of the last read (if any).
+std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeLiveKit()
+{
+    const auto& kit = sources->getKitPlayer();
+
+    if (! isMessageThread() || loadGenerations.instrumentSettingsPending.load() != 0
+        || sources->getInstrumentFiles().countRunning() > 0)
+        return {};
+
+    auto element = kit.writeKitDocument ({});
+
+    if (element == nullptr)
+        return {};
+
+    element->setTagName ("BisKit");
+
+    if (const auto path = kit.getKitFilePath(); path.isNotEmpty())
+        element->setAttribute ("kitFile", path);
+
+    return element;
 }
 
 void VelmoraAudioProcessor::updateLatency() { latency.update(); }

@@ -1,4 +1,6 @@
 #include "engine/notes/InstanceSettingsTable.h"
+#include "processor/plugin/InstrumentSettingsSync.h"
+#include "processor/plugin/MessageThread.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/TriggerModRoutesXml.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
@@ -20,7 +22,22 @@ void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     // handing the save the message lock its plug-ins need.
     const RackSaveScope rackSave (*this);
 
-    lifetimeHandle->runIfAlive ([&] { document->writeStateBlock (destData); });
+    lifetimeHandle->runIfAlive (
+        [&]
+        {
+            // The sampler's and the SoundFont player's panels change the engines, and the state is written from
+            // the settings: they first take what the engines hold. The engines are read on the message thread
+            // only (a save on a host's thread writes the settings as last taken), and not while a read's files
+            // still load or its settings wait for the message thread (the settings then keep what it read).
+            if (isMessageThread() && sources->getInstrumentFiles().countRunning() == 0
+                && loadGenerations.instrumentSettingsPending.load() == 0)
+            {
+                instrumentsettings::captureSampler (sources->getSampler(), scrivetState.settings);
+                instrumentsettings::captureSoundFont (sources->getSoundFontPlayer(), scrivetState.settings);
+            }
+
+            document->writeStateBlock (destData);
+        });
 }
 
 void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include "support/BlockingFiles.h"
 #include "support/HostedPluginFixture.h"
+#include "support/Sf2TestFonts.h"
 #include "support/TestSupport.h"
 
 using namespace velmora::model;
@@ -79,3 +82,85 @@ INSTANTIATE_TEST_SUITE_P (BuiltPlugins, InstrumentFilesHosting,
                           testing::Values (PluginFormatKind::vst3, PluginFormatKind::lv2),
                           [] (const testing::TestParamInfo<PluginFormatKind>& info)
                           { return std::string (info.param == PluginFormatKind::vst3 ? "VST3" : "LV2"); });
+
+namespace
+{
+/** A short mono WAV sample for the round trip below. */
+void writeRoundTripWav (const juce::File& file)
+{
+    juce::AudioBuffer<float> audio (1, 4800);
+
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        audio.setSample (0, i, 0.5f * std::sin (0.05f * (float) i));
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 1, 16, {}, 0));
+
+    if (writer != nullptr)
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+}
+
+std::unique_ptr<juce::XmlElement> savedInnerState (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock saved;
+    instance.getStateInformation (saved);
+    return testsupport::unwrapPluginState (PluginFormatKind::vst3, saved);
+}
+} // namespace
+
+// The built VST3 in a host: a project's sampler (sample, level, loop mode) and SoundFont (font, preset 7, level) are
+// handed to the engines, saved from them and restored into a second instance that saves them alike.
+TEST (InstrumentSettingsHosting, TheSamplerAndSoundFontSettingsMakeARoundTripThroughTheVst3)
+{
+    testsupport::TemporaryFolder temp;
+    const auto sample = temp.folder.getChildFile ("voice.wav");
+    const auto font = temp.folder.getChildFile ("eight.sf2");
+    writeRoundTripWav (sample);
+    const auto bytes = sf2test::sineFont (8).build();
+    ASSERT_TRUE (font.replaceWithData (bytes.data(), bytes.size()));
+
+    juce::String error;
+    auto first = testsupport::loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", 48000.0, 256, error);
+    ASSERT_NE (first, nullptr) << error;
+
+    juce::MemoryBlock initial;
+    first->getStateInformation (initial);
+    auto inner = testsupport::unwrapPluginState (PluginFormatKind::vst3, initial);
+    ASSERT_NE (inner, nullptr);
+    inner->setAttribute ("bisSmpFile", sample.getFullPathName());
+    inner->setAttribute ("bisSmpLevel", -12.0);
+    inner->setAttribute ("bisSmpLoopMode", 1);
+    inner->setAttribute ("bisSfFile", font.getFullPathName());
+    inner->setAttribute ("bisSfPreset", 7);
+    inner->setAttribute ("bisSfLevel", -6.0);
+    const auto crafted = testsupport::rewrapPluginState (PluginFormatKind::vst3, initial, *inner);
+
+    first->setStateInformation (crafted.getData(), (int) crafted.getSize());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+
+    // Saved from the engines: a setting the engines had not taken would come back as its default.
+    const auto fromFirst = savedInnerState (*first);
+    ASSERT_NE (fromFirst, nullptr);
+    EXPECT_EQ (fromFirst->getStringAttribute ("bisSmpFile"), sample.getFullPathName());
+    EXPECT_FLOAT_EQ ((float) fromFirst->getDoubleAttribute ("bisSmpLevel"), -12.0f);
+    EXPECT_EQ (fromFirst->getIntAttribute ("bisSmpLoopMode"), 1);
+    EXPECT_EQ (fromFirst->getStringAttribute ("bisSfFile"), font.getFullPathName());
+    EXPECT_EQ (fromFirst->getIntAttribute ("bisSfPreset"), 7);
+    EXPECT_FLOAT_EQ ((float) fromFirst->getDoubleAttribute ("bisSfLevel"), -6.0f);
+
+    juce::MemoryBlock hostState;
+    first->getStateInformation (hostState);
+    first.reset();
+
+    auto second = testsupport::loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", 48000.0, 256, error);
+    ASSERT_NE (second, nullptr) << error;
+    second->setStateInformation (hostState.getData(), (int) hostState.getSize());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+
+    const auto fromSecond = savedInnerState (*second);
+    ASSERT_NE (fromSecond, nullptr);
+
+    for (const auto* key : { "bisSmpFile", "bisSmpLevel", "bisSmpLoopMode", "bisSfFile", "bisSfPreset", "bisSfLevel" })
+        EXPECT_EQ (fromSecond->getStringAttribute (key), fromFirst->getStringAttribute (key)) << key;
+}
