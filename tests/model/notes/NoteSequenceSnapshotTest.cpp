@@ -10,7 +10,7 @@ using namespace velmora::model;
 
 namespace
 {
-NoteData makeNote (int pitch, double start, double length = 1.0)
+NoteData makeSnapshotNote (int pitch, double start, double length = 1.0)
 {
     NoteData note;
     note.pitch = pitch;
@@ -39,7 +39,7 @@ TEST (NoteSequenceSnapshot, NewStoreHasNothingPublished)
 TEST (NoteSequenceSnapshot, EveryPublishGivesOneVersionAndASnapshotOfTheLiveNotes)
 {
     NoteSequence sequence;
-    const int id = sequence.addNote (makeNote (60, 0.0));
+    const int id = sequence.addNote (makeSnapshotNote (60, 0.0));
     EXPECT_EQ (sequence.getVersion(), 1u);
 
     NoteEdits::setNoteVelocity (sequence, id, 90);
@@ -56,8 +56,8 @@ TEST (NoteSequenceSnapshot, EveryPublishGivesOneVersionAndASnapshotOfTheLiveNote
 TEST (NoteSequenceSnapshot, TheStartIndexOrdersTheNotesByStartWithTiesInStoreOrder)
 {
     NoteSequence sequence;
-    sequence.replaceAllNotes (
-        { makeNote (60, 2.0), makeNote (61, 0.5), makeNote (62, 2.0), makeNote (63, 0.0), makeNote (64, 0.5) });
+    sequence.replaceAllNotes ({ makeSnapshotNote (60, 2.0), makeSnapshotNote (61, 0.5), makeSnapshotNote (62, 2.0),
+                                makeSnapshotNote (63, 0.0), makeSnapshotNote (64, 0.5) });
 
     auto guard = NoteSequence::acquirePublishedNotes (sequence);
     ASSERT_TRUE (guard);
@@ -76,13 +76,13 @@ TEST (NoteSequenceSnapshot, ABatchPublishesOnceWhenItsOutermostLevelCloses)
     NoteSequence sequence;
     {
         NoteSequence::ScopedBatch outer (sequence);
-        sequence.addNote (makeNote (60, 0.0));
+        sequence.addNote (makeSnapshotNote (60, 0.0));
         {
             NoteSequence::ScopedBatch inner (sequence);
-            sequence.addNote (makeNote (62, 1.0));
+            sequence.addNote (makeSnapshotNote (62, 1.0));
         }
         EXPECT_EQ (sequence.getVersion(), 0u) << "the inner level must not publish";
-        sequence.addNote (makeNote (64, 2.0));
+        sequence.addNote (makeSnapshotNote (64, 2.0));
         EXPECT_EQ (publishedCount (sequence), -1);
     }
 
@@ -97,7 +97,7 @@ TEST (NoteSequenceSnapshot, EndBatchWithoutABatchIsHarmless)
     sequence.endBatch();
     EXPECT_EQ (sequence.getBatchDepth(), 0);
 
-    sequence.addNote (makeNote (60, 0.0));
+    sequence.addNote (makeSnapshotNote (60, 0.0));
     EXPECT_EQ (sequence.getVersion(), 1u) << "a stray endBatch must not hold publishing back";
 
     sequence.beginBatch();
@@ -108,7 +108,7 @@ TEST (NoteSequenceSnapshot, EndBatchWithoutABatchIsHarmless)
 TEST (NoteSequenceSnapshot, AHeldSnapshotSurvivesManyPublishAndFreeCycles)
 {
     NoteSequence sequence;
-    const int id = sequence.addNote (makeNote (60, 0.0));
+    const int id = sequence.addNote (makeSnapshotNote (60, 0.0));
 
     auto held = NoteSequence::acquirePublishedNotes (sequence);
     ASSERT_TRUE (held);
@@ -138,7 +138,7 @@ TEST (NoteSequenceSnapshot, ReadersOnAnotherThreadAlwaysSeeWholeSnapshots)
     std::vector<int> ids;
 
     for (int i = 0; i < 8; ++i)
-        ids.push_back (sequence.addNote (makeNote (60 + i, i)));
+        ids.push_back (sequence.addNote (makeSnapshotNote (60 + i, i)));
 
     std::atomic<bool> stop { false };
     std::atomic<int> reads { 0 }, torn { 0 };
@@ -183,9 +183,9 @@ TEST (NoteSequenceSnapshot, ReadersOnAnotherThreadAlwaysSeeWholeSnapshots)
 TEST (NoteSequenceSnapshot, AQueuedStateSwitchTagsTheSnapshotWithTheStatesNotes)
 {
     NoteSequence sequence;
-    sequence.addNote (makeNote (60, 0.0));
+    sequence.addNote (makeSnapshotNote (60, 0.0));
     const int a = NoteEdits::logState (sequence, {});
-    sequence.addNote (makeNote (64, 1.0));
+    sequence.addNote (makeSnapshotNote (64, 1.0));
     const int b = NoteEdits::logState (sequence, {});
     ASSERT_GT (a, 0);
     ASSERT_GT (b, 0);
@@ -252,9 +252,9 @@ TEST (NoteSequenceSnapshot, EditsThroughFindLaneForEditPublishOnRequest)
 TEST (NoteSequenceSnapshot, NoteIdsNeverReachThePlayheadBits)
 {
     NoteSequence sequence;
-    NoteData high = makeNote (60, 0.0);
+    NoteData high = makeSnapshotNote (60, 0.0);
     high.id = NoteSequence::maxNoteId;
-    NoteData outside = makeNote (62, 1.0);
+    NoteData outside = makeSnapshotNote (62, 1.0);
     outside.id = NoteSequence::maxNoteId + 5;
     sequence.setNotes ({ high, outside });
 
@@ -265,7 +265,7 @@ TEST (NoteSequenceSnapshot, NoteIdsNeverReachThePlayheadBits)
     }
 
     // The counter is exhausted: the next add renumbers the notes instead of running into bit 20.
-    const int added = sequence.addNote (makeNote (64, 2.0));
+    const int added = sequence.addNote (makeSnapshotNote (64, 2.0));
     ASSERT_GT (added, 0);
     EXPECT_LE (added, NoteSequence::maxNoteId);
 
@@ -291,7 +291,7 @@ TEST (NoteSequenceSnapshot, NotesReadInWithRepeatedIdsGetUniqueOnes)
 
         for (const int id : { 7, 7, 0, 3, 7, 3 })
         {
-            auto note = makeNote (60 + (int) list.size(), (double) list.size());
+            auto note = makeSnapshotNote (60 + (int) list.size(), (double) list.size());
             note.id = id;
             list.push_back (note);
         }
@@ -310,6 +310,6 @@ TEST (NoteSequenceSnapshot, NotesReadInWithRepeatedIdsGetUniqueOnes)
         EXPECT_EQ (ids.size(), notes.size()) << (replace ? "replaceAllNotes" : "setNotes");
         EXPECT_EQ (notes[0].id, 7) << "the first holder of an id keeps it";
         EXPECT_EQ (notes[3].id, 3);
-        EXPECT_GT (sequence.addNote (makeNote (80, 9.0)), 7) << "new ids come after every id in use";
+        EXPECT_GT (sequence.addNote (makeSnapshotNote (80, 9.0)), 7) << "new ids come after every id in use";
     }
 }
