@@ -11,7 +11,7 @@ using namespace velmora::model;
 
 namespace
 {
-// Every curve here runs from t 0 to t 1 with no automatic points, so the full cut of a part is sliceCurve itself.
+// Every curve here runs from t 0 to t 1 with no automatic points, so the full cut of a piece's span is sliceCurve itself.
 CurvePointList flatPairCurve (double v) { return { CurvePoint (0.0, v), CurvePoint (1.0, v) }; }
 
 CurvePointList bentCurve()
