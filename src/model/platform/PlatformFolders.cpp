@@ -35,6 +35,38 @@ juce::File Folders::settingsFolder()
 juce::File Folders::documentsFolder() { return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory); }
 
 juce::File Folders::desktopFolder() { return juce::File::getSpecialLocation (juce::File::userDesktopDirectory); }
+
+juce::File Folders::downloadsFolder()
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto dirs = userAppDataRoot().getChildFile ("user-dirs.dirs");
+
+    // A small text file of NAME="value" lines; a larger one is no user-dirs file
+    if (dirs.existsAsFile() && dirs.getSize() <= 65536)
+    {
+        juce::StringArray lines;
+        lines.addLines (dirs.loadFileAsString());
+
+        for (const auto& line : lines)
+        {
+            const auto trimmed = line.trim();
+
+            if (! trimmed.startsWith ("XDG_DOWNLOAD_DIR="))
+                continue;
+
+            auto value = trimmed.fromFirstOccurrenceOf ("=", false, false).trim().unquoted();
+
+            if (value.startsWith ("$HOME"))
+                value = home.getFullPathName() + value.substring (5);
+
+            if (juce::File::isAbsolutePath (value))
+                if (const juce::File folder (value); folder.isDirectory())
+                    return folder;
+        }
+    }
+
+    return home;
+}
 } // namespace platform
 
 } // namespace velmora::model

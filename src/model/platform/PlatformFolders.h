@@ -38,6 +38,11 @@ struct Folders
     /** The user's Desktop folder (XDG_DESKTOP_DIR, falling back to ~/Desktop). */
     static juce::File desktopFolder();
 
+    /** The user's download folder: XDG_DOWNLOAD_DIR of user-dirs.dirs when that folder exists, else the home
+        folder.
+    */
+    static juce::File downloadsFolder();
+
     /** True while VELMORA_ISOLATE asks for an isolated settings folder. */
     static bool isIsolated();
 };

@@ -15,9 +15,17 @@
 namespace velmora::ui
 {
 
+class ExtensionsLibraryPanel;
 class RollExtensionCanvas;
 class RollQuickActionRail;
 struct RollExtensionState;
+
+/** Whether installExtension asks before it replaces an installed copy (0), or replaces it at once (1). */
+enum class InstallMode
+{
+    askFirst = 0,
+    replace = 1
+};
 
 /**
     What the roll's extensions ask of the canvas: the tool panel and command runs, which hold the canvas, the
@@ -92,10 +100,41 @@ public:
     bool handleExtensionMenuResult (int id);
     void extensionMenuItems (juce::StringArray& texts, std::vector<std::pair<int, int>>& pairs);
     void runExtensionEntry (int hostIndex, int entryIndex, const juce::var& argument, const juce::String& text);
-    void showExtensionsLibrary();
     void releaseExtensionUi();
 
+    // The Extensions Library window, the review card and the installer (RollExtensionLibrary.cpp)
+
+    /** Opens the Library window at its saved view (the Online tab when nothing is installed), or brings the
+        open one to the front; then refreshes its list.
+    */
+    void showExtensionsLibrary();
+    /** Posts the closing of the Library window (nothing once the roll has gone). */
+    void closeExtensionsLibrary();
+    /** Writes the open window's "view", "show" and "source" into library.json, keeping its other keys. */
+    void saveLibraryView();
+    /** Fills the open window's list, header line and empty texts from the library. */
+    void rebuildLibraryItems();
+    /** Shows the review card of pending extension index (nothing when out of range). */
+    void showReviewPanel (int index, bool openToolsAfter);
+    /** Posts the closing of the review card. */
+    void closeReviewPanel();
+    /** Checks and installs a zip, asking first (askFirst) before it replaces an installed copy; reloads, and keeps
+        a maker-reviewed update on or shows the review card. Returns the result object ("id", "install_error",
+        "needs_replace", "installed_version", "installed", "kept_on", "pending", "unchanged", "load_error").
+    */
+    juce::var installExtension (const juce::File& package, InstallMode mode, const juce::String& expectedId);
+    /** The replacement confirmation's answer for package: yes installs it in replace mode (posted). */
+    void confirmInstallReplacement (bool yes, const juce::File& package);
+    /** "Install an Extension": a zip chooser starting in the download folder. */
+    void chooseExtensionZip();
+
 private:
+    void connectLibraryPanel (ExtensionsLibraryPanel& panel);
+    void showInstallReplacement (const juce::String& name, const juce::String& version,
+                                 const juce::String& installedVersion, const juce::File& package);
+    /** The component the windows are shown over; null for a side without a canvas. */
+    juce::Component* getWindowParent() const;
+
     const RollContext ctx;
     RollQuickActionRail& rail;
     std::unique_ptr<RollInstalledExtensionsCanvas> canvas;
