@@ -7,6 +7,7 @@
 #include "engine/extensions/ExtensionHost.h"
 #include "engine/extensions/ExtensionLibrary.h"
 #include "ui/extensions/ExtensionPanel.h"
+#include "ui/extensions/library/ExtensionsLibraryPanel.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExtensionState.h"
@@ -152,3 +153,39 @@ static void BM_ExtensionToolPreview200NotesInTheRoll (benchmark::State& state)
     folder.deleteRecursively();
 }
 BENCHMARK (BM_ExtensionToolPreview200NotesInTheRoll)->Unit (benchmark::kMillisecond);
+
+// The Extensions Library window: one paint of its grid with 60 cards visible (a tall window), each with a name,
+// a meta line, a description, a badge on some and a star on the installed ones (target <= 8 ms, half a 60 Hz
+// frame).
+static void BM_ExtensionsLibraryGridPaint60Cards (benchmark::State& state)
+{
+    ExtensionsLibraryPanel panel;
+
+    for (int i = 0; i < 60; ++i)
+    {
+        LibraryItem item;
+        item.name = "Extension tool " + juce::String (i);
+        item.author = "Maker " + juce::String (i % 7);
+        item.version = "1." + juce::String (i % 10);
+        item.category = i % 2 == 0 ? "rhythm" : "chords";
+        item.description = "Moves the selected notes by a pattern of steps and keeps their velocities in shape.";
+        item.status = i % 5 == 0 ? "review" : "";
+        item.updateVersion = i % 3 == 0 ? "2.0" : "";
+        item.starred = i % 4 == 0;
+        panel.itemsView.items.push_back (item);
+    }
+
+    // Six columns of ten rows: every card visible
+    panel.setSize (1500, 3000);
+    panel.layoutItems();
+    auto& view = panel.itemsView;
+    juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        view.paint (g);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_ExtensionsLibraryGridPaint60Cards)->Unit (benchmark::kMillisecond);

@@ -65,7 +65,12 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
        ... | standalone-picture.py dark X Y0 Y1                       prints "top-bottom" for each run of 3 or more
                                                                         dark pixels (largest channel below 90) on
                                                                         column X from Y0 to Y1: the black keys of
-                                                                        the roll's key strip"""
+                                                                        the roll's key strip
+       ... | standalone-picture.py lines RRGGBB MINLEN                prints "y x0 x1" for each row with a run of
+                                                                        MINLEN or more pixels within 12 of the
+                                                                        colour in each channel (the longest run of
+                                                                        the row): the frame and separator lines of
+                                                                        a window drawn over the editor"""
 import hashlib
 import struct
 import sys
@@ -112,7 +117,7 @@ def is_confirm_red(r, g, b):
 
 
 command = sys.argv[1]
-numbers = [int(text, 16) if command == "near" and i == 3 else int(text) for i, text in enumerate(sys.argv[2:])
+numbers = [int(text, 16) if (command == "near" and i == 3) or (command == "lines" and i == 0) else int(text) for i, text in enumerate(sys.argv[2:])
            if text != "top"]
 
 if command == "pixel":
@@ -214,6 +219,21 @@ elif command == "near":
     wanted = ((colour >> 16) & 255, (colour >> 8) & 255, colour & 255)
     print(" ".join(str(x) for x in range(max(x0, 0), min(x1, width - 1) + 1)
                    if all(abs(c - w) <= 40 for c, w in zip(rgb(x, y), wanted))))
+elif command == "lines":
+    colour, least = numbers
+    wanted = ((colour >> 16) & 255, (colour >> 8) & 255, colour & 255)
+    for y in range(height):
+        best, start = (0, 0, -1), None
+        for x in range(width + 1):
+            inside = x < width and all(abs(c - w) <= 12 for c, w in zip(rgb(x, y), wanted))
+            if inside and start is None:
+                start = x
+            elif not inside and start is not None:
+                if x - start > best[0]:
+                    best = (x - start, start, x - 1)
+                start = None
+        if best[0] >= least:
+            print("%d %d %d" % (y, best[1], best[2]))
 elif command == "darkcount":
     x0, y0, w, h = numbers
     print(sum(1 for y in range(max(y0, 0), min(y0 + h, height)) for x in range(max(x0, 0), min(x0 + w, width))
