@@ -37,6 +37,43 @@ juce::File getLibrarySettingsFile() { return getExtensionDataFolder().getChildFi
 
 juce::File getStoresFolder() { return getExtensionDataFolder().getChildFile ("Stores"); }
 
+juce::File getExtensionIndexFile() { return getExtensionDataFolder().getChildFile ("index.json"); }
+
+juce::File getExtensionDownloadsFolder() { return getExtensionDataFolder().getChildFile ("Downloads"); }
+
+juce::File getExtensionImagesFolder() { return getExtensionDataFolder().getChildFile ("Images"); }
+
+bool readStreamWithLimits (juce::InputStream& in, juce::MemoryBlock& out, size_t maxBytes,
+                           const std::atomic<bool>& cancel, double seconds)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+
+    if (cancel.load())
+        return false;
+
+    const auto deadline = start + seconds * 1000.0;
+    juce::HeapBlock<char> buffer (65536);
+
+    for (;;)
+    {
+        if (juce::Time::getMillisecondCounterHiRes() >= deadline)
+            return false;
+
+        const auto got = in.read (buffer.get(), 65536);
+
+        if (got <= 0)
+            return true;
+
+        if (out.getSize() + (size_t) got > maxBytes)
+            return false;
+
+        out.append (buffer.get(), (size_t) got);
+
+        if (cancel.load())
+            return false;
+    }
+}
+
 juce::File getExtensionLogFile() { return getAppDataFolder().getChildFile ("Logs").getChildFile ("extensions.log"); }
 
 void appendExtensionLog (const juce::String& line)

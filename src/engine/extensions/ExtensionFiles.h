@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+
 #include "engine/EngineNamespace.h"
 
 namespace velmora::engine
@@ -27,6 +29,22 @@ juce::File getLibrarySettingsFile();
 
 /** App-data folder / "Extensions" / "Stores". */
 juce::File getStoresFolder();
+
+/** App-data folder / "Extensions" / "index.json": the last valid catalogue index, as it was received. */
+juce::File getExtensionIndexFile();
+
+/** App-data folder / "Extensions" / "Downloads": a release's zip while the installer reads it. */
+juce::File getExtensionDownloadsFolder();
+
+/** App-data folder / "Extensions" / "Images": the catalogue pictures' disk cache. */
+juce::File getExtensionImagesFolder();
+
+/** Reads a stream whole into out, in reads of up to 64 KiB: true only when it ended within maxBytes and seconds
+    with cancel never set (cancel already set: false, nothing read). The limits are tested between reads; bytes
+    read before a false answer stay in out for the caller to drop.
+*/
+bool readStreamWithLimits (juce::InputStream& in, juce::MemoryBlock& out, size_t maxBytes,
+                           const std::atomic<bool>& cancel, double seconds);
 
 /** App-data folder / "Logs" / "extensions.log". */
 juce::File getExtensionLogFile();

@@ -16,7 +16,7 @@ ExtensionJobs::~ExtensionJobs()
 
     {
         const std::lock_guard<std::mutex> lock (jobLock);
-        stopping = true;
+        stopping->store (true);
         running.swap (jobs);
     }
 
@@ -54,7 +54,7 @@ bool ExtensionJobs::runBackgroundJob (std::function<void()> job)
 {
     const std::lock_guard<std::mutex> lock (jobLock);
 
-    if (stopping || job == nullptr)
+    if (stopping->load() || job == nullptr)
         return false;
 
     reapFinished();

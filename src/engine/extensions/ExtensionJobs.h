@@ -33,6 +33,9 @@ public:
     /** Starts the job on a thread of its own; false when stopping or when six jobs still run. */
     bool runBackgroundJob (std::function<void()> job);
 
+    /** The flag set when the jobs stop (the owner goes): a job polls it, from any thread, to give up early. */
+    std::shared_ptr<const std::atomic<bool>> getStopFlag() const noexcept { return stopping; }
+
     /** Jobs started and not yet reaped (finished ones are reaped by the next start). */
     int getNumJobs() const;
 
@@ -46,7 +49,7 @@ private:
     void reapFinished();
 
     const int teardownWait;
-    std::atomic<bool> stopping { false };
+    std::shared_ptr<std::atomic<bool>> stopping = std::make_shared<std::atomic<bool>> (false);
     mutable std::mutex jobLock;
     std::vector<Job> jobs;
 

@@ -4,6 +4,7 @@
 #include "engine/extensions/ExtensionLibrary.h"
 #include "model/notes/CCAutomationLane.h"
 #include "model/notes/NoteSequence.h"
+#include "ui/extensions/library/ExtensionCatalogue.h"
 #include "ui/extensions/library/ExtensionWindows.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollMenuModel.h"
@@ -203,8 +204,10 @@ struct RollExtensionState
     bool applyRunning = false;
     /** The display names of the commands running now: the roll paints its busy mark while there is one. */
     juce::StringArray runningCommands;
+    /** The online catalogue, the Library's list, the catalogue pictures and the downloads (their jobs run on jobs). */
+    ExtensionCatalogue catalogue { library, jobs };
     /** The Library window, the review card, About Extensions, the shortcut capture and the replacement
-        confirmation, each in its slot.
+        confirmation, each in its slot (after the catalogue: they go first).
     */
     ExtensionWindows windows;
     /** Declared last: stopped first when the record goes, before the library and its hosts. */

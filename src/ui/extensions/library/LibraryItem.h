@@ -7,10 +7,8 @@
 namespace velmora::ui
 {
 
-/**
-    One card of the Extensions Library window: an extension the user has (Installed tab) or one the online
-    catalogue offers (Online tab). A plain value, copied freely: the window keeps its own copy of the list, and the
-    card menu, the installer and the window's actions address items by their index in it.
+/** One card of the Extensions Library window: an extension from the online catalogue (Online tab) or one the user
+    has (Installed tab). A plain value, copied freely: the window keeps its own copy of the list.
 */
 struct LibraryItem
 {
@@ -20,37 +18,29 @@ struct LibraryItem
     /** Online: the latest release's version; Installed: the installed version. */
     juce::String version;
     juce::String description;
-    /** Empty for none. */
     juce::String category;
-    /** Installed only: empty when on, "review" (new, waits for review), "changed" (files changed since it was
-        turned on, waits for review) or "error" (did not load).
-    */
+    /** Installed tab only: empty when on, "review", "changed" or "error". */
     juce::String status;
-    /** With "error": the load error's first line, at most 200 characters. */
+    /** For "error": the first line of the load error, at most 200 characters. */
     juce::String message;
-    /** The id is in library.json's "starred" list. */
     bool starred = false;
-    /** The entries (commands and tools) the loaded extension registers; 0 when it is not loaded. */
+    /** Commands and tools the loaded extension registers; 0 when it is not loaded. */
     int toolCount = 0;
     juce::Image thumbnail;
     juce::Image icon;
-    /** The extension's web page. */
     juce::String page;
-    /** The version an update goes to (at most 20 characters); empty when no update is offered. */
+    /** The version an update goes to (at most 20 characters); empty when none is offered. */
     juce::String updateVersion;
-    /** The "https://" address of the release zip; empty when none. */
+    /** The release zip's "https://" address, and its SHA-256 (64 lower-case hex digits); empty when none. */
     juce::String download;
-    /** The expected SHA-256 of that zip: 64 lower-case hex digits, or empty. */
     juce::String sha256;
     /** The maker's reason for withdrawing it; empty when not withdrawn. */
     juce::String withdrawn;
-    /** Installed: the installed files are a release the maker reviewed. */
+    /** Installed tab: the installed files are a release the maker reviewed. */
     bool reviewedRelease = false;
     /** The item comes from the catalogue (Online tab). */
     bool online = false;
-    /** Online only: empty when it can be installed, else "installed", "update", "review" or "newer" (needs a newer
-        Velmora).
-    */
+    /** Online tab only: empty when it can be installed, else "installed", "update", "review" or "newer". */
     juce::String onlineState;
     juce::String thumbnailUrl;
     juce::String iconUrl;
