@@ -324,17 +324,13 @@ void RollInstalledExtensions::runExtensionEntry (int hostIndex, int entryIndex, 
     canvas->startExtensionCommand (hostIndex, entryIndex);
 }
 
-void RollInstalledExtensions::showExtensionsLibrary()
-{
-    loadExtensions (false);
-    // The Extensions Library window is not in the roll yet
-    canvas->showNotAvailableYet ("Extension Library");
-}
-
 void RollInstalledExtensions::releaseExtensionUi()
 {
-    // Closes the open tool panel without applying; the About, review and Library panels follow once they exist
+    // Closes the open tool panel without applying, and every extension window
     canvas->closeExtensionTool();
+
+    if (state != nullptr)
+        state->windows.closeAll();
 }
 
 } // namespace velmora::ui

@@ -1,0 +1,226 @@
+#include "support/PianoRollTestSupport.h"
+
+#include "engine/extensions/ExtensionFiles.h"
+#include "engine/extensions/ExtensionLibrary.h"
+#include "support/GuiTestHelpers.h"
+#include "support/TestSupport.h"
+#include "ui/extensions/library/ExtensionsLibraryPanel.h"
+#include "ui/extensions/library/ReviewExtensionPanel.h"
+#include "ui/roll/RollExtensionState.h"
+#include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollToast.h"
+#include "ui/widgets/ConfirmDialog.h"
+
+using namespace velmora::ui;
+
+namespace
+{
+class RollExtensionLibrary : public PianoRollFixture
+{
+protected:
+    /** A zip of one extension folder: its manifest (with the permissions given) and main.js. */
+    juce::File makeZip (const juce::String& fileName, const juce::String& id, const juce::String& version,
+                        const juce::String& permissions = {},
+                        const juce::String& script = "vlm.command({id:'a',"
+                                                     "title:'A',run:function(){"
+                                                     "return {};}});")
+    {
+        const auto zip = temp.folder.getChildFile (fileName);
+        juce::String manifest = "{\"id\":\"" + id + "\",\"name\":\"Chords\",\"version\":\"" + version + "\"";
+
+        if (permissions.isNotEmpty())
+            manifest << ",\"permissions\":[\"" << permissions << "\"]";
+
+        manifest << "}";
+
+        juce::ZipFile::Builder builder;
+        builder.addEntry (new juce::MemoryInputStream (manifest.toRawUTF8(), manifest.getNumBytesAsUTF8(), true), 9,
+                          id + "/manifest.json", juce::Time::getCurrentTime());
+        builder.addEntry (new juce::MemoryInputStream (script.toRawUTF8(), script.getNumBytesAsUTF8(), true), 9,
+                          id + "/main.js", juce::Time::getCurrentTime());
+        zip.deleteFile();
+        juce::FileOutputStream out (zip);
+        builder.writeToStream (out, nullptr);
+        return zip;
+    }
+
+    RollInstalledExtensions& extensions() { return roll.getInstalledExtensions(); }
+    RollExtensionState& state() { return *extensions().getExtensionState(); }
+    ExtensionWindows& windows() { return state().windows; }
+
+    static void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil (60); }
+
+    testsupport::TemporaryFolder temp;
+    PrivateFolders folders { temp.folder.getChildFile ("Root") };
+};
+} // namespace
+
+TEST_F (RollExtensionLibrary, OpensOnTheOnlineTabWithNothingInstalledAndSavesItsView)
+{
+    roll.setSize (1400, 850);
+    extensions().showExtensionsLibrary();
+    auto* panel = windows().libraryPanel.get();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (panel->getParentComponent(), &roll);
+    EXPECT_EQ (panel->source, 1);
+    EXPECT_EQ (panel->getWidth(), 860);
+    EXPECT_EQ (panel->getHeight(), 600);
+
+    // A second open keeps the one window
+    extensions().showExtensionsLibrary();
+    EXPECT_EQ (windows().libraryPanel.get(), panel);
+
+    panel->getViewToggle().mouseDown (testsupport::mouseEventAt (panel->getViewToggle(), { 60.0f, 16.0f }));
+    const auto saved = velmora::ui::extensions::loadLibrarySettings();
+    EXPECT_EQ ((int) saved["view"], 1);
+    EXPECT_EQ ((int) saved["source"], 1);
+
+    // Close is posted: the window is there until the message thread's next turn
+    panel->getCloseButton().triggerClick();
+    settle();
+    EXPECT_EQ (windows().libraryPanel, nullptr);
+
+    extensions().showExtensionsLibrary();
+    ASSERT_NE (windows().libraryPanel, nullptr);
+    EXPECT_FALSE (windows().libraryPanel->itemsView.gridMode);
+}
+
+TEST_F (RollExtensionLibrary, ASmallPanelAreaGivesASmallerWindow)
+{
+    roll.setSize (1400, 300);
+    extensions().showExtensionsLibrary();
+    ASSERT_NE (windows().libraryPanel, nullptr);
+    EXPECT_LT (windows().libraryPanel->getHeight(), 300);
+}
+
+TEST_F (RollExtensionLibrary, InstallWaitsOnTheReviewCardAndTurnOnTrustsIt)
+{
+    roll.setSize (1400, 850);
+    const auto zip = makeZip ("chords.zip", "chords", "1.0");
+    extensions().showExtensionsLibrary();
+
+    const auto result = extensions().installExtension (zip, InstallMode::askFirst, {});
+    EXPECT_TRUE ((bool) result["installed"]);
+    EXPECT_TRUE ((bool) result["pending"]);
+    EXPECT_EQ (result["id"].toString(), "chords");
+
+    auto* card = windows().reviewPanel.get();
+    ASSERT_NE (card, nullptr);
+    EXPECT_EQ (card->getBounds().getWidth(), 560);
+    EXPECT_EQ (card->getEntry().id, "chords");
+    settle();
+    EXPECT_EQ (windows().libraryPanel, nullptr); // the installer closed the Library before the review
+
+    card->getTurnOnButton().triggerClick();
+    settle();
+    EXPECT_EQ (windows().reviewPanel, nullptr);
+    ASSERT_EQ (state().library.extensions.size(), 1u);
+    EXPECT_EQ (state().library.extensions[0]->id, "chords");
+    EXPECT_EQ (roll.getStatusLine().read(), "Chords is on - its tools are in File > Extensions");
+    EXPECT_TRUE (velmora::ui::extensions::getTrustFile().loadFileAsString().contains ("chords"));
+}
+
+TEST_F (RollExtensionLibrary, FilesChangedDuringTheReviewAreNotTurnedOn)
+{
+    const auto zip = makeZip ("chords.zip", "chords", "1.0");
+    extensions().installExtension (zip, InstallMode::askFirst, {});
+    auto* card = windows().reviewPanel.get();
+    ASSERT_NE (card, nullptr);
+
+    card->getEntry().folder.getChildFile ("main.js").appendText ("// edited");
+    card->getTurnOnButton().triggerClick();
+    settle();
+
+    EXPECT_EQ (roll.getToast().getTitle(), "Chords changed while you were reviewing it");
+    EXPECT_TRUE (state().library.extensions.empty());
+    ASSERT_EQ (state().library.pending.size(), 1u);
+    EXPECT_FALSE (velmora::ui::extensions::getTrustFile().loadFileAsString().contains ("chords"));
+}
+
+TEST_F (RollExtensionLibrary, ReplacingAsksWithTheVersionsInTheTitle)
+{
+    struct Case
+    {
+        juce::String installed, package, title, confirm;
+        bool destructive;
+    };
+
+    const Case cases[] = {
+        { "1.2.0", "1.10.0", "Update Chords to 1.10.0?", "Update", false },
+        { "2.0", "1.9", "Go back to Chords 1.9?", "Go Back", true },
+        { "1.0", "1.0.0", "Reinstall Chords 1.0?", "Reinstall", false },
+        { "", "1.0", "Replace Chords?", "Replace", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.title);
+        velmora::ui::extensions::getExtensionsFolder().deleteRecursively();
+        ASSERT_TRUE (extensions()
+                         .installExtension (makeZip ("old.zip", "chords", c.installed), InstallMode::replace, {})
+                         .getProperty ("installed", false));
+
+        const auto result =
+            extensions().installExtension (makeZip ("new.zip", "chords", c.package), InstallMode::askFirst, {});
+        EXPECT_TRUE ((bool) result["needs_replace"]);
+        EXPECT_FALSE (result.hasProperty ("installed"));
+        EXPECT_EQ (result["installed_version"].toString(), c.installed);
+
+        auto* dialog = windows().confirmDialog.get();
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_EQ (dialog->getTitle(), c.title);
+        EXPECT_EQ (dialog->getConfirmButton()->getButtonText(), c.confirm);
+        EXPECT_EQ (dialog->isDestructive(), c.destructive);
+        // Only an update or a step back says what is installed
+        EXPECT_EQ (dialog->getMessage().startsWith ("Installed: " + c.installed),
+                   c.confirm == "Update" || c.destructive);
+        EXPECT_TRUE (dialog->getMessage().endsWith ("unless they're a release Harrowfen reviewed."));
+        dialog->answer (false);
+        settle();
+        EXPECT_EQ (windows().confirmDialog, nullptr);
+    }
+
+    // Confirming installs the package in replace mode
+    extensions().installExtension (makeZip ("new.zip", "chords", "3.0"), InstallMode::askFirst, {});
+    ASSERT_NE (windows().confirmDialog, nullptr);
+    windows().confirmDialog->answer (true);
+    settle();
+    EXPECT_TRUE (velmora::ui::extensions::getExtensionsFolder()
+                     .getChildFile ("chords/manifest.json")
+                     .loadFileAsString()
+                     .contains ("3.0"));
+}
+
+TEST_F (RollExtensionLibrary, RefusalsNameTheFileAndChangeNothing)
+{
+    const auto zip = makeZip ("Other Tool.zip", "other", "1.0");
+    const auto result = extensions().installExtension (zip, InstallMode::replace, "chords");
+    EXPECT_EQ (result["install_error"].toString(), "it's a different extension (other)");
+    EXPECT_EQ (roll.getToast().getTitle(), "Can't install Other Tool.zip");
+    EXPECT_EQ (roll.getToast().getText(), "It's a different extension (other).");
+    EXPECT_FALSE (velmora::ui::extensions::getExtensionsFolder().getChildFile ("other").exists());
+
+    const auto missing =
+        extensions().installExtension (temp.folder.getChildFile ("gone.zip"), InstallMode::askFirst, {});
+    EXPECT_EQ (missing["install_error"].toString(), "the file isn't there");
+}
+
+TEST_F (RollExtensionLibrary, ReinstallingTheSameFilesOfARunningExtensionChangesNothing)
+{
+    const auto zip = makeZip ("chords.zip", "chords", "1.0");
+    extensions().installExtension (zip, InstallMode::askFirst, {});
+    ASSERT_NE (windows().reviewPanel, nullptr);
+    windows().reviewPanel->getTurnOnButton().triggerClick();
+    settle();
+
+    const auto again = extensions().installExtension (zip, InstallMode::replace, {});
+    EXPECT_TRUE ((bool) again["unchanged"]);
+    EXPECT_EQ (roll.getStatusLine().read(), "Chords is already installed with these files");
+
+    // The same update asking for the clipboard goes to review
+    const auto asking =
+        extensions().installExtension (makeZip ("c2.zip", "chords", "1.1", "clipboard"), InstallMode::replace, {});
+    EXPECT_TRUE ((bool) asking["pending"]);
+    EXPECT_FALSE (asking.hasProperty ("kept_on"));
+}
