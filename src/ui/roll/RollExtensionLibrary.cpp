@@ -210,16 +210,11 @@ void RollInstalledExtensions::connectLibraryPanel (ExtensionsLibraryPanel& panel
 
         const auto item = items[(size_t) index];
 
-        if (! item.online && item.updateVersion.isEmpty())
-        {
-            auto* result = new juce::DynamicObject();
-            result->setProperty ("update_error", "no update");
-            state->catalogue.setLastUpdateResult (juce::var (result));
-            return;
-        }
-
-        state->catalogue.downloadCatalogueExtension (
-            item.id, item.name, item.online ? item.version : item.updateVersion, item.download, item.sha256, item.page);
+        if (item.online)
+            state->catalogue.downloadCatalogueExtension (item.id, item.name, item.version, item.download, item.sha256,
+                                                         item.page);
+        else
+            updateExtension (item.id);
     };
 }
 
@@ -404,6 +399,7 @@ juce::var RollInstalledExtensions::installExtension (const juce::File& package, 
         asksMore = asksMore || ! oldPermissions.contains (permission);
 
     // An update of a running extension stays on only as a release the maker reviewed, asking for nothing new
+    record.catalogue.readCachedIndex();
     const bool keep =
         wasLoaded && ! asksMore
         && extensions::isReviewedRelease (record.catalogue.getCatalogue(), entry.id, entry.fingerprint.toLowerCase());
@@ -498,6 +494,36 @@ void RollInstalledExtensions::confirmInstallReplacement (bool yes, const juce::F
     }
 
     ctx.services.repaintCanvas();
+}
+
+void RollInstalledExtensions::updateExtension (const juce::String& id)
+{
+    loadExtensions (false);
+    auto& catalogue = state->catalogue;
+    catalogue.readCachedIndex();
+    juce::String name;
+    extensions::CatalogueRecord release;
+
+    for (const auto& extension : state->library.extensions)
+    {
+        if (extension->id != id)
+            continue;
+
+        name = extension->name;
+        extensions::readCatalogueRecord (catalogue.getCatalogue(), id, extension->fingerprint, extension->version,
+                                         release, catalogue.getAddresses().pages);
+    }
+
+    if (release.updateVersion.isEmpty())
+    {
+        auto* result = new juce::DynamicObject();
+        result->setProperty ("update_error", "no update");
+        catalogue.setLastUpdateResult (juce::var (result));
+        return;
+    }
+
+    catalogue.downloadCatalogueExtension (id, name, release.updateVersion, release.updateDownload, release.updateSha256,
+                                          release.page);
 }
 
 void RollInstalledExtensions::chooseExtensionZip()

@@ -127,6 +127,10 @@ public:
     void confirmInstallReplacement (bool yes, const juce::File& package);
     /** "Install an Extension": a zip chooser starting in the download folder. */
     void chooseExtensionZip();
+    /** Downloads the catalogue's newer release of an installed extension; without one the catalogue's last update
+        result says "no update".
+    */
+    void updateExtension (const juce::String& id);
 
 private:
     void connectLibraryPanel (ExtensionsLibraryPanel& panel);

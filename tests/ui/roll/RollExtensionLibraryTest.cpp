@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 
 #include "engine/extensions/ExtensionFiles.h"
+#include "engine/extensions/ExtensionFingerprint.h"
 #include "engine/extensions/ExtensionLibrary.h"
 #include "support/GuiTestHelpers.h"
 #include "support/TestSupport.h"
@@ -43,6 +44,24 @@ protected:
         juce::FileOutputStream out (zip);
         builder.writeToStream (out, nullptr);
         return zip;
+    }
+
+    /** The fingerprint the installed folder of makeZip's package will have. */
+    juce::String fingerprintOf (const juce::String& id, const juce::String& version)
+    {
+        const auto zip = makeZip ("fp-" + id + version + ".zip", id, version);
+        const auto folder = temp.folder.getChildFile ("fp-" + id + version);
+        juce::ZipFile (zip).uncompressTo (folder);
+        return velmora::ui::extensions::fingerprintFolder (folder.getChildFile (id));
+    }
+
+    /** Installs a package and turns it on through its review card. */
+    void installAndTurnOn (const juce::File& zip)
+    {
+        extensions().installExtension (zip, InstallMode::askFirst, {});
+        ASSERT_NE (windows().reviewPanel, nullptr);
+        windows().reviewPanel->getTurnOnButton().triggerClick();
+        settle();
     }
 
     RollInstalledExtensions& extensions() { return roll.getInstalledExtensions(); }
@@ -223,4 +242,51 @@ TEST_F (RollExtensionLibrary, ReinstallingTheSameFilesOfARunningExtensionChanges
         extensions().installExtension (makeZip ("c2.zip", "chords", "1.1", "clipboard"), InstallMode::replace, {});
     EXPECT_TRUE ((bool) asking["pending"]);
     EXPECT_FALSE (asking.hasProperty ("kept_on"));
+}
+
+TEST_F (RollExtensionLibrary, OnlyAReviewedReleaseThatIsNotWithdrawnStaysOnWhenUpdated)
+{
+    // The catalogue lists 1.1 of both as reviewed releases; the second record is withdrawn
+    const auto index = "{\"format\":1,\"extensions\":["
+                       "{\"id\":\"chords\",\"name\":\"Chords\",\"latest\":{\"version\":\"1.1\",\"fingerprint\":\""
+                       + fingerprintOf ("chords", "1.1").toUpperCase()
+                       + "\"}},{\"id\":\"arp\",\"name\":\"Arp\",\"withdrawn\":\"unsafe\",\"latest\":{\"version\":"
+                         "\"1.1\",\"fingerprint\":\""
+                       + fingerprintOf ("arp", "1.1") + "\"}}]}";
+    velmora::ui::extensions::getExtensionIndexFile().create();
+    ASSERT_TRUE (velmora::ui::extensions::getExtensionIndexFile().replaceWithText (index));
+
+    installAndTurnOn (makeZip ("chords.zip", "chords", "1.0"));
+    installAndTurnOn (makeZip ("arp.zip", "arp", "1.0"));
+    ASSERT_EQ (state().library.extensions.size(), 2u);
+
+    const auto kept = extensions().installExtension (makeZip ("c11.zip", "chords", "1.1"), InstallMode::replace, {});
+    EXPECT_TRUE ((bool) kept["kept_on"]);
+    EXPECT_EQ (roll.getToast().getTitle(), "Chords updated to 1.1");
+    EXPECT_EQ (roll.getToast().getText(), "A release Harrowfen reviewed, so it stays on.");
+    EXPECT_EQ (windows().reviewPanel, nullptr);
+
+    const auto withdrawn = extensions().installExtension (makeZip ("a11.zip", "arp", "1.1"), InstallMode::replace, {});
+    EXPECT_FALSE (withdrawn.hasProperty ("kept_on"));
+    EXPECT_TRUE ((bool) withdrawn["pending"]);
+    EXPECT_NE (windows().reviewPanel, nullptr);
+
+    // The running 1.1 of chords is the catalogue's latest: nothing to update to
+    extensions().updateExtension ("chords");
+    EXPECT_EQ (state().catalogue.getLastUpdateResult()["update_error"].toString(), "no update");
+    EXPECT_TRUE (state().catalogue.getDownloadingIds().isEmpty());
+}
+
+TEST_F (RollExtensionLibrary, AFirstInstallOfAReviewedReleaseStillWaitsForReview)
+{
+    const auto index = "{\"format\":1,\"extensions\":[{\"id\":\"chords\",\"latest\":{\"version\":\"1.0\","
+                       "\"fingerprint\":\""
+                       + fingerprintOf ("chords", "1.0") + "\"}}]}";
+    velmora::ui::extensions::getExtensionIndexFile().create();
+    ASSERT_TRUE (velmora::ui::extensions::getExtensionIndexFile().replaceWithText (index));
+
+    const auto result =
+        extensions().installExtension (makeZip ("chords.zip", "chords", "1.0"), InstallMode::askFirst, {});
+    EXPECT_TRUE ((bool) result["pending"]);
+    EXPECT_NE (windows().reviewPanel, nullptr);
 }

@@ -119,6 +119,11 @@ public:
                                      const juce::String& download, const juce::String& sha256,
                                      const juce::String& page);
 
+    /** Reads the cached index.json into the catalogue once per state: at the first rebuild, or at the first install
+        that decides whether an update stays on.
+    */
+    void readCachedIndex();
+
     /** The list of the last rebuild (card callbacks address items by their index in it). */
     const std::vector<LibraryItem>& getLibraryItems() const noexcept { return libraryItems; }
     const juce::var& getCatalogue() const noexcept { return catalogue; }
@@ -138,7 +143,6 @@ private:
     void catalogueFetched (const juce::String& text);
     void imageFetched (const juce::String& address, const juce::File& cacheFile, const juce::MemoryBlock& data);
     void downloadFinished (const LibraryItem& item, juce::String error, const juce::MemoryBlock& data);
-    void readCachedIndex();
     bool startFetchJob (std::function<void (HttpsFetcher&, const std::atomic<bool>&)> work);
 
     ExtensionLibrary& library;
