@@ -105,6 +105,15 @@ TEST_F (RollExtensionLibrary, OpensOnTheOnlineTabWithNothingInstalledAndSavesIts
     EXPECT_FALSE (windows().libraryPanel->itemsView.gridMode);
 }
 
+TEST_F (RollExtensionLibrary, ThePuzzleButtonOpensTheLibraryWhenNothingIsInstalled)
+{
+    roll.setSize (1400, 850);
+    extensions().showExtensionsMenu ({ 10.0f, 10.0f, 1.0f, 1.0f });
+    ASSERT_NE (windows().libraryPanel, nullptr);
+    EXPECT_EQ (windows().libraryPanel->source, 1);
+    EXPECT_TRUE (windows().libraryPanel->isVisible());
+}
+
 TEST_F (RollExtensionLibrary, ASmallPanelAreaGivesASmallerWindow)
 {
     roll.setSize (1400, 300);

@@ -82,10 +82,12 @@ TEST_F (InstalledExtensionsContext, TheMenuIdsAreTheirsAndAnEmptyLibraryOpensThe
     EXPECT_FALSE (extensions->handleExtensionMenuResult (32000));
     EXPECT_TRUE (extensions->handleExtensionMenuResult (31500));
 
-    // Nothing installed: the menu press goes to the Library, which the roll does not have yet
+    // Nothing installed: the menu press goes to the Library instead of a menu; a side without a canvas has nothing
+    // to show the window over (RollExtensionLibrary's tests open it on a roll), and no "not there yet" message
     extensions->showExtensionsMenu ({ 10.0f, 10.0f, 1.0f, 1.0f });
     EXPECT_EQ (side->popups, 0);
-    EXPECT_EQ (side->missing, "Extension Library");
+    EXPECT_TRUE (side->missing.isEmpty());
+    EXPECT_EQ (extensions->getExtensionState()->windows.libraryPanel, nullptr);
 
     // An entry of no loaded extension runs nothing
     extensions->runExtensionEntry (0, 0, {}, {});
