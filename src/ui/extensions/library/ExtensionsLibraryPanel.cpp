@@ -24,8 +24,8 @@ juce::Colour libraryPanelAccent() { return juce::Colour (getThemeManager().getAc
 
 juce::URL ExtensionsLibraryPanel::getExtensionsPageUrl()
 {
-    // The catalogue's own site: the folder its index is published in
-    return juce::URL (extensionsIndexAddress).getParentURL();
+    // The maker's extensions page (a setting of the build)
+    return juce::URL (extensionsSiteAddress);
 }
 
 ExtensionsLibraryPanel::ExtensionsLibraryPanel()

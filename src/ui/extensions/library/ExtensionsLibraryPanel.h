@@ -28,7 +28,7 @@ class ExtensionsLibraryPanel
     , public juce::FileDragAndDropTarget
 {
 public:
-    /** The extensions web page "Browse Online" opens (also the owner's empty-list button on the Online tab). */
+    /** The extensions web page "Browse Online" opens (the catalogue's site, as the empty Online tab's button). */
     static juce::URL getExtensionsPageUrl();
 
     ExtensionsLibraryPanel();

@@ -216,16 +216,17 @@ float drawReviewedTag (juce::Graphics& g, float right, float centreY)
 
 void drawLibraryCardImage (juce::Graphics& g, const LibraryItem& item, juce::Rectangle<float> area, bool grid)
 {
+    // Filled on whole pixels: a fractional edge would send the whole area through the edge-table filler
     g.setColour (juce::Colour (libraryImageFill));
-    g.fillRect (area);
-
-    juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (area.getSmallestIntegerContainer());
+    g.fillRect (area.toNearestInt());
 
     const auto cover = juce::RectanglePlacement::centred | juce::RectanglePlacement::fillDestination;
 
+    // Pictures are cropped to the area; the initials are drawn inside it and need no clip
     if (grid && item.thumbnail.isValid())
     {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (area.getSmallestIntegerContainer());
         g.drawImageWithin (item.thumbnail, (int) area.getX(), (int) area.getY(), (int) std::ceil (area.getWidth()),
                            (int) std::ceil (area.getHeight()), cover);
         return;
@@ -233,6 +234,8 @@ void drawLibraryCardImage (juce::Graphics& g, const LibraryItem& item, juce::Rec
 
     if (item.icon.isValid())
     {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (area.getSmallestIntegerContainer());
         const auto side = grid ? juce::jmin (96.0f, 0.55f * area.getHeight()) : area.getWidth();
         const auto square = juce::Rectangle<float> (side, side).withCentre (area.getCentre());
         g.drawImage (item.icon, square, cover);
@@ -304,6 +307,26 @@ juce::Rectangle<float> LibraryItemsView::imageAreaOf (juce::Rectangle<int> card)
              juce::jmax (0.0f, 9.0f * w / 16.0f - 2.0f) };
 }
 
+void LibraryItemsView::drawCachedFittedText (juce::Graphics& g, const juce::String& text, const juce::Font& font,
+                                             juce::Rectangle<int> box, juce::Justification justification, int maxLines,
+                                             float minScale, juce::String& cachedText, int& cachedWidth,
+                                             juce::GlyphArrangement& glyphs)
+{
+    // The key is the box's size and the font's height (the UI scale's); the font follows from the text's role
+    const int key = box.getWidth() * 4096 + box.getHeight() * 64 + juce::roundToInt (font.getHeight());
+
+    if (cachedWidth != key || cachedText != text)
+    {
+        glyphs.clear();
+        glyphs.addFittedText (font, text, 0.0f, 0.0f, (float) box.getWidth(), (float) box.getHeight(), justification,
+                              maxLines, minScale);
+        cachedText = text;
+        cachedWidth = key;
+    }
+
+    glyphs.draw (g, juce::AffineTransform::translation ((float) box.getX(), (float) box.getY()));
+}
+
 juce::Rectangle<float> LibraryItemsView::actionArea (int index) const
 {
     if (index < 0 || index >= (int) items.size() || index >= (int) cardRects.size()
@@ -336,6 +359,9 @@ void LibraryItemsView::paint (juce::Graphics& g)
     const auto clip = g.getClipBounds();
     const auto accent = libraryAccent();
 
+    if (fittedText.size() != items.size())
+        fittedText.assign (items.size(), {});
+
     for (int i = 0; i < (int) items.size() && i < (int) cardRects.size(); ++i)
     {
         const auto& item = items[(size_t) i];
@@ -348,8 +374,10 @@ void LibraryItemsView::paint (juce::Graphics& g)
         const auto y = (float) card.getY();
         const auto w = (float) card.getWidth();
 
+        // In the grid the image fills the card's top, inside the frame: only the text band below it is filled here
+        const auto image = imageAreaOf (card);
         g.setColour (juce::Colour (libraryCardFill));
-        g.fillRect (card);
+        g.fillRect (gridMode ? card.withTrimmedTop (1 + (int) image.getHeight()) : card);
 
         if (i == hoverCard)
         {
@@ -364,7 +392,6 @@ void LibraryItemsView::paint (juce::Graphics& g)
 
         if (gridMode)
         {
-            const auto image = imageAreaOf (card);
             drawLibraryCardImage (g, item, image, true);
 
             if (libraryBadgeText (item).isNotEmpty())
@@ -376,11 +403,12 @@ void LibraryItemsView::paint (juce::Graphics& g)
             if (item.reviewedRelease && item.status.isEmpty())
                 reserve = drawReviewedTag (g, x + w - 12.0f, top + 9.0f) + 8.0f;
 
+            auto& cache = fittedText[(size_t) i];
             g.setColour (juce::Colour (libraryNameColour));
-            g.setFont (makeUiFontSemiBold (13.0f));
-            g.drawFittedText (item.name,
-                              juce::Rectangle<float> (x + 12.0f, top, w - 24.0f - reserve, 18.0f).toNearestInt(),
-                              juce::Justification::centredLeft, 1, 0.8f);
+            drawCachedFittedText (g, item.name, makeUiFontSemiBold (13.0f),
+                                  juce::Rectangle<float> (x + 12.0f, top, w - 24.0f - reserve, 18.0f).toNearestInt(),
+                                  juce::Justification::centredLeft, 1, 0.8f, cache.name, cache.nameWidth,
+                                  cache.nameGlyphs);
 
             g.setColour (juce::Colour (libraryMetaColour));
             g.setFont (makeUiFont (10.5f));
@@ -388,10 +416,10 @@ void LibraryItemsView::paint (juce::Graphics& g)
                         juce::Justification::centredLeft, true);
 
             g.setColour (juce::Colour (libraryBodyColour));
-            g.setFont (makeUiFont (11.0f));
-            g.drawFittedText (libraryItemDescription (item),
-                              juce::Rectangle<float> (x + 12.0f, top + 35.0f, w - 24.0f, 26.0f).toNearestInt(),
-                              juce::Justification::topLeft, 2, 0.9f);
+            drawCachedFittedText (g, libraryItemDescription (item), makeUiFont (11.0f),
+                                  juce::Rectangle<float> (x + 12.0f, top + 35.0f, w - 24.0f, 26.0f).toNearestInt(),
+                                  juce::Justification::topLeft, 2, 0.9f, cache.description, cache.descriptionWidth,
+                                  cache.descriptionGlyphs);
         }
         else
         {

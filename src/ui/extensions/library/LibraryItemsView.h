@@ -76,7 +76,24 @@ public:
     juce::String getTooltip() override;
 
 private:
+    /** A card's fitted name and description, laid out at the origin: kept while their text and box stay the same,
+        so a repaint (hover, scroll) lays out no text again.
+    */
+    struct FittedCardText
+    {
+        juce::String name, description;
+        int nameWidth = -1, descriptionWidth = -1;
+        juce::GlyphArrangement nameGlyphs, descriptionGlyphs;
+    };
+
     juce::Rectangle<float> imageAreaOf (juce::Rectangle<int> card) const;
+    /** Draws text fitted into box (at most maxLines, squeezed to minScale) through the cache slot given. */
+    static void drawCachedFittedText (juce::Graphics& g, const juce::String& text, const juce::Font& font,
+                                      juce::Rectangle<int> box, juce::Justification justification, int maxLines,
+                                      float minScale, juce::String& cachedText, int& cachedWidth,
+                                      juce::GlyphArrangement& glyphs);
+
+    std::vector<FittedCardText> fittedText;
 };
 
 /** The grid or list switch of the Library window's header: 0 grid, 1 list. */
