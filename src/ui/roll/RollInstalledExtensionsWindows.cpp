@@ -26,6 +26,18 @@ juce::String extensionEntryText (const ExtensionEntry& entry)
 }
 
 /** The index of the last loaded extension with the id, -1 when none. */
+/** Takes the keyboard focus once more after the menu that opened the window has handed it back to where it was. */
+void grabFocusAfterMenus (juce::Component& window)
+{
+    juce::Component::SafePointer<juce::Component> safe (&window);
+    juce::MessageManager::callAsync (
+        [safe]
+        {
+            if (safe != nullptr && safe->isShowing())
+                safe->grabKeyboardFocus();
+        });
+}
+
 int lastLoadedExtensionWithId (const ExtensionLibrary& library, const juce::String& id)
 {
     for (int i = (int) library.extensions.size(); --i >= 0;)
@@ -185,6 +197,7 @@ void RollInstalledExtensions::showShortcutCapture (const juce::String& extension
     parent->addAndMakeVisible (*slot);
     slot->setBounds (parent->getLocalBounds());
     slot->toFront (true);
+    grabFocusAfterMenus (*slot);
 }
 
 void RollInstalledExtensions::setExtensionShortcut (const juce::String& shortcutKey, const juce::String& keyText)
@@ -252,6 +265,7 @@ void RollInstalledExtensions::showAboutExtensions()
     const int y = juce::jmax (ctx.viewport.getHeaderHeight() + 8, (parent->getHeight() - 440) / 2);
     slot->setBounds (x, y, 560, 440);
     slot->toFront (true);
+    grabFocusAfterMenus (*slot);
 }
 
 void RollInstalledExtensions::closeAboutLater()

@@ -116,9 +116,13 @@ AboutExtensionsPanel::AboutExtensionsPanel()
             onClose();
     };
 
-    addAndMakeVisible (copyButton);
-    addAndMakeVisible (folderButton);
-    addAndMakeVisible (closeButton);
+    // The panel keeps the keyboard focus (its Escape) while its buttons are clicked
+    for (auto* button : { &copyButton, &folderButton, &closeButton })
+    {
+        button->setWantsKeyboardFocus (false);
+        button->setMouseClickGrabsKeyboardFocus (false);
+        addAndMakeVisible (*button);
+    }
 }
 
 AboutExtensionsPanel::~AboutExtensionsPanel() = default;
