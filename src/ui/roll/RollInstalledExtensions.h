@@ -102,6 +102,10 @@ public:
         id is not loaded or has no entries (the last loaded extension with the id counts).
     */
     void openExtensionEntries (const juce::String& extensionId);
+    /** The entries menu of that extension: its name as the header, then its entries (ids 1, 2, ...; tools with
+        "..."), at most 99; empty when the id is not loaded.
+    */
+    RollMenu buildExtensionEntriesMenu (const juce::String& extensionId) const;
 
     /** A Ctrl+Alt key bound to an entry in the shortcut table runs that entry (true: the key is consumed). Without
         an extension state and with no shortcut saved, nothing is loaded.

@@ -91,15 +91,11 @@ void RollInstalledExtensions::openExtensionEntries (const juce::String& extensio
         return;
     }
 
-    juce::PopupMenu menu;
-    menu.addSectionHeader (extension.name);
-
-    for (int j = 0; j < juce::jmin ((int) extension.entries.size(), maxEntryMenuItems); ++j)
-        menu.addItem (j + 1, extensionEntryText (extension.entries[(size_t) j]));
-
     juce::Component::SafePointer<juce::Component> roll (getWindowParent());
     std::weak_ptr<RollExtensionState> weakState (state);
-    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
+    buildExtensionEntriesMenu (extensionId)
+        .toPopupMenu()
+        .showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
                         [this, roll, weakState, extensionId] (int result)
                         {
                             const auto live = weakState.lock();
@@ -113,6 +109,23 @@ void RollInstalledExtensions::openExtensionEntries (const juce::String& extensio
                                 && result - 1 < (int) live->library.extensions[(size_t) again]->entries.size())
                                 runExtensionEntry (again, result - 1, {}, {});
                         });
+}
+
+RollMenu RollInstalledExtensions::buildExtensionEntriesMenu (const juce::String& extensionId) const
+{
+    RollMenu menu;
+    const int index = state != nullptr ? lastLoadedExtensionWithId (state->library, extensionId) : -1;
+
+    if (index < 0)
+        return menu;
+
+    const auto& extension = *state->library.extensions[(size_t) index];
+    menu.addHeader (extension.name);
+
+    for (int j = 0; j < juce::jmin ((int) extension.entries.size(), maxEntryMenuItems); ++j)
+        menu.addItem (j + 1, extensionEntryText (extension.entries[(size_t) j]));
+
+    return menu;
 }
 
 //==============================================================================

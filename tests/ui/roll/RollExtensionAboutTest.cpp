@@ -166,6 +166,24 @@ TEST_F (ExtensionMenusAndAbout, OneEntryRunsAtOnceAndAnUnknownIdDoesNothing)
     EXPECT_EQ (NoteEdits::findNote (store, note)->pitch, 60);
 }
 
+TEST_F (ExtensionMenusAndAbout, TheEntriesMenuListsAtMost99EntriesUnderTheExtensionsName)
+{
+    install ("many", "for (var i = 0; i < 119; ++i) vlm.command({id: 'c' + i, title: 'C' + i, run: function(){}});"
+                         + tool ("shape"));
+    const auto menu = roll.getInstalledExtensions().buildExtensionEntriesMenu ("many");
+    ASSERT_EQ (menu.getItems().size(), 100u);
+    EXPECT_EQ (menu.getItems()[0].kind, RollMenuItem::Kind::header);
+    EXPECT_EQ (menu.getItems()[0].label, "MANY");
+    EXPECT_EQ (menu.getItems()[1].id, 1);
+    EXPECT_EQ (menu.getItems()[99].id, 99);
+    EXPECT_EQ (menu.getItems()[99].label, "C98");
+    EXPECT_TRUE (roll.getInstalledExtensions().buildExtensionEntriesMenu ("missing").getItems().empty());
+
+    install ("pair", command ("run") + tool ("shape"));
+    EXPECT_EQ (menuLabels (roll.getInstalledExtensions().buildExtensionEntriesMenu ("pair")),
+               juce::StringArray ({ "0 PAIR", "1 run", "2 shape..." }));
+}
+
 TEST (ExtensionDeveloperGuide, HasItsHeaderAndSixSectionsInOrder)
 {
     const auto guide = buildDeveloperGuide();
