@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (before.unreadable)
     {
         // The user's damaged file stays as it was
-        require (file.loadFileAsData().getSize() == size);
+        juce::MemoryBlock kept;
+        require (file.loadFileAsData (kept) && kept.matches (data, size));
         return 0;
     }
 
