@@ -256,7 +256,7 @@ target_link_libraries(velmora_engine PRIVATE velmora_quickjs)
 pkg_check_modules(VELMORA_CRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 target_link_libraries(velmora_processor PUBLIC PkgConfig::VELMORA_CRYPTO)
 
-velmora_add_layer(velmora_ui ui velmora_processor velmora_fonts)
+velmora_add_layer(velmora_ui ui velmora_processor velmora_fonts velmora_extension_guide)
 
 # The native window code asks JUCE's GUI header for the X11 headers, which the precompiled header was made without.
 if(VELMORA_PCH)

@@ -10,6 +10,7 @@
 #include "engine/extensions/ExtensionFingerprint.h"
 #include "engine/extensions/ExtensionInstall.h"
 #include "engine/extensions/ExtensionPackage.h"
+#include "engine/extensions/ExtensionReload.h"
 #include "engine/extensions/library/CatalogueRecord.h"
 #include "model/platform/DesktopOpen.h"
 #include "model/platform/PlatformFolders.h"
@@ -57,12 +58,6 @@ int librarySetting (const juce::var& settings, const char* key)
     return juce::jlimit (0, 1, (int) settings.getProperty (key, 0));
 }
 } // namespace
-
-juce::Component* RollInstalledExtensions::getWindowParent() const
-{
-    auto* side = canvas->getExtensionCanvas();
-    return side != nullptr ? &side->getComponent() : nullptr;
-}
 
 //==============================================================================
 void RollInstalledExtensions::showExtensionsLibrary()
@@ -200,7 +195,25 @@ void RollInstalledExtensions::connectLibraryPanel (ExtensionsLibraryPanel& panel
             open->onViewChanged();
     };
     panel.onFileDropped = [this] (const juce::File& file) { installExtension (file, InstallMode::askFirst, {}); };
-    // onCardMenu and onStarToggled wait for the card menu and the star of the extension menus
+    panel.onStarToggled = [this] (int index)
+    {
+        const auto& items = state->catalogue.getLibraryItems();
+
+        if (index < 0 || index >= (int) items.size())
+            return;
+
+        // An unreadable library.json is kept: the star then does not change
+        const auto read = extensions::readLibrarySettings();
+
+        if (read.unreadable)
+            return;
+
+        auto settings = read.values.isObject() ? read.values : juce::var (new juce::DynamicObject());
+        extensions::toggleStarredExtension (settings, items[(size_t) index].id);
+        extensions::saveLibrarySettings (settings);
+        rebuildLibraryItems();
+    };
+    // onCardMenu waits for the card menu of the extension menus
     panel.onCardAction = [this] (int index)
     {
         const auto& items = state->catalogue.getLibraryItems();

@@ -1,7 +1,9 @@
 #include "ui/extensions/library/ExtensionWindows.h"
 
+#include "ui/extensions/library/AboutExtensionsPanel.h"
 #include "ui/extensions/library/ExtensionsLibraryPanel.h"
 #include "ui/extensions/library/ReviewExtensionPanel.h"
+#include "ui/extensions/library/ShortcutCapture.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 #include "ui/UiNamespace.h"

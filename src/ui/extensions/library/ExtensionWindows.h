@@ -10,9 +10,11 @@
 namespace velmora::ui
 {
 
+class AboutExtensionsPanel;
 class ConfirmDialog;
 class ExtensionsLibraryPanel;
 class ReviewExtensionPanel;
+class ShortcutCapture;
 
 /**
     The extension windows the roll shows over itself, one slot each: the Extensions Library, the review card,
@@ -37,8 +39,8 @@ public:
 
     std::unique_ptr<ExtensionsLibraryPanel> libraryPanel;
     std::unique_ptr<ReviewExtensionPanel> reviewPanel;
-    std::unique_ptr<juce::Component> aboutPanel;
-    std::unique_ptr<juce::Component> shortcutCapture;
+    std::unique_ptr<AboutExtensionsPanel> aboutPanel;
+    std::unique_ptr<ShortcutCapture> shortcutCapture;
     std::unique_ptr<ConfirmDialog> confirmDialog;
 
     /** The window in a slot; null when the slot is empty. */
