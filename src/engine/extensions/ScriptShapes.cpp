@@ -262,7 +262,7 @@ juce::String applyScriptExpression (NoteSequence& store, const juce::var& entry,
     for (size_t i = 0; i < all.size(); ++i)
         byId.emplace (all[i].id, i);
 
-    std::vector<NoteData> chosen;
+    NoteSequence::NoteList chosen;
     std::unordered_set<int> seen;
 
     for (const int id : ids)
@@ -289,10 +289,10 @@ juce::String applyScriptExpression (NoteSequence& store, const juce::var& entry,
                         note.velocity = layer.baseVelocity;
 
             removeTargetLayers (note, target);
-            store.replaceNoteById (note.id, note);
             changed.push_back (note.id);
         }
 
+        store.replaceNotesById (chosen);
         return {};
     }
 
@@ -411,10 +411,10 @@ juce::String applyScriptExpression (NoteSequence& store, const juce::var& entry,
         layer.homeTo = span.second;
         note.exprLayers.push_back (std::move (layer));
         note.refreshVelocityLayer();
-        store.replaceNoteById (note.id, note);
         changed.push_back (note.id);
     }
 
+    store.replaceNotesById (chosen);
     return {};
 }
 
