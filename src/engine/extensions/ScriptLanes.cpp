@@ -111,7 +111,10 @@ CurvePointList readScriptCcPoints (const juce::Array<juce::var>& list, bool rang
     CurvePointList points;
     points.reserve ((size_t) juce::jmin (list.size(), maxScriptCcEntryPoints));
 
-    const auto handle = [] (const juce::var& element, const char* key, double low, double high)
+    // The keys made once: an Identifier made from text looks the text up in the string pool every time
+    static const juce::Identifier beatKey ("beat"), vKey ("v"), inXKey ("inX"), inYKey ("inY"), outXKey ("outX"),
+        outYKey ("outY");
+    const auto handle = [] (const juce::var& element, const juce::Identifier& key, double low, double high)
     {
         const auto d = scriptNumber (element, key, 0.0);
         return std::isfinite (d) ? juce::jlimit (low, high, d) : 0.0;
@@ -122,8 +125,8 @@ CurvePointList readScriptCcPoints (const juce::Array<juce::var>& list, bool rang
         if ((int) points.size() >= maxScriptCcEntryPoints)
             break;
 
-        const auto beat = scriptNumber (element, "beat", -1.0);
-        const auto v = scriptNumber (element, "v", 0.0);
+        const auto beat = scriptNumber (element, beatKey, -1.0);
+        const auto v = scriptNumber (element, vKey, 0.0);
 
         if (! std::isfinite (beat) || ! std::isfinite (v) || beat < 0.0 || beat > 1000000.0)
             continue;
@@ -132,10 +135,10 @@ CurvePointList readScriptCcPoints (const juce::Array<juce::var>& list, bool rang
             continue;
 
         CurvePoint p (beat, juce::jlimit (0.0, 1.0, v));
-        p.inX = handle (element, "inX", -64.0, 0.0);
-        p.inY = handle (element, "inY", -1.0, 1.0);
-        p.outX = handle (element, "outX", 0.0, 64.0);
-        p.outY = handle (element, "outY", -1.0, 1.0);
+        p.inX = handle (element, inXKey, -64.0, 0.0);
+        p.inY = handle (element, inYKey, -1.0, 1.0);
+        p.outX = handle (element, outXKey, 0.0, 64.0);
+        p.outY = handle (element, outYKey, -1.0, 1.0);
         p.broken = false;
         p.isAuto = false;
         points.push_back (p);

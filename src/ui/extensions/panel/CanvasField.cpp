@@ -242,6 +242,7 @@ void CanvasField::paint (juce::Graphics& g)
     {
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (1, 1, juce::jmax (0, getWidth() - 2), juce::jmax (0, getHeight() - 2));
+        ItemPaint paint { g, accent(), {} };
         size_t next = 0;
 
         for (size_t i = 0; i < parsed.size() && i < (size_t) maxItems; ++i)
@@ -251,7 +252,7 @@ void CanvasField::paint (juce::Graphics& g)
             if (lit)
                 ++next;
 
-            drawItem (g, parsed[i], lit);
+            drawItem (paint, parsed[i], lit);
         }
     }
 
@@ -259,9 +260,21 @@ void CanvasField::paint (juce::Graphics& g)
     g.drawRect (getLocalBounds(), 1);
 }
 
-void CanvasField::drawItem (juce::Graphics& g, const Item& item, bool lit) const
+const juce::Font& CanvasField::ItemPaint::font (float size, bool bold)
 {
-    const auto tone = accent();
+    const auto key = std::make_pair (size, bold);
+    const auto found = fonts.find (key);
+
+    if (found != fonts.end())
+        return found->second;
+
+    return fonts.emplace (key, bold ? makeUiFontSemiBold (size) : makeUiFont (size)).first->second;
+}
+
+void CanvasField::drawItem (ItemPaint& paint, const Item& item, bool lit) const
+{
+    auto& g = paint.g;
+    const auto& tone = paint.accent;
     const auto resolve = [&tone] (const Colour& c) { return c.accent ? tone : juce::Colour (c.argb); };
     const float alpha = lit ? 1.0f : item.alpha;
     bool hasFill = item.fill.present, hasStroke = item.stroke.present;
@@ -300,28 +313,65 @@ void CanvasField::drawItem (juce::Graphics& g, const Item& item, bool lit) const
     {
         case Kind::rect:
         {
-            juce::Path shape;
-            shape.addRectangle (juce::Rectangle<float>::leftTopRightBottom (
+            const auto box = juce::Rectangle<float>::leftTopRightBottom (
                 juce::jmin (px (item.a), px (item.a + item.c)), juce::jmin (py (item.b + item.d), py (item.b)),
-                juce::jmax (px (item.a), px (item.a + item.c)), juce::jmax (py (item.b + item.d), py (item.b))));
-            fillAndStroke (shape, true);
+                juce::jmax (px (item.a), px (item.a + item.c)), juce::jmax (py (item.b + item.d), py (item.b)));
+
+            if (hasFill || ! hasStroke)
+                g.setColour (withCanvasOpacity (hasFill ? fill : tone, alpha)), g.fillRect (box);
+
+            if (hasStroke)
+            {
+                juce::Path shape;
+                shape.addRectangle (box);
+                g.setColour (withCanvasOpacity (stroke, alpha));
+                g.strokePath (shape, strokeType);
+            }
             break;
         }
         case Kind::circle:
         {
-            juce::Path shape;
-            shape.addEllipse (px (item.a) - item.radius, py (item.b) - item.radius, item.radius * 2.0f,
-                              item.radius * 2.0f);
-            fillAndStroke (shape, true);
+            const juce::Rectangle<float> box (px (item.a) - item.radius, py (item.b) - item.radius, item.radius * 2.0f,
+                                              item.radius * 2.0f);
+
+            if (hasFill || ! hasStroke)
+                g.setColour (withCanvasOpacity (hasFill ? fill : tone, alpha)), g.fillEllipse (box);
+
+            if (hasStroke)
+            {
+                juce::Path shape;
+                shape.addEllipse (box);
+                g.setColour (withCanvasOpacity (stroke, alpha));
+                g.strokePath (shape, strokeType);
+            }
             break;
         }
         case Kind::line:
         {
-            juce::Path shape;
-            shape.startNewSubPath (px (item.a), py (item.b));
-            shape.lineTo (px (item.c), py (item.d));
+            // A segment filled as a quad is the segment stroked with flat ends; a grid line along an axis is a
+            // rectangle, which needs no edge table
+            const juce::Line<float> segment (px (item.a), py (item.b), px (item.c), py (item.d));
             g.setColour (withCanvasOpacity (hasStroke ? stroke : muted(), alpha));
-            g.strokePath (shape, strokeType);
+            const float half = item.width / 2.0f;
+
+            if (segment.getStartX() == segment.getEndX())
+            {
+                g.fillRect (juce::Rectangle<float>::leftTopRightBottom (
+                    segment.getStartX() - half, juce::jmin (segment.getStartY(), segment.getEndY()),
+                    segment.getStartX() + half, juce::jmax (segment.getStartY(), segment.getEndY())));
+            }
+            else if (segment.getStartY() == segment.getEndY())
+            {
+                g.fillRect (juce::Rectangle<float>::leftTopRightBottom (
+                    juce::jmin (segment.getStartX(), segment.getEndX()), segment.getStartY() - half,
+                    juce::jmax (segment.getStartX(), segment.getEndX()), segment.getStartY() + half));
+            }
+            else
+            {
+                juce::Path shape;
+                shape.addLineSegment (segment, item.width);
+                g.fillPath (shape);
+            }
             break;
         }
         case Kind::path:
@@ -353,15 +403,26 @@ void CanvasField::drawItem (juce::Graphics& g, const Item& item, bool lit) const
         {
             const auto colour = item.colour.present ? resolve (item.colour) : ink();
             g.setColour (withCanvasOpacity (colour, alpha));
-            g.setFont (item.bold ? makeUiFontSemiBold (item.size) : makeUiFont (item.size));
             const float left = item.align < 0   ? px (item.a)
                                : item.align > 0 ? px (item.a) - 400.0f
                                                 : px (item.a) - 200.0f;
             const auto justification = item.align < 0   ? juce::Justification::centredLeft
                                        : item.align > 0 ? juce::Justification::centredRight
                                                         : juce::Justification::centred;
-            g.drawText (item.text, juce::Rectangle<float> (left, py (item.b) - item.size, 400.0f, item.size * 2.0f),
-                        justification, false);
+            const juce::Rectangle<float> box (left, py (item.b) - item.size, 400.0f, item.size * 2.0f);
+
+            // The glyphs are laid out once per place: the framework's own text cache is keyed by every text's box
+            if (box != item.glyphBox || item.glyphs.getNumGlyphs() == 0)
+            {
+                item.glyphs.clear();
+                item.glyphs.addCurtailedLineOfText (paint.font (item.size, item.bold), item.text, box.getX(), 0.0f,
+                                                    box.getWidth(), false);
+                item.glyphs.justifyGlyphs (0, item.glyphs.getNumGlyphs(), box.getX(), box.getY(), box.getWidth(),
+                                           box.getHeight(), justification);
+                item.glyphBox = box;
+            }
+
+            item.glyphs.draw (g);
             break;
         }
         case Kind::playhead:

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "ui/UiNamespace.h"
@@ -92,12 +94,24 @@ private:
         juce::String text;
         int align = 0; ///< -1 left, 0 centred, 1 right
         std::vector<juce::Point<double>> points;
+        mutable juce::GlyphArrangement glyphs; ///< a text's glyphs as last laid out, in glyphBox
+        mutable juce::Rectangle<float> glyphBox;
+    };
+
+    /** What one paint shares between its items: the graphics, the theme accent and the fonts made so far. */
+    struct ItemPaint
+    {
+        juce::Graphics& g;
+        juce::Colour accent;
+        std::map<std::pair<float, bool>, juce::Font> fonts;
+
+        const juce::Font& font (float size, bool bold);
     };
 
     static Item readItem (const juce::var& value);
     static Colour readColour (const juce::var& value);
     void litItemsAt (double position, std::vector<int>& out) const;
-    void drawItem (juce::Graphics& g, const Item& item, bool lit) const;
+    void drawItem (ItemPaint& paint, const Item& item, bool lit) const;
     double currentPlayhead() const;
     juce::var pointerEvent (const juce::MouseEvent& e, const char* phase) const;
     void deliverPending();
