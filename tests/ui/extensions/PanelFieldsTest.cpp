@@ -277,6 +277,32 @@ TEST (CanvasField, LitItemsLightenAndFollowThePlayhead)
     EXPECT_FALSE (canvas.refreshPlayhead()) << "the same lit items and no playhead bar: no repaint";
 }
 
+TEST (CanvasField, ItemsDrawWhereTheirValuesPlaceThem)
+{
+    const Gui gui;
+    CanvasField canvas;
+    canvas.setBounds (0, 0, 200, 100);
+    canvas.setRanges (0, 10, 0, 1);
+    canvas.setItems (json (R"([{"type":"line","x1":5,"y1":0,"x2":5,"y2":1,"width":2,"stroke":"#ff0000"},)"
+                           R"({"type":"line","x1":0,"y1":0.5,"x2":10,"y2":0.5,"width":2},)"
+                           R"({"type":"text","x":2,"y":0.8,"text":"WWW","size":20,"color":"#00ff00"},)"
+                           R"({"type":"circle","x":8,"y":0.2,"r":6,"fill":"blue","alpha":0.5}])"));
+    const auto image = paintOf (canvas);
+    EXPECT_EQ (image.getPixelAt (100, 80), juce::Colour (0xffff0000u)) << "a vertical line at x 5 is 2 px wide";
+    EXPECT_EQ (image.getPixelAt (102, 80).getRed(), 0x04) << "and no wider";
+    EXPECT_EQ (image.getPixelAt (50, 49), juce::Colour (0xff94a3b8u)) << "a line without a stroke is muted";
+    int green = 0;
+
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 100; ++x)
+            green += image.getPixelAt (x, y).getGreen() > 200 && image.getPixelAt (x, y).getRed() < 60 ? 1 : 0;
+
+    EXPECT_GT (green, 20) << "the text is drawn around (40, 20)";
+    const auto circle = image.getPixelAt (160, 80);
+    EXPECT_GT (circle.getBlue(), 0x60);
+    EXPECT_LT (circle.getBlue(), 0xc0) << "alpha 0.5 over the well";
+}
+
 TEST (CanvasField, PointerEventsMapAndComeInOrder)
 {
     const Gui gui;
