@@ -2,8 +2,8 @@
 
 #include "engine/extensions/ScriptNotes.h"
 #include "model/notes/ExprShapeSettings.h"
-#include "model/notes/NoteEdits.h"
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteOnsetGroups.h"
 #include "model/notes/ShapePresets.h"
 
