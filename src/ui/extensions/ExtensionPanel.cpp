@@ -348,10 +348,25 @@ void ExtensionPanel::buildItem (const juce::var& control, const juce::var& descr
         slider->setValue (number (control, "value", low), juce::dontSendNotification);
         item.height = 24;
 
-        if (step <= 0.0)
-            slider->setNumDecimalPlacesToDisplay (high - low > 100.0 ? 0 : high - low > 10.0 ? 1 : 2);
-
         auto* raw = slider.get();
+        const bool formatted = control["unit"].toString().isNotEmpty() || control["format"].toString().isNotEmpty()
+                               || hasMember (control, "decimals") || control["labels"].getDynamicObject() != nullptr;
+
+        if (formatted)
+        {
+            // The value box shows and reads the control's own number format, as a knob's value text does
+            const auto format = engine::extensions::FieldFormat::fromDescription (control);
+            raw->textFromValueFunction = [format] (double v) { return format.format (v); };
+            raw->valueFromTextFunction = [format, raw] (const juce::String& text)
+            { return format.parse (text, raw->getValue()); };
+            raw->setTextBoxStyle (juce::Slider::TextBoxRight, false, 70, 20);
+            raw->updateText();
+        }
+        else if (step <= 0.0)
+        {
+            slider->setNumDecimalPlacesToDisplay (high - low > 100.0 ? 0 : high - low > 10.0 ? 1 : 2);
+        }
+
         object->setProperty (id, raw->getValue());
         raw->onValueChange = [this, id, raw]
         {

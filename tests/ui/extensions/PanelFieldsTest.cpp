@@ -426,4 +426,23 @@ TEST (ExtensionPanelFields, EveryControlGetsItsOwnField)
     EXPECT_DOUBLE_EQ ((double) event["x"], 2.0);
 }
 
+TEST (ExtensionPanelFields, SlidersWithAFormatShowAndReadIt)
+{
+    const Gui gui;
+    ExtensionPanel panel (*json (R"([{"type":"slider","id":"gain","min":-12,"max":12,"step":0.5,"unit":"dB"},)"
+                                 R"({"type":"slider","id":"mix","max":1,"format":"percent"},)"
+                                 R"({"type":"slider","id":"plain","max":1000}])")
+                               .getArray(),
+                          "Tool", {}, {}, json ("{}"), 0);
+    auto& gain = dynamic_cast<juce::Slider&> (*panel.getItems()[0]->component);
+    auto& mix = dynamic_cast<juce::Slider&> (*panel.getItems()[1]->component);
+    auto& plain = dynamic_cast<juce::Slider&> (*panel.getItems()[2]->component);
+    EXPECT_EQ (gain.getTextFromValue (-3.0), juce::String::charToString ((juce::juce_wchar) 0x2212) + "3.0 dB");
+    EXPECT_DOUBLE_EQ (gain.getValueFromText ("4.5 dB"), 4.5);
+    EXPECT_EQ (mix.getTextFromValue (0.25), "25%");
+    EXPECT_DOUBLE_EQ (mix.getValueFromText ("50%"), 0.5);
+    EXPECT_DOUBLE_EQ (mix.getValueFromText ("loud"), mix.getValue()) << "text without a number keeps the value";
+    EXPECT_EQ (plain.getTextFromValue (250.0), "250") << "without a format: the framework's display";
+}
+
 } // namespace panelfieldstest
