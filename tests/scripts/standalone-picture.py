@@ -64,6 +64,11 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
                                                                         (0xEF4444), or nothing (a line that falls
                                                                         across two columns counts where either
                                                                         shows it)
+       ... | standalone-picture.py bodies X Y0 Y1                     prints "top-bottom" for each run of 4 or more
+                                                                        pixels on column X from Y0 to Y1 that differ
+                                                                        by more than 8 in a channel from the pixel
+                                                                        at X, Y1 (gaps of 2 pixels join a run): the
+                                                                        buttons of the roll's quick action rail
        ... | standalone-picture.py dark X Y0 Y1                       prints "top-bottom" for each run of 3 or more
                                                                         dark pixels (largest channel below 90) on
                                                                         column X from Y0 to Y1: the black keys of
@@ -217,6 +222,18 @@ elif command == "greencolumn":
         else:
             runs.append([y, y])
     print(" ".join("%d-%d" % (top, bottom) for top, bottom in runs if bottom - top >= 4))
+elif command == "bodies":
+    x, y0, y1 = numbers
+    field = rgb(x, y1)
+    runs = []
+    for y in range(max(y0, 0), min(y1, height)):
+        if max(abs(c - f) for c, f in zip(rgb(x, y), field)) <= 8:
+            continue
+        if runs and y - runs[-1][1] <= 2:
+            runs[-1][1] = y
+        else:
+            runs.append([y, y])
+    print(" ".join("%d-%d" % (top, bottom) for top, bottom in runs if bottom - top >= 3))
 elif command == "near":
     y, x0, x1, colour = numbers
     wanted = ((colour >> 16) & 255, (colour >> 8) & 255, colour & 255)

@@ -27,8 +27,8 @@ TEST (ExtensionsLibraryPanel, LayoutAt860And600)
     EXPECT_EQ (panel.getBrowseOnlineButton().getBounds(), juce::Rectangle<int> (622, 556, 132, 30));
 
     EXPECT_EQ (panel.getInstallZipButton().getButtonText(), juce::String::fromUTF8 ("Install from Zip\xe2\x80\xa6"));
-    EXPECT_EQ (panel.getSourceTabs().options, juce::StringArray ({ "Installed", "Online" }));
-    EXPECT_EQ (panel.getStarFilter().options[1], juce::String::fromUTF8 ("\xe2\x98\x85 Starred"));
+    EXPECT_EQ (panel.getSourceTabs().getOptions(), juce::StringArray ({ "Installed", "Online" }));
+    EXPECT_EQ (panel.getStarFilter().getOptions()[1], juce::String::fromUTF8 ("\xe2\x98\x85 Starred"));
 
     panel.setSize (600, 600);
     EXPECT_EQ (panel.getSearchField().getWidth(), 200);
@@ -46,7 +46,7 @@ TEST (ExtensionsLibraryPanel, TabsStateAndEmptyButton)
     EXPECT_EQ (panel.getCategoryBox().getSelectedId(), 3);
     EXPECT_FALSE (panel.itemsView.gridMode);
     EXPECT_EQ (panel.getViewToggle().state, 1);
-    EXPECT_EQ (panel.getStarFilter().selected, 1);
+    EXPECT_EQ (panel.getStarFilter().getSelected(), 1);
     panel.setState (0, 0, { "All", "rhythm", "chords" }, -1);
     EXPECT_EQ (panel.categoryIndex, 0);
     panel.setState (0, 0, { "All", "rhythm", "chords" }, 1);

@@ -56,20 +56,18 @@ ExtensionsLibraryPanel::ExtensionsLibraryPanel()
     };
 
     addAndMakeVisible (starFilter);
-    starFilter.options = { "All", juce::String::fromUTF8 ("\xe2\x98\x85 Starred") };
     starFilter.onChange = [this]
     {
-        showFilter = starFilter.selected;
+        showFilter = starFilter.getSelected();
 
         if (onViewChanged)
             onViewChanged();
     };
 
     addAndMakeVisible (sourceTabs);
-    sourceTabs.options = { "Installed", "Online" };
     sourceTabs.onChange = [this]
     {
-        setSource (sourceTabs.selected);
+        setSource (sourceTabs.getSelected());
 
         if (onViewChanged)
             onViewChanged();
@@ -158,7 +156,7 @@ void ExtensionsLibraryPanel::setState (int newViewMode, int newShowFilter, const
     categoryIndex = juce::jlimit (0, juce::jmax (0, categories.size() - 1), newCategoryIndex);
     viewToggle.state = viewMode;
     itemsView.gridMode = viewMode == 0;
-    starFilter.selected = showFilter;
+    starFilter.setSelected (showFilter);
 
     categoryBox.clear (juce::dontSendNotification);
 
@@ -177,7 +175,7 @@ void ExtensionsLibraryPanel::setSource (int newSource)
         categoryIndex = 0;
 
     source = newSource;
-    sourceTabs.selected = newSource;
+    sourceTabs.setSelected (newSource);
     sourceTabs.repaint();
     starFilter.setVisible (newSource == 0);
 }

@@ -107,8 +107,8 @@ private:
     ExtensionTooltipHost tooltipHost;
     juce::TextEditor searchField;
     ViewToggle viewToggle;
-    PillRow starFilter;
-    PillRow sourceTabs;
+    PillRow starFilter { { "All", juce::String::fromUTF8 ("\xe2\x98\x85 Starred") }, 0 };
+    PillRow sourceTabs { { "Installed", "Online" }, 0 };
     GlowButton emptyButton;
     juce::ComboBox categoryBox;
     juce::Viewport viewport;

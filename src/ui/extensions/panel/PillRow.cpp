@@ -1,6 +1,6 @@
 #include "ui/extensions/panel/PillRow.h"
 
-#include "engine/settings/ThemeManager.h"
+#include "ui/extensions/panel/FieldPalette.h"
 #include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"
@@ -8,83 +8,94 @@
 namespace velmora::ui
 {
 
-bool PillRow::pillsFit (const juce::StringArray& texts, int availableWidth)
+using namespace fieldpalette;
+
+juce::Font pillFont() { return makeUiFontSemiBold (11.0f); }
+
+bool pillsFit (const juce::StringArray& options, float availableWidth)
 {
-    if (texts.isEmpty())
+    if (options.isEmpty())
         return true;
 
-    const auto font = makeUiFontSemiBold (11.0f);
-    const auto share = (float) availableWidth / (float) texts.size();
+    const float share = availableWidth / (float) options.size();
+    const auto font = pillFont();
 
-    for (const auto& text : texts)
-        if (font.getStringWidthFloat (text) + 12.0f > share)
+    for (const auto& option : options)
+        if (share < font.getStringWidthFloat (option) + 12.0f)
             return false;
 
     return true;
 }
 
-int PillRow::optionAt (int x) const
+PillRow::PillRow (const juce::StringArray& pillOptions, int selectedIndex)
+    : options (pillOptions)
 {
-    const int count = options.size();
-
-    if (x < 0 || count == 0)
-        return 0;
-
-    const int share = getWidth() / juce::jmax (1, count);
-    return juce::jmin (count - 1, share > 0 ? x / share : count - 1);
+    setSelected (selectedIndex);
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
-void PillRow::paint (juce::Graphics& g)
+PillRow::~PillRow() = default;
+
+void PillRow::setSelected (int index)
 {
-    const int count = options.size();
-
-    if (count == 0)
-        return;
-
-    const auto accent = juce::Colour (getThemeManager().getAccentColour());
-    const auto bounds = getLocalBounds().toFloat().reduced (0.5f);
-    g.setColour (juce::Colour (0xf0040810));
-    g.fillRoundedRectangle (bounds, bounds.getHeight() / 2.0f);
-    g.setColour (juce::Colour (0xff334155));
-    g.drawRoundedRectangle (bounds, bounds.getHeight() / 2.0f, 1.0f);
-
-    const auto share = bounds.getWidth() / (float) count;
-    g.setFont (makeUiFontSemiBold (11.0f));
-
-    for (int i = 0; i < count; ++i)
-    {
-        const auto pill =
-            juce::Rectangle<float> (bounds.getX() + share * (float) i, bounds.getY(), share, bounds.getHeight())
-                .reduced (2.0f);
-
-        if (i == selected)
-        {
-            g.setColour (accent.withAlpha (0.22f));
-            g.fillRoundedRectangle (pill, pill.getHeight() / 2.0f);
-            g.setColour (accent);
-            g.drawRoundedRectangle (pill, pill.getHeight() / 2.0f, 1.0f);
-        }
-
-        g.setColour (i == selected ? juce::Colour (0xffe2e8f0) : juce::Colour (0xff94a3b8));
-        g.drawText (options[i], pill, juce::Justification::centred, true);
-    }
+    selected = juce::jlimit (0, juce::jmax (0, options.size() - 1), index);
+    repaint();
 }
 
 void PillRow::mouseDown (const juce::MouseEvent& e)
 {
-    if (options.isEmpty())
+    const int n = options.size();
+
+    if (n == 0)
         return;
 
-    const int chosen = optionAt (e.x);
+    const float pitch = (float) getWidth() / (float) n;
+    const int i = juce::jlimit (0, n - 1, (int) ((float) e.getPosition().x / juce::jmax (pitch, 1.0f)));
 
-    if (chosen == selected)
+    if (i == selected)
         return;
 
-    selected = chosen;
+    selected = i;
     repaint();
 
     if (onChange)
         onChange();
+}
+
+void PillRow::paint (juce::Graphics& g)
+{
+    const int n = options.size();
+
+    if (n == 0)
+        return;
+
+    const float a = (float) getWidth() / (float) n;
+    const float b = juce::jmax (a - 1.0f, 0.0f);
+    const float hh = juce::jmax ((float) getHeight() - 1.0f, 0.0f);
+    const auto tone = accent();
+    g.setFont (pillFont());
+
+    for (int i = 0; i < n; ++i)
+    {
+        const bool on = i == selected;
+        const juce::Rectangle<float> pill ((float) i * a + 0.5f, 0.5f, b, hh);
+        const auto darkened = [&tone] (float factor)
+        {
+            return juce::Colour::fromRGBA ((juce::uint8) (tone.getRed() * factor),
+                                           (juce::uint8) (tone.getGreen() * factor),
+                                           (juce::uint8) (tone.getBlue() * factor), tone.getAlpha());
+        };
+
+        g.setColour (on ? darkened (0.8f) : well());
+        g.fillRect (pill);
+        g.setColour (on ? darkened (20.0f / 31.0f) : edge());
+        g.drawRect (pill, 1.0f);
+        g.setColour (on ? juce::Colours::white : muted());
+        g.drawFittedText (options[i],
+                          { juce::roundToInt ((float) i * a + 0.5f) + 3, 0, juce::jmax (juce::roundToInt (b) - 6, 0),
+                            juce::roundToInt (hh) },
+                          juce::Justification::centred, 1, 0.85f);
+    }
 }
 
 } // namespace velmora::ui

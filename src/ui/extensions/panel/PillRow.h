@@ -9,28 +9,40 @@
 namespace velmora::ui
 {
 
-/**
-    A row of pill buttons, one per option, of which one is selected (highlighted while it is within the options).
-    A press selects the option under it; a change is stored, repainted and reported through onChange. Setting the
-    selection directly reports nothing (the owner repaints). Used by the tool panel and the Extensions Library.
+/** The semi-bold UI font at height 11: pill captions and the panel's own captions. */
+juce::Font pillFont();
+
+/** Whether every option fits a pill of an equal share of the width (its caption in pillFont plus 12); no
+    options fit.
 */
+bool pillsFit (const juce::StringArray& options, float availableWidth);
+
+/** A row of equal pills of which exactly one is selected; a press selects the pill under it. Message thread only. */
 class PillRow
     : public juce::Component
     , public juce::SettableTooltipClient
 {
 public:
-    juce::StringArray options;
-    int selected = 0;
+    PillRow (const juce::StringArray& options, int selected);
+    ~PillRow() override;
+
+    const juce::StringArray& getOptions() const noexcept { return options; }
+    int getSelected() const noexcept { return selected; }
+
+    /** Selects the pill (clamped into the options) and repaints; calls nothing. */
+    void setSelected (int index);
+
+    /** Called when a press changes the selection. */
     std::function<void()> onChange;
 
-    /** True when every option's text (semi-bold 11, plus 12) fits its share of the width; true for none. */
-    static bool pillsFit (const juce::StringArray& options, int availableWidth);
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
 
-    /** The option a press at x selects. */
-    int optionAt (int x) const;
+private:
+    juce::StringArray options;
+    int selected = 0;
 
-    void paint (juce::Graphics& g) override;
-    void mouseDown (const juce::MouseEvent& e) override;
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PillRow)
 };
 
 } // namespace velmora::ui
