@@ -27,7 +27,6 @@ constexpr int libraryWindowWidth = 860;
 constexpr int libraryWindowHeight = 600;
 constexpr int reviewCardWidth = 560;
 constexpr int reviewCardHeight = 480;
-constexpr int libraryAboutMenuId = 30997;
 // A manifest is a small JSON object; a larger file is not read
 constexpr juce::int64 libraryManifestLimit = 1048576;
 
@@ -152,8 +151,7 @@ void RollInstalledExtensions::connectLibraryPanel (ExtensionsLibraryPanel& panel
         extensions::getExtensionsFolder().createDirectory();
         platform::openWithDesktop (extensions::getExtensionsFolder());
     };
-    // About Extensions and its guide are the extension menu's item
-    panel.onDeveloperGuide = [this] { handleExtensionMenuResult (libraryAboutMenuId); };
+    panel.onDeveloperGuide = [this] { showAboutExtensions(); };
     panel.onReload = [this]
     {
         loadExtensions (true);
@@ -303,8 +301,17 @@ void RollInstalledExtensions::showReviewPanel (int index, bool openToolsAfter)
         requestExtensionReload();
         rebuildLibraryItems();
         ctx.services.showStatusMessage (entry.name + " is on - its tools are in File > Extensions", 3000);
-        // openToolsAfter: opening its entries waits for the Library's entry chooser of the extension menus
-        juce::ignoreUnused (openToolsAfter);
+        if (openToolsAfter)
+        {
+            // Its commands and tools open once this click is over, while the roll's extension state lives
+            juce::WeakReference<ExtensionWindows> weak (&state->windows);
+            juce::MessageManager::callAsync (
+                [this, weak, id = entry.id]
+                {
+                    if (weak.get() != nullptr)
+                        openExtensionEntries (id);
+                });
+        }
     };
 
     parent->addAndMakeVisible (panel);

@@ -299,3 +299,38 @@ TEST_F (RollExtensionLibrary, AFirstInstallOfAReviewedReleaseStillWaitsForReview
     EXPECT_TRUE ((bool) result["pending"]);
     EXPECT_NE (windows().reviewPanel, nullptr);
 }
+
+TEST_F (RollExtensionLibrary, NotNowKeepsItWaitingAndTurnOnFromACardOpensItsOnlyTool)
+{
+    roll.setSize (1400, 850);
+    extensions().showExtensionsLibrary();
+    ASSERT_NE (windows().libraryPanel, nullptr);
+
+    // A zip dropped on the Library window installs it and shows its review card
+    const auto zip = makeZip ("shape.zip", "shape", "1.0", {},
+                              "vlm.tool({id:'t', title:'Shape', preview: function(){ return {}; }});");
+    windows().libraryPanel->filesDropped ({ zip.getFullPathName() }, 10, 10);
+    ASSERT_NE (windows().reviewPanel, nullptr);
+
+    windows().reviewPanel->getNotNowButton().triggerClick();
+    settle();
+    EXPECT_EQ (windows().reviewPanel, nullptr);
+    ASSERT_EQ (state().library.pending.size(), 1u);
+
+    // Showing a card twice keeps only the second; its Turn On (from a card) opens the extension's one tool
+    extensions().showReviewPanel (0, true);
+    extensions().showReviewPanel (0, true);
+    ASSERT_NE (windows().reviewPanel, nullptr);
+    int cards = 0;
+
+    for (auto* child : roll.getChildren())
+        cards += dynamic_cast<ReviewExtensionPanel*> (child) != nullptr ? 1 : 0;
+
+    EXPECT_EQ (cards, 1);
+
+    windows().reviewPanel->getTurnOnButton().triggerClick();
+    settle();
+    EXPECT_EQ (windows().reviewPanel, nullptr);
+    EXPECT_EQ (state().openHost, 0);
+    EXPECT_EQ (state().openTool, 0);
+}
