@@ -73,11 +73,9 @@ echo "the Library window spans x $left, y $top to $bottom at a UI scale of $scal
 at() { awk -v base="$1" -v offset="$2" -v scale="$scale" "BEGIN { printf \"%d\", base + offset * scale }"; }
 
 # Nothing is installed, so it opened on the Online tab: the right pill of the tabs (x 430 to 530 of the window, 14 to 40
-# down) is the one filled with the accent colour (the default green, faint over the dark field: 0x0e3825 or near)
+# down) is the one filled with the accent colour
 greens() {
-    xwd -silent -id "$w" \
-        | python3 "$scripts/standalone-picture.py" near "$(at "$top" 27)" "$(at "$left" "$1")" "$(at "$left" "$2")" 0e3825 \
-        | wc -w
+    xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" green "$(at "$top" 27)" "$(at "$left" "$1")" "$(at "$left" "$2")" | wc -w
 }
 installed_greens=$(greens 334 426)
 online_greens=$(greens 434 526)
