@@ -46,3 +46,45 @@ TEST (PlatformFolders, DocumentsAndDesktopAreAbsolute)
     EXPECT_TRUE (juce::File::isAbsolutePath (Folders::documentsFolder().getFullPathName()));
     EXPECT_TRUE (juce::File::isAbsolutePath (Folders::desktopFolder().getFullPathName()));
 }
+
+TEST (PlatformFolders, DownloadsFollowUserDirsElseHome)
+{
+    testsupport::TemporaryFolder temp;
+    const auto home = temp.folder.getChildFile ("home");
+    const auto config = temp.folder.getChildFile ("config");
+    home.createDirectory();
+    config.createDirectory();
+    ScopedEnvironmentVariable homeVariable ("HOME", home.getFullPathName());
+    ScopedEnvironmentVariable configVariable ("XDG_CONFIG_HOME", config.getFullPathName());
+    const auto dirs = config.getChildFile ("user-dirs.dirs");
+
+    // No user-dirs file: the home folder
+    EXPECT_EQ (Folders::downloadsFolder(), home);
+
+    struct Case
+    {
+        juce::String line;
+        juce::File expected;
+        bool make;
+    };
+
+    const auto elsewhere = temp.folder.getChildFile ("elsewhere");
+    const Case cases[] = {
+        { "XDG_DOWNLOAD_DIR=\"$HOME/Fetched\"", home.getChildFile ("Fetched"), true },
+        { "XDG_DOWNLOAD_DIR=\"$HOME/Missing\"", home, false },
+        { "XDG_DOWNLOAD_DIR=\"" + elsewhere.getFullPathName() + "\"", elsewhere, true },
+        { "XDG_DOWNLOAD_DIR=\"relative/dl\"", home, false },
+        { "XDG_MUSIC_DIR=\"$HOME/Music\"", home, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.line);
+
+        if (c.make)
+            c.expected.createDirectory();
+
+        dirs.replaceWithText ("# written by xdg-user-dirs-update\n" + c.line + "\n");
+        EXPECT_EQ (Folders::downloadsFolder(), c.expected);
+    }
+}
