@@ -266,6 +266,35 @@ void drawLibraryStar (juce::Graphics& g, juce::Rectangle<float> area, bool starr
     g.strokePath (star, juce::PathStrokeType (1.3f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
+void LibraryItemsView::drawCachedStar (juce::Graphics& g, juce::Rectangle<float> area, bool starred, bool hovered)
+{
+    if (g.getClipBounds().isEmpty())
+        return;
+
+    // Every star of the view has one size: each of its three looks is drawn once at the screen's pixel scale and
+    // copied pixel for pixel afterwards
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (starLooksWidth != area.getWidth() || starLooksScale != scale)
+    {
+        starLooksWidth = area.getWidth();
+        starLooksScale = scale;
+        const int side = juce::jmax (1, juce::roundToInt (area.getWidth() * scale));
+        const juce::Rectangle<float> local (area.getWidth(), area.getWidth());
+
+        for (int look = 0; look < 3; ++look)
+        {
+            starLooks[look] = juce::Image (juce::Image::ARGB, side, side, true);
+            juce::Graphics ig (starLooks[look]);
+            ig.addTransform (juce::AffineTransform::scale ((float) side / area.getWidth()));
+            drawLibraryStar (ig, local, look == 0, look == 2);
+        }
+    }
+
+    g.drawImage (starLooks[starred ? 0 : (hovered ? 2 : 1)],
+                 { area.getX(), area.getY(), area.getWidth(), area.getWidth() });
+}
+
 //==============================================================================
 int LibraryItemsView::layout (int visibleWidth)
 {
@@ -444,7 +473,7 @@ void LibraryItemsView::paint (juce::Graphics& g)
         }
 
         if (! item.online && i < (int) starRects.size())
-            drawLibraryStar (g, starRects[(size_t) i].toFloat(), item.starred, i == hoverStar);
+            drawCachedStar (g, starRects[(size_t) i].toFloat(), item.starred, i == hoverStar);
     }
 }
 

@@ -93,7 +93,12 @@ private:
                                       float minScale, juce::String& cachedText, int& cachedWidth,
                                       juce::GlyphArrangement& glyphs);
 
+    /** drawLibraryStar through images of its three looks (starred, plain, hovered) made at the screen's scale. */
+    void drawCachedStar (juce::Graphics& g, juce::Rectangle<float> area, bool starred, bool hovered);
+
     std::vector<FittedCardText> fittedText;
+    juce::Image starLooks[3];
+    float starLooksWidth = -1.0f, starLooksScale = 0.0f;
 };
 
 /** The grid or list switch of the Library window's header: 0 grid, 1 list. */
