@@ -4,6 +4,7 @@
 #include "engine/tuning/NoteNames.h"
 #include "ui/instruments/BuiltInKitPanel.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"
+#include "ui/instruments/KitWaveView.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>
@@ -184,13 +185,6 @@ bool slicePageContains (juce::Rectangle<float> r, juce::Point<float> p) noexcept
     return p.x >= r.getX() && p.x < r.getRight() && p.y >= r.getY() && p.y < r.getBottom();
 }
 
-/** Each of red, green and blue c becomes 255 - (255 - c) x 5/6: a cut line in its pad's colour. */
-juce::Colour slicePageCutColour (juce::Colour c)
-{
-    auto lift = [] (juce::uint8 v)
-    { return (juce::uint8) juce::roundToInt (255.0f - (255.0f - (float) v) * 5.0f / 6.0f); };
-    return juce::Colour (lift (c.getRed()), lift (c.getGreen()), lift (c.getBlue()), c.getAlpha());
-}
 } // namespace
 
 void KitSlicePage::paint (juce::Graphics& g, BuiltInKitPanel& panel)
@@ -323,7 +317,7 @@ void KitSlicePage::paintWaveBox (juce::Graphics& g, BuiltInKitPanel& panel, cons
         if (m >= 1)
         {
             const bool lit = m - 1 == cutUnderMouse || m - 1 == dragCut;
-            g.setColour (lit ? juce::Colours::white : slicePageCutColour (colour));
+            g.setColour (lit ? juce::Colours::white : lightenedTowardWhite (colour, 5.0f / 6.0f));
             g.fillRect (x - 0.5f, waveTop, lit ? 2.0f : 1.0f, waveHeight);
         }
 

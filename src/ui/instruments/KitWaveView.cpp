@@ -262,6 +262,13 @@ juce::String KitWaveView::infoText (const KitPad& p) const
 }
 
 //==============================================================================
+juce::Colour lightenedTowardWhite (juce::Colour c, float keep)
+{
+    auto lift = [keep] (juce::uint8 v)
+    { return (juce::uint8) juce::roundToInt (255.0f - (255.0f - (float) v) * keep); };
+    return juce::Colour (lift (c.getRed()), lift (c.getGreen()), lift (c.getBlue()), c.getAlpha());
+}
+
 namespace
 {
 const juce::Rectangle<float> kitWaveArea { KitWaveView::viewX, KitWaveView::viewY, KitWaveView::viewWidth,
@@ -272,13 +279,6 @@ bool kitWaveContains (juce::Rectangle<float> r, juce::Point<float> p) noexcept
     return p.x >= r.getX() && p.x < r.getRight() && p.y >= r.getY() && p.y < r.getBottom();
 }
 
-/** Each of red, green and blue c becomes 255 - (255 - c) x keep: the flags' and cuts' highlight. */
-juce::Colour kitWaveLightened (juce::Colour c, float keep)
-{
-    auto lift = [keep] (juce::uint8 v)
-    { return (juce::uint8) juce::roundToInt (255.0f - (255.0f - (float) v) * keep); };
-    return juce::Colour (lift (c.getRed()), lift (c.getGreen()), lift (c.getBlue()), c.getAlpha());
-}
 } // namespace
 
 void KitWaveView::paint (juce::Graphics& g, BuiltInKitPanel& panel)
@@ -513,7 +513,7 @@ void KitWaveView::paintFlags (juce::Graphics& g, const KitPad& p, juce::Point<fl
         const float e = juce::jlimit (W.getX(), W.getRight() - 1.0f, x);
 
         if (dragFlag == flag || (inLane && std::abs (mouse.x - e) <= 9.0f))
-            colour = kitWaveLightened (colour, 5.0f / 7.0f);
+            colour = lightenedTowardWhite (colour, 5.0f / 7.0f);
 
         g.setColour (colour);
 

@@ -11,6 +11,11 @@ class BuiltInKitPanel;
 using velmora::engine::KitPad;
 using velmora::engine::KitPlayer;
 
+/** Each of red, green and blue c becomes 255 - (255 - c) x keep (the alpha stays): the highlight of the waveform
+    view's flags and of the SLICE page's cuts.
+*/
+juce::Colour lightenedTowardWhite (juce::Colour c, float keep);
+
 /** The zoomable waveform view of the current kit pad (canvas rectangle 388, 90, 560 x 110): which frames
     are visible, and the gestures that move the play and loop flags and the envelope handles and zoom the
     view. The view shows the whole sound again whenever the pad or its sample changes. Flags cannot cross:

@@ -448,3 +448,64 @@ TEST_F (KitWavePartTest, ClearEmptiesOnlyTheSlicePadsAndADroppedSoundSlices)
     EXPECT_FALSE (kit.getPad (0).hasSample());
     EXPECT_TRUE (kit.getPad (12).hasSample()) << "a pad with another sound keeps it";
 }
+
+TEST_F (KitWavePartTest, EnvelopeHandlesDragThroughTheViewAndZoomedInFramesShowAsSquares)
+{
+    ASSERT_TRUE (kit.loadPadSampleFile (0, tone ("tone.wav").getFullPathName()));
+    auto& pad = kit.getPad (0);
+    pad.attack = 0.1f;
+    pad.hold = 0.0f;
+    pad.decay = 0.2f;
+    pad.sustain = 0.5f;
+    kit.publishPadSnapshot();
+    paint();
+
+    // With no hold, the press between ATK and the coinciding HOLD takes ATK.
+    const auto handles = view().handlePositions (pad);
+    panel.mouseDown (eventAt (handles[1]));
+    EXPECT_EQ (view().getDraggedHandle(), KitWaveView::Handle::attack);
+    panel.mouseDrag (eventAt ({ view().xOfFrame (0.25 * 44100.0), handles[1].y }));
+    panel.mouseUp (eventAt ({ view().xOfFrame (0.25 * 44100.0), handles[1].y }));
+    EXPECT_NEAR (pad.attack, 0.25f, 0.002f);
+    EXPECT_EQ (kitChanges, 1);
+
+    // DEC up to the envelope's top line sets the sustain to 1, down to its bottom to 0.
+    paint();
+    const auto dec = view().handlePositions (pad)[2];
+    panel.mouseDown (eventAt (dec));
+    EXPECT_EQ (view().getDraggedHandle(), KitWaveView::Handle::decay);
+    panel.mouseDrag (eventAt ({ dec.x, 98.0f }));
+    EXPECT_FLOAT_EQ (pad.sustain, 1.0f);
+    panel.mouseDrag (eventAt ({ dec.x, 199.0f }));
+    EXPECT_FLOAT_EQ (pad.sustain, 0.0f);
+    panel.mouseUp (eventAt ({ dec.x, 199.0f }));
+    EXPECT_EQ (kitChanges, 2);
+
+    // Zoomed in (48 frames at the least, under 0.35 a column), each frame is a 3 x 3 square on the line through
+    // them: at a frame the wave is about 3 pixels tall, between two frames only the line's 1.3.
+    view().setView (pad, 1000.0, 20.0);
+    EXPECT_DOUBLE_EQ (view().getViewLength(), 48.0);
+    const auto image = paint();
+    const auto* samples = kit.getPad (0).sample->channel0;
+    auto tallness = [&image] (float x, float y)
+    {
+        int lit = 0;
+
+        for (int row = (int) y - 3; row <= (int) y + 3; ++row)
+            lit += image.getPixelAt (juce::roundToInt (x), row).getBrightness() > 0.45f;
+
+        return lit;
+    };
+    int squares = 0, tallBetween = 0;
+
+    for (int f = 1001; f < 1040; ++f)
+    {
+        const float x = view().xOfFrame (f), y = 145.0f - 49.0f * samples[f];
+        const float xm = view().xOfFrame (f + 0.5), ym = 145.0f - 49.0f * 0.5f * (samples[f] + samples[f + 1]);
+        squares += tallness (x, y) >= 3;
+        tallBetween += tallness (xm, ym) >= 3;
+    }
+
+    EXPECT_GE (squares, 37);
+    EXPECT_LE (tallBetween, 2);
+}
