@@ -2,6 +2,7 @@
 
 #include "engine/instruments/KitPlayer.h"
 #include "ui/instruments/BuiltInKitPanel.h"
+#include "ui/instruments/KitWavePart.h"
 #include "ui/instruments/KitWaveView.h"
 
 #include "engine/instruments/SampleTestFiles.h"
@@ -41,6 +42,7 @@ void BM_KitPanelFullPaint (benchmark::State& state)
     BuiltInKitPanel panel;
     panel.onEngineTabSelected = [] (int) {};
     panel.setKit (&kit);
+    addBuiltInKitPanelParts (panel, kit);
     panel.setSize (1200, 750);
     juce::Image image (juce::Image::ARGB, 1200, 750, true);
 

@@ -284,8 +284,8 @@ void KitSlicePage::paintWaveBox (juce::Graphics& g, BuiltInKitPanel& panel, cons
 
     if (pairs > 0)
     {
-        juce::RectangleList<float> bars;
-        bars.ensureStorageAllocated ((int) waveWidth);
+        // One small fill a bar: cheaper for the renderer than one list of 936 rectangles.
+        g.setColour (juce::Colour (0xffb8c7da).withAlpha (0.85f));
 
         for (int o = 0; o < (int) waveWidth; ++o)
         {
@@ -299,12 +299,9 @@ void KitSlicePage::paintWaveBox (juce::Graphics& g, BuiltInKitPanel& panel, cons
                 hi = std::max (hi, columns.getHigh (k));
             }
 
-            bars.addWithoutMerging (
-                { waveLeft + (float) o, 249.0f - 117.9f * hi, 1.0f, std::max (1.0f, 117.9f * (hi - lo)) });
+            g.fillRect (juce::Rectangle<float> (waveLeft + (float) o, 249.0f - 117.9f * hi, 1.0f,
+                                                std::max (1.0f, 117.9f * (hi - lo))));
         }
-
-        g.setColour (juce::Colour (0xffb8c7da).withAlpha (0.85f));
-        g.fillRectList (bars);
     }
 
     g.setFont (uiScaledFont (makeLabelFontSemiBold (9.0f)));

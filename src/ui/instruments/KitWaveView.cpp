@@ -387,29 +387,28 @@ void KitWaveView::paintWave (juce::Graphics& g, const KitPad& p, juce::Colour co
 
     if (perColumn > 6.0)
     {
-        // Every column's peak, faint; the played part brighter and shaped by the envelope.
+        // Every column's peak, faint; the played part brighter and shaped by the envelope. One small fill a bar:
+        // far cheaper for the renderer than one list of 560 rectangles, whose edge table it has to sort.
         const double sr = waveRate (p);
         const int endEff = waveEndEff (p);
-        juce::RectangleList<float> faint, played;
-        faint.ensureStorageAllocated (columns);
-        played.ensureStorageAllocated (columns);
+        const int count = peaks.getNumColumns();
+        g.setColour (colour.withAlpha ((juce::uint8) 46));
 
-        for (int i = 0; i < peaks.getNumColumns(); ++i)
+        for (int i = 0; i < count; ++i)
         {
-            const float peak = peaks.getPeak (i), x = W.getX() + (float) i;
-            faint.addWithoutMerging ({ x, yc - hh * peak, 1.0f, 2.0f * hh * peak + 1.0f });
-
-            if (const double position = viewStart + i * perColumn; position >= p.start && position <= endEff)
-            {
-                const auto e = (float) envelopeLevel (p, (position - p.start) / sr);
-                played.addWithoutMerging ({ x, yc - hh * peak * e, 1.0f, 2.0f * hh * peak * e + 1.0f });
-            }
+            const float peak = peaks.getPeak (i);
+            g.fillRect (juce::Rectangle<float> (W.getX() + (float) i, yc - hh * peak, 1.0f, 2.0f * hh * peak + 1.0f));
         }
 
-        g.setColour (colour.withAlpha ((juce::uint8) 46));
-        g.fillRectList (faint);
         g.setColour (colour.withAlpha (0.9f));
-        g.fillRectList (played);
+
+        for (int i = 0; i < count; ++i)
+            if (const double position = viewStart + i * perColumn; position >= p.start && position <= endEff)
+            {
+                const float e = (float) envelopeLevel (p, (position - p.start) / sr) * peaks.getPeak (i);
+                g.fillRect (juce::Rectangle<float> (W.getX() + (float) i, yc - hh * e, 1.0f, 2.0f * hh * e + 1.0f));
+            }
+
         return;
     }
 
@@ -453,9 +452,13 @@ void KitWaveView::paintEnvelope (juce::Graphics& g, const KitPad& p, juce::Point
     const double sr = waveRate (p), perColumn = viewLength / columns;
     const float xs = xOfFrame (p.start), xe = xOfFrame (waveEndEff (p));
     juce::Path line;
+    bool started = false;
 
     if (xs >= W.getX() && xs <= W.getRight())
+    {
         line.startNewSubPath (xs, bottom);
+        started = true;
+    }
 
     for (int i = std::max (0, (int) std::ceil (xs - W.getX())); (float) i <= std::min (xe - W.getX(), (float) columns);
          i += 2)
@@ -463,10 +466,12 @@ void KitWaveView::paintEnvelope (juce::Graphics& g, const KitPad& p, juce::Point
         const double t = (viewStart + i * perColumn - p.start) / sr;
         const juce::Point<float> point { W.getX() + (float) i, bottom - height * (float) envelopeLevel (p, t) };
 
-        if (line.isEmpty())
-            line.startNewSubPath (point);
-        else
+        if (started)
             line.lineTo (point);
+        else
+            line.startNewSubPath (point);
+
+        started = true;
     }
 
     g.setColour (juce::Colour (0xff38bdf8));

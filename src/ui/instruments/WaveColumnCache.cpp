@@ -41,17 +41,19 @@ bool WaveColumnCache::update (const engine::SampleData& sound, double viewStart,
         const int step = reading.maxFramesPerColumn > 0 ? std::max (1, (end - a) / reading.maxFramesPerColumn) : 1;
         float lo = 0.0f, hi = 0.0f;
 
-        for (int k = std::max (a, 0); k < end; k += step)
-        {
-            lo = std::min (lo, first[k]);
-            hi = std::max (hi, first[k]);
-
-            if (second != nullptr)
+        // Both channels in one sweep: their reads overlap in flight rather than each waiting for the memory.
+        if (second != nullptr)
+            for (int k = std::max (a, 0); k < end; k += step)
             {
-                lo = std::min (lo, second[k]);
-                hi = std::max (hi, second[k]);
+                lo = std::min (lo, std::min (first[k], second[k]));
+                hi = std::max (hi, std::max (first[k], second[k]));
             }
-        }
+        else
+            for (int k = std::max (a, 0); k < end; k += step)
+            {
+                lo = std::min (lo, first[k]);
+                hi = std::max (hi, first[k]);
+            }
 
         lows[(size_t) i] = lo;
         highs[(size_t) i] = hi;
