@@ -162,6 +162,10 @@ TEST (ChopPresetFiles, RoundTripKeepsEverySetting)
     ASSERT_TRUE (target.loadFileAsData (bytes));
     ASSERT_GT (bytes.getSize(), 3u);
     EXPECT_EQ (bytes[0], '{'); // no byte-order mark
+    const auto fileText = bytes.toString();
+    EXPECT_TRUE (fileText.contains ("\r\n"));
+    EXPECT_FALSE (fileText.contains ("\r\r"));
+    EXPECT_EQ (fileText.replace ("\r\n", "").indexOfAnyOf ("\r\n"), -1);
     EXPECT_FALSE (target.loadFileAsString().contains ("\"rhythm\""));
 
     ChopPreset read;
@@ -172,6 +176,29 @@ TEST (ChopPresetFiles, RoundTripKeepsEverySetting)
 
     // Nothing but the file is left in the folder (no temporary file).
     EXPECT_EQ (folder.dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
+TEST (ChopPresetFiles, APresetOfThreeFullCurvesReadsBack)
+{
+    ChopPreset preset;
+    CurvePointList curve;
+
+    for (int i = 0; i < (int) maxChopRhythmPieces; ++i)
+        curve.emplace_back (i / 4095.0, 0.5 + 0.5 * std::sin (i * 0.01), -0.001, 0.0, 0.001, 0.0);
+
+    preset.speedEnv = preset.gapEnv = preset.velocityEnv = curve;
+
+    PresetFolder folder;
+    const auto file = folder.dir.getChildFile ("Full.vlchop");
+    ASSERT_TRUE (writeChopPresetFile (file, chopPresetToJsonText (preset)).wasOk());
+    EXPECT_GT (file.getSize(), 1024 * 1024);
+
+    ChopPreset read;
+    ASSERT_TRUE (readChopPresetFile (file, read));
+    ASSERT_EQ (read.velocityEnv.size(), curve.size());
+
+    for (size_t i = 0; i < curve.size(); ++i)
+        EXPECT_NEAR (read.velocityEnv[i].value, curve[i].value, 1e-12) << i;
 }
 
 TEST (ChopPresetFiles, ValuesAreClampedAndMissingKeysTakeDefaults)
