@@ -67,7 +67,12 @@ notestore::SharedNoteList ChopPieceCache::piecesForPlayback (const notestore::Sh
         const bool unchanged = entry.pieces != nullptr && entry.seen != publishCount && entry.source != nullptr
                                && (entry.source == pointer || *entry.source == note);
 
-        if (! unchanged)
+        if (unchanged)
+        {
+            // The note has settled: the blocks kept for the next change go (to the snapshots that still hold them).
+            entry.spares.clear();
+        }
+        else
         {
             auto block = takeFreeBlock (entry);
             chopNoteIntoPieces (note, *block);

@@ -18,7 +18,8 @@ namespace velmora::model
 
     Each chopped note is played as its pieces (chopNoteIntoPieces). A note unchanged since the last publish (the
     same shared note, or one equal to it) plays the very pieces it played then; a changed one is cut again, into
-    a block of pieces that no snapshot holds any more when there is one, so the pieces' curves keep their memory.
+    a block of pieces that no snapshot holds any more when there is one, so the pieces' curves keep their memory;
+    a note found unchanged lets its spare blocks go.
     A block is written only while this cache is its one owner: the snapshots the audio thread reads never see a
     piece change. Blocks of notes gone from the list go with the next publish; every block is freed on the
     writing thread, by this cache or by the last snapshot that held it. Used by the writer only, under the
