@@ -155,15 +155,23 @@ TEST (ChopPieceCache, EveryPublishPlaysTheFreshPiecesAndKeepsThoseOfUnchangedNot
         { "changed chop, fewer pieces", 1, [] (NoteData& n) { n.chop = chopCacheUnevenChop (3); } },
         { "changed chop, more pieces", 1, [] (NoteData& n) { n.chop = chopCacheUnevenChop (20); } },
         { "curved lane changed", 1, [] (NoteData& n) { n.pressurePoints[1].value = 0.1; } },
+        { "changed chop into an older block", 1, [] (NoteData& n) { n.chop = chopCacheUnevenChop (7); } },
         { "flat lane", 0,
           [] (NoteData& n) {
               n.slidePoints = { CurvePoint (0.0, 0.3), CurvePoint (1.0, 0.3) };
           } },
+        // Four changes in a row: the fourth is cut into the block the first one made
         { "pitch LFO moved", 2, [] (NoteData& n) { n.lfos[0].t1 = 0.95; } },
         { "lane LFO cycles", 2, [] (NoteData& n) { n.exprLfos[0].cycles = 3.0; } },
+        { "gap changed", 2, [] (NoteData& n) { n.chop.gap = 0.5; } },
+        { "pitch LFO moved back, more pieces", 2,
+          [] (NoteData& n)
+          {
+              n.lfos[0].t1 = 0.8;
+              n.chop = chopCacheUnevenChop (11);
+          } },
         { "layer changed", 3, [] (NoteData& n) { n.exprLayers[0].renderedCurve[1].value = 0.4; } },
         { "an edit that writes the same values", 3, [] (NoteData&) {}, true },
-        { "gap changed", 2, [] (NoteData& n) { n.chop.gap = 0.5; } },
         { "unchopped note moved", 4, [] (NoteData& n) { n.start += 0.25; } },
         { "chop switched off", 0, [] (NoteData& n) { n.hasChop = false; } },
         { "chop switched on", 0, [] (NoteData& n) { n.hasChop = true; } },
@@ -173,9 +181,12 @@ TEST (ChopPieceCache, EveryPublishPlaysTheFreshPiecesAndKeepsThoseOfUnchangedNot
     for (const auto& step : steps)
     {
         const auto before = chopCachePiecesById (*store.getPublishedNotes());
+        const auto versionBefore = store.getVersion();
 
+        // One publish per step, as a preview step makes: a changed note's pieces go into an older block
         if (step.note >= 0)
         {
+            NoteSequence::ScopedBatch batch (store);
             NoteEdits::Scope scope (store);
             scope.editNote (ids[(size_t) step.note],
                             [&] (NoteData& n)
@@ -183,9 +194,14 @@ TEST (ChopPieceCache, EveryPublishPlaysTheFreshPiecesAndKeepsThoseOfUnchangedNot
                                 step.change (n);
                                 return true;
                             });
+            scope.publish();
+        }
+        else
+        {
+            store.publish();
         }
 
-        store.publish();
+        ASSERT_EQ (store.getVersion(), versionBefore + 1) << step.what;
         const auto* snapshot = store.getPublishedNotes();
         expectChopCacheSameNotes (*snapshot, expandChoppedNotes (chopCacheLiveNotes (store)), step.what);
 
