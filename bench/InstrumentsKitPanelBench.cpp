@@ -2,6 +2,8 @@
 
 #include "engine/instruments/KitPlayer.h"
 #include "ui/instruments/BuiltInKitPanel.h"
+#include "ui/instruments/KitPadDetail.h"
+#include "ui/instruments/KitPagesPart.h"
 
 #include "engine/instruments/SampleTestFiles.h"
 
@@ -10,8 +12,9 @@
 using namespace velmora::ui;
 using velmora::engine::KitPlayer;
 
-// The kit panel repaints every 33 ms. Targets: a full paint at 1200 x 750 (every pad loaded) at most 4 ms, a quarter
-// of a 60 Hz frame; a drop of 16 one-second WAVs onto the pads at most 300 ms on the message thread.
+// The kit panel repaints every 33 ms. Targets: a full paint at 1200 x 750 (every pad loaded, the pad detail area with
+// its filter graph included) at most 4 ms, a quarter of a 60 Hz frame; a drop of 16 one-second WAVs onto the pads at
+// most 300 ms on the message thread.
 
 namespace
 {
@@ -35,9 +38,18 @@ void BM_KitPanelFullPaint (benchmark::State& state)
     for (int p = 0; p < KitPlayer::numPads; ++p)
         kit.loadPadSampleFile (p, writeKitPanelBenchTone (folder, p).getFullPathName());
 
+    // The current pad's filter is on, so the graph draws its response curve and handle.
+    kit.getPad (0).filterOn = true;
+    kit.getPad (0).cutoff = 1200.0f;
+    kit.getPad (0).resonance = 0.4f;
+
     BuiltInKitPanel panel;
     panel.onEngineTabSelected = [] (int) {};
     panel.setKit (&kit);
+    auto pages = std::make_unique<KitPagesPart> (panel, kit);
+    const auto* learn = &pages->getNoteLearn();
+    panel.addPart (std::move (pages));
+    panel.addPart (std::make_unique<KitPadDetail> (panel, learn));
     panel.setSize (1200, 750);
     juce::Image image (juce::Image::ARGB, 1200, 750, true);
 

@@ -287,38 +287,101 @@ bool KitPagesPart::pressRegion (const KitHitRegion& region, const juce::MouseEve
         case KitRegion::knob:
             if (e.mods.isPopupMenu())
             {
-                const int target = BuiltInKitPanel::knobToModTarget (region.index);
-
-                if (target < 0)
-                    return true; // a knob without a target opens no menu
-
-                const auto label = BuiltInKitPanel::knobLabel (region.index);
-                openMenu (KitRouteDrag::buildRouteMenu (*kit, pad, target),
-                          [self, pad, target, label] (int r)
-                          {
-                              if (self->panel.getCurrentPad() != pad)
-                                  return;
-
-                              if (const auto status =
-                                      KitRouteDrag::applyRouteMenuChoice (*self->panel.getKit(), pad, target, label, r);
-                                  status.isNotEmpty())
-                                  self->panel.showStatus (status);
-                          });
+                showRouteMenu (region.index);
                 return true;
             }
 
             return false;
         case KitRegion::sourceChip:
             routeDrag.beginSourceDrag (juce::jlimit (0, 3, region.index));
+            panel.setSourceDrag (routeDrag.getDragSource(), panel.getMousePos());
             return true;
         default:
             return false;
     }
 }
 
+void KitPagesPart::showRouteMenu (int knob)
+{
+    auto* kit = panel.getKit();
+    const int target = BuiltInKitPanel::knobToModTarget (knob);
+
+    // A knob without a target opens no menu.
+    if (kit == nullptr || target < 0)
+        return;
+
+    const int pad = juce::jlimit (0, KitPlayer::numPads - 1, panel.getCurrentPad());
+    const auto label = BuiltInKitPanel::knobLabel (knob);
+    juce::WeakReference<KitPagesPart> self (this);
+    openMenu (KitRouteDrag::buildRouteMenu (*kit, pad, target),
+              [self, pad, target, label] (int r)
+              {
+                  if (self->panel.getCurrentPad() != pad)
+                      return;
+
+                  if (const auto status =
+                          KitRouteDrag::applyRouteMenuChoice (*self->panel.getKit(), pad, target, label, r);
+                      status.isNotEmpty())
+                      self->panel.showStatus (status);
+              });
+}
+
+bool KitPagesPart::pressBeforeRegions (const juce::MouseEvent& e, juce::Point<float> p)
+{
+    auto* kit = panel.getKit();
+
+    if (kit == nullptr)
+        return false;
+
+    for (const auto& handle : panel.getRouteHandles())
+    {
+        if (handle.handle.getDistanceFrom (p) >= 7.0f)
+            continue;
+
+        if (e.mods.isPopupMenu())
+        {
+            showRouteMenu (handle.knob);
+        }
+        else if (routeDrag.pressHandle (*kit, panel.getCurrentPad(), handle.knob, handle.source,
+                                        BuiltInKitPanel::knobToModTarget (handle.knob), p, handle.knobCentre,
+                                        handle.baseValue))
+        {
+            handleGeneration = kit->getEditGeneration();
+            panel.setActiveRoute (routeDrag.getActiveRoute());
+            panel.repaint();
+        }
+
+        return true;
+    }
+
+    return false;
+}
+
+bool KitPagesPart::drag (const juce::MouseEvent&, juce::Point<float> p)
+{
+    auto* kit = panel.getKit();
+
+    if (kit == nullptr || routeDrag.getActiveRoute() < 0)
+        return false;
+
+    routeDrag.dragHandle (*kit, p);
+    return true;
+}
+
 void KitPagesPart::release (const juce::MouseEvent&, juce::Point<float> p)
 {
     auto* kit = panel.getKit();
+
+    if (kit != nullptr && routeDrag.getActiveRoute() >= 0)
+    {
+        routeDrag.releaseHandle (*kit);
+
+        // A depth drag or a bipolar toggle is one change of the kit.
+        if (kit->getEditGeneration() != handleGeneration)
+            afterChange();
+        else
+            panel.repaint();
+    }
 
     if (kit == nullptr || routeDrag.getDragSource() < 0)
         return;

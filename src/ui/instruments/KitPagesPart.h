@@ -34,8 +34,12 @@ public:
 
     /** The pad's context menu (right-click on its cell). */
     void showPadMenu (int pad);
+    /** The route menu of a knob for the current pad; nothing for a knob that cannot be modulated. */
+    void showRouteMenu (int knob);
 
+    bool pressBeforeRegions (const juce::MouseEvent& e, juce::Point<float> p) override;
     bool pressRegion (const KitHitRegion& region, const juce::MouseEvent& e) override;
+    bool drag (const juce::MouseEvent& e, juce::Point<float> p) override;
     void release (const juce::MouseEvent& e, juce::Point<float> p) override;
     bool takeDroppedFiles (const juce::StringArray& files, KitPanelPage page) override;
     void tick() override;
@@ -49,6 +53,7 @@ private:
     KitNoteLearn noteLearn;
     KitRouteDrag routeDrag;
     KitSlicePage slicePage;
+    uint32_t handleGeneration = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (KitPagesPart)
 };
