@@ -34,6 +34,8 @@ public:
 
     /** The pad's context menu (right-click on its cell). */
     void showPadMenu (int pad);
+    /** Asks for a new name for the pad (double-click on its cell, or a click on the detail area's name). */
+    void renamePad (int pad);
     /** The route menu of a knob for the current pad; nothing for a knob that cannot be modulated. */
     void showRouteMenu (int knob);
 

@@ -324,3 +324,35 @@ TEST_F (KitPadDetailTest, KeyLinesAndBendNames)
     EXPECT_EQ (kitBendStyleName (2), "GLISSANDO");
     EXPECT_EQ (kitBendStyleName (7), "GLISSANDO");
 }
+
+TEST_F (KitPadDetailTest, TheNameAndADoubleClickedPadAskForANewName)
+{
+    auto* modal = juce::ModalComponentManager::getInstance();
+    const auto renameAndAnswer = [&] (juce::Point<float> p, int clicks, const juce::String& text)
+    {
+        panel.mouseDown (eventAt (p, clicks));
+        panel.mouseUp (eventAt (p, clicks));
+        auto* window = dynamic_cast<juce::AlertWindow*> (modal->getModalComponent (0));
+
+        if (window == nullptr)
+            return false;
+
+        window->getTextEditor ("name")->setText (text);
+        window->exitModalState (1);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        paint();
+        return true;
+    };
+
+    // The pad's name in the detail area.
+    const auto name = region (KitRegion::padName, 0)->bounds.getCentre();
+    ASSERT_TRUE (renameAndAnswer (name, 1, "Deep kick"));
+    EXPECT_EQ (kit.getPad (0).name, "Deep kick");
+    EXPECT_EQ (kitChanges, 1);
+
+    // A double-click on pad 6's cell.
+    const auto six = region (KitRegion::pad, 5)->bounds.getCentre();
+    ASSERT_TRUE (renameAndAnswer (six, 2, "  Hat two  "));
+    EXPECT_EQ (kit.getPad (5).name, "Hat two");
+    EXPECT_EQ (kitChanges, 2);
+}
