@@ -55,6 +55,15 @@ juce::String kitBendStyleName (int style)
     return names[juce::jlimit (0, 2, style)];
 }
 
+KitPadOutputButton KitPadOutputButton::make (int output, const std::function<bool (int bus)>& isOutputBusActive)
+{
+    KitPadOutputButton button;
+    button.off = output > 0 && isOutputBusActive != nullptr && ! isOutputBusActive (output);
+    button.text = "OUTPUT  " + engine::kitOutputBusName (output) + (button.off ? " (off)" : "")
+                  + juce::String::fromUTF8 (" \xe2\x96\xbe");
+    return button;
+}
+
 juce::String kitPadKeyLine (const engine::KitPad& pad)
 {
     if (pad.keyMode == 1)
@@ -177,10 +186,9 @@ void KitPadDetail::drawPadDetail (juce::Graphics& g)
 
     // SOUND.
     drawSectionHeader (g, 388.0f, 228.0f, 410.0f, "SOUND", juce::Colour (kitDetailGreen));
-    const bool busOff = pad.output > 0 && panel.isOutputBusActive != nullptr && ! panel.isOutputBusActive (pad.output);
-    panel.drawPillButton (g, { 808.0f, 224.0f, 140.0f, 20.0f },
-                          "OUTPUT  " + engine::kitOutputBusName (pad.output) + (busOff ? " (off)" : "") + arrow,
-                          busOff ? juce::Colour (0xffe8b04a) : accent, pad.output > 0, KitRegion::padOutput, 0);
+    const auto output = KitPadOutputButton::make (pad.output, panel.isOutputBusActive);
+    panel.drawPillButton (g, { 808.0f, 224.0f, 140.0f, 20.0f }, output.text,
+                          output.off ? juce::Colour (0xffe8b04a) : accent, pad.output > 0, KitRegion::padOutput, 0);
 
     int knob = (int) KitKnob::level;
 

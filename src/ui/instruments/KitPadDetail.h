@@ -57,6 +57,17 @@ private:
 /** The name of a pad's bend style: 0 "SMOOTH", 1 "FRETTED", 2 "GLISSANDO" (clamped). */
 juce::String kitBendStyleName (int style);
 
+/** The pad's OUTPUT button: its text ("OUTPUT  Main ▾", "OUTPUT  Out 7-8 (off) ▾") and whether the bus is off, a
+    bus above Main the host switched off (without a host's answer no bus is off).
+*/
+struct KitPadOutputButton
+{
+    juce::String text;
+    bool off = false;
+
+    static KitPadOutputButton make (int output, const std::function<bool (int bus)>& isOutputBusActive);
+};
+
 /** The key line under the root button: where a pad plays in tune, or on which note it plays as recorded. */
 juce::String kitPadKeyLine (const engine::KitPad& pad);
 

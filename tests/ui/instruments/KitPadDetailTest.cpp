@@ -305,8 +305,36 @@ TEST_F (KitPadDetailTest, RouteTargetValueTextsAreTheKnobsTexts)
             << "target " << row.target << " value " << row.value;
 }
 
-TEST_F (KitPadDetailTest, KeyLinesAndBendNames)
+TEST_F (KitPadDetailTest, OutputButtonKeyLineAndBendTexts)
 {
+    struct OutputRow
+    {
+        int output;
+        bool withHost, hostSwitchedOn;
+        const char* text;
+        bool off;
+    };
+
+    const OutputRow outputs[] = {
+        { 3, false, false, "OUTPUT  Out 7-8 \xe2\x96\xbe", false }, // the rack editor: no host answer, never off
+        { 0, false, false, "OUTPUT  Main \xe2\x96\xbe", false },
+        { 3, true, true, "OUTPUT  Out 7-8 \xe2\x96\xbe", false },
+        { 3, true, false, "OUTPUT  Out 7-8 (off) \xe2\x96\xbe", true },
+        { 0, true, false, "OUTPUT  Main \xe2\x96\xbe", false }, // Main is never off
+    };
+
+    for (const auto& row : outputs)
+    {
+        std::function<bool (int)> host;
+
+        if (row.withHost)
+            host = [&row] (int bus) { return bus == row.output && row.hostSwitchedOn; };
+
+        const auto button = KitPadOutputButton::make (row.output, host);
+        EXPECT_EQ (button.text, juce::String::fromUTF8 (row.text));
+        EXPECT_EQ (button.off, row.off) << row.text;
+    }
+
     velmora::engine::KitPad pad;
     pad.note = 36;
     pad.keyMode = 1;
