@@ -384,3 +384,27 @@ TEST_F (KitPadDetailTest, TheNameAndADoubleClickedPadAskForANewName)
     EXPECT_EQ (kit.getPad (5).name, "Hat two");
     EXPECT_EQ (kitChanges, 2);
 }
+
+TEST_F (KitPadDetailTest, ClearTakesTheSoundOnlyAndTheAudioThreadHearsIt)
+{
+    ASSERT_TRUE (kit.loadPadSampleFile (0, tone ("kick.wav").getFullPathName()));
+    kit.getPad (0).name = "Deep";
+    kit.getPad (0).level = -6.0f;
+    ASSERT_TRUE (kit.setPadRoute (0, 0, 0, 0.5f, false));
+    kit.publishPadSnapshot();
+    paint();
+    ASSERT_NE (kit.getPublishedSnapshot()->at (0).sample, nullptr);
+
+    const auto clear = region (KitRegion::clearSound, 0)->bounds.getCentre();
+    panel.mouseDown (eventAt (clear));
+    panel.mouseUp (eventAt (clear));
+
+    const auto& pad = kit.getPad (0);
+    EXPECT_FALSE (pad.hasSample());
+    EXPECT_TRUE (pad.filePath.isEmpty());
+    EXPECT_EQ (pad.name, "Deep");
+    EXPECT_EQ (pad.level, -6.0f);
+    EXPECT_EQ (pad.routes.size(), 1u);
+    EXPECT_EQ (kit.getPublishedSnapshot()->at (0).sample, nullptr) << "the pad no longer plays its old sound";
+    EXPECT_EQ (kitChanges, 1);
+}
