@@ -408,3 +408,47 @@ TEST_F (KitPadDetailTest, ClearTakesTheSoundOnlyAndTheAudioThreadHearsIt)
     EXPECT_EQ (kit.getPublishedSnapshot()->at (0).sample, nullptr) << "the pad no longer plays its old sound";
     EXPECT_EQ (kitChanges, 1);
 }
+
+TEST_F (KitPadDetailTest, AClickOnARouteHandleTogglesBipolarExceptForBend)
+{
+    using velmora::engine::PadRouteSource;
+    using velmora::engine::PadRouteTarget;
+    ASSERT_TRUE (kit.setPadRoute (0, (int) PadRouteSource::velocity, (int) PadRouteTarget::cutoff, 0.3f, false));
+    ASSERT_TRUE (kit.setPadRoute (0, (int) PadRouteSource::bend, (int) PadRouteTarget::tune, 0.25f, true));
+    paint();
+
+    const auto handleOf = [&] (int source)
+    {
+        for (const auto& h : panel.getRouteHandles())
+            if (h.source == source)
+                return h.handle;
+
+        return juce::Point<float> (-100.0f, -100.0f);
+    };
+
+    const struct
+    {
+        int source, target;
+        bool bipolarAfter;
+        int changesAfter;
+    } rows[] = {
+        { (int) PadRouteSource::velocity, (int) PadRouteTarget::cutoff, true, 1 },
+        { (int) PadRouteSource::velocity, (int) PadRouteTarget::cutoff, false, 2 },
+        { (int) PadRouteSource::bend, (int) PadRouteTarget::tune, true, 2 }, // bend stays bipolar, no change
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto at = handleOf (row.source);
+        panel.mouseDown (eventAt (at));
+        EXPECT_GE (panel.getActiveRoute(), 0) << "the handle took the press";
+        panel.mouseUp (eventAt (at));
+        paint();
+        const int index = kit.findPadRoute (0, row.source, row.target);
+        ASSERT_GE (index, 0);
+        EXPECT_EQ (kit.getPad (0).routes[(size_t) index].bipolar, row.bipolarAfter) << row.source;
+        EXPECT_EQ (kitChanges, row.changesAfter) << row.source;
+    }
+
+    EXPECT_FLOAT_EQ (kit.getPad (0).routes[0].depth, 0.3f) << "clicks leave the depth";
+}
