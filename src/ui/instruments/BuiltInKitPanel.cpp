@@ -42,15 +42,13 @@ bool isKitPanelPackage (const juce::String& path)
     return f.isDirectory() || f.getFileExtension().equalsIgnoreCase (".zip");
 }
 
-/** The panel's background, a vertical gradient from 0xff0c1120 at the top to 0xff090d18 at the bottom, filled as
-    bands of the rows that share a colour: the two colours are so close that a dozen solid bands draw it, far
-    cheaper than the gradient's lookup for every pixel of the panel on every 33 ms repaint.
+/** The panel's background filled as bands of the rows that share a colour: the gradient's two colours are so close
+    that a dozen solid bands draw it, far cheaper than the gradient's lookup for every pixel of the panel on every
+    33 ms repaint.
 */
 void fillKitPanelBackground (juce::Graphics& g, int width, int height)
 {
-    const juce::Colour top (0xff0c1120), bottom (0xff090d18);
-    const auto rowColour = [&] (int y)
-    { return top.interpolatedWith (bottom, (float) y / (float) juce::jmax (1, height - 1)); };
+    const auto rowColour = [&] (int y) { return BuiltInKitPanel::backgroundColourAt ((float) y, (float) height); };
     int bandStart = 0;
     auto bandColour = rowColour (0);
 
@@ -77,6 +75,13 @@ void drawKitFrameText (juce::Graphics& g, const juce::String& text, juce::Rectan
 } // namespace
 
 //==============================================================================
+juce::Colour BuiltInKitPanel::backgroundColourAt (float componentY, float componentHeight) noexcept
+{
+    return juce::Colour (0xff0c1120)
+        .interpolatedWith (juce::Colour (0xff090d18),
+                           juce::jlimit (0.0f, 1.0f, componentY / juce::jmax (1.0f, componentHeight - 1.0f)));
+}
+
 BuiltInKitPanel::BuiltInKitPanel()
 {
     setWantsKeyboardFocus (true);

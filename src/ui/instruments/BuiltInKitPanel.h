@@ -239,6 +239,10 @@ public:
     void setCurrentPad (int pad);
     juce::Point<float> getMousePos() const noexcept { return mousePos; }
     juce::Colour getAccentColour() const noexcept { return accentColour; }
+    /** The background's colour at a component row: a vertical gradient from 0xff0c1120 at the top to 0xff090d18 at
+        the bottom of the component.
+    */
+    static juce::Colour backgroundColourAt (float componentY, float componentHeight) noexcept;
     /** The pad under a canvas point (grid cell on PADS, row on MIXER), or -1. */
     int padIndexAt (juce::Point<float> p) const noexcept;
     int getDropTargetPad() const noexcept { return dropTargetPad; }

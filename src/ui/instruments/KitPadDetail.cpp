@@ -28,9 +28,15 @@ juce::String kitDetailFileName (const juce::String& path)
     return juce::File::createFileWithoutCheckingPath (path).getFileName();
 }
 
-void drawKitDetailBox (juce::Graphics& g, juce::Rectangle<float> r)
+/** A section's box: 0x0affffff over the background, outlined in 0x1affffff. The fill is the opaque colour that
+    gives over the background at the box's middle (the background's gradient moves by about one level across a
+    box), which saves blending every pixel of the three boxes on each repaint.
+*/
+void drawKitDetailBox (juce::Graphics& g, const BuiltInKitPanel& panel, juce::Rectangle<float> r)
 {
-    g.setColour (juce::Colour (0x0affffff));
+    const auto scale = panel.getViewScale();
+    const auto under = BuiltInKitPanel::backgroundColourAt (r.getCentreY() * scale, (float) panel.getHeight());
+    g.setColour (under.overlaidWith (juce::Colour (0x0affffff)));
     g.fillRect (r);
     g.setColour (juce::Colour (0x1affffff));
     g.drawRect (r, 1.0f);
@@ -201,7 +207,7 @@ void KitPadDetail::drawPadDetail (juce::Graphics& g)
                                  pad.chokeGroup, 1);
 
     // ENVELOPE.
-    drawKitDetailBox (g, { 388.0f, 330.0f, 274.0f, 112.0f });
+    drawKitDetailBox (g, panel, { 388.0f, 330.0f, 274.0f, 112.0f });
     drawSectionHeader (g, 396.0f, 336.0f, 258.0f, "ENVELOPE", juce::Colour (kitDetailAmber));
     knob = (int) KitKnob::atk;
 
@@ -210,7 +216,7 @@ void KitPadDetail::drawPadDetail (juce::Graphics& g)
 
     // FILTER.
     const auto violet = juce::Colour (kitDetailViolet);
-    drawKitDetailBox (g, { 674.0f, 330.0f, 274.0f, 112.0f });
+    drawKitDetailBox (g, panel, { 674.0f, 330.0f, 274.0f, 112.0f });
     drawSectionHeader (g, 682.0f, 336.0f, 136.0f, "FILTER", violet);
     panel.drawPillButton (g, { 902.0f, 334.0f, 40.0f, 18.0f }, pad.filterOn ? "ON" : "OFF", violet, pad.filterOn,
                           KitRegion::filterOnOff, 0);
@@ -221,7 +227,7 @@ void KitPadDetail::drawPadDetail (juce::Graphics& g)
     panel.drawKnob (g, 920.0f, 356.0f, (int) KitKnob::reso, violet);
 
     // PITCH + MPE.
-    drawKitDetailBox (g, { 388.0f, 456.0f, 560.0f, 138.0f });
+    drawKitDetailBox (g, panel, { 388.0f, 456.0f, 560.0f, 138.0f });
     drawSectionHeader (g, 396.0f, 462.0f, 544.0f, "PITCH + MPE", accent);
     panel.drawSegmentedSelector (g, { 400.0f, 480.0f, 168.0f, 34.0f }, "KEYS", { "One note", "Across keys" },
                                  pad.keyMode, 2);
