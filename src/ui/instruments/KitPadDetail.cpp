@@ -101,11 +101,17 @@ bool KitPadDetail::pressBeforeRegions (const juce::MouseEvent&, juce::Point<floa
     if (kit == nullptr || panel.getPage() == KitPanelPage::slice || p.x < areaLeft || p.y < areaTop)
         return false;
 
-    gestureActive = true;
-    gestureGeneration = kit->getEditGeneration();
-
+    // The area's controls whose presses and drags the frame and the pages part edit without telling the owner. The
+    // menus, the sound buttons and the waveform view tell it themselves.
     if (const auto* hit = panel.findHitRegion (p))
-        graphGesture = hit->id == KitRegion::filterGraph;
+    {
+        const int id = hit->id;
+        gestureActive = id == KitRegion::knob || id == KitRegion::selector || id == KitRegion::filterOnOff
+                        || id == KitRegion::filterGraph || id == KitRegion::clearSound || id == KitRegion::sourceChip;
+        graphGesture = id == KitRegion::filterGraph;
+    }
+
+    gestureGeneration = kit->getEditGeneration();
 
     // The frame and the pages part act on the press itself.
     return false;

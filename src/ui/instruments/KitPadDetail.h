@@ -17,9 +17,9 @@ class KitNoteLearn;
     drop, random detune, root and the modulation source chips). The waveform above SOUND belongs to the waveform
     view.
 
-    The frame and the pages part handle the presses on its regions; this part makes each gesture that starts in the
-    area one change of the kit: the pads are published live while dragging, and onKitChanged is called once, at the
-    release, and only when the gesture changed the kit.
+    The frame and the pages part handle the presses on its regions; this part makes each gesture on its knobs,
+    selectors, filter switch and graph, CLEAR and the source chips one change of the kit: the pads are published
+    live while dragging, and onKitChanged is called once, at the release, and only when the gesture changed the kit.
 */
 class KitPadDetail : public KitPanelPart
 {
