@@ -33,9 +33,9 @@ binary="$1"; title="$2"; home="$3"; scripts="$4"
 settings="$home/.config/$title.settings"
 
 source "$scripts/standalone-x-session.sh"
-capture_pid=
+source "$scripts/jack-capture.sh"
 stop_all() {
-    [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null
+    jack_capture_stop
     cleanup
 }
 trap stop_all EXIT
@@ -75,29 +75,10 @@ python3 "$scripts/standalone-jack-audio.py" device "$settings" || fail "the JACK
 pid=$!
 w=$(window_of)
 [ -n "$w" ] || fail "no window titled $title"
-ports=
-for _ in $(seq 100); do
-    ports=$(jack_lsp 2>/dev/null | grep "^$title:out" | tr "\n" " ")
-    [ -n "$ports" ] && break
-    sleep 0.1
-done
-[ -n "$ports" ] || fail "the Standalone opened no JACK output ports"
+jack_wait_ports "$title" || fail "the Standalone opened no JACK output ports"
 
 # Records the output ports for s seconds into file f
-record() {
-    local args=() port
-    for port in $ports; do args+=(--port "$port"); done
-    args+=(--channels "$(wc -w <<<"$ports")")
-    for _ in 1 2 3; do
-        timeout 20 jack_capture --daemon --no-stdin -f wav -b 16 -d "$1" "${args[@]}" "$2" >"$2.log" 2>&1 &
-        capture_pid=$!
-        wait "$capture_pid"; capture_pid=
-        [ -s "$2" ] && return
-        grep -q "Cannot open jack_capture client" "$2.log" || break
-        sleep 0.5
-    done
-    fail "jack_capture wrote nothing"
-}
+record() { jack_record "$1" "$2" || fail "jack_capture wrote nothing"; }
 xdotool windowactivate --sync "$w" 2>/dev/null
 width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
 height=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: [0-9]*x//p")

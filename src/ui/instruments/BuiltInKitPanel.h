@@ -246,6 +246,8 @@ public:
     /** The pad under a canvas point (grid cell on PADS, row on MIXER), or -1. */
     int padIndexAt (juce::Point<float> p) const noexcept;
     int getDropTargetPad() const noexcept { return dropTargetPad; }
+    /** How strongly a pad flashes now (1 as it plays, 0 after 220 ms): notes a new trigger of the pad first. */
+    float updatePadFlash (int pad);
     bool isFileDragOver() const noexcept { return fileDragOver; }
     KitPanelDialogs& getDialogs() noexcept { return dialogs; }
     void showStatus (const juce::String& text) { dialogs.showStatus (text); }

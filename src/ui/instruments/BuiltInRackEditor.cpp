@@ -3,8 +3,7 @@
 #include "processor/instruments/BuiltInPluginFormat.h"
 #include "ui/instruments/BuiltInKitPanel.h"
 #include "ui/instruments/BuiltInSoundFontPanel.h"
-#include "ui/instruments/KitPadDetail.h"
-#include "ui/instruments/KitPagesPart.h"
+#include "ui/instruments/KitWavePart.h"
 
 #include "ui/UiNamespace.h"
 
@@ -18,10 +17,7 @@ std::unique_ptr<juce::Component> makeRackKitPanel (KitPlayer& kit)
 {
     auto panel = std::make_unique<BuiltInKitPanel>();
     panel->setKit (&kit);
-    auto pages = std::make_unique<KitPagesPart> (*panel, kit);
-    const auto* noteLearn = &pages->getNoteLearn();
-    panel->addPart (std::move (pages));
-    panel->addPart (std::make_unique<KitPadDetail> (*panel, noteLearn));
+    addBuiltInKitPanelParts (*panel, kit);
     return panel;
 }
 } // namespace

@@ -22,8 +22,6 @@ enum KitPadMenuItem
 };
 
 bool isKitDocumentFile (const juce::File& file) { return file.hasFileExtension (".vlkit;.vlkitz"); }
-
-bool isKitAudioFile (const juce::File& file) { return file.hasFileExtension (".wav;.aif;.aiff;.flac;.ogg;.mp3"); }
 } // namespace
 
 KitPagesPart::KitPagesPart (BuiltInKitPanel& owner, KitPlayer& kit, KitNoteLearn::Clock clock)
@@ -421,7 +419,7 @@ void KitPagesPart::release (const juce::MouseEvent&, juce::Point<float> p)
     panel.repaint();
 }
 
-bool KitPagesPart::takeDroppedFiles (const juce::StringArray& files, KitPanelPage page)
+bool KitPagesPart::takeDroppedFiles (const juce::StringArray& files, KitPanelPage)
 {
     if (panel.getKit() == nullptr || files.isEmpty() || ! juce::File::isAbsolutePath (files[0]))
         return false;
@@ -442,29 +440,7 @@ bool KitPagesPart::takeDroppedFiles (const juce::StringArray& files, KitPanelPag
         return true;
     }
 
-    if (page == KitPanelPage::slice && isKitAudioFile (file))
-    {
-        juce::WeakReference<KitPagesPart> self (this);
-        panel.confirmDiscardChanges ("Slice a new sound",
-                                     [self, file]
-                                     {
-                                         if (self == nullptr || self->panel.getKit() == nullptr)
-                                             return;
-
-                                         self->panel.showStatus (
-                                             self->slicePage.loadSliceSound (*self->panel.getKit(), file));
-
-                                         if (self->panel.getKit()->getSliceCount() > 0)
-                                         {
-                                             self->panel.setCurrentPad (0);
-                                             self->panel.setPage (KitPanelPage::slice);
-                                         }
-
-                                         self->afterChange();
-                                     });
-        return true;
-    }
-
+    // A sound dropped on the SLICE page is the slicing part's.
     return false;
 }
 
