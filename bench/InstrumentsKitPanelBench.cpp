@@ -12,10 +12,10 @@
 using namespace velmora::ui;
 using velmora::engine::KitPlayer;
 
-// The kit panel repaints every 33 ms. Targets: a full paint at 1200 x 750 (every pad loaded) at most 4 ms, a quarter
-// of a 60 Hz frame; a drop of 16 one-second WAVs onto the pads at most 300 ms on the message thread; the waveform view
-// of a 10-minute stereo sound seen whole at most 2 ms, still (argument 0) and with its column peaks rebuilt for every
-// paint (1, the view moving).
+// The kit panel repaints every 33 ms. Targets: a full paint at 1200 x 750 (every pad loaded, the pad detail area with
+// its filter graph included) at most 4 ms, a quarter of a 60 Hz frame; a drop of 16 one-second WAVs onto the pads at
+// most 300 ms on the message thread; the waveform view of a 10-minute stereo sound seen whole at most 2 ms, still
+// (argument 0) and with its column peaks rebuilt for every paint (1, the view moving).
 
 namespace
 {
@@ -38,6 +38,11 @@ void BM_KitPanelFullPaint (benchmark::State& state)
 
     for (int p = 0; p < KitPlayer::numPads; ++p)
         kit.loadPadSampleFile (p, writeKitPanelBenchTone (folder, p).getFullPathName());
+
+    // The current pad's filter is on, so the graph draws its response curve and handle.
+    kit.getPad (0).filterOn = true;
+    kit.getPad (0).cutoff = 1200.0f;
+    kit.getPad (0).resonance = 0.4f;
 
     BuiltInKitPanel panel;
     panel.onEngineTabSelected = [] (int) {};

@@ -3,6 +3,7 @@
 #include "engine/instruments/KitPlayer.h"
 #include "engine/instruments/SampleAnalysis.h"
 #include "ui/instruments/KitFileActions.h"
+#include "ui/instruments/KitPadDetail.h"
 #include "ui/instruments/KitPagesPart.h"
 #include "ui/instruments/KitSlicePage.h"
 
@@ -22,9 +23,11 @@ KitWavePart& addBuiltInKitPanelParts (BuiltInKitPanel& panel, KitPlayer& kit)
 {
     auto pages = std::make_unique<KitPagesPart> (panel, kit);
     auto wave = std::make_unique<KitWavePart> (panel, pages->getSlicePage(), pages->getFileActions());
+    auto detail = std::make_unique<KitPadDetail> (panel, &pages->getNoteLearn());
     auto& waveRef = *wave;
     panel.addPart (std::move (pages));
     panel.addPart (std::move (wave));
+    panel.addPart (std::move (detail));
     return waveRef;
 }
 

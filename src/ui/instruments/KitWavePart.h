@@ -54,8 +54,8 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (KitWavePart)
 };
 
-/** Adds the kit panel's parts for a kit (it outlives the panel): the pages part, then the waveform and SLICE page
-    part, which it returns.
+/** Adds the kit panel's parts for a kit (it outlives the panel): the pages part, the waveform and SLICE page part,
+    which it returns, and the pad detail area.
 */
 KitWavePart& addBuiltInKitPanelParts (BuiltInKitPanel& panel, KitPlayer& kit);
 
