@@ -277,11 +277,11 @@ public:
     juce::String formatKnobValue (int knob) const;
     /** The text a knob would show at a position (route tips name both ends of a route). */
     juce::String formatKnobValueAt (int knob, float position) const;
-    /** The text of a route target's value (0 level in dB, 1 pan, 2 tune in semitones, 3 cutoff in Hz, 4 resonance,
-        5..9 the envelope's seconds and sustain): the text that target's knob shows at that value. A target without
-        a knob shows the value as a time.
+    /** The text of a route target's value in a route tip: 0 level ("-inf dB", "-6.0 dB"), 1 pan ("C", "L35",
+        "R100"), 2 tune ("+2.0 st"), 3 cutoff ("440 Hz", "1.00 kHz"), 4 and 8 resonance and sustain ("50%"), the
+        envelope's times and any other target as a time ("80 ms", "1.25 s").
     */
-    juce::String modTargetValueText (int target, float value) const;
+    static juce::String modTargetValueText (int target, float value);
     static int knobToModTarget (int knob) noexcept;
     static float knobResetPosition (int knob) noexcept;
     static juce::String knobLabel (int knob);

@@ -1,5 +1,6 @@
 #include "ui/instruments/BuiltInKitPanel.h"
 
+#include "engine/instruments/KitModulation.h"
 #include "engine/instruments/KitPlayer.h"
 
 #include <cmath>
@@ -370,19 +371,31 @@ juce::String BuiltInKitPanel::formatKnobValueAt (int knob, float position) const
     return formatKitPadKnob (pad, knob);
 }
 
-juce::String BuiltInKitPanel::modTargetValueText (int target, float value) const
+juce::String BuiltInKitPanel::modTargetValueText (int target, float value)
 {
-    int knob = -1;
+    switch (target)
+    {
+        case 0:
+            return value <= -59.0f ? juce::String ("-inf dB") : juce::String (value, 1) + " dB";
+        case 1:
+            if (std::abs (value) < 0.01f)
+                return "C";
 
-    for (int k = 0; k < numKitKnobs && knob < 0 && target >= 0; ++k)
-        if (knobToModTarget (k) == target)
-            knob = k;
+            return juce::String (value < 0.0f ? "L" : "R")
+                   + juce::String (juce::roundToInt (std::abs (value) * 100.0f));
+        case 2:
+            return (value > 0.0f ? "+" : "") + juce::String (value, 1) + " st";
+        case 3:
+            if (value >= 1000.0f)
+                return juce::String (value / 1000.0f, 2) + " kHz";
 
-    if (knob < 0)
-        return formatSeconds (value);
-
-    // The text the target's knob shows at that value.
-    return formatKnobValueAt (knob, kitKnobPosition (knob, value));
+            return juce::String (juce::roundToInt (value)) + " Hz";
+        case 4:
+        case 8:
+            return juce::String (juce::roundToInt (value * 100.0f)) + "%";
+        default:
+            return formatSeconds (value);
+    }
 }
 
 } // namespace velmora::ui

@@ -283,7 +283,7 @@ TEST_F (KitPadDetailTest, AChipDroppedOnAKnobMakesARouteShownAsARing)
     EXPECT_EQ (kitChanges, 2);
 }
 
-TEST_F (KitPadDetailTest, RouteTargetValueTextsAreTheKnobsTexts)
+TEST_F (KitPadDetailTest, RouteTargetValueTextsNameEachTargetsUnit)
 {
     struct Row
     {
@@ -293,15 +293,15 @@ TEST_F (KitPadDetailTest, RouteTargetValueTextsAreTheKnobsTexts)
     };
 
     const Row rows[] = {
-        { 0, -6.0f, "-6.0 dB" },  { 0, -60.0f, "-inf" },  { 0, 12.0f, "12.0 dB" }, { 1, -0.35f, "L35" },
-        { 1, 0.005f, "C" },       { 1, 1.0f, "R100" },    { 2, 2.0f, "+2 st" },    { 2, -12.0f, "-12 st" },
-        { 3, 20000.0f, "20.0k" }, { 3, 440.0f, "440" },   { 4, 0.5f, "50%" },      { 5, 0.08f, "80 ms" },
-        { 6, 1.25f, "1.25 s" },   { 7, 2.0f, "2.00 s" },  { 8, 0.25f, "25%" },     { 9, 0.5f, "500 ms" },
-        { 10, 1.5f, "1.50 s" },   { -1, 0.02f, "20 ms" },
+        { 0, -6.0f, "-6.0 dB" },   { 0, -59.0f, "-inf dB" }, { 0, -58.9f, "-58.9 dB" },    { 0, 12.0f, "12.0 dB" },
+        { 1, -0.35f, "L35" },      { 1, 0.005f, "C" },       { 1, 1.0f, "R100" },          { 2, 2.0f, "+2.0 st" },
+        { 2, -12.0f, "-12.0 st" }, { 2, 0.0f, "0.0 st" },    { 3, 20000.0f, "20.00 kHz" }, { 3, 1000.0f, "1.00 kHz" },
+        { 3, 440.4f, "440 Hz" },   { 4, 0.5f, "50%" },       { 8, 0.25f, "25%" },          { 5, 0.08f, "80 ms" },
+        { 6, 1.25f, "1.25 s" },    { 7, 2.0f, "2.00 s" },    { 9, 0.5f, "500 ms" },        { -1, 0.02f, "20 ms" },
     };
 
     for (const auto& row : rows)
-        EXPECT_EQ (panel.modTargetValueText (row.target, row.value), row.text)
+        EXPECT_EQ (BuiltInKitPanel::modTargetValueText (row.target, row.value), row.text)
             << "target " << row.target << " value " << row.value;
 }
 
