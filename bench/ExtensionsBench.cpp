@@ -6,7 +6,10 @@
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ExtensionHost.h"
 #include "engine/extensions/ExtensionLibrary.h"
+#include "engine/extensions/ScriptLanes.h"
+#include "engine/extensions/ScriptShapes.h"
 #include "ui/extensions/ExtensionPanel.h"
+#include "ui/extensions/panel/CanvasField.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExtensionState.h"
@@ -152,3 +155,131 @@ static void BM_ExtensionToolPreview200NotesInTheRoll (benchmark::State& state)
     folder.deleteRecursively();
 }
 BENCHMARK (BM_ExtensionToolPreview200NotesInTheRoll)->Unit (benchmark::kMillisecond);
+
+// Tool panel controls and the lanes and shapes scripts write: a canvas paint of 4,000 items (target <= 6 ms) and
+// its 33 ms lit refresh when nothing changed (target <= 0.1 ms); one "cc" entry of 20,000 points applied (target
+// <= 10 ms); one "expression" entry over 2,000 notes (target <= 10 ms).
+
+namespace
+{
+juce::var canvasBenchItems()
+{
+    juce::Array<juce::var> items;
+
+    for (int i = 0; i < 4000; ++i)
+    {
+        auto* item = new juce::DynamicObject();
+        const char* const types[] = { "rect", "line", "circle", "text" };
+        item->setProperty ("type", types[i % 4]);
+        item->setProperty ("x", (i % 64) / 64.0);
+        item->setProperty ("y", (i / 64) / 64.0);
+        item->setProperty ("w", 1.0 / 70.0);
+        item->setProperty ("h", 1.0 / 70.0);
+        item->setProperty ("x1", (i % 64) / 64.0);
+        item->setProperty ("y1", 0.0);
+        item->setProperty ("x2", (i % 64) / 64.0);
+        item->setProperty ("y2", 1.0);
+        item->setProperty ("text", "a");
+        item->setProperty ("fill", i % 3 == 0 ? "accent" : "#3b82f6");
+
+        if (i % 5 == 0)
+            item->setProperty ("when", juce::Array<juce::var> { (double) (i % 16), (double) (i % 16) + 1.0 });
+
+        items.add (juce::var (item));
+    }
+
+    return items;
+}
+} // namespace
+
+static void BM_ExtensionCanvasPaint4000Items (benchmark::State& state)
+{
+    CanvasField canvas;
+    canvas.setBounds (0, 0, 560, 320);
+    double position = 3.5;
+    canvas.playheadSource = [&position] { return position; };
+    canvas.setItems (canvasBenchItems());
+    juce::Image image (juce::Image::ARGB, 560, 320, true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        canvas.paintEntireComponent (g, true);
+    }
+}
+BENCHMARK (BM_ExtensionCanvasPaint4000Items)->Unit (benchmark::kMillisecond);
+
+static void BM_ExtensionCanvasLitRefreshUnchanged (benchmark::State& state)
+{
+    CanvasField canvas;
+    canvas.setBounds (0, 0, 560, 320);
+    double position = 3.5;
+    canvas.playheadSource = [&position] { return position; };
+    canvas.setItems (canvasBenchItems());
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (canvas.refreshPlayhead());
+}
+BENCHMARK (BM_ExtensionCanvasLitRefreshUnchanged)->Unit (benchmark::kMicrosecond);
+
+static void BM_ExtensionCcEntry20000Points (benchmark::State& state)
+{
+    juce::Array<juce::var> points;
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        auto* point = new juce::DynamicObject();
+        point->setProperty ("beat", i * 0.01);
+        point->setProperty ("v", (i % 100) / 100.0);
+        points.add (juce::var (point));
+    }
+
+    auto* entry = new juce::DynamicObject();
+    entry->setProperty ("cc", 74);
+    entry->setProperty ("points", points);
+    const juce::var value (entry);
+    CCAutomationLane lane;
+    lane.id = 1;
+    lane.cc = 74;
+
+    for (int i = 0; i < 20000; ++i)
+        lane.points.push_back (CurvePoint (i * 0.01, 0.5));
+
+    for (auto _ : state)
+    {
+        std::vector<CCAutomationLane> lanes { lane };
+        int next = 2;
+        benchmark::DoNotOptimize (velmora::engine::extensions::applyScriptCcEntry (lanes, value, next));
+    }
+}
+BENCHMARK (BM_ExtensionCcEntry20000Points)->Unit (benchmark::kMillisecond);
+
+static void BM_ExtensionExpressionEntry2000Notes (benchmark::State& state)
+{
+    NoteSequence store;
+    juce::Array<juce::var> ids;
+
+    for (int i = 0; i < 2000; ++i)
+    {
+        NoteData note;
+        note.pitch = 48 + i % 36;
+        note.start = i * 0.25;
+        note.length = 0.25;
+        ids.add (store.addNote (note));
+    }
+
+    auto* entry = new juce::DynamicObject();
+    entry->setProperty ("notes", ids);
+    entry->setProperty ("target", "velocity");
+    entry->setProperty ("shape", "arch");
+    const juce::var value (entry);
+    std::vector<int> changed;
+
+    for (auto _ : state)
+    {
+        changed.clear();
+        const NoteSequence::ScopedBatch batch (store);
+        benchmark::DoNotOptimize (velmora::engine::extensions::applyScriptExpression (store, value, changed, {}));
+    }
+}
+BENCHMARK (BM_ExtensionExpressionEntry2000Notes)->Unit (benchmark::kMillisecond);

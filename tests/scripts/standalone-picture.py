@@ -68,6 +68,12 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
                                                                         first below the header with any, left of
                                                                         the middle, is its LOAD button (canvas 12,
                                                                         8, 54 x 22); nothing without one
+
+       ... | standalone-picture.py bodies X Y0 Y1                     prints "top-bottom" for each run of 4 or more
+                                                                        pixels on column X from Y0 to Y1 that differ
+                                                                        by more than 8 in a channel from the pixel
+                                                                        at X, Y1 (gaps of 2 pixels join a run): the
+                                                                        buttons of the roll's quick action rail
        ... | standalone-picture.py dark X Y0 Y1                       prints "top-bottom" for each run of 3 or more
                                                                         dark pixels (largest channel below 90) on
                                                                         column X from Y0 to Y1: the black keys of
@@ -230,6 +236,18 @@ elif command == "greencolumn":
         else:
             runs.append([y, y])
     print(" ".join("%d-%d" % (top, bottom) for top, bottom in runs if bottom - top >= 4))
+elif command == "bodies":
+    x, y0, y1 = numbers
+    field = rgb(x, y1)
+    runs = []
+    for y in range(max(y0, 0), min(y1, height)):
+        if max(abs(c - f) for c, f in zip(rgb(x, y), field)) <= 8:
+            continue
+        if runs and y - runs[-1][1] <= 2:
+            runs[-1][1] = y
+        else:
+            runs.append([y, y])
+    print(" ".join("%d-%d" % (top, bottom) for top, bottom in runs if bottom - top >= 3))
 elif command == "near":
     y, x0, x1, colour = numbers
     wanted = ((colour >> 16) & 255, (colour >> 8) & 255, colour & 255)

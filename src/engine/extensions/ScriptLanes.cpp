@@ -1,7 +1,12 @@
 #include "engine/extensions/ScriptLanes.h"
 
 #include "engine/extensions/ScriptNotes.h"
+#include "engine/extensions/ScriptShapes.h"
 #include "model/notes/CCLaneTitle.h"
+#include "model/notes/ModelHelpers.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include "engine/EngineNamespace.h"
 
@@ -42,7 +47,234 @@ juce::var regionsToScript (const std::vector<CCLaneLfo>& regions)
 
     return list;
 }
+
+constexpr int ccKindNone = -1000000;
+
+/** The lane kind an entry's "cc" names: -1, -2 or 0..127; ccKindNone without "cc"; false when "cc" is wrong. */
+bool readScriptCcKind (const juce::var& entry, int& kind)
+{
+    kind = ccKindNone;
+
+    if (! scriptHasKey (entry, "cc"))
+        return true;
+
+    const auto& value = entry["cc"];
+
+    if (value.isString())
+    {
+        if (value.toString() == "pitchBend")
+            kind = lanecc::pitchBend;
+        else if (value.toString() == "aftertouch")
+            kind = lanecc::channelPressure;
+        else
+            return false;
+
+        return true;
+    }
+
+    if (! (value.isInt() || value.isInt64() || value.isDouble()))
+        return false;
+
+    const auto number = std::trunc ((double) value);
+
+    if (! std::isfinite (number) || number < -2.0 || number > 127.0)
+        return false;
+
+    kind = (int) number;
+    return true;
+}
+
+int scriptLaneIdOf (const juce::var& value)
+{
+    const auto d = (double) value;
+    return std::isfinite (d) ? (int) juce::jlimit (-2147483648.0, 2147483647.0, d) : 0;
+}
+
+/** The anchor index of a region again, found by the beat it had; -1 when no point has that beat now. */
+int reanchorLanePoint (const CurvePointList& before, const CurvePointList& after, int index)
+{
+    if (index < 0 || index >= (int) before.size())
+        return -1;
+
+    const auto beat = before[(size_t) index].t;
+
+    for (size_t i = 0; i < after.size(); ++i)
+        if (std::abs (after[i].t - beat) <= 1.0e-6)
+            return (int) i;
+
+    return -1;
+}
+
+/** The accepted points of an entry's "points" list, at most maxScriptCcEntryPoints. */
+CurvePointList readScriptCcPoints (const juce::Array<juce::var>& list, bool ranged, double start, double end)
+{
+    CurvePointList points;
+    points.reserve ((size_t) juce::jmin (list.size(), maxScriptCcEntryPoints));
+
+    // The keys made once: an Identifier made from text looks the text up in the string pool every time
+    static const juce::Identifier beatKey ("beat"), vKey ("v"), inXKey ("inX"), inYKey ("inY"), outXKey ("outX"),
+        outYKey ("outY");
+    const auto handle = [] (const juce::var& element, const juce::Identifier& key, double low, double high)
+    {
+        const auto d = scriptNumber (element, key, 0.0);
+        return std::isfinite (d) ? juce::jlimit (low, high, d) : 0.0;
+    };
+
+    for (const auto& element : list)
+    {
+        if ((int) points.size() >= maxScriptCcEntryPoints)
+            break;
+
+        const auto beat = scriptNumber (element, beatKey, -1.0);
+        const auto v = scriptNumber (element, vKey, 0.0);
+
+        if (! std::isfinite (beat) || ! std::isfinite (v) || beat < 0.0 || beat > 1000000.0)
+            continue;
+
+        if (ranged && (beat < start - 1.0e-9 || beat > end + 1.0e-9))
+            continue;
+
+        CurvePoint p (beat, juce::jlimit (0.0, 1.0, v));
+        p.inX = handle (element, inXKey, -64.0, 0.0);
+        p.inY = handle (element, inYKey, -1.0, 1.0);
+        p.outX = handle (element, outXKey, 0.0, 64.0);
+        p.outY = handle (element, outYKey, -1.0, 1.0);
+        p.broken = false;
+        p.isAuto = false;
+        points.push_back (p);
+    }
+
+    return points;
+}
 } // namespace
+
+void spliceLanePoints (CCAutomationLane& lane, double start, double end, const CurvePointList& points)
+{
+    const auto before = lane.points;
+    CurvePointList merged;
+    merged.reserve (before.size() + points.size());
+
+    for (const auto& p : before)
+        if (p.t < start - 1.0e-9 || p.t > end + 1.0e-9)
+            merged.push_back (p);
+
+    merged.insert (merged.end(), points.begin(), points.end());
+    std::stable_sort (merged.begin(), merged.end(),
+                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+
+    std::vector<CCLaneLfo> regions;
+
+    for (auto region : lane.regions)
+    {
+        if (region.t0 < end && region.t1 > start)
+            continue;
+
+        region.ai0 = reanchorLanePoint (before, merged, region.ai0);
+        region.ai1 = reanchorLanePoint (before, merged, region.ai1);
+
+        if (region.ai0 >= 0 && region.ai1 >= 0)
+            regions.push_back (std::move (region));
+    }
+
+    lane.points = std::move (merged);
+    lane.regions = std::move (regions);
+}
+
+juce::String applyScriptCcEntry (std::vector<CCAutomationLane>& lanes, const juce::var& entry, int& nextLaneId)
+{
+    if (! entry.isObject())
+        return "each cc entry must be an object";
+
+    int kind = ccKindNone;
+
+    if (! readScriptCcKind (entry, kind))
+        return "cc: 0..127, \"pitchBend\" or \"aftertouch\"";
+
+    CCAutomationLane* lane = nullptr;
+
+    if (scriptHasKey (entry, "lane"))
+    {
+        const int id = scriptLaneIdOf (entry["lane"]);
+        const auto found = std::find_if (lanes.begin(), lanes.end(), [id] (const auto& l) { return l.id == id; });
+
+        if (found == lanes.end())
+            return "no lane " + entry["lane"].toString();
+
+        lane = &*found;
+    }
+    else if (kind == ccKindNone)
+    {
+        return "a cc entry names its lane (lane: id) or its cc";
+    }
+    else
+    {
+        const auto found = std::find_if (lanes.begin(), lanes.end(), [kind] (const auto& l) { return l.cc == kind; });
+        lane = found != lanes.end() ? &*found : nullptr;
+    }
+
+    if (scriptHasKey (entry, "remove") && (bool) entry["remove"])
+    {
+        if (lane != nullptr)
+            lanes.erase (lanes.begin() + (lane - lanes.data()));
+
+        return {};
+    }
+
+    if (lane == nullptr)
+    {
+        if (kind < 0 || kind > 119)
+            return "a new lane needs cc 0..119";
+
+        if (lanes.size() >= maxScriptCcLanes)
+            return "at most 64 CC lanes";
+
+        int largest = 0;
+
+        for (const auto& l : lanes)
+            largest = juce::jmax (largest, l.id);
+
+        CCAutomationLane made;
+        made.id = juce::jmax (nextLaneId, largest + 1);
+        nextLaneId = made.id + 1;
+        made.cc = kind;
+        made.name = controllerName (kind);
+        made.colour = laneColour ((int) lanes.size());
+        lanes.push_back (std::move (made));
+        lane = &lanes.back();
+    }
+
+    if (scriptHasKey (entry, "name"))
+        lane->name = entry["name"].toString().substring (0, 64);
+
+    if (scriptHasKey (entry, "channel"))
+        lane->channel = juce::jlimit (0, 16, scriptLaneIdOf (entry["channel"]));
+
+    if (scriptHasKey (entry, "points"))
+    {
+        const auto* list = entry["points"].getArray();
+
+        if (list == nullptr)
+            return "points must be an array of {beat, v}";
+
+        double start = -1.0, end = 1.0e12;
+        bool ranged = false;
+
+        if (const auto& range = entry.getProperty ("range", {}); range.isObject())
+        {
+            start = scriptNumber (range, "start", -1.0);
+            end = scriptNumber (range, "end", -1.0);
+
+            if (! std::isfinite (start) || ! std::isfinite (end) || start < 0.0 || end <= start)
+                return "range: {start, end} with end after start";
+
+            ranged = true;
+        }
+
+        spliceLanePoints (*lane, start, end, readScriptCcPoints (*list, ranged, start, end));
+    }
+
+    return {};
+}
 
 juce::var ccLanesToScript (const std::vector<CCAutomationLane>& lanes)
 {

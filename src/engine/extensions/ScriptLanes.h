@@ -24,6 +24,24 @@ constexpr size_t maxScriptLanePointsPerLane = 20000;
     of a lane and maxScriptLanePointsInAll of all lanes are given out, the first of each lane.
 */
 juce::var ccLanesToScript (const std::vector<CCAutomationLane>& lanes);
+
+/** The most lanes a pattern takes from scripts, and the most points one cc entry writes. */
+constexpr size_t maxScriptCcLanes = 64;
+constexpr int maxScriptCcEntryPoints = 20000;
+
+/** Puts points into a lane over the beats start..end (ends within 1e-9): the lane's points outside that span stay,
+    the new ones join them in beat order (a stable sort: old before new at equal beats). LFO regions overlapping
+    the span go; the others take their anchors again by beat (within 1e-6) and go when an anchor is gone.
+*/
+void spliceLanePoints (CCAutomationLane& lane, double start, double end, const CurvePointList& points);
+
+/** Applies one entry of a result's "cc" list to a working copy of the lanes: finds the lane by "lane" (its id)
+    or "cc" (its kind), removes it, makes it (cc 0..119, at most maxScriptCcLanes lanes; its id at least
+    nextLaneId, which moves past it), renames it, sets its channel and writes its points (within "range" when
+    given). Returns an empty text on success, else the entry's message; what the entry changed before a failing
+    check stays in the copy.
+*/
+juce::String applyScriptCcEntry (std::vector<CCAutomationLane>& lanes, const juce::var& entry, int& nextLaneId);
 } // namespace extensions
 
 } // namespace velmora::engine

@@ -1,8 +1,10 @@
 #include "engine/extensions/ScriptResult.h"
 
 #include "engine/extensions/ExtensionFiles.h"
+#include "engine/extensions/ScriptLanes.h"
 #include "engine/extensions/ScriptModulation.h"
 #include "engine/extensions/ScriptNotes.h"
+#include "engine/extensions/ScriptShapes.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
 
@@ -17,6 +19,7 @@ namespace
 {
 constexpr int maxNoteEntries = 20000;
 constexpr int maxSkippedTexts = 5;
+constexpr int maxShapeAndLaneEntries = 64;
 } // namespace
 
 const juce::Array<juce::var>* scriptListOf (const juce::var& result, const char* key)
@@ -38,6 +41,13 @@ ScriptResultOutcome applyScriptResult (NoteSequence& store, const juce::var& res
 
     const NoteSequence::ScopedBatch batch (store);
     int count = 0;
+    // The Expression entries name this result's added notes even when the caller does not collect them
+    std::vector<int> ownAdded;
+
+    if (added == nullptr)
+        added = &ownAdded;
+
+    const size_t addedBefore = added->size();
     // (note id, the entry's LFOs and chop still to write), in the order the notes were handled
     std::vector<std::pair<int, juce::var>> carry;
     const auto carryFrom = [&carry] (int id, const juce::var& entry, const NoteData* before)
@@ -155,6 +165,52 @@ ScriptResultOutcome applyScriptResult (NoteSequence& store, const juce::var& res
             if (store.removeNoteById (scriptWholeNumberOf (removals->getReference (i))))
                 ++count;
 
+    juce::StringArray entryErrors;
+
+    if (const auto* shapes = scriptListOf (result, "expression"))
+    {
+        std::vector<int> shaped;
+        const std::vector<int> addedHere (added->begin() + (std::ptrdiff_t) addedBefore, added->end());
+
+        for (int i = 0; i < juce::jmin (shapes->size(), maxShapeAndLaneEntries); ++i)
+        {
+            const auto error = applyScriptExpression (store, shapes->getReference (i), shaped, addedHere);
+
+            if (error.isNotEmpty())
+                entryErrors.add (error);
+        }
+
+        const std::set<int> unique (shaped.begin(), shaped.end());
+        count += (int) unique.size();
+
+        if (changed != nullptr)
+            changed->insert (unique.begin(), unique.end());
+    }
+
+    bool lanesChanged = false;
+
+    if (const auto* entries = scriptListOf (result, "cc"))
+    {
+        auto lanes = store.getCCLanes().copyLanes();
+        int nextLaneId = 1;
+
+        for (int i = 0; i < juce::jmin (entries->size(), maxShapeAndLaneEntries); ++i)
+        {
+            const auto error = applyScriptCcEntry (lanes, entries->getReference (i), nextLaneId);
+
+            if (error.isEmpty())
+                lanesChanged = true;
+            else
+                entryErrors.add (error);
+        }
+
+        if (lanesChanged)
+            store.getCCLanes().setLanes (std::move (lanes));
+    }
+
+    for (const auto& text : entryErrors)
+        appendExtensionLog ("ERROR " + text);
+
     juce::StringArray skipped;
     double budget = scriptModulationBudget;
 
@@ -172,7 +228,7 @@ ScriptResultOutcome applyScriptResult (NoteSequence& store, const juce::var& res
     for (const auto& text : skipped)
         appendExtensionLog ("SKIPPED " + text);
 
-    return { count, skipped.isEmpty() ? juce::String() : skipped[0] };
+    return { count, skipped.isEmpty() ? juce::String() : skipped[0], entryErrors, lanesChanged };
 }
 
 } // namespace velmora::engine::extensions

@@ -20,10 +20,17 @@ struct ScriptResultOutcome
 
     /** The first LFO or chop entry that was skipped, as "note <id>: <reason>"; empty when none was. */
     juce::String firstSkipped;
+
+    /** The messages of the "cc" and "expression" entries that failed, in order. */
+    juce::StringArray entryErrors;
+
+    /** True when some "cc" entry was applied (the lanes were written back). */
+    bool lanesChanged = false;
 };
 
 /** Writes a result's "update", "add" and (applying only) "remove" members into the store in one batch, at most
-    20,000 entries of each. changed and added, when given, collect the ids updated and added (in the order they
+    20,000 entries of each, then its "expression" shapes and its "cc" lane entries (at most 64 of each; the lanes
+    are written back whole when one entry applied). changed and added, when given, collect the ids updated and added (in the order they
     were handled). The LFOs and chops the entries carry are written after the notes, within the modulation
     budget; what is skipped goes to the extension log (the first five) and the first of it to the outcome.
     Whatever the result holds, every note stays inside the ranges a note holds. Message thread only.

@@ -1,12 +1,17 @@
 #include "engine/extensions/ScriptShapes.h"
 
 #include "engine/extensions/ScriptNotes.h"
+#include "model/notes/ExprShapeSettings.h"
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
+#include "model/notes/NoteOnsetGroups.h"
 #include "model/notes/ShapePresets.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/EngineNamespace.h"
 
@@ -176,6 +181,243 @@ CurvePointList readScriptShape (const juce::var& value, const CurvePointList& fa
                       [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
     return points;
 }
+namespace
+{
+int expressionTargetOf (const juce::String& text)
+{
+    const char* const names[] = { "pressure", "slide", "pan", "velocity" };
+
+    for (int i = 0; i < 4; ++i)
+        if (text == names[i])
+            return i;
+
+    return -1;
+}
+
+/** The stored base velocity of the note's layers on the target (the last that is 1 or more), else -1. */
+int storedBaseVelocity (const NoteData& note, int target)
+{
+    int base = -1;
+
+    for (const auto& layer : note.exprLayers)
+        if (layer.target == target && layer.baseVelocity >= 1)
+            base = layer.baseVelocity;
+
+    return base;
+}
+
+void removeTargetLayers (NoteData& note, int target)
+{
+    note.exprLayers.erase (std::remove_if (note.exprLayers.begin(), note.exprLayers.end(),
+                                           [target] (const ExprLayer& layer) { return layer.target == target; }),
+                           note.exprLayers.end());
+}
+
+bool scriptTruth (const juce::var& entry, const char* key) { return scriptHasKey (entry, key) && (bool) entry[key]; }
+
+juce::String scriptText (const juce::var& entry, const char* key, const char* fallback)
+{
+    return scriptHasKey (entry, key) ? entry[key].toString() : juce::String (fallback);
+}
+} // namespace
+
+void collectExpressionNoteIds (const juce::var& value, const std::vector<int>& added, std::vector<int>& ids)
+{
+    if (value.isString())
+    {
+        if (value.toString() == "added")
+            ids.insert (ids.end(), added.begin(), added.end());
+    }
+    else if (value.isInt() || value.isInt64() || value.isDouble())
+    {
+        const auto d = (double) value;
+
+        if (std::isfinite (d))
+            ids.push_back ((int) juce::jlimit (-2147483648.0, 2147483647.0, d));
+    }
+}
+
+juce::String applyScriptExpression (NoteSequence& store, const juce::var& entry, std::vector<int>& changed,
+                                    const std::vector<int>& added)
+{
+    if (! entry.isObject())
+        return "each expression must be an object";
+
+    std::vector<int> ids;
+    const auto& notesValue = entry["notes"];
+
+    if (const auto* list = notesValue.getArray())
+        for (int i = 0; i < juce::jmin (list->size(), maxScriptExpressionNotes); ++i)
+            collectExpressionNoteIds (list->getReference (i), added, ids);
+    else
+        collectExpressionNoteIds (notesValue, added, ids);
+
+    if ((int) ids.size() > maxScriptExpressionNotes)
+        ids.resize ((size_t) maxScriptExpressionNotes);
+
+    const auto all = store.copyNotes();
+    std::unordered_map<int, size_t> byId;
+    byId.reserve (all.size());
+
+    for (size_t i = 0; i < all.size(); ++i)
+        byId.emplace (all[i].id, i);
+
+    NoteSequence::NoteList chosen;
+    std::unordered_set<int> seen;
+
+    for (const int id : ids)
+        if (const auto found = byId.find (id); found != byId.end() && seen.insert (id).second)
+            chosen.push_back (all[found->second]);
+
+    if (chosen.empty())
+        return {};
+
+    const int target = expressionTargetOf (scriptText (entry, "target", "pressure"));
+
+    if (target < 0)
+        return "expression: target is pressure, slide, pan or velocity";
+
+    const bool velocityTarget = target == toIndex (ExprLane::velocity);
+
+    if (scriptTruth (entry, "remove"))
+    {
+        for (auto& note : chosen)
+        {
+            if (velocityTarget)
+                for (const auto& layer : note.exprLayers)
+                    if (layer.target == target && layer.baseVelocity >= 1)
+                        note.velocity = layer.baseVelocity;
+
+            removeTargetLayers (note, target);
+            changed.push_back (note.id);
+        }
+
+        store.replaceNotesById (chosen);
+        return {};
+    }
+
+    ShapeSpec settings;
+    settings.target = target;
+
+    const auto combine = scriptText (entry, "combine", "replace");
+    settings.combine = combine == "scale" ? 0 : combine == "add" ? 1 : 2;
+
+    const auto spread = scriptText (entry, "spread", "phrase");
+    settings.spread = spread == "same" ? 0 : spread == "pitch" ? 2 : 1;
+
+    if (velocityTarget && settings.spread == 0)
+        settings.spread = 1;
+
+    settings.depth = scriptNumber (entry, "depth", 1.0);
+    settings.cycles = scriptNumber (entry, "cycles", 1.0);
+
+    if (! std::isfinite (settings.depth) || settings.depth < 0.0 || settings.depth > 1.0)
+        return "expression: depth is 0..1";
+
+    if (! std::isfinite (settings.cycles) || settings.cycles < 0.25 || settings.cycles > 128.0)
+        return "expression: cycles is 0.25..128";
+
+    juce::String error;
+    const auto& shapeValue = entry["shape"];
+    const auto presetOf = [] (const juce::String& name)
+    {
+        const char* const names[] = { "flat", "swell", "pluck", "arch" };
+
+        for (int i = 0; i < 4; ++i)
+            if (name == names[i])
+                return i;
+
+        return -1;
+    };
+
+    if (shapeValue.isVoid() || shapeValue.isUndefined())
+        settings.shape = makeExprPresetShape (1);
+    else if (const int preset = shapeValue.isString() ? presetOf (shapeValue.toString().toLowerCase()) : -1;
+             preset >= 0)
+        settings.shape = makeExprPresetShape (preset);
+    else
+        settings.shape = readScriptShape (shapeValue, makeExprPresetShape (1), error, "expression's shape");
+
+    settings.depthEnv = readScriptShape (entry["depthEnv"], {}, error, "expression's depthEnv");
+    settings.speedEnv = readScriptShape (entry["speedEnv"], {}, error, "expression's speedEnv");
+
+    if (error.isNotEmpty())
+        return error;
+
+    if (scriptText (entry, "fit", "stretch") == "time")
+    {
+        settings.fit = 1;
+        settings.length = scriptNumber (entry, "length", 0.25);
+
+        if (! std::isfinite (settings.length) || settings.length < 1.0 / 64.0 || settings.length > 64.0)
+            return "expression: length is 1/64..64 beats";
+
+        settings.loop = scriptTruth (entry, "loop");
+        settings.atEnd = scriptTruth (entry, "atEnd");
+    }
+
+    const auto anchor = scriptText (entry, "anchor", "bottom");
+    settings.anchor = anchor == "middle" ? 1 : anchor == "top" ? 2 : 0;
+
+    const auto direction = scriptText (entry, "direction", "both");
+    settings.direction = direction == "boost" ? 1 : direction == "cut" ? 2 : 0;
+    settings.byOrder = scriptTruth (entry, "byOrder");
+    settings.perStack = scriptTruth (entry, "perStack");
+
+    double phraseStart = std::numeric_limits<double>::max(), phraseEnd = std::numeric_limits<double>::lowest();
+
+    for (const auto& note : chosen)
+    {
+        phraseStart = juce::jmin (phraseStart, note.curveOrigin());
+        phraseEnd = juce::jmax (phraseEnd, note.curveOrigin() + note.length);
+    }
+
+    if (phraseStart >= phraseEnd)
+        phraseStart = 0.0;
+
+    const double phraseLength = phraseEnd - phraseStart > 0.0 ? phraseEnd - phraseStart : 0.0;
+    std::map<int, double> places;
+
+    if (settings.spread == 2)
+        places = groupNotesByOnset (chosen, settings.byOrder, settings.perStack);
+
+    const int group = NoteEdits::newExprLayerGroup (store);
+    ShapeSegmentRenderer renderer (settings);
+
+    for (auto& note : chosen)
+    {
+        std::pair<double, double> span { 0.0, 1.0 };
+
+        if (phraseLength >= 1.0e-9)
+            span = { (note.curveOrigin() - phraseStart) / phraseLength,
+                     (note.curveOrigin() + note.length - phraseStart) / phraseLength };
+
+        if (const auto place = places.find (note.id); place != places.end())
+            span = { place->second, place->second };
+
+        const int stored = storedBaseVelocity (note, target);
+        const int baseVelocity = stored >= 1 ? stored : note.velocity;
+        removeTargetLayers (note, target);
+
+        auto layer = makeExprLayer (renderer, span, group, note.length, { 0.0, 1.0 });
+
+        if (velocityTarget)
+            layer.baseVelocity = baseVelocity;
+
+        layer.phraseStart = phraseStart;
+        layer.phraseLength = phraseLength;
+        layer.keyPitch = note.exactPitch();
+        layer.homeFrom = span.first;
+        layer.homeTo = span.second;
+        note.exprLayers.push_back (std::move (layer));
+        note.refreshVelocityLayer();
+        changed.push_back (note.id);
+    }
+
+    store.replaceNotesById (chosen);
+    return {};
+}
+
 } // namespace extensions
 
 } // namespace velmora::engine

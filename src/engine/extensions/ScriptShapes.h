@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/notes/CurvePoint.h"
+#include "model/notes/NoteSequence.h"
 
 #include <juce_core/juce_core.h>
 
@@ -25,6 +26,22 @@ double scriptNumber (const juce::var& object, const juce::Identifier& key, doubl
 */
 CurvePointList readScriptShape (const juce::var& value, const CurvePointList& fallback, juce::String& error,
                                 const juce::String& label);
+
+/** The most notes one "expression" entry names. */
+constexpr int maxScriptExpressionNotes = 20000;
+
+/** Appends to ids what one value of an entry's "notes" names: every added id for "added", the number's integer
+    for a number; nothing for anything else.
+*/
+void collectExpressionNoteIds (const juce::var& value, const std::vector<int>& added, std::vector<int>& ids);
+
+/** Applies one entry of a result's "expression" list: an Expression shape on the notes it names (ids or
+    "added"), one new layer group replacing the shape those notes had on the same target, or with remove true
+    only takes that target's shapes off. Every check comes before the first note changes. Each changed note's
+    id is appended to changed. Returns an empty text on success, else the entry's message.
+*/
+juce::String applyScriptExpression (NoteSequence& store, const juce::var& entry, std::vector<int>& changed,
+                                    const std::vector<int>& added);
 } // namespace extensions
 
 } // namespace velmora::engine

@@ -1,8 +1,14 @@
 #include "ui/extensions/ExtensionPanel.h"
 
+#include "engine/extensions/FieldFormat.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NumberText.h"
 #include "ui/extensions/ExtButton.h"
+#include "ui/extensions/panel/CanvasField.h"
+#include "ui/extensions/panel/CurveField.h"
+#include "ui/extensions/panel/KnobField.h"
+#include "ui/extensions/panel/PillRow.h"
+#include "ui/extensions/panel/XYPad.h"
 #include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"
@@ -65,6 +71,13 @@ float widestOption (const juce::var& control)
     return widest;
 }
 
+/** A tool's "accent" or a control's "color" as a colour (fallback when it names none). */
+juce::Colour panelControlColour (const juce::var& value, juce::Colour fallback)
+{
+    return juce::Colour (
+        engine::extensions::resolveControlColour (value, fallback.getARGB(), getThemeManager().getAccentColour()));
+}
+
 juce::var objectWith (const juce::var& control, const juce::var& value)
 {
     auto copy = control.clone();
@@ -75,20 +88,6 @@ juce::var objectWith (const juce::var& control, const juce::var& value)
     return copy;
 }
 } // namespace
-
-juce::Colour parsePanelColour (const juce::var& text, juce::Colour fallback)
-{
-    const auto t = text.toString().trim();
-
-    if (t.startsWithChar ('#') && (t.length() == 7 || t.length() == 9)
-        && t.substring (1).containsOnly ("0123456789abcdefABCDEF"))
-    {
-        const auto bits = (juce::uint32) t.substring (1).getHexValue64();
-        return t.length() == 7 ? juce::Colour (0xff000000u | bits) : juce::Colour (bits);
-    }
-
-    return t.isEmpty() ? fallback : juce::Colours::findColourForName (t, fallback);
-}
 
 float rowMemberWidth (const juce::var& control)
 {
@@ -183,7 +182,7 @@ ExtensionPanel::ExtensionPanel (const juce::Array<juce::var>& controls, const ju
     : title (toolTitle)
 {
     hasAccent = panelObject["accent"].toString().isNotEmpty();
-    accentColour = parsePanelColour (panelObject["accent"], themeAccent());
+    accentColour = panelControlColour (panelObject["accent"], themeAccent());
     wide = panelObject["width"].toString() == "wide";
     panelWidth = computePanelWidth (controls, title, wide);
 
@@ -215,7 +214,7 @@ ExtensionPanel::ExtensionPanel (const juce::Array<juce::var>& controls, const ju
         if (type == "tab")
         {
             item->label = member (control, "label", "Tab").toString().substring (0, 40);
-            tabs.push_back ({ item->label, parsePanelColour (control["color"], accentColour),
+            tabs.push_back ({ item->label, panelControlColour (control["color"], accentColour),
                               control["color"].toString().isNotEmpty() });
             item->tab = (int) tabs.size() - 1;
             items.push_back (std::move (item));
@@ -239,7 +238,7 @@ ExtensionPanel::ExtensionPanel (const juce::Array<juce::var>& controls, const ju
                 if (control["color"].toString().isNotEmpty())
                 {
                     item->hasColour = true;
-                    item->colour = parsePanelColour (control["color"], accentColour);
+                    item->colour = panelControlColour (control["color"], accentColour);
                 }
             }
 
@@ -324,34 +323,50 @@ void ExtensionPanel::buildItem (const juce::var& control, const juce::var& descr
     const auto type = item.type;
     auto* object = values.getDynamicObject();
 
-    if (type == "slider" || type == "knob")
+    if (type == "knob")
+    {
+        auto knob = std::make_unique<KnobField> (control, described, hasAccent ? accentColour : juce::Colour());
+        item.height = 68;
+        item.label.clear();
+        auto* raw = knob.get();
+        object->setProperty (id, raw->getValue());
+        raw->onChange = [this, id, raw]
+        {
+            values.getDynamicObject()->setProperty (id, raw->getValue());
+            notifyChange (id, "change");
+        };
+        item.component = std::move (knob);
+    }
+    else if (type == "slider")
     {
         const double low = number (control, "min", 0.0);
         const double high = juce::jmax (number (control, "max", 1.0), low + 1e-9);
         const double step = juce::jmax (0.0, number (control, "step", 0.0));
-        auto slider = std::make_unique<juce::Slider> (
-            type == "knob" ? juce::Slider::RotaryHorizontalVerticalDrag : juce::Slider::LinearHorizontal,
-            type == "knob" ? juce::Slider::TextBoxBelow : juce::Slider::TextBoxRight);
+        auto slider = std::make_unique<juce::Slider> (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);
         slider->setLookAndFeel (&sliderLook);
         slider->setRange (low, high, step);
         slider->setValue (number (control, "value", low), juce::dontSendNotification);
-
-        if (type == "knob")
-        {
-            slider->setDoubleClickReturnValue (true, juce::jlimit (low, high, number (described, "value", low)));
-            item.height = 64;
-            item.label.clear();
-            slider->setName (labelOrId (control));
-        }
-        else
-        {
-            item.height = 24;
-        }
-
-        if (step <= 0.0)
-            slider->setNumDecimalPlacesToDisplay (high - low > 100.0 ? 0 : high - low > 10.0 ? 1 : 2);
+        item.height = 24;
 
         auto* raw = slider.get();
+        const bool formatted = control["unit"].toString().isNotEmpty() || control["format"].toString().isNotEmpty()
+                               || hasMember (control, "decimals") || control["labels"].getDynamicObject() != nullptr;
+
+        if (formatted)
+        {
+            // The value box shows and reads the control's own number format, as a knob's value text does
+            const auto format = engine::extensions::FieldFormat::fromDescription (control);
+            raw->textFromValueFunction = [format] (double v) { return format.format (v); };
+            raw->valueFromTextFunction = [format, raw] (const juce::String& text)
+            { return format.parse (text, raw->getValue()); };
+            raw->setTextBoxStyle (juce::Slider::TextBoxRight, false, 70, 20);
+            raw->updateText();
+        }
+        else if (step <= 0.0)
+        {
+            slider->setNumDecimalPlacesToDisplay (high - low > 100.0 ? 0 : high - low > 10.0 ? 1 : 2);
+        }
+
         object->setProperty (id, raw->getValue());
         raw->onValueChange = [this, id, raw]
         {
@@ -368,12 +383,28 @@ void ExtensionPanel::buildItem (const juce::var& control, const juce::var& descr
         if (options.isEmpty())
             return;
 
-        auto box = std::make_unique<juce::ComboBox> (id);
-        box->addItemList (options, 1);
         const int selected =
             toggle ? ((bool) control["value"] ? 1 : 0) : juce::jlimit (0, options.size() - 1, (int) control["value"]);
-        box->setSelectedId (selected + 1, juce::dontSendNotification);
         object->setProperty (id, toggle ? juce::var (selected == 1) : juce::var (selected));
+        item.height = 26;
+
+        if (type != "choice" && pillsFit (options, (float) (panelWidth - 32)))
+        {
+            auto pills = std::make_unique<PillRow> (options, selected);
+            auto* raw = pills.get();
+            raw->onChange = [this, id, raw, toggle]
+            {
+                const int picked = raw->getSelected();
+                values.getDynamicObject()->setProperty (id, toggle ? juce::var (picked == 1) : juce::var (picked));
+                notifyChange (id, "change");
+            };
+            item.component = std::move (pills);
+            return;
+        }
+
+        auto box = std::make_unique<juce::ComboBox> (id);
+        box->addItemList (options, 1);
+        box->setSelectedId (selected + 1, juce::dontSendNotification);
         auto* raw = box.get();
         raw->onChange = [this, id, raw, toggle]
         {
@@ -381,8 +412,57 @@ void ExtensionPanel::buildItem (const juce::var& control, const juce::var& descr
             values.getDynamicObject()->setProperty (id, toggle ? juce::var (picked == 2) : juce::var (picked - 1));
             notifyChange (id, "change");
         };
-        item.height = 26;
         item.component = std::move (box);
+    }
+    else if (type == "xy")
+    {
+        auto pad = std::make_unique<XYPad> (control);
+        item.height = juce::jlimit (80, 220, (int) number (control, "height", 130.0));
+        auto* raw = pad.get();
+        object->setProperty (id, raw->getValue());
+        raw->onChange = [this, id, raw]
+        {
+            values.getDynamicObject()->setProperty (id, raw->getValue());
+            notifyChange (id, "change");
+        };
+        item.component = std::move (pad);
+    }
+    else if (type == "curve")
+    {
+        auto curve = std::make_unique<CurveField> (control);
+        item.height = juce::jlimit (80, 260, (int) number (control, "height", 130.0));
+        auto* raw = curve.get();
+        object->setProperty (id, raw->getValue());
+        raw->onChange = [this, id, raw]
+        {
+            values.getDynamicObject()->setProperty (id, raw->getValue());
+            notifyChange (id, "change");
+        };
+        item.component = std::move (curve);
+    }
+    else if (type == "canvas")
+    {
+        auto canvas = std::make_unique<CanvasField>();
+        item.height = juce::jlimit (80, 320, (int) number (control, "height", 160.0));
+        canvas->setRanges (number (control, "xMin", 0.0), number (control, "xMax", 1.0), number (control, "yMin", 0.0),
+                           number (control, "yMax", 1.0));
+        canvas->playheadSource = [this] { return getPlayhead ? getPlayhead() : -1.0; };
+        canvas->onEvent = [this, id] (const juce::var& event)
+        {
+            if (auto* pointer = event.getDynamicObject())
+            {
+                pointer->setProperty ("type", "pointer");
+                pointer->setProperty ("id", id);
+            }
+
+            if (suppressEvents)
+                return;
+
+            lastEvent = event;
+            notifyValues();
+        };
+        object->setProperty (id, member (control, "value"));
+        item.component = std::move (canvas);
     }
     else if (type == "text")
     {
@@ -439,7 +519,6 @@ void ExtensionPanel::buildItem (const juce::var& control, const juce::var& descr
         item.height = 28;
         item.component = std::move (button);
     }
-    // "xy", "curve" and "canvas" need their fields, which the panel does not have yet: they are left out
 }
 
 const ExtensionPanel::Item* ExtensionPanel::findItem (const juce::String& id) const
@@ -497,7 +576,30 @@ bool ExtensionPanel::setControlValue (const juce::String& id, const juce::var& v
 
     auto* component = item->component.get();
 
-    if (auto* slider = dynamic_cast<juce::Slider*> (component))
+    if (auto* knob = dynamic_cast<KnobField*> (component))
+    {
+        knob->setValue ((double) value);
+    }
+    else if (auto* pills = dynamic_cast<PillRow*> (component))
+    {
+        pills->setSelected (value.isBool() ? ((bool) value ? 1 : 0) : (int) value);
+
+        if (pills->onChange)
+            pills->onChange();
+    }
+    else if (auto* pad = dynamic_cast<XYPad*> (component))
+    {
+        pad->setPosition (hasMember (value, "x") ? (double) value["x"] : pad->getX(),
+                          hasMember (value, "y") ? (double) value["y"] : pad->getY());
+
+        if (pad->onChange)
+            pad->onChange();
+    }
+    else if (auto* curve = dynamic_cast<CurveField*> (component))
+    {
+        curve->setPointsFromValue (value);
+    }
+    else if (auto* slider = dynamic_cast<juce::Slider*> (component))
     {
         slider->setValue ((double) value, juce::sendNotificationSync);
     }
@@ -538,7 +640,12 @@ void ExtensionPanel::applyScriptUpdate (const juce::var& result)
         if (hasConditions)
             relayout();
     }
-    // "draw" reaches canvases, which the panel does not have yet
+
+    if (auto* draw = result["draw"].getDynamicObject())
+        for (const auto& property : draw->getProperties())
+            if (const auto* item = findItem (property.name.toString()))
+                if (auto* canvas = dynamic_cast<CanvasField*> (item->component.get()))
+                    canvas->setItems (property.value);
 }
 
 void ExtensionPanel::applyPreset (const juce::var& presetValues)
@@ -574,6 +681,9 @@ void ExtensionPanel::commitTypedValues()
 {
     for (auto& item : items)
     {
+        if (auto* knob = dynamic_cast<KnobField*> (item->component.get()))
+            knob->commitEdit();
+
         auto* slider = dynamic_cast<juce::Slider*> (item->component.get());
 
         if (slider == nullptr)

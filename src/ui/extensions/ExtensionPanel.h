@@ -195,7 +195,4 @@ float rowMemberWidth (const juce::var& control);
 /** Whether a control's current value matches one wanted value of a condition. */
 bool showIfValueMatches (const juce::var& current, const juce::var& wanted);
 
-/** A colour name or "#RRGGBB" / "#AARRGGBB" text; fallback for anything else. */
-juce::Colour parsePanelColour (const juce::var& text, juce::Colour fallback);
-
 } // namespace velmora::ui

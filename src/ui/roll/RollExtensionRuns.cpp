@@ -253,9 +253,18 @@ int applyToolResult (const RollContext& ctx, RollExtensionCanvas& canvas, const 
 
     const auto outcome = extensions::applyScriptResult (*ctx.document.getStore(), result, applying, changed, added);
 
-    if (auto* state = canvas.getInstalledExtensions().getExtensionState();
-        state != nullptr && outcome.firstSkipped.isNotEmpty())
-        state->lastMessage = "skipped: " + outcome.firstSkipped;
+    if (auto* state = canvas.getInstalledExtensions().getExtensionState(); state != nullptr)
+    {
+        if (outcome.firstSkipped.isNotEmpty())
+            state->lastMessage = "skipped: " + outcome.firstSkipped;
+
+        if (! outcome.entryErrors.isEmpty())
+            state->lastMessage = outcome.entryErrors[0];
+
+        // A preview's lanes go back to the lanes the panel opened with when it is reverted
+        if (outcome.lanesChanged && ! applying)
+            state->lanesTouched = true;
+    }
 
     return outcome.count;
 }

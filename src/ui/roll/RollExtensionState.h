@@ -272,8 +272,8 @@ struct ExtensionSaveJob
 /** What a script reads: the roll's notes, selection, transport, grid, key and view, as plain script data. */
 juce::var buildScriptContext (const RollContext& ctx, RollExtensionCanvas& canvas);
 
-/** Writes a result's "update", "add" and (applying only) "remove" into the roll's store in one batch; returns the
-    count of changes. changed and added, when given, collect the ids updated and added.
+/** Writes a result's "update", "add", (applying only) "remove", "expression" and "cc" into the roll's store in one
+    batch; returns the count of changes. changed and added, when given, collect the ids updated and added.
 */
 int applyToolResult (const RollContext& ctx, RollExtensionCanvas& canvas, const juce::var& result, bool applying,
                      std::set<int>* changed, std::vector<int>* added);

@@ -1,5 +1,6 @@
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/extensions/ExtButton.h"
+#include "ui/extensions/panel/KnobField.h"
 
 #include <gtest/gtest.h>
 
@@ -64,9 +65,9 @@ TEST (ExtensionPanel, ReadsAtMostTwoHundredControlsAndRemembersValues)
     const auto remembered =
         makePanel (R"([{"type":"knob","id":"k","min":0,"max":10,"value":2}])", json (R"({"k": 7})"));
     EXPECT_EQ ((double) remembered->getValues()["k"], 7.0);
-    auto* knob = dynamic_cast<juce::Slider*> (remembered->getItems()[0]->component.get());
+    auto* knob = dynamic_cast<KnobField*> (remembered->getItems()[0]->component.get());
     ASSERT_NE (knob, nullptr);
-    EXPECT_EQ (knob->getDoubleClickReturnValue(), 2.0) << "the reset value is the description's own";
+    EXPECT_EQ (knob->getDefaultValue(), 2.0) << "the reset value is the description's own";
 }
 
 TEST (ExtensionPanel, ChangesRecordTheirEventAndRunThePreview)

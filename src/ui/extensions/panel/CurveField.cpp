@@ -1,0 +1,125 @@
+#include "ui/extensions/panel/CurveField.h"
+
+#include "ui/extensions/panel/FieldPalette.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+using namespace fieldpalette;
+
+namespace
+{
+constexpr size_t maxCurveFieldPoints = 64;
+}
+
+CurveField::CurveField (const juce::var& effective)
+{
+    vMin = describedNumber (effective, "min", 0.0);
+    vMax = juce::jmax (describedNumber (effective, "max", 1.0), vMin + 1e-6);
+    canvas.valueMin = vMin;
+    canvas.valueMax = vMax;
+    canvas.showEndsBadge = false;
+    canvas.endsLinked = false;
+    canvas.timeDivisions = juce::jlimit (1, 64, (int) describedNumber (effective, "xDivisions", 8.0));
+
+    const double step = describedNumber (effective, "step", 0.0);
+
+    if (step > 0.0)
+    {
+        canvas.valueSnapStep = step;
+        canvas.snapByDefault = describes (effective, "snap") ? (bool) effective["snap"] : true;
+        const auto n = (int) std::lround ((vMax - vMin) / step);
+        canvas.valueDivisions = n >= 2 && n <= 48 ? n : 8;
+    }
+    else
+    {
+        canvas.valueSnapStep = 0.0;
+        canvas.valueDivisions = 4;
+        canvas.snapByDefault = describes (effective, "snap") && (bool) effective["snap"];
+    }
+
+    canvas.topLabel =
+        describes (effective, "topLabel") ? effective["topLabel"].toString() : effective["yLabel"].toString();
+    canvas.bottomLabel = effective["bottomLabel"].toString();
+    setPointsFromValue (effective["value"]);
+    canvas.onChange = [this]
+    {
+        if (onChange)
+            onChange();
+    };
+    addAndMakeVisible (canvas);
+}
+
+CurveField::~CurveField() = default;
+
+void CurveField::setPointsFromValue (const juce::var& value)
+{
+    CurvePointList points;
+
+    if (const auto* list = value.getArray())
+    {
+        for (const auto& entry : *list)
+        {
+            const auto number = [&entry] (const char* key, double fallback)
+            {
+                const auto d = describedNumber (entry, key, fallback);
+                return std::isfinite (d) ? d : fallback;
+            };
+
+            CurvePoint p (juce::jlimit (0.0, 1.0, number ("t", 0.0)), juce::jlimit (vMin, vMax, number ("v", vMin)));
+            p.inX = number ("inX", 0.0);
+            p.inY = number ("inY", 0.0);
+            p.outX = number ("outX", 0.0);
+            p.outY = number ("outY", 0.0);
+            p.broken = false;
+            p.isAuto = false;
+            points.push_back (p);
+        }
+    }
+
+    std::stable_sort (points.begin(), points.end(),
+                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+
+    if (points.size() > maxCurveFieldPoints)
+        points.resize (maxCurveFieldPoints);
+
+    if (points.size() < 2)
+        points = { CurvePoint (0.0, vMin), CurvePoint (1.0, vMax) };
+
+    points.front().t = 0.0;
+    points.back().t = 1.0;
+    canvas.setPoints (std::move (points));
+}
+
+juce::var CurveField::getValue() const
+{
+    juce::Array<juce::var> list;
+
+    for (const auto& p : canvas.points)
+    {
+        auto* object = new juce::DynamicObject();
+        object->setProperty ("t", p.t);
+        object->setProperty ("v", p.value);
+
+        if (p.hasHandles())
+        {
+            object->setProperty ("inX", p.inX);
+            object->setProperty ("inY", p.inY);
+            object->setProperty ("outX", p.outX);
+            object->setProperty ("outY", p.outY);
+        }
+
+        list.add (juce::var (object));
+    }
+
+    return list;
+}
+
+void CurveField::resized() { canvas.setBounds (getLocalBounds()); }
+
+} // namespace velmora::ui

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# An extension tool's panel in the Standalone, under a virtual X server with openbox, driven with xdotool. The
+# velocity-shape example (tests/ui/extensions/fixtures/velocity-shape) is installed reviewed and starred; the state
+# holds three notes at velocity 100 on pitch 72.
+# 1. Ctrl+A selects the notes; the rail's extensions button (its last button, found in the window's picture) opens
+#    the quick menu, whose first entry opens the tool: its panel shows the curve (40 to 120 across the selection)
+#    and the Depth knob at 100 %.
+# 2. Ten wheel notches down on the knob take Depth to 80 % (0.02 a notch), and Apply (the panel's green button)
+#    writes the shaped velocities.
+# After Ctrl+Q the saved state holds the velocities 100 + (curve - 100) x 0.8: 52, 84 and 116.
+# Usage: standalone-extension-tool.sh BINARY TITLE
+set -uo pipefail
+binary="$1"
+title="$2"
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
+
+fixture="$scripts/../ui/extensions/fixtures/velocity-shape"
+python3 "$scripts/standalone-extension.py" install "$fixture" "$home" >/dev/null \
+    || { echo "FAIL: the example extension could not be installed"; exit 1; }
+
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+binary="$1"; title="$2"; home="$3"; scripts="$4"
+settings="$home/.config/$title.settings"
+
+source "$scripts/standalone-x-session.sh"
+source "$scripts/standalone-three-notes.sh"
+
+fail() { echo "FAIL: $*"; exit 1; }
+picture() { xwd -silent -id "$w" >"$home/shot.xwd"; }
+
+launch_with_three_notes "$home/tool.log"
+width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+
+# The key strip takes the focus without touching a note; Ctrl+A selects the three
+xdotool mousemove --window "$w" 20 "$y" sleep 0.3 click 1 sleep 0.3 key ctrl+a
+sleep 0.5
+
+# The rail: eleven button bodies down the right edge, the extensions button last
+rail_found() {
+    picture
+    bodies=$(python3 "$scripts/standalone-picture.py" bodies $((width - 42)) 170 $((height - 90)) <"$home/shot.xwd")
+    last=$(echo $bodies | awk "{ print \$11 }")
+    [ -n "$last" ]
+}
+waits 8 rail_found || fail "the rail shows no extensions button (button bodies: $bodies)"
+ey=$(( (${last%-*} + ${last#*-}) / 2 ))
+
+menu_window() { xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1; }
+menu_shown() { [ -n "$(menu_window)" ]; }
+apply_shown() {
+    picture
+    run=$(python3 "$scripts/standalone-picture.py" greencolumn $((width - 405)) <"$home/shot.xwd" | awk "{ print \$NF }")
+    [ -n "$run" ] && [ $(( ${run#*-} - ${run%-*} )) -ge 20 ]
+}
+opened=
+for attempt in 1 2 3; do
+    xdotool mousemove --window "$w" $((width - 28)) "$ey" sleep 0.4 click 1
+    if waits 5 menu_shown; then
+        sleep 0.3
+        xdotool key --delay 150 Down Return
+        if waits 8 apply_shown; then opened=1; break; fi
+    fi
+    echo "no tool panel after the extensions button at $((width - 28)),$ey (attempt $attempt): the focus goes round"
+    xdotool key Escape
+    refocus
+done
+[ -n "$opened" ] || fail "the quick menu opened no tool panel"
+top=${run%-*}; bottom=${run#*-}; h=$((bottom - top))
+echo "Apply at $((width - 405)),$top-$bottom"
+
+# The Depth knob sits above the buttons, in the middle of the panel: 2.1 button heights up, 3 to the right
+kx=$((width - 405 + 3 * h)); ky=$((top - 21 * h / 10))
+xdotool mousemove --window "$w" "$kx" "$ky" sleep 0.4
+for _ in $(seq 1 10); do xdotool click 5; sleep 0.1; done
+sleep 1
+xdotool mousemove --window "$w" $((width - 405)) $(( (top + bottom) / 2 )) sleep 0.4 click 1
+sleep 1.5
+apply_shown && fail "Apply did not close the panel"
+
+quit "$w" || fail "the Standalone did not end cleanly"
+v1=$(python3 "$scripts/standalone-state.py" note "$settings" 1 vel)
+v2=$(python3 "$scripts/standalone-state.py" note "$settings" 2 vel)
+v3=$(python3 "$scripts/standalone-state.py" note "$settings" 3 vel)
+echo "velocities: $v1 $v2 $v3"
+[ "$v1 $v2 $v3" = "52 84 116" ] || fail "the shaped velocities are $v1 $v2 $v3, not 52 84 116"
+echo "PASS"
+' bash "$binary" "$title" "$home" "$scripts"
