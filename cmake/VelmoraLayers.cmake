@@ -256,7 +256,7 @@ target_link_libraries(velmora_engine PRIVATE velmora_quickjs)
 pkg_check_modules(VELMORA_CRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 target_link_libraries(velmora_processor PUBLIC PkgConfig::VELMORA_CRYPTO)
 
-velmora_add_layer(velmora_ui ui velmora_processor velmora_fonts)
+velmora_add_layer(velmora_ui ui velmora_processor velmora_fonts velmora_extension_guide)
 
 # The native window code asks JUCE's GUI header for the X11 headers, which the precompiled header was made without.
 if(VELMORA_PCH)
@@ -281,7 +281,8 @@ set_source_files_properties("${CMAKE_SOURCE_DIR}/src/model/platform/Trash.cpp" T
 # The layers above see these through the model.
 target_compile_definitions(velmora_model PUBLIC ${velmora_definitions})
 
-# The window's version text: the plug-in targets' JucePlugin_VersionString (the project's version, which
-# juce_add_plugin takes), given to the one source of the drawing library that reports it.
-set_source_files_properties("${CMAKE_SOURCE_DIR}/src/ui/editor/BuildInfo.cpp" TARGET_DIRECTORY velmora_ui
+# The window's and the developer guide's version text: the plug-in targets' JucePlugin_VersionString (the project's
+# version, which juce_add_plugin takes), given to the sources of the drawing library that report it.
+set_source_files_properties("${CMAKE_SOURCE_DIR}/src/ui/editor/BuildInfo.cpp"
+    "${CMAKE_SOURCE_DIR}/src/ui/extensions/library/AboutExtensionsPanel.cpp" TARGET_DIRECTORY velmora_ui
     PROPERTIES COMPILE_DEFINITIONS "JucePlugin_VersionString=\"${PROJECT_VERSION}\"" SKIP_UNITY_BUILD_INCLUSION ON)

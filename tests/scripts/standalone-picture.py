@@ -27,6 +27,8 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
                                                                         rectangle with amber pixels (gaps of 3 rows
                                                                         join a block): an amber button or chip;
                                                                         nothing without one
+       ... | standalone-picture.py accentbox X Y W H [top]           the same for the accent-green pixels: a
+                                                                        filled accent button
        ... | standalone-picture.py amberrow X Y W H                  prints "left right y" of the row of a rectangle
                                                                         with the most amber pixels (the first of
                                                                         equals): a filled amber tab
@@ -197,14 +199,15 @@ elif command == "ambers":
              if is_amber(*rgb(x, y))]
     print("%d %d %d" % (len(found), sum(x for x, _ in found) // max(len(found), 1),
                         sum(y for _, y in found) // max(len(found), 1)))
-elif command == "amberbox":
+elif command in ("amberbox", "accentbox"):
     x0, y0, w, h = numbers[:4]
+    wanted = is_amber if command == "amberbox" else is_accent
     xs = range(max(x0, 0), min(x0 + w, width))
     ys = range(max(y0, 0), min(y0 + h, height))
     from_top = sys.argv[-1] == "top"
     rows = {}
     for y in (ys if from_top else reversed(ys)):
-        hits = [x for x in xs if is_amber(*rgb(x, y))]
+        hits = [x for x in xs if wanted(*rgb(x, y))]
         if len(hits) >= 3:
             rows[y] = hits
         elif rows and abs(y - (max(rows) if from_top else min(rows))) > 3:

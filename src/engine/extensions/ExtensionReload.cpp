@@ -59,6 +59,28 @@ juce::StringArray starredExtensionIds (const juce::var& librarySettings)
     return ids;
 }
 
+bool toggleStarredExtension (juce::var& librarySettings, const juce::String& id)
+{
+    auto ids = starredExtensionIds (librarySettings);
+    const bool starring = ! ids.contains (id);
+
+    if (starring)
+        ids.add (id);
+    else
+        ids.removeString (id);
+
+    if (librarySettings.getDynamicObject() == nullptr || librarySettings.isArray())
+        librarySettings = juce::var (new juce::DynamicObject());
+
+    juce::Array<juce::var> list;
+
+    for (const auto& starred : ids)
+        list.add (starred);
+
+    librarySettings.getDynamicObject()->setProperty ("starred", list);
+    return starring;
+}
+
 void finishExtensionLoad (const ExtensionLibrary& library)
 {
     if (! getLibrarySettingsFile().existsAsFile())

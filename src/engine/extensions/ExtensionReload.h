@@ -20,6 +20,11 @@ juce::String extensionFolderStamp();
 /** The "starred" array of a parsed library file as texts; empty when missing or not an array. */
 juce::StringArray starredExtensionIds (const juce::var& librarySettings);
 
+/** Stars an id that is not starred (at the end of "starred") or unstars one that is (every copy of it goes), in the
+    settings object; "starred" is written back as an array of texts. True when the id is starred now.
+*/
+bool toggleStarredExtension (juce::var& librarySettings, const juce::String& id);
+
 /** After a load: writes "library.json" with "starred" = every loaded id when the file does not exist yet, and
     logs one line per load failure (folder name, " did not load: ", message).
 */

@@ -6,6 +6,7 @@
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollHistory.h"
 #include "ui/roll/RollHoldEraseControl.h"
+#include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNoteMenu.h"
@@ -114,6 +115,10 @@ public:
     }
     void keysShowJoinSettings() override { roll.getToolLaunchers().showJoinSettingsDialog(); }
     void keysToggleRunner() override { roll.getRunner().toggleRunner(); }
+    bool keysRunExtensionShortcut (const juce::KeyPress& key) override
+    {
+        return roll.getInstalledExtensions().handleExtensionShortcut (key);
+    }
 
 private:
     PianoRollEditor& roll;

@@ -5,6 +5,7 @@
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFlipTools.h"
 #include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteSolo.h"
@@ -36,6 +37,25 @@ public:
     }
 
     juce::Component& getMenuTarget() noexcept override { return roll; }
+
+    void menuAddExtensionsSubmenu (RollMenu& menu) override
+    {
+        roll.getInstalledExtensions().addExtensionsSubmenu (menu);
+    }
+
+    bool menuRunExtensionItem (int itemId, int noteId, double beat, int pitch) override
+    {
+        auto& extensions = roll.getInstalledExtensions();
+
+        if (itemId < 30000 || itemId > 31999)
+            return false;
+
+        // The place exists for this run only
+        extensions.setExtensionClickContext (noteId, beat, pitch);
+        extensions.handleExtensionMenuResult (itemId);
+        extensions.setExtensionClickContext (-1, 0.0, 0);
+        return true;
+    }
 
     const std::set<int>& menuHiddenDuplicates() override
     {

@@ -2,8 +2,10 @@
 
 #include "engine/extensions/ExtensionJobs.h"
 #include "engine/extensions/ExtensionLibrary.h"
+#include "engine/extensions/library/ExtensionShortcutTable.h"
 #include "model/notes/CCAutomationLane.h"
 #include "model/notes/NoteSequence.h"
+#include "ui/extensions/library/ExtensionWindows.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollMenuModel.h"
 
@@ -191,6 +193,10 @@ struct RollExtensionState
     juce::String folderStamp;
     /** The last extension problem shown to the user. */
     juce::String lastMessage;
+    /** The user's extension shortcuts, as library.json had them at the last load or change. */
+    extensions::ExtensionShortcutTable shortcuts;
+    /** The About panel and the shortcut capture over the roll. */
+    ExtensionWindows windows;
     /** Script runs on the extensions' workers (the roll waits for none of them). The open panel's session, counted
         up at every open and close: a preview or Apply whose answer comes back to another session does nothing.
     */
@@ -349,6 +355,25 @@ void followBoundControls (const RollContext& ctx, RollExtensionCanvas& canvas, c
 
 /** Ends a run's synth changes: keep (true) or put back (false) what changed since the run began. */
 void finishSynthChanges (RollExtensionCanvas& canvas, bool keep, const juce::String& name);
+
+// The Synth Map file (RollExtensionSynthMap.cpp). Message thread only.
+
+/** The description of the hosted synth for extension writers: its record, every automatable setting with its
+    texts at five points and its choices, the settings that matter for MPE, recipes and pinned macros; void
+    without a hosted synth.
+*/
+juce::var buildSynthMap (const RollContext& ctx, RollExtensionCanvas& canvas);
+
+/** Builds the map and writes it to the file, or (no file) asks where first; without a synth, a toast says to load
+    one.
+*/
+void saveSynthMap (const RollContext& ctx, RollExtensionCanvas& canvas, const juce::File& file);
+
+/** Writes the map's JSON text (CR LF) through a temporary sibling and says "Synth Map saved", or reports
+    "could not write " and the path; nothing once the roll has gone.
+*/
+void writeSynthMap (const RollExtensionTarget& roll, const juce::String& json, const juce::String& synthName,
+                    const juce::File& file);
 
 /** The extension and the tool entry of the open panel; null when no panel is open. */
 ExtensionHost* openHostOf (RollExtensionCanvas& canvas);

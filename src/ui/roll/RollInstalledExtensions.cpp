@@ -1,5 +1,7 @@
 #include "ui/roll/RollInstalledExtensions.h"
 
+#include "ui/extensions/library/AboutExtensionsPanel.h"
+#include "ui/extensions/library/ShortcutCapture.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollQuickActionRail.h"
@@ -9,6 +11,9 @@
 #include "engine/extensions/ExtensionReload.h"
 #include "engine/settings/AppFolders.h"
 #include "model/platform/DesktopOpen.h"
+#include "processor/plugin/RollHost.h"
+
+#include <algorithm>
 
 #include "ui/UiNamespace.h"
 
@@ -27,6 +32,7 @@ constexpr int aboutId = 30997;
 constexpr int openFolderId = 30998;
 constexpr int reloadId = 30999;
 constexpr int lastExtensionId = 31999;
+constexpr int placeholderId = -1;
 
 juce::String libraryItemText (const ExtensionLibrary& library)
 {
@@ -88,6 +94,7 @@ void RollInstalledExtensions::loadExtensions (bool force)
     record.menuEntries.clear();
     record.folderStamp = extensions::extensionFolderStamp();
     extensions::finishExtensionLoad (record.library);
+    record.shortcuts.reload();
 
     // Anything to list or review: the rail shows its extensions button from now on
     if (! record.library.extensions.empty() || ! record.library.pending.empty() || ! record.library.errors.empty())
@@ -164,39 +171,55 @@ RollMenu RollInstalledExtensions::buildExtensionsMenu (bool quick)
 
     if (! quick)
     {
+        const bool synthLoaded = ctx.rollHost != nullptr && ctx.rollHost->getHostedSynthInstance() != nullptr;
         menu.addItem (libraryId, libraryItemText (record.library))
             .addItem (openFolderId, "Open Extensions Folder")
             .addItem (reloadId, "Reload Extensions")
             .addItem (logId, "Extension Errors and Messages...")
             .addItem (developerModeId, "Developer Mode (my edits stay on)", true, extensions::isDeveloperModeOn())
-            // Enabled while a hosted synth is loaded, once the roll can ask for it (the Synth Map waits for it)
-            .addItem (synthMapId, "Synth Map...", false)
+            .addItem (synthMapId, "Synth Map...", synthLoaded)
             .addSeparator()
             .addItem (aboutId, "About Extensions...");
         return menu;
     }
 
     const auto starred = extensions::starredExtensionIds (extensions::loadLibrarySettings());
+    const auto& extensions = record.library.extensions;
+    const auto listed = [&starred] (const ExtensionHost& extension)
+    { return starred.contains (extension.id) && ! extension.entries.empty(); };
+    const auto entryText = [] (const ExtensionEntry& entry)
+    { return entry.isTool() ? entry.title + "..." : entry.title; };
 
-    for (int i = 0; i < (int) record.library.extensions.size(); ++i)
+    if (std::any_of (extensions.begin(), extensions.end(), [&listed] (const auto& e) { return listed (*e); }))
+        menu.addHeader (juce::String::fromUTF8 ("\xe2\x98\x85  Starred"));
+
+    for (int i = 0; i < (int) extensions.size(); ++i)
     {
-        const auto& extension = *record.library.extensions[(size_t) i];
+        const auto& extension = *extensions[(size_t) i];
 
-        if (! starred.contains (extension.id))
+        if (! listed (extension))
             continue;
+
+        // The entry ids stop below the fixed items' (at most 993 entries are listed)
+        if (firstEntryId + (int) record.menuEntries.size() > lastEntryId)
+            break;
+
+        // A single entry follows the header before it; more get a header with the extension's name
+        if (extension.entries.size() > 1)
+            menu.addHeader (extension.name);
 
         for (int j = 0; j < (int) extension.entries.size(); ++j)
         {
             if (firstEntryId + (int) record.menuEntries.size() > lastEntryId)
                 break;
 
-            menu.addItem (firstEntryId + (int) record.menuEntries.size(), extension.entries[(size_t) j].title);
+            menu.addItem (firstEntryId + (int) record.menuEntries.size(), entryText (extension.entries[(size_t) j]));
             record.menuEntries.emplace_back (i, j);
         }
     }
 
     if (record.menuEntries.empty())
-        menu.addItem (lastEntryId, "Star extensions in the Library to list them here", false);
+        menu.addItem (placeholderId, "Star extensions in the Library to list them here", false);
 
     menu.addSeparator().addItem (libraryId, libraryItemText (record.library));
     return menu;
@@ -204,10 +227,7 @@ RollMenu RollInstalledExtensions::buildExtensionsMenu (bool quick)
 
 void RollInstalledExtensions::showExtensionsMenu (juce::Rectangle<float> area)
 {
-    loadExtensions (false);
-    const auto& library = state->library;
-
-    if (library.extensions.empty() && library.pending.empty() && library.errors.empty())
+    if (hasNoExtensions())
     {
         showExtensionsLibrary();
         return;
@@ -232,8 +252,8 @@ bool RollInstalledExtensions::handleExtensionMenuResult (int id)
             break;
 
         case synthMapId:
-            // The Synth Map file is written by the synth part of the extension runtime, not in the roll yet
-            canvas->showNotAvailableYet ("Synth Map");
+            if (auto* side = canvas->getExtensionCanvas())
+                saveSynthMap (ctx, *side, {});
             break;
 
         case developerModeId:
@@ -252,8 +272,7 @@ bool RollInstalledExtensions::handleExtensionMenuResult (int id)
         }
 
         case aboutId:
-            // The About Extensions panel belongs to the Extensions Library, which the roll does not have yet
-            canvas->showNotAvailableYet ("About Extensions");
+            showAboutExtensions();
             break;
 
         case openFolderId:
@@ -333,8 +352,14 @@ void RollInstalledExtensions::showExtensionsLibrary()
 
 void RollInstalledExtensions::releaseExtensionUi()
 {
-    // Closes the open tool panel without applying; the About, review and Library panels follow once they exist
+    // Closes the open tool panel without applying, and the windows over the roll
     canvas->closeExtensionTool();
+
+    if (state != nullptr)
+    {
+        state->windows.aboutPanel.reset();
+        state->windows.shortcutCapture.reset();
+    }
 }
 
 } // namespace velmora::ui

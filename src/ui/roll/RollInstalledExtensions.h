@@ -95,7 +95,48 @@ public:
     void showExtensionsLibrary();
     void releaseExtensionUi();
 
+    /** True when nothing is installed: no extension loaded, waiting for review or failed (loads first). */
+    bool hasNoExtensions();
+
+    /** Runs an extension's only entry, or offers its entries (at most 99) in a menu at the mouse; nothing when the
+        id is not loaded or has no entries (the last loaded extension with the id counts).
+    */
+    void openExtensionEntries (const juce::String& extensionId);
+    /** The entries menu of that extension: its name as the header, then its entries (ids 1, 2, ...; tools with
+        "..."), at most 99; empty when the id is not loaded.
+    */
+    RollMenu buildExtensionEntriesMenu (const juce::String& extensionId) const;
+
+    /** A Ctrl+Alt key bound to an entry in the shortcut table runs that entry (true: the key is consumed). Without
+        an extension state and with no shortcut saved, nothing is loaded.
+    */
+    bool handleExtensionShortcut (const juce::KeyPress& key);
+
+    /** Opens the shortcut capture for one entry over the roll (an open capture is replaced). */
+    void showShortcutCapture (const juce::String& extensionId, const juce::String& entryId,
+                              const juce::String& entryTitle);
+    /** Stores (or, for an empty key text, removes) the shortcut of "extension id/entry id" in library.json and
+        says so on the status line.
+    */
+    void setExtensionShortcut (const juce::String& shortcutKey, const juce::String& keyText);
+    void closeShortcutCaptureLater();
+
+    /** Opens the About Extensions panel, or brings the open one back to its place. */
+    void showAboutExtensions();
+    void closeAboutLater();
+
+    /** Sets what scripts get as ctx.clicked ({note, beat, pitch}); a note id below 0 clears it. */
+    void setExtensionClickContext (int noteId, double beat, int pitch);
+
+    /** Adds the "Extensions" submenu of the entries marked for the note menu (none: nothing is added). */
+    void addExtensionsSubmenu (RollMenu& noteMenu);
+
 private:
+    /** The extension state, made empty (nothing loaded) when there is none yet. */
+    RollExtensionState& ensureExtensionState();
+    /** The roll component the extension windows sit on; null for a side without a canvas. */
+    juce::Component* getWindowParent() const;
+
     const RollContext ctx;
     RollQuickActionRail& rail;
     std::unique_ptr<RollInstalledExtensionsCanvas> canvas;

@@ -93,8 +93,12 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
     if (canvas.keysPanelTakesEveryKey())
         return true;
 
-    // Ctrl+Alt keys go to the extension shortcuts, Ctrl+Shift+T opens the Adjust Timing panel and the Stamp
-    // tool's audition-key prompt takes its key here, once those exist.
+    // Ctrl+Alt keys bound to extension entries run them ahead of the roll's own bindings
+    if ((held & ctrlBit) != 0 && (held & altBit) != 0 && canvas.keysRunExtensionShortcut (key))
+        return true;
+
+    // Ctrl+Shift+T opens the Adjust Timing panel and the Stamp tool's audition-key prompt takes its key here, once
+    // those exist.
 
     if (helpOverlayOpen)
         return routeOverlayKey (ctx, key);

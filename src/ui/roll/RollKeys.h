@@ -73,6 +73,13 @@ public:
 
     /** Ctrl+Shift+R: the runner on the focused note, on or off. */
     virtual void keysToggleRunner() = 0;
+
+    /** Runs the extension entry a Ctrl+Alt shortcut is bound to; false when the key runs none. */
+    virtual bool keysRunExtensionShortcut (const juce::KeyPress& key)
+    {
+        juce::ignoreUnused (key);
+        return false;
+    }
 };
 
 /**

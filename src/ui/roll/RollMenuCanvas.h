@@ -22,6 +22,8 @@ class RollSpanLfoBinding;
     dialogs, the tuning panels, solo and follow, the duplicates drawn hidden). The canvas implements it; a part
     test hands the menus one of its own. Message thread only.
 */
+class RollMenu;
+
 class RollMenuCanvas
 {
 public:
@@ -31,6 +33,18 @@ public:
         dialog's answer are acted on only while it exists.
     */
     virtual juce::Component& getMenuTarget() noexcept = 0;
+
+    /** Adds the installed extensions' note-menu entries (nothing without any). */
+    virtual void menuAddExtensionsSubmenu (RollMenu& menu) { juce::ignoreUnused (menu); }
+
+    /** Runs the extension entry behind a note-menu item with the clicked place as ctx.clicked; false for an item
+        that is no extension entry.
+    */
+    virtual bool menuRunExtensionItem (int itemId, int noteId, double beat, int pitch)
+    {
+        juce::ignoreUnused (itemId, noteId, beat, pitch);
+        return false;
+    }
 
     /** The notes drawn hidden under a duplicate, brought up to date with the selection first. */
     virtual const std::set<int>& menuHiddenDuplicates() = 0;

@@ -149,7 +149,7 @@ RollMenu buildNoteMenu (const NoteMenuFacts& f)
     menu.addSubMenu ("Play from a key", keys);
     menu.addItem (saveChopRhythm, "Save as Chop Rhythm...");
 
-    // Installed extensions append their note-menu commands here once the extension runtime offers them
+    // The installed extensions' note-menu entries follow, added by the canvas when the menu is shown
     return menu;
 }
 
@@ -289,7 +289,9 @@ void RollNoteMenu::showNoteContextMenu (int noteId, juce::Point<float> position)
     gatherNoteMenu (noteId, position, context, facts);
 
     auto& target = canvas.getMenuTarget();
-    buildNoteMenu (facts).toPopupMenu().showMenuAsync (
+    auto menu = buildNoteMenu (facts);
+    canvas.menuAddExtensionsSubmenu (menu);
+    menu.toPopupMenu().showMenuAsync (
         RollMenu::optionsAt (target, position),
         [safe = juce::Component::SafePointer<juce::Component> (&target), this, context] (int result)
         {

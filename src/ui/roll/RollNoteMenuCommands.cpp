@@ -27,7 +27,9 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
     if (ctx.document.getStore() == nullptr)
         return;
 
-    // The extension runtime gets the note context and the first look at the result once it exists
+    // An extension entry runs with the clicked place as its context's "clicked"
+    if (canvas.menuRunExtensionItem (result, context.clickedNoteId, context.beatAtPointer, context.noteNumberAtPointer))
+        return;
 
     // A note deleted while the menu was open must not be acted on
     ctx.document.syncNotesFromStore();

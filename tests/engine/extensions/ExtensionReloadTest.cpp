@@ -111,3 +111,27 @@ TEST_F (Reload, FailureNoticesShowTheFirstLine)
     EXPECT_EQ (notice.text, ("Error: " + juce::String::repeatedString ("x", 200)).substring (0, 160));
     EXPECT_EQ (describeMenuReload (library), "Extensions reloaded: 0 loaded, 1 with errors");
 }
+
+TEST (ExtensionStars, AToggleStarsAtTheEndAndUnstarsEveryCopy)
+{
+    auto settings = juce::JSON::parse ("{\"starred\": [\"a\", \"b\", \"a\"], \"devMode\": true}");
+
+    EXPECT_FALSE (toggleStarredExtension (settings, "a")); // both copies go
+    EXPECT_EQ (starredExtensionIds (settings), juce::StringArray ({ "b" }));
+    EXPECT_TRUE (toggleStarredExtension (settings, "c"));
+    EXPECT_EQ (starredExtensionIds (settings), juce::StringArray ({ "b", "c" }));
+
+    // Twice in a row leaves the list as it was; other keys stay
+    EXPECT_TRUE (toggleStarredExtension (settings, "Case"));
+    EXPECT_FALSE (toggleStarredExtension (settings, "Case"));
+    EXPECT_EQ (starredExtensionIds (settings), juce::StringArray ({ "b", "c" }));
+    EXPECT_TRUE ((bool) settings["devMode"]);
+
+    // A "starred" that is no array, or no settings object at all, starts a new list
+    auto wrong = juce::JSON::parse ("{\"starred\": \"a\"}");
+    EXPECT_TRUE (toggleStarredExtension (wrong, "a"));
+    EXPECT_EQ (starredExtensionIds (wrong), juce::StringArray ({ "a" }));
+    juce::var nothing;
+    EXPECT_TRUE (toggleStarredExtension (nothing, "x"));
+    EXPECT_EQ (starredExtensionIds (nothing), juce::StringArray ({ "x" }));
+}

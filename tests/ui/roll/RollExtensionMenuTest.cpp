@@ -14,6 +14,17 @@ using namespace velmora::ui;
 
 namespace
 {
+/** A list of texts that may mix literals and UTF-8 texts. */
+juce::StringArray textList (std::initializer_list<juce::String> texts)
+{
+    juce::StringArray list;
+
+    for (const auto& text : texts)
+        list.add (text);
+
+    return list;
+}
+
 class RollExtensions : public PianoRollFixture
 {
 protected:
@@ -70,8 +81,10 @@ TEST_F (RollExtensions, LoadsOnceUnlessForcedAndStarsWhatLoadedFirst)
     roll.getInstalledExtensions().loadExtensions (true);
     EXPECT_EQ (roll.getInstalledExtensions().getExtensionState()->library.extensions.size(), 2u);
 
+    // Only what was loaded first is starred; the tool carries "..." after its title
     EXPECT_EQ (labels (roll.getInstalledExtensions().buildExtensionsMenu (true)),
-               juce::StringArray ({ "30000 Octave Up", "30001 Shape", "--", "30995 Extension Library..." }));
+               textList ({ juce::String::fromUTF8 ("0 \xe2\x98\x85  Starred"), "0 Alpha", "30000 Octave Up",
+                           "30001 Shape...", "--", "30995 Extension Library..." }));
     EXPECT_EQ (roll.getInstalledExtensions().getExtensionState()->menuEntries.size(), 2u);
 }
 

@@ -391,7 +391,9 @@ TEST_F (RollExtensionRuns, AMenuPickRunsTheCommand)
     const int undoBefore = store.getNumUndoStates();
 
     const auto menu = roll.getInstalledExtensions().buildExtensionsMenu (true);
-    ASSERT_EQ (menu.getItems().front().id, 30000);
+    ASSERT_GE (menu.getItems().size(), 2u);
+    EXPECT_EQ (menu.getItems()[0].label, juce::String::fromUTF8 ("\xe2\x98\x85  Starred"));
+    ASSERT_EQ (menu.getItems()[1].id, 30000);
     EXPECT_TRUE (roll.getInstalledExtensions().handleExtensionMenuResult (30000));
     finishScripts (roll);
 
