@@ -281,7 +281,8 @@ set_source_files_properties("${CMAKE_SOURCE_DIR}/src/model/platform/Trash.cpp" T
 # The layers above see these through the model.
 target_compile_definitions(velmora_model PUBLIC ${velmora_definitions})
 
-# The window's version text: the plug-in targets' JucePlugin_VersionString (the project's version, which
-# juce_add_plugin takes), given to the one source of the drawing library that reports it.
-set_source_files_properties("${CMAKE_SOURCE_DIR}/src/ui/editor/BuildInfo.cpp" TARGET_DIRECTORY velmora_ui
+# The window's and the developer guide's version text: the plug-in targets' JucePlugin_VersionString (the project's
+# version, which juce_add_plugin takes), given to the sources of the drawing library that report it.
+set_source_files_properties("${CMAKE_SOURCE_DIR}/src/ui/editor/BuildInfo.cpp"
+    "${CMAKE_SOURCE_DIR}/src/ui/extensions/library/AboutExtensionsPanel.cpp" TARGET_DIRECTORY velmora_ui
     PROPERTIES COMPILE_DEFINITIONS "JucePlugin_VersionString=\"${PROJECT_VERSION}\"" SKIP_UNITY_BUILD_INCLUSION ON)

@@ -30,9 +30,9 @@ binary="$1"; title="$2"; home="$3"; scripts="$4"
 settings="$home/.config/$title.settings"
 
 source "$scripts/standalone-x-session.sh"
-capture_pid=
+source "$scripts/jack-capture.sh"
 stop_all() {
-    [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null
+    jack_capture_stop
     cleanup
 }
 trap stop_all EXIT
@@ -59,13 +59,7 @@ pid=$!
 w=$(window_of)
 [ -n "$w" ] || fail "no window on the second launch"
 [ "$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")" = "1400x850" ] || fail "the window is not 1400x850"
-ports=
-for _ in $(seq 100); do
-    ports=$(jack_lsp 2>/dev/null | grep "^$title:out" | tr "\n" " ")
-    [ -n "$ports" ] && break
-    sleep 0.1
-done
-[ -n "$ports" ] || { jack_lsp; fail "the Standalone opened no JACK output ports"; }
+jack_wait_ports "$title" || fail "the Standalone opened no JACK output ports"
 
 # The transport group'"'"'s buttons are the first glyphs right of the header'"'"'s first quarter (where the title
 # leaves them): the play button is the second, the metronome the fifth
@@ -96,19 +90,7 @@ for _ in 1 2 3; do
 done
 moved || fail "the play button did not start the transport"
 
-args=()
-for port in $ports; do args+=(--port "$port"); done
-args+=(--channels "$(wc -w <<<"$ports")")
-# With several servers starting and stopping at once a client now and then fails to open: tried three times
-for _ in 1 2 3; do
-    timeout 20 jack_capture --daemon --no-stdin -f wav -b 24 -d 3 "${args[@]}" "$home/clicks.wav" >"$home/capture.log" 2>&1 &
-    capture_pid=$!
-    wait "$capture_pid"; capture_pid=
-    [ -s "$home/clicks.wav" ] && break
-    grep -q "Cannot open jack_capture client" "$home/capture.log" || break
-    sleep 0.5
-done
-[ -s "$home/clicks.wav" ] || { cat "$home/capture.log"; fail "jack_capture wrote nothing"; }
+jack_record 3 "$home/clicks.wav" 24 || fail "jack_capture wrote nothing"
 
 peak=$(sox "$home/clicks.wav" -n stats 2>&1 | sed -n "s/^Pk lev dB *\([-0-9.inf]*\).*/\1/p" | head -n 1)
 echo "the metronome'"'"'s clicks at the top of the volume peak at $peak dBFS"

@@ -36,9 +36,9 @@ settings="$home/.config/$title.settings"
 openbox_config="$home/openbox-rc.xml"
 
 source "$scripts/standalone-x-session.sh"
-capture_pid=
+source "$scripts/jack-capture.sh"
 stop_all() {
-    [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null
+    jack_capture_stop
     cleanup
 }
 trap stop_all EXIT
@@ -54,31 +54,11 @@ python3 "$scripts/standalone-jack-audio.py" device "$settings" \
 pid=$!
 w=$(window_of)
 [ -n "$w" ] || { echo "FAIL: no window on the second launch"; exit 1; }
-ports=
-for _ in $(seq 100); do
-    ports=$(jack_lsp 2>/dev/null | grep "^$title:out" | tr "\n" " ")
-    [ -n "$ports" ] && break
-    sleep 0.1
-done
-[ -n "$ports" ] || { echo "FAIL: the Standalone opened no JACK output ports"; jack_lsp; exit 1; }
+jack_wait_ports "$title" || { echo "FAIL: the Standalone opened no JACK output ports"; exit 1; }
 echo "the Standalone plays into $ports"
 
 # Records the output ports for s seconds into file f
-record() {
-    local args=() port
-    for port in $ports; do args+=(--port "$port"); done
-    args+=(--channels "$(wc -w <<<"$ports")")
-    # With several servers starting and stopping at once a client now and then fails to open: tried three times
-    for _ in 1 2 3; do
-        timeout 20 jack_capture --daemon --no-stdin -f wav -b 16 -d "$1" "${args[@]}" "$2" >"$2.log" 2>&1 &
-        capture_pid=$!
-        wait "$capture_pid"; capture_pid=
-        [ -s "$2" ] && return
-        grep -q "Cannot open jack_capture client" "$2.log" || break
-        sleep 0.5
-    done
-    echo "FAIL: jack_capture wrote nothing"; cat "$2.log"; exit 1
-}
+record() { jack_record "$1" "$2" || { echo "FAIL: jack_capture wrote nothing"; exit 1; }; }
 # The note covers the whole roll: its middle, below the labels
 geometry=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")
 x=$((${geometry%x*} / 2))

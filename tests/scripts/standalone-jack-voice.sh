@@ -38,10 +38,10 @@ binary="$1"; title="$2"; home="$3"; scripts="$4"
 settings="$home/.config/$title.settings"
 
 source "$scripts/standalone-x-session.sh"
-capture_pid=
+source "$scripts/jack-capture.sh"
 player_pid=
 stop_all() {
-    [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null
+    jack_capture_stop
     [ -n "$player_pid" ] && kill "$player_pid" 2>/dev/null
     cleanup
 }
@@ -63,15 +63,7 @@ EOF
 pid=$!
 w=$(window_of)
 [ -n "$w" ] || { echo "FAIL: no window on the second launch"; exit 1; }
-ports=
-inputs=
-for _ in $(seq 100); do
-    ports=$(jack_lsp 2>/dev/null | grep "^$title:out" | tr "\n" " ")
-    inputs=$(jack_lsp 2>/dev/null | grep "^$title:in" | tr "\n" " ")
-    [ -n "$ports" ] && [ -n "$inputs" ] && break
-    sleep 0.1
-done
-[ -n "$ports" ] || { echo "FAIL: the Standalone opened no JACK output ports"; jack_lsp; exit 1; }
+jack_wait_ports "$title" in || { echo "FAIL: the Standalone opened no JACK output ports"; exit 1; }
 [ -n "$inputs" ] || { echo "FAIL: the Standalone opened no JACK input ports"; jack_lsp; exit 1; }
 echo "the Standalone listens on $inputs and plays into $ports"
 
@@ -83,20 +75,7 @@ for port in $inputs; do
 done
 
 # Records the output ports for s seconds into file f
-record() {
-    local args=() port
-    for port in $ports; do args+=(--port "$port"); done
-    args+=(--channels "$(wc -w <<<"$ports")")
-    for _ in 1 2 3; do
-        timeout 20 jack_capture --daemon --no-stdin -f wav -b 16 -d "$1" "${args[@]}" "$2" >"$2.log" 2>&1 &
-        capture_pid=$!
-        wait "$capture_pid"; capture_pid=
-        [ -s "$2" ] && return
-        grep -q "Cannot open jack_capture client" "$2.log" || break
-        sleep 0.5
-    done
-    echo "FAIL: jack_capture wrote nothing"; cat "$2.log"; exit 1
-}
+record() { jack_record "$1" "$2" || { echo "FAIL: jack_capture wrote nothing"; exit 1; }; }
 
 # The mic is the third glyph of the transport group, the first glyphs right of the header'"'"'s first quarter
 geometry=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")

@@ -33,9 +33,9 @@ binary="$1"; title="$2"; home="$3"; scripts="$4"
 settings="$home/.config/$title.settings"
 
 source "$scripts/standalone-x-session.sh"
-capture_pid=
+source "$scripts/jack-capture.sh"
 stop_all() {
-    [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null
+    jack_capture_stop
     cleanup
 }
 trap stop_all EXIT
@@ -75,29 +75,10 @@ python3 "$scripts/standalone-jack-audio.py" device "$settings" || fail "the JACK
 pid=$!
 w=$(window_of)
 [ -n "$w" ] || fail "no window titled $title"
-ports=
-for _ in $(seq 100); do
-    ports=$(jack_lsp 2>/dev/null | grep "^$title:out" | tr "\n" " ")
-    [ -n "$ports" ] && break
-    sleep 0.1
-done
-[ -n "$ports" ] || fail "the Standalone opened no JACK output ports"
+jack_wait_ports "$title" || fail "the Standalone opened no JACK output ports"
 
 # Records the output ports for s seconds into file f
-record() {
-    local args=() port
-    for port in $ports; do args+=(--port "$port"); done
-    args+=(--channels "$(wc -w <<<"$ports")")
-    for _ in 1 2 3; do
-        timeout 20 jack_capture --daemon --no-stdin -f wav -b 16 -d "$1" "${args[@]}" "$2" >"$2.log" 2>&1 &
-        capture_pid=$!
-        wait "$capture_pid"; capture_pid=
-        [ -s "$2" ] && return
-        grep -q "Cannot open jack_capture client" "$2.log" || break
-        sleep 0.5
-    done
-    fail "jack_capture wrote nothing"
-}
+record() { jack_record "$1" "$2" || fail "jack_capture wrote nothing"; }
 xdotool windowactivate --sync "$w" 2>/dev/null
 width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
 height=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: [0-9]*x//p")
@@ -112,39 +93,8 @@ park() { xdotool mousemove --window "$w" 5 $((height - 5)); }
 press "$(switch_x)" 24
 park
 
-# "ox oy scale" of the kit canvas: the box of the green pixels in the 15 rows from the first below the header with
-# any, left of the middle (the LOAD button; the KIT engine tab lies right of the middle).
-canvas() {
-    xwd -silent -id "$w" | python3 -c "
-import struct, sys
-data = sys.stdin.buffer.read()
-fields = struct.unpack(\">25I\", data[:100])
-header, width, height, order, bpp, line = fields[0], fields[4], fields[5], fields[7], fields[11], fields[12]
-masks, colours = fields[14:17], fields[19]
-pixels = data[header + 12 * colours:]
-step = bpp // 8
-def channel(value, mask):
-    return (value & mask) >> ((mask & -mask).bit_length() - 1)
-def green(x, y):
-    at = y * line + x * step
-    r, g, b = (channel(int.from_bytes(pixels[at:at + step], \"little\" if order == 0 else \"big\"), m) for m in masks)
-    return g > r + 60 and g > b + 40
-top = None
-xs = []
-for y in range(56, height // 2):
-    row = [x for x in range(0, width // 2) if green(x, y)]
-    if row and top is None:
-        top = y
-    if top is not None:
-        if y > top + 14:
-            break
-        xs += row
-if top is not None and xs:
-    scale = (max(xs) - min(xs)) / 54.0
-    if 0.3 < scale < 3:
-        print(round(min(xs) - 12 * scale, 1), round(top - 8 * scale, 1), round(scale, 4))
-"
-}
+# "ox oy scale" of the kit canvas, from its LOAD button
+canvas() { picture kitcanvas; }
 found=
 for _ in $(seq 1 25); do found=$(canvas); [ -n "$found" ] && break; sleep 0.2; done
 [ -n "$found" ] || fail "the Sound page shows no kit panel"

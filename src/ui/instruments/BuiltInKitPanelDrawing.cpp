@@ -1,5 +1,6 @@
 #include "ui/instruments/BuiltInKitPanel.h"
 
+#include "engine/instruments/KitModulation.h"
 #include "engine/instruments/KitPlayer.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"
 #include "ui/widgets/Fonts.h"
@@ -199,9 +200,9 @@ void BuiltInKitPanel::drawKnobRoutes (juce::Graphics& g, juce::Point<float> cent
         if (active)
         {
             const float x1 = bipolar ? from : t, x2 = bipolar ? to : end;
-            routeTip = formatKnobValueAt (knob, x1)
+            routeTip = modTargetValueText (target, kitModTargetValue (target, x1))
                        + juce::String::fromUTF8 (bipolar ? "  \xe2\x86\x94  " : "  \xe2\x86\x92  ")
-                       + formatKnobValueAt (knob, x2);
+                       + modTargetValueText (target, kitModTargetValue (target, x2));
             routeTipAnchor = { centre.x, centre.y - 42.0f };
             routeTipColour = sourceColour;
             g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 230));

@@ -3,7 +3,7 @@
 #include "processor/instruments/BuiltInPluginFormat.h"
 #include "ui/instruments/BuiltInKitPanel.h"
 #include "ui/instruments/BuiltInSoundFontPanel.h"
-#include "ui/instruments/KitPagesPart.h"
+#include "ui/instruments/KitWavePart.h"
 
 #include "ui/UiNamespace.h"
 
@@ -17,7 +17,7 @@ std::unique_ptr<juce::Component> makeRackKitPanel (KitPlayer& kit)
 {
     auto panel = std::make_unique<BuiltInKitPanel>();
     panel->setKit (&kit);
-    panel->addPart (std::make_unique<KitPagesPart> (*panel, kit));
+    addBuiltInKitPanelParts (*panel, kit);
     return panel;
 }
 } // namespace

@@ -200,6 +200,10 @@ RollMenu RollInstalledExtensions::buildExtensionsMenu (bool quick)
         if (! listed (extension))
             continue;
 
+        // The entry ids stop below the fixed items' (at most 993 entries are listed)
+        if (firstEntryId + (int) record.menuEntries.size() > lastEntryId)
+            break;
+
         // A single entry follows the header before it; more get a header with the extension's name
         if (extension.entries.size() > 1)
             menu.addHeader (extension.name);

@@ -387,10 +387,10 @@ TEST (KitModulation, RoutesMoveTheirTargets)
     applyPadEnvelope (voice, s, sums);
     EXPECT_NEAR (voice.decay, 10.0, 1e-9);
 
-    EXPECT_FLOAT_EQ (kitRouteTargetValue (7, 0.0f), 0.005f);
-    EXPECT_FLOAT_EQ (kitRouteTargetValue (9, 0.0f), 0.002f);
-    EXPECT_NEAR (kitRouteTargetValue (3, 0.5f), 632.46f, 0.01f);
-    EXPECT_EQ (kitRouteTargetValue (12, 0.5f), 0.0f);
+    EXPECT_FLOAT_EQ (kitModTargetValue (7, 0.0f), 0.005f);
+    EXPECT_FLOAT_EQ (kitModTargetValue (9, 0.0f), 0.002f);
+    EXPECT_NEAR (kitModTargetValue (3, 0.5f), 632.46f, 0.01f);
+    EXPECT_EQ (kitModTargetValue (12, 0.5f), 0.0f);
 }
 
 //==============================================================================

@@ -1,3 +1,4 @@
+#include "support/GlyphAudit.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollExtensionTestSupport.h"
 #include "support/TestSupport.h"
@@ -94,6 +95,8 @@ TEST_F (ExtensionMenusAndAbout, TheQuickMenuListsStarredEntriesUnderTheirHeaders
         textList ({ juce::String::fromUTF8 ("0 \xe2\x98\x85  Starred"), "0 A", "30000 a1", "30001 a2...", "30002 b1",
                     "0 C", "30003 c1", "30004 c2", "30005 c3...", "--", "30995 Extension Library..." }));
     EXPECT_EQ (extensions.getExtensionState()->menuEntries.size(), 6u);
+    EXPECT_EQ (
+        testsupport::findMissingGlyphs (extensions.buildExtensionsMenu (true).toPopupMenu()).joinIntoString (", "), "");
 
     // The File submenu's build empties the map: an older quick menu's id no longer runs anything
     const auto full = extensions.buildExtensionsMenu (false);
@@ -246,6 +249,7 @@ TEST_F (ExtensionMenusAndAbout, TheAboutPanelOpensOnceCopiesTheGuideAndClosesByA
     EXPECT_FLOAT_EQ (columns.leftX, 18.0f);
     EXPECT_FLOAT_EQ (columns.rightX, 290.0f);
     EXPECT_FLOAT_EQ (columns.width, 252.0f);
+    EXPECT_EQ (testsupport::findMissingGlyphs (*panel).joinIntoString (", "), "");
     EXPECT_EQ (panel->getCopyButton().getBounds(), juce::Rectangle<int> (18, 392, 199, 30));
     EXPECT_EQ (panel->getFolderButton().getBounds(), juce::Rectangle<int> (225, 392, 154, 30));
     EXPECT_EQ (panel->getCloseButton().getBounds(), juce::Rectangle<int> (388, 392, 154, 30));

@@ -1,3 +1,4 @@
+#include "support/GlyphAudit.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollExtensionTestSupport.h"
 #include "support/TestSupport.h"
@@ -259,6 +260,7 @@ TEST_F (ExtensionShortcuts, TheCapturePaintsItsCardOverTheRoll)
     ASSERT_NE (capture, nullptr);
     EXPECT_EQ (capture->getCardBounds(), juce::Rectangle<float> (500.0f, 330.0f, 400.0f, 190.0f));
     capture->keyPressed (press ('K', juce::ModifierKeys::ctrlModifier)); // the amber reminder
+    EXPECT_EQ (testsupport::findMissingGlyphs (*capture).joinIntoString (", "), "");
 
     const auto image = roll.createComponentSnapshot (roll.getLocalBounds(), true, 1.0f);
     const auto near = [] (juce::Colour c, juce::uint32 argb, int tolerance)

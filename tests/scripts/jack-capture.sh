@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Recording the Standalone's JACK output inside a test's X session (sourced after standalone-x-session.sh).
+#   jack_wait_ports TITLE [in]    sets ports and inputs to the Standalone's output and input ports, waiting up to
+#                                 10 s for its outputs (and, given "in", its inputs too); fails when none came
+#   jack_record SECONDS FILE [B]  records the output ports into FILE as a B-bit WAV (16 unless given); fails, with
+#                                 jack_capture's log printed, when nothing was written
+#   jack_capture_stop             kills a recording still running (for the caller's EXIT trap)
+capture_pid=
+ports=
+inputs=
+
+jack_wait_ports() {
+    for _ in $(seq 100); do
+        ports=$(jack_lsp 2>/dev/null | grep "^$1:out" | tr "\n" " ")
+        inputs=$(jack_lsp 2>/dev/null | grep "^$1:in" | tr "\n" " ")
+        [ -n "$ports" ] && { [ "${2:-}" != in ] || [ -n "$inputs" ]; } && return 0
+        sleep 0.1
+    done
+    jack_lsp
+    return 1
+}
+
+jack_record() {
+    local args=() port
+    for port in $ports; do args+=(--port "$port"); done
+    args+=(--channels "$(wc -w <<<"$ports")")
+    # With several servers starting and stopping at once a client now and then fails to open: tried three times
+    for _ in 1 2 3; do
+        timeout 20 jack_capture --daemon --no-stdin -f wav -b "${3:-16}" -d "$1" "${args[@]}" "$2" >"$2.log" 2>&1 &
+        capture_pid=$!
+        wait "$capture_pid"
+        capture_pid=
+        [ -s "$2" ] && return 0
+        grep -q "Cannot open jack_capture client" "$2.log" || break
+        sleep 0.5
+    done
+    echo "jack_capture wrote nothing:"
+    cat "$2.log"
+    return 1
+}
+
+jack_capture_stop() {
+    [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null
+    capture_pid=
+}
