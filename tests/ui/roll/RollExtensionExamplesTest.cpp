@@ -64,9 +64,9 @@ TEST_F (DeveloperGuideExamples, VelocityShapeSpreadsTheSelectedNotesAlongItsCurv
 
     closeToolPanel (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas(), true);
     finishScripts (roll);
-    // The untouched curve rises from 0.2 to 1 across the notes' starts, between low 30 and high 120
-    EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 48);
-    EXPECT_EQ (NoteEdits::findNote (store, b)->velocity, 84);
+    // The untouched curve control rises from 0 to 1 across the notes' starts, between low 30 and high 120
+    EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 30);
+    EXPECT_EQ (NoteEdits::findNote (store, b)->velocity, 75);
     EXPECT_EQ (NoteEdits::findNote (store, c)->velocity, 120);
     EXPECT_EQ (NoteEdits::findNote (store, chord)->velocity, 120);
 }

@@ -1,9 +1,9 @@
 // Velocity Shape: the selected notes' velocities follow a drawn curve, between a low and a high value.
 // Notes that start together share one point of the curve; "New variation" reseeds the spread.
 
-// The curve's points are {t, v} (0..1 both); an untouched curve rises from 0.2 to 1.
+// The curve's points are {t, v} (0..1 both); an untouched curve rises from 0 to 1.
 function curveValue(points, x) {
-  if (!points || points.length === 0) points = [{ t: 0, v: 0.2 }, { t: 1, v: 1 }];
+  if (!points || points.length === 0) points = [{ t: 0, v: 0 }, { t: 1, v: 1 }];
   return vlm.curveAt(points, x);
 }
 
