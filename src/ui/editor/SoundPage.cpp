@@ -318,6 +318,7 @@ void SoundPage::wireSoundPage()
     builtInKitPanel.setKit (&side.getSoundSources().getKitPlayer());
     builtInKitPanel.addPart (std::make_unique<KitPagesPart> (builtInKitPanel, side.getSoundSources().getKitPlayer()));
     builtInKitPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
+    connectKitPanelToHost (builtInKitPanel, side.getAudioProcessor());
     builtInSoundFontPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
 }
 

@@ -1,10 +1,13 @@
 #include "ui/instruments/KitPagesPart.h"
 
 #include "engine/instruments/KitPlayer.h"
+#include "engine/settings/AppSettings.h"
 #include "engine/tuning/NoteNames.h"
 #include "ui/instruments/KitOutputs.h"
 #include "ui/instruments/KitPadCommit.h"
 #include "ui/instruments/KitPadMenus.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace velmora::ui
 {
@@ -25,6 +28,17 @@ bool isKitDocumentFile (const juce::File& file) { return file.hasFileExtension (
 
 bool isKitAudioFile (const juce::File& file) { return file.hasFileExtension (".wav;.aif;.aiff;.flac;.ogg;.mp3"); }
 } // namespace
+
+void connectKitPanelToHost (BuiltInKitPanel& panel, juce::AudioProcessor& host)
+{
+    panel.isOutputBusActive = [&host] (int bus)
+    {
+        const auto* outputBus = host.getBus (false, bus);
+        return outputBus != nullptr && outputBus->isEnabled();
+    };
+    panel.onKitChanged = [&host]
+    { host.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true)); };
+}
 
 KitPagesPart::KitPagesPart (BuiltInKitPanel& owner, KitPlayer& kit, KitNoteLearn::Clock clock)
     : panel (owner)
@@ -115,88 +129,77 @@ void KitPagesPart::showPadMenu (int pad)
     menu.addItem (padMenuReset, "Reset pad");
 
     juce::WeakReference<KitPagesPart> self (this);
-    openMenu (
-        menu,
-        [self, pad] (int result)
-        {
-            auto& part = *self;
-            auto& padKit = *part.panel.getKit();
-            const auto name = padKit.getPad (pad).name;
+    openMenu (menu,
+              [self, pad] (int result)
+              {
+                  auto& part = *self;
+                  auto& padKit = *part.panel.getKit();
+                  const auto name = padKit.getPad (pad).name;
 
-            switch (result)
-            {
-                case padMenuLoad:
-                    part.fileActions->chooseSoundForPad (pad);
-                    break;
-                case padMenuLocate:
-                    part.fileActions->locateMissingSound (pad);
-                    break;
-                case padMenuNote:
-                    part.openMenu (KitPadMenus::buildNoteMenu (padKit, pad),
-                                   [self, pad] (int r)
-                                   {
-                                       if (KitPadMenus::applyNoteChoice (*self->panel.getKit(), pad, r))
-                                           self->noteLearn.start (*self->panel.getKit(), pad);
-                                   });
-                    break;
-                case padMenuColour:
-                    part.openMenu (KitPadMenus::buildColourMenu (padKit, pad), [self, pad] (int r)
-                                   { KitPadMenus::applyColourChoice (*self->panel.getKit(), pad, r); });
-                    break;
-                case padMenuClear:
-                    part.panel.getDialogs().showConfirm ("Clear sound", "Remove " + name + "'s sound from the pad?",
-                                                         "Clear",
-                                                         [self, pad]
-                                                         {
-                                                             if (self != nullptr && self->panel.getKit() != nullptr)
-                                                             {
-                                                                 self->panel.getKit()->clearPadSample (pad);
-                                                                 self->afterChange();
-                                                             }
-                                                         });
-                    break;
-                case padMenuReset:
-                    part.panel.getDialogs().showConfirm ("Reset pad", "Put " + name + " back to an empty default pad?",
-                                                         "Reset",
-                                                         [self, pad]
-                                                         {
-                                                             if (self != nullptr && self->panel.getKit() != nullptr)
-                                                             {
-                                                                 self->panel.getKit()->clearPad (pad);
-                                                                 self->panel.commitPadEdit (pad);
-                                                                 self->afterChange();
-                                                             }
-                                                         });
-                    break;
-                case padMenuRename:
-                {
-                    auto* window =
-                        new juce::AlertWindow ("Rename pad", "The pad's name shows on the pad and in the mixer.",
-                                               juce::MessageBoxIconType::NoIcon, &part.panel);
-                    window->addTextEditor ("name", name, "Name");
-                    window->addButton ("Rename", 1, juce::KeyPress (juce::KeyPress::returnKey));
-                    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-                    window->enterModalState (true,
-                                             juce::ModalCallbackFunction::create (
-                                                 [self, pad, window] (int answer)
-                                                 {
-                                                     const auto text = window->getTextEditorContents ("name").trim();
+                  switch (result)
+                  {
+                      case padMenuLoad:
+                          part.fileActions->chooseSoundForPad (pad);
+                          break;
+                      case padMenuLocate:
+                          part.fileActions->locateMissingSound (pad);
+                          break;
+                      case padMenuNote:
+                          part.openMenu (KitPadMenus::buildNoteMenu (padKit, pad),
+                                         [self, pad] (int r)
+                                         {
+                                             if (KitPadMenus::applyNoteChoice (*self->panel.getKit(), pad, r))
+                                                 self->noteLearn.start (*self->panel.getKit(), pad);
+                                         });
+                          break;
+                      case padMenuColour:
+                          part.openMenu (KitPadMenus::buildColourMenu (padKit, pad), [self, pad] (int r)
+                                         { KitPadMenus::applyColourChoice (*self->panel.getKit(), pad, r); });
+                          break;
+                      case padMenuClear:
+                          part.panel.getDialogs().showConfirm (
+                              "Clear sound", "Remove " + name + "'s sound from the pad?", "Clear",
+                              [self, pad]
+                              {
+                                  if (self != nullptr && self->panel.getKit() != nullptr)
+                                  {
+                                      self->panel.getKit()->clearPadSample (pad);
+                                      self->afterChange();
+                                  }
+                              });
+                          break;
+                      case padMenuReset:
+                          part.panel.getDialogs().showConfirm (
+                              "Reset pad", "Put " + name + " back to an empty default pad?", "Reset",
+                              [self, pad]
+                              {
+                                  if (self != nullptr && self->panel.getKit() != nullptr)
+                                  {
+                                      self->panel.getKit()->clearPad (pad);
+                                      self->panel.commitPadEdit (pad);
+                                      self->afterChange();
+                                  }
+                              });
+                          break;
+                      case padMenuRename:
+                      {
+                          part.panel.getDialogs().showTextInput (
+                              "Rename pad", "The pad's name shows on the pad and in the mixer.", name, "Name", "Rename",
+                              [self, pad] (const juce::String& text)
+                              {
+                                  if (self == nullptr || self->panel.getKit() == nullptr)
+                                      return;
 
-                                                     if (self == nullptr || self->panel.getKit() == nullptr
-                                                         || answer != 1 || text.isEmpty())
-                                                         return;
-
-                                                     self->panel.getKit()->getPad (pad).name = text.substring (0, 40);
-                                                     self->panel.commitPadEdit (pad);
-                                                     self->afterChange();
-                                                 }),
-                                             true);
-                    break;
-                }
-                default:
-                    break;
-            }
-        });
+                                  self->panel.getKit()->getPad (pad).name = text.substring (0, 40);
+                                  self->panel.commitPadEdit (pad);
+                                  self->afterChange();
+                              });
+                          break;
+                      }
+                      default:
+                          break;
+                  }
+              });
 }
 
 bool KitPagesPart::pressRegion (const KitHitRegion& region, const juce::MouseEvent& e)
@@ -215,9 +218,19 @@ bool KitPagesPart::pressRegion (const KitHitRegion& region, const juce::MouseEve
             fileActions->chooseKitToLoad();
             return true;
         case KitRegion::saveMenu:
-            openMenu (fileActions->buildSaveMenu (false, false, false),
-                      [self] (int r) { self->fileActions->applySaveMenuChoice (r); });
+        {
+            // "Colour the roll's notes by pad" stays disabled: it waits for the roll's colour-notes-by-pad operation.
+            const bool labelsRoll = getAppSettings().getBool ("kitLabelsRoll");
+            openMenu (fileActions->buildSaveMenu (labelsRoll, false),
+                      [self] (int r)
+                      {
+                          if (r == KitFileActions::labelsRollItem)
+                              getAppSettings().setBool ("kitLabelsRoll", ! getAppSettings().getBool ("kitLabelsRoll"));
+                          else
+                              self->fileActions->applySaveMenuChoice (r);
+                      });
             return true;
+        }
         case KitRegion::findMissing:
             fileActions->chooseFolderToFindMissing();
             return true;

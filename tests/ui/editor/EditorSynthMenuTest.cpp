@@ -96,6 +96,16 @@ TEST_F (SynthMenu, ADetectedSynthLoadsFromTheCatalogueBehindTheLoadingScreen)
     EXPECT_TRUE (view().showsPlaceholder());
     EXPECT_EQ (editor->getCurrentPage(), Editor::Page::sound);
 
+    EXPECT_EQ (view().getPlaceholderText(), "My.Synth");
+
+    // The loading screen names the file as the file system does: a backslash is part of a name on Linux.
+    PluginListEntry slashed;
+    slashed.name = "Back";
+    slashed.path = juce::File ("/nonexistent/Synths/Old\\Back.vst3");
+    processor.getSoundSources().getPluginCatalog().deliverEntries ({ slashed });
+    editor->getSoundPage().loadHostedPluginFile (slashed.path.getFullPathName(), false);
+    EXPECT_EQ (view().getPlaceholderText(), "Old\\Back");
+
     // A path the catalogue does not list is never loaded
     view().setPlaceholder (0, {});
     editor->getSoundPage().loadHostedPluginFile ("/nonexistent/Other.vst3", false);
