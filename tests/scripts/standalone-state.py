@@ -27,7 +27,10 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          gives note ID an Expression shape layer ("ExprLayer")
                                                          with those attributes and shape points
        standalone-state.py children SETTINGS_FILE ID TAG  prints note ID's child elements of that tag, one
-                                                         "t v" a line ("-" for an attribute it has not)"""
+                                                         "t v" a line ("-" for an attribute it has not)
+       standalone-state.py kitpad FILE PAD NAME...       prints the named attributes of the built-in kit's pad
+                                                         PAD (0..15) in the state, one a line (empty when the
+                                                         pad or the attribute is not saved)"""
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -86,6 +89,15 @@ def main():
         root = state_root(path)
         for name in sys.argv[3:]:
             print(root.get(name, ""))
+        return
+
+    if command == "kitpad":
+        root = state_root(path)
+        kit = root.find("BisKit")
+        pads = kit.findall("Pad") if kit is not None else []
+        pad = next((p for p in pads if p.get("i") == sys.argv[3]), None)
+        for name in sys.argv[4:]:
+            print(pad.get(name, "") if pad is not None else "")
         return
 
     settings = ET.parse(path)
