@@ -174,3 +174,15 @@ TEST_F (SynthMenu, ASynthThatCrashesWhilePlayingIsNamedToTheUserUntilTheWindowCl
     editor.reset();
     EXPECT_TRUE (host.onAudioFault == nullptr);
 }
+
+TEST_F (SynthMenu, TheSoundPagesKitPanelFollowsTheHostsOutputBuses)
+{
+    auto& kitPanel = editor->getSoundPage().builtInKitPanel;
+    ASSERT_TRUE (kitPanel.isOutputBusActive != nullptr);
+    ASSERT_TRUE (kitPanel.onKitChanged != nullptr);
+    EXPECT_TRUE (kitPanel.isOutputBusActive (0));
+    EXPECT_FALSE (kitPanel.isOutputBusActive (1)) << "the host has not enabled Out 3-4";
+    ASSERT_TRUE (processor.getBus (false, 1)->enable (true));
+    EXPECT_TRUE (kitPanel.isOutputBusActive (1));
+    EXPECT_FALSE (kitPanel.isOutputBusActive (99));
+}
