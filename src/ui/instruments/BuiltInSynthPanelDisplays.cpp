@@ -88,16 +88,22 @@ float BuiltInSynthPanel::paintOscillatorSection (juce::Graphics& g, float x, flo
     const float bx = box.getX(), bw = box.getWidth();
     const auto& s = engine->getSettings();
 
-    // The basic shapes' tables; a factory or custom table is drawn by its own editor
-    if (engine->getOscillatorMode (0) == 0)
+    // The wave the oscillator plays: a basic shape's table, or the frame of a factory or custom table at the
+    // oscillator's wavetable position
+    const bool basicShape = engine->getOscillatorMode (0) == 0;
+    const auto played = basicShape ? velmora::engine::SharedWavetable() : engine->getOscillatorTable (0);
+
+    if (basicShape || (played != nullptr && played->getNumFrames() > 0))
     {
-        const auto& table = engine->getBasicTables().get (engine->getWaveType (0));
+        const auto& table = basicShape ? engine->getBasicTables().get (engine->getWaveType (0)) : *played;
+        const double position = engine->getParameterStore().osc[0].wtPosition;
         const int n = (int) (bw - 6.0f);
         juce::Path wave;
 
         for (int i = 0; i < n; ++i)
         {
-            const float v = table.readFrame0 ((double) i / (double) (bw - 6.0f), 3);
+            const double phase = (double) i / (double) (bw - 6.0f);
+            const float v = basicShape ? table.readFrame0 (phase, 3) : table.read (phase, 3, position);
             const juce::Point<float> p (bx + 3.0f + (float) i, (y + h / 2.0f) - 0.36f * h * v);
 
             if (i == 0)

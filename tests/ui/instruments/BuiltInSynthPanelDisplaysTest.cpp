@@ -114,6 +114,45 @@ TEST_F (SynthDisplays, ASoundingNoteDrawsThePlayheadAndVoiceCurves)
     EXPECT_TRUE (changed.intersects (filterBox));
 }
 
+/** The pixels of the oscillator wave's line colour (0xff44dd66, within a few steps) in a painted panel. */
+int countWavePixels (const juce::Image& image)
+{
+    int count = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            count += std::abs (c.getRed() - 0x44) < 10 && std::abs (c.getGreen() - 0xdd) < 10
+                     && std::abs (c.getBlue() - 0x66) < 10;
+        }
+
+    return count;
+}
+
+TEST_F (SynthDisplays, TheOscillatorDrawsTheWaveOfTheTableItPlays)
+{
+    ASSERT_TRUE (engine.waitForTableBuilds (10000));
+    ASSERT_EQ (engine.getOscillatorMode (0), 1);
+    ASSERT_EQ (engine.getFactoryIndex (0), 9);
+    const auto factory = engine.getOscillatorTable (0);
+    ASSERT_NE (factory, nullptr);
+    EXPECT_EQ (factory->name, engine.getOscillatorName (0));
+
+    const int factoryPixels = countWavePixels (testsupport::paintComponent (panel));
+    EXPECT_GT (factoryPixels, 200) << "the default factory table draws its wave";
+
+    // Another position across the table's frames draws another frame.
+    engine.setWavetablePosition (1.0, 0);
+    const auto atEnd = testsupport::paintComponent (panel);
+    engine.setWavetablePosition (0.0, 0);
+    EXPECT_GT (testsupport::differingPixels (atEnd, testsupport::paintComponent (panel)), 0);
+
+    engine.setWaveform (0, 0);
+    EXPECT_EQ (engine.getOscillatorTable (0).get(), &engine.getBasicTables().get (0)) << "a basic shape's own table";
+    EXPECT_GT (countWavePixels (testsupport::paintComponent (panel)), 200) << "the sine draws as before";
+}
+
 TEST_F (SynthDisplays, TheFilterGraphIsFaintWhenTheFilterIsOff)
 {
     engine.setFilterEnabled (true);
