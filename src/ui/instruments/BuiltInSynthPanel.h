@@ -13,6 +13,7 @@
 namespace velmora::engine
 {
 class BuiltInSynthEngine;
+class FilterResponseCurve;
 } // namespace velmora::engine
 
 namespace velmora::ui
@@ -183,8 +184,9 @@ private:
     float paintUnisonSection (juce::Graphics&, float x, float w, float y);
     float paintEnvelopeSection (juce::Graphics&, float x, float w, float y);
     float paintFilterSection (juce::Graphics&, float x, float w, float y);
+    /** Adds the response at cutoff as a line, one point per unit of the graph's width; db is scratch space. */
     void addFilterResponse (juce::Path& path, juce::Rectangle<float> graph, double cutoff,
-                            const std::vector<double>& frequencies) const;
+                            const velmora::engine::FilterResponseCurve& curve, std::vector<double>& db) const;
     void dragReleaseCurve (float canvasY);
     static std::array<juce::Rectangle<float>, 4> synthDisplayBoxes();
     static void fillSynthDisplayBox (juce::Graphics&, juce::Rectangle<float> box);

@@ -1,6 +1,7 @@
 #include "ui/instruments/BuiltInSynthPanel.h"
 
 #include "engine/instruments/BuiltInSynthEngine.h"
+#include "engine/instruments/FilterResponseCurve.h"
 #include "engine/instruments/SynthWavetables.h"
 #include "engine/instruments/VoiceFilter.h"
 #include "ui/widgets/Fonts.h"
@@ -380,23 +381,24 @@ void BuiltInSynthPanel::dragReleaseCurve (float canvasY)
 
 //==============================================================================
 void BuiltInSynthPanel::addFilterResponse (juce::Path& path, juce::Rectangle<float> graph, double cutoff,
-                                           const std::vector<double>& frequencies) const
+                                           const velmora::engine::FilterResponseCurve& curve,
+                                           std::vector<double>& db) const
 {
     const auto& s = engine->getSettings();
     const double mix = juce::jlimit (0.0, 1.0, s.filterMix);
     const float x0 = graph.getX(), H = graph.getHeight(), yc = graph.getY() + H / 2.0f;
+    curve.evaluate (s.filterType, cutoff, s.resonance, db);
 
-    for (size_t i = 0; i < frequencies.size(); ++i)
+    for (size_t i = 0; i < db.size(); ++i)
     {
-        const double response =
-            velmora::engine::filterResponseDb (s.filterType, cutoff, s.resonance, frequencies[i], 48000.0);
+        const double response = db[i];
         double shown = response; // a fully wet filter shows its response as it is
 
         if (mix < 1.0)
             shown = 20.0 * std::log10 (juce::jmax (mix * std::pow (10.0, response / 20.0) + (1.0 - mix), 0.001));
 
-        const float db = (float) juce::jlimit (-24.0, 18.0, shown);
-        const juce::Point<float> p (x0 + (float) i, yc - 0.45f * H * db / 24.0f);
+        const float shownDb = (float) juce::jlimit (-24.0, 18.0, shown);
+        const juce::Point<float> p (x0 + (float) i, yc - 0.45f * H * shownDb / 24.0f);
 
         if (i == 0)
             path.startNewSubPath (p);
@@ -422,8 +424,11 @@ float BuiltInSynthPanel::paintFilterSection (juce::Graphics& g, float x, float w
     for (size_t i = 0; i < frequencies.size(); ++i)
         frequencies[i] = 20.0 * std::pow (1000.0, (double) i / (double) W);
 
+    // Every curve of the graph is evaluated over the same frequencies
+    const velmora::engine::FilterResponseCurve curve (std::move (frequencies), 48000.0);
+    std::vector<double> db;
     juce::Path response;
-    addFilterResponse (response, graph, cutoff, frequencies);
+    addFilterResponse (response, graph, cutoff, curve, db);
     auto area = response;
     area.lineTo (graph.getRight(), graph.getBottom());
     area.lineTo (graph.getX(), graph.getBottom());
@@ -447,7 +452,7 @@ float BuiltInSynthPanel::paintFilterSection (juce::Graphics& g, float x, float w
             if (voiceCutoff > 0.0 && std::abs (std::log (voiceCutoff / juce::jmax (cutoff, 1.0))) >= 0.02)
             {
                 juce::Path voiceCurve;
-                addFilterResponse (voiceCurve, graph, voiceCutoff, frequencies);
+                addFilterResponse (voiceCurve, graph, voiceCutoff, curve, db);
                 g.setColour (juce::Colour (0x737dd3fc));
                 g.strokePath (voiceCurve, juce::PathStrokeType (1.1f));
             }
