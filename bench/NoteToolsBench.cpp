@@ -346,8 +346,8 @@ BENCHMARK (chopPreview)->Unit (benchmark::kMillisecond);
 
 //==============================================================================
 // Chop rhythm files: the Chop window's SCAN reads a rhythm of the most pieces a file may give (4,096) from its MIDI
-// file, and a preset load reads a .vlchop whose three curves hold the most points (4,096 each): each within one
-// frame (16.7 ms).
+// file within one frame (16.7 ms); a preset load (a menu choice, not a drag) reads the largest .vlchop, three curves
+// of 4,096 points (about 1.6 MB), within 50 ms.
 namespace
 {
 juce::File chopBenchFolder()
@@ -374,7 +374,10 @@ void chopRhythmFileRead (benchmark::State& state)
     for (auto _ : state)
     {
         ChopRhythm rhythm;
-        velmora::engine::readChopRhythmFile (file, rhythm);
+
+        if (! velmora::engine::readChopRhythmFile (file, rhythm))
+            state.SkipWithError ("the rhythm could not be read");
+
         benchmark::DoNotOptimize (rhythm.slices.data());
     }
 }
@@ -395,7 +398,10 @@ void chopPresetFileRead (benchmark::State& state)
     for (auto _ : state)
     {
         ChopPreset read;
-        readChopPresetFile (file, read);
+
+        if (! readChopPresetFile (file, read))
+            state.SkipWithError ("the preset could not be read");
+
         benchmark::DoNotOptimize (read.speedEnv.data());
     }
 }

@@ -94,39 +94,8 @@ park() { xdotool mousemove --window "$w" 5 $((height - 5)); }
 press "$(switch_x)" 24
 park
 
-# "ox oy scale" of the kit canvas: the box of the green pixels in the 15 rows from the first below the header with
-# any, left of the middle (the LOAD button; the KIT engine tab lies right of the middle).
-canvas() {
-    xwd -silent -id "$w" | python3 -c "
-import struct, sys
-data = sys.stdin.buffer.read()
-fields = struct.unpack(\">25I\", data[:100])
-header, width, height, order, bpp, line = fields[0], fields[4], fields[5], fields[7], fields[11], fields[12]
-masks, colours = fields[14:17], fields[19]
-pixels = data[header + 12 * colours:]
-step = bpp // 8
-def channel(value, mask):
-    return (value & mask) >> ((mask & -mask).bit_length() - 1)
-def green(x, y):
-    at = y * line + x * step
-    r, g, b = (channel(int.from_bytes(pixels[at:at + step], \"little\" if order == 0 else \"big\"), m) for m in masks)
-    return g > r + 60 and g > b + 40
-top = None
-xs = []
-for y in range(56, height // 2):
-    row = [x for x in range(0, width // 2) if green(x, y)]
-    if row and top is None:
-        top = y
-    if top is not None:
-        if y > top + 14:
-            break
-        xs += row
-if top is not None and xs:
-    scale = (max(xs) - min(xs)) / 54.0
-    if 0.3 < scale < 3:
-        print(round(min(xs) - 12 * scale, 1), round(top - 8 * scale, 1), round(scale, 4))
-"
-}
+# "ox oy scale" of the kit canvas, from its LOAD button
+canvas() { picture kitcanvas; }
 found=
 for _ in $(seq 1 25); do found=$(canvas); [ -n "$found" ] && break; sleep 0.2; done
 [ -n "$found" ] || fail "the Sound page shows no kit panel"

@@ -62,6 +62,12 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
                                                                         (0xEF4444), or nothing (a line that falls
                                                                         across two columns counts where either
                                                                         shows it)
+       ... | standalone-picture.py kitcanvas                           prints "ox oy scale" of the kit panel's canvas:
+                                                                        the box of the green pixels (green 60 above
+                                                                        red, 40 above blue) in the 15 rows from the
+                                                                        first below the header with any, left of
+                                                                        the middle, is its LOAD button (canvas 12,
+                                                                        8, 54 x 22); nothing without one
        ... | standalone-picture.py dark X Y0 Y1                       prints "top-bottom" for each run of 3 or more
                                                                         dark pixels (largest channel below 90) on
                                                                         column X from Y0 to Y1: the black keys of
@@ -120,6 +126,21 @@ if command == "pixel":
 elif command == "green":
     y, x0, x1 = numbers
     print(" ".join(str(x) for x in range(max(x0, 0), min(x1, width - 1) + 1) if is_accent(*rgb(x, y))))
+elif command == "kitcanvas":
+    top = None
+    xs = []
+    for y in range(56, height // 2):
+        row = [x for x in range(0, width // 2) if (lambda r, g, b: g > r + 60 and g > b + 40)(*rgb(x, y))]
+        if row and top is None:
+            top = y
+        if top is not None:
+            if y > top + 14:
+                break
+            xs += row
+    if top is not None and xs:
+        scale = (max(xs) - min(xs)) / 54.0
+        if 0.3 < scale < 3:
+            print(round(min(xs) - 12 * scale, 1), round(top - 8 * scale, 1), round(scale, 4))
 elif command == "dark":
     x, y0, y1 = numbers
     runs = []

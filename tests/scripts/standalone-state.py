@@ -28,9 +28,12 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          with those attributes and shape points
        standalone-state.py children SETTINGS_FILE ID TAG  prints note ID's child elements of that tag, one
                                                          "t v" a line ("-" for an attribute it has not)
-       standalone-state.py kitpad FILE PAD NAME...       prints the named attributes of the built-in kit's pad
-                                                         PAD (0..15) in the state, one a line (empty when the
-                                                         pad or the attribute is not saved)"""
+       standalone-state.py kit SETTINGS_FILE PAD:NAME=VALUE...
+                                                         plays the built-in kit, a new one (BisKit) with a Pad
+                                                         of those attributes for each argument (PAD its index)
+       standalone-state.py kitpad SETTINGS_FILE PAD NAME...
+                                                         prints the named attributes of the kit's pad PAD, one a
+                                                         line (empty for one it has not)"""
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -91,15 +94,6 @@ def main():
             print(root.get(name, ""))
         return
 
-    if command == "kitpad":
-        root = state_root(path)
-        kit = root.find("BisKit")
-        pads = kit.findall("Pad") if kit is not None else []
-        pad = next((p for p in pads if p.get("i") == sys.argv[3]), None)
-        for name in sys.argv[4:]:
-            print(pad.get(name, "") if pad is not None else "")
-        return
-
     settings = ET.parse(path)
     value = state_value(settings)
     xml = read_xml(value)
@@ -130,6 +124,15 @@ def main():
             for index, point in enumerate(note.findall("PP")):
                 print(note.get("id"), index, point.get("t"), point.get("v"), point.get("hb", "0"),
                       point.get("hix", "0"), point.get("hox", "0"))
+        return
+
+    if command == "kitpad":
+        kit = root.find("BisKit")
+        pad = next((p for p in (kit if kit is not None else []) if p.tag == "Pad" and p.get("i") == sys.argv[3]), None)
+        if pad is None:
+            sys.exit("no pad %s in the saved kit" % sys.argv[3])
+        for name in sys.argv[4:]:
+            print(pad.get(name, ""))
         return
 
     if command == "children":
@@ -191,6 +194,17 @@ def main():
                     note.set(name, wanted)
         for name, wanted in (("viewScrollX", "0"), ("viewScrollY", "55"), ("viewZoomX", "2"), ("viewZoomY", "128")):
             root.set(name, wanted)
+    elif command == "kit":
+        for old in root.findall("BisKit"):
+            root.remove(old)
+        root.set("useKitMode", "1")
+        kit = ET.SubElement(root, "BisKit", version="1", name="Journey kit", level="0")
+        for text in sys.argv[3:]:
+            index, *pairs = text.split(":")
+            pad = ET.SubElement(kit, "Pad", i=index)
+            for pair in pairs:
+                name, wanted = pair.split("=", 1)
+                pad.set(name, wanted)
     else:
         sys.exit("unknown command " + command)
     xml = ET.tostring(root, encoding="unicode")

@@ -254,12 +254,37 @@ NoteData makeBarePieceOf (const NoteData& note)
     return bare;
 }
 
-/** Appends one piece: the part of the note from a that sounds for soundLength (both in note t), made from bare. */
-void addChopPiece (std::vector<NoteData>& pieces, const NoteData& note, const NoteData& bare, double a,
+/** Writes a piece's cut of one of the note's lanes into out: the lane itself when it has fewer than two points,
+    else cutCurve's cut, the flat pair written into out's own memory.
+*/
+void cutChopPieceLane (const CurvePointList& lane, double a, double b, CurvePointList& out)
+{
+    if (lane.size() <= 1)
+    {
+        out = lane;
+    }
+    else if (notecuts::cutsToFlatPair (lane, a, b))
+    {
+        const double v = lane.front().value;
+        out.clear();
+        out.emplace_back (0.0, v);
+        out.emplace_back (1.0, v);
+    }
+    else
+    {
+        out = notecuts::cutCurve (lane, a, b, false);
+    }
+}
+
+/** Writes one piece at pieces[used] (appended when the list is that short, else written over the note there,
+    whose curves' memory it keeps): the part of the note from a that sounds for soundLength (both in note t),
+    made from bare.
+*/
+void addChopPiece (std::vector<NoteData>& pieces, size_t used, const NoteData& note, const NoteData& bare, double a,
                    double soundLength, bool followCurve, int velocity, bool first)
 {
     // Made in place: a piece is large, and a moved one still has to be destroyed.
-    auto& piece = pieces.emplace_back (bare);
+    auto& piece = used < pieces.size() ? (pieces[used] = bare) : pieces.emplace_back (bare);
 
     if (! first)
     {
@@ -293,11 +318,9 @@ void addChopPiece (std::vector<NoteData>& pieces, const NoteData& note, const No
 
     // The lanes are cut to the sounding part, so they stay where they were in time.
     const double b = a + soundLength;
-    piece.pressurePoints =
-        note.pressurePoints.size() > 1 ? notecuts::cutCurve (note.pressurePoints, a, b, false) : note.pressurePoints;
-    piece.slidePoints =
-        note.slidePoints.size() > 1 ? notecuts::cutCurve (note.slidePoints, a, b, false) : note.slidePoints;
-    piece.panPoints = note.panPoints.size() > 1 ? notecuts::cutCurve (note.panPoints, a, b, false) : note.panPoints;
+    cutChopPieceLane (note.pressurePoints, a, b, piece.pressurePoints);
+    cutChopPieceLane (note.slidePoints, a, b, piece.slidePoints);
+    cutChopPieceLane (note.panPoints, a, b, piece.panPoints);
 
     notecuts::copyExpressionRange (note, a, b, piece);
 }
@@ -305,8 +328,19 @@ void addChopPiece (std::vector<NoteData>& pieces, const NoteData& note, const No
 
 std::vector<NoteData> chopNoteIntoPieces (const NoteData& note)
 {
+    std::vector<NoteData> pieces;
+    chopNoteIntoPieces (note, pieces);
+    return pieces;
+}
+
+void chopNoteIntoPieces (const NoteData& note, std::vector<NoteData>& pieces)
+{
     if (! note.hasChop)
-        return { note };
+    {
+        pieces.resize (1);
+        pieces.front() = note;
+        return;
+    }
 
     const auto& chop = note.chop;
     const double rs = std::clamp (chop.rangeStart, 0.0, 1.0);
@@ -326,14 +360,14 @@ std::vector<NoteData> chopNoteIntoPieces (const NoteData& note)
             spans.emplace_back (rs + w * chop.slicePositions[k], rs + w * chop.slicePositions[k + 1]);
     }
 
-    std::vector<NoteData> pieces;
     pieces.reserve (spans.size() + (rs > 0.001 ? 1 : 0) + (re < 0.999 ? 1 : 0));
     const NoteData bare = makeBarePieceOf (note);
     bool first = true;
+    size_t used = 0;
 
     auto add = [&] (double a, double soundLength, bool followCurve, int velocity)
     {
-        addChopPiece (pieces, note, bare, a, soundLength, followCurve, velocity, first);
+        addChopPiece (pieces, used++, note, bare, a, soundLength, followCurve, velocity, first);
         first = false;
     };
 
@@ -359,7 +393,8 @@ std::vector<NoteData> chopNoteIntoPieces (const NoteData& note)
     if (re < 0.999)
         add (re, 1.0 - re, true, note.velocityAt (re, 1.0));
 
-    return pieces;
+    // Pieces an earlier cut of a longer list left over
+    pieces.erase (pieces.begin() + (std::ptrdiff_t) used, pieces.end());
 }
 
 std::vector<NoteData> expandChoppedNotes (const std::vector<NoteData>& notes)

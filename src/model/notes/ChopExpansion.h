@@ -20,6 +20,11 @@ namespace velmora::model
 */
 std::vector<NoteData> chopNoteIntoPieces (const NoteData& note);
 
+/** The same pieces written into the list, which ends up holding exactly them: the notes it held are written
+    over (keeping their curves' memory) before any is added, and those left over are removed.
+*/
+void chopNoteIntoPieces (const NoteData& note, std::vector<NoteData>& pieces);
+
 /** The list with every chopped note replaced by its pieces; the other notes unchanged. */
 std::vector<NoteData> expandChoppedNotes (const std::vector<NoteData>& notes);
 

@@ -1,5 +1,6 @@
 #include "model/notes/NoteSequence.h"
 
+#include "model/notes/ChopPieceCache.h"
 #include "model/notes/CurveEval.h"
 #include "model/notes/Maths.h"
 #include "model/notes/ModelHelpers.h"
@@ -122,6 +123,7 @@ std::uint64_t nextStoreSerial() noexcept
 //==============================================================================
 NoteSequence::NoteSequence()
     : storeSerial (nextStoreSerial())
+    , chopPieces (std::make_unique<ChopPieceCache>())
 {
 }
 

@@ -24,6 +24,8 @@
 namespace velmora::model
 {
 
+class ChopPieceCache;
+
 /** The notes of one pattern: its live notes and their ids, the lock, the immutable snapshots it publishes for
     the audio thread, the undo and redo histories, the named note states, and its CC lanes (a CCLaneStore under
     the same lock). The edits of single notes, links, splits and named states are free functions over an edit
@@ -319,6 +321,7 @@ private:
     bool publishPending = false;
 
     SnapshotExchange<PublishedNotes> notesExchange;
+    std::unique_ptr<ChopPieceCache> chopPieces; ///< the pieces the last publish played chopped notes as
 
     notestore::NamedStateBook named;
 

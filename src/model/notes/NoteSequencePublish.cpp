@@ -1,6 +1,7 @@
 #include "model/notes/NoteSequence.h"
 
 #include "model/notes/ChopExpansion.h"
+#include "model/notes/ChopPieceCache.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
 #include "model/notes/NoteSequenceHooks.h"
@@ -26,33 +27,6 @@ template <typename NoteRange>
 bool publishedRangeHoldsLiveChop (const NoteRange& notes) noexcept
 {
     return std::any_of (notes.begin(), notes.end(), [] (const NoteData& note) { return note.hasChop; });
-}
-
-/** The notes playback reads for a list with live chops: each chopped note replaced, in its place, by the
-    pieces it plays as (chopNoteIntoPieces); the other notes shared with the list. The pieces keep the
-    note's id, so what the engine reports playing still names the one chopped note the store holds.
-*/
-notestore::SharedNoteList chopPiecesForPlayback (const notestore::SharedNoteList& notes)
-{
-    std::vector<notestore::NotePtr> played;
-    played.reserve (notes.size());
-
-    for (notestore::SharedNoteList::size_type i = 0; i < notes.size(); ++i)
-    {
-        if (! notes[i].hasChop)
-        {
-            played.push_back (notes.pointerAt (i));
-            continue;
-        }
-
-        // One block per chopped note: each piece's pointer shares it.
-        const auto pieces = std::make_shared<const notestore::NoteList> (chopNoteIntoPieces (notes[i]));
-
-        for (const auto& piece : *pieces)
-            played.push_back (notestore::NotePtr (pieces, &piece));
-    }
-
-    return notestore::SharedNoteList (std::move (played));
 }
 
 /** Ratio-tuned notes follow their roots. */
@@ -320,7 +294,17 @@ void NoteSequence::publishNowLocked()
     snapshot->version = notesVersion.load() + 1;
     // The store and the roll keep a chopped note as one note; the audio thread reads it as its pieces, built
     // here so that playback only reads.
-    snapshot->notes = publishedRangeHoldsLiveChop (notes) ? chopPiecesForPlayback (notes) : notes;
+    // The pieces of notes unchanged since the last publish are the ones it made.
+    if (publishedRangeHoldsLiveChop (notes))
+    {
+        snapshot->notes = chopPieces->piecesForPlayback (notes);
+    }
+    else
+    {
+        chopPieces->clear();
+        snapshot->notes = notes;
+    }
+
     snapshot->startOrder = notestore::startOrderOf (snapshot->notes);
 
     if (named.pendingId > 0)

@@ -145,7 +145,11 @@ juce::var chopPresetToVar (const ChopPreset& preset)
 
 juce::String chopPresetToJsonText (const ChopPreset& preset)
 {
-    return juce::JSON::toString (chopPresetToVar (preset), false, 15).replace ("\r\n", "\n").replace ("\n", "\r\n");
+    // One pass over the lines: String::replace copies the rest of the text at every line break it replaces, which
+    // takes seconds for a preset of three full curves.
+    juce::StringArray lines;
+    lines.addLines (juce::JSON::toString (chopPresetToVar (preset), false, 15));
+    return lines.joinIntoString ("\r\n");
 }
 
 bool chopPresetFromJsonText (const juce::String& text, ChopPreset& preset)
@@ -185,10 +189,10 @@ juce::Result writeChopPresetFile (const juce::File& target, const juce::String& 
 
 bool readChopPresetFile (const juce::File& file, ChopPreset& preset)
 {
-    if (! file.existsAsFile() || file.getSize() > maxChopRhythmFileBytes)
+    if (! file.existsAsFile() || file.getSize() > maxChopPresetFileBytes)
         return false;
 
-    const auto text = loadTextFileStrictly (file, maxChopRhythmFileBytes);
+    const auto text = loadTextFileStrictly (file, maxChopPresetFileBytes);
     return text.isNotEmpty() && chopPresetFromJsonText (text, preset);
 }
 

@@ -85,6 +85,11 @@ struct ChopPreset
     static CurvePointList flatChopCurve();
 };
 
+/** A preset file larger than this is not read: room for three curves of 4,096 points as the writer lays them out
+    (about 1.6 MB), and no more.
+*/
+constexpr juce::int64 maxChopPresetFileBytes = 4 * 1024 * 1024;
+
 /** The preset file's extension, without its dot. */
 constexpr const char* chopPresetExtension = "vlchop";
 
@@ -113,8 +118,8 @@ juce::File chopPresetTargetFor (const juce::File& chosen);
 */
 juce::Result writeChopPresetFile (const juce::File& target, const juce::String& jsonText);
 
-/** Reads a preset file of at most 1 MiB; false (preset untouched) when it is no file, too large, unreadable
-    or no JSON object.
+/** Reads a preset file of at most maxChopPresetFileBytes; false (preset untouched) when it is no file, too large,
+    unreadable or no JSON object.
 */
 bool readChopPresetFile (const juce::File& file, ChopPreset& preset);
 

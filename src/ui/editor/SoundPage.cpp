@@ -16,6 +16,7 @@
 #include "processor/plugin/SoundSources.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"
 #include "ui/instruments/KitPagesPart.h"
+#include "ui/instruments/KitWavePart.h"
 
 #include "ui/UiNamespace.h"
 
@@ -316,7 +317,7 @@ void SoundPage::wireSoundPage()
     builtInSynthPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
     builtInSamplerPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
     builtInKitPanel.setKit (&side.getSoundSources().getKitPlayer());
-    builtInKitPanel.addPart (std::make_unique<KitPagesPart> (builtInKitPanel, side.getSoundSources().getKitPlayer()));
+    addBuiltInKitPanelParts (builtInKitPanel, side.getSoundSources().getKitPlayer());
     builtInKitPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
     connectKitPanelToHost (builtInKitPanel, side.getAudioProcessor());
     builtInSoundFontPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };

@@ -42,6 +42,30 @@ bool isKitPanelPackage (const juce::String& path)
     return f.isDirectory() || f.getFileExtension().equalsIgnoreCase (".zip");
 }
 
+/** The panel's background filled as bands of the rows that share a colour: the gradient's two colours are so close
+    that a dozen solid bands draw it, far cheaper than the gradient's lookup for every pixel of the panel on every
+    33 ms repaint.
+*/
+void fillKitPanelBackground (juce::Graphics& g, int width, int height)
+{
+    const auto rowColour = [&] (int y) { return BuiltInKitPanel::backgroundColourAt ((float) y, (float) height); };
+    int bandStart = 0;
+    auto bandColour = rowColour (0);
+
+    for (int y = 1; y <= height; ++y)
+    {
+        const auto colour = y < height ? rowColour (y) : bandColour;
+
+        if (y == height || colour != bandColour)
+        {
+            g.setColour (bandColour);
+            g.fillRect (0, bandStart, width, y - bandStart);
+            bandStart = y;
+            bandColour = colour;
+        }
+    }
+}
+
 /** A single-line text fitted into a rectangle rounded to whole units. */
 void drawKitFrameText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> r, juce::Justification just,
                        float squeeze)
@@ -51,6 +75,13 @@ void drawKitFrameText (juce::Graphics& g, const juce::String& text, juce::Rectan
 } // namespace
 
 //==============================================================================
+juce::Colour BuiltInKitPanel::backgroundColourAt (float componentY, float componentHeight) noexcept
+{
+    return juce::Colour (0xff0c1120)
+        .interpolatedWith (juce::Colour (0xff090d18),
+                           juce::jlimit (0.0f, 1.0f, componentY / juce::jmax (1.0f, componentHeight - 1.0f)));
+}
+
 BuiltInKitPanel::BuiltInKitPanel()
 {
     setWantsKeyboardFocus (true);
@@ -237,9 +268,7 @@ void BuiltInKitPanel::paint (juce::Graphics& g)
     viewScale = mapping.scale;
     viewOffsetX = mapping.offsetX;
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0c1120), 0.0f, 0.0f, juce::Colour (0xff090d18), 0.0f,
-                                             (float) getHeight(), false));
-    g.fillAll();
+    fillKitPanelBackground (g, getWidth(), getHeight());
 
     g.addTransform (mapping.toComponent());
 

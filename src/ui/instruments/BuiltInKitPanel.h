@@ -239,9 +239,15 @@ public:
     void setCurrentPad (int pad);
     juce::Point<float> getMousePos() const noexcept { return mousePos; }
     juce::Colour getAccentColour() const noexcept { return accentColour; }
+    /** The background's colour at a component row: a vertical gradient from 0xff0c1120 at the top to 0xff090d18 at
+        the bottom of the component.
+    */
+    static juce::Colour backgroundColourAt (float componentY, float componentHeight) noexcept;
     /** The pad under a canvas point (grid cell on PADS, row on MIXER), or -1. */
     int padIndexAt (juce::Point<float> p) const noexcept;
     int getDropTargetPad() const noexcept { return dropTargetPad; }
+    /** How strongly a pad flashes now (1 as it plays, 0 after 220 ms): notes a new trigger of the pad first. */
+    float updatePadFlash (int pad);
     bool isFileDragOver() const noexcept { return fileDragOver; }
     KitPanelDialogs& getDialogs() noexcept { return dialogs; }
     void showStatus (const juce::String& text) { dialogs.showStatus (text); }
@@ -271,6 +277,11 @@ public:
     juce::String formatKnobValue (int knob) const;
     /** The text a knob would show at a position (route tips name both ends of a route). */
     juce::String formatKnobValueAt (int knob, float position) const;
+    /** The text of a route target's value (0 level in dB, 1 pan, 2 tune in semitones, 3 cutoff in Hz, 4 resonance,
+        5..9 the envelope's seconds and sustain): the text that target's knob shows at that value. A target without
+        a knob shows the value as a time.
+    */
+    juce::String modTargetValueText (int target, float value) const;
     static int knobToModTarget (int knob) noexcept;
     static float knobResetPosition (int knob) noexcept;
     static juce::String knobLabel (int knob);

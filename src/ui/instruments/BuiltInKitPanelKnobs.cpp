@@ -21,6 +21,89 @@ juce::String kitKnobSignedWhole (double value, const char* unit)
 }
 
 juce::String kitKnobPercent (double x) { return juce::String (juce::roundToInt (x * 100.0)) + "%"; }
+
+/** The pad field a knob edits, in its own units (dB, semitones, seconds, Hz, 0..1). */
+float kitKnobField (const engine::KitPad& p, int knob)
+{
+    switch ((KitKnob) knob)
+    {
+        case KitKnob::level:
+            return p.level;
+        case KitKnob::pan:
+            return p.pan;
+        case KitKnob::tune:
+            return p.tune;
+        case KitKnob::fine:
+            return p.fine;
+        case KitKnob::vel:
+            return p.velocityAmount;
+        case KitKnob::atk:
+            return p.attack;
+        case KitKnob::hold:
+            return p.hold;
+        case KitKnob::dec:
+            return p.decay;
+        case KitKnob::sus:
+            return p.sustain;
+        case KitKnob::rel:
+            return p.release;
+        case KitKnob::cutoff:
+            return p.cutoff;
+        case KitKnob::reso:
+            return p.resonance;
+        case KitKnob::glide:
+            return p.glideMs;
+        case KitKnob::drop:
+            return p.dropSemitones;
+        case KitKnob::dropTime:
+            return p.dropMs;
+        case KitKnob::random:
+            return p.randomPitch;
+        case KitKnob::master:
+        default:
+            return 0.0f;
+    }
+}
+
+/** The knob position 0..1 of a field value: the inverse of applyKitKnobPosition. */
+float kitKnobPosition (int knob, float value)
+{
+    switch ((KitKnob) knob)
+    {
+        case KitKnob::level:
+            return (value + 60.0f) / 72.0f;
+        case KitKnob::pan:
+            return (value + 1.0f) / 2.0f;
+        case KitKnob::tune:
+            return (value + 24.0f) / 48.0f;
+        case KitKnob::fine:
+            return (value + 100.0f) / 200.0f;
+        case KitKnob::vel:
+        case KitKnob::sus:
+        case KitKnob::reso:
+            return value;
+        case KitKnob::atk:
+        case KitKnob::hold:
+            return kitKnobCbrt (value / 2.0);
+        case KitKnob::dec:
+            return kitKnobCbrt (value / 10.0);
+        case KitKnob::rel:
+            return kitKnobCbrt (value / 5.0);
+        case KitKnob::cutoff:
+            return (float) (std::log (juce::jmax (value, 1.0e-6f) / 20.0) / std::log (1000.0));
+        case KitKnob::glide:
+            return kitKnobCbrt (value / 2000.0);
+        case KitKnob::drop:
+            return (value + 48.0f) / 96.0f;
+        case KitKnob::dropTime:
+            return kitKnobCbrt ((value - 5.0) / 1995.0);
+        case KitKnob::random:
+            return value / 100.0f;
+        case KitKnob::master:
+        default:
+            return 0.0f;
+    }
+}
 /** Writes a knob position 0..1 into the pad field the knob edits. */
 void applyKitKnobPosition (engine::KitPad& p, int knob, double v)
 {
@@ -236,46 +319,7 @@ float BuiltInKitPanel::getKnobValue (int knob) const
     if (knob == (int) KitKnob::master)
         return (kit->getMasterLevelDb() + 60.0f) / 72.0f;
 
-    const auto& p = kit->getPad (juce::jlimit (0, 15, currentPad));
-
-    switch ((KitKnob) knob)
-    {
-        case KitKnob::level:
-            return (p.level + 60.0f) / 72.0f;
-        case KitKnob::pan:
-            return (p.pan + 1.0f) / 2.0f;
-        case KitKnob::tune:
-            return (p.tune + 24.0f) / 48.0f;
-        case KitKnob::fine:
-            return (p.fine + 100.0f) / 200.0f;
-        case KitKnob::vel:
-            return p.velocityAmount;
-        case KitKnob::atk:
-            return kitKnobCbrt (p.attack / 2.0);
-        case KitKnob::hold:
-            return kitKnobCbrt (p.hold / 2.0);
-        case KitKnob::dec:
-            return kitKnobCbrt (p.decay / 10.0);
-        case KitKnob::sus:
-            return p.sustain;
-        case KitKnob::rel:
-            return kitKnobCbrt (p.release / 5.0);
-        case KitKnob::cutoff:
-            return (float) (std::log (juce::jmax (p.cutoff, 1.0e-6f) / 20.0) / std::log (1000.0));
-        case KitKnob::reso:
-            return p.resonance;
-        case KitKnob::glide:
-            return kitKnobCbrt (p.glideMs / 2000.0);
-        case KitKnob::drop:
-            return (p.dropSemitones + 48.0f) / 96.0f;
-        case KitKnob::dropTime:
-            return kitKnobCbrt ((p.dropMs - 5.0) / 1995.0);
-        case KitKnob::random:
-            return p.randomPitch / 100.0f;
-        case KitKnob::master:
-        default:
-            return 0.0f;
-    }
+    return kitKnobPosition (knob, kitKnobField (kit->getPad (juce::jlimit (0, 15, currentPad)), knob));
 }
 
 void BuiltInKitPanel::setKnobValue (int knob, float value)
@@ -324,6 +368,21 @@ juce::String BuiltInKitPanel::formatKnobValueAt (int knob, float position) const
     pad.routes.clear();
     applyKitKnobPosition (pad, knob, juce::jlimit (0.0, 1.0, (double) position));
     return formatKitPadKnob (pad, knob);
+}
+
+juce::String BuiltInKitPanel::modTargetValueText (int target, float value) const
+{
+    int knob = -1;
+
+    for (int k = 0; k < numKitKnobs && knob < 0 && target >= 0; ++k)
+        if (knobToModTarget (k) == target)
+            knob = k;
+
+    if (knob < 0)
+        return formatSeconds (value);
+
+    // The text the target's knob shows at that value.
+    return formatKnobValueAt (knob, kitKnobPosition (knob, value));
 }
 
 } // namespace velmora::ui

@@ -209,10 +209,9 @@ void BuiltInKitPanel::pressRegion (const KitHitRegion& region, const juce::Mouse
             break;
 
         case KitRegion::clearSound:
-            kit->clearPad (currentPad);
-
-            if (onKitChanged)
-                onKitChanged();
+            // The sound only: the pad keeps its name, note and settings. The pads are published for the audio
+            // thread; the detail area reports the gesture's change at the release.
+            kit->clearPadSample (currentPad);
             break;
 
         default:

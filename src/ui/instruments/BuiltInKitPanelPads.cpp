@@ -65,10 +65,25 @@ int BuiltInKitPanel::padIndexAt (juce::Point<float> p) const noexcept
     return -1;
 }
 
+float BuiltInKitPanel::updatePadFlash (int pad)
+{
+    if (kit == nullptr || ! juce::isPositiveAndBelow (pad, 16))
+        return 0.0f;
+
+    const auto t = now();
+    const auto i = (size_t) pad;
+
+    if (const auto hits = kit->getHitCount (pad); hits != padTriggerCount[i])
+    {
+        padTriggerCount[i] = hits;
+        padFlashStart[i] = t;
+    }
+
+    return padFlashStart[i] == 0 ? 0.0f : juce::jlimit (0.0f, 1.0f, 1.0f - (float) (t - padFlashStart[i]) / 220.0f);
+}
+
 void BuiltInKitPanel::drawPadsPage (juce::Graphics& g)
 {
-    const auto t = now();
-
     for (int i = 0; i < 16; ++i)
     {
         const auto& pad = kit->getPad (i);
@@ -77,15 +92,7 @@ void BuiltInKitPanel::drawPadsPage (juce::Graphics& g)
         const bool missing = ! loaded && pad.missingFile.isNotEmpty();
         const bool current = i == currentPad;
 
-        if (const auto hits = kit->getHitCount (i); hits != padTriggerCount[(size_t) i])
-        {
-            padTriggerCount[(size_t) i] = hits;
-            padFlashStart[(size_t) i] = t;
-        }
-
-        const auto flash = padFlashStart[(size_t) i] == 0
-                               ? 0.0f
-                               : juce::jlimit (0.0f, 1.0f, 1.0f - (float) (t - padFlashStart[(size_t) i]) / 220.0f);
+        const auto flash = updatePadFlash (i);
         const bool hover = kitPadContains (cell, mousePos) || i == dropTargetPad;
         const auto shape = makeChamferedRectPath (cell, 7.0f);
         const juce::Colour padColour (pad.colour);

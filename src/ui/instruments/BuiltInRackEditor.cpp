@@ -4,6 +4,7 @@
 #include "ui/instruments/BuiltInKitPanel.h"
 #include "ui/instruments/BuiltInSoundFontPanel.h"
 #include "ui/instruments/KitPagesPart.h"
+#include "ui/instruments/KitWavePart.h"
 
 #include "ui/UiNamespace.h"
 
@@ -17,7 +18,7 @@ std::unique_ptr<juce::Component> makeRackKitPanel (KitPlayer& kit, juce::AudioPr
 {
     auto panel = std::make_unique<BuiltInKitPanel>();
     panel->setKit (&kit);
-    panel->addPart (std::make_unique<KitPagesPart> (*panel, kit));
+    addBuiltInKitPanelParts (*panel, kit);
     connectKitPanelToHost (*panel, plugin);
     return panel;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/instruments/WaveColumnCache.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -157,14 +159,6 @@ public:
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
 private:
-    /** Min/max of channel 0 per waveform column, kept while the sample and the view stay the same. */
-    struct WaveColumns
-    {
-        const engine::SampleData* sample = nullptr;
-        int length = 0, viewStart = 0, span = 0, columns = 0;
-        std::vector<float> lo, hi;
-    };
-
     void timerCallback() override;
     void paintHeader (juce::Graphics&);
     void paintWaveView (juce::Graphics&);
@@ -201,7 +195,7 @@ private:
     bool panning = false;
     float panStartX = 0.0f;
     int panStartView = 0;
-    WaveColumns waveColumns;
+    WaveColumnCache waveColumns; ///< min/max of channel 0 per column, every frame read
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInSamplerPanel)
 };

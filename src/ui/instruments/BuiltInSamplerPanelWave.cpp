@@ -58,35 +58,7 @@ void BuiltInSamplerPanel::drawWaveform (juce::Graphics& g, float x, float y, flo
 
     // The column extremes are scanned again only when the sample or the view changed
     auto& cache = waveColumns;
-
-    if (cache.sample != &info || cache.length != length || cache.viewStart != viewStart || cache.span != span
-        || cache.columns != columns)
-    {
-        cache.sample = &info;
-        cache.length = length;
-        cache.viewStart = viewStart;
-        cache.span = span;
-        cache.columns = columns;
-        cache.lo.assign ((size_t) columns, 0.0f);
-        cache.hi.assign ((size_t) columns, 0.0f);
-        const int perColumn = juce::jmax (1, span / juce::jmax (1, columns));
-
-        for (int i = 0; i < columns; ++i)
-        {
-            const int s = juce::jlimit (0, length - 1, viewStart + (int) ((float) i / w * (float) span));
-            const int last = juce::jmin (s + perColumn, length);
-            float lo = 0.0f, hi = 0.0f;
-
-            for (int k = s; k < last; ++k)
-            {
-                lo = juce::jmin (lo, info.channel0[k]);
-                hi = juce::jmax (hi, info.channel0[k]);
-            }
-
-            cache.lo[(size_t) i] = lo;
-            cache.hi[(size_t) i] = hi;
-        }
-    }
+    cache.update (info, viewStart, span, columns, {});
 
     juce::Path upper, lower;
     upper.startNewSubPath (x, mid);
@@ -94,8 +66,8 @@ void BuiltInSamplerPanel::drawWaveform (juce::Graphics& g, float x, float y, flo
 
     for (int i = 0; i < columns; ++i)
     {
-        upper.lineTo (x + (float) i, mid - cache.hi[(size_t) i] * h * 0.45f);
-        lower.lineTo (x + (float) i, mid - cache.lo[(size_t) i] * h * 0.45f);
+        upper.lineTo (x + (float) i, mid - cache.getHigh (i) * h * 0.45f);
+        lower.lineTo (x + (float) i, mid - cache.getLow (i) * h * 0.45f);
     }
 
     upper.lineTo (x + w, mid);

@@ -25,8 +25,6 @@ enum KitPadMenuItem
 };
 
 bool isKitDocumentFile (const juce::File& file) { return file.hasFileExtension (".vlkit;.vlkitz"); }
-
-bool isKitAudioFile (const juce::File& file) { return file.hasFileExtension (".wav;.aif;.aiff;.flac;.ogg;.mp3"); }
 } // namespace
 
 void connectKitPanelToHost (BuiltInKitPanel& panel, juce::AudioProcessor& host)
@@ -182,24 +180,33 @@ void KitPagesPart::showPadMenu (int pad)
                               });
                           break;
                       case padMenuRename:
-                      {
-                          part.panel.getDialogs().showTextInput (
-                              "Rename pad", "The pad's name shows on the pad and in the mixer.", name, "Name", "Rename",
-                              [self, pad] (const juce::String& text)
-                              {
-                                  if (self == nullptr || self->panel.getKit() == nullptr)
-                                      return;
-
-                                  self->panel.getKit()->getPad (pad).name = text.substring (0, 40);
-                                  self->panel.commitPadEdit (pad);
-                                  self->afterChange();
-                              });
+                          part.renamePad (pad);
                           break;
-                      }
                       default:
                           break;
                   }
               });
+}
+
+void KitPagesPart::renamePad (int pad)
+{
+    auto* kit = panel.getKit();
+
+    if (kit == nullptr || ! juce::isPositiveAndBelow (pad, KitPlayer::numPads))
+        return;
+
+    juce::WeakReference<KitPagesPart> self (this);
+    panel.getDialogs().showTextInput ("Rename pad", "The pad's name shows on the pad and in the mixer.",
+                                      kit->getPad (pad).name, "Name", "Rename",
+                                      [self, pad] (const juce::String& text)
+                                      {
+                                          if (self == nullptr || self->panel.getKit() == nullptr)
+                                              return;
+
+                                          self->panel.getKit()->getPad (pad).name = text.substring (0, 40);
+                                          self->panel.commitPadEdit (pad);
+                                          self->afterChange();
+                                      });
 }
 
 bool KitPagesPart::pressRegion (const KitHitRegion& region, const juce::MouseEvent& e)
@@ -247,7 +254,16 @@ bool KitPagesPart::pressRegion (const KitHitRegion& region, const juce::MouseEve
                 return true;
             }
 
+            if (e.getNumberOfClicks() >= 2)
+            {
+                renamePad (region.index);
+                return true;
+            }
+
             return false;
+        case KitRegion::padName:
+            renamePad (pad);
+            return true;
         case KitRegion::padNote:
             openMenu (KitPadMenus::buildNoteMenu (*kit, pad),
                       [self, pad] (int r)
@@ -300,38 +316,101 @@ bool KitPagesPart::pressRegion (const KitHitRegion& region, const juce::MouseEve
         case KitRegion::knob:
             if (e.mods.isPopupMenu())
             {
-                const int target = BuiltInKitPanel::knobToModTarget (region.index);
-
-                if (target < 0)
-                    return true; // a knob without a target opens no menu
-
-                const auto label = BuiltInKitPanel::knobLabel (region.index);
-                openMenu (KitRouteDrag::buildRouteMenu (*kit, pad, target),
-                          [self, pad, target, label] (int r)
-                          {
-                              if (self->panel.getCurrentPad() != pad)
-                                  return;
-
-                              if (const auto status =
-                                      KitRouteDrag::applyRouteMenuChoice (*self->panel.getKit(), pad, target, label, r);
-                                  status.isNotEmpty())
-                                  self->panel.showStatus (status);
-                          });
+                showRouteMenu (region.index);
                 return true;
             }
 
             return false;
         case KitRegion::sourceChip:
             routeDrag.beginSourceDrag (juce::jlimit (0, 3, region.index));
+            panel.setSourceDrag (routeDrag.getDragSource(), panel.getMousePos());
             return true;
         default:
             return false;
     }
 }
 
+void KitPagesPart::showRouteMenu (int knob)
+{
+    auto* kit = panel.getKit();
+    const int target = BuiltInKitPanel::knobToModTarget (knob);
+
+    // A knob without a target opens no menu.
+    if (kit == nullptr || target < 0)
+        return;
+
+    const int pad = juce::jlimit (0, KitPlayer::numPads - 1, panel.getCurrentPad());
+    const auto label = BuiltInKitPanel::knobLabel (knob);
+    juce::WeakReference<KitPagesPart> self (this);
+    openMenu (KitRouteDrag::buildRouteMenu (*kit, pad, target),
+              [self, pad, target, label] (int r)
+              {
+                  if (self->panel.getCurrentPad() != pad)
+                      return;
+
+                  if (const auto status =
+                          KitRouteDrag::applyRouteMenuChoice (*self->panel.getKit(), pad, target, label, r);
+                      status.isNotEmpty())
+                      self->panel.showStatus (status);
+              });
+}
+
+bool KitPagesPart::pressBeforeRegions (const juce::MouseEvent& e, juce::Point<float> p)
+{
+    auto* kit = panel.getKit();
+
+    if (kit == nullptr)
+        return false;
+
+    for (const auto& handle : panel.getRouteHandles())
+    {
+        if (handle.handle.getDistanceFrom (p) >= 7.0f)
+            continue;
+
+        if (e.mods.isPopupMenu())
+        {
+            showRouteMenu (handle.knob);
+        }
+        else if (routeDrag.pressHandle (*kit, panel.getCurrentPad(), handle.knob, handle.source,
+                                        BuiltInKitPanel::knobToModTarget (handle.knob), p, handle.knobCentre,
+                                        handle.baseValue))
+        {
+            handleGeneration = kit->getEditGeneration();
+            panel.setActiveRoute (routeDrag.getActiveRoute());
+            panel.repaint();
+        }
+
+        return true;
+    }
+
+    return false;
+}
+
+bool KitPagesPart::drag (const juce::MouseEvent&, juce::Point<float> p)
+{
+    auto* kit = panel.getKit();
+
+    if (kit == nullptr || routeDrag.getActiveRoute() < 0)
+        return false;
+
+    routeDrag.dragHandle (*kit, p);
+    return true;
+}
+
 void KitPagesPart::release (const juce::MouseEvent&, juce::Point<float> p)
 {
     auto* kit = panel.getKit();
+
+    if (kit != nullptr && routeDrag.getActiveRoute() >= 0)
+    {
+        routeDrag.releaseHandle (*kit);
+
+        // A depth drag or a bipolar toggle is one change of the kit.
+        if (kit->getEditGeneration() != handleGeneration)
+            afterChange();
+        else
+            panel.repaint();
+    }
 
     if (kit == nullptr || routeDrag.getDragSource() < 0)
         return;
@@ -355,7 +434,7 @@ void KitPagesPart::release (const juce::MouseEvent&, juce::Point<float> p)
     panel.repaint();
 }
 
-bool KitPagesPart::takeDroppedFiles (const juce::StringArray& files, KitPanelPage page)
+bool KitPagesPart::takeDroppedFiles (const juce::StringArray& files, KitPanelPage)
 {
     if (panel.getKit() == nullptr || files.isEmpty() || ! juce::File::isAbsolutePath (files[0]))
         return false;
@@ -376,29 +455,7 @@ bool KitPagesPart::takeDroppedFiles (const juce::StringArray& files, KitPanelPag
         return true;
     }
 
-    if (page == KitPanelPage::slice && isKitAudioFile (file))
-    {
-        juce::WeakReference<KitPagesPart> self (this);
-        panel.confirmDiscardChanges ("Slice a new sound",
-                                     [self, file]
-                                     {
-                                         if (self == nullptr || self->panel.getKit() == nullptr)
-                                             return;
-
-                                         self->panel.showStatus (
-                                             self->slicePage.loadSliceSound (*self->panel.getKit(), file));
-
-                                         if (self->panel.getKit()->getSliceCount() > 0)
-                                         {
-                                             self->panel.setCurrentPad (0);
-                                             self->panel.setPage (KitPanelPage::slice);
-                                         }
-
-                                         self->afterChange();
-                                     });
-        return true;
-    }
-
+    // A sound dropped on the SLICE page is the slicing part's.
     return false;
 }
 

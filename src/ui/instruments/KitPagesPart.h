@@ -45,8 +45,14 @@ public:
 
     /** The pad's context menu (right-click on its cell). */
     void showPadMenu (int pad);
+    /** Asks for a new name for the pad (double-click on its cell, or a click on the detail area's name). */
+    void renamePad (int pad);
+    /** The route menu of a knob for the current pad; nothing for a knob that cannot be modulated. */
+    void showRouteMenu (int knob);
 
+    bool pressBeforeRegions (const juce::MouseEvent& e, juce::Point<float> p) override;
     bool pressRegion (const KitHitRegion& region, const juce::MouseEvent& e) override;
+    bool drag (const juce::MouseEvent& e, juce::Point<float> p) override;
     void release (const juce::MouseEvent& e, juce::Point<float> p) override;
     bool takeDroppedFiles (const juce::StringArray& files, KitPanelPage page) override;
     void tick() override;
@@ -60,6 +66,7 @@ private:
     KitNoteLearn noteLearn;
     KitRouteDrag routeDrag;
     KitSlicePage slicePage;
+    uint32_t handleGeneration = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (KitPagesPart)
 };

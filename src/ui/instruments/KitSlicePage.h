@@ -1,13 +1,15 @@
 #pragma once
 
 #include "engine/instruments/KitPlayer.h"
+#include "ui/instruments/WaveColumnCache.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <vector>
 
 namespace velmora::ui
 {
+class BuiltInKitPanel;
 using velmora::engine::KitPlayer;
 
 /** The state and actions of the kit's SLICE page: one loop or long sound (the kit's slice source) is
@@ -21,6 +23,8 @@ public:
     static constexpr float waveLeft = 12.0f, waveWidth = 936.0f;
     static constexpr int minCutGap = 512; ///< frames a dragged cut keeps from its neighbours and the ends
     static constexpr int snapRadius = 128;
+    static constexpr int overviewColumns = 2048;
+    static constexpr float waveTop = 118.0f, waveHeight = 262.0f;
 
     int getSliceCount() const noexcept { return sliceCount; }
     /** 4, 8, 12 or 16 from the SLICES selector's option 0..3; the cuts stay until the next AUTO, EVEN or RANDOM. */
@@ -29,9 +33,18 @@ public:
 
     float getSensitivity() const noexcept { return sensitivity; }
     void setSensitivityFromX (float x) noexcept { sensitivity = juce::jlimit (0.0f, 1.0f, (x - 417.0f) / 88.0f); }
+    void beginSensitivityDrag (float x) noexcept
+    {
+        sensitivityDragging = true;
+        setSensitivityFromX (x);
+    }
+    bool isDraggingSensitivity() const noexcept { return sensitivityDragging; }
 
-    /** Loads a new source and slices it at its hits, or evenly when it has none. Returns the status line. */
+    /** Loads a new source and slices it at its hits, or evenly when it has none. Returns the status line; a file
+        that cannot be read leaves the kit as it was.
+    */
     juce::String loadSliceSound (KitPlayer& kit, const juce::File& file);
+    bool didLastLoadSucceed() const noexcept { return lastLoadSucceeded; }
 
     /** AUTO: slices at the hits with the current count and sensitivity; returns the status line. */
     juce::String sliceAtHits (KitPlayer& kit);
@@ -60,17 +73,35 @@ public:
 
     void beginCutDrag (int cut) noexcept { dragCut = cut; }
     int getDraggedCut() const noexcept { return dragCut; }
-    void endCutDrag() noexcept { dragCut = -1; }
+    void endCutDrag() noexcept
+    {
+        dragCut = -1;
+        sensitivityDragging = false;
+    }
     /** Moves the dragged cut to the frame under x (snapped unless free); it stays minCutGap frames from
         its neighbours and the ends.
     */
     void dragCutToX (KitPlayer& kit, float x, bool free);
 
+    //==============================================================================
+    /** Draws the SLICE page (everything below the header) and adds its regions. */
+    void paint (juce::Graphics& g, BuiltInKitPanel& panel);
+
+    /** Min and max of channel 0 in 2048 columns over the whole source, rebuilt only when the source changes. */
+    const WaveColumnCache& updateSliceOverview (const KitPlayer& kit);
+    void forgetSliceOverview() noexcept { overview.clear(); }
+
 private:
+    void paintWaveBox (juce::Graphics& g, BuiltInKitPanel& panel, const KitPlayer& kit);
+    void paintSlicePads (juce::Graphics& g, BuiltInKitPanel& panel, const KitPlayer& kit);
+
     int sliceCount = 8;
     float sensitivity = 0.5f;
     uint32_t randomSeed = 1;
     int dragCut = -1;
+    bool sensitivityDragging = false;
+    bool lastLoadSucceeded = false;
+    WaveColumnCache overview;
 };
 
 } // namespace velmora::ui

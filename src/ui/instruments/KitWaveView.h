@@ -1,13 +1,20 @@
 #pragma once
 
 #include "engine/instruments/KitPlayer.h"
+#include "ui/instruments/WaveColumnCache.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 namespace velmora::ui
 {
+class BuiltInKitPanel;
 using velmora::engine::KitPad;
 using velmora::engine::KitPlayer;
+
+/** Each of red, green and blue c becomes 255 - (255 - c) x keep (the alpha stays): the highlight of the waveform
+    view's flags and of the SLICE page's cuts.
+*/
+juce::Colour lightenedTowardWhite (juce::Colour c, float keep);
 
 /** The zoomable waveform view of the current kit pad (canvas rectangle 388, 90, 560 x 110): which frames
     are visible, and the gestures that move the play and loop flags and the envelope handles and zoom the
@@ -18,6 +25,8 @@ class KitWaveView
 {
 public:
     static constexpr float viewX = 388.0f, viewY = 90.0f, viewWidth = 560.0f, viewHeight = 110.0f;
+    static constexpr float overviewY = 78.0f, overviewHeight = 11.0f, laneY = 202.0f, laneHeight = 16.0f;
+    static constexpr int columns = 560;
 
     enum class Flag
     {
@@ -64,7 +73,15 @@ public:
     {
         dragFlag = Flag::none;
         dragHandle = Handle::none;
+        panning = false;
     }
+
+    /** A press on the overview bar: centres the view on the frame under x when it lies outside, then the drag
+        scrolls the view at the bar's scale.
+    */
+    void beginPan (const KitPad& p, float x);
+    bool isPanning() const noexcept { return panning; }
+    void panTo (const KitPad& p, float x);
 
     /** Moves the dragged flag (snapped to a zero crossing unless free) or handle to the mouse; then the pad is
         committed.
@@ -77,12 +94,28 @@ public:
     /** The bottom-right info text: zoom, loop length and play length. */
     juce::String infoText (const KitPad& p) const;
 
+    /** Draws the view of the panel's current pad (the overview bar above it and the flag lane below) and adds
+        their regions.
+    */
+    void paint (juce::Graphics& g, BuiltInKitPanel& panel);
+
+    /** The columns' peaks as the last paint built them (560 columns over the view). */
+    const WaveColumnCache& getPeaks() const noexcept { return peaks; }
+
 private:
     int viewPad = -1;
     const void* viewSampleData = nullptr;
     double viewStart = 0.0, viewLength = 1.0;
     Flag dragFlag = Flag::none;
     Handle dragHandle = Handle::none;
+    bool panning = false;
+    float panStartX = 0.0f;
+    double panStartView = 0.0;
+    WaveColumnCache peaks;
+
+    void paintWave (juce::Graphics& g, const KitPad& p, juce::Colour colour);
+    void paintEnvelope (juce::Graphics& g, const KitPad& p, juce::Point<float> mouse);
+    void paintFlags (juce::Graphics& g, const KitPad& p, juce::Point<float> mouse);
 };
 
 } // namespace velmora::ui

@@ -15,6 +15,7 @@
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollNoteDrags.h"
@@ -195,6 +196,11 @@ public:
     void showSelectionMenu (int noteId, juce::Point<float> position) override
     {
         roll.getNoteMenu().showSelectionMenu (noteId, position);
+    }
+
+    void showJoinPointsMenu (juce::Point<float> position) override
+    {
+        roll.getToolLaunchers().getJoinTool().showJoinPointsMenu (position);
     }
 
     /** Unghost Note, Delete Note; the result acts when the roll still exists. */

@@ -80,6 +80,14 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
         && canvas.pressPitchCurve (e, x, y))
         return;
 
+    // With the Point tool and two or more pitch points selected, any other right press offers to join them
+    if (right && ctx.tools.currentTool == RollTool::point && gesture.getCurveLayer() == RollGesture::CurveLayer::pitch
+        && ctx.selection.pointCount() >= 2)
+    {
+        canvas.showJoinPointsMenu ({ x, y });
+        return;
+    }
+
     // A right press on empty canvas of the pitch layer (no note, ghosts included, no pitch point, LFO or point of the
     // free curve) opens the Grid & Feel menu; the Stamp tool keeps its right presses
     if (right && ctx.tools.currentTool != RollTool::stamp && gesture.getCurveLayer() == RollGesture::CurveLayer::pitch

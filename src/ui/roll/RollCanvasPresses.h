@@ -95,6 +95,7 @@ public:
     // Menus, dialogs, cursors and the playback cursor and loop
     virtual void showGridMenu (juce::Point<float>) {}
     virtual void showSelectionMenu (int, juce::Point<float>) {}
+    virtual void showJoinPointsMenu (juce::Point<float>) {}
     virtual void showGhostNoteMenu (int, juce::Point<float>) {}
     virtual void showLfoDialog (int, int, int) {}
     virtual void showChopDialog (int, int) {}

@@ -39,7 +39,7 @@ bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, floa
     if (ctx.document.getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return false;
 
-    // A right press's LFO menu is the pitch-curve press's; the "Join Points" menu waits for the Join tool
+    // Right presses (the LFO menu, the points' join menu) are taken before the tool branches
     if (mods.isRightButtonDown())
         return false;
 

@@ -6,6 +6,7 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFollow.h"
+#include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
@@ -190,6 +191,31 @@ void RollJoinTool::runJoinCommand (bool pointTool)
         quickJoin();
     else
         ctx.services.showToast ("Join", "Select two or more notes to join them.", 0.0f);
+}
+
+//==============================================================================
+juce::PopupMenu RollJoinTool::buildJoinPointsMenu (const juce::String& joinKey)
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "Join Points (" + joinKey + ")");
+    return menu;
+}
+
+void RollJoinTool::showJoinPointsMenu (juce::Point<float> position)
+{
+    buildJoinPointsMenu (getKeyBindingMap().getKeyText (KeyMap::quickJoin))
+        .showMenuAsync (RollMenu::optionsAt (canvas, position),
+                        [safe = juce::Component::SafePointer<juce::Component> (&canvas), this] (int result)
+                        {
+                            if (safe != nullptr)
+                                joinPointsMenuChosen (result);
+                        });
+}
+
+void RollJoinTool::joinPointsMenuChosen (int result)
+{
+    if (result == 1)
+        joinSelectedPoints();
 }
 
 //==============================================================================

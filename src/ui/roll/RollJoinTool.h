@@ -53,6 +53,13 @@ public:
     */
     void joinSelectedPoints();
 
+    /** The Point tool's right-press menu over two or more selected pitch points: its one item, "Join Points (key)"
+        with the Join command's key, joins them while the roll still exists.
+    */
+    static juce::PopupMenu buildJoinPointsMenu (const juce::String& joinKey);
+    void showJoinPointsMenu (juce::Point<float> position);
+    void joinPointsMenuChosen (int result);
+
     /** The Join command as the key and the quick action run it: the points' join with the Point tool and more
         than one selected point, else quickJoin with more than one selected note, else a toast asking for notes.
     */

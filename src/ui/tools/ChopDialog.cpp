@@ -33,6 +33,7 @@ CurvePointList chopFlatCurve()
 ChopDialog::ChopDialog()
     : history (HistSnap {})
 {
+    presetPrompts = makeDefaultPresetPrompts (this);
     const auto& theme = getThemeManager();
 
     slicesSlider.setRange (2.0, 256.0, 1.0);

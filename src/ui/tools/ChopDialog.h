@@ -155,18 +155,47 @@ public:
     /** Reads a preset file and applies it; false (nothing changed) when it is not a preset. */
     bool loadPresetFile (const juce::File& file);
 
-    /** The presets menu under the presets button: the saved presets, then "Save current as preset..." and "Open
-        presets folder".
+    /** The presets menu's two items after the preset files (whose ids are 1, 2, ...). */
+    static constexpr int savePresetMenuId = 9001, openPresetsFolderMenuId = 9002;
+
+    /** The presets menu: one item per file (its name without the extension, ticked when it is the current
+        preset's), or the disabled "No presets yet - set up a chop and hit Save"; a separator, "Save current as
+        preset..." and "Open presets folder".
     */
+    static juce::PopupMenu buildPresetsMenu (const juce::Array<juce::File>& files, const juce::String& currentName);
+
+    /** Shows buildPresetsMenu for the Chop Presets folder's files under the presets button. */
     void openPresetsMenu();
 
-    /** What a presets menu result does: 9001 saves, 9002 opens the folder, 1..n loads that file. */
+    /** What a presets menu result does: savePresetMenuId saves, openPresetsFolderMenuId opens the folder, 1..n
+        loads that file.
+    */
     void presetsMenuResult (int result, const juce::Array<juce::File>& files);
 
-    /** Asks where to save the settings, with "Replace preset?" when the extension names another existing file. */
+    /** How a save asks and reports; by default the "Save Chop Preset" chooser in the Chop Presets folder (save
+        mode, with its own overwrite warning), the "Replace preset?" question (OK / Cancel) and the "Couldn't save
+        preset" warning. Tests answer them.
+    */
+    struct PresetPrompts
+    {
+        /** Asks for the file to save to; an empty File: nothing was chosen. */
+        std::function<void (std::function<void (const juce::File& chosen)>)> chooseFile;
+        std::function<void (const juce::String& message, std::function<void (bool replace)>)> askReplace;
+        std::function<void (const juce::String& message)> showWriteFailure;
+    };
+
+    static PresetPrompts makeDefaultPresetPrompts (juce::Component::SafePointer<ChopDialog> window);
+
+    PresetPrompts presetPrompts;
+
+    /** Asks where to save the settings (presetPrompts.chooseFile), then "Replace preset?" when the ".vlchop" the
+        chosen name becomes is another file that exists (the chooser warned only about the one it returned).
+    */
     void savePresetAs();
 
-    /** Writes the text over the target; names the window after it, or says why it could not. */
+    /** Writes the text over the target; names the window after it, or says why it could not (the window's
+        showWriteFailure, the default warning once the window has gone: the file is written all the same).
+    */
     static void writePresetForWindow (juce::Component::SafePointer<ChopDialog> window, const juce::File& target,
                                       const juce::String& text);
 

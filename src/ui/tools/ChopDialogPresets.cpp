@@ -11,7 +11,15 @@ namespace velmora::ui
 
 namespace
 {
-constexpr int chopSavePresetId = 9001, chopOpenPresetsFolderId = 9002;
+void showChopPresetWriteFailure (const juce::String& message)
+{
+    juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                      .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                      .withTitle ("Couldn't save preset")
+                                      .withMessage (message)
+                                      .withButton ("OK"),
+                                  nullptr);
+}
 } // namespace
 
 //==============================================================================
@@ -86,9 +94,8 @@ bool ChopDialog::loadPresetFile (const juce::File& file)
 }
 
 //==============================================================================
-void ChopDialog::openPresetsMenu()
+juce::PopupMenu ChopDialog::buildPresetsMenu (const juce::Array<juce::File>& files, const juce::String& currentName)
 {
-    const auto files = listChopPresetFiles (getChopPresetsFolder());
     juce::PopupMenu menu;
 
     if (files.isEmpty())
@@ -97,12 +104,19 @@ void ChopDialog::openPresetsMenu()
     for (int i = 0; i < files.size(); ++i)
     {
         const auto name = files[i].getFileNameWithoutExtension();
-        menu.addItem (i + 1, name, true, name == currentPresetName);
+        menu.addItem (i + 1, name, true, name == currentName);
     }
 
     menu.addSeparator();
-    menu.addItem (chopSavePresetId, "Save current as preset...");
-    menu.addItem (chopOpenPresetsFolderId, "Open presets folder");
+    menu.addItem (savePresetMenuId, "Save current as preset...");
+    menu.addItem (openPresetsFolderMenuId, "Open presets folder");
+    return menu;
+}
+
+void ChopDialog::openPresetsMenu()
+{
+    const auto files = listChopPresetFiles (getChopPresetsFolder());
+    auto menu = buildPresetsMenu (files, currentPresetName);
 
     presetsMenuOpen = true;
     repaint();
@@ -121,27 +135,58 @@ void ChopDialog::presetsMenuResult (int result, const juce::Array<juce::File>& f
     presetsMenuOpen = false;
     repaint();
 
-    if (result == chopSavePresetId)
+    if (result == savePresetMenuId)
         savePresetAs();
-    else if (result == chopOpenPresetsFolderId)
+    else if (result == openPresetsFolderMenuId)
         platform::openWithDesktop (getChopPresetsFolder());
     else if (result >= 1 && result <= files.size())
         loadPresetFile (files[result - 1]);
 }
 
+ChopDialog::PresetPrompts ChopDialog::makeDefaultPresetPrompts (juce::Component::SafePointer<ChopDialog> window)
+{
+    PresetPrompts prompts;
+
+    prompts.chooseFile = [window] (std::function<void (const juce::File&)> chosen)
+    {
+        auto* w = window.getComponent();
+
+        if (w == nullptr)
+            return;
+
+        w->presetChooser = std::make_unique<juce::FileChooser> ("Save Chop Preset", getChopPresetsFolder(),
+                                                                juce::String ("*.") + chopPresetExtension);
+        const int chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                 | juce::FileBrowserComponent::warnAboutOverwriting;
+        w->presetChooser->launchAsync (chooserFlags, [chosen = std::move (chosen)] (const juce::FileChooser& chooser)
+                                       { chosen (chooser.getResult()); });
+    };
+
+    prompts.askReplace = [] (const juce::String& message, std::function<void (bool)> answer)
+    {
+        const auto options = juce::MessageBoxOptions()
+                                 .withIconType (juce::MessageBoxIconType::QuestionIcon)
+                                 .withTitle ("Replace preset?")
+                                 .withMessage (message)
+                                 .withButton ("OK")
+                                 .withButton ("Cancel");
+        juce::AlertWindow::showAsync (options, [answer = std::move (answer)] (int button) { answer (button == 1); });
+    };
+
+    prompts.showWriteFailure = showChopPresetWriteFailure;
+    return prompts;
+}
+
 void ChopDialog::savePresetAs()
 {
+    if (! presetPrompts.chooseFile)
+        return;
+
     const auto text = chopPresetToJsonText (presetFromWindow());
-    presetChooser = std::make_unique<juce::FileChooser> ("Save Chop Preset", getChopPresetsFolder(), "*.vlchop");
-    const int chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                             | juce::FileBrowserComponent::warnAboutOverwriting;
 
-    presetChooser->launchAsync (
-        chooserFlags,
-        [safe = juce::Component::SafePointer<ChopDialog> (this), text] (const juce::FileChooser& chooser)
+    presetPrompts.chooseFile (
+        [safe = juce::Component::SafePointer<ChopDialog> (this), text] (const juce::File& chosen)
         {
-            const auto chosen = chooser.getResult();
-
             if (chosen == juce::File())
                 return;
 
@@ -149,31 +194,30 @@ void ChopDialog::savePresetAs()
 
             // The chooser warned about the file it returned; another file the extension
             // names is asked about here
-            if (target.getFullPathName().equalsIgnoreCase (chosen.getFullPathName()) || ! target.exists())
+            const bool askFirst =
+                ! target.getFullPathName().equalsIgnoreCase (chosen.getFullPathName()) && target.exists();
+            auto* window = safe.getComponent();
+
+            if (! askFirst || window == nullptr || ! window->presetPrompts.askReplace)
             {
                 writePresetForWindow (safe, target, text);
                 return;
             }
 
-            const auto options = juce::MessageBoxOptions()
-                                     .withIconType (juce::MessageBoxIconType::QuestionIcon)
-                                     .withTitle ("Replace preset?")
-                                     .withMessage ("A Chop preset named \"" + target.getFileNameWithoutExtension()
-                                                   + "\" already exists. Replace it?")
-                                     .withButton ("OK")
-                                     .withButton ("Cancel");
-            juce::AlertWindow::showAsync (options,
-                                          [safe, target, text] (int button)
-                                          {
-                                              if (button == 1)
-                                                  writePresetForWindow (safe, target, text);
-                                          });
+            window->presetPrompts.askReplace ("A Chop preset named \"" + target.getFileNameWithoutExtension()
+                                                  + "\" already exists. Replace it?",
+                                              [safe, target, text] (bool replace)
+                                              {
+                                                  if (replace)
+                                                      writePresetForWindow (safe, target, text);
+                                              });
         });
 }
 
 void ChopDialog::writePresetForWindow (juce::Component::SafePointer<ChopDialog> window, const juce::File& target,
                                        const juce::String& text)
 {
+    // The file is written even when the window has gone; only the window's own state waits for it.
     if (writeChopPresetFile (target, text).wasOk())
     {
         if (auto* w = window.getComponent())
@@ -185,13 +229,12 @@ void ChopDialog::writePresetForWindow (juce::Component::SafePointer<ChopDialog> 
         return;
     }
 
-    juce::AlertWindow::showAsync (
-        juce::MessageBoxOptions()
-            .withIconType (juce::MessageBoxIconType::WarningIcon)
-            .withTitle ("Couldn't save preset")
-            .withMessage ("Velmora couldn't write " + target.getFullPathName() + ". Check the folder isn't read-only.")
-            .withButton ("OK"),
-        nullptr);
+    const auto message = "Velmora couldn't write " + target.getFullPathName() + ". Check the folder isn't read-only.";
+
+    if (auto* w = window.getComponent(); w != nullptr && w->presetPrompts.showWriteFailure)
+        w->presetPrompts.showWriteFailure (message);
+    else
+        showChopPresetWriteFailure (message);
 }
 
 } // namespace velmora::ui

@@ -12,9 +12,9 @@ using namespace velmora::engine;
 
 namespace
 {
-using Pieces = std::vector<ChopRhythm::Piece>;
+using LibraryPieces = std::vector<ChopRhythm::Piece>;
 
-void expectPieces (const Pieces& actual, const Pieces& expected, const juce::String& what)
+void expectLibraryPieces (const LibraryPieces& actual, const LibraryPieces& expected, const juce::String& what)
 {
     ASSERT_EQ (actual.size(), expected.size()) << what;
 
@@ -26,7 +26,7 @@ void expectPieces (const Pieces& actual, const Pieces& expected, const juce::Str
 }
 
 /** One event of a test file: at a tick, a note-on (velocity > 0), a note-off, or a tempo in BPM. */
-struct TestEvent
+struct RhythmTestEvent
 {
     int tick;
     enum class Kind
@@ -41,7 +41,7 @@ struct TestEvent
     int channel = 1;
 };
 
-juce::MidiFile makeFile (const std::vector<std::vector<TestEvent>>& tracks, int ticksPerQuarter = 480)
+juce::MidiFile makeRhythmTestFile (const std::vector<std::vector<RhythmTestEvent>>& tracks, int ticksPerQuarter = 480)
 {
     juce::MidiFile file;
     file.setTicksPerQuarterNote (ticksPerQuarter);
@@ -54,16 +54,16 @@ juce::MidiFile makeFile (const std::vector<std::vector<TestEvent>>& tracks, int 
         {
             switch (e.kind)
             {
-                case TestEvent::Kind::on:
+                case RhythmTestEvent::Kind::on:
                     seq.addEvent (juce::MidiMessage::noteOn (e.channel, e.note, (juce::uint8) 100), e.tick);
                     break;
-                case TestEvent::Kind::off:
+                case RhythmTestEvent::Kind::off:
                     seq.addEvent (juce::MidiMessage::noteOff (e.channel, e.note, (juce::uint8) 64), e.tick);
                     break;
-                case TestEvent::Kind::onZero:
+                case RhythmTestEvent::Kind::onZero:
                     seq.addEvent (juce::MidiMessage::noteOn (e.channel, e.note, (juce::uint8) 0), e.tick);
                     break;
-                case TestEvent::Kind::tempo:
+                case RhythmTestEvent::Kind::tempo:
                     seq.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::round (60000000.0 / e.bpm)), e.tick);
                     break;
             }
@@ -76,7 +76,7 @@ juce::MidiFile makeFile (const std::vector<std::vector<TestEvent>>& tracks, int 
 }
 
 /** The file as its bytes would be read back from disk (without matching note-offs added). */
-juce::MidiFile reread (const juce::MidiFile& file)
+juce::MidiFile rereadRhythmTestFile (const juce::MidiFile& file)
 {
     juce::MemoryOutputStream out;
     file.writeTo (out, 1);
@@ -86,7 +86,7 @@ juce::MidiFile reread (const juce::MidiFile& file)
     return back;
 }
 
-using K = TestEvent::Kind;
+using RhythmKind = RhythmTestEvent::Kind;
 } // namespace
 
 TEST (ChopRhythmLibrary, MidiFilesBecomeRhythms)
@@ -94,71 +94,81 @@ TEST (ChopRhythmLibrary, MidiFilesBecomeRhythms)
     const struct
     {
         const char* what;
-        std::vector<std::vector<TestEvent>> tracks;
-        Pieces pieces;
+        std::vector<std::vector<RhythmTestEvent>> tracks;
+        LibraryPieces pieces;
         double length;
     } cases[] = {
         { "two overlapping notes of one pitch give one piece",
-          { { { 0, K::on }, { 480, K::on }, { 960, K::off }, { 1440, K::off } } },
+          { { { 0, RhythmKind::on }, { 480, RhythmKind::on }, { 960, RhythmKind::off }, { 1440, RhythmKind::off } } },
           { { 1, 2 } },
           4.0 },
         { "a last end at 4.5 gives 8 beats",
-          { { { 0, K::on }, { 480, K::off }, { 1920, K::on, 62 }, { 2160, K::off, 62 } } },
+          { { { 0, RhythmKind::on },
+              { 480, RhythmKind::off },
+              { 1920, RhythmKind::on, 62 },
+              { 2160, RhythmKind::off, 62 } } },
           { { 0, 1 }, { 4, 4.5 } },
           8.0 },
-        { "a last end at exactly 4 gives 4", { { { 1440, K::on }, { 1920, K::off } } }, { { 3, 4 } }, 4.0 },
+        { "a last end at exactly 4 gives 4",
+          { { { 1440, RhythmKind::on }, { 1920, RhythmKind::off } } },
+          { { 3, 4 } },
+          4.0 },
         { "a 60 BPM file still counts quarter notes",
-          { { { 0, K::tempo, 60, 60.0 }, { 480, K::on }, { 960, K::off } } },
+          { { { 0, RhythmKind::tempo, 60, 60.0 }, { 480, RhythmKind::on }, { 960, RhythmKind::off } } },
           { { 1, 2 } },
           4.0 },
         { "times after a tempo change scale by the tempo ratio",
-          { { { 0, K::tempo, 60, 120.0 }, { 1920, K::tempo, 60, 60.0 }, { 1920, K::on }, { 2400, K::off } } },
+          { { { 0, RhythmKind::tempo, 60, 120.0 },
+              { 1920, RhythmKind::tempo, 60, 60.0 },
+              { 1920, RhythmKind::on },
+              { 2400, RhythmKind::off } } },
           { { 4, 6 } },
           8.0 },
         { "the last track with a tempo sets the beat",
-          { { { 0, K::tempo, 60, 120.0 }, { 0, K::on }, { 480, K::off } }, { { 1920, K::tempo, 60, 60.0 } } },
+          { { { 0, RhythmKind::tempo, 60, 120.0 }, { 0, RhythmKind::on }, { 480, RhythmKind::off } },
+            { { 1920, RhythmKind::tempo, 60, 60.0 } } },
           { { 0, 0.5 } },
           4.0 },
         { "a note-on at velocity 0 ends a piece; pending starts cross channels and tracks",
-          { { { 0, K::on, 60, 0, 1 }, { 240, K::onZero, 60, 0, 2 }, { 960, K::on, 64 } },
-            { { 1200, K::off, 64, 0, 3 } } },
+          { { { 0, RhythmKind::on, 60, 0, 1 }, { 240, RhythmKind::onZero, 60, 0, 2 }, { 960, RhythmKind::on, 64 } },
+            { { 1200, RhythmKind::off, 64, 0, 3 } } },
           { { 0, 0.5 }, { 2, 2.5 } },
           4.0 },
         { "a note-off without a start adds nothing",
-          { { { 0, K::off }, { 480, K::on }, { 720, K::off } } },
+          { { { 0, RhythmKind::off }, { 480, RhythmKind::on }, { 720, RhythmKind::off } } },
           { { 1, 1.5 } },
           4.0 },
         { "pieces are sorted by start, then end",
-          { { { 0, K::on, 60 },
-              { 480, K::on, 61 },
-              { 720, K::off, 61 },
-              { 960, K::off, 60 },
-              { 0, K::on, 62 },
-              { 240, K::off, 62 } } },
+          { { { 0, RhythmKind::on, 60 },
+              { 480, RhythmKind::on, 61 },
+              { 720, RhythmKind::off, 61 },
+              { 960, RhythmKind::off, 60 },
+              { 0, RhythmKind::on, 62 },
+              { 240, RhythmKind::off, 62 } } },
           { { 0, 0.5 }, { 0, 2 }, { 1, 1.5 } },
           4.0 },
-        { "no notes give no pieces and 4 beats", { { { 0, K::tempo, 60, 90.0 } } }, {}, 4.0 },
+        { "no notes give no pieces and 4 beats", { { { 0, RhythmKind::tempo, 60, 90.0 } } }, {}, 4.0 },
     };
 
     for (const auto& c : cases)
     {
-        const auto rhythm = rhythmFromMidiFile (reread (makeFile (c.tracks)));
-        expectPieces (rhythm.slices, c.pieces, c.what);
+        const auto rhythm = rhythmFromMidiFile (rereadRhythmTestFile (makeRhythmTestFile (c.tracks)));
+        expectLibraryPieces (rhythm.slices, c.pieces, c.what);
         EXPECT_EQ (rhythm.length, c.length) << c.what;
     }
 }
 
 TEST (ChopRhythmLibrary, AtMost4096PiecesAreRead)
 {
-    std::vector<TestEvent> events;
+    std::vector<RhythmTestEvent> events;
 
     for (int i = 0; i < 5000; ++i)
     {
-        events.push_back ({ i * 10, K::on });
-        events.push_back ({ i * 10 + 5, K::off });
+        events.push_back ({ i * 10, RhythmKind::on });
+        events.push_back ({ i * 10 + 5, RhythmKind::off });
     }
 
-    const auto rhythm = rhythmFromMidiFile (reread (makeFile ({ events })));
+    const auto rhythm = rhythmFromMidiFile (rereadRhythmTestFile (makeRhythmTestFile ({ events })));
     EXPECT_EQ (rhythm.slices.size(), maxChopRhythmPieces);
     EXPECT_EQ (rhythm.length, chopRhythmLengthFor (rhythm.slices.back().second));
 }
@@ -197,7 +207,7 @@ TEST (ChopRhythmLibrary, WrittenRhythmReadsBackInMido)
     ASSERT_TRUE (writeRhythmMidiFile (target, { { 0.0, 2.0 }, { 1.0, 1.5 } }));
     ChopRhythm back;
     ASSERT_TRUE (readChopRhythmFile (target, back));
-    expectPieces (back.slices, { { 0, 1 }, { 1, 1.5 } }, "read back");
+    expectLibraryPieces (back.slices, { { 0, 1 }, { 1, 1.5 } }, "read back");
 }
 
 TEST (ChopRhythmLibrary, NothingToWriteOrNowhereToWriteIsFalse)
@@ -215,7 +225,7 @@ TEST (ChopRhythmLibrary, NothingToWriteOrNowhereToWriteIsFalse)
     ASSERT_TRUE (writeRhythmMidiFile (target, { { -0.5, 1.0 }, { 2.0, 1.0e9 } }));
     ChopRhythm back;
     ASSERT_TRUE (readChopRhythmFile (target, back));
-    expectPieces (back.slices, { { 0.0, 1.0 } }, "clamped");
+    expectLibraryPieces (back.slices, { { 0.0, 1.0 } }, "clamped");
     ASSERT_TRUE (target.deleteFile());
 
     // A folder in the target's place is left alone.
@@ -244,30 +254,30 @@ TEST (ChopRhythmLibrary, BuiltInRhythmsInListOrder)
     EXPECT_EQ (names.joinIntoString (","), "Dotted 8th,Swing,Off-Beat,Tresillo,Clave,Trap,Waltz,Euclidean,Skip");
     ASSERT_EQ (list.size(), 9u);
 
-    expectPieces (list[0].rhythm.slices,
-                  { { 0, 0.6375 },
-                    { 0.75, 0.9625 },
-                    { 1, 1.6375 },
-                    { 1.75, 1.9625 },
-                    { 2, 2.6375 },
-                    { 2.75, 2.9625 },
-                    { 3, 3.6375 },
-                    { 3.75, 3.9625 } },
-                  "Dotted 8th");
-    expectPieces (list[2].rhythm.slices, { { 0.5, 0.9 }, { 1.5, 1.9 }, { 2.5, 2.9 }, { 3.5, 3.9 } }, "Off-Beat");
-    expectPieces (list[7].rhythm.slices, { { 0, 0.425 }, { 0.5, 0.925 }, { 1.5, 1.925 }, { 2, 2.425 }, { 3, 3.425 } },
-                  "Euclidean");
-    expectPieces (list[8].rhythm.slices,
-                  { { 0, 0.25 },
-                    { 0.625, 0.875 },
-                    { 1, 1.25 },
-                    { 1.625, 1.875 },
-                    { 2, 2.25 },
-                    { 2.625, 2.875 },
-                    { 3, 3.25 },
-                    { 3.3125, 3.5 },
-                    { 3.625, 3.875 } },
-                  "Skip");
+    expectLibraryPieces (list[0].rhythm.slices,
+                         { { 0, 0.6375 },
+                           { 0.75, 0.9625 },
+                           { 1, 1.6375 },
+                           { 1.75, 1.9625 },
+                           { 2, 2.6375 },
+                           { 2.75, 2.9625 },
+                           { 3, 3.6375 },
+                           { 3.75, 3.9625 } },
+                         "Dotted 8th");
+    expectLibraryPieces (list[2].rhythm.slices, { { 0.5, 0.9 }, { 1.5, 1.9 }, { 2.5, 2.9 }, { 3.5, 3.9 } }, "Off-Beat");
+    expectLibraryPieces (list[7].rhythm.slices,
+                         { { 0, 0.425 }, { 0.5, 0.925 }, { 1.5, 1.925 }, { 2, 2.425 }, { 3, 3.425 } }, "Euclidean");
+    expectLibraryPieces (list[8].rhythm.slices,
+                         { { 0, 0.25 },
+                           { 0.625, 0.875 },
+                           { 1, 1.25 },
+                           { 1.625, 1.875 },
+                           { 2, 2.25 },
+                           { 2.625, 2.875 },
+                           { 3, 3.25 },
+                           { 3.3125, 3.5 },
+                           { 3.625, 3.875 } },
+                         "Skip");
 
     const double lengths[] = { 4, 4, 4, 4, 4, 4, 3, 4, 4 };
     const size_t counts[] = { 8, 8, 4, 6, 5, 13, 3, 5, 9 };
@@ -295,11 +305,11 @@ TEST (ChopRhythmLibrary, FolderScanSkipsWhatItCannotUse)
         file.writeTo (out, 1);
     };
 
-    const auto oneNote = makeFile ({ { { 0, K::on }, { 480, K::off } } });
+    const auto oneNote = makeRhythmTestFile ({ { { 0, RhythmKind::on }, { 480, RhythmKind::off } } });
     writeMidi ("b.mid", oneNote);
     writeMidi ("A.mid", oneNote);
-    writeMidi ("C.MIDI", makeFile ({ { { 960, K::on }, { 1200, K::off } } }));
-    writeMidi ("NoNotes.mid", makeFile ({ { { 0, K::tempo, 60, 100.0 } } }));
+    writeMidi ("C.MIDI", makeRhythmTestFile ({ { { 960, RhythmKind::on }, { 1200, RhythmKind::off } } }));
+    writeMidi ("NoNotes.mid", makeRhythmTestFile ({ { { 0, RhythmKind::tempo, 60, 100.0 } } }));
     writeMidi ("Other.txt", oneNote);
     ASSERT_TRUE (folder.getChildFile ("Garbage.mid").replaceWithText ("not a MIDI file at all"));
     ASSERT_TRUE (folder.getChildFile ("Folder.mid").createDirectory());
@@ -321,7 +331,7 @@ TEST (ChopRhythmLibrary, FolderScanSkipsWhatItCannotUse)
 
     EXPECT_EQ (names.joinIntoString (","), "A,b,C");
     ASSERT_EQ (rhythms.size(), 3u);
-    expectPieces (rhythms[2].rhythm.slices, { { 2, 2.5 } }, "C");
+    expectLibraryPieces (rhythms[2].rhythm.slices, { { 2, 2.5 } }, "C");
 }
 
 TEST (ChopRhythmLibrary, FoldersLieInTheAppDataAndDocumentsFolders)

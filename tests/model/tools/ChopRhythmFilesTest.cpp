@@ -11,9 +11,9 @@ using namespace velmora::model;
 
 namespace
 {
-using Pieces = std::vector<ChopRhythm::Piece>;
+using RhythmFilePieces = std::vector<ChopRhythm::Piece>;
 
-void expectPieces (const Pieces& actual, const Pieces& expected, const char* what)
+void expectRhythmFilePieces (const RhythmFilePieces& actual, const RhythmFilePieces& expected, const char* what)
 {
     ASSERT_EQ (actual.size(), expected.size()) << what;
 
@@ -24,15 +24,15 @@ void expectPieces (const Pieces& actual, const Pieces& expected, const char* wha
     }
 }
 
-struct PresetFolder
+struct ChopPresetTestFolder
 {
     juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
                          .getChildFile ("velmora-chop-presets-" + juce::Uuid().toString());
-    PresetFolder() { dir.createDirectory(); }
-    ~PresetFolder() { dir.deleteRecursively(); }
+    ChopPresetTestFolder() { dir.createDirectory(); }
+    ~ChopPresetTestFolder() { dir.deleteRecursively(); }
 };
 
-ChopPreset presetFromText (const juce::String& text, bool expectRead = true)
+ChopPreset chopPresetFromTestText (const juce::String& text, bool expectRead = true)
 {
     ChopPreset preset;
     preset.slices = 77; // marks an untouched preset
@@ -46,8 +46,8 @@ TEST (ChopRhythmFiles, WriterNotesMergeCutAndDropShortSpans)
     const struct
     {
         const char* what;
-        Pieces spans;
-        Pieces expected;
+        RhythmFilePieces spans;
+        RhythmFilePieces expected;
     } cases[] = {
         { "a start within 1e-4 folds in", { { 0, 1 }, { 0.00005, 0.5 } }, { { 0, 1 } } },
         { "the earlier start is kept", { { 0.00005, 0.5 }, { 0, 1 } }, { { 0, 1 } } },
@@ -60,7 +60,7 @@ TEST (ChopRhythmFiles, WriterNotesMergeCutAndDropShortSpans)
     };
 
     for (const auto& c : cases)
-        expectPieces (rhythmFileNotes (c.spans), c.expected, c.what);
+        expectRhythmFilePieces (rhythmFileNotes (c.spans), c.expected, c.what);
 }
 
 TEST (ChopRhythmFiles, LengthIsWholeBars)
@@ -80,14 +80,16 @@ TEST (ChopRhythmFiles, PatternRepeatsTheRhythmAcrossTheSpan)
     offBeat.slices = { { 0.5, 0.9 }, { 1.5, 1.9 } };
 
     // Three cycles start before 5 beats; the third stops at its second piece (4 + 1.5 >= 5).
-    expectPieces (buildRhythmPattern (offBeat, 0.0, 10.0, 5.0),
-                  { { 10.5, 10.9 }, { 11.5, 11.9 }, { 12.5, 12.9 }, { 13.5, 13.9 }, { 14.5, 14.9 } }, "span 5");
+    expectRhythmFilePieces (buildRhythmPattern (offBeat, 0.0, 10.0, 5.0),
+                            { { 10.5, 10.9 }, { 11.5, 11.9 }, { 12.5, 12.9 }, { 13.5, 13.9 }, { 14.5, 14.9 } },
+                            "span 5");
 
     // A gap of 0.5 halves each piece; a piece cut by the span's end is measured to that end.
-    expectPieces (buildRhythmPattern (offBeat, 0.5, 0.0, 1.7), { { 0.5, 0.7 }, { 1.5, 1.6 } }, "gap and span cut");
+    expectRhythmFilePieces (buildRhythmPattern (offBeat, 0.5, 0.0, 1.7), { { 0.5, 0.7 }, { 1.5, 1.6 } },
+                            "gap and span cut");
 
     // A piece that would fall below 0.01 beats is 0.01 beats long.
-    expectPieces (buildRhythmPattern (offBeat, 0.99, 0.0, 2.0), { { 0.5, 0.51 }, { 1.5, 1.51 } }, "floor");
+    expectRhythmFilePieces (buildRhythmPattern (offBeat, 0.99, 0.0, 2.0), { { 0.5, 0.51 }, { 1.5, 1.51 } }, "floor");
 
     ChopRhythm empty;
     EXPECT_TRUE (buildRhythmPattern (empty, 0.0, 0.0, 8.0).empty());
@@ -140,7 +142,7 @@ TEST (ChopPresetFiles, RoundTripKeepsEverySetting)
         last = at;
     }
 
-    const auto back = presetFromText (text);
+    const auto back = chopPresetFromTestText (text);
     EXPECT_EQ (back.mode, 1);
     EXPECT_EQ (back.slices, 12);
     EXPECT_DOUBLE_EQ (back.gap, 0.35);
@@ -152,7 +154,7 @@ TEST (ChopPresetFiles, RoundTripKeepsEverySetting)
     EXPECT_EQ (back.velocityEnv, preset.velocityEnv);
 
     // Through a file, and without a rhythm the key is left out.
-    PresetFolder folder;
+    ChopPresetTestFolder folder;
     preset.rhythm = {};
     const auto target = chopPresetTargetFor (folder.dir.getChildFile ("Fast.txt"));
     EXPECT_EQ (target.getFileName(), "Fast.vlchop");
@@ -162,6 +164,10 @@ TEST (ChopPresetFiles, RoundTripKeepsEverySetting)
     ASSERT_TRUE (target.loadFileAsData (bytes));
     ASSERT_GT (bytes.getSize(), 3u);
     EXPECT_EQ (bytes[0], '{'); // no byte-order mark
+    const auto fileText = bytes.toString();
+    EXPECT_TRUE (fileText.contains ("\r\n"));
+    EXPECT_FALSE (fileText.contains ("\r\r"));
+    EXPECT_EQ (fileText.replace ("\r\n", "").indexOfAnyOf ("\r\n"), -1);
     EXPECT_FALSE (target.loadFileAsString().contains ("\"rhythm\""));
 
     ChopPreset read;
@@ -172,6 +178,29 @@ TEST (ChopPresetFiles, RoundTripKeepsEverySetting)
 
     // Nothing but the file is left in the folder (no temporary file).
     EXPECT_EQ (folder.dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
+TEST (ChopPresetFiles, APresetOfThreeFullCurvesReadsBack)
+{
+    ChopPreset preset;
+    CurvePointList curve;
+
+    for (int i = 0; i < (int) maxChopRhythmPieces; ++i)
+        curve.emplace_back (i / 4095.0, 0.5 + 0.5 * std::sin (i * 0.01), -0.001, 0.0, 0.001, 0.0);
+
+    preset.speedEnv = preset.gapEnv = preset.velocityEnv = curve;
+
+    ChopPresetTestFolder folder;
+    const auto file = folder.dir.getChildFile ("Full.vlchop");
+    ASSERT_TRUE (writeChopPresetFile (file, chopPresetToJsonText (preset)).wasOk());
+    EXPECT_GT (file.getSize(), 1024 * 1024);
+
+    ChopPreset read;
+    ASSERT_TRUE (readChopPresetFile (file, read));
+    ASSERT_EQ (read.velocityEnv.size(), curve.size());
+
+    for (size_t i = 0; i < curve.size(); ++i)
+        EXPECT_NEAR (read.velocityEnv[i].value, curve[i].value, 1e-12) << i;
 }
 
 TEST (ChopPresetFiles, ValuesAreClampedAndMissingKeysTakeDefaults)
@@ -195,7 +224,7 @@ TEST (ChopPresetFiles, ValuesAreClampedAndMissingKeysTakeDefaults)
 
     for (const auto& c : cases)
     {
-        const auto p = presetFromText (c.text);
+        const auto p = chopPresetFromTestText (c.text);
         EXPECT_EQ (p.mode, c.mode) << c.text;
         EXPECT_EQ (p.slices, c.slices) << c.text;
         EXPECT_DOUBLE_EQ (p.gap, c.gap) << c.text;
@@ -205,18 +234,19 @@ TEST (ChopPresetFiles, ValuesAreClampedAndMissingKeysTakeDefaults)
     }
 
     // The rhythm's name is read in RHYTHM mode only.
-    EXPECT_EQ (presetFromText (R"({"mode": 1, "rhythm": "Clave"})").rhythm, "Clave");
-    EXPECT_EQ (presetFromText (R"({"mode": 0, "rhythm": "Clave"})").rhythm, "");
+    EXPECT_EQ (chopPresetFromTestText (R"({"mode": 1, "rhythm": "Clave"})").rhythm, "Clave");
+    EXPECT_EQ (chopPresetFromTestText (R"({"mode": 0, "rhythm": "Clave"})").rhythm, "");
 }
 
 TEST (ChopPresetFiles, CurvesAreMadeSafe)
 {
     // A single point, or no usable list, gives the flat line.
-    EXPECT_EQ (presetFromText (R"({"speedEnv": [{"t": 0.5, "v": 0.2}]})").speedEnv, ChopPreset::flatChopCurve());
-    EXPECT_EQ (presetFromText (R"({"speedEnv": "points"})").speedEnv, ChopPreset::flatChopCurve());
+    EXPECT_EQ (chopPresetFromTestText (R"({"speedEnv": [{"t": 0.5, "v": 0.2}]})").speedEnv,
+               ChopPreset::flatChopCurve());
+    EXPECT_EQ (chopPresetFromTestText (R"({"speedEnv": "points"})").speedEnv, ChopPreset::flatChopCurve());
 
     // Out of range and unsorted points.
-    const auto p = presetFromText (
+    const auto p = chopPresetFromTestText (
         R"({"gapEnv": [{"t": 2, "v": 5}, {"t": 1e300, "v": 0.5}, {"t": -1, "v": -3, "auto": true}, {"t": 0.5, "v": 0.5}]})");
     ASSERT_EQ (p.gapEnv.size(), 4u);
     EXPECT_EQ (p.gapEnv[0], CurvePoint (0.0, 0.0));
@@ -234,7 +264,7 @@ TEST (ChopPresetFiles, CurvesAreMadeSafe)
         many << (i > 0 ? "," : "") << "{\"t\": " << juce::String (i / 6000.0, 6) << ", \"v\": 0.5}";
 
     many << "]}";
-    EXPECT_EQ (presetFromText (many).velocityEnv.size(), 4096u);
+    EXPECT_EQ (chopPresetFromTestText (many).velocityEnv.size(), 4096u);
 }
 
 TEST (ChopPresetFiles, HostileFilesLoadSafelyOrNotAtAll)
@@ -242,12 +272,12 @@ TEST (ChopPresetFiles, HostileFilesLoadSafelyOrNotAtAll)
     // Texts that are no JSON object leave the preset as it was.
     for (const auto* text :
          { "", "[1, 2]", "\"text\"", "42", "{\"slices\": NaN}", "{\"t\": 1e999}", "{\"slices\": 4", "{} {}" })
-        EXPECT_EQ (presetFromText (text, false).slices, 77) << text;
+        EXPECT_EQ (chopPresetFromTestText (text, false).slices, 77) << text;
 
     // Nesting deeper than the reader takes.
-    EXPECT_EQ (presetFromText (juce::String::repeatedString ("[", 100000), false).slices, 77);
+    EXPECT_EQ (chopPresetFromTestText (juce::String::repeatedString ("[", 100000), false).slices, 77);
 
-    PresetFolder folder;
+    ChopPresetTestFolder folder;
 
     // A 10 MB file is not read.
     const auto big = folder.dir.getChildFile ("Big.vlchop");
@@ -276,7 +306,7 @@ TEST (ChopPresetFiles, HostileFilesLoadSafelyOrNotAtAll)
 
 TEST (ChopPresetFiles, ListedByPathIgnoringCase)
 {
-    PresetFolder folder;
+    ChopPresetTestFolder folder;
     ASSERT_TRUE (folder.dir.getChildFile ("b.vlchop").replaceWithText ("{}"));
     ASSERT_TRUE (folder.dir.getChildFile ("A.vlchop").replaceWithText ("{}"));
     ASSERT_TRUE (folder.dir.getChildFile ("c.txt").replaceWithText ("{}"));

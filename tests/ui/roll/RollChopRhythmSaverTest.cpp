@@ -21,9 +21,9 @@ using namespace velmora::ui;
 
 namespace
 {
-using Pieces = std::vector<ChopRhythm::Piece>;
+using SavedPieces = std::vector<ChopRhythm::Piece>;
 
-void expectPieces (const Pieces& actual, const Pieces& expected)
+void expectSavedPieces (const SavedPieces& actual, const SavedPieces& expected)
 {
     ASSERT_EQ (actual.size(), expected.size());
 
@@ -83,7 +83,7 @@ protected:
         card->answer (confirm);
     }
 
-    Pieces readRhythm (const juce::String& name)
+    SavedPieces readRhythm (const juce::String& name)
     {
         ChopRhythm rhythm;
         EXPECT_TRUE (readChopRhythmFile (getRhythmsFolder().getChildFile (name), rhythm)) << name;
@@ -116,11 +116,12 @@ TEST (RollChopRhythmSaverSpans, SelectedNotesOfALengthShiftedIntoTheFirstBeat)
     notes[3].id = 4, notes[3].start = 0.0, notes[3].length = 2.0;
 
     // Store order is kept; the length-0 note and the unselected note are left out.
-    expectPieces (RollChopRhythmSaver::selectionRhythmSpans (notes, { 1, 2, 3 }), { { 1.0, 2.0 }, { 0.25, 0.75 } });
+    expectSavedPieces (RollChopRhythmSaver::selectionRhythmSpans (notes, { 1, 2, 3 }),
+                       { { 1.0, 2.0 }, { 0.25, 0.75 } });
 
     // A start a hair below a whole beat counts as that beat.
     notes[1].start = 4.9999995;
-    expectPieces (RollChopRhythmSaver::selectionRhythmSpans (notes, { 2 }), { { -0.0000005, 0.4999995 } });
+    expectSavedPieces (RollChopRhythmSaver::selectionRhythmSpans (notes, { 2 }), { { -0.0000005, 0.4999995 } });
 
     EXPECT_TRUE (RollChopRhythmSaver::selectionRhythmSpans (notes, { 3 }).empty());
     EXPECT_TRUE (RollChopRhythmSaver::selectionRhythmSpans (notes, {}).empty());
@@ -147,7 +148,7 @@ TEST_F (RollChopRhythmSaverTest, TheNameCardSavesALegalFileNameInTheRhythmsFolde
     EXPECT_EQ (saver().getRhythmNameDialog(), nullptr);
     EXPECT_EQ (card->getParentComponent(), nullptr);
     EXPECT_TRUE (getRhythmsFolder().getChildFile ("Groove1.mid").existsAsFile());
-    expectPieces (readRhythm ("Groove1.mid"), { { 0.25, 0.75 }, { 1.0, 2.0 } });
+    expectSavedPieces (readRhythm ("Groove1.mid"), { { 0.25, 0.75 }, { 1.0, 2.0 } });
     EXPECT_EQ (written, 1);
     EXPECT_TRUE (warnings.isEmpty());
     expectNotesUntouched();
@@ -193,7 +194,7 @@ TEST_F (RollChopRhythmSaverTest, AnExistingRhythmIsReplacedOnlyAfterAsking)
     saveAs ("Swung");
     ASSERT_NE (saver().getRhythmReplaceDialog(), nullptr);
     saver().getRhythmReplaceDialog()->answer (true);
-    expectPieces (readRhythm ("Swung.mid"), { { 0.0, 1.0 } });
+    expectSavedPieces (readRhythm ("Swung.mid"), { { 0.0, 1.0 } });
     EXPECT_EQ (written, 2);
     EXPECT_EQ (getRhythmsFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     EXPECT_TRUE (warnings.isEmpty());

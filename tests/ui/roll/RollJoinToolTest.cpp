@@ -12,6 +12,7 @@
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollViewport.h"
 #include "ui/tools/JoinSettingsDialog.h"
 #include "ui/tools/QuantizeDialog.h"
 
@@ -160,6 +161,57 @@ TEST_F (RollJoinToolTest, TheMenusJoinNotesAndPointsAndVanishedPointsLeaveNoUndo
     ASSERT_TRUE (key (juce::KeyPress ('j', 0, 'j')));
     EXPECT_EQ (store.getNumUndoStates(), 2);
     EXPECT_EQ (NoteEdits::findNote (store, id)->pitchPoints.size(), 3u);
+}
+
+// The Point tool's right press over two or more selected points offers their join, and only that; one point gives
+// the press to the other right presses
+TEST_F (RollJoinToolTest, ThePointToolsRightPressOffersJoinPointsOverTwoSelectedPoints)
+{
+    const auto menu = RollJoinTool::buildJoinPointsMenu ("J");
+    EXPECT_EQ (menu.getNumItems(), 1);
+    juce::PopupMenu::MenuItemIterator items (menu);
+    ASSERT_TRUE (items.next());
+    EXPECT_EQ (items.getItem().text, "Join Points (J)");
+
+    const int id = NoteEdits::addNoteAt (store, 48, 4.0, 1.0);
+    NoteEdits::setPitchPoints (
+        store, id, { CurvePoint (0.0, 0.0), CurvePoint (0.2, 2.0), CurvePoint (0.4, 4.0), CurvePoint (1.0, 0.0) });
+    roll->getDocument().syncNotesFromStore();
+    roll->getSelection().clearNotes();
+    roll->getToolState().currentTool = RollTool::point;
+
+    const auto rightPressAt = [&] (juce::Point<float> at)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        roll->handlePress (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
+                                             juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f,
+                                             0.0f, 0.0f, 0.0f, roll.get(), roll.get(), now, at, now, 1, false));
+        const bool joinMenuShown = juce::PopupMenu::dismissAllActiveMenus();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        return joinMenuShown;
+    };
+
+    // On the note's body: with one point selected the note's own menu waits for the release; with two the join
+    // menu opens at the press
+    const auto& view = roll->getViewport();
+    const juce::Point<float> onNote { view.beatToX (4.8), view.pitchToY (48) + view.getRowHeight() * 0.5f };
+    roll->getSelection().setPoints ({ { id, 1 } });
+    EXPECT_FALSE (rightPressAt (onNote));
+    roll->handleMouseRelease (juce::MouseEvent (
+        juce::Desktop::getInstance().getMainMouseSource(), onNote, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, roll.get(),
+        roll.get(), juce::Time::getCurrentTime(), onNote, juce::Time::getCurrentTime(), 1, false));
+    juce::PopupMenu::dismissAllActiveMenus();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    roll->getSelection().setPoints ({ { id, 1 }, { id, 2 } });
+    EXPECT_TRUE (rightPressAt (onNote));
+    EXPECT_EQ (store.getNumUndoStates(), 0) << "showing the menu changes nothing";
+
+    // Choosing it joins the points in one undo step; dismissing it changes nothing
+    join().joinPointsMenuChosen (0);
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+    join().joinPointsMenuChosen (1);
+    EXPECT_EQ (NoteEdits::findNote (store, id)->pitchPoints.size(), 3u);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
 }
 
 TEST_F (RollJoinToolTest, AnEndPointAndTheNextNotesFirstPointConnectTheTwoNotesInPlainMode)

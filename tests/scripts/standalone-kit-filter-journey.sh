@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The kit pad detail area's filter graph in the Standalone under a virtual X server with openbox, driven with
+# xdotool. A state that plays the built-in kit with a sox-made sound on pad 1 (its filter off and fully open) opens
+# the Sound page's built-in card on the kit panel; the cutoff handle of pad 1's filter graph (canvas 684, 358,
+# 156 x 76) is dragged from a quarter to half way across, and after quitting the saved state has pad 1's filter on
+# with its cutoff at about 20 Hz x 1000^0.5 (632 Hz, not the press point's 112 Hz) and no resonance (the lower part of the graph).
+# The panel is found in the window's picture by its LOAD button (standalone-picture.py kitcanvas).
+# Usage: standalone-kit-filter-journey.sh BINARY TITLE
+set -uo pipefail
+binary="$1"
+title="$2"
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 sox
+
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+binary="$1"; title="$2"; home="$3"; scripts="$4"
+settings="$home/.config/$title.settings"
+
+source "$scripts/standalone-x-session.sh"
+fail() { echo "FAIL: $*"; exit 1; }
+picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
+
+first_launch
+sox -n -r 48000 -c 1 "$home/kick.wav" synth 1 sine 110 vol 0.5 || fail "sox made no sound"
+python3 "$scripts/standalone-state.py" kit "$settings" \
+    "0:name=Kick:note=36:file=$home/kick.wav:filtOn=0:cutoff=20000:reso=0" || fail "the state could not be written"
+
+"$binary" >>"$home/standalone.log" 2>&1 &
+pid=$!
+w=$(window_of)
+[ -n "$w" ] || fail "no window titled $title"
+xdotool windowactivate --sync "$w" 2>/dev/null
+width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+switch_x() { picture green 24 $((width / 2)) "$width" | cut -d " " -f 1; }
+header_drawn() { [ -n "$(switch_x)" ]; }
+waits 10 header_drawn || fail "the window shows no header"
+refocus
+
+# The Sound page shows the built-in card with the kit panel.
+xdotool mousemove --window "$w" "$(switch_x)" 24 sleep 0.3 click 1
+xdotool mousemove --window "$w" 5 5
+found=
+for _ in $(seq 1 25); do found=$(picture kitcanvas); [ -n "$found" ] && break; sleep 0.2; done
+[ -n "$found" ] || fail "the Sound page shows no kit panel"
+read -r ox oy scale <<<"$found"
+echo "the kit panel shows at $ox, $oy, scale $scale"
+at() { python3 -c "print(round($ox + $1 * $scale), round($oy + $2 * $scale))"; }
+
+# The graph'"'"'s inner area runs from x 686 to 838 and y 360 to 432: the press at a quarter across switches the
+# filter on at 112 Hz, the drag ends half way across, in the lower 45 % (no resonance).
+read -r x0 y0 <<<"$(at 724 420)"
+xdotool mousemove --window "$w" "$x0" "$y0" sleep 0.3 mousedown 1
+for x in 734 744 754 762; do
+    read -r mx my <<<"$(at $x 414)"
+    xdotool mousemove --window "$w" "$mx" "$my" sleep 0.1
+done
+xdotool mouseup 1
+sleep 0.5
+quit "$w" || fail "the Standalone did not quit cleanly"
+
+read -r on cutoff reso <<<"$(python3 "$scripts/standalone-state.py" kitpad "$settings" 0 filtOn cutoff reso | tr "\n" " ")"
+echo "pad 1 saved: filtOn $on, cutoff $cutoff, reso $reso"
+[ "$on" = "1" ] || fail "the drag did not switch pad 1'"'"'s filter on"
+# Within 4 canvas units of half way (the canvas origin is found to a few pixels): 20 Hz x 1000^(0.5 +- 0.026).
+python3 -c "import sys; sys.exit(0 if 520 <= float(\"$cutoff\") <= 770 else 1)" \
+    || fail "pad 1'"'"'s cutoff is $cutoff Hz, not about 632 Hz"
+python3 -c "import sys; sys.exit(0 if float(\"$reso\") == 0 else 1)" || fail "the drag set a resonance of $reso"
+echo "PASS"
+' bash "$binary" "$title" "$home" "$scripts"
