@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "ui/instruments/BuiltInPanelDrawing.h"
@@ -216,6 +217,33 @@ private:
     std::array<float, 4> releaseSegment {}; ///< x, graph top, width, graph height
     juce::Image backdrop; ///< the background and card bodies at the last paint's size
     bool backdropBound = false, cardBodiesInBackdrop = false;
+
+    /** The OSCILLATOR wave's two strokes as the last paint made them, reused while the table, its position, the
+        box and the pixel scale stay the same.
+    */
+    struct WaveStrokes
+    {
+        const void* table = nullptr;
+        std::shared_ptr<const void> keepTable; ///< holds a shared table, so its address is not reused meanwhile
+        double position = -1.0;
+        juce::Rectangle<float> box;
+        float pixelScale = 0.0f;
+        juce::Path line, glow;
+    };
+    WaveStrokes waveStrokes;
+
+    /** A sounding voice's filter curve as stroked at the last paint, reused while its cutoff, the filter's
+        settings, the graph and the pixel scale stay the same (one per voice).
+    */
+    struct VoiceCurveStroke
+    {
+        double cutoff = -1.0, resonance = 0.0, mix = 0.0;
+        int type = -1;
+        juce::Rectangle<float> graph;
+        float pixelScale = 0.0f;
+        juce::Path stroke;
+    };
+    std::vector<VoiceCurveStroke> voiceCurveStrokes;
 
     // Modulation routes and expression pads
     std::vector<DepthHandle> depthHandles;

@@ -97,26 +97,43 @@ float BuiltInSynthPanel::paintOscillatorSection (juce::Graphics& g, float x, flo
     if (basicShape || (played != nullptr && played->getNumFrames() > 0))
     {
         const auto& table = basicShape ? engine->getBasicTables().get (engine->getWaveType (0)) : *played;
-        const double position = engine->getParameterStore().osc[0].wtPosition;
-        const int n = (int) (bw - 6.0f);
-        juce::Path wave;
+        const double position = basicShape ? 0.0 : engine->getParameterStore().osc[0].wtPosition;
+        const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        auto& cache = waveStrokes;
 
-        for (int i = 0; i < n; ++i)
+        if (cache.table != &table || cache.position != position || cache.box != box || cache.pixelScale != pixelScale)
         {
-            const double phase = (double) i / (double) (bw - 6.0f);
-            const float v = basicShape ? table.readFrame0 (phase, 3) : table.read (phase, 3, position);
-            const juce::Point<float> p (bx + 3.0f + (float) i, (y + h / 2.0f) - 0.36f * h * v);
+            const int n = (int) (bw - 6.0f);
+            juce::Path wave;
 
-            if (i == 0)
-                wave.startNewSubPath (p);
-            else
-                wave.lineTo (p);
+            for (int i = 0; i < n; ++i)
+            {
+                const double phase = (double) i / (double) (bw - 6.0f);
+                const float v = basicShape ? table.readFrame0 (phase, 3) : table.read (phase, 3, position);
+                const juce::Point<float> p (bx + 3.0f + (float) i, (y + h / 2.0f) - 0.36f * h * v);
+
+                if (i == 0)
+                    wave.startNewSubPath (p);
+                else
+                    wave.lineTo (p);
+            }
+
+            // As Graphics::strokePath makes them, at the context's pixel scale
+            cache.line.clear();
+            cache.glow.clear();
+            juce::PathStrokeType (2.0f).createStrokedPath (cache.line, wave, {}, pixelScale);
+            juce::PathStrokeType (5.0f).createStrokedPath (cache.glow, wave, {}, pixelScale);
+            cache.table = &table;
+            cache.keepTable = played;
+            cache.position = position;
+            cache.box = box;
+            cache.pixelScale = pixelScale;
         }
 
         g.setColour (juce::Colour (0xff44dd66));
-        g.strokePath (wave, juce::PathStrokeType (2.0f));
+        g.fillPath (cache.line);
         g.setColour (juce::Colour (0x1f22c55e));
-        g.strokePath (wave, juce::PathStrokeType (5.0f));
+        g.fillPath (cache.glow);
     }
 
     g.setColour (juce::Colour (0x20ffffff));
@@ -440,6 +457,9 @@ float BuiltInSynthPanel::paintFilterSection (juce::Graphics& g, float x, float w
 
     if (s.filterEnabled)
     {
+        const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        voiceCurveStrokes.resize ((size_t) BuiltInSynthEngine::numVoices);
+
         for (int i = 0; i < BuiltInSynthEngine::numVoices; ++i)
         {
             const auto& voice = engine->getVoice (i);
@@ -451,10 +471,26 @@ float BuiltInSynthPanel::paintFilterSection (juce::Graphics& g, float x, float w
 
             if (voiceCutoff > 0.0 && std::abs (std::log (voiceCutoff / juce::jmax (cutoff, 1.0))) >= 0.02)
             {
-                juce::Path voiceCurve;
-                addFilterResponse (voiceCurve, graph, voiceCutoff, curve, db);
+                auto& cached = voiceCurveStrokes[(size_t) i];
+
+                if (cached.cutoff != voiceCutoff || cached.type != s.filterType || cached.resonance != s.resonance
+                    || cached.mix != s.filterMix || cached.graph != graph || cached.pixelScale != pixelScale)
+                {
+                    juce::Path voiceCurve;
+                    addFilterResponse (voiceCurve, graph, voiceCutoff, curve, db);
+                    // As Graphics::strokePath makes it, at the context's pixel scale
+                    cached.stroke.clear();
+                    juce::PathStrokeType (1.1f).createStrokedPath (cached.stroke, voiceCurve, {}, pixelScale);
+                    cached.cutoff = voiceCutoff;
+                    cached.type = s.filterType;
+                    cached.resonance = s.resonance;
+                    cached.mix = s.filterMix;
+                    cached.graph = graph;
+                    cached.pixelScale = pixelScale;
+                }
+
                 g.setColour (juce::Colour (0x737dd3fc));
-                g.strokePath (voiceCurve, juce::PathStrokeType (1.1f));
+                g.fillPath (cached.stroke);
             }
         }
     }
