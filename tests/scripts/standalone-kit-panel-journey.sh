@@ -3,7 +3,8 @@
 # built-in kit with two sox-made sounds on pads 1 and 2 opens the Sound page's built-in card on the kit panel, on a
 # private dummy JACK server. Pad 1 (a 220 Hz tone set to Gate) sounds while the mouse holds it down, recorded with
 # jack_capture, and is silent once the button is let go; the MIXER tab shows the rows and a click on row 1's "M"
-# mutes the pad: its button is lit amber in the painted panel, and not before.
+# mutes the pad: its button is lit amber in the painted panel, and not before, and the state saved on quitting keeps
+# pad 1 muted.
 # Exits 77 (skipped) when jackd cannot start here.
 # The panel is found in the window's picture by the green outline of its LOAD button (canvas 12, 8, 54 x 22), which
 # also gives the canvas scale.
@@ -154,5 +155,12 @@ park
 waits 5 lit || fail "the M of row 1 did not light when clicked"
 echo "MIXER muted pad 1"
 quit "$w" || fail "the Standalone did not quit cleanly"
+
+# The saved state carries the kit engine'"'"'s pad settings: pad 1 muted, pad 2 not.
+[ "$(python3 "$scripts/standalone-state.py" kitpad "$settings" 0 mute)" = "1" ] \
+    || fail "the saved state does not keep pad 1 muted"
+[ "$(python3 "$scripts/standalone-state.py" kitpad "$settings" 1 mute)" != "1" ] \
+    || fail "the saved state mutes pad 2 too"
+echo "the saved state keeps pad 1 muted"
 echo "PASS"
 ' bash "$binary" "$title" "$home" "$scripts"

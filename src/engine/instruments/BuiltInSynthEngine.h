@@ -312,6 +312,11 @@ public:
     /** In custom mode the current table's full-band frames; otherwise empty. */
     std::vector<float> getWavetableFrames (int oscillator) const;
 
+    /** Message thread: the table the oscillator plays now (a basic shape's, a factory or a custom table), shared
+        so that it stays alive while the caller reads it; null before the oscillator's first table arrives.
+    */
+    SharedWavetable getOscillatorTable (int oscillator) const;
+
     const BasicWavetables& getBasicTables() const noexcept { return basicTables; }
 
     //==============================================================================

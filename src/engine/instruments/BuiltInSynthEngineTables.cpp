@@ -293,4 +293,16 @@ std::vector<float> BuiltInSynthEngine::getWavetableFrames (int oscillator) const
     return table->rawFrames;
 }
 
+SharedWavetable BuiltInSynthEngine::getOscillatorTable (int oscillator) const
+{
+    const auto& slot = *tableSlots[(size_t) oscIndex (oscillator)];
+    const std::lock_guard<std::mutex> lock (tableLock);
+
+    if (auto shared = slot.getCurrentShared())
+        return shared;
+
+    // A basic shape's table belongs to the engine itself: handed out without an owner.
+    return SharedWavetable (SharedWavetable(), slot.getCurrent());
+}
+
 } // namespace velmora::engine

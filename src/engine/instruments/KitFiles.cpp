@@ -255,6 +255,11 @@ juce::String importKitPackage (KitPlayer& kit, const juce::File& file)
     return {};
 }
 
+bool isUnpackedPackageKit (const juce::File& kitFile)
+{
+    return kitFile.getParentDirectory().getChildFile (sourceMarkerName).existsAsFile();
+}
+
 //==============================================================================
 int classifyDrumSound (const juce::File& file)
 {

@@ -20,6 +20,11 @@ bool saveKitFile (KitPlayer& kit, const juce::File& file);
 */
 juce::String importKitPackage (KitPlayer& kit, const juce::File& file);
 
+/** True when the kit file lies in a folder a .vlkitz package was unpacked into: saving over it would make the
+    next import of that package open the edited copy instead of the package's own kit.
+*/
+bool isUnpackedPackageKit (const juce::File& kitFile);
+
 /** Builds a new kit from a folder or a .zip of drum sounds; returns the pads filled (0 on failure)
     and sets message.
 */

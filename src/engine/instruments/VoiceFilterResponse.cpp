@@ -1,3 +1,4 @@
+#include "engine/instruments/FilterResponseCurve.h"
 #include "engine/instruments/VoiceFilter.h"
 
 #include <algorithm>
@@ -14,25 +15,35 @@ namespace velmora::engine
     The types combine the stages' low, band and high outputs exactly as VoiceFilter::runStagesOfType does. The
     combs are y = x + fb y[n - d] (d read with linear interpolation) scaled by 1 - fb.
 */
-double filterResponseDb (int type, double cutoffHz, double resonance, double frequencyHz, double sampleRate) noexcept
+namespace
 {
-    constexpr double floorDb = -120.0;
-    using Complex = std::complex<double>;
+constexpr double responseFloorDb = -120.0;
 
-    const double rate = (std::isfinite (sampleRate) && sampleRate > 0.0) ? sampleRate : 44100.0;
+double validResponseRate (double sampleRate) noexcept
+{
+    return (std::isfinite (sampleRate) && sampleRate > 0.0) ? sampleRate : 44100.0;
+}
 
-    if (! std::isfinite (frequencyHz) || frequencyHz >= 0.5 * rate)
-        return floorDb;
-
-    if (type < 0 || type >= numFilterTypes)
-        return 0.0;
-
+VoiceFilter::Tuning responseTuning (double rate, double cutoffHz, double resonance) noexcept
+{
     const double maxCutoff = std::min (0.49 * rate, 20000.0);
     const double cutoff = std::isfinite (cutoffHz) ? std::clamp (cutoffHz, 20.0, maxCutoff) : maxCutoff;
     const double res = std::isfinite (resonance) ? std::clamp (resonance, 0.0, 1.0) : 0.0;
-    const double f = std::max (0.0, frequencyHz);
-    const auto tuning = VoiceFilter::tuningFor (rate, cutoff, res);
+    return VoiceFilter::tuningFor (rate, cutoff, res);
+}
 
+/** A sine's frequency as the state-variable stages see it: tan (pi f / rate). */
+double warpedFrequency (double frequencyHz, double rate) noexcept
+{
+    return std::tan (juce::MathConstants<double>::pi * std::max (0.0, frequencyHz) / rate);
+}
+
+/** The gain of a valid type at a frequency below half the rate, from the filter's tuning. */
+double responseDbAt (int type, const VoiceFilter::Tuning& tuning, double frequencyHz, double warped,
+                     double rate) noexcept
+{
+    using Complex = std::complex<double>;
+    const double f = std::max (0.0, frequencyHz);
     Complex h;
 
     if (type == toIndex (FilterType::combPlus) || type == toIndex (FilterType::combMinus))
@@ -48,7 +59,7 @@ double filterResponseDb (int type, double cutoffHz, double resonance, double fre
     else
     {
         const double k = tuning.k;
-        const Complex s (0.0, std::tan (juce::MathConstants<double>::pi * f / rate) / tuning.g);
+        const Complex s (0.0, warped / tuning.g);
         const Complex s2 = s * s;
         const Complex d = s2 + k * s + 1.0; // the resonant stage
         const Complex flat = (s + 1.0) * (s + 1.0); // the flat first stage of the 24 dB types
@@ -90,9 +101,60 @@ double filterResponseDb (int type, double cutoffHz, double resonance, double fre
     const double magnitude = std::sqrt (std::norm (h));
 
     if (! std::isfinite (magnitude))
-        return floorDb;
+        return responseFloorDb;
 
-    return std::max (floorDb, 20.0 * std::log10 (std::max (magnitude, 1.0e-7)));
+    return std::max (responseFloorDb, 20.0 * std::log10 (std::max (magnitude, 1.0e-7)));
+}
+} // namespace
+
+double filterResponseDb (int type, double cutoffHz, double resonance, double frequencyHz, double sampleRate) noexcept
+{
+    const double rate = validResponseRate (sampleRate);
+
+    if (! std::isfinite (frequencyHz) || frequencyHz >= 0.5 * rate)
+        return responseFloorDb;
+
+    if (type < 0 || type >= numFilterTypes)
+        return 0.0;
+
+    return responseDbAt (type, responseTuning (rate, cutoffHz, resonance), frequencyHz,
+                         warpedFrequency (frequencyHz, rate), rate);
+}
+
+//==============================================================================
+FilterResponseCurve::FilterResponseCurve (std::vector<double> frequenciesHz, double sampleRate)
+    : frequencies (std::move (frequenciesHz))
+    , rate (validResponseRate (sampleRate))
+{
+    warped.reserve (frequencies.size());
+
+    for (const double f : frequencies)
+        warped.push_back (std::isfinite (f) && f < 0.5 * rate ? warpedFrequency (f, rate) : 0.0);
+}
+
+void FilterResponseCurve::evaluate (int type, double cutoffHz, double resonance, std::vector<double>& db) const
+{
+    db.resize (frequencies.size());
+
+    if (type < 0 || type >= numFilterTypes)
+    {
+        std::fill (db.begin(), db.end(), 0.0);
+
+        for (size_t i = 0; i < frequencies.size(); ++i)
+            if (! std::isfinite (frequencies[i]) || frequencies[i] >= 0.5 * rate)
+                db[i] = responseFloorDb;
+
+        return;
+    }
+
+    const auto tuning = responseTuning (rate, cutoffHz, resonance);
+
+    for (size_t i = 0; i < frequencies.size(); ++i)
+    {
+        const double f = frequencies[i];
+        db[i] =
+            ! std::isfinite (f) || f >= 0.5 * rate ? responseFloorDb : responseDbAt (type, tuning, f, warped[i], rate);
+    }
 }
 
 } // namespace velmora::engine

@@ -15,6 +15,7 @@
 #include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/SoundSources.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"
+#include "ui/instruments/KitPagesPart.h"
 #include "ui/instruments/KitWavePart.h"
 
 #include "ui/UiNamespace.h"
@@ -318,6 +319,7 @@ void SoundPage::wireSoundPage()
     builtInKitPanel.setKit (&side.getSoundSources().getKitPlayer());
     addBuiltInKitPanelParts (builtInKitPanel, side.getSoundSources().getKitPlayer());
     builtInKitPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
+    connectKitPanelToHost (builtInKitPanel, side.getAudioProcessor());
     builtInSoundFontPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
 }
 

@@ -18,11 +18,10 @@ namespace velmora::ui
 
 namespace
 {
-/** A plug-in file's name without folder and extension (after the last separator, up to the last dot). */
+/** A plug-in file's name without folder and extension; a name that is no file path (an LV2 URI) stays whole. */
 juce::String pluginFileStem (const juce::String& path)
 {
-    const auto name = path.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false);
-    return name.containsChar ('.') ? name.upToLastOccurrenceOf (".", false, false) : name;
+    return juce::File::isAbsolutePath (path) ? juce::File (path).getFileNameWithoutExtension() : path;
 }
 
 const juce::String tick (juce::CharPointer_UTF8 ("\xe2\x9c\x93 "));

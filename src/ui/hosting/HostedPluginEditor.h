@@ -96,6 +96,8 @@ public:
     /** kind 0 clears the loading screen; any other kind shows it with the text (the plug-in's name). */
     void setPlaceholder (int kind, const juce::String& text);
     bool showsPlaceholder() const noexcept { return placeholderKind != 0 && pluginEditor == nullptr; }
+    /** The text the loading screen names (the plug-in's name). */
+    const juce::String& getPlaceholderText() const noexcept { return placeholderText; }
 
     /** Shows or hides the browser's controls together (search, buttons, columns). */
     void setToolbarVisible (bool shouldBeVisible);

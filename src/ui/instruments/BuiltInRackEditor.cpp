@@ -3,6 +3,7 @@
 #include "processor/instruments/BuiltInPluginFormat.h"
 #include "ui/instruments/BuiltInKitPanel.h"
 #include "ui/instruments/BuiltInSoundFontPanel.h"
+#include "ui/instruments/KitPagesPart.h"
 #include "ui/instruments/KitWavePart.h"
 
 #include "ui/UiNamespace.h"
@@ -13,11 +14,12 @@ namespace velmora::ui
 namespace
 {
 /** The panel a kit plug-in's editor shows, bound to the plug-in's kit engine. */
-std::unique_ptr<juce::Component> makeRackKitPanel (KitPlayer& kit)
+std::unique_ptr<juce::Component> makeRackKitPanel (KitPlayer& kit, juce::AudioProcessor& plugin)
 {
     auto panel = std::make_unique<BuiltInKitPanel>();
     panel->setKit (&kit);
     addBuiltInKitPanelParts (*panel, kit);
+    connectKitPanelToHost (*panel, plugin);
     return panel;
 }
 } // namespace
@@ -27,7 +29,7 @@ BuiltInRackEditor::BuiltInRackEditor (builtin::Plugin& plugin)
 {
     if (auto* kit = plugin.getKitPlayer())
     {
-        kitPanel = makeRackKitPanel (*kit);
+        kitPanel = makeRackKitPanel (*kit, plugin);
 
         if (kitPanel != nullptr)
             addAndMakeVisible (*kitPanel);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "ui/instruments/BuiltInPanelDrawing.h"
@@ -13,6 +14,7 @@
 namespace velmora::engine
 {
 class BuiltInSynthEngine;
+class FilterResponseCurve;
 } // namespace velmora::engine
 
 namespace velmora::ui
@@ -183,8 +185,9 @@ private:
     float paintUnisonSection (juce::Graphics&, float x, float w, float y);
     float paintEnvelopeSection (juce::Graphics&, float x, float w, float y);
     float paintFilterSection (juce::Graphics&, float x, float w, float y);
+    /** Adds the response at cutoff as a line, one point per unit of the graph's width; db is scratch space. */
     void addFilterResponse (juce::Path& path, juce::Rectangle<float> graph, double cutoff,
-                            const std::vector<double>& frequencies) const;
+                            const velmora::engine::FilterResponseCurve& curve, std::vector<double>& db) const;
     void dragReleaseCurve (float canvasY);
     static std::array<juce::Rectangle<float>, 4> synthDisplayBoxes();
     static void fillSynthDisplayBox (juce::Graphics&, juce::Rectangle<float> box);
@@ -214,6 +217,33 @@ private:
     std::array<float, 4> releaseSegment {}; ///< x, graph top, width, graph height
     juce::Image backdrop; ///< the background and card bodies at the last paint's size
     bool backdropBound = false, cardBodiesInBackdrop = false;
+
+    /** The OSCILLATOR wave's two strokes as the last paint made them, reused while the table, its position, the
+        box and the pixel scale stay the same.
+    */
+    struct WaveStrokes
+    {
+        const void* table = nullptr;
+        std::shared_ptr<const void> keepTable; ///< holds a shared table, so its address is not reused meanwhile
+        double position = -1.0;
+        juce::Rectangle<float> box;
+        float pixelScale = 0.0f;
+        juce::Path line, glow;
+    };
+    WaveStrokes waveStrokes;
+
+    /** A sounding voice's filter curve as stroked at the last paint, reused while its cutoff, the filter's
+        settings, the graph and the pixel scale stay the same (one per voice).
+    */
+    struct VoiceCurveStroke
+    {
+        double cutoff = -1.0, resonance = 0.0, mix = 0.0;
+        int type = -1;
+        juce::Rectangle<float> graph;
+        float pixelScale = 0.0f;
+        juce::Path stroke;
+    };
+    std::vector<VoiceCurveStroke> voiceCurveStrokes;
 
     // Modulation routes and expression pads
     std::vector<DepthHandle> depthHandles;

@@ -1,6 +1,7 @@
 #include "ui/instruments/BuiltInSynthPanel.h"
 
 #include "engine/instruments/BuiltInSynthEngine.h"
+#include "engine/instruments/FilterResponseCurve.h"
 #include "engine/instruments/SynthWavetables.h"
 #include "engine/instruments/VoiceFilter.h"
 #include "ui/widgets/Fonts.h"
@@ -88,28 +89,51 @@ float BuiltInSynthPanel::paintOscillatorSection (juce::Graphics& g, float x, flo
     const float bx = box.getX(), bw = box.getWidth();
     const auto& s = engine->getSettings();
 
-    // The basic shapes' tables; a factory or custom table is drawn by its own editor
-    if (engine->getOscillatorMode (0) == 0)
+    // The wave the oscillator plays: a basic shape's table, or the frame of a factory or custom table at the
+    // oscillator's wavetable position
+    const bool basicShape = engine->getOscillatorMode (0) == 0;
+    const auto played = basicShape ? velmora::engine::SharedWavetable() : engine->getOscillatorTable (0);
+
+    if (basicShape || (played != nullptr && played->getNumFrames() > 0))
     {
-        const auto& table = engine->getBasicTables().get (engine->getWaveType (0));
-        const int n = (int) (bw - 6.0f);
-        juce::Path wave;
+        const auto& table = basicShape ? engine->getBasicTables().get (engine->getWaveType (0)) : *played;
+        const double position = basicShape ? 0.0 : engine->getParameterStore().osc[0].wtPosition;
+        const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        auto& cache = waveStrokes;
 
-        for (int i = 0; i < n; ++i)
+        if (cache.table != &table || cache.position != position || cache.box != box || cache.pixelScale != pixelScale)
         {
-            const float v = table.readFrame0 ((double) i / (double) (bw - 6.0f), 3);
-            const juce::Point<float> p (bx + 3.0f + (float) i, (y + h / 2.0f) - 0.36f * h * v);
+            const int n = (int) (bw - 6.0f);
+            juce::Path wave;
 
-            if (i == 0)
-                wave.startNewSubPath (p);
-            else
-                wave.lineTo (p);
+            for (int i = 0; i < n; ++i)
+            {
+                const double phase = (double) i / (double) (bw - 6.0f);
+                const float v = basicShape ? table.readFrame0 (phase, 3) : table.read (phase, 3, position);
+                const juce::Point<float> p (bx + 3.0f + (float) i, (y + h / 2.0f) - 0.36f * h * v);
+
+                if (i == 0)
+                    wave.startNewSubPath (p);
+                else
+                    wave.lineTo (p);
+            }
+
+            // As Graphics::strokePath makes them, at the context's pixel scale
+            cache.line.clear();
+            cache.glow.clear();
+            juce::PathStrokeType (2.0f).createStrokedPath (cache.line, wave, {}, pixelScale);
+            juce::PathStrokeType (5.0f).createStrokedPath (cache.glow, wave, {}, pixelScale);
+            cache.table = &table;
+            cache.keepTable = played;
+            cache.position = position;
+            cache.box = box;
+            cache.pixelScale = pixelScale;
         }
 
         g.setColour (juce::Colour (0xff44dd66));
-        g.strokePath (wave, juce::PathStrokeType (2.0f));
+        g.fillPath (cache.line);
         g.setColour (juce::Colour (0x1f22c55e));
-        g.strokePath (wave, juce::PathStrokeType (5.0f));
+        g.fillPath (cache.glow);
     }
 
     g.setColour (juce::Colour (0x20ffffff));
@@ -374,23 +398,24 @@ void BuiltInSynthPanel::dragReleaseCurve (float canvasY)
 
 //==============================================================================
 void BuiltInSynthPanel::addFilterResponse (juce::Path& path, juce::Rectangle<float> graph, double cutoff,
-                                           const std::vector<double>& frequencies) const
+                                           const velmora::engine::FilterResponseCurve& curve,
+                                           std::vector<double>& db) const
 {
     const auto& s = engine->getSettings();
     const double mix = juce::jlimit (0.0, 1.0, s.filterMix);
     const float x0 = graph.getX(), H = graph.getHeight(), yc = graph.getY() + H / 2.0f;
+    curve.evaluate (s.filterType, cutoff, s.resonance, db);
 
-    for (size_t i = 0; i < frequencies.size(); ++i)
+    for (size_t i = 0; i < db.size(); ++i)
     {
-        const double response =
-            velmora::engine::filterResponseDb (s.filterType, cutoff, s.resonance, frequencies[i], 48000.0);
+        const double response = db[i];
         double shown = response; // a fully wet filter shows its response as it is
 
         if (mix < 1.0)
             shown = 20.0 * std::log10 (juce::jmax (mix * std::pow (10.0, response / 20.0) + (1.0 - mix), 0.001));
 
-        const float db = (float) juce::jlimit (-24.0, 18.0, shown);
-        const juce::Point<float> p (x0 + (float) i, yc - 0.45f * H * db / 24.0f);
+        const float shownDb = (float) juce::jlimit (-24.0, 18.0, shown);
+        const juce::Point<float> p (x0 + (float) i, yc - 0.45f * H * shownDb / 24.0f);
 
         if (i == 0)
             path.startNewSubPath (p);
@@ -416,8 +441,11 @@ float BuiltInSynthPanel::paintFilterSection (juce::Graphics& g, float x, float w
     for (size_t i = 0; i < frequencies.size(); ++i)
         frequencies[i] = 20.0 * std::pow (1000.0, (double) i / (double) W);
 
+    // Every curve of the graph is evaluated over the same frequencies
+    const velmora::engine::FilterResponseCurve curve (std::move (frequencies), 48000.0);
+    std::vector<double> db;
     juce::Path response;
-    addFilterResponse (response, graph, cutoff, frequencies);
+    addFilterResponse (response, graph, cutoff, curve, db);
     auto area = response;
     area.lineTo (graph.getRight(), graph.getBottom());
     area.lineTo (graph.getX(), graph.getBottom());
@@ -429,6 +457,9 @@ float BuiltInSynthPanel::paintFilterSection (juce::Graphics& g, float x, float w
 
     if (s.filterEnabled)
     {
+        const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        voiceCurveStrokes.resize ((size_t) BuiltInSynthEngine::numVoices);
+
         for (int i = 0; i < BuiltInSynthEngine::numVoices; ++i)
         {
             const auto& voice = engine->getVoice (i);
@@ -440,10 +471,26 @@ float BuiltInSynthPanel::paintFilterSection (juce::Graphics& g, float x, float w
 
             if (voiceCutoff > 0.0 && std::abs (std::log (voiceCutoff / juce::jmax (cutoff, 1.0))) >= 0.02)
             {
-                juce::Path voiceCurve;
-                addFilterResponse (voiceCurve, graph, voiceCutoff, frequencies);
+                auto& cached = voiceCurveStrokes[(size_t) i];
+
+                if (cached.cutoff != voiceCutoff || cached.type != s.filterType || cached.resonance != s.resonance
+                    || cached.mix != s.filterMix || cached.graph != graph || cached.pixelScale != pixelScale)
+                {
+                    juce::Path voiceCurve;
+                    addFilterResponse (voiceCurve, graph, voiceCutoff, curve, db);
+                    // As Graphics::strokePath makes it, at the context's pixel scale
+                    cached.stroke.clear();
+                    juce::PathStrokeType (1.1f).createStrokedPath (cached.stroke, voiceCurve, {}, pixelScale);
+                    cached.cutoff = voiceCutoff;
+                    cached.type = s.filterType;
+                    cached.resonance = s.resonance;
+                    cached.mix = s.filterMix;
+                    cached.graph = graph;
+                    cached.pixelScale = pixelScale;
+                }
+
                 g.setColour (juce::Colour (0x737dd3fc));
-                g.strokePath (voiceCurve, juce::PathStrokeType (1.1f));
+                g.fillPath (cached.stroke);
             }
         }
     }

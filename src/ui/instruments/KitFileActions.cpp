@@ -120,7 +120,7 @@ bool KitFileActions::canSaveInPlace() const
         return false;
 
     const juce::File file (path);
-    return file.existsAsFile() && file.hasFileExtension (".vlkit");
+    return file.existsAsFile() && file.hasFileExtension (".vlkit") && ! engine::isUnpackedPackageKit (file);
 }
 
 void KitFileActions::saveKit()

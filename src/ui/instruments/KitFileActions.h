@@ -55,7 +55,7 @@ public:
     void chooseFolderToBuild();
     void newEmptyKit();
 
-    /** "Save kit": only for a kit whose file is an existing .vlkit document. */
+    /** "Save kit": only for a kit whose file is an existing .vlkit document that no package was unpacked into. */
     bool canSaveInPlace() const;
     void saveKit();
     void chooseSaveAs();

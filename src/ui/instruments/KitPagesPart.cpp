@@ -1,10 +1,13 @@
 #include "ui/instruments/KitPagesPart.h"
 
 #include "engine/instruments/KitPlayer.h"
+#include "engine/settings/AppSettings.h"
 #include "engine/tuning/NoteNames.h"
 #include "ui/instruments/KitOutputs.h"
 #include "ui/instruments/KitPadCommit.h"
 #include "ui/instruments/KitPadMenus.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace velmora::ui
 {
@@ -23,6 +26,17 @@ enum KitPadMenuItem
 
 bool isKitDocumentFile (const juce::File& file) { return file.hasFileExtension (".vlkit;.vlkitz"); }
 } // namespace
+
+void connectKitPanelToHost (BuiltInKitPanel& panel, juce::AudioProcessor& host)
+{
+    panel.isOutputBusActive = [&host] (int bus)
+    {
+        const auto* outputBus = host.getBus (false, bus);
+        return outputBus != nullptr && outputBus->isEnabled();
+    };
+    panel.onKitChanged = [&host]
+    { host.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true)); };
+}
 
 KitPagesPart::KitPagesPart (BuiltInKitPanel& owner, KitPlayer& kit, KitNoteLearn::Clock clock)
     : panel (owner)
@@ -182,26 +196,17 @@ void KitPagesPart::renamePad (int pad)
         return;
 
     juce::WeakReference<KitPagesPart> self (this);
-    auto* window = new juce::AlertWindow ("Rename pad", "The pad's name shows on the pad and in the mixer.",
-                                          juce::MessageBoxIconType::NoIcon, &panel);
-    window->addTextEditor ("name", kit->getPad (pad).name, "Name");
-    window->addButton ("Rename", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    window->enterModalState (true,
-                             juce::ModalCallbackFunction::create (
-                                 [self, pad, window] (int answer)
-                                 {
-                                     const auto text = window->getTextEditorContents ("name").trim();
+    panel.getDialogs().showTextInput ("Rename pad", "The pad's name shows on the pad and in the mixer.",
+                                      kit->getPad (pad).name, "Name", "Rename",
+                                      [self, pad] (const juce::String& text)
+                                      {
+                                          if (self == nullptr || self->panel.getKit() == nullptr)
+                                              return;
 
-                                     if (self == nullptr || self->panel.getKit() == nullptr || answer != 1
-                                         || text.isEmpty())
-                                         return;
-
-                                     self->panel.getKit()->getPad (pad).name = text.substring (0, 40);
-                                     self->panel.commitPadEdit (pad);
-                                     self->afterChange();
-                                 }),
-                             true);
+                                          self->panel.getKit()->getPad (pad).name = text.substring (0, 40);
+                                          self->panel.commitPadEdit (pad);
+                                          self->afterChange();
+                                      });
 }
 
 bool KitPagesPart::pressRegion (const KitHitRegion& region, const juce::MouseEvent& e)
@@ -220,9 +225,19 @@ bool KitPagesPart::pressRegion (const KitHitRegion& region, const juce::MouseEve
             fileActions->chooseKitToLoad();
             return true;
         case KitRegion::saveMenu:
-            openMenu (fileActions->buildSaveMenu (false, false, false),
-                      [self] (int r) { self->fileActions->applySaveMenuChoice (r); });
+        {
+            // "Colour the roll's notes by pad" stays disabled: it waits for the roll's colour-notes-by-pad operation.
+            const bool labelsRoll = getAppSettings().getBool ("kitLabelsRoll");
+            openMenu (fileActions->buildSaveMenu (labelsRoll, false),
+                      [self] (int r)
+                      {
+                          if (r == KitFileActions::labelsRollItem)
+                              getAppSettings().setBool ("kitLabelsRoll", ! getAppSettings().getBool ("kitLabelsRoll"));
+                          else
+                              self->fileActions->applySaveMenuChoice (r);
+                      });
             return true;
+        }
         case KitRegion::findMissing:
             fileActions->chooseFolderToFindMissing();
             return true;

@@ -9,8 +9,19 @@
 #include <functional>
 #include <memory>
 
+namespace juce
+{
+class AudioProcessor;
+}
+
 namespace velmora::ui
 {
+/** Ties a kit panel to the processor that plays its kit: a pad output's bus counts as active while the host has
+    that output bus enabled, and every kit edit tells the host that the saved state changed. The processor
+    outlives the panel.
+*/
+void connectKitPanelToHost (BuiltInKitPanel& panel, juce::AudioProcessor& host);
+
 /** Plugs the kit's deeper pages into the panel: kit files (LOAD, SAVE ▾, FIND MISSING…, a pad's LOAD,
     REPLACE and LOCATE…), the pad context menu with note learn, the note, bend, root, colour and filter type
     menus, the outputs menus, the modulation chips and route menus, and dropped kit files. Menus are shown

@@ -47,6 +47,25 @@ void KitPanelDialogs::showConfirm (const juce::String& title, const juce::String
                 });
 }
 
+void KitPanelDialogs::showTextInput (const juce::String& title, const juce::String& message,
+                                     const juce::String& initialText, const juce::String& fieldLabel,
+                                     const juce::String& confirmLabel, std::function<void (const juce::String&)> onText)
+{
+    auto dialog = std::make_unique<ConfirmDialog> (title, message, confirmLabel, false, "Cancel");
+    dialog->addTextField (initialText, fieldLabel);
+    auto* raw = dialog.get();
+
+    // The answer arrives while the dialog still exists (it is deleted later from the message queue).
+    showDialog (std::move (dialog),
+                [raw, onText = std::move (onText)] (bool confirmed)
+                {
+                    const auto text = raw->getText().trim();
+
+                    if (confirmed && text.isNotEmpty() && onText)
+                        onText (text);
+                });
+}
+
 void KitPanelDialogs::showDialog (std::unique_ptr<ConfirmDialog> dialog, std::function<void (bool)> onAnswer)
 {
     dismissOverlay();

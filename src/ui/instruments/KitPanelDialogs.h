@@ -38,7 +38,14 @@ public:
     void showConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmLabel,
                       std::function<void()> action);
 
-    /** Lays a dialog built by the caller over the panel (for example the rename dialog); `onAnswer` is called
+    /** Lays a dialog with one text field over the panel. `onText` gets the trimmed text when the user confirms a
+        non-empty one; Cancel, Escape or an empty field call nothing.
+    */
+    void showTextInput (const juce::String& title, const juce::String& message, const juce::String& initialText,
+                        const juce::String& fieldLabel, const juce::String& confirmLabel,
+                        std::function<void (const juce::String& text)> onText);
+
+    /** Lays a dialog built by the caller over the panel; `onAnswer` is called
         with the result after the dialog was dismissed, while the panel still exists.
     */
     void showDialog (std::unique_ptr<ConfirmDialog> dialog, std::function<void (bool confirmed)> onAnswer);

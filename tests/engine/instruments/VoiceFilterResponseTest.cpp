@@ -1,8 +1,10 @@
+#include "engine/instruments/FilterResponseCurve.h"
 #include "engine/instruments/VoiceFilter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -120,6 +122,47 @@ TEST (FilterResponseDbLimits, OutOfRangeInputsGiveTheirDocumentedValues)
 
     for (int type = 0; type < numFilterTypes; ++type)
         EXPECT_TRUE (std::isfinite (filterResponseDb (type, nan, nan, 440.0, nan)));
+}
+
+TEST (FilterResponseCurve, EveryPointIsFilterResponseDbBitForBit)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> frequencies;
+
+    for (int i = 0; i < 300; ++i)
+        frequencies.push_back (20.0 * std::pow (1000.0, i / 300.0));
+
+    frequencies.insert (frequencies.end(), { 0.0, -5.0, 24000.0, 30000.0, nan });
+
+    struct Row
+    {
+        double cutoff, resonance, rate;
+    };
+
+    const Row rows[] = { { 900.0, 0.5, 48000.0 },
+                         { 20.0, 0.0, 44100.0 },
+                         { 30000.0, 1.0, 96000.0 },
+                         { nan, nan, 48000.0 },
+                         { 1000.0, 0.7, nan } };
+    std::vector<double> db;
+
+    for (const auto& row : rows)
+    {
+        const FilterResponseCurve curve (frequencies, row.rate);
+
+        for (int type = -1; type <= numFilterTypes; ++type)
+        {
+            curve.evaluate (type, row.cutoff, row.resonance, db);
+            ASSERT_EQ (db.size(), frequencies.size());
+
+            for (size_t i = 0; i < frequencies.size(); ++i)
+            {
+                const double single = filterResponseDb (type, row.cutoff, row.resonance, frequencies[i], row.rate);
+                EXPECT_EQ (std::memcmp (&db[i], &single, sizeof (double)), 0)
+                    << "type " << type << " at " << frequencies[i] << " Hz: " << db[i] << " vs " << single;
+            }
+        }
+    }
 }
 } // namespace
 } // namespace voicefilterresponsetest

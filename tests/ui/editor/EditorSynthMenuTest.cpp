@@ -96,6 +96,16 @@ TEST_F (SynthMenu, ADetectedSynthLoadsFromTheCatalogueBehindTheLoadingScreen)
     EXPECT_TRUE (view().showsPlaceholder());
     EXPECT_EQ (editor->getCurrentPage(), Editor::Page::sound);
 
+    EXPECT_EQ (view().getPlaceholderText(), "My.Synth");
+
+    // The loading screen names the file as the file system does: a backslash is part of a name on Linux.
+    PluginListEntry slashed;
+    slashed.name = "Back";
+    slashed.path = juce::File ("/nonexistent/Synths/Old\\Back.vst3");
+    processor.getSoundSources().getPluginCatalog().deliverEntries ({ slashed });
+    editor->getSoundPage().loadHostedPluginFile (slashed.path.getFullPathName(), false);
+    EXPECT_EQ (view().getPlaceholderText(), "Old\\Back");
+
     // A path the catalogue does not list is never loaded
     view().setPlaceholder (0, {});
     editor->getSoundPage().loadHostedPluginFile ("/nonexistent/Other.vst3", false);
@@ -163,4 +173,16 @@ TEST_F (SynthMenu, ASynthThatCrashesWhilePlayingIsNamedToTheUserUntilTheWindowCl
 
     editor.reset();
     EXPECT_TRUE (host.onAudioFault == nullptr);
+}
+
+TEST_F (SynthMenu, TheSoundPagesKitPanelFollowsTheHostsOutputBuses)
+{
+    auto& kitPanel = editor->getSoundPage().builtInKitPanel;
+    ASSERT_TRUE (kitPanel.isOutputBusActive != nullptr);
+    ASSERT_TRUE (kitPanel.onKitChanged != nullptr);
+    EXPECT_TRUE (kitPanel.isOutputBusActive (0));
+    EXPECT_FALSE (kitPanel.isOutputBusActive (1)) << "the host has not enabled Out 3-4";
+    ASSERT_TRUE (processor.getBus (false, 1)->enable (true));
+    EXPECT_TRUE (kitPanel.isOutputBusActive (1));
+    EXPECT_FALSE (kitPanel.isOutputBusActive (99));
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 using namespace velmora::ui;
 
@@ -112,6 +114,82 @@ TEST_F (SynthDisplays, ASoundingNoteDrawsThePlayheadAndVoiceCurves)
     const auto changed = testsupport::changedArea (quiet, sounding);
     EXPECT_TRUE (changed.intersects (envelopeBox));
     EXPECT_TRUE (changed.intersects (filterBox));
+}
+
+TEST_F (SynthDisplays, ReusedCurvesAndWavesPaintAsAFreshPanelDoes)
+{
+    engine.setFilterEnabled (true);
+    engine.setFilterCutoff (800.0);
+    engine.setVelocityToCutoff (2.0);
+    ASSERT_TRUE (engine.waitForTableBuilds (10000));
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (2, 64, (juce::uint8) 40), 0);
+    render (midi, 20);
+
+    const auto freshPaint = [this]
+    {
+        BuiltInSynthPanel fresh;
+        fresh.setSize (panel.getWidth(), panel.getHeight());
+        fresh.setEngine (&engine);
+        return testsupport::paintComponent (fresh);
+    };
+
+    // Each step changes something a kept curve or wave depends on; the kept panel then paints what a new one does.
+    const std::function<void()> steps[] = { [] {},
+                                            [this] { engine.setFilterType (1); },
+                                            [this] { engine.setFilterResonance (0.9); },
+                                            [this] { engine.setWavetablePosition (0.7, 0); },
+                                            [this] { render (juce::MidiBuffer(), 40); },
+                                            [this] { engine.setWaveform (2, 0); },
+                                            [this] { panel.setSize (1200, 945); } };
+
+    for (size_t i = 0; i < std::size (steps); ++i)
+    {
+        steps[i]();
+        testsupport::paintComponent (panel);
+        EXPECT_EQ (testsupport::differingPixels (testsupport::paintComponent (panel), freshPaint()), 0) << "step " << i;
+    }
+}
+
+/** The pixels of the oscillator wave's line colour (0xff44dd66, within a few steps) in a painted panel. */
+int countWavePixels (const juce::Image& image)
+{
+    int count = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            count += std::abs (c.getRed() - 0x44) < 10 && std::abs (c.getGreen() - 0xdd) < 10
+                     && std::abs (c.getBlue() - 0x66) < 10;
+        }
+
+    return count;
+}
+
+TEST_F (SynthDisplays, TheOscillatorDrawsTheWaveOfTheTableItPlays)
+{
+    ASSERT_TRUE (engine.waitForTableBuilds (10000));
+    ASSERT_EQ (engine.getOscillatorMode (0), 1);
+    ASSERT_EQ (engine.getFactoryIndex (0), 9);
+    const auto factory = engine.getOscillatorTable (0);
+    ASSERT_NE (factory, nullptr);
+    EXPECT_EQ (factory->name, engine.getOscillatorName (0));
+
+    const int factoryPixels = countWavePixels (testsupport::paintComponent (panel));
+    EXPECT_GT (factoryPixels, 200) << "the default factory table draws its wave";
+
+    // Another position across the table's frames draws another frame.
+    engine.setWavetablePosition (1.0, 0);
+    const auto atEnd = testsupport::paintComponent (panel);
+    engine.setWavetablePosition (0.0, 0);
+    EXPECT_GT (testsupport::differingPixels (atEnd, testsupport::paintComponent (panel)), 0);
+
+    engine.setWaveform (0, 0);
+    EXPECT_EQ (engine.getOscillatorTable (0).get(), &engine.getBasicTables().get (0)) << "a basic shape's own table";
+    EXPECT_GT (countWavePixels (testsupport::paintComponent (panel)), 200) << "the sine draws as before";
 }
 
 TEST_F (SynthDisplays, TheFilterGraphIsFaintWhenTheFilterIsOff)

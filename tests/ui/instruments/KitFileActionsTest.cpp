@@ -92,6 +92,13 @@ TEST_F (KitFileActionsTest, AnExportedPackageReimportsWithItsSounds)
     reload.loadKitFile (temp.folder.getChildFile ("Export.vlkitz"));
     EXPECT_EQ (other.countLoadedPads(), 12);
     EXPECT_EQ (other.countMissingSamples(), 0);
+
+    // The imported kit lives in the package's unpacked folder: "Save kit" would change what the next import
+    // of the package opens, so only "Save kit as…" saves it, and from then on "Save kit" saves in place.
+    EXPECT_TRUE (juce::File (other.getKitFilePath()).existsAsFile());
+    EXPECT_FALSE (reload.canSaveInPlace());
+    reload.saveKitAs (temp.folder.getChildFile ("Mine.vlkit"));
+    EXPECT_TRUE (reload.canSaveInPlace());
 }
 
 TEST_F (KitFileActionsTest, MovedSoundsAreFoundBesideTheOneLocated)

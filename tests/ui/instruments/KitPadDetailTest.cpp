@@ -10,6 +10,8 @@
 #include "engine/instruments/SampleTestFiles.h"
 #include "support/GuiTestHelpers.h"
 
+#include "ui/widgets/ConfirmDialog.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -355,18 +357,18 @@ TEST_F (KitPadDetailTest, OutputButtonKeyLineAndBendTexts)
 
 TEST_F (KitPadDetailTest, TheNameAndADoubleClickedPadAskForANewName)
 {
-    auto* modal = juce::ModalComponentManager::getInstance();
+    // The panel's own text dialog asks, laid over the panel.
     const auto renameAndAnswer = [&] (juce::Point<float> p, int clicks, const juce::String& text)
     {
         panel.mouseDown (eventAt (p, clicks));
         panel.mouseUp (eventAt (p, clicks));
-        auto* window = dynamic_cast<juce::AlertWindow*> (modal->getModalComponent (0));
+        auto* dialog = panel.getDialogs().getOverlay();
 
-        if (window == nullptr)
+        if (dialog == nullptr || ! dialog->hasTextField() || dialog->getTitle() != "Rename pad")
             return false;
 
-        window->getTextEditor ("name")->setText (text);
-        window->exitModalState (1);
+        dialog->addTextField (text, "Name");
+        dialog->answer (true);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         paint();
         return true;

@@ -5,6 +5,7 @@
 
 #include "KitPageTestSupport.h"
 #include "support/GuiTestHelpers.h"
+#include "ui/widgets/ConfirmDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ struct KitPagesPartTest : ::testing::Test
     BuiltInKitPanel panel;
     KitPagesPart* part = nullptr;
     std::vector<int> answers; // the menus' answers, in order
+    juce::PopupMenu lastMenu;
     juce::File nextChoice;
     juce::uint32 now = 1000;
 
@@ -29,8 +31,9 @@ struct KitPagesPartTest : ::testing::Test
         panel.setKit (&kit);
         auto owned = std::make_unique<KitPagesPart> (panel, kit, [this] { return now; });
         part = owned.get();
-        part->showMenu = [this] (juce::PopupMenu, std::function<void (int)> done)
+        part->showMenu = [this] (juce::PopupMenu menu, std::function<void (int)> done)
         {
+            lastMenu = menu;
             const int answer = answers.empty() ? 0 : answers.front();
 
             if (! answers.empty())
@@ -107,4 +110,71 @@ TEST_F (KitPagesPartTest, OutputsMenuAndNoteLearnThroughThePadMenu)
     answers = { 0 };
     press (KitRegion::padOutput);
     EXPECT_EQ (kit.getPad (2).output, 0);
+}
+
+TEST_F (KitPagesPartTest, TheSaveMenuNamesTheRollsKeysFromTheSetting)
+{
+    auto item = [this] (int id)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (lastMenu); it.next();)
+            if (it.getItem().itemID == id)
+                return std::make_pair (it.getItem().isEnabled, it.getItem().isTicked);
+
+        return std::make_pair (false, false);
+    };
+
+    auto& settings = getAppSettings();
+    const bool before = settings.getBool ("kitLabelsRoll");
+    settings.setBool ("kitLabelsRoll", false);
+
+    struct Row
+    {
+        bool settingBefore, settingAfter;
+    };
+
+    for (const auto& row : { Row { false, true }, Row { true, false } })
+    {
+        answers = { KitFileActions::labelsRollItem };
+        EXPECT_TRUE (press (KitRegion::saveMenu));
+        EXPECT_EQ (item (KitFileActions::labelsRollItem), std::make_pair (true, row.settingBefore));
+        EXPECT_FALSE (item (KitFileActions::colourNotesItem).first) << "no roll operation colours notes by pad";
+        EXPECT_EQ (settings.getBool ("kitLabelsRoll"), row.settingAfter);
+
+        const auto saved = juce::JSON::parse (settings.getSettingsFile().loadFileAsString());
+        EXPECT_EQ ((bool) saved.getProperty ("kitLabelsRoll", ! row.settingAfter), row.settingAfter)
+            << "the settings file is saved";
+    }
+
+    settings.setBool ("kitLabelsRoll", before);
+}
+
+TEST_F (KitPagesPartTest, RenameAsksInThePanelsOwnTextDialog)
+{
+    struct Row
+    {
+        juce::String typed;
+        bool confirmed;
+        juce::String nameAfter;
+    };
+
+    const auto original = kit.getPad (2).name;
+    const Row rows[] = { { "  Rim Shot  ", false, original },
+                         { "   ", true, original },
+                         { "  Rim Shot  ", true, "Rim Shot" } };
+
+    for (const auto& row : rows)
+    {
+        answers = { 2 }; // the pad menu's "Rename…"
+        EXPECT_TRUE (press (KitRegion::pad, 2, true));
+        auto* dialog = panel.getDialogs().getOverlay();
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_EQ (dialog->getTitle(), "Rename pad");
+        ASSERT_TRUE (dialog->hasTextField());
+        EXPECT_EQ (dialog->getText(), kit.getPad (2).name) << "the field starts with the pad's name";
+
+        dialog->addTextField (row.typed, "Name");
+        dialog->answer (row.confirmed);
+        EXPECT_EQ (panel.getDialogs().getOverlay(), nullptr);
+        EXPECT_EQ (kit.getPad (2).name, row.nameAfter) << row.typed << " " << (int) row.confirmed;
+    }
 }
