@@ -9,6 +9,7 @@
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ExtensionInstall.h"
 #include "engine/extensions/ExtensionLibrary.h"
+#include "engine/extensions/ExtensionReload.h"
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteData.h"
 #include "model/notes/NotesXml.h"
@@ -38,10 +39,6 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 constexpr const char* childVariable = "VELMORA_ROLL_EXTENSION_CHILD";
-
-// The first item of the Extensions menu (its menu id is the first entry id) lies this far below the menu window's
-// top: past the menu's border, inside the first row.
-constexpr int firstItemBelowTheTop = 12;
 
 /** The built plug-in finds the Extensions folder and trust.json under the user's folders: the test runs again in
     a child run of this executable, which the test main gives a fresh home and config folder of its own. True in
@@ -96,8 +93,17 @@ juce::String installOctaveExtension (const juce::File& folder)
     if (! library.approve (library.pending.front()))
         return "the approval was refused";
 
-    return velmora::ui::extensions::getTrustFile().existsAsFile() ? juce::String()
-                                                                  : juce::String ("trust.json was not written");
+    if (! velmora::ui::extensions::getTrustFile().existsAsFile())
+        return "trust.json was not written";
+
+    // Starred, so the quick menu lists its command
+    auto settings = velmora::ui::extensions::loadLibrarySettings();
+
+    if (! velmora::ui::extensions::toggleStarredExtension (settings, "octave")
+        || ! velmora::ui::extensions::saveLibrarySettings (settings))
+        return "the extension could not be starred";
+
+    return {};
 }
 
 /** Where the rail's extensions button lies in an editor of this size: an editor of the same build, laid out and
@@ -193,8 +199,8 @@ TEST_F (RollExtensionHosting, AMenuCommandTransposesTheSelectionInOneUndoStepInT
     const auto button = extensionsButtonCentre (editor->getWidth(), editor->getHeight());
     ASSERT_GE (button.x, 0) << "the rail shows no extensions button";
 
-    // Ctrl+A selects every note; the rail's extensions button opens the Extensions menu, whose first item (the
-    // first entry's menu id) is the command. Another window on a shared display can take a click: a round that
+    // Ctrl+A selects every note; the rail's extensions button opens the quick menu, whose first item (the starred
+    // extension's one entry) is the command. Another window on a shared display can take a click: a round that
     // changed nothing is tried again.
     const auto pickTheCommand = [&]
     {
@@ -210,9 +216,9 @@ TEST_F (RollExtensionHosting, AMenuCommandTransposesTheSelectionInOneUndoStepInT
         if (menu.isEmpty())
             return false;
 
+        // Under the "Starred" header the first item is the command: Down selects it
         pump (300);
-        return xdotool ({ "mousemove", "--window", menu, "60", juce::String (firstItemBelowTheTop) })
-               && xdotool ({ "click", "1" });
+        return xdotool ({ "key", "--delay", "120", "Down", "Return" });
     };
 
     const auto transposed = [] (const juce::String& text) {
