@@ -344,3 +344,24 @@ TEST_F (ExtensionCardMenu, InstallOnACatalogueCardStartsOneDownload)
     ASSERT_NE (windows().reviewPanel, nullptr);
     EXPECT_FALSE (readFile (velmora::ui::extensions::getTrustFile()).hasProperty ("fresh"));
 }
+
+TEST_F (ExtensionCardMenu, OnlyTheFirst41EntriesGetShortcutItems)
+{
+    juce::String script;
+
+    for (int i = 0; i < 45; ++i)
+        script << "vlm.command({id:'c" << i << "', title:'C" << i << "', run: function(){ return {}; }});";
+
+    installApprovedExtension (roll, "many", R"({"id":"many","name":"Many","version":"1.0"})", script);
+    showTab (0);
+    ASSERT_GE (cardIndex ("many"), 0);
+    const auto menu = extensions().buildExtensionCardMenu (cardIndex ("many"));
+    const auto* shortcuts = menu.findSubMenu ("Shortcuts");
+    ASSERT_NE (shortcuts, nullptr);
+    ASSERT_EQ (shortcuts->children.size(), 41u);
+    EXPECT_EQ (shortcuts->children.back().id, 990);
+    EXPECT_EQ (shortcuts->children.back().label, "C40");
+    // Every entry is still listed to run, ids 1 to 45
+    ASSERT_NE (menu.findItem (45), nullptr);
+    EXPECT_EQ (menu.findItem (45)->label, "C44");
+}
