@@ -193,25 +193,8 @@ void RollInstalledExtensions::connectLibraryPanel (ExtensionsLibraryPanel& panel
             open->onViewChanged();
     };
     panel.onFileDropped = [this] (const juce::File& file) { installExtension (file, InstallMode::askFirst, {}); };
-    panel.onStarToggled = [this] (int index)
-    {
-        const auto& items = state->catalogue.getLibraryItems();
-
-        if (index < 0 || index >= (int) items.size())
-            return;
-
-        // An unreadable library.json is kept: the star then does not change
-        const auto read = extensions::readLibrarySettings();
-
-        if (read.unreadable)
-            return;
-
-        auto settings = read.values.isObject() ? read.values : juce::var (new juce::DynamicObject());
-        extensions::toggleStarredExtension (settings, items[(size_t) index].id);
-        extensions::saveLibrarySettings (settings);
-        rebuildLibraryItems();
-    };
-    // onCardMenu waits for the card menu of the extension menus
+    panel.onStarToggled = [this] (int index) { toggleExtensionStar (index); };
+    panel.onCardMenu = [this] (int index, juce::Rectangle<int> area) { showExtensionCardMenu (index, area); };
     panel.onCardAction = [this] (int index)
     {
         const auto& items = state->catalogue.getLibraryItems();

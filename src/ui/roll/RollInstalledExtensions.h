@@ -16,6 +16,7 @@ namespace velmora::ui
 {
 
 class ExtensionsLibraryPanel;
+struct LibraryItem;
 class RollExtensionCanvas;
 class RollQuickActionRail;
 struct RollExtensionState;
@@ -131,6 +132,25 @@ public:
         result says "no update".
     */
     void updateExtension (const juce::String& id);
+
+    /** A press on card itemIndex of the Library list: a catalogue card offers install or update and its page; an
+        installed card opens its review, explains its load error, runs its only entry (a left click, no update
+        offered) or shows its menu at screenArea. Nothing for an index outside the list.
+    */
+    void showExtensionCardMenu (int itemIndex, juce::Rectangle<int> screenArea);
+    /** The menu a press on card itemIndex shows: the catalogue form (1 install or update, 2 page) or the installed
+        form (entries 1..n, 900 star, 901 files, 902 turn off, 903 update, 904 page, 950.. shortcuts); empty for an
+        index outside the list, or an installed card that is not loaded.
+    */
+    RollMenu buildExtensionCardMenu (int itemIndex) const;
+    /** Acts on the choice result from the menu of card (a copy, so a rebuilt list changes nothing); itemIndex is the
+        index the card had when the menu was built.
+    */
+    void handleExtensionCardMenuResult (const LibraryItem& card, int itemIndex, int result);
+    /** Stars or unstars the extension of card itemIndex in library.json (kept when unreadable), refreshes the
+        cards and says so on the open Library window.
+    */
+    void toggleExtensionStar (int itemIndex);
 
     /** True when nothing is installed: no extension loaded, waiting for review or failed (loads first). */
     bool hasNoExtensions();
