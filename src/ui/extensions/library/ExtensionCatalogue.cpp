@@ -166,8 +166,9 @@ void ExtensionCatalogue::readCachedIndex()
     if (catalogueRead)
         return;
 
+    // The file holds a received index with its line breaks made CR LF: up to twice the index's limit.
     catalogueRead = true;
-    catalogue = catalogueFromText (loadTextFileStrictly (extensions::getExtensionIndexFile(), maxIndexBytes));
+    catalogue = catalogueFromText (loadTextFileStrictly (extensions::getExtensionIndexFile(), 2 * maxIndexBytes));
 }
 
 void ExtensionCatalogue::rebuildLibraryItems()
