@@ -193,6 +193,19 @@ TEST_F (ExtensionCatalogueTest, AStoredTimeFarAheadFetchesAtOnceAndOneWithinTheQ
     EXPECT_LE (next, juce::Time::currentTimeMillis() + ExtensionCatalogue::fetchPauseMs);
 }
 
+TEST_F (ExtensionCatalogueTest, AStoredTimeThatIsNoSaneNumberDoesNotHoldTheFetch)
+{
+    for (const auto* text : { "{\"indexNext\":1e300}", "{\"indexNext\":\"soon\"}", "{\"indexNext\":-1e300}" })
+    {
+        velmora::ui::extensions::getLibrarySettingsFile().getParentDirectory().createDirectory();
+        ASSERT_TRUE (velmora::ui::extensions::getLibrarySettingsFile().replaceWithText (text));
+        const auto before = fetcher->count();
+        catalogue->fetchExtensionCatalogue (false);
+        ASSERT_TRUE (pumpUntil ([this] { return ! catalogue->isFetching(); }));
+        EXPECT_EQ (fetcher->count(), before + 1) << text;
+    }
+}
+
 TEST_F (ExtensionCatalogueTest, AFailedFetchWaitsAQuarterHourUnlessForced)
 {
     const auto before = juce::Time::currentTimeMillis();

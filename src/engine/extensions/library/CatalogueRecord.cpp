@@ -2,6 +2,8 @@
 
 #include "engine/extensions/ExtensionPackage.h"
 
+#include <cmath>
+
 #include "engine/EngineNamespace.h"
 
 namespace velmora::engine
@@ -70,12 +72,24 @@ juce::String cataloguePageOf (const juce::var& entry, const juce::String& id, co
     return isAllowedCatalogueUrl (page) ? page : pagesAddress + id;
 }
 
-int catalogueApiOf (const juce::var& latest)
-{
-    const auto& api = latest.getProperty ("api", {});
-    return api.isVoid() ? 0 : (int) api;
-}
+int catalogueApiOf (const juce::var& latest) { return catalogueInteger (latest.getProperty ("api", {})); }
 } // namespace
+
+int catalogueInteger (const juce::var& value)
+{
+    // Read through a double clamped to int's range: the framework's own conversion of a huge number is undefined.
+    double number = 0.0;
+
+    if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
+        number = (double) value;
+    else if (value.isString())
+        number = value.toString().trim().getDoubleValue();
+
+    if (! std::isfinite (number))
+        return 0;
+
+    return (int) juce::jlimit (-2147483648.0, 2147483647.0, number);
+}
 
 juce::String catalogueText (const juce::var& value)
 {
@@ -90,9 +104,7 @@ juce::var validateCatalogueIndex (const juce::var& document)
     if (! isJsonObject (document) || document.isArray())
         return {};
 
-    const auto& format = document.getProperty ("format", {});
-
-    if (! (format.isInt() || format.isInt64() || format.isDouble() || format.isString()) || (int) format != 1)
+    if (catalogueInteger (document.getProperty ("format", {})) != 1)
         return {};
 
     return document.getProperty ("extensions", {}).isArray() ? document : juce::var();
