@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return 0;
 
     juce::MemoryBlock bytes (data, size);
-    const auto image = extensions::decodeImageSafely (bytes);
+    const auto image = velmora::ui::extensions::decodeImageSafely (bytes);
 
-    if (! extensions::isAcceptableImageHeader (data, size))
+    if (! velmora::engine::extensions::isAcceptableImageHeader (data, size))
         require (! image.isValid());
 
     if (image.isValid())
