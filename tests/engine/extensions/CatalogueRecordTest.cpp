@@ -256,7 +256,10 @@ TEST (CatalogueRecord, NumbersReadAsWholeNumbersWithinRange)
         { juce::var(), 0 },
         { 1.0e74, 2147483647 },
         { -1.0e74, -2147483648 },
-        { "1e999", 0 },
+        { "1e999", 1 },
+        { "-15E99995999999999", -15 },
+        { "99999999999", 2147483647 },
+        { "x7", 0 },
         { juce::var (juce::Array<juce::var> { 1 }), 0 },
         { (juce::int64) 1 << 40, 2147483647 },
     };

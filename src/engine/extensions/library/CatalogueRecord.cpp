@@ -47,6 +47,25 @@ juce::int64 catalogueVersionPart (const juce::StringArray& parts, int index)
     return number;
 }
 
+/** The whole number at the front of a text (a sign, then digits), held to int's range; 0 without digits. Read by
+    hand: the framework's number parsing overflows on long exponents.
+*/
+juce::int64 catalogueLeadingInteger (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    const bool negative = *p == '-';
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    juce::int64 number = 0;
+
+    for (; *p >= '0' && *p <= '9'; ++p)
+        number = juce::jmin ((juce::int64) 2147483648, number * 10 + (juce::int64) (*p - '0'));
+
+    return negative ? -number : number;
+}
+
 juce::String trimmedCatalogueText (const juce::var& object, const char* key, int maxChars = -1)
 {
     auto text = catalogueText (object.getProperty (key, {})).trim();
@@ -83,7 +102,7 @@ int catalogueInteger (const juce::var& value)
     if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
         number = (double) value;
     else if (value.isString())
-        number = value.toString().trim().getDoubleValue();
+        number = (double) catalogueLeadingInteger (value.toString().trim());
 
     if (! std::isfinite (number))
         return 0;
