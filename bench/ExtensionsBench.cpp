@@ -9,6 +9,7 @@
 #include "engine/extensions/ScriptLanes.h"
 #include "engine/extensions/ScriptShapes.h"
 #include "ui/extensions/ExtensionPanel.h"
+#include "ui/extensions/library/ExtensionCatalogue.h"
 #include "ui/extensions/library/ExtensionsLibraryPanel.h"
 #include "ui/extensions/panel/CanvasField.h"
 #include "ui/roll/PianoRollEditor.h"
@@ -320,3 +321,56 @@ static void BM_ExtensionsLibraryGridPaint60Cards (benchmark::State& state)
     }
 }
 BENCHMARK (BM_ExtensionsLibraryGridPaint60Cards)->Unit (benchmark::kMillisecond);
+
+// The online catalogue's share: the Library's list rebuilt over a catalogue of 500 records on the Online tab with a
+// search text, as every keystroke of the search field rebuilds it (target <= 5 ms). The catalogue comes from its
+// cached index.json; three of the extensions are installed.
+static void BM_ExtensionLibraryRebuild500Records (benchmark::State& state)
+{
+    juce::String records;
+
+    for (int i = 0; i < 500; ++i)
+        records << (i > 0 ? "," : "") << "{\"id\":\"tool-" << i << "\",\"name\":\"Tool number " << i
+                << "\",\"author\":\"Maker " << (i % 17) << "\",\"category\":\"Group " << (i % 9)
+                << "\",\"description\":\"Shapes the selected notes' velocities along a drawn curve, step " << i
+                << ".\",\"page\":\"https://velmora.app/extensions/tool-" << i << "\",\"latest\":{\"version\":\"1."
+                << (i % 13) << ".0\",\"download\":\"https://velmora.app/dl/tool-" << i << ".zip\",\"sha256\":\""
+                << juce::String::repeatedString ("ab", 32) << "\",\"api\":" << (i % 5) << "}}";
+
+    const auto indexFile = velmora::ui::extensions::getExtensionIndexFile();
+    indexFile.getParentDirectory().createDirectory();
+    indexFile.replaceWithText ("{\"format\":1,\"extensions\":[" + records + "]}");
+
+    ExtensionLibrary library;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        auto host = std::make_unique<ExtensionHost>();
+        host->id = "tool-" + juce::String (i * 100);
+        host->version = "1.0";
+        library.extensions.push_back (std::move (host));
+    }
+
+    ExtensionJobs jobs;
+    ExtensionCatalogue catalogue (library, jobs);
+    size_t shown = 0;
+    ExtensionCatalogue::Services services;
+    services.getWindowView = [] (LibraryView& view)
+    {
+        view.source = 1;
+        view.searchText = "tool";
+        return true;
+    };
+    services.showListing = [&shown] (const LibraryListing& listing) { shown = listing.items.size(); };
+    catalogue.setServices (services);
+
+    for (auto _ : state)
+    {
+        catalogue.rebuildLibraryItems();
+        benchmark::DoNotOptimize (shown);
+    }
+
+    if (shown != 500)
+        state.SkipWithError ("the list lost records");
+}
+BENCHMARK (BM_ExtensionLibraryRebuild500Records)->Unit (benchmark::kMillisecond);

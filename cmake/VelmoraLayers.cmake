@@ -281,6 +281,22 @@ set_source_files_properties("${CMAKE_SOURCE_DIR}/src/model/platform/Trash.cpp" T
 # The layers above see these through the model.
 target_compile_definitions(velmora_model PUBLIC ${velmora_definitions})
 
+# The online extension catalogue's addresses: the index, the extensions web page an extension id is appended to, the
+# page "Browse the site" opens, and a certificate file its transfers trust instead of the system's store. Empty keeps
+# the built-in one; a local test build points them at 127.0.0.1 (tests/scripts/https-test-server.py serves files
+# there with a certificate of its own). Only the one source that holds them sees them.
+set(velmora_catalogue_definitions "")
+foreach(setting IN ITEMS INDEX_ADDRESS PAGE_ADDRESS SITE_ADDRESS CA_FILE)
+    set(VELMORA_EXTENSIONS_${setting} "" CACHE STRING "The extension catalogue's ${setting} (empty: the built-in one)")
+
+    if(NOT VELMORA_EXTENSIONS_${setting} STREQUAL "")
+        list(APPEND velmora_catalogue_definitions "VELMORA_EXTENSIONS_${setting}=\"${VELMORA_EXTENSIONS_${setting}}\"")
+    endif()
+endforeach()
+set_source_files_properties("${CMAKE_SOURCE_DIR}/src/engine/extensions/ExtensionLibraryIndex.cpp"
+    TARGET_DIRECTORY velmora_engine
+    PROPERTIES COMPILE_DEFINITIONS "${velmora_catalogue_definitions}" SKIP_UNITY_BUILD_INCLUSION ON)
+
 # The window's and the developer guide's version text: the plug-in targets' JucePlugin_VersionString (the project's
 # version, which juce_add_plugin takes), given to the sources of the drawing library that report it.
 set_source_files_properties("${CMAKE_SOURCE_DIR}/src/ui/editor/BuildInfo.cpp"

@@ -9,6 +9,7 @@
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ExtensionReload.h"
+#include "engine/extensions/library/CatalogueRecord.h"
 #include "engine/settings/AppFolders.h"
 #include "model/platform/DesktopOpen.h"
 #include "processor/plugin/RollHost.h"
@@ -77,7 +78,22 @@ void RollInstalledExtensions::requestExtensionReload()
 void RollInstalledExtensions::loadExtensions (bool force)
 {
     if (state == nullptr)
+    {
         state = std::make_shared<RollExtensionState>();
+
+        // The catalogue's messages go to the roll's status line and toasts; pages open in the web browser, and
+        // only "https://" ones. (The Library window connects its own services when it opens.)
+        auto services = state->catalogue.getServices();
+        services.showStatus = [this] (const juce::String& text, int ms) { ctx.services.showStatusMessage (text, ms); };
+        services.showToast = [this] (const juce::String& title, const juce::String& text, int level)
+        { ctx.services.showToast (title, text, (float) level); };
+        services.openPage = [] (const juce::String& address)
+        {
+            if (extensions::isAllowedCatalogueUrl (address))
+                juce::URL (address).launchInDefaultBrowser();
+        };
+        state->catalogue.setServices (services);
+    }
 
     auto& record = *state;
 
@@ -101,6 +117,8 @@ void RollInstalledExtensions::loadExtensions (bool force)
         requestExtensionReload();
 
     reloadPending = false;
+    // An open Library window lists what the load found
+    record.catalogue.rebuildLibraryItems();
 
     if (! record.watch.isTimerRunning())
     {

@@ -239,3 +239,33 @@ TEST (CatalogueRecord, ListingsCutTrimAndDropInsecureAddresses)
     EXPECT_FALSE (readCatalogueListing (catalogueJson ("{\"id\":\"" + juce::String::repeatedString ("a", 65) + "\"}"),
                                         tooLong, pages));
 }
+
+TEST (CatalogueRecord, NumbersReadAsWholeNumbersWithinRange)
+{
+    struct Case
+    {
+        juce::var value;
+        int expected;
+    };
+
+    const Case cases[] = {
+        { 3, 3 },
+        { 3.9, 3 },
+        { "4", 4 },
+        { " 2 ", 2 },
+        { juce::var(), 0 },
+        { 1.0e74, 2147483647 },
+        { -1.0e74, -2147483648 },
+        { "1e999", 1 },
+        { "-15E99995999999999", -15 },
+        { "99999999999", 2147483647 },
+        { "x7", 0 },
+        { juce::var (juce::Array<juce::var> { 1 }), 0 },
+        { (juce::int64) 1 << 40, 2147483647 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (catalogueInteger (c.value), c.expected) << c.value.toString();
+
+    EXPECT_TRUE (validateCatalogueIndex (catalogueJson ("{\"format\":1e74,\"extensions\":[]}")).isVoid());
+}

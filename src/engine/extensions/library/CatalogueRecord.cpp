@@ -2,6 +2,8 @@
 
 #include "engine/extensions/ExtensionPackage.h"
 
+#include <cmath>
+
 #include "engine/EngineNamespace.h"
 
 namespace velmora::engine
@@ -45,6 +47,25 @@ juce::int64 catalogueVersionPart (const juce::StringArray& parts, int index)
     return number;
 }
 
+/** The whole number at the front of a text (a sign, then digits), held to int's range; 0 without digits. Read by
+    hand: the framework's number parsing overflows on long exponents.
+*/
+juce::int64 catalogueLeadingInteger (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    const bool negative = *p == '-';
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    juce::int64 number = 0;
+
+    for (; *p >= '0' && *p <= '9'; ++p)
+        number = juce::jmin ((juce::int64) 2147483648, number * 10 + (juce::int64) (*p - '0'));
+
+    return negative ? -number : number;
+}
+
 juce::String trimmedCatalogueText (const juce::var& object, const char* key, int maxChars = -1)
 {
     auto text = catalogueText (object.getProperty (key, {})).trim();
@@ -70,12 +91,24 @@ juce::String cataloguePageOf (const juce::var& entry, const juce::String& id, co
     return isAllowedCatalogueUrl (page) ? page : pagesAddress + id;
 }
 
-int catalogueApiOf (const juce::var& latest)
-{
-    const auto& api = latest.getProperty ("api", {});
-    return api.isVoid() ? 0 : (int) api;
-}
+int catalogueApiOf (const juce::var& latest) { return catalogueInteger (latest.getProperty ("api", {})); }
 } // namespace
+
+int catalogueInteger (const juce::var& value)
+{
+    // Read through a double clamped to int's range: the framework's own conversion of a huge number is undefined.
+    double number = 0.0;
+
+    if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
+        number = (double) value;
+    else if (value.isString())
+        number = (double) catalogueLeadingInteger (value.toString().trim());
+
+    if (! std::isfinite (number))
+        return 0;
+
+    return (int) juce::jlimit (-2147483648.0, 2147483647.0, number);
+}
 
 juce::String catalogueText (const juce::var& value)
 {
@@ -90,9 +123,7 @@ juce::var validateCatalogueIndex (const juce::var& document)
     if (! isJsonObject (document) || document.isArray())
         return {};
 
-    const auto& format = document.getProperty ("format", {});
-
-    if (! (format.isInt() || format.isInt64() || format.isDouble() || format.isString()) || (int) format != 1)
+    if (catalogueInteger (document.getProperty ("format", {})) != 1)
         return {};
 
     return document.getProperty ("extensions", {}).isArray() ? document : juce::var();

@@ -71,6 +71,11 @@ bool isNewerVersion (const juce::String& a, const juce::String& b);
 /** True exactly when the address begins with "https://" (case counts): the one test of every catalogue address. */
 bool isAllowedCatalogueUrl (const juce::String& address);
 
+/** A catalogue member as a whole number: numbers and number texts truncated and held to int's range, anything else
+    (and a number that is not finite) 0.
+*/
+int catalogueInteger (const juce::var& value);
+
 /** A catalogue member as text: strings as they are, numbers written out, anything else empty. */
 juce::String catalogueText (const juce::var& value);
 

@@ -13,6 +13,8 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include <cmath>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -23,6 +25,20 @@ namespace
 constexpr juce::int64 catalogueImageFreshMs = 86400 * (juce::int64) 1000;
 
 juce::var newCatalogueObject() { return juce::var (new juce::DynamicObject()); }
+
+/** library.json's "indexNext" in whole milliseconds: 0 when missing or no finite number, held to a range that no
+    clock reaches (the file is the user's: a huge number must not overflow the conversion).
+*/
+juce::int64 storedCatalogueFetchTime (const juce::var& settings)
+{
+    const auto& value = settings.getProperty ("indexNext", {});
+
+    if (! (value.isInt() || value.isInt64() || value.isDouble()))
+        return 0;
+
+    const auto number = (double) value;
+    return std::isfinite (number) ? (juce::int64) juce::jlimit (-1.0e15, 1.0e15, number) : 0;
+}
 
 /** Writes the bytes as the whole file through a temporary sibling that then takes its place. */
 bool writeCatalogueFileSafely (const juce::File& file, const juce::MemoryBlock& data)
@@ -96,7 +112,7 @@ void ExtensionCatalogue::fetchExtensionCatalogue (bool force)
 
     auto settings = extensions::loadLibrarySettings();
     const auto now = juce::Time::currentTimeMillis();
-    const auto next = (juce::int64) (double) settings.getProperty ("indexNext", 0);
+    const auto next = storedCatalogueFetchTime (settings);
 
     if (! force && now < next && next - now <= fetchPauseMs)
         return;
@@ -166,8 +182,9 @@ void ExtensionCatalogue::readCachedIndex()
     if (catalogueRead)
         return;
 
+    // The file holds a received index with its line breaks made CR LF: up to twice the index's limit.
     catalogueRead = true;
-    catalogue = catalogueFromText (loadTextFileStrictly (extensions::getExtensionIndexFile(), maxIndexBytes));
+    catalogue = catalogueFromText (loadTextFileStrictly (extensions::getExtensionIndexFile(), 2 * maxIndexBytes));
 }
 
 void ExtensionCatalogue::rebuildLibraryItems()

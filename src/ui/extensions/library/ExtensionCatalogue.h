@@ -92,6 +92,8 @@ public:
     ExtensionCatalogue (ExtensionLibrary& library, ExtensionJobs& jobs);
     ~ExtensionCatalogue();
 
+    /** The services as set: change a copy and set it back to connect one part (the roll, the window). */
+    const Services& getServices() const noexcept { return services; }
     void setServices (Services newServices);
     void setFetcher (std::shared_ptr<HttpsFetcher> newFetcher);
     void setAddresses (Addresses newAddresses);

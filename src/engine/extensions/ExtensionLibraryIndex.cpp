@@ -1,0 +1,28 @@
+#include "engine/extensions/ExtensionLibraryIndex.h"
+
+// The build's settings (cmake/VelmoraLayers.cmake gives them to this source alone, so changing one rebuilds one
+// file).
+#ifndef VELMORA_EXTENSIONS_INDEX_ADDRESS
+    #define VELMORA_EXTENSIONS_INDEX_ADDRESS "https://extensions.velmora.app/index.json"
+#endif
+#ifndef VELMORA_EXTENSIONS_PAGE_ADDRESS
+    #define VELMORA_EXTENSIONS_PAGE_ADDRESS "https://velmora.app/extensions/"
+#endif
+#ifndef VELMORA_EXTENSIONS_SITE_ADDRESS
+    #define VELMORA_EXTENSIONS_SITE_ADDRESS "https://velmora.app/extensions"
+#endif
+#ifndef VELMORA_EXTENSIONS_CA_FILE
+    #define VELMORA_EXTENSIONS_CA_FILE ""
+#endif
+
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+const char* const extensionsIndexAddress = VELMORA_EXTENSIONS_INDEX_ADDRESS;
+const char* const extensionsPageAddress = VELMORA_EXTENSIONS_PAGE_ADDRESS;
+const char* const extensionsSiteAddress = VELMORA_EXTENSIONS_SITE_ADDRESS;
+const char* const extensionsCaFile = VELMORA_EXTENSIONS_CA_FILE;
+
+} // namespace velmora::engine
