@@ -73,9 +73,9 @@ top=${run%-*}; bottom=${run#*-}; h=$((bottom - top))
 echo "Apply at $((width - 405)),$top-$bottom"
 
 # The panel lays its controls out from the top: the curve, then Low, High, Spread and the "New variation" button,
-# then the row of buttons; the middle of the Low slider lies 156 px above Apply. A press on its track and a drag out
-# past the left edge of the panel leaves Low at its minimum.
-lx=$((width - 405)); ly=$((top - 156))
+# then the row of buttons; the middle of the Low slider lies five button heights above the top of Apply. A press on
+# its track and a drag out past the left edge of the panel leaves Low at its minimum.
+lx=$((width - 405)); ly=$((top - 5 * h))
 xdotool mousemove --window "$w" "$lx" "$ly" sleep 0.4 mousedown 1 sleep 0.3
 for step in 1 2 3 4 5 6; do xdotool mousemove --window "$w" $((lx - 60 * step)) "$ly" sleep 0.1; done
 xdotool mouseup 1
