@@ -70,8 +70,8 @@ interface Lit { type: "rect" | "line" | "text"; x: number; y: number; w?: number
 type Shape = string | CurvePoint[];
 
 /** What made a preview run. */
-interface PreviewEvent { type: "open" | "change" | "preset" | "apply" | "down" | "drag" | "up"; id?: string;
-  x?: number; y?: number; }
+interface PreviewEvent { type: "open" | "change" | "preset" | "apply" | "pointer"; id?: string;
+  phase?: "down" | "drag" | "up"; x?: number; y?: number; button?: "left" | "right"; shift?: boolean; alt?: boolean; }
 
 /** Shows a control only while another control has one of the values. */
 interface ShowIf { id: string; is?: any; not?: any; }

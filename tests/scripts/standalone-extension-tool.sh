@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # An extension tool's panel in the Standalone, under a virtual X server with openbox, driven with xdotool. The
-# velocity-shape example (tests/ui/extensions/fixtures/velocity-shape) is installed reviewed and starred; the state
-# holds three notes at velocity 100 on pitch 72.
+# developer guide's velocity-shape example (tests/fixtures/extension-examples/velocity-shape, the same bytes as the
+# guide's copy) is installed reviewed and starred; the state holds three notes at velocity 100 on pitch 72, at
+# beats 1, 6 and 11.
 # 1. Ctrl+A selects the notes; the rail's extensions button (its last button, found in the window's picture) opens
-#    the quick menu, whose first entry opens the tool: its panel shows the curve (40 to 120 across the selection)
-#    and the Depth knob at 100 %.
-# 2. Ten wheel notches down on the knob take Depth to 80 % (0.02 a notch), and Apply (the panel's green button)
-#    writes the shaped velocities.
-# After Ctrl+Q the saved state holds the velocities 100 + (curve - 100) x 0.8: 52, 84 and 116.
+#    the quick menu, whose first entry opens the tool: its panel shows the Shape curve (untouched: a line from 0 to
+#    1), Low at 30, High at 120, Spread at 0, and the Apply button (the panel's green button).
+# 2. A drag on the Low slider out past the panel's left edge takes Low to its minimum, 1; Apply writes the shaped
+#    velocities.
+# After Ctrl+Q the saved state holds low + (high - low) x the curve at the notes' places 0, 0.5 and 1, rounded:
+# 1, 61 (60.5) and 120.
 # Usage: standalone-extension-tool.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -16,7 +18,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-fixture="$scripts/../ui/extensions/fixtures/velocity-shape"
+fixture="$scripts/../fixtures/extension-examples/velocity-shape"
 python3 "$scripts/standalone-extension.py" install "$fixture" "$home" >/dev/null \
     || { echo "FAIL: the example extension could not be installed"; exit 1; }
 
@@ -70,10 +72,13 @@ done
 top=${run%-*}; bottom=${run#*-}; h=$((bottom - top))
 echo "Apply at $((width - 405)),$top-$bottom"
 
-# The Depth knob sits above the buttons, in the middle of the panel: 2.1 button heights up, 3 to the right
-kx=$((width - 405 + 3 * h)); ky=$((top - 21 * h / 10))
-xdotool mousemove --window "$w" "$kx" "$ky" sleep 0.4
-for _ in $(seq 1 10); do xdotool click 5; sleep 0.1; done
+# The panel lays its controls out from the top: the curve, then Low, High, Spread and the "New variation" button,
+# then the row of buttons; the middle of the Low slider lies five button heights above the top of Apply. A press on
+# its track and a drag out past the left edge of the panel leaves Low at its minimum.
+lx=$((width - 405)); ly=$((top - 5 * h))
+xdotool mousemove --window "$w" "$lx" "$ly" sleep 0.4 mousedown 1 sleep 0.3
+for step in 1 2 3 4 5 6; do xdotool mousemove --window "$w" $((lx - 60 * step)) "$ly" sleep 0.1; done
+xdotool mouseup 1
 sleep 1
 xdotool mousemove --window "$w" $((width - 405)) $(( (top + bottom) / 2 )) sleep 0.4 click 1
 sleep 1.5
@@ -84,6 +89,6 @@ v1=$(python3 "$scripts/standalone-state.py" note "$settings" 1 vel)
 v2=$(python3 "$scripts/standalone-state.py" note "$settings" 2 vel)
 v3=$(python3 "$scripts/standalone-state.py" note "$settings" 3 vel)
 echo "velocities: $v1 $v2 $v3"
-[ "$v1 $v2 $v3" = "52 84 116" ] || fail "the shaped velocities are $v1 $v2 $v3, not 52 84 116"
+[ "$v1 $v2 $v3" = "1 61 120" ] || fail "the shaped velocities are $v1 $v2 $v3, not 1 61 120"
 echo "PASS"
 ' bash "$binary" "$title" "$home" "$scripts"

@@ -615,6 +615,12 @@ bool ExtensionPanel::setControlValue (const juce::String& id, const juce::var& v
         if (editor->onTextChange)
             editor->onTextChange();
     }
+    else if (dynamic_cast<CanvasField*> (component) != nullptr)
+    {
+        // A canvas keeps what its script hands back (a step grid's cells, say) as its own value, so the next
+        // preview reads it in its state
+        values.getDynamicObject()->setProperty (id, value);
+    }
 
     return true;
 }

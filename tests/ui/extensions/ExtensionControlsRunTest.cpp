@@ -1,9 +1,12 @@
+#include <algorithm>
+
 #include "support/PianoRollTestSupport.h"
 #include "support/RollExtensionTestSupport.h"
 #include "support/TestSupport.h"
 
 #include "model/notes/NoteEdits.h"
 #include "ui/extensions/ExtensionPanel.h"
+#include "ui/extensions/panel/CanvasField.h"
 #include "ui/extensions/panel/CurveField.h"
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollInstalledExtensions.h"
@@ -16,12 +19,34 @@ namespace extensioncontrolsruntest
 {
 namespace
 {
-juce::String fixtureText (const juce::String& name)
+/** A file of one of the developer guide's example extensions (tests/fixtures/extension-examples). */
+juce::String exampleText (const juce::String& example, const juce::String& name)
 {
     return testsupport::sourceFolder()
-        .getChildFile ("tests/ui/extensions/fixtures/velocity-shape")
+        .getChildFile ("tests/fixtures/extension-examples")
+        .getChildFile (example)
         .getChildFile (name)
         .loadFileAsString();
+}
+
+juce::MouseEvent canvasPressAt (juce::Component& c, juce::Point<float> at)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {},
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, at, now, 1,
+                             false);
+}
+
+/** The fill colours of a canvas's drawing list, in order. */
+juce::StringArray canvasFills (const CanvasField& canvas)
+{
+    juce::StringArray fills;
+
+    if (const auto* list = canvas.getItems().getArray())
+        for (const auto& item : *list)
+            fills.add (item["fill"].toString());
+
+    return fills;
 }
 
 class ExtensionControlsRun : public PianoRollFixture
@@ -29,7 +54,23 @@ class ExtensionControlsRun : public PianoRollFixture
 protected:
     int addNote (int pitch, double start, int velocity) { return addRollNote (roll, store, pitch, start, velocity); }
 
+    void installExample (const juce::String& id)
+    {
+        installApprovedExtension (roll, id, exampleText (id, "manifest.json"), exampleText (id, "main.js"));
+        ASSERT_EQ (roll.getInstalledExtensions().getExtensionState()->library.extensions.size(), 1u);
+    }
+
     ExtensionPanel* panel() { return roll.getToolWindows().extensionPanel.get(); }
+
+    template <typename Field>
+    Field* field (const juce::String& id)
+    {
+        for (const auto& item : panel()->getItems())
+            if (item->id == id)
+                return dynamic_cast<Field*> (item->component.get());
+
+        return nullptr;
+    }
 
     testsupport::TemporaryFolder temp;
     PrivateFolders folders { temp.folder.getChildFile ("Root") };
@@ -38,11 +79,7 @@ protected:
 
 TEST_F (ExtensionControlsRun, TheVelocityShapeCurveMovesTheSelectedVelocitiesInOneUndoStep)
 {
-    const auto manifest = fixtureText ("manifest.json");
-    ASSERT_TRUE (manifest.contains ("velocity-shape"));
-    installApprovedExtension (roll, "velocity-shape", manifest, fixtureText ("main.js"));
-    ASSERT_EQ (roll.getInstalledExtensions().getExtensionState()->library.extensions.size(), 1u);
-
+    installExample ("velocity-shape");
     const int a = addNote (60, 0.0, 100), b = addNote (62, 1.0, 100), c = addNote (64, 2.0, 100);
     const int other = addNote (67, 3.0, 90);
     roll.getSelection().setNoteIds ({ a, b, c });
@@ -52,35 +89,73 @@ TEST_F (ExtensionControlsRun, TheVelocityShapeCurveMovesTheSelectedVelocitiesInO
     roll.getInstalledExtensions().runExtensionEntry (0, 0, {}, {});
     finishScripts (roll);
     ASSERT_NE (panel(), nullptr);
-
-    const CurveField* curve = nullptr;
-
-    for (const auto& item : panel()->getItems())
-        if (item->id == "curve")
-            curve = dynamic_cast<CurveField*> (item->component.get());
-
-    ASSERT_NE (curve, nullptr) << "the curve is a real curve control";
-    EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 40);
-    EXPECT_EQ (NoteEdits::findNote (store, b)->velocity, 80);
+    ASSERT_NE (field<CurveField> ("shape"), nullptr) << "the shape is a real curve control";
+    auto* low = field<juce::Slider> ("low");
+    ASSERT_NE (low, nullptr);
+    // The untouched curve rises from Low 30 to High 120 across the selection
+    EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 30);
+    EXPECT_EQ (NoteEdits::findNote (store, b)->velocity, 75);
     EXPECT_EQ (NoteEdits::findNote (store, c)->velocity, 120);
 
-    // Drawing a falling curve moves the selected velocities with it; the other note stays
-    ASSERT_TRUE (panel()->setControlValue ("curve", juce::JSON::parse (R"([{"t":0,"v":127},{"t":1,"v":27}])")));
+    // A falling curve turns the velocities round; raising Low to 50 lifts the quiet end; the other note stays
+    ASSERT_TRUE (panel()->setControlValue ("shape", juce::JSON::parse (R"([{"t":0,"v":1},{"t":1,"v":0}])")));
     finishScripts (roll);
-    EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 127);
-    EXPECT_EQ (NoteEdits::findNote (store, b)->velocity, 77);
-    EXPECT_EQ (NoteEdits::findNote (store, c)->velocity, 27);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 120);
+    EXPECT_EQ (NoteEdits::findNote (store, b)->velocity, 75);
+    EXPECT_EQ (NoteEdits::findNote (store, c)->velocity, 30);
+    low->setValue (50.0, juce::sendNotificationSync);
+    finishScripts (roll);
+    EXPECT_EQ (NoteEdits::findNote (store, b)->velocity, 85);
+    EXPECT_EQ (NoteEdits::findNote (store, c)->velocity, 50);
     EXPECT_EQ (NoteEdits::findNote (store, other)->velocity, 90);
 
     panel()->getApplyButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     finishScripts (roll);
     EXPECT_EQ (panel(), nullptr);
-    EXPECT_EQ (NoteEdits::findNote (store, b)->velocity, 77);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 120);
+    EXPECT_EQ (NoteEdits::findNote (store, b)->velocity, 85);
+    EXPECT_EQ (NoteEdits::findNote (store, c)->velocity, 50);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
 
     store.undo();
     EXPECT_EQ (store.copyNotes(), notesAtOpen);
+}
+
+TEST_F (ExtensionControlsRun, TheStepGridDrawsItsCanvasAndAClickAddsAStep)
+{
+    installExample ("step-grid");
+    roll.getInstalledExtensions().runExtensionEntry (0, 0, {}, {});
+    finishScripts (roll);
+    ASSERT_NE (panel(), nullptr);
+    auto* canvas = field<CanvasField> ("grid");
+    ASSERT_NE (canvas, nullptr) << "the grid is a real canvas";
+    ASSERT_GT (canvas->getWidth(), 0);
+    const auto before = canvasFills (*canvas);
+    ASSERT_EQ (before.size(), 8 * 16) << "8 rows of 16 steps, drawn by the script";
+    EXPECT_FALSE (before.contains ("#38bdf8")) << "no step is lit yet";
+    EXPECT_EQ (panel()->getStatus(), "0 steps");
+
+    // A press in the third step of the second row from the top: the script's row 1, whose cell it draws there
+    const auto at = juce::Point<float> (canvas->getWidth() * (2.5f / 16.0f), canvas->getHeight() * (1.5f / 8.0f));
+    canvas->mouseDown (canvasPressAt (*canvas, at));
+    canvas->mouseUp (canvasPressAt (*canvas, at));
+    finishScripts (roll);
+    const auto after = canvasFills (*canvas);
+    ASSERT_EQ (after.size(), 8 * 16);
+    EXPECT_EQ (after.indexOf ("#38bdf8"), 1 * 16 + 2) << "the list is row by row, step by step";
+    EXPECT_EQ (std::count (after.begin(), after.end(), juce::String ("#38bdf8")), 1) << "one step lit";
+    EXPECT_EQ (panel()->getStatus(), "1 steps");
+
+    // The cell is kept in the canvas's value: a press in the bottom row adds a second step
+    const auto next = juce::Point<float> (canvas->getWidth() * (9.5f / 16.0f), canvas->getHeight() * (7.5f / 8.0f));
+    canvas->mouseDown (canvasPressAt (*canvas, next));
+    canvas->mouseUp (canvasPressAt (*canvas, next));
+    finishScripts (roll);
+    EXPECT_EQ (panel()->getStatus(), "2 steps");
+    const auto both = canvasFills (*canvas);
+    EXPECT_EQ (both[1 * 16 + 2], "#38bdf8");
+    EXPECT_EQ (both[7 * 16 + 9], "#38bdf8");
 }
 
 TEST_F (ExtensionControlsRun, ACommandsLanesAndShapesShareTheNotesUndoStep)

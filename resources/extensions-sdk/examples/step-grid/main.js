@@ -52,7 +52,7 @@ function toggleAt(state, event) {
   var key = row + ":" + step;
   var grid = (state.grid || []).slice();
   var at = grid.indexOf(key);
-  if (event.type === "drag") {
+  if (event.phase === "drag") {
     if (at < 0) grid.push(key);
   } else if (at < 0) {
     grid.push(key);
@@ -88,7 +88,8 @@ vlm.tool({
   ],
   preview: function (state, ctx, event) {
     var set = {};
-    if (event && event.id === "grid" && (event.type === "down" || event.type === "drag")) {
+    // A press or a drag on the canvas comes as {type: "pointer", id, phase: "down" | "drag" | "up", x, y}
+    if (event && event.type === "pointer" && event.id === "grid" && (event.phase === "down" || event.phase === "drag")) {
       state.grid = toggleAt(state, event);
       set.grid = state.grid;
     }
