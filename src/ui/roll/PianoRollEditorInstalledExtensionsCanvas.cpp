@@ -50,10 +50,6 @@ std::unique_ptr<RollInstalledExtensionsCanvas>
         {
             return roll.getToolLaunchers().blockedByExpressionTool (toolName);
         }
-        void showNotAvailableYet (const juce::String& what) override
-        {
-            roll.getToolLaunchers().showNotAvailableYet (what);
-        }
 
         void startExtensionCommand (int hostIndex, int entryIndex) override
         {

@@ -54,9 +54,6 @@ public:
     /** True (with its message) when the Expression tool's open preview refuses another tool. */
     virtual bool blockedByExpressionTool (const juce::String& toolName) = 0;
 
-    /** Says that a window of the roll is not there yet. */
-    virtual void showNotAvailableYet (const juce::String& what) = 0;
-
     /** Shows a menu over a canvas area; a choice other than 0 goes to onResult while the canvas lives. */
     virtual void showExtensionsPopup (const RollMenu& menu, juce::Rectangle<float> area,
                                       std::function<void (int)> onResult) = 0;

@@ -167,9 +167,6 @@ public:
     /** "Save as Chop Rhythm" of the note and selection menus. */
     RollChopRhythmSaver& getChopRhythmSaver() noexcept { return *chopRhythmSaver; }
 
-    /** Says on the status line that a tool or window is not there yet. */
-    void showNotAvailableYet (const juce::String& what);
-
     //==============================================================================
     // The tools' store work, also run by the windows' callbacks
     void previewQuantize (const QuantizeSettings& settings);

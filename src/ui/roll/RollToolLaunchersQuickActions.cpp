@@ -22,8 +22,6 @@ namespace velmora::ui
 
 namespace
 {
-constexpr int notAvailableMs = 2500;
-
 const char* quickActionName (int action)
 {
     static const char* const names[] = { "Ramp",   "LFO", "Strum",    "Join",      "Chop",
@@ -33,11 +31,6 @@ const char* quickActionName (int action)
 } // namespace
 
 //==============================================================================
-void RollToolLaunchers::showNotAvailableYet (const juce::String& what)
-{
-    ctx.services.showStatusMessage (what + ": not available yet", notAvailableMs);
-}
-
 void RollToolLaunchers::completeQuickActionSelection (bool withPointOwners)
 {
     auto& selection = ctx.selection;

@@ -24,11 +24,9 @@ struct RecordingExtensionsCanvas : RollInstalledExtensionsCanvas
     bool isExtensionScriptRunning() const override { return false; }
     void startExtensionCommand (int, int) override { ++commands; }
     bool blockedByExpressionTool (const juce::String&) override { return false; }
-    void showNotAvailableYet (const juce::String& what) override { missing = what; }
     void showExtensionsPopup (const RollMenu&, juce::Rectangle<float>, std::function<void (int)>) override { ++popups; }
 
     int scans = 0, toolsOpened = 0, toolsClosed = 0, commands = 0, popups = 0;
-    juce::String missing;
 };
 
 class InstalledExtensionsContext : public RollContextFixture
@@ -83,10 +81,9 @@ TEST_F (InstalledExtensionsContext, TheMenuIdsAreTheirsAndAnEmptyLibraryOpensThe
     EXPECT_TRUE (extensions->handleExtensionMenuResult (31500));
 
     // Nothing installed: the menu press goes to the Library instead of a menu; a side without a canvas has nothing
-    // to show the window over (RollExtensionLibrary's tests open it on a roll), and no "not there yet" message
+    // to show the window over (RollExtensionLibrary's tests open it on a roll)
     extensions->showExtensionsMenu ({ 10.0f, 10.0f, 1.0f, 1.0f });
     EXPECT_EQ (side->popups, 0);
-    EXPECT_TRUE (side->missing.isEmpty());
     EXPECT_EQ (extensions->getExtensionState()->windows.libraryPanel, nullptr);
 
     // An entry of no loaded extension runs nothing
