@@ -61,15 +61,8 @@ read -r left top bottom scale <<<"$library"
 echo "the Library window spans x $left, y $top to $bottom at a UI scale of $scale"
 at() { awk -v base="$1" -v offset="$2" -v scale="$scale" "BEGIN { printf \"%d\", base + offset * scale }"; }
 
-# Nothing is installed, so it opened on the Online tab: the right pill of the tabs (x 430 to 530 of the window, 14 to
-# 40 down) is the one filled with the accent colour
-greens() {
-    xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" green "$(at "$top" 27)" "$(at "$left" "$1")" "$(at "$left" "$2")" | wc -w
-}
-installed_greens=$(greens 334 426)
-online_greens=$(greens 434 526)
-echo "accent pixels across the tabs: Installed $installed_greens, Online $online_greens"
-[ "$online_greens" -gt $((4 * installed_greens + 20)) ] || fail "the Library did not open on its Online tab"
+# Nothing is installed, so it opened on the Online tab
+library_on_online_tab "$left" "$top" "$scale" || fail "the Library did not open on its Online tab"
 
 # 1. The list starts 98 px down the window and its first card 16 px into it; the card of an 860-wide window is 266
 #    wide with a 149-high picture on top. Across the middle of the picture nearly every pixel is the thumbnail'"'"'s

@@ -1,7 +1,8 @@
 # Sourced by the Standalone scripts inside their virtual X server, with title and home set: starts openbox,
 # waits until it answers, and kills the Standalone (pid) and openbox when the script ends. window_of gives the
 # window of the running instance, quit ends it, first_launch writes the settings file, waits retries a check,
-# editor_window_box finds a window drawn over the editor and open_extensions_library opens the Extensions Library.
+# editor_window_box finds a window drawn over the editor, open_extensions_library opens the Extensions Library and
+# library_on_online_tab tells whether it shows its Online tab.
 # openbox_config, when set, is the openbox configuration to use instead of the system one.
 
 openbox ${openbox_config:+--config-file "$openbox_config"} >"$home/openbox.log" 2>&1 &
@@ -108,4 +109,21 @@ open_extensions_library() {
         xdotool key Escape Escape
         refocus >/dev/null
     done
+}
+
+# Whether the Library window of editor_window_box "left top bottom scale" ($1 to $3) shows its Online tab: the right
+# pill of its tabs (x 430 to 530 of the window, 14 to 40 down) is the one filled with the accent colour. Prints the
+# accent pixels of both pills. Needs w.
+library_on_online_tab() {
+    local installed online
+    library_tab_greens() {
+        xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" green \
+            "$(awk -v t="$2" -v s="$3" "BEGIN { printf \"%d\", t + 27 * s }")" \
+            "$(awk -v l="$1" -v x="$4" -v s="$3" "BEGIN { printf \"%d\", l + x * s }")" \
+            "$(awk -v l="$1" -v x="$5" -v s="$3" "BEGIN { printf \"%d\", l + x * s }")" | wc -w
+    }
+    installed=$(library_tab_greens "$1" "$2" "$3" 334 426)
+    online=$(library_tab_greens "$1" "$2" "$3" 434 526)
+    echo "accent pixels across the tabs: Installed $installed, Online $online"
+    [ "$online" -gt $((4 * installed + 20)) ]
 }
