@@ -40,29 +40,10 @@ geometry=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")
 width=${geometry%x*}; height=${geometry#*x}
 sleep 1.5
 
-menu_shown() { [ -n "$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)" ]; }
-# "left top bottom scale" of the Library window (860 wide before the UI scale): its 0x334155 frame lines
-window_box() {
-    xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" lines 334155 500 | awk -v span="$1" "{ n = \$3 - \$2 + 1 }
-        top == \"\" && n >= span && n <= span * 1.35 { top = \$1; left = \$2; right = \$3; scale = n / span }
-        top != \"\" && \$3 == right { bottom = \$1 }
-        END { if (top != \"\" && bottom > top) print left, top, bottom, scale }"
-}
+menu_shown() { popup_menu_shown; }
 
-# 1. File > Extensions > Extension Library... (the eighth item of the File menu, the first of its submenu)
-library=
-for attempt in 1 2 3; do
-    xdotool mousemove --window "$w" $((width - 320)) 33 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
-    if waits 5 menu_shown; then
-        sleep 0.6
-        xdotool key --delay 150 Down Down Down Down Down Down Down Down Right Return
-        sleep 1
-        library=$(window_box 860)
-        [ -n "$library" ] && break
-    fi
-    xdotool key Escape Escape
-    refocus
-done
+# 1. File > Extensions > Extension Library...
+library=$(open_extensions_library)
 [ -n "$library" ] || fail "File > Extensions > Extension Library... showed no Library window"
 read -r left top bottom scale <<<"$library"
 at() { awk -v base="$1" -v offset="$2" -v scale="$scale" "BEGIN { printf \"%d\", base + offset * scale }"; }
@@ -77,7 +58,7 @@ xdotool key --delay 200 Up Up Up Right
 sleep 0.5
 xdotool key Return
 sleep 1
-closed() { [ -z "$(window_box 860)" ]; }
+closed() { [ -z "$(editor_window_box 860)" ]; }
 waits 5 closed || fail "choosing Shortcuts left the Library open"
 
 # 2. The capture takes Ctrl+Alt+K and stores it

@@ -3,14 +3,19 @@
 folder copied into the Extensions folder of the Documents folder, its fingerprint (SHA-256 over the framed files:
 for each file in path order its kind 0, the path's length and bytes, the contents' length and bytes, lengths as
 64-bit little-endian numbers) approved in trust.json and the extension starred in library.json, so its entries are
-listed in the roll's extensions menu.
-Usage: standalone-extension.py install FOLDER HOME     HOME is the private home (XDG_CONFIG_HOME is HOME/.config)"""
+listed in the roll's extensions menu; or serves it as the online catalogue's one release: the folder zipped in a
+folder of its id, a 320 x 180 thumbnail of one colour (0xff00c8) and an index.json that lists them, with the zip's
+SHA-256, at the address of a local HTTPS server (https-test-server.py serves FILES).
+Usage: standalone-extension.py install FOLDER HOME     HOME is the private home (XDG_CONFIG_HOME is HOME/.config)
+       standalone-extension.py catalogue FOLDER FILES ADDRESS      ADDRESS is the server's, e.g. https://127.0.0.1:4443"""
 import hashlib
 import json
 import os
 import shutil
 import struct
 import sys
+import zipfile
+import zlib
 
 CLUTTER = {".DS_Store", "Thumbs.db", "desktop.ini"}
 
@@ -51,7 +56,40 @@ def install(folder, home):
     print(ext_id)
 
 
+def solid_png(width, height, rgb):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    rows = b"".join(b"\0" + bytes(rgb) * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def catalogue(folder, files, address):
+    with open(os.path.join(folder, "manifest.json")) as f:
+        manifest = json.load(f)
+    ext_id = manifest["id"]
+    os.makedirs(files, exist_ok=True)
+    zip_name = "%s-%s.zip" % (ext_id, manifest["version"])
+    with zipfile.ZipFile(os.path.join(files, zip_name), "w") as z:
+        for name in sorted(os.listdir(folder)):
+            z.write(os.path.join(folder, name), "%s/%s" % (ext_id, name))
+    with open(os.path.join(files, zip_name), "rb") as f:
+        digest = hashlib.sha256(f.read()).hexdigest()
+    with open(os.path.join(files, "thumbnail.png"), "wb") as f:
+        f.write(solid_png(320, 180, (0xFF, 0x00, 0xC8)))
+    entry = {"id": ext_id, "name": manifest["name"], "author": "Harrowfen", "category": "Notes",
+             "description": manifest.get("description", ""), "thumbnail": address + "/thumbnail.png",
+             "latest": {"version": manifest["version"], "api": manifest.get("api", 1),
+                        "download": address + "/" + zip_name, "sha256": digest}}
+    write_json(os.path.join(files, "index.json"), {"format": 1, "extensions": [entry]})
+    print(digest)
+
+
 if __name__ == "__main__":
-    if len(sys.argv) != 4 or sys.argv[1] != "install":
+    if len(sys.argv) == 4 and sys.argv[1] == "install":
+        install(sys.argv[2], sys.argv[3])
+    elif len(sys.argv) == 5 and sys.argv[1] == "catalogue":
+        catalogue(sys.argv[2], sys.argv[3], sys.argv[4])
+    else:
         sys.exit(__doc__)
-    install(sys.argv[2], sys.argv[3])

@@ -36,51 +36,15 @@ w=$(window_of)
 xdotool windowactivate --sync "$w" 2>/dev/null
 sleep 1.5
 
-geometry=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")
-width=${geometry%x*}
-menu_shown() { [ -n "$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)" ]; }
-
-# The frame lines of a window drawn over the editor (0x334155, 500 pixels or longer): "y x0 x1" a row
-frame_lines() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" lines 334155 500; }
-# "left top bottom scale" of the window $1 pixels wide (before the UI scale, 1 to 1.35): its top frame line is the first
-# line of that width, its bottom one the last line ending where it ends (a tooltip may cover its left part)
-window_box() {
-    frame_lines | awk -v span="$1" "{ n = \$3 - \$2 + 1 }
-        top == \"\" && n >= span && n <= span * 1.35 { top = \$1; left = \$2; right = \$3; scale = n / span }
-        top != \"\" && \$3 == right { bottom = \$1 }
-        END { if (top != \"\" && bottom > top) print left, top, bottom, scale }"
-}
-
-# 1. File > Extensions > Extension Library...: Extensions is the eighth item of the File menu, the Library the first
-#    of its menu
-library=
-for attempt in 1 2 3; do
-    # The File button sits 320 px left of the right edge, 33 px down (at the UI scale of a 1920 x 1080 display)
-    xdotool mousemove --window "$w" $((width - 320)) 33 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
-    if waits 5 menu_shown; then
-        sleep 0.6
-        xdotool key --delay 150 Down Down Down Down Down Down Down Down Right Return
-        sleep 1
-        library=$(window_box 860)
-        [ -n "$library" ] && break
-    fi
-    xdotool key Escape Escape
-    refocus
-done
+# 1. File > Extensions > Extension Library...
+library=$(open_extensions_library)
 [ -n "$library" ] || fail "File > Extensions > Extension Library... showed no Library window"
 read -r left top bottom scale <<<"$library"
 echo "the Library window spans x $left, y $top to $bottom at a UI scale of $scale"
 at() { awk -v base="$1" -v offset="$2" -v scale="$scale" "BEGIN { printf \"%d\", base + offset * scale }"; }
 
-# Nothing is installed, so it opened on the Online tab: the right pill of the tabs (x 430 to 530 of the window, 14 to 40
-# down) is the one filled with the accent colour
-greens() {
-    xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" green "$(at "$top" 27)" "$(at "$left" "$1")" "$(at "$left" "$2")" | wc -w
-}
-installed_greens=$(greens 334 426)
-online_greens=$(greens 434 526)
-echo "accent pixels across the tabs: Installed $installed_greens, Online $online_greens"
-[ "$online_greens" -gt $((4 * installed_greens + 20)) ] || fail "the Library did not open on its Online tab"
+# Nothing is installed, so it opened on the Online tab
+library_on_online_tab "$left" "$top" "$scale" || fail "the Library did not open on its Online tab"
 
 # 2. "Install from Zip..." (the footer, 18 px in, 29 px above the bottom edge) opens the chooser; the zip is typed in
 xdotool mousemove --window "$w" "$(at "$left" 88)" "$(at "$bottom" -28)" sleep 0.2 click 1
@@ -101,7 +65,7 @@ waits 8 test -z "$(chooser)" || fail "the chooser did not take the zip"
 
 # 3. The review card (560 wide) waits with Turn On at its bottom right
 card=
-card_shown() { card=$(window_box 560); [ -n "$card" ]; }
+card_shown() { card=$(editor_window_box 560); [ -n "$card" ]; }
 waits 8 card_shown || fail "no review card after the install"
 read -r cleft ctop cbottom scale <<<"$card"
 echo "the review card spans x $cleft, y $ctop to $cbottom"
@@ -116,7 +80,7 @@ trust="$data/trust.json"
 xdotool mousemove --window "$w" "$(at "$cleft" 435)" "$(at "$cbottom" -32)" sleep 0.2 click 1
 on() { grep -qE "\"velocity-lift\": *\"[0-9a-f]{64}\"" "$trust" 2>/dev/null; }
 waits 8 on || fail "Turn On did not trust the extension: $(cat "$trust" 2>/dev/null)"
-gone() { [ -z "$(window_box 560)" ]; }
+gone() { [ -z "$(editor_window_box 560)" ]; }
 waits 5 gone || fail "the review card stayed after Turn On"
 echo "trust.json: $(tr -d "\r\n" <"$trust")"
 quit "$w" || fail "the Standalone did not quit cleanly"

@@ -1,6 +1,8 @@
 # Sourced by the Standalone scripts inside their virtual X server, with title and home set: starts openbox,
 # waits until it answers, and kills the Standalone (pid) and openbox when the script ends. window_of gives the
-# window of the running instance, quit ends it, first_launch writes the settings file, waits retries a check.
+# window of the running instance, quit ends it, first_launch writes the settings file, waits retries a check,
+# editor_window_box finds a window drawn over the editor, open_extensions_library opens the Extensions Library and
+# library_on_online_tab tells whether it shows its Online tab.
 # openbox_config, when set, is the openbox configuration to use instead of the system one.
 
 openbox ${openbox_config:+--config-file "$openbox_config"} >"$home/openbox.log" 2>&1 &
@@ -74,4 +76,54 @@ waits() {
         sleep 0.2
     done
     return 1
+}
+
+# "left top bottom scale" of a window of the editor $1 pixels wide before the UI scale (1 to 1.35), drawn with
+# 0x334155 frame lines: its top frame line is the first line of that width, its bottom one the last line ending where
+# it ends (a tooltip may cover its left part); empty when there is none. Needs w.
+editor_window_box() {
+    xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" lines 334155 500 | awk -v span="$1" "{ n = \$3 - \$2 + 1 }
+        top == \"\" && n >= span && n <= span * 1.35 { top = \$1; left = \$2; right = \$3; scale = n / span }
+        top != \"\" && \$3 == right { bottom = \$1 }
+        END { if (top != \"\" && bottom > top) print left, top, bottom, scale }"
+}
+
+# Whether a popup menu is showing
+popup_menu_shown() { [ -n "$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)" ]; }
+
+# File > Extensions > Extension Library... (Extensions is the eighth item of the File menu, the Library the first of
+# its menu; the File button sits 320 px left of the right edge, 33 px down at a 1920 x 1080 display's UI scale):
+# prints the Library window's editor_window_box, nothing when three tries showed none. Needs w.
+open_extensions_library() {
+    local width attempt box
+    width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+    for attempt in 1 2 3; do
+        xdotool mousemove --window "$w" $((width - 320)) 33 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
+        if waits 5 popup_menu_shown; then
+            sleep 0.6
+            xdotool key --delay 150 Down Down Down Down Down Down Down Down Right Return
+            sleep 1
+            box=$(editor_window_box 860)
+            [ -n "$box" ] && { echo "$box"; return; }
+        fi
+        xdotool key Escape Escape
+        refocus >/dev/null
+    done
+}
+
+# Whether the Library window of editor_window_box "left top bottom scale" ($1 to $3) shows its Online tab: the right
+# pill of its tabs (x 430 to 530 of the window, 14 to 40 down) is the one filled with the accent colour. Prints the
+# accent pixels of both pills. Needs w.
+library_on_online_tab() {
+    local installed online
+    library_tab_greens() {
+        xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" green \
+            "$(awk -v t="$2" -v s="$3" "BEGIN { printf \"%d\", t + 27 * s }")" \
+            "$(awk -v l="$1" -v x="$4" -v s="$3" "BEGIN { printf \"%d\", l + x * s }")" \
+            "$(awk -v l="$1" -v x="$5" -v s="$3" "BEGIN { printf \"%d\", l + x * s }")" | wc -w
+    }
+    installed=$(library_tab_greens "$1" "$2" "$3" 334 426)
+    online=$(library_tab_greens "$1" "$2" "$3" 434 526)
+    echo "accent pixels across the tabs: Installed $installed, Online $online"
+    [ "$online" -gt $((4 * installed + 20)) ]
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include "engine/EngineNamespace.h"
 
 namespace velmora::engine
@@ -18,5 +20,27 @@ extern const char* const extensionsPageAddress;
 extern const char* const extensionsSiteAddress;
 /** A certificate file the catalogue's transfers trust instead of the system's store; empty for the system's. */
 extern const char* const extensionsCaFile;
+
+/** A local catalogue a test run of the built program points it at instead of the build's one. */
+struct ExtensionsTestCatalogue
+{
+    juce::String index;
+    juce::File caFile;
+};
+
+/** True exactly when the address is "https://127.0.0.1/..." or "https://127.0.0.1:PORT/..." (PORT digits only):
+    the one place a test catalogue may be, so a changed environment can never send the catalogue elsewhere.
+*/
+bool isLocalTestCatalogueAddress (const juce::String& address);
+
+/** The test catalogue of an index address and a certificate file: empty (the build's settings hold) unless the
+    address is a local test address; the certificate counts only as an absolute path.
+*/
+ExtensionsTestCatalogue readExtensionsTestCatalogue (const juce::String& index, const juce::String& caFile);
+
+/** readExtensionsTestCatalogue of the environment variables VELMORA_EXTENSIONS_TEST_INDEX and
+    VELMORA_EXTENSIONS_TEST_CA, which the Standalone journeys set to their local HTTPS server.
+*/
+ExtensionsTestCatalogue extensionsTestCatalogueFromEnvironment();
 
 } // namespace velmora::engine

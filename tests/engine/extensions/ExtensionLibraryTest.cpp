@@ -1,5 +1,7 @@
 #include "engine/extensions/ExtensionTestSupport.h"
 
+#include <cstdlib>
+
 #include "engine/extensions/ExtensionLibrary.h"
 #include "engine/extensions/ExtensionLibraryIndex.h"
 #include "engine/extensions/ExtensionPackage.h"
@@ -169,6 +171,63 @@ TEST_F (Library, UnreadableLibrarySettingsAreKeptAndDeveloperModeReadsOff)
     EXPECT_FALSE (saveLibrarySettings (juce::JSON::parse ("{\"devMode\":true}")));
     EXPECT_TRUE (switchDeveloperMode().startsWith ("Developer Mode stays off"));
     EXPECT_EQ (getLibrarySettingsFile().loadFileAsString(), "{\"devMode\": true, \"starred\": [\"a\"");
+}
+
+TEST (ExtensionsTestCatalogue, IsHonouredOnlyForTheLocalHttpsAddress)
+{
+    const struct
+    {
+        const char* address;
+        bool local;
+    } cases[] = {
+        { "https://127.0.0.1/index.json", true },
+        { "https://127.0.0.1:8443/files/index.json", true },
+        { "https://127.0.0.1:1/", true },
+        { "http://127.0.0.1:8443/index.json", false },
+        { "https://127.0.0.1", false },
+        { "https://127.0.0.1:/index.json", false },
+        { "https://127.0.0.1:123456/index.json", false },
+        { "https://127.0.0.1.example.com/index.json", false },
+        { "https://127.0.0.1@example.com/index.json", false },
+        { "https://127.0.0.1:8443@example.com/index.json", false },
+        { "https://127.0.0.10/index.json", false },
+        { "https://localhost/index.json", false },
+        { "https://extensions.velmora.app/index.json", false },
+        { "HTTPS://127.0.0.1/index.json", false },
+        { "", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.address);
+        EXPECT_EQ (isLocalTestCatalogueAddress (c.address), c.local);
+
+        // Any other address leaves the build's settings in force: no index and no certificate
+        const auto test = readExtensionsTestCatalogue (c.address, "/tmp/cert.pem");
+        EXPECT_EQ (test.index, c.local ? juce::String (c.address) : juce::String());
+        EXPECT_EQ (test.caFile, c.local ? juce::File ("/tmp/cert.pem") : juce::File());
+    }
+
+    // A relative certificate path is not taken
+    EXPECT_EQ (readExtensionsTestCatalogue ("https://127.0.0.1/index.json", "cert.pem").caFile, juce::File());
+}
+
+TEST (ExtensionsTestCatalogue, ComesFromTheEnvironmentOnlyForTheLocalAddress)
+{
+    const juce::String indexName ("VELMORA_EXTENSIONS_TEST_INDEX"), caName ("VELMORA_EXTENSIONS_TEST_CA");
+    ::setenv (caName.toRawUTF8(), "/tmp/cert.pem", 1);
+
+    ::setenv (indexName.toRawUTF8(), "https://example.com/index.json", 1);
+    EXPECT_TRUE (extensionsTestCatalogueFromEnvironment().index.isEmpty());
+    EXPECT_EQ (extensionsTestCatalogueFromEnvironment().caFile, juce::File());
+
+    ::setenv (indexName.toRawUTF8(), "https://127.0.0.1:4443/index.json", 1);
+    EXPECT_EQ (extensionsTestCatalogueFromEnvironment().index, "https://127.0.0.1:4443/index.json");
+    EXPECT_EQ (extensionsTestCatalogueFromEnvironment().caFile, juce::File ("/tmp/cert.pem"));
+
+    ::unsetenv (indexName.toRawUTF8());
+    ::unsetenv (caName.toRawUTF8());
+    EXPECT_TRUE (extensionsTestCatalogueFromEnvironment().index.isEmpty());
 }
 
 TEST (ExtensionsIndexAddress, IsASecureWebAddressOfAJsonIndex)

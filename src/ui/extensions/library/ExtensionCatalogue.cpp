@@ -70,6 +70,17 @@ ExtensionCatalogue::Addresses ExtensionCatalogue::Addresses::fromBuild()
     if (juce::String (extensionsCaFile).isNotEmpty())
         built.caFile = juce::File (extensionsCaFile);
 
+    // A test run's local catalogue (127.0.0.1 only) takes the index's place, with the certificate it names
+    const auto test = extensionsTestCatalogueFromEnvironment();
+
+    if (test.index.isNotEmpty())
+    {
+        built.index = test.index;
+
+        if (test.caFile != juce::File())
+            built.caFile = test.caFile;
+    }
+
     return built;
 }
 
