@@ -19,32 +19,16 @@ settings="$home/.config/$title.settings"
 
 source "$scripts/standalone-x-session.sh"
 fail() { echo "FAIL: $*"; exit 1; }
-picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
 
 first_launch
 sox -n -r 48000 -c 1 "$home/kick.wav" synth 1 sine 110 vol 0.5 || fail "sox made no sound"
 python3 "$scripts/standalone-state.py" kit "$settings" \
     "0:name=Kick:note=36:file=$home/kick.wav:filtOn=0:cutoff=20000:reso=0" || fail "the state could not be written"
 
-"$binary" >>"$home/standalone.log" 2>&1 &
-pid=$!
-w=$(window_of)
-[ -n "$w" ] || fail "no window titled $title"
-xdotool windowactivate --sync "$w" 2>/dev/null
-width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-switch_x() { picture green 24 $((width / 2)) "$width" | cut -d " " -f 1; }
-header_drawn() { [ -n "$(switch_x)" ]; }
-waits 10 header_drawn || fail "the window shows no header"
-refocus
+launch_window "$home/standalone.log"
 
 # The Sound page shows the built-in card with the kit panel.
-xdotool mousemove --window "$w" "$(switch_x)" 24 sleep 0.3 click 1
-xdotool mousemove --window "$w" 5 5
-found=
-for _ in $(seq 1 25); do found=$(picture kitcanvas); [ -n "$found" ] && break; sleep 0.2; done
-[ -n "$found" ] || fail "the Sound page shows no kit panel"
-read -r ox oy scale <<<"$found"
-echo "the kit panel shows at $ox, $oy, scale $scale"
+show_builtin_card kit
 at() { python3 -c "print(round($ox + $1 * $scale), round($oy + $2 * $scale))"; }
 
 # The graph'"'"'s inner area runs from x 686 to 838 and y 360 to 432: the press at a quarter across switches the

@@ -18,7 +18,6 @@ settings="$home/.config/$title.settings"
 
 source "$scripts/standalone-x-session.sh"
 fail() { echo "FAIL: $*"; exit 1; }
-picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
 kit_state() { python3 "$scripts/standalone-kit-slices.py" "$@"; }
 
 first_launch
@@ -26,28 +25,12 @@ sox -n -r 44100 -c 1 -b 16 "$home/loop.wav" synth 0.06 pinknoise fade q 0 0.06 0
     || fail "sox made no loop"
 kit_state write "$settings" "$home/loop.wav" || fail "the state could not be written"
 
-"$binary" >>"$home/standalone.log" 2>&1 &
-pid=$!
-w=$(window_of)
-[ -n "$w" ] || fail "no window titled $title"
-xdotool windowactivate --sync "$w" 2>/dev/null
-width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-height=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: [0-9]*x//p")
-switch_x() { picture green 24 $((width / 2)) "$width" | cut -d " " -f 1; }
-header_drawn() { [ -n "$(switch_x)" ]; }
-waits 10 header_drawn || fail "the window shows no header"
-refocus
+launch_window "$home/standalone.log"
 press() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 1; }
 park() { xdotool mousemove --window "$w" 5 $((height - 5)); }
 
-# The Sound page shows the built-in card with the kit panel.
-press "$(switch_x)" 24
-park
-found=
-for _ in $(seq 1 25); do found=$(picture kitcanvas); [ -n "$found" ] && break; sleep 0.2; done
-[ -n "$found" ] || fail "the Sound page shows no kit panel"
-read -r ox oy scale <<<"$found"
-echo "the kit panel shows at $ox, $oy, scale $scale"
+# The Sound page shows the built-in card with the kit panel
+show_builtin_card kit
 at() { python3 -c "print(round($ox + $1 * $scale), round($oy + $2 * $scale))"; }
 click_at() { local x y; read -r x y <<<"$(at "$1" "$2")"; press "$x" "$y"; park; sleep 0.3; }
 

@@ -22,7 +22,6 @@ settings="$home/.config/$title.settings"
 source "$scripts/standalone-x-session.sh"
 source "$scripts/standalone-file-drop.sh"
 fail() { echo "FAIL: $*"; cat "$home/file-drag.log" 2>/dev/null; exit 1; }
-picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
 
 first_launch
 sox -n -r 48000 -c 1 "$home/tone.wav" synth 1 sine 440 vol 0.5 || fail "sox made no tone"
@@ -30,26 +29,10 @@ python3 "$scripts/standalone-state.py" set "$settings" useBuiltInSynth=1 useSamp
     || fail "the state could not be written"
 [ -z "$(python3 "$scripts/standalone-state.py" attrs "$settings" bisSmpFile)" ] || fail "the state names a sample already"
 
-"$binary" >>"$home/standalone.log" 2>&1 &
-pid=$!
-w=$(window_of)
-[ -n "$w" ] || fail "no window titled $title"
-xdotool windowactivate --sync "$w" 2>/dev/null
-width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-height=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: [0-9]*x//p")
-switch_x() { picture green 24 $((width / 2)) "$width" | cut -d " " -f 1; }
-header_drawn() { [ -n "$(switch_x)" ]; }
-waits 10 header_drawn || fail "the window shows no header"
-refocus
+launch_window "$home/standalone.log"
 
-# The Sound page shows the built-in card with the sampler panel.
-xdotool mousemove --window "$w" "$(switch_x)" 24 sleep 0.3 click 1
-xdotool mousemove --window "$w" 40 $((height - 40))
-found=
-for _ in $(seq 1 25); do found=$(picture kitcanvas); [ -n "$found" ] && break; sleep 0.2; done
-[ -n "$found" ] || fail "the Sound page shows no sampler panel"
-read -r ox oy scale <<<"$found"
-echo "the sampler panel shows at $ox, $oy, scale $scale"
+# The Sound page shows the built-in card with the sampler panel
+show_builtin_card sampler
 
 # The middle of the waveform (canvas 10, 44, 940 x 100)
 read -r dx dy <<<"$(python3 -c "print(round($ox + 480 * $scale), round($oy + 94 * $scale))")"

@@ -2,7 +2,8 @@
 # waits until it answers, and kills the Standalone (pid) and openbox when the script ends. window_of gives the
 # window of the running instance, quit ends it, first_launch writes the settings file, waits retries a check,
 # editor_window_box finds a window drawn over the editor, open_extensions_library opens the Extensions Library and
-# library_on_online_tab tells whether it shows its Online tab.
+# library_on_online_tab tells whether it shows its Online tab. launch_window starts the Standalone and waits for its
+# header, show_builtin_card opens the Sound page's built-in instrument card; picture reads the window's picture.
 # openbox_config, when set, is the openbox configuration to use instead of the system one.
 
 openbox ${openbox_config:+--config-file "$openbox_config"} >"$home/openbox.log" 2>&1 &
@@ -126,4 +127,37 @@ library_on_online_tab() {
     online=$(library_tab_greens "$1" "$2" "$3" 434 526)
     echo "accent pixels across the tabs: Installed $installed, Online $online"
     [ "$online" -gt $((4 * installed + 20)) ]
+}
+
+# The window's picture read by standalone-picture.py ($@ its command). Needs w.
+picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
+# The x of the header's page switch (the first accent-green pixel of the header's right half), empty before it shows
+switch_x() { picture green 24 $((width / 2)) "$width" | cut -d " " -f 1; }
+header_drawn() { [ -n "$(switch_x)" ]; }
+
+# Starts the Standalone (its output appended to $1), sets pid, w, width and height and waits for its header; a
+# script's own fail reports what did not come
+launch_window() {
+    "$binary" >>"$1" 2>&1 &
+    pid=$!
+    w=$(window_of)
+    [ -n "$w" ] || fail "no window titled $title"
+    xdotool windowactivate --sync "$w" 2>/dev/null
+    width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+    height=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: [0-9]*x//p")
+    waits 10 header_drawn || fail "the window shows no header"
+    refocus
+}
+
+# The page switch pressed onto the Sound page, whose built-in card shows the panel of the state's instrument: sets
+# ox, oy and scale of its canvas (found by its green LOAD button, standalone-picture.py kitcanvas); $1 names the panel
+# in the failure
+show_builtin_card() {
+    local found=
+    xdotool mousemove --window "$w" "$(switch_x)" 24 sleep 0.3 click 1
+    xdotool mousemove --window "$w" 40 $((height - 40))
+    for _ in $(seq 1 25); do found=$(picture kitcanvas); [ -n "$found" ] && break; sleep 0.2; done
+    [ -n "$found" ] || fail "the Sound page shows no $1 panel"
+    read -r ox oy scale <<<"$found"
+    echo "the $1 panel shows at $ox, $oy, scale $scale"
 }
