@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # An extension tool's panel in the Standalone, under a virtual X server with openbox, driven with xdotool. The
-# developer guide's velocity-shape example (tests/fixtures/extension-examples/velocity-shape, the same bytes as the
-# guide's copy) is installed reviewed and starred; the state holds three notes at velocity 100 on pitch 72, at
+# developer guide's velocity-shape example (resources/extensions-sdk/examples/velocity-shape, the file the guide
+# embeds) is installed reviewed and starred; the state holds three notes at velocity 100 on pitch 72, at
 # beats 1, 6 and 11.
 # 1. Ctrl+A selects the notes; the rail's extensions button (its last button, found in the window's picture) opens
 #    the quick menu, whose first entry opens the tool: its panel shows the Shape curve (untouched: a line from 0 to
@@ -18,7 +18,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-fixture="$scripts/../fixtures/extension-examples/velocity-shape"
+fixture="$scripts/../../resources/extensions-sdk/examples/velocity-shape"
 python3 "$scripts/standalone-extension.py" install "$fixture" "$home" >/dev/null \
     || { echo "FAIL: the example extension could not be installed"; exit 1; }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The online catalogue's whole road in the Standalone, one launch under a virtual X server with openbox, driven with
 # xdotool. A local HTTPS server (https-test-server.py, its own certificate) serves the catalogue: an index listing
-# the developer guide's velocity-shape example (tests/fixtures/extension-examples/velocity-shape) zipped here, with
+# the developer guide's velocity-shape example (resources/extensions-sdk/examples/velocity-shape) zipped here, with
 # the zip's SHA-256 and a one-colour thumbnail. The Standalone reads it through its test catalogue variables
 # (VELMORA_EXTENSIONS_TEST_INDEX and VELMORA_EXTENSIONS_TEST_CA, honoured for https://127.0.0.1 only). With a
 # private home and no extension installed the rail shows no puzzle button (it shows one once an extension folder
@@ -21,7 +21,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 openssl
 
-fixture="$scripts/../fixtures/extension-examples/velocity-shape"
+fixture="$scripts/../../resources/extensions-sdk/examples/velocity-shape"
 mkdir -p "$home/server/files"
 python3 "$scripts/https-test-server.py" "$home/server" "$home/server/port" &
 server=$!

@@ -19,11 +19,11 @@ namespace extensioncontrolsruntest
 {
 namespace
 {
-/** A file of one of the developer guide's example extensions (tests/fixtures/extension-examples). */
+/** A file of one of the developer guide's example extensions (resources/extensions-sdk/examples). */
 juce::String exampleText (const juce::String& example, const juce::String& name)
 {
     return testsupport::sourceFolder()
-        .getChildFile ("tests/fixtures/extension-examples")
+        .getChildFile ("resources/extensions-sdk/examples")
         .getChildFile (example)
         .getChildFile (name)
         .loadFileAsString();

@@ -12,7 +12,7 @@ using namespace velmora::ui;
 
 namespace
 {
-/** The two example extensions of the developer guide, as tests/fixtures/extension-examples holds them, installed, approved
+/** The two example extensions of the developer guide, as resources/extensions-sdk/examples holds them, installed, approved
     and run on the roll.
 */
 class DeveloperGuideExamples : public PianoRollFixture
@@ -20,7 +20,7 @@ class DeveloperGuideExamples : public PianoRollFixture
 protected:
     static juce::File fixture (const juce::String& path)
     {
-        return testsupport::sourceFolder().getChildFile ("tests/fixtures/extension-examples").getChildFile (path);
+        return testsupport::sourceFolder().getChildFile ("resources/extensions-sdk/examples").getChildFile (path);
     }
 
     void installExample (const juce::String& id)
@@ -37,7 +37,7 @@ protected:
 };
 } // namespace
 
-TEST_F (DeveloperGuideExamples, TheFixturesAreTheGuidesExamples)
+TEST_F (DeveloperGuideExamples, TheEmbeddedExamplesAreTheSourceFiles)
 {
     for (const auto& document : getExtensionGuideDocuments())
         if (document.name.startsWith ("examples/"))
