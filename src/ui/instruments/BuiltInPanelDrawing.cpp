@@ -5,6 +5,9 @@
 
 #include "ui/UiNamespace.h"
 
+#include <map>
+#include <tuple>
+
 namespace velmora::ui
 {
 
@@ -109,6 +112,62 @@ PanelKnobStyle PanelKnobStyle::compact() noexcept
              217.0f / 255.0f, 0xff8496ad, 9.5f,  8.5f,  true };
 }
 
+namespace
+{
+/** The stroked outlines of the knobs' arcs, kept while a knob's geometry and value stay the same: the stroke is made
+    exactly as Graphics::strokePath makes it (identity transform, the context's physical pixel scale), so filling a
+    kept outline draws the same pixels, without the arc and its stroke being built again on each 33 ms repaint.
+*/
+class PanelKnobArcOutlines
+{
+public:
+    const juce::Path& get (float cx, float cy, float radius, float from, float to, float thickness, float pixelScale)
+    {
+        const Key key { cx, cy, radius, from, to, thickness, pixelScale };
+
+        if (auto found = outlines.find (key); found != outlines.end())
+            return found->second;
+
+        // Bounded: values that keep changing never grow it past a few panels' knobs.
+        if (outlines.size() >= maxOutlines)
+            outlines.clear();
+
+        juce::Path arc;
+        arc.addCentredArc (cx, cy, radius, radius, 0.0f, from, to, true);
+        juce::Path outline;
+        juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+            .createStrokedPath (outline, arc, {}, pixelScale);
+        return outlines.emplace (key, std::move (outline)).first->second;
+    }
+
+private:
+    struct Key
+    {
+        float cx, cy, radius, from, to, thickness, pixelScale;
+
+        auto tie() const noexcept { return std::tie (cx, cy, radius, from, to, thickness, pixelScale); }
+        bool operator<(const Key& other) const noexcept { return tie() < other.tie(); }
+    };
+
+    static constexpr size_t maxOutlines = 1024;
+    std::map<Key, juce::Path> outlines;
+};
+
+PanelKnobArcOutlines& getPanelKnobArcOutlines()
+{
+    // Per thread: panels paint on the message thread, the image tests may paint on others.
+    thread_local PanelKnobArcOutlines outlines;
+    return outlines;
+}
+
+/** Strokes a knob arc (mitered, butt ends) as Graphics::strokePath would, from its kept outline. */
+void strokePanelKnobArc (juce::Graphics& g, float cx, float cy, float radius, float from, float to, float thickness)
+{
+    g.fillPath (getPanelKnobArcOutlines().get (cx, cy, radius, from, to, thickness,
+                                               g.getInternalContext().getPhysicalPixelScaleFactor()));
+}
+} // namespace
+
 float knobValueAngle (float pos) noexcept
 {
     return pos >= 0.0f ? knobStartAngle + juce::jmin (pos, 1.0f) * knobSweepAngle : knobStartAngle;
@@ -129,13 +188,8 @@ void drawPanelKnob (juce::Graphics& g, const PanelKnobStyle& style, juce::Point<
     g.setColour (juce::Colour (hot ? 0xff46546eu : 0xff2c3750u));
     g.drawEllipse (body, 1.0f);
 
-    const juce::PathStrokeType arcStroke (style.trackStroke, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     const auto strokeArc = [&] (float from, float to)
-    {
-        juce::Path arc;
-        arc.addCentredArc (cx, cy, style.trackRadius, style.trackRadius, 0.0f, from, to, true);
-        g.strokePath (arc, arcStroke);
-    };
+    { strokePanelKnobArc (g, cx, cy, style.trackRadius, from, to, style.trackStroke); };
 
     g.setColour (juce::Colour (0xff10151f));
     strokeArc (knobStartAngle, knobStartAngle + knobSweepAngle);
