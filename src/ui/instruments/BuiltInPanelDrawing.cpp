@@ -1,10 +1,12 @@
 #include "ui/instruments/BuiltInPanelDrawing.h"
+#include "ui/instruments/PanelStrokeOutlines.h"
 
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"
 
+#include <array>
 #include <map>
 #include <tuple>
 
@@ -114,38 +116,51 @@ PanelKnobStyle PanelKnobStyle::compact() noexcept
 
 namespace
 {
-/** The stroked outlines of the knobs' arcs, kept while a knob's geometry and value stay the same: the stroke is made
-    exactly as Graphics::strokePath makes it (identity transform, the context's physical pixel scale), so filling a
-    kept outline draws the same pixels, without the arc and its stroke being built again on each 33 ms repaint.
+/** Stroked outlines kept while the shape, its line and the pixel scale stay the same: each is stroked exactly as
+    Graphics::strokePath strokes it (identity transform, the context's physical pixel scale, mitered butt lines), so
+    filling a kept outline draws the same pixels, without the shape and its stroke being built again on each repaint.
 */
-class PanelKnobArcOutlines
+class PanelStrokeOutlines
 {
 public:
-    const juce::Path& get (float cx, float cy, float radius, float from, float to, float thickness, float pixelScale)
+    enum class Shape
     {
-        const Key key { cx, cy, radius, from, to, thickness, pixelScale };
+        arc,
+        roundedRectangle
+    };
+
+    const juce::Path& get (Shape shape, std::array<float, 6> geometry, float thickness, float pixelScale)
+    {
+        const Key key { shape, geometry, thickness, pixelScale };
 
         if (auto found = outlines.find (key); found != outlines.end())
             return found->second;
 
-        // Bounded: values that keep changing never grow it past a few panels' knobs.
+        // Bounded: values that keep changing never grow it past a few panels' shapes.
         if (outlines.size() >= maxOutlines)
             outlines.clear();
 
-        juce::Path arc;
-        arc.addCentredArc (cx, cy, radius, radius, 0.0f, from, to, true);
+        const auto [a, b, c, d, e, f] = geometry;
+        juce::Path source;
+
+        if (shape == Shape::arc)
+            source.addCentredArc (a, b, c, c, 0.0f, d, e, true);
+        else
+            source.addRoundedRectangle (juce::Rectangle<float> (a, b, c, d), e);
+
         juce::Path outline;
-        juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
-            .createStrokedPath (outline, arc, {}, pixelScale);
+        juce::PathStrokeType (thickness).createStrokedPath (outline, source, {}, pixelScale);
         return outlines.emplace (key, std::move (outline)).first->second;
     }
 
 private:
     struct Key
     {
-        float cx, cy, radius, from, to, thickness, pixelScale;
+        Shape shape;
+        std::array<float, 6> geometry;
+        float thickness, pixelScale;
 
-        auto tie() const noexcept { return std::tie (cx, cy, radius, from, to, thickness, pixelScale); }
+        auto tie() const noexcept { return std::tie (shape, geometry, thickness, pixelScale); }
         bool operator<(const Key& other) const noexcept { return tie() < other.tie(); }
     };
 
@@ -153,20 +168,32 @@ private:
     std::map<Key, juce::Path> outlines;
 };
 
-PanelKnobArcOutlines& getPanelKnobArcOutlines()
+PanelStrokeOutlines& getPanelStrokeOutlines()
 {
     // Per thread: panels paint on the message thread, the image tests may paint on others.
-    thread_local PanelKnobArcOutlines outlines;
+    thread_local PanelStrokeOutlines outlines;
     return outlines;
 }
 
-/** Strokes a knob arc (mitered, butt ends) as Graphics::strokePath would, from its kept outline. */
+void fillPanelStrokeOutline (juce::Graphics& g, PanelStrokeOutlines::Shape shape, std::array<float, 6> geometry,
+                             float thickness)
+{
+    g.fillPath (getPanelStrokeOutlines().get (shape, geometry, thickness,
+                                              g.getInternalContext().getPhysicalPixelScaleFactor()));
+}
+
+/** Strokes a knob arc as Graphics::strokePath would, from its kept outline. */
 void strokePanelKnobArc (juce::Graphics& g, float cx, float cy, float radius, float from, float to, float thickness)
 {
-    g.fillPath (getPanelKnobArcOutlines().get (cx, cy, radius, from, to, thickness,
-                                               g.getInternalContext().getPhysicalPixelScaleFactor()));
+    fillPanelStrokeOutline (g, PanelStrokeOutlines::Shape::arc, { cx, cy, radius, from, to, 0.0f }, thickness);
 }
 } // namespace
+
+void drawKeptRoundedRectangle (juce::Graphics& g, juce::Rectangle<float> r, float cornerSize, float lineThickness)
+{
+    fillPanelStrokeOutline (g, PanelStrokeOutlines::Shape::roundedRectangle,
+                            { r.getX(), r.getY(), r.getWidth(), r.getHeight(), cornerSize, 0.0f }, lineThickness);
+}
 
 float knobValueAngle (float pos) noexcept
 {

@@ -4,6 +4,7 @@
 #include "engine/settings/AppSettings.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"
 #include "ui/instruments/BuiltInSynthModulation.h"
+#include "ui/instruments/PanelStrokeOutlines.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
@@ -169,7 +170,7 @@ float BuiltInSynthPanel::drawSectionCard (juce::Graphics& g, const juce::String&
         fillSynthCardBody (g, card);
 
     g.setColour (juce::Colour (0xff242f47));
-    g.drawRoundedRectangle (outlineArea (card), 8.0f, 1.0f);
+    drawKeptRoundedRectangle (g, outlineArea (card), 8.0f, 1.0f);
 
     g.setColour (juce::Colour (sectionColour (title)));
     g.fillRoundedRectangle (x + 12.0f, y + 7.0f, 3.0f, 10.0f, 1.5f);
@@ -218,7 +219,7 @@ void BuiltInSynthPanel::paintModulationCard (juce::Graphics& g)
         fillSynthCardBody (g, card);
 
     g.setColour (juce::Colour (0xff242f47));
-    g.drawRoundedRectangle (outlineArea (card), 8.0f, 1.0f);
+    drawKeptRoundedRectangle (g, outlineArea (card), 8.0f, 1.0f);
     g.setColour (juce::Colour (0xffa78bfa));
     g.fillRoundedRectangle (20.0f, 591.0f, 3.0f, 10.0f, 1.5f);
     g.setFont (labelFont (11.5f));

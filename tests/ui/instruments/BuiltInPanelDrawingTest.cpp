@@ -1,4 +1,5 @@
 #include "ui/instruments/BuiltInPanelDrawing.h"
+#include "ui/instruments/PanelStrokeOutlines.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,48 @@ TEST (PanelKnobPainter, AKeptArcOutlineDrawsTheSamePixelsAsAFreshOneAfterEachCha
             EXPECT_FALSE (keptOutlineImagesEqual (previous, fresh));
 
         previous = fresh;
+    }
+}
+
+TEST (PanelStrokeOutlines, AKeptRoundedRectangleDrawsTheSamePixelsAsGraphicsAfterEachChange)
+{
+    struct Case
+    {
+        const char* change;
+        juce::Rectangle<float> r;
+        float corner, thickness, scale;
+    };
+
+    const Case cases[] = {
+        { "first paint", { 10.5f, 12.5f, 150.0f, 90.0f }, 8.0f, 1.0f, 1.0f },
+        { "kept", { 10.5f, 12.5f, 150.0f, 90.0f }, 8.0f, 1.0f, 1.0f },
+        { "size", { 10.5f, 12.5f, 120.0f, 60.0f }, 8.0f, 1.0f, 1.0f },
+        { "position", { 31.5f, 7.5f, 120.0f, 60.0f }, 8.0f, 1.0f, 1.0f },
+        { "corner", { 31.5f, 7.5f, 120.0f, 60.0f }, 2.5f, 1.0f, 1.0f },
+        { "line", { 31.5f, 7.5f, 120.0f, 60.0f }, 2.5f, 2.0f, 1.0f },
+        { "scale", { 31.5f, 7.5f, 120.0f, 60.0f }, 2.5f, 2.0f, 1.25f },
+        { "pixel scale", { 31.5f, 7.5f, 120.0f, 60.0f }, 2.5f, 2.0f, 1.5f },
+        { "back to the first", { 10.5f, 12.5f, 150.0f, 90.0f }, 8.0f, 1.0f, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.change);
+        juce::Image kept (juce::Image::ARGB, 240, 240, true), fresh (juce::Image::ARGB, 240, 240, true);
+
+        for (auto* image : { &kept, &fresh })
+        {
+            juce::Graphics g (*image);
+            g.addTransform (juce::AffineTransform::scale (c.scale));
+            g.setColour (juce::Colour (0xff242f47));
+
+            if (image == &kept)
+                drawKeptRoundedRectangle (g, c.r, c.corner, c.thickness);
+            else
+                g.drawRoundedRectangle (c.r, c.corner, c.thickness);
+        }
+
+        EXPECT_TRUE (keptOutlineImagesEqual (kept, fresh));
     }
 }
 } // namespace
