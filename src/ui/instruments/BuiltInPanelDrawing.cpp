@@ -1,9 +1,14 @@
 #include "ui/instruments/BuiltInPanelDrawing.h"
+#include "ui/instruments/PanelStrokeOutlines.h"
 
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"
+
+#include <array>
+#include <map>
+#include <tuple>
 
 namespace velmora::ui
 {
@@ -109,6 +114,87 @@ PanelKnobStyle PanelKnobStyle::compact() noexcept
              217.0f / 255.0f, 0xff8496ad, 9.5f,  8.5f,  true };
 }
 
+namespace
+{
+/** Stroked outlines kept while the shape, its line and the pixel scale stay the same: each is stroked exactly as
+    Graphics::strokePath strokes it (identity transform, the context's physical pixel scale, mitered butt lines), so
+    filling a kept outline draws the same pixels, without the shape and its stroke being built again on each repaint.
+*/
+class PanelStrokeOutlines
+{
+public:
+    enum class Shape
+    {
+        arc,
+        roundedRectangle
+    };
+
+    const juce::Path& get (Shape shape, std::array<float, 6> geometry, float thickness, float pixelScale)
+    {
+        const Key key { shape, geometry, thickness, pixelScale };
+
+        if (auto found = outlines.find (key); found != outlines.end())
+            return found->second;
+
+        // Bounded: values that keep changing never grow it past a few panels' shapes.
+        if (outlines.size() >= maxOutlines)
+            outlines.clear();
+
+        const auto [a, b, c, d, e, f] = geometry;
+        juce::Path source;
+
+        if (shape == Shape::arc)
+            source.addCentredArc (a, b, c, c, 0.0f, d, e, true);
+        else
+            source.addRoundedRectangle (juce::Rectangle<float> (a, b, c, d), e);
+
+        juce::Path outline;
+        juce::PathStrokeType (thickness).createStrokedPath (outline, source, {}, pixelScale);
+        return outlines.emplace (key, std::move (outline)).first->second;
+    }
+
+private:
+    struct Key
+    {
+        Shape shape;
+        std::array<float, 6> geometry;
+        float thickness, pixelScale;
+
+        auto tie() const noexcept { return std::tie (shape, geometry, thickness, pixelScale); }
+        bool operator<(const Key& other) const noexcept { return tie() < other.tie(); }
+    };
+
+    static constexpr size_t maxOutlines = 1024;
+    std::map<Key, juce::Path> outlines;
+};
+
+PanelStrokeOutlines& getPanelStrokeOutlines()
+{
+    // Per thread: panels paint on the message thread, the image tests may paint on others.
+    thread_local PanelStrokeOutlines outlines;
+    return outlines;
+}
+
+void fillPanelStrokeOutline (juce::Graphics& g, PanelStrokeOutlines::Shape shape, std::array<float, 6> geometry,
+                             float thickness)
+{
+    g.fillPath (getPanelStrokeOutlines().get (shape, geometry, thickness,
+                                              g.getInternalContext().getPhysicalPixelScaleFactor()));
+}
+
+/** Strokes a knob arc as Graphics::strokePath would, from its kept outline. */
+void strokePanelKnobArc (juce::Graphics& g, float cx, float cy, float radius, float from, float to, float thickness)
+{
+    fillPanelStrokeOutline (g, PanelStrokeOutlines::Shape::arc, { cx, cy, radius, from, to, 0.0f }, thickness);
+}
+} // namespace
+
+void drawKeptRoundedRectangle (juce::Graphics& g, juce::Rectangle<float> r, float cornerSize, float lineThickness)
+{
+    fillPanelStrokeOutline (g, PanelStrokeOutlines::Shape::roundedRectangle,
+                            { r.getX(), r.getY(), r.getWidth(), r.getHeight(), cornerSize, 0.0f }, lineThickness);
+}
+
 float knobValueAngle (float pos) noexcept
 {
     return pos >= 0.0f ? knobStartAngle + juce::jmin (pos, 1.0f) * knobSweepAngle : knobStartAngle;
@@ -129,13 +215,8 @@ void drawPanelKnob (juce::Graphics& g, const PanelKnobStyle& style, juce::Point<
     g.setColour (juce::Colour (hot ? 0xff46546eu : 0xff2c3750u));
     g.drawEllipse (body, 1.0f);
 
-    const juce::PathStrokeType arcStroke (style.trackStroke, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     const auto strokeArc = [&] (float from, float to)
-    {
-        juce::Path arc;
-        arc.addCentredArc (cx, cy, style.trackRadius, style.trackRadius, 0.0f, from, to, true);
-        g.strokePath (arc, arcStroke);
-    };
+    { strokePanelKnobArc (g, cx, cy, style.trackRadius, from, to, style.trackStroke); };
 
     g.setColour (juce::Colour (0xff10151f));
     strokeArc (knobStartAngle, knobStartAngle + knobSweepAngle);

@@ -4,6 +4,7 @@
 #include "engine/settings/AppSettings.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"
 #include "ui/instruments/BuiltInSynthModulation.h"
+#include "ui/instruments/PanelStrokeOutlines.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
@@ -169,7 +170,7 @@ float BuiltInSynthPanel::drawSectionCard (juce::Graphics& g, const juce::String&
         fillSynthCardBody (g, card);
 
     g.setColour (juce::Colour (0xff242f47));
-    g.drawRoundedRectangle (outlineArea (card), 8.0f, 1.0f);
+    drawKeptRoundedRectangle (g, outlineArea (card), 8.0f, 1.0f);
 
     g.setColour (juce::Colour (sectionColour (title)));
     g.fillRoundedRectangle (x + 12.0f, y + 7.0f, 3.0f, 10.0f, 1.5f);
@@ -189,7 +190,7 @@ float BuiltInSynthPanel::drawSectionCard (juce::Graphics& g, const juce::String&
         g.setColour (juce::Colour (on ? 0xff22c55eu : 0xff2d3a4fu));
         g.fillRoundedRectangle (box, 2.5f);
         g.setColour (juce::Colour (0xff475569));
-        g.drawRoundedRectangle (outlineArea (box), 2.5f, 1.0f);
+        drawKeptRoundedRectangle (g, outlineArea (box), 2.5f, 1.0f);
 
         if (on)
         {
@@ -206,7 +207,7 @@ float BuiltInSynthPanel::drawSectionCard (juce::Graphics& g, const juce::String&
 
     const float used = content ? content (g, y + 28.0f) : 0.0f;
     g.setColour (juce::Colour (0xff242f47));
-    g.drawRoundedRectangle (outlineArea (card.withHeight (used + 34.0f)), 8.0f, 1.0f);
+    drawKeptRoundedRectangle (g, outlineArea (card.withHeight (used + 34.0f)), 8.0f, 1.0f);
     return used + 34.0f;
 }
 
@@ -218,7 +219,7 @@ void BuiltInSynthPanel::paintModulationCard (juce::Graphics& g)
         fillSynthCardBody (g, card);
 
     g.setColour (juce::Colour (0xff242f47));
-    g.drawRoundedRectangle (outlineArea (card), 8.0f, 1.0f);
+    drawKeptRoundedRectangle (g, outlineArea (card), 8.0f, 1.0f);
     g.setColour (juce::Colour (0xffa78bfa));
     g.fillRoundedRectangle (20.0f, 591.0f, 3.0f, 10.0f, 1.5f);
     g.setFont (labelFont (11.5f));
@@ -241,7 +242,7 @@ void BuiltInSynthPanel::paintModulationCard (juce::Graphics& g)
     paintMacroGrips (g);
     paintExpressionPads (g);
     g.setColour (juce::Colour (0xff242f47));
-    g.drawRoundedRectangle (outlineArea (card.withHeight (116.0f + 34.0f)), 8.0f, 1.0f);
+    drawKeptRoundedRectangle (g, outlineArea (card.withHeight (116.0f + 34.0f)), 8.0f, 1.0f);
 }
 
 void BuiltInSynthPanel::paintFooter (juce::Graphics& g)
@@ -274,7 +275,7 @@ void BuiltInSynthPanel::paintTooltip (juce::Graphics& g)
     g.setColour (juce::Colour (0xf20d1322));
     g.fillRoundedRectangle (box, 6.0f);
     g.setColour (juce::Colour (0xff334155));
-    g.drawRoundedRectangle (outlineArea (box), 6.0f, 1.0f);
+    drawKeptRoundedRectangle (g, outlineArea (box), 6.0f, 1.0f);
 
     g.setFont (labelFont (10.5f));
     g.setColour (juce::Colour (0xffc4d0e2));

@@ -4,6 +4,7 @@
 #include "engine/instruments/FilterResponseCurve.h"
 #include "engine/instruments/SynthWavetables.h"
 #include "engine/instruments/VoiceFilter.h"
+#include "ui/instruments/PanelStrokeOutlines.h"
 #include "ui/widgets/Fonts.h"
 
 #include <cmath>
@@ -45,7 +46,7 @@ juce::Rectangle<float> BuiltInSynthPanel::drawSynthDisplayBox (juce::Graphics& g
         fillSynthDisplayBox (g, box);
 
     g.setColour (juce::Colour (0xff27324a));
-    g.drawRoundedRectangle (box.reduced (0.5f), 6.0f, 1.0f);
+    drawKeptRoundedRectangle (g, box.reduced (0.5f), 6.0f, 1.0f);
     return box;
 }
 
@@ -506,7 +507,7 @@ float BuiltInSynthPanel::paintFilterSection (juce::Graphics& g, float x, float w
     g.setColour (juce::Colour (0xff0a0f1a));
     g.fillRoundedRectangle (filterTypeBounds, 6.0f);
     g.setColour (juce::Colour (0xff2c3750));
-    g.drawRoundedRectangle (filterTypeBounds.reduced (0.5f), 6.0f, 1.0f);
+    drawKeptRoundedRectangle (g, filterTypeBounds.reduced (0.5f), 6.0f, 1.0f);
 
     g.setFont (uiScaledFont (makeUiFontSemiBold (11.0f)));
     g.setColour (juce::Colour (0xff8fa0b5));

@@ -5,6 +5,7 @@
 #include "engine/instruments/SynthVoice.h"
 #include "engine/settings/AppSettings.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"
+#include "ui/instruments/PanelStrokeOutlines.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
@@ -209,7 +210,7 @@ void BuiltInSynthPanel::paintExpressionPads (juce::Graphics& g)
         g.fillRect (box.getX() + 3.0f, std::trunc (box.getCentreY()), box.getWidth() - 6.0f, 1.0f);
         g.fillRect (std::trunc (box.getCentreX()), box.getY() + 3.0f, 1.0f, box.getHeight() - 6.0f);
         g.setColour (juce::Colour (0xff27324a));
-        g.drawRoundedRectangle (box, 6.0f, 1.0f);
+        drawKeptRoundedRectangle (g, box, 6.0f, 1.0f);
 
         const auto inner = box.reduced (6.0f);
         const auto at = [&] (double u, double out)

@@ -1,4 +1,5 @@
 #include "ui/instruments/BuiltInPanelDrawing.h"
+#include "ui/instruments/PanelStrokeOutlines.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,118 @@ TEST (PanelKnobPainter, TheDecorationIsGivenTheValueAngle)
     face.pos = 0.25f;
     drawPanelKnob (g, PanelKnobStyle::synth(), { 50.0f, 50.0f }, face, [&] (float angle) { seen = angle; });
     EXPECT_FLOAT_EQ (seen, knobStartAngle + 0.25f * knobSweepAngle);
+}
+
+/** A knob painted at a scale and centre of the case into a 240 x 240 image. */
+juce::Image paintKeptOutlineKnob (const PanelKnobStyle& style, const PanelKnobFace& face, float scale,
+                                  juce::Point<float> centre)
+{
+    juce::Image image (juce::Image::ARGB, 240, 240, true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    drawPanelKnob (g, style, centre, face);
+    return image;
+}
+
+bool keptOutlineImagesEqual (const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
+TEST (PanelKnobPainter, AKeptArcOutlineDrawsTheSamePixelsAsAFreshOneAfterEachChange)
+{
+    struct Case
+    {
+        const char* change;
+        bool compact;
+        float pos;
+        bool centred;
+        float scale;
+        juce::Point<float> centre;
+    };
+
+    // Each case changes one thing the kept outlines depend on; the odd centres keep them apart from other tests'.
+    const Case cases[] = {
+        { "first paint", false, 0.37f, false, 1.0f, { 50.37f, 50.21f } },
+        { "value", false, 0.81f, false, 1.0f, { 50.37f, 50.21f } },
+        { "centred value", false, 0.81f, true, 1.0f, { 50.37f, 50.21f } },
+        { "no value arc", false, -1.0f, false, 1.0f, { 50.37f, 50.21f } },
+        { "centre", false, 0.37f, false, 1.0f, { 61.13f, 47.59f } },
+        { "scale", false, 0.37f, false, 1.25f, { 61.13f, 47.59f } },
+        { "pixel scale", false, 0.37f, false, 2.0f, { 61.13f, 47.59f } },
+        { "style", true, 0.37f, false, 2.0f, { 61.13f, 47.59f } },
+        { "back to the first", false, 0.37f, false, 1.0f, { 50.37f, 50.21f } },
+    };
+
+    juce::Image previous;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.change);
+        PanelKnobFace face;
+        face.pos = c.pos;
+        face.centred = c.centred;
+        face.accent = juce::Colour (0xff38d9e8);
+        face.label = "CUT";
+        const auto style = c.compact ? PanelKnobStyle::compact() : PanelKnobStyle::synth();
+
+        const auto fresh = paintKeptOutlineKnob (style, face, c.scale, c.centre);
+        const auto kept = paintKeptOutlineKnob (style, face, c.scale, c.centre);
+        EXPECT_TRUE (keptOutlineImagesEqual (fresh, kept));
+
+        // The change shows: a kept outline of the previous case is never drawn instead.
+        if (previous.isValid())
+            EXPECT_FALSE (keptOutlineImagesEqual (previous, fresh));
+
+        previous = fresh;
+    }
+}
+
+TEST (PanelStrokeOutlines, AKeptRoundedRectangleDrawsTheSamePixelsAsGraphicsAfterEachChange)
+{
+    struct Case
+    {
+        const char* change;
+        juce::Rectangle<float> r;
+        float corner, thickness, scale;
+    };
+
+    const Case cases[] = {
+        { "first paint", { 10.5f, 12.5f, 150.0f, 90.0f }, 8.0f, 1.0f, 1.0f },
+        { "kept", { 10.5f, 12.5f, 150.0f, 90.0f }, 8.0f, 1.0f, 1.0f },
+        { "size", { 10.5f, 12.5f, 120.0f, 60.0f }, 8.0f, 1.0f, 1.0f },
+        { "position", { 31.5f, 7.5f, 120.0f, 60.0f }, 8.0f, 1.0f, 1.0f },
+        { "corner", { 31.5f, 7.5f, 120.0f, 60.0f }, 2.5f, 1.0f, 1.0f },
+        { "line", { 31.5f, 7.5f, 120.0f, 60.0f }, 2.5f, 2.0f, 1.0f },
+        { "scale", { 31.5f, 7.5f, 120.0f, 60.0f }, 2.5f, 2.0f, 1.25f },
+        { "pixel scale", { 31.5f, 7.5f, 120.0f, 60.0f }, 2.5f, 2.0f, 1.5f },
+        { "back to the first", { 10.5f, 12.5f, 150.0f, 90.0f }, 8.0f, 1.0f, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.change);
+        juce::Image kept (juce::Image::ARGB, 240, 240, true), fresh (juce::Image::ARGB, 240, 240, true);
+
+        for (auto* image : { &kept, &fresh })
+        {
+            juce::Graphics g (*image);
+            g.addTransform (juce::AffineTransform::scale (c.scale));
+            g.setColour (juce::Colour (0xff242f47));
+
+            if (image == &kept)
+                drawKeptRoundedRectangle (g, c.r, c.corner, c.thickness);
+            else
+                g.drawRoundedRectangle (c.r, c.corner, c.thickness);
+        }
+
+        EXPECT_TRUE (keptOutlineImagesEqual (kept, fresh));
+    }
 }
 } // namespace
 } // namespace builtinpaneldrawingtest
