@@ -182,19 +182,25 @@ ArdourMidiLog ArdourExportSession::exportVst3 (const juce::MemoryBlock& componen
 {
     ArdourMidiLog failed;
 
-    // Ardour finds a VST3 only through its scanner's cache.
+    // Ardour finds a VST3 only through its scanner's cache. On a loaded machine the scan now and then ends before
+    // the plug-in is cached and the saved session holds no plug-in: the scan and the save are tried a second time.
     const auto bundle = home.folder.getChildFile (".vst3/Velmora.vst3");
-    failed.output = runTool ({}, { vst3Scanner.getFullPathName(), "-q", bundle.getFullPathName() });
+    juce::File folder, sessionFile;
+    juce::String text;
+    int start = -1, end = -1;
 
-    const auto folder = home.folder.getChildFile ("vst3-session-" + juce::String (++sessionCount));
-    const auto saved = runSession ("vst3-save", folder, seconds);
-    failed.output << saved.output;
+    for (int attempt = 0; attempt < 2 && (start < 0 || end < 0); ++attempt)
+    {
+        failed.output << runTool ({}, { vst3Scanner.getFullPathName(), "-q", bundle.getFullPathName() });
+        folder = home.folder.getChildFile ("vst3-session-" + juce::String (++sessionCount));
+        failed.output << runSession ("vst3-save", folder, seconds).output;
 
-    // The saved session's plug-in state is a base64 preset chunk: the component state goes into it.
-    const auto sessionFile = folder.getChildFile ("midi-order.ardour");
-    const auto text = sessionFile.loadFileAsString();
-    const auto start = text.indexOf ("<chunk>");
-    const auto end = text.indexOf (start, "</chunk>");
+        // The saved session's plug-in state is a base64 preset chunk: the component state goes into it.
+        sessionFile = folder.getChildFile ("midi-order.ardour");
+        text = sessionFile.loadFileAsString();
+        start = text.indexOf ("<chunk>");
+        end = text.indexOf (start, "</chunk>");
+    }
 
     if (start < 0 || end < 0)
     {
