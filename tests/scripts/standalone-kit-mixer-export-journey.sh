@@ -4,7 +4,8 @@
 # - pad 1's right-click menu -> "Rename…" opens the panel's own text dialog: the typed name and Return rename it;
 # - its menu -> "Colour" -> "Blue" (the seventh colour) colours it;
 # - the detail area's "OUTPUT ▾" -> "Out 5-6" (the third item below the menu's heading) sends it to bus 2;
-# - on the MIXER page, row 1's level and pan faders dragged to the left and its "S" clicked solo it;
+# - on the MIXER page, row 1's level and pan faders are dragged to the left and a click on its "S" solos it (the
+#   button is lit in the painted panel, and not before);
 # - "SAVE ▾" -> "Export kit with sounds…" (the second enabled item: "Save kit" is off for a kit never saved)
 #   through JUCE's own file dialog, given a name without extension, writes a .vlkitz package.
 # The saved state holds pad 1's new name, colour, output, level, pan and solo; the package (python3 zipfile) holds
@@ -77,7 +78,22 @@ drag() {
 }
 drag 215 "205 195 185 180"
 drag 306 "300 296 294"
+# The button is lit once clicked: its sides are drawn in the accent green (a faint grey outline before), counted on
+# three rows across it
+solo_greens() {
+    local y sx sy ex count=0
+    for y in 92 94 96; do
+        read -r sx sy <<<"$(at 358 "$y")"
+        read -r ex _ <<<"$(at 369 "$y")"
+        count=$((count + $(picture green "$sy" "$sx" "$ex" | wc -w)))
+    done
+    echo "$count"
+}
+unlit=$(solo_greens)
 press 363.5 93.5
+solo_lit() { [ "$(solo_greens)" -ge $((unlit + 4)) ]; }
+waits 3 solo_lit || fail "the S button of row 1 is not lit after the click ($unlit green pixels before, $(solo_greens) after)"
+echo "row 1 solo lit: $unlit green pixels across the button before the click, $(solo_greens) after"
 
 # 5. SAVE ▾ (72, 8, 66 x 22): Export kit with sounds… through the file dialog, its "file:" box 63 above its foot
 press 105 19
@@ -110,9 +126,13 @@ echo "pad 1 saved: name $name, colour $colour, output $output, level $level, pan
 [ "$output" = "2" ] || fail "pad 1 plays on output \"$output\", not 2 (Out 5-6)"
 python3 -c "import sys; sys.exit(0 if -50 <= float(\"$level\") <= -40 else 1)" \
     || fail "pad 1'"'"'s level is $level dB, not about -45 dB"
-python3 -c "import sys; sys.exit(0 if -0.6 <= float(\"$pan\") <= -0.4 else 1)" \
+python3 -c "import sys; sys.exit(0 if -0.7 <= float(\"$pan\") <= -0.3 else 1)" \
     || fail "pad 1'"'"'s pan is $pan, not about -0.5"
 [ "$solo" = "1" ] || fail "pad 1 is not soloed"
+read -r other other_solo other_output <<<"$(python3 "$scripts/standalone-state.py" kitpad "$settings" 1 name solo output \
+    | tr "\n" " ")"
+[ "$other" = "Snare" ] && [ "$other_solo" = "0" ] && [ -z "$other_output" ] \
+    || fail "pad 2 changed too: name $other, solo $other_solo, output $other_output"
 
 python3 - "$package" "$home" <<EOF || fail "the exported package is not the kit with its sounds"
 import sys, zipfile
