@@ -64,6 +64,12 @@ turn_on() {
     gone() { [ -z "$(editor_window_box 560)" ]; }
     waits 5 gone || fail "the review card stayed after Turn On"
 }
+# Whether a question card (420 wide, its notched outline 0x242c3d at its top and bottom) covers the window
+question_shown() {
+    picture lines 242c3d 300 | awk -v s="$scale" "{ n = \$3 - \$2 + 1 }
+        n >= 380 * s && n <= 422 * s { rows++; if (first == \"\") first = \$1; last = \$1 }
+        END { exit !(rows >= 2 && last - first > 100) }"
+}
 fingerprint() { python3 -c "import json,sys; print(json.load(open(sys.argv[1])).get(\"velocity-lift\", \"\"))" \
     "$trust" 2>/dev/null; }
 version() { python3 -c "import json,sys; print(json.load(open(sys.argv[1]))[\"version\"])" \
@@ -72,6 +78,7 @@ version() { python3 -c "import json,sys; print(json.load(open(sys.argv[1]))[\"ve
 # 1. A new extension dropped on the Library installs and waits for review, untrusted
 drop_on_library "$home/velocity-lift-1.0.zip"
 waits 8 card_shown || fail "no review card after the drop of a new extension"
+! question_shown || fail "the drop of a new extension asked a question"
 folder="$(find "$home" -type d -name velocity-lift -not -path "$home/.local/share/Trash/*" | head -n 1)"
 [ -n "$folder" ] && [ "$(version)" = "1.0" ] || fail "the dropped zip was not installed into an Extensions folder"
 data="$(find "$home/.config" -type d -path "*/Velmora/Extensions" | head -n 1)"
@@ -86,7 +93,7 @@ echo "1.0 installed from the drop and trusted with $first"
 
 # 2. Version 1.1 dropped on the Library asks before it replaces 1.0 (Update Velocity Lift to 1.1?)
 drop_on_library "$home/velocity-lift-1.1.zip"
-sleep 1
+waits 5 question_shown || fail "the drop of 1.1 over 1.0 asked no question"
 [ "$(version)" = "1.0" ] || fail "the installed 1.0 was replaced before the question was answered"
 [ -z "$(editor_window_box 560)" ] || fail "the review card showed before the question was answered"
 xdotool windowactivate --sync "$w" 2>/dev/null
@@ -94,6 +101,7 @@ sleep 0.3
 xdotool key Return
 replaced() { [ "$(version)" = "1.1" ]; }
 waits 8 replaced || fail "answering the question did not install 1.1 (the folder holds $(version))"
+! question_shown || fail "the question stayed after it was answered"
 echo "1.1 replaced 1.0 once the question was answered"
 turn_on
 second=
