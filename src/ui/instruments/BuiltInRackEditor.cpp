@@ -14,12 +14,13 @@ namespace velmora::ui
 namespace
 {
 /** The panel a kit plug-in's editor shows, bound to the plug-in's kit engine. */
-std::unique_ptr<juce::Component> makeRackKitPanel (KitPlayer& kit, juce::AudioProcessor& plugin)
+std::unique_ptr<juce::Component> makeRackKitPanel (KitPlayer& kit)
 {
     auto panel = std::make_unique<BuiltInKitPanel>();
     panel->setKit (&kit);
     addBuiltInKitPanelParts (*panel, kit);
-    connectKitPanelToHost (*panel, plugin);
+    // A layer's outputs are wired in the rack, not switched by a host: its panel gets no bus or kit-changed callback
+    // (the OUTPUT button then never says "(off)"), and the layer's state is read from its kit when the rack saves
     return panel;
 }
 } // namespace
@@ -29,7 +30,7 @@ BuiltInRackEditor::BuiltInRackEditor (builtin::Plugin& plugin)
 {
     if (auto* kit = plugin.getKitPlayer())
     {
-        kitPanel = makeRackKitPanel (*kit, plugin);
+        kitPanel = makeRackKitPanel (*kit);
 
         if (kitPanel != nullptr)
             addAndMakeVisible (*kitPanel);

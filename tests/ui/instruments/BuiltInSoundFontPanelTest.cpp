@@ -427,22 +427,10 @@ TEST (BuiltInRackEditor, AKitLayerOpensTheKitPanelOnItsOwnKit)
     Plugin::setEditorFactory ({});
 }
 
-TEST (BuiltInRackEditor, AKitLayersPanelFollowsTheHostsBusesAndReportsItsEdits)
+TEST (BuiltInRackEditor, AKitLayersPanelAsksNoHostBusAndReportsNoHostChange)
 {
     using velmora::processor::builtin::Plugin;
     Plugin plugin (Plugin::Kind::kit);
-    ASSERT_TRUE (plugin.getBus (false, 2)->enable (false));
-
-    struct StateListener : juce::AudioProcessorListener
-    {
-        int stateChanges = 0;
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-        {
-            stateChanges += details.nonParameterStateChanged ? 1 : 0;
-        }
-    } listener;
-    plugin.addListener (&listener);
 
     Plugin::setEditorFactory (&BuiltInRackEditor::create);
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditor());
@@ -450,21 +438,10 @@ TEST (BuiltInRackEditor, AKitLayersPanelFollowsTheHostsBusesAndReportsItsEdits)
     auto* panel = dynamic_cast<BuiltInKitPanel*> (static_cast<BuiltInRackEditor*> (editor.get())->getPanel());
     ASSERT_NE (panel, nullptr);
 
-    ASSERT_TRUE (panel->isOutputBusActive != nullptr);
-    const std::vector<std::pair<int, bool>> buses { { 0, true },
-                                                    { 1, true },
-                                                    { 2, false },
-                                                    { 15, true },
-                                                    { 16, false } };
-
-    for (const auto& [bus, active] : buses)
-        EXPECT_EQ (panel->isOutputBusActive (bus), active) << bus;
-
-    ASSERT_TRUE (panel->onKitChanged != nullptr);
-    panel->onKitChanged();
-    EXPECT_EQ (listener.stateChanges, 1);
+    // The rack wires a layer's outputs: no bus is asked of a host, and nothing reports to one
+    EXPECT_TRUE (panel->isOutputBusActive == nullptr);
+    EXPECT_TRUE (panel->onKitChanged == nullptr);
 
     editor.reset();
-    plugin.removeListener (&listener);
     Plugin::setEditorFactory ({});
 }
