@@ -25,7 +25,6 @@ juce::String extensionEntryText (const ExtensionEntry& entry)
     return entry.isTool() ? entry.title + "..." : entry.title;
 }
 
-/** The index of the last loaded extension with the id, -1 when none. */
 /** Takes the keyboard focus once more after the menu that opened the window has handed it back to where it was. */
 void grabFocusAfterMenus (juce::Component& window)
 {
@@ -38,6 +37,7 @@ void grabFocusAfterMenus (juce::Component& window)
         });
 }
 
+/** The index of the last loaded extension with the id, -1 when none. */
 int lastLoadedExtensionWithId (const ExtensionLibrary& library, const juce::String& id)
 {
     for (int i = (int) library.extensions.size(); --i >= 0;)
@@ -45,6 +45,28 @@ int lastLoadedExtensionWithId (const ExtensionLibrary& library, const juce::Stri
             return i;
 
     return -1;
+}
+
+/** Closes a window of the extension state from a posted message, never from its own handler: nothing when the roll
+    or the state has gone meanwhile; afterwards runs once the window is gone.
+*/
+void postExtensionWindowClose (juce::Component* parent, const std::shared_ptr<RollExtensionState>& state,
+                               std::function<void (ExtensionWindows&)> close, std::function<void()> afterwards)
+{
+    juce::Component::SafePointer<juce::Component> roll (parent);
+    std::weak_ptr<RollExtensionState> weakState (state);
+
+    juce::MessageManager::callAsync (
+        [roll, weakState, close = std::move (close), afterwards = std::move (afterwards)]
+        {
+            const auto live = weakState.lock();
+
+            if (roll == nullptr || live == nullptr)
+                return;
+
+            close (live->windows);
+            afterwards();
+        });
 }
 } // namespace
 
@@ -235,20 +257,9 @@ void RollInstalledExtensions::setExtensionShortcut (const juce::String& shortcut
 
 void RollInstalledExtensions::closeShortcutCaptureLater()
 {
-    juce::Component::SafePointer<juce::Component> roll (getWindowParent());
-    std::weak_ptr<RollExtensionState> weakState (state);
-
-    juce::MessageManager::callAsync (
-        [this, roll, weakState]
-        {
-            const auto live = weakState.lock();
-
-            if (roll == nullptr || live == nullptr)
-                return;
-
-            live->windows.shortcutCapture.reset();
-            ctx.services.repaintCanvas();
-        });
+    postExtensionWindowClose (
+        getWindowParent(), state, [] (ExtensionWindows& windows) { windows.shortcutCapture.reset(); },
+        [this] { ctx.services.repaintCanvas(); });
 }
 
 //==============================================================================
@@ -283,20 +294,9 @@ void RollInstalledExtensions::showAboutExtensions()
 
 void RollInstalledExtensions::closeAboutLater()
 {
-    juce::Component::SafePointer<juce::Component> roll (getWindowParent());
-    std::weak_ptr<RollExtensionState> weakState (state);
-
-    juce::MessageManager::callAsync (
-        [this, roll, weakState]
-        {
-            const auto live = weakState.lock();
-
-            if (roll == nullptr || live == nullptr)
-                return;
-
-            live->windows.aboutPanel.reset();
-            ctx.services.repaintCanvas();
-        });
+    postExtensionWindowClose (
+        getWindowParent(), state, [] (ExtensionWindows& windows) { windows.aboutPanel.reset(); },
+        [this] { ctx.services.repaintCanvas(); });
 }
 
 //==============================================================================
