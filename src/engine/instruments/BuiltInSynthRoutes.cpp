@@ -106,41 +106,49 @@ void BuiltInSynthEngine::removeModRoute (int index)
 
 int BuiltInSynthEngine::getModSourceValues (int source, double* out) const noexcept
 {
-    const auto& s = store.engine;
-
     if (source >= 0 && source < 4)
     {
         out[0] = getMacroValue (source);
         return 1;
     }
 
-    if (source != toIndex (ModSource::velocity) && source != toIndex (ModSource::pressure)
-        && source != toIndex (ModSource::slide) && source != toIndex (ModSource::pan))
-        return 0;
+    // Every other source is one value a sounding voice: what its modulation reads for that source
+    const auto valueOf = [source] (const SynthVoice& voice) -> double
+    {
+        const auto& modulation = voice.modulation;
+        const auto& settings = modulation.settings;
+
+        switch (source)
+        {
+            case toIndex (ModSource::velocity):
+                return modulation.velocitySource ((double) voice.velocity);
+            case toIndex (ModSource::pressure):
+                return modulation.responseCurve (toIndex (SynthResponseIndex::pressure), voice.pressure,
+                                                 settings.pressureCurvePower);
+            case toIndex (ModSource::slide):
+                return modulation.responseCurve (toIndex (SynthResponseIndex::slide), voice.slide,
+                                                 settings.slideCurvePower);
+            case toIndex (ModSource::filterEnv):
+                return voice.filterEnv.level;
+            case toIndex (ModSource::lfo1):
+            case toIndex (ModSource::lfo2):
+            case toIndex (ModSource::lfo3):
+            case toIndex (ModSource::lfo4):
+                return modulation.lfos[(size_t) (source - toIndex (ModSource::lfo1))].output;
+            case toIndex (ModSource::ampEnv):
+                return voice.amp.level;
+            case toIndex (ModSource::pan):
+                return modulation.responseCurve (toIndex (SynthResponseIndex::pan), voice.pan, 1.0);
+            default:
+                return 0.0;
+        }
+    };
 
     int count = 0;
 
     for (int v = 0; v < numVoices && count < 16; ++v)
-    {
-        const auto& voice = *voices[(size_t) v];
-
-        if (! voice.isActive())
-            continue;
-
-        const auto power = [] (double x, double curve) { return std::pow (juce::jlimit (0.0, 1.0, x), curve); };
-        double value = 0.0;
-
-        if (source == toIndex (ModSource::velocity))
-            value = 1.0 - s.velocityAmount * (1.0 - power ((double) voice.velocity, s.velocityCurve));
-        else if (source == toIndex (ModSource::pressure))
-            value = power (voice.pressure, s.pressureCurve);
-        else if (source == toIndex (ModSource::slide))
-            value = power (voice.slide, s.slideCurve);
-        else
-            value = juce::jlimit (0.0, 1.0, voice.pan);
-
-        out[count++] = value;
-    }
+        if (const auto& voice = *voices[(size_t) v]; voice.isActive())
+            out[count++] = juce::jlimit (0.0, 1.0, valueOf (voice));
 
     return count;
 }

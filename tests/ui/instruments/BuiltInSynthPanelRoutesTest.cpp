@@ -332,7 +332,21 @@ TEST_F (SynthRoutes, SoundingVoicesGiveOneSourceValueEach)
     engine.renderBlock (buffer, midi);
 
     double values[16] {};
-    EXPECT_EQ (engine.getModSourceValues (8, values), 0); // LFOs are not shown per voice
+    // Each LFO, both envelopes and the pan give a value a sounding voice, as the voice's modulation reads them
+    for (const int source : { 7, 8, 9, 10, 11, 12, 13 })
+    {
+        ASSERT_EQ (engine.getModSourceValues (source, values), 2) << source;
+
+        for (int v = 0; v < 2; ++v)
+            EXPECT_TRUE (values[v] >= 0.0 && values[v] <= 1.0) << source;
+    }
+
+    ASSERT_EQ (engine.getModSourceValues (12, values), 2);
+    EXPECT_GT (juce::jmin (values[0], values[1]), 0.0) << "the amplitude envelopes have started";
+    ASSERT_EQ (engine.getModSourceValues (13, values), 2);
+    EXPECT_NEAR (values[0], 0.5, 1e-6) << "a centred pan";
+    EXPECT_EQ (engine.getModSourceValues (14, values), 2) << "any other source reads 0 a voice";
+    EXPECT_EQ (values[0], 0.0);
     ASSERT_EQ (engine.getModSourceValues (4, values), 2);
     EXPECT_NEAR (values[0], 1.0, 1e-6); // full velocity, amount 1, curve 1
     ASSERT_EQ (engine.getModSourceValues (5, values), 2);
