@@ -33,7 +33,12 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          of those attributes for each argument (PAD its index)
        standalone-state.py kitpad SETTINGS_FILE PAD NAME...
                                                          prints the named attributes of the kit's pad PAD, one a
-                                                         line (empty for one it has not)"""
+                                                         line (empty for one it has not)
+       standalone-state.py hosted SETTINGS_FILE NAME FORMAT IDENTIFIER
+                                                         hosts the plug-in NAME of FORMAT found at IDENTIFIER (an
+                                                         LV2 plug-in's URI, else its file) as an instrument: the
+                                                         "HostedPlugin" element with its "PLUGIN" description, as
+                                                         the processor saves a loaded synth"""
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -205,6 +210,14 @@ def main():
             for pair in pairs:
                 name, wanted = pair.split("=", 1)
                 pad.set(name, wanted)
+    elif command == "hosted":
+        name, form, identifier = sys.argv[3:6]
+        for old in root.findall("HostedPlugin"):
+            root.remove(old)
+        hosted = ET.SubElement(root, "HostedPlugin", filePath=identifier)
+        ET.SubElement(hosted, "PLUGIN", name=name, format=form, category="Synth", manufacturer="", version="",
+                      file=identifier, uniqueId="0", isInstrument="1", fileTime="0", infoUpdateTime="0",
+                      numInputs="0", numOutputs="2", isShell="0", hasARAExtension="0", uid="0")
     else:
         sys.exit("unknown command " + command)
     xml = ET.tostring(root, encoding="unicode")
