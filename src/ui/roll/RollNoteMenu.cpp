@@ -77,7 +77,9 @@ RollMenu buildNoteMenu (const NoteMenuFacts& f)
     menu.addItem (copyPitch, "Copy Pitch").addItem (pastePitch, "Paste Pitch", f.pitchCopied);
 
     RollMenu points;
-    points.addItem (simplify, "Simplify Pitch Points  (Ctrl+Q)")
+    // "Simplify Pitch Points" and "Adjust Timing..." wait for their tool windows, "Save as Stamp..." for the stamp
+    // library: shown disabled until then
+    points.addItem (simplify, "Simplify Pitch Points  (Ctrl+Q)", false)
         .addItem (polishTake, "Polish Take", f.anyPitchPoints)
         .addItem (captureVibrato, "Convert vibrato to LFO", f.anyPitchPoints)
         .addItem (alignNoteOn, "Align Note-On  (" + f.alignNoteOnShortcut + ")", f.anyPitchPoints)
@@ -101,7 +103,7 @@ RollMenu buildNoteMenu (const NoteMenuFacts& f)
         .addItem (unison, "Detuned Unison...  (" + f.unisonKey + ")")
         .addSeparator()
         .addItem (quantize, "Quantize...  (" + f.quantizeShortcut + ")")
-        .addItem (adjustTiming, "Adjust Timing...  (" + f.adjustTimingShortcut + ")")
+        .addItem (adjustTiming, "Adjust Timing...  (" + f.adjustTimingShortcut + ")", false)
         .addItem (transform, f.freeTransformShortcut
                                  ? "Transform (Stretch / Warp)...  (" + f.freeTransformShortcutText + ")"
                                  : juce::String ("Transform (Stretch / Warp)..."))
@@ -139,7 +141,7 @@ RollMenu buildNoteMenu (const NoteMenuFacts& f)
                      channels);
     menu.addItem (follow, f.followsClickedNote ? "Stop Following Note" : "Follow Note").addSeparator();
 
-    menu.addItem (saveStamp, "Save as Stamp...");
+    menu.addItem (saveStamp, "Save as Stamp...", false);
     RollMenu keys;
     keys.addItem (keyFromAny, "From any key (moves with the key)")
         .addItem (keyFromOwn, "From its own key only")

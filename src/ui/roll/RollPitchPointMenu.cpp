@@ -223,10 +223,10 @@ RollMenu RollPitchPointMenu::build (const PitchPointMenuFacts& f)
     if (ids.deleteSelected > 0)
         menu.addItem (ids.deleteSelected, "Delete the " + n + " selected points");
 
-    // "Set Pitch..." opens the Set Pitch panel once it exists
+    // "Set Pitch..." and "Adjust Timing..." wait for their panels: shown disabled until then
     menu.addSeparator()
         .addItem (ids.setPitch, "Set Pitch...", false)
-        .addItem (ids.adjustTiming, "Adjust Timing...  (" + f.adjustTimingShortcut + ")")
+        .addItem (ids.adjustTiming, "Adjust Timing...  (" + f.adjustTimingShortcut + ")", false)
         .addItem (ids.copyPitch, "Copy Pitch")
         .addItem (ids.pastePitch, "Paste Pitch", f.pitchCopied)
         .addItem (ids.tunePoints, "Tune Points...")

@@ -50,10 +50,12 @@ RollMenu buildSelectionMenu (const SelectionMenuFacts& f)
                                            + ")");
 
     RollMenu points;
-    points.addItem (simplify, "Simplify Pitch Points  (Ctrl+Q)");
+    // "Simplify ... Points" and "Adjust Timing..." wait for their tool windows, "Save as Stamp..." for the stamp
+    // library: shown disabled until then
+    points.addItem (simplify, "Simplify Pitch Points  (Ctrl+Q)", false);
 
     if (f.simplifyLaneName.isNotEmpty())
-        points.addItem (simplifyLane, "Simplify " + f.simplifyLaneName + " Points  (Ctrl+Q)");
+        points.addItem (simplifyLane, "Simplify " + f.simplifyLaneName + " Points  (Ctrl+Q)", false);
 
     points.addItem (polishTake, "Polish Take", f.anyPitchPoints)
         .addItem (removePitchPoints, "Remove Pitch Points", f.anyPitchPoints)
@@ -68,7 +70,7 @@ RollMenu buildSelectionMenu (const SelectionMenuFacts& f)
         .addItem (join, "Join " + n + " notes  (" + f.quickJoinKey + ")")
         .addItem (unison, "Detuned Unison...  (" + f.unisonKey + ")")
         .addSeparator()
-        .addItem (adjustTiming, "Adjust Timing...  (" + f.adjustTimingShortcut + ")")
+        .addItem (adjustTiming, "Adjust Timing...  (" + f.adjustTimingShortcut + ")", false)
         .addItem (timeStretch, "Time-Stretch (BPM match)...")
         .addItem (transform, f.freeTransformShortcut
                                  ? "Transform (Stretch / Warp)...  (" + f.freeTransformShortcutText + ")"
@@ -116,7 +118,7 @@ RollMenu buildSelectionMenu (const SelectionMenuFacts& f)
                                       : juce::String ("Channel"),
                      channels)
         .addSeparator()
-        .addItem (saveStamp, "Save as Stamp...")
+        .addItem (saveStamp, "Save as Stamp...", false)
         .addItem (saveChopRhythm, "Save as Chop Rhythm...");
 
     return menu;
