@@ -31,10 +31,12 @@ export HOME="$home" XDG_CONFIG_HOME="$home/.config"
 cd build
 jobs="${VELMORA_JOBS:-$(nproc)}"
 
-# The model and engine tests first, without a display; then the rest on a virtual one.
+# The model and engine tests first, without a display; then the rest on a virtual one. The Standalone journeys (each
+# on an X server, home and JACK server of its own) take a "journey" slot: two run side by side.
 env -u DISPLAY ctest -L nodisplay --output-on-failure --parallel "$jobs" --timeout 900
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest -LE nodisplay --output-on-failure --parallel "$jobs" --timeout 900
+    ctest -LE nodisplay --output-on-failure --parallel "$jobs" --timeout 900 \
+    --resource-spec-file "$root/tests/journey-resources.json"
 
 if [ -n "$fuzz_build" ]; then
     status=0

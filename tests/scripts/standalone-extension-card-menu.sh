@@ -21,7 +21,7 @@ printf '%s' "vlm.command({id: 'mark', title: 'Mark', run: function (ctx) {
 python3 "$scripts/standalone-extension.py" install "$source_folder" "$home" >/dev/null \
     || { echo "FAIL: the test extension could not be installed"; exit 1; }
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; home="$3"; scripts="$4"
 settings="$home/.config/$title.settings"
 library_file="$home/.config/Harrowfen/Velmora/Extensions/library.json"

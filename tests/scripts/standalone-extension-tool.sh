@@ -22,7 +22,7 @@ fixture="$scripts/../../resources/extensions-sdk/examples/velocity-shape"
 python3 "$scripts/standalone-extension.py" install "$fixture" "$home" >/dev/null \
     || { echo "FAIL: the example extension could not be installed"; exit 1; }
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 120 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; home="$3"; scripts="$4"
 settings="$home/.config/$title.settings"
 

@@ -26,7 +26,7 @@ for version in ("1.0", "1.1"):
                    "vlm.command({id:'lift', title:'Lift %s', run: function(){ return {}; }});" % version)
 PYEOF
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 110 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 110 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; home="$3"; scripts="$4"; file_drag="$5"
 
 source "$scripts/standalone-x-session.sh"

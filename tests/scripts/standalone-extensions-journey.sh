@@ -36,7 +36,7 @@ json.dump({"starred": ["marker"], "shortcuts": {"marker/mark": "ctrl + alt + K"}
           open(os.path.join(appdata, "library.json"), "w"))
 PY
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; home="$3"; scripts="$4"
 settings="$home/.config/$title.settings"
 

@@ -22,7 +22,7 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
                "vlm.command({id:'lift', title:'Lift', run: function(){ return {}; }});")
 PYEOF
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 110 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 110 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; home="$3"; scripts="$4"
 
 source "$scripts/standalone-x-session.sh"

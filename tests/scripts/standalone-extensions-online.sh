@@ -37,7 +37,7 @@ python3 "$scripts/standalone-extension.py" catalogue "$fixture" "$home/server/fi
 
 HOME="$home" XDG_CONFIG_HOME="$home/.config" VELMORA_EXTENSIONS_TEST_INDEX="$address/index.json" \
     VELMORA_EXTENSIONS_TEST_CA="$home/server/cert.pem" \
-    timeout 100 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+    timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; home="$3"; scripts="$4"; fixture="$5"
 data="$home/.config/Harrowfen/Velmora/Extensions"
 installed="$home/Documents/Harrowfen/Velmora/Extensions/velocity-shape"

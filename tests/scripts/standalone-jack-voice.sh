@@ -33,7 +33,7 @@ sox -n -r 48000 -c 1 -b 16 "$home/glide-up.wav" synth 0.6 sine 220:329.63 vol 0.
     && sox "$home/glide-up.wav" "$home/held.wav" "$home/sung.wav" \
     || { echo "FAIL: sox could not make the glide"; exit 1; }
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 120 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; home="$3"; scripts="$4"
 settings="$home/.config/$title.settings"
 

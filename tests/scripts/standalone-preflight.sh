@@ -1,6 +1,7 @@
 # Sourced by the Standalone scripts before they start their X server. standalone_preflight BINARY TOOL... stops the
 # script when the binary or one of the tools is missing, sets $scripts to this folder and makes the private home
-# folder $home, which goes when the script ends.
+# folder $home, which goes when the script ends. $xvfb_first is where the script's X server number search starts
+# (xvfb-run -a -n): a number of its own for each script, so two scripts starting at once never race for one display.
 standalone_preflight() {
     local binary="$1" tool
     shift
@@ -15,6 +16,7 @@ standalone_preflight() {
     done
 
     scripts="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+    xvfb_first=$((100 + $(basename "$0" | cksum | cut -d" " -f1) % 900))
     home=$(mktemp -d)
     trap 'rm -rf "$home"' EXIT
 }

@@ -22,7 +22,7 @@ standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 sed '/<mousebind button="A-Right"/,/<\/mousebind>/d' /etc/xdg/openbox/rc.xml >"$home/openbox-rc.xml" \
     || { echo "FAIL: no openbox configuration to start from"; exit 1; }
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 150 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 150 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; home="$3"; scripts="$4"
 settings="$home/.config/$title.settings"
 openbox_config="$home/openbox-rc.xml"

@@ -6,7 +6,7 @@ source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$1" xvfb-run
 out="$home/selftest result.txt"
 
-HOME="$home" timeout 90 xvfb-run -a -s "-screen 0 1280x800x24" "$1" --selftest "--selftest-out=\"$out\"" >"$home/stdout" 2>/dev/null
+HOME="$home" timeout 90 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1280x800x24" "$1" --selftest "--selftest-out=\"$out\"" >"$home/stdout" 2>/dev/null
 code=$?
 
 if [ "$code" -ne 0 ]; then

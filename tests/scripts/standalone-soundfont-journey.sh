@@ -13,7 +13,7 @@ source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 [ -f "$font" ] || { echo "missing $font (the timgm6mb-soundfont package)"; exit 1; }
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 200 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 200 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; home="$3"; scripts="$4"; font="$5"
 settings="$home/.config/$title.settings"
 

@@ -16,7 +16,7 @@ zyn_uri="http://zynaddsubfx.sourceforge.net"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; home="$3"; scripts="$4"; zyn_uri="$5"
 settings="$home/.config/$title.settings"
 map="$home/Documents/Harrowfen/Velmora/Extensions/ZynAddSubFX Synth Map.json"
