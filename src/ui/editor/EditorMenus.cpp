@@ -267,9 +267,7 @@ void EditorMenus::handleFileMenuResult (int result)
     }
     else if (result == filemenu::reportProblem)
     {
-        // The browser starts with an argument list, never through a shell
-        juce::ChildProcess browser;
-        browser.start (juce::StringArray { "xdg-open", filemenu::supportPageAddress }, 0);
+        platform::openAddressWithDesktop (filemenu::supportPageAddress);
     }
     else if (result == filemenu::copyWindowReport)
     {

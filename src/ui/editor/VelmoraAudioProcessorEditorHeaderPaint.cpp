@@ -1,3 +1,4 @@
+#include "model/platform/DesktopOpen.h"
 #include "ui/editor/EditorDiagnostics.h"
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorHeader.h"
@@ -137,9 +138,7 @@ void VelmoraAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 
     if (! headerPainter->logoArea.isEmpty() && headerPainter->logoArea.contains (p))
     {
-        // The browser starts with an argument list, never through a shell
-        juce::ChildProcess browser;
-        browser.start (juce::StringArray { "xdg-open", productPageAddress }, 0);
+        platform::openAddressWithDesktop (productPageAddress);
     }
 }
 

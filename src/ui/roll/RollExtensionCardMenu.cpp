@@ -203,7 +203,7 @@ void RollInstalledExtensions::handleExtensionCardMenuResult (const LibraryItem& 
     if (card.online)
     {
         if (result == cardPageItemId)
-            juce::URL (card.page).launchInDefaultBrowser();
+            platform::openAddressWithDesktop (card.page);
         else if (result == cardInstallItemId)
             state->catalogue.downloadCatalogueExtension (card.id, card.name, card.version, card.download, card.sha256,
                                                          card.page);
@@ -219,7 +219,7 @@ void RollInstalledExtensions::handleExtensionCardMenuResult (const LibraryItem& 
     if (result == cardViewPageItemId)
     {
         if (card.page.isNotEmpty())
-            juce::URL (card.page).launchInDefaultBrowser();
+            platform::openAddressWithDesktop (card.page);
         return;
     }
 

@@ -140,7 +140,7 @@ void RollInstalledExtensions::connectLibraryPanel (ExtensionsLibraryPanel& panel
     services.showStatus = [this] (const juce::String& text, int ms) { ctx.services.showStatusMessage (text, ms); };
     services.showToast = [this] (const juce::String& title, const juce::String& text, int level)
     { ctx.services.showToast (title, text, (float) level); };
-    services.openPage = [] (const juce::String& address) { juce::URL (address).launchInDefaultBrowser(); };
+    services.openPage = [] (const juce::String& address) { platform::openAddressWithDesktop (address); };
     services.installExtension = [this] (const juce::File& package, int mode, const juce::String& expectedId)
     { return installExtension (package, mode == 0 ? InstallMode::askFirst : InstallMode::replace, expectedId); };
     catalogue.setServices (std::move (services));
@@ -183,7 +183,7 @@ void RollInstalledExtensions::connectLibraryPanel (ExtensionsLibraryPanel& panel
 
         if (open->source != 0)
         {
-            juce::URL (state->catalogue.getAddresses().site).launchInDefaultBrowser();
+            platform::openAddressWithDesktop (state->catalogue.getAddresses().site);
             return;
         }
 
@@ -262,7 +262,7 @@ void RollInstalledExtensions::showReviewPanel (int index, bool openToolsAfter)
     panel.onCopyReviewRequest = [this, entry]
     {
         juce::SystemClipboard::copyTextToClipboard (ReviewExtensionPanel::buildReviewRequest (entry));
-        juce::URL (state->catalogue.getAddresses().site).launchInDefaultBrowser();
+        platform::openAddressWithDesktop (state->catalogue.getAddresses().site);
     };
     panel.onTurnOn = [this, entry, openToolsAfter]
     {

@@ -90,7 +90,7 @@ void RollInstalledExtensions::loadExtensions (bool force)
         services.openPage = [] (const juce::String& address)
         {
             if (extensions::isAllowedCatalogueUrl (address))
-                juce::URL (address).launchInDefaultBrowser();
+                platform::openAddressWithDesktop (address);
         };
         state->catalogue.setServices (services);
     }

@@ -1,4 +1,5 @@
 #include "ui/extensions/library/ExtensionsLibraryPanel.h"
+#include "model/platform/DesktopOpen.h"
 
 #include "engine/extensions/ExtensionLibraryIndex.h"
 #include "engine/settings/ThemeManager.h"
@@ -124,7 +125,7 @@ ExtensionsLibraryPanel::ExtensionsLibraryPanel()
 
     browseOnlineButton.setGlowColour (juce::Colour (libraryPanelDim));
     addAndMakeVisible (browseOnlineButton);
-    browseOnlineButton.onClick = [] { getExtensionsPageUrl().launchInDefaultBrowser(); };
+    browseOnlineButton.onClick = [] { platform::openAddressWithDesktop (getExtensionsPageUrl().toString (true)); };
 
     itemsView.onCardPressed = [this] (int index, juce::Rectangle<int> area)
     {
