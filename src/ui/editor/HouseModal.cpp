@@ -1,4 +1,5 @@
 #include "ui/editor/HouseModal.h"
+#include "ui/widgets/DialogKeys.h"
 
 #include "ui/widgets/Fonts.h"
 
@@ -105,10 +106,7 @@ void HouseModal::mouseDown (const juce::MouseEvent& e)
 
 bool HouseModal::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isShiftDown() && ! mods.isCtrlDown()
-        && ! mods.isAltDown())
+    if (isPlainKey (key, juce::KeyPress::escapeKey))
         dismiss();
 
     return true;

@@ -1,4 +1,5 @@
 #include "ui/editor/ScrivetOpenDialog.h"
+#include "ui/widgets/DialogKeys.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -143,15 +144,10 @@ void ScrivetOpenDialog::mouseDown (const juce::MouseEvent& e)
 
 bool ScrivetOpenDialog::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-
-    if (! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown())
-    {
-        if (key.isKeyCode (juce::KeyPress::escapeKey))
-            report (0);
-        else if (key.isKeyCode (juce::KeyPress::returnKey))
-            report (1);
-    }
+    if (isPlainKey (key, juce::KeyPress::escapeKey))
+        report (0);
+    else if (isPlainKey (key, juce::KeyPress::returnKey))
+        report (1);
 
     return true;
 }

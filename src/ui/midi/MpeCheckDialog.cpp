@@ -1,4 +1,5 @@
 #include "ui/midi/MpeCheckDialog.h"
+#include "ui/widgets/DialogKeys.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/Theme.h"
@@ -246,7 +247,7 @@ void MpeCheckDialog::mouseDown (const juce::MouseEvent& e)
 
 bool MpeCheckDialog::keyPressed (const juce::KeyPress& key)
 {
-    if (key.isKeyCode (juce::KeyPress::escapeKey) && ! key.getModifiers().isAnyModifierKeyDown())
+    if (isPlainKey (key, juce::KeyPress::escapeKey))
         dismiss();
 
     return true;

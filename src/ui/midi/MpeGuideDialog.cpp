@@ -1,4 +1,5 @@
 #include "ui/midi/MpeGuideDialog.h"
+#include "ui/widgets/DialogKeys.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/Theme.h"
@@ -202,8 +203,7 @@ void MpeGuideDialog::mouseDown (const juce::MouseEvent& e)
 
 bool MpeGuideDialog::keyPressed (const juce::KeyPress& key)
 {
-    if (key.getModifiers().isAnyModifierKeyDown()
-        || ! (key.isKeyCode (juce::KeyPress::escapeKey) || key.isKeyCode (juce::KeyPress::returnKey)))
+    if (! isPlainKey (key, juce::KeyPress::escapeKey) && ! isPlainKey (key, juce::KeyPress::returnKey))
         return false;
 
     close();

@@ -1,4 +1,5 @@
 #include "ui/midi/RoutingDialog.h"
+#include "ui/widgets/DialogKeys.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -310,10 +311,7 @@ void RoutingDialog::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
 
 bool RoutingDialog::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-
-    if (editKind < 0 && key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isShiftDown() && ! mods.isCtrlDown()
-        && ! mods.isAltDown())
+    if (editKind < 0 && isPlainKey (key, juce::KeyPress::escapeKey))
     {
         if (onClose)
             onClose();

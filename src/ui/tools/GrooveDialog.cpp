@@ -1,4 +1,5 @@
 #include "ui/tools/GrooveDialog.h"
+#include "ui/widgets/DialogKeys.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -294,16 +295,13 @@ void GrooveDialog::mouseDoubleClick (const juce::MouseEvent& e)
 
 bool GrooveDialog::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-    if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown())
-        return false;
-    if (key.getKeyCode() == juce::KeyPress::escapeKey)
+    if (isPlainKey (key, juce::KeyPress::escapeKey))
     {
         if (onCancel)
             onCancel();
         return true;
     }
-    if (key.getKeyCode() == juce::KeyPress::returnKey)
+    if (isPlainKey (key, juce::KeyPress::returnKey))
     {
         if (onApply)
             onApply();

@@ -1,4 +1,5 @@
 #include "ui/tools/JoinSettingsDialog.h"
+#include "ui/widgets/DialogKeys.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "model/tools/JoinEngine.h"
@@ -241,12 +242,7 @@ int JoinSettingsDialog::lengthStopAt (juce::Point<float> position, int row) cons
 //==============================================================================
 bool JoinSettingsDialog::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-
-    if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
-        return false;
-
-    if (key.getKeyCode() == juce::KeyPress::returnKey)
+    if (isPlainKey (key, juce::KeyPress::returnKey))
     {
         if (onApply)
             onApply();
@@ -254,7 +250,7 @@ bool JoinSettingsDialog::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    if (key.getKeyCode() == juce::KeyPress::escapeKey)
+    if (isPlainKey (key, juce::KeyPress::escapeKey))
     {
         if (onCancel)
             onCancel();

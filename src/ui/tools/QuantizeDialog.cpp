@@ -1,4 +1,5 @@
 #include "ui/tools/QuantizeDialog.h"
+#include "ui/widgets/DialogKeys.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -242,17 +243,13 @@ void QuantizeDialog::mouseUp (const juce::MouseEvent&)
 
 bool QuantizeDialog::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-    if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown())
-        return false;
-
-    if (key.getKeyCode() == juce::KeyPress::escapeKey)
+    if (isPlainKey (key, juce::KeyPress::escapeKey))
     {
         if (onCancel)
             onCancel();
         return true;
     }
-    if (key.getKeyCode() == juce::KeyPress::returnKey)
+    if (isPlainKey (key, juce::KeyPress::returnKey))
     {
         if (onApply)
             onApply();

@@ -5,6 +5,7 @@
 #include "model/notes/NumberText.h"
 #include "model/tuning/Tuning.h"
 #include "ui/tuning/GridDialogFrame.h"
+#include "ui/widgets/DialogKeys.h"
 #include "ui/widgets/Fonts.h"
 
 #include <cmath>
@@ -228,9 +229,9 @@ void EdoRootDialog::mouseDown (const juce::MouseEvent& e)
 
 bool EdoRootDialog::keyPressed (const juce::KeyPress& key)
 {
-    if (griddialog::isPlainKey (key, juce::KeyPress::escapeKey))
+    if (isPlainKey (key, juce::KeyPress::escapeKey))
         finish (std::numeric_limits<double>::quiet_NaN());
-    else if (griddialog::isPlainKey (key, juce::KeyPress::returnKey))
+    else if (isPlainKey (key, juce::KeyPress::returnKey))
         finish (rootPitch());
 
     return true;

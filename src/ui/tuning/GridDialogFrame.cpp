@@ -54,12 +54,6 @@ void detachAndDeleteLater (juce::Component& window)
     juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<juce::Component> (&window)]
                                      { delete safe.getComponent(); });
 }
-
-bool isPlainKey (const juce::KeyPress& key, int keyCode)
-{
-    const auto mods = key.getModifiers();
-    return key.getKeyCode() == keyCode && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown();
-}
 } // namespace griddialog
 
 } // namespace velmora::ui

@@ -23,9 +23,6 @@ void styleField (juce::TextEditor& field, const juce::Font& font);
 
 /** Hides the window, takes it out of its parent and deletes it once the current message has been handled. */
 void detachAndDeleteLater (juce::Component& window);
-
-/** True for the key with no Shift, Ctrl or Alt. */
-bool isPlainKey (const juce::KeyPress& key, int keyCode);
 } // namespace griddialog
 
 } // namespace velmora::ui

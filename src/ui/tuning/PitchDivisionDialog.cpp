@@ -3,6 +3,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "ui/tuning/GridDialogFrame.h"
+#include "ui/widgets/DialogKeys.h"
 #include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"
@@ -161,9 +162,9 @@ void PitchDivisionDialog::mouseDown (const juce::MouseEvent& e)
 
 bool PitchDivisionDialog::keyPressed (const juce::KeyPress& key)
 {
-    if (griddialog::isPlainKey (key, juce::KeyPress::escapeKey))
+    if (isPlainKey (key, juce::KeyPress::escapeKey))
         finish (-1);
-    else if (griddialog::isPlainKey (key, juce::KeyPress::returnKey))
+    else if (isPlainKey (key, juce::KeyPress::returnKey))
         finish (parsedValue());
 
     return true;

@@ -1,4 +1,5 @@
 #include "ui/tuning/TuneFromPanel.h"
+#include "ui/widgets/DialogKeys.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/Theme.h"
@@ -385,12 +386,9 @@ void TuneFromPanel::mouseDown (const juce::MouseEvent& e)
 
 bool TuneFromPanel::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-    const bool plain = ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown();
-
-    if (plain && key.getKeyCode() == juce::KeyPress::escapeKey)
+    if (isPlainKey (key, juce::KeyPress::escapeKey))
         cancel();
-    else if (plain && key.getKeyCode() == juce::KeyPress::returnKey)
+    else if (isPlainKey (key, juce::KeyPress::returnKey))
         apply();
 
     return true;

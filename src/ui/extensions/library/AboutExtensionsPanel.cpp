@@ -1,4 +1,5 @@
 #include "ui/extensions/library/AboutExtensionsPanel.h"
+#include "ui/widgets/DialogKeys.h"
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/settings/ThemeManager.h"
@@ -155,10 +156,7 @@ void AboutExtensionsPanel::mouseUp (const juce::MouseEvent&) { dragging = false;
 
 bool AboutExtensionsPanel::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isShiftDown() && ! mods.isCtrlDown()
-        && ! mods.isAltDown())
+    if (isPlainKey (key, juce::KeyPress::escapeKey))
     {
         if (onClose)
             onClose();

@@ -1,5 +1,6 @@
 #include "ui/extensions/library/ExtensionsLibraryPanel.h"
 #include "model/platform/DesktopOpen.h"
+#include "ui/widgets/DialogKeys.h"
 
 #include "engine/extensions/ExtensionLibraryIndex.h"
 #include "engine/settings/ThemeManager.h"
@@ -342,10 +343,7 @@ void ExtensionsLibraryPanel::mouseUp (const juce::MouseEvent&) { dragging = fals
 
 bool ExtensionsLibraryPanel::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isShiftDown() && ! mods.isCtrlDown()
-        && ! mods.isAltDown())
+    if (isPlainKey (key, juce::KeyPress::escapeKey))
     {
         if (onClose)
             onClose();
