@@ -606,7 +606,7 @@ bool VoicePanelPointer::pressGateDrag (const juce::MouseEvent& e, juce::Point<in
     {
         waveGateDragging = true;
         waveGateOff = pos.x > area.getCentreX();
-        setGateFromHeight ((float) pos.y);
+        setGateFromHeight (e.position.y);
     }
 
     return true;
