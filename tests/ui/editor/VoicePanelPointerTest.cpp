@@ -479,3 +479,57 @@ TEST_F (VoicePanelPointerTest, AKeyChipPressSetsTheKeyAndSaysSo)
     EXPECT_EQ (toasts.joinIntoString ("\n"),
                "Key set|" + VoiceSettingsComponent::keyName (third) + " - auto-tune targets follow it now.");
 }
+
+TEST_F (VoicePanelPointerTest, APressOnTheEmptyFileStripAsksForAFileAndLoadsIt)
+{
+    // One second of a sine, written as a user's take
+    const auto take = temp.folder.getChildFile ("take.wav");
+    {
+        juce::AudioBuffer<float> sine (1, 48000);
+
+        for (int i = 0; i < sine.getNumSamples(); ++i)
+            sine.setSample (0, i, 0.5f * std::sin ((float) i * 0.0576f));
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::FileOutputStream (take), 48000.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (sine, 0, sine.getNumSamples());
+    }
+
+    recorder().fileInputMode.store (true);
+    recorder().fileLength.store (0);
+    const auto panel = open();
+    panel->setTab (VoiceSettingsComponent::inputTab);
+    const auto strip = panel->getGeometry().fileWaveBounds.getCentre().toFloat();
+    ASSERT_FALSE (panel->getGeometry().fileWaveBounds.isEmpty());
+
+    // A folder answered: nothing loads
+    nextChoice = temp.folder;
+    panel->mouseDown (event (*panel, strip));
+    ASSERT_EQ (choosers.size(), 1u);
+    EXPECT_EQ (choosers[0].title, "Choose an audio file");
+    EXPECT_EQ (choosers[0].pattern, "*.wav;*.aif;*.aiff;*.mp3;*.flac;*.ogg");
+    EXPECT_FALSE (choosers[0].saveMode);
+
+    nextChoice = take;
+    panel->mouseDown (event (*panel, strip));
+    ASSERT_EQ (choosers.size(), 2u);
+
+    for (int i = 0; i < 300 && recorder().fileLength.load() <= 0; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    for (int i = 0; i < 20 && toasts.isEmpty(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    EXPECT_GT (recorder().fileLength.load(), 40000);
+    EXPECT_EQ (toasts.joinIntoString ("\n"),
+               "Loaded: take.wav|Play + PRINT, or arm record to place sections at the playhead.");
+    EXPECT_EQ (recorder().loadedFile, take);
+
+    // With a file loaded the press scrubs instead
+    panel->mouseDown (event (*panel, strip));
+    EXPECT_EQ (choosers.size(), 2u);
+
+    recorder().fileInputMode.store (false);
+}

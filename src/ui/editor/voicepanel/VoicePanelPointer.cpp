@@ -310,7 +310,13 @@ void VoicePanelPointer::mouseDown (const juce::MouseEvent& e)
 
     // The TRIG page's pad grid waits for the sound pads
     // The CAL page's hold circles, take rows and measurement cards wait for the guided set-up's measurements
-    // The file waveform without a file opens the chooser once the audio-file loading is part of the source strip
+    // The empty file strip, while no file is loaded, asks for one
+    if (isFileInput() && fileLength() <= 0 && panel.getGeometry().fileWaveBounds.contains (pos))
+    {
+        panel.source().chooseAudioFile();
+        return;
+    }
+
     if (pressCardDivider (e, pos))
         return;
 
