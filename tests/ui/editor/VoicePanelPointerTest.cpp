@@ -533,3 +533,31 @@ TEST_F (VoicePanelPointerTest, APressOnTheEmptyFileStripAsksForAFileAndLoadsIt)
 
     recorder().fileInputMode.store (false);
 }
+
+TEST_F (VoicePanelPointerTest, ARouteRowIsHoveredAndAPressOnItSelectsItsRoute)
+{
+    state().routeSlots = { 4, 0, 7 };
+    const auto panel = open();
+    panel->setTab (VoiceSettingsComponent::routesTab);
+    panel->routes().selectRoute (4);
+    panel->resized();
+    const auto& geometry = panel->getGeometry();
+    ASSERT_FALSE (geometry.routeRowBounds[2].isEmpty());
+    EXPECT_TRUE (geometry.routeRowBounds[3].isEmpty()) << "three rows";
+
+    const juce::Point<float> third { (float) geometry.routeRowBounds[2].getX() + 1.0f,
+                                     (float) geometry.routeRowBounds[2].getCentreY() };
+    panel->mouseMove (event (*panel, third, {}));
+    EXPECT_EQ (panel->pointer().getHoveredRouteRow(), 2);
+
+    panel->mouseDown (event (*panel, third));
+    EXPECT_EQ (panel->routes().getSelectedRoute(), 7);
+    EXPECT_FALSE (panel->routes().routeSmoothKnob (7).getBounds().isEmpty()) << "the route editor shows route 7";
+    EXPECT_TRUE (panel->routes().routeSmoothKnob (4).getBounds().isEmpty());
+
+    // Other pages have no route rows
+    panel->setTab (VoiceSettingsComponent::inputTab);
+    panel->mouseMove (event (*panel, third, {}));
+    EXPECT_EQ (panel->pointer().getHoveredRouteRow(), -1);
+    EXPECT_TRUE (geometry.routeRowBounds[0].isEmpty());
+}

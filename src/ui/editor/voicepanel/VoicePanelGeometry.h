@@ -43,6 +43,8 @@ struct VoicePanelGeometry
         curvePad = scopeWell = keyResults = tuneRoll = keyResultsCaption = routeCurve = routesHint = {};
         soundsOff = soundInputBox = soundOutputBox = {};
         keyCandidates = {};
+        outputCardBounds = {};
+        routeRowBounds = routeFlipBounds = routeGripBounds = {};
         groupCaptions.clear();
         sectionTitles.clear();
     }

@@ -368,6 +368,7 @@ public:
 
             const int route = slots[(size_t) j];
             auto row = take (c, 24.0f, 2.0f).reduced (s (4.0f), s (1.0f));
+            geometry.routeRowBounds[(size_t) j] = row;
             row.removeFromLeft (s (3.0f));
             ro.routeToggle (route).setBounds (row.removeFromLeft (s (22.0f)));
             rows.routeSourceBoxes[(size_t) j].setBounds (row.removeFromLeft (s (96.0f)).reduced (0, s (1.0f)));

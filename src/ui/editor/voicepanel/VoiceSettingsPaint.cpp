@@ -311,7 +311,8 @@ void VoiceSettingsComponent::paintKeyResults (juce::Graphics& g)
 
 void VoiceSettingsComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (! pointerPart.mouseWheelMove (e, wheel))
+    // A wheel relayed from a child control it listens to is that control's own
+    if (e.eventComponent == this && ! pointerPart.mouseWheelMove (e, wheel))
         juce::Component::mouseWheelMove (e, wheel);
 }
 
