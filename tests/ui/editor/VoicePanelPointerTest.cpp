@@ -58,7 +58,7 @@ struct VoicePanelPointerTest : editortest::EditorFixture
     static float db (float gain) { return 20.0f * std::log10 (gain); }
 };
 
-const float uiScales[] { 1.0f, 2.0f };
+const float pointerUiScales[] { 1.0f, 2.0f };
 } // namespace
 
 TEST_F (VoicePanelPointerTest, TheMetersGateHandlesSetNoteOnAndNoteOffInTheTrackerAsTheyAreDragged)
@@ -74,7 +74,7 @@ TEST_F (VoicePanelPointerTest, TheMetersGateHandlesSetNoteOnAndNoteOffInTheTrack
     const Case cases[] { { 0, 0.25f, -45.0f }, { 0, 0.0f, -60.0f },  { 0, 1.2f, -6.0f },
                          { 1, 0.5f, -30.0f },  { 1, -0.5f, -60.0f }, { 1, 0.8f, -12.0f } };
 
-    for (const float scale : uiScales)
+    for (const float scale : pointerUiScales)
         for (const auto& c : cases)
         {
             const auto panel = open (scale);
@@ -105,7 +105,7 @@ TEST_F (VoicePanelPointerTest, TheMetersGateHandlesSetNoteOnAndNoteOffInTheTrack
 
 TEST_F (VoicePanelPointerTest, ACardDividerMovesWeightBetweenItsTwoCardsAndADoublePressResetsAllThree)
 {
-    for (const float scale : uiScales)
+    for (const float scale : pointerUiScales)
     {
         state().cardAudio = 1.75f;
         state().cardVowel = 0.7f;
@@ -142,7 +142,7 @@ TEST_F (VoicePanelPointerTest, ACardDividerMovesWeightBetweenItsTwoCardsAndADoub
 
 TEST_F (VoicePanelPointerTest, TheHeightGripGrowsThePanelAndItsCardsUpToTwiceTheirHeightAndADoublePressCollapses)
 {
-    for (const float scale : uiScales)
+    for (const float scale : pointerUiScales)
     {
         state().stripExtra = 0;
         state().stripPinned = false;
@@ -192,7 +192,7 @@ TEST_F (VoicePanelPointerTest, TheSpectrumsCutMarkersSetTheRecordersFiltersOnALo
     const Case cases[] { { 0, 0.0f, 60.0f },   { 0, 0.25f, 234.5f },  { 0, 1.0f, 800.0f },
                          { 1, 0.5f, 1000.0f }, { 1, 0.75f, 3582.1f }, { 1, 1.0f, 14000.0f } };
 
-    for (const float scale : uiScales)
+    for (const float scale : pointerUiScales)
         for (const auto& c : cases)
         {
             recorder().hpfHz.store (100.0f);
@@ -236,7 +236,7 @@ TEST_F (VoicePanelPointerTest, AVerticalDragOnTheScopeSetsAGateByItsDistanceFrom
                          { VoiceSettingsComponent::trackTab, false, 1.0f, 0.9f, -6.0 },
                          { VoiceSettingsComponent::trackTab, true, -0.25f, -1.0f, 0.0 } };
 
-    for (const float scale : uiScales)
+    for (const float scale : pointerUiScales)
         for (const auto& c : cases)
         {
             const auto panel = open (scale);

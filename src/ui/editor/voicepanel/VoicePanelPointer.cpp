@@ -17,7 +17,7 @@ namespace velmora::ui
 namespace
 {
 /** The spectrum's frequency axis: 60 Hz at the left edge, 14 kHz at the right, logarithmic. */
-constexpr double spectrumLowHz = 60.0, spectrumSpan = 14000.0 / 60.0;
+constexpr double pointerSpectrumLowHz = 60.0, pointerSpectrumSpan = 14000.0 / 60.0;
 
 float pointerGainToDb (float gain) { return gain > 0.0f ? std::max (-60.0f, 20.0f * std::log10 (gain)) : -60.0f; }
 
@@ -27,14 +27,14 @@ std::array<float*, 3> pointerCardWeights (VoicePanelState& state)
     return { &state.cardAudio, &state.cardVowel, &state.cardPitch };
 }
 
-juce::String recordToggleHelp()
+juce::String pointerRecordHelp()
 {
     return "RECORD: arms a take - it does not start one.\nPress PLAY and the take captures while the transport runs, "
            "printing notes with their pitch curves (and CC/MPE from ROUTES) when you stop.\nTIP: independent of "
            "MONITOR - you can record without hearing yourself, or hear yourself without recording.";
 }
 
-juce::String monitorToggleHelp()
+juce::String pointerMonitorHelp()
 {
     return "MONITOR: hear your input through the synth as you play.\nNothing is captured - this is only listening.\n"
            "TIP: on headphones. Through speakers the synth feeds back into the mic.";
@@ -100,7 +100,9 @@ juce::Rectangle<int> VoicePanelPointer::filterHandleBounds (int handle) const
 
     const float hz = (handle == 0 ? ctx.recorder().hpfHz : ctx.recorder().lpfHz).load();
     // An open high cut (0) sits at the right edge
-    const double t = hz > 0.0f ? juce::jlimit (0.0, 1.0, std::log (hz / spectrumLowHz) / std::log (spectrumSpan)) : 1.0;
+    const double t =
+        hz > 0.0f ? juce::jlimit (0.0, 1.0, std::log (hz / pointerSpectrumLowHz) / std::log (pointerSpectrumSpan))
+                  : 1.0;
     const float x = (float) view.getX() + 2.0f + (float) t * (float) std::max (view.getWidth() - 4, 1);
     return juce::Rectangle<float> (x - 4.5f, (float) view.getY(), 9.0f, (float) view.getHeight())
         .getSmallestIntegerContainer();
@@ -250,9 +252,9 @@ void VoicePanelPointer::updateHoverTooltip (juce::Point<int> pos)
     juce::String text;
 
     if (geometry.recordToggleBounds.contains (pos))
-        text = recordToggleHelp();
+        text = pointerRecordHelp();
     else if (geometry.monitorToggleBounds.contains (pos))
-        text = monitorToggleHelp();
+        text = pointerMonitorHelp();
 
     if (text != panel.getTooltip())
         panel.setTooltip (text);
@@ -653,7 +655,7 @@ void VoicePanelPointer::mouseDrag (const juce::MouseEvent& e)
         const auto view = panel.getGeometry().cardViews[0].toFloat();
         const double t = juce::jlimit (
             0.0, 1.0, (double) ((pos.x - (view.getX() + 2.0f)) / std::max (view.getWidth() - 4.0f, 1.0f)));
-        const double hz = spectrumLowHz * std::pow (spectrumSpan, t);
+        const double hz = pointerSpectrumLowHz * std::pow (pointerSpectrumSpan, t);
         auto& recorder = ctx.recorder();
 
         if (filterHandleDrag == 1)
