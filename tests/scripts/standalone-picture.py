@@ -13,6 +13,10 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
                                                                         well above blue, red above green) on row Y
                                                                         right of X0: the roll's playhead
        ... | standalone-picture.py region X Y W H                    prints a digest of a rectangle's pixels
+       ... | standalone-picture.py gaps Y X0 X1 LIMIT                prints "left-right" for each run of at least 3
+                                                                        columns from X0 to X1 whose pixel on row Y
+                                                                        has no channel above LIMIT: the background
+                                                                        between cards
        ... | standalone-picture.py glyphs Y0 Y1 X0 X1                 prints "left-right" for each run of columns
                                                                         from X0 to X1 with a light grey pixel in
                                                                         rows Y0 to Y1 (gaps of 3 pixels join a
@@ -165,6 +169,17 @@ elif command == "dark":
         else:
             runs.append([y, y])
     print(" ".join("%d-%d" % (top, bottom) for top, bottom in runs if bottom - top >= 2))
+elif command == "gaps":
+    y, x0, x1, limit = numbers
+    runs = []
+    for x in range(max(x0, 0), min(x1, width - 1) + 1):
+        if max(rgb(x, y)) > limit:
+            continue
+        if runs and x - runs[-1][1] <= 1:
+            runs[-1][1] = x
+        else:
+            runs.append([x, x])
+    print(" ".join("%d-%d" % (left, right) for left, right in runs if right - left >= 2))
 elif command == "amber":
     y, x0 = numbers
     print(" ".join(str(x) for x in range(max(x0, 0), width) if is_amber(*rgb(x, y))))

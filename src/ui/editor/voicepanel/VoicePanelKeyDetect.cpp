@@ -122,4 +122,15 @@ void VoicePanelKeyDetect::applyKey (const SungKey& key)
     ctx.repaintPanel();
 }
 
+void VoicePanelKeyDetect::applyDetectedKey (int index)
+{
+    if (index < 0 || index >= (int) results.size() || results[(size_t) index].root < 0)
+        return;
+
+    const auto key = results[(size_t) index];
+    applyKey (key);
+    ctx.editor().getVoice().showVoiceToast ("Key set", VoiceSettingsComponent::keyName (key)
+                                                           + " - auto-tune targets follow it now.");
+}
+
 } // namespace velmora::ui

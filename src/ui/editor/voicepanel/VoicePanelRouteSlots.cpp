@@ -258,6 +258,36 @@ void VoicePanelRouteSlots::learn (int row)
     toggleRouteSweep();
 }
 
+void VoicePanelRouteSlots::showRouteMenu (int row)
+{
+    if (row < 0 || row >= getNumRows())
+        return;
+
+    const int route = ctx.panelState().routeSlots[(size_t) row];
+    const bool sweeping = sweepingRouteSlot == route;
+    juce::PopupMenu menu;
+    menu.addItem (1, sweeping ? "Stop sweeping (MIDI Learn)" : "MIDI Learn - sweep this CC", true, sweeping);
+    menu.addSeparator();
+    menu.addItem (2, "Flip direction", true, ctx.tracker().routeInvert[(size_t) route].load());
+
+    auto& panel = ctx.getPanel();
+    juce::Component::SafePointer<juce::Component> safePanel (&panel);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&panel),
+                        [this, safePanel, row, route] (int result)
+                        {
+                            if (safePanel == nullptr)
+                                return;
+
+                            if (result == 1)
+                                learn (row);
+                            else if (result == 2)
+                                ctx.tracker().routeInvert[(size_t) route].store (
+                                    ! ctx.tracker().routeInvert[(size_t) route].load());
+
+                            ctx.repaintPanel();
+                        });
+}
+
 void VoicePanelRouteSlots::stopSweep()
 {
     if (sweepingRouteSlot < 0)

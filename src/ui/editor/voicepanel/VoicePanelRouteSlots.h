@@ -36,6 +36,8 @@ public:
     void learn (int row);
     /** Stops the Learn sweep (leaving the tab). */
     void stopSweep();
+    /** The menu of a shown row (nothing for a row beyond the rows). */
+    void showRouteMenu (int row);
     /** Timer: the next value of a running sweep, full range up and down about once a second. */
     void advanceSweep();
     /** Sends a value 0..1 once on a route's destination on the voice channel. */

@@ -162,6 +162,11 @@ public:
     /** While the key detector listens, the voice plays no notes or routes. */
     void setKeyDetectListening (bool listening);
 
+    /** The Notes / Expression / Sound hits menu of the Monitor (monitor) or the Record set, at a panel area. */
+    void showOutputSwitchMenu (bool monitor, juce::Rectangle<int> area);
+    /** Flips switch item (1..3) of the Monitor or the Record set; any other item does nothing. */
+    void toggleOutputSwitch (bool monitor, int item);
+
     /** The switch step in beats of a timing item (id 1, free, is 0). */
     static double timingStepBeats (int id) noexcept;
 

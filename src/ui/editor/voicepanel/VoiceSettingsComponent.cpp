@@ -30,12 +30,17 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     , trigPart (context)
     , calPart (context)
     , sourcePart (context)
+    , pointerPart (*this, context)
 {
     setLookAndFeel (&voiceLnF);
     setUpTabs();
     setUpCardButtons();
     setUpPreviewSwitches();
     setUpPresets();
+
+    // The right presses on GUARD and SAVE KIT open the panel's menus for them
+    trigPart.guardKnob.addMouseListener (this, false);
+    trigPart.saveKitButton.addMouseListener (this, false);
     roundTripPart.ensureInputRunning = [this] { ensureVoiceInputRunning(); };
 
     // A note the tracker still holds ends on the next analysis frame
@@ -69,6 +74,8 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
 VoiceSettingsComponent::~VoiceSettingsComponent()
 {
     stopTimer();
+    trigPart.guardKnob.removeMouseListener (this);
+    trigPart.saveKitButton.removeMouseListener (this);
     setLookAndFeel (nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "ui/editor/voicepanel/VoicePanelCalTab.h"
 #include "ui/editor/voicepanel/VoicePanelGeometry.h"
 #include "ui/editor/voicepanel/VoicePanelKeyDetect.h"
+#include "ui/editor/voicepanel/VoicePanelPointer.h"
 #include "ui/editor/voicepanel/VoicePanelRoundTrip.h"
 #include "ui/editor/voicepanel/VoicePanelRouteSlots.h"
 #include "ui/editor/voicepanel/VoicePanelSourceStrip.h"
@@ -94,7 +95,13 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
-    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent& e) override { pointerPart.mouseDown (e); }
+    void mouseMove (const juce::MouseEvent& e) override { pointerPart.mouseMove (e); }
+    void mouseExit (const juce::MouseEvent& e) override { pointerPart.mouseExit (e); }
+    void mouseDrag (const juce::MouseEvent& e) override { pointerPart.mouseDrag (e); }
+    void mouseUp (const juce::MouseEvent& e) override { pointerPart.mouseUp (e); }
+    void mouseDoubleClick (const juce::MouseEvent& e) override { pointerPart.mouseDoubleClick (e); }
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
     void filesDropped (const juce::StringArray&, int, int) override {}
     void timerCallback() override;
@@ -122,6 +129,7 @@ public:
     VoicePanelTrigTab& trig() noexcept { return trigPart; }
     VoicePanelCalTab& cal() noexcept { return calPart; }
     VoicePanelSourceStrip& source() noexcept { return sourcePart; }
+    VoicePanelPointer& pointer() noexcept { return pointerPart; }
 
     /** The controls a tab shows, in the order they were made. */
     std::vector<juce::Component*> controlsOfTab (int tab) const { return context.controlsOfTab (tab); }
@@ -186,6 +194,7 @@ private:
     VoicePanelTrigTab trigPart;
     VoicePanelCalTab calPart;
     VoicePanelSourceStrip sourcePart;
+    VoicePanelPointer pointerPart;
 
     VoicePanelGeometry geometry;
     bool laidOut = false;

@@ -152,6 +152,7 @@ public:
     {
         auto& tr = panel.track();
         geometry.scopeWell = take (c, 132.0f, 8.0f);
+        geometry.gateDragBounds = geometry.scopeWell;
 
         auto line = take (c, 24.0f, 6.0f);
         tr.noteEntryLabel.setBounds (line.removeFromLeft (s (72.0f)));
@@ -367,6 +368,7 @@ public:
 
             const int route = slots[(size_t) j];
             auto row = take (c, 24.0f, 2.0f).reduced (s (4.0f), s (1.0f));
+            geometry.routeRowBounds[(size_t) j] = row;
             row.removeFromLeft (s (3.0f));
             ro.routeToggle (route).setBounds (row.removeFromLeft (s (22.0f)));
             rows.routeSourceBoxes[(size_t) j].setBounds (row.removeFromLeft (s (96.0f)).reduced (0, s (1.0f)));
@@ -552,6 +554,7 @@ void VoiceSettingsComponent::resized()
     auto& busBox = input().voiceBusBox;
     auto& trip = roundTrip();
     geometry.busStatus = {};
+    geometry.fileWaveBounds = {};
     busBox.setBounds ({});
     src.printFileButton.setVisible (fromFile);
     src.inputDeviceButton.setVisible (! fromFile && ! plugin);
@@ -564,7 +567,9 @@ void VoiceSettingsComponent::resized()
         source.removeFromLeft (s (6.0f));
         src.printFileButton.setBounds (source.removeFromRight (std::min (source.getWidth() / 2, s (110.0f))));
         source.removeFromRight (s (6.0f));
-        src.fileNameLabel.setBounds (source);
+        src.fileNameLabel.setBounds (source.removeFromRight (std::min (source.getWidth() / 2, s (112.0f))));
+        source.removeFromRight (s (5.0f));
+        geometry.fileWaveBounds = source.reduced (0, s (3.0f));
     }
     else if (plugin)
     {
@@ -583,8 +588,8 @@ void VoiceSettingsComponent::resized()
     }
 
     // The signal cards share the width by the editor's weights, 8 apart
-    auto cardRow = page.take (r, 110.0f);
     const auto& state = context.panelState();
+    auto cardRow = r.removeFromTop (s (110.0f) + std::max (0, state.stripExtra));
     const float weights[] { std::max (0.01f, state.cardAudio), std::max (0.01f, state.cardVowel),
                             std::max (0.01f, state.cardPitch) };
     const float sum = weights[0] + weights[1] + weights[2];
@@ -640,6 +645,7 @@ void VoiceSettingsComponent::resized()
 
     p.removeFromBottom (s (6.0f));
     geometry.pageContent = p;
+    geometry.gateDragBounds = geometry.cardViews[0];
 
     switch (currentTab)
     {

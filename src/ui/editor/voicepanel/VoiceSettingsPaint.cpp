@@ -309,17 +309,11 @@ void VoiceSettingsComponent::paintKeyResults (juce::Graphics& g)
     }
 }
 
-void VoiceSettingsComponent::mouseDown (const juce::MouseEvent& e)
+void VoiceSettingsComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    // A key result, clicked, is the key
-    if (currentTab != tuneTab)
-        return;
-
-    const auto& results = keyDetectPart.getResults();
-
-    for (size_t i = 0; i < std::min (results.size(), geometry.keyCandidates.size()); ++i)
-        if (geometry.keyCandidates[i].contains (e.getPosition()))
-            keyDetectPart.applyKey (results[i]);
+    // A wheel relayed from a child control it listens to is that control's own
+    if (e.eventComponent == this && ! pointerPart.mouseWheelMove (e, wheel))
+        juce::Component::mouseWheelMove (e, wheel);
 }
 
 } // namespace velmora::ui

@@ -1,0 +1,836 @@
+#include "ui/editor/voicepanel/VoicePanelPointer.h"
+
+#include "engine/voice/InputRecorder.h"
+#include "engine/voice/VoiceTracker.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VoiceCommands.h"
+#include "ui/editor/VoicePanelState.h"
+#include "ui/editor/voicepanel/VoiceSettingsComponent.h"
+
+#include <cmath>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The spectrum's frequency axis: 60 Hz at the left edge, 14 kHz at the right, logarithmic. */
+constexpr double pointerSpectrumLowHz = 60.0, pointerSpectrumSpan = 14000.0 / 60.0;
+
+float pointerGainToDb (float gain) { return gain > 0.0f ? std::max (-60.0f, 20.0f * std::log10 (gain)) : -60.0f; }
+
+/** The three card weights of the editor's panel state, AUDIO, VOWEL, PITCH. */
+std::array<float*, 3> pointerCardWeights (VoicePanelState& state)
+{
+    return { &state.cardAudio, &state.cardVowel, &state.cardPitch };
+}
+
+juce::String pointerRecordHelp()
+{
+    return "RECORD: arms a take - it does not start one.\nPress PLAY and the take captures while the transport runs, "
+           "printing notes with their pitch curves (and CC/MPE from ROUTES) when you stop.\nTIP: independent of "
+           "MONITOR - you can record without hearing yourself, or hear yourself without recording.";
+}
+
+juce::String pointerMonitorHelp()
+{
+    return "MONITOR: hear your input through the synth as you play.\nNothing is captured - this is only listening.\n"
+           "TIP: on headphones. Through speakers the synth feeds back into the mic.";
+}
+} // namespace
+
+VoicePanelPointer::VoicePanelPointer (VoiceSettingsComponent& owner, VoicePanelContext& context)
+    : panel (owner)
+    , ctx (context)
+{
+}
+
+bool VoicePanelPointer::isOwn (const juce::MouseEvent& e) const noexcept { return e.eventComponent == &panel; }
+
+bool VoicePanelPointer::isFileInput() const noexcept { return ctx.recorder().fileInputMode.load(); }
+
+std::int64_t VoicePanelPointer::fileLength() const noexcept { return ctx.recorder().fileLength.load(); }
+
+juce::Rectangle<int> VoicePanelPointer::dividerArea (int i) const
+{
+    const auto divider = panel.getGeometry().cardDividers[(size_t) i];
+    return divider.isEmpty() ? juce::Rectangle<int>() : divider.expanded (3, 0);
+}
+
+juce::Rectangle<int> VoicePanelPointer::gripArea() const
+{
+    const auto grip = panel.getGeometry().heightGrip;
+    return grip.isEmpty() ? juce::Rectangle<int>() : grip.expanded (0, 3);
+}
+
+void VoicePanelPointer::repaintFileWave() { panel.repaint (panel.getGeometry().fileWaveBounds.expanded (2)); }
+
+//==============================================================================
+juce::Rectangle<float> VoicePanelPointer::meterBar() const
+{
+    const auto outer = panel.getGeometry().inputMeter;
+
+    if (outer.isEmpty())
+        return {};
+
+    return outer.withTrimmedRight (ctx.scaled (52.0f)).toFloat().reduced (2.0f, 2.5f);
+}
+
+juce::Rectangle<int> VoicePanelPointer::gateHandleBounds (int handle) const
+{
+    const auto bar = meterBar();
+
+    if (bar.isEmpty())
+        return {};
+
+    const auto& tracker = ctx.tracker();
+    const float db = pointerGainToDb ((handle == 0 ? tracker.gateOn : tracker.gateOff).load());
+    const float x = bar.getX() + juce::jlimit (0.0f, 1.0f, (db + 60.0f) / 60.0f) * bar.getWidth();
+    return juce::Rectangle<float> (x - 3.5f, bar.getY(), 7.0f, bar.getHeight()).getSmallestIntegerContainer();
+}
+
+juce::Rectangle<int> VoicePanelPointer::filterHandleBounds (int handle) const
+{
+    const auto view = panel.getGeometry().cardViews[0];
+
+    if (panel.getAudioCardMode() != 1 || view.isEmpty())
+        return {};
+
+    const float hz = (handle == 0 ? ctx.recorder().hpfHz : ctx.recorder().lpfHz).load();
+    // An open high cut (0) sits at the right edge
+    const double t =
+        hz > 0.0f ? juce::jlimit (0.0, 1.0, std::log (hz / pointerSpectrumLowHz) / std::log (pointerSpectrumSpan))
+                  : 1.0;
+    const float x = (float) view.getX() + 2.0f + (float) t * (float) std::max (view.getWidth() - 4, 1);
+    return juce::Rectangle<float> (x - 4.5f, (float) view.getY(), 9.0f, (float) view.getHeight())
+        .getSmallestIntegerContainer();
+}
+
+double VoicePanelPointer::xToFileFraction (float x) const noexcept
+{
+    const auto wave = panel.getGeometry().fileWaveBounds.toFloat();
+    const float width = wave.getWidth() < 2.0f ? 1.0f : wave.getWidth();
+    const double t = juce::jlimit (0.0, 1.0, (double) ((x - wave.getX()) / width));
+    return juce::jlimit (0.0, 1.0, fileViewStart + (fileViewEnd - fileViewStart) * t);
+}
+
+void VoicePanelPointer::zoomFileView (double factor, float x)
+{
+    const auto wave = panel.getGeometry().fileWaveBounds.toFloat();
+    const double anchor = xToFileFraction (x);
+    const double span = juce::jlimit (0.002, 1.0, (fileViewEnd - fileViewStart) * factor);
+    const float width = wave.getWidth() < 2.0f ? 1.0f : wave.getWidth();
+    const double t = juce::jlimit (0.0, 1.0, (double) ((x - wave.getX()) / width));
+    double start = anchor - t * span;
+    double end = start + span;
+
+    if (start < 0.0)
+    {
+        end -= start;
+        start = 0.0;
+    }
+
+    if (end > 1.0)
+    {
+        start = std::max (0.0, start - (end - 1.0));
+        end = 1.0;
+    }
+
+    fileViewStart = start;
+    fileViewEnd = end;
+    repaintFileWave();
+}
+
+void VoicePanelPointer::setGateFromHeight (float y)
+{
+    const auto area = panel.getGeometry().gateDragBounds;
+    const float half = (float) area.getHeight() * 0.5f;
+    const float a =
+        juce::jlimit (0.00025f, 0.9f, std::abs (y - ((float) area.getY() + half)) / std::max (half - 2.0f, 1.0f));
+    auto& tracker = ctx.tracker();
+    (waveGateOff ? tracker.gateOff : tracker.gateOn).store (a);
+    auto& knob = waveGateOff ? panel.input().noteOffKnob : panel.input().noteOnKnob;
+    knob.setValue (std::max (20.0 * std::log10 ((double) a), -72.0), juce::dontSendNotification);
+    panel.repaint (area);
+}
+
+void VoicePanelPointer::drawRuleAbove (juce::Graphics& g, const juce::Component& component)
+{
+    const auto r = component.getBounds();
+
+    if (! r.isEmpty())
+        g.fillRect (r.getX(), r.getY() - 3, r.getWidth(), 1);
+}
+
+//==============================================================================
+void VoicePanelPointer::mouseMove (const juce::MouseEvent& e)
+{
+    if (! isOwn (e))
+        return;
+
+    const auto pos = e.getPosition();
+    const auto& geometry = panel.getGeometry();
+    const int tab = panel.getCurrentTab();
+
+    // 1. What is clickable, for the cursor (the TRIG grid and the CAL cards wait for the guided set-up and the
+    // sound pads)
+    const bool clickable = (isFileInput() && geometry.fileWaveBounds.contains (pos))
+                           || geometry.recordToggleBounds.contains (pos) || geometry.monitorToggleBounds.contains (pos);
+
+    // 2. The panel's own tooltip (the CAL cards' texts wait for the guided set-up's measurement cards)
+    updateHoverTooltip (pos);
+
+    // 3. The spectrum band under the pointer
+    const auto spectrum = geometry.spectrumBounds;
+    int band = -1;
+
+    if (! spectrum.isEmpty() && spectrum.contains (pos.toFloat()))
+        band = juce::jlimit (0, 39,
+                             (int) (((float) pos.x - spectrum.getX()) / std::max (spectrum.getWidth(), 1.0f) * 40.0f));
+
+    if (band != hoveredSpectrumBand)
+    {
+        hoveredSpectrumBand = band;
+        panel.repaint (spectrum.getSmallestIntegerContainer().expanded (2));
+    }
+
+    // 4. The CAL page's hovered measurement card waits for the guided set-up's measurement cards
+
+    // 5. The route row under the pointer
+    int row = -1;
+
+    if (tab == VoiceSettingsComponent::routesTab)
+    {
+        const int rows = std::min ((int) panel.getPanelState().routeSlots.size(), (int) geometry.routeRowBounds.size());
+
+        for (int i = 0; i < rows && row < 0; ++i)
+            if (geometry.routeRowBounds[(size_t) i].contains (pos))
+                row = i;
+    }
+
+    if (row != hoveredRouteRow)
+    {
+        for (const int i : { hoveredRouteRow, row })
+            if (i >= 0)
+                panel.repaint (geometry.routeRowBounds[(size_t) i]);
+
+        hoveredRouteRow = row;
+    }
+
+    // 6. The height grip
+    if (const bool hot = gripArea().contains (pos); hot != heightGripHot)
+    {
+        heightGripHot = hot;
+        panel.repaint (gripArea());
+    }
+
+    // 7. The card dividers, the right one winning where both are near
+    int divider = -1;
+
+    for (int i = 0; i < 2; ++i)
+        if (dividerArea (i).contains (pos))
+            divider = i;
+
+    if (divider != hoveredCardDivider)
+    {
+        for (const int i : { hoveredCardDivider, divider })
+            if (i >= 0)
+                panel.repaint (dividerArea (i));
+
+        hoveredCardDivider = divider;
+    }
+
+    // 8. The cursor
+    updateCursor (pos, clickable);
+}
+
+void VoicePanelPointer::updateHoverTooltip (juce::Point<int> pos)
+{
+    const auto& geometry = panel.getGeometry();
+    juce::String text;
+
+    if (geometry.recordToggleBounds.contains (pos))
+        text = pointerRecordHelp();
+    else if (geometry.monitorToggleBounds.contains (pos))
+        text = pointerMonitorHelp();
+
+    if (text != panel.getTooltip())
+        panel.setTooltip (text);
+}
+
+void VoicePanelPointer::updateCursor (juce::Point<int> pos, bool clickable)
+{
+    const auto wanted = hoveredCardDivider >= 0                             ? juce::MouseCursor::LeftRightResizeCursor
+                        : heightGripHot                                     ? juce::MouseCursor::UpDownResizeCursor
+                        : panel.getGeometry().gateDragBounds.contains (pos) ? juce::MouseCursor::UpDownResizeCursor
+                        : clickable                                         ? juce::MouseCursor::PointingHandCursor
+                                                                            : juce::MouseCursor::NormalCursor;
+
+    if (wanted != cursor)
+    {
+        cursor = wanted;
+        panel.setMouseCursor (wanted);
+    }
+}
+
+void VoicePanelPointer::mouseExit (const juce::MouseEvent& e)
+{
+    if (! isOwn (e))
+        return;
+
+    if (heightGripHot)
+    {
+        heightGripHot = false;
+        panel.repaint (gripArea());
+    }
+
+    if (hoveredSpectrumBand >= 0)
+    {
+        hoveredSpectrumBand = -1;
+        panel.repaint (panel.getGeometry().spectrumBounds.getSmallestIntegerContainer().expanded (2));
+    }
+
+    // The hovered CAL measurement card, cleared here as well, waits for the guided set-up's measurement cards
+}
+
+//==============================================================================
+void VoicePanelPointer::mouseDown (const juce::MouseEvent& e)
+{
+    waveGateDragging = false;
+    fileMiddleScrub = false;
+
+    // A press relayed from a child control carries that control's coordinates: only its own cases apply
+    if (! isOwn (e))
+    {
+        pressChildControl (e);
+        return;
+    }
+
+    const auto pos = e.getPosition();
+
+    // The TRIG page's pad grid waits for the sound pads
+    // The CAL page's hold circles, take rows and measurement cards wait for the guided set-up's measurements
+    // The empty file strip, while no file is loaded, asks for one
+    if (isFileInput() && fileLength() <= 0 && panel.getGeometry().fileWaveBounds.contains (pos))
+    {
+        panel.source().chooseAudioFile();
+        return;
+    }
+
+    if (pressCardDivider (e, pos))
+        return;
+
+    // The right presses on GUARD and SAVE KIT arrive relayed (above)
+    if (pressOutputCard (pos) || pressKeyCandidate (pos))
+        return;
+
+    // The TRIG page's take chips wait for the sound pads' takes
+    if (pressGateHandle (pos) || pressHeightGrip (e, pos) || pressSpectrum (pos) || pressHeaderToggles (e, pos)
+        || pressRouteRows (pos) || pressFileWave (e, pos))
+        return;
+
+    pressGateDrag (e, pos);
+}
+
+bool VoicePanelPointer::pressChildControl (const juce::MouseEvent& e)
+{
+    if (! e.mods.isPopupMenu())
+        return false;
+
+    // The GUARD menu ("Set from your two fastest hits...") waits for the sound pads' guard learning
+    // Saving the kit under a new name from SAVE KIT waits for the voice-sound kit files
+    return e.eventComponent == &panel.trig().guardKnob || e.eventComponent == &panel.trig().saveKitButton;
+}
+
+bool VoicePanelPointer::pressCardDivider (const juce::MouseEvent& e, juce::Point<int> pos)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        if (! dividerArea (i).contains (pos))
+            continue;
+
+        const auto weights = pointerCardWeights (panel.getPanelState());
+
+        if (e.getNumberOfClicks() >= 2)
+        {
+            for (int k = 0; k < 3; ++k)
+                *weights[(size_t) k] = defaultCardWeights[k];
+
+            draggedCardDivider = -1;
+        }
+        else
+        {
+            draggedCardDivider = i;
+            dividerPressX = pos.x;
+            dividerPressWeights = { *weights[(size_t) i], *weights[(size_t) i + 1] };
+        }
+
+        ctx.layOut();
+        panel.repaint();
+        return true;
+    }
+
+    return false;
+}
+
+bool VoicePanelPointer::pressOutputCard (juce::Point<int> pos)
+{
+    if (panel.getCurrentTab() != VoiceSettingsComponent::outTab)
+        return false;
+
+    auto& state = panel.getPanelState();
+    const std::array<std::pair<bool*, bool*>, 3> kinds { std::pair { &state.monNotes, &state.recNotes },
+                                                         std::pair { &state.monExpr, &state.recExpr },
+                                                         std::pair { &state.monTrigs, &state.recTrigs } };
+    const auto& cards = panel.getGeometry().outputCardBounds;
+
+    for (size_t i = 0; i < cards.size(); ++i)
+    {
+        if (! cards[i].contains (pos))
+            continue;
+
+        // Off -> monitor only -> record only -> both -> off
+        auto& [monitor, record] = kinds[i];
+        const bool wasMonitor = *monitor, wasRecord = *record;
+        *monitor = ! wasMonitor;
+        *record = wasMonitor != wasRecord;
+        panel.applyMonitorSwitches();
+        panel.repaint();
+        return true;
+    }
+
+    return false;
+}
+
+bool VoicePanelPointer::pressKeyCandidate (juce::Point<int> pos)
+{
+    if (panel.getCurrentTab() != VoiceSettingsComponent::tuneTab || panel.keyDetect().isListening())
+        return false;
+
+    const auto& candidates = panel.getGeometry().keyCandidates;
+
+    for (size_t i = 0; i < candidates.size(); ++i)
+        if (candidates[i].contains (pos))
+        {
+            panel.keyDetect().applyDetectedKey ((int) i);
+            return true;
+        }
+
+    return false;
+}
+
+bool VoicePanelPointer::pressGateHandle (juce::Point<int> pos)
+{
+    draggedGateHandle = 0;
+
+    for (int h = 0; h < 2; ++h)
+        if (gateHandleBounds (h).contains (pos))
+        {
+            draggedGateHandle = h + 1;
+            return true;
+        }
+
+    return false;
+}
+
+bool VoicePanelPointer::pressHeightGrip (const juce::MouseEvent& e, juce::Point<int> pos)
+{
+    if (! gripArea().contains (pos))
+        return false;
+
+    auto& state = panel.getPanelState();
+
+    if (e.getNumberOfClicks() >= 2)
+    {
+        heightGripDragging = false;
+        state.stripPinned = false;
+        state.stripExtra = 0;
+        ctx.layOut();
+        panel.repaint();
+        return true;
+    }
+
+    heightGripDragging = true;
+    heightGripPressY = e.getEventRelativeTo (panel.getTopLevelComponent()).getPosition().y;
+    heightGripPressHeight = state.stripExtra;
+    return true;
+}
+
+bool VoicePanelPointer::pressSpectrum (juce::Point<int> pos)
+{
+    filterHandleDrag = 0;
+
+    if (panel.getAudioCardMode() != 1 || ! panel.getGeometry().cardViews[0].contains (pos))
+        return false;
+
+    for (int h = 0; h < 2; ++h)
+        if (filterHandleBounds (h).contains (pos))
+        {
+            filterHandleDrag = h + 1;
+            return true;
+        }
+
+    return false;
+}
+
+bool VoicePanelPointer::pressHeaderToggles (const juce::MouseEvent& e, juce::Point<int> pos)
+{
+    const auto& geometry = panel.getGeometry();
+    auto& state = panel.getPanelState();
+    auto& voice = ctx.editor().getVoice();
+
+    if (const auto selector = geometry.sourceSelectorBounds; selector.contains (pos))
+    {
+        // The left half is the microphone, the right half the file
+        panel.source().setInputFromFile (pos.x >= selector.getCentreX());
+        panel.repaint (selector);
+        return true;
+    }
+
+    if (geometry.monitorToggleBounds.contains (pos))
+    {
+        if (e.mods.isPopupMenu())
+        {
+            panel.out().showOutputSwitchMenu (true, geometry.monitorToggleBounds);
+            return true;
+        }
+
+        const bool live = ! state.voiceInputOn;
+        state.previewPlayback = live;
+        voice.setVoiceInputActive (live);
+        panel.livePreviewToggle.setToggleState (live, juce::dontSendNotification);
+        panel.applyMonitorSwitches();
+        panel.repaint (geometry.monitorToggleBounds);
+        return true;
+    }
+
+    if (geometry.recordToggleBounds.contains (pos))
+    {
+        if (e.mods.isPopupMenu())
+        {
+            panel.out().showOutputSwitchMenu (false, geometry.recordToggleBounds);
+            return true;
+        }
+
+        // Arming while voice mode is off switches voice mode on as well
+        voice.setVoiceRecordOn (! state.voiceRecordOn);
+        panel.applyMonitorSwitches();
+        panel.repaint (geometry.recordToggleBounds);
+        return true;
+    }
+
+    return false;
+}
+
+bool VoicePanelPointer::pressRouteRows (juce::Point<int> pos)
+{
+    if (panel.getCurrentTab() != VoiceSettingsComponent::routesTab)
+        return false;
+
+    const auto& geometry = panel.getGeometry();
+    const auto& slots = panel.getPanelState().routeSlots;
+    const int rows = std::min ((int) slots.size(), (int) geometry.routeRowBounds.size());
+
+    for (int i = 0; i < rows; ++i)
+    {
+        const auto k = (size_t) i;
+
+        if (geometry.routeGripBounds[k].expanded (4).contains (pos))
+        {
+            panel.routeSlots().showRouteMenu (i);
+            return true;
+        }
+
+        if (geometry.routeFlipBounds[k].expanded (3).contains (pos))
+        {
+            auto& invert = ctx.tracker().routeInvert[(size_t) slots[k]];
+            invert.store (! invert.load());
+            panel.repaint (geometry.routeFlipBounds[k].expanded (3));
+            return true;
+        }
+
+        if (geometry.routeRowBounds[k].contains (pos))
+        {
+            if (panel.routes().getSelectedRoute() != slots[k])
+            {
+                panel.routes().selectRoute (slots[k]);
+                ctx.layOut();
+                panel.repaint();
+            }
+
+            return true;
+        }
+    }
+
+    return false;
+}
+
+bool VoicePanelPointer::pressFileWave (const juce::MouseEvent& e, juce::Point<int> pos)
+{
+    if (! isFileInput() || ! panel.getGeometry().fileWaveBounds.contains (pos))
+        return false;
+
+    const float x = (float) pos.x;
+    filePressX = x;
+
+    if (e.mods.isPopupMenu())
+    {
+        fileLoopDragging = true;
+        fileLoopAnchor = xToFileFraction (x);
+    }
+    else if (e.mods.isMiddleButtonDown())
+    {
+        filePanning = true;
+        filePanLastX = x;
+    }
+    else
+    {
+        fileScrubbing = true;
+        ctx.recorder().seekFileFraction (xToFileFraction (x));
+    }
+
+    repaintFileWave();
+    return true;
+}
+
+bool VoicePanelPointer::pressGateDrag (const juce::MouseEvent& e, juce::Point<int> pos)
+{
+    const auto area = panel.getGeometry().gateDragBounds;
+
+    if (! area.contains (pos))
+        return false;
+
+    if (e.mods.isMiddleButtonDown())
+    {
+        if (isFileInput())
+        {
+            fileMiddleScrub = true;
+            fileMiddleLastX = (float) pos.x;
+        }
+    }
+    else if (e.mods.isLeftButtonDown())
+    {
+        waveGateDragging = true;
+        waveGateOff = pos.x > area.getCentreX();
+        setGateFromHeight (e.position.y);
+    }
+
+    return true;
+}
+
+//==============================================================================
+void VoicePanelPointer::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! isOwn (e))
+        return;
+
+    const auto pos = e.position;
+
+    if (draggedGateHandle > 0)
+    {
+        const auto bar = meterBar();
+        const float f = juce::jlimit (0.0f, 1.0f, (pos.x - bar.getX()) / std::max (bar.getWidth(), 1.0f));
+        auto& knob = draggedGateHandle == 1 ? panel.input().noteOnKnob : panel.input().noteOffKnob;
+        knob.setValue (f * 60.0 - 60.0, juce::sendNotificationSync);
+        panel.repaint (panel.getGeometry().inputMeter.expanded (2));
+        return;
+    }
+
+    if (draggedCardDivider >= 0)
+    {
+        dragCardDivider (e);
+        return;
+    }
+
+    if (heightGripDragging)
+    {
+        dragHeightGrip (e);
+        return;
+    }
+
+    if (filterHandleDrag > 0)
+    {
+        const auto view = panel.getGeometry().cardViews[0].toFloat();
+        const double t = juce::jlimit (
+            0.0, 1.0, (double) ((pos.x - (view.getX() + 2.0f)) / std::max (view.getWidth() - 4.0f, 1.0f)));
+        const double hz = pointerSpectrumLowHz * std::pow (pointerSpectrumSpan, t);
+        auto& recorder = ctx.recorder();
+
+        if (filterHandleDrag == 1)
+        {
+            recorder.hpfHz.store ((float) juce::jlimit (30.0, 800.0, hz));
+            panel.input().lowCutKnob.setValue (recorder.hpfHz.load(), juce::dontSendNotification);
+        }
+        else
+        {
+            recorder.lpfHz.store ((float) juce::jlimit (1000.0, 16000.0, hz));
+            panel.input().highCutKnob.setValue (recorder.lpfHz.load(), juce::dontSendNotification);
+        }
+
+        panel.repaint (panel.getGeometry().cards[0]);
+        return;
+    }
+
+    if (dragFile (pos))
+        return;
+
+    if (waveGateDragging)
+        setGateFromHeight (pos.y);
+}
+
+void VoicePanelPointer::dragCardDivider (const juce::MouseEvent& e)
+{
+    const auto& cards = panel.getGeometry().cards;
+    const auto weights = pointerCardWeights (panel.getPanelState());
+    const int span = cards[0].getWidth() + cards[1].getWidth() + cards[2].getWidth();
+    const float perPixel = (*weights[0] + *weights[1] + *weights[2]) / (float) std::max (span, 1);
+    const int x = e.getEventRelativeTo (&panel).getPosition().x;
+    const float d = (float) (x - dividerPressX) * perPixel + dividerPressWeights[0];
+    const float pair = dividerPressWeights[0] + dividerPressWeights[1];
+    const float left = juce::jlimit (0.35f, std::max (0.35f, pair - 0.35f), d);
+    *weights[(size_t) draggedCardDivider] = left;
+    *weights[(size_t) draggedCardDivider + 1] = pair - left;
+    ctx.layOut();
+    panel.repaint();
+}
+
+void VoicePanelPointer::dragHeightGrip (const juce::MouseEvent& e)
+{
+    auto& state = panel.getPanelState();
+    const int y = e.getEventRelativeTo (panel.getTopLevelComponent()).getPosition().y;
+    const int h = juce::jlimit (0, 2 * ctx.scaled (110.0f), y - heightGripPressY + heightGripPressHeight);
+
+    if (h == state.stripExtra)
+        return;
+
+    // The editor keeps the extra height, so a reopened panel starts with it
+    const int change = h - state.stripExtra;
+    state.stripExtra = h;
+    state.stripPinned = true;
+    panel.setSize (panel.getWidth(), panel.getHeight() + change);
+}
+
+bool VoicePanelPointer::dragFile (juce::Point<float> pos)
+{
+    auto& recorder = ctx.recorder();
+    const auto length = fileLength();
+    const float x = pos.x;
+
+    if (fileScrubbing || fileLoopDragging || filePanning)
+    {
+        if (fileScrubbing && length > 0)
+            recorder.seekFileSample ((std::int64_t) ((double) (length - 1) * xToFileFraction (x)));
+
+        if (fileLoopDragging && length > 0)
+        {
+            const double a = fileLoopAnchor, b = xToFileFraction (x);
+
+            if (std::abs (b - a) * recorder.getFileLengthSeconds() > 0.05)
+            {
+                recorder.loopStart.store ((std::int64_t) (std::min (a, b) * (double) length));
+                recorder.loopEnd.store ((std::int64_t) (std::max (a, b) * (double) length));
+                recorder.fileLoop.store (true);
+            }
+        }
+
+        if (filePanning)
+        {
+            const float width = (float) panel.getGeometry().fileWaveBounds.getWidth();
+            const double span = fileViewEnd - fileViewStart;
+            double start = fileViewStart - (double) ((x - filePanLastX) / (width < 2.0f ? 1.0f : width)) * span;
+            start = juce::jlimit (0.0, 1.0 - span, start);
+            fileViewStart = start;
+            fileViewEnd = start + span;
+            filePanLastX = x;
+        }
+
+        repaintFileWave();
+        return true;
+    }
+
+    if (fileMiddleScrub)
+    {
+        const float d = x - fileMiddleLastX;
+        fileMiddleLastX = x;
+        const double rate = recorder.getSampleRate();
+
+        if (length > 0 && rate > 0.0)
+        {
+            const auto step = (std::int64_t) ((double) d * 0.015 * rate);
+            recorder.seekFileSample (juce::jlimit ((std::int64_t) 0, length - 1, recorder.filePos.load() + step));
+        }
+
+        return true;
+    }
+
+    return false;
+}
+
+void VoicePanelPointer::mouseUp (const juce::MouseEvent& e)
+{
+    if (! isOwn (e))
+        return;
+
+    if (heightGripDragging)
+    {
+        heightGripDragging = false;
+        panel.repaint (gripArea());
+    }
+
+    if (draggedCardDivider >= 0)
+    {
+        draggedCardDivider = -1;
+        panel.repaint();
+    }
+
+    draggedGateHandle = 0;
+    filterHandleDrag = 0;
+
+    // A right click on the waveform, not a drag, ends the loop
+    if (fileLoopDragging && std::abs (e.position.x - filePressX) <= 4.0f)
+    {
+        ctx.recorder().fileLoop.store (false);
+        repaintFileWave();
+    }
+
+    waveGateDragging = fileMiddleScrub = fileScrubbing = fileLoopDragging = filePanning = false;
+}
+
+void VoicePanelPointer::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (! isOwn (e) || ! isFileInput() || ! panel.getGeometry().fileWaveBounds.contains (e.getPosition()))
+        return;
+
+    fileViewStart = 0.0;
+    fileViewEnd = 1.0;
+    repaintFileWave();
+}
+
+bool VoicePanelPointer::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (! isOwn (e))
+        return false;
+
+    const auto pos = e.getPosition();
+    const auto& geometry = panel.getGeometry();
+
+    if (isFileInput() && geometry.fileWaveBounds.contains (pos))
+    {
+        zoomFileView (wheel.deltaY > 0.0f ? 1.0 / 1.35 : 1.35, e.position.x);
+        return true;
+    }
+
+    if (panel.getCurrentTab() == VoiceSettingsComponent::tuneTab && geometry.tuneRoll.contains (pos)
+        && wheel.deltaY != 0.0f)
+    {
+        tuneRollSpan = juce::jlimit (3.0f, 48.0f, tuneRollSpan * (wheel.deltaY > 0.0f ? 0.8f : 1.25f));
+        panel.repaint (geometry.tuneRoll);
+        return true;
+    }
+
+    return false;
+}
+
+} // namespace velmora::ui
