@@ -6,6 +6,7 @@
 #include "ui/editor/voicepanel/VoicePanelKeyDetect.h"
 #include "ui/editor/voicepanel/VoicePanelRoundTrip.h"
 #include "ui/editor/voicepanel/VoicePanelRouteSlots.h"
+#include "ui/editor/voicepanel/VoicePanelSignalCards.h"
 #include "ui/editor/voicepanel/VoicePanelSourceStrip.h"
 #include "ui/editor/voicepanel/VoicePanelTabs.h"
 #include "ui/editor/voicepanel/VoicePanelTrigTab.h"
@@ -86,6 +87,9 @@ public:
         std::vector<CurvePadPoint>* boundPoints = nullptr;
     };
 
+    /** The live vowel map of the VOWEL card (VoicePanelVowelMap.h). */
+    class VowelMap;
+
     /** A segment's shape at t (0..1): a straight line at bend 0, starting slowly above 0 and quickly below. */
     static float bendShape (float t, float bend) noexcept;
 
@@ -122,6 +126,9 @@ public:
     VoicePanelTrigTab& trig() noexcept { return trigPart; }
     VoicePanelCalTab& cal() noexcept { return calPart; }
     VoicePanelSourceStrip& source() noexcept { return sourcePart; }
+    /** The signal cards' views: scope, spectrum, pitch roll and wheel. */
+    VoicePanelSignalCards& signalCards() noexcept { return signalCardsPart; }
+    VowelMap& vowelMap() noexcept { return *vowelMapLive; }
 
     /** The controls a tab shows, in the order they were made. */
     std::vector<juce::Component*> controlsOfTab (int tab) const { return context.controlsOfTab (tab); }
@@ -164,7 +171,8 @@ private:
     void paintBusStatus (juce::Graphics&);
     void paintHeightGrip (juce::Graphics&);
     void paintInputMeter (juce::Graphics&);
-    void paintKeyResults (juce::Graphics&);
+    void paintSignalCards (juce::Graphics&);
+    void paintTunePage (juce::Graphics&);
     int scaled (float v) const noexcept { return context.scaled (v); }
 
     VelmoraAudioProcessorEditor* editor;
@@ -186,6 +194,8 @@ private:
     VoicePanelTrigTab trigPart;
     VoicePanelCalTab calPart;
     VoicePanelSourceStrip sourcePart;
+    VoicePanelSignalCards signalCardsPart;
+    std::unique_ptr<VowelMap> vowelMapLive;
 
     VoicePanelGeometry geometry;
     bool laidOut = false;
