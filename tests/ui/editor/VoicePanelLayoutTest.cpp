@@ -2,6 +2,7 @@
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/VoiceCommands.h"
+#include "ui/editor/voicepanel/VoicePanelVowelMap.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
 #include <gtest/gtest.h>

@@ -636,9 +636,9 @@ void VoicePanelSignalCards::paintPitchRoll (juce::Graphics& g, juce::Rectangle<f
         g.setFont (makeUiFontSemiBold (9.0f));
         g.setColour (juce::Colour (cardsRed));
         const float boxY = warning > 0 ? area.getY() + 2.0f : bottom - 13.0f;
-        g.drawText (juce::String ("RANGE ") + juce::String::charToString (warning > 0 ? 0x25b4 : 0x25be),
-                    juce::Rectangle<float> (area.getRight() - 60.0f, boxY, 56.0f, 11.0f),
-                    juce::Justification::centredRight, true);
+        drawTextWithFallback (g, juce::String ("RANGE ") + juce::String::charToString (warning > 0 ? 0x25b4 : 0x25be),
+                              makeUiFontSemiBold (9.0f), { area.getRight() - 60.0f, boxY, 56.0f, 11.0f },
+                              juce::Justification::centredRight);
     }
 
     const bool plainNotes = tracker.bendPolicy.load() == 1;
@@ -835,9 +835,10 @@ void VoicePanelSignalCards::paintTunePage (juce::Graphics& g, const TunePage& pa
     {
         g.setFont (makeUiFontSemiBold (12.0f));
         g.setColour (green);
-        g.drawText (juce::String::fromUTF8 ("\xe2\x86\x92 ") + midiNoteName (target, true),
-                    juce::Rectangle<int> (roll.getRight() - 4 - 70, roll.getBottom() - 16, 70, 14),
-                    juce::Justification::topRight, true);
+        drawTextWithFallback (g, juce::String::fromUTF8 ("\xe2\x86\x92 ") + midiNoteName (target, true),
+                              makeUiFontSemiBold (12.0f),
+                              juce::Rectangle<int> (roll.getRight() - 4 - 70, roll.getBottom() - 16, 70, 14).toFloat(),
+                              juce::Justification::topRight);
     }
 }
 
