@@ -297,7 +297,13 @@ TEST (VoicePanelSignalCards, TheRollCentreAndTheWheelNeedleFollowSmoothly)
     }
 
     EXPECT_NEAR (centre, 72.0f - 0.17f * 14.0f, 0.2f);
-    keepPicture (image, "roll-trace");
+    {
+        juce::Image fresh (juce::Image::ARGB, 300, 120, true);
+        juce::Graphics pictureContext (fresh);
+        pictureContext.fillAll (juce::Colour (0xff07070c));
+        rig.cards.paintPitchRoll (pictureContext, { 0.0f, 0.0f, 300.0f, 120.0f }, 14.0f, centre, true, true, false);
+        keepPicture (fresh, "roll-trace");
+    }
 
     // The wheel: no pitch resets the needle, a pitch sets it at once
     rig.cards.paintPitchWheel (g, { 0.0f, 0.0f, 200.0f, 80.0f });
@@ -468,8 +474,25 @@ TEST_F (VoicePanelCards, TheCardsDrawTheSignalInEachViewAndTheChoiceIsKept)
     tracker.heldPitchOut.store (56.92f);
     EXPECT_EQ (panel->signalCards().pitchCardValue(), midiNoteName (57, true) + " -8c");
 
-    // The TUNE page: the big roll, its zoom note and the target note
+    // The TUNE page: the big roll, its zoom note and the target note; the wheel over the roll zooms it
     panel->setTab (VoiceSettingsComponent::tuneTab);
+    const auto roll = panel->getGeometry().tuneRoll;
+    const auto wheelAt = [&panel] (juce::Point<int> at, float deltaY)
+    {
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = deltaY;
+        panel->mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(), {},
+                                                 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, panel.get(), panel.get(), juce::Time(),
+                                                 at.toFloat(), juce::Time(), 1, false),
+                               wheel);
+    };
+    wheelAt (roll.getCentre(), 0.25f);
+    EXPECT_FLOAT_EQ (panel->signalCards().getTuneRollSpan(), 9.6f) << "a notch up zooms in";
+    wheelAt (roll.getCentre(), -0.25f);
+    wheelAt (roll.getCentre(), -0.25f);
+    EXPECT_FLOAT_EQ (panel->signalCards().getTuneRollSpan(), 15.0f);
+    wheelAt (roll.getTopLeft() - juce::Point<int> (0, 4), 0.25f);
+    EXPECT_FLOAT_EQ (panel->signalCards().getTuneRollSpan(), 15.0f) << "outside the roll the wheel does not zoom";
     const auto tune = paintOf (*panel);
     keepPicture (tune.getClippedImage (panel->getGeometry().tuneRoll), "tune-roll");
     EXPECT_GE (coloursIn (tune, panel->getGeometry().tuneRoll), 6);

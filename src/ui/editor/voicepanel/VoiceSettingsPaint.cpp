@@ -346,4 +346,17 @@ void VoiceSettingsComponent::mouseDown (const juce::MouseEvent& e)
             keyDetectPart.applyKey (results[i]);
 }
 
+void VoiceSettingsComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    // The wheel over the TUNE page's roll zooms it; anywhere else it goes to the parent
+    if (currentTab == tuneTab && geometry.tuneRoll.contains (e.getPosition()) && wheel.deltaY != 0.0f)
+    {
+        signalCardsPart.zoomTuneRoll (wheel.deltaY > 0.0f);
+        repaint (geometry.tuneRoll);
+        return;
+    }
+
+    juce::Component::mouseWheelMove (e, wheel);
+}
+
 } // namespace velmora::ui
