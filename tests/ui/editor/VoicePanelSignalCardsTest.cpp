@@ -212,6 +212,33 @@ TEST (VoicePanelSignalCards, TheScopeDrawsTheSineToItsAmplitudeAndGreysAClosedGa
     EXPECT_TRUE (rig.cards.getSpectrumBounds().isEmpty());
 }
 
+TEST (VoicePanelSignalCards, TheGateThresholdsAreDashedWhereASampleOfTheirGainWouldReach)
+{
+    Cards rig;
+    rig.rig.tracker.gateOn.store (0.5f);
+    rig.rig.tracker.gateOff.store (0.25f);
+    juce::Image image (juce::Image::ARGB, 400, 100, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        rig.cards.paintInputScope (g, { 0.0f, 0.0f, 400.0f, 100.0f });
+    }
+    keepPicture (image, "scope-gates");
+
+    // Amplitude 46 px a unit: ON at 23 px above the centre (the left 58%), OFF at 11.5 px (the right 58%)
+    const auto brightness = [&image] (int x, int y) { return image.getPixelAt (x, y).getBrightness(); };
+    EXPECT_GT (brightness (1, 27), 0.5f) << "ON at full strength on the left";
+    EXPECT_GT (brightness (1, 73), 0.05f) << "its faint mirror below the centre";
+    EXPECT_LT (brightness (1, 73), brightness (1, 27));
+    EXPECT_EQ (brightness (385, 27), 0.0f) << "ON does not reach the right";
+    EXPECT_GT (std::max (brightness (397, 38), brightness (397, 39)), 0.3f) << "OFF on the right";
+    EXPECT_EQ (std::max (brightness (1, 38), brightness (1, 39)), 0.0f) << "OFF does not reach the left";
+    const auto off = image.getPixelAt (397, 38).getRed() >= image.getPixelAt (397, 39).getRed()
+                         ? image.getPixelAt (397, 38)
+                         : image.getPixelAt (397, 39);
+    EXPECT_GT (off.getRed(), off.getBlue() + 40) << "OFF is amber: " << off.toString();
+}
+
 TEST (VoicePanelSignalCards, TheSpectrumPlacesItsMarkersAndClearsThemForTheScope)
 {
     Cards rig;
