@@ -39,6 +39,7 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     setUpCardButtons();
     setUpPreviewSwitches();
     setUpPresets();
+    // The VOWEL card's live map; the CAL page's own map waits for the guided set-up's view
     addAndMakeVisible (*vowelMapLive);
     roundTripPart.ensureInputRunning = [this] { ensureVoiceInputRunning(); };
 
