@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Standalone on a private dummy JACK server under a virtual X server, its audio device JACK with inputs: the mic
-# button opens "Voice / Input Settings" while a sox-made voice (a held E4 with a little vibrato) plays into the
+# button opens "Voice / Input Settings" while a sox-made voice (a held E4 sine) plays into the
 # inputs. The Audio card's WAVE scope draws it, a click on FREQ shows its spectrum instead, a click on WHEEL turns
-# the Pitch card into the wheel with the sung note in its middle; after Ctrl+Q the settings file keeps FREQ and
-# WHEEL for the next panel (read back with python3 json).
+# the Pitch card into the wheel with the sung note in its middle, ROLL back into the roll with the pitch's trace;
+# WHEEL again, and after Ctrl+Q the settings file keeps FREQ and WHEEL for the next panel (read back with python3
+# json).
 # Exits 77 (skipped) when jackd cannot start here. Everything it starts is killed when it ends.
 # Usage: standalone-voice-cards.sh BINARY TITLE
 set -uo pipefail
@@ -104,6 +105,14 @@ click 444
 wheel_middle="$(at 384) $(at 121) $(at 36) $(at 17)"
 waits 5 standing_out "$wheel_middle" 200 || fail "the wheel shows no sung note (contrast $(view contrast $wheel_middle))"
 echo "the WHEEL names the sung note (contrast $(view contrast $wheel_middle))"
+
+# Back on ROLL the card draws the sung (and tuned) pitch as a trace in the accent green, then WHEEL again
+pitch_view="$(at 343) $(at 89) $(at 118) $(at 81)"
+roll_traced() { [ -n "$(view accentbox $pitch_view)" ]; }
+click 406
+waits 5 roll_traced || fail "the ROLL shows no trace of the sung pitch"
+echo "the ROLL traces the sung pitch at $(view accentbox $pitch_view) (left right top bottom)"
+click 444
 
 kill "$player_pid" 2>/dev/null; wait "$player_pid" 2>/dev/null; player_pid=
 quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
