@@ -18,13 +18,13 @@ using namespace velmora::ui;
 namespace
 {
 /** A recorder fed at 48 kHz without analysis, a tracker and the views over them. */
-struct Cards
+struct SignalCardsRig
 {
     InputRecorder recorder;
     trackertest::Rig rig;
     VoicePanelSignalCards cards { recorder, rig.tracker, 1.0f };
 
-    Cards()
+    SignalCardsRig()
     {
         recorder.hpfHz.store (0.0f);
         recorder.curveEnabled.store (false);
@@ -47,7 +47,7 @@ struct Cards
     }
 };
 
-std::vector<float> sine (float hz, int count, double rate = 48000.0, float amplitude = 0.5f)
+std::vector<float> cardsSine (float hz, int count, double rate = 48000.0, float amplitude = 0.5f)
 {
     std::vector<float> s ((size_t) count);
 
@@ -58,7 +58,7 @@ std::vector<float> sine (float hz, int count, double rate = 48000.0, float ampli
 }
 
 /** The number of different colours inside an area of an image. */
-int coloursIn (const juce::Image& image, juce::Rectangle<int> area)
+int cardColoursIn (const juce::Image& image, juce::Rectangle<int> area)
 {
     std::set<juce::uint32> seen;
 
@@ -70,7 +70,7 @@ int coloursIn (const juce::Image& image, juce::Rectangle<int> area)
 }
 
 /** Keeps a painted card for review in the folder VELMORA_TEST_PICTURES names (when it is set). */
-void keepPicture (const juce::Image& image, const juce::String& name)
+void keepCardPicture (const juce::Image& image, const juce::String& name)
 {
     const auto path = juce::SystemStats::getEnvironmentVariable ("VELMORA_TEST_PICTURES", {});
 
@@ -97,8 +97,8 @@ TEST (VoicePanelSignalCards, ASineLandsInTheBandThatHoldsItsFrequency)
     for (const auto& c : { Case { 110.0f, 48000.0 }, Case { 440.0f, 48000.0 }, Case { 1000.0f, 44100.0 },
                            Case { 3150.0f, 48000.0 }, Case { 9000.0f, 48000.0 } })
     {
-        Cards rig;
-        const auto samples = sine (c.hz, VoicePanelSignalCards::fftSize, c.rate);
+        SignalCardsRig rig;
+        const auto samples = cardsSine (c.hz, VoicePanelSignalCards::fftSize, c.rate);
         const auto levels = rig.cards.measureSpectrum (samples.data(), c.rate);
         const auto loudest = (int) (std::max_element (levels.begin(), levels.end()) - levels.begin());
         const int band = (int) (std::log (c.hz / 60.0f) / std::log (14000.0f / 60.0f) * 40.0f);
@@ -114,7 +114,7 @@ TEST (VoicePanelSignalCards, ASineLandsInTheBandThatHoldsItsFrequency)
         EXPECT_NEAR (rig.cards.getSpectrumBandDb()[(size_t) loudest], 0.3f * levels[(size_t) loudest], 1.0e-4f);
     }
 
-    Cards rig;
+    SignalCardsRig rig;
     const std::vector<float> silence ((size_t) VoicePanelSignalCards::fftSize, 0.0f);
 
     for (int i = 0; i < 3; ++i)
@@ -169,7 +169,7 @@ TEST (VoicePanelSignalCards, TheScopeWindowAndItsColumns)
 
 TEST (VoicePanelSignalCards, TheScopeDrawsTheSineToItsAmplitudeAndGreysAClosedGate)
 {
-    Cards rig;
+    SignalCardsRig rig;
     rig.feedSine (220.0f, 0.5f, 48000);
     rig.rig.tracker.gateOn.store (0.0f);
     rig.rig.tracker.gateOff.store (0.0f);
@@ -185,7 +185,7 @@ TEST (VoicePanelSignalCards, TheScopeDrawsTheSineToItsAmplitudeAndGreysAClosedGa
     rig.rig.sing (60.0f, 40);
     ASSERT_GE (rig.rig.tracker.getCurrentNote(), 0);
     const auto open = paint();
-    keepPicture (open, "scope");
+    keepCardPicture (open, "scope");
 
     // Amplitude scale 46 px a unit: the sine reaches 23 px either side of the centre line, no further
     const auto lit = [&open] (int x, int y) { return open.getPixelAt (x, y).getBrightness() > 0.05f; };
@@ -205,7 +205,7 @@ TEST (VoicePanelSignalCards, TheScopeDrawsTheSineToItsAmplitudeAndGreysAClosedGa
     rig.rig.silence (400);
     ASSERT_LT (rig.rig.tracker.getCurrentNote(), 0);
     const auto closed = paint();
-    keepPicture (closed, "scope-closed");
+    keepCardPicture (closed, "scope-closed");
     const auto a = open.getPixelAt (200, 48), b = closed.getPixelAt (200, 48);
     EXPECT_GT ((int) a.getGreen(), 2 * (int) b.getGreen()) << a.toString() << " " << b.toString();
     EXPECT_GT ((int) a.getGreen() - (int) a.getRed(), (int) b.getGreen() - (int) b.getRed());
@@ -214,7 +214,7 @@ TEST (VoicePanelSignalCards, TheScopeDrawsTheSineToItsAmplitudeAndGreysAClosedGa
 
 TEST (VoicePanelSignalCards, TheGateThresholdsAreDashedWhereASampleOfTheirGainWouldReach)
 {
-    Cards rig;
+    SignalCardsRig rig;
     rig.rig.tracker.gateOn.store (0.5f);
     rig.rig.tracker.gateOff.store (0.25f);
     juce::Image image (juce::Image::ARGB, 400, 100, true);
@@ -223,7 +223,7 @@ TEST (VoicePanelSignalCards, TheGateThresholdsAreDashedWhereASampleOfTheirGainWo
         g.fillAll (juce::Colours::black);
         rig.cards.paintInputScope (g, { 0.0f, 0.0f, 400.0f, 100.0f });
     }
-    keepPicture (image, "scope-gates");
+    keepCardPicture (image, "scope-gates");
 
     // Amplitude 46 px a unit: ON at 23 px above the centre (the left 58%), OFF at 11.5 px (the right 58%)
     const auto brightness = [&image] (int x, int y) { return image.getPixelAt (x, y).getBrightness(); };
@@ -241,7 +241,7 @@ TEST (VoicePanelSignalCards, TheGateThresholdsAreDashedWhereASampleOfTheirGainWo
 
 TEST (VoicePanelSignalCards, TheSpectrumPlacesItsMarkersAndClearsThemForTheScope)
 {
-    Cards rig;
+    SignalCardsRig rig;
     rig.feedSine (1000.0f, 0.5f, 4096);
     rig.recorder.hpfHz.store (120.0f);
     rig.recorder.lpfHz.store (6000.0f);
@@ -253,7 +253,7 @@ TEST (VoicePanelSignalCards, TheSpectrumPlacesItsMarkersAndClearsThemForTheScope
         rig.cards.setHover ({ -1, -1, 20 });
         rig.cards.paintInputSpectrum (g, { 0.0f, 0.0f, 400.0f, 100.0f });
     }
-    keepPicture (image, "spectrum");
+    keepCardPicture (image, "spectrum");
 
     EXPECT_EQ (rig.cards.getSpectrumBounds(), juce::Rectangle<float> (0.0f, 0.0f, 400.0f, 100.0f));
     const int lowX = (int) (VoicePanelSignalCards::spectrumPosition (120.0f) * 400.0f);
@@ -309,7 +309,7 @@ TEST (VoicePanelSignalCards, TheRollCentreAndTheWheelNeedleFollowSmoothly)
         EXPECT_NEAR (VoicePanelSignalCards::followWheelClass (w.from, w.q), w.expected, 1.0e-4f) << w.from;
 
     // The roll's centre drifts towards a far pitch over many paints until it lies within 17% of the span
-    Cards rig;
+    SignalCardsRig rig;
     rig.rig.tracker.tuneGate.store (false);
     rig.rig.sing (72.0f, 60);
     juce::Image image (juce::Image::ARGB, 200, 80, true);
@@ -329,7 +329,7 @@ TEST (VoicePanelSignalCards, TheRollCentreAndTheWheelNeedleFollowSmoothly)
         juce::Graphics pictureContext (fresh);
         pictureContext.fillAll (juce::Colour (0xff07070c));
         rig.cards.paintPitchRoll (pictureContext, { 0.0f, 0.0f, 300.0f, 120.0f }, 14.0f, centre, true, true, false);
-        keepPicture (fresh, "roll-trace");
+        keepCardPicture (fresh, "roll-trace");
     }
 
     // The wheel: no pitch resets the needle, a pitch sets it at once
@@ -381,7 +381,7 @@ TEST (VoicePanelSignalCards, TheVowelMapPlacesJawAndTongueAndItsLegendFlipsTheLa
         juce::Graphics g (image);
         map.paintEntireComponent (g, true);
     }
-    keepPicture (image, "vowel-map");
+    keepCardPicture (image, "vowel-map");
 
     EXPECT_EQ (map.getTrailCount(), 1);
     EXPECT_NEAR (map.trailPoint (0).x, 0.75f, 1.0f / 127.0f);
@@ -472,8 +472,8 @@ TEST_F (VoicePanelCards, TheCardsDrawTheSignalInEachViewAndTheChoiceIsKept)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
         const auto image = paintOf (*panel);
         const auto area = v.audioCard ? audio : pitch;
-        keepPicture (image.getClippedImage (geometry.cards[0].getUnion (geometry.cards[2])), v.picture);
-        EXPECT_GE (coloursIn (image, area), v.minimumColours) << v.picture << ": the view is not flat";
+        keepCardPicture (image.getClippedImage (geometry.cards[0].getUnion (geometry.cards[2])), v.picture);
+        EXPECT_GE (cardColoursIn (image, area), v.minimumColours) << v.picture << ": the view is not flat";
     }
 
     EXPECT_EQ (panel->getAudioCardMode(), 0);
@@ -521,6 +521,6 @@ TEST_F (VoicePanelCards, TheCardsDrawTheSignalInEachViewAndTheChoiceIsKept)
     wheelAt (roll.getTopLeft() - juce::Point<int> (0, 4), 0.25f);
     EXPECT_FLOAT_EQ (panel->signalCards().getTuneRollSpan(), 15.0f) << "outside the roll the wheel does not zoom";
     const auto tune = paintOf (*panel);
-    keepPicture (tune.getClippedImage (panel->getGeometry().tuneRoll), "tune-roll");
-    EXPECT_GE (coloursIn (tune, panel->getGeometry().tuneRoll), 6);
+    keepCardPicture (tune.getClippedImage (panel->getGeometry().tuneRoll), "tune-roll");
+    EXPECT_GE (cardColoursIn (tune, panel->getGeometry().tuneRoll), 6);
 }
