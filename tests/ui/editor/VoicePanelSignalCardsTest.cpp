@@ -469,7 +469,9 @@ TEST_F (VoicePanelCards, TheCardsDrawTheSignalInEachViewAndTheChoiceIsKept)
     for (const auto& v : views)
     {
         v.button->triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        // past the click's flash of the pressed look
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+        EXPECT_TRUE (v.button->getToggleState()) << v.picture;
         const auto image = paintOf (*panel);
         const auto area = v.audioCard ? audio : pitch;
         keepCardPicture (image.getClippedImage (geometry.cards[0].getUnion (geometry.cards[2])), v.picture);
