@@ -77,25 +77,8 @@ done
 # Records the output ports for s seconds into file f
 record() { jack_record "$1" "$2" || { echo "FAIL: jack_capture wrote nothing"; exit 1; }; }
 
-# The mic is the third glyph of the transport group, the first glyphs right of the header'"'"'s first quarter
-geometry=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")
-width=${geometry%x*}
-sleep 1
-glyphs=$(xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" glyphs 20 40 $((width / 4)) "$width")
-mic=$(tr " " "\n" <<<"$glyphs" | sed -n 3p)
-[ -n "$mic" ] || { echo "FAIL: no mic button in the header (glyphs: $glyphs)"; exit 1; }
-mic_x=$(( (${mic%-*} + ${mic#*-}) / 2 ))
-echo "the mic button is at x $mic_x (header glyphs: $glyphs)"
-
-xdotool windowactivate --sync "$w" 2>/dev/null
-xdotool mousemove --window "$w" "$mic_x" 30 sleep 0.3 click 1 sleep 0.3
-settings_window=
-for _ in $(seq 50); do
-    settings_window=$(xdotool search --onlyvisible --name "^Voice / Input Settings\$" 2>/dev/null | head -n 1)
-    [ -n "$settings_window" ] && break
-    sleep 0.1
-done
-[ -n "$settings_window" ] || { echo "FAIL: the mic button opened no voice settings window"; exit 1; }
+fail() { echo "FAIL: $*"; exit 1; }
+open_voice_settings_from_mic
 sleep 1
 
 record 1 "$home/before.wav"

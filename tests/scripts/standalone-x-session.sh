@@ -4,7 +4,8 @@
 # editor_window_box finds a window drawn over the editor, open_extensions_library opens the Extensions Library and
 # library_on_online_tab tells whether it shows its Online tab. launch_window starts the Standalone and waits for its
 # header, show_builtin_card opens the Sound page's built-in instrument card; picture reads the window's picture.
-# openbox_config, when set, is the openbox configuration to use instead of the system one.
+# open_voice_settings_from_mic clicks the header's mic button and sets settings_window to the "Voice / Input
+# Settings" window it opens. openbox_config, when set, is the openbox configuration to use instead of the system one.
 
 openbox ${openbox_config:+--config-file "$openbox_config"} >"$home/openbox.log" 2>&1 &
 wm=$!
@@ -160,4 +161,29 @@ show_builtin_card() {
     [ -n "$found" ] || fail "the Sound page shows no $1 panel"
     read -r ox oy scale <<<"$found"
     echo "the $1 panel shows at $ox, $oy, scale $scale"
+}
+
+# The mic button (the third glyph of the transport group, the first glyphs right of the header's first quarter) of
+# window w clicked as a user clicks it: sets settings_window to the "Voice / Input Settings" window it opened; a
+# script's own fail reports what did not come
+open_voice_settings_from_mic() {
+    local geometry width glyphs mic mic_x
+    geometry=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")
+    width=${geometry%x*}
+    sleep 1
+    glyphs=$(xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" glyphs 20 40 $((width / 4)) "$width")
+    mic=$(tr " " "\n" <<<"$glyphs" | sed -n 3p)
+    [ -n "$mic" ] || fail "no mic button in the header (glyphs: $glyphs)"
+    mic_x=$(( (${mic%-*} + ${mic#*-}) / 2 ))
+    echo "the mic button is at x $mic_x (header glyphs: $glyphs)"
+
+    xdotool windowactivate --sync "$w" 2>/dev/null
+    xdotool mousemove --window "$w" "$mic_x" 30 sleep 0.3 click 1 sleep 0.3
+    settings_window=
+    for _ in $(seq 50); do
+        settings_window=$(xdotool search --onlyvisible --name "^Voice / Input Settings\$" 2>/dev/null | head -n 1)
+        [ -n "$settings_window" ] && break
+        sleep 0.1
+    done
+    [ -n "$settings_window" ] || fail "the mic button opened no voice settings window"
 }

@@ -146,6 +146,8 @@ const KeyDef keyTable[] = {
     intKey ("recordOffsetMs", 0, -150, 150),
     boolKey ("recordCountIn", true),
     boolKey ("voicePolishPass", true),
+    intKey ("voiceAudioCardMode", 0, 0, 1),
+    intKey ("voicePitchCardMode", 0, 0, 1),
 
     // Roll view, grid and note look
     numberKey ("gridDetail", 1.0, 0.5, 2.0),

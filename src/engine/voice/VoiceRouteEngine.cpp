@@ -217,6 +217,9 @@ void VoiceRouteEngine::runHeld (const PitchTracker::Frame& frame, const Inputs& 
     if (frame.reso >= 0.0f)
         latestReso = frame.reso;
 
+    publishedRawJaw.store (latestJaw, std::memory_order_relaxed);
+    publishedRawTongue.store (latestTongue, std::memory_order_relaxed);
+
     for (const int i : routeOrder)
     {
         const auto route = voiceroutes::route (settings, i);

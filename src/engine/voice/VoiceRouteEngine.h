@@ -73,6 +73,9 @@ public:
     /** The published input and output (in steps of 1/127) of a route, for the panel. */
     float getRouteInput (int route) const noexcept;
     float getRouteOutput (int route) const noexcept;
+    /** The newest jaw and tongue of the voice before the vowel snap pulls them (-1 before the first). */
+    float getRawJaw() const noexcept { return publishedRawJaw.load (std::memory_order_relaxed); }
+    float getRawTongue() const noexcept { return publishedRawTongue.load (std::memory_order_relaxed); }
 
     /** A frame of the held note, after its bend: every route is evaluated and the switched-on ones send. */
     void runHeld (const PitchTracker::Frame& frame, const Inputs& in, const EmitCallback& emit);
@@ -119,6 +122,7 @@ private:
 
     // Published for the panel
     std::array<std::atomic<float>, numRoutes> publishedInput {}, publishedOutput {};
+    std::atomic<float> publishedRawJaw { -1.0f }, publishedRawTongue { -1.0f };
 };
 
 } // namespace velmora::engine

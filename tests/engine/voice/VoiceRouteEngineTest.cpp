@@ -315,6 +315,9 @@ TEST (VoiceRoutesLive, VowelTuningPullsJawAndTongueTowardsTheNearestVowel)
         const float tongue = strength > 0.0f ? 0.19f + 0.85f * (0.17f - 0.19f) : 0.19f;
         EXPECT_FLOAT_EQ (routes.getRouteInput (VoiceRouteEngine::jaw), std::round (jaw * 127.0f) / 127.0f);
         EXPECT_FLOAT_EQ (routes.getRouteInput (VoiceRouteEngine::tongue), std::round (tongue * 127.0f) / 127.0f);
+        // The measurement before the pull stays readable (the vowel map draws how far the snap moved it)
+        EXPECT_FLOAT_EQ (routes.getRawJaw(), 0.16f);
+        EXPECT_FLOAT_EQ (routes.getRawTongue(), 0.19f);
     }
 }
 

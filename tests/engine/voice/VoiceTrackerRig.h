@@ -6,10 +6,11 @@
 
 #include <vector>
 
-using namespace velmora::engine;
-
 namespace trackertest
 {
+// Inside the helper's own namespace, so that a source of another layer including it sees no new names
+using namespace velmora::engine;
+
 /** One short message the tracker sent. */
 struct Sent
 {

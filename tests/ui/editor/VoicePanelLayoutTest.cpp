@@ -2,6 +2,7 @@
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/VoiceCommands.h"
+#include "ui/editor/voicepanel/VoicePanelVowelMap.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
 #include <gtest/gtest.h>
@@ -166,9 +167,10 @@ TEST_F (VoicePanelLayout, PaintingDrawsTheCardsThePageAndTheMeterOnEveryTab)
         const auto& geometry = panel->getGeometry();
 
         EXPECT_EQ (image.getPixelAt (2, 2).getARGB(), 0xff050508u) << tab;
-        // A card's view is a dark well; the page card has its own body
-        const auto well = geometry.cardViews[1].getCentre();
-        EXPECT_EQ (image.getPixelAt (well.x, well.y).getARGB(), 0xff07070cu) << tab;
+        // A card's view is a dark well (the views draw inside its rim); the vowel card's body is the vowel map
+        const auto well = geometry.cardViews[0];
+        EXPECT_EQ (image.getPixelAt (well.getX() + 1, well.getCentreY()).getARGB(), 0xff07070cu) << tab;
+        EXPECT_EQ (panel->vowelMap().getBounds(), geometry.cardViews[1]) << tab;
         const auto meter = geometry.inputMeter;
         EXPECT_NE (image.getPixelAt (meter.getX() + 10, meter.getCentreY()), image.getPixelAt (2, 2)) << tab;
         const auto edge = geometry.pageCard.getCentre().withX (geometry.pageCard.getX());

@@ -279,27 +279,27 @@ TEST_F (VoicePanelPointerTest, TheWheelZoomsTheTunePagesRollAndLeavesOtherPlaces
     up.deltaY = 0.25f;
     down.deltaY = -0.25f;
 
-    EXPECT_EQ (pointer.getTuneRollSpan(), 12.0f);
+    EXPECT_EQ (panel->signalCards().getTuneRollSpan(), 12.0f);
     EXPECT_TRUE (pointer.mouseWheelMove (event (*panel, roll), up));
-    EXPECT_FLOAT_EQ (pointer.getTuneRollSpan(), 9.6f) << "up zooms in";
+    EXPECT_FLOAT_EQ (panel->signalCards().getTuneRollSpan(), 9.6f) << "up zooms in";
     EXPECT_TRUE (pointer.mouseWheelMove (event (*panel, roll), down));
-    EXPECT_FLOAT_EQ (pointer.getTuneRollSpan(), 12.0f);
+    EXPECT_FLOAT_EQ (panel->signalCards().getTuneRollSpan(), 12.0f);
 
     for (int i = 0; i < 20; ++i)
         pointer.mouseWheelMove (event (*panel, roll), up);
 
-    EXPECT_EQ (pointer.getTuneRollSpan(), 3.0f);
+    EXPECT_EQ (panel->signalCards().getTuneRollSpan(), 3.0f);
 
     for (int i = 0; i < 30; ++i)
         pointer.mouseWheelMove (event (*panel, roll), down);
 
-    EXPECT_EQ (pointer.getTuneRollSpan(), 48.0f);
+    EXPECT_EQ (panel->signalCards().getTuneRollSpan(), 48.0f);
 
     // Outside the roll, or on another page, the wheel is not the panel's
     EXPECT_FALSE (pointer.mouseWheelMove (event (*panel, panel->getGeometry().heightGrip.getCentre().toFloat()), up));
     panel->setTab (VoiceSettingsComponent::inputTab);
     EXPECT_FALSE (pointer.mouseWheelMove (event (*panel, roll), up));
-    EXPECT_EQ (pointer.getTuneRollSpan(), 48.0f);
+    EXPECT_EQ (panel->signalCards().getTuneRollSpan(), 48.0f);
 }
 
 TEST_F (VoicePanelPointerTest, TheFileWaveformScrubsLoopsPansAndZoomsAroundThePointer)

@@ -36,7 +36,6 @@ struct VoicePanelGeometry
     juce::Rectangle<int> fileWaveBounds, sourceSelectorBounds, monitorToggleBounds, recordToggleBounds;
     std::array<juce::Rectangle<int>, 3> outputCardBounds; ///< OUT's CAPTURE cards: notes, expression, sound hits
     std::array<juce::Rectangle<int>, 11> routeRowBounds, routeFlipBounds, routeGripBounds;
-    juce::Rectangle<float> spectrumBounds; ///< the spectrum's plot while FREQ is drawn
 
     void clearPage()
     {

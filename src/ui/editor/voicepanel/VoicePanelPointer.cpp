@@ -17,7 +17,6 @@ namespace velmora::ui
 namespace
 {
 /** The spectrum's frequency axis: 60 Hz at the left edge, 14 kHz at the right, logarithmic. */
-constexpr double pointerSpectrumLowHz = 60.0, pointerSpectrumSpan = 14000.0 / 60.0;
 
 float pointerGainToDb (float gain) { return gain > 0.0f ? std::max (-60.0f, 20.0f * std::log10 (gain)) : -60.0f; }
 
@@ -100,9 +99,7 @@ juce::Rectangle<int> VoicePanelPointer::filterHandleBounds (int handle) const
 
     const float hz = (handle == 0 ? ctx.recorder().hpfHz : ctx.recorder().lpfHz).load();
     // An open high cut (0) sits at the right edge
-    const double t =
-        hz > 0.0f ? juce::jlimit (0.0, 1.0, std::log (hz / pointerSpectrumLowHz) / std::log (pointerSpectrumSpan))
-                  : 1.0;
+    const double t = hz > 0.0f ? (double) VoicePanelSignalCards::spectrumPosition (hz) : 1.0;
     const float x = (float) view.getX() + 2.0f + (float) t * (float) std::max (view.getWidth() - 4, 1);
     return juce::Rectangle<float> (x - 4.5f, (float) view.getY(), 9.0f, (float) view.getHeight())
         .getSmallestIntegerContainer();
@@ -183,12 +180,8 @@ void VoicePanelPointer::mouseMove (const juce::MouseEvent& e)
     updateHoverTooltip (pos);
 
     // 3. The spectrum band under the pointer
-    const auto spectrum = geometry.spectrumBounds;
-    int band = -1;
-
-    if (! spectrum.isEmpty() && spectrum.contains (pos.toFloat()))
-        band = juce::jlimit (0, 39,
-                             (int) (((float) pos.x - spectrum.getX()) / std::max (spectrum.getWidth(), 1.0f) * 40.0f));
+    const auto spectrum = panel.signalCards().getSpectrumBounds();
+    const int band = panel.signalCards().spectrumBandAt (pos.toFloat());
 
     if (band != hoveredSpectrumBand)
     {
@@ -289,7 +282,7 @@ void VoicePanelPointer::mouseExit (const juce::MouseEvent& e)
     if (hoveredSpectrumBand >= 0)
     {
         hoveredSpectrumBand = -1;
-        panel.repaint (panel.getGeometry().spectrumBounds.getSmallestIntegerContainer().expanded (2));
+        panel.repaint (panel.signalCards().getSpectrumBounds().getSmallestIntegerContainer().expanded (2));
     }
 
     // The hovered CAL measurement card, cleared here as well, waits for the guided set-up's measurement cards
@@ -655,7 +648,7 @@ void VoicePanelPointer::mouseDrag (const juce::MouseEvent& e)
         const auto view = panel.getGeometry().cardViews[0].toFloat();
         const double t = juce::jlimit (
             0.0, 1.0, (double) ((pos.x - (view.getX() + 2.0f)) / std::max (view.getWidth() - 4.0f, 1.0f)));
-        const double hz = pointerSpectrumLowHz * std::pow (pointerSpectrumSpan, t);
+        const double hz = VoicePanelSignalCards::spectrumFrequency ((float) t);
         auto& recorder = ctx.recorder();
 
         if (filterHandleDrag == 1)
@@ -825,7 +818,7 @@ bool VoicePanelPointer::mouseWheelMove (const juce::MouseEvent& e, const juce::M
     if (panel.getCurrentTab() == VoiceSettingsComponent::tuneTab && geometry.tuneRoll.contains (pos)
         && wheel.deltaY != 0.0f)
     {
-        tuneRollSpan = juce::jlimit (3.0f, 48.0f, tuneRollSpan * (wheel.deltaY > 0.0f ? 0.8f : 1.25f));
+        panel.signalCards().zoomTuneRoll (wheel.deltaY > 0.0f);
         panel.repaint (geometry.tuneRoll);
         return true;
     }

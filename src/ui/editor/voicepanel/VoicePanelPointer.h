@@ -56,7 +56,6 @@ public:
     bool isHeightGripHot() const noexcept { return heightGripHot; }
     int getHoveredSpectrumBand() const noexcept { return hoveredSpectrumBand; }
     int getHoveredRouteRow() const noexcept { return hoveredRouteRow; }
-    float getTuneRollSpan() const noexcept { return tuneRollSpan; }
     double getFileViewStart() const noexcept { return fileViewStart; }
     double getFileViewEnd() const noexcept { return fileViewEnd; }
 
@@ -117,7 +116,6 @@ private:
 
     // Views the wheel changes
     double fileViewStart = 0.0, fileViewEnd = 1.0;
-    float tuneRollSpan = 12.0f;
 };
 
 } // namespace velmora::ui

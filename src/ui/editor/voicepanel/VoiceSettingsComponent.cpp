@@ -8,6 +8,7 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/VoicePanelState.h"
+#include "ui/editor/voicepanel/VoicePanelVowelMap.h"
 #include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"
@@ -31,6 +32,8 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     , calPart (context)
     , sourcePart (context)
     , pointerPart (*this, context)
+    , signalCardsPart (context.recorder(), context.tracker(), uiScale)
+    , vowelMapLive (std::make_unique<VowelMap> (context.tracker(), uiScale))
 {
     setLookAndFeel (&voiceLnF);
     setUpTabs();
@@ -41,6 +44,8 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     // The right presses on GUARD and SAVE KIT open the panel's menus for them
     trigPart.guardKnob.addMouseListener (this, false);
     trigPart.saveKitButton.addMouseListener (this, false);
+    // The VOWEL card's live map; the CAL page's own map waits for the guided set-up's view
+    addAndMakeVisible (*vowelMapLive);
     roundTripPart.ensureInputRunning = [this] { ensureVoiceInputRunning(); };
 
     // A note the tracker still holds ends on the next analysis frame
@@ -97,20 +102,22 @@ void VoiceSettingsComponent::setUpTabs()
 void VoiceSettingsComponent::setUpCardButtons()
 {
     // The card buttons come in pairs: each press turns itself on and its partner off
+    // and the choice is kept in the settings for the next panel
     struct Pair
     {
         juce::TextButton& first;
         juce::TextButton& second;
         int& mode;
+        const char* settingsKey;
         const char* firstText;
         const char* secondText;
         const char* tooltip;
     };
 
     const Pair pairs[] {
-        { waveCardButton, freqCardButton, audioCardMode, "WAVE", "FREQ",
+        { waveCardButton, freqCardButton, audioCardMode, "voiceAudioCardMode", "WAVE", "FREQ",
           "What the AUDIO card shows: the waveform, or the frequency spectrum with your filters shaded on it." },
-        { rollCardButton, wheelCardButton, pitchCardMode, "ROLL", "WHEEL",
+        { rollCardButton, wheelCardButton, pitchCardMode, "voicePitchCardMode", "ROLL", "WHEEL",
           "What the PITCH card shows: the roll, which is how pitch moves over TIME, or the wheel, which is where "
           "you are in the octave right now and how far off the note." },
     };
@@ -120,6 +127,7 @@ void VoiceSettingsComponent::setUpCardButtons()
         auto* first = &p.first;
         auto* second = &p.second;
         auto* mode = &p.mode;
+        const juce::String key (p.settingsKey);
         first->setButtonText (p.firstText);
         second->setButtonText (p.secondText);
 
@@ -130,17 +138,21 @@ void VoiceSettingsComponent::setUpCardButtons()
             addAndMakeVisible (*b);
         }
 
-        first->setToggleState (true, juce::dontSendNotification);
-        first->onClick = [this, first, second, mode]
+        *mode = getAppSettings().getInt (key) == 1 ? 1 : 0;
+        first->setToggleState (*mode == 0, juce::dontSendNotification);
+        second->setToggleState (*mode == 1, juce::dontSendNotification);
+        first->onClick = [this, first, second, mode, key]
         {
             *mode = 0;
+            getAppSettings().setInt (key, 0);
             first->setToggleState (true, juce::dontSendNotification);
             second->setToggleState (false, juce::dontSendNotification);
             repaint();
         };
-        second->onClick = [this, first, second, mode]
+        second->onClick = [this, first, second, mode, key]
         {
             *mode = 1;
+            getAppSettings().setInt (key, 1);
             second->setToggleState (true, juce::dontSendNotification);
             first->setToggleState (false, juce::dontSendNotification);
             repaint();
@@ -281,6 +293,10 @@ void VoiceSettingsComponent::timerCallback()
     }
 
     repaint (geometry.inputMeter);
+    // The signal cards, the TRACK page's scope and the TUNE page's roll move with the voice
+    repaint (VoicePanelSignalCards::liveArea (geometry.cards, currentTab == trackTab  ? geometry.scopeWell
+                                                              : currentTab == tuneTab ? geometry.tuneRoll
+                                                                                      : juce::Rectangle<int>()));
 }
 
 } // namespace velmora::ui

@@ -7,6 +7,7 @@
 #include "ui/editor/voicepanel/VoicePanelPointer.h"
 #include "ui/editor/voicepanel/VoicePanelRoundTrip.h"
 #include "ui/editor/voicepanel/VoicePanelRouteSlots.h"
+#include "ui/editor/voicepanel/VoicePanelSignalCards.h"
 #include "ui/editor/voicepanel/VoicePanelSourceStrip.h"
 #include "ui/editor/voicepanel/VoicePanelTabs.h"
 #include "ui/editor/voicepanel/VoicePanelTrigTab.h"
@@ -87,6 +88,9 @@ public:
         std::vector<CurvePadPoint>* boundPoints = nullptr;
     };
 
+    /** The live vowel map of the VOWEL card (VoicePanelVowelMap.h). */
+    class VowelMap;
+
     /** A segment's shape at t (0..1): a straight line at bend 0, starting slowly above 0 and quickly below. */
     static float bendShape (float t, float bend) noexcept;
 
@@ -130,6 +134,9 @@ public:
     VoicePanelCalTab& cal() noexcept { return calPart; }
     VoicePanelSourceStrip& source() noexcept { return sourcePart; }
     VoicePanelPointer& pointer() noexcept { return pointerPart; }
+    /** The signal cards' views: scope, spectrum, pitch roll and wheel. */
+    VoicePanelSignalCards& signalCards() noexcept { return signalCardsPart; }
+    VowelMap& vowelMap() noexcept { return *vowelMapLive; }
 
     /** The controls a tab shows, in the order they were made. */
     std::vector<juce::Component*> controlsOfTab (int tab) const { return context.controlsOfTab (tab); }
@@ -172,7 +179,8 @@ private:
     void paintBusStatus (juce::Graphics&);
     void paintHeightGrip (juce::Graphics&);
     void paintInputMeter (juce::Graphics&);
-    void paintKeyResults (juce::Graphics&);
+    void paintSignalCards (juce::Graphics&);
+    void paintTunePage (juce::Graphics&);
     int scaled (float v) const noexcept { return context.scaled (v); }
 
     VelmoraAudioProcessorEditor* editor;
@@ -195,6 +203,8 @@ private:
     VoicePanelCalTab calPart;
     VoicePanelSourceStrip sourcePart;
     VoicePanelPointer pointerPart;
+    VoicePanelSignalCards signalCardsPart;
+    std::unique_ptr<VowelMap> vowelMapLive;
 
     VoicePanelGeometry geometry;
     bool laidOut = false;

@@ -1,6 +1,7 @@
 // The voice panel's layout pass: the preset bar, the voice bus line, the three signal cards, the input
 // meter, the tab strip, the page card and the active page. Every length is a design length at UI scale 1.
 
+#include "ui/editor/voicepanel/VoicePanelVowelMap.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
 #include "ui/editor/VoicePanelState.h"
@@ -615,6 +616,7 @@ void VoiceSettingsComponent::resized()
     wheelCardButton.setBounds (pitchTitle.removeFromRight (s (38.0f)));
     pitchTitle.removeFromRight (s (3.0f));
     rollCardButton.setBounds (pitchTitle.removeFromRight (s (32.0f)));
+    vowelMapLive->setBounds (geometry.cardViews[1]);
 
     r.removeFromTop (s (3.0f));
     geometry.heightGrip = page.take (r, 9.0f, 3.0f);

@@ -21,7 +21,7 @@ namespace
 {
 constexpr juce::uint32 green = 0xff22c55e, amber = 0xffeab308, red = 0xffef4444, sky = 0xff38bdf8;
 constexpr juce::uint32 slateText = 0xff64748b, mutedText = 0xff555568, border = 0xff252530, darkRule = 0xff1c1c26;
-constexpr juce::uint32 raisedBorder = 0xff3a3a48, wellBody = 0xff07070c, meterTrack = 0xff05050a;
+constexpr juce::uint32 wellBody = 0xff07070c, meterTrack = 0xff05050a;
 
 juce::Colour accent() { return juce::Colour (getThemeManager().getAccentColour()); }
 
@@ -96,29 +96,7 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (0xff050508));
     const float scale = uiScale;
 
-    // The signal cards; the one the page works on is outlined
-    static const char* const cardTitles[] { "Audio", "Vowel", "Pitch" };
-    const int selectedCard = currentTab == inputTab                            ? 0
-                             : currentTab == routesTab                         ? 1
-                             : (currentTab == tuneTab || currentTab == outTab) ? 2
-                                                                               : -1;
-
-    for (int i = 0; i < 3; ++i)
-    {
-        const auto card = geometry.cards[(size_t) i];
-
-        if (card.isEmpty())
-            continue;
-
-        drawCard (g, card, i == selectedCard, accent().withAlpha (0.7f));
-        g.setFont (makeUiFontSemiBold (9.0f));
-        g.setColour (juce::Colour (i == selectedCard ? 0xffcbd5e1 : slateText));
-        g.drawText (
-            juce::String (cardTitles[i]).toUpperCase(),
-            card.withHeight (juce::roundToInt (17.0f * scale)).withTrimmedLeft (juce::roundToInt (6.0f * scale)),
-            juce::Justification::centredLeft, true);
-        drawWell (g, geometry.cardViews[(size_t) i]);
-    }
+    paintSignalCards (g);
 
     if (! geometry.pageCard.isEmpty())
         drawCard (g, geometry.pageCard, true, accent().withAlpha (0.45f));
@@ -130,7 +108,13 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
         drawSectionTitle (g, title.area.withHeight (juce::roundToInt (13.0f * scale)), title.text);
 
     if (currentTab == trackTab && ! geometry.scopeWell.isEmpty())
+    {
         drawWell (g, geometry.scopeWell);
+        const juce::Graphics::ScopedSaveState saved (g);
+        const auto scope = geometry.scopeWell.reduced (2);
+        g.reduceClipRegion (scope);
+        signalCardsPart.paintInputScope (g, scope.toFloat());
+    }
 
     if (currentTab == inputTab && ! geometry.curvePad.isEmpty())
         drawWell (g, geometry.curvePad);
@@ -168,7 +152,53 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
     paintInputMeter (g);
 
     if (currentTab == tuneTab)
-        paintKeyResults (g);
+        paintTunePage (g);
+}
+
+void VoiceSettingsComponent::paintSignalCards (juce::Graphics& g)
+{
+    if (geometry.cards[0].isEmpty())
+        return;
+
+    auto& cards = signalCardsPart;
+    cards.setHover ({ pointerPart.getHoveredCardDivider(), pointerPart.getDraggedCardDivider(),
+                      pointerPart.getHoveredSpectrumBand() });
+    cards.paintCardDividers (g, geometry.cardDividers);
+
+    // Audio: the input level over the WAVE scope or the FREQ spectrum
+    cards.drawSignalCardHeader (g, geometry.cards[0], "Audio", cards.audioCardValue(), currentTab == inputTab,
+                                cards.isAudioCardLit());
+    drawWell (g, geometry.cardViews[0]);
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        const auto view = geometry.cardViews[0].reduced (2);
+        g.reduceClipRegion (view);
+
+        if (audioCardMode == 1)
+            cards.paintInputSpectrum (g, view.toFloat());
+        else
+        {
+            cards.clearSpectrumBounds();
+            cards.paintInputScope (g, view.toFloat());
+        }
+    }
+
+    // Vowel: the map is a child that paints itself
+    if (! geometry.cards[1].isEmpty())
+        cards.drawSignalCardHeader (g, geometry.cards[1], "Vowel", {}, currentTab == routesTab, false);
+
+    // Pitch: the sung note over the small roll or the wheel
+    if (geometry.cards[2].isEmpty())
+        return;
+
+    cards.drawSignalCardHeader (g, geometry.cards[2], "Pitch", cards.pitchCardValue(),
+                                currentTab == tuneTab || currentTab == outTab, cards.isPitchCardLit());
+    drawWell (g, geometry.cardViews[2]);
+
+    if (pitchCardMode == 1)
+        cards.paintPitchWheel (g, geometry.cardViews[2].reduced (2).toFloat());
+    else
+        cards.paintCardRoll (g, geometry.cardViews[2].reduced (1).toFloat());
 }
 
 void VoiceSettingsComponent::paintBusStatus (juce::Graphics& g)
@@ -280,33 +310,29 @@ void VoiceSettingsComponent::paintInputMeter (juce::Graphics& g)
                 juce::Justification::centredRight, false);
 }
 
-void VoiceSettingsComponent::paintKeyResults (juce::Graphics& g)
+void VoiceSettingsComponent::paintTunePage (juce::Graphics& g)
 {
-    if (geometry.keyResults.isEmpty())
-        return;
+    VoicePanelSignalCards::TunePage page;
+    page.keyResults = geometry.keyResults;
+    page.keyCandidates = geometry.keyCandidates;
+    page.tuneRoll = geometry.tuneRoll;
+    page.keyDetectActive = keyDetectPart.isListening();
+    page.keyDetectNotes = keyDetectPart.getNoteCount();
 
-    g.setFont (makeUiFontSemiBold (9.0f));
-    g.setColour (juce::Colour (slateText));
-    g.drawText ("KEYS", geometry.keyResultsCaption, juce::Justification::centredLeft, true);
+    for (const auto& key : keyDetectPart.getResults())
+        page.candidates.push_back ({ key.root, key.minor });
 
-    const auto& results = keyDetectPart.getResults();
-
-    for (size_t i = 0; i < geometry.keyCandidates.size(); ++i)
+    if (! geometry.keyResults.isEmpty())
     {
-        const auto area = geometry.keyCandidates[i].toFloat().reduced (0.5f);
-
-        if (area.isEmpty())
-            continue;
-
-        g.setColour (juce::Colour (i < results.size() ? raisedBorder : border));
-        g.drawRoundedRectangle (area, 3.0f, 1.0f);
-
-        if (i >= results.size())
-            continue;
-
-        g.setColour (juce::Colour (i == 0 ? 0xffcbd5e1 : 0xffa0aec0));
-        g.drawText (keyName (results[i]), area, juce::Justification::centred, true);
+        g.setFont (makeUiFontSemiBold (9.0f));
+        g.setColour (juce::Colour (slateText));
+        g.drawText ("KEYS", geometry.keyResultsCaption, juce::Justification::centredLeft, true);
     }
+
+    if (! page.tuneRoll.isEmpty())
+        drawWell (g, page.tuneRoll);
+
+    signalCardsPart.paintTunePage (g, page);
 }
 
 void VoiceSettingsComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

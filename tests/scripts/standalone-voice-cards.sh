@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The Standalone on a private dummy JACK server under a virtual X server, its audio device JACK with inputs: the mic
+# button opens "Voice / Input Settings" while a sox-made voice (a held E4 sine) plays into the
+# inputs. The Audio card's WAVE scope draws it, a click on FREQ shows its spectrum instead, a click on WHEEL turns
+# the Pitch card into the wheel with the sung note in its middle, ROLL back into the roll with the pitch's trace;
+# WHEEL again, and after Ctrl+Q the settings file keeps FREQ and WHEEL for the next panel (read back with python3
+# json).
+# Exits 77 (skipped) when jackd cannot start here. Everything it starts is killed when it ends.
+# Usage: standalone-voice-cards.sh BINARY TITLE
+set -uo pipefail
+binary="$1"
+title="$2"
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 jackd jack_lsp sox
+
+source "$(dirname "$0")/jack-dummy-server.sh"
+stop_jackd() {
+    jack_dummy_stop
+    rm -rf "$home"
+}
+trap stop_jackd EXIT INT TERM
+
+if ! jack_dummy_start "velmora-cards" "$home/jackd.log"; then
+    echo "SKIP: jackd does not start here"
+    cat "$home/jackd.log"
+    exit 77
+fi
+
+sox -n -r 48000 -c 1 -b 16 "$home/sung.wav" synth 12 sine 329.63 vol 0.5 \
+    || { echo "FAIL: sox could not make the voice"; exit 1; }
+
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
+binary="$1"; title="$2"; home="$3"; scripts="$4"
+settings="$home/.config/$title.settings"
+
+source "$scripts/standalone-x-session.sh"
+source "$scripts/jack-capture.sh"
+fail() { echo "FAIL: $*"; exit 1; }
+player_pid=
+stop_all() {
+    [ -n "$player_pid" ] && kill "$player_pid" 2>/dev/null
+    cleanup
+}
+trap stop_all EXIT
+
+first_launch
+python3 "$scripts/standalone-jack-audio.py" device "$settings" inputs \
+    || fail "the JACK device could not be written into $settings"
+json=$(find "$home/.config" -name settings.json | head -n 1)
+[ -n "$json" ] || fail "the first launch wrote no settings.json"
+# The user closed the output pill'"'"'s first-run call-out long ago: the header'"'"'s glyphs are read without its text
+python3 - "$json" <<EOF || fail "settings.json"
+import json, sys
+values = json.load(open(sys.argv[1]))
+values.update(pillCalloutDismissed=True)
+json.dump(values, open(sys.argv[1], "w"))
+EOF
+
+"$binary" >"$home/cards.log" 2>&1 &
+pid=$!
+w=$(window_of)
+[ -n "$w" ] || fail "no window on the second launch"
+jack_wait_ports "$title" in || fail "the Standalone opened no JACK ports"
+[ -n "$inputs" ] || fail "the Standalone opened no JACK input ports"
+python3 "$scripts/jack-wav-player.py" voice-line "$home/sung.wav" $inputs >"$home/player.log" 2>&1 &
+player_pid=$!
+
+open_voice_settings_from_mic
+sleep 1.5
+
+# At UI scale 1 the panel (480 wide) lays out from 12 in: the card row at y 66 (title band 17 high), the Audio card
+# from x 12 (220 wide, its view 17, 87, 210 x 85) with WAVE and FREQ at its right, the Pitch card from x 336 (its view
+# 341, 87, 122 x 85) with ROLL and WHEEL; every length grows with the UI scale (the window'"'"'s width / 480)
+panel_width=$(xdotool getwindowgeometry "$settings_window" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+at() { python3 -c "import sys; print(round(float(sys.argv[1]) * $panel_width / 480))" "$1"; }
+view() { xwd -silent -id "$settings_window" | python3 "$scripts/standalone-picture.py" "$@"; }
+click() { xdotool mousemove --window "$settings_window" "$(at "$1")" "$(at 74)" sleep 0.2 click 1 sleep 0.6; }
+# From the card'"'"'s body left of the view (the colour each pixel is measured against) over the view
+audio_view="$(at 14) $(at 89) $(at 211) $(at 81)"
+standing_out() { [ "$(view contrast $1)" -ge "$2" ]; }
+lit_at_least() { [ "$(lit_share "$1")" -ge "$2" ]; }
+# The share (percent) of the view'"'"'s pixels the signal lights: without a voice the scope draws only its centre
+# line and gate marks, the spectrum only its filter curve
+lit_share() {
+    local x y width height
+    read -r x y width height <<<"$1"
+    echo $(( 100 - 100 * $(view darkcount "$x" "$y" "$width" "$height") / (width * height) ))
+}
+echo "the panel is $panel_width wide"
+
+waits 5 lit_at_least "$audio_view" 15 || fail "the WAVE scope draws nothing of the voice ($(lit_share "$audio_view")% lit)"
+wave=$(view region $audio_view)
+echo "the WAVE scope lights $(lit_share "$audio_view")% of its view"
+
+xdotool windowactivate --sync "$settings_window" 2>/dev/null
+click 210
+freq=$(view region $audio_view)
+[ "$freq" != "$wave" ] || fail "FREQ left the Audio card as it was"
+waits 5 lit_at_least "$audio_view" 6 || fail "the FREQ spectrum draws nothing of the voice ($(lit_share "$audio_view")% lit)"
+echo "the FREQ spectrum lights $(lit_share "$audio_view")% of its view"
+
+# The wheel names the sung note in white in its middle (without a pitch it shows a grey "--")
+click 444
+wheel_middle="$(at 384) $(at 121) $(at 36) $(at 17)"
+waits 5 standing_out "$wheel_middle" 200 || fail "the wheel shows no sung note (contrast $(view contrast $wheel_middle))"
+echo "the WHEEL names the sung note (contrast $(view contrast $wheel_middle))"
+
+# Back on ROLL the card draws the sung (and tuned) pitch as a trace in the accent green, then WHEEL again
+pitch_view="$(at 343) $(at 89) $(at 118) $(at 81)"
+roll_traced() { [ -n "$(view accentbox $pitch_view)" ]; }
+click 406
+waits 5 roll_traced || fail "the ROLL shows no trace of the sung pitch"
+echo "the ROLL traces the sung pitch at $(view accentbox $pitch_view) (left right top bottom)"
+click 444
+
+kill "$player_pid" 2>/dev/null; wait "$player_pid" 2>/dev/null; player_pid=
+quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+
+modes=$(python3 -c "import json, sys; v = json.load(open(sys.argv[1])); print(v.get(\"voiceAudioCardMode\"), v.get(\"voicePitchCardMode\"))" "$json")
+[ "$modes" = "1 1" ] || fail "the settings keep the card views as \"$modes\", not FREQ and WHEEL (1 1)"
+echo "FREQ and WHEEL drew the voice and are kept in the settings for the next panel"
+' _ "$binary" "$title" "$home" "$scripts"
