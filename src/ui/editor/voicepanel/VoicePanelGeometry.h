@@ -28,6 +28,9 @@ struct VoicePanelGeometry
     juce::Rectangle<int> curvePad, scopeWell, keyResults, tuneRoll, keyResultsCaption, routeCurve, routesHint;
     juce::Rectangle<int> soundsOff, soundInputBox, soundOutputBox;
     std::array<juce::Rectangle<int>, 3> keyCandidates;
+    juce::Rectangle<int> sourceSelector, monitorToggle, recordToggle; ///< the top strip's painted switches
+    std::array<juce::Rectangle<int>, 3> outputCards; ///< OUT's CAPTURE cards: Notes, Expression, Sound hits
+    std::array<juce::Rectangle<int>, 2> gateHandles; ///< written by paint: the meter's note-on and note-off handles
     std::vector<Caption> groupCaptions; ///< centred captions between two rules
     std::vector<Caption> sectionTitles; ///< spaced titles followed by a rule
 
@@ -36,6 +39,7 @@ struct VoicePanelGeometry
         curvePad = scopeWell = keyResults = tuneRoll = keyResultsCaption = routeCurve = routesHint = {};
         soundsOff = soundInputBox = soundOutputBox = {};
         keyCandidates = {};
+        outputCards = {};
         groupCaptions.clear();
         sectionTitles.clear();
     }

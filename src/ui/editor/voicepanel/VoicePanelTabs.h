@@ -162,6 +162,13 @@ public:
     /** While the key detector listens, the voice plays no notes or routes. */
     void setKeyDetectListening (bool listening);
 
+    /** Inverts switch item 1 (Notes), 2 (Expression) or 3 (Sound hits) of the Monitor or the Record set and shows
+        it; an item outside 1..3 (a dismissed menu) changes nothing.
+    */
+    void toggleOutputSwitch (bool monitor, int item);
+    /** Moves an output's (0 Notes, 1 Expression, 2 Sound hits) switches Off, Monitor, Record, Both, Off. */
+    void cycleCaptureCard (int card);
+
     /** The switch step in beats of a timing item (id 1, free, is 0). */
     static double timingStepBeats (int id) noexcept;
 
