@@ -2,8 +2,9 @@
 # waits until it answers, and kills the Standalone (pid) and openbox when the script ends. window_of gives the
 # window of the running instance, quit ends it, first_launch writes the settings file, waits retries a check,
 # editor_window_box finds a window drawn over the editor, open_extensions_library opens the Extensions Library and
-# library_on_online_tab tells whether it shows its Online tab. launch_window starts the Standalone and waits for its
-# header, show_builtin_card opens the Sound page's built-in instrument card; picture reads the window's picture.
+# library_on_online_tab tells whether it shows its Online tab, open_voice_settings opens "Voice / Input Settings".
+# launch_window starts the Standalone and waits for its header, show_builtin_card opens the Sound page's built-in
+# instrument card; picture reads the window's picture.
 # openbox_config, when set, is the openbox configuration to use instead of the system one.
 
 openbox ${openbox_config:+--config-file "$openbox_config"} >"$home/openbox.log" 2>&1 &
@@ -131,6 +132,20 @@ library_on_online_tab() {
 
 # The window's picture read by standalone-picture.py ($@ its command). Needs w.
 picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
+# Right-clicks the header's mic button (the third glyph right of the header's first third, clear of the first
+# launches' hint bubble), which opens "Voice / Input Settings": prints that window, nothing when none opened within
+# 5 s. Needs w and width.
+open_voice_settings() {
+    local mic vw
+    mic=$(picture glyphs 20 40 $((width / 3)) "$width" | tr " " "\n" | sed -n 3p)
+    [ -n "$mic" ] || return
+    xdotool mousemove --window "$w" $(((${mic%-*} + ${mic#*-}) / 2)) 30 sleep 0.3 click 3
+    for _ in $(seq 50); do
+        vw=$(xdotool search --onlyvisible --name "^Voice / Input Settings\$" 2>/dev/null | head -n 1)
+        [ -n "$vw" ] && { echo "$vw"; return; }
+        sleep 0.1
+    done
+}
 # The x of the header's page switch (the first accent-green pixel of the header's right half), empty before it shows
 switch_x() { picture green 24 $((width / 2)) "$width" | cut -d " " -f 1; }
 header_drawn() { [ -n "$(switch_x)" ]; }
