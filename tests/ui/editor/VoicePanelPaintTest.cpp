@@ -550,3 +550,54 @@ TEST_F (VoicePanelPaint, ACaptureCardCyclesOffMonitorRecordBothByItsPress)
     EXPECT_EQ (state().monNotes, false);
     EXPECT_EQ (state().monExpr, expression);
 }
+
+TEST_F (VoicePanelPaint, TheTopStripSwitchesAnswerLeftAndRightPresses)
+{
+    state().voiceInputOn = false;
+    state().voiceRecordOn = false;
+    const auto panel = open();
+    const auto& geometry = panel->getGeometry();
+    const auto pressAt = [&] (juce::Point<int> at, bool right)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        const auto p = at.toFloat();
+        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), p,
+                                  juce::ModifierKeys (right ? juce::ModifierKeys::rightButtonModifier
+                                                            : juce::ModifierKeys::leftButtonModifier),
+                                  0.0f, 0.0f, 0.0f, 0.0f, 0.0f, panel.get(), panel.get(), now, p, now, 1, false);
+        panel->mouseDown (e);
+    };
+
+    // MONITOR is the live preview, RECORD arms takes on Play; each shows on the preview switches
+    pressAt (geometry.monitorToggle.getCentre(), false);
+    EXPECT_TRUE (state().voiceInputOn);
+    EXPECT_TRUE (panel->livePreviewToggle.getToggleState());
+    pressAt (geometry.recordToggle.getCentre(), false);
+    EXPECT_TRUE (state().voiceRecordOn);
+    EXPECT_TRUE (panel->recordOnPlayToggle.getToggleState());
+    pressAt (geometry.recordToggle.getCentre(), false);
+    EXPECT_FALSE (state().voiceRecordOn);
+
+    // The selector's right half is the file, its left half the microphone
+    auto& recorder = processor.getVoiceInput().getRecorder();
+    pressAt ({ geometry.sourceSelector.getRight() - 4, geometry.sourceSelector.getCentreY() }, false);
+    EXPECT_TRUE (recorder.fileInputMode.load());
+    pressAt ({ geometry.sourceSelector.getX() + 4, geometry.sourceSelector.getCentreY() }, false);
+    EXPECT_FALSE (recorder.fileInputMode.load());
+
+    // A right press opens the switch menu; dismissing it changes nothing
+    const auto kept = std::array<bool, 6> { state().monNotes, state().monExpr, state().monTrigs,
+                                            state().recNotes, state().recExpr, state().recTrigs };
+
+    for (const auto& area : { geometry.monitorToggle, geometry.recordToggle })
+    {
+        pressAt (area.getCentre(), true);
+        EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "a right press on the switch opens its menu";
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+
+    EXPECT_EQ ((std::array<bool, 6> { state().monNotes, state().monExpr, state().monTrigs, state().recNotes,
+                                      state().recExpr, state().recTrigs }),
+               kept);
+    EXPECT_TRUE (state().voiceInputOn) << "a right press is no left press";
+}

@@ -21,9 +21,7 @@ namespace velmora::ui
 
 namespace
 {
-using namespace voicepaint;
-
-juce::Colour accent() { return juce::Colour (getThemeManager().getAccentColour()); }
+juce::Colour voicePanelAccent() { return juce::Colour (getThemeManager().getAccentColour()); }
 } // namespace
 
 juce::String VoiceSettingsComponent::keyName (const SungKey& key)
@@ -53,39 +51,39 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
         if (card.isEmpty())
             continue;
 
-        drawMeterBar (g, card.toFloat(), i == selectedCard, false, accent().withAlpha (0.7f).getARGB());
+        drawMeterBar (g, card.toFloat(), i == selectedCard, false, voicePanelAccent().withAlpha (0.7f).getARGB());
         g.setFont (makeUiFontSemiBold (9.0f * scale));
-        g.setColour (juce::Colour (i == selectedCard ? lightText : slateText));
+        g.setColour (juce::Colour (i == selectedCard ? voicepaint::lightText : voicepaint::slateText));
         g.drawText (
             juce::String (cardTitles[i]).toUpperCase(),
             card.withHeight (juce::roundToInt (17.0f * scale)).withTrimmedLeft (juce::roundToInt (6.0f * scale)),
             juce::Justification::centredLeft, true);
-        drawWell (g, geometry.cardViews[(size_t) i]);
+        voicepaint::drawWell (g, geometry.cardViews[(size_t) i]);
     }
 
     if (! geometry.pageCard.isEmpty())
-        drawMeterBar (g, geometry.pageCard.toFloat(), true, false, accent().withAlpha (0.45f).getARGB());
+        drawMeterBar (g, geometry.pageCard.toFloat(), true, false, voicePanelAccent().withAlpha (0.45f).getARGB());
 
     for (const auto& caption : geometry.groupCaptions)
-        drawCaptionRule (g, caption.area, caption.text, scale);
+        voicepaint::drawCaptionRule (g, caption.area, caption.text, scale);
 
     if (currentTab == outTab)
         paintOutputCards (g);
 
     for (const auto& title : geometry.sectionTitles)
-        drawSectionTitle (g, title.area.withHeight (juce::roundToInt (13.0f * scale)), title.text, scale);
+        voicepaint::drawSectionTitle (g, title.area.withHeight (juce::roundToInt (13.0f * scale)), title.text, scale);
 
     // The CAL page's guided view waits for the guided set-up's measurements
     if (currentTab == trigTab)
     {
         // The TRIG page's pads wait for the voice sounds' pad grid
         for (const auto& box : { geometry.soundInputBox, geometry.soundOutputBox })
-            drawWell (g, box);
+            voicepaint::drawWell (g, box);
 
         if (! geometry.soundsOff.isEmpty())
         {
             g.setFont (makeUiFont (11.0f * scale));
-            g.setColour (juce::Colour (slateText));
+            g.setColour (juce::Colour (voicepaint::slateText));
             g.drawFittedText ("Voice sounds are off. Switch on Sounds active to teach beatbox hits and vocal noises "
                               "that fire MIDI notes.",
                               geometry.soundsOff, juce::Justification::centred, 3);
@@ -93,10 +91,10 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
     }
 
     if (currentTab == trackTab)
-        drawWell (g, geometry.scopeWell);
+        voicepaint::drawWell (g, geometry.scopeWell);
 
     if (currentTab == inputTab)
-        drawWell (g, geometry.curvePad);
+        voicepaint::drawWell (g, geometry.curvePad);
 
     paintBusStatus (g);
     paintHeightGrip (g);
@@ -109,12 +107,12 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
 
     if (currentTab == routesTab)
     {
-        drawWell (g, geometry.routeCurve);
+        voicepaint::drawWell (g, geometry.routeCurve);
 
         if (! geometry.routesHint.isEmpty())
         {
             g.setFont (makeUiFont (11.0f * scale));
-            g.setColour (juce::Colour (slateText));
+            g.setColour (juce::Colour (voicepaint::slateText));
             g.drawFittedText ("No routes yet. + ADD ROUTE picks a voice signal and sends it to your synth as a "
                               "controller.",
                               geometry.routesHint, juce::Justification::centred, 3);
@@ -136,10 +134,11 @@ void VoiceSettingsComponent::paintInputStrip (juce::Graphics& g)
         return;
 
     const auto& state = context.panelState();
-    drawSegmentedControl (g, geometry.sourceSelector, { "MIC", "FILE" },
-                          context.recorder().fileInputMode.load() ? 1 : 0, accent(), uiScale);
-    drawStripToggle (g, geometry.monitorToggle, "MONITOR", state.voiceInputOn, accent(), uiScale);
-    drawStripToggle (g, geometry.recordToggle, "RECORD", state.voiceRecordOn, juce::Colour (red), uiScale);
+    voicepaint::drawSegmentedControl (g, geometry.sourceSelector, { "MIC", "FILE" },
+                                      context.recorder().fileInputMode.load() ? 1 : 0, voicePanelAccent(), uiScale);
+    voicepaint::drawStripToggle (g, geometry.monitorToggle, "MONITOR", state.voiceInputOn, voicePanelAccent(), uiScale);
+    voicepaint::drawStripToggle (g, geometry.recordToggle, "RECORD", state.voiceRecordOn,
+                                 juce::Colour (voicepaint::red), uiScale);
 }
 
 void VoiceSettingsComponent::paintOutputCards (juce::Graphics& g)
@@ -153,12 +152,13 @@ void VoiceSettingsComponent::paintOutputCards (juce::Graphics& g)
     static const char* const names[] { "Notes", "Expression", "Sound hits" };
 
     for (size_t i = 0; i < 3; ++i)
-        paintOutputCard (g, geometry.outputCards[i], names[i], monitors[i], records[i], uiScale, accent());
+        voicepaint::paintOutputCard (g, geometry.outputCards[i], names[i], monitors[i], records[i], uiScale,
+                                     voicePanelAccent());
 }
 
-BusLineState VoiceSettingsComponent::busLineState()
+voicepaint::BusLineState VoiceSettingsComponent::busLineState()
 {
-    BusLineState state;
+    voicepaint::BusLineState state;
     auto& bus = context.voiceBus();
     state.feedbackSuppressed = context.tracker().steadyNoteLatch.load();
     state.receivingBus = busSenderAlive;
@@ -174,9 +174,9 @@ BusLineState VoiceSettingsComponent::busLineState()
     return state;
 }
 
-MeterState VoiceSettingsComponent::meterState() const
+voicepaint::MeterState VoiceSettingsComponent::meterState() const
 {
-    MeterState state;
+    voicepaint::MeterState state;
     auto& tracker = context.tracker();
     state.inputPeak = state.inputPeakHold = context.recorder().getInputLevel();
     state.gateOn = tracker.gateOn.load();
@@ -190,18 +190,19 @@ MeterState VoiceSettingsComponent::meterState() const
 
 void VoiceSettingsComponent::paintBusStatus (juce::Graphics& g)
 {
-    paintBusStatusLine (g, geometry.busStatus, busLineState(), uiScale);
+    voicepaint::paintBusStatusLine (g, geometry.busStatus, busLineState(), uiScale);
 }
 
 void VoiceSettingsComponent::paintHeightGrip (juce::Graphics& g)
 {
     const bool hot = isMouseOver (true) && geometry.heightGrip.contains (getMouseXYRelative());
-    voicepaint::paintHeightGrip (g, geometry.heightGrip, hot, accent());
+    voicepaint::paintHeightGrip (g, geometry.heightGrip, hot, voicePanelAccent());
 }
 
 void VoiceSettingsComponent::paintInputMeter (juce::Graphics& g)
 {
-    voicepaint::paintInputMeter (g, geometry.inputMeter, meterState(), uiScale, accent(), geometry.gateHandles);
+    voicepaint::paintInputMeter (g, geometry.inputMeter, meterState(), uiScale, voicePanelAccent(),
+                                 geometry.gateHandles);
 }
 
 void VoiceSettingsComponent::paintKeyResults (juce::Graphics& g)
@@ -210,7 +211,7 @@ void VoiceSettingsComponent::paintKeyResults (juce::Graphics& g)
         return;
 
     g.setFont (makeUiFontSemiBold (9.0f));
-    g.setColour (juce::Colour (slateText));
+    g.setColour (juce::Colour (voicepaint::slateText));
     g.drawText ("KEYS", geometry.keyResultsCaption, juce::Justification::centredLeft, true);
 
     const auto& results = keyDetectPart.getResults();
@@ -222,7 +223,7 @@ void VoiceSettingsComponent::paintKeyResults (juce::Graphics& g)
         if (area.isEmpty())
             continue;
 
-        g.setColour (juce::Colour (i < results.size() ? raisedBorder : voicepaint::border));
+        g.setColour (juce::Colour (i < results.size() ? voicepaint::raisedBorder : voicepaint::border));
         g.drawRoundedRectangle (area, 3.0f, 1.0f);
 
         if (i >= results.size())
