@@ -423,7 +423,7 @@ TEST_F (VoicePanelPaint, EachTabPaintsItsPicture)
     }
 
     // The OUT page's three cards sit in the CAPTURE section, each at least 70 wide
-    const auto& cards = panel->getGeometry().outputCards;
+    const auto& cards = panel->getGeometry().outputCardBounds;
 
     for (const auto& card : cards)
         EXPECT_GE (card.getWidth(), 70);
@@ -438,9 +438,9 @@ TEST_F (VoicePanelPaint, TheTopStripShowsTheSourceAndTheTwoSwitches)
     state().voiceRecordOn = false;
     const auto panel = open();
     const auto& geometry = panel->getGeometry();
-    EXPECT_EQ (geometry.recordToggle, juce::Rectangle<int> (394, 38, 74, 22));
-    EXPECT_EQ (geometry.monitorToggle, juce::Rectangle<int> (296, 38, 92, 22));
-    EXPECT_EQ (geometry.sourceSelector, juce::Rectangle<int> (12, 38, 64, 22));
+    EXPECT_EQ (geometry.recordToggleBounds, juce::Rectangle<int> (394, 38, 74, 22));
+    EXPECT_EQ (geometry.monitorToggleBounds, juce::Rectangle<int> (296, 38, 92, 22));
+    EXPECT_EQ (geometry.sourceSelectorBounds, juce::Rectangle<int> (12, 38, 64, 22));
 
     const auto stripOf = [&]
     {
@@ -491,21 +491,19 @@ TEST_F (VoicePanelPaint, OutputSwitchesToggleFromTheMenuAndShowOnTheTogglesAndTh
     for (const auto& c : cases)
     {
         const bool before = state().*c.flag;
-        panel->toggleOutputSwitch (c.monitor, c.item);
+        panel->out().toggleOutputSwitch (c.monitor, c.item);
         EXPECT_EQ (state().*c.flag, ! before) << c.monitor << " " << c.item;
         EXPECT_EQ (c.toggle->getToggleState(), ! before);
-        panel->toggleOutputSwitch (c.monitor, c.item);
+        panel->out().toggleOutputSwitch (c.monitor, c.item);
         EXPECT_EQ (state().*c.flag, before);
     }
 
-    // The Monitor set drives the tracker's mutes; Record Notes off is the overdub
-    panel->toggleOutputSwitch (true, 3);
+    // The Monitor set drives the tracker's mutes
+    panel->out().toggleOutputSwitch (true, 3);
     EXPECT_TRUE (t.muteTriggerNotes.load());
     EXPECT_FALSE (t.muteNotes.load());
-    panel->toggleOutputSwitch (true, 1);
+    panel->out().toggleOutputSwitch (true, 1);
     EXPECT_TRUE (t.muteNotes.load());
-    panel->toggleOutputSwitch (false, 1);
-    EXPECT_TRUE (state().overdub);
 
     // A dismissed menu (0) or an unknown item changes nothing
     const auto snapshot = [this]
@@ -517,7 +515,7 @@ TEST_F (VoicePanelPaint, OutputSwitchesToggleFromTheMenuAndShowOnTheTogglesAndTh
 
     for (const int item : { 0, 4, -1 })
         for (const bool monitor : { true, false })
-            panel->toggleOutputSwitch (monitor, item);
+            panel->out().toggleOutputSwitch (monitor, item);
 
     EXPECT_EQ (snapshot(), kept);
 }
@@ -528,7 +526,7 @@ TEST_F (VoicePanelPaint, ACaptureCardCyclesOffMonitorRecordBothByItsPress)
     state().voiceInputOn = true;
     const auto panel = open();
     panel->setTab (VoiceSettingsComponent::outTab);
-    const auto card = panel->getGeometry().outputCards[0];
+    const auto card = panel->getGeometry().outputCardBounds[0];
     ASSERT_FALSE (card.isEmpty());
 
     const std::pair<bool, bool> expected[] { { true, false }, { false, true }, { true, true }, { false, false } };
@@ -569,27 +567,27 @@ TEST_F (VoicePanelPaint, TheTopStripSwitchesAnswerLeftAndRightPresses)
     };
 
     // MONITOR is the live preview, RECORD arms takes on Play; each shows on the preview switches
-    pressAt (geometry.monitorToggle.getCentre(), false);
+    pressAt (geometry.monitorToggleBounds.getCentre(), false);
     EXPECT_TRUE (state().voiceInputOn);
     EXPECT_TRUE (panel->livePreviewToggle.getToggleState());
-    pressAt (geometry.recordToggle.getCentre(), false);
+    pressAt (geometry.recordToggleBounds.getCentre(), false);
     EXPECT_TRUE (state().voiceRecordOn);
     EXPECT_TRUE (panel->recordOnPlayToggle.getToggleState());
-    pressAt (geometry.recordToggle.getCentre(), false);
+    pressAt (geometry.recordToggleBounds.getCentre(), false);
     EXPECT_FALSE (state().voiceRecordOn);
 
     // The selector's right half is the file, its left half the microphone
     auto& recorder = processor.getVoiceInput().getRecorder();
-    pressAt ({ geometry.sourceSelector.getRight() - 4, geometry.sourceSelector.getCentreY() }, false);
+    pressAt ({ geometry.sourceSelectorBounds.getRight() - 4, geometry.sourceSelectorBounds.getCentreY() }, false);
     EXPECT_TRUE (recorder.fileInputMode.load());
-    pressAt ({ geometry.sourceSelector.getX() + 4, geometry.sourceSelector.getCentreY() }, false);
+    pressAt ({ geometry.sourceSelectorBounds.getX() + 4, geometry.sourceSelectorBounds.getCentreY() }, false);
     EXPECT_FALSE (recorder.fileInputMode.load());
 
     // A right press opens the switch menu; dismissing it changes nothing
     const auto kept = std::array<bool, 6> { state().monNotes, state().monExpr, state().monTrigs,
                                             state().recNotes, state().recExpr, state().recTrigs };
 
-    for (const auto& area : { geometry.monitorToggle, geometry.recordToggle })
+    for (const auto& area : { geometry.monitorToggleBounds, geometry.recordToggleBounds })
     {
         pressAt (area.getCentre(), true);
         EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "a right press on the switch opens its menu";

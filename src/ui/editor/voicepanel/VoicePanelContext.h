@@ -71,6 +71,7 @@ public:
     /** The panel lays itself out again, or repaints. */
     void layOut() { panel.resized(); }
     void repaintPanel() { panel.repaint(); }
+    juce::Component& getPanel() const noexcept { return panel; }
 
 private:
     VelmoraAudioProcessorEditor* owner;

@@ -28,18 +28,24 @@ struct VoicePanelGeometry
     juce::Rectangle<int> curvePad, scopeWell, keyResults, tuneRoll, keyResultsCaption, routeCurve, routesHint;
     juce::Rectangle<int> soundsOff, soundInputBox, soundOutputBox;
     std::array<juce::Rectangle<int>, 3> keyCandidates;
-    juce::Rectangle<int> sourceSelector, monitorToggle, recordToggle; ///< the top strip's painted switches
-    std::array<juce::Rectangle<int>, 3> outputCards; ///< OUT's CAPTURE cards: Notes, Expression, Sound hits
-    std::array<juce::Rectangle<int>, 2> gateHandles; ///< written by paint: the meter's note-on and note-off handles
+    std::array<juce::Rectangle<int>, 2> gateHandleBounds; ///< written by paint: the meter's note-on, note-off handles
     std::vector<Caption> groupCaptions; ///< centred captions between two rules
     std::vector<Caption> sectionTitles; ///< spaced titles followed by a rule
+
+    // Painted parts the pointer hits; empty where the page or the source does not show them
+    juce::Rectangle<int> gateDragBounds; ///< a vertical drag sets a gate: the AUDIO view, on TRACK the scope well
+    juce::Rectangle<int> fileWaveBounds, sourceSelectorBounds, monitorToggleBounds, recordToggleBounds;
+    std::array<juce::Rectangle<int>, 3> outputCardBounds; ///< OUT's CAPTURE cards: notes, expression, sound hits
+    std::array<juce::Rectangle<int>, 11> routeRowBounds, routeFlipBounds, routeGripBounds;
+    juce::Rectangle<float> spectrumBounds; ///< the spectrum's plot while FREQ is drawn
 
     void clearPage()
     {
         curvePad = scopeWell = keyResults = tuneRoll = keyResultsCaption = routeCurve = routesHint = {};
         soundsOff = soundInputBox = soundOutputBox = {};
         keyCandidates = {};
-        outputCards = {};
+        outputCardBounds = {};
+        routeRowBounds = routeFlipBounds = routeGripBounds = {};
         groupCaptions.clear();
         sectionTitles.clear();
     }

@@ -27,6 +27,49 @@ void VoicePanelOutTab::setKeyDetectListening (bool listening)
     applyMonitorSwitches();
 }
 
+void VoicePanelOutTab::showOutputSwitchMenu (bool monitor, juce::Rectangle<int> area)
+{
+    const auto& state = ctx.panelState();
+    const bool flags[] { monitor ? state.monNotes : state.recNotes, monitor ? state.monExpr : state.recExpr,
+                         monitor ? state.monTrigs : state.recTrigs };
+    juce::PopupMenu menu;
+    menu.addItem (1, "Notes", true, flags[0]);
+    menu.addItem (2, "Expression", true, flags[1]);
+    menu.addItem (3, "Sound hits", true, flags[2]);
+
+    auto& panel = ctx.getPanel();
+    juce::Component::SafePointer<juce::Component> safePanel (&panel);
+    menu.showMenuAsync (
+        juce::PopupMenu::Options().withTargetComponent (&panel).withTargetScreenArea (panel.localAreaToGlobal (area)),
+        [this, safePanel, monitor] (int item)
+        {
+            if (safePanel != nullptr)
+                toggleOutputSwitch (monitor, item);
+        });
+}
+
+void VoicePanelOutTab::toggleOutputSwitch (bool monitor, int item)
+{
+    if (item < 1 || item > 3)
+        return;
+
+    auto& state = ctx.panelState();
+    bool* const flags[] { monitor ? &state.monNotes : &state.recNotes, monitor ? &state.monExpr : &state.recExpr,
+                          monitor ? &state.monTrigs : &state.recTrigs };
+    *flags[item - 1] = ! *flags[item - 1];
+
+    if (monitor)
+        applyMonitorSwitches();
+    else
+    {
+        recordNotesToggle.setToggleState (state.recNotes, juce::dontSendNotification);
+        recordExpressionToggle.setToggleState (state.recExpr, juce::dontSendNotification);
+        recordSoundHitsToggle.setToggleState (state.recTrigs, juce::dontSendNotification);
+    }
+
+    ctx.repaintPanel();
+}
+
 double VoicePanelOutTab::timingStepBeats (int id) noexcept
 {
     if (id < 2)

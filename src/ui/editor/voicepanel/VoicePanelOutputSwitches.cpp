@@ -1,5 +1,5 @@
-// The record and monitor switches of the voice's three outputs (notes, expression, sound hits): the popup on the
-// top strip's MONITOR and RECORD, the OUT page's CAPTURE cards and the presses that reach them.
+// The record and monitor switches of the voice's three outputs (notes, expression, sound hits): the OUT page's
+// CAPTURE cards, and the presses on them and on the top strip's MIC/FILE, MONITOR and RECORD.
 
 #include "ui/editor/voicepanel/VoicePanelTabs.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
@@ -24,31 +24,6 @@ bool& outputSwitchFlag (VoicePanelState& state, bool monitor, int output)
 }
 } // namespace
 
-void VoicePanelOutTab::toggleOutputSwitch (bool monitor, int item)
-{
-    if (item < 1 || item > 3)
-        return;
-
-    auto& state = ctx.panelState();
-    auto& flag = outputSwitchFlag (state, monitor, item - 1);
-    flag = ! flag;
-
-    if (monitor)
-    {
-        applyMonitorSwitches();
-    }
-    else
-    {
-        // Notes off is the overdub: the voice drives only the routes
-        state.overdub = ! state.recNotes;
-        recordNotesToggle.setToggleState (state.recNotes, juce::dontSendNotification);
-        recordExpressionToggle.setToggleState (state.recExpr, juce::dontSendNotification);
-        recordSoundHitsToggle.setToggleState (state.recTrigs, juce::dontSendNotification);
-    }
-
-    ctx.repaintPanel();
-}
-
 void VoicePanelOutTab::cycleCaptureCard (int card)
 {
     if (card < 0 || card > 2)
@@ -63,33 +38,11 @@ void VoicePanelOutTab::cycleCaptureCard (int card)
     const bool nextRecord = monitor != record;
     monitor = nextMonitor;
     record = nextRecord;
-    state.overdub = ! state.recNotes;
     recordNotesToggle.setToggleState (state.recNotes, juce::dontSendNotification);
     recordExpressionToggle.setToggleState (state.recExpr, juce::dontSendNotification);
     recordSoundHitsToggle.setToggleState (state.recTrigs, juce::dontSendNotification);
     applyMonitorSwitches();
     ctx.repaintPanel();
-}
-
-void VoiceSettingsComponent::showOutputSwitchMenu (bool monitor, juce::Rectangle<int> area)
-{
-    const auto& state = context.panelState();
-    const bool ticked[] { monitor ? state.monNotes : state.recNotes, monitor ? state.monExpr : state.recExpr,
-                         monitor ? state.monTrigs : state.recTrigs };
-    juce::PopupMenu menu;
-    menu.setLookAndFeel (&voiceLnF);
-    menu.addItem (1, "Notes", true, ticked[0]);
-    menu.addItem (2, "Expression", true, ticked[1]);
-    menu.addItem (3, "Sound hits", true, ticked[2]);
-
-    // The choice is dropped when the panel has gone in the meantime
-    menu.showMenuAsync (
-        juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (localAreaToGlobal (area)),
-        [panel = juce::Component::SafePointer<VoiceSettingsComponent> (this), monitor] (int item)
-        {
-            if (panel != nullptr)
-                panel->toggleOutputSwitch (monitor, item);
-        });
 }
 
 bool VoiceSettingsComponent::pressOutputSwitches (const juce::MouseEvent& e)
@@ -99,25 +52,25 @@ bool VoiceSettingsComponent::pressOutputSwitches (const juce::MouseEvent& e)
 
     if (currentTab == outTab && ! right)
         for (int i = 0; i < 3; ++i)
-            if (geometry.outputCards[(size_t) i].contains (at))
+            if (geometry.outputCardBounds[(size_t) i].contains (at))
             {
-                cycleCaptureCard (i);
+                outPart.cycleCaptureCard (i);
                 return true;
             }
 
-    if (geometry.sourceSelector.contains (at) && ! right)
+    if (geometry.sourceSelectorBounds.contains (at) && ! right)
     {
         // The left half is the microphone, the right half the file
-        sourcePart.setInputFromFile (at.x >= geometry.sourceSelector.getCentreX());
-        repaint (geometry.sourceSelector);
+        sourcePart.setInputFromFile (at.x >= geometry.sourceSelectorBounds.getCentreX());
+        repaint (geometry.sourceSelectorBounds);
         return true;
     }
 
-    if (geometry.monitorToggle.contains (at))
+    if (geometry.monitorToggleBounds.contains (at))
     {
         if (right)
         {
-            showOutputSwitchMenu (true, geometry.monitorToggle);
+            outPart.showOutputSwitchMenu (true, geometry.monitorToggleBounds);
         }
         else
         {
@@ -128,17 +81,17 @@ bool VoiceSettingsComponent::pressOutputSwitches (const juce::MouseEvent& e)
             livePreviewToggle.setToggleState (live, juce::dontSendNotification);
             previewDuringPlaybackToggle.setToggleState (live, juce::dontSendNotification);
             applyMonitorSwitches();
-            repaint (geometry.monitorToggle);
+            repaint (geometry.monitorToggleBounds);
         }
 
         return true;
     }
 
-    if (geometry.recordToggle.contains (at))
+    if (geometry.recordToggleBounds.contains (at))
     {
         if (right)
         {
-            showOutputSwitchMenu (false, geometry.recordToggle);
+            outPart.showOutputSwitchMenu (false, geometry.recordToggleBounds);
         }
         else
         {
@@ -147,7 +100,7 @@ bool VoiceSettingsComponent::pressOutputSwitches (const juce::MouseEvent& e)
             editor->getVoice().setRecordTakesOnPlay (armed);
             recordOnPlayToggle.setToggleState (armed, juce::dontSendNotification);
             applyMonitorSwitches();
-            repaint (geometry.recordToggle);
+            repaint (geometry.recordToggleBounds);
         }
 
         return true;

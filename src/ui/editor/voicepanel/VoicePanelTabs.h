@@ -162,15 +162,18 @@ public:
     /** While the key detector listens, the voice plays no notes or routes. */
     void setKeyDetectListening (bool listening);
 
-    /** Inverts switch item 1 (Notes), 2 (Expression) or 3 (Sound hits) of the Monitor or the Record set and shows
-        it; an item outside 1..3 (a dismissed menu) changes nothing.
-    */
+    /** The Notes / Expression / Sound hits menu of the Monitor (monitor) or the Record set, at a panel area. */
+    void showOutputSwitchMenu (bool monitor, juce::Rectangle<int> area);
+    /** Flips switch item (1..3) of the Monitor or the Record set; any other item does nothing. */
     void toggleOutputSwitch (bool monitor, int item);
-    /** Moves an output's (0 Notes, 1 Expression, 2 Sound hits) switches Off, Monitor, Record, Both, Off. */
-    void cycleCaptureCard (int card);
 
     /** The switch step in beats of a timing item (id 1, free, is 0). */
     static double timingStepBeats (int id) noexcept;
+
+    /** A CAPTURE card's press: its output's (0 Notes, 1 Expression, 2 Sound hits) switches move Off, Monitor,
+        Record, Both, Off.
+    */
+    void cycleCaptureCard (int card);
 
     juce::Label octaveLabel, semitoneLabel;
     juce::Slider octaveSlider, semitoneSlider;

@@ -111,13 +111,6 @@ public:
     /** The tracker's live mutes from the monitor switches, voice input, key listening and record-on-play. */
     void applyMonitorSwitches() { outPart.applyMonitorSwitches(); }
 
-    /** The popup of the Monitor (monitor true) or Record switches at an area of the panel; a choice toggles it. */
-    void showOutputSwitchMenu (bool monitor, juce::Rectangle<int> area);
-    /** Inverts switch item 1 "Notes", 2 "Expression" or 3 "Sound hits" of a set; other items change nothing. */
-    void toggleOutputSwitch (bool monitor, int item) { outPart.toggleOutputSwitch (monitor, item); }
-    /** A CAPTURE card's press: its output moves Off, Monitor, Record, Both, Off. */
-    void cycleCaptureCard (int card) { outPart.cycleCaptureCard (card); }
-
     /** The knob help texts (what a knob does, its lowest and highest settings and a tip), once per panel. */
     void applyKnobHelpTexts();
     /** A control's tooltip in the help form: the description, "Lowest: ", "Highest: " and "TIP: " lines. */

@@ -264,7 +264,7 @@ public:
         auto cards = take (capture, 24.0f, 4.0f);
         const int cardWidth = std::max (s (70.0f), (cards.getWidth() - s (8.0f)) / 3);
 
-        for (auto& card : geometry.outputCards)
+        for (auto& card : geometry.outputCardBounds)
         {
             card = cards.removeFromLeft (cardWidth);
             cards.removeFromLeft (s (4.0f));
@@ -542,11 +542,11 @@ void VoiceSettingsComponent::resized()
 
     // The painted switches: MIC or FILE, MONITOR (the live preview) and RECORD (takes on Play)
     auto header = page.take (r, 22.0f, 4.0f);
-    geometry.recordToggle = header.removeFromRight (s (74.0f));
+    geometry.recordToggleBounds = header.removeFromRight (s (74.0f));
     header.removeFromRight (s (6.0f));
-    geometry.monitorToggle = header.removeFromRight (s (92.0f));
+    geometry.monitorToggleBounds = header.removeFromRight (s (92.0f));
     header.removeFromRight (s (10.0f));
-    geometry.sourceSelector = header.removeFromLeft (s (64.0f));
+    geometry.sourceSelectorBounds = header.removeFromLeft (s (64.0f));
 
     // Source line: MIC or FILE first and the monitor switch last; a file shows its play button, name and PRINT,
     // the microphone inside a host its voice bus and what it hears, in the standalone its device and round trip

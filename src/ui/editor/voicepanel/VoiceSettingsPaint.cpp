@@ -130,20 +130,21 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
 
 void VoiceSettingsComponent::paintInputStrip (juce::Graphics& g)
 {
-    if (geometry.sourceSelector.isEmpty())
+    if (geometry.sourceSelectorBounds.isEmpty())
         return;
 
     const auto& state = context.panelState();
-    voicepaint::drawSegmentedControl (g, geometry.sourceSelector, { "MIC", "FILE" },
+    voicepaint::drawSegmentedControl (g, geometry.sourceSelectorBounds, { "MIC", "FILE" },
                                       context.recorder().fileInputMode.load() ? 1 : 0, voicePanelAccent(), uiScale);
-    voicepaint::drawStripToggle (g, geometry.monitorToggle, "MONITOR", state.voiceInputOn, voicePanelAccent(), uiScale);
-    voicepaint::drawStripToggle (g, geometry.recordToggle, "RECORD", state.voiceRecordOn,
+    voicepaint::drawStripToggle (g, geometry.monitorToggleBounds, "MONITOR", state.voiceInputOn, voicePanelAccent(),
+                                 uiScale);
+    voicepaint::drawStripToggle (g, geometry.recordToggleBounds, "RECORD", state.voiceRecordOn,
                                  juce::Colour (voicepaint::red), uiScale);
 }
 
 void VoiceSettingsComponent::paintOutputCards (juce::Graphics& g)
 {
-    if (geometry.outputCards[0].isEmpty())
+    if (geometry.outputCardBounds[0].isEmpty())
         return;
 
     const auto& state = context.panelState();
@@ -152,7 +153,7 @@ void VoiceSettingsComponent::paintOutputCards (juce::Graphics& g)
     static const char* const names[] { "Notes", "Expression", "Sound hits" };
 
     for (size_t i = 0; i < 3; ++i)
-        voicepaint::paintOutputCard (g, geometry.outputCards[i], names[i], monitors[i], records[i], uiScale,
+        voicepaint::paintOutputCard (g, geometry.outputCardBounds[i], names[i], monitors[i], records[i], uiScale,
                                      voicePanelAccent());
 }
 
@@ -202,7 +203,7 @@ void VoiceSettingsComponent::paintHeightGrip (juce::Graphics& g)
 void VoiceSettingsComponent::paintInputMeter (juce::Graphics& g)
 {
     voicepaint::paintInputMeter (g, geometry.inputMeter, meterState(), uiScale, voicePanelAccent(),
-                                 geometry.gateHandles);
+                                 geometry.gateHandleBounds);
 }
 
 void VoiceSettingsComponent::paintKeyResults (juce::Graphics& g)
