@@ -31,19 +31,13 @@ json.dump(values, open(path, "w"))
 EOF
 launch_window "$home/standalone.log"
 
-# The mic is the third glyph of the transport group, the first glyphs right of the header'"'"'s first quarter
-glyphs=$(picture glyphs 20 40 $((width / 4)) "$width")
-mic=$(tr " " "\n" <<<"$glyphs" | sed -n 3p)
-[ -n "$mic" ] || fail "no mic button in the header (glyphs: $glyphs)"
 main=$w
 panel_window() { v=$(xdotool search --onlyvisible --name "^Voice / Input Settings\$" 2>/dev/null | head -n 1); [ -n "$v" ]; }
 no_panel_window() { ! panel_window; }
 open_panel() {
     w=$main
-    xdotool windowactivate --sync "$w" 2>/dev/null
-    xdotool mousemove --window "$w" $(( (${mic%-*} + ${mic#*-}) / 2 )) 30 sleep 0.3 click 3
-    waits 5 panel_window || fail "a right click on the mic button opened no Voice / Input Settings window"
-    w=$v
+    open_voice_settings_from_mic 3
+    w=$settings_window
     xdotool windowactivate --sync "$w" 2>/dev/null
     sleep 1
 }

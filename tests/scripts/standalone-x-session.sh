@@ -132,6 +132,9 @@ library_on_online_tab() {
 
 # The window's picture read by standalone-picture.py ($@ its command). Needs w.
 picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
+# Right-clicks the header's mic button (the third glyph right of the header's first third, clear of the first
+# launches' hint bubble), which opens "Voice / Input Settings": prints that window, nothing when none opened within
+# 5 s. Needs w and width.
 # The x of the header's page switch (the first accent-green pixel of the header's right half), empty before it shows
 switch_x() { picture green 24 $((width / 2)) "$width" | cut -d " " -f 1; }
 header_drawn() { [ -n "$(switch_x)" ]; }
@@ -163,22 +166,23 @@ show_builtin_card() {
     echo "the $1 panel shows at $ox, $oy, scale $scale"
 }
 
-# The mic button (the third glyph of the transport group, the first glyphs right of the header's first quarter) of
-# window w clicked as a user clicks it: sets settings_window to the "Voice / Input Settings" window it opened; a
-# script's own fail reports what did not come
+# The mic button (the third glyph right of the header's first third: the first-run call-out about the output mode
+# may sit left of it) of window w clicked with button $1 (1 when not given; 3 is the right click, which always opens
+# the window): sets settings_window to the "Voice / Input Settings" window it opened; a script's own fail reports
+# what did not come
 open_voice_settings_from_mic() {
     local geometry width glyphs mic mic_x
     geometry=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")
     width=${geometry%x*}
     sleep 1
-    glyphs=$(xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" glyphs 20 40 $((width / 4)) "$width")
+    glyphs=$(xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" glyphs 20 40 $((width / 3)) "$width")
     mic=$(tr " " "\n" <<<"$glyphs" | sed -n 3p)
     [ -n "$mic" ] || fail "no mic button in the header (glyphs: $glyphs)"
     mic_x=$(( (${mic%-*} + ${mic#*-}) / 2 ))
     echo "the mic button is at x $mic_x (header glyphs: $glyphs)"
 
     xdotool windowactivate --sync "$w" 2>/dev/null
-    xdotool mousemove --window "$w" "$mic_x" 30 sleep 0.3 click 1 sleep 0.3
+    xdotool mousemove --window "$w" "$mic_x" 30 sleep 0.3 click "${1:-1}" sleep 0.3
     settings_window=
     for _ in $(seq 50); do
         settings_window=$(xdotool search --onlyvisible --name "^Voice / Input Settings\$" 2>/dev/null | head -n 1)

@@ -28,6 +28,7 @@ struct VoicePanelGeometry
     juce::Rectangle<int> curvePad, scopeWell, keyResults, tuneRoll, keyResultsCaption, routeCurve, routesHint;
     juce::Rectangle<int> soundsOff, soundInputBox, soundOutputBox;
     std::array<juce::Rectangle<int>, 3> keyCandidates;
+    std::array<juce::Rectangle<int>, 2> gateHandleBounds; ///< written by paint: the meter's note-on, note-off handles
     std::vector<Caption> groupCaptions; ///< centred captions between two rules
     std::vector<Caption> sectionTitles; ///< spaced titles followed by a rule
 

@@ -373,26 +373,14 @@ bool VoicePanelPointer::pressOutputCard (juce::Point<int> pos)
     if (panel.getCurrentTab() != VoiceSettingsComponent::outTab)
         return false;
 
-    auto& state = panel.getPanelState();
-    const std::array<std::pair<bool*, bool*>, 3> kinds { std::pair { &state.monNotes, &state.recNotes },
-                                                         std::pair { &state.monExpr, &state.recExpr },
-                                                         std::pair { &state.monTrigs, &state.recTrigs } };
     const auto& cards = panel.getGeometry().outputCardBounds;
 
     for (size_t i = 0; i < cards.size(); ++i)
-    {
-        if (! cards[i].contains (pos))
-            continue;
-
-        // Off -> monitor only -> record only -> both -> off
-        auto& [monitor, record] = kinds[i];
-        const bool wasMonitor = *monitor, wasRecord = *record;
-        *monitor = ! wasMonitor;
-        *record = wasMonitor != wasRecord;
-        panel.applyMonitorSwitches();
-        panel.repaint();
-        return true;
-    }
+        if (cards[i].contains (pos))
+        {
+            panel.out().cycleCaptureCard ((int) i);
+            return true;
+        }
 
     return false;
 }

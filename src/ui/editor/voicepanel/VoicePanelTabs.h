@@ -170,6 +170,11 @@ public:
     /** The switch step in beats of a timing item (id 1, free, is 0). */
     static double timingStepBeats (int id) noexcept;
 
+    /** A CAPTURE card's press: its output's (0 Notes, 1 Expression, 2 Sound hits) switches move Off, Monitor,
+        Record, Both, Off.
+    */
+    void cycleCaptureCard (int card);
+
     juce::Label octaveLabel, semitoneLabel;
     juce::Slider octaveSlider, semitoneSlider;
     juce::ToggleButton cc14BitToggle;

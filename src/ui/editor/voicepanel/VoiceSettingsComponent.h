@@ -4,6 +4,7 @@
 #include "ui/editor/voicepanel/VoicePanelCalTab.h"
 #include "ui/editor/voicepanel/VoicePanelGeometry.h"
 #include "ui/editor/voicepanel/VoicePanelKeyDetect.h"
+#include "ui/editor/voicepanel/VoicePanelPainting.h"
 #include "ui/editor/voicepanel/VoicePanelPointer.h"
 #include "ui/editor/voicepanel/VoicePanelRoundTrip.h"
 #include "ui/editor/voicepanel/VoicePanelRouteSlots.h"
@@ -121,6 +122,13 @@ public:
     /** The tracker's live mutes from the monitor switches, voice input, key listening and record-on-play. */
     void applyMonitorSwitches() { outPart.applyMonitorSwitches(); }
 
+    /** The knob help texts (what a knob does, its lowest and highest settings and a tip), once per panel. */
+    void applyKnobHelpTexts();
+    /** A control's tooltip in the help form: the description, "Lowest: ", "Highest: " and "TIP: " lines. */
+    static void setRangedTooltip (juce::SettableTooltipClient& control, const juce::String& description,
+                                  const juce::String& lowest, const juce::String& highest,
+                                  const juce::String& tip = {});
+
     /** The tab parts with their controls. */
     VoicePanelInputTab& input() noexcept { return inputPart; }
     VoicePanelTrackTab& track() noexcept { return trackPart; }
@@ -176,6 +184,11 @@ private:
     void bindCurvePads();
     /** The input runs while the panel is open: live when the preview is on, else (standalone) for the meters. */
     void ensureVoiceInputRunning();
+    void paintInputStrip (juce::Graphics&);
+    void paintOutputCards (juce::Graphics&);
+    /** A press on the top strip's switches or the OUT page's CAPTURE cards; false when it hit none. */
+    voicepaint::BusLineState busLineState();
+    voicepaint::MeterState meterState() const;
     void paintBusStatus (juce::Graphics&);
     void paintHeightGrip (juce::Graphics&);
     void paintInputMeter (juce::Graphics&);

@@ -261,21 +261,24 @@ public:
                 hidden->setBounds ({});
         }
 
-        // What is heard live and what a take keeps, one column per output
-        auto capture = section (c, "CAPTURE", 14 + 20 + 20 + 20 + 4 + 20 + 20 + 4 + 6 + 15);
-        auto headers = take (capture, 14.0f);
-        o.monitorHeaderLabel.setBounds (headers.removeFromLeft (s (70.0f)));
-        o.recordHeaderLabel.setBounds (headers.removeFromLeft (s (70.0f)));
-        juce::ToggleButton* records[] { &o.recordNotesToggle, &o.recordExpressionToggle, &o.recordSoundHitsToggle };
+        // What is heard live and what a take keeps: one painted card per output, clicked through its modes
+        auto capture = section (c, "CAPTURE", 24 + 4 + 20 + 4 + 20 + 20 + 6 + 15);
+        auto cards = take (capture, 24.0f, 4.0f);
+        const int cardWidth = std::max (s (70.0f), (cards.getWidth() - s (8.0f)) / 3);
 
-        for (size_t i = 0; i < 3; ++i)
+        for (auto& card : geometry.outputCardBounds)
         {
-            auto row = take (capture, 20.0f);
-            o.monitorToggles[i].setBounds (row.removeFromLeft (s (70.0f)));
-            records[i]->setBounds (row.removeFromLeft (std::min (row.getWidth(), s (160.0f))));
+            card = cards.removeFromLeft (cardWidth);
+            cards.removeFromLeft (s (4.0f));
         }
 
-        capture.removeFromTop (s (4.0f));
+        for (juce::Component* hidden :
+             { (juce::Component*) &o.monitorHeaderLabel, (juce::Component*) &o.recordHeaderLabel,
+               (juce::Component*) &o.monitorToggles[0], (juce::Component*) &o.monitorToggles[1],
+               (juce::Component*) &o.monitorToggles[2], (juce::Component*) &o.recordNotesToggle,
+               (juce::Component*) &o.recordExpressionToggle, (juce::Component*) &o.recordSoundHitsToggle })
+            hidden->setBounds ({});
+
         auto traces = take (capture, 20.0f, 4.0f);
         o.liveTraceToggle.setBounds (traces.removeFromLeft ((traces.getWidth() - s (8.0f)) / 2));
         traces.removeFromLeft (s (8.0f));
@@ -523,6 +526,7 @@ void VoiceSettingsComponent::resized()
 
     if (! laidOut)
     {
+        applyKnobHelpTexts();
         tooltipWindow.setLookAndFeel (&voiceLnF);
         laidOut = true;
     }
@@ -539,16 +543,22 @@ void VoiceSettingsComponent::resized()
     bar.removeFromRight (s (4.0f));
     presetBox.setBounds (bar.reduced (0, s (1.0f)));
 
+    // The painted switches: MIC or FILE, MONITOR (the live preview) and RECORD (takes on Play)
+    auto header = page.take (r, 22.0f, 4.0f);
+    geometry.recordToggleBounds = header.removeFromRight (s (74.0f));
+    header.removeFromRight (s (6.0f));
+    geometry.monitorToggleBounds = header.removeFromRight (s (92.0f));
+    header.removeFromRight (s (10.0f));
+    geometry.sourceSelectorBounds = header.removeFromLeft (s (64.0f));
+
     // Source line: MIC or FILE first and the monitor switch last; a file shows its play button, name and PRINT,
     // the microphone inside a host its voice bus and what it hears, in the standalone its device and round trip
     auto source = page.take (r, 20.0f, 8.0f);
     auto& src = sourcePart;
     const bool fromFile = src.isFileInput();
     const bool plugin = context.voiceBus().isPluginBuild();
-    src.micSourceButton.setBounds (source.removeFromLeft (s (36.0f)));
-    source.removeFromLeft (s (2.0f));
-    src.fileSourceButton.setBounds (source.removeFromLeft (s (36.0f)));
-    source.removeFromLeft (s (8.0f));
+    src.micSourceButton.setBounds ({});
+    src.fileSourceButton.setBounds ({});
     src.monitorButton.setBounds (source.removeFromRight (s (22.0f)));
     source.removeFromRight (s (6.0f));
 

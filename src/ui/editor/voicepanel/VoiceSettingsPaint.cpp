@@ -1,6 +1,7 @@
-// The voice panel's own drawing: the signal cards, the bus status line, the height grip, the input meter,
-// the page card with the captions of the active page, the TRACK page's scope well and the TUNE page's key
-// results. Everything here reads the engines and writes nothing back.
+// The voice panel's own drawing, in paint order: the top strip, the signal cards, the page card with the captions
+// and titles of the active page, the OUT page's output cards, the page displays, the bus status line, the height
+// grip, the input meter and the separators. Everything here reads the engines and writes nothing back except the
+// gate handles' hit areas.
 
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
@@ -11,6 +12,7 @@
 #include "processor/plugin/EditorSide.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/MeterBar.h"
 
 #include "ui/UiNamespace.h"
 
@@ -19,70 +21,7 @@ namespace velmora::ui
 
 namespace
 {
-constexpr juce::uint32 green = 0xff22c55e, amber = 0xffeab308, red = 0xffef4444, sky = 0xff38bdf8;
-constexpr juce::uint32 slateText = 0xff64748b, mutedText = 0xff555568, border = 0xff252530, darkRule = 0xff1c1c26;
-constexpr juce::uint32 wellBody = 0xff07070c, meterTrack = 0xff05050a;
-
-juce::Colour accent() { return juce::Colour (getThemeManager().getAccentColour()); }
-
-float gainToDb (float gain) { return gain > 0.0f ? std::max (-60.0f, 20.0f * std::log10 (gain)) : -60.0f; }
-
-float meterX (juce::Rectangle<float> bar, float db)
-{
-    return bar.getX() + juce::jlimit (0.0f, 1.0f, (db + 60.0f) / 60.0f) * bar.getWidth();
-}
-
-void drawWell (juce::Graphics& g, juce::Rectangle<int> area)
-{
-    const auto r = area.toFloat().reduced (0.5f);
-    g.setColour (juce::Colour (wellBody));
-    g.fillRoundedRectangle (r, 2.0f);
-    g.setColour (juce::Colour (border));
-    g.drawRoundedRectangle (r, 2.0f, 0.8f);
-}
-
-void drawCard (juce::Graphics& g, juce::Rectangle<int> area, bool outlined, juce::Colour outline)
-{
-    const auto r = area.toFloat().reduced (0.5f);
-    g.setGradientFill (
-        juce::ColourGradient::vertical (juce::Colour (0xff0f0f14), r.getY(), juce::Colour (0xff0a0a10), r.getBottom()));
-    g.fillRoundedRectangle (r, 2.0f);
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x10));
-    g.fillRect (r.getX() + 2.0f, r.getY(), std::max (0.0f, r.getWidth() - 4.0f), 1.0f);
-    g.setColour (outlined ? outline : juce::Colour (border));
-    g.drawRoundedRectangle (r, 2.0f, outlined ? 1.5f : 0.8f);
-}
-
-/** A caption centred between two dark rules. */
-void drawCaptionRule (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text, float scale)
-{
-    const auto font = makeUiFontSemiBold (9.0f);
-    const int textWidth = font.getStringWidth (text) + juce::roundToInt (8.0f * scale);
-    const int y = area.getCentreY();
-    g.setColour (juce::Colour (darkRule));
-    g.fillRect (area.getX(), y, std::max (0, (area.getWidth() - textWidth) / 2), 1);
-    g.fillRect (area.getCentreX() + textWidth / 2, y, std::max (0, (area.getWidth() - textWidth) / 2), 1);
-    g.setColour (juce::Colour (slateText));
-    g.setFont (font);
-    g.drawText (text, area, juce::Justification::centred, true);
-}
-
-/** A title with its letters spread, followed by a dark rule. */
-void drawSectionTitle (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title)
-{
-    juce::String spread;
-
-    for (int i = 0; i < title.length(); ++i)
-        spread << (i > 0 ? " " : "") << juce::String::charToString (title[i]);
-
-    const auto font = makeUiFontSemiBold (9.0f);
-    const int width = font.getStringWidth (spread);
-    g.setFont (font);
-    g.setColour (juce::Colour (mutedText));
-    g.drawText (spread, area, juce::Justification::centredLeft, false);
-    g.setColour (juce::Colour (darkRule));
-    g.fillRect (area.getX() + width + 6, area.getCentreY(), std::max (0, area.getWidth() - width - 6), 1);
-}
+juce::Colour voicePanelAccent() { return juce::Colour (getThemeManager().getAccentColour()); }
 } // namespace
 
 juce::String VoiceSettingsComponent::keyName (const SungKey& key)
@@ -96,63 +35,159 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (0xff050508));
     const float scale = uiScale;
 
+    paintInputStrip (g);
+
     paintSignalCards (g);
 
     if (! geometry.pageCard.isEmpty())
-        drawCard (g, geometry.pageCard, true, accent().withAlpha (0.45f));
+        drawMeterBar (g, geometry.pageCard.toFloat(), true, false, voicePanelAccent().withAlpha (0.45f).getARGB());
 
     for (const auto& caption : geometry.groupCaptions)
-        drawCaptionRule (g, caption.area, caption.text, scale);
+        voicepaint::drawCaptionRule (g, caption.area, caption.text, scale);
+
+    if (currentTab == outTab)
+        paintOutputCards (g);
 
     for (const auto& title : geometry.sectionTitles)
-        drawSectionTitle (g, title.area.withHeight (juce::roundToInt (13.0f * scale)), title.text);
+        voicepaint::drawSectionTitle (g, title.area.withHeight (juce::roundToInt (13.0f * scale)), title.text, scale);
 
-    if (currentTab == trackTab && ! geometry.scopeWell.isEmpty())
-    {
-        drawWell (g, geometry.scopeWell);
-        const juce::Graphics::ScopedSaveState saved (g);
-        const auto scope = geometry.scopeWell.reduced (2);
-        g.reduceClipRegion (scope);
-        signalCardsPart.paintInputScope (g, scope.toFloat());
-    }
-
-    if (currentTab == inputTab && ! geometry.curvePad.isEmpty())
-        drawWell (g, geometry.curvePad);
-
-    if (currentTab == routesTab && ! geometry.routeCurve.isEmpty())
-        drawWell (g, geometry.routeCurve);
-
+    // The CAL page's guided view waits for the guided set-up's measurements
     if (currentTab == trigTab)
     {
+        // The TRIG page's pads wait for the voice sounds' pad grid
         for (const auto& box : { geometry.soundInputBox, geometry.soundOutputBox })
-            if (! box.isEmpty())
-                drawWell (g, box);
+            voicepaint::drawWell (g, box);
 
         if (! geometry.soundsOff.isEmpty())
         {
-            g.setFont (makeUiFont (11.0f));
-            g.setColour (juce::Colour (slateText));
+            g.setFont (makeUiFont (11.0f * scale));
+            g.setColour (juce::Colour (voicepaint::slateText));
             g.drawFittedText ("Voice sounds are off. Switch on Sounds active to teach beatbox hits and vocal noises "
                               "that fire MIDI notes.",
                               geometry.soundsOff, juce::Justification::centred, 3);
         }
     }
 
-    if (currentTab == routesTab && ! geometry.routesHint.isEmpty())
+    if (currentTab == trackTab && ! geometry.scopeWell.isEmpty())
     {
-        g.setFont (makeUiFont (11.0f));
-        g.setColour (juce::Colour (slateText));
-        g.drawFittedText ("No routes yet. + ADD ROUTE picks a voice signal and sends it to your synth as a "
-                          "controller.",
-                          geometry.routesHint, juce::Justification::centred, 3);
+        voicepaint::drawWell (g, geometry.scopeWell);
+        const juce::Graphics::ScopedSaveState saved (g);
+        const auto scope = geometry.scopeWell.reduced (2);
+        g.reduceClipRegion (scope);
+        signalCardsPart.paintInputScope (g, scope.toFloat());
     }
+
+    if (currentTab == inputTab)
+        voicepaint::drawWell (g, geometry.curvePad);
 
     paintBusStatus (g);
     paintHeightGrip (g);
     paintInputMeter (g);
 
+    // The FILE waveform box is drawn here while the input is a file
+
     if (currentTab == tuneTab)
         paintTunePage (g);
+
+    if (currentTab == routesTab)
+    {
+        voicepaint::drawWell (g, geometry.routeCurve);
+
+        if (! geometry.routesHint.isEmpty())
+        {
+            g.setFont (makeUiFont (11.0f * scale));
+            g.setColour (juce::Colour (voicepaint::slateText));
+            g.drawFittedText ("No routes yet. + ADD ROUTE picks a voice signal and sends it to your synth as a "
+                              "controller.",
+                              geometry.routesHint, juce::Justification::centred, 3);
+        }
+    }
+
+    // Separators: a faint rule above the preset box and the input device button
+    g.setColour (juce::Colour (0x14ffffff));
+
+    for (const auto* c :
+         { (const juce::Component*) &presetBox, (const juce::Component*) &sourcePart.inputDeviceButton })
+        if (c->isVisible() && ! c->getBounds().isEmpty())
+            g.fillRect (c->getX(), c->getY() - 3, c->getWidth(), 1);
+}
+
+void VoiceSettingsComponent::paintInputStrip (juce::Graphics& g)
+{
+    if (geometry.sourceSelectorBounds.isEmpty())
+        return;
+
+    const auto& state = context.panelState();
+    voicepaint::drawSegmentedControl (g, geometry.sourceSelectorBounds, { "MIC", "FILE" },
+                                      context.recorder().fileInputMode.load() ? 1 : 0, voicePanelAccent(), uiScale);
+    voicepaint::drawStripToggle (g, geometry.monitorToggleBounds, "MONITOR", state.voiceInputOn, voicePanelAccent(),
+                                 uiScale);
+    voicepaint::drawStripToggle (g, geometry.recordToggleBounds, "RECORD", state.voiceRecordOn,
+                                 juce::Colour (voicepaint::red), uiScale);
+}
+
+void VoiceSettingsComponent::paintOutputCards (juce::Graphics& g)
+{
+    if (geometry.outputCardBounds[0].isEmpty())
+        return;
+
+    const auto& state = context.panelState();
+    const bool monitors[] { state.monNotes, state.monExpr, state.monTrigs };
+    const bool records[] { state.recNotes, state.recExpr, state.recTrigs };
+    static const char* const names[] { "Notes", "Expression", "Sound hits" };
+
+    for (size_t i = 0; i < 3; ++i)
+        voicepaint::paintOutputCard (g, geometry.outputCardBounds[i], names[i], monitors[i], records[i], uiScale,
+                                     voicePanelAccent());
+}
+
+voicepaint::BusLineState VoiceSettingsComponent::busLineState()
+{
+    voicepaint::BusLineState state;
+    auto& bus = context.voiceBus();
+    state.feedbackSuppressed = context.tracker().steadyNoteLatch.load();
+    state.receivingBus = busSenderAlive;
+    state.busIndex = bus.getVoiceBusIndex();
+    state.hostRate = bus.getHostSampleRate();
+
+    // The editor's side-chain routing hint waits for the editor's voice routing; meanwhile the bus's own
+    // problem or the Audio Send advice
+    const auto problem = bus.getVoiceBusProblem();
+    state.routingHint = problem.isNotEmpty() ? problem
+                                             : "Add Velmora Audio Send to your mic's track and set it to bus "
+                                                   + VoiceBus::busLetter (state.busIndex);
+    return state;
+}
+
+voicepaint::MeterState VoiceSettingsComponent::meterState() const
+{
+    voicepaint::MeterState state;
+    auto& tracker = context.tracker();
+    state.inputPeak = state.inputPeakHold = context.recorder().getInputLevel();
+    state.gateOn = tracker.gateOn.load();
+    state.gateOff = tracker.gateOff.load();
+
+    if (isMouseOver (true))
+        state.mouse = getMouseXYRelative();
+
+    return state;
+}
+
+void VoiceSettingsComponent::paintBusStatus (juce::Graphics& g)
+{
+    voicepaint::paintBusStatusLine (g, geometry.busStatus, busLineState(), uiScale);
+}
+
+void VoiceSettingsComponent::paintHeightGrip (juce::Graphics& g)
+{
+    const bool hot = isMouseOver (true) && geometry.heightGrip.contains (getMouseXYRelative());
+    voicepaint::paintHeightGrip (g, geometry.heightGrip, hot, voicePanelAccent());
+}
+
+void VoiceSettingsComponent::paintInputMeter (juce::Graphics& g)
+{
+    voicepaint::paintInputMeter (g, geometry.inputMeter, meterState(), uiScale, voicePanelAccent(),
+                                 geometry.gateHandleBounds);
 }
 
 void VoiceSettingsComponent::paintSignalCards (juce::Graphics& g)
@@ -168,7 +203,7 @@ void VoiceSettingsComponent::paintSignalCards (juce::Graphics& g)
     // Audio: the input level over the WAVE scope or the FREQ spectrum
     cards.drawSignalCardHeader (g, geometry.cards[0], "Audio", cards.audioCardValue(), currentTab == inputTab,
                                 cards.isAudioCardLit());
-    drawWell (g, geometry.cardViews[0]);
+    voicepaint::drawWell (g, geometry.cardViews[0]);
     {
         const juce::Graphics::ScopedSaveState saved (g);
         const auto view = geometry.cardViews[0].reduced (2);
@@ -193,121 +228,12 @@ void VoiceSettingsComponent::paintSignalCards (juce::Graphics& g)
 
     cards.drawSignalCardHeader (g, geometry.cards[2], "Pitch", cards.pitchCardValue(),
                                 currentTab == tuneTab || currentTab == outTab, cards.isPitchCardLit());
-    drawWell (g, geometry.cardViews[2]);
+    voicepaint::drawWell (g, geometry.cardViews[2]);
 
     if (pitchCardMode == 1)
         cards.paintPitchWheel (g, geometry.cardViews[2].reduced (2).toFloat());
     else
         cards.paintCardRoll (g, geometry.cardViews[2].reduced (1).toFloat());
-}
-
-void VoiceSettingsComponent::paintBusStatus (juce::Graphics& g)
-{
-    const auto area = geometry.busStatus;
-
-    if (area.isEmpty())
-        return;
-
-    const bool lit = busSenderAlive;
-    const auto letter = VoiceBus::busLetter (context.voiceBus().getVoiceBusIndex());
-    const auto problem = lit ? juce::String() : context.voiceBus().getVoiceBusProblem();
-    const juce::String text = lit ? juce::String ("Receiving from Velmora Audio Send")
-                              : problem.isNotEmpty()
-                                  ? problem
-                                  : "Add Velmora Audio Send to your mic's track and set it to bus " + letter;
-
-    g.setColour (juce::Colour (lit ? green : amber));
-    g.fillEllipse ((float) area.getX() + 4.0f - 2.5f, (float) (area.getY() + area.getHeight() / 2) - 2.5f, 5.0f, 5.0f);
-    g.setFont (makeUiFontSemiBold (9.0f));
-    g.drawText (text, area.withTrimmedLeft (juce::roundToInt (12.0f * uiScale)), juce::Justification::centredLeft,
-                true);
-}
-
-void VoiceSettingsComponent::paintHeightGrip (juce::Graphics& g)
-{
-    const auto grip = geometry.heightGrip.toFloat();
-
-    if (grip.isEmpty())
-        return;
-
-    g.setColour (juce::Colour (darkRule));
-    g.fillRect (grip.getX(), grip.getY() + grip.getHeight() * 0.5f - 0.5f, grip.getWidth(), 1.0f);
-    g.setColour (juce::Colour (mutedText));
-    const float cx = std::floor (grip.getCentreX()), cy = std::floor (grip.getCentreY());
-
-    for (int k = -1; k <= 1; ++k)
-        g.fillRect (cx - 1.5f + 6.0f * (float) k, cy - 1.5f, 3.0f, 3.0f);
-}
-
-void VoiceSettingsComponent::paintInputMeter (juce::Graphics& g)
-{
-    const auto outer = geometry.inputMeter;
-
-    if (outer.isEmpty())
-        return;
-
-    drawWell (g, outer);
-    const int readoutWidth = juce::roundToInt (52.0f * uiScale);
-    const auto bar = outer.withTrimmedRight (readoutWidth).toFloat().reduced (2.0f, 2.5f);
-    g.setColour (juce::Colour (meterTrack));
-    g.fillRoundedRectangle (bar, 1.5f);
-
-    struct Zone
-    {
-        float from, to;
-        juce::uint32 colour;
-    };
-
-    static constexpr Zone zones[] { { -60.0f, -40.0f, 0xff475569 },
-                                    { -40.0f, -18.0f, 0xff0e7490 },
-                                    { -18.0f, -6.0f, green },
-                                    { -6.0f, -3.0f, amber },
-                                    { -3.0f, 0.0f, red } };
-    const float level = gainToDb (context.recorder().getInputLevel());
-
-    for (const auto& z : zones)
-    {
-        const float x0 = meterX (bar, z.from), x1 = meterX (bar, z.to);
-        g.setColour (juce::Colour (z.colour).withAlpha (0.16f));
-        g.fillRect (x0, bar.getY(), x1 - x0, bar.getHeight());
-
-        if (z.from < std::min (z.to, level))
-        {
-            g.setColour (juce::Colour (z.colour));
-            g.fillRect (x0, bar.getY(), meterX (bar, std::min (z.to, level)) - x0, bar.getHeight());
-        }
-    }
-
-    for (const float tick : { -40.0f, -24.0f, -18.0f, -12.0f, -6.0f })
-    {
-        g.setColour (juce::Colours::white.withAlpha (0.22f));
-        g.fillRect (meterX (bar, tick), bar.getY(), 1.0f, bar.getHeight());
-    }
-
-    // Where a note starts and where it ends
-    auto& tracker = context.tracker();
-
-    for (const auto& [gain, colour] :
-         { std::pair { tracker.gateOff.load(), juce::Colour (amber) }, std::pair { tracker.gateOn.load(), accent() } })
-    {
-        if (gain > 0.0f && gainToDb (gain) > -59.5f)
-        {
-            g.setColour (colour.withAlpha (0.95f));
-            g.fillRect (meterX (bar, gainToDb (gain)) - 0.5f, bar.getY(), 1.0f, bar.getHeight());
-        }
-    }
-
-    const auto readout = outer.withTrimmedLeft (outer.getWidth() - readoutWidth).reduced (3, 0);
-    const float peak = context.recorder().getInputLevel();
-    const juce::uint32 colour = level >= -3.0f    ? red
-                                : level >= -6.0f  ? amber
-                                : level >= -18.0f ? green
-                                : level > -40.0f  ? sky
-                                                  : 0xff94a3b8;
-    g.setFont (makeUiFontSemiBold (9.0f));
-    g.setColour (juce::Colour (colour));
-    g.drawText (peak <= 0.00001f ? juce::String ("--") : juce::String (level, 1), readout,
-                juce::Justification::centredRight, false);
 }
 
 void VoiceSettingsComponent::paintTunePage (juce::Graphics& g)
@@ -325,12 +251,12 @@ void VoiceSettingsComponent::paintTunePage (juce::Graphics& g)
     if (! geometry.keyResults.isEmpty())
     {
         g.setFont (makeUiFontSemiBold (9.0f));
-        g.setColour (juce::Colour (slateText));
+        g.setColour (juce::Colour (voicepaint::slateText));
         g.drawText ("KEYS", geometry.keyResultsCaption, juce::Justification::centredLeft, true);
     }
 
     if (! page.tuneRoll.isEmpty())
-        drawWell (g, page.tuneRoll);
+        voicepaint::drawWell (g, page.tuneRoll);
 
     signalCardsPart.paintTunePage (g, page);
 }
