@@ -213,9 +213,11 @@ TEST_F (VoicePanelPointerTest, TheSpectrumsCutMarkersSetTheRecordersFiltersOnALo
             EXPECT_EQ (pointer.getFilterHandleDrag(), 0);
         }
 
-    // While WAVE is shown there are no markers: the press sets a gate instead
+    // While WAVE is shown there are no markers: the press sets a gate instead (the card's view is kept in the
+    // settings, so the panel is switched back to WAVE)
     const auto panel = open();
     panel->setTab (VoiceSettingsComponent::inputTab);
+    panel->waveCardButton.onClick();
     EXPECT_TRUE (panel->pointer().filterHandleBounds (0).isEmpty());
 }
 
@@ -354,7 +356,9 @@ TEST_F (VoicePanelPointerTest, TheFileWaveformScrubsLoopsPansAndZoomsAroundThePo
     // A middle drag to the right shows earlier audio
     const double startBefore = pointer.getFileViewStart();
     drag (*panel, at (0.5f), { at (0.6f) }, juce::ModifierKeys::middleButtonModifier);
-    EXPECT_NEAR (pointer.getFileViewStart(), startBefore - 0.1 * 0.002, 1.0e-6);
+    // (the press and the drag land on whole pixels: within one pixel of the view)
+    EXPECT_NEAR (pointer.getFileViewStart(), startBefore - 0.1 * 0.002,
+                 0.002 / panel->getGeometry().fileWaveBounds.getWidth());
 
     for (int i = 0; i < 40; ++i)
         pointer.mouseWheelMove (event (*panel, at (0.9f)), down);

@@ -497,6 +497,7 @@ bool VoicePanelPointer::pressHeaderToggles (const juce::MouseEvent& e, juce::Poi
 
         // Arming while voice mode is off switches voice mode on as well
         voice.setVoiceRecordOn (! state.voiceRecordOn);
+        panel.recordOnPlayToggle.setToggleState (state.voiceRecordOn, juce::dontSendNotification);
         panel.applyMonitorSwitches();
         panel.repaint (geometry.recordToggleBounds);
         return true;
