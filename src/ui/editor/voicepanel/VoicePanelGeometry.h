@@ -28,6 +28,10 @@ struct VoicePanelGeometry
     juce::Rectangle<int> curvePad, scopeWell, keyResults, tuneRoll, keyResultsCaption, routeCurve, routesHint;
     juce::Rectangle<int> soundsOff, soundInputBox, soundOutputBox;
     std::array<juce::Rectangle<int>, 3> keyCandidates;
+    /** The ROUTES page's list viewport and, per row in view, the row, its meter, flip arrow and menu grip. */
+    juce::Rectangle<int> routeListBounds;
+    std::array<juce::Rectangle<int>, 11> routeRowBounds, routeMeterBounds, routeFlipBounds, routeGripBounds;
+    int routeScrollMax = 0;
     std::vector<Caption> groupCaptions; ///< centred captions between two rules
     std::vector<Caption> sectionTitles; ///< spaced titles followed by a rule
 
@@ -36,6 +40,9 @@ struct VoicePanelGeometry
         curvePad = scopeWell = keyResults = tuneRoll = keyResultsCaption = routeCurve = routesHint = {};
         soundsOff = soundInputBox = soundOutputBox = {};
         keyCandidates = {};
+        routeListBounds = {};
+        routeRowBounds = routeMeterBounds = routeFlipBounds = routeGripBounds = {};
+        routeScrollMax = 0;
         groupCaptions.clear();
         sectionTitles.clear();
     }

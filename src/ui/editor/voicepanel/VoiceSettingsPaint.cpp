@@ -154,14 +154,8 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
         }
     }
 
-    if (currentTab == routesTab && ! geometry.routesHint.isEmpty())
-    {
-        g.setFont (makeUiFont (11.0f));
-        g.setColour (juce::Colour (slateText));
-        g.drawFittedText ("No routes yet. + ADD ROUTE picks a voice signal and sends it to your synth as a "
-                          "controller.",
-                          geometry.routesHint, juce::Justification::centred, 3);
-    }
+    if (currentTab == routesTab)
+        routeSlotsPart.paintRouteRows (g);
 
     paintBusStatus (g);
     paintHeightGrip (g);
@@ -311,6 +305,12 @@ void VoiceSettingsComponent::paintKeyResults (juce::Graphics& g)
 
 void VoiceSettingsComponent::mouseDown (const juce::MouseEvent& e)
 {
+    if (currentTab == routesTab)
+    {
+        routeSlotsPart.pressRouteRow (e.getPosition());
+        return;
+    }
+
     // A key result, clicked, is the key
     if (currentTab != tuneTab)
         return;
