@@ -1,4 +1,5 @@
 #include "engine/voice/VoiceRoutes.h"
+#include "engine/voice/VoiceTracker.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/EditorTestSupport.h"
@@ -453,4 +454,141 @@ TEST_F (VoiceRouteMenu, SevenRowsScrollUnderASixRowViewport)
     getAppSettings().setUiScalePercent (100);
     const auto panel = open ({ 0, 1, 2, 3, 4, 5 });
     EXPECT_EQ (panel->getGeometry().routeScrollMax, 0) << "six rows fit";
+}
+
+TEST_F (VoiceRouteMenu, TheRowsArePaintedWithTheirColourArrowMeterAndSweep)
+{
+    const auto panel = open ({ 0, 4, 2 });
+    auto& rows = panel->routeSlots();
+    switchAllRoutesOff();
+    voiceroutes::route (tracker(), 0).on.store (true);
+    voiceroutes::route (tracker(), 2).target.store (76);
+    tracker().routeInvert[4].store (true);
+    panel->routes().selectRoute (0);
+    rows.applyRouteMenuResult (2, 2, 1); // JAW sweeps (and is selected)
+    panel->routes().selectRoute (0);
+
+    // LOUD's live input settles at 0.8 over a held note
+    VoiceRouteEngine::Inputs in;
+    in.blendUnit = 0.8f;
+    const PitchTracker::Frame frame;
+
+    for (int i = 0; i < 400; ++i)
+        tracker().getRoutes().runHeld (frame, in, {});
+
+    ASSERT_NEAR (tracker().getRoutes().getRouteInput (0), 0.8f, 0.01f);
+    panel->resized();
+
+    juce::Image picture (juce::Image::ARGB, panel->getWidth(), panel->getHeight(), true);
+    {
+        juce::Graphics g (picture);
+        panel->paintEntireComponent (g, false);
+    }
+
+    if (const auto folder = juce::SystemStats::getEnvironmentVariable ("VELMORA_TEST_PICTURES", {});
+        folder.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (folder).getChildFile ("voice-route-rows.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (picture, out);
+    }
+
+    const auto& geometry = panel->getGeometry();
+    const auto near = [] (juce::Colour a, juce::Colour b, int tolerance)
+    {
+        return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+               && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+    };
+    const auto brightest = [&picture] (juce::Rectangle<int> area)
+    {
+        float best = 0.0f;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                best = std::max (best, picture.getPixelAt (x, y).getBrightness());
+
+        return best;
+    };
+
+    // Strips: the selected LOUD row's is its green at full strength, NOISE's a dim yellow
+    const auto row0 = geometry.routeRowBounds[0], row1 = geometry.routeRowBounds[1], row2 = geometry.routeRowBounds[2];
+    const auto strip0 = picture.getPixelAt (row0.getX() + 3, row0.getCentreY());
+    const auto strip1 = picture.getPixelAt (row1.getX() + 3, row1.getCentreY());
+    EXPECT_TRUE (near (strip0, VoicePanelRouteSlots::routeColour (0), 24)) << strip0.toDisplayString (false);
+    EXPECT_LT (strip1.getBrightness(), VoicePanelRouteSlots::routeColour (4).getBrightness() * 0.6f);
+    EXPECT_GT (strip1.getRed(), strip1.getBlue() + 20) << "still yellow";
+
+    // The sweeping row: an amber outline and the word where its meter is, no meter
+    const auto outline = picture.getPixelAt (row2.getCentreX(), row2.getY());
+    EXPECT_TRUE (near (outline, juce::Colour (0xffeab308), 40)) << outline.toDisplayString (false);
+    int amber = 0;
+    const auto word = geometry.routeMeterBounds[2].withY (row2.getY() + 2).withHeight (row2.getHeight() - 4);
+
+    for (int y = word.getY(); y < word.getBottom(); ++y)
+        for (int x = word.getX(); x < word.getRight(); ++x)
+            amber += near (picture.getPixelAt (x, y), juce::Colour (0xffeab308), 60) ? 1 : 0;
+
+    EXPECT_GT (amber, 20) << "SWEEP is written there";
+
+    // Arrows: LOUD's points right, NOISE's (flipped) left and in its colour
+    const auto headArea = [] (juce::Rectangle<int> flip, bool left)
+    { return (left ? flip.withWidth (6) : flip.withTrimmedLeft (flip.getWidth() - 6)).withSizeKeepingCentre (6, 8); };
+    const auto flip0 = geometry.routeFlipBounds[0], flip1 = geometry.routeFlipBounds[1];
+    const auto ink = [&picture] (juce::Rectangle<int> area)
+    {
+        int n = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                n += picture.getPixelAt (x, y).getBrightness() > 0.35f ? 1 : 0;
+
+        return n;
+    };
+    EXPECT_GT (ink (headArea (flip0, false)), ink (headArea (flip0, true)) + 2) << "LOUD's head at the right";
+    EXPECT_GT (ink (headArea (flip1, true)), ink (headArea (flip1, false)) + 2) << "NOISE's head at the left";
+    const auto shaft1 = picture.getPixelAt (flip1.getCentreX(), flip1.getCentreY());
+    EXPECT_GT (shaft1.getRed(), shaft1.getBlue() + 40) << "a flipped arrow takes its route's colour";
+
+    // LOUD's meter: the output bar over about 80 % of the well's lower half, bright; NOISE's off meter is dim
+    const auto meter0 = geometry.routeMeterBounds[0];
+    ASSERT_GE (meter0.getWidth(), 8);
+    const int lowerY = meter0.getBottom() - 3;
+    const auto lit = picture.getPixelAt (meter0.getX() + juce::roundToInt (meter0.getWidth() * 0.5f), lowerY);
+    const auto unlit = picture.getPixelAt (meter0.getX() + juce::roundToInt (meter0.getWidth() * 0.93f), lowerY);
+    EXPECT_TRUE (near (lit, VoicePanelRouteSlots::routeColour (0), 30)) << lit.toDisplayString (false);
+    EXPECT_LT (unlit.getBrightness(), 0.45f) << unlit.toDisplayString (false);
+    EXPECT_LT (brightest (geometry.routeMeterBounds[1].reduced (2)), 0.5f) << "NOISE is off and has no value";
+
+    // The grip's three dots
+    const auto grip = geometry.routeGripBounds[0];
+    EXPECT_GT (picture.getPixelAt (grip.getCentreX(), grip.getCentreY()).getBrightness(), 0.5f);
+
+    // Without rows the page says how to start
+    rows.removeRoute (0);
+    rows.removeRoute (0);
+    rows.removeRoute (0);
+    juce::Image empty (juce::Image::ARGB, panel->getWidth(), panel->getHeight(), true);
+    {
+        juce::Graphics g (empty);
+        panel->paintEntireComponent (g, false);
+    }
+    if (const auto folder = juce::SystemStats::getEnvironmentVariable ("VELMORA_TEST_PICTURES", {});
+        folder.isNotEmpty())
+    {
+        juce::FileOutputStream out (juce::File (folder).getChildFile ("voice-route-hint.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (empty, out);
+    }
+
+    const auto hint = panel->getGeometry().routesHint;
+    ASSERT_FALSE (hint.isEmpty());
+    int text = 0;
+
+    for (int y = hint.getY(); y < hint.getBottom(); ++y)
+        for (int x = hint.getX(); x < hint.getX() + hint.getWidth() / 3; ++x)
+            text += empty.getPixelAt (x, y).getBrightness() > 0.25f ? 1 : 0;
+
+    EXPECT_GT (text, 20) << "the hint starts at the left";
 }
