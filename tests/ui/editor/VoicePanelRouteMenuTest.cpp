@@ -400,6 +400,14 @@ TEST_F (VoiceRouteMenu, PressesOnARowSelectFlipAndOpenTheMenu)
     EXPECT_TRUE (panel->routeCurvePads[4].isVisible());
     EXPECT_FALSE (panel->routeCurvePads[0].isVisible());
 
+    EXPECT_TRUE (rows.isSelectedRouteShown());
+    EXPECT_FALSE (rows.isSelectedRouteVowelAxis());
+    panel->routes().selectRoute (7);
+    EXPECT_FALSE (rows.isSelectedRouteShown()) << "RESO has no row";
+    panel->routes().selectRoute (2);
+    EXPECT_TRUE (rows.isSelectedRouteVowelAxis());
+    panel->routes().selectRoute (4);
+
     EXPECT_TRUE (rows.pressRouteRow (geometry.routeFlipBounds[2].getCentre()));
     EXPECT_TRUE (tracker().routeInvert[2].load());
     EXPECT_FALSE (rows.pressRouteRow ({ 1, 1 })) << "outside the rows";

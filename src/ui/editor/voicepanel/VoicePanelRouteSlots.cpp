@@ -110,8 +110,7 @@ VoicePanelRouteSlots::VoicePanelRouteSlots (VoicePanelContext& context, VoicePan
         "MIDI Learn, sweep this, and it binds - a route otherwise only moves when your voice moves it, which is "
         "awkward to do on demand. Also the quickest way to check a mapping reaches the synth at all without singing "
         "a note.");
-    routeSendSlider.onValueChange = [this]
-    { sendRouteValue (routesTab.getSelectedRoute(), (float) (routeSendSlider.getValue() / 100.0)); };
+    routeSendSlider.onValueChange = [this] { sendSelectedRouteValue ((float) (routeSendSlider.getValue() / 100.0)); };
     ctx.addOnTab (routeSendSlider, tab);
 
     for (int j = 0; j < numRows; ++j)
@@ -210,10 +209,8 @@ void VoicePanelRouteSlots::layoutRouteSlots()
 
 void VoicePanelRouteSlots::refreshRouteEditor()
 {
-    const auto& slots = ctx.panelState().routeSlots;
     const int selected = routesTab.getSelectedRoute();
-    const bool shown = owner.getCurrentTab() == VoiceSettingsComponent::routesTab && ! slots.empty()
-                       && std::find (slots.begin(), slots.end(), selected) != slots.end();
+    const bool shown = owner.getCurrentTab() == VoiceSettingsComponent::routesTab && isSelectedRouteShown();
 
     // BEND, CLIP and PUNCH have no curve on the page
     for (int r = 0; r < numRows; ++r)
@@ -275,8 +272,7 @@ void VoicePanelRouteSlots::addRoute (int route)
         return;
 
     slots.push_back (route);
-    routesTab.routeToggle (route).setToggleState (true, juce::dontSendNotification);
-    voiceroutes::route (ctx.tracker(), route).on.store (true);
+    setRouteEnabled (route, true);
     routesTab.selectRoute (route);
     ctx.editor().getVoice().updateVoiceSettingsStrings();
     layoutRouteSlots();
@@ -387,6 +383,32 @@ void VoicePanelRouteSlots::sendRouteValue (int route, float value)
 
     if (scope != 2)
         midi.pushTimedMidi (juce::MidiMessage::controllerEvent (voiceChannel, controller, v));
+}
+
+void VoicePanelRouteSlots::sendSelectedRouteValue (float value)
+{
+    sendRouteValue (routesTab.getSelectedRoute(), value);
+}
+
+void VoicePanelRouteSlots::setRouteEnabled (int route, bool on)
+{
+    if (route < 0 || route >= numRows)
+        return;
+
+    voiceroutes::route (ctx.tracker(), route).on.store (on);
+    routesTab.routeToggle (route).setToggleState (on, juce::dontSendNotification);
+}
+
+bool VoicePanelRouteSlots::isSelectedRouteShown() const
+{
+    const auto& slots = ctx.panelState().routeSlots;
+    return std::find (slots.begin(), slots.end(), routesTab.getSelectedRoute()) != slots.end();
+}
+
+bool VoicePanelRouteSlots::isSelectedRouteVowelAxis() const noexcept
+{
+    const int selected = routesTab.getSelectedRoute();
+    return selected == 2 || selected == 3;
 }
 
 void VoicePanelRouteSlots::removeRoute (int row)
@@ -518,8 +540,7 @@ void VoicePanelRouteSlots::applyRouteMenuResult (int row, int route, int id)
 
     if (id == routeMenuRemove)
     {
-        voiceroutes::route (t, route).on.store (false);
-        routesTab.routeToggle (route).setToggleState (false, juce::dontSendNotification);
+        setRouteEnabled (route, false);
         auto& slots = state.routeSlots;
 
         // A row that shows another route by now (the rows changed while the menu was open) stays
@@ -576,8 +597,7 @@ void VoicePanelRouteSlots::resolveRouteConflicts()
             // The selected route keeps its destination
             const bool keepSecond = j == routesTab.getSelectedRoute();
             const int off = keepSecond ? i : j, kept = keepSecond ? j : i;
-            voiceroutes::route (t, off).on.store (false);
-            routesTab.routeToggle (off).setToggleState (false, juce::dontSendNotification);
+            setRouteEnabled (off, false);
             ctx.editor().getServices().showToast (
                 sourceName (off) + " turned off",
                 sourceName (kept) + " already sends " + routeDestinationName (destination)

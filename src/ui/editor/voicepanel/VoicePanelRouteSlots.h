@@ -54,6 +54,15 @@ public:
     */
     void sendRouteValue (int route, float value);
 
+    /** Sends a value 0..1 on the selected route's destination (the page's manual Send). */
+    void sendSelectedRouteValue (float value);
+    /** Writes a route's on flag; its toggle shows it (without notification). */
+    void setRouteEnabled (int route, bool on);
+    /** The selected route has a row (its editor is shown on ROUTES). */
+    bool isSelectedRouteShown() const;
+    /** The selected route is JAW or TONGUE (its editor has the vowel knobs). */
+    bool isSelectedRouteVowelAxis() const noexcept;
+
     /** Erases row j and switches its route off (a row beyond the rows only switches nothing off). */
     void removeRoute (int row);
     /** Flips a route's direction (its output sent as 1 - value). */
