@@ -460,8 +460,26 @@ TEST_F (VoiceRouteMenu, SevenRowsScrollUnderASixRowViewport)
     }
 
     getAppSettings().setUiScalePercent (100);
+    {
+        // A wheel notch over the list scrolls it by one row, and no further than the last row
+        const auto panel = open ({ 0, 1, 2, 3, 4, 5, 6 });
+        auto& rows = panel->routeSlots();
+        const auto inList = panel->getGeometry().routeListBounds.getCentre();
+        EXPECT_FALSE (rows.scrollRouteList ({ 1, 1 }, -1.0f)) << "outside the list";
+        EXPECT_TRUE (rows.scrollRouteList (inList, -1.0f));
+        EXPECT_EQ (rows.getRouteScroll(), 26);
+        EXPECT_FALSE (panel->getGeometry().routeRowBounds[6].isEmpty());
+        EXPECT_TRUE (rows.scrollRouteList (inList, -1.0f));
+        EXPECT_EQ (rows.getRouteScroll(), 26);
+        EXPECT_TRUE (rows.scrollRouteList (inList, 0.5f));
+        EXPECT_EQ (rows.getRouteScroll(), 0);
+        EXPECT_FALSE (panel->getGeometry().routeRowBounds[0].isEmpty());
+    }
+
     const auto panel = open ({ 0, 1, 2, 3, 4, 5 });
     EXPECT_EQ (panel->getGeometry().routeScrollMax, 0) << "six rows fit";
+    EXPECT_FALSE (panel->routeSlots().scrollRouteList (panel->getGeometry().routeListBounds.getCentre(), -1.0f))
+        << "six rows: the wheel goes to the parent";
 }
 
 TEST_F (VoiceRouteMenu, TheRowsArePaintedWithTheirColourArrowMeterAndSweep)

@@ -615,6 +615,22 @@ void VoicePanelRouteSlots::resolveRouteConflicts()
     ctx.repaintPanel();
 }
 
+bool VoicePanelRouteSlots::scrollRouteList (juce::Point<int> position, float deltaY)
+{
+    const auto& geometry = owner.getGeometry();
+
+    if (owner.getCurrentTab() != VoiceSettingsComponent::routesTab || geometry.routeScrollMax <= 0 || deltaY == 0.0f
+        || ! geometry.routeListBounds.contains (position))
+        return false;
+
+    const int pitch = std::max (1, ctx.scaled ((float) rowPitch));
+    const int next = juce::jlimit (0, geometry.routeScrollMax, routeScroll + (deltaY > 0.0f ? -pitch : pitch));
+    routeScroll = next - next % pitch;
+    ctx.layOut();
+    ctx.repaintPanel();
+    return true;
+}
+
 bool VoicePanelRouteSlots::pressRouteRow (juce::Point<int> position)
 {
     const auto& geometry = owner.getGeometry();

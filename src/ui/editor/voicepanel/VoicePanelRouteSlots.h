@@ -84,6 +84,10 @@ public:
         selects its route. false when the press hit no row.
     */
     bool pressRouteRow (juce::Point<int> position);
+    /** A wheel notch over the route list scrolls it by one row (up for a positive deltaY); false when the list
+        cannot scroll or the pointer is not over it (the wheel then goes on to the parent).
+    */
+    bool scrollRouteList (juce::Point<int> position, float deltaY);
     /** The row under the pointer (-1 none), drawn raised. */
     void setHoveredRouteRow (int row) noexcept { hoveredRouteRow = row; }
 
