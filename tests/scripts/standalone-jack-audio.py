@@ -5,7 +5,11 @@ Usage: standalone-jack-audio.py device SETTINGS_FILE [inputs]
                                                        (with "inputs", also in from "system", two channels)
        standalone-jack-audio.py silent WAV             true when the recording's peak is below -60 dBFS
        standalone-jack-audio.py pitch WAV HZ           true when the recording sounds and its strongest spectral
-                                                       peak lies within 3 % of HZ or of one of its first harmonics"""
+                                                       peak lies within 3 % of HZ or of one of its first harmonics
+       standalone-jack-audio.py swell WAV              true when the recording's level (RMS over 100 ms) rises by
+                                                       12 dB or more within a second and falls by as much within
+                                                       a second, in either order: a note whose loudness a swept
+                                                       controller moves up and down"""
 import cmath
 import math
 import struct
@@ -83,6 +87,24 @@ def pitch(path, wanted):
     return harmonic <= 4 and abs(strongest / harmonic - wanted) <= 0.03 * wanted
 
 
+def swell(path):
+    values, rate = samples(path)
+    step = rate // 10
+    levels = []
+    for start in range(0, len(values) - step + 1, step):
+        block = values[start:start + step]
+        rms = math.sqrt(sum(v * v for v in block) / len(block))
+        levels.append(20.0 * math.log10(rms) if rms > 1e-7 else -140.0)
+    print("%s: levels every 100 ms (dB): %s" % (path, " ".join("%.0f" % v for v in levels)))
+    # Within any ten windows: the largest rise (a later window above an earlier one) and the largest fall
+    rise = max((levels[j] - levels[i] for i in range(len(levels)) for j in range(i + 1, min(i + 11, len(levels)))),
+               default=0.0)
+    fall = max((levels[i] - levels[j] for i in range(len(levels)) for j in range(i + 1, min(i + 11, len(levels)))),
+               default=0.0)
+    print("largest rise %.1f dB, largest fall %.1f dB within a second" % (rise, fall))
+    return max(levels, default=-140.0) > -50.0 and rise >= 12.0 and fall >= 12.0
+
+
 def main():
     command = sys.argv[1]
     if command == "device":
@@ -92,6 +114,8 @@ def main():
         return 0 if silent(sys.argv[2]) else 1
     if command == "pitch":
         return 0 if pitch(sys.argv[2], float(sys.argv[3])) else 1
+    if command == "swell":
+        return 0 if swell(sys.argv[2]) else 1
     sys.exit("unknown command %s" % command)
 
 

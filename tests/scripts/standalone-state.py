@@ -17,6 +17,8 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          note, offset in semitones), each optionally followed by
                                                          :HOX:HOY:b (an out-handle, the in-handle its mirror,
                                                          "b" for handles broken apart)
+       standalone-state.py routes SETTINGS_FILE         prints the voice's saved routes: "slots S" (the rows),
+                                                         then one "name on target" a line
        standalone-state.py attrs FILE NAME...            prints the named attributes of the state's root, one a
                                                          line: of a Scrivet file (the same binary XML block) or of
                                                          the state in a settings file
@@ -111,6 +113,15 @@ def main():
         if missing:
             sys.exit("no %s in the saved state" % missing[0])
         print(" ".join(root.get(name) for name in names))
+        return
+
+    if command == "routes":
+        routes = next(root.iter("VoiceRoutes"), None)
+        if routes is None:
+            sys.exit("no VoiceRoutes in the saved state")
+        print("slots", routes.get("slots", ""))
+        for route in routes.findall("R"):
+            print(route.get("n"), route.get("on"), route.get("t"))
         return
 
     if command == "notes":

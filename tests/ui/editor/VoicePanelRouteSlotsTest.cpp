@@ -22,13 +22,16 @@ struct VoiceRouteRows : editortest::EditorFixture
         return panel;
     }
 
-    /** The voice channel's controller and pressure messages the panel queued, as "cc:value" or "p:value". */
+    /** The voice channel's controller and pressure messages the panel queued in the processor's timed ring, as
+        "cc:value" or "p:value".
+    */
     std::vector<juce::String> sent()
     {
         std::vector<juce::String> out;
-        ShortMidi item;
+        std::vector<ShortMidi> items;
+        processor.getMidiIo().getLiveRings().drainTimed (0, [&items] (const ShortMidi& m) { items.push_back (m); });
 
-        while (processor.getMidiIo().popUiMidi (item))
+        for (const auto& item : items)
         {
             const juce::MidiMessage msg (item.bytes, item.size);
 
@@ -120,13 +123,13 @@ TEST_F (VoiceRouteRows, LearnSweepsTheRoutesControllerAndStopsOnASecondPressOrLe
     EXPECT_EQ (rows.routeLearnButtons[1].getButtonText(), "Sweeping");
     EXPECT_EQ (rows.routeLearnButtons[0].getButtonText(), "Learn");
 
-    for (int i = 0; i < 30; ++i)
-        rows.advanceSweep();
+    for (int i = 0; i < 72; ++i)
+        rows.stepRouteSweep();
 
     const auto values = sent();
-    ASSERT_EQ (values.size(), 30u);
-    EXPECT_EQ (values[14], "2:127") << "full range up";
-    EXPECT_EQ (values[29], "2:0") << "and back down";
+    ASSERT_EQ (values.size(), 72u);
+    EXPECT_EQ (values[35], "2:127") << "full range up";
+    EXPECT_EQ (values[71], "2:0") << "and back down";
 
     rows.learn (0);
     EXPECT_EQ (rows.getSweepingRoute(), 0) << "another row moves the sweep";
@@ -139,7 +142,7 @@ TEST_F (VoiceRouteRows, LearnSweepsTheRoutesControllerAndStopsOnASecondPressOrLe
     EXPECT_EQ (rows.getSweepingRoute(), 4) << "a row beyond the slots does nothing";
     panel->setTab (VoiceSettingsComponent::outTab);
     EXPECT_EQ (rows.getSweepingRoute(), -1);
-    rows.advanceSweep();
+    rows.stepRouteSweep();
     EXPECT_TRUE (sent().empty());
 }
 

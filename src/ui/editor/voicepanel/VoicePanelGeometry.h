@@ -29,6 +29,10 @@ struct VoicePanelGeometry
     juce::Rectangle<int> soundsOff, soundInputBox, soundOutputBox;
     std::array<juce::Rectangle<int>, 3> keyCandidates;
     std::array<juce::Rectangle<int>, 2> gateHandleBounds; ///< written by paint: the meter's note-on, note-off handles
+    /** The ROUTES page's list viewport and, per row in view, the row, its meter, flip arrow and menu grip. */
+    juce::Rectangle<int> routeListBounds;
+    std::array<juce::Rectangle<int>, 11> routeRowBounds, routeMeterBounds, routeFlipBounds, routeGripBounds;
+    int routeScrollMax = 0;
     std::vector<Caption> groupCaptions; ///< centred captions between two rules
     std::vector<Caption> sectionTitles; ///< spaced titles followed by a rule
 
@@ -36,7 +40,6 @@ struct VoicePanelGeometry
     juce::Rectangle<int> gateDragBounds; ///< a vertical drag sets a gate: the AUDIO view, on TRACK the scope well
     juce::Rectangle<int> fileWaveBounds, sourceSelectorBounds, monitorToggleBounds, recordToggleBounds;
     std::array<juce::Rectangle<int>, 3> outputCardBounds; ///< OUT's CAPTURE cards: notes, expression, sound hits
-    std::array<juce::Rectangle<int>, 11> routeRowBounds, routeFlipBounds, routeGripBounds;
 
     void clearPage()
     {
@@ -44,7 +47,9 @@ struct VoicePanelGeometry
         soundsOff = soundInputBox = soundOutputBox = {};
         keyCandidates = {};
         outputCardBounds = {};
-        routeRowBounds = routeFlipBounds = routeGripBounds = {};
+        routeListBounds = {};
+        routeRowBounds = routeMeterBounds = routeFlipBounds = routeGripBounds = {};
+        routeScrollMax = 0;
         groupCaptions.clear();
         sectionTitles.clear();
     }

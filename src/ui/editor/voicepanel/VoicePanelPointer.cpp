@@ -210,6 +210,7 @@ void VoicePanelPointer::mouseMove (const juce::MouseEvent& e)
                 panel.repaint (geometry.routeRowBounds[(size_t) i]);
 
         hoveredRouteRow = row;
+        panel.routeSlots().setHoveredRouteRow (row);
     }
 
     // 6. The height grip
@@ -508,45 +509,7 @@ bool VoicePanelPointer::pressHeaderToggles (const juce::MouseEvent& e, juce::Poi
 
 bool VoicePanelPointer::pressRouteRows (juce::Point<int> pos)
 {
-    if (panel.getCurrentTab() != VoiceSettingsComponent::routesTab)
-        return false;
-
-    const auto& geometry = panel.getGeometry();
-    const auto& slots = panel.getPanelState().routeSlots;
-    const int rows = std::min ((int) slots.size(), (int) geometry.routeRowBounds.size());
-
-    for (int i = 0; i < rows; ++i)
-    {
-        const auto k = (size_t) i;
-
-        if (geometry.routeGripBounds[k].expanded (4).contains (pos))
-        {
-            panel.routeSlots().showRouteMenu (i);
-            return true;
-        }
-
-        if (geometry.routeFlipBounds[k].expanded (3).contains (pos))
-        {
-            auto& invert = ctx.tracker().routeInvert[(size_t) slots[k]];
-            invert.store (! invert.load());
-            panel.repaint (geometry.routeFlipBounds[k].expanded (3));
-            return true;
-        }
-
-        if (geometry.routeRowBounds[k].contains (pos))
-        {
-            if (panel.routes().getSelectedRoute() != slots[k])
-            {
-                panel.routes().selectRoute (slots[k]);
-                ctx.layOut();
-                panel.repaint();
-            }
-
-            return true;
-        }
-    }
-
-    return false;
+    return panel.getCurrentTab() == VoiceSettingsComponent::routesTab && panel.routeSlots().pressRouteRow (pos);
 }
 
 bool VoicePanelPointer::pressFileWave (const juce::MouseEvent& e, juce::Point<int> pos)
@@ -803,6 +766,9 @@ bool VoicePanelPointer::mouseWheelMove (const juce::MouseEvent& e, const juce::M
         zoomFileView (wheel.deltaY > 0.0f ? 1.0 / 1.35 : 1.35, e.position.x);
         return true;
     }
+
+    if (panel.routeSlots().scrollRouteList (pos, wheel.deltaY))
+        return true;
 
     if (panel.getCurrentTab() == VoiceSettingsComponent::tuneTab && geometry.tuneRoll.contains (pos)
         && wheel.deltaY != 0.0f)

@@ -1,4 +1,5 @@
-// The route rows of the voice panel's ROUTES tab, with their Learn sweep, print rates and the manual Send.
+// The route rows of the voice panel's ROUTES tab, with their Learn sweep, print rates and the manual Send, the
+// row menu and the rule that keeps two routes off one destination.
 
 #include "ui/editor/voicepanel/VoicePanelRouteSlots.h"
 
@@ -39,6 +40,19 @@ constexpr const char* sourceDescriptions[VoicePanelRouteSlots::numRows] {
 
 constexpr int routeSpacings[] { 0, 30, 15, 8, 4 }; // per-route box ids 1..5; 0 follows ALL
 constexpr int allSpacings[] { 30, 15, 8, 4 };
+constexpr int routeReleaseChoices[] { 0, 1, 250, 500, 1000, 2000 }; // row menu ids 30..35
+
+// The row menu's result ids
+enum RouteMenuId
+{
+    routeMenuLearn = 1,
+    routeMenuFlip = 2,
+    routeMenuRemove = 3,
+    routeMenuSpacing = 10, // .. 14
+    routeMenuScope = 21, // .. 23
+    routeMenuRelease = 30, // .. 35
+    routeMenuNoiseMode = 40 // .. 41
+};
 
 juce::String sourceTooltip (int route)
 {
@@ -48,10 +62,11 @@ juce::String sourceTooltip (int route)
 } // namespace
 
 VoicePanelRouteSlots::VoicePanelRouteSlots (VoicePanelContext& context, VoicePanelRoutesTab& routes,
-                                            VoicePanelOutTab& out)
+                                            VoicePanelOutTab& out, VoiceSettingsComponent& panel)
     : ctx (context)
     , routesTab (routes)
     , outTab (out)
+    , owner (panel)
 {
     constexpr int tab = VoiceSettingsComponent::routesTab;
 
@@ -95,8 +110,7 @@ VoicePanelRouteSlots::VoicePanelRouteSlots (VoicePanelContext& context, VoicePan
         "MIDI Learn, sweep this, and it binds - a route otherwise only moves when your voice moves it, which is "
         "awkward to do on demand. Also the quickest way to check a mapping reaches the synth at all without singing "
         "a note.");
-    routeSendSlider.onValueChange = [this]
-    { sendRouteValue (routesTab.getSelectedRoute(), (float) (routeSendSlider.getValue() / 100.0)); };
+    routeSendSlider.onValueChange = [this] { sendSelectedRouteValue ((float) (routeSendSlider.getValue() / 100.0)); };
     ctx.addOnTab (routeSendSlider, tab);
 
     for (int j = 0; j < numRows; ++j)
@@ -150,6 +164,9 @@ VoicePanelRouteSlots::VoicePanelRouteSlots (VoicePanelContext& context, VoicePan
     };
     ctx.addOnTab (allPrintRateBox, tab);
 
+    // A route switched by its toggle becomes the one the editor shows
+    routesTab.onSelectionChanged = [this] { refreshRouteEditor(); };
+
     refreshRows();
 }
 
@@ -160,9 +177,45 @@ int VoicePanelRouteSlots::getNumRows() const noexcept
     return std::min ((int) ctx.panelState().routeSlots.size(), numRows);
 }
 
+juce::String VoicePanelRouteSlots::routeDestinationName (int destination)
+{
+    switch (destination)
+    {
+        case -1:
+            return "Pressure (Z)";
+        case 1:
+            return "CC1 Mod";
+        case 2:
+            return "CC2 Breath";
+        case 10:
+            return "CC10 Pan";
+        case 74:
+            return "Slide CC74 (Y)";
+        default:
+            return "CC" + juce::String (destination);
+    }
+}
+
+bool VoicePanelRouteSlots::isLearnableRoute (int destination) noexcept
+{
+    return destination >= 0 && destination != 74 && destination != 10;
+}
+
 void VoicePanelRouteSlots::layoutRouteSlots()
 {
     refreshRows();
+    refreshRouteEditor();
+}
+
+void VoicePanelRouteSlots::refreshRouteEditor()
+{
+    const int selected = routesTab.getSelectedRoute();
+    const bool shown = owner.getCurrentTab() == VoiceSettingsComponent::routesTab && isSelectedRouteShown();
+
+    // BEND, CLIP and PUNCH have no curve on the page
+    for (int r = 0; r < numRows; ++r)
+        owner.routeCurvePads[(size_t) r].setVisible (shown && r == selected && r <= 7);
+
     ctx.layOut();
     ctx.repaintPanel();
 }
@@ -219,8 +272,7 @@ void VoicePanelRouteSlots::addRoute (int route)
         return;
 
     slots.push_back (route);
-    routesTab.routeToggle (route).setToggleState (true, juce::dontSendNotification);
-    voiceroutes::route (ctx.tracker(), route).on.store (true);
+    setRouteEnabled (route, true);
     routesTab.selectRoute (route);
     ctx.editor().getVoice().updateVoiceSettingsStrings();
     layoutRouteSlots();
@@ -258,36 +310,6 @@ void VoicePanelRouteSlots::learn (int row)
     toggleRouteSweep();
 }
 
-void VoicePanelRouteSlots::showRouteMenu (int row)
-{
-    if (row < 0 || row >= getNumRows())
-        return;
-
-    const int route = ctx.panelState().routeSlots[(size_t) row];
-    const bool sweeping = sweepingRouteSlot == route;
-    juce::PopupMenu menu;
-    menu.addItem (1, sweeping ? "Stop sweeping (MIDI Learn)" : "MIDI Learn - sweep this CC", true, sweeping);
-    menu.addSeparator();
-    menu.addItem (2, "Flip direction", true, ctx.tracker().routeInvert[(size_t) route].load());
-
-    auto& panel = ctx.getPanel();
-    juce::Component::SafePointer<juce::Component> safePanel (&panel);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&panel),
-                        [this, safePanel, row, route] (int result)
-                        {
-                            if (safePanel == nullptr)
-                                return;
-
-                            if (result == 1)
-                                learn (row);
-                            else if (result == 2)
-                                ctx.tracker().routeInvert[(size_t) route].store (
-                                    ! ctx.tracker().routeInvert[(size_t) route].load());
-
-                            ctx.repaintPanel();
-                        });
-}
-
 void VoicePanelRouteSlots::stopSweep()
 {
     if (sweepingRouteSlot < 0)
@@ -304,17 +326,26 @@ void VoicePanelRouteSlots::toggleRouteSweep()
     for (int j = 0; j < numRows; ++j)
     {
         const bool sweeping = j < getNumRows() && slots[(size_t) j] == sweepingRouteSlot;
-        routeLearnButtons[(size_t) j].setButtonText (sweeping ? "Sweeping" : "Learn");
+        auto& button = routeLearnButtons[(size_t) j];
+
+        if (const juce::String text = sweeping ? "Sweeping" : "Learn"; button.getButtonText() != text)
+            button.setButtonText (text);
+
+        button.setColour (juce::TextButton::buttonColourId, juce::Colour (sweeping ? 0xff15803d : 0xff1a2235));
     }
 }
 
-void VoicePanelRouteSlots::advanceSweep()
+void VoicePanelRouteSlots::stepRouteSweep()
 {
     if (sweepingRouteSlot < 0)
         return;
 
-    // A triangle over the full range, one way in about half a second at the panel's 30 Hz
-    sweepPhase = std::fmod (sweepPhase + 1.0f / 15.0f, 2.0f);
+    // A triangle over the full range: up in 36 ticks, down in 36, about 2.4 s at the panel's 30 Hz
+    sweepPhase += 1.0f / 36.0f;
+
+    if (sweepPhase >= 2.0f)
+        sweepPhase -= 2.0f;
+
     sendRouteValue (sweepingRouteSlot, sweepPhase <= 1.0f ? sweepPhase : 2.0f - sweepPhase);
 }
 
@@ -323,15 +354,319 @@ void VoicePanelRouteSlots::sendRouteValue (int route, float value)
     if (route < 0 || route >= numRows || ! std::isfinite (value))
         return;
 
-    const int target = voiceroutes::route (ctx.tracker(), route).target.load();
+    auto& t = ctx.tracker();
+    const int target = voiceroutes::route (t, route).target.load();
     const int v = juce::jlimit (0, 127, juce::roundToInt (value * 127.0f));
-    constexpr int channel = VoiceTracker::midiChannel;
+    constexpr int voiceChannel = VoiceTracker::midiChannel;
+    auto& midi = ctx.side().getMidiIo();
 
+    // A full ring drops the message, as the tracker's own routes do
     if (target < 0)
-        ctx.side().getMidiIo().pushUiMidi (juce::MidiMessage::channelPressureChange (channel, v));
-    else
-        ctx.side().getMidiIo().pushUiMidi (
-            juce::MidiMessage::controllerEvent (channel, juce::jlimit (0, 127, target), v));
+    {
+        midi.pushTimedMidi (juce::MidiMessage::channelPressureChange (voiceChannel, std::max (v, 10)));
+        return;
+    }
+
+    const int controller = juce::jlimit (0, 127, target);
+
+    if (controller == 74)
+    {
+        midi.pushTimedMidi (juce::MidiMessage::controllerEvent (voiceChannel, controller, v));
+        return;
+    }
+
+    // Scope 2 is channel 1 only, 3 the voice channel only; 0 (never chosen) and 1 send on both
+    const int scope = t.routeCcScope[(size_t) route].load();
+
+    if (scope != 3)
+        midi.pushTimedMidi (juce::MidiMessage::controllerEvent (1, controller, v));
+
+    if (scope != 2)
+        midi.pushTimedMidi (juce::MidiMessage::controllerEvent (voiceChannel, controller, v));
+}
+
+void VoicePanelRouteSlots::sendSelectedRouteValue (float value)
+{
+    sendRouteValue (routesTab.getSelectedRoute(), value);
+}
+
+void VoicePanelRouteSlots::setRouteEnabled (int route, bool on)
+{
+    if (route < 0 || route >= numRows)
+        return;
+
+    voiceroutes::route (ctx.tracker(), route).on.store (on);
+    routesTab.routeToggle (route).setToggleState (on, juce::dontSendNotification);
+}
+
+bool VoicePanelRouteSlots::isSelectedRouteShown() const
+{
+    const auto& slots = ctx.panelState().routeSlots;
+    return std::find (slots.begin(), slots.end(), routesTab.getSelectedRoute()) != slots.end();
+}
+
+bool VoicePanelRouteSlots::isSelectedRouteVowelAxis() const noexcept
+{
+    const int selected = routesTab.getSelectedRoute();
+    return selected == 2 || selected == 3;
+}
+
+void VoicePanelRouteSlots::removeRoute (int row)
+{
+    if (row >= 0 && row < getNumRows())
+        applyRouteMenuResult (row, ctx.panelState().routeSlots[(size_t) row], routeMenuRemove);
+}
+
+void VoicePanelRouteSlots::flipRouteDirection (int route)
+{
+    if (route < 0 || route >= numRows)
+        return;
+
+    auto& invert = ctx.tracker().routeInvert[(size_t) route];
+    invert.store (! invert.load());
+    ctx.repaintPanel();
+}
+
+juce::PopupMenu VoicePanelRouteSlots::makeRouteMenu (int row) const
+{
+    juce::PopupMenu menu;
+
+    if (row < 0 || row >= getNumRows())
+        return menu;
+
+    auto& t = ctx.tracker();
+    const int route = ctx.panelState().routeSlots[(size_t) row];
+    const int destination = voiceroutes::route (t, route).target.load();
+    const bool sweeping = route == sweepingRouteSlot;
+
+    menu.addItem (routeMenuLearn, sweeping ? "Stop sweeping (MIDI Learn)" : "MIDI Learn - sweep this CC",
+                  sweeping || isLearnableRoute (destination), sweeping);
+
+    juce::PopupMenu detail;
+    const char* detailNames[] { "Same as all", "Smooth shapes  33 x/sec", "Normal singing  67 x/sec",
+                                "Hard attacks  125 x/sec", "Everything  250 x/sec" };
+    const int spacing = ctx.panelState().routeSpacingMs[(size_t) route];
+
+    for (int k = 0; k < 5; ++k)
+        detail.addItem (routeMenuSpacing + k, detailNames[k], true, spacing == routeSpacings[k]);
+
+    menu.addSubMenu ("Print detail (this route)", detail);
+
+    if (route == 4)
+    {
+        juce::PopupMenu reading;
+        const int mode = t.noiseMode.load();
+        reading.addItem (routeMenuNoiseMode, "Balance - proportion of turbulence (default)", true, mode == 0);
+        reading.addItem (routeMenuNoiseMode + 1, "Amount - scaled by how loud it is", true, mode == 1);
+        menu.addSubMenu ("Noise reading", reading);
+    }
+
+    juce::PopupMenu release;
+    const char* releaseNames[] { "Hold last value",        "Drop now",
+                                 "Hold 250 ms, then drop", "Hold 500 ms, then drop",
+                                 "Hold 1 s, then drop",    "Hold 2 s, then drop" };
+    const int releaseMs = t.routeReleaseMs[(size_t) route].load();
+
+    for (int k = 0; k < 6; ++k)
+        release.addItem (routeMenuRelease + k, releaseNames[k], true, releaseMs == routeReleaseChoices[k]);
+
+    menu.addSubMenu ("When the note ends", release);
+
+    if (destination >= 0 && destination != 74)
+    {
+        juce::PopupMenu channel;
+        const int scope = std::max (t.routeCcScope[(size_t) route].load() - 1, 0);
+        const char* scopeNames[] { "Both channels", "Global (ch1)", "Per-note channel" };
+
+        for (int k = 0; k < 3; ++k)
+            channel.addItem (routeMenuScope + k, scopeNames[k], true, scope == k);
+
+        menu.addSubMenu ("CC channel (this route)", channel);
+    }
+
+    menu.addSeparator();
+    menu.addItem (routeMenuFlip, "Flip direction", true, t.routeInvert[(size_t) route].load());
+    menu.addSeparator();
+    menu.addItem (routeMenuRemove, "Remove this route");
+    return menu;
+}
+
+void VoicePanelRouteSlots::showRouteMenu (int row)
+{
+    if (row < 0 || row >= getNumRows())
+        return;
+
+    const int route = ctx.panelState().routeSlots[(size_t) row];
+    const auto rowArea = owner.getGeometry().routeRowBounds[(size_t) std::min (row, numRows - 1)];
+    juce::Component::SafePointer<juce::Component> panel (&owner);
+    auto options = juce::PopupMenu::Options().withTargetComponent (&owner);
+
+    if (! rowArea.isEmpty())
+        options = options.withTargetScreenArea (owner.localAreaToGlobal (rowArea));
+
+    makeRouteMenu (row).showMenuAsync (options,
+                                       [this, panel, row, route] (int id)
+                                       {
+                                           if (panel != nullptr)
+                                               applyRouteMenuResult (row, route, id);
+                                       });
+}
+
+void VoicePanelRouteSlots::applyRouteMenuResult (int row, int route, int id)
+{
+    if (id == 0 || route < 0 || route >= numRows)
+        return;
+
+    auto& t = ctx.tracker();
+    auto& state = ctx.panelState();
+
+    if (id == routeMenuLearn)
+    {
+        if (route == sweepingRouteSlot)
+        {
+            sweepingRouteSlot = -1;
+        }
+        else
+        {
+            routesTab.selectRoute (route);
+            sweepingRouteSlot = route;
+            sweepPhase = 0.0f;
+        }
+
+        toggleRouteSweep();
+        refreshRouteEditor();
+        return;
+    }
+
+    if (id == routeMenuRemove)
+    {
+        setRouteEnabled (route, false);
+        auto& slots = state.routeSlots;
+
+        // A row that shows another route by now (the rows changed while the menu was open) stays
+        if (row >= 0 && row < (int) slots.size() && slots[(size_t) row] == route)
+            slots.erase (slots.begin() + row);
+
+        // A removed route's sweep would go on with no row to stop it from
+        if (sweepingRouteSlot == route)
+        {
+            sweepingRouteSlot = -1;
+            toggleRouteSweep();
+        }
+
+        // The saved rows follow, so the removed row does not come back with the project
+        ctx.editor().getVoice().updateVoiceSettingsStrings();
+        layoutRouteSlots();
+        return;
+    }
+
+    if (id == routeMenuFlip)
+        t.routeInvert[(size_t) route].store (! t.routeInvert[(size_t) route].load());
+    else if (id == routeMenuNoiseMode || id == routeMenuNoiseMode + 1)
+        t.noiseMode.store (id - routeMenuNoiseMode);
+    else if (id >= routeMenuRelease && id < routeMenuRelease + 6)
+        t.routeReleaseMs[(size_t) route].store (routeReleaseChoices[id - routeMenuRelease]);
+    else if (id >= routeMenuScope && id < routeMenuScope + 3)
+        t.routeCcScope[(size_t) route].store (id - (routeMenuScope - 1));
+    else if (id >= routeMenuSpacing && id < routeMenuSpacing + 5)
+    {
+        state.routeSpacingMs[(size_t) route] = routeSpacings[id - routeMenuSpacing];
+        ctx.editor().getVoice().updateVoiceSettingsStrings();
+        refreshRows();
+    }
+
+    ctx.repaintPanel();
+}
+
+void VoicePanelRouteSlots::resolveRouteConflicts()
+{
+    auto& t = ctx.tracker();
+    bool changed = false;
+
+    for (int i = 0; i < numRows - 1; ++i)
+    {
+        for (int j = i + 1; j < numRows && voiceroutes::route (t, i).on.load(); ++j)
+        {
+            auto first = voiceroutes::route (t, i);
+            auto second = voiceroutes::route (t, j);
+            const int destination = first.target.load();
+
+            if (! second.on.load() || second.target.load() != destination)
+                continue;
+
+            // The selected route keeps its destination
+            const bool keepSecond = j == routesTab.getSelectedRoute();
+            const int off = keepSecond ? i : j, kept = keepSecond ? j : i;
+            setRouteEnabled (off, false);
+            ctx.editor().getServices().showToast (
+                sourceName (off) + " turned off",
+                sourceName (kept) + " already sends " + routeDestinationName (destination)
+                    + ". Two routes on one destination interleave into noise - pick a different CC for one of them.");
+            changed = true;
+        }
+    }
+
+    if (! changed)
+        return;
+
+    if (owner.getCurrentTab() == VoiceSettingsComponent::routesTab)
+        refreshRouteEditor();
+
+    ctx.repaintPanel();
+}
+
+bool VoicePanelRouteSlots::scrollRouteList (juce::Point<int> position, float deltaY)
+{
+    const auto& geometry = owner.getGeometry();
+
+    if (owner.getCurrentTab() != VoiceSettingsComponent::routesTab || geometry.routeScrollMax <= 0 || deltaY == 0.0f
+        || ! geometry.routeListBounds.contains (position))
+        return false;
+
+    const int pitch = std::max (1, ctx.scaled ((float) rowPitch));
+    const int next = juce::jlimit (0, geometry.routeScrollMax, routeScroll + (deltaY > 0.0f ? -pitch : pitch));
+    routeScroll = next - next % pitch;
+    ctx.layOut();
+    ctx.repaintPanel();
+    return true;
+}
+
+bool VoicePanelRouteSlots::pressRouteRow (juce::Point<int> position)
+{
+    const auto& geometry = owner.getGeometry();
+
+    for (int row = 0; row < getNumRows(); ++row)
+    {
+        if (geometry.routeRowBounds[(size_t) row].isEmpty())
+            continue;
+
+        const int route = ctx.panelState().routeSlots[(size_t) row];
+
+        if (geometry.routeGripBounds[(size_t) row].expanded (4).contains (position))
+        {
+            showRouteMenu (row);
+            return true;
+        }
+
+        if (geometry.routeFlipBounds[(size_t) row].expanded (3).contains (position))
+        {
+            flipRouteDirection (route);
+            return true;
+        }
+
+        if (geometry.routeRowBounds[(size_t) row].contains (position))
+        {
+            if (route != routesTab.getSelectedRoute())
+            {
+                routesTab.selectRoute (route);
+                refreshRouteEditor();
+            }
+
+            return true;
+        }
+    }
+
+    return false;
 }
 
 } // namespace velmora::ui

@@ -144,8 +144,13 @@ VoicePanelRoutesTab::VoicePanelRoutesTab (VoicePanelContext& context)
         {
             voiceroutes::route (ctx.tracker(), i).on.store (toggle.getToggleState());
             selectedRoute = i;
-            // The route editor now shows this route's knobs (when it has a row)
-            ctx.layOut();
+
+            // The route editor now shows this route's curve and knobs (when it has a row)
+            if (onSelectionChanged)
+                onSelectionChanged();
+            else
+                ctx.layOut();
+
             ctx.repaintPanel();
         };
         ctx.addOnTab (toggle, VoiceSettingsComponent::routesTab);
@@ -159,6 +164,8 @@ VoicePanelRoutesTab::VoicePanelRoutesTab (VoicePanelContext& context)
 
         auto& box = routeTargetBox (i);
         fillRouteTargetBox (box, route.target.load());
+        box.setTooltip ("Where this route's value goes - mix and match freely (noise to Slide, mouth to Pressure, "
+                        "anything).");
         box.onChange = [this, i, &box]
         { voiceroutes::route (ctx.tracker(), i).target.store (routeTargetForItem (box.getSelectedId())); };
         ctx.addOnTab (box, VoiceSettingsComponent::routesTab);

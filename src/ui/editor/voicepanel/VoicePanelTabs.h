@@ -124,6 +124,8 @@ public:
     /** The route last switched (the one the route editor shows). */
     int getSelectedRoute() const noexcept { return selectedRoute; }
     void selectRoute (int route) noexcept { selectedRoute = juce::jlimit (0, numRoutes - 1, route); }
+    /** After a route's toggle changed the selection: the route editor follows. */
+    std::function<void()> onSelectionChanged;
 
     juce::ToggleButton pressureRouteToggle, mouthRouteToggle, jawRouteToggle, tongueRouteToggle, noiseRouteToggle,
         pitchRouteToggle, growlRouteToggle, resoRouteToggle, bendRouteToggle, clipRouteToggle, punchRouteToggle;

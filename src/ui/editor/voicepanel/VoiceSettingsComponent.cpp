@@ -26,7 +26,7 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     , routesPart (context)
     , outPart (context)
     , keyDetectPart (context, tunePart, outPart)
-    , routeSlotsPart (context, routesPart, outPart)
+    , routeSlotsPart (context, routesPart, outPart, *this)
     , roundTripPart (context)
     , trigPart (context)
     , calPart (context)
@@ -250,6 +250,7 @@ void VoiceSettingsComponent::setTab (int index)
     }
 
     context.showTab (currentTab);
+    routeSlotsPart.refreshRouteEditor();
     trigPart.showFor (currentTab == trigTab);
     calPart.showFor (currentTab == calTab);
 
@@ -268,7 +269,8 @@ void VoiceSettingsComponent::setTab (int index)
 void VoiceSettingsComponent::timerCallback()
 {
     keyDetectPart.addSungPitch (context.tracker().heldPitchOut.load());
-    routeSlotsPart.advanceSweep();
+    routeSlotsPart.stepRouteSweep();
+    routeSlotsPart.resolveRouteConflicts();
     roundTripPart.tick (juce::Time::getMillisecondCounterHiRes(), context.recorder().getInputLevel());
 
     // The Audio Send counts the blocks it writes: a count that moved within the last half second is a live one

@@ -316,6 +316,7 @@ public:
             rows.routeSourceBoxes[(size_t) r].setBounds ({});
             rows.routeLearnButtons[(size_t) r].setBounds ({});
             rows.routePrintRateBoxes[(size_t) r].setBounds ({});
+            panel.routeCurvePads[(size_t) r].setBounds ({});
         }
 
         for (juce::Component* c2 : { (juce::Component*) &ro.vowelTuneKnob, (juce::Component*) &ro.vowelLockKnob,
@@ -334,6 +335,10 @@ public:
             auto knobs = block.removeFromRight (s (2 * 52 + 8));
             block.removeFromRight (s (10.0f));
             geometry.routeCurve = block;
+
+            // Every route with a curve shares the block; only the selected route's is shown
+            for (int r = 0; r <= 7; ++r)
+                panel.routeCurvePads[(size_t) r].setBounds (block);
 
             if (selectedInRows)
             {
@@ -362,38 +367,55 @@ public:
             }
         }
 
-        // One row a slot, as many as fit above the add line and the Send
-        const int reserve = s (20.0f) + s (4.0f) + s (22.0f);
+        // The list: six rows in view at most, the others scroll under it
+        const int pitch = s ((float) VoicePanelRouteSlots::rowPitch);
+        const int listed = std::min (numRows, VoicePanelRouteSlots::numRows);
+        const int all = listed * pitch;
 
-        for (int j = 0; j < numRows; ++j)
+        if (listed > 0)
         {
-            if (c.getHeight() - s (26.0f) < reserve)
-                break;
-
-            const int route = slots[(size_t) j];
-            auto row = take (c, 24.0f, 2.0f).reduced (s (4.0f), s (1.0f));
-            geometry.routeRowBounds[(size_t) j] = row;
-            row.removeFromLeft (s (3.0f));
-            ro.routeToggle (route).setBounds (row.removeFromLeft (s (22.0f)));
-            rows.routeSourceBoxes[(size_t) j].setBounds (row.removeFromLeft (s (96.0f)).reduced (0, s (1.0f)));
-            row.removeFromLeft (s (4.0f));
-            ro.routeTargetBox (route).setBounds (
-                row.removeFromLeft (std::max (0, std::min (row.getWidth() - s (150.0f), s (110.0f))))
-                    .reduced (0, s (1.0f)));
-            row.removeFromLeft (s (4.0f));
-            rows.routeLearnButtons[(size_t) j].setBounds (row.removeFromLeft (s (66.0f)).reduced (0, s (1.0f)));
-            row.removeFromLeft (s (4.0f));
-            rows.routePrintRateBoxes[(size_t) j].setBounds (row.reduced (0, s (1.0f)));
+            const int v = std::min (all, VoicePanelRouteSlots::rowsInView * pitch);
+            geometry.routeListBounds = c.removeFromTop (std::max (pitch, v - v % pitch));
         }
 
-        c.removeFromTop (s (4.0f));
+        const auto list = geometry.routeListBounds;
+        geometry.routeScrollMax = std::max (0, all - list.getHeight());
+        const int scroll = juce::jlimit (0, geometry.routeScrollMax, rows.getRouteScroll());
+        rows.setRouteScroll (pitch > 0 ? scroll - scroll % pitch : 0);
+
+        for (int j = 0; j < listed; ++j)
+        {
+            const Rect row (list.getX(), list.getY() - rows.getRouteScroll() + j * pitch, list.getWidth(),
+                            s ((float) VoicePanelRouteSlots::rowHeight));
+
+            // A row out of view keeps no place (its controls were cleared above)
+            if (row.getBottom() <= list.getY() + 1 || row.getY() >= list.getBottom() - 1)
+                continue;
+
+            const int route = slots[(size_t) j];
+            geometry.routeRowBounds[(size_t) j] = row;
+            auto inner = row.reduced (s (4.0f), s (1.0f));
+            geometry.routeGripBounds[(size_t) j] = inner.removeFromRight (s (16.0f));
+            inner.removeFromRight (s (4.0f));
+            inner.removeFromLeft (s (3.0f));
+            ro.routeToggle (route).setBounds (inner.removeFromLeft (s (22.0f)));
+            rows.routeSourceBoxes[(size_t) j].setBounds (inner.removeFromLeft (s (96.0f)).reduced (0, s (1.0f)));
+            inner.removeFromLeft (s (4.0f));
+            ro.routeTargetBox (route).setBounds (
+                inner.removeFromLeft (std::max (0, std::min (inner.getWidth() - s (40.0f), s (126.0f))))
+                    .reduced (0, s (1.0f)));
+            inner.removeFromLeft (s (4.0f));
+            geometry.routeFlipBounds[(size_t) j] = inner.removeFromLeft (s (20.0f)).reduced (0, s (3.0f));
+            inner.removeFromLeft (s (3.0f));
+            geometry.routeMeterBounds[(size_t) j] = inner.reduced (0, s (7.0f));
+        }
+
+        // Learning and print rates are reached through the row menu: the ALL box keeps no place either
+        rows.allPrintRateBox.setBounds ({});
         auto line = take (c, 20.0f, 4.0f);
         rows.addRouteButton.setBounds (numRows < VoicePanelRouteSlots::numRows
                                            ? line.removeFromLeft (std::min (line.getWidth(), s (120.0f)))
                                            : Rect());
-        line.removeFromLeft (s (8.0f));
-        rows.allPrintRateBox.setBounds (
-            line.removeFromRight (std::min (line.getWidth(), comboWidth (rows.allPrintRateBox, 150.0f))));
         line = take (c, 22.0f);
         rows.routeSendLabel.setBounds (line.removeFromLeft (s (40.0f)));
         rows.routeSendSlider.setBounds (line);

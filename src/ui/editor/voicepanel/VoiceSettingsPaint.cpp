@@ -76,6 +76,8 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
         g.reduceClipRegion (scope);
         signalCardsPart.paintInputScope (g, scope.toFloat());
     }
+    if (currentTab == routesTab)
+        routeSlotsPart.paintRouteRows (g);
 
     if (currentTab == inputTab)
         voicepaint::drawWell (g, geometry.curvePad);
