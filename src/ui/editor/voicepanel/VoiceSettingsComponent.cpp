@@ -30,6 +30,7 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     , trigPart (context)
     , calPart (context)
     , sourcePart (context)
+    , statusPart (context, *this, geometry, inputPart, trackPart, tunePart, sourcePart)
 {
     setLookAndFeel (&voiceLnF);
     setUpTabs();
@@ -197,7 +198,7 @@ void VoiceSettingsComponent::ensureVoiceInputRunning()
 {
     auto& recorder = context.recorder();
 
-    if (recorder.isRunning())
+    if (recorder.isRunning() || recorder.isRecording())
         return;
 
     if (context.panelState().voiceInputOn)
@@ -235,7 +236,7 @@ void VoiceSettingsComponent::setTab (int index)
     calPart.showFor (currentTab == calTab);
 
     // The gain warning and FIX show only on INPUT, and only while the timer says so
-    inputPart.showWarning (currentTab == inputTab);
+    statusPart.showClipRow (currentTab == inputTab);
 
     // The voice bus is chosen only inside a host
     if (! context.voiceBus().isPluginBuild())
@@ -248,32 +249,15 @@ void VoiceSettingsComponent::setTab (int index)
 //==============================================================================
 void VoiceSettingsComponent::timerCallback()
 {
-    keyDetectPart.addSungPitch (context.tracker().heldPitchOut.load());
+    const double nowMs = juce::Time::getMillisecondCounterHiRes();
+    ensureVoiceInputRunning();
     routeSlotsPart.advanceSweep();
-    roundTripPart.tick (juce::Time::getMillisecondCounterHiRes(), context.recorder().getInputLevel());
-
-    // The Audio Send counts the blocks it writes: a count that moved within the last half second is a live one
-    if (context.voiceBus().isPluginBuild())
-    {
-        const auto blocks = context.voiceBus().getVoiceBusSenderBlockCount();
-        senderQuietTicks = blocks != lastSenderBlocks ? 0 : senderQuietTicks + 1;
-        lastSenderBlocks = blocks;
-
-        if (const bool alive = blocks > 0 && senderQuietTicks < 15; alive != busSenderAlive)
-        {
-            busSenderAlive = alive;
-            repaint (geometry.busStatus);
-        }
-    }
-
-    // The standalone's input device may be changed in its settings window at any time
-    if (++deviceNameTicks >= 30)
-    {
-        deviceNameTicks = 0;
-        sourcePart.refreshDeviceName();
-    }
-
-    repaint (geometry.inputMeter);
+    statusPart.tick (nowMs, currentTab);
+    keyDetectPart.addSungPitch (context.tracker().heldPitchOut.load());
+    roundTripPart.tick (nowMs, context.recorder().getInputLevel());
+    // The sound pads' listening pulse, GUARD from two hits and the teaching feed wait for the sound pads; the
+    // captures of the calibration takes and vowel holds wait for the guided set-up's measurements
+    statusPart.repaintLiveAreas (currentTab);
 }
 
 } // namespace velmora::ui

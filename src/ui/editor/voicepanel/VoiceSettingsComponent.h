@@ -7,6 +7,7 @@
 #include "ui/editor/voicepanel/VoicePanelRoundTrip.h"
 #include "ui/editor/voicepanel/VoicePanelRouteSlots.h"
 #include "ui/editor/voicepanel/VoicePanelSourceStrip.h"
+#include "ui/editor/voicepanel/VoicePanelStatus.h"
 #include "ui/editor/voicepanel/VoicePanelTabs.h"
 #include "ui/editor/voicepanel/VoicePanelTrigTab.h"
 #include "ui/voice/panel/GlyphButton.h"
@@ -122,6 +123,7 @@ public:
     VoicePanelTrigTab& trig() noexcept { return trigPart; }
     VoicePanelCalTab& cal() noexcept { return calPart; }
     VoicePanelSourceStrip& source() noexcept { return sourcePart; }
+    VoicePanelStatus& status() noexcept { return statusPart; }
 
     /** The controls a tab shows, in the order they were made. */
     std::vector<juce::Component*> controlsOfTab (int tab) const { return context.controlsOfTab (tab); }
@@ -186,13 +188,11 @@ private:
     VoicePanelTrigTab trigPart;
     VoicePanelCalTab calPart;
     VoicePanelSourceStrip sourcePart;
+    VoicePanelStatus statusPart;
 
     VoicePanelGeometry geometry;
     bool laidOut = false;
     juce::Array<juce::File> presetFiles;
-    std::int64_t lastSenderBlocks = 0;
-    int senderQuietTicks = 0, deviceNameTicks = 0;
-    bool busSenderAlive = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceSettingsComponent)
 };

@@ -178,7 +178,7 @@ void VoiceSettingsComponent::paintBusStatus (juce::Graphics& g)
     if (area.isEmpty())
         return;
 
-    const bool lit = busSenderAlive;
+    const bool lit = statusPart.isSenderAlive();
     const auto letter = VoiceBus::busLetter (context.voiceBus().getVoiceBusIndex());
     const auto problem = lit ? juce::String() : context.voiceBus().getVoiceBusProblem();
     const juce::String text = lit ? juce::String ("Receiving from Velmora Audio Send")
