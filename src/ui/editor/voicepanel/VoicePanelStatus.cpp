@@ -453,11 +453,12 @@ void VoicePanelStatus::updateInputLevel()
     {
         clipHoldTicks = 60;
         advise = true;
+        adviceWaitsForClip = false;
     }
     else
     {
         clipHoldTicks = std::max (0, clipHoldTicks - 1);
-        advise = clipHoldTicks > 0 || statusLevelDb (inputPeakHold) > -1.0f;
+        advise = ! adviceWaitsForClip && (clipHoldTicks > 0 || statusLevelDb (inputPeakHold) > -1.0f);
     }
 
     if (! advise)
@@ -512,8 +513,9 @@ void VoicePanelStatus::fixGain()
     auto& knob = inputTab.gainKnob;
     knob.setValue (knob.getValue() - (double) clipFixDb, juce::sendNotificationSync);
 
-    // The peak held from before the fix would advise the same cut again at once: only clipping at the new gain
-    // counts from here
+    // The peaks held from before the fix (here and in the recorder's meter) would advise another cut at once:
+    // only a clip at the new gain advises again
+    adviceWaitsForClip = true;
     inputPeakHold = 0.0f;
     peakHoldTicks = 0;
     clipHoldTicks = 0;

@@ -158,7 +158,7 @@ private:
 
     float inputPeak = 0.0f, inputPeakHold = 0.0f, clipFixDb = 0.0f;
     int peakHoldTicks = 0, clipHoldTicks = 0, clipWarningTicks = 0;
-    bool clipRowOnTab = false;
+    bool clipRowOnTab = false, adviceWaitsForClip = false;
 };
 
 } // namespace velmora::ui

@@ -253,7 +253,7 @@ void VoiceSettingsComponent::timerCallback()
     ensureVoiceInputRunning();
     routeSlotsPart.advanceSweep();
     statusPart.tick (nowMs, currentTab);
-    keyDetectPart.addSungPitch (context.tracker().heldPitchOut.load());
+    keyDetectPart.addSungPitch (context.recorder().getLastPitchNote(), context.tracker().getCurrentNote());
     roundTripPart.tick (nowMs, context.recorder().getInputLevel());
     // The sound pads' listening pulse, GUARD from two hits and the teaching feed wait for the sound pads; the
     // captures of the calibration takes and vowel holds wait for the guided set-up's measurements
