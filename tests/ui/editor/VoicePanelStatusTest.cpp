@@ -584,9 +584,22 @@ TEST_F (VoicePanelStatusStandalone, TheStandalonesInputLineNamesTheMicAndItsBuff
             "TIP: standalone talks to the interface directly, so this is the whole software chain."));
     }
 
+    // A device whose inputs are closed: the panel opens its default inputs for the meters
     standaloneEditor.reset();
     standalone.reset();
-    const auto panel = openStandalone (2, 0);
+    {
+        const auto panel = openStandalone (2, 0);
+        EXPECT_EQ (devices->getCurrentAudioDevice()->getActiveInputChannels().countNumberOfSetBits(), 2);
+        EXPECT_TRUE (standalone->getVoiceInput().getRecorder().isRunningOnDevice());
+        panel->status().tick (1000.0, VoiceSettingsComponent::inputTab);
+        EXPECT_EQ (panel->source().inputDeviceButton.getButtonText(), "Mic: Hand   buffer 480 (10.0 ms)");
+        EXPECT_FALSE (standaloneEditor->getVoice().voicePanelState.voiceInputOn) << "the meters only";
+    }
+
+    // A device without inputs
+    standaloneEditor.reset();
+    standalone.reset();
+    const auto panel = openStandalone (0, 0);
     panel->status().tick (1000.0, VoiceSettingsComponent::inputTab);
     auto& button = panel->source().inputDeviceButton;
     EXPECT_EQ (button.getButtonText(), "No mic detected - click to select");

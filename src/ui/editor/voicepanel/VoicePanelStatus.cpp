@@ -10,6 +10,8 @@
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VoiceInput.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VoiceCommands.h"
 #include "ui/editor/VoicePanelState.h"
 #include "ui/editor/voicepanel/VoicePanelGeometry.h"
 #include "ui/editor/voicepanel/VoicePanelSourceStrip.h"
@@ -152,6 +154,45 @@ void VoicePanelStatus::setLabel (juce::Label& label, const juce::String& text)
 {
     if (label.getText() != text)
         label.setText (text, juce::dontSendNotification);
+}
+
+void VoicePanelStatus::ensureVoiceInput()
+{
+    auto& recorder = ctx.recorder();
+
+    if (recorder.isRunning() || recorder.isRecording())
+        return;
+
+    if (ctx.panelState().voiceInputOn)
+    {
+        ctx.editor().getVoice().setVoiceInputActive (true);
+        return;
+    }
+
+    if (ctx.voiceBus().isPluginBuild())
+    {
+        // The meters of the fed input, once a host has prepared the plug-in (which opens its voice bus)
+        if (ctx.side().getVoiceInput().getBusReader().isOpen())
+            recorder.startCapture (ctx.side().getCurrentSampleRate(), true);
+
+        return;
+    }
+
+    auto* manager = standaloneaudio::getDeviceManager();
+
+    if (manager == nullptr || recorder.startWithDevice (*manager, true))
+        return;
+
+    // Opening a device's default inputs reopens the device: asked once for each device, never on every tick
+    const auto device = standaloneaudio::describeInput();
+
+    if (! device.hasDevice || device.name == defaultInputTriedOn)
+        return;
+
+    defaultInputTriedOn = device.name;
+
+    if (ensureStandaloneInputChannels())
+        recorder.startWithDevice (*manager, true);
 }
 
 void VoicePanelStatus::tick (double nowMs, int activeTab)

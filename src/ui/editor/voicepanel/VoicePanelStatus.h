@@ -82,6 +82,12 @@ public:
                       VoicePanelInputTab& input, VoicePanelTrackTab& track, VoicePanelTuneTab& tune,
                       VoicePanelSourceStrip& source);
 
+    /** The input runs while the panel is open: live when voice input is on, else for the meters (inside a host
+        once it opened the voice bus; in the standalone on its device, whose default inputs are opened once
+        for a device that has none active). Nothing changes while a take records or capture runs.
+    */
+    void ensureVoiceInput();
+
     /** The timer's status work for one tick, in order: the engine-driven controls, the delay readout and the
         rate watch, the input line, the bind key button, the bus watch, the range knobs, the input level with the
         clip advice and the correction preset name. nowMs is the high-resolution counter.
@@ -155,6 +161,7 @@ private:
     bool inputOk = false, inputLineShown = false;
 
     bool tuneEngaged = false, tuneColourSet = false;
+    juce::String defaultInputTriedOn; ///< the standalone device whose default inputs were last asked for
 
     float inputPeak = 0.0f, inputPeakHold = 0.0f, clipFixDb = 0.0f;
     int peakHoldTicks = 0, clipHoldTicks = 0, clipWarningTicks = 0;

@@ -194,25 +194,7 @@ void VoiceSettingsComponent::setUpPresets()
     addAndMakeVisible (savePresetButton);
 }
 
-void VoiceSettingsComponent::ensureVoiceInputRunning()
-{
-    auto& recorder = context.recorder();
-
-    if (recorder.isRunning() || recorder.isRecording())
-        return;
-
-    if (context.panelState().voiceInputOn)
-        editor->getVoice().setVoiceInputActive (true);
-    else if (context.voiceBus().isPluginBuild())
-    {
-        // The meters of the fed input, once a host has prepared the plug-in (which opens its voice bus)
-        if (context.side().getVoiceInput().getBusReader().isOpen())
-            recorder.startCapture (context.side().getCurrentSampleRate(), true);
-    }
-    else if (auto* manager = standaloneaudio::getDeviceManager();
-             manager != nullptr && ! context.voiceBus().isPluginBuild())
-        recorder.startWithDevice (*manager, true);
-}
+void VoiceSettingsComponent::ensureVoiceInputRunning() { statusPart.ensureVoiceInput(); }
 
 void VoiceSettingsComponent::setTab (int index)
 {
