@@ -329,6 +329,13 @@ TEST_F (VoicePanelStatusFixture, AClipAdvisesTheCutForSixtyTicksShowsTheRowNinet
     EXPECT_FALSE (in.gainWarningLabel.isVisible());
     EXPECT_EQ (panel->getGeometry().curvePad.getY(), curveBefore.getY());
 
+    // A clip, then the input stops: the meter's last peak advises nothing more
+    feed (1.0f, 512);
+    status.updateInputLevel();
+    EXPECT_EQ (status.getClipWarningTicks(), 90);
+    status.updateInputLevel();
+    EXPECT_EQ (status.getClipWarningTicks(), 89) << "no input arrived since the last tick";
+
     // A new clip, and FIX: the gain falls by the advised 6 dB as a turn of the knob would
     feed (1.0f, 512);
     status.updateInputLevel();
@@ -550,6 +557,26 @@ TEST_F (VoicePanelStatusFixture, TheInputLineNamesTheHostsSourceAndTheBusFlagsFo
     EXPECT_FALSE (status.hasBusVersionMismatch());
     EXPECT_EQ (button.getButtonText(), "Audio in: Velmora Audio Send  bus D   buffer 512 (11.6 ms)");
     EXPECT_EQ (textColour (button), VoicePanelStatus::inputOkColour);
+
+    // Another instance reading bus D: a conflict on each tick while both read
+    VoiceBus otherReader;
+    ASSERT_TRUE (otherReader.open (3));
+    std::vector<float> scratch (512);
+
+    for (int i = 0; i < 2; ++i)
+    {
+        sender.write (block.data(), 512);
+        otherReader.read (scratch.data(), 256);
+        processor.getVoiceInput().getBusReader().read (scratch.data(), 256);
+        tick();
+        EXPECT_TRUE (status.hasBusReaderConflict()) << i;
+    }
+
+    otherReader.close();
+    sender.write (block.data(), 512);
+    processor.getVoiceInput().getBusReader().read (scratch.data(), 256);
+    tick();
+    EXPECT_FALSE (status.hasBusReaderConflict());
 
     // A sender that stops writing stays alive for two more ticks
     tick();

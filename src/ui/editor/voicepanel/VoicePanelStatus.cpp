@@ -458,6 +458,14 @@ void VoicePanelStatus::watchBus (double nowMs)
     senderRate = info.sampleRate;
     const double hostRate = ctx.side().getAudioProcessor().getSampleRate();
     senderRateMismatch = senderAlive && senderRate > 0.0 && hostRate > 0.0 && std::abs (senderRate - hostRate) > 1.0;
+
+    // The bus line shows these flags: it is repainted when one of them changed
+    const int flags = (int) senderAlive | (int) receivingSideChain << 1 | (int) receivingBus << 2
+                      | (int) dawInputSilent << 3 | (int) busVersionMismatch << 4 | (int) busReaderConflict << 5
+                      | (int) senderRateMismatch << 6;
+
+    if (std::exchange (busFlags, flags) != flags && ! geometry.busStatus.isEmpty())
+        panel.repaint (geometry.busStatus);
 }
 
 void VoicePanelStatus::followRange()
@@ -488,9 +496,14 @@ void VoicePanelStatus::updateInputLevel()
     else if (++peakHoldTicks > 45)
         inputPeakHold *= 0.96f;
 
+    // Advice is built only from input that arrived since the last tick: a device that stopped while clipping
+    // leaves its last peak in the meter, and that ends no warning
+    const auto live = recorder.getSamplesToAnalysis();
+    const bool fresh = live != lastLiveSamples;
+    lastLiveSamples = live;
     bool advise = false;
 
-    if (inputPeak >= 0.999f)
+    if (fresh && inputPeak >= 0.999f)
     {
         clipHoldTicks = 60;
         advise = true;
@@ -499,7 +512,7 @@ void VoicePanelStatus::updateInputLevel()
     else
     {
         clipHoldTicks = std::max (0, clipHoldTicks - 1);
-        advise = ! adviceWaitsForClip && (clipHoldTicks > 0 || statusLevelDb (inputPeakHold) > -1.0f);
+        advise = fresh && ! adviceWaitsForClip && (clipHoldTicks > 0 || statusLevelDb (inputPeakHold) > -1.0f);
     }
 
     if (! advise)

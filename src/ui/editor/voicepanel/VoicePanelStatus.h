@@ -158,12 +158,14 @@ private:
     bool senderAlive = false, receivingSideChain = false, receivingBus = false, dawInputSilent = false;
     bool busVersionMismatch = false, busReaderConflict = false, senderRateMismatch = false;
     double senderRate = 0.0;
+    int busFlags = -1;
     bool inputOk = false, inputLineShown = false;
 
     bool tuneEngaged = false, tuneColourSet = false;
     juce::String defaultInputTriedOn; ///< the standalone device whose default inputs were last asked for
 
     float inputPeak = 0.0f, inputPeakHold = 0.0f, clipFixDb = 0.0f;
+    std::int64_t lastLiveSamples = 0;
     int peakHoldTicks = 0, clipHoldTicks = 0, clipWarningTicks = 0;
     bool clipRowOnTab = false, adviceWaitsForClip = false;
 };
