@@ -258,8 +258,8 @@ void VoicePanelStatus::updateLatency (double nowMs, int activeTab)
 
     if (activeTab == VoiceSettingsComponent::trigTab)
     {
-        // The sound delay: a short analysis window and the frames a hit needs to be told apart; the selected
-        // pad's type shortens it once the sound pads exist
+        // The sound delay: a short analysis window and the frames a hit needs to be told apart (a selected
+        // Hi-hat or Click pad, or the Fastest timing, takes one frame off: waits for the sound pads' selection)
         const auto& tracker = ctx.tracker();
         const double rate = std::max (1.0, sources.sampleRate);
         const double soundAnalysis = tracker.triggerFastShape.load() ? 256.0 * 1000.0 / rate : latency.analysis;
