@@ -105,6 +105,12 @@ juce::String VoicePanelStatus::standaloneInputText (const standaloneaudio::Input
     return "Mic: " + device.name + statusBufferText (device.bufferSize, device.sampleRate);
 }
 
+juce::String VoicePanelStatus::routingHint (int bus)
+{
+    return "put Velmora Audio Send on your mic track and set it to bus "
+           + VoiceBus::busLetter (juce::jlimit (0, 7, bus));
+}
+
 VoicePanelStatus::ClipAdvice VoicePanelStatus::clipAdvice (float heldPeak, bool autoGain, float gainDb)
 {
     const float peakDb = statusLevelDb (heldPeak);
@@ -363,9 +369,7 @@ void VoicePanelStatus::updateInputLine()
     {
         const auto buffer = statusBufferText (bus.getHostBlockSize(), bus.getHostSampleRate());
         const auto letter = VoiceBus::busLetter (bus.getVoiceBusIndex());
-
-        // The host-specific routing hint waits for the editor's table of hosts
-        const juce::String hint = "put Velmora Audio Send on your mic track and set it to bus " + letter;
+        const auto hint = routingHint (bus.getVoiceBusIndex());
 
         if (receivingSideChain)
             text = "Audio in: the DAW's side-chain" + buffer;
