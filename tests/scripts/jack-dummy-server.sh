@@ -2,8 +2,10 @@
 # A private dummy JACK server for one test script (sourced). JACK keeps its servers in a registry of eight slots
 # that a server gives back only when it exits cleanly, and a dead server's slot is taken again only by a server of
 # the same name: so each script names its server once (no process id) and stops it with SIGTERM, waiting for it.
-#   jack_dummy_start NAME LOG   exports JACK_DEFAULT_SERVER=NAME, starts jackd; fails when its server never answers
-#                               (or the name is another running server's)
+#   jack_dummy_start NAME LOG [PERIOD]
+#                               exports JACK_DEFAULT_SERVER=NAME, starts jackd at 48 kHz with PERIOD frames a cycle
+#                               (256 unless given); fails when its server never answers (or the name is another
+#                               running server's)
 #   jack_dummy_stop             SIGTERM, up to 5 s for it to go, then SIGKILL
 jack_dummy_pid=
 
@@ -16,7 +18,7 @@ jack_dummy_alive() {
 
 jack_dummy_start() {
     export JACK_DEFAULT_SERVER="$1"
-    jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 256 >"$2" 2>&1 &
+    jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p "${3:-256}" >"$2" 2>&1 &
     jack_dummy_pid=$!
 
     # A server of that name that another run started answers too: only this one's own server counts, and a

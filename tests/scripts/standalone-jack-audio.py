@@ -4,6 +4,7 @@ Usage: standalone-jack-audio.py device SETTINGS_FILE [inputs]
                                                        sets the Standalone's audio device to JACK, out to "system"
                                                        (with "inputs", also in from "system", two channels)
        standalone-jack-audio.py silent WAV             true when the recording's peak is below -60 dBFS
+       standalone-jack-audio.py level WAV              prints the recording's RMS level in dBFS (-200 for silence)
        standalone-jack-audio.py pitch WAV HZ           true when the recording sounds and its strongest spectral
                                                        peak lies within 3 % of HZ or of one of its first harmonics
        standalone-jack-audio.py swell WAV              true when the recording's level (RMS over 100 ms) rises by
@@ -112,6 +113,11 @@ def main():
         return 0
     if command == "silent":
         return 0 if silent(sys.argv[2]) else 1
+    if command == "level":
+        values, _ = samples(sys.argv[2])
+        mean = sum(v * v for v in values) / max(len(values), 1)
+        print("%.1f" % (10.0 * math.log10(mean) if mean > 0 else -200.0))
+        return 0
     if command == "pitch":
         return 0 if pitch(sys.argv[2], float(sys.argv[3])) else 1
     if command == "swell":

@@ -58,6 +58,9 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
                                                                         pixels join a run
        ... | standalone-picture.py near Y X0 X1 RRGGBB                prints the x of each pixel on row Y from X0 to
                                                                         X1 within 40 of the colour in each channel
+       ... | standalone-picture.py nearcount X Y W H RRGGBB           prints how many pixels of a rectangle are
+                                                                        within 40 of the colour in each channel: a
+                                                                        text or a mark in that colour
        ... | standalone-picture.py darkcount X Y W H                   prints how many pixels of a rectangle are
                                                                         dark (no channel above 70)
        ... | standalone-picture.py overlay                            prints "NAME X TOP BOTTOM" for the leftmost
@@ -135,7 +138,8 @@ def is_confirm_red(r, g, b):
 
 
 command = sys.argv[1]
-numbers = [int(text, 16) if (command == "near" and i == 3) or (command == "lines" and i == 0) else int(text) for i, text in enumerate(sys.argv[2:])
+numbers = [int(text, 16) if (command == "near" and i == 3) or (command == "nearcount" and i == 4)
+           or (command == "lines" and i == 0) else int(text) for i, text in enumerate(sys.argv[2:])
            if text != "top"]
 
 if command == "pixel":
@@ -276,6 +280,11 @@ elif command == "near":
     wanted = ((colour >> 16) & 255, (colour >> 8) & 255, colour & 255)
     print(" ".join(str(x) for x in range(max(x0, 0), min(x1, width - 1) + 1)
                    if all(abs(c - w) <= 40 for c, w in zip(rgb(x, y), wanted))))
+elif command == "nearcount":
+    x0, y0, w, h, colour = numbers
+    wanted = ((colour >> 16) & 255, (colour >> 8) & 255, colour & 255)
+    print(sum(1 for y in range(max(y0, 0), min(y0 + h, height)) for x in range(max(x0, 0), min(x0 + w, width))
+              if all(abs(c - v) <= 40 for c, v in zip(rgb(x, y), wanted))))
 elif command == "lines":
     colour, least = numbers
     wanted = ((colour >> 16) & 255, (colour >> 8) & 255, colour & 255)

@@ -34,6 +34,27 @@ bool showAudioSettings()
     settingsOpener()();
     return true;
 }
+
+InputInfo describeInput()
+{
+    InputInfo info;
+    auto* manager = getDeviceManager();
+    auto* device = manager != nullptr ? manager->getCurrentAudioDevice() : nullptr;
+
+    if (device == nullptr)
+        return info;
+
+    info.hasDevice = true;
+    info.hasInput = device->getActiveInputChannels().countNumberOfSetBits() > 0;
+    info.name = manager->getAudioDeviceSetup().inputDeviceName;
+
+    if (info.name.isEmpty())
+        info.name = device->getName();
+
+    info.bufferSize = device->getCurrentBufferSizeSamples();
+    info.sampleRate = device->getCurrentSampleRate();
+    return info;
+}
 } // namespace standaloneaudio
 
 namespace

@@ -23,6 +23,19 @@ juce::AudioDeviceManager* getDeviceManager() noexcept;
 void setAudioSettingsOpener (std::function<void()> open);
 /** Opens the audio device settings; false when there is nothing to open (a plug-in host). */
 bool showAudioSettings();
+
+/** The lent device's input as the voice panel names it. */
+struct InputInfo
+{
+    bool hasDevice = false; ///< a device is open
+    bool hasInput = false; ///< it has at least one active input channel
+    juce::String name; ///< the set-up's input device name, else the device's own name
+    int bufferSize = 0;
+    double sampleRate = 0.0;
+};
+
+/** Message thread. A default InputInfo without a lent manager or an open device. */
+InputInfo describeInput();
 } // namespace standaloneaudio
 
 /** Makes sure the standalone audio device has input channels open before the voice recorder attaches to it:

@@ -31,14 +31,17 @@ struct VoicePanelLayout : editortest::EditorFixture
     static void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (10); }
 };
 
-/** A sung melody as the tracker's raw pitch, one timer tick a note with a gap after each. */
+/** A sung melody as the raw pitch and the tracker's note, each note held for three timer ticks with a gap after
+    each.
+*/
 void sing (VoicePanelKeyDetect& detect, std::initializer_list<int> notes)
 {
     for (const int n : notes)
     {
-        detect.addSungPitch ((float) n + 0.2f);
-        detect.addSungPitch ((float) n - 0.3f);
-        detect.addSungPitch (-1.0f);
+        detect.addSungPitch ((float) n + 0.2f, n);
+        detect.addSungPitch ((float) n - 0.3f, n);
+        detect.addSungPitch ((float) n + 0.1f, n);
+        detect.addSungPitch (0.0f, -1);
     }
 }
 } // namespace

@@ -43,7 +43,7 @@ TEST_F (VoicePanelSource, TheSourceLineButtonsCarryTheirTextsTooltipsAndColours)
         { src.printFileButton, "PRINT to notes", "Render the ENTIRE file" },
         { src.takeTrashButton, "Trash", "Move this take to the Recycle Bin (recoverable)." },
         { src.filePlayButton, "", "Play/pause the file through the chain." },
-        { src.inputDeviceButton, "No input device", "Click to change the input device / mic" },
+        { src.inputDeviceButton, "No mic detected - click to select", "Click to change the input device / mic" },
     };
 
     for (const auto& c : cases)

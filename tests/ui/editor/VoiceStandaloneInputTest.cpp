@@ -137,7 +137,7 @@ TEST_F (StandaloneVoice, TheDeviceButtonNamesTheInputAndOpensTheAudioSettingsAnd
     panel->setSize (480, 850);
     auto& src = panel->source();
 
-    EXPECT_EQ (src.inputDeviceButton.getButtonText(), "Hand");
+    EXPECT_EQ (src.inputDeviceButton.getButtonText(), "Mic: Hand   buffer 480 (10.0 ms)");
     EXPECT_TRUE (src.inputDeviceButton.isVisible());
     EXPECT_FALSE (src.inputDeviceButton.getBounds().isEmpty());
     EXPECT_FALSE (src.inputDeviceButton.getBounds().intersects (panel->roundTrip().roundTripButton.getBounds()));

@@ -167,19 +167,9 @@ VoicePanelInputTab::VoicePanelInputTab (VoicePanelContext& context)
     gainWarningLabel.setMinimumHorizontalScale (0.7f);
     ctx.addHidden (gainWarningLabel);
 
+    // Pressed, it lowers the gain by the clip advice's amount (the panel's status binds it)
     gainFixButton.setButtonText ("FIX");
     gainFixButton.setTooltip ("Lower the input gain by the recommended amount.");
-    gainFixButton.onClick = [this]
-    {
-        if (recommendedGainCut <= 0.0f)
-            return;
-
-        gainKnob.setValue (gainKnob.getValue() - recommendedGainCut, juce::sendNotificationAsync);
-        gainWarningLevel = 0.0f;
-        gainWarningLabel.setText ({}, juce::dontSendNotification);
-        ctx.layOut();
-        ctx.repaintPanel();
-    };
     ctx.addHidden (gainFixButton);
     setUpLinks();
 }
@@ -240,12 +230,6 @@ void VoicePanelInputTab::anchorLoudnessRangeToGate (float x)
     t.quietDb.store (floor);
     quietKnob.setValue (floor, juce::dontSendNotification);
     ctx.repaintPanel();
-}
-
-void VoicePanelInputTab::showWarning (bool tabShown)
-{
-    gainWarningLabel.setVisible (tabShown && gainWarningLevel >= 1.0f);
-    gainFixButton.setVisible (tabShown && gainWarningLevel >= 1.0f && recommendedGainCut > 0.0f);
 }
 
 } // namespace velmora::ui

@@ -60,9 +60,9 @@ void VoicePanelKeyDetect::toggle()
             voiceInputStartedByDetect = true;
         }
 
-        histogram.fill (0.0);
-        noteCount = 0;
-        lastNote = -1;
+        pitchClassTally.fill (0.0);
+        keyDetectNoteId = keyDetectFirstClass = keyDetectLastClass = -1;
+        keyDetectHoldTicks = keyDetectFrames = keyDetectNotes = 0;
         results.clear();
         setListening (true);
 
@@ -73,10 +73,10 @@ void VoicePanelKeyDetect::toggle()
         setListening (false);
         detectKeyFromHistogram();
 
-        if (noteCount <= 3)
+        if (keyDetectNotes <= 3)
             editor.getServices().showToast (
-                "Not enough to go on", noteCount > 0
-                                           ? "Only " + juce::String (noteCount)
+                "Not enough to go on", keyDetectNotes > 0
+                                           ? "Only " + juce::String (keyDetectNotes)
                                                  + " notes heard. Sing a phrase or two so the key has something to "
                                                    "stand on."
                                            : juce::String ("No sung notes were heard - check the mic and try again."));
@@ -91,25 +91,43 @@ void VoicePanelKeyDetect::cancel()
         setListening (false);
 }
 
-void VoicePanelKeyDetect::addSungPitch (float midiPitch)
+void VoicePanelKeyDetect::addSungPitch (float rawPitch, int noteId)
 {
     if (! keyDetectListening)
         return;
 
-    const int note = std::isfinite (midiPitch) && midiPitch >= 0.0f ? juce::roundToInt (midiPitch) : -1;
+    // A glide through a pitch never holds a note: only the ticks of a note kept for three ticks count
+    if (noteId >= 0 && noteId == keyDetectNoteId)
+        ++keyDetectHoldTicks;
+    else
+        keyDetectHoldTicks = 0;
 
-    if (note >= 0 && note != lastNote)
-    {
-        histogram[(size_t) (note % 12)] += 1.0;
-        ++noteCount;
-    }
+    keyDetectNoteId = noteId;
 
-    lastNote = note;
+    if (keyDetectHoldTicks <= 1 || ! std::isfinite (rawPitch) || rawPitch <= 12.0f)
+        return;
+
+    const int pitchClass = juce::roundToInt (rawPitch) % 12;
+    pitchClassTally[(size_t) pitchClass] += 1.0;
+
+    if (keyDetectHoldTicks == 2)
+        ++keyDetectNotes;
+
+    ++keyDetectFrames;
+
+    if (keyDetectFirstClass < 0)
+        keyDetectFirstClass = pitchClass;
+
+    keyDetectLastClass = pitchClass;
+
+    // The key panel shows how many notes it heard
+    if (keyDetectFrames % 8 == 0)
+        ctx.repaintPanel();
 }
 
 void VoicePanelKeyDetect::detectKeyFromHistogram()
 {
-    results = rankSungKeys (histogram, 3);
+    results = rankSungKeys (pitchClassTally, 3);
 
     if (! results.empty())
         applyKey (results.front());

@@ -27,8 +27,11 @@ public:
     void toggle();
     /** Stops listening without choosing a key (leaving the tab). */
     void cancel();
-    /** Timer: counts a note each time the raw sung pitch reaches a new note. */
-    void addSungPitch (float midiPitch);
+    /** Timer, while listening: the raw sung pitch (before correction) and the tracker's note (-1 none). Only a
+        held note counts: from its third tick on, each tick adds one to its pitch class, and the note itself is
+        counted once.
+    */
+    void addSungPitch (float rawPitch, int noteId);
     /** The histogram's key applied to the key and scale boxes, when it holds at least one note. */
     void detectKeyFromHistogram();
     /** A key into the TUNE tab's key and scale boxes (a major or minor scale). */
@@ -37,7 +40,11 @@ public:
     void applyDetectedKey (int index);
 
     bool isListening() const noexcept { return keyDetectListening; }
-    int getNoteCount() const noexcept { return noteCount; }
+    int getNoteCount() const noexcept { return keyDetectNotes; }
+    int getTalliedFrames() const noexcept { return keyDetectFrames; }
+    int getFirstClass() const noexcept { return keyDetectFirstClass; }
+    int getLastClass() const noexcept { return keyDetectLastClass; }
+    const std::array<double, 12>& getPitchClassTally() const noexcept { return pitchClassTally; }
     const std::vector<SungKey>& getResults() const noexcept { return results; }
 
     juce::TextButton detectKeyButton;
@@ -49,8 +56,9 @@ private:
     VoicePanelTuneTab& tuneTab;
     VoicePanelOutTab& outTab;
     bool keyDetectListening = false, voiceInputStartedByDetect = false;
-    std::array<double, 12> histogram {};
-    int noteCount = 0, lastNote = -1;
+    std::array<double, 12> pitchClassTally {};
+    int keyDetectNoteId = -1, keyDetectHoldTicks = 0, keyDetectFrames = 0, keyDetectNotes = 0;
+    int keyDetectFirstClass = -1, keyDetectLastClass = -1;
     std::vector<SungKey> results;
 };
 

@@ -4,6 +4,7 @@
 #include "processor/plugin/StandaloneAudioDevice.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoiceCommands.h"
+#include "ui/editor/voicepanel/VoicePanelStatus.h"
 #include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"
@@ -198,12 +199,7 @@ void VoicePanelSourceStrip::refreshMonitorButton()
 
 void VoicePanelSourceStrip::refreshDeviceName()
 {
-    juce::String name;
-
-    if (auto* manager = standaloneaudio::getDeviceManager())
-        name = manager->getAudioDeviceSetup().inputDeviceName;
-
-    inputDeviceButton.setButtonText (name.isNotEmpty() ? name : juce::String ("No input device"));
+    inputDeviceButton.setButtonText (VoicePanelStatus::standaloneInputText (standaloneaudio::describeInput()));
 }
 
 void VoicePanelSourceStrip::toggleFilePlay()

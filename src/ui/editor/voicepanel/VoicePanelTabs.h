@@ -23,9 +23,6 @@ public:
     */
     void anchorLoudnessRangeToGate (float x);
 
-    /** Shows the gain warning and its FIX only on this tab and while a warning stands. */
-    void showWarning (bool tabShown);
-
     float getShownGainDb() const noexcept { return shownGainDb; }
 
     juce::ToggleButton autoGainToggle;
@@ -42,7 +39,7 @@ private:
     void setUpLinks();
 
     VoicePanelContext& ctx;
-    float shownGainDb = 0.0f, gainWarningLevel = 0.0f, recommendedGainCut = 0.0f;
+    float shownGainDb = 0.0f;
 };
 
 /** The TUNE tab: the key and scale the tracker corrects towards, the correction presets and knobs, and the
@@ -59,6 +56,10 @@ public:
     void applyTuneKey();
     /** The pitch classes above the root of a scale box item (1 Chromatic .. 8 Pent Minor). */
     static std::uint16_t scaleMaskOf (int scaleId) noexcept;
+    /** The five correction knobs' values (AUTO-TUNE, RETUNE, FLEX, HUMANIZE, SMOOTH) of a preset box item (1..6);
+        false for any other id.
+    */
+    static bool tunePresetValues (int id, double (&values)[5]) noexcept;
 
     juce::Label keyLabel, tunePresetLabel;
     juce::ComboBox keyBox, scaleBox, tunePresetBox;

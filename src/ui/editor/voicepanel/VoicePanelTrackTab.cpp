@@ -328,6 +328,17 @@ VoicePanelTuneTab::VoicePanelTuneTab (VoicePanelContext& context)
     setUpTuneBind();
 }
 
+bool VoicePanelTuneTab::tunePresetValues (int id, double (&values)[5]) noexcept
+{
+    if (id < 1 || id > 6)
+        return false;
+
+    const auto& p = tunePresets[id - 1];
+    const double v[] { p.autoTune, p.retune, p.flex, p.humanize, p.smooth };
+    std::copy (std::begin (v), std::end (v), std::begin (values));
+    return true;
+}
+
 void VoicePanelTuneTab::setUpTuneBind()
 {
     static const char* const names[] { "Always on",           "MIDI key - hold",       "MIDI key - toggle",

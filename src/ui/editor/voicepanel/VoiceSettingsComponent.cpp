@@ -34,6 +34,7 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     , pointerPart (*this, context)
     , signalCardsPart (context.recorder(), context.tracker(), uiScale)
     , vowelMapLive (std::make_unique<VowelMap> (context.tracker(), uiScale))
+    , statusPart (context, *this, geometry, inputPart, trackPart, tunePart, sourcePart)
 {
     setLookAndFeel (&voiceLnF);
     setUpTabs();
@@ -212,25 +213,7 @@ void VoiceSettingsComponent::setUpPresets()
     addAndMakeVisible (savePresetButton);
 }
 
-void VoiceSettingsComponent::ensureVoiceInputRunning()
-{
-    auto& recorder = context.recorder();
-
-    if (recorder.isRunning())
-        return;
-
-    if (context.panelState().voiceInputOn)
-        editor->getVoice().setVoiceInputActive (true);
-    else if (context.voiceBus().isPluginBuild())
-    {
-        // The meters of the fed input, once a host has prepared the plug-in (which opens its voice bus)
-        if (context.side().getVoiceInput().getBusReader().isOpen())
-            recorder.startCapture (context.side().getCurrentSampleRate(), true);
-    }
-    else if (auto* manager = standaloneaudio::getDeviceManager();
-             manager != nullptr && ! context.voiceBus().isPluginBuild())
-        recorder.startWithDevice (*manager, true);
-}
+void VoiceSettingsComponent::ensureVoiceInputRunning() { statusPart.ensureVoiceInput(); }
 
 void VoiceSettingsComponent::setTab (int index)
 {
@@ -255,7 +238,7 @@ void VoiceSettingsComponent::setTab (int index)
     calPart.showFor (currentTab == calTab);
 
     // The gain warning and FIX show only on INPUT, and only while the timer says so
-    inputPart.showWarning (currentTab == inputTab);
+    statusPart.showClipRow (currentTab == inputTab);
 
     // The voice bus is chosen only inside a host
     if (! context.voiceBus().isPluginBuild())
@@ -268,33 +251,16 @@ void VoiceSettingsComponent::setTab (int index)
 //==============================================================================
 void VoiceSettingsComponent::timerCallback()
 {
-    keyDetectPart.addSungPitch (context.tracker().heldPitchOut.load());
+    const double nowMs = juce::Time::getMillisecondCounterHiRes();
+    ensureVoiceInputRunning();
     routeSlotsPart.stepRouteSweep();
     routeSlotsPart.resolveRouteConflicts();
-    roundTripPart.tick (juce::Time::getMillisecondCounterHiRes(), context.recorder().getInputLevel());
-
-    // The Audio Send counts the blocks it writes: a count that moved within the last half second is a live one
-    if (context.voiceBus().isPluginBuild())
-    {
-        const auto blocks = context.voiceBus().getVoiceBusSenderBlockCount();
-        senderQuietTicks = blocks != lastSenderBlocks ? 0 : senderQuietTicks + 1;
-        lastSenderBlocks = blocks;
-
-        if (const bool alive = blocks > 0 && senderQuietTicks < 15; alive != busSenderAlive)
-        {
-            busSenderAlive = alive;
-            repaint (geometry.busStatus);
-        }
-    }
-
-    // The standalone's input device may be changed in its settings window at any time
-    if (++deviceNameTicks >= 30)
-    {
-        deviceNameTicks = 0;
-        sourcePart.refreshDeviceName();
-    }
-
-    repaint (geometry.inputMeter);
+    statusPart.tick (nowMs, currentTab);
+    keyDetectPart.addSungPitch (context.recorder().getLastPitchNote(), context.tracker().getCurrentNote());
+    roundTripPart.tick (nowMs, context.recorder().getInputLevel());
+    // The sound pads' listening pulse, GUARD from two hits and the teaching feed wait for the sound pads; the
+    // captures of the calibration takes and vowel holds wait for the guided set-up's measurements
+    statusPart.repaintLiveAreas (currentTab);
     // The signal cards, the TRACK page's scope and the TUNE page's roll move with the voice
     repaint (VoicePanelSignalCards::liveArea (geometry.cards, currentTab == trackTab  ? geometry.scopeWell
                                                               : currentTab == tuneTab ? geometry.tuneRoll

@@ -10,6 +10,7 @@
 #include "ui/editor/voicepanel/VoicePanelRouteSlots.h"
 #include "ui/editor/voicepanel/VoicePanelSignalCards.h"
 #include "ui/editor/voicepanel/VoicePanelSourceStrip.h"
+#include "ui/editor/voicepanel/VoicePanelStatus.h"
 #include "ui/editor/voicepanel/VoicePanelTabs.h"
 #include "ui/editor/voicepanel/VoicePanelTrigTab.h"
 #include "ui/voice/panel/GlyphButton.h"
@@ -145,6 +146,7 @@ public:
     /** The signal cards' views: scope, spectrum, pitch roll and wheel. */
     VoicePanelSignalCards& signalCards() noexcept { return signalCardsPart; }
     VowelMap& vowelMap() noexcept { return *vowelMapLive; }
+    VoicePanelStatus& status() noexcept { return statusPart; }
 
     /** The controls a tab shows, in the order they were made. */
     std::vector<juce::Component*> controlsOfTab (int tab) const { return context.controlsOfTab (tab); }
@@ -218,13 +220,11 @@ private:
     VoicePanelPointer pointerPart;
     VoicePanelSignalCards signalCardsPart;
     std::unique_ptr<VowelMap> vowelMapLive;
+    VoicePanelStatus statusPart;
 
     VoicePanelGeometry geometry;
     bool laidOut = false;
     juce::Array<juce::File> presetFiles;
-    std::int64_t lastSenderBlocks = 0;
-    int senderQuietTicks = 0, deviceNameTicks = 0;
-    bool busSenderAlive = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceSettingsComponent)
 };

@@ -677,6 +677,12 @@ void VoiceSettingsComponent::resized()
     for (auto* t : { &livePreviewToggle, &recordOnPlayToggle, &previewDuringPlaybackToggle })
         t->setBounds (switches.removeFromLeft (switchWidth));
 
+    // The delay readout sits under the pages whose settings it adds up
+    const bool withDelay =
+        currentTab == calTab || currentTab == inputTab || currentTab == trackTab || currentTab == trigTab;
+    statusPart.latencyLabel.setVisible (withDelay);
+    statusPart.latencyLabel.setBounds (withDelay ? p.removeFromBottom (s (16.0f)) : juce::Rectangle<int>());
+
     p.removeFromBottom (s (6.0f));
     geometry.pageContent = p;
     geometry.gateDragBounds = geometry.cardViews[0];

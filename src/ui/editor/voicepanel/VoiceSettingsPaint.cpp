@@ -147,8 +147,16 @@ voicepaint::BusLineState VoiceSettingsComponent::busLineState()
 {
     voicepaint::BusLineState state;
     auto& bus = context.voiceBus();
+    const auto& status = statusPart;
     state.feedbackSuppressed = context.tracker().steadyNoteLatch.load();
-    state.receivingBus = busSenderAlive;
+    state.receivingSideChain = status.isReceivingSideChain();
+    state.receivingBus = status.isReceivingBus();
+    state.senderAlive = status.isSenderAlive();
+    state.dawInputSilent = status.isDawInputSilent();
+    state.busVersionMismatch = status.hasBusVersionMismatch();
+    state.busReaderConflict = status.hasBusReaderConflict();
+    state.senderRateMismatch = status.hasSenderRateMismatch();
+    state.senderRate = status.getSenderRate();
     state.busIndex = bus.getVoiceBusIndex();
     state.hostRate = bus.getHostSampleRate();
 
@@ -165,7 +173,10 @@ voicepaint::MeterState VoiceSettingsComponent::meterState() const
 {
     voicepaint::MeterState state;
     auto& tracker = context.tracker();
-    state.inputPeak = state.inputPeakHold = context.recorder().getInputLevel();
+    state.inputPeak = statusPart.getInputPeak();
+    state.inputPeakHold = statusPart.getInputPeakHold();
+    state.clipHoldTicks = statusPart.getClipHoldTicks();
+    state.draggedGateHandle = pointerPart.getDraggedGateHandle();
     state.gateOn = tracker.gateOn.load();
     state.gateOff = tracker.gateOff.load();
 

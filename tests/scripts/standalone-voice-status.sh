@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The voice panel's status in the Standalone on a private dummy JACK server (1024 frames a cycle at 48 kHz) under a
+# virtual X server, its audio device JACK with inputs. A right-click on the header's mic button opens Voice / Input
+# Settings (voice input stays off, so no instrument plays). The source line's input button is written in green (the
+# device has an input: "Mic: system   buffer 1024 (21.3 ms)") and the delay readout under the page in red (a leg of
+# 21 ms is too long). A full-scale square wave played into the inputs clips: on the INPUT page the red clip advice
+# and its FIX button appear; with MONITOR on, the input is heard on the outputs. FIX lowers the gain: the warning
+# goes and the monitored output falls by about 6 dB.
+# Exits 77 (skipped) when jackd cannot start here. Everything it starts is killed when it ends.
+# Usage: standalone-voice-status.sh BINARY TITLE [SHOTS_FOLDER]
+set -uo pipefail
+binary="$1"
+title="$2"
+shots="${3:-}"
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 jackd jack_capture jack_lsp \
+    jack_disconnect sox
+
+source "$(dirname "$0")/jack-dummy-server.sh"
+stop_jackd() {
+    jack_dummy_stop
+    rm -rf "$home"
+}
+trap stop_jackd EXIT INT TERM
+
+if ! jack_dummy_start "velmora-voice-status" "$home/jackd.log" 1024; then
+    echo "SKIP: jackd does not start here"
+    cat "$home/jackd.log"
+    exit 77
+fi
+
+# A 2 kHz square wave at full scale: every block reaches the top (high enough for the low cut to leave it flat)
+sox -n -r 48000 -c 1 -b 16 "$home/square.wav" synth 1 square 2000 vol 0.9999 \
+    || { echo "FAIL: sox could not make the square wave"; exit 1; }
+
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+binary="$1"; title="$2"; home="$3"; scripts="$4"; shots="$5"
+settings="$home/.config/$title.settings"
+
+source "$scripts/standalone-x-session.sh"
+source "$scripts/jack-capture.sh"
+player_pid=
+stop_all() {
+    jack_capture_stop
+    [ -n "$player_pid" ] && kill "$player_pid" 2>/dev/null
+    cleanup
+}
+trap stop_all EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+shot() { [ -n "$shots" ] && xwd -silent -id "$panel" > "$shots/$1.xwd"; return 0; }
+
+first_launch
+python3 "$scripts/standalone-jack-audio.py" device "$settings" inputs \
+    || fail "the JACK device could not be written into $settings"
+# The output pill'"'"'s first-run call-out was closed long ago, so the header'"'"'s glyphs read without its text
+python3 -c "import json, sys; v = json.load(open(sys.argv[1])); v[\"pillCalloutDismissed\"] = True; json.dump(v, open(sys.argv[1], \"w\"))" \
+    "$(find "$home/.config" -name settings.json | head -n 1)" || fail "settings.json"
+
+"$binary" >"$home/status.log" 2>&1 &
+pid=$!
+w=$(window_of)
+[ -n "$w" ] || fail "no window on the second launch"
+jack_wait_ports "$title" in || fail "the Standalone opened no JACK output ports"
+[ -n "$inputs" ] || { jack_lsp; fail "the Standalone opened no JACK input ports"; }
+for port in $inputs; do
+    for source in $(jack_lsp -c "$port" 2>/dev/null | sed -n "s/^ \{1,\}//p"); do
+        jack_disconnect "$source" "$port" 2>/dev/null
+    done
+done
+
+# The mic is the third glyph of the transport group; its right-click opens the settings without voice input
+width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+sleep 1
+glyphs=$(xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" glyphs 20 40 $((width / 4)) "$width")
+mic=$(tr " " "\n" <<<"$glyphs" | sed -n 3p)
+[ -n "$mic" ] || fail "no mic button in the header (glyphs: $glyphs)"
+xdotool windowactivate --sync "$w" 2>/dev/null
+xdotool mousemove --window "$w" $(( (${mic%-*} + ${mic#*-}) / 2 )) 30 sleep 0.3 click 3 sleep 0.3
+panel=
+for _ in $(seq 50); do
+    panel=$(xdotool search --onlyvisible --name "^Voice / Input Settings\$" 2>/dev/null | head -n 1)
+    [ -n "$panel" ] && break
+    sleep 0.1
+done
+[ -n "$panel" ] || { [ -n "$shots" ] && xwd -silent -id "$w" > "$shots/main.xwd"; echo "glyphs $glyphs"; fail "the mic button opened no voice settings window"; }
+sleep 1
+shot opened
+
+# The panel'"'"'s places are design lengths times its UI scale, which its width (480 at scale 1) gives
+geometry=$(xdotool getwindowgeometry "$panel" | sed -n "s/.*Geometry: //p")
+panel_width=${geometry%x*}
+panel_height=${geometry#*x}
+at() { awk -v v="$1" -v w="$panel_width" "BEGIN { printf \"%d\", v * w / 480 }"; }
+# How many pixels of the panel'"'"'s design rectangle X Y W H are within 40 of colour RRGGBB
+count() { xwd -silent -id "$panel" | python3 "$scripts/standalone-picture.py" nearcount "$(at "$1")" "$2" \
+    "$(at "$3")" "$4" "$5"; }
+echo "the settings window is $geometry"
+
+# The source line (12 + 26 down, 20 high): the input button, right of MIC and FILE, in green
+input_green=$(count 94 "$(at 40)" 140 "$(at 16)" 4ade80)
+input_red=$(count 94 "$(at 40)" 140 "$(at 16)" ef4444)
+echo "input button: $input_green green and $input_red red pixels"
+[ "$input_green" -gt 40 ] && [ "$input_red" -lt 5 ] \
+    || fail "the input button does not name the JACK input in green (the device has its inputs open)"
+
+# The delay readout, 16 high above the preview switches at the page'"'"'s foot, red for a 21 ms leg
+delay_top=$((panel_height - $(at 58)))
+delay_red=$(count 22 "$delay_top" 300 "$(at 16)" f87171)
+delay_slate=$(count 22 "$delay_top" 300 "$(at 16)" 64748b)
+echo "delay readout: $delay_red red and $delay_slate slate pixels"
+[ "$delay_red" -gt 60 ] || fail "the delay readout is not red at 1024 frames a cycle"
+
+# INPUT (the second of seven tabs under the meter), then MONITOR at the source line'"'"'s right end
+xdotool windowactivate --sync "$panel" 2>/dev/null
+xdotool mousemove --window "$panel" "$(at 110)" "$(at 224)" sleep 0.2 click 1 sleep 0.5
+xdotool mousemove --window "$panel" "$(at 457)" "$(at 48)" sleep 0.2 click 1 sleep 0.3
+xdotool mousemove --window "$panel" "$(at 240)" "$(at 700)" sleep 0.2
+
+# The square wave clips: the advice row at the top of the page, 22 high, with FIX at its right
+python3 "$scripts/jack-wav-player.py" clipping "$home/square.wav" --loop $inputs >"$home/player.log" 2>&1 &
+player_pid=$!
+advice() { [ "$(count 22 "$(at 249)" 380 "$(at 22)" f87171)" -gt 60 ]; }
+waits 5 advice || { shot no-advice; cat "$home/player.log"; fail "the clipping input shows no clip advice"; }
+shot advice
+echo "clip advice shown: $(count 22 "$(at 249)" 380 "$(at 22)" f87171) red pixels"
+
+jack_record 1 "$home/before.wav" || fail "jack_capture wrote nothing"
+before=$(python3 "$scripts/standalone-jack-audio.py" level "$home/before.wav")
+
+# FIX
+xdotool mousemove --window "$panel" "$(at 433)" "$(at 260)" sleep 0.2 click 1 sleep 0.2
+xdotool mousemove --window "$panel" "$(at 240)" "$(at 700)"
+cleared() { ! advice; }
+waits 3 cleared || { shot still-advised; fail "FIX left the clip advice standing"; }
+sleep 0.5
+jack_record 1 "$home/after.wav" || fail "jack_capture wrote nothing"
+after=$(python3 "$scripts/standalone-jack-audio.py" level "$home/after.wav")
+echo "the monitored input: $before dBFS before FIX, $after dBFS after"
+[ -n "$shots" ] && cp "$home/before.wav" "$home/after.wav" "$shots/"
+awk -v b="$before" -v a="$after" "BEGIN { exit !(b > -20 && b - a > 4.5 && b - a < 7.5) }" \
+    || fail "FIX did not lower the input gain by about 6 dB"
+advice && fail "the clip advice came back after FIX"
+
+kill "$player_pid" 2>/dev/null; wait "$player_pid" 2>/dev/null; player_pid=
+quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+echo "the input line and the red delay readout named the JACK input and its long buffer; FIX lowered the gain 6 dB"
+' _ "$binary" "$title" "$home" "$scripts" "$shots"
