@@ -34,7 +34,7 @@ fi
 sox -n -r 48000 -c 1 -b 16 "$home/square.wav" synth 1 square 2000 vol 0.9999 \
     || { echo "FAIL: sox could not make the square wave"; exit 1; }
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; home="$3"; scripts="$4"; shots="$5"
 settings="$home/.config/$title.settings"
 
