@@ -63,6 +63,7 @@ void VoicePanelKeyDetect::toggle()
         histogram.fill (0.0);
         noteCount = 0;
         lastNote = -1;
+        keyDetectFirstClass = keyDetectLastClass = -1;
         results.clear();
         setListening (true);
 
@@ -71,7 +72,11 @@ void VoicePanelKeyDetect::toggle()
     else
     {
         setListening (false);
-        detectKeyFromHistogram();
+        detectKey();
+
+        // The likeliest key is taken at once; the other two stay offered until the next listening
+        if (! results.empty())
+            applyKey (results.front());
 
         if (noteCount <= 3)
             editor.getServices().showToast (
@@ -100,19 +105,41 @@ void VoicePanelKeyDetect::addSungPitch (float midiPitch)
 
     if (note >= 0 && note != lastNote)
     {
-        histogram[(size_t) (note % 12)] += 1.0;
+        const int pitchClass = note % 12;
+        histogram[(size_t) pitchClass] += 1.0;
         ++noteCount;
+
+        if (keyDetectFirstClass < 0)
+            keyDetectFirstClass = pitchClass;
+
+        keyDetectLastClass = pitchClass;
     }
 
     lastNote = note;
 }
 
-void VoicePanelKeyDetect::detectKeyFromHistogram()
+void VoicePanelKeyDetect::detectKey()
 {
-    results = rankSungKeys (histogram, 3);
+    results = rankSungKeys (histogram, 3, keyDetectFirstClass, keyDetectLastClass);
+}
 
-    if (! results.empty())
-        applyKey (results.front());
+juce::String VoicePanelKeyDetect::keyText (int index) const
+{
+    if (index < 0 || index >= (int) results.size() || results[(size_t) index].root < 0)
+        return {};
+
+    return VoiceSettingsComponent::keyName (results[(size_t) index]);
+}
+
+void VoicePanelKeyDetect::applyDetectedKey (int index)
+{
+    const auto text = keyText (index);
+
+    if (text.isEmpty())
+        return;
+
+    applyKey (results[(size_t) index]);
+    ctx.editor().getServices().showToast ("Key set", text + " - auto-tune targets follow it now.");
 }
 
 void VoicePanelKeyDetect::applyKey (const SungKey& key)

@@ -29,13 +29,22 @@ public:
     void cancel();
     /** Timer: counts a note each time the raw sung pitch reaches a new note. */
     void addSungPitch (float midiPitch);
-    /** The histogram's key applied to the key and scale boxes, when it holds at least one note. */
-    void detectKeyFromHistogram();
+    /** Ranks the three likeliest keys of the notes heard (the phrase's first and last notes pull the tonic
+        toward themselves); none when nothing was heard.
+    */
+    void detectKey();
+    /** Result i as the key's spelled name ("Eb major", "F# minor"); empty when there is no result i. */
+    juce::String keyText (int index) const;
+    /** Result i, clicked: into the key and scale boxes, with the "Key set" toast. Nothing without result i. */
+    void applyDetectedKey (int index);
     /** A key into the TUNE tab's key and scale boxes (a major or minor scale). */
     void applyKey (const SungKey& key);
 
     bool isListening() const noexcept { return keyDetectListening; }
     int getNoteCount() const noexcept { return noteCount; }
+    /** Pitch classes of the first and of the latest note heard while listening (-1 before the first). */
+    int getFirstClass() const noexcept { return keyDetectFirstClass; }
+    int getLastClass() const noexcept { return keyDetectLastClass; }
     const std::vector<SungKey>& getResults() const noexcept { return results; }
 
     juce::TextButton detectKeyButton;
@@ -49,6 +58,7 @@ private:
     bool keyDetectListening = false, voiceInputStartedByDetect = false;
     std::array<double, 12> histogram {};
     int noteCount = 0, lastNote = -1;
+    int keyDetectFirstClass = -1, keyDetectLastClass = -1;
     std::vector<SungKey> results;
 };
 

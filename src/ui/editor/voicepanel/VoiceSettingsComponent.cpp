@@ -30,6 +30,7 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     , trigPart (context)
     , calPart (context)
     , sourcePart (context)
+    , fileInputPart (context, *this, sourcePart, tunePart)
 {
     setLookAndFeel (&voiceLnF);
     setUpTabs();
@@ -273,6 +274,7 @@ void VoiceSettingsComponent::timerCallback()
         sourcePart.refreshDeviceName();
     }
 
+    fileViewPart.refreshFileStrip();
     repaint (geometry.inputMeter);
 }
 

@@ -2,6 +2,8 @@
 
 #include "ui/editor/VoicePanelState.h"
 #include "ui/editor/voicepanel/VoicePanelCalTab.h"
+#include "ui/editor/voicepanel/VoicePanelFileInput.h"
+#include "ui/editor/voicepanel/VoicePanelFileView.h"
 #include "ui/editor/voicepanel/VoicePanelGeometry.h"
 #include "ui/editor/voicepanel/VoicePanelKeyDetect.h"
 #include "ui/editor/voicepanel/VoicePanelRoundTrip.h"
@@ -95,8 +97,14 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent&) override;
-    bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
-    void filesDropped (const juce::StringArray&, int, int) override {}
+    bool isInterestedInFileDrag (const juce::StringArray& files) override
+    {
+        return VoicePanelFileInput::isInterestedInFileDrag (files);
+    }
+    void filesDropped (const juce::StringArray& files, int x, int y) override
+    {
+        fileInputPart.filesDropped (files, x, y);
+    }
     void timerCallback() override;
 
     /** Shows the controls of one tab (0..6) and hides those of the others. */
@@ -122,6 +130,8 @@ public:
     VoicePanelTrigTab& trig() noexcept { return trigPart; }
     VoicePanelCalTab& cal() noexcept { return calPart; }
     VoicePanelSourceStrip& source() noexcept { return sourcePart; }
+    VoicePanelFileInput& fileInput() noexcept { return fileInputPart; }
+    VoicePanelFileView& fileView() noexcept { return fileViewPart; }
 
     /** The controls a tab shows, in the order they were made. */
     std::vector<juce::Component*> controlsOfTab (int tab) const { return context.controlsOfTab (tab); }
@@ -186,8 +196,10 @@ private:
     VoicePanelTrigTab trigPart;
     VoicePanelCalTab calPart;
     VoicePanelSourceStrip sourcePart;
+    VoicePanelFileInput fileInputPart;
 
     VoicePanelGeometry geometry;
+    VoicePanelFileView fileViewPart { context, *this, geometry, sourcePart };
     bool laidOut = false;
     juce::Array<juce::File> presetFiles;
     std::int64_t lastSenderBlocks = 0;

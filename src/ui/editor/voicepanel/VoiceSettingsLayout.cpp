@@ -552,6 +552,7 @@ void VoiceSettingsComponent::resized()
     auto& busBox = input().voiceBusBox;
     auto& trip = roundTrip();
     geometry.busStatus = {};
+    geometry.fileWaveBounds = {};
     busBox.setBounds ({});
     src.printFileButton.setVisible (fromFile);
     src.inputDeviceButton.setVisible (! fromFile && ! plugin);
@@ -564,7 +565,9 @@ void VoiceSettingsComponent::resized()
         source.removeFromLeft (s (6.0f));
         src.printFileButton.setBounds (source.removeFromRight (std::min (source.getWidth() / 2, s (110.0f))));
         source.removeFromRight (s (6.0f));
-        src.fileNameLabel.setBounds (source);
+        src.fileNameLabel.setBounds (source.removeFromRight (std::min (source.getWidth() / 2, s (112.0f))));
+        source.removeFromRight (s (5.0f));
+        geometry.fileWaveBounds = source.reduced (0, s (3.0f));
     }
     else if (plugin)
     {

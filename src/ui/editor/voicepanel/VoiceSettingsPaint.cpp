@@ -8,6 +8,7 @@
 #include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceBus.h"
 #include "engine/voice/VoiceTracker.h"
+#include "model/tuning/KeySpelling.h"
 #include "processor/plugin/EditorSide.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/widgets/Fonts.h"
@@ -87,8 +88,11 @@ void drawSectionTitle (juce::Graphics& g, juce::Rectangle<int> area, const juce:
 
 juce::String VoiceSettingsComponent::keyName (const SungKey& key)
 {
-    static const char* const names[] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    return juce::String (names[juce::jlimit (0, 11, key.root)]) + (key.minor ? " minor" : " major");
+    // Spelled as the key writes its scale: flats for Eb major, sharps for F# minor
+    constexpr std::uint16_t majorMask = 2741, naturalMinorMask = 1453;
+    const int root = juce::jlimit (0, 11, key.root);
+    const bool flats = spellPitchClass (root, key.minor ? naturalMinorMask : majorMask);
+    return spelledNoteName (root, flats) + (key.minor ? " minor" : " major");
 }
 
 void VoiceSettingsComponent::paint (juce::Graphics& g)
@@ -166,6 +170,7 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
     paintBusStatus (g);
     paintHeightGrip (g);
     paintInputMeter (g);
+    fileViewPart.paintFileBox (g);
 
     if (currentTab == tuneTab)
         paintKeyResults (g);
@@ -311,6 +316,14 @@ void VoiceSettingsComponent::paintKeyResults (juce::Graphics& g)
 
 void VoiceSettingsComponent::mouseDown (const juce::MouseEvent& e)
 {
+    // The empty file box opens the file chooser
+    if (sourcePart.isFileInput() && context.recorder().fileLength.load() < 1
+        && geometry.fileWaveBounds.contains (e.getPosition()))
+    {
+        fileInputPart.chooseAudioFile();
+        return;
+    }
+
     // A key result, clicked, is the key
     if (currentTab != tuneTab)
         return;
@@ -319,7 +332,7 @@ void VoiceSettingsComponent::mouseDown (const juce::MouseEvent& e)
 
     for (size_t i = 0; i < std::min (results.size(), geometry.keyCandidates.size()); ++i)
         if (geometry.keyCandidates[i].contains (e.getPosition()))
-            keyDetectPart.applyKey (results[i]);
+            keyDetectPart.applyDetectedKey ((int) i);
 }
 
 } // namespace velmora::ui
