@@ -32,7 +32,7 @@ if ! jack_dummy_start "velmora-voice-file" "$home/jackd.log"; then
     exit 77
 fi
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 120 xvfb-run -a ${xvfb_first:+-n "$xvfb_first"} -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; home="$3"; scripts="$4"; file_drag="$5"
 settings="$home/.config/$title.settings"
 
