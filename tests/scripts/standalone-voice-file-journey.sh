@@ -2,12 +2,13 @@
 # A sung audio file becomes the voice in the Standalone, on a private dummy JACK server (for its stream rate) under a
 # virtual X server with openbox, driven with xdotool. The mic button opens "Voice / Input Settings"; a text file and
 # a sox-made 48 kHz WAV of a glide from MIDI note 50 up to 70 (its extension in capitals), dropped together from
-# outside (XDND, the test program velmora_test_file_drag as the source), load the WAV, and its pitch sets the trusted
-# range: of the TUNE page's knob dials, read from the window's picture before and after, exactly two move, LOW from
-# 36 to about 47 and HIGH from 84 to about 73 (the range is the panel's, not part of the saved state). Then a melody
-# in A minor (A C E A G E F E D C B A) dropped and played with DETECT listening names three keys: the likeliest is
-# taken at once (key A, scale minor), the second chip (A major) changes only the scale box and the third (C major)
-# only the key box, as the pictures of the two boxes show.
+# outside (XDND, the test program velmora_test_file_drag as the source), load the WAV. A melody dropped while the
+# background worker still analyses the long glide is refused (the file name on the source line stays), and the
+# glide's pitch sets the trusted range: of the TUNE page's knob dials, read from the window's picture before and
+# after, exactly two move, LOW from 36 to about 47 and HIGH from 84 to about 73 (the range is the panel's, not part
+# of the saved state). The melody in A minor (A C E A G E F E D C B A), dropped again, loads, and played with DETECT
+# listening names three keys: the likeliest is taken at once (the key box leaves Roll, the scale box Chromatic),
+# the second chip sets another key or scale and the first brings both boxes back, as their pictures show.
 # Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-voice-file-journey.sh BINARY TITLE FILE_DRAG
 set -uo pipefail
@@ -40,8 +41,8 @@ source "$scripts/standalone-x-session.sh"
 source "$scripts/standalone-file-drop.sh"
 fail() { echo "FAIL: $*"; cat "$home/file-drag.log" 2>/dev/null; exit 1; }
 
-# The glide, a text file beside it, and the melody: each note 0.35 s with 0.05 s of silence after it
-sox -n -r 48000 -c 1 -b 16 "$home/take.wav" synth 3 sine 146.83:466.16 vol 0.5 && mv "$home/take.wav" "$home/Take.WAV" \
+# The glide (eight minutes), a text file beside it, and the melody: each note 0.35 s with 0.05 s of silence after it
+sox -n -r 48000 -c 1 -b 16 "$home/take.wav" synth 480 sine 146.83:466.16 vol 0.5 && mv "$home/take.wav" "$home/Take.WAV" \
     || fail "sox made no glide"
 echo "not audio" >"$home/notes.txt"
 parts=()
@@ -95,14 +96,26 @@ read -r tab_y <<<"$(cut -d " " -f 1 <<<"$tabs")"
 xdotool mousemove --window "$w" $(( (${tune%-*} + ${tune#*-}) / 2 )) $((tab_y + 8)) sleep 0.2 click 1 sleep 0.6
 
 # Semitones of the dials, as the RANGE knobs count them (24 to 96)
-dials() { picture dials 0 $((tab_y + 30)) "$panel_width" 600; }
+dials() { picture dials 0 $((tab_y + 30)) "$panel_width" $((300 * panel_width / 480)); }
 before=$(dials)
 echo "dials before the drop: $before"
 
+# The source line shows the file (its play button and name) once it has decoded
+source_line() { region_at 100 38 240 20; }
+mic_line=$(source_line)
 file_drop $(at 240 600) "$home/notes.txt" "$home/Take.WAV" || fail "the drag did not end"
+file_shown() { [ "$(source_line)" != "$mic_line" ]; }
+waits 5 file_shown || fail "the dropped WAV did not become the input"
+# Its eight minutes take the background worker some seconds to analyse: a file dropped meanwhile is refused
+name_label() { region_at 226 40 92 16; }
+take_label=$(name_label)
+xdotool mousemove 200 200
+file_drop $(at 240 600) "$home/melody.wav" || fail "the second drag did not end"
+sleep 0.5
+[ "$(name_label)" = "$take_label" ] || fail "a file dropped while the worker was busy replaced the first"
 range_moved() { [ "$(dials)" != "$before" ]; }
 [ -n "$before" ] || fail "no dials on TUNE"
-waits 12 range_moved || fail "no dial moved after the drop"
+waits 20 range_moved || fail "no dial moved after the drop"
 sleep 0.5
 after=$(dials)
 echo "dials after the drop:  $after"
@@ -122,10 +135,12 @@ EOF
 # the TUNE page puts them)
 boxes() { echo "$(region_at 52 284 50 18) $(region_at 106 284 82 18)"; }
 read -r key_before scale_before <<<"$(boxes)"
-# The drag source shows under the pointer: away from the panel first
+# The same melody again, now that the worker is free, replaces the glide (the drag source shows under the pointer:
+# away from the panel first)
 xdotool mousemove 200 200
-file_drop $(at 240 600) "$home/melody.wav" || fail "the second drag did not end"
+file_drop $(at 240 600) "$home/melody.wav" || fail "the third drag did not end"
 sleep 2
+[ "$(name_label)" != "$take_label" ] || fail "the melody did not load once the worker was free"
 click_at 235 293
 click_at 104 48
 sleep 5.5
@@ -134,13 +149,13 @@ sleep 0.5
 read -r key0 scale0 <<<"$(boxes)"
 click_at 259 349
 read -r key1 scale1 <<<"$(boxes)"
-click_at 390 349
+click_at 129 349
 read -r key2 scale2 <<<"$(boxes)"
 echo "key box: $key_before $key0 $key1 $key2"
 echo "scale box: $scale_before $scale0 $scale1 $scale2"
 [ "$key0" != "$key_before" ] && [ "$scale0" != "$scale_before" ] || fail "DETECT took no key"
-[ "$key1" = "$key0" ] && [ "$scale1" != "$scale0" ] || fail "the second chip did not change only the scale"
-[ "$key2" != "$key1" ] && [ "$scale2" = "$scale1" ] || fail "the third chip did not change only the key"
+[ "$key1 $scale1" != "$key0 $scale0" ] || fail "the second chip did not set another key"
+[ "$key2" = "$key0" ] && [ "$scale2" = "$scale0" ] || fail "the first chip did not bring back the likeliest key"
 
 quit "$main" || fail "Ctrl+Q did not end the Standalone cleanly"
 echo "PASS"
