@@ -42,8 +42,8 @@ source "$scripts/standalone-file-drop.sh"
 fail() { echo "FAIL: $*"; cat "$home/file-drag.log" 2>/dev/null; exit 1; }
 
 # The glide (eight minutes), a text file beside it, and the melody: each note 0.35 s with 0.05 s of silence after it
-sox -n -r 48000 -c 1 -b 16 "$home/take.wav" synth 480 sine 146.83:466.16 vol 0.5 && mv "$home/take.wav" "$home/Take.WAV" \
-    || fail "sox made no glide"
+sox -n -r 48000 -c 1 -b 16 "$home/take.wav" synth 480 sine 146.83:466.16 vol 0.5 \
+    && mv "$home/take.wav" "$home/Take.WAV" || fail "sox made no glide"
 echo "not audio" >"$home/notes.txt"
 parts=()
 for note in 57 60 64 69 67 64 65 64 62 60 59 57; do
