@@ -91,7 +91,21 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
                                                                         MINLEN or more pixels within 12 of the
                                                                         colour in each channel (the longest run of
                                                                         the row): the frame and separator lines of
-                                                                        a window drawn over the editor"""
+                                                                        a window drawn over the editor
+       ... | standalone-picture.py runs Y0 Y1 RRGGBB COUNT MIN        prints "y left-right ..." for the first row
+                                                                        from Y0 to Y1 with COUNT or more runs of one
+                                                                        width (within 2 px), MIN or more pixels long,
+                                                                        of pixels within 4 of the colour in each
+                                                                        channel: the idle tabs of a tab strip
+       ... | standalone-picture.py dials X Y W H                      prints "cx,cy,p" for each knob dial of a
+                                                                        rectangle (a round disc of 0x252530, 16 px
+                                                                        or more across), left to right, top to
+                                                                        bottom (on a page of the rectangle's most
+                                                                        common colour): its centre and the part p
+                                                                        (0 to 1) of the rotary travel (0.6 turn to
+                                                                        1.4 turns, clockwise from 12 o'clock) that its
+                                                                        value arc, 2 px inside the disc's edge and
+                                                                        10 or more off the disc in a channel, covers"""
 import hashlib
 import struct
 import sys
@@ -139,7 +153,8 @@ def is_confirm_red(r, g, b):
 
 command = sys.argv[1]
 numbers = [int(text, 16) if (command == "near" and i == 3) or (command == "nearcount" and i == 4)
-           or (command == "lines" and i == 0) else int(text) for i, text in enumerate(sys.argv[2:])
+           or (command == "lines" and i == 0) or (command == "runs" and i == 2) else int(text)
+           for i, text in enumerate(sys.argv[2:])
            if text != "top"]
 
 if command == "pixel":
@@ -363,6 +378,79 @@ elif command == "boxes":
         if corners and drawn >= 0.85 and filled <= 0.05:
             boxes.append("%d,%d,%d,%d" % (left, top, bw, bh))
     print(" ".join(boxes))
+elif command == "runs":
+    y0, y1, colour, count, shortest = numbers
+    wanted = ((colour >> 16) & 255, (colour >> 8) & 255, colour & 255)
+
+    def close(x, y):
+        return all(abs(a - b) <= 4 for a, b in zip(rgb(x, y), wanted))
+
+    for y in range(max(y0, 0), min(y1, height - 1) + 1):
+        found, start = [], None
+        for x in range(width + 1):
+            inside = x < width and close(x, y)
+            if inside and start is None:
+                start = x
+            elif not inside and start is not None:
+                if x - start >= shortest:
+                    found.append("%d-%d" % (start, x - 1))
+                start = None
+        # Tabs are alike: COUNT runs of one width (within 2 px)
+        spans = [tuple(map(int, f.split("-"))) for f in found]
+        for first in spans:
+            alike = [r for r in spans if abs((r[1] - r[0]) - (first[1] - first[0])) <= 2]
+            if len(alike) >= count:
+                print(y, " ".join("%d-%d" % r for r in alike))
+                sys.exit(0)
+elif command == "dials":
+    import math
+    x0, y0, w0, h0 = numbers
+    disc = (0x25, 0x25, 0x30)
+
+    def on_disc(x, y):
+        return all(abs(a - b) <= 3 for a, b in zip(rgb(x, y), disc))
+
+    # A dial is the disc with its arc and its blended edge: dark pixels (no channel above 0x40) that stand out
+    # by 6 from the page, the rectangle's most common colour
+    counts = {}
+    for y in range(max(y0, 0), min(y0 + h0, height), 3):
+        for x in range(max(x0, 0), min(x0 + w0, width), 3):
+            counts[rgb(x, y)] = counts.get(rgb(x, y), 0) + 1
+    page = max(counts, key=counts.get)
+
+    def on_dial(x, y):
+        colour = rgb(x, y)
+        return max(colour) <= 0x40 and any(abs(a - b) >= 6 for a, b in zip(colour, page))
+
+    seen, dials = set(), []
+    for y in range(max(y0, 0), min(y0 + h0, height)):
+        for x in range(max(x0, 0), min(x0 + w0, width)):
+            if (x, y) in seen or not on_disc(x, y):
+                continue
+            stack, points = [(x, y)], []
+            seen.add((x, y))
+            while stack:
+                px_, py_ = stack.pop()
+                points.append((px_, py_))
+                for nx, ny in ((px_ + 1, py_), (px_ - 1, py_), (px_, py_ + 1), (px_, py_ - 1)):
+                    if (nx, ny) not in seen and x0 <= nx < x0 + w0 and y0 <= ny < y0 + h0 and on_dial(nx, ny):
+                        seen.add((nx, ny))
+                        stack.append((nx, ny))
+            xs = [q[0] for q in points]
+            ys = [q[1] for q in points]
+            bw, bh = max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+            if bw < 16 or abs(bw - bh) > 3 or sum(on_disc(*q) for q in points) < 0.4 * bw * bh:
+                continue
+            cx, cy = (min(xs) + max(xs) + 1) / 2.0, (min(ys) + max(ys) + 1) / 2.0
+            radius = (bw + bh) / 4.0 - 2.0
+            start, end, steps, last = 1.2 * math.pi, 2.8 * math.pi, 400, None
+            for k in range(steps + 1):
+                angle = start + (end - start) * k / steps
+                sx, sy = int(cx + radius * math.sin(angle)), int(cy - radius * math.cos(angle))
+                if any(abs(a - b) >= 10 for a, b in zip(rgb(sx, sy), disc)):
+                    last = k
+            dials.append((cy, cx, 0.0 if last is None else last / steps))
+    print(" ".join("%d,%d,%.3f" % (cx, cy, p) for cy, cx, p in sorted(dials)))
 elif command == "overlay":
     def outline_name(r, g, b):
         """The outline colour a pixel shows, also where the 1-pixel line falls across two pixels and is blended."""

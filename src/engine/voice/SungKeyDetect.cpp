@@ -38,8 +38,10 @@ double correlation (const std::array<double, 12>& weights, const std::array<doub
 }
 } // namespace
 
-std::vector<SungKey> rankSungKeys (const std::array<double, 12>& histogram, int count)
+std::vector<SungKey> rankSungKeys (const std::array<double, 12>& histogram, int count, int firstClass, int lastClass)
 {
+    constexpr double firstNoteBonus = 0.06, lastNoteBonus = 0.09;
+
     std::array<double, 12> weights {};
     double total = 0.0;
 
@@ -63,7 +65,11 @@ std::vector<SungKey> rankSungKeys (const std::array<double, 12>& histogram, int 
 
     for (int root = 0; root < 12; ++root)
         for (const bool minor : { false, true })
-            keys.push_back ({ root, minor, correlation (weights, minor ? minorProfile : majorProfile, root) });
+        {
+            const double bonus =
+                (root == firstClass ? firstNoteBonus : 0.0) + (root == lastClass ? lastNoteBonus : 0.0);
+            keys.push_back ({ root, minor, correlation (weights, minor ? minorProfile : majorProfile, root) + bonus });
+        }
 
     std::stable_sort (keys.begin(), keys.end(), [] (const SungKey& a, const SungKey& b) { return a.match > b.match; });
     keys.resize (std::min ((size_t) count, keys.size()));

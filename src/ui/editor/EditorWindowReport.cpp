@@ -347,7 +347,8 @@ void EditorWindowReport::scheduleStartupJobs (VelmoraAudioProcessorEditor& edito
                                              showBitwigTip (*safeEditor);
                                      });
 
-    // The standalone window's "Options" button stays until the gear menu offers "Audio Settings..." (issue A5).
+    // hideStandaloneOptionsButton runs here once the editor's own menus offer what the standalone window's
+    // "Options" menu does (saving and loading a state file): waits for those menu items (issue A5).
 
     // Inside a host: how it placed and scaled the window, once things settled
     if (! editor.isStandaloneWrapper())

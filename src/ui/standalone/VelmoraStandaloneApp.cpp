@@ -9,6 +9,7 @@
 #include "processor/plugin/StandaloneAudioDevice.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/PendingOpenFiles.h"
+#include "ui/editor/StandaloneOptionsButton.h"
 #include "ui/standalone/X11WindowHints.h"
 
 #include "ui/UiNamespace.h"
@@ -239,7 +240,9 @@ private:
 
     void updateOptionsButton()
     {
-        optionsButton.setVisible (isUsingNativeTitleBar() && ! isFullScreen() && ! isKioskMode());
+        // Once the editor has hidden it (its own menu offers the same), it stays hidden
+        const bool hiddenByEditor = optionsButton.getProperties()[standaloneoptions::hiddenByEditor];
+        optionsButton.setVisible (isUsingNativeTitleBar() && ! isFullScreen() && ! isKioskMode() && ! hiddenByEditor);
         optionsButton.setBounds (8, 6, 60, 20);
     }
 

@@ -66,3 +66,52 @@ TEST (SungKeys, TooLittleOrNothingToTellApartGivesNoKey)
     EXPECT_TRUE (rankSungKeys (notesOf ({ 60, 64 }), 0).empty());
     EXPECT_EQ (rankSungKeys (notesOf ({ 60 }), 30).size(), 24u) << "at most the 24 keys";
 }
+
+TEST (SungKeys, ThePhrasesFirstAndLastNotesPullTheTonicTowardThemselves)
+{
+    // C and E twice, G A B D once: by the notes alone C major fits a little better than E minor
+    const auto bins = notesOf ({ 72, 64, 67, 69, 71, 74, 76, 72 });
+    const auto plain = rankSungKeys (bins, 24);
+    ASSERT_EQ (plain.size(), 24u);
+    EXPECT_EQ (plain[0].root, 0);
+    EXPECT_FALSE (plain[0].minor);
+
+    const auto scoreOf = [] (const std::vector<SungKey>& keys, int root, bool minor)
+    {
+        for (const auto& k : keys)
+            if (k.root == root && k.minor == minor)
+                return k.match;
+
+        return std::numeric_limits<double>::quiet_NaN();
+    };
+
+    struct Case
+    {
+        int first, last;
+        int root;
+        bool minor;
+    };
+
+    const Case cases[] {
+        { -1, -1, 0, false }, { 0, 0, 0, false }, { 4, 4, 4, true }, { 0, 4, 4, true }, { 4, 0, 0, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto keys = rankSungKeys (bins, 24, c.first, c.last);
+        ASSERT_EQ (keys.size(), 24u);
+        EXPECT_EQ (keys[0].root, c.root) << c.first << " " << c.last;
+        EXPECT_EQ (keys[0].minor, c.minor) << c.first << " " << c.last;
+
+        // Each bonus goes to its root in both modes: 0.06 for the first note, 0.09 for the last
+        for (int root = 0; root < 12; ++root)
+            for (const bool minor : { false, true })
+            {
+                const double bonus = (root == c.first ? 0.06 : 0.0) + (root == c.last ? 0.09 : 0.0);
+                EXPECT_NEAR (scoreOf (keys, root, minor), scoreOf (plain, root, minor) + bonus, 1e-12) << root << minor;
+            }
+    }
+
+    // Nothing sung: no keys, whatever the first and last notes say
+    EXPECT_TRUE (rankSungKeys ({}, 3, 4, 4).empty());
+}

@@ -319,10 +319,10 @@ TEST_F (VoicePanelPointerTest, TheFileWaveformScrubsLoopsPansAndZoomsAroundThePo
     { return juce::Point<float> (wave.getX() + t * wave.getWidth(), wave.getCentreY()); };
 
     // Fractions across the whole file
-    EXPECT_DOUBLE_EQ (pointer.xToFileFraction (wave.getX()), 0.0);
-    EXPECT_DOUBLE_EQ (pointer.xToFileFraction (wave.getX() - 50.0f), 0.0);
-    EXPECT_NEAR (pointer.xToFileFraction (at (0.25f).x), 0.25, 1.0e-6);
-    EXPECT_DOUBLE_EQ (pointer.xToFileFraction (wave.getRight() + 50.0f), 1.0);
+    EXPECT_DOUBLE_EQ (panel->fileView().xToFileFraction (wave.getX()), 0.0);
+    EXPECT_DOUBLE_EQ (panel->fileView().xToFileFraction (wave.getX() - 50.0f), 0.0);
+    EXPECT_NEAR (panel->fileView().xToFileFraction (at (0.25f).x), 0.25, 1.0e-6);
+    EXPECT_DOUBLE_EQ (panel->fileView().xToFileFraction (wave.getRight() + 50.0f), 1.0);
 
     // A press scrubs there, a drag follows
     drag (*panel, at (0.5f), { at (0.75f) });
@@ -343,34 +343,34 @@ TEST_F (VoicePanelPointerTest, TheFileWaveformScrubsLoopsPansAndZoomsAroundThePo
     juce::MouseWheelDetails up {}, down {};
     up.deltaY = 0.25f;
     down.deltaY = -0.25f;
-    const double under = pointer.xToFileFraction (at (0.25f).x);
+    const double under = panel->fileView().xToFileFraction (at (0.25f).x);
     EXPECT_TRUE (pointer.mouseWheelMove (event (*panel, at (0.25f)), up));
-    EXPECT_NEAR (pointer.getFileViewEnd() - pointer.getFileViewStart(), 1.0 / 1.35, 1.0e-9);
-    EXPECT_NEAR (pointer.xToFileFraction (at (0.25f).x), under, 1.0e-9);
+    EXPECT_NEAR (panel->fileView().getViewEnd() - panel->fileView().getViewStart(), 1.0 / 1.35, 1.0e-9);
+    EXPECT_NEAR (panel->fileView().xToFileFraction (at (0.25f).x), under, 1.0e-9);
 
     for (int i = 0; i < 40; ++i)
         pointer.mouseWheelMove (event (*panel, at (0.25f)), up);
 
-    EXPECT_NEAR (pointer.getFileViewEnd() - pointer.getFileViewStart(), 0.002, 1.0e-9) << "in to 0.2 %";
+    EXPECT_NEAR (panel->fileView().getViewEnd() - panel->fileView().getViewStart(), 0.002, 1.0e-9) << "in to 0.2 %";
 
     // A middle drag to the right shows earlier audio
-    const double startBefore = pointer.getFileViewStart();
+    const double startBefore = panel->fileView().getViewStart();
     drag (*panel, at (0.5f), { at (0.6f) }, juce::ModifierKeys::middleButtonModifier);
     // (the press and the drag land on whole pixels: within one pixel of the view)
-    EXPECT_NEAR (pointer.getFileViewStart(), startBefore - 0.1 * 0.002,
+    EXPECT_NEAR (panel->fileView().getViewStart(), startBefore - 0.1 * 0.002,
                  0.002 / panel->getGeometry().fileWaveBounds.getWidth());
 
     for (int i = 0; i < 40; ++i)
         pointer.mouseWheelMove (event (*panel, at (0.9f)), down);
 
-    EXPECT_DOUBLE_EQ (pointer.getFileViewStart(), 0.0) << "out to the whole file";
-    EXPECT_DOUBLE_EQ (pointer.getFileViewEnd(), 1.0);
+    EXPECT_DOUBLE_EQ (panel->fileView().getViewStart(), 0.0) << "out to the whole file";
+    EXPECT_DOUBLE_EQ (panel->fileView().getViewEnd(), 1.0);
 
     // A double press shows the whole file again
     pointer.mouseWheelMove (event (*panel, at (0.5f)), up);
     panel->mouseDoubleClick (event (*panel, at (0.5f), juce::ModifierKeys::leftButtonModifier, 2));
-    EXPECT_DOUBLE_EQ (pointer.getFileViewStart(), 0.0);
-    EXPECT_DOUBLE_EQ (pointer.getFileViewEnd(), 1.0);
+    EXPECT_DOUBLE_EQ (panel->fileView().getViewStart(), 0.0);
+    EXPECT_DOUBLE_EQ (panel->fileView().getViewEnd(), 1.0);
 
     recorder().fileInputMode.store (false);
     recorder().fileLength.store (0);

@@ -71,7 +71,11 @@ void VoicePanelKeyDetect::toggle()
     else
     {
         setListening (false);
-        detectKeyFromHistogram();
+        detectKey();
+
+        // The likeliest key is taken at once; the other two stay offered until the next listening
+        if (! results.empty())
+            applyKey (results.front());
 
         if (keyDetectNotes <= 3)
             editor.getServices().showToast (
@@ -125,12 +129,28 @@ void VoicePanelKeyDetect::addSungPitch (float rawPitch, int noteId)
         ctx.repaintPanel();
 }
 
-void VoicePanelKeyDetect::detectKeyFromHistogram()
+void VoicePanelKeyDetect::detectKey()
 {
-    results = rankSungKeys (pitchClassTally, 3);
+    results = rankSungKeys (pitchClassTally, 3, keyDetectFirstClass, keyDetectLastClass);
+}
 
-    if (! results.empty())
-        applyKey (results.front());
+juce::String VoicePanelKeyDetect::keyText (int index) const
+{
+    if (index < 0 || index >= (int) results.size() || results[(size_t) index].root < 0)
+        return {};
+
+    return VoiceSettingsComponent::keyName (results[(size_t) index]);
+}
+
+void VoicePanelKeyDetect::applyDetectedKey (int index)
+{
+    const auto text = keyText (index);
+
+    if (text.isEmpty())
+        return;
+
+    applyKey (results[(size_t) index]);
+    ctx.editor().getServices().showToast ("Key set", text + " - auto-tune targets follow it now.");
 }
 
 void VoicePanelKeyDetect::applyKey (const SungKey& key)
@@ -138,17 +158,6 @@ void VoicePanelKeyDetect::applyKey (const SungKey& key)
     tuneTab.keyBox.setSelectedId (juce::jlimit (0, 11, key.root) + 1, juce::sendNotificationSync);
     tuneTab.scaleBox.setSelectedId (key.minor ? minorScaleId : majorScaleId, juce::sendNotificationSync);
     ctx.repaintPanel();
-}
-
-void VoicePanelKeyDetect::applyDetectedKey (int index)
-{
-    if (index < 0 || index >= (int) results.size() || results[(size_t) index].root < 0)
-        return;
-
-    const auto key = results[(size_t) index];
-    applyKey (key);
-    ctx.editor().getVoice().showVoiceToast ("Key set", VoiceSettingsComponent::keyName (key)
-                                                           + " - auto-tune targets follow it now.");
 }
 
 } // namespace velmora::ui

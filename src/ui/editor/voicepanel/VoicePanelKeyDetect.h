@@ -32,8 +32,14 @@ public:
         counted once.
     */
     void addSungPitch (float rawPitch, int noteId);
-    /** The histogram's key applied to the key and scale boxes, when it holds at least one note. */
-    void detectKeyFromHistogram();
+    /** Ranks the three likeliest keys of the notes heard (the phrase's first and last notes pull the tonic
+        toward themselves); none when nothing was heard.
+    */
+    void detectKey();
+    /** Result i as the key's spelled name ("Eb major", "F# minor"); empty when there is no result i. */
+    juce::String keyText (int index) const;
+    /** Result i, clicked: into the key and scale boxes, with the "Key set" toast. Nothing without result i. */
+    void applyDetectedKey (int index);
     /** A key into the TUNE tab's key and scale boxes (a major or minor scale). */
     void applyKey (const SungKey& key);
     /** A clicked key chip (0..2): its key applied, with the toast "Key set"; nothing beyond the results. */
@@ -42,6 +48,7 @@ public:
     bool isListening() const noexcept { return keyDetectListening; }
     int getNoteCount() const noexcept { return keyDetectNotes; }
     int getTalliedFrames() const noexcept { return keyDetectFrames; }
+    /** Pitch classes of the first and of the latest note heard while listening (-1 before the first). */
     int getFirstClass() const noexcept { return keyDetectFirstClass; }
     int getLastClass() const noexcept { return keyDetectLastClass; }
     const std::array<double, 12>& getPitchClassTally() const noexcept { return pitchClassTally; }

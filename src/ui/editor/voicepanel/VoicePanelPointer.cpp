@@ -105,41 +105,6 @@ juce::Rectangle<int> VoicePanelPointer::filterHandleBounds (int handle) const
         .getSmallestIntegerContainer();
 }
 
-double VoicePanelPointer::xToFileFraction (float x) const noexcept
-{
-    const auto wave = panel.getGeometry().fileWaveBounds.toFloat();
-    const float width = wave.getWidth() < 2.0f ? 1.0f : wave.getWidth();
-    const double t = juce::jlimit (0.0, 1.0, (double) ((x - wave.getX()) / width));
-    return juce::jlimit (0.0, 1.0, fileViewStart + (fileViewEnd - fileViewStart) * t);
-}
-
-void VoicePanelPointer::zoomFileView (double factor, float x)
-{
-    const auto wave = panel.getGeometry().fileWaveBounds.toFloat();
-    const double anchor = xToFileFraction (x);
-    const double span = juce::jlimit (0.002, 1.0, (fileViewEnd - fileViewStart) * factor);
-    const float width = wave.getWidth() < 2.0f ? 1.0f : wave.getWidth();
-    const double t = juce::jlimit (0.0, 1.0, (double) ((x - wave.getX()) / width));
-    double start = anchor - t * span;
-    double end = start + span;
-
-    if (start < 0.0)
-    {
-        end -= start;
-        start = 0.0;
-    }
-
-    if (end > 1.0)
-    {
-        start = std::max (0.0, start - (end - 1.0));
-        end = 1.0;
-    }
-
-    fileViewStart = start;
-    fileViewEnd = end;
-    repaintFileWave();
-}
-
 void VoicePanelPointer::setGateFromHeight (float y)
 {
     const auto area = panel.getGeometry().gateDragBounds;
@@ -309,7 +274,7 @@ void VoicePanelPointer::mouseDown (const juce::MouseEvent& e)
     // The empty file strip, while no file is loaded, asks for one
     if (isFileInput() && fileLength() <= 0 && panel.getGeometry().fileWaveBounds.contains (pos))
     {
-        panel.source().chooseAudioFile();
+        panel.fileInput().chooseAudioFile();
         return;
     }
 
@@ -523,7 +488,7 @@ bool VoicePanelPointer::pressFileWave (const juce::MouseEvent& e, juce::Point<in
     if (e.mods.isPopupMenu())
     {
         fileLoopDragging = true;
-        fileLoopAnchor = xToFileFraction (x);
+        fileLoopAnchor = panel.fileView().xToFileFraction (x);
     }
     else if (e.mods.isMiddleButtonDown())
     {
@@ -533,7 +498,7 @@ bool VoicePanelPointer::pressFileWave (const juce::MouseEvent& e, juce::Point<in
     else
     {
         fileScrubbing = true;
-        ctx.recorder().seekFileFraction (xToFileFraction (x));
+        ctx.recorder().seekFileFraction (panel.fileView().xToFileFraction (x));
     }
 
     repaintFileWave();
@@ -666,11 +631,11 @@ bool VoicePanelPointer::dragFile (juce::Point<float> pos)
     if (fileScrubbing || fileLoopDragging || filePanning)
     {
         if (fileScrubbing && length > 0)
-            recorder.seekFileSample ((std::int64_t) ((double) (length - 1) * xToFileFraction (x)));
+            recorder.seekFileSample ((std::int64_t) ((double) (length - 1) * panel.fileView().xToFileFraction (x)));
 
         if (fileLoopDragging && length > 0)
         {
-            const double a = fileLoopAnchor, b = xToFileFraction (x);
+            const double a = fileLoopAnchor, b = panel.fileView().xToFileFraction (x);
 
             if (std::abs (b - a) * recorder.getFileLengthSeconds() > 0.05)
             {
@@ -682,12 +647,7 @@ bool VoicePanelPointer::dragFile (juce::Point<float> pos)
 
         if (filePanning)
         {
-            const float width = (float) panel.getGeometry().fileWaveBounds.getWidth();
-            const double span = fileViewEnd - fileViewStart;
-            double start = fileViewStart - (double) ((x - filePanLastX) / (width < 2.0f ? 1.0f : width)) * span;
-            start = juce::jlimit (0.0, 1.0 - span, start);
-            fileViewStart = start;
-            fileViewEnd = start + span;
+            panel.fileView().panFileView (x - filePanLastX);
             filePanLastX = x;
         }
 
@@ -748,9 +708,7 @@ void VoicePanelPointer::mouseDoubleClick (const juce::MouseEvent& e)
     if (! isOwn (e) || ! isFileInput() || ! panel.getGeometry().fileWaveBounds.contains (e.getPosition()))
         return;
 
-    fileViewStart = 0.0;
-    fileViewEnd = 1.0;
-    repaintFileWave();
+    panel.fileView().resetFileView();
 }
 
 bool VoicePanelPointer::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -763,7 +721,7 @@ bool VoicePanelPointer::mouseWheelMove (const juce::MouseEvent& e, const juce::M
 
     if (isFileInput() && geometry.fileWaveBounds.contains (pos))
     {
-        zoomFileView (wheel.deltaY > 0.0f ? 1.0 / 1.35 : 1.35, e.position.x);
+        panel.fileView().zoomFileView (wheel.deltaY > 0.0f ? 1.0 / 1.35 : 1.35, e.position.x);
         return true;
     }
 

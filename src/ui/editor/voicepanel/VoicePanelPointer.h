@@ -35,10 +35,6 @@ public:
     /** False when the wheel is not the panel's (the parent then gets it). */
     bool mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&);
 
-    /** A position on the file waveform as a fraction of the loaded file (0..1) within the shown view. */
-    double xToFileFraction (float x) const noexcept;
-    /** Zooms the file view by factor (below 1 zooms in), keeping the point under x where it is. */
-    void zoomFileView (double factor, float x);
     /** The scope's gate drag: the distance of y from the centre line as the Gate On or Gate Off amplitude. */
     void setGateFromHeight (float y);
     /** A 1-pixel rule across a component's width, 3 pixels above it. */
@@ -56,8 +52,6 @@ public:
     bool isHeightGripHot() const noexcept { return heightGripHot; }
     int getHoveredSpectrumBand() const noexcept { return hoveredSpectrumBand; }
     int getHoveredRouteRow() const noexcept { return hoveredRouteRow; }
-    double getFileViewStart() const noexcept { return fileViewStart; }
-    double getFileViewEnd() const noexcept { return fileViewEnd; }
 
     // What a press started
     int getDraggedGateHandle() const noexcept { return draggedGateHandle; }
@@ -115,7 +109,6 @@ private:
     double fileLoopAnchor = 0.0;
 
     // Views the wheel changes
-    double fileViewStart = 0.0, fileViewEnd = 1.0;
 };
 
 } // namespace velmora::ui

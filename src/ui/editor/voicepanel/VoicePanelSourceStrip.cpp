@@ -116,47 +116,6 @@ void VoicePanelSourceStrip::bindCommands()
     refreshDeviceName();
 }
 
-void VoicePanelSourceStrip::chooseAudioFile()
-{
-    EditorServices::ChooserRequest request;
-    request.title = "Choose an audio file";
-    request.pattern = "*.wav;*.aif;*.aiff;*.mp3;*.flac;*.ogg";
-    juce::Component::SafePointer<juce::Component> panel (&ctx.getPanel());
-    ctx.editor().getServices().launchChooser (request,
-                                              [this, panel] (const juce::File& file)
-                                              {
-                                                  if (panel != nullptr && file.existsAsFile())
-                                                      loadAudioFile (file);
-                                              });
-}
-
-void VoicePanelSourceStrip::loadAudioFile (const juce::File& file)
-{
-    auto& recorder = ctx.recorder();
-    const double rate = recorder.getSampleRate() > 0.0 ? recorder.getSampleRate() : 44100.0;
-    const auto name = file.getFileName();
-    juce::Component::SafePointer<juce::Component> panel (&ctx.getPanel());
-    recorder.decodeFileAsync (file, rate,
-                              [this, panel, file, name] (bool ok, const juce::String& message)
-                              {
-                                  if (panel == nullptr)
-                                      return;
-
-                                  auto& voice = ctx.editor().getVoice();
-
-                                  if (! ok)
-                                  {
-                                      voice.showVoiceToast ("Could not load " + name, message);
-                                      return;
-                                  }
-
-                                  ctx.recorder().loadedFile = file;
-                                  setInputFromFile (true);
-                                  voice.showVoiceToast ("Loaded: " + name, "Play + PRINT, or arm record to place "
-                                                                           "sections at the playhead.");
-                              });
-}
-
 bool VoicePanelSourceStrip::isFileInput() const noexcept { return ctx.recorder().fileInputMode.load(); }
 
 void VoicePanelSourceStrip::setInputFromFile (bool fromFile)

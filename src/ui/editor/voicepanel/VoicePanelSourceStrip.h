@@ -35,11 +35,6 @@ public:
     void setInputFromFile (bool fromFile);
     bool isFileInput() const noexcept;
 
-    /** The open chooser "Choose an audio file"; a chosen file (not a folder) goes to loadAudioFile. */
-    void chooseAudioFile();
-    /** Decodes an audio file in the background and makes it the input, saying whether it loaded. */
-    void loadAudioFile (const juce::File& file);
-
     /** Lights the monitor button while the file's audio is heard (file input) or the microphone is
         monitored, with the tooltip of the source.
     */

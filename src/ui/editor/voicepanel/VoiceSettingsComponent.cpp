@@ -35,6 +35,7 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     , signalCardsPart (context.recorder(), context.tracker(), uiScale)
     , vowelMapLive (std::make_unique<VowelMap> (context.tracker(), uiScale))
     , statusPart (context, *this, geometry, inputPart, trackPart, tunePart, sourcePart)
+    , fileInputPart (context, *this, sourcePart, tunePart)
 {
     setLookAndFeel (&voiceLnF);
     setUpTabs();
@@ -260,6 +261,7 @@ void VoiceSettingsComponent::timerCallback()
     roundTripPart.tick (nowMs, context.recorder().getInputLevel());
     // The sound pads' listening pulse, GUARD from two hits and the teaching feed wait for the sound pads; the
     // captures of the calibration takes and vowel holds wait for the guided set-up's measurements
+    fileViewPart.refreshFileStrip();
     statusPart.repaintLiveAreas (currentTab);
     // The signal cards, the TRACK page's scope and the TUNE page's roll move with the voice
     repaint (VoicePanelSignalCards::liveArea (geometry.cards, currentTab == trackTab  ? geometry.scopeWell

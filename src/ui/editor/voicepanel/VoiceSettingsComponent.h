@@ -2,6 +2,8 @@
 
 #include "ui/editor/VoicePanelState.h"
 #include "ui/editor/voicepanel/VoicePanelCalTab.h"
+#include "ui/editor/voicepanel/VoicePanelFileInput.h"
+#include "ui/editor/voicepanel/VoicePanelFileView.h"
 #include "ui/editor/voicepanel/VoicePanelGeometry.h"
 #include "ui/editor/voicepanel/VoicePanelKeyDetect.h"
 #include "ui/editor/voicepanel/VoicePanelPainting.h"
@@ -108,8 +110,14 @@ public:
     void mouseUp (const juce::MouseEvent& e) override { pointerPart.mouseUp (e); }
     void mouseDoubleClick (const juce::MouseEvent& e) override { pointerPart.mouseDoubleClick (e); }
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
-    bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
-    void filesDropped (const juce::StringArray&, int, int) override {}
+    bool isInterestedInFileDrag (const juce::StringArray& files) override
+    {
+        return VoicePanelFileInput::isInterestedInFileDrag (files);
+    }
+    void filesDropped (const juce::StringArray& files, int x, int y) override
+    {
+        fileInputPart.filesDropped (files, x, y);
+    }
     void timerCallback() override;
 
     /** Shows the controls of one tab (0..6) and hides those of the others. */
@@ -147,6 +155,8 @@ public:
     VoicePanelSignalCards& signalCards() noexcept { return signalCardsPart; }
     VowelMap& vowelMap() noexcept { return *vowelMapLive; }
     VoicePanelStatus& status() noexcept { return statusPart; }
+    VoicePanelFileInput& fileInput() noexcept { return fileInputPart; }
+    VoicePanelFileView& fileView() noexcept { return fileViewPart; }
 
     /** The controls a tab shows, in the order they were made. */
     std::vector<juce::Component*> controlsOfTab (int tab) const { return context.controlsOfTab (tab); }
@@ -221,8 +231,10 @@ private:
     VoicePanelSignalCards signalCardsPart;
     std::unique_ptr<VowelMap> vowelMapLive;
     VoicePanelStatus statusPart;
+    VoicePanelFileInput fileInputPart;
 
     VoicePanelGeometry geometry;
+    VoicePanelFileView fileViewPart { context, *this, geometry, sourcePart };
     bool laidOut = false;
     juce::Array<juce::File> presetFiles;
 

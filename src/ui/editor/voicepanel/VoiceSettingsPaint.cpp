@@ -9,6 +9,7 @@
 #include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceBus.h"
 #include "engine/voice/VoiceTracker.h"
+#include "model/tuning/KeySpelling.h"
 #include "processor/plugin/EditorSide.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/widgets/Fonts.h"
@@ -26,8 +27,11 @@ juce::Colour voicePanelAccent() { return juce::Colour (getThemeManager().getAcce
 
 juce::String VoiceSettingsComponent::keyName (const SungKey& key)
 {
-    static const char* const names[] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    return juce::String (names[juce::jlimit (0, 11, key.root)]) + (key.minor ? " minor" : " major");
+    // Spelled as the key writes its scale: flats for Eb major, sharps for F# minor
+    constexpr std::uint16_t majorMask = 2741, naturalMinorMask = 1453;
+    const int root = juce::jlimit (0, 11, key.root);
+    const bool flats = spellPitchClass (root, key.minor ? naturalMinorMask : majorMask);
+    return spelledNoteName (root, flats) + (key.minor ? " minor" : " major");
 }
 
 void VoiceSettingsComponent::paint (juce::Graphics& g)
@@ -85,8 +89,7 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
     paintBusStatus (g);
     paintHeightGrip (g);
     paintInputMeter (g);
-
-    // The FILE waveform box is drawn here while the input is a file
+    fileViewPart.paintFileBox (g);
 
     if (currentTab == tuneTab)
         paintTunePage (g);
