@@ -87,13 +87,15 @@ struct VoicePanelFile : editortest::EditorFixture
         return frames;
     }
 
-    /** A melody as the tracker's raw pitch, one note at a time with a gap after each. */
+    /** A melody as the tracker's raw pitch and held note, each note held three ticks with a gap after it. */
     static void singNotesInto (VoicePanelKeyDetect& detect, const std::vector<int>& notes)
     {
         for (const int n : notes)
         {
-            detect.addSungPitch ((float) n + 0.2f);
-            detect.addSungPitch (-1.0f);
+            detect.addSungPitch ((float) n + 0.2f, n);
+            detect.addSungPitch ((float) n - 0.3f, n);
+            detect.addSungPitch ((float) n + 0.1f, n);
+            detect.addSungPitch (0.0f, -1);
         }
     }
 };
@@ -353,7 +355,7 @@ TEST_F (VoicePanelFile, TheFileBoxViewZoomsAroundThePointerPansAndResets)
     view.zoomFileView (0.25, box.getCentreX());
     const double start = view.getViewStart();
     view.panFileView (box.getWidth() * 0.1f);
-    EXPECT_NEAR (view.getViewStart(), start - 0.025, 1e-9);
+    EXPECT_NEAR (view.getViewStart(), start - 0.025, 1e-6); // a drag in float pixels
     EXPECT_NEAR (view.getViewEnd() - view.getViewStart(), 0.25, 1e-9);
     view.panFileView (box.getWidth() * 100.0f);
     EXPECT_EQ (view.getViewStart(), 0.0);

@@ -468,9 +468,10 @@ TEST_F (VoicePanelPointerTest, AKeyChipPressSetsTheKeyAndSaysSo)
 
     for (const int n : { 57, 60, 64, 69, 71, 72, 74, 76, 69, 57, 64 })
     {
-        detect.addSungPitch ((float) n + 0.2f);
-        detect.addSungPitch ((float) n - 0.3f);
-        detect.addSungPitch (-1.0f);
+        detect.addSungPitch ((float) n + 0.2f, n);
+        detect.addSungPitch ((float) n - 0.3f, n);
+        detect.addSungPitch ((float) n + 0.1f, n);
+        detect.addSungPitch (0.0f, -1);
     }
 
     detect.toggle();
@@ -527,8 +528,9 @@ TEST_F (VoicePanelPointerTest, APressOnTheEmptyFileStripAsksForAFileAndLoadsIt)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
     EXPECT_GT (recorder().fileLength.load(), 40000);
-    EXPECT_EQ (toasts.joinIntoString ("\n"),
-               "Loaded: take.wav|Play + PRINT, or arm record to place sections at the playhead.");
+    EXPECT_EQ (toasts.joinIntoString ("\n"), "Loading take.wav...|Long files decode in the background.\n"
+                                             "Loaded: take.wav|Play + PRINT, or arm record to place sections at the "
+                                             "playhead.");
     EXPECT_EQ (recorder().loadedFile, take);
 
     // With a file loaded the press scrubs instead

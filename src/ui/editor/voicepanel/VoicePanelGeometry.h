@@ -25,7 +25,6 @@ struct VoicePanelGeometry
     std::array<juce::Rectangle<int>, 3> cardViews; ///< each card's content below its title strip
     std::array<juce::Rectangle<int>, 2> cardDividers;
     juce::Rectangle<int> busStatus, heightGrip, inputMeter, pageCard, pageContent;
-    juce::Rectangle<int> fileWaveBounds; ///< the loaded file's waveform on the source line (file input only)
     juce::Rectangle<int> curvePad, scopeWell, keyResults, tuneRoll, keyResultsCaption, routeCurve, routesHint;
     juce::Rectangle<int> soundsOff, soundInputBox, soundOutputBox;
     std::array<juce::Rectangle<int>, 3> keyCandidates;

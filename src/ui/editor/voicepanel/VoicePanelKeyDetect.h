@@ -42,8 +42,6 @@ public:
     void applyDetectedKey (int index);
     /** A key into the TUNE tab's key and scale boxes (a major or minor scale). */
     void applyKey (const SungKey& key);
-    /** A clicked key chip (0..2): its key applied, with the toast "Key set"; nothing beyond the results. */
-    void applyDetectedKey (int index);
 
     bool isListening() const noexcept { return keyDetectListening; }
     int getNoteCount() const noexcept { return keyDetectNotes; }
