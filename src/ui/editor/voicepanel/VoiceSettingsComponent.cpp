@@ -8,6 +8,7 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/VoicePanelState.h"
+#include "ui/editor/voicepanel/VoicePanelTakeDragRow.h"
 #include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"
@@ -42,6 +43,7 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     context.tracker().resetRequest.store (true);
 
     setUpCurvePads();
+    setUpTakeRow();
     sourcePart.bindCommands();
     ensureVoiceInputRunning();
     inputPart.curvePresetBox.setSelectedId (context.panelState().curvePreset, juce::dontSendNotification);

@@ -4,6 +4,7 @@
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
 #include "ui/editor/VoicePanelState.h"
+#include "ui/editor/voicepanel/VoicePanelTakeDragRow.h"
 #include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"
@@ -139,6 +140,7 @@ public:
         block.removeFromRight (s (12.0f));
         const int side = std::max (0, std::min (block.getWidth(), block.getHeight() - s (6.0f) - s (22.0f)));
         geometry.curvePad = block.removeFromTop (side).removeFromLeft (side);
+        panel.inputCurvePad.setBounds (geometry.curvePad);
         block.removeFromTop (s (6.0f));
         in.curvePresetBox.setBounds (block.removeFromTop (s (22.0f)).removeFromLeft (std::max (side, s (120.0f))));
 
@@ -329,6 +331,13 @@ public:
             auto knobs = block.removeFromRight (s (2 * 52 + 8));
             block.removeFromRight (s (10.0f));
             geometry.routeCurve = block;
+
+            // The routes with a curve share its place; the selected one shows
+            for (int r = 0; r <= 7; ++r)
+            {
+                panel.routeCurvePads[(size_t) r].setBounds (block);
+                panel.routeCurvePads[(size_t) r].setVisible (selectedInRows && r == selected);
+            }
 
             if (selectedInRows)
             {
@@ -639,6 +648,33 @@ void VoiceSettingsComponent::resized()
         t->setBounds (switches.removeFromLeft (switchWidth));
 
     p.removeFromBottom (s (6.0f));
+
+    // The latest take sits under the INPUT page with its Trash at the right; the curve pads show only where
+    // their page places them
+    const bool withTake = currentTab == inputTab && takeRow != nullptr;
+    src.takeTrashButton.setVisible (withTake);
+    src.takeTrashButton.setBounds ({});
+
+    if (takeRow != nullptr)
+    {
+        takeRow->setVisible (withTake);
+        takeRow->setBounds ({});
+    }
+
+    inputCurvePad.setVisible (currentTab == inputTab);
+
+    for (auto& pad : routeCurvePads)
+        pad.setVisible (false);
+
+    if (withTake)
+    {
+        auto line = p.removeFromBottom (s (22.0f));
+        src.takeTrashButton.setBounds (line.removeFromRight (s (62.0f)));
+        line.removeFromRight (s (4.0f));
+        takeRow->setBounds (line);
+        p.removeFromBottom (s (2.0f));
+    }
+
     geometry.pageContent = p;
 
     switch (currentTab)
