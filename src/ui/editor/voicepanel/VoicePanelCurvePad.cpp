@@ -388,15 +388,14 @@ void VoiceSettingsComponent::CurvePad::mouseDoubleClick (const juce::MouseEvent&
     if ((int) points.size() >= maxPoints || points.size() < 2)
         return;
 
-    const CurvePadPoint added { xFromScreen (pos.x), yFromScreen (pos.y), 0.0f };
-    int at = (int) points.size() - 1;
+    // Inserted where it keeps the list in x order (a click on a point's x lands right after it), never before
+    // the first point or after the last
+    const float x = juce::jlimit (points.front().x, points.back().x, xFromScreen (pos.x));
+    const CurvePadPoint added { x, yFromScreen (pos.y), 0.0f };
+    int at = 1;
 
-    for (int i = 0; i + 1 < (int) points.size(); ++i)
-        if (points[(size_t) i].x < added.x && added.x < points[(size_t) i + 1].x)
-        {
-            at = i + 1;
-            break;
-        }
+    while (at < (int) points.size() - 1 && points[(size_t) at].x <= added.x)
+        ++at;
 
     points.insert (points.begin() + at, added);
     draggedPoint = at;

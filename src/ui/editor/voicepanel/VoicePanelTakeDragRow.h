@@ -32,6 +32,8 @@ public:
         none (an empty File).
     */
     juce::File getTakeFile() const;
+    /** The name the row shows: the take's file name (a backslash is part of a name here, never a separator). */
+    juce::String getTakeName() const { return getTakeFile().getFileName(); }
     /** The overview of a file: one absolute peak per slice of 90; empty when it cannot be read or is empty. */
     void loadPeaks (const juce::File& file);
     const std::vector<float>& getPeaks() const noexcept { return peaks; }
