@@ -84,7 +84,13 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
                                                                         MINLEN or more pixels within 12 of the
                                                                         colour in each channel (the longest run of
                                                                         the row): the frame and separator lines of
-                                                                        a window drawn over the editor"""
+                                                                        a window drawn over the editor
+       ... | standalone-picture.py discs X Y W H                     prints "x,y" for the centre of each light
+                                                                        disc of a rectangle (pixels within 24 of
+                                                                        0xE2E8F0, joined into marks 6 to 11 pixels
+                                                                        wide and high, 12 pixels or more), left to
+                                                                        right: the points of the voice panel's
+                                                                        curve pads"""
 import hashlib
 import struct
 import sys
@@ -339,6 +345,31 @@ elif command == "boxes":
         if corners and drawn >= 0.85 and filled <= 0.05:
             boxes.append("%d,%d,%d,%d" % (left, top, bw, bh))
     print(" ".join(boxes))
+elif command == "discs":
+    x0, y0, w, h = numbers
+    x0, y0 = max(x0, 0), max(y0, 0)
+    x1, y1 = min(x0 + w, width), min(y0 + h, height)
+    light = {(x, y) for y in range(y0, y1) for x in range(x0, x1)
+             if all(abs(c - v) <= 24 for c, v in zip(rgb(x, y), (0xE2, 0xE8, 0xF0)))}
+    seen, centres = set(), []
+    for start in sorted(light):
+        if start in seen:
+            continue
+        seen.add(start)
+        todo, mark = [start], []
+        while todo:
+            x, y = todo.pop()
+            mark.append((x, y))
+            for nx in (x - 1, x, x + 1):
+                for ny in (y - 1, y, y + 1):
+                    if (nx, ny) in light and (nx, ny) not in seen:
+                        seen.add((nx, ny))
+                        todo.append((nx, ny))
+        left, right = min(x for x, _ in mark), max(x for x, _ in mark)
+        top, bottom = min(y for _, y in mark), max(y for _, y in mark)
+        if 6 <= right - left + 1 <= 11 and 6 <= bottom - top + 1 <= 11 and len(mark) >= 12:
+            centres.append(((left + right) / 2.0, (top + bottom) / 2.0))
+    print(" ".join("%d,%d" % (round(x), round(y)) for x, y in sorted(centres)))
 elif command == "overlay":
     def outline_name(r, g, b):
         """The outline colour a pixel shows, also where the 1-pixel line falls across two pixels and is blended."""
