@@ -212,3 +212,73 @@ TEST_F (VoiceTakeRow, TheInputPageShowsTheCurvePadAndTheTakeRowUnderItAndOtherPa
     EXPECT_FALSE (row().isVisible());
     EXPECT_FALSE (trash.isVisible());
 }
+
+TEST_F (VoiceTakeRow, OnRoutesOnlyTheSelectedRoutesCurvePadShowsInTheCurvesPlace)
+{
+    panel.reset();
+    editor->getVoice().voicePanelState.routeSlots = { 1, 6 };
+    panel = std::make_unique<VoiceSettingsComponent> (*editor);
+    panel->routes().selectRoute (6);
+    panel->setTab (VoiceSettingsComponent::routesTab);
+
+    const auto place = panel->getGeometry().routeCurve;
+    ASSERT_FALSE (place.isEmpty());
+
+    for (int r = 0; r < (int) panel->routeCurvePads.size(); ++r)
+    {
+        const auto& pad = panel->routeCurvePads[(size_t) r];
+        EXPECT_EQ (pad.isVisible(), r == 6) << r;
+
+        if (r == 6)
+            EXPECT_EQ (pad.getBounds(), place);
+    }
+
+    EXPECT_FALSE (panel->routeCurvePads[6].showAxisTitles) << "only the input pad has axis titles";
+    EXPECT_FALSE (panel->inputCurvePad.isVisible());
+
+    panel->routes().selectRoute (9); // CLIP: not a row here, and it has no curve of its own on the page
+    panel->resized();
+
+    for (const auto& pad : panel->routeCurvePads)
+        EXPECT_FALSE (pad.isVisible());
+}
+
+TEST_F (VoiceTakeRow, TheRowDrawsTheTakesOverviewWithSilentTakesInGrey)
+{
+    row().setSize (300, 22);
+    const auto paintRow = [this]
+    {
+        juce::Image image (juce::Image::ARGB, 300, 22, true);
+        juce::Graphics g (image);
+        row().paint (g);
+        return image;
+    };
+    const auto countIn = [] (const juce::Image& image, juce::Rectangle<int> area, auto&& wanted)
+    {
+        int count = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                count += wanted (image.getPixelAt (x, y)) ? 1 : 0;
+
+        return count;
+    };
+    const auto sky = [] (juce::Colour c) { return c.getBlue() > 140 && c.getBlue() > c.getRed() + 60; };
+    const auto grey = [] (juce::Colour c)
+    { return c.getRed() > 40 && c.getBlue() > c.getRed() && c.getBlue() < c.getRed() + 60; };
+    const juce::Rectangle<int> overview (183, 3, 114, 16); // the right 120 less 3 each side
+
+    auto image = paintRow();
+    EXPECT_EQ (countIn (image, overview, sky), 0) << "no take: no overview";
+
+    latestTake() = writeWav ("loud.wav", 48000, 0.7f).getFullPathName();
+    row().refresh();
+    image = paintRow();
+    EXPECT_GT (countIn (image, overview, sky), 200) << "a loud take's bars, normalised to the box";
+
+    latestTake() = writeWav ("quiet.wav", 48000, 0.0f).getFullPathName();
+    row().refresh();
+    image = paintRow();
+    EXPECT_EQ (countIn (image, overview, sky), 0);
+    EXPECT_GT (countIn (image, overview, grey), 20) << "a silent take: grey bars of 1 pixel and \"silent\"";
+}
