@@ -3,7 +3,8 @@
 # click on the header's mic button opens "Voice / Input Settings"; its INPUT page shows the input curve pad's straight
 # line (its points found in the window's picture by their light discs). A double click on the bend diamond between
 # the points at 0.5 and 0.75 inserts a point there and a drag takes it up to 0.95: the picture shows the points where
-# the gestures put them, also after the window was closed and opened again (the editor keeps the shape).
+# the gestures put them, also after the window was closed and opened again (the editor keeps the shape). A right
+# click on the end point deletes nothing, one on the new point deletes it.
 # Usage: standalone-voice-curve-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -114,6 +115,17 @@ waits 5 window_gone || fail "the voice settings window did not close ($(wmctrl -
 open_voice_settings
 waits 3 shows_shape || fail "the reopened window lost the shape (discs: $(pad_discs), wanted:$expected)"
 echo "the reopened window shows the same six points"
+
+# A right click on the end point at 1 deletes nothing; one on the raised point deletes it: the straight line again
+read -r ex ey <<<"$(at 1 1)"
+xdotool mousemove --window "$v" "$ex" "$ey" sleep 0.2 click 3 sleep 0.2 mousemove --window "$v" "$ux" "$uy" sleep 0.2 \
+    click 3 sleep 0.2 mousemove --window "$v" 2 2
+expected=""
+for point in "0.25 0.25" "0.5 0.5" "0.75 0.75" "1 1"; do
+    expected="$expected $(at $point | tr " " ",")"
+done
+waits 3 shows_shape || fail "the right clicks did not leave the straight line (discs: $(pad_discs), wanted:$expected)"
+echo "a right click deleted the inner point and left the end point"
 
 quit "$w" || fail "the Standalone did not quit cleanly"
 echo "PASS"
