@@ -1,4 +1,5 @@
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
+#include "ui/editor/voicepanel/VoicePanelTakeDragRow.h"
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
@@ -8,7 +9,6 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/VoicePanelState.h"
-#include "ui/editor/voicepanel/VoicePanelTakeDragRow.h"
 #include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"

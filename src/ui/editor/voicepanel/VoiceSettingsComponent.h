@@ -138,11 +138,11 @@ public:
         float peakLevel = 0.0f;
     };
 
-    /** The row under the INPUT page that stands for the latest take (VoicePanelTakeDragRow.h). */
-    class TakeDragRow;
-
     /** A segment's shape at t (0..1): a straight line at bend 0, starting slowly above 0 and quickly below. */
     static float bendShape (float t, float bend) noexcept;
+
+    /** The row under the INPUT page that stands for the latest take (VoicePanelTakeDragRow.h). */
+    class TakeDragRow;
 
     explicit VoiceSettingsComponent (VelmoraAudioProcessorEditor& editor);
     ~VoiceSettingsComponent() override;
