@@ -42,10 +42,11 @@ juce::File VoiceSettingsComponent::TakeDragRow::getTakeFile() const
     if (owner == nullptr)
         return {};
 
+    // The latest take file waits for the recording of voice takes on Play, which writes it when a take ends
     if (auto latest = existingTakeFile (owner->getVoice().voicePanelState.latestTakeFile); latest != juce::File())
         return latest;
 
-    // Else the audio the roll's active scan layer shows
+    // Else the audio the roll's active scan layer shows (waits for the roll's scan to take dropped audio)
     const auto& layers = owner->getSide().getScanLayers();
 
     for (const auto& layer : layers.getLayers())
