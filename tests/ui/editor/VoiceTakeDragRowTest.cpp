@@ -213,36 +213,6 @@ TEST_F (VoiceTakeRow, TheInputPageShowsTheCurvePadAndTheTakeRowUnderItAndOtherPa
     EXPECT_FALSE (trash.isVisible());
 }
 
-TEST_F (VoiceTakeRow, OnRoutesOnlyTheSelectedRoutesCurvePadShowsInTheCurvesPlace)
-{
-    panel.reset();
-    editor->getVoice().voicePanelState.routeSlots = { 1, 6 };
-    panel = std::make_unique<VoiceSettingsComponent> (*editor);
-    panel->routes().selectRoute (6);
-    panel->setTab (VoiceSettingsComponent::routesTab);
-
-    const auto place = panel->getGeometry().routeCurve;
-    ASSERT_FALSE (place.isEmpty());
-
-    for (int r = 0; r < (int) panel->routeCurvePads.size(); ++r)
-    {
-        const auto& pad = panel->routeCurvePads[(size_t) r];
-        EXPECT_EQ (pad.isVisible(), r == 6) << r;
-
-        if (r == 6)
-            EXPECT_EQ (pad.getBounds(), place);
-    }
-
-    EXPECT_FALSE (panel->routeCurvePads[6].showAxisTitles) << "only the input pad has axis titles";
-    EXPECT_FALSE (panel->inputCurvePad.isVisible());
-
-    panel->routes().selectRoute (9); // CLIP: not a row here, and it has no curve of its own on the page
-    panel->resized();
-
-    for (const auto& pad : panel->routeCurvePads)
-        EXPECT_FALSE (pad.isVisible());
-}
-
 TEST_F (VoiceTakeRow, TheRowDrawsTheTakesOverviewWithSilentTakesInGrey)
 {
     row().setSize (300, 22);

@@ -332,13 +332,6 @@ public:
             block.removeFromRight (s (10.0f));
             geometry.routeCurve = block;
 
-            // The routes with a curve share its place; the selected one shows
-            for (int r = 0; r <= 7; ++r)
-            {
-                panel.routeCurvePads[(size_t) r].setBounds (block);
-                panel.routeCurvePads[(size_t) r].setVisible (selectedInRows && r == selected);
-            }
-
             if (selectedInRows)
             {
                 geometry.groupCaptions.push_back (
@@ -649,8 +642,8 @@ void VoiceSettingsComponent::resized()
 
     p.removeFromBottom (s (6.0f));
 
-    // The latest take sits under the INPUT page with its Trash at the right; the curve pads show only where
-    // their page places them
+    // The latest take's row with its Trash at the right sits under the INPUT page; the input curve's pad shows only
+    // on that page
     const bool withTake = currentTab == inputTab && takeRow != nullptr;
     src.takeTrashButton.setVisible (withTake);
     src.takeTrashButton.setBounds ({});
@@ -662,9 +655,6 @@ void VoiceSettingsComponent::resized()
     }
 
     inputCurvePad.setVisible (currentTab == inputTab);
-
-    for (auto& pad : routeCurvePads)
-        pad.setVisible (false);
 
     if (withTake)
     {
