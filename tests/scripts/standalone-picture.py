@@ -90,7 +90,13 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
                                                                         0xE2E8F0, joined into marks 6 to 11 pixels
                                                                         wide and high, 12 pixels or more), left to
                                                                         right: the points of the voice panel's
-                                                                        curve pads"""
+                                                                        curve pads
+       ... | standalone-picture.py tabs N Y0 Y1 X0 X1                 prints the y of the first row from Y0 to Y1
+                                                                        whose 4-row band holds, at the middle of
+                                                                        each of N equal shares of X0 to X1, a run of
+                                                                        ink (as ink reads it, against the colour at
+                                                                        X0 on that row) centred there: the labels of
+                                                                        a strip of N equal tabs"""
 import hashlib
 import struct
 import sys
@@ -370,6 +376,24 @@ elif command == "discs":
         if 6 <= right - left + 1 <= 11 and 6 <= bottom - top + 1 <= 11 and len(mark) >= 12:
             centres.append(((left + right) / 2.0, (top + bottom) / 2.0))
     print(" ".join("%d,%d" % (round(x), round(y)) for x, y in sorted(centres)))
+elif command == "tabs":
+    count, y0, y1, x0, x1 = numbers
+    share = (x1 - x0) / count
+    for y in range(max(y0, 0), min(y1, height - 4)):
+        field = max(rgb(x0, y))
+        runs = []
+        for x in range(max(x0, 0), min(x1, width - 1) + 1):
+            if not any(abs(max(rgb(x, row)) - field) >= 40 for row in range(y, y + 4)):
+                continue
+            if runs and x - runs[-1][1] <= 5:
+                runs[-1][1] = x
+            else:
+                runs.append([x, x])
+        middles = [x0 + share * (k + 0.5) for k in range(count)]
+        if all(any(abs((left + right) / 2 - middle) <= share / 8 and right - left < share * 0.8
+                   for left, right in runs) for middle in middles):
+            print(y + 2)
+            break
 elif command == "overlay":
     def outline_name(r, g, b):
         """The outline colour a pixel shows, also where the 1-pixel line falls across two pixels and is blended."""

@@ -50,8 +50,12 @@ open_voice_settings() {
     [ -n "$v" ] || fail "a right click on the mic opened no voice settings window"
     sleep 0.5
     eval "$(xdotool getwindowgeometry --shell "$v" | sed -n "s/^WIDTH=/vw=/p; s/^HEIGHT=/vh=/p")"
-    # The INPUT tab: the second of seven equal tabs across the panel less 12 each side, 211 to 237 down
-    xdotool mousemove --window "$v" $((12 + (vw - 24) * 3 / 14)) 224 sleep 0.2 click 1 sleep 0.2 \
+    # The INPUT tab: the second of seven equal tabs across the panel less 12 each side, their labels found in the
+    # picture
+    local tabs_y
+    tabs_y=$(xwd -silent -id "$v" | python3 "$scripts/standalone-picture.py" tabs 7 60 $((vh / 2)) 12 $((vw - 12)))
+    [ -n "$tabs_y" ] || fail "the voice settings window shows no strip of seven tabs"
+    xdotool mousemove --window "$v" $((12 + (vw - 24) * 3 / 14)) "$tabs_y" sleep 0.2 click 1 sleep 0.2 \
         mousemove --window "$v" 2 2
     sleep 0.6
 }
