@@ -32,12 +32,14 @@ launch_window "$home/standalone.log"
 
 # The voice window, opened by a right click on the mic: the third glyph right of the header'"'"'s first quarter
 open_voice_settings() {
-    local glyphs mic
-    glyphs=$(picture glyphs 20 40 $((width / 4)) "$width")
-    mic=$(tr " " "\n" <<<"$glyphs" | sed -n 3p)
-    [ -n "$mic" ] || fail "no mic button in the header (glyphs: $glyphs)"
+    local glyphs mic tabs_y
     v=
     for _ in 1 2 3; do
+        # The header drawn again where a closed window left it: its transport glyphs back from the first quarter on
+        sleep 1
+        glyphs=$(picture glyphs 20 40 $((width / 4)) "$width")
+        [ "$(wc -w <<<"$glyphs")" -ge 9 ] || continue
+        mic=$(tr " " "\n" <<<"$glyphs" | sed -n 3p)
         xdotool windowactivate --sync "$w" 2>/dev/null
         xdotool mousemove --window "$w" $(( (${mic%-*} + ${mic#*-}) / 2 )) 30 sleep 0.3 click 3
         for _ in $(seq 30); do
@@ -47,12 +49,11 @@ open_voice_settings() {
         done
         refocus
     done
-    [ -n "$v" ] || fail "a right click on the mic opened no voice settings window"
+    [ -n "$v" ] || fail "a right click on the mic opened no voice settings window (header glyphs: $glyphs)"
     sleep 0.5
     eval "$(xdotool getwindowgeometry --shell "$v" | sed -n "s/^WIDTH=/vw=/p; s/^HEIGHT=/vh=/p")"
     # The INPUT tab: the second of seven equal tabs across the panel less 12 each side, their labels found in the
     # picture
-    local tabs_y
     tabs_y=$(xwd -silent -id "$v" | python3 "$scripts/standalone-picture.py" tabs 7 60 $((vh / 2)) 12 $((vw - 12)))
     [ -n "$tabs_y" ] || fail "the voice settings window shows no strip of seven tabs"
     xdotool mousemove --window "$v" $((12 + (vw - 24) * 3 / 14)) "$tabs_y" sleep 0.2 click 1 sleep 0.2 \
