@@ -12,6 +12,18 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
        ... | standalone-picture.py amber Y X0                        prints the x of each amber pixel (red and green
                                                                         well above blue, red above green) on row Y
                                                                         right of X0: the roll's playhead
+       ... | standalone-picture.py discs X Y W H                     prints "x,y" for the centre of each light
+                                                                        disc of a rectangle (pixels within 24 of
+                                                                        0xE2E8F0, joined into marks 6 to 11 pixels
+                                                                        wide and high, 12 pixels or more), left to
+                                                                        right: the points of the voice panel's
+                                                                        curve pads
+       ... | standalone-picture.py tabs N Y0 Y1 X0 X1                 prints the y of the first row from Y0 to Y1
+                                                                        whose 4-row band holds, at the middle of
+                                                                        each of N equal shares of X0 to X1, a run of
+                                                                        ink (as ink reads it, against the colour at
+                                                                        X0 on that row) centred there: the labels of
+                                                                        a strip of N equal tabs
        ... | standalone-picture.py region X Y W H                    prints a digest of a rectangle's pixels
        ... | standalone-picture.py gaps Y X0 X1 LIMIT                prints "left-right" for each run of at least 3
                                                                         columns from X0 to X1 whose pixel on row Y
@@ -202,6 +214,49 @@ elif command == "gaps":
 elif command == "amber":
     y, x0 = numbers
     print(" ".join(str(x) for x in range(max(x0, 0), width) if is_amber(*rgb(x, y))))
+elif command == "discs":
+    x0, y0, w, h = numbers
+    x0, y0 = max(x0, 0), max(y0, 0)
+    x1, y1 = min(x0 + w, width), min(y0 + h, height)
+    light = {(x, y) for y in range(y0, y1) for x in range(x0, x1)
+             if all(abs(c - v) <= 24 for c, v in zip(rgb(x, y), (0xE2, 0xE8, 0xF0)))}
+    seen, centres = set(), []
+    for start in sorted(light):
+        if start in seen:
+            continue
+        seen.add(start)
+        todo, mark = [start], []
+        while todo:
+            x, y = todo.pop()
+            mark.append((x, y))
+            for nx in (x - 1, x, x + 1):
+                for ny in (y - 1, y, y + 1):
+                    if (nx, ny) in light and (nx, ny) not in seen:
+                        seen.add((nx, ny))
+                        todo.append((nx, ny))
+        left, right = min(x for x, _ in mark), max(x for x, _ in mark)
+        top, bottom = min(y for _, y in mark), max(y for _, y in mark)
+        if 6 <= right - left + 1 <= 11 and 6 <= bottom - top + 1 <= 11 and len(mark) >= 12:
+            centres.append(((left + right) / 2.0, (top + bottom) / 2.0))
+    print(" ".join("%d,%d" % (round(x), round(y)) for x, y in sorted(centres)))
+elif command == "tabs":
+    count, y0, y1, x0, x1 = numbers
+    share = (x1 - x0) / count
+    for y in range(max(y0, 0), min(y1, height - 4)):
+        field = max(rgb(x0, y))
+        runs = []
+        for x in range(max(x0, 0), min(x1, width - 1) + 1):
+            if not any(abs(max(rgb(x, row)) - field) >= 40 for row in range(y, y + 4)):
+                continue
+            if runs and x - runs[-1][1] <= 5:
+                runs[-1][1] = x
+            else:
+                runs.append([x, x])
+        middles = [x0 + share * (k + 0.5) for k in range(count)]
+        if all(any(abs((left + right) / 2 - middle) <= share / 8 and right - left < share * 0.8
+                   for left, right in runs) for middle in middles):
+            print(y + 2)
+            break
 elif command == "clips":
     y, x0 = numbers
     runs = []

@@ -46,6 +46,7 @@ struct VoicePanelState
     bool overdub = false; ///< notes are not printed: the voice drives only the routes
     bool voiceTrace = false; ///< the live trace of the sung note on the roll
     bool soundsActive = false; ///< the voice sounds listen and fire
+    juce::String latestTakeFile; ///< the most recent take's path (empty when none): the take row offers it
     std::unique_ptr<juce::DocumentWindow> voiceSettingsWindow;
 };
 

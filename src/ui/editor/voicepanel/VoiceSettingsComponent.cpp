@@ -1,4 +1,5 @@
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
+#include "ui/editor/voicepanel/VoicePanelTakeDragRow.h"
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
@@ -54,6 +55,7 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     context.tracker().resetRequest.store (true);
 
     setUpCurvePads();
+    setUpTakeRow();
     sourcePart.bindCommands();
     ensureVoiceInputRunning();
     inputPart.curvePresetBox.setSelectedId (context.panelState().curvePreset, juce::dontSendNotification);

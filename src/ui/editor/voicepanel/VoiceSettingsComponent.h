@@ -21,6 +21,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <memory>
 
 #include "ui/UiNamespace.h"
 
@@ -59,14 +60,24 @@ public:
 
     /** A response curve on the unit square (input level along x, output along y): 2 to 12 points with a bend
         per segment. Every change of shape is sampled into a 33-value table for its owner and mirrored into a
-        bound point list, so the shape outlives the panel.
+        bound point list, so the shape outlives the panel. It draws itself with the live input travelling along
+        the curve and, where the owner gives them, the two note-gate thresholds and the held output.
+
+        Mouse: a press moves the nearest point there (inner points snap to eighths, 0.02 clear of their
+        neighbours), the diamonds bend a segment, the threshold lines and labels drag; a right click deletes an
+        inner point or straightens a segment; a double click inserts a point (up to 12) or puts one back on the
+        diagonal. Drawing: VoicePanelCurvePadPaint.cpp.
     */
-    class CurvePad : public juce::Component
+    class CurvePad
+        : public juce::Component
+        , private juce::Timer
     {
     public:
         static constexpr int tableSize = 33;
+        static constexpr int maxPoints = 12;
 
         CurvePad();
+        ~CurvePad() override;
 
         /** Five points (bend 0), then published. */
         void setPoints (const float (&xs)[5], const float (&ys)[5]);
@@ -76,20 +87,61 @@ public:
         void bindPoints (std::vector<CurvePadPoint>* list);
         /** The curve's output at an input x (clamped to 0..1). */
         float evaluate (float x) const noexcept;
+        /** The input at which the curve first reaches y: 0 when it starts at or above y, 1 when it never does. */
+        float inputForOutput (float y) const noexcept;
         /** Copies the points into the bound list, then hands the sampled table to onCurveChanged. */
         void publish();
         const std::vector<CurvePadPoint>& getPoints() const noexcept { return points; }
+
+        /** The plot (the pad less the meter strip and, with axis titles, their margins) and its mapping. */
+        juce::Rectangle<float> plotArea() const noexcept;
+        juce::Point<float> toScreen (float x, float y) const noexcept;
+        float xFromScreen (float px) const noexcept;
+        float yFromScreen (float py) const noexcept;
+        /** The point (or segment, at its bend diamond) nearest to pos within radius pixels; -1 for none. */
+        int nearestPoint (juce::Point<float> pos, float radius) const noexcept;
+        int nearestBendHandle (juce::Point<float> pos, float radius) const noexcept;
+        /** Where a segment's bend diamond sits. */
+        juce::Point<float> bendHandle (int segment) const noexcept;
+        /** The SNAP / FREE switch in the plot's bottom right corner. */
+        juce::Rectangle<float> snapToggleBox() const noexcept;
+        /** The hit boxes of the ON and OFF threshold labels, as the last paint placed them. */
+        juce::Rectangle<float> thresholdLabelBox (int i) const noexcept
+        {
+            return thresholdLabelBoxes[(size_t) (i & 1)];
+        }
+        float getPeakLevel() const noexcept { return peakLevel; }
+
+        void paint (juce::Graphics&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void mouseDoubleClick (const juce::MouseEvent&) override;
 
         std::function<void (const float*, int)> onCurveChanged;
         std::function<float()> getInputLevel, getHoldLevel;
         std::function<bool()> isHoldActive;
         std::function<float (int)> getThreshold;
         std::function<void (int, float)> setThreshold;
+        bool snapToGrid = true;
         bool showAxisTitles = false;
 
     private:
+        void timerCallback() override;
+        /** The dragged point follows a position: y always, x only for inner points, snapped and kept apart. */
+        void moveDraggedPoint (juce::Point<float> pos);
+        bool hasThresholds() const noexcept { return getThreshold != nullptr && setThreshold != nullptr; }
+        float thresholdLineY (int i) const;
+        void paintThresholds (juce::Graphics&, juce::Rectangle<float> plot, juce::Point<float> mouse);
+        void paintOperatingPoint (juce::Graphics&, juce::Rectangle<float> plot, float level);
+        void paintMeterAndTitles (juce::Graphics&, juce::Rectangle<float> plot, float level);
+
         std::vector<CurvePadPoint> points;
         std::vector<CurvePadPoint>* boundPoints = nullptr;
+        std::array<juce::Rectangle<float>, 2> thresholdLabelBoxes;
+        int draggedThreshold = -1, draggedPoint = -1, draggedBendSegment = -1;
+        float bendAtDragStart = 0.0f, mouseYAtDragStart = 0.0f;
+        float peakLevel = 0.0f;
     };
 
     /** The live vowel map of the VOWEL card (VoicePanelVowelMap.h). */
@@ -97,6 +149,9 @@ public:
 
     /** A segment's shape at t (0..1): a straight line at bend 0, starting slowly above 0 and quickly below. */
     static float bendShape (float t, float bend) noexcept;
+
+    /** The row under the INPUT page that stands for the latest take (VoicePanelTakeDragRow.h). */
+    class TakeDragRow;
 
     explicit VoiceSettingsComponent (VelmoraAudioProcessorEditor& editor);
     ~VoiceSettingsComponent() override;
@@ -179,6 +234,8 @@ public:
     /** The input envelope curve (with the note gate on it) and one response curve per expression route. */
     CurvePad inputCurvePad;
     std::array<CurvePad, 11> routeCurvePads;
+    /** The latest take: dragged out as a file, opened by a double click, trashed by the source strip's Trash. */
+    std::unique_ptr<TakeDragRow> takeRow;
 
     /** The curve preset box's point set onto the input curve. */
     void applyCurvePreset();
@@ -194,6 +251,7 @@ private:
     void setUpPresets();
     void setUpCurvePads();
     void bindCurvePads();
+    void setUpTakeRow();
     /** The input runs while the panel is open: live when the preview is on, else (standalone) for the meters. */
     void ensureVoiceInputRunning();
     void paintInputStrip (juce::Graphics&);

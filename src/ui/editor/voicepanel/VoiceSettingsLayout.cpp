@@ -5,6 +5,7 @@
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
 #include "ui/editor/VoicePanelState.h"
+#include "ui/editor/voicepanel/VoicePanelTakeDragRow.h"
 #include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"
@@ -140,6 +141,7 @@ public:
         block.removeFromRight (s (12.0f));
         const int side = std::max (0, std::min (block.getWidth(), block.getHeight() - s (6.0f) - s (22.0f)));
         geometry.curvePad = block.removeFromTop (side).removeFromLeft (side);
+        panel.inputCurvePad.setBounds (geometry.curvePad);
         block.removeFromTop (s (6.0f));
         in.curvePresetBox.setBounds (block.removeFromTop (s (22.0f)).removeFromLeft (std::max (side, s (120.0f))));
 
@@ -684,6 +686,30 @@ void VoiceSettingsComponent::resized()
     statusPart.latencyLabel.setBounds (withDelay ? p.removeFromBottom (s (16.0f)) : juce::Rectangle<int>());
 
     p.removeFromBottom (s (6.0f));
+
+    // The latest take's row with its Trash at the right sits under the INPUT page; the input curve's pad shows only
+    // on that page
+    const bool withTake = currentTab == inputTab && takeRow != nullptr;
+    src.takeTrashButton.setVisible (withTake);
+    src.takeTrashButton.setBounds ({});
+
+    if (takeRow != nullptr)
+    {
+        takeRow->setVisible (withTake);
+        takeRow->setBounds ({});
+    }
+
+    inputCurvePad.setVisible (currentTab == inputTab);
+
+    if (withTake)
+    {
+        auto line = p.removeFromBottom (s (22.0f));
+        src.takeTrashButton.setBounds (line.removeFromRight (s (62.0f)));
+        line.removeFromRight (s (4.0f));
+        takeRow->setBounds (line);
+        p.removeFromBottom (s (2.0f));
+    }
+
     geometry.pageContent = p;
     geometry.gateDragBounds = geometry.cardViews[0];
 
