@@ -31,11 +31,34 @@ struct VoicePanelGeometry
     std::vector<Caption> groupCaptions; ///< centred captions between two rules
     std::vector<Caption> sectionTitles; ///< spaced titles followed by a rule
 
+    // The header row's painted switches, the file's overview, where a vertical drag sets a gate level, and the
+    // delay readout and take line under the page
+    juce::Rectangle<int> sourceSelectorBounds, monitorToggleBounds, recordToggleBounds, fileWaveBounds;
+    juce::Rectangle<int> gateDragBounds, latencyBounds, takeRowBounds;
+    // CAL: the guided set-up's status and hint lines and the three measurement cards with their header strips
+    juce::Rectangle<int> guidedStatusBounds, calibHintBounds;
+    std::array<juce::Rectangle<int>, 3> measurementCardBounds, measurementHeaderBounds;
+    // ROUTES: the list's viewport and, per row in view, the row, its meter, flip and menu glyphs
+    juce::Rectangle<int> routeListBounds;
+    std::array<juce::Rectangle<int>, 11> routeRowBounds, routeMeterBounds, routeFlipBounds, routeGripBounds;
+    // TRIG: the pad grid and its cells, the pad status strip and the take strip
+    juce::Rectangle<int> padGridBounds, padStatusBounds, padTakeStripBounds;
+    std::array<juce::Rectangle<int>, 8> padCellBounds;
+    // OUT: the three CAPTURE cards (Notes, Expression, Sound hits)
+    std::array<juce::Rectangle<int>, 3> outputCardBounds;
+
     void clearPage()
     {
         curvePad = scopeWell = keyResults = tuneRoll = keyResultsCaption = routeCurve = routesHint = {};
         soundsOff = soundInputBox = soundOutputBox = {};
         keyCandidates = {};
+        gateDragBounds = latencyBounds = takeRowBounds = guidedStatusBounds = calibHintBounds = {};
+        measurementCardBounds = measurementHeaderBounds = {};
+        routeListBounds = {};
+        routeRowBounds = routeMeterBounds = routeFlipBounds = routeGripBounds = {};
+        padGridBounds = padStatusBounds = padTakeStripBounds = {};
+        padCellBounds = {};
+        outputCardBounds = {};
         groupCaptions.clear();
         sectionTitles.clear();
     }

@@ -4,6 +4,7 @@
 #include "ui/editor/voicepanel/VoicePanelCalTab.h"
 #include "ui/editor/voicepanel/VoicePanelGeometry.h"
 #include "ui/editor/voicepanel/VoicePanelKeyDetect.h"
+#include "ui/editor/voicepanel/VoicePanelLayout.h"
 #include "ui/editor/voicepanel/VoicePanelRoundTrip.h"
 #include "ui/editor/voicepanel/VoicePanelRouteSlots.h"
 #include "ui/editor/voicepanel/VoicePanelSourceStrip.h"
@@ -129,6 +130,8 @@ public:
     VoicePanelState& getPanelState() const noexcept { return context.panelState(); }
     /** What the last layout pass placed for the paint. */
     const VoicePanelGeometry& getGeometry() const noexcept { return geometry; }
+    /** The placement functions and the height fit of the layout pass. */
+    VoicePanelLayout& layout() noexcept { return layoutPart; }
     /** "C major", "F# minor", ... */
     static juce::String keyName (const SungKey& key);
     /** The voice preset files the preset box lists, sorted by name. */
@@ -188,7 +191,7 @@ private:
     VoicePanelSourceStrip sourcePart;
 
     VoicePanelGeometry geometry;
-    bool laidOut = false;
+    VoicePanelLayout layoutPart { *this, geometry };
     juce::Array<juce::File> presetFiles;
     std::int64_t lastSenderBlocks = 0;
     int senderQuietTicks = 0, deviceNameTicks = 0;
