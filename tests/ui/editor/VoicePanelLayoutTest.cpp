@@ -3,6 +3,7 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
+#include "ui/widgets/Fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -681,4 +682,134 @@ TEST_F (VoicePanelPages, AHeightPostedForAClosedPanelDoesNothing)
     panel.reset();
     pump();
     SUCCEED() << "the posted fit found its panel gone";
+}
+
+TEST_F (VoicePanelPages, EveryPageHasItsControlsWithTheirTextsAndOnlyItsPageShowsThem)
+{
+    const auto panel = open();
+    auto& in = panel->input();
+    auto& tr = panel->track();
+    auto& tu = panel->tune();
+    auto& trig = panel->trig();
+    auto& o = panel->out();
+    auto& cal = panel->cal();
+    using T = VoiceSettingsComponent;
+
+    const auto textOf = [] (juce::Component* c) -> juce::String
+    {
+        if (auto* b = dynamic_cast<juce::Button*> (c))
+            return b->getButtonText();
+
+        if (auto* l = dynamic_cast<juce::Label*> (c))
+            return l->getText();
+
+        if (auto* box = dynamic_cast<juce::ComboBox*> (c))
+        {
+            juce::StringArray items;
+
+            for (int i = 0; i < box->getNumItems(); ++i)
+                items.add (box->getItemText (i));
+
+            return items.joinIntoString ("|");
+        }
+
+        return {};
+    };
+
+    const struct
+    {
+        juce::Component* control;
+        int tab;
+        const char* text;
+    } controls[] {
+        { &cal.guidedSetupButton, T::calTab, "START GUIDED SETUP" },
+        { &cal.profileSaveAsButton, T::calTab, "SAVE AS" },
+        { &cal.profileScanButton, T::calTab, "SCAN" },
+        { &cal.calibrationResetButton, T::calTab, "RESET" },
+        { &in.curvePresetBox, T::inputTab,
+          "Linear (off)|Voice - gate & punch|S-Curve - punch|Soft Compress|Hard Compress|Expander / de-noise" },
+        { &in.gainKnob, T::inputTab, "" },
+        { &in.noteOnKnob, T::inputTab, "" },
+        { &in.quietKnob, T::inputTab, "" },
+        { &tr.noteEntryBox, T::trackTab,
+          "Instant - lowest delay|Smooth - balanced|Melody - best pitch|Staccato - one per hit" },
+        { &tr.styleBox, T::trackTab, "Vocal|Instrument|Whistle|Bass / low|Talk (speech)" },
+        { &tr.holdThroughConsonantsToggle, T::trackTab, "Hold notes through consonants" },
+        { &tr.voicelessStartsNotesToggle, T::trackTab, "Voiceless sounds start notes" },
+        { &tu.scaleBox, T::tuneTab, "Chromatic|Major|Minor|Harm Minor|Dorian|Mixolydian|Pent Major|Pent Minor" },
+        { &tu.tuneBindLabel, T::tuneTab, "Bind" },
+        { &tu.tuneBindBox, T::tuneTab,
+          "Always on|MIDI key - hold|MIDI key - toggle|Middle mouse - hold|Middle mouse - toggle|Ctrl - hold|Alt - hold" },
+        { &tu.tuneBindLearnButton, T::tuneTab, "Learn" },
+        { &panel->keyDetect().detectKeyButton, T::tuneTab, "DETECT" },
+        { &o.keepInKeyToggle, T::tuneTab, "Keep notes in key" },
+        { &panel->routeSlots().addRouteButton, T::routesTab, "+ ADD ROUTE" },
+        { &trig.soundsActiveToggle, T::trigTab, "Sounds active" },
+        { &trig.trigWaitBox, T::trigTab, "Fastest - may jump a frame|Balanced|Accurate - waits when unsure" },
+        { &o.notesModeBox, T::outTab, "MPE - bends and curves|Plain notes - no bends" },
+        { &o.velocitySourceBox, T::outTab, "Loudness|Attack speed|Blend of both" },
+        { &o.printDetailBox, T::outTab, "Smooth - 33/s|Normal - 67/s|Hard attacks - 125/s|Everything - 250/s" },
+        { &o.liveTraceToggle, T::outTab, "Live trace" },
+        { &o.polishToggle, T::outTab, "Polish printed notes" },
+    };
+
+    for (int tab = 0; tab < T::numTabs; ++tab)
+    {
+        panel->setTab (tab);
+
+        for (int m = 0; m < T::numTabs; ++m)
+        {
+            const auto& button = panel->tabButtons[(size_t) m];
+            EXPECT_EQ ((bool) button.getProperties()["vsTabOn"], m == tab);
+            EXPECT_EQ (button.findColour (juce::TextButton::textColourOffId),
+                       juce::Colour (m == tab ? 0xffffffff : 0xff8b97a8));
+        }
+
+        for (const auto& c : controls)
+        {
+            SCOPED_TRACE (juce::String (c.text) + " on tab " + juce::String (tab));
+            EXPECT_EQ (c.control->isVisible(), c.tab == tab);
+
+            if (c.tab == tab)
+                EXPECT_FALSE (c.control->getBounds().isEmpty());
+
+            if (*c.text != 0)
+                EXPECT_EQ (textOf (c.control), juce::String (c.text));
+        }
+
+        // Built, and never shown by the layout: the painted switches and the row menu replace them
+        for (juce::Component* hidden :
+             { (juce::Component*) &panel->source().micSourceButton,
+               (juce::Component*) &panel->source().fileSourceButton, (juce::Component*) &panel->livePreviewToggle,
+               (juce::Component*) &panel->routeSlots().allPrintRateBox,
+               (juce::Component*) &panel->routeSlots().routeLearnButtons[0],
+               (juce::Component*) &panel->routeSlots().routePrintRateBoxes[0], (juce::Component*) &in.autoGainToggle })
+            EXPECT_FALSE (hidden->isVisible()) << tab;
+    }
+
+    EXPECT_EQ (o.timingBox.getNumItems(), 25);
+    EXPECT_EQ (o.timingBox.getItemText (24), "1/128 triplet");
+    EXPECT_EQ (tu.keyBox.getItemId (0), 100);
+    EXPECT_EQ (trig.soundTypeBox.getNumItems(), 6);
+}
+
+TEST (VoicePanelLayoutFunctions, ComboAndButtonWidthsFitTheirWidestText)
+{
+    juce::Component panel;
+    VoicePanelGeometry geometry;
+    VoicePanelLayout layout (panel, geometry);
+    juce::ComboBox box;
+    EXPECT_EQ (layout.comboWidth (box, 10.0f), 28) << "no items: the arrow's room";
+    EXPECT_EQ (layout.comboWidth (box, 110.0f), 110);
+
+    box.addItem ("Short", 1);
+    box.addItem ("A much longer item text", 2);
+    const int widest = (int) std::ceil (makeUiFontSemiBold (12.0f).getStringWidthFloat ("A much longer item text"));
+    EXPECT_EQ (layout.comboWidth (box, 10.0f), widest + 28);
+    EXPECT_EQ (layout.comboWidth (box, 400.0f), 400);
+
+    juce::TextButton button ("SAVE AS");
+    const int text = (int) std::ceil (makeUiFontBold (11.0f).getStringWidthFloat ("SAVE AS"));
+    EXPECT_EQ (layout.buttonWidthFor (button, 10.0f), 20 + text);
+    EXPECT_EQ (layout.buttonWidthFor (button, 200.0f), 200);
 }

@@ -227,6 +227,7 @@ void VoiceSettingsComponent::setTab (int index)
     {
         auto& tab = tabButtons[(size_t) i];
         tab.getProperties().set ("vsTabOn", i == currentTab);
+        tab.setColour (juce::TextButton::textColourOffId, juce::Colour (i == currentTab ? 0xffffffffu : 0xff8b97a8u));
         tab.repaint();
     }
 
@@ -248,6 +249,10 @@ void VoiceSettingsComponent::setTab (int index)
 //==============================================================================
 void VoiceSettingsComponent::timerCallback()
 {
+    // A changed UI scale lays the panel out again, and its height is fitted anew
+    if (std::abs (VoicePanelLayout::clampUiScale (getAppSettings().getUiScale()) - uiScale) > 0.001f)
+        resized();
+
     keyDetectPart.addSungPitch (context.tracker().heldPitchOut.load());
     routeSlotsPart.advanceSweep();
     roundTripPart.tick (juce::Time::getMillisecondCounterHiRes(), context.recorder().getInputLevel());
