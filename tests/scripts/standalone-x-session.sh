@@ -161,3 +161,24 @@ show_builtin_card() {
     read -r ox oy scale <<<"$found"
     echo "the $1 panel shows at $ox, $oy, scale $scale"
 }
+
+# The user closed the output pill's first-run call-out long ago: the header's glyphs are read without its text.
+# Needs the settings.json of a first_launch.
+dismiss_pill_callout() {
+    python3 - "$(find "$home/.config" -name settings.json | head -n 1)" <<'PILL'
+import json, sys
+path = sys.argv[1]
+values = json.load(open(path))
+values.update(pillCalloutDismissed=True)
+json.dump(values, open(path, "w"))
+PILL
+}
+
+# The x of the header's mic button: the third glyph right of the header's first quarter (empty when none shows).
+# Needs w and width.
+header_mic_x() {
+    local glyphs mic
+    glyphs=$(picture glyphs 20 40 $((width / 4)) "$width")
+    mic=$(tr " " "\n" <<<"$glyphs" | sed -n 3p)
+    [ -n "$mic" ] && echo $(( (${mic%-*} + ${mic#*-}) / 2 ))
+}
