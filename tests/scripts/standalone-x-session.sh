@@ -4,6 +4,8 @@
 # editor_window_box finds a window drawn over the editor, open_extensions_library opens the Extensions Library and
 # library_on_online_tab tells whether it shows its Online tab. launch_window starts the Standalone and waits for its
 # header, show_builtin_card opens the Sound page's built-in instrument card; picture reads the window's picture.
+# dismiss_pill_callout closes the output pill's first-run call-out in the settings of a first_launch, header_mic_x
+# finds the header's mic button.
 # openbox_config, when set, is the openbox configuration to use instead of the system one.
 
 openbox ${openbox_config:+--config-file "$openbox_config"} >"$home/openbox.log" 2>&1 &
