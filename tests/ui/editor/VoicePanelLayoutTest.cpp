@@ -663,8 +663,9 @@ TEST_F (VoicePanelPages, TheHeightFitsEachPageAndDoesNotGrowBackAfterTheUserShra
 
     // A scale change refits the page shown even when nothing else changed
     getAppSettings().setUiScalePercent (200);
-    panel->setSize (960, panel->getHeight());
+    panel->timerCallback(); // the panel's timer notices the new scale
     pump();
+    EXPECT_EQ (panel->getUiScale(), 2.0f);
     EXPECT_EQ (panel->getHeight(), wantedHeightOf (*panel));
     EXPECT_GT (panel->getHeight(), 2 * input);
     getAppSettings().setUiScalePercent (100);
@@ -731,6 +732,7 @@ TEST_F (VoicePanelPages, EveryPageHasItsControlsWithTheirTextsAndOnlyItsPageShow
         { &in.gainKnob, T::inputTab, "" },
         { &in.noteOnKnob, T::inputTab, "" },
         { &in.quietKnob, T::inputTab, "" },
+        { &panel->inputCurvePad, T::inputTab, "" },
         { &tr.noteEntryBox, T::trackTab,
           "Instant - lowest delay|Smooth - balanced|Melody - best pitch|Staccato - one per hit" },
         { &tr.styleBox, T::trackTab, "Vocal|Instrument|Whistle|Bass / low|Talk (speech)" },

@@ -235,6 +235,10 @@ void VoiceSettingsComponent::setTab (int index)
     trigPart.showFor (currentTab == trigTab);
     calPart.showFor (currentTab == calTab);
 
+    inputCurvePad.setVisible (currentTab == inputTab);
+    // Leaving CAL ends a calibration take and the voice input it switched on, leaving TRIG the teach capture: these
+    // wait for the guided set-up's measurements and the sound pads' teaching
+
     // The gain warning and FIX show only on INPUT, and only while the timer says so
     inputPart.showWarning (currentTab == inputTab);
 
