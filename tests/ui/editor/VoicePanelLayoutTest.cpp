@@ -815,3 +815,43 @@ TEST (VoicePanelLayoutFunctions, ComboAndButtonWidthsFitTheirWidestText)
     EXPECT_EQ (layout.buttonWidthFor (button, 10.0f), 20 + text);
     EXPECT_EQ (layout.buttonWidthFor (button, 200.0f), 200);
 }
+
+TEST_F (VoicePanelPages, TheSettingsWindowTakesThePanelsFittedHeightAndKeepsTheUsersOwn)
+{
+    getAppSettings().setUiScalePercent (100);
+    editor->getVoice().showVoiceSettingsDialog();
+    auto* window = editor->getVoice().voicePanelState.voiceSettingsWindow.get();
+    ASSERT_NE (window, nullptr);
+    auto* panel = dynamic_cast<VoiceSettingsComponent*> (window->getContentComponent());
+    ASSERT_NE (panel, nullptr);
+    const int border = window->getHeight() - panel->getHeight();
+    pump();
+
+    const struct
+    {
+        int tab, pageHeight;
+    } pages[] { { VoiceSettingsComponent::calTab, 16 + 190 },
+                { VoiceSettingsComponent::inputTab, 40 + 338 },
+                { VoiceSettingsComponent::outTab, 320 } };
+
+    for (const auto& p : pages)
+    {
+        panel->setTab (p.tab);
+        pump();
+        EXPECT_EQ (panel->getHeight(), 8 + 267 + p.pageHeight + 12) << p.tab;
+        EXPECT_EQ (window->getHeight(), panel->getHeight() + border) << "the window follows its content";
+    }
+
+    // The user makes the window shorter: OUT keeps that height; INPUT fits anew
+    window->setSize (window->getWidth(), 450 + border);
+    pump();
+    EXPECT_EQ (panel->getHeight(), 450);
+    panel->setTab (VoiceSettingsComponent::outTab);
+    pump();
+    EXPECT_EQ (window->getHeight(), 450 + border);
+    panel->setTab (VoiceSettingsComponent::inputTab);
+    pump();
+    EXPECT_EQ (panel->getHeight(), 8 + 267 + 40 + 338 + 12);
+
+    editor->getVoice().voicePanelState.voiceSettingsWindow.reset();
+}
