@@ -382,7 +382,7 @@ TEST_F (VoicePanelPages, TheCalTabListsTheFactoryAndSavedProfilesAndResetKeepsTh
 //==============================================================================
 namespace
 {
-using Rect = juce::Rectangle<int>;
+using LayoutRect = juce::Rectangle<int>;
 
 /** The page card's top: the margin, preset bar, header row, source row, cards, grip, meter and tab strip. */
 int pageCardTopAt (const VoicePanelLayout& layout)
@@ -431,40 +431,40 @@ TEST (VoicePanelLayoutFunctions, PlaceRowsCardsAndSectionsByTheirArithmetic)
     // A working rectangle shorter than a row gives the row what is left, never a negative size
     juce::Label label;
     juce::Slider control;
-    Rect r (0, 0, 50, 10);
+    LayoutRect r (0, 0, 50, 10);
     layout.placeLabelledRow (r, label, control);
-    EXPECT_EQ (label.getBounds(), Rect (0, 0, 50, 10));
-    EXPECT_EQ (control.getBounds(), Rect (50, 0, 0, 10));
-    EXPECT_EQ (r, Rect (0, 10, 50, 0));
+    EXPECT_EQ (label.getBounds(), LayoutRect (0, 0, 50, 10));
+    EXPECT_EQ (control.getBounds(), LayoutRect (50, 0, 0, 10));
+    EXPECT_EQ (r, LayoutRect (0, 10, 50, 0));
 
     // A section: its strip recorded with the title, 6 after it, content inset 7 below the 15-high band
-    Rect page (10, 20, 200, 300);
+    LayoutRect page (10, 20, 200, 300);
     const auto content = layout.placeSection (page, 80, "NOTES");
     ASSERT_EQ (geometry.sectionTitles.size(), 1u);
-    EXPECT_EQ (geometry.sectionTitles[0].area, Rect (10, 20, 200, 80));
-    EXPECT_EQ (content, Rect (17, 35, 186, 65));
+    EXPECT_EQ (geometry.sectionTitles[0].area, LayoutRect (10, 20, 200, 80));
+    EXPECT_EQ (content, LayoutRect (17, 35, 186, 65));
     EXPECT_EQ (page.getY(), 106);
 
     // A knob card with one knob centres it; the missing knobs' gaps do not count
     juce::Slider knob;
     juce::ToggleButton under;
-    Rect column (0, 0, 188, 200);
+    LayoutRect column (0, 0, 188, 200);
     layout.placeKnobCard (column, "Loudness Range", &knob, nullptr, nullptr, nullptr, &under, {});
-    EXPECT_EQ (knob.getBounds(), Rect (64, 14, 60, 50));
+    EXPECT_EQ (knob.getBounds(), LayoutRect (64, 14, 60, 50));
     EXPECT_EQ (under.getBounds().getCentreX(), knob.getBounds().getCentreX());
     EXPECT_EQ (column.getY(), 64 + 15 + 8);
-    EXPECT_EQ (geometry.groupCaptions.back().area, Rect (0, 0, 188, 11));
+    EXPECT_EQ (geometry.groupCaptions.back().area, LayoutRect (0, 0, 188, 11));
 
     // A knob group: 52 wide knobs 4 apart, 20 after the group on both rows
     juce::Slider a, b;
-    Rect titles (0, 0, 300, 11), knobs (0, 20, 300, 50);
+    LayoutRect titles (0, 0, 300, 11), knobs (0, 20, 300, 50);
     layout.placeKnobGroup ("Detect", { &a, &b }, titles, knobs);
-    EXPECT_EQ (b.getBounds(), Rect (56, 20, 52, 50));
+    EXPECT_EQ (b.getBounds(), LayoutRect (56, 20, 52, 50));
     EXPECT_EQ (titles.getX(), 108 + 20);
     EXPECT_EQ (knobs.getX(), 108 + 20);
 
-    EXPECT_EQ (layout.cardBodyOf ({ 0, 0, 100, 110 }), Rect (5, 21, 90, 85));
-    EXPECT_EQ (layout.cardBodyOf ({ 0, 0, 6, 10 }), Rect (5, 10, 0, 0)) << "never below 0";
+    EXPECT_EQ (layout.cardBodyOf ({ 0, 0, 100, 110 }), LayoutRect (5, 21, 90, 85));
+    EXPECT_EQ (layout.cardBodyOf ({ 0, 0, 6, 10 }), LayoutRect (5, 10, 0, 0)) << "never below 0";
 
     std::vector<int> rows;
     EXPECT_EQ (VoicePanelLayout::addListRow (rows, 18), 0);
