@@ -853,5 +853,15 @@ TEST_F (VoicePanelPages, TheSettingsWindowTakesThePanelsFittedHeightAndKeepsTheU
     pump();
     EXPECT_EQ (panel->getHeight(), 8 + 267 + 40 + 338 + 12);
 
+    // At twice the scale INPUT asks for more than the display holds: the window stops 80 short of its user area
+    getAppSettings().setUiScalePercent (200);
+    panel->timerCallback();
+    pump();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds());
+    ASSERT_NE (display, nullptr);
+    ASSERT_GT (wantedHeightOf (*panel), display->userArea.getHeight());
+    EXPECT_EQ (window->getHeight(), display->userArea.getHeight() - 80);
+    getAppSettings().setUiScalePercent (100);
+
     editor->getVoice().voicePanelState.voiceSettingsWindow.reset();
 }

@@ -5,6 +5,7 @@
 #include "ui/widgets/Fonts.h"
 
 #include <cmath>
+#include <limits>
 
 #include "ui/UiNamespace.h"
 
@@ -206,16 +207,32 @@ void VoicePanelLayout::postHeight (int h, bool growOnly)
         });
 }
 
-void VoicePanelLayout::fitPanelHeight (int h)
+int VoicePanelLayout::tallestOnDisplay() const
 {
+    // A panel in a window on the screen stays within the display's user area, less 40 (as it opens)
+    if (auto* window = panel.getTopLevelComponent(); window != nullptr && window != &panel && window->isOnDesktop())
+        if (const auto* display =
+                juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds()))
+            return std::max (0, display->userArea.getHeight() - scaled (40.0f)
+                                    - (window->getHeight() - panel.getHeight()));
+
+    return std::numeric_limits<int>::max();
+}
+
+void VoicePanelLayout::fitPanelHeight (int wanted)
+{
+    const int h = std::min (wanted, tallestOnDisplay());
+
     if (std::abs (panel.getHeight() - h) > 2)
         panel.setBounds (panel.getX(), panel.getY(), panel.getWidth(), h);
 
     fittedHeight = panel.getHeight();
 }
 
-void VoicePanelLayout::growPanelHeight (int h)
+void VoicePanelLayout::growPanelHeight (int wanted)
 {
+    const int h = std::min (wanted, tallestOnDisplay());
+
     if (panel.getHeight() < h)
         panel.setBounds (panel.getX(), panel.getY(), panel.getWidth(), h);
 

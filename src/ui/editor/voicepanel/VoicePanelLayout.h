@@ -79,7 +79,9 @@ public:
 
     /** Fits the panel's height to the page after a pass: `want` is the height the page asks for. */
     void fitHeightToPage (int activeTab, int want, bool gripBeingDragged);
-    /** The posted bodies of the fit: set the height (when more than 2 off) or only grow it. */
+    /** The posted bodies of the fit: set the height (when more than 2 off) or only grow it; in a window on the
+        screen never taller than the display's user area less 40.
+    */
     void fitPanelHeight (int h);
     void growPanelHeight (int h);
     /** The next pass fits the height anew (a measurement card opened or closed, the scale changed). */
@@ -113,6 +115,7 @@ public:
 
 private:
     void postHeight (int h, bool growOnly);
+    int tallestOnDisplay() const;
 
     juce::Component& panel;
     VoicePanelGeometry& geometry;
