@@ -400,8 +400,14 @@ int pageCardTopAt (const VoicePanelLayout& layout)
 int wantedHeightOf (VoiceSettingsComponent& panel)
 {
     auto& layout = panel.layout();
+    int content = layout.getContentHeight();
+
+    // OUT's four sections, their gaps and the page's insets need more than its nominal height
+    if (panel.getCurrentTab() == VoiceSettingsComponent::outTab)
+        content = content == 374 ? 402 : 348;
+
     return layout.scaled (8.0f) + panel.getGeometry().pageCard.getY()
-           + layout.scaled ((float) layout.getTakeRowHeight()) + layout.scaled ((float) layout.getContentHeight())
+           + layout.scaled ((float) layout.getTakeRowHeight()) + layout.scaled ((float) content)
            + layout.scaled (12.0f);
 }
 } // namespace
@@ -615,6 +621,7 @@ TEST_F (VoicePanelPages, EveryPageHasItsHeightAtEveryScale)
                 EXPECT_EQ (panel->out().timingBox.getBounds().isEmpty(), ! pg.plainNotes);
                 EXPECT_FALSE (g.outputCardBounds[2].isEmpty());
                 EXPECT_EQ (g.sectionTitles.size(), 4u);
+                EXPECT_EQ (panel->out().cc14BitToggle.getHeight(), layout.scaled (22.0f)) << "DETAIL's last row fits";
             }
 
             panel.reset();
@@ -638,19 +645,19 @@ TEST_F (VoicePanelPages, TheHeightFitsEachPageAndDoesNotGrowBackAfterTheUserShra
     const int track = heightOn (VoiceSettingsComponent::trackTab);
     EXPECT_EQ (track, 8 + 267 + 16 + 323 + 12);
     EXPECT_EQ (heightOn (VoiceSettingsComponent::tuneTab), 8 + 267 + 344 + 12);
-    EXPECT_EQ (heightOn (VoiceSettingsComponent::outTab), 8 + 267 + 320 + 12);
+    EXPECT_EQ (heightOn (VoiceSettingsComponent::outTab), 8 + 267 + 348 + 12) << "room for every row of OUT";
     EXPECT_EQ (panel->layout().getFittedTab(), VoiceSettingsComponent::outTab);
 
     // The user shrinks the window: the page stays at that height when it is laid out again
     panel->setSize (480, 500);
     pump();
     EXPECT_EQ (panel->layout().getFittedHeight(), 500);
-    EXPECT_EQ (panel->layout().getRefusedHeight(), 8 + 267 + 320 + 12);
+    EXPECT_EQ (panel->layout().getRefusedHeight(), 8 + 267 + 348 + 12);
     EXPECT_EQ (heightOn (VoiceSettingsComponent::outTab), 500) << "the same page does not grow back";
 
     // Another page fits anew, and so does the shrunk page when it is shown again
     EXPECT_EQ (heightOn (VoiceSettingsComponent::trackTab), track);
-    EXPECT_EQ (heightOn (VoiceSettingsComponent::outTab), 607);
+    EXPECT_EQ (heightOn (VoiceSettingsComponent::outTab), 635);
 
     // On the same page a page that grows grows the panel
     panel->setTab (VoiceSettingsComponent::inputTab);
@@ -832,7 +839,7 @@ TEST_F (VoicePanelPages, TheSettingsWindowTakesThePanelsFittedHeightAndKeepsTheU
         int tab, pageHeight;
     } pages[] { { VoiceSettingsComponent::calTab, 16 + 190 },
                 { VoiceSettingsComponent::inputTab, 40 + 338 },
-                { VoiceSettingsComponent::outTab, 320 } };
+                { VoiceSettingsComponent::outTab, 348 } };
 
     for (const auto& p : pages)
     {

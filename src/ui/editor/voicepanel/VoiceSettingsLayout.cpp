@@ -550,8 +550,14 @@ public:
         top (detail, 4.0f);
         o.cc14BitToggle.setBounds (top (detail, 22.0f));
 
+        // The four sections with the gaps between them and the page's insets take more than the page's nominal
+        // height: the fit gives them that much, so DETAIL's last row keeps its place
+        neededHeight = (plain ? 131 : 77) + 93 + 73 + 73 + 3 * 6 + 14;
         return plain ? 374 : 320;
     }
+
+    /** What a page's rows take when that is more than its nominal height (0 when it is not). */
+    int neededHeight = 0;
 
 private:
     VoiceSettingsComponent& panel;
@@ -826,7 +832,8 @@ void VoiceSettingsComponent::resized()
         bottom = std::max (bottom, geometry.routeListBounds.getBottom());
 
     if (contentHeight > 0)
-        bottom = s (8.0f) + geometry.pageCard.getY() + s ((float) takeRowHeight) + s ((float) contentHeight);
+        bottom = s (8.0f) + geometry.pageCard.getY() + s ((float) takeRowHeight)
+                 + s ((float) std::max (contentHeight, page.neededHeight));
 
     lay.fitHeightToPage (currentTab, bottom + s (12.0f), lay.isHeightGripDragging());
 }
