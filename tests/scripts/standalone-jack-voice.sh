@@ -50,7 +50,14 @@ trap stop_all EXIT
 first_launch
 python3 "$scripts/standalone-jack-audio.py" device "$settings" inputs \
     || { echo "FAIL: the JACK device could not be written into $settings"; exit 1; }
-dismiss_pill_callout || { echo "FAIL: settings.json"; exit 1; }
+# The user closed the output pill'"'"'s first-run call-out long ago: the header'"'"'s glyphs are read without its text
+python3 - "$(find "$home/.config" -name settings.json | head -n 1)" <<EOF || { echo "FAIL: settings.json"; exit 1; }
+import json, sys
+path = sys.argv[1]
+values = json.load(open(path))
+values.update(pillCalloutDismissed=True)
+json.dump(values, open(path, "w"))
+EOF
 
 "$binary" >"$home/voice.log" 2>&1 &
 pid=$!
@@ -74,9 +81,11 @@ record() { jack_record "$1" "$2" || { echo "FAIL: jack_capture wrote nothing"; e
 geometry=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")
 width=${geometry%x*}
 sleep 1
-mic_x=$(header_mic_x)
-[ -n "$mic_x" ] || { echo "FAIL: no mic button in the header"; exit 1; }
-echo "the mic button is at x $mic_x"
+glyphs=$(xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" glyphs 20 40 $((width / 4)) "$width")
+mic=$(tr " " "\n" <<<"$glyphs" | sed -n 3p)
+[ -n "$mic" ] || { echo "FAIL: no mic button in the header (glyphs: $glyphs)"; exit 1; }
+mic_x=$(( (${mic%-*} + ${mic#*-}) / 2 ))
+echo "the mic button is at x $mic_x (header glyphs: $glyphs)"
 
 xdotool windowactivate --sync "$w" 2>/dev/null
 xdotool mousemove --window "$w" "$mic_x" 30 sleep 0.3 click 1 sleep 0.3

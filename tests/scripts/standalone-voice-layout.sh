@@ -19,14 +19,9 @@ source "$scripts/standalone-x-session.sh"
 
 fail() { echo "FAIL: $*"; cat "$home/voice.log"; exit 1; }
 
-first_launch
-dismiss_pill_callout || fail "settings.json"
 launch_window "$home/voice.log"
-mic_x=$(header_mic_x)
-[ -n "$mic_x" ] || fail "no mic button in the header"
-xdotool mousemove --window "$w" "$mic_x" 30 sleep 0.3 click 3 sleep 0.3
-panel_window() { v=$(xdotool search --onlyvisible --name "^Voice / Input Settings\$" 2>/dev/null | head -n 1); [ -n "$v" ]; }
-waits 5 panel_window || fail "the mic button'"'"'s right-click opened no voice settings window"
+open_voice_settings_from_mic 3
+v=$settings_window
 
 panel_width() { xdotool getwindowgeometry "$v" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p"; }
 panel_height() { xdotool getwindowgeometry "$v" | sed -n "s/.*Geometry: [0-9]*x//p"; }

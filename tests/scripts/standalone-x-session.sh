@@ -4,9 +4,8 @@
 # editor_window_box finds a window drawn over the editor, open_extensions_library opens the Extensions Library and
 # library_on_online_tab tells whether it shows its Online tab. launch_window starts the Standalone and waits for its
 # header, show_builtin_card opens the Sound page's built-in instrument card; picture reads the window's picture.
-# dismiss_pill_callout closes the output pill's first-run call-out in the settings of a first_launch, header_mic_x
-# finds the header's mic button.
-# openbox_config, when set, is the openbox configuration to use instead of the system one.
+# open_voice_settings_from_mic clicks the header's mic button and sets settings_window to the "Voice / Input
+# Settings" window it opens. openbox_config, when set, is the openbox configuration to use instead of the system one.
 
 openbox ${openbox_config:+--config-file "$openbox_config"} >"$home/openbox.log" 2>&1 &
 wm=$!
@@ -133,6 +132,9 @@ library_on_online_tab() {
 
 # The window's picture read by standalone-picture.py ($@ its command). Needs w.
 picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
+# Right-clicks the header's mic button (the third glyph right of the header's first third, clear of the first
+# launches' hint bubble), which opens "Voice / Input Settings": prints that window, nothing when none opened within
+# 5 s. Needs w and width.
 # The x of the header's page switch (the first accent-green pixel of the header's right half), empty before it shows
 switch_x() { picture green 24 $((width / 2)) "$width" | cut -d " " -f 1; }
 header_drawn() { [ -n "$(switch_x)" ]; }
@@ -164,23 +166,28 @@ show_builtin_card() {
     echo "the $1 panel shows at $ox, $oy, scale $scale"
 }
 
-# The user closed the output pill's first-run call-out long ago: the header's glyphs are read without its text.
-# Needs the settings.json of a first_launch.
-dismiss_pill_callout() {
-    python3 - "$(find "$home/.config" -name settings.json | head -n 1)" <<'PILL'
-import json, sys
-path = sys.argv[1]
-values = json.load(open(path))
-values.update(pillCalloutDismissed=True)
-json.dump(values, open(path, "w"))
-PILL
-}
-
-# The x of the header's mic button: the third glyph right of the header's first quarter (empty when none shows).
-# Needs w and width.
-header_mic_x() {
-    local glyphs mic
-    glyphs=$(picture glyphs 20 40 $((width / 4)) "$width")
+# The mic button (the third glyph right of the header's first third: the first-run call-out about the output mode
+# may sit left of it) of window w clicked with button $1 (1 when not given; 3 is the right click, which always opens
+# the window): sets settings_window to the "Voice / Input Settings" window it opened; a script's own fail reports
+# what did not come
+open_voice_settings_from_mic() {
+    local geometry width glyphs mic mic_x
+    geometry=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")
+    width=${geometry%x*}
+    sleep 1
+    glyphs=$(xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" glyphs 20 40 $((width / 3)) "$width")
     mic=$(tr " " "\n" <<<"$glyphs" | sed -n 3p)
-    [ -n "$mic" ] && echo $(( (${mic%-*} + ${mic#*-}) / 2 ))
+    [ -n "$mic" ] || fail "no mic button in the header (glyphs: $glyphs)"
+    mic_x=$(( (${mic%-*} + ${mic#*-}) / 2 ))
+    echo "the mic button is at x $mic_x (header glyphs: $glyphs)"
+
+    xdotool windowactivate --sync "$w" 2>/dev/null
+    xdotool mousemove --window "$w" "$mic_x" 30 sleep 0.3 click "${1:-1}" sleep 0.3
+    settings_window=
+    for _ in $(seq 50); do
+        settings_window=$(xdotool search --onlyvisible --name "^Voice / Input Settings\$" 2>/dev/null | head -n 1)
+        [ -n "$settings_window" ] && break
+        sleep 0.1
+    done
+    [ -n "$settings_window" ] || fail "the mic button opened no voice settings window"
 }

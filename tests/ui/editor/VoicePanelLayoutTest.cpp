@@ -596,7 +596,7 @@ TEST_F (VoicePanelPages, EveryPageHasItsHeightAtEveryScale)
             {
                 const int rows = (int) pg.routes.size();
                 EXPECT_EQ (g.routeListBounds.getHeight(), rows == 0 ? 0 : std::min (rows, 6) * layout.scaled (26.0f));
-                EXPECT_EQ (layout.getRouteScrollMax(), std::max (0, rows - 6) * layout.scaled (26.0f));
+                EXPECT_EQ (g.routeScrollMax, std::max (0, rows - 6) * layout.scaled (26.0f));
                 EXPECT_EQ (panel->routeSlots().addRouteButton.isVisible(), rows < 11);
                 EXPECT_EQ (g.routesHint.isEmpty(), rows > 0);
 

@@ -41,6 +41,7 @@ struct VoicePanelGeometry
     // ROUTES: the list's viewport and, per row in view, the row, its meter, flip and menu glyphs
     juce::Rectangle<int> routeListBounds;
     std::array<juce::Rectangle<int>, 11> routeRowBounds, routeMeterBounds, routeFlipBounds, routeGripBounds;
+    int routeScrollMax = 0; ///< how far the route list scrolls (pixels)
     // TRIG: the pad grid and its cells, the pad status strip and the take strip
     juce::Rectangle<int> padGridBounds, padStatusBounds, padTakeStripBounds;
     std::array<juce::Rectangle<int>, 8> padCellBounds;
@@ -56,6 +57,7 @@ struct VoicePanelGeometry
         measurementCardBounds = measurementHeaderBounds = {};
         routeListBounds = {};
         routeRowBounds = routeMeterBounds = routeFlipBounds = routeGripBounds = {};
+        routeScrollMax = 0;
         padGridBounds = padStatusBounds = padTakeStripBounds = {};
         padCellBounds = {};
         outputCardBounds = {};

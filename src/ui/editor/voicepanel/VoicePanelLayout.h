@@ -107,11 +107,9 @@ public:
     int getSoundPadCount() const noexcept { return soundPadCount; }
     bool hasRejectPad() const noexcept { return rejectPad; }
 
-    /** The route list's scroll (pixels, whole rows) within its maximum; the pass clamps it. */
+    /** The route list's scroll (pixels, whole rows); the pass clamps it to the geometry's routeScrollMax. */
     int getRouteScroll() const noexcept { return routeScroll; }
-    int getRouteScrollMax() const noexcept { return routeScrollMax; }
     void setRouteScroll (int pixels) noexcept { routeScroll = pixels; }
-    void setRouteScrollMax (int pixels) noexcept { routeScrollMax = pixels; }
 
 private:
     void postHeight (int h, bool growOnly);
@@ -127,7 +125,7 @@ private:
     bool extraHeightSet = false;
     int soundPadCount = 1;
     bool rejectPad = false;
-    int routeScroll = 0, routeScrollMax = 0;
+    int routeScroll = 0;
 };
 
 } // namespace velmora::ui

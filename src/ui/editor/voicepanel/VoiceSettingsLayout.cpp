@@ -340,8 +340,8 @@ public:
             geometry.routeListBounds = VoicePanelLayout::takeTop (c, std::max (pitch, v - v % pitch));
         }
 
-        lay.setRouteScrollMax (std::max (0, all - geometry.routeListBounds.getHeight()));
-        const int scroll = juce::jlimit (0, lay.getRouteScrollMax(), lay.getRouteScroll());
+        geometry.routeScrollMax = std::max (0, all - geometry.routeListBounds.getHeight());
+        const int scroll = juce::jlimit (0, geometry.routeScrollMax, lay.getRouteScroll());
         lay.setRouteScroll (scroll - scroll % std::max (1, pitch));
         const auto& view = geometry.routeListBounds;
         const bool onPage = panel.getCurrentTab() == VoiceSettingsComponent::routesTab;
