@@ -42,7 +42,7 @@ public:
         setUsingNativeTitleBar (true);
         setContentOwned (new VoiceSettingsComponent (owner), true);
         setResizable (true, false);
-        setResizeLimits (440, 520, 1000, 1600);
+        setResizeLimits (440, 360, 1000, 1600);
     }
 
     void closeButtonPressed() override

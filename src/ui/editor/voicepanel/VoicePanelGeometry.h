@@ -40,16 +40,28 @@ struct VoicePanelGeometry
     juce::Rectangle<int> gateDragBounds; ///< a vertical drag sets a gate: the AUDIO view, on TRACK the scope well
     juce::Rectangle<int> fileWaveBounds, sourceSelectorBounds, monitorToggleBounds, recordToggleBounds;
     std::array<juce::Rectangle<int>, 3> outputCardBounds; ///< OUT's CAPTURE cards: notes, expression, sound hits
+    // The delay readout and the take line under the page
+    juce::Rectangle<int> latencyBounds, takeRowBounds;
+    // CAL: the guided set-up's status and hint lines and the three measurement cards with their header strips
+    juce::Rectangle<int> guidedStatusBounds, calibHintBounds;
+    std::array<juce::Rectangle<int>, 3> measurementCardBounds, measurementHeaderBounds;
+    // TRIG: the pad grid and its cells, the pad status strip and the take strip
+    juce::Rectangle<int> padGridBounds, padStatusBounds, padTakeStripBounds;
+    std::array<juce::Rectangle<int>, 8> padCellBounds;
 
     void clearPage()
     {
         curvePad = scopeWell = keyResults = tuneRoll = keyResultsCaption = routeCurve = routesHint = {};
         soundsOff = soundInputBox = soundOutputBox = {};
         keyCandidates = {};
-        outputCardBounds = {};
+        gateDragBounds = latencyBounds = takeRowBounds = guidedStatusBounds = calibHintBounds = {};
+        measurementCardBounds = measurementHeaderBounds = {};
         routeListBounds = {};
         routeRowBounds = routeMeterBounds = routeFlipBounds = routeGripBounds = {};
         routeScrollMax = 0;
+        padGridBounds = padStatusBounds = padTakeStripBounds = {};
+        padCellBounds = {};
+        outputCardBounds = {};
         groupCaptions.clear();
         sectionTitles.clear();
     }

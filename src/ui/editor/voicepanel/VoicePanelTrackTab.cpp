@@ -345,7 +345,7 @@ void VoicePanelTuneTab::setUpTuneBind()
                                        "Middle mouse - hold", "Middle mouse - toggle", "Ctrl - hold",
                                        "Alt - hold" };
 
-    ctx.makeLabel (tuneBindLabel, "Tune Bind", VoiceSettingsComponent::tuneTab);
+    ctx.makeLabel (tuneBindLabel, "Bind", VoiceSettingsComponent::tuneTab);
 
     for (int i = 0; i < 7; ++i)
         tuneBindBox.addItem (names[i], i + 1);

@@ -232,6 +232,7 @@ void VoiceSettingsComponent::setTab (int index)
     {
         auto& tab = tabButtons[(size_t) i];
         tab.getProperties().set ("vsTabOn", i == currentTab);
+        tab.setColour (juce::TextButton::textColourOffId, juce::Colour (i == currentTab ? 0xffffffffu : 0xff8b97a8u));
         tab.repaint();
     }
 
@@ -239,6 +240,10 @@ void VoiceSettingsComponent::setTab (int index)
     routeSlotsPart.refreshRouteEditor();
     trigPart.showFor (currentTab == trigTab);
     calPart.showFor (currentTab == calTab);
+
+    inputCurvePad.setVisible (currentTab == inputTab);
+    // Leaving CAL ends a calibration take and the voice input it switched on, leaving TRIG the teach capture: these
+    // wait for the guided set-up's measurements and the sound pads' teaching
 
     // The gain warning and FIX show only on INPUT, and only while the timer says so
     statusPart.showClipRow (currentTab == inputTab);
@@ -254,6 +259,10 @@ void VoiceSettingsComponent::setTab (int index)
 //==============================================================================
 void VoiceSettingsComponent::timerCallback()
 {
+    // A changed UI scale lays the panel out again, and its height is fitted anew
+    if (std::abs (VoicePanelLayout::clampUiScale (getAppSettings().getUiScale()) - uiScale) > 0.001f)
+        resized();
+
     const double nowMs = juce::Time::getMillisecondCounterHiRes();
     ensureVoiceInputRunning();
     routeSlotsPart.stepRouteSweep();

@@ -6,6 +6,7 @@
 #include "ui/editor/voicepanel/VoicePanelFileView.h"
 #include "ui/editor/voicepanel/VoicePanelGeometry.h"
 #include "ui/editor/voicepanel/VoicePanelKeyDetect.h"
+#include "ui/editor/voicepanel/VoicePanelLayout.h"
 #include "ui/editor/voicepanel/VoicePanelPainting.h"
 #include "ui/editor/voicepanel/VoicePanelPointer.h"
 #include "ui/editor/voicepanel/VoicePanelRoundTrip.h"
@@ -219,6 +220,8 @@ public:
     VoicePanelState& getPanelState() const noexcept { return context.panelState(); }
     /** What the last layout pass placed for the paint. */
     const VoicePanelGeometry& getGeometry() const noexcept { return geometry; }
+    /** The placement functions and the height fit of the layout pass. */
+    VoicePanelLayout& layout() noexcept { return layoutPart; }
     /** "C major", "F# minor", ... */
     static juce::String keyName (const SungKey& key);
     /** The voice preset files the preset box lists, sorted by name. */
@@ -293,7 +296,7 @@ private:
 
     VoicePanelGeometry geometry;
     VoicePanelFileView fileViewPart { context, *this, geometry, sourcePart };
-    bool laidOut = false;
+    VoicePanelLayout layoutPart { *this, geometry };
     juce::Array<juce::File> presetFiles;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceSettingsComponent)

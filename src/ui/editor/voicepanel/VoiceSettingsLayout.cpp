@@ -1,12 +1,14 @@
-// The voice panel's layout pass: the preset bar, the voice bus line, the three signal cards, the input
-// meter, the tab strip, the page card and the active page. Every length is a design length at UI scale 1.
+// The voice panel's layout pass: the preset bar, the header switches, the source line, the three signal cards,
+// the height grip and input meter, the tab strip, the page card with the delay and take lines under it, and the
+// active page; then the panel's height is fitted to the page. Every length is a design length times the UI scale.
 
 #include "ui/editor/voicepanel/VoicePanelVowelMap.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
+#include "engine/settings/AppSettings.h"
 #include "ui/editor/VoicePanelState.h"
+#include "ui/editor/voicepanel/VoicePanelLayout.h"
 #include "ui/editor/voicepanel/VoicePanelTakeDragRow.h"
-#include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"
 
@@ -17,614 +19,691 @@ namespace
 {
 using Rect = juce::Rectangle<int>;
 
-/** Places one page of controls inside its content rectangle, recording the captions the paint draws. */
-class PageLayout
+/** Lays out one page of controls inside its content rectangle and returns the page's own height. */
+class VoicePageLayout
 {
 public:
-    PageLayout (VoiceSettingsComponent& panelToUse, VoicePanelGeometry& geometryToUse, float scaleToUse)
+    VoicePageLayout (VoiceSettingsComponent& panelToUse, VoicePanelLayout& layoutToUse, VoicePanelGeometry& g)
         : panel (panelToUse)
-        , geometry (geometryToUse)
-        , scale (scaleToUse)
+        , lay (layoutToUse)
+        , geometry (g)
     {
     }
 
-    int s (float v) const noexcept { return juce::roundToInt (v * scale); }
+    int s (float v) const noexcept { return lay.scaled (v); }
+    Rect top (Rect& r, float n) const noexcept { return VoicePanelLayout::takeTop (r, s (n)); }
+    Rect left (Rect& r, float n) const noexcept { return VoicePanelLayout::takeLeft (r, s (n)); }
+    Rect right (Rect& r, float n) const noexcept { return VoicePanelLayout::takeRight (r, s (n)); }
+    int combo (const juce::ComboBox& box, float minimum) const { return lay.comboWidth (box, minimum); }
 
-    /** The width that fits a combo box's widest item in the panel's font, plus room for the arrow. */
-    int comboWidth (const juce::ComboBox& box, float minimum) const
+    static void noSize (std::initializer_list<juce::Component*> controls)
     {
-        const auto font = makeUiFontSemiBold ((float) s (12.0f));
-        int widest = 0;
-
-        for (int i = 0; i < box.getNumItems(); ++i)
-            widest = std::max (widest, font.getStringWidth (box.getItemText (i)));
-
-        return std::max (s (minimum), widest + 28);
+        for (auto* c : controls)
+            c->setBounds ({});
     }
 
-    static void place (juce::Component& c, Rect r) { c.setBounds (r); }
-
-    Rect take (Rect& r, float height, float gapAfter = 0.0f) const
+    int calPage (Rect c)
     {
-        auto line = r.removeFromTop (s (height));
-        r.removeFromTop (s (gapAfter));
-        return line;
-    }
+        auto& ca = panel.cal();
+        // The measurements, their takes and the guided set-up's view wait for the guided set-up; until then no
+        // measurement is complete or open, and the three cards show their closed headers
+        const int complete = 0;
+        int guided = 36;
 
-    /** A knob card: an 11-high caption, 3 below it a row of knobs 60 wide and 4 apart, centred when fewer
-        than three; an optional link toggle between the first two and an optional toggle under the first.
-    */
-    void knobCard (Rect& column, const juce::String& title, std::initializer_list<juce::Component*> knobs,
-                   juce::Component* link, juce::Component* under)
-    {
-        auto card = take (column, under != nullptr ? 79.0f : 64.0f, 8.0f);
-        geometry.groupCaptions.push_back ({ card.removeFromTop (s (11.0f)), title });
-        card.removeFromTop (s (3.0f));
-        const int n = (int) knobs.size();
-        const int rowWidth = n * s (60.0f) + (n - 1) * s (4.0f);
-        auto row = card.removeFromTop (s (50.0f)).withSizeKeepingCentre (rowWidth, s (50.0f));
-        std::vector<Rect> cells;
-
-        for (auto* knob : knobs)
+        if (complete == 3)
         {
-            cells.push_back (row.removeFromLeft (s (60.0f)));
-            knob->setBounds (cells.back());
-            row.removeFromLeft (s (4.0f));
+            ca.guidedSetupButton.setBounds ({});
+            guided = 0;
+        }
+        else
+        {
+            auto line = top (c, 28.0f);
+            ca.guidedSetupButton.setBounds (
+                line.withSizeKeepingCentre (std::min (c.getWidth(), s (230.0f)), line.getHeight()));
+            top (c, 8.0f);
         }
 
-        if (link != nullptr && cells.size() >= 2)
-            link->setBounds (
-                Rect (s (15.0f), s (15.0f))
-                    .withCentre ({ (cells[0].getRight() + cells[1].getX()) / 2, cells[0].getY() + s (18.0f) }));
+        const bool hint = ca.calibrationStatusLabel.getText().isNotEmpty();
 
-        if (under != nullptr)
-            under->setBounds (Rect (s (15.0f), s (15.0f)).withCentre ({ cells[0].getCentreX(), card.getCentreY() }));
-    }
-
-    /** Knob groups in one row: each group's caption over its knobs (52 wide, `gap` apart), 20 between groups. */
-    void knobGroups (Rect& area, std::initializer_list<std::pair<const char*, std::vector<juce::Component*>>> groups,
-                     float gap, bool centred)
-    {
-        int total = 0;
-
-        for (const auto& [title, knobs] : groups)
-            total += (int) knobs.size() * s (52.0f) + ((int) knobs.size() - 1) * s (gap);
-
-        total += ((int) groups.size() - 1) * s (20.0f);
-        auto captions = take (area, 11.0f, 3.0f);
-        auto row = take (area, 50.0f);
-
-        if (centred)
+        if (hint)
         {
-            captions = captions.withSizeKeepingCentre (std::min (total, captions.getWidth()), captions.getHeight());
-            row = row.withSizeKeepingCentre (std::min (total, row.getWidth()), row.getHeight());
+            geometry.calibHintBounds = top (c, 15.0f);
+            ca.calibrationStatusLabel.setBounds (geometry.calibHintBounds);
+            top (c, 5.0f);
+        }
+        else
+        {
+            ca.calibrationStatusLabel.setBounds ({});
         }
 
-        for (const auto& [title, knobs] : groups)
+        top (c, 2.0f);
+
+        for (size_t i = 0; i < 3; ++i)
         {
-            const int width = (int) knobs.size() * s (52.0f) + ((int) knobs.size() - 1) * s (gap);
-            geometry.groupCaptions.push_back ({ captions.removeFromLeft (width), title });
-            captions.removeFromLeft (s (20.0f));
-
-            for (auto* knob : knobs)
-            {
-                knob->setBounds (row.removeFromLeft (s (52.0f)));
-                row.removeFromLeft (s (gap));
-            }
-
-            row.removeFromLeft (s (20.0f - gap));
+            geometry.measurementCardBounds[i] = top (c, 30.0f);
+            geometry.measurementHeaderBounds[i] = geometry.measurementCardBounds[i].withHeight (
+                std::min (s (25.0f), geometry.measurementCardBounds[i].getHeight()));
+            top (c, 4.0f);
         }
+
+        // No measurement open: the take buttons have no place
+        for (size_t t = 0; t < VoicePanelCalTab::numTakeSlots; ++t)
+            noSize ({ &ca.vowelRecordButtons[t], &ca.vowelRedoButtons[t] });
+
+        noSize ({ &ca.vowelResetAllButton, &ca.calibrateVoiceButton, &ca.profileDeleteButton, &ca.profileNameEditor });
+        ca.calibrateVoiceButton.setVisible (false);
+
+        top (c, 8.0f);
+        const int save = lay.buttonWidthFor (ca.profileSaveAsButton, 48.0f),
+                  scan = lay.buttonWidthFor (ca.profileScanButton, 46.0f),
+                  reset = lay.buttonWidthFor (ca.calibrationResetButton, 50.0f);
+        auto line = top (c, 24.0f);
+        line = line.withSizeKeepingCentre (
+            std::min (line.getWidth(), reset + s (6.0f) + s (150.0f) + 2 * s (4.0f) + scan + save), line.getHeight());
+        ca.profileBox.setBounds (left (line, 150.0f));
+        left (line, 6.0f);
+        ca.profileSaveAsButton.setBounds (VoicePanelLayout::takeLeft (line, save));
+        left (line, 4.0f);
+        ca.profileScanButton.setBounds (VoicePanelLayout::takeLeft (line, scan));
+        left (line, 4.0f);
+        ca.calibrationResetButton.setBounds (line);
+
+        return (hint ? 20 : 0) + 2 + 18 + 8 + 24 + 3 * 30 + 3 * 4 + guided;
     }
 
-    void inputPage (Rect c)
+    int inputPage (Rect c)
     {
         auto& in = panel.input();
 
         if (in.gainWarningLabel.isVisible())
         {
-            auto line = take (c, 22.0f, 6.0f);
+            auto line = top (c, 22.0f);
 
             if (in.gainFixButton.isVisible())
             {
-                in.gainFixButton.setBounds (line.removeFromRight (s (50.0f)));
-                line.removeFromRight (s (6.0f));
+                in.gainFixButton.setBounds (right (line, 50.0f));
+                right (line, 6.0f);
+            }
+            else
+            {
+                in.gainFixButton.setBounds ({});
             }
 
             in.gainWarningLabel.setBounds (line);
+            top (c, 6.0f);
+        }
+        else
+        {
+            noSize ({ &in.gainWarningLabel, &in.gainFixButton });
         }
 
         in.autoGainToggle.setBounds ({});
-        c.removeFromTop (s (8.0f));
+        top (c, 8.0f);
 
-        auto block = take (c, 280.0f);
-        auto column = block.removeFromRight (s (188.0f));
-        block.removeFromRight (s (12.0f));
+        auto block = top (c, 280.0f);
+        auto column = right (block, 188.0f);
+        right (block, 12.0f);
         const int side = std::max (0, std::min (block.getWidth(), block.getHeight() - s (6.0f) - s (22.0f)));
-        geometry.curvePad = block.removeFromTop (side).removeFromLeft (side);
+        auto square = VoicePanelLayout::takeTop (block, side);
+        geometry.curvePad = square.withWidth (side);
         panel.inputCurvePad.setBounds (geometry.curvePad);
-        block.removeFromTop (s (6.0f));
-        in.curvePresetBox.setBounds (block.removeFromTop (s (22.0f)).removeFromLeft (std::max (side, s (120.0f))));
+        top (block, 6.0f);
+        in.curvePresetBox.setBounds (top (block, 22.0f).withWidth (side));
 
-        knobCard (column, "Input", { &in.gainKnob, &in.lowCutKnob, &in.highCutKnob }, nullptr, nullptr);
-        knobCard (column, "Note Gate", { &in.noteOnKnob, &in.noteOffKnob, &in.levelWindowKnob }, &in.gateSameToggle,
-                  nullptr);
-        knobCard (column, "Loudness Range", { &in.quietKnob, &in.fullKnob }, nullptr, &in.anchorQuietToggle);
+        const VoicePanelLayout::KnobCardSize cardSize { 64.0f, 50.0f, 60.0f, 4.0f };
+        lay.placeKnobCard (column, "Input", &in.gainKnob, &in.lowCutKnob, &in.highCutKnob, nullptr, nullptr, cardSize);
+        lay.placeKnobCard (column, "Note Gate", &in.noteOnKnob, &in.noteOffKnob, &in.levelWindowKnob,
+                           &in.gateSameToggle, nullptr, cardSize);
+        lay.placeKnobCard (column, "Loudness Range", &in.quietKnob, &in.fullKnob, nullptr, nullptr,
+                           &in.anchorQuietToggle, cardSize);
+
+        return 280 + 40 + 10 + 8 + (in.gainWarningLabel.isVisible() ? 28 : 0);
     }
 
-    void trackPage (Rect c)
+    int trackPage (Rect c)
     {
         auto& tr = panel.track();
-        geometry.scopeWell = take (c, 132.0f, 8.0f);
+        geometry.scopeWell = top (c, 132.0f);
         geometry.gateDragBounds = geometry.scopeWell;
+        top (c, 8.0f);
 
-        auto line = take (c, 24.0f, 6.0f);
-        tr.noteEntryLabel.setBounds (line.removeFromLeft (s (72.0f)));
-        tr.noteEntryBox.setBounds (line.removeFromLeft (comboWidth (tr.noteEntryBox, 190.0f)).reduced (0, s (2.0f)));
-        line = take (c, 26.0f, 6.0f);
-        tr.styleLabel.setBounds (line.removeFromLeft (s (88.0f)));
-        tr.styleBox.setBounds (line.removeFromLeft (comboWidth (tr.styleBox, 110.0f)).reduced (0, s (2.0f)));
+        auto line = top (c, 24.0f);
+        tr.noteEntryLabel.setBounds (left (line, 72.0f));
+        tr.noteEntryBox.setBounds (
+            VoicePanelLayout::takeLeft (line, combo (tr.noteEntryBox, 190.0f)).reduced (0, s (2.0f)));
+        top (c, 6.0f);
+        line = top (c, 26.0f);
+        tr.styleLabel.setBounds (left (line, 88.0f));
+        tr.styleBox.setBounds (VoicePanelLayout::takeLeft (line, combo (tr.styleBox, 110.0f)).reduced (0, s (2.0f)));
+        top (c, 6.0f);
 
-        knobGroups (c,
-                    { { "Detect", { &tr.clarityKnob, &tr.breathKnob } },
-                      { "Note", { &tr.velWindowKnob, &tr.splitKnob, &tr.releaseKnob } } },
-                    4.0f, false);
+        auto titles = top (c, 11.0f);
+        top (c, 4.0f);
+        auto knobs = top (c, 50.0f);
+        lay.placeKnobGroup ("Detect", { &tr.clarityKnob, &tr.breathKnob }, titles, knobs);
+        lay.placeKnobGroup ("Note", { &tr.velWindowKnob, &tr.splitKnob, &tr.releaseKnob }, titles, knobs);
 
-        c.removeFromTop (s (10.0f));
-        line = take (c, 22.0f);
-        tr.holdThroughConsonantsToggle.setBounds (line.removeFromLeft ((line.getWidth() - s (10.0f)) / 2));
-        line.removeFromLeft (s (10.0f));
+        top (c, 10.0f);
+        line = top (c, 22.0f);
+        tr.holdThroughConsonantsToggle.setBounds (VoicePanelLayout::takeLeft (line, (line.getWidth() - s (10.0f)) / 2));
+        left (line, 10.0f);
         tr.voicelessStartsNotesToggle.setBounds (line);
+
+        return 323;
     }
 
-    void tunePage (Rect c)
+    int tunePage (Rect c)
     {
         auto& tu = panel.tune();
-        auto line = take (c, 24.0f, 6.0f);
-        tu.tunePresetLabel.setBounds (line.removeFromLeft (s (44.0f)));
-        tu.tunePresetBox.setBounds (line.removeFromLeft (comboWidth (tu.tunePresetBox, 150.0f)).reduced (0, s (2.0f)));
+        auto line = top (c, 24.0f);
+        tu.tunePresetLabel.setBounds (left (line, 44.0f));
+        tu.tunePresetBox.setBounds (
+            VoicePanelLayout::takeLeft (line, combo (tu.tunePresetBox, 150.0f)).reduced (0, s (2.0f)));
+        top (c, 6.0f);
 
-        line = take (c, 24.0f, 6.0f);
-        tu.keyLabel.setBounds (line.removeFromLeft (s (30.0f)));
-        tu.keyBox.setBounds (line.removeFromLeft (comboWidth (tu.keyBox, 50.0f)).reduced (0, s (2.0f)));
-        line.removeFromLeft (s (4.0f));
-        tu.scaleBox.setBounds (line.removeFromLeft (comboWidth (tu.scaleBox, 84.0f)).reduced (0, s (2.0f)));
-        line.removeFromLeft (s (8.0f));
-        panel.keyDetect().detectKeyButton.setBounds (line.removeFromLeft (s (76.0f)).reduced (0, s (2.0f)));
+        line = top (c, 24.0f);
+        tu.keyLabel.setBounds (left (line, 30.0f));
+        tu.keyBox.setBounds (VoicePanelLayout::takeLeft (line, combo (tu.keyBox, 50.0f)).reduced (0, s (2.0f)));
+        left (line, 4.0f);
+        tu.scaleBox.setBounds (VoicePanelLayout::takeLeft (line, combo (tu.scaleBox, 84.0f)).reduced (0, s (2.0f)));
+        left (line, 8.0f);
+        panel.keyDetect().detectKeyButton.setBounds (left (line, 76.0f).reduced (0, s (2.0f)));
+        top (c, 6.0f);
 
-        line = take (c, 24.0f, 4.0f);
-        tu.tuneBindLabel.setBounds (line.removeFromLeft (s (32.0f)));
-        tu.tuneBindBox.setBounds (line.removeFromLeft (comboWidth (tu.tuneBindBox, 100.0f)).reduced (0, s (2.0f)));
-        line.removeFromLeft (s (4.0f));
-        tu.tuneBindLearnButton.setBounds (line.removeFromLeft (s (58.0f)).reduced (0, s (2.0f)));
+        line = top (c, 24.0f);
+        tu.tuneBindLabel.setBounds (left (line, 32.0f));
+        tu.tuneBindBox.setBounds (
+            VoicePanelLayout::takeLeft (line, combo (tu.tuneBindBox, 100.0f)).reduced (0, s (2.0f)));
+        left (line, 4.0f);
+        tu.tuneBindLearnButton.setBounds (left (line, 58.0f).reduced (0, s (2.0f)));
+        left (line, 12.0f);
+        panel.out().keepInKeyToggle.setBounds (line);
+        top (c, 4.0f);
 
-        geometry.keyResults = take (c, 20.0f, 8.0f);
+        geometry.keyResults = top (c, 20.0f);
         auto candidates = geometry.keyResults;
-        geometry.keyResultsCaption = candidates.removeFromLeft (s (44.0f));
+        geometry.keyResultsCaption = left (candidates, 44.0f);
         const int width = std::max (s (60.0f), candidates.getWidth() / 3 - s (4.0f));
 
         for (auto& r : geometry.keyCandidates)
         {
-            r = candidates.removeFromLeft (width);
-            candidates.removeFromLeft (s (4.0f));
+            r = VoicePanelLayout::takeLeft (candidates, width);
+            left (candidates, 4.0f);
         }
 
-        knobGroups (c,
-                    { { "Correction",
-                        { &tu.pitchSmoothKnob, &tu.autoTuneKnob, &tu.retuneKnob, &tu.flexKnob, &tu.humanizeKnob } },
-                      { "Range", { &tu.pitchLowKnob, &tu.pitchHighKnob } } },
-                    6.0f, true);
-        c.removeFromTop (s (8.0f));
+        top (c, 8.0f);
+
+        // Both knob groups centred as one on 7 knobs, the gaps and the space between the groups
+        const int groupWidth = std::min (c.getWidth(), s (7 * 52 + 20 + 5 * 6));
+        auto titles = top (c, 11.0f).withSizeKeepingCentre (groupWidth, s (11.0f));
+        geometry.groupCaptions.push_back ({ left (titles, 5 * 52 + 4 * 6), "Correction" });
+        left (titles, 20.0f);
+        geometry.groupCaptions.push_back ({ titles, "Range" });
+        top (c, 3.0f);
+        auto knobs = top (c, 50.0f).withSizeKeepingCentre (groupWidth, s (50.0f));
+
+        for (auto* knob : { &tu.pitchSmoothKnob, &tu.autoTuneKnob, &tu.retuneKnob, &tu.flexKnob, &tu.humanizeKnob })
+        {
+            knob->setBounds (left (knobs, 52.0f));
+            left (knobs, 6.0f);
+        }
+
+        left (knobs, 14.0f);
+        tu.pitchLowKnob.setBounds (left (knobs, 52.0f));
+        left (knobs, 6.0f);
+        tu.pitchHighKnob.setBounds (left (knobs, 52.0f));
+
+        top (c, 8.0f);
         geometry.tuneRoll = c;
+        return 344;
     }
 
-    /** A titled section of the OUT page: the title band of 15, content inset 7 at the sides; 6 follows. */
-    Rect section (Rect& c, const juce::String& title, float height)
-    {
-        auto area = take (c, height, 6.0f);
-        geometry.sectionTitles.push_back ({ area, title });
-        area.removeFromTop (s (15.0f));
-        return area.reduced (s (7.0f), 0);
-    }
-
-    void labelledRow (Rect& area, juce::Component& label, juce::Component& control)
-    {
-        auto row = take (area, 26.0f);
-        label.setBounds (row.removeFromLeft (std::min (s (70.0f), row.getWidth())));
-        control.setBounds (row);
-    }
-
-    void outPage (Rect c)
-    {
-        auto& o = panel.out();
-        const bool plain = o.plainNotesToggle.getToggleState();
-
-        auto notes = section (c, "NOTES", 26 + 26 + 4 + 26 + (plain ? 26 + 22 + 4 + 2 : 0) + 6 + 15);
-        o.notesModeLabel.setBounds ({});
-        o.notesModeBox.setBounds (take (notes, 26.0f, 4.0f).removeFromLeft (comboWidth (o.notesModeBox, 190.0f)));
-        labelledRow (notes, o.velocityLabel, o.velocitySourceBox);
-        notes.removeFromTop (s (4.0f));
-        o.plainNotesToggle.setBounds (take (notes, 26.0f));
-
-        if (plain)
-        {
-            notes.removeFromTop (s (4.0f));
-            auto line = take (notes, 26.0f, 2.0f);
-            o.switchAtLabel.setBounds (line.removeFromLeft (s (70.0f)));
-            o.timingBox.setBounds (line.removeFromRight (comboWidth (o.timingBox, 120.0f)));
-            o.timingLabel.setBounds (line.removeFromRight (s (54.0f)));
-            o.switchAtSlider.setBounds (line.withTrimmedRight (s (8.0f)));
-            o.legatoSwitchToggle.setBounds (take (notes, 22.0f));
-        }
-        else
-        {
-            for (juce::Component* hidden : { (juce::Component*) &o.switchAtLabel, (juce::Component*) &o.timingBox,
-                                             (juce::Component*) &o.timingLabel, (juce::Component*) &o.switchAtSlider,
-                                             (juce::Component*) &o.legatoSwitchToggle })
-                hidden->setBounds ({});
-        }
-
-        // What is heard live and what a take keeps: one painted card per output, clicked through its modes
-        auto capture = section (c, "CAPTURE", 24 + 4 + 20 + 4 + 20 + 20 + 6 + 15);
-        auto cards = take (capture, 24.0f, 4.0f);
-        const int cardWidth = std::max (s (70.0f), (cards.getWidth() - s (8.0f)) / 3);
-
-        for (auto& card : geometry.outputCardBounds)
-        {
-            card = cards.removeFromLeft (cardWidth);
-            cards.removeFromLeft (s (4.0f));
-        }
-
-        for (juce::Component* hidden :
-             { (juce::Component*) &o.monitorHeaderLabel, (juce::Component*) &o.recordHeaderLabel,
-               (juce::Component*) &o.monitorToggles[0], (juce::Component*) &o.monitorToggles[1],
-               (juce::Component*) &o.monitorToggles[2], (juce::Component*) &o.recordNotesToggle,
-               (juce::Component*) &o.recordExpressionToggle, (juce::Component*) &o.recordSoundHitsToggle })
-            hidden->setBounds ({});
-
-        auto traces = take (capture, 20.0f, 4.0f);
-        o.liveTraceToggle.setBounds (traces.removeFromLeft ((traces.getWidth() - s (8.0f)) / 2));
-        traces.removeFromLeft (s (8.0f));
-        o.spectrogramToggle.setBounds (traces);
-        o.polishToggle.setBounds (take (capture, 20.0f));
-        o.keepInKeyToggle.setBounds (take (capture, 20.0f));
-
-        auto transpose = section (c, "TRANSPOSE", 26 + 26 + 6 + 15);
-        labelledRow (transpose, o.octaveLabel, o.octaveSlider);
-        labelledRow (transpose, o.semitoneLabel, o.semitoneSlider);
-
-        auto detail = section (c, "DETAIL", 26 + 22 + 4 + 6 + 15);
-        auto line = take (detail, 26.0f, 4.0f);
-        o.printDetailLabel.setBounds (line.removeFromLeft (s (70.0f)));
-        o.printDetailBox.setBounds (line.removeFromLeft (comboWidth (o.printDetailBox, 150.0f)));
-        o.cc14BitToggle.setBounds (take (detail, 22.0f));
-    }
-
-    void routesPage (Rect c)
+    int routesPage (Rect c)
     {
         auto& ro = panel.routes();
         auto& rows = panel.routeSlots();
         const auto& slots = panel.getPanelState().routeSlots;
-        const int numRows = rows.getNumRows();
+        const int numRows = std::min (rows.getNumRows(), VoicePanelRouteSlots::numRows);
         const int selected = ro.getSelectedRoute();
         const bool selectedInRows = std::find (slots.begin(), slots.end(), selected) != slots.end();
 
-        // Everything of a route is placed only for the routes in rows (and its knobs for the selected one)
+        // The learn buttons, the per-row rates and the ALL rate stay built; the row menu reaches learning and the
+        // print rates, so no pass shows them
         for (int r = 0; r < VoicePanelRoutesTab::numRoutes; ++r)
         {
-            ro.routeToggle (r).setBounds ({});
-            ro.routeSmoothKnob (r).setBounds ({});
-            ro.routeTargetBox (r).setBounds ({});
-            ro.routeSmoothLabels[(size_t) r].setBounds ({});
-            rows.routeSourceBoxes[(size_t) r].setBounds ({});
-            rows.routeLearnButtons[(size_t) r].setBounds ({});
-            rows.routePrintRateBoxes[(size_t) r].setBounds ({});
-            panel.routeCurvePads[(size_t) r].setBounds ({});
+            ro.routeToggle (r).setVisible (false);
+            ro.routeTargetBox (r).setVisible (false);
+            noSize ({ &ro.routeToggle (r), &ro.routeSmoothKnob (r), &ro.routeTargetBox (r),
+                      &ro.routeSmoothLabels[(size_t) r], &panel.routeCurvePads[(size_t) r] });
+            rows.routeLearnButtons[(size_t) r].setVisible (false);
+            rows.routePrintRateBoxes[(size_t) r].setVisible (false);
+            noSize ({ &rows.routeLearnButtons[(size_t) r], &rows.routePrintRateBoxes[(size_t) r] });
         }
 
-        for (juce::Component* c2 : { (juce::Component*) &ro.vowelTuneKnob, (juce::Component*) &ro.vowelLockKnob,
-                                     (juce::Component*) &ro.dynamicsKnob, (juce::Component*) &ro.vowelTuneLabel,
-                                     (juce::Component*) &ro.vowelLockLabel, (juce::Component*) &ro.noiseInvertToggle,
-                                     (juce::Component*) &ro.formantScaleEditor })
-            c2->setBounds ({});
+        rows.allPrintRateBox.setVisible (false);
+        rows.routeSendLabel.setVisible (false);
+        rows.routeSendSlider.setVisible (false);
+        noSize ({ &rows.allPrintRateBox, &rows.routeSendLabel, &rows.routeSendSlider, &ro.vowelTuneKnob,
+                  &ro.vowelLockKnob, &ro.dynamicsKnob, &ro.vowelTuneLabel, &ro.vowelLockLabel, &ro.noiseInvertToggle,
+                  &ro.formantScaleEditor });
 
         if (numRows == 0)
         {
-            geometry.routesHint = take (c, 44.0f, 8.0f);
+            geometry.routesHint = top (c, 44.0f);
         }
         else
         {
-            auto block = take (c, 126.0f, 8.0f);
-            auto knobs = block.removeFromRight (s (2 * 52 + 8));
-            block.removeFromRight (s (10.0f));
+            auto block = top (c, 126.0f);
+            auto knobs = right (block, 2 * 52 + 8);
+            right (block, 10.0f);
             geometry.routeCurve = block;
 
-            // Every route with a curve shares the block; only the selected route's is shown
+            // Every route with a curve shares the block; only the selected route's is shown (BEND, CLIP and PUNCH
+            // draw none)
             for (int r = 0; r <= 7; ++r)
                 panel.routeCurvePads[(size_t) r].setBounds (block);
 
             if (selectedInRows)
             {
-                geometry.groupCaptions.push_back (
-                    { take (knobs, 11.0f, 3.0f), VoicePanelRouteSlots::sourceName (selected) });
-                auto row = take (knobs, 50.0f);
-                ro.routeSmoothKnob (selected).setBounds (row.removeFromLeft (s (52.0f)));
-                row.removeFromLeft (s (8.0f));
+                geometry.groupCaptions.push_back ({ top (knobs, 11.0f), VoicePanelRouteSlots::sourceName (selected) });
+                top (knobs, 3.0f);
+                auto row = top (knobs, 50.0f);
+                ro.routeSmoothKnob (selected).setBounds (left (row, 52.0f));
+                left (row, 8.0f);
+                const auto second = left (row, 52.0f);
+                const bool vowelRoute = selected == 2 || selected == 3;
 
                 if (selected == 0)
-                    ro.dynamicsKnob.setBounds (row.removeFromLeft (s (52.0f)));
-                else if (selected == 2 || selected == 3)
-                    ro.vowelTuneKnob.setBounds (row.removeFromLeft (s (52.0f)));
+                    ro.dynamicsKnob.setBounds (second);
+                else if (vowelRoute)
+                    ro.vowelTuneKnob.setBounds (second);
 
-                if (selected == 2 || selected == 3)
+                if (vowelRoute)
                 {
-                    knobs.removeFromTop (s (6.0f));
-                    ro.vowelLockKnob.setBounds (take (knobs, 50.0f).removeFromLeft (s (52.0f)));
+                    top (knobs, 6.0f);
+                    ro.vowelLockKnob.setBounds (top (knobs, 50.0f).withWidth (s (52.0f)));
                 }
+
+                top (knobs, 6.0f);
 
                 if (selected == 4)
-                {
-                    knobs.removeFromTop (s (6.0f));
-                    ro.noiseInvertToggle.setBounds (take (knobs, 20.0f));
-                }
+                    ro.noiseInvertToggle.setBounds (top (knobs, 20.0f));
             }
+
+            top (c, 8.0f);
         }
 
-        // The list: six rows in view at most, the others scroll under it
+        // The list: whole rows in a viewport of at most six, scrolled by whole rows
         const int pitch = s ((float) VoicePanelRouteSlots::rowPitch);
-        const int listed = std::min (numRows, VoicePanelRouteSlots::numRows);
-        const int all = listed * pitch;
+        const int all = numRows * pitch;
 
-        if (listed > 0)
+        if (numRows > 0)
         {
             const int v = std::min (all, VoicePanelRouteSlots::rowsInView * pitch);
-            geometry.routeListBounds = c.removeFromTop (std::max (pitch, v - v % pitch));
+            geometry.routeListBounds = VoicePanelLayout::takeTop (c, std::max (pitch, v - v % pitch));
         }
 
-        const auto list = geometry.routeListBounds;
-        geometry.routeScrollMax = std::max (0, all - list.getHeight());
+        geometry.routeScrollMax = std::max (0, all - geometry.routeListBounds.getHeight());
         const int scroll = juce::jlimit (0, geometry.routeScrollMax, rows.getRouteScroll());
-        rows.setRouteScroll (pitch > 0 ? scroll - scroll % pitch : 0);
+        rows.setRouteScroll (scroll - scroll % std::max (1, pitch));
+        const auto& view = geometry.routeListBounds;
+        const bool onPage = panel.getCurrentTab() == VoiceSettingsComponent::routesTab;
 
-        for (int j = 0; j < listed; ++j)
+        for (int j = 0; j < VoicePanelRouteSlots::numRows; ++j)
         {
-            const Rect row (list.getX(), list.getY() - rows.getRouteScroll() + j * pitch, list.getWidth(),
-                            s ((float) VoicePanelRouteSlots::rowHeight));
+            auto& source = rows.routeSourceBoxes[(size_t) j];
 
-            // A row out of view keeps no place (its controls were cleared above)
-            if (row.getBottom() <= list.getY() + 1 || row.getY() >= list.getBottom() - 1)
+            if (j >= numRows)
+            {
+                source.setVisible (false);
+                source.setBounds ({});
                 continue;
+            }
 
             const int route = slots[(size_t) j];
-            geometry.routeRowBounds[(size_t) j] = row;
-            auto inner = row.reduced (s (4.0f), s (1.0f));
-            geometry.routeGripBounds[(size_t) j] = inner.removeFromRight (s (16.0f));
-            inner.removeFromRight (s (4.0f));
-            inner.removeFromLeft (s (3.0f));
-            ro.routeToggle (route).setBounds (inner.removeFromLeft (s (22.0f)));
-            rows.routeSourceBoxes[(size_t) j].setBounds (inner.removeFromLeft (s (96.0f)).reduced (0, s (1.0f)));
-            inner.removeFromLeft (s (4.0f));
+            const Rect rowArea (view.getX(), view.getY() - rows.getRouteScroll() + j * pitch, view.getWidth(),
+                                s ((float) VoicePanelRouteSlots::rowHeight));
+            const bool inView = rowArea.getBottom() > view.getY() + 1 && rowArea.getY() < view.getBottom() - 1;
+
+            for (juce::Component* c2 : { (juce::Component*) &ro.routeToggle (route),
+                                         (juce::Component*) &ro.routeTargetBox (route), (juce::Component*) &source })
+                c2->setVisible (inView && onPage);
+
+            if (! inView)
+                continue;
+
+            geometry.routeRowBounds[(size_t) j] = rowArea;
+            auto row = rowArea.reduced (s (4.0f), s (1.0f));
+            geometry.routeGripBounds[(size_t) j] = right (row, 16.0f);
+            right (row, 4.0f);
+            left (row, 3.0f);
+            ro.routeToggle (route).setBounds (left (row, 22.0f));
+            source.setBounds (left (row, 96.0f).reduced (0, s (1.0f)));
+            left (row, 4.0f);
             ro.routeTargetBox (route).setBounds (
-                inner.removeFromLeft (std::max (0, std::min (inner.getWidth() - s (40.0f), s (126.0f))))
+                VoicePanelLayout::takeLeft (row, std::min (row.getWidth() - s (40.0f), s (126.0f)))
                     .reduced (0, s (1.0f)));
-            inner.removeFromLeft (s (4.0f));
-            geometry.routeFlipBounds[(size_t) j] = inner.removeFromLeft (s (20.0f)).reduced (0, s (3.0f));
-            inner.removeFromLeft (s (3.0f));
-            geometry.routeMeterBounds[(size_t) j] = inner.reduced (0, s (7.0f));
+            left (row, 4.0f);
+            geometry.routeFlipBounds[(size_t) j] = left (row, 20.0f).reduced (0, s (3.0f));
+            left (row, 3.0f);
+            geometry.routeMeterBounds[(size_t) j] = row.reduced (0, s (7.0f));
         }
 
-        // Learning and print rates are reached through the row menu: the ALL box keeps no place either
-        rows.allPrintRateBox.setBounds ({});
-        auto line = take (c, 20.0f, 4.0f);
-        rows.addRouteButton.setBounds (numRows < VoicePanelRouteSlots::numRows
-                                           ? line.removeFromLeft (std::min (line.getWidth(), s (120.0f)))
-                                           : Rect());
-        line = take (c, 22.0f);
-        rows.routeSendLabel.setBounds (line.removeFromLeft (s (40.0f)));
-        rows.routeSendSlider.setBounds (line);
+        auto line = top (c, 20.0f);
+        const bool canAdd = numRows < VoicePanelRouteSlots::numRows;
+        rows.addRouteButton.setVisible (canAdd && onPage);
+        rows.addRouteButton.setBounds (
+            canAdd ? VoicePanelLayout::takeLeft (line, std::min (line.getWidth(), s (120.0f))) : Rect());
+        top (c, 4.0f);
+
+        return numRows == 0 ? 3 + 2 * 20 + 8 + 44 : 3 + 2 * 20 + 2 * 8 + std::min (std::max (numRows, 1), 6) * 26 + 126;
     }
 
-    /** A button's width for its text, at least a minimum. */
-    int buttonWidthFor (const juce::TextButton& button, float minimum) const
-    {
-        return std::max (s (minimum),
-                         makeUiFontSemiBold ((float) s (11.0f)).getStringWidth (button.getButtonText()) + s (16.0f));
-    }
-
-    void calPage (Rect c)
-    {
-        auto& ca = panel.cal();
-        const auto centred = [] (Rect line, int width)
-        { return line.withSizeKeepingCentre (std::min (width, line.getWidth()), line.getHeight()); };
-
-        ca.guidedSetupButton.setBounds (centred (take (c, 28.0f, 8.0f), s (230.0f)));
-        ca.calibrateVoiceButton.setBounds (centred (take (c, 24.0f, 8.0f), s (230.0f)));
-        ca.calibrationStatusLabel.setBounds (take (c, 15.0f, 5.0f));
-
-        const int save = buttonWidthFor (ca.profileSaveAsButton, 48.0f),
-                  scan = buttonWidthFor (ca.profileScanButton, 46.0f),
-                  reset = buttonWidthFor (ca.calibrationResetButton, 50.0f);
-        auto line = centred (take (c, 24.0f, 8.0f), reset + s (6.0f) + s (150.0f) + 2 * s (4.0f) + scan + save);
-        ca.profileBox.setBounds (line.removeFromLeft (s (150.0f)));
-        line.removeFromLeft (s (6.0f));
-        ca.profileSaveAsButton.setBounds (line.removeFromLeft (save));
-        line.removeFromLeft (s (4.0f));
-        ca.profileScanButton.setBounds (line.removeFromLeft (scan));
-        line.removeFromLeft (s (4.0f));
-        ca.calibrationResetButton.setBounds (line);
-        ca.vowelResetAllButton.setBounds (
-            ca.vowelResetAllButton.isVisible() ? take (c, 22.0f).removeFromRight (s (64.0f)) : Rect());
-    }
-
-    void trigPage (Rect c)
+    int trigPage (Rect c)
     {
         auto& tr = panel.trig();
-        auto line = take (c, 22.0f, 8.0f);
+        auto line = top (c, 22.0f);
         tr.trigWaitBox.setBounds (
-            line.removeFromRight (std::min (line.getWidth(), comboWidth (tr.trigWaitBox, 140.0f))));
+            VoicePanelLayout::takeRight (line, std::min (line.getWidth(), combo (tr.trigWaitBox, 140.0f))));
         tr.soundsActiveToggle.setBounds (line);
+        top (c, 8.0f);
 
         if (! tr.soundsActive())
         {
             for (auto* control : tr.soundEditorControls())
                 control->setBounds ({});
 
-            geometry.soundsOff = take (c, 84.0f);
-            return;
+            geometry.soundsOff = top (c, 84.0f);
+            return 22 + 8 + 84 + 12;
         }
 
-        line = take (c, 26.0f, 6.0f);
-        tr.addSoundButton.setBounds (line.removeFromLeft (s (74.0f)));
-        line.removeFromLeft (s (6.0f));
-        tr.deleteSoundButton.setBounds (line.removeFromRight (s (58.0f)));
-        line.removeFromRight (s (6.0f));
+        // The pads, the "+" cell, and the reject cell while no pad is the reject pad
+        const int cells = std::min (8, lay.getSoundPadCount() + 1 + (lay.hasRejectPad() ? 0 : 1));
+        const int gridRows = std::max (1, (cells + 3) / 4);
+        geometry.padGridBounds = VoicePanelLayout::takeTop (c, gridRows * s (52.0f) + (gridRows - 1) * s (6.0f));
+        const int cellWidth = (geometry.padGridBounds.getWidth() - 3 * s (6.0f)) / 4;
+
+        for (int i = 0; i < 8; ++i)
+            if (i < 4 || gridRows == 2)
+                geometry.padCellBounds[(size_t) i] = { geometry.padGridBounds.getX() + (i % 4) * (cellWidth + s (6.0f)),
+                                                       geometry.padGridBounds.getY() + (i / 4) * (s (52.0f) + s (6.0f)),
+                                                       cellWidth, s (52.0f) };
+
+        geometry.padStatusBounds = top (c, 26.0f);
+        top (c, 6.0f);
+
+        // The grid's "+" cell adds a sound once the sound pads are drawn; until then the button stays on the line
+        line = top (c, 26.0f);
+        tr.addSoundButton.setBounds (left (line, 74.0f));
+        left (line, 6.0f);
+        tr.deleteSoundButton.setBounds (right (line, 58.0f));
+        right (line, 6.0f);
         tr.soundNameEditor.setBounds (line);
+        top (c, 6.0f);
 
         // How it hears
-        geometry.soundInputBox = take (c, 84.0f, 6.0f);
+        geometry.soundInputBox = top (c, 84.0f);
         auto box = geometry.soundInputBox.reduced (s (6.0f), 0);
-        box.removeFromTop (s (2.0f));
-        tr.soundInputHeader.setBounds (take (box, 14.0f, 2.0f));
-        line = take (box, 30.0f, 4.0f);
-        tr.guardKnob.setBounds (line.removeFromRight (s (52.0f)).withTrimmedTop (-s (2.0f)).withHeight (s (50.0f)));
-        line.removeFromRight (s (10.0f));
-        tr.soundTeachButton.setBounds (line.removeFromLeft (s (34.0f)));
-        line.removeFromLeft (s (8.0f));
-        tr.clearSoundButton.setBounds (line.removeFromRight (s (52.0f)));
-        line = take (box, 26.0f).withTrimmedRight (s (62.0f));
-        tr.soundTypeBox.setBounds (line.removeFromLeft (comboWidth (tr.soundTypeBox, 96.0f))
-                                       .withSizeKeepingCentre (comboWidth (tr.soundTypeBox, 96.0f), s (22.0f)));
+        top (box, 2.0f);
+        tr.soundInputHeader.setBounds (top (box, 14.0f));
+        top (box, 2.0f);
+        line = top (box, 30.0f);
+        tr.guardKnob.setBounds (right (line, 52.0f).withY (line.getY() - s (2.0f)).withHeight (s (50.0f)));
+        right (line, 10.0f);
+        tr.soundTeachButton.setBounds (left (line, 34.0f));
+        left (line, 8.0f);
+        tr.clearSoundButton.setBounds (right (line, 52.0f));
+        right (line, 8.0f);
+        geometry.padTakeStripBounds = line;
+        top (box, 4.0f);
+        line = top (box, 26.0f).withTrimmedRight (s (62.0f));
+        const int typeWidth = combo (tr.soundTypeBox, 96.0f);
+        tr.soundTypeBox.setBounds (
+            VoicePanelLayout::takeLeft (line, typeWidth).withSizeKeepingCentre (typeWidth, s (22.0f)));
+        top (c, 6.0f);
 
         // What it plays
-        geometry.soundOutputBox = take (c, 72.0f, 8.0f);
+        geometry.soundOutputBox = top (c, 72.0f);
         box = geometry.soundOutputBox.reduced (s (6.0f), 0);
-        box.removeFromTop (s (2.0f));
-        tr.soundOutputHeader.setBounds (take (box, 14.0f, 2.0f));
-        line = take (box, 24.0f, 4.0f);
-        tr.soundNoteBox.setBounds (line.removeFromLeft (comboWidth (tr.soundNoteBox, 120.0f)));
-        line.removeFromLeft (s (4.0f));
+        top (box, 2.0f);
+        tr.soundOutputHeader.setBounds (top (box, 14.0f));
+        top (box, 2.0f);
+        line = top (box, 24.0f);
+        tr.soundNoteBox.setBounds (VoicePanelLayout::takeLeft (line, combo (tr.soundNoteBox, 120.0f)));
+        left (line, 4.0f);
         tr.sampleButton.setBounds (line);
-        line = take (box, 20.0f);
-        tr.velocityFromHitToggle.setBounds (line.removeFromLeft (s (126.0f)));
-        line.removeFromLeft (s (4.0f));
-        tr.cutSelfToggle.setBounds (line.removeFromLeft (s (84.0f)));
+        top (box, 4.0f);
+        line = top (box, 20.0f);
+        tr.velocityFromHitToggle.setBounds (left (line, 126.0f));
+        left (line, 4.0f);
+        tr.cutSelfToggle.setBounds (left (line, 84.0f));
 
-        line = take (c, 22.0f);
-        tr.saveKitButton.setBounds (line.removeFromLeft (s (74.0f)));
-        line.removeFromLeft (s (4.0f));
-        tr.loadKitButton.setBounds (line.removeFromLeft (s (74.0f)));
-        line.removeFromLeft (s (8.0f));
+        top (c, 8.0f);
+        line = top (c, 22.0f);
+        tr.saveKitButton.setBounds (left (line, 74.0f));
+        left (line, 4.0f);
+        tr.loadKitButton.setBounds (left (line, 74.0f));
+        left (line, 8.0f);
         tr.kitNameLabel.setBounds (line);
+        // The teach button's own refresh waits for the sound pads' teaching
+
+        return 30 + 26 + 26 + (26 + 24 + 22 + 20 + 18) + 18 + 10 + 8 + 5 * 6 + 4 + 4 + 12 + 6 * (gridRows - 1)
+               + 52 * gridRows + 22 + 8;
     }
 
-    /** Pages whose own arrangement is still to come: their shown controls in rows of three. */
-    void gridPage (Rect c, int tab)
+    int outPage (Rect c)
     {
-        const int cell = c.getWidth() / 3;
-        int column = 0;
-        Rect row;
+        auto& o = panel.out();
+        const bool plain = panel.getPanelState().flatNotes;
 
-        for (auto* control : panel.controlsOfTab (tab))
+        auto notes = lay.placeSection (c, s (26 + 26 + 4 + (plain ? 26 + 22 + 4 + 2 : 0) + 6 + 15), "NOTES");
+        o.notesModeLabel.setBounds ({});
+        o.plainNotesToggle.setBounds ({});
+        auto modeLine = top (notes, 26.0f);
+        o.notesModeBox.setBounds (VoicePanelLayout::takeLeft (modeLine, combo (o.notesModeBox, 190.0f)));
+        top (notes, 4.0f);
+        auto line = top (notes, 26.0f);
+        o.velocityLabel.setBounds (left (line, 70.0f));
+        o.velocitySourceBox.setBounds (line);
+
+        if (plain)
         {
-            if (! control->isVisible())
-                continue;
-
-            if (column == 0)
-                row = take (c, 58.0f, 4.0f);
-
-            control->setBounds (row.removeFromLeft (cell).reduced (s (3.0f), 0));
-            column = (column + 1) % 3;
+            top (notes, 4.0f);
+            line = top (notes, 26.0f);
+            o.switchAtLabel.setBounds (left (line, 70.0f));
+            o.timingBox.setBounds (VoicePanelLayout::takeRight (line, combo (o.timingBox, 120.0f)));
+            o.timingLabel.setBounds (right (line, 54.0f));
+            o.switchAtSlider.setBounds (line.withTrimmedRight (s (8.0f)));
+            top (notes, 2.0f);
+            o.legatoSwitchToggle.setBounds (top (notes, 22.0f));
         }
+        else
+        {
+            noSize ({ &o.switchAtLabel, &o.timingBox, &o.timingLabel, &o.switchAtSlider, &o.legatoSwitchToggle });
+        }
+
+        auto capture = lay.placeSection (c, s (24 + 20 + 20 + 4 + 4 + 6 + 15), "CAPTURE");
+        auto cards = top (capture, 24.0f);
+        const int cardWidth = std::max (s (70.0f), (cards.getWidth() - s (8.0f)) / 3);
+
+        for (auto& card : geometry.outputCardBounds)
+        {
+            card = VoicePanelLayout::takeLeft (cards, cardWidth);
+            left (cards, 4.0f);
+        }
+
+        noSize ({ &o.monitorToggles[0], &o.monitorToggles[1], &o.monitorToggles[2], &o.recordNotesToggle,
+                  &o.recordExpressionToggle, &o.recordSoundHitsToggle, &o.monitorHeaderLabel, &o.recordHeaderLabel });
+        top (capture, 4.0f);
+        auto traces = top (capture, 20.0f);
+        o.liveTraceToggle.setBounds (VoicePanelLayout::takeLeft (traces, (traces.getWidth() - s (8.0f)) / 2));
+        left (traces, 8.0f);
+        o.spectrogramToggle.setBounds (traces);
+        top (capture, 4.0f);
+        o.polishToggle.setBounds (top (capture, 20.0f));
+
+        auto transpose = lay.placeSection (c, s (26 + 26 + 6 + 15), "TRANSPOSE");
+        lay.placeLabelledRow (transpose, o.octaveLabel, o.octaveSlider);
+        lay.placeLabelledRow (transpose, o.semitoneLabel, o.semitoneSlider);
+
+        auto detail = lay.placeSection (c, s (26 + 22 + 4 + 6 + 15), "DETAIL");
+        line = top (detail, 26.0f);
+        o.printDetailLabel.setBounds (left (line, 70.0f));
+        o.printDetailBox.setBounds (VoicePanelLayout::takeLeft (line, combo (o.printDetailBox, 150.0f)));
+        top (detail, 4.0f);
+        o.cc14BitToggle.setBounds (top (detail, 22.0f));
+
+        // The four sections with the gaps between them and the page's insets take more than the page's nominal
+        // height: the fit gives them that much, so DETAIL's last row keeps its place
+        neededHeight = (plain ? 131 : 77) + 93 + 73 + 73 + 3 * 6 + 14;
+        return plain ? 374 : 320;
     }
+
+    /** What a page's rows take when that is more than its nominal height (0 when it is not). */
+    int neededHeight = 0;
 
 private:
     VoiceSettingsComponent& panel;
+    VoicePanelLayout& lay;
     VoicePanelGeometry& geometry;
-    float scale;
 };
 } // namespace
 
 void VoiceSettingsComponent::resized()
 {
-    if (! laidOut || std::abs (voiceLnF.scale - uiScale) > 0.001f)
-        voiceLnF.scale = uiScale;
+    auto& lay = layoutPart;
+    const auto& state = context.panelState();
 
-    if (! laidOut)
+    // The scale first (a change fits the height anew), then on the very first pass the editor's extra height
+    lay.takeUiScale (getAppSettings().getUiScale());
+    uiScale = lay.getUiScale();
+
+    if (lay.isFirstPass())
     {
+        lay.finishFirstPass();
         applyKnobHelpTexts();
         tooltipWindow.setLookAndFeel (&voiceLnF);
-        laidOut = true;
     }
 
-    PageLayout page (*this, geometry, uiScale);
-    const auto s = [&page] (float v) { return page.s (v); };
+    voiceLnF.scale = uiScale;
+
+    VoicePageLayout page (*this, lay, geometry);
+    const auto s = [&lay] (float v) { return lay.scaled (v); };
+    const auto top = [&s] (Rect& r, float n) { return VoicePanelLayout::takeTop (r, s (n)); };
+    const auto left = [&s] (Rect& r, float n) { return VoicePanelLayout::takeLeft (r, s (n)); };
+    const auto right = [&s] (Rect& r, float n) { return VoicePanelLayout::takeRight (r, s (n)); };
     geometry.clearPage();
+    lay.setPageHeights (0, 0);
 
     auto r = getLocalBounds().reduced (s (12.0f));
 
     // Preset bar
-    auto bar = page.take (r, 22.0f, 4.0f);
-    savePresetButton.setBounds (bar.removeFromRight (s (50.0f)).reduced (0, s (1.0f)));
-    bar.removeFromRight (s (4.0f));
+    auto bar = top (r, 22.0f);
+    savePresetButton.setBounds (right (bar, 50.0f).reduced (0, s (1.0f)));
+    right (bar, 4.0f);
     presetBox.setBounds (bar.reduced (0, s (1.0f)));
+    top (r, 4.0f);
 
-    // The painted switches: MIC or FILE, MONITOR (the live preview) and RECORD (takes on Play)
-    auto header = page.take (r, 22.0f, 4.0f);
-    geometry.recordToggleBounds = header.removeFromRight (s (74.0f));
-    header.removeFromRight (s (6.0f));
-    geometry.monitorToggleBounds = header.removeFromRight (s (92.0f));
-    header.removeFromRight (s (10.0f));
-    geometry.sourceSelectorBounds = header.removeFromLeft (s (64.0f));
-
-    // Source line: MIC or FILE first and the monitor switch last; a file shows its play button, name and PRINT,
-    // the microphone inside a host its voice bus and what it hears, in the standalone its device and round trip
-    auto source = page.take (r, 20.0f, 8.0f);
+    // Header row: the painted MIC/FILE switch at the left, MONITOR and RECORD at the right
+    auto header = top (r, 22.0f);
+    geometry.recordToggleBounds = right (header, 74.0f);
+    right (header, 6.0f);
+    geometry.monitorToggleBounds = right (header, 92.0f);
+    right (header, 10.0f);
+    geometry.sourceSelectorBounds = left (header, 64.0f);
     auto& src = sourcePart;
-    const bool fromFile = src.isFileInput();
-    const bool plugin = context.voiceBus().isPluginBuild();
-    src.micSourceButton.setBounds ({});
-    src.fileSourceButton.setBounds ({});
-    src.monitorButton.setBounds (source.removeFromRight (s (22.0f)));
-    source.removeFromRight (s (6.0f));
 
+    for (auto* hidden : { &src.micSourceButton, &src.fileSourceButton })
+    {
+        hidden->setVisible (false);
+        hidden->setBounds ({});
+    }
+
+    top (r, 4.0f);
+
+    // Source row: in a host the bus box and its status, in the standalone the input device and its round trip,
+    // from a file play, the file's overview, PRINT and the file's name; the speaker is the last always
+    auto source = top (r, 20.0f);
+    top (r, 8.0f);
+    const bool fromFile = src.isFileInput();
+    const bool standalone = ! context.voiceBus().isPluginBuild();
     auto& busBox = input().voiceBusBox;
     auto& trip = roundTrip();
     geometry.busStatus = {};
     geometry.fileWaveBounds = {};
-    busBox.setBounds ({});
+    busBox.setVisible (! fromFile && ! standalone);
+    src.inputDeviceButton.setVisible (standalone && ! fromFile);
+    trip.roundTripButton.setVisible (standalone && ! fromFile);
+    trip.roundTripStatusLabel.setVisible (standalone && ! fromFile);
     src.printFileButton.setVisible (fromFile);
-    src.inputDeviceButton.setVisible (! fromFile && ! plugin);
-    trip.roundTripButton.setVisible (! fromFile && ! plugin);
-    trip.roundTripStatusLabel.setVisible (! fromFile && ! plugin);
+    src.filePlayButton.setVisible (fromFile);
+    src.fileNameLabel.setVisible (fromFile);
+    src.monitorButton.setVisible (true);
+
+    for (juce::Component* c : { (juce::Component*) &busBox, (juce::Component*) &src.inputDeviceButton,
+                                (juce::Component*) &trip.roundTripButton, (juce::Component*) &trip.roundTripStatusLabel,
+                                (juce::Component*) &src.printFileButton, (juce::Component*) &src.filePlayButton,
+                                (juce::Component*) &src.fileNameLabel })
+        c->setBounds ({});
 
     if (fromFile)
     {
-        src.filePlayButton.setBounds (source.removeFromLeft (s (22.0f)));
-        source.removeFromLeft (s (6.0f));
-        src.printFileButton.setBounds (source.removeFromRight (std::min (source.getWidth() / 2, s (110.0f))));
-        source.removeFromRight (s (6.0f));
-        src.fileNameLabel.setBounds (source.removeFromRight (std::min (source.getWidth() / 2, s (112.0f))));
-        source.removeFromRight (s (5.0f));
+        src.filePlayButton.setBounds (left (source, 26.0f));
+        left (source, 4.0f);
+        src.monitorButton.setBounds (left (source, 26.0f));
+        left (source, 6.0f);
+        src.fileNameLabel.setBounds (right (source, 112.0f));
+        right (source, 5.0f);
+        src.printFileButton.setBounds (right (source, 50.0f));
+        right (source, 5.0f);
         geometry.fileWaveBounds = source.reduced (0, s (3.0f));
-    }
-    else if (plugin)
-    {
-        busBox.setBounds (source.removeFromLeft (s (96.0f)).reduced (0, s (1.0f)));
-        source.removeFromLeft (s (8.0f));
-        geometry.busStatus = source;
     }
     else
     {
-        // The standalone records from its own device and measures its round trip through the speakers
-        src.inputDeviceButton.setBounds (source.removeFromLeft (std::min (source.getWidth() / 3, s (110.0f))));
-        source.removeFromLeft (s (6.0f));
-        trip.roundTripButton.setBounds (source.removeFromLeft (std::min (source.getWidth() / 2, s (170.0f))));
-        source.removeFromLeft (s (6.0f));
-        trip.roundTripStatusLabel.setBounds (source);
+        src.monitorButton.setBounds (right (source, 26.0f));
+        right (source, 6.0f);
+
+        if (! standalone)
+        {
+            busBox.setBounds (left (source, 96.0f).reduced (0, s (1.0f)));
+            left (source, 8.0f);
+            geometry.busStatus = source;
+        }
+        else
+        {
+            // The standalone records from its own device and measures its round trip through the speakers
+            src.inputDeviceButton.setBounds (
+                VoicePanelLayout::takeLeft (source, std::min (source.getWidth() / 3, s (110.0f))));
+            left (source, 6.0f);
+            trip.roundTripButton.setBounds (
+                VoicePanelLayout::takeLeft (source, std::min (source.getWidth() / 2, s (170.0f))));
+            left (source, 6.0f);
+            trip.roundTripStatusLabel.setBounds (source);
+        }
     }
 
-    // The signal cards share the width by the editor's weights, 8 apart
-    const auto& state = context.panelState();
-    auto cardRow = r.removeFromTop (s (110.0f) + std::max (0, state.stripExtra));
+    // Pages other than CAL and TRIG give their controls no size
+    if (currentTab != calTab)
+    {
+        for (juce::Component* c :
+             { (juce::Component*) &calPart.profileBox, (juce::Component*) &calPart.profileScanButton,
+               (juce::Component*) &calPart.profileSaveAsButton, (juce::Component*) &calPart.calibrationResetButton,
+               (juce::Component*) &calPart.guidedSetupButton })
+            c->setBounds ({});
+
+        for (size_t t = 0; t < VoicePanelCalTab::numTakeSlots; ++t)
+        {
+            calPart.vowelRecordButtons[t].setBounds ({});
+            calPart.vowelRedoButtons[t].setBounds ({});
+        }
+    }
+
+    if (currentTab != trigTab)
+        for (auto* control : trigPart.soundEditorControls())
+            control->setBounds ({});
+
+    // The signal cards share the width by the editor's weights, 8 apart, above the height grip
+    auto cardRow = VoicePanelLayout::takeTop (r, std::max (0, state.stripExtra) + s (110.0f));
     const float weights[] { std::max (0.01f, state.cardAudio), std::max (0.01f, state.cardVowel),
                             std::max (0.01f, state.cardPitch) };
     const float sum = weights[0] + weights[1] + weights[2];
@@ -633,35 +712,39 @@ void VoiceSettingsComponent::resized()
     for (int i = 0; i < 3; ++i)
     {
         auto& card = geometry.cards[(size_t) i];
-        card = i < 2 ? cardRow.removeFromLeft (juce::roundToInt ((float) span * weights[i] / sum)) : cardRow;
+        card =
+            i < 2 ? VoicePanelLayout::takeLeft (cardRow, juce::roundToInt ((float) span * weights[i] / sum)) : cardRow;
 
         if (i < 2)
-            geometry.cardDividers[(size_t) i] = cardRow.removeFromLeft (s (8.0f));
+            geometry.cardDividers[(size_t) i] = left (cardRow, 8.0f);
 
-        geometry.cardViews[(size_t) i] =
-            card.withTrimmedTop (s (17.0f) + s (4.0f)).reduced (s (5.0f), 0).withTrimmedBottom (s (4.0f));
+        geometry.cardViews[(size_t) i] = lay.cardBodyOf (card);
     }
 
     auto audioTitle = geometry.cards[0].withHeight (s (17.0f)).reduced (s (5.0f), s (1.0f));
-    freqCardButton.setBounds (audioTitle.removeFromRight (s (34.0f)));
-    audioTitle.removeFromRight (s (3.0f));
-    waveCardButton.setBounds (audioTitle.removeFromRight (s (36.0f)));
+    freqCardButton.setBounds (right (audioTitle, 34.0f));
+    right (audioTitle, 3.0f);
+    waveCardButton.setBounds (right (audioTitle, 36.0f));
     auto pitchTitle = geometry.cards[2].withHeight (s (17.0f)).reduced (s (5.0f), s (1.0f));
-    wheelCardButton.setBounds (pitchTitle.removeFromRight (s (38.0f)));
-    pitchTitle.removeFromRight (s (3.0f));
-    rollCardButton.setBounds (pitchTitle.removeFromRight (s (32.0f)));
+    wheelCardButton.setBounds (right (pitchTitle, 38.0f));
+    right (pitchTitle, 3.0f);
+    rollCardButton.setBounds (right (pitchTitle, 32.0f));
     vowelMapLive->setBounds (geometry.cardViews[1]);
 
-    r.removeFromTop (s (3.0f));
-    geometry.heightGrip = page.take (r, 9.0f, 3.0f);
-    geometry.inputMeter = page.take (r, 14.0f, 6.0f);
+    top (r, 3.0f);
+    geometry.heightGrip = top (r, 9.0f);
+    top (r, 3.0f);
+    geometry.inputMeter = top (r, 14.0f);
+    top (r, 6.0f);
 
     // The tab strip: each tab an equal share of what is left; the chosen one reaches into the page
-    auto strip = page.take (r, 26.0f, 4.0f);
+    auto strip = top (r, 26.0f);
 
     for (int m = 0; m < numTabs; ++m)
     {
-        auto tab = strip.removeFromLeft (strip.getWidth() / (numTabs - m)).reduced (s (2.0f), 0);
+        auto tab =
+            VoicePanelLayout::takeLeft (strip, m < numTabs - 1 ? strip.getWidth() / (numTabs - m) : strip.getWidth())
+                .reduced (s (2.0f), 0);
 
         if (m == currentTab)
             tab.setHeight (tab.getHeight() + s (4.0f) + 3);
@@ -669,77 +752,109 @@ void VoiceSettingsComponent::resized()
         tabButtons[(size_t) m].setBounds (tab);
     }
 
+    top (r, 4.0f);
     geometry.pageCard = r;
     auto p = r.reduced (s (10.0f), s (8.0f));
 
-    // The live preview switches sit under every page
-    auto switches = p.removeFromBottom (s (22.0f));
-    const int switchWidth = switches.getWidth() / 3;
-
+    // Under the page: the delay readout on CAL, INPUT, TRACK and TRIG, and on INPUT the take line with Trash
     for (auto* t : { &livePreviewToggle, &recordOnPlayToggle, &previewDuringPlaybackToggle })
-        t->setBounds (switches.removeFromLeft (switchWidth));
+    {
+        t->setVisible (false);
+        t->setBounds ({});
+    }
 
-    // The delay readout sits under the pages whose settings it adds up
+    const bool withTake = currentTab == inputTab;
     const bool withDelay =
         currentTab == calTab || currentTab == inputTab || currentTab == trackTab || currentTab == trigTab;
+    const int takeRowHeight = (withTake ? 22 + 2 : 0) + (withDelay ? 16 : 0);
+    auto under = VoicePanelLayout::takeBottom (p, s ((float) takeRowHeight));
+
+    if (withDelay)
+        geometry.latencyBounds = top (under, 16.0f);
+
     statusPart.latencyLabel.setVisible (withDelay);
-    statusPart.latencyLabel.setBounds (withDelay ? p.removeFromBottom (s (16.0f)) : juce::Rectangle<int>());
+    statusPart.latencyLabel.setBounds (geometry.latencyBounds);
 
-    p.removeFromBottom (s (6.0f));
-
-    // The latest take's row with its Trash at the right sits under the INPUT page; the input curve's pad shows only
-    // on that page
-    const bool withTake = currentTab == inputTab && takeRow != nullptr;
-    src.takeTrashButton.setVisible (withTake);
+    // The latest take's row with its Trash at the right
+    const bool withTakeRow = withTake && takeRow != nullptr;
+    src.takeTrashButton.setVisible (withTakeRow);
     src.takeTrashButton.setBounds ({});
 
     if (takeRow != nullptr)
     {
-        takeRow->setVisible (withTake);
+        takeRow->setVisible (withTakeRow);
         takeRow->setBounds ({});
+    }
+
+    if (withTake)
+    {
+        top (under, 2.0f);
+        auto line = top (under, 22.0f);
+        src.takeTrashButton.setBounds (right (line, 62.0f));
+        right (line, 4.0f);
+        geometry.takeRowBounds = line;
+
+        if (takeRow != nullptr)
+            takeRow->setBounds (line);
     }
 
     inputCurvePad.setVisible (currentTab == inputTab);
 
-    if (withTake)
-    {
-        auto line = p.removeFromBottom (s (22.0f));
-        src.takeTrashButton.setBounds (line.removeFromRight (s (62.0f)));
-        line.removeFromRight (s (4.0f));
-        takeRow->setBounds (line);
-        p.removeFromBottom (s (2.0f));
-    }
-
+    VoicePanelLayout::takeBottom (p, s (6.0f));
     geometry.pageContent = p;
     geometry.gateDragBounds = geometry.cardViews[0];
 
+    // The keep-in-key switch belongs to the TUNE page's bind line
+    out().keepInKeyToggle.setVisible (currentTab == tuneTab);
+
+    if (currentTab != tuneTab)
+        out().keepInKeyToggle.setBounds ({});
+
+    int contentHeight = 0;
+
     switch (currentTab)
     {
+        case calTab:
+            contentHeight = page.calPage (p);
+            break;
         case inputTab:
-            page.inputPage (p);
+            contentHeight = page.inputPage (p);
             break;
         case trackTab:
-            page.trackPage (p);
+            contentHeight = page.trackPage (p);
             break;
         case tuneTab:
-            page.tunePage (p);
-            break;
-        case outTab:
-            page.outPage (p);
+            contentHeight = page.tunePage (p);
             break;
         case routesTab:
-            page.routesPage (p);
+            contentHeight = page.routesPage (p);
             break;
         case trigTab:
-            page.trigPage (p);
+            contentHeight = page.trigPage (p);
             break;
-        case calTab:
-            page.calPage (p);
-            break;
+        case outTab:
         default:
-            page.gridPage (p, currentTab);
+            contentHeight = page.outPage (p);
             break;
     }
+
+    lay.setPageHeights (contentHeight, takeRowHeight);
+
+    // The height the page wants: its own height under the page card's top, with the margins
+    int bottom = 0;
+
+    for (auto* child : getChildren())
+        if (child->isVisible())
+            bottom = std::max (bottom, child->getBottom());
+
+    if (currentTab == routesTab)
+        bottom = std::max (bottom, geometry.routeListBounds.getBottom());
+
+    if (contentHeight > 0)
+        bottom = s (8.0f) + geometry.pageCard.getY() + s ((float) takeRowHeight)
+                 + s ((float) std::max (contentHeight, page.neededHeight));
+
+    lay.fitHeightToPage (currentTab, bottom + s (12.0f), pointerPart.isHeightGripDragging());
 }
 
 } // namespace velmora::ui
