@@ -180,8 +180,9 @@ void VoicePanelLayout::fitHeightToPage (int activeTab, int want, bool gripBeingD
         return;
     }
 
-    // The user resized the window: that height stays, and the page does not grow back to what it wanted
-    if (! gripBeingDragged && std::abs (current - fittedHeight) > 4)
+    // The user resized the window: that height stays, and the page does not grow back to what it wanted. A pass
+    // that runs while a posted height is still on its way (a page laid out twice in one change) is not the user
+    if (! gripBeingDragged && ! heightPosted && std::abs (current - fittedHeight) > 4)
     {
         fittedHeight = current;
 
@@ -192,12 +193,15 @@ void VoicePanelLayout::fitHeightToPage (int activeTab, int want, bool gripBeingD
 
 void VoicePanelLayout::postHeight (int h, bool growOnly)
 {
+    heightPosted = true;
     juce::MessageManager::callAsync (
         [safe = juce::Component::SafePointer<juce::Component> (&panel), this, h, growOnly]
         {
             // The layout part lives as long as its panel: a closed panel leaves the call nothing to do
             if (safe == nullptr)
                 return;
+
+            heightPosted = false;
 
             if (growOnly)
                 growPanelHeight (h);

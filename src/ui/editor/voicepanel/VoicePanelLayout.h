@@ -105,7 +105,7 @@ private:
     juce::Component& panel;
     VoicePanelGeometry& geometry;
     float uiScale = 1.0f;
-    bool firstPass = true;
+    bool firstPass = true, heightPosted = false;
     int contentHeight = 0, takeRowHeight = 0;
     int fittedTab = -1, fittedHeight = 0, refusedHeight = -1;
     int soundPadCount = 1;
