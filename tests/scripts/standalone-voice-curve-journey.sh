@@ -54,7 +54,7 @@ open_voice_settings() {
     eval "$(xdotool getwindowgeometry --shell "$v" | sed -n "s/^WIDTH=/vw=/p; s/^HEIGHT=/vh=/p")"
     # The INPUT tab: the second of seven equal tabs across the panel less 12 each side, their labels found in the
     # picture
-    tabs_y=$(xwd -silent -id "$v" | python3 "$scripts/standalone-picture.py" tabs 7 60 $((vh / 2)) 12 $((vw - 12)))
+    tabs_y=$(xwd -silent -id "$v" | python3 "$scripts/standalone-picture.py" tabs 7 60 $((vh - 40)) 12 $((vw - 12)))
     [ -n "$tabs_y" ] || fail "the voice settings window shows no strip of seven tabs"
     xdotool mousemove --window "$v" $((12 + (vw - 24) * 3 / 14)) "$tabs_y" sleep 0.2 click 1 sleep 0.2 \
         mousemove --window "$v" 2 2
