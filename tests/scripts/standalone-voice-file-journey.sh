@@ -101,13 +101,13 @@ before=$(dials)
 echo "dials before the drop: $before"
 
 # The source line shows the file (its play button and name) once it has decoded
-source_line() { region_at 100 38 240 20; }
+source_line() { region_at 100 64 240 20; }
 mic_line=$(source_line)
 file_drop $(at 240 600) "$home/notes.txt" "$home/Take.WAV" || fail "the drag did not end"
 file_shown() { [ "$(source_line)" != "$mic_line" ]; }
 waits 5 file_shown || fail "the dropped WAV did not become the input"
 # Its eight minutes take the background worker some seconds to analyse: a file dropped meanwhile is refused
-name_label() { region_at 226 40 92 16; }
+name_label() { region_at 358 66 108 16; }
 take_label=$(name_label)
 xdotool mousemove 200 200
 file_drop $(at 240 600) "$home/melody.wav" || fail "the second drag did not end"
@@ -133,7 +133,7 @@ EOF
 
 # The melody, played with DETECT listening (its button, the play button and the three key chips where the layout of
 # the TUNE page puts them)
-boxes() { echo "$(region_at 52 284 50 18) $(region_at 106 284 82 18)"; }
+boxes() { echo "$(region_at 52 307 50 18) $(region_at 106 307 82 18)"; }
 read -r key_before scale_before <<<"$(boxes)"
 # The same melody again, now that the worker is free, replaces the glide (the drag source shows under the pointer:
 # away from the panel first)
@@ -141,15 +141,15 @@ xdotool mousemove 200 200
 file_drop $(at 240 600) "$home/melody.wav" || fail "the third drag did not end"
 sleep 2
 [ "$(name_label)" != "$take_label" ] || fail "the melody did not load once the worker was free"
-click_at 235 293
-click_at 104 48
+click_at 235 317
+click_at 25 74
 sleep 5.5
-click_at 235 293
+click_at 235 317
 sleep 0.5
 read -r key0 scale0 <<<"$(boxes)"
-click_at 259 349
+click_at 259 373
 read -r key1 scale1 <<<"$(boxes)"
-click_at 129 349
+click_at 129 373
 read -r key2 scale2 <<<"$(boxes)"
 echo "key box: $key_before $key0 $key1 $key2"
 echo "scale box: $scale_before $scale0 $scale1 $scale2"
