@@ -69,15 +69,15 @@ player_pid=$!
 open_voice_settings_from_mic
 sleep 1.5
 
-# At UI scale 1 the panel (480 wide) lays out from 12 in: the card row at y 66 (title band 17 high), the Audio card
-# from x 12 (220 wide, its view 17, 87, 210 x 85) with WAVE and FREQ at its right, the Pitch card from x 336 (its view
-# 341, 87, 122 x 85) with ROLL and WHEEL; every length grows with the UI scale (the window'"'"'s width / 480)
+# At UI scale 1 the panel (480 wide) lays out from 12 in: under the preset bar, the header row and the source line the
+# card row at y 92 (title band 17 high), the Audio card from x 12 (220 wide, its view 17, 113, 210 x 85) with WAVE and
+# FREQ at its right, the Pitch card from x 336 (its view 341, 113, 122 x 85) with ROLL and WHEEL; every length grows with the UI scale (the window'"'"'s width / 480)
 panel_width=$(xdotool getwindowgeometry "$settings_window" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
 at() { python3 -c "import sys; print(round(float(sys.argv[1]) * $panel_width / 480))" "$1"; }
 view() { xwd -silent -id "$settings_window" | python3 "$scripts/standalone-picture.py" "$@"; }
-click() { xdotool mousemove --window "$settings_window" "$(at "$1")" "$(at 74)" sleep 0.2 click 1 sleep 0.6; }
+click() { xdotool mousemove --window "$settings_window" "$(at "$1")" "$(at 100)" sleep 0.2 click 1 sleep 0.6; }
 # From the card'"'"'s body left of the view (the colour each pixel is measured against) over the view
-audio_view="$(at 14) $(at 89) $(at 211) $(at 81)"
+audio_view="$(at 14) $(at 115) $(at 211) $(at 81)"
 standing_out() { [ "$(view contrast $1)" -ge "$2" ]; }
 lit_at_least() { [ "$(lit_share "$1")" -ge "$2" ]; }
 # The share (percent) of the view'"'"'s pixels the signal lights: without a voice the scope draws only its centre
@@ -102,12 +102,12 @@ echo "the FREQ spectrum lights $(lit_share "$audio_view")% of its view"
 
 # The wheel names the sung note in white in its middle (without a pitch it shows a grey "--")
 click 444
-wheel_middle="$(at 384) $(at 121) $(at 36) $(at 17)"
+wheel_middle="$(at 384) $(at 147) $(at 36) $(at 17)"
 waits 5 standing_out "$wheel_middle" 200 || fail "the wheel shows no sung note (contrast $(view contrast $wheel_middle))"
 echo "the WHEEL names the sung note (contrast $(view contrast $wheel_middle))"
 
 # Back on ROLL the card draws the sung (and tuned) pitch as a trace in the accent green, then WHEEL again
-pitch_view="$(at 343) $(at 89) $(at 118) $(at 81)"
+pitch_view="$(at 343) $(at 115) $(at 118) $(at 81)"
 roll_traced() { [ -n "$(view accentbox $pitch_view)" ]; }
 click 406
 waits 5 roll_traced || fail "the ROLL shows no trace of the sung pitch"
