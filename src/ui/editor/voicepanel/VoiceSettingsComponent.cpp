@@ -214,6 +214,11 @@ void VoiceSettingsComponent::setUpPresets()
         "Save the whole panel as a preset - what it does, not who is singing.\nNot saved: mic gain, calibration, "
         "song key, record armed.\nTIP: so switching presets never changes your levels or your key.");
     addAndMakeVisible (savePresetButton);
+
+    // Loading a preset into every tab and saving the panel as one wait for the editor's voice presets: shown
+    // disabled until then
+    presetBox.setEnabled (false);
+    savePresetButton.setEnabled (false);
 }
 
 void VoiceSettingsComponent::ensureVoiceInputRunning() { statusPart.ensureVoiceInput(); }
