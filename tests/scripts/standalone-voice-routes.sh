@@ -95,13 +95,14 @@ at() { awk -v v="$1" -v w="$scale_width" "BEGIN { printf \"%d\", v * w / 480 }";
 click_at() { xdotool mousemove --window "$sw" "$(at "$1")" "$(at "$2")" sleep 0.2 click 1; }
 panel_picture() { xwd -silent -id "$sw" | python3 "$scripts/standalone-picture.py" "$@"; }
 
-# Amber pixels in row $1 of the list (the list starts 134 below the page top at 249, rows are 26 apart)
-row_top() { echo $((249 + 134 + 26 * $1)); }
+# Amber pixels in row $1 of the list (the list starts 134 below the page top at 275, under the header row and the tab
+# strip at 237; rows are 26 apart)
+row_top() { echo $((275 + 134 + 26 * $1)); }
 row_ambers() {
     panel_picture ambers "$(at 22)" "$(at "$(row_top "$1")")" "$(at 436)" "$(at 24)" | cut -d " " -f 1
 }
 
-click_at 305 227
+click_at 305 250
 sleep 0.6
 
 # "+ ADD ROUTE" sits under the rows; its menu lists the routes without a row, JAW first

@@ -97,15 +97,17 @@ count() { xwd -silent -id "$panel" | python3 "$scripts/standalone-picture.py" ne
     "$(at "$3")" "$4" "$5"; }
 echo "the settings window is $geometry"
 
-# The source line (12 + 26 down, 20 high): the input button, right of MIC and FILE, in green
-input_green=$(count 94 "$(at 40)" 140 "$(at 16)" 4ade80)
-input_red=$(count 94 "$(at 40)" 140 "$(at 16)" ef4444)
+# The source line (under the preset bar and the header row: 64 down, 20 high): the input button at its left, in green
+input_green=$(count 12 "$(at 66)" 110 "$(at 16)" 4ade80)
+input_red=$(count 12 "$(at 66)" 110 "$(at 16)" ef4444)
 echo "input button: $input_green green and $input_red red pixels"
 [ "$input_green" -gt 40 ] && [ "$input_red" -lt 5 ] \
     || fail "the input button does not name the JACK input in green (the device has its inputs open)"
 
-# The delay readout, 16 high above the preview switches at the page'"'"'s foot, red for a 21 ms leg
-delay_top=$((panel_height - $(at 58)))
+# The delay readout, 16 high at the page'"'"'s foot (20 above the panel'"'"'s bottom), or over the take line (24 more)
+# where the page has one, red for a 21 ms leg
+delay_top=$((panel_height - $(at 36)))
+[ "$(count 22 "$((panel_height - $(at 60)))" 300 "$(at 16)" f87171)" -gt 60 ] && delay_top=$((panel_height - $(at 60)))
 delay_red=$(count 22 "$delay_top" 300 "$(at 16)" f87171)
 delay_slate=$(count 22 "$delay_top" 300 "$(at 16)" 64748b)
 echo "delay readout: $delay_red red and $delay_slate slate pixels"
@@ -113,23 +115,23 @@ echo "delay readout: $delay_red red and $delay_slate slate pixels"
 
 # INPUT (the second of seven tabs under the meter), then MONITOR at the source line'"'"'s right end
 xdotool windowactivate --sync "$panel" 2>/dev/null
-xdotool mousemove --window "$panel" "$(at 110)" "$(at 224)" sleep 0.2 click 1 sleep 0.5
-xdotool mousemove --window "$panel" "$(at 457)" "$(at 48)" sleep 0.2 click 1 sleep 0.3
+xdotool mousemove --window "$panel" "$(at 110)" "$(at 250)" sleep 0.2 click 1 sleep 0.5
+xdotool mousemove --window "$panel" "$(at 455)" "$(at 74)" sleep 0.2 click 1 sleep 0.3
 xdotool mousemove --window "$panel" "$(at 240)" "$(at 700)" sleep 0.2
 
 # The square wave clips: the advice row at the top of the page, 22 high, with FIX at its right
 python3 "$scripts/jack-wav-player.py" clipping "$home/square.wav" --loop $inputs >"$home/player.log" 2>&1 &
 player_pid=$!
-advice() { [ "$(count 22 "$(at 249)" 380 "$(at 22)" f87171)" -gt 60 ]; }
+advice() { [ "$(count 22 "$(at 275)" 380 "$(at 22)" f87171)" -gt 60 ]; }
 waits 5 advice || { shot no-advice; cat "$home/player.log"; fail "the clipping input shows no clip advice"; }
 shot advice
-echo "clip advice shown: $(count 22 "$(at 249)" 380 "$(at 22)" f87171) red pixels"
+echo "clip advice shown: $(count 22 "$(at 275)" 380 "$(at 22)" f87171) red pixels"
 
 jack_record 1 "$home/before.wav" || fail "jack_capture wrote nothing"
 before=$(python3 "$scripts/standalone-jack-audio.py" level "$home/before.wav")
 
 # FIX
-xdotool mousemove --window "$panel" "$(at 433)" "$(at 260)" sleep 0.2 click 1 sleep 0.2
+xdotool mousemove --window "$panel" "$(at 443)" "$(at 286)" sleep 0.2 click 1 sleep 0.2
 xdotool mousemove --window "$panel" "$(at 240)" "$(at 700)"
 cleared() { ! advice; }
 waits 3 cleared || { shot still-advised; fail "FIX left the clip advice standing"; }

@@ -2,7 +2,7 @@
 # The voice panel's output switches in the Standalone under a virtual X server with openbox, driven with xdotool.
 # The header's mic button, right-clicked, opens "Voice / Input Settings" (positions below are the panel's at UI
 # scale 1, where it is 480 wide; the window's width gives the scale); on INPUT, resting on the GAIN knob shows its help card over the panel; on OUT the CAPTURE cards
-# (Notes, Expression, Sound hits at x 29, 171 and 313 of the panel, 138 x 24 at y 399) show each output's mode.
+# (Notes, Expression, Sound hits at x 29, 171 and 313 of the panel, 138 x 24 at y 373) show each output's mode.
 # Right-clicking MONITOR (296, 38, 92 x 22) and choosing "Sound hits" turns its monitor switch off: its card reads
 # "Record" instead of "Both"; a click on the card moves it on to "Both" again. Four clicks on the Notes card walk
 # Off, Monitor, Record and back to Both. The switches are the editor's and are not saved with the state, so they
@@ -44,11 +44,11 @@ press() {
 }
 # The width of the mode text (a card'"'"'s lower line) of the card at x $1, and a digest of the card'"'"'s inside
 mode_width() {
-    read -r y0 y1 x0 x1 <<<"$(at 413 420 "$1 + 6" "$1 + 132")"
+    read -r y0 y1 x0 x1 <<<"$(at 387 394 "$1 + 6" "$1 + 132")"
     panel_picture ink "$y0" "$y1" "$x0" "$x1" | tr " " "\n" \
         | awk -F- "NF == 2 { if (l == \"\") l = \$1; r = \$2 } END { if (l != \"\") print r - l + 1; else print 0 }"
 }
-card_digest() { panel_picture region $(at "$1 + 4" 403 130 16); }
+card_digest() { panel_picture region $(at "$1 + 4" 377 130 16); }
 
 # INPUT: resting on the GAIN knob (270, 297, 60 x 50) shows its help card beside the pointer, its last line the
 # amber "TIP: ..." under the Lowest and Highest lines
@@ -82,13 +82,13 @@ echo "after Monitor > Sound hits its mode is $record px wide"
 [ "$record" -gt $((both + 3)) ] || fail "Monitor > Sound hits did not leave Sound hits on Record only"
 [ "$(card_digest 29)" = "$notes_both" ] || fail "Monitor > Sound hits changed the Notes card"
 
-press 382 411
+press 382 385
 [ "$(card_digest 313)" = "$sounds_both" ] || fail "a click on the Sound hits card did not move Record on to Both"
 
 # Notes: Both -> Off -> Monitor -> Record -> Both
 widths=()
 for _ in 1 2 3 4; do
-    press 98 411
+    press 98 385
     widths+=("$(mode_width 29)")
 done
 echo "the Notes card read ${widths[*]} px wide after each click"
