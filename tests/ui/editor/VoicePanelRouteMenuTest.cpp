@@ -413,7 +413,21 @@ TEST_F (VoiceRouteMenu, PressesOnARowSelectFlipAndOpenTheMenu)
     EXPECT_FALSE (rows.pressRouteRow ({ 1, 1 })) << "outside the rows";
 
     EXPECT_TRUE (rows.pressRouteRow (geometry.routeGripBounds[0].getCentre()));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    const auto menuShown = []
+    {
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (desktop.getComponent (i)->getName() == "menu")
+                return true;
+
+        return false;
+    };
+
+    // A loaded machine may take a while to put the menu's window up
+    for (int i = 0; i < 100 && ! menuShown(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the grip opened the row menu";
 
     // Leaving the page hides the route editor's curve
@@ -617,4 +631,56 @@ TEST_F (VoiceRouteMenu, TheRowsArePaintedWithTheirColourArrowMeterAndSweep)
             text += empty.getPixelAt (x, y).getBrightness() > 0.25f ? 1 : 0;
 
     EXPECT_GT (text, 20) << "the hint starts at the left";
+}
+
+TEST_F (VoiceRouteMenu, TheListFadesAtTheEdgeWhereRowsWaitOutOfView)
+{
+    const auto panel = open ({ 0, 1, 2, 3, 4, 5, 6 });
+    auto& rows = panel->routeSlots();
+    const auto list = panel->getGeometry().routeListBounds;
+    ASSERT_GT (panel->getGeometry().routeScrollMax, 0);
+
+    // The fades alone over white: the edge row's darkness at the list's top and bottom edges
+    const auto edges = [&]
+    {
+        juce::Image image (juce::Image::ARGB, panel->getWidth(), panel->getHeight(), true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::white);
+        panel->paintOverChildren (g);
+        const int x = list.getCentreX();
+        return std::pair { image.getPixelAt (x, list.getY()).getBrightness(),
+                           image.getPixelAt (x, list.getBottom() - 1).getBrightness() };
+    };
+
+    const struct
+    {
+        int scroll;
+        bool topShaded, bottomShaded;
+    } cases[] = { { 0, false, true }, { panel->getGeometry().routeScrollMax, true, false } };
+
+    for (const auto& c : cases)
+    {
+        rows.setRouteScroll (c.scroll);
+        panel->resized();
+        const auto [top, bottom] = edges();
+        EXPECT_EQ (top < 0.2f, c.topShaded) << "scroll " << c.scroll << " top " << top;
+        EXPECT_EQ (bottom < 0.2f, c.bottomShaded) << "scroll " << c.scroll << " bottom " << bottom;
+    }
+
+    // Six rows fit: no fade at either edge; another page: none either
+    const auto six = open ({ 0, 1, 2, 3, 4, 5 });
+    juce::Image image (juce::Image::ARGB, six->getWidth(), six->getHeight(), true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::white);
+        six->paintOverChildren (g);
+    }
+    const auto sixList = six->getGeometry().routeListBounds;
+    EXPECT_GT (image.getPixelAt (sixList.getCentreX(), sixList.getBottom() - 1).getBrightness(), 0.9f);
+
+    rows.setRouteScroll (0);
+    panel->setTab (VoiceSettingsComponent::inputTab);
+    const auto [top, bottom] = edges();
+    EXPECT_GT (bottom, 0.9f);
+    EXPECT_GT (top, 0.9f);
 }

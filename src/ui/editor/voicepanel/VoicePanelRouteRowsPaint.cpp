@@ -178,4 +178,31 @@ void VoicePanelRouteSlots::paintRouteRows (juce::Graphics& g) const
     }
 }
 
+void VoicePanelRouteSlots::paintRouteListFades (juce::Graphics& g) const
+{
+    const auto& geometry = owner.getGeometry();
+    const auto list = geometry.routeListBounds.toFloat();
+
+    if (geometry.routeScrollMax <= 0 || list.isEmpty())
+        return;
+
+    const auto shade = juce::Colour::fromRGBA (7, 7, 12, 242);
+    const float band = std::min ((float) ctx.scaled (14.0f), list.getHeight() * 0.5f);
+
+    if (routeScroll > 0)
+    {
+        const auto top = list.withHeight (band);
+        g.setGradientFill (juce::ColourGradient::vertical (shade, top.getY(), shade.withAlpha (0.0f), top.getBottom()));
+        g.fillRect (top);
+    }
+
+    if (routeScroll < geometry.routeScrollMax)
+    {
+        const auto bottom = list.withTop (list.getBottom() - band);
+        g.setGradientFill (
+            juce::ColourGradient::vertical (shade.withAlpha (0.0f), bottom.getY(), shade, bottom.getBottom()));
+        g.fillRect (bottom);
+    }
+}
+
 } // namespace velmora::ui

@@ -80,6 +80,10 @@ public:
 
     /** The route rows of the ROUTES page in the rectangles the layout placed (or, without rows, the hint). */
     void paintRouteRows (juce::Graphics& g) const;
+    /** Over the rows (the panel's paintOverChildren, on ROUTES): a 14-unit band fading the list into the page at
+        the top while rows are scrolled away above, and at the bottom while rows wait below.
+    */
+    void paintRouteListFades (juce::Graphics& g) const;
     /** A press on the ROUTES page: the grip opens the row menu, the arrow flips the route, the rest of a row
         selects its route. false when the press hit no row.
     */

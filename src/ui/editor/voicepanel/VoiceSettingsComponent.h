@@ -158,6 +158,8 @@ public:
     ~VoiceSettingsComponent() override;
 
     void paint (juce::Graphics&) override;
+    /** The route list's fades, over the rows' controls. */
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent& e) override { pointerPart.mouseDown (e); }
     void mouseMove (const juce::MouseEvent& e) override { pointerPart.mouseMove (e); }

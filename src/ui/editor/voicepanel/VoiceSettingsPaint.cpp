@@ -206,6 +206,12 @@ void VoiceSettingsComponent::paintInputMeter (juce::Graphics& g)
                                  geometry.gateHandleBounds);
 }
 
+void VoiceSettingsComponent::paintOverChildren (juce::Graphics& g)
+{
+    if (currentTab == routesTab)
+        routeSlotsPart.paintRouteListFades (g);
+}
+
 void VoiceSettingsComponent::paintSignalCards (juce::Graphics& g)
 {
     if (geometry.cards[0].isEmpty())
