@@ -3,8 +3,9 @@
 # button opens "Voice / Input Settings" while a sox-made voice (a held E4 sine) plays into the
 # inputs. The Audio card's WAVE scope draws it, a click on FREQ shows its spectrum instead, a click on WHEEL turns
 # the Pitch card into the wheel with the sung note in its middle, ROLL back into the roll with the pitch's trace;
-# WHEEL again, and after Ctrl+Q the settings file keeps FREQ and WHEEL for the next panel (read back with python3
-# json).
+# WHEEL again; on the TUNE tab the big roll traces the pitch and names the note it heads to ("→ E…"), and three
+# wheel notches up over it zoom it in; after Ctrl+Q the settings file keeps FREQ and WHEEL for the next panel (read
+# back with python3 json).
 # Exits 77 (skipped) when jackd cannot start here. Everything it starts is killed when it ends.
 # Usage: standalone-voice-cards.sh BINARY TITLE
 set -uo pipefail
@@ -27,7 +28,7 @@ if ! jack_dummy_start "velmora-cards" "$home/jackd.log"; then
     exit 77
 fi
 
-sox -n -r 48000 -c 1 -b 16 "$home/sung.wav" synth 12 sine 329.63 vol 0.5 \
+sox -n -r 48000 -c 1 -b 16 "$home/sung.wav" synth 20 sine 329.63 vol 0.5 \
     || { echo "FAIL: sox could not make the voice"; exit 1; }
 
 HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
@@ -113,6 +114,34 @@ click 406
 waits 5 roll_traced || fail "the ROLL shows no trace of the sung pitch"
 echo "the ROLL traces the sung pitch at $(view accentbox $pitch_view) (left right top bottom)"
 click 444
+
+# TUNE, the fourth of the seven tabs (their labels found in the picture): its big roll fills the page under the
+# knobs (at UI scale 1 from 22, 463 across 436 to 26 above the window'"'"'s bottom), the note the singer heads to named
+# in green at its lower right ("→ E4") and its span over the upper right ("12 st  (scroll to zoom)")
+read -r panel_height < <(xdotool getwindowgeometry "$settings_window" | sed -n "s/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p")
+tabs_y=$(view tabs 7 60 $((panel_height - 40)) $(at 12) $((panel_width - $(at 12))))
+[ -n "$tabs_y" ] || fail "the voice settings window shows no strip of seven tabs"
+xdotool mousemove --window "$settings_window" $(( $(at 12) + (panel_width - 2 * $(at 12)) * 7 / 14 )) "$tabs_y" \
+    sleep 0.2 click 1 sleep 0.2 mousemove --window "$settings_window" 2 2
+sleep 0.6
+read -r panel_height < <(xdotool getwindowgeometry "$settings_window" | sed -n "s/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p")
+roll_bottom=$((panel_height - $(at 26)))
+heading_label="$(at 384) $((roll_bottom - $(at 16))) $(at 68) $(at 12)"
+span_caption="$(at 346) $(at 464) $(at 108) $(at 10)"
+heading_named() { [ -n "$(view accentbox $heading_label)" ]; }
+waits 5 heading_named || fail "the TUNE roll names no note the singer heads to (no green in $heading_label)"
+echo "the TUNE roll names the note the singer heads to at $(view accentbox $heading_label) (left right top bottom)"
+# The sung pitch'"'"'s trace across the rows, between the row names at the left and the label at the right
+roll_rows="$(at 60) $(at 480) $(at 320) $((roll_bottom - $(at 20) - $(at 480)))"
+[ -n "$(view accentbox $roll_rows)" ] || fail "the TUNE roll shows no trace of the sung pitch in $roll_rows"
+echo "the TUNE roll traces the sung pitch at $(view accentbox $roll_rows) (left right top bottom)"
+# The span'"'"'s caption and the rows under it hold still while the voice holds its note, and change with the wheel
+steady_caption() { first=$(view region $span_caption); sleep 0.2; [ "$(view region $span_caption)" = "$first" ]; }
+xdotool mousemove --window "$settings_window" $(at 240) $((($(at 463) + roll_bottom) / 2)) sleep 0.3
+waits 3 steady_caption || fail "the TUNE roll'"'"'s span caption does not hold still under a held note"
+xdotool click 4 sleep 0.1 click 4 sleep 0.1 click 4 sleep 0.5
+[ "$(view region $span_caption)" != "$first" ] || fail "three wheel notches up left the TUNE roll'"'"'s span as it was"
+echo "the wheel zoomed the TUNE roll (its span caption and rows drawn anew)"
 
 kill "$player_pid" 2>/dev/null; wait "$player_pid" 2>/dev/null; player_pid=
 quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
