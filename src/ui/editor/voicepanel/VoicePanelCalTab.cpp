@@ -82,6 +82,12 @@ void VoicePanelCalTab::setUpProfiles()
         b->setMouseCursor (juce::MouseCursor::PointingHandCursor);
         ctx.addOnTab (*b, tab);
     }
+
+    // Choosing a calibration, saving one and the guided set-up wait for the guided set-up's measurements and the
+    // voice profiles: shown disabled until then (SCAN and RESET work)
+    for (auto* c : { (juce::Component*) &profileBox, (juce::Component*) &profileSaveAsButton,
+                     (juce::Component*) &guidedSetupButton })
+        c->setEnabled (false);
 }
 
 void VoicePanelCalTab::setUpTakeSlots()
