@@ -333,8 +333,8 @@ juce::PopupMenu EditorMenus::buildSettingsMenu() const
     using namespace settingsmenu;
     const bool standalone = editor.isStandaloneWrapper();
 
-    // The preferences, audio, recording and camera panels, the Design modal and the shortcut editor
-    // are enabled once they exist
+    // The preferences, audio, recording and camera panels, the Design modal and the shortcut editor wait for
+    // their windows: shown disabled until then
     juce::PopupMenu menu;
     menu.addItem (userPreferences, "User Preferences...", false);
     menu.addItem (midiSettings, "MIDI Settings...");
@@ -392,7 +392,7 @@ juce::PopupMenu EditorMenus::buildRecordMenu()
                              ? juce::String::fromUTF8 ("\xe2\x9c\x93 Notes")
                              : juce::String ("Notes"));
     menu.addSeparator();
-    // The roll's Recording Settings panel and the capture of controller moves open here once they exist
+    // The roll's Recording Settings panel and the capture of controller moves wait for their windows: disabled
     menu.addItem (recordingSettings, "Recording Settings...", false);
 
     if (const auto lanes = side.getDocument().getMainSequence().getCCLanes().copyLanes(); ! lanes.empty())
@@ -441,7 +441,7 @@ juce::PopupMenu EditorMenus::buildFollowMenu() const
     menu.addItem (followmenu::roll, "Roll", true, scope != 2);
     menu.addItem (followmenu::timeline, "Timeline (Playlist)", true, scope != 1);
     menu.addSeparator();
-    // The roll's camera panel opens here once it exists
+    // The roll's camera panel waits for its window: shown disabled until then
     menu.addItem (followmenu::cameraSettings, "Camera settings...", false);
     return menu;
 }

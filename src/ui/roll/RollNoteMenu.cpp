@@ -58,7 +58,7 @@ RollMenu buildNoteMenu (const NoteMenuFacts& f)
         .addItem (deleteNotes, "Delete " + countNoun (count))
         .addSeparator();
 
-    // "Set Pitch..." opens the Set Pitch panel once it exists
+    // "Set Pitch..." waits for the Set Pitch panel: shown disabled until then
     menu.addItem (setPitch, "Set Pitch...", false);
 
     if (count >= 2)
@@ -109,7 +109,7 @@ RollMenu buildNoteMenu (const NoteMenuFacts& f)
                                  : juce::String ("Transform (Stretch / Warp)..."))
         .addSeparator();
 
-    // "Change Design..." opens the Note Design panel once it exists
+    // "Change Design..." waits for the Note Design panel: shown disabled until then
     menu.addItem (changeDesign,
                   count < 2 ? juce::String ("Change Design...")
                             : "Change Design (" + juce::String (count) + " notes)...",

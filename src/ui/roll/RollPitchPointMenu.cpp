@@ -282,7 +282,7 @@ void RollPitchPointMenu::handlePointMenuResult (const RollContext& ctx, RollMenu
         if (ctx.selection.getPoints().empty() && ctx.selection.getSegments().empty())
             ctx.selection.setPoints (clicked);
 
-        // The Adjust Timing panel opens on the points here once it exists
+        // The item is disabled until the Adjust Timing panel exists to open on these points
         ctx.services.repaintCanvas();
     }
     else if (result == ids.copyPitch)

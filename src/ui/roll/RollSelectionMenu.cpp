@@ -100,7 +100,7 @@ RollMenu buildSelectionMenu (const SelectionMenuFacts& f)
 
     menu.addSubMenu ("Link", link).addSeparator();
 
-    // "Change Design..." opens the Note Design panel once it exists
+    // "Change Design..." waits for the Note Design panel: shown disabled until then
     menu.addItem (changeDesign, "Change Design (" + n + " notes)...", false)
         .addItem (defaultDesign, "Use Default Design")
         .addSeparator()
