@@ -111,13 +111,16 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
                                                                         channel: the idle tabs of a tab strip
        ... | standalone-picture.py dials X Y W H                      prints "cx,cy,p" for each knob dial of a
                                                                         rectangle (a round disc of 0x252530, 16 px
-                                                                        or more across), left to right, top to
+                                                                        or more across, with its value arc 2 px
+                                                                        inside its edge), left to right, top to
                                                                         bottom (on a page of the rectangle's most
                                                                         common colour): its centre and the part p
                                                                         (0 to 1) of the rotary travel (0.6 turn to
-                                                                        1.4 turns, clockwise from 12 o'clock) that its
-                                                                        value arc, 2 px inside the disc's edge and
-                                                                        10 or more off the disc in a channel, covers"""
+                                                                        1.4 turns, clockwise from 12 o'clock) that
+                                                                        the arc covers: the angle of its farthest
+                                                                        pixel at least half as far off the disc's
+                                                                        colour as the arc's own (10 or more in a
+                                                                        channel; none: 0)"""
 import hashlib
 import struct
 import sys
@@ -460,26 +463,30 @@ elif command == "runs":
 elif command == "dials":
     import math
     x0, y0, w0, h0 = numbers
+    x1, y1 = min(x0 + w0, width), min(y0 + h0, height)
+    x0, y0 = max(x0, 0), max(y0, 0)
     disc = (0x25, 0x25, 0x30)
 
-    def on_disc(x, y):
-        return all(abs(a - b) <= 3 for a, b in zip(rgb(x, y), disc))
+    def off_disc(colour):
+        return max(abs(a - b) for a, b in zip(colour, disc))
 
-    # A dial is the disc with its arc and its blended edge: dark pixels (no channel above 0x40) that stand out
-    # by 6 from the page, the rectangle's most common colour
+    def on_disc(x, y):
+        return off_disc(rgb(x, y)) <= 3
+
+    # A dial is its disc with the value arc and the blended edges of both: the pixels that stand out by 6 from the
+    # page, the rectangle's most common colour, joined to the disc's own colour
     counts = {}
-    for y in range(max(y0, 0), min(y0 + h0, height), 3):
-        for x in range(max(x0, 0), min(x0 + w0, width), 3):
+    for y in range(y0, y1, 3):
+        for x in range(x0, x1, 3):
             counts[rgb(x, y)] = counts.get(rgb(x, y), 0) + 1
     page = max(counts, key=counts.get)
 
     def on_dial(x, y):
-        colour = rgb(x, y)
-        return max(colour) <= 0x40 and any(abs(a - b) >= 6 for a, b in zip(colour, page))
+        return any(abs(a - b) >= 6 for a, b in zip(rgb(x, y), page))
 
     seen, dials = set(), []
-    for y in range(max(y0, 0), min(y0 + h0, height)):
-        for x in range(max(x0, 0), min(x0 + w0, width)):
+    for y in range(y0, y1):
+        for x in range(x0, x1):
             if (x, y) in seen or not on_disc(x, y):
                 continue
             stack, points = [(x, y)], []
@@ -488,7 +495,7 @@ elif command == "dials":
                 px_, py_ = stack.pop()
                 points.append((px_, py_))
                 for nx, ny in ((px_ + 1, py_), (px_ - 1, py_), (px_, py_ + 1), (px_, py_ - 1)):
-                    if (nx, ny) not in seen and x0 <= nx < x0 + w0 and y0 <= ny < y0 + h0 and on_dial(nx, ny):
+                    if (nx, ny) not in seen and x0 <= nx < x1 and y0 <= ny < y1 and on_dial(nx, ny):
                         seen.add((nx, ny))
                         stack.append((nx, ny))
             xs = [q[0] for q in points]
@@ -498,13 +505,19 @@ elif command == "dials":
                 continue
             cx, cy = (min(xs) + max(xs) + 1) / 2.0, (min(ys) + max(ys) + 1) / 2.0
             radius = (bw + bh) / 4.0 - 2.0
-            start, end, steps, last = 1.2 * math.pi, 2.8 * math.pi, 400, None
-            for k in range(steps + 1):
-                angle = start + (end - start) * k / steps
-                sx, sy = int(cx + radius * math.sin(angle)), int(cy - radius * math.cos(angle))
-                if any(abs(a - b) >= 10 for a, b in zip(rgb(sx, sy), disc)):
-                    last = k
-            dials.append((cy, cx, 0.0 if last is None else last / steps))
+            # The arc's pixels: the stroke's middle band, as far off the disc as the arc's colour at least half
+            band = []
+            for qx, qy in points:
+                dx, dy = qx + 0.5 - cx, qy + 0.5 - cy
+                if abs(math.hypot(dx, dy) - radius) <= 0.8:
+                    band.append((off_disc(rgb(qx, qy)), math.atan2(dx, -dy) % (2 * math.pi)))
+            strongest = max((off for off, _ in band), default=0)
+            start, end, p = 1.2 * math.pi, 2.8 * math.pi, 0.0
+            if strongest >= 10:
+                # Angles clockwise from 12 o'clock, unwrapped at 6 o'clock (in the gap the travel leaves)
+                farthest = max(a if a >= math.pi else a + 2 * math.pi for off, a in band if 2 * off >= strongest)
+                p = min(max((farthest - start) / (end - start), 0.0), 1.0)
+            dials.append((cy, cx, p))
     print(" ".join("%d,%d,%.3f" % (cx, cy, p) for cy, cx, p in sorted(dials)))
 elif command == "overlay":
     def outline_name(r, g, b):
