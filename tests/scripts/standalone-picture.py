@@ -117,9 +117,10 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
                                                                         common colour): its centre and the part p
                                                                         (0 to 1) of the rotary travel (0.6 turn to
                                                                         1.4 turns, clockwise from 12 o'clock) that
-                                                                        the arc covers: the angle of its farthest
-                                                                        pixel at least half as far off the disc's
-                                                                        colour as the arc's own (10 or more in a
+                                                                        the arc covers: up to where, along the
+                                                                        stroke's middle, less than half of the
+                                                                        pixels shows the arc's colour (the band's
+                                                                        farthest off the disc, by 10 or more in a
                                                                         channel; none: 0)"""
 import hashlib
 import struct
@@ -505,18 +506,34 @@ elif command == "dials":
                 continue
             cx, cy = (min(xs) + max(xs) + 1) / 2.0, (min(ys) + max(ys) + 1) / 2.0
             radius = (bw + bh) / 4.0 - 2.0
-            # The arc's pixels: the stroke's middle band, as far off the disc as the arc's colour at least half
-            band = []
-            for qx, qy in points:
-                dx, dy = qx + 0.5 - cx, qy + 0.5 - cy
-                if abs(math.hypot(dx, dy) - radius) <= 0.8:
-                    band.append((off_disc(rgb(qx, qy)), math.atan2(dx, -dy) % (2 * math.pi)))
-            strongest = max((off for off, _ in band), default=0)
+            # The arc's colour: the pixel of the stroke's middle band farthest off the disc's colour
+            band = [q for q in points if abs(math.hypot(q[0] + 0.5 - cx, q[1] + 0.5 - cy) - radius) <= 0.8]
+            strongest = max(band, key=lambda q: off_disc(rgb(*q)), default=None)
             start, end, p = 1.2 * math.pi, 2.8 * math.pi, 0.0
-            if strongest >= 10:
-                # Angles clockwise from 12 o'clock, unwrapped at 6 o'clock (in the gap the travel leaves)
-                farthest = max(a if a >= math.pi else a + 2 * math.pi for off, a in band if 2 * off >= strongest)
-                p = min(max((farthest - start) / (end - start), 0.0), 1.0)
+            if strongest is not None and off_disc(rgb(*strongest)) >= 10:
+                ink = [a - b for a, b in zip(rgb(*strongest), disc)]
+                norm = sum(v * v for v in ink)
+
+                def arc_cover(x, y):
+                    """How much of a pixel the arc covers, 0 to 1: its colour's way from the disc to the arc's"""
+                    shift = sum((a - b) * v for a, b, v in zip(rgb(x, y), disc, ink)) / norm
+                    return min(max(shift, 0.0), 1.0)
+
+                def arc_cover_at(fx, fy):
+                    """The cover at a point, between the centres of the four pixels round it"""
+                    fx, fy = fx - 0.5, fy - 0.5
+                    ix, iy = math.floor(fx), math.floor(fy)
+                    tx, ty = fx - ix, fy - iy
+                    return (arc_cover(ix, iy) * (1 - tx) * (1 - ty) + arc_cover(ix + 1, iy) * tx * (1 - ty)
+                            + arc_cover(ix, iy + 1) * (1 - tx) * ty + arc_cover(ix + 1, iy + 1) * tx * ty)
+
+                # The arc ends where the cover along the stroke's middle falls below half
+                steps, last = 800, None
+                for k in range(steps + 1):
+                    angle = start + (end - start) * k / steps
+                    if arc_cover_at(cx + radius * math.sin(angle), cy - radius * math.cos(angle)) >= 0.5:
+                        last = k
+                p = 0.0 if last is None else last / steps
             dials.append((cy, cx, p))
     print(" ".join("%d,%d,%.3f" % (cx, cy, p) for cy, cx, p in sorted(dials)))
 elif command == "overlay":
