@@ -1,6 +1,8 @@
 #include "ui/voice/panel/VoiceLnF.h"
 #include "ui/voice/panel/GlyphButton.h"
 
+#include "engine/settings/ThemeManager.h"
+#include "ui/editor/VoiceKnob.h"
 #include "ui/widgets/Fonts.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +103,64 @@ TEST (VoiceLnF, LabelFontsNeverGrowAndTheSelectedTabOpensIntoThePanel)
     EXPECT_EQ (pixel (paintTab (true, true), 40, 23), juce::Colour (0xff0f0f14)) << "no line under the selected tab";
     EXPECT_EQ (pixel (paintTab (true, false), 40, 12), juce::Colour (0xff0a0a10));
     EXPECT_NE (pixel (paintTab (false, true), 40, 12), juce::Colour (0xff0a0a10)) << "vsTabOn alone draws no tab";
+}
+
+TEST (VoiceLnF, AKnobsValueArcIsDrawnInTheAccent)
+{
+    VoiceLnF lnf;
+    const juce::Colour accent (velmora::engine::getThemeManager().getAccentColour());
+
+    // An 80 x 100 knob: its dial 68 across centred at (40, 50), the arc 32 from the centre, from 7 o'clock
+    // clockwise; how many pixels left and right of the centre column show the accent
+    const auto accentPixelsLeftAndRight = [&lnf, accent] (double value)
+    {
+        VoiceKnob knob ("LOW");
+        knob.setLookAndFeel (&lnf);
+        knob.setRange (0.0, 100.0, 1.0);
+        knob.setValue (value, juce::dontSendNotification);
+        knob.setBounds (0, 0, 80, 100);
+        juce::Image image (juce::Image::ARGB, 80, 100, true);
+        {
+            juce::Graphics g (image);
+            knob.paintEntireComponent (g, false);
+        }
+        knob.setLookAndFeel (nullptr);
+
+        std::pair<int, int> counts;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                const bool isAccent = std::abs (c.getRed() - accent.getRed()) <= 12
+                                      && std::abs (c.getGreen() - accent.getGreen()) <= 12
+                                      && std::abs (c.getBlue() - accent.getBlue()) <= 12;
+                if (isAccent && x < 40)
+                    ++counts.first;
+                else if (isAccent && x > 41)
+                    ++counts.second;
+            }
+        return counts;
+    };
+
+    const struct
+    {
+        double value;
+        bool left, right;
+    } cases[] = {
+        { 0.0, false, false }, // no arc
+        { 50.0, true, false }, // 7 o'clock to 12 o'clock
+        { 100.0, true, true }, // 7 o'clock round to 5 o'clock
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto [left, right] = accentPixelsLeftAndRight (c.value);
+        // A quarter of the arc's circle is some 50 pixels long: a side the arc passes holds at least that many
+        EXPECT_EQ (left >= 50, c.left) << c.value << ": " << left << " accent pixels on the left";
+        EXPECT_EQ (left == 0, ! c.left) << c.value << ": " << left << " accent pixels on the left";
+        EXPECT_EQ (right >= 50, c.right) << c.value << ": " << right << " accent pixels on the right";
+        EXPECT_EQ (right == 0, ! c.right) << c.value << ": " << right << " accent pixels on the right";
+    }
 }
 
 TEST (GlyphButton, DrawsItsSymbolInItsTextColourOnAFieldBox)

@@ -34,6 +34,7 @@ VoiceLnF::VoiceLnF()
     const std::pair<int, juce::Colour> table[] = {
         { juce::Slider::backgroundColourId, juce::Colour (0xff252530) },
         { juce::Slider::trackColourId, a },
+        { juce::Slider::rotarySliderFillColourId, a },
         { juce::Slider::thumbColourId, juce::Colour (0xffcbd5e1) },
         { juce::Slider::textBoxTextColourId, juce::Colour (0xffcbd5e1) },
         { juce::Slider::textBoxBackgroundColourId, juce::Colour (0xff0f0f14) },
