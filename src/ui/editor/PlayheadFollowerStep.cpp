@@ -10,12 +10,14 @@
 #include "ui/editor/PlaybackModeController.h"
 #include "ui/hosting/HostedPluginEditor.h"
 #include "ui/platform/KeyFocusProbe.h"
+#include "ui/playlist/PlaylistView.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollViewport.h"
 
 #include "ui/UiNamespace.h"
 
@@ -24,11 +26,12 @@ namespace velmora::ui
 
 PlayheadFollowerStep::PlayheadFollowerStep (juce::Component& editorToUse, EditorSide& sideToUse,
                                             PianoRollEditor& rollToUse, PlaybackModeController& modesToUse,
-                                            HostedPluginEditor& pluginViewToUse)
+                                            PlaylistView& playlistToUse, HostedPluginEditor& pluginViewToUse)
     : editor (editorToUse)
     , side (sideToUse)
     , roll (rollToUse)
     , modes (modesToUse)
+    , playlist (playlistToUse)
     , pluginView (pluginViewToUse)
 {
 }
@@ -88,10 +91,35 @@ void PlayheadFollowerStep::timerTick (bool rollPageShownNow)
     if (tick.rollBeat && roll.getPlayback().isRunning() && *tick.rollBeat != roll.getPlayback().getPlayheadBeat())
         roll.advancePlayhead (*tick.rollBeat);
 
+    if (tick.playing && in.timelineMode)
+        followOnPlaylist (tick.timelineBeat);
+
     // The video window's clock waits for the video window
 
     updateAnimation (tick.playing && tick.rollPlays && ! in.triggerMode && rollPageShown);
     pollSpaceLock();
+}
+
+void PlayheadFollowerStep::followOnPlaylist (double timelineBeat)
+{
+    if (! playlist.isVisible())
+        return;
+
+    playlist.setPlayheadBeat (timelineBeat);
+
+    if (roll.getFollow().getMode() == 0 || getAppSettings().getInt ("followScope") == 1)
+        return;
+
+    // Docked, the playlist keeps the playhead under the roll's: above the middle of the roll's note area
+    double anchor = -1.0;
+
+    if (! playlist.isInPopOutWindow())
+    {
+        const int keyWidth = roll.getViewport().getKeyWidth();
+        anchor = playlist.getLocalPoint (&roll, juce::Point<int>()).x + keyWidth + (roll.getWidth() - keyWidth) / 2.0;
+    }
+
+    playlist.followPlayhead (timelineBeat, anchor);
 }
 
 void PlayheadFollowerStep::updateAnimation (bool animate)

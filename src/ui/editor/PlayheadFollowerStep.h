@@ -17,10 +17,12 @@ namespace velmora::ui
 class HostedPluginEditor;
 class PianoRollEditor;
 class PlaybackModeController;
+class PlaylistView;
 
 /**
     The editor's side of the roll's playhead: each timer tick reads the processor's transport into the
-    PlaybackModeController's PlayheadFollower and moves the roll's playhead; while playback runs on the Piano
+    PlaybackModeController's PlayheadFollower and moves the roll's playhead (and, in timeline mode, the playlist's
+    cursor); while playback runs on the Piano
     Roll page a vertical-blank attachment on the editor moves it on between ticks at the display's rate. It also
     keeps the Space lock: with "synthSpaceLock" on, a Space press while the keyboard focus is inside the hosted
     synth's window plays the roll. Message thread only.
@@ -30,7 +32,8 @@ class PlayheadFollowerStep
 public:
     /** All of them must outlive the step. */
     PlayheadFollowerStep (juce::Component& editorToUse, EditorSide& sideToUse, PianoRollEditor& rollToUse,
-                          PlaybackModeController& modesToUse, HostedPluginEditor& pluginViewToUse);
+                          PlaybackModeController& modesToUse, PlaylistView& playlistToUse,
+                          HostedPluginEditor& pluginViewToUse);
     ~PlayheadFollowerStep();
 
     /** One editor tick. rollPageShown: the Piano Roll page is the current one. */
@@ -46,6 +49,7 @@ public:
 
 private:
     void updateAnimation (bool animate);
+    void followOnPlaylist (double timelineBeat);
     void pollSpaceLock();
     double displayRefreshRate() const;
 
@@ -53,6 +57,7 @@ private:
     EditorSide& side;
     PianoRollEditor& roll;
     PlaybackModeController& modes;
+    PlaylistView& playlist;
     HostedPluginEditor& pluginView;
 
     std::unique_ptr<juce::VBlankAttachment> vblank;

@@ -310,7 +310,8 @@ void VelmoraAudioProcessorEditor::timerCallback()
     // The roll's playhead follows the block's beat, predicted between blocks and moved on at each display frame
     if (state.playheadStep == nullptr)
         state.playheadStep = std::make_unique<PlayheadFollowerStep> (
-            *this, side, pages->roll->pianoRoll, pages->playlist->getPlaybackModes(), pages->sound->hostedPluginEditor);
+            *this, side, pages->roll->pianoRoll, pages->playlist->getPlaybackModes(), pages->playlist->playlistView,
+            pages->sound->hostedPluginEditor);
 
     state.playheadStep->timerTick (currentPage == Page::pianoRoll);
 
