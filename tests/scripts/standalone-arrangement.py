@@ -7,6 +7,9 @@ Usage: standalone-arrangement.py seed SETTINGS_FILE     gives the state a playli
        standalone-arrangement.py seed SETTINGS_FILE NOTE...
                                                         the same with a second pattern, "Pattern 2", of its own
                                                          notes ("id:pitch:start:len"), which the roll shows
+       standalone-arrangement.py clips SETTINGS_FILE CLIP...
+                                                        places clips ("pattern:start:len") on the first track
+                                                         and picks the timeline for playback ("plSrc" 1)
        standalone-arrangement.py show SETTINGS_FILE     prints the patterns, one "pattern id name channel colour"
                                                          a line, then the clips of every track, one "clip track
                                                          id pattern start length row name colour" a line (an
@@ -77,6 +80,24 @@ def main():
             sys.exit("no Arrangement in the saved state")
         print("open", arrangement.get("plOpen", "-"), "undocked", arrangement.get("plUndock", "0"), "window",
               arrangement.get("plWin", "-"))
+        return
+
+    if command == "clips":
+        arrangement = root.find("Arrangement")
+        if arrangement is None:
+            sys.exit("no Arrangement in the saved state")
+        track = arrangement.find("Track")
+        next_clip = int(arrangement.get("nextClip", "1"))
+        for text in sys.argv[3:]:
+            pattern, start, length = text.split(":")
+            ET.SubElement(track, "Clip", id=str(next_clip), pat=pattern, start=start, len=length)
+            next_clip += 1
+        arrangement.set("nextClip", str(next_clip))
+        arrangement.set("plSrc", "1")
+        arrangement.set("plPick", "1")
+        text = ET.tostring(root, encoding="unicode").encode("utf-8") + b"\0"
+        value.set("val", state.encode_memory_block(b"VC2!" + struct.pack("<I", len(text)) + text))
+        settings.write(path, encoding="UTF-8", xml_declaration=True)
         return
 
     if command != "seed":

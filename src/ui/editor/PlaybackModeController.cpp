@@ -99,6 +99,25 @@ std::optional<double> PlaybackModeController::patternBeatToTimeline (double patt
     return firstCovering;
 }
 
+std::optional<double> PlaybackModeController::patternPositionAt (double timelineBeat)
+{
+    if (! std::isfinite (timelineBeat))
+        return std::nullopt;
+
+    for (const auto& track : processor.getArrangement().tracks)
+        for (const auto& clip : track.clips)
+            if (clip.patternId == editedPatternId && ! clip.muted && clip.start <= timelineBeat
+                && timelineBeat < clip.start + clip.length)
+                return timelineBeat - clip.start + clip.patternOffset;
+
+    return std::nullopt;
+}
+
+bool PlaybackModeController::followsTimeline (bool arrangementPlays)
+{
+    return mode == timelineMode && arrangementPlays && ! processor.hasPlainArrangement();
+}
+
 void PlaybackModeController::selectPattern (int patternId, double offset)
 {
     auto* pattern = processor.getArrangement().findPattern (patternId);

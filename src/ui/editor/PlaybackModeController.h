@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "ui/editor/PlayheadFollower.h"
 #include "ui/roll/RollPlayback.h"
 
 #include <optional>
@@ -121,6 +122,16 @@ public:
     */
     std::optional<double> patternBeatToTimeline (double patternBeat);
 
+    /** The beat of the edited pattern under a timeline beat: through the first unmuted clip of that pattern that
+        holds it. None when no clip of the pattern is there (the pattern is silent at that beat).
+    */
+    std::optional<double> patternPositionAt (double timelineBeat);
+
+    /** True when the roll follows the timeline through the edited pattern's clips: timeline mode, a timeline
+        worth playing, and the arrangement playing.
+    */
+    bool followsTimeline (bool arrangementPlays);
+
     /** Makes the pattern with that id the edited one and shows it in the roll at the offset (a timeline beat).
         An unknown id changes nothing.
     */
@@ -181,6 +192,9 @@ public:
     bool isHostForcedTimeline() const noexcept { return hostForcedTimeline; }
     bool isPatternAfterHostStop() const noexcept { return patternAfterHostStop; }
 
+    /** The roll's playhead between the processor's positions: prediction, wrap and display frames. */
+    PlayheadFollower& getPlayheadFollower() noexcept { return playheadFollower; }
+
     /** The status line's texts. */
     static constexpr const char* timelineText = "Playback: the timeline (every clip)";
     static constexpr const char* patternText = "Playback: the pattern in the roll";
@@ -205,6 +219,7 @@ private:
     int editedPatternId = 1;
     bool hostForcedTimeline = false;
     bool patternAfterHostStop = false;
+    PlayheadFollower playheadFollower;
 
     JUCE_DECLARE_NON_COPYABLE (PlaybackModeController)
 };

@@ -35,6 +35,7 @@
 #include "processor/plugin/VelmoraDocument.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/PendingOpenFiles.h"
+#include "ui/editor/PlayheadFollowerStep.h"
 #include "ui/editor/PlaylistPage.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/ScrivetAutosave.h"
@@ -84,6 +85,7 @@ struct VelmoraAudioProcessorEditor::TimerState
     int playlistHeight = 0; ///< the playlist's preferred docked height as last laid out
 
     AudioFeedbackDetector feedbackDetector; ///< the own output coming back as voice input
+    std::unique_ptr<PlayheadFollowerStep> playheadStep; ///< the roll's playhead between ticks, and the Space lock
 };
 
 void VelmoraAudioProcessorEditor::TimerStateDeleter::operator() (TimerState* state) const noexcept { delete state; }
@@ -305,10 +307,13 @@ void VelmoraAudioProcessorEditor::timerCallback()
         pages->roll->pianoRoll.getPaintPass().getHeaderChrome().getPlayheadRepaint().reset();
     }
 
-    // The roll's playhead follows the block's beat while anything plays; the roll repaints only what it moved.
-    if (const auto beat = side.getTransport().getVelmoraPlayHead().ppqPosition.load();
-        playing && beat != pages->roll->pianoRoll.getPlayback().getPlayheadBeat())
-        pages->roll->pianoRoll.advancePlayhead (beat);
+    // The roll's playhead follows the block's beat, predicted between blocks and moved on at each display frame
+    if (state.playheadStep == nullptr)
+        state.playheadStep = std::make_unique<PlayheadFollowerStep> (
+            *this, side, pages->roll->pianoRoll, pages->playlist->getPlaybackModes(), pages->playlist->playlistView,
+            pages->sound->hostedPluginEditor);
+
+    state.playheadStep->timerTick (currentPage == Page::pianoRoll);
 
     updateTimerRate();
 }

@@ -436,6 +436,29 @@ TEST_F (EditorTimer, RunsFasterOnlyWhileTheRollPlays)
     EXPECT_FALSE (editor->getPianoRoll().getPlayback().isRunning());
 }
 
+TEST_F (EditorTimer, TheRollsPlayheadHoldsOnASmallStepBackAndTakesALoopAtOnce)
+{
+    ticks (1); // the first tick only adopts a loaded plug-in
+    auto& position = processor.getTransport().getVelmoraPlayHead().ppqPosition;
+    processor.getTransport().setInternalClockRunning (true);
+
+    struct Step
+    {
+        double published, shown;
+    };
+
+    // 0.05 beat back is 25 ms at 120 bpm: held; four beats back is a loop: taken
+    for (const auto& step : { Step { 8.0, 8.0 }, Step { 7.95, 8.0 }, Step { 8.5, 8.5 }, Step { 4.5, 4.5 } })
+    {
+        position.store (step.published);
+        ticks (1);
+        EXPECT_DOUBLE_EQ (editor->getPianoRoll().getPlayback().getPlayheadBeat(), step.shown) << step.published;
+    }
+
+    processor.getTransport().setInternalClockRunning (false);
+    position.store (0.0);
+}
+
 TEST_F (EditorTimer, TheStatusLineShowsTheRollsMessageUntilItExpires)
 {
     auto& roll = editor->getPianoRoll();

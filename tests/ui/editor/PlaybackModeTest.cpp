@@ -137,6 +137,47 @@ constexpr double none = -1.0;
 } // namespace
 
 //==============================================================================
+TEST_F (PlaybackModeTest, TheRollFollowsTheTimelineThroughTheEditedPatternsClips)
+{
+    ClipSpec muted;
+    muted.start = 0.0;
+    muted.length = 16.0;
+    muted.muted = true;
+    ClipSpec other;
+    other.pattern = 2;
+    other.start = 4.0;
+    other.track = 1;
+    ClipSpec shifted;
+    shifted.start = 32.0;
+    shifted.offset = 2.0;
+    place ({ muted, ClipSpec {}, other, shifted });
+
+    struct Row
+    {
+        double timelineBeat, expected; ///< none: the pattern is silent there
+    };
+
+    const std::vector<Row> rows { { 2.0, none }, { 16.0, 0.0 },  { 20.0, 4.0 },          { 24.0, none },
+                                  { 33.0, 3.0 }, { 40.0, none }, { std::nan (""), none } };
+
+    for (const auto& row : rows)
+    {
+        const auto position = controller.patternPositionAt (row.timelineBeat);
+        EXPECT_EQ (position, row.expected == none ? std::nullopt : std::optional (row.expected)) << row.timelineBeat;
+    }
+
+    // Timeline mode follows only while the arrangement plays and the timeline holds more than the main pattern
+    controller.setMode (Controller::timelineMode);
+    EXPECT_TRUE (controller.followsTimeline (true));
+    EXPECT_FALSE (controller.followsTimeline (false));
+    processor.plain = true;
+    EXPECT_FALSE (controller.followsTimeline (true));
+    processor.plain = false;
+    controller.setMode (Controller::patternMode);
+    EXPECT_FALSE (controller.followsTimeline (true));
+}
+
+//==============================================================================
 TEST_F (PlaybackModeTest, SwitchingModeRestartsPlaybackWhereTheRollIs)
 {
     struct Row

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
+class EditorSide;
+} // namespace velmora::processor
+
+namespace velmora::ui
+{
+
+class HostedPluginEditor;
+class PianoRollEditor;
+class PlaybackModeController;
+class PlaylistView;
+
+/**
+    The editor's side of the roll's playhead: each timer tick reads the processor's transport into the
+    PlaybackModeController's PlayheadFollower and moves the roll's playhead (and, in timeline mode, the playlist's
+    cursor); while playback runs on the Piano
+    Roll page a vertical-blank attachment on the editor moves it on between ticks at the display's rate. It also
+    keeps the Space lock: with "synthSpaceLock" on, a Space press while the keyboard focus is inside the hosted
+    synth's window plays the roll. Message thread only.
+*/
+class PlayheadFollowerStep
+{
+public:
+    /** All of them must outlive the step. */
+    PlayheadFollowerStep (juce::Component& editorToUse, EditorSide& sideToUse, PianoRollEditor& rollToUse,
+                          PlaybackModeController& modesToUse, PlaylistView& playlistToUse,
+                          HostedPluginEditor& pluginViewToUse);
+    ~PlayheadFollowerStep();
+
+    /** One editor tick. rollPageShown: the Piano Roll page is the current one. */
+    void timerTick (bool rollPageShown);
+
+    /** One display frame (the vertical-blank attachment's callback). */
+    void displayFrame();
+
+    bool isAnimating() const noexcept { return vblank != nullptr; }
+
+    /** The breadcrumb a Space press inside the hosted synth's window writes. */
+    static juce::String spaceLockBreadcrumb (bool spaceGoesToHost);
+
+private:
+    void updateAnimation (bool animate);
+    void followOnPlaylist (double timelineBeat);
+    void pollSpaceLock();
+    double displayRefreshRate() const;
+
+    juce::Component& editor;
+    EditorSide& side;
+    PianoRollEditor& roll;
+    PlaybackModeController& modes;
+    PlaylistView& playlist;
+    HostedPluginEditor& pluginView;
+
+    std::unique_ptr<juce::VBlankAttachment> vblank;
+    bool rollPageShown = true;
+    bool spaceWasDown = false;
+    double hostLastPlayingMs = 0.0;
+
+    JUCE_DECLARE_NON_COPYABLE (PlayheadFollowerStep)
+};
+
+} // namespace velmora::ui
