@@ -175,16 +175,35 @@ void ViewStateMirror::writeBack (const TransportView& transport, bool soundPageS
 
     writeSnapSettings();
     sendTransportRange();
+    // The list of captured CC lanes waits for the roll's lane capture options
 }
 
 void ViewStateMirror::applyRestoredState (const TransportView& transport)
 {
     side.getScrivetState().takeViewRefreshRequest();
+    adoptNoteLook();
     pushToRoll (transport);
 
     // What was just read is what the file or the host holds
     side.getDocument().markScrivetSaved();
     roll.repaint();
+}
+
+// The user's note thickness and point size win over the document's; a document read before the user set them
+// gives them their first values
+void ViewStateMirror::adoptNoteLook()
+{
+    auto& settings = side.getSettings();
+    auto& app = getAppSettings();
+
+    if (app.getFloat ("noteThickness") <= 0.0f)
+        app.setFloat ("noteThickness", juce::jlimit (0.02f, 2.0f, settings.noteWidthFactor.load()));
+
+    if (app.getFloat ("pointSize") < 0.0f)
+        app.setFloat ("pointSize", juce::jlimit (0.0f, 24.0f, settings.pitchPointSize.load()));
+
+    settings.noteWidthFactor.store (app.getFloat ("noteThickness"));
+    settings.pitchPointSize.store (app.getFloat ("pointSize"));
 }
 
 // The snapping toggles are the user's, kept in the settings rather than in the Scrivet

@@ -56,6 +56,7 @@ public:
     void writeTuningSnapBack();
 
 private:
+    void adoptNoteLook();
     void writeSnapSettings();
     void sendTransportRange();
 

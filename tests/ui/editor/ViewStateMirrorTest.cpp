@@ -160,3 +160,32 @@ TEST_F (ViewStateMirrorTest, TheRulerLoopIsSentOnceLetGoAndLoopsUnderA32ndBeatAr
 
     strip.rangeSelectActive = false;
 }
+
+TEST_F (ViewStateMirrorTest, ARestoredNoteThicknessIsAdoptedOnlyWhileTheUserSetNone)
+{
+    struct Case
+    {
+        float userThickness, documentThickness, wantThickness;
+        float userPointSize, documentPointSize, wantPointSize;
+    };
+
+    for (const auto& c :
+         { Case { -1.0f, 0.8f, 0.8f, -1.0f, 30.0f, 24.0f }, Case { 0.5f, 0.8f, 0.5f, 6.0f, 9.0f, 6.0f } })
+    {
+        editor->runTimerTick();
+        auto& settings = processor.getEditorSide().getSettings();
+        settings.noteWidthFactor.store (c.documentThickness);
+        settings.pitchPointSize.store (c.documentPointSize);
+        const auto block = state();
+        getAppSettings().setFloat ("noteThickness", c.userThickness);
+        getAppSettings().setFloat ("pointSize", c.userPointSize);
+
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        editor->runTimerTick();
+
+        EXPECT_FLOAT_EQ (getAppSettings().getFloat ("noteThickness"), c.wantThickness);
+        EXPECT_FLOAT_EQ (settings.noteWidthFactor.load(), c.wantThickness);
+        EXPECT_FLOAT_EQ (getAppSettings().getFloat ("pointSize"), c.wantPointSize);
+        EXPECT_FLOAT_EQ (settings.pitchPointSize.load(), c.wantPointSize);
+    }
+}
