@@ -25,6 +25,7 @@ void BM_ViewStateWriteBack (benchmark::State& state)
     {
         VelmoraAudioProcessor processor;
         auto editor = std::make_unique<VelmoraAudioProcessorEditor> (processor);
+        editor->runTimerTick(); // the roll shows the processor's last state read
         auto& mirror = editor->getViewStateMirror();
         const auto& transport = editor->getTransportView();
 
