@@ -22,6 +22,9 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
        standalone-state.py attrs FILE NAME...            prints the named attributes of the state's root, one a
                                                          line: of a Scrivet file (the same binary XML block) or of
                                                          the state in a settings file
+       standalone-state.py scrivet SETTINGS_FILE OUT NAME=VALUE...
+                                                         writes the state in the settings file, with those
+                                                         attributes of its root set, as the Scrivet file OUT
        standalone-state.py set SETTINGS_FILE NAME=VALUE...
                                                          sets attributes of the state's root (settings of the
                                                          Scrivet such as metroVol)
@@ -189,6 +192,14 @@ def main():
                 point.set("hiy", str(-float(fields[3])))
             if len(fields) >= 5 and fields[4] == "b":
                 point.set("hb", "1")
+    elif command == "scrivet":
+        for text in sys.argv[4:]:
+            name, wanted = text.split("=", 1)
+            root.set(name, wanted)
+        text = ET.tostring(root, encoding="unicode").encode("utf-8") + b"\0"
+        with open(sys.argv[3], "wb") as f:
+            f.write(b"VC2!" + struct.pack("<I", len(text)) + text)
+        return
     elif command == "set":
         for text in sys.argv[3:]:
             name, wanted = text.split("=", 1)

@@ -61,6 +61,8 @@ public:
     void setTransportRange (bool active, double start, double end) { ranges.setPlayRange (active, start, end); }
     /** Audio thread: at most four attempts under the sequence counter, else the last good copy. */
     TransportRanges::Record readTransport() noexcept { return ranges.read(); }
+    /** Message thread: the ranges as the message thread last set them. */
+    TransportRanges::Record getTransportRange() const noexcept { return ranges.readOnWriter(); }
 
     //==============================================================================
     // Metre (the instance's time signature; 4/4 while it is not valid).

@@ -32,6 +32,17 @@ void TransportRanges::setPlayRange (bool active, double start, double end)
     sequence.store (old + 2, std::memory_order_release);
 }
 
+TransportRanges::Record TransportRanges::readOnWriter() const noexcept
+{
+    Record r;
+    r.loopWrapStart = settings.loopWrapStart.load (std::memory_order_relaxed);
+    r.loopEndEffective = settings.loopEndEffective.load (std::memory_order_relaxed);
+    r.playRangeActive = playRangeActive.load (std::memory_order_relaxed);
+    r.playRangeStart = playRangeStart.load (std::memory_order_relaxed);
+    r.playRangeEnd = playRangeEnd.load (std::memory_order_relaxed);
+    return r;
+}
+
 TransportRanges::Record TransportRanges::read() noexcept
 {
     for (int attempt = 0; attempt < 4; ++attempt)

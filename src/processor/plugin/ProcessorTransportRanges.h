@@ -43,6 +43,9 @@ public:
     /** Audio thread: at most four attempts under the sequence counter, else the last good copy. */
     Record read() noexcept;
 
+    /** Message thread (the one writer): the ranges as last set, without the counter. */
+    Record readOnWriter() const noexcept;
+
 private:
     InstanceSettings& settings;
     std::atomic<std::int32_t> sequence { 0 };

@@ -35,6 +35,8 @@ class VoiceCommands;
 class SoundPage;
 class EditorMenus;
 class MidiSettingsCommands;
+class MidiDeviceNotices;
+class ViewStateMirror;
 class PlaylistPage;
 class PanelWindows;
 class EditorDiagnostics;
@@ -77,6 +79,8 @@ public:
     PlaylistPage& getPlaylistPage() noexcept; ///< the docked playlist, the playback mode, the edited pattern
     EditorMenus& getMenus() noexcept { return *menus; } ///< the header's menus and the New Scrivet question
     MidiSettingsCommands& getMidiSettings() noexcept { return *midiSettings; } ///< MIDI Settings, the MPE cards
+    MidiDeviceNotices& getMidiDeviceNotices() noexcept { return *midiDeviceNotices; } ///< first-run inputs, device log
+    ViewStateMirror& getViewStateMirror() noexcept { return *viewStateMirror; } ///< the view between roll and processor
     ///@}
 
     /** @name What the commands ask of the world around the window (EditorServices.h) */
@@ -273,6 +277,8 @@ private:
 
     std::unique_ptr<RollLink> rollLink; ///< the roll's owner; declared before the pages, so it outlives the roll
     std::unique_ptr<PageStack> pages;
+    std::unique_ptr<ViewStateMirror> viewStateMirror; ///< after the pages: it holds the roll
+    std::unique_ptr<MidiDeviceNotices> midiDeviceNotices;
     std::unique_ptr<LoomworkPageBridge> loomworkBridge; ///< the page's host: snapshots and rack actions
     std::unique_ptr<SmartZOrderListener> smartZOrderListener;
 

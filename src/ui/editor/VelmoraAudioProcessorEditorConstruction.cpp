@@ -8,6 +8,7 @@
 #include "ui/editor/EditorWindowReport.h"
 #include "ui/editor/EditorWindowServices.h"
 #include "ui/editor/LoomworkPageBridge.h"
+#include "ui/editor/MidiDeviceNotices.h"
 #include "ui/editor/MidiSettingsCommands.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/PanelWindows.h"
@@ -15,6 +16,7 @@
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/editor/ViewStateMirror.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/WindowChrome.h"
 #include "ui/instruments/BuiltInRackEditor.h"
@@ -82,6 +84,8 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     , statusBar (std::make_unique<StatusBar>())
     , rollLink (std::make_unique<RollLink> (*this))
     , pages (std::make_unique<PageStack> (*this, editorSide))
+    , viewStateMirror (std::make_unique<ViewStateMirror> (editorSide, pages->roll->pianoRoll))
+    , midiDeviceNotices (std::make_unique<MidiDeviceNotices> (*this))
     , dialogs (std::make_unique<EditorDialogs>())
     , diagnostics (std::make_unique<EditorDiagnostics> (*this))
 {

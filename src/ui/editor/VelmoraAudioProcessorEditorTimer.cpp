@@ -1,5 +1,6 @@
 #include "ui/editor/AudioFeedbackDetector.h"
 #include "ui/editor/LoomworkPageBridge.h"
+#include "ui/editor/MidiDeviceNotices.h"
 
 #include "ui/editor/EditorDiagnostics.h"
 #include "ui/editor/EditorHeader.h"
@@ -44,6 +45,7 @@
 #include "ui/editor/SynthQuickStartCard.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
+#include "ui/editor/ViewStateMirror.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollSpaceTransport.h"
@@ -141,6 +143,13 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
                 side.getDocument().getCurrentPatternId() == pages->playlist->getPlaybackModes().getEditedPatternId();
             pages->playlist->showProcessorsPattern (
                 samePattern ? pages->roll->pianoRoll.getPatternSwitch().getPatternOffset() : 0.0);
+        }
+
+        // The read's view (scroll, zoom, scale, tools, loop) shows in the roll before this tick writes it back
+        if (! viewStateMirror->showsStateRead (reads))
+        {
+            transport = TransportView::read (side);
+            viewStateMirror->applyRestoredState (transport);
         }
     }
 
@@ -247,7 +256,10 @@ void VelmoraAudioProcessorEditor::timerCallback()
     updateLivePitchLights();
 
     if (state.everySecond.isDue (getServices().currentTimeMillis()))
+    {
         getServices().pollDebugMarkers();
+        midiDeviceNotices->writeDeviceLog();
+    }
 
     if (state.themePoll.advance())
         pollSharedTheme (state);
@@ -267,6 +279,10 @@ void VelmoraAudioProcessorEditor::timerCallback()
     updateTempoDisplay();
     updateBeatFeed();
     updateVoiceWarnings();
+
+    // The standalone's first run switches the controllers on; later runs reopen the Scrivet's inputs
+    midiDeviceNotices->runFirstRunStep();
+    // The Recording Settings refresh of the enabled inputs waits for the roll's Recording Settings panel
 
     if (state.feedbackDetector.tick (side.getVoiceInput().getFeedbackHistory()))
         getServices().showToast (AudioFeedbackDetector::toastTitle, AudioFeedbackDetector::toastText, 0.0f);
@@ -292,7 +308,8 @@ void VelmoraAudioProcessorEditor::timerCallback()
             roll.repaint();
     }
 
-    writeTuningSnapBack();
+    // A save at any moment keeps the view of this tick
+    writeViewStateBack();
 
     // The first tick ends once it has adopted a plug-in that was loaded before the window opened.
     if (adoptLoadedPlugin (state))

@@ -1,160 +1,18 @@
-#include "model/notes/GrooveSettings.h"
-#include "ui/editor/PageStack.h"
-#include "ui/editor/RollPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
-#include "ui/roll/RollExpressionPanel.h"
-#include "ui/roll/RollFollow.h"
-#include "ui/roll/RollHeaderChrome.h"
-#include "ui/roll/RollKeyScale.h"
-#include "ui/roll/RollPaintPass.h"
-#include "ui/roll/RollSnapping.h"
-#include "ui/roll/RollToolState.h"
-#include "ui/roll/RollTuningSnap.h"
-#include "ui/roll/RollViewMoves.h"
-
-#include "engine/notes/InstanceSettings.h"
-#include "engine/settings/AppSettings.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ScrivetState.h"
+#include "ui/editor/ViewStateMirror.h"
 
 #include "ui/UiNamespace.h"
-#include "ui/roll/RollTuningCommands.h"
-#include "ui/roll/RollViewport.h"
 
 namespace velmora::ui
 {
 
-void VelmoraAudioProcessorEditor::pushViewStateToRoll()
-{
-    const auto& settings = side.getSettings();
-    auto& roll = pages->roll->pianoRoll;
+void VelmoraAudioProcessorEditor::pushViewStateToRoll() { viewStateMirror->pushToRoll (transport); }
 
-    roll.getKeyScale().setKeyAndScale (settings.scaleHighlight.load(), settings.scaleRoot.load(),
-                                       settings.scaleMode.load(), settings.scaleFlats.load());
-    roll.repaint();
-    roll.getKeyScale().setKeyChosen (settings.scaleKeyChosen.load());
-    roll.getSnapping().setTimeSignature (transport.timeSigNum, transport.timeSigDen);
-
-    GrooveSettings groove;
-    groove.enabled = settings.grooveOn.load();
-    groove.swing = settings.grooveSwing.load();
-    groove.amount = settings.grooveAmount.load();
-    groove.tighten = settings.grooveTighten.load();
-    groove.accent = settings.grooveAccent.load();
-    groove.divisionsPerBeat = settings.grooveDiv.load();
-    roll.getContext().setGroove (groove);
-    roll.getTuningSnap().setReferencePitchHz (settings.tuneSnapHz.load());
-
-    roll.getViewMoves().setView (settings.viewScrollX.load(), settings.viewScrollY.load(), settings.viewZoomX.load(),
-                                 settings.viewZoomY.load());
-    roll.setExpressionPanelOpen (settings.exprPanelOpen.load());
-    roll.getKeyScale().setLocked (settings.scaleLock.load());
-    roll.getKeyScale().setLiveLocked (settings.liveScaleLock.load());
-    roll.getKeyScale().setFolded (settings.scaleFold.load());
-    roll.repaint();
-    roll.getKeyScale().setPredictorOn (settings.scalePredictor.load());
-    roll.getToolState().currentTool = rollToolFromStoredValue (settings.uiTool.load());
-    roll.getSnapping().setGridDivision (settings.uiGridFixed.load(), settings.uiTriplet.load(),
-                                        settings.uiGridDotted.load());
-    roll.getKeyScale().setEdoGrid (juce::jlimit (1, 128, settings.uiEDO.load()), settings.uiEDORoot.load());
-    roll.getToolState().cleanUi = settings.uiClean.load();
-    roll.getFollow().setMode (juce::jlimit (0, 3, settings.uiFollow.load()));
-    roll.getToolState().quickRamp = { settings.uiRampD.load(), settings.uiRampT.load(), settings.uiRampExt.load(),
-                                      settings.uiRampEnd.load() };
-    roll.getToolState().strum = { settings.uiStrumAmt.load(), settings.uiStrumDir.load(), settings.uiStrumKeep.load() };
-    roll.getToolState().noteLengthSetting = settings.uiNoteLen.load();
-    roll.getToolState().keyboardOctave = settings.uiKbOctave.load();
-    roll.getSnapping().setTimeSnapEnabled (getAppSettings().getBool ("timeSnapping"));
-    roll.getSnapping().setPitchSnapEnabled (getAppSettings().getBool ("pitchSnapping"));
-
-    // Tuning Snap: a state without a root mode takes the user's setting; the tuning's name wins over its index
-    auto& tuning = roll.getTuningSnap();
-    const int rootMode = settings.tuneRootSrc.load();
-    tuning.setOn (settings.tuneSnapOn.load());
-    tuning.setRootMode (rootMode >= 0 ? rootMode : getAppSettings().getJiRootSource());
-    tuning.restoreStoredTuning (settings.tuneSnapIdx.load(), settings.getText (&InstanceSettings::tuneSnapName));
-    roll.getTuningSnap().loadActiveTuning();
-
-    // The row table (custom names and colours) the Scrivet keeps, before the strip is sized for it
-    auto& rows = roll.getPaintPass().getHeaderChrome().getRowSettings();
-    rows.clear();
-
-    for (const auto& [note, custom] : side.getScrivetState().getLists().customNotes)
-        rows[note] = RowSetting { custom.name, custom.autoColour, custom.colour };
-
-    roll.getTuningCommands().rebuildRowLabels();
-}
-
-void VelmoraAudioProcessorEditor::writeTuningSnapBack()
-{
-    auto& settings = side.getSettings();
-    const auto& tuning = pages->roll->pianoRoll.getTuningSnap();
-    settings.tuneSnapOn.store (tuning.isOn());
-    settings.tuneSnapIdx.store (tuning.getActiveTuningIndex());
-    settings.tuneRootSrc.store (tuning.getRootMode());
-
-    if (tuning.isTuningLoaded())
-        settings.setText (&InstanceSettings::tuneSnapName, tuning.getActiveTuningName());
-}
+void VelmoraAudioProcessorEditor::writeTuningSnapBack() { viewStateMirror->writeTuningSnapBack(); }
 
 void VelmoraAudioProcessorEditor::writeViewStateBack()
 {
-    auto& settings = side.getSettings();
-    const auto& roll = pages->roll->pianoRoll;
-
-    // The loop and playback values as the window last saw them
-    transport.writeTo (side);
-
-    // Key, scale and groove
-    settings.scaleHighlight.store (roll.getKeyScale().isHighlighted());
-    settings.scaleRoot.store (roll.getKeyScale().getRoot());
-    settings.scaleMode.store (roll.getKeyScale().getMode());
-    settings.scaleFlats.store (roll.getKeyScale().getFlatsChoice());
-    settings.scaleKeyChosen.store (roll.getKeyScale().isKeyChosen());
-    settings.scaleLock.store (roll.getKeyScale().isLocked());
-    settings.liveScaleLock.store (roll.getKeyScale().isLiveLocked());
-    settings.scaleFold.store (roll.getKeyScale().isFolded());
-    settings.scalePredictor.store (roll.getKeyScale().isPredictorOn());
-
-    const auto& groove = roll.getSnapping().getGroove();
-    settings.grooveOn.store (groove.enabled);
-    settings.grooveSwing.store (groove.swing);
-    settings.grooveAmount.store (groove.amount);
-    settings.grooveTighten.store (groove.tighten);
-    settings.grooveAccent.store (groove.accent);
-    settings.grooveDiv.store (groove.divisionsPerBeat);
-    settings.tuneSnapHz.store (roll.getTuningSnap().getReferencePitchHz());
-    writeTuningSnapBack();
-
-    // View, tools and grid
-    settings.viewScrollX.store (roll.getViewport().getScrollBeat());
-    settings.viewScrollY.store (roll.getViewport().getScrollRow());
-    settings.viewZoomX.store (roll.getViewport().getZoomX());
-    settings.viewZoomY.store (roll.getViewport().getZoomY());
-    settings.exprPanelOpen.store (roll.getExpressionPanel().isOpen());
-    settings.uiTool.store (toStoredToolValue (roll.getToolState().currentTool));
-    settings.uiGridFixed.store (roll.getSnapping().getGridDivisionChoice());
-    settings.uiTriplet.store (roll.getSnapping().isTripletGrid());
-    settings.uiGridDotted.store (roll.getSnapping().isDottedGrid());
-    settings.uiEDO.store (juce::jlimit (1, 128, roll.getKeyScale().getEdoDivisions()));
-    settings.uiEDORoot.store (roll.getKeyScale().getEdoReferenceSetting());
-    settings.uiClean.store (roll.getToolState().cleanUi);
-    settings.uiFollow.store (roll.getFollow().getMode());
-
-    const auto& ramp = roll.getToolState().quickRamp;
-    settings.uiRampD.store (ramp.depth);
-    settings.uiRampT.store (ramp.time);
-    settings.uiRampExt.store (ramp.extend);
-    settings.uiRampEnd.store (ramp.toEnd);
-
-    const auto& strum = roll.getToolState().strum;
-    settings.uiStrumAmt.store (strum.amount);
-    settings.uiStrumDir.store (strum.direction);
-    settings.uiStrumKeep.store (strum.keep);
-    settings.uiNoteLen.store (roll.getToolState().noteLengthSetting);
-    settings.uiKbOctave.store (roll.getToolState().keyboardOctave);
-
-    settings.uiTab.store (currentPage == Page::sound ? 1 : 0);
+    viewStateMirror->writeBack (transport, currentPage == Page::sound);
 }
 
 } // namespace velmora::ui

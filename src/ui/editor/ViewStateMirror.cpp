@@ -1,0 +1,257 @@
+#include "ui/editor/ViewStateMirror.h"
+
+#include "model/notes/GrooveSettings.h"
+#include "ui/editor/TransportView.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollFollow.h"
+#include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollStripPress.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTuningCommands.h"
+#include "ui/roll/RollTuningSnap.h"
+#include "ui/roll/RollViewMoves.h"
+#include "ui/roll/RollViewport.h"
+
+#include "engine/notes/InstanceSettings.h"
+#include "engine/settings/AppSettings.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/ScrivetState.h"
+#include "processor/plugin/VelmoraDocument.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+ViewStateMirror::ViewStateMirror (EditorSide& sideToUse, PianoRollEditor& rollToUse) noexcept
+    : side (sideToUse)
+    , roll (rollToUse)
+{
+}
+
+void ViewStateMirror::pushToRoll (const TransportView& transport)
+{
+    readsShown = side.getStateReadCount();
+    const auto& settings = side.getSettings();
+
+    roll.getKeyScale().setKeyAndScale (settings.scaleHighlight.load(), settings.scaleRoot.load(),
+                                       settings.scaleMode.load(), settings.scaleFlats.load());
+    roll.repaint();
+    roll.getKeyScale().setKeyChosen (settings.scaleKeyChosen.load());
+    roll.getSnapping().setTimeSignature (transport.timeSigNum, transport.timeSigDen);
+
+    GrooveSettings groove;
+    groove.enabled = settings.grooveOn.load();
+    groove.swing = settings.grooveSwing.load();
+    groove.amount = settings.grooveAmount.load();
+    groove.tighten = settings.grooveTighten.load();
+    groove.accent = settings.grooveAccent.load();
+    groove.divisionsPerBeat = settings.grooveDiv.load();
+    roll.getContext().setGroove (groove);
+    roll.getTuningSnap().setReferencePitchHz (settings.tuneSnapHz.load());
+
+    roll.getViewport().setDockHeight (juce::jmax (lowestRestoredLaneHeight, settings.uiExprH.load()));
+    roll.getViewMoves().setView (settings.viewScrollX.load(), settings.viewScrollY.load(), settings.viewZoomX.load(),
+                                 settings.viewZoomY.load());
+    roll.setExpressionPanelOpen (settings.exprPanelOpen.load());
+    roll.getKeyScale().setLocked (settings.scaleLock.load());
+    roll.getKeyScale().setLiveLocked (settings.liveScaleLock.load());
+    roll.getKeyScale().setFolded (settings.scaleFold.load());
+    roll.repaint();
+    roll.getKeyScale().setPredictorOn (settings.scalePredictor.load());
+    roll.getToolState().currentTool = rollToolFromStoredValue (settings.uiTool.load());
+    roll.getSnapping().setGridDivision (settings.uiGridFixed.load(), settings.uiTriplet.load(),
+                                        settings.uiGridDotted.load());
+    roll.getKeyScale().setEdoGrid (juce::jlimit (1, 128, settings.uiEDO.load()), settings.uiEDORoot.load());
+    roll.getToolState().cleanUi = settings.uiClean.load();
+    roll.getFollow().setMode (juce::jlimit (0, 3, settings.uiFollow.load()));
+    roll.getToolState().quickRamp = { settings.uiRampD.load(), settings.uiRampT.load(), settings.uiRampExt.load(),
+                                      settings.uiRampEnd.load() };
+    roll.getToolState().strum = { settings.uiStrumAmt.load(), settings.uiStrumDir.load(), settings.uiStrumKeep.load() };
+    roll.getToolState().noteLengthSetting = settings.uiNoteLen.load();
+    roll.getToolState().keyboardOctave = settings.uiKbOctave.load();
+    roll.getSnapping().setTimeSnapEnabled (getAppSettings().getBool ("timeSnapping"));
+    roll.getSnapping().setPitchSnapEnabled (getAppSettings().getBool ("pitchSnapping"));
+
+    // Tuning Snap: a state without a root mode takes the user's setting; the tuning's name wins over its index
+    auto& tuning = roll.getTuningSnap();
+    const int rootMode = settings.tuneRootSrc.load();
+    tuning.setOn (settings.tuneSnapOn.load());
+    tuning.setRootMode (rootMode >= 0 ? rootMode : getAppSettings().getJiRootSource());
+    tuning.restoreStoredTuning (settings.tuneSnapIdx.load(), settings.getText (&InstanceSettings::tuneSnapName));
+    roll.getTuningSnap().loadActiveTuning();
+
+    // The row table (custom names and colours) the Scrivet keeps, before the strip is sized for it
+    auto& rows = roll.getPaintPass().getHeaderChrome().getRowSettings();
+    rows.clear();
+
+    for (const auto& [note, custom] : side.getScrivetState().getLists().customNotes)
+        rows[note] = RowSetting { custom.name, custom.autoColour, custom.colour };
+
+    roll.getTuningCommands().rebuildRowLabels();
+}
+
+void ViewStateMirror::writeTuningSnapBack()
+{
+    auto& settings = side.getSettings();
+    const auto& tuning = roll.getTuningSnap();
+    settings.tuneSnapOn.store (tuning.isOn());
+    settings.tuneSnapIdx.store (tuning.getActiveTuningIndex());
+    settings.tuneRootSrc.store (tuning.getRootMode());
+
+    if (tuning.isTuningLoaded())
+        settings.setText (&InstanceSettings::tuneSnapName, tuning.getActiveTuningName());
+}
+
+void ViewStateMirror::writeBack (const TransportView& transport, bool soundPageShown)
+{
+    // A state read the roll does not show yet keeps what it read (the next tick shows it)
+    if (side.getStateReadCount() != readsShown)
+        return;
+
+    auto& settings = side.getSettings();
+
+    // The loop and playback values as the window last saw them
+    transport.writeTo (side);
+
+    // Key, scale and groove
+    settings.scaleHighlight.store (roll.getKeyScale().isHighlighted());
+    settings.scaleRoot.store (roll.getKeyScale().getRoot());
+    settings.scaleMode.store (roll.getKeyScale().getMode());
+    settings.scaleFlats.store (roll.getKeyScale().getFlatsChoice());
+    settings.scaleKeyChosen.store (roll.getKeyScale().isKeyChosen());
+    settings.scaleLock.store (roll.getKeyScale().isLocked());
+    settings.liveScaleLock.store (roll.getKeyScale().isLiveLocked());
+    settings.scaleFold.store (roll.getKeyScale().isFolded());
+    settings.scalePredictor.store (roll.getKeyScale().isPredictorOn());
+
+    const auto& groove = roll.getSnapping().getGroove();
+    settings.grooveOn.store (groove.enabled);
+    settings.grooveSwing.store (groove.swing);
+    settings.grooveAmount.store (groove.amount);
+    settings.grooveTighten.store (groove.tighten);
+    settings.grooveAccent.store (groove.accent);
+    settings.grooveDiv.store (groove.divisionsPerBeat);
+    settings.tuneSnapHz.store (roll.getTuningSnap().getReferencePitchHz());
+    writeTuningSnapBack();
+
+    // View, tools and grid
+    settings.viewScrollX.store (roll.getViewport().getScrollBeat());
+    settings.viewScrollY.store (roll.getViewport().getScrollRow());
+    settings.viewZoomX.store (roll.getViewport().getZoomX());
+    settings.viewZoomY.store (roll.getViewport().getZoomY());
+    settings.exprPanelOpen.store (roll.getExpressionPanel().isOpen());
+    settings.uiExprH.store (roll.getViewport().getDockHeight());
+    settings.uiTool.store (toStoredToolValue (roll.getToolState().currentTool));
+    settings.uiGridFixed.store (roll.getSnapping().getGridDivisionChoice());
+    settings.uiTriplet.store (roll.getSnapping().isTripletGrid());
+    settings.uiGridDotted.store (roll.getSnapping().isDottedGrid());
+    settings.uiEDO.store (juce::jlimit (1, 128, roll.getKeyScale().getEdoDivisions()));
+    settings.uiEDORoot.store (roll.getKeyScale().getEdoReferenceSetting());
+    settings.uiClean.store (roll.getToolState().cleanUi);
+    settings.uiFollow.store (roll.getFollow().getMode());
+
+    const auto& ramp = roll.getToolState().quickRamp;
+    settings.uiRampD.store (ramp.depth);
+    settings.uiRampT.store (ramp.time);
+    settings.uiRampExt.store (ramp.extend);
+    settings.uiRampEnd.store (ramp.toEnd);
+
+    const auto& strum = roll.getToolState().strum;
+    settings.uiStrumAmt.store (strum.amount);
+    settings.uiStrumDir.store (strum.direction);
+    settings.uiStrumKeep.store (strum.keep);
+    settings.uiNoteLen.store (roll.getToolState().noteLengthSetting);
+    settings.uiKbOctave.store (roll.getToolState().keyboardOctave);
+
+    settings.uiTab.store (soundPageShown ? 1 : 0);
+
+    writeSnapSettings();
+    sendTransportRange();
+    // The list of captured CC lanes waits for the roll's lane capture options
+}
+
+void ViewStateMirror::applyRestoredState (const TransportView& transport)
+{
+    side.getScrivetState().takeViewRefreshRequest();
+    adoptNoteLook();
+    pushToRoll (transport);
+
+    // What was just read is what the file or the host holds
+    side.getDocument().markScrivetSaved();
+    roll.repaint();
+}
+
+// The user's note thickness and point size win over the document's; a document read before the user set them
+// gives them their first values
+void ViewStateMirror::adoptNoteLook()
+{
+    auto& settings = side.getSettings();
+    auto& app = getAppSettings();
+
+    if (app.getFloat ("noteThickness") <= 0.0f)
+        app.setFloat ("noteThickness", juce::jlimit (0.02f, 2.0f, settings.noteWidthFactor.load()));
+
+    if (app.getFloat ("pointSize") < 0.0f)
+        app.setFloat ("pointSize", juce::jlimit (0.0f, 24.0f, settings.pitchPointSize.load()));
+
+    settings.noteWidthFactor.store (app.getFloat ("noteThickness"));
+    settings.pitchPointSize.store (app.getFloat ("pointSize"));
+}
+
+// The snapping toggles are the user's, kept in the settings rather than in the Scrivet
+void ViewStateMirror::writeSnapSettings()
+{
+    const bool timeSnap = roll.getSnapping().isTimeSnapEnabled();
+    const bool pitchSnap = roll.getSnapping().isPitchSnapEnabled();
+
+    if (! storedTimeSnap.has_value())
+        storedTimeSnap = getAppSettings().getBool ("timeSnapping");
+
+    if (! storedPitchSnap.has_value())
+        storedPitchSnap = getAppSettings().getBool ("pitchSnapping");
+
+    if (timeSnap != *storedTimeSnap)
+    {
+        storedTimeSnap = timeSnap;
+        getAppSettings().setBool ("timeSnapping", timeSnap);
+    }
+
+    if (pitchSnap != *storedPitchSnap)
+    {
+        storedPitchSnap = pitchSnap;
+        getAppSettings().setBool ("pitchSnapping", pitchSnap);
+    }
+}
+
+// The loop the ruler draws reaches the block as its play range once the flags are let go; a loop shorter than a
+// 1/32 beat (a click on the ruler) is sent as off, keeping the range the processor had. A loop with a repeat
+// count stays the loop range's alone, which counts its passes.
+void ViewStateMirror::sendTransportRange()
+{
+    if (roll.getPointerRouter().getStripPress().rangeSelectActive)
+        return;
+
+    const auto& playback = roll.getPlayback();
+    const double start = playback.getLoopStart();
+    const double end = playback.getLoopEnd();
+    auto& processorTransport = side.getTransport();
+
+    if (playback.isLoopOn() && playback.getPatternLoop().repeatCount <= 0.0 && end - start >= shortestTransportRange)
+    {
+        processorTransport.setTransportRange (true, start, end);
+        return;
+    }
+
+    const auto current = processorTransport.getTransportRange();
+    processorTransport.setTransportRange (false, current.playRangeStart, current.playRangeEnd);
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The view a Scrivet keeps, in the Standalone under a virtual X server with openbox, driven with xdotool. The
+# Standalone's own project is in C major with one note on F# (MIDI 66), all 128 rows shown, so the key strip shows
+# its black keys. A Scrivet file made from it with Fold to Scale on and an expression lane of 100 pixels is named
+# on the command line: the running window opens it (Return answers the open question) and, at its next tick, the
+# roll folds to the scale plus the used pitch, the strip's one black key left being the note's row. Ctrl and the
+# wheel then zoom the roll; quitting keeps the read view in the saved state: Fold to Scale, the lane raised to 150
+# and the new zoom.
+# Usage: standalone-a2-viewstate-journey.sh BINARY TITLE
+set -uo pipefail
+binary="$1"
+title="$2"
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
+
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
+binary="$1"; title="$2"; home="$3"; scripts="$4"
+settings="$home/.config/$title.settings"
+
+source "$scripts/standalone-x-session.sh"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
+state() { python3 "$scripts/standalone-state.py" "$@"; }
+
+# The black keys of the key strip (its left edge, x 6) between the rulers (the top 180 pixels) and the expression
+# bar (the bottom 80): the roll'"'"'s rows
+black_keys() { picture dark 6 180 $((height - 80)) | wc -w; }
+shows_one_black_key() { [ "$(black_keys)" -eq 1 ]; }
+
+first_launch
+
+state put "$settings" 1:66:0:2 || fail "the saved state takes no notes"
+state set "$settings" viewZoomY=5.12 viewScrollY=55 scaleHighlight=1 scaleRoot=0 scaleMode=0 scaleFold=0 \
+    || fail "the saved state takes no key"
+folded="$home/Folded.vl"
+state scrivet "$settings" "$folded" scaleFold=1 uiExprH=100 || fail "no Scrivet file was written"
+[ "$(state attrs "$folded" scaleFold)" = "1" ] || fail "the Scrivet file has no Fold to Scale"
+zoom_before=$(state attrs "$folded" viewZoomX viewZoomY | xargs)
+
+"$binary" "$folded" >>"$home/standalone.log" 2>&1 &
+pid=$!
+w=$(window_of)
+[ -n "$w" ] || fail "no window titled $title"
+xdotool windowactivate --sync "$w" 2>/dev/null
+height=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: [0-9]*x//p")
+
+# The open question over the window: Return opens the whole Scrivet
+sleep 2
+xdotool windowactivate --sync "$w" 2>/dev/null
+xdotool key Return
+xdotool mousemove --window "$w" 700 20
+waits 10 shows_one_black_key || fail "the opened Scrivet'"'"'s view did not show: $(black_keys) black keys, not one"
+echo "the opened Scrivet shows its view: folded to C major and the used F#"
+
+# Ctrl and the wheel over the notes zoom the roll: a view the window keeps
+xdotool mousemove --window "$w" 900 500 sleep 0.2 keydown ctrl click 4 sleep 0.1 click 4 sleep 0.1 click 4 keyup ctrl
+xdotool mousemove --window "$w" 700 20
+sleep 1
+quit "$w" || fail "the window did not quit cleanly"
+
+[ "$(state attrs "$settings" scaleFold)" = "1" ] || fail "the saved state lost the opened Fold to Scale"
+[ "$(state attrs "$settings" uiExprH)" = "150" ] \
+    || fail "the expression lane of 100 was saved as $(state attrs "$settings" uiExprH), not 150"
+zoom_after=$(state attrs "$settings" viewZoomX viewZoomY | xargs)
+python3 -c "import sys; a = [float(v) for v in sys.argv[1].split()]; b = [float(v) for v in sys.argv[2].split()]; sys.exit(a == b)" \
+    "$zoom_before" "$zoom_after" || fail "the wheel left the saved zoom at $zoom_before"
+echo "the saved state keeps the opened view: Fold to Scale, a 150-pixel lane, zoom $zoom_before -> $zoom_after"
+echo "PASS"
+' bash "$binary" "$title" "$home" "$scripts"

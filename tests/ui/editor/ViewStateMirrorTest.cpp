@@ -1,0 +1,191 @@
+// The view a Scrivet keeps, between the open window's roll and the processor: written back on every tick, shown
+// again when a state is read while the window is open, and the ruler's loop sent as the transport range.
+
+#include "ui/editor/ViewStateMirror.h"
+#include "ui/editor/EditorTestSupport.h"
+
+#include "engine/notes/InstanceSettings.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ProcessorTransport.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollStripPress.h"
+#include "ui/roll/RollViewMoves.h"
+#include "ui/roll/RollViewport.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmora::ui;
+
+namespace
+{
+struct ViewLook
+{
+    float scrollBeat, zoomX, zoomY;
+    int laneHeight, keyRoot;
+};
+
+ViewLook lookOf (PianoRollEditor& roll)
+{
+    const auto& view = roll.getViewport();
+    return { view.getScrollBeat(), view.getZoomX(), view.getZoomY(), view.getDockHeight(),
+             roll.getKeyScale().getRoot() };
+}
+
+void showView (PianoRollEditor& roll, float scrollBeat, float zoomX, int laneHeight, int keyRoot)
+{
+    roll.getViewport().setDockHeight (laneHeight);
+    roll.getViewMoves().setView (scrollBeat, roll.getViewport().getScrollRow(), zoomX, roll.getViewport().getZoomY());
+    auto& keys = roll.getKeyScale();
+    keys.setKeyAndScale (keys.isHighlighted(), keyRoot, keys.getMode(), keys.getFlatsChoice());
+}
+} // namespace
+
+using ViewStateMirrorTest = editortest::EditorFixture;
+
+TEST_F (ViewStateMirrorTest, EveryTickWritesTheRollsViewSoASaveKeepsIt)
+{
+    auto& roll = editor->getPianoRoll();
+    editor->runTimerTick();
+    showView (roll, 2.0f, 2.0f, 230, 7);
+    const auto shown = lookOf (roll);
+
+    editor->runTimerTick();
+
+    const auto& settings = processor.getEditorSide().getSettings();
+    EXPECT_EQ (settings.viewScrollX.load(), shown.scrollBeat);
+    EXPECT_EQ (settings.viewZoomX.load(), shown.zoomX);
+    EXPECT_EQ (settings.uiExprH.load(), 230);
+    EXPECT_EQ (settings.scaleRoot.load(), 7);
+
+    // The saved block carries the view of that tick
+    const auto block = state();
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getIntAttribute ("uiExprH"), 230);
+}
+
+TEST_F (ViewStateMirrorTest, AStateReadWhileTheWindowIsOpenShowsItsViewAtTheNextTick)
+{
+    auto& roll = editor->getPianoRoll();
+    editor->runTimerTick();
+    showView (roll, 2.0f, 2.0f, 260, 9);
+    editor->runTimerTick();
+    const auto saved = lookOf (roll);
+    const auto block = state();
+
+    // The user moves on; the host then restores the saved state
+    showView (roll, 0.0f, 1.0f, 180, 2);
+    editor->runTimerTick();
+    ASSERT_NE (lookOf (roll).laneHeight, saved.laneHeight);
+
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+
+    // Closing the window before the next tick would keep what was read, not write the old view over it
+    EXPECT_EQ (processor.getEditorSide().getSettings().uiExprH.load(), 260);
+
+    editor->runTimerTick();
+    const auto restored = lookOf (roll);
+    EXPECT_EQ (restored.scrollBeat, saved.scrollBeat);
+    EXPECT_EQ (restored.zoomX, saved.zoomX);
+    EXPECT_EQ (restored.laneHeight, 260);
+    EXPECT_EQ (restored.keyRoot, 9);
+
+    // And the tick's write-back keeps it
+    EXPECT_EQ (processor.getEditorSide().getSettings().uiExprH.load(), 260);
+    EXPECT_EQ (processor.getEditorSide().getSettings().scaleRoot.load(), 9);
+}
+
+TEST_F (ViewStateMirrorTest, ARestoredLaneLowerThan150OpensAt150AndTheGridDivisionsStayInRange)
+{
+    struct Case
+    {
+        int storedHeight, shownHeight, storedEdo, shownEdo;
+    };
+
+    for (const auto& c : { Case { 100, 150, 0, 1 }, Case { 150, 150, 12, 12 }, Case { 320, 320, 500, 128 } })
+    {
+        editor->runTimerTick();
+        auto& settings = processor.getEditorSide().getSettings();
+        settings.uiExprH.store (c.storedHeight);
+        settings.uiEDO.store (c.storedEdo);
+        const auto block = state();
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        editor->runTimerTick();
+
+        EXPECT_EQ (editor->getPianoRoll().getViewport().getDockHeight(), c.shownHeight) << c.storedHeight;
+        EXPECT_EQ (settings.uiExprH.load(), c.shownHeight) << c.storedHeight;
+        EXPECT_EQ (settings.uiEDO.load(), c.shownEdo) << c.storedEdo;
+    }
+}
+
+TEST_F (ViewStateMirrorTest, TheRulerLoopIsSentOnceLetGoAndLoopsUnderA32ndBeatAreSentAsOff)
+{
+    auto& roll = editor->getPianoRoll();
+    auto& transport = processor.getEditorSide().getTransport();
+    auto& strip = roll.getPointerRouter().getStripPress();
+    editor->runTimerTick();
+
+    struct Case
+    {
+        bool on;
+        double start, end;
+        bool dragging;
+        bool wantActive;
+        double wantStart, wantEnd;
+    };
+
+    const Case cases[] = {
+        { true, 2.0, 6.0, false, true, 2.0, 6.0 }, // a loop: sent
+        { true, 1.0, 9.0, true, true, 2.0, 6.0 }, // its flags being dragged: nothing yet
+        { true, 1.0, 9.0, false, true, 1.0, 9.0 }, // let go: sent
+        { true, 4.0, 4.02, false, false, 1.0, 9.0 }, // under a 1/32 beat: off, the range kept
+        { true, 4.0, 4.0 + ViewStateMirror::shortestTransportRange, false, true, 4.0, 4.03125 }, // exactly 1/32
+        { false, 3.0, 5.0, false, false, 4.0, 4.03125 }, // loop off
+    };
+
+    for (const auto& c : cases)
+    {
+        roll.getPlayback().setLoop (c.on, c.start, c.end);
+        strip.rangeSelectActive = c.dragging;
+        editor->runTimerTick();
+
+        const auto range = transport.getTransportRange();
+        EXPECT_EQ (range.playRangeActive, c.wantActive) << c.start << " - " << c.end;
+        EXPECT_DOUBLE_EQ (range.playRangeStart, c.wantStart) << c.start << " - " << c.end;
+        EXPECT_DOUBLE_EQ (range.playRangeEnd, c.wantEnd) << c.start << " - " << c.end;
+    }
+
+    strip.rangeSelectActive = false;
+}
+
+TEST_F (ViewStateMirrorTest, ARestoredNoteThicknessIsAdoptedOnlyWhileTheUserSetNone)
+{
+    struct Case
+    {
+        float userThickness, documentThickness, wantThickness;
+        float userPointSize, documentPointSize, wantPointSize;
+    };
+
+    for (const auto& c :
+         { Case { -1.0f, 0.8f, 0.8f, -1.0f, 30.0f, 24.0f }, Case { 0.5f, 0.8f, 0.5f, 6.0f, 9.0f, 6.0f } })
+    {
+        editor->runTimerTick();
+        auto& settings = processor.getEditorSide().getSettings();
+        settings.noteWidthFactor.store (c.documentThickness);
+        settings.pitchPointSize.store (c.documentPointSize);
+        const auto block = state();
+        getAppSettings().setFloat ("noteThickness", c.userThickness);
+        getAppSettings().setFloat ("pointSize", c.userPointSize);
+
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        editor->runTimerTick();
+
+        EXPECT_FLOAT_EQ (getAppSettings().getFloat ("noteThickness"), c.wantThickness);
+        EXPECT_FLOAT_EQ (settings.noteWidthFactor.load(), c.wantThickness);
+        EXPECT_FLOAT_EQ (getAppSettings().getFloat ("pointSize"), c.wantPointSize);
+        EXPECT_FLOAT_EQ (settings.pitchPointSize.load(), c.wantPointSize);
+    }
+}
