@@ -5,6 +5,7 @@
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/SynthCrashFallback.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/hosting/FloatingSynthWindows.h"
 
@@ -305,14 +306,15 @@ void SoundPage::wireSoundPage()
         if (juce::MessageManager::existsAndIsCurrentThread())
             hostedPluginEditor.clearPluginEditor();
     };
-    // A hosted synth that crashes while playing is silenced and unloaded by the host; the user learns it here
+    // A hosted synth that crashes while playing is silenced and unloaded by the host; the user learns it here and
+    // the built-in synth plays on
     host.onAudioFault = [this] (const juce::String& report)
     {
-        const auto name =
-            report.fromFirstOccurrenceOf ("'", false, false).upToFirstOccurrenceOf ("' faulted", false, false);
+        const auto name = SynthCrashFallback::nameInFaultReport (report);
         editor.getServices().showToast ((name.isEmpty() ? juce::String ("The synth") : name)
                                             + " crashed and was unloaded",
                                         "The project keeps it as it was loaded. Load it again to play it.");
+        SynthCrashFallback::takeOver (editor, name);
     };
     builtInSynthPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
     builtInSamplerPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
