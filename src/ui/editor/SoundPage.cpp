@@ -303,6 +303,7 @@ void SoundPage::wireSoundPage()
     // The hosted plug-in's editor goes before the plug-in does
     host.onBeforeRelease = [this]
     {
+        // Waits for the synth macros: the names of the parameters they map are recorded here, on any thread.
         if (juce::MessageManager::existsAndIsCurrentThread())
             hostedPluginEditor.clearPluginEditor();
     };
