@@ -23,7 +23,8 @@ namespace velmora::ui
 {
 
 //==============================================================================
-// The window around the roll. The anchors, steps and overlays the roll asks about are not part of the window yet.
+// The window around the roll. Waits for the lesson overlay: the anchors, steps and overlays it asks about are
+// answered here.
 juce::Rectangle<int> VelmoraAudioProcessorEditor::RollLink::getEditorAnchorBounds (const juce::String&) { return {}; }
 
 bool VelmoraAudioProcessorEditor::RollLink::isEditorStepReached (const juce::String&) { return false; }
@@ -138,17 +139,36 @@ void VelmoraAudioProcessorEditor::RollLink::stepArrangementHistory (bool redo)
 {
     auto& arrangement = owner.side.getDocument().getArrangement();
 
-    if (redo ? arrangement.redo() : arrangement.undo())
+    if (! (redo ? arrangement.redo() : arrangement.undo()))
+        return;
+
+    arrangement.markChanged();
+
+    // A step that took away the edited pattern leaves the roll on the first pattern that holds notes (not triggers)
+    auto& playlist = owner.getPlaylistPage();
+
+    if (arrangement.findPattern (playlist.getPlaybackModes().getEditedPatternId()) == nullptr)
     {
-        arrangement.markChanged();
-        arrangementChanged();
+        for (const auto& pattern : arrangement.patterns)
+        {
+            if (pattern != nullptr && ! pattern->isTrigger)
+            {
+                playlist.selectPattern (pattern->id, 0.0);
+                break;
+            }
+        }
     }
+
+    arrangementChanged();
 }
 
+// What plays follows the changed arrangement; the playlist shows it, and a pattern or track more or less changes the
+// layout
 void VelmoraAudioProcessorEditor::RollLink::arrangementChanged()
 {
     owner.side.getDocument().rebuildArrangementPlayback();
     owner.pages->playlist->playlistView.repaint();
+    owner.resized();
 }
 
 void VelmoraAudioProcessorEditor::RollLink::selectPattern (int patternId)

@@ -5,6 +5,8 @@
 
 #include "ui/editor/EditorTestSupport.h"
 
+#include "model/plugins/PluginListEntry.h"
+#include "processor/hosting/PluginCatalog.h"
 #include "processor/plugin/ProcessorPreview.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
@@ -16,6 +18,7 @@
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/playlist/PlaylistWindow.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExportPanel.h"
 
 using namespace velmora::ui;
@@ -234,6 +237,63 @@ TEST_F (RollLinkRequests, ThePluginWindowRequestWithoutAPluginEditorChangesNothi
     link().togglePluginWindow();
     EXPECT_FALSE (view.isFloating());
     EXPECT_EQ (view.getFloatWindow(), nullptr);
+}
+
+// Undo that takes the edited pattern away leaves the roll on the first pattern of notes; redo brings the pattern back
+TEST_F (RollLinkRequests, AnArrangementUndoThatRemovesTheEditedPatternOpensTheFirstPatternOfNotes)
+{
+    auto& arrangement = processor.getDocument().getArrangement();
+    auto& modes = editor->getPlaylistPage().getPlaybackModes();
+    ASSERT_FALSE (arrangement.patterns.empty());
+    const int first = arrangement.patterns.front()->id;
+
+    auto before = arrangement.captureUndoState();
+    const int added = arrangement.addPattern ("Verse", 8.0).id;
+    ASSERT_TRUE (arrangement.commitUndoState (std::move (before)));
+    editor->getPlaylistPage().selectPattern (added, 0.0);
+    ASSERT_EQ (modes.getEditedPatternId(), added);
+
+    link().stepArrangementHistory (false);
+    EXPECT_EQ (arrangement.findPattern (added), nullptr);
+    EXPECT_EQ (modes.getEditedPatternId(), first);
+    EXPECT_EQ (editor->getPianoRoll().getDocument().getStore(), arrangement.findPattern (first)->sequence);
+
+    link().stepArrangementHistory (true);
+    EXPECT_NE (arrangement.findPattern (added), nullptr);
+    EXPECT_EQ (modes.getEditedPatternId(), first) << "redo leaves the roll where it is";
+}
+
+// A plug-in file's shown name is its file name without the extension, whatever characters it holds
+TEST_F (RollLinkRequests, APluginLoadedFromAFileIsNamedAfterTheFile)
+{
+    struct Row
+    {
+        const char* file;
+        const char* shown;
+    };
+
+    const Row rows[] = {
+        { "Plain Synth.vst3", "Plain Synth" },
+        { "Back\\slash Synth.vst3", "Back\\slash Synth" },
+        { "Two.Dots.vst3", "Two.Dots" },
+    };
+
+    auto& page = editor->getSoundPage();
+
+    for (const auto& row : rows)
+    {
+        PluginListEntry entry;
+        entry.path = temp.folder.getChildFile ("a\\b").getChildFile (row.file);
+        entry.name = entry.path.getFileNameWithoutExtension();
+        processor.getSoundSources().getPluginCatalog().deliverEntries ({ entry });
+
+        page.loadHostedPluginFile (entry.path.getFullPathName(), false);
+        EXPECT_EQ (page.hostedPluginEditor.getPlaceholderText(), juce::String (row.shown)) << row.file;
+
+        // The load fails (there is no such file); the loading screen goes
+        for (int i = 0; i < 500 && page.hostedPluginEditor.showsPlaceholder(); ++i)
+            pumpRollLinkEvents (10);
+    }
 }
 
 //==============================================================================
