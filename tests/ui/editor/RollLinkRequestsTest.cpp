@@ -12,10 +12,13 @@
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/AudioExporter.h"
+#include "ui/editor/EditorDialogs.h"
+#include "ui/editor/HostedViewGuide.h"
 #include "ui/editor/PanelWindows.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/SynthCrashFallback.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/midi/MpeGuideDialog.h"
 #include "ui/playlist/PlaylistWindow.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollDocument.h"
@@ -294,6 +297,50 @@ TEST_F (RollLinkRequests, APluginLoadedFromAFileIsNamedAfterTheFile)
         for (int i = 0; i < 500 && page.hostedPluginEditor.showsPlaceholder(); ++i)
             pumpRollLinkEvents (10);
     }
+}
+
+// The loaded synth's badge shows its MPE set-up guide: the catalogue's notes, the built-in table's row, or the
+// general steps; "Check MPE" opens the MPE check
+TEST_F (RollLinkRequests, TheHostedViewsBadgeShowsTheSynthsGuideAndCheckMpeOpensTheCheck)
+{
+    PluginListEntry listed;
+    listed.name = "Listed Synth";
+    listed.path = temp.folder.getChildFile ("Listed Synth.vst3");
+    listed.notes =
+        juce::String ("Open its MIDI page") + juce::String::charToString ((juce::juce_wchar) 31) + "Turn MPE on";
+    processor.getSoundSources().getPluginCatalog().deliverEntries ({ listed });
+
+    struct Row
+    {
+        const char* synth;
+        juce::StringArray steps;
+    };
+
+    const Row rows[] = {
+        { "Listed Synth", { "Open its MIDI page", "Turn MPE on" } },
+        { "Dexed", { "Params > MPE switch: On", "set bend range to 48" } },
+        { "Nobody's Synth",
+          { "No specific MPE guide for this synth yet", "Enable MPE in the synth's settings",
+            "Set its MPE pitch bend range to 48 (match the MPE pill)" } },
+    };
+
+    auto& view = editor->getSoundPage().hostedPluginEditor;
+    ASSERT_TRUE (view.onShowSynthGuide != nullptr);
+    ASSERT_TRUE (view.onCheckMpe != nullptr);
+
+    for (const auto& row : rows)
+    {
+        view.setPluginName (row.synth);
+        view.onShowSynthGuide();
+        auto* guide = dynamic_cast<MpeGuideDialog*> (editor->getDialogs().mpeGuideCard.get());
+        ASSERT_NE (guide, nullptr) << row.synth;
+        EXPECT_EQ (guide->getSteps(), row.steps) << row.synth;
+        EXPECT_EQ (guide->getParentComponent(), editor.get());
+    }
+
+    ASSERT_EQ (editor->getDialogs().mpeCheckCard, nullptr);
+    view.onCheckMpe();
+    EXPECT_NE (editor->getDialogs().mpeCheckCard, nullptr);
 }
 
 //==============================================================================
