@@ -3,7 +3,7 @@
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
-#include "ui/editor/HostedViewGuide.h"
+#include "ui/editor/HostedViewRequests.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/SynthCrashFallback.h"
@@ -294,7 +294,7 @@ void SoundPage::wireSoundPage()
     hostedPluginEditor.onBrowse = [this] { showSynthMenu(); };
     hostedPluginEditor.onPickSampler = [this] { useBuiltInInstrument (1, true); };
     hostedPluginEditor.onCloseSynth = [this] { side.getSoundSources().getSynthHost().unloadPlugin(); };
-    HostedViewGuide::wire (editor); // the synth's MPE guide and the MPE check from its title bar
+    HostedViewRequests::wire (editor); // the synth's MPE guide and the MPE check from its title bar
     // The view's resize grip resizes the window as the window's own grips do
     hostedPluginEditor.onResizeGripStart = [this] { editor.getWindowFrame().beginWindowDrag(); };
     hostedPluginEditor.onResizeGripDrag = [this] (int dx, int dy) { editor.getWindowFrame().dragWindowBy (dx, dy); };

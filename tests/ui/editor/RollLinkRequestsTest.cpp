@@ -13,7 +13,8 @@
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/AudioExporter.h"
 #include "ui/editor/EditorDialogs.h"
-#include "ui/editor/HostedViewGuide.h"
+#include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/HostedViewRequests.h"
 #include "ui/editor/PanelWindows.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/SynthCrashFallback.h"
@@ -341,6 +342,28 @@ TEST_F (RollLinkRequests, TheHostedViewsBadgeShowsTheSynthsGuideAndCheckMpeOpens
     ASSERT_EQ (editor->getDialogs().mpeCheckCard, nullptr);
     view.onCheckMpe();
     EXPECT_NE (editor->getDialogs().mpeCheckCard, nullptr);
+}
+
+// "Reset Size" without a docked plug-in editor returns the window to its default size; with one, "Fit window" sizes
+// the window around it
+TEST_F (RollLinkRequests, TheHostedViewsFitReturnsTheWindowToItsSizeOrFitsItAroundThePlugin)
+{
+    auto& view = editor->getSoundPage().hostedPluginEditor;
+    ASSERT_TRUE (view.onFitWindow != nullptr);
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+
+    editor->getWindowFrame().setBoundsGuarded (1000, 700);
+    ASSERT_EQ (editor->getWidth(), 1000);
+    view.onFitWindow();
+    EXPECT_EQ (editor->getWidth(), VelmoraAudioProcessorEditor::defaultWidth);
+    EXPECT_EQ (editor->getHeight(), VelmoraAudioProcessorEditor::defaultHeight);
+
+    auto plugin = std::make_unique<juce::Component>();
+    plugin->setSize (1500, 900);
+    view.setPluginEditor (std::move (plugin), "Wide Synth");
+    ASSERT_TRUE (view.hasPluginEditor());
+    view.onFitWindow();
+    EXPECT_GT (editor->getWidth(), VelmoraAudioProcessorEditor::defaultWidth) << "the window grew around the plug-in";
 }
 
 //==============================================================================

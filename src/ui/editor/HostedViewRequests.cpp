@@ -1,5 +1,7 @@
-#include "ui/editor/HostedViewGuide.h"
+#include "ui/editor/HostedViewRequests.h"
 
+#include "ui/editor/EditorWindowFit.h"
+#include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/MidiSettingsCommands.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
@@ -15,11 +17,11 @@
 namespace velmora::ui
 {
 
-const juce::String HostedViewGuide::fallbackHint { "No specific MPE guide for this synth yet, Enable MPE in the "
-                                                   "synth's settings, Set its MPE pitch bend range to 48 (match "
-                                                   "the MPE pill)" };
+const juce::String HostedViewRequests::fallbackHint { "No specific MPE guide for this synth yet, Enable MPE in the "
+                                                      "synth's settings, Set its MPE pitch bend range to 48 (match "
+                                                      "the MPE pill)" };
 
-juce::String HostedViewGuide::hintFor (VelmoraAudioProcessorEditor& editor, const juce::String& synthName)
+juce::String HostedViewRequests::hintFor (VelmoraAudioProcessorEditor& editor, const juce::String& synthName)
 {
     const auto name = synthName.trim();
 
@@ -37,7 +39,7 @@ juce::String HostedViewGuide::hintFor (VelmoraAudioProcessorEditor& editor, cons
     return fallbackHint;
 }
 
-void HostedViewGuide::wire (VelmoraAudioProcessorEditor& editor)
+void HostedViewRequests::wire (VelmoraAudioProcessorEditor& editor)
 {
     auto& view = editor.getSoundPage().hostedPluginEditor;
     auto* window = &editor;
@@ -53,6 +55,22 @@ void HostedViewGuide::wire (VelmoraAudioProcessorEditor& editor)
 
     // "Check MPE": the check that the synth answers per-note MPE
     view.onCheckMpe = [window] { window->getMidiSettings().openMpeCheckDialog(); };
+
+    // "Fit window" and "Reset Size": around the docked plug-in editor, else back to the default size
+    view.onFitWindow = [window]
+    {
+        auto& frame = window->getWindowFrame();
+        auto& fit = frame.getFit();
+
+        if (fit.isFullscreen())
+            return;
+
+        if (fit.findDockedPlugin != nullptr && fit.findDockedPlugin().has_value())
+            fit.fitToPluginView();
+        else
+            frame.setBoundsGuarded (VelmoraAudioProcessorEditor::defaultWidth,
+                                    VelmoraAudioProcessorEditor::defaultHeight);
+    };
 }
 
 } // namespace velmora::ui
