@@ -243,6 +243,26 @@ TEST_F (RollLinkRequests, ThePluginWindowRequestWithoutAPluginEditorChangesNothi
     EXPECT_EQ (view.getFloatWindow(), nullptr);
 }
 
+// With a plug-in editor the request floats it in its own window, and a second one docks it back
+TEST_F (RollLinkRequests, ThePluginWindowRequestFloatsAndDocksThePluginsEditor)
+{
+    showEditorOnDesktop();
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+    auto& view = editor->getSoundPage().hostedPluginEditor;
+    auto plugin = std::make_unique<juce::Component>();
+    plugin->setSize (600, 400);
+    view.setPluginEditor (std::move (plugin), "Some Synth");
+    ASSERT_TRUE (view.hasPluginEditor());
+    ASSERT_FALSE (view.isFloating());
+
+    link().togglePluginWindow();
+    EXPECT_TRUE (view.isFloating());
+
+    link().togglePluginWindow();
+    EXPECT_FALSE (view.isFloating());
+    EXPECT_EQ (view.getFloatWindow(), nullptr);
+}
+
 // Undo that takes the edited pattern away leaves the roll on the first pattern of notes; redo brings the pattern back
 TEST_F (RollLinkRequests, AnArrangementUndoThatRemovesTheEditedPatternOpensTheFirstPatternOfNotes)
 {
