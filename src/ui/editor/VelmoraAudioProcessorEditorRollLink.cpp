@@ -128,8 +128,8 @@ juce::String VelmoraAudioProcessorEditor::RollLink::getExportEstimate()
 
 //==============================================================================
 // Recipes and the rack macros are not reachable from the window yet; patterns are selected and the playback scope
-// switched through the editor; the roll's previews play on the processor's preview transport. The arrangement's history shares its step order with the
-// note stores', so the roll's undo takes whichever step is newer.
+// switched through the editor; the roll's previews play on the processor's preview transport. The arrangement's
+// history shares its step order with the note stores', so the roll's undo takes whichever step is newer.
 std::uint64_t VelmoraAudioProcessorEditor::RollLink::getArrangementHistoryStamp (bool redo)
 {
     return (std::uint64_t) std::max<std::int64_t> (0, owner.side.getDocument().getArrangement().getNewestSerial (redo));
