@@ -208,6 +208,40 @@ TEST_F (RollLinkRequests, TheRollsPreviewPlaysOnThePreviewTransportAndStopsOnlyI
     preview.stopPreview (-1);
 }
 
+// The roll's preview is heard: the built-in synth sounds while it plays and falls silent after its stop
+TEST_F (RollLinkRequests, TheRollsPreviewSoundsThroughTheBuiltInSynthUntilItStops)
+{
+    constexpr int blockSize = 512;
+    processor.getSoundSources().setInstrumentSource (InstrumentSource::builtInSynth);
+    processor.prepareToPlay (48000.0, blockSize);
+    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::MidiBuffer midi;
+    const auto peakOver = [&] (int blocks)
+    {
+        float peak = 0.0f;
+
+        for (int i = 0; i < blocks; ++i)
+        {
+            audio.clear();
+            midi.clear();
+            processor.processBlock (audio, midi);
+            peak = juce::jmax (peak, audio.getMagnitude (0, 0, blockSize), audio.getMagnitude (1, 0, blockSize));
+        }
+
+        return peak;
+    };
+
+    EXPECT_LT (peakOver (20), 1.0e-4f) << "silent before the preview";
+
+    ASSERT_TRUE (link().startPreview (twoNotes(), 0.0, 4.0));
+    EXPECT_GT (peakOver (40), 1.0e-3f) << "the preview sounds";
+
+    link().stopPreview();
+    peakOver (200); // the notes' release
+    EXPECT_LT (peakOver (20), 1.0e-4f) << "silent after the stop";
+    processor.releaseResources();
+}
+
 TEST_F (RollLinkRequests, TheExportEstimateIsTheAudioExportsOwn)
 {
     struct Row
