@@ -3,8 +3,10 @@
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/HostedViewRequests.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/SynthCrashFallback.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/hosting/FloatingSynthWindows.h"
 
@@ -292,6 +294,7 @@ void SoundPage::wireSoundPage()
     hostedPluginEditor.onBrowse = [this] { showSynthMenu(); };
     hostedPluginEditor.onPickSampler = [this] { useBuiltInInstrument (1, true); };
     hostedPluginEditor.onCloseSynth = [this] { side.getSoundSources().getSynthHost().unloadPlugin(); };
+    HostedViewRequests::wire (editor); // the synth's MPE guide and the MPE check from its title bar
     // The view's resize grip resizes the window as the window's own grips do
     hostedPluginEditor.onResizeGripStart = [this] { editor.getWindowFrame().beginWindowDrag(); };
     hostedPluginEditor.onResizeGripDrag = [this] (int dx, int dy) { editor.getWindowFrame().dragWindowBy (dx, dy); };
@@ -302,17 +305,19 @@ void SoundPage::wireSoundPage()
     // The hosted plug-in's editor goes before the plug-in does
     host.onBeforeRelease = [this]
     {
+        // Waits for the synth macros: the names of the parameters they map are recorded here, on any thread.
         if (juce::MessageManager::existsAndIsCurrentThread())
             hostedPluginEditor.clearPluginEditor();
     };
-    // A hosted synth that crashes while playing is silenced and unloaded by the host; the user learns it here
+    // A hosted synth that crashes while playing is silenced and unloaded by the host; the user learns it here and
+    // the built-in synth plays on
     host.onAudioFault = [this] (const juce::String& report)
     {
-        const auto name =
-            report.fromFirstOccurrenceOf ("'", false, false).upToFirstOccurrenceOf ("' faulted", false, false);
+        const auto name = SynthCrashFallback::nameInFaultReport (report);
         editor.getServices().showToast ((name.isEmpty() ? juce::String ("The synth") : name)
                                             + " crashed and was unloaded",
                                         "The project keeps it as it was loaded. Load it again to play it.");
+        SynthCrashFallback::takeOver (editor, name);
     };
     builtInSynthPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
     builtInSamplerPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };

@@ -153,6 +153,8 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     headerControl->wireHeaderPainting();
     pages->roll->pianoRoll.setHost (rollLink.get());
     pages->roll->pianoRoll.setRollHost (&side.getRollHost());
+    // Waits for the roll's state-switch blocker: the processor asks it here whether note states may switch now.
+    // Waits for the game-controller poller (Standalone): its controller states go to the roll's handler here.
     pages->roll->pianoRoll.getScan().setScanLayers (
         &side.getScanLayers()); // the processor keeps them while windows come and go
     pages->roll->pianoRoll.getMidiExport().setProcessorValues (

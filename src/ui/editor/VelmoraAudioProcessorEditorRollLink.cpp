@@ -3,8 +3,10 @@
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/MidiSettingsCommands.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/PanelWindows.h"
 #include "ui/editor/PlaylistPage.h"
 #include "ui/editor/ScrivetFileCommands.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
@@ -12,6 +14,8 @@
 #include "processor/plugin/ProcessorPreview.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraDocument.h"
+#include "ui/playlist/PlaylistWindow.h"
+#include "ui/roll/PianoRollEditor.h"
 
 #include "ui/UiNamespace.h"
 
@@ -19,8 +23,8 @@ namespace velmora::ui
 {
 
 //==============================================================================
-// The window around the roll. The anchors, steps, overlays and side windows the roll asks about are not
-// part of the window yet.
+// The window around the roll. Waits for the lesson overlay: the anchors, steps and overlays it asks about are
+// answered here.
 juce::Rectangle<int> VelmoraAudioProcessorEditor::RollLink::getEditorAnchorBounds (const juce::String&) { return {}; }
 
 bool VelmoraAudioProcessorEditor::RollLink::isEditorStepReached (const juce::String&) { return false; }
@@ -35,24 +39,75 @@ juce::Rectangle<int> VelmoraAudioProcessorEditor::RollLink::getBendRangeAnchorBo
 
 void VelmoraAudioProcessorEditor::RollLink::placeEditorOverlay (juce::Rectangle<int>) {}
 
-void VelmoraAudioProcessorEditor::RollLink::requestEditorLayout() {}
+void VelmoraAudioProcessorEditor::RollLink::requestEditorLayout() { owner.resized(); }
 
-bool VelmoraAudioProcessorEditor::RollLink::forwardKeyToEditor (const juce::KeyPress&) { return false; }
+namespace
+{
+/** True while a key the roll passed on is being offered around the window: a panel that hands its unused keys
+    back to the roll must not get the same key again.
+*/
+bool rollLinkKeyBeingForwarded = false;
+} // namespace
 
-void VelmoraAudioProcessorEditor::RollLink::togglePluginWindow() {}
+// A key the roll did not use: the playlist, while it shows, takes its edit keys (Delete and Backspace, its Ctrl
+// keys); else the panel of the window that has the keyboard focus gets it, unless it is the roll or holds it.
+bool VelmoraAudioProcessorEditor::RollLink::forwardKeyToEditor (const juce::KeyPress& key)
+{
+    if (rollLinkKeyBeingForwarded)
+        return false;
+
+    const juce::ScopedValueSetter<bool> forwarding (rollLinkKeyBeingForwarded, true);
+    auto& playlist = owner.getPlaylistPage().playlistView;
+
+    if (playlist.isVisible() && playlist.isShowing() && playlist.handleEditKey (key))
+        return true;
+
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    auto& roll = owner.getPianoRoll();
+
+    if (focused == nullptr || focused == &owner || ! owner.isParentOf (focused) || focused == &roll
+        || roll.isParentOf (focused) || focused->isParentOf (&roll) || focused == &playlist
+        || playlist.isParentOf (focused))
+        return false;
+
+    return focused->keyPressed (key);
+}
+
+// The hosted plug-in's editor floats in its own window, or docks back into the Sound page
+void VelmoraAudioProcessorEditor::RollLink::togglePluginWindow()
+{
+    auto& view = owner.getSoundPage().hostedPluginEditor;
+
+    if (view.isFloating())
+        view.setEditorDetached (false);
+    else if (view.hasPluginEditor())
+        view.setEditorDetached (true);
+}
 
 void VelmoraAudioProcessorEditor::RollLink::toggleFullscreen() { owner.windowFrame->getFit().toggleFullscreen(); }
 
 bool VelmoraAudioProcessorEditor::RollLink::isFullscreen() { return owner.windowFrame->getFit().isFullscreen(); }
 
-void VelmoraAudioProcessorEditor::RollLink::showPlaylist() {}
+// Opens the playlist when it is closed; an open one in its own window comes to the front
+void VelmoraAudioProcessorEditor::RollLink::showPlaylist()
+{
+    if (! owner.isPlaylistOpen())
+    {
+        owner.setPlaylistOpen (true);
+        return;
+    }
+
+    if (auto* window = owner.getPanelWindows().getPlaylistWindow(); window != nullptr && window->isVisible())
+        window->toFront (true);
+}
 
 void VelmoraAudioProcessorEditor::RollLink::showMidiSettings() { owner.getMidiSettings().showMidiSettings (-1); }
 
+// Waits for the trackpad performance panel: it opens here.
 void VelmoraAudioProcessorEditor::RollLink::showTrackpad() {}
 
 //==============================================================================
-// The document: the editor's own commands. The audio export is not part of the window yet.
+// The document: the editor's own commands, and the audio export's estimate for the Export panel.
 void VelmoraAudioProcessorEditor::RollLink::openScrivetFile (const juce::File& file)
 {
     owner.getFiles().openScrivetFile (file.getFullPathName());
@@ -66,12 +121,15 @@ void VelmoraAudioProcessorEditor::RollLink::exportMidi (int) { owner.getFiles().
 
 void VelmoraAudioProcessorEditor::RollLink::exportAudio() { owner.getAudioExporter().exportAudio(); }
 
-juce::String VelmoraAudioProcessorEditor::RollLink::getExportEstimate() { return {}; }
+juce::String VelmoraAudioProcessorEditor::RollLink::getExportEstimate()
+{
+    return owner.getAudioExporter().estimateAudioExport();
+}
 
 //==============================================================================
-// The preview transport, recipes and the rack macros are not reachable from the window yet; patterns are selected
-// and the playback scope switched through the editor. The arrangement's history shares its step order with the
-// note stores', so the roll's undo takes whichever step is newer.
+// Recipes and the rack macros are not reachable from the window yet; patterns are selected and the playback scope
+// switched through the editor; the roll's previews play on the processor's preview transport. The arrangement's
+// history shares its step order with the note stores', so the roll's undo takes whichever step is newer.
 std::uint64_t VelmoraAudioProcessorEditor::RollLink::getArrangementHistoryStamp (bool redo)
 {
     return (std::uint64_t) std::max<std::int64_t> (0, owner.side.getDocument().getArrangement().getNewestSerial (redo));
@@ -81,17 +139,36 @@ void VelmoraAudioProcessorEditor::RollLink::stepArrangementHistory (bool redo)
 {
     auto& arrangement = owner.side.getDocument().getArrangement();
 
-    if (redo ? arrangement.redo() : arrangement.undo())
+    if (! (redo ? arrangement.redo() : arrangement.undo()))
+        return;
+
+    arrangement.markChanged();
+
+    // A step that took away the edited pattern leaves the roll on the first pattern that holds notes (not triggers)
+    auto& playlist = owner.getPlaylistPage();
+
+    if (arrangement.findPattern (playlist.getPlaybackModes().getEditedPatternId()) == nullptr)
     {
-        arrangement.markChanged();
-        arrangementChanged();
+        for (const auto& pattern : arrangement.patterns)
+        {
+            if (pattern != nullptr && ! pattern->isTrigger)
+            {
+                playlist.selectPattern (pattern->id, 0.0);
+                break;
+            }
+        }
     }
+
+    arrangementChanged();
 }
 
+// What plays follows the changed arrangement; the playlist shows it, and a pattern or track more or less changes the
+// layout
 void VelmoraAudioProcessorEditor::RollLink::arrangementChanged()
 {
     owner.side.getDocument().rebuildArrangementPlayback();
     owner.pages->playlist->playlistView.repaint();
+    owner.resized();
 }
 
 void VelmoraAudioProcessorEditor::RollLink::selectPattern (int patternId)
@@ -115,14 +192,26 @@ void VelmoraAudioProcessorEditor::RollLink::playbackScopeChanged (bool timeline)
     owner.getPlaylistPage().timelineSwitchClicked (timeline);
 }
 
-bool VelmoraAudioProcessorEditor::RollLink::startPreview (const std::vector<NoteData>&, double, double)
+// The roll's own previews loop on the internal clock as the editor's kind; another owner's preview (the chord
+// tool's, an extension's) is not the roll's to stop or to report.
+bool VelmoraAudioProcessorEditor::RollLink::startPreview (const std::vector<NoteData>& notes, double startBeat,
+                                                          double lengthBeats)
 {
-    return false;
+    return owner.side.getPreviewControl().startPreview (notes, startBeat, lengthBeats, true,
+                                                        ProcessorPreview::editorKind);
 }
 
-void VelmoraAudioProcessorEditor::RollLink::stopPreview() {}
+void VelmoraAudioProcessorEditor::RollLink::stopPreview()
+{
+    owner.side.getPreviewControl().stopPreview (ProcessorPreview::editorKind);
+}
 
-bool VelmoraAudioProcessorEditor::RollLink::isPreviewPlaying() { return false; }
+bool VelmoraAudioProcessorEditor::RollLink::isPreviewPlaying()
+{
+    auto& preview = owner.side.getPreviewControl();
+    return preview.isPreviewActive() && preview.getPreviewKind() == ProcessorPreview::editorKind
+           && owner.side.getTransport().isInternalClockRunning();
+}
 
 bool VelmoraAudioProcessorEditor::RollLink::startToolAudition (const std::vector<NoteData>& notes, double startBeat,
                                                                double lengthBeats)

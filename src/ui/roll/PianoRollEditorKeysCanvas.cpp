@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollClipboard.h"
@@ -115,6 +116,7 @@ public:
     }
     void keysShowJoinSettings() override { roll.getToolLaunchers().showJoinSettingsDialog(); }
     void keysToggleRunner() override { roll.getRunner().toggleRunner(); }
+    bool keysForwardToEditor (const juce::KeyPress& key) override { return roll.getHost().forwardKeyToEditor (key); }
     bool keysRunExtensionShortcut (const juce::KeyPress& key) override
     {
         return roll.getInstalledExtensions().handleExtensionShortcut (key);

@@ -390,9 +390,12 @@ bool RollKeys::routeCommands (const RollContext& ctx, RollKeysCanvas& canvas, co
         return true;
     }
 
+    // Delete and Backspace that remove nothing in the roll are the window's (the open playlist removes its clips)
     if (isDeleteKey (key))
     {
-        clipboard.deleteSelection();
+        if (! clipboard.deleteSelection())
+            canvas.keysForwardToEditor (key);
+
         return true;
     }
 
@@ -464,7 +467,7 @@ bool RollKeys::routeCommands (const RollContext& ctx, RollKeysCanvas& canvas, co
         return true;
     }
 
-    return false;
+    return canvas.keysForwardToEditor (key);
 }
 
 } // namespace velmora::ui

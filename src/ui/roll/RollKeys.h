@@ -74,6 +74,13 @@ public:
     /** Ctrl+Shift+R: the runner on the focused note, on or off. */
     virtual void keysToggleRunner() = 0;
 
+    /** Offers a key the roll does not use to the window around it; true when the window used it. */
+    virtual bool keysForwardToEditor (const juce::KeyPress& key)
+    {
+        juce::ignoreUnused (key);
+        return false;
+    }
+
     /** Runs the extension entry a Ctrl+Alt shortcut is bound to; false when the key runs none. */
     virtual bool keysRunExtensionShortcut (const juce::KeyPress& key)
     {

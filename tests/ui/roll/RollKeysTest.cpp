@@ -361,3 +361,45 @@ TEST_F (RollKeysFixture, SelectAllDeleteAndUndoRestoreTheNotesExactly)
     EXPECT_TRUE (send (key ('Z', ctrl | shift)));
     EXPECT_EQ (NoteEdits::noteCount (store), 0) << "redo deletes them again";
 }
+
+// Keys the roll does not use go to its owner, and so do Delete and Backspace when they remove nothing; a key the roll
+// uses, and a Delete that removes selected notes, stay with the roll
+TEST_F (RollKeysFixture, KeysTheRollLeavesAreOfferedToItsOwner)
+{
+    struct KeyOwner : PianoRollEditor::NullHost
+    {
+        std::vector<int> offered;
+        bool takes = true;
+
+        bool forwardKeyToEditor (const juce::KeyPress& k) override
+        {
+            offered.push_back (k.getKeyCode());
+            return takes;
+        }
+    };
+
+    KeyOwner owner;
+    roll.setHost (&owner);
+    const juce::KeyPress unused (juce::KeyPress::F19Key);
+
+    EXPECT_TRUE (send (unused));
+    owner.takes = false;
+    EXPECT_FALSE (send (unused)) << "the owner's answer is the roll's";
+    EXPECT_EQ (owner.offered, (std::vector<int> { juce::KeyPress::F19Key, juce::KeyPress::F19Key }));
+
+    owner.offered.clear();
+    select ({});
+    EXPECT_TRUE (send (del));
+    EXPECT_TRUE (send (juce::KeyPress (juce::KeyPress::backspaceKey)));
+    EXPECT_EQ (owner.offered, (std::vector<int> { juce::KeyPress::deleteKey, juce::KeyPress::backspaceKey }));
+    EXPECT_EQ (store.copyNotes().size(), 3u);
+
+    owner.offered.clear();
+    select ({ a });
+    EXPECT_TRUE (send (del));
+    EXPECT_FALSE (NoteEdits::findNote (store, a).has_value());
+    EXPECT_TRUE (send (key ('A', ctrl)));
+    EXPECT_TRUE (owner.offered.empty());
+
+    roll.setHost (nullptr);
+}

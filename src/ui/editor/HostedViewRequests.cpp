@@ -1,0 +1,76 @@
+#include "ui/editor/HostedViewRequests.h"
+
+#include "ui/editor/EditorWindowFit.h"
+#include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/MidiSettingsCommands.h"
+#include "ui/editor/SoundPage.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+
+#include "model/plugins/PluginListEntry.h"
+#include "processor/hosting/PluginCatalog.h"
+#include "processor/hosting/SynthHost.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/SoundSources.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+const juce::String HostedViewRequests::fallbackHint { "No specific MPE guide for this synth yet, Enable MPE in the "
+                                                      "synth's settings, Set its MPE pitch bend range to 48 (match "
+                                                      "the MPE pill)" };
+
+juce::String HostedViewRequests::hintFor (VelmoraAudioProcessorEditor& editor, const juce::String& synthName)
+{
+    const auto name = synthName.trim();
+
+    if (name.isEmpty())
+        return fallbackHint;
+
+    for (const auto& entry : editor.getSide().getSoundSources().getPluginCatalog().getEntries())
+        if (entry.name.equalsIgnoreCase (name) && entry.notes.isNotEmpty())
+            return entry.notes;
+
+    if (const auto* row = findHint (getBuiltInSynthHints(), name.toLowerCase(), name);
+        row != nullptr && juce::String (row->notes).isNotEmpty())
+        return row->notes;
+
+    return fallbackHint;
+}
+
+void HostedViewRequests::wire (VelmoraAudioProcessorEditor& editor)
+{
+    auto& view = editor.getSoundPage().hostedPluginEditor;
+    auto* window = &editor;
+
+    // The synth's badge: its MPE set-up guide over the window
+    view.onShowSynthGuide = [window]
+    {
+        auto& host = window->getSide().getSoundSources().getSynthHost();
+        const auto name =
+            host.isPluginReady() ? host.getPluginName() : window->getSoundPage().hostedPluginEditor.getPluginName();
+        window->getMidiSettings().showMpeGuide (name, hintFor (*window, name));
+    };
+
+    // "Check MPE": the check that the synth answers per-note MPE
+    view.onCheckMpe = [window] { window->getMidiSettings().openMpeCheckDialog(); };
+
+    // "Fit window" and "Reset Size": around the docked plug-in editor, else back to the default size
+    view.onFitWindow = [window]
+    {
+        auto& frame = window->getWindowFrame();
+        auto& fit = frame.getFit();
+
+        if (fit.isFullscreen())
+            return;
+
+        if (fit.findDockedPlugin != nullptr && fit.findDockedPlugin().has_value())
+            fit.fitToPluginView();
+        else
+            frame.setBoundsGuarded (VelmoraAudioProcessorEditor::defaultWidth,
+                                    VelmoraAudioProcessorEditor::defaultHeight);
+    };
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,62 @@
+#include "ui/editor/SynthCrashFallback.h"
+
+#include "ui/editor/EditorHeader.h"
+#include "ui/editor/SoundPage.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/SoundSources.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+juce::String SynthCrashFallback::nameInFaultReport (const juce::String& report)
+{
+    if (! report.contains ("' faulted"))
+        return {};
+
+    return report.fromFirstOccurrenceOf ("'", false, false).upToFirstOccurrenceOf ("' faulted", false, false);
+}
+
+juce::String SynthCrashFallback::noticeText (const juce::String& pluginName)
+{
+    return (pluginName.isEmpty() ? juce::String ("The synth") : pluginName)
+           + " crashed while processing audio and was unloaded. The built-in synth is active; reload the plugin to "
+             "try again.";
+}
+
+void SynthCrashFallback::takeOver (VelmoraAudioProcessorEditor& editor, const juce::String& pluginName)
+{
+    auto& page = editor.getSoundPage();
+    editor.getSide().getSoundSources().setInstrumentSource (InstrumentSource::builtInSynth);
+
+    // Waits for the mapping strip's link to the host parameters: the 128 mappings are cleared and renamed here.
+    page.paramMappingStrip.setPluginHeader ("Velmora Synth", "Fully MPE compatible out of the box", 0);
+
+    // The Sound page trades the hosted plug-in's view for the synth's panel; the Piano Roll page stays as it is and
+    // the Sound page shows the synth's panel when it opens next
+    if (editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound)
+    {
+        if (! page.builtInSynthShell.isVisible())
+        {
+            page.hostedPluginEditor.setVisible (false);
+            page.builtInSynthShell.showSynthTab();
+            page.builtInSynthShell.setBounds (page.hostedPluginEditor.getBounds());
+            page.builtInSynthShell.setVisible (true);
+            page.placeMappingControls();
+            page.paramMappingStrip.setVisible (false);
+        }
+    }
+    else
+    {
+        page.requestBuiltInTab (0);
+        editor.getHeader().synthTabButton.label = page.currentSoundLabel();
+        editor.getHeader().synthTabButton.repaint();
+    }
+
+    editor.getServices().showStatus (noticeText (pluginName), noticeMs);
+}
+
+} // namespace velmora::ui
