@@ -89,6 +89,8 @@ HostedPluginEditor::HostedPluginEditor()
         if (onOpenScanSettings)
             onOpenScanSettings();
     };
+    // Shown disabled until the scan-folder and display-mode menu is wired to it
+    scanSettingsButton.setEnabled (false);
 
     for (auto* c : std::initializer_list<juce::Component*> { &searchBox, &quickScanButton, &deepScanButton, &helpButton,
                                                              &browseButton, &scanSettingsButton, &mpeColumn,

@@ -561,7 +561,7 @@ void HostedPluginEditor::GearBtnLF::drawButtonText (juce::Graphics& g, juce::Tex
     const float k = side / 24.0f;
     gear.applyTransform (
         juce::AffineTransform::scale (k).translated (inner.getCentreX() - 12.0f * k, inner.getCentreY() - 12.0f * k));
-    g.setColour (adapt (highlighted ? 0xffffffff : 0xffcbd5e1));
+    g.setColour (adapt (highlighted ? 0xffffffff : 0xffcbd5e1).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.35f));
     g.strokePath (gear, juce::PathStrokeType (1.5f * k));
 }
 
