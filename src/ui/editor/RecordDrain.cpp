@@ -151,7 +151,7 @@ void RecordDrain::reportHeldStart()
     watch.lastHeldStarts = starts;
 
     // The first look only takes the count: a start before this window opened is not news.
-    if (first && starts == 0)
+    if (first)
         return;
 
     if (const int packed = recorder.getHeldStartNote(); packed >= 0)
@@ -192,6 +192,8 @@ void RecordDrain::drainNotes()
 
     int drained = 0, lfoTotal = 0;
     NoteData note;
+    // The tick's notes reach the store's readers in one publish
+    const NoteSequence::ScopedBatch batch (store);
 
     while (drained < notesPerTick && side.getTriggers().pollAudioToUi (note))
     {
