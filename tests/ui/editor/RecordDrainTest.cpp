@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace velmora::ui;
@@ -212,6 +214,69 @@ TEST_F (RecordDrainFixture, AKeyHeldWhenRecordingStartsIsReported)
     EXPECT_TRUE (saw ("Recording started with " + midiNoteName (60, true) + " held (ch 2)"))
         << (messages.empty() ? juce::String ("none") : messages.back().text);
     recorder().setRecording (false);
+}
+
+TEST_F (RecordDrainFixture, WithTheDebugSwitchOnACapturedNoteLeavesARedGhostOfItsRawCurveAndLogsItsSteps)
+{
+    const auto log = RecordDrain::getRecordDrainLogFile();
+    log.deleteFile();
+    auto& settings = getAppSettings();
+    settings.setBool ("recordCaptureLFOs", true);
+
+    // A steady vibrato over the note: captured as LFOs, counted on the status line
+    NoteData take;
+    take.pitch = 62;
+    take.length = 4.0;
+
+    for (int k = 0; k < 200; ++k)
+        take.pitchPoints.emplace_back (k / 199.0, 0.5 * std::sin (k / 199.0 * 6.2832 * 10.0));
+
+    auto& main = processor.getDocument().getMainSequence();
+
+    for (const bool debug : { false, true })
+    {
+        messages.clear();
+        main.replaceAllNotes ({});
+        settings.setRecordDebug (debug);
+        ASSERT_TRUE (rings().pushRecordedNote (take));
+        drain.drainRecording();
+
+        const auto notes = main.copyNotes();
+        int ghosts = 0;
+
+        for (const auto& n : notes)
+        {
+            if (! n.ghosted)
+                continue;
+
+            ++ghosts;
+            EXPECT_EQ (n.colourTop, 0xffef4444u);
+            EXPECT_EQ (n.colourBottom, 0xffb91c1cu);
+            EXPECT_EQ (n.pointColour, 0xffef4444u);
+            EXPECT_FLOAT_EQ (n.lineWidth, 0.12f);
+            EXPECT_TRUE (n.lfos.empty());
+            EXPECT_EQ (n.pitchPoints.size(), take.pitchPoints.size()) << "the raw captured curve";
+        }
+
+        EXPECT_EQ (notes.size(), debug ? 2u : 1u);
+        EXPECT_EQ (ghosts, debug ? 1 : 0);
+
+        EXPECT_TRUE (std::any_of (notes.begin(), notes.end(), [] (const NoteData& n) { return ! n.lfos.empty(); }))
+            << "the vibrato became LFOs";
+
+        for (const auto& n : notes)
+            if (! n.ghosted && ! n.lfos.empty())
+                EXPECT_TRUE (
+                    saw (juce::String ((int) n.lfos.size())
+                         + (n.lfos.size() == 1 ? " LFO captured from the take" : " LFOs captured from the take")));
+    }
+
+    const auto text = log.loadFileAsString();
+    EXPECT_TRUE (text.contains ("drain: note pts=200 pressure=")) << text;
+    EXPECT_TRUE (text.contains ("  -> LFODetect::run"));
+    EXPECT_TRUE (text.contains ("  -> addNoteWithData"));
+    EXPECT_TRUE (text.contains ("\r\n"));
+    log.deleteFile();
 }
 
 //==============================================================================
