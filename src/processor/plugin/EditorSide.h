@@ -38,6 +38,7 @@ class MidiMonitorTap;
 class ProcessorMetronome;
 class ProcessorPreview;
 class ProcessorTransport;
+class ProcessorTriggers;
 class RollHost;
 class ScrivetState;
 class SoundSources;
@@ -94,6 +95,8 @@ public:
 
     /** The recording slots, the recording preview and the recorder. */
     virtual MidiCapture& getMidiCapture() = 0;
+    /** The trigger cues and the hand-over of recorded notes the window's timer polls (pollAudioToUi). */
+    virtual ProcessorTriggers& getTriggers() = 0;
 
     /** The voice input: recorder, voice bus reader, tracker and routes, control note. */
     virtual VoiceInput& getVoiceInput() = 0;

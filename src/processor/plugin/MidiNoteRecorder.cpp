@@ -274,6 +274,8 @@ void MidiNoteRecorder::startHeldKeys (const Block& block, double beat) noexcept
         first.pitch = block.channelBends != nullptr ? block.channelBends[channel] * settings.memberBendRange : 0.0;
         startVoice (*voice, channel, key, held.velocity, beat, first);
         voice->pitchOffset = first.pitch;
+        heldStartNote.store (channel * 256 + key, std::memory_order_relaxed);
+        heldStarts.fetch_add (1, std::memory_order_relaxed);
 
         if (block.resend.send != nullptr)
             block.resend.send (block.resend.context, channel, key, held.velocity);

@@ -147,6 +147,14 @@ public:
     /** Message thread: appends the notes finished since the last call, in the order they ended. */
     void takeFinishedNotes (std::vector<NoteData>& out);
 
+    /** Message thread: takes the oldest finished note into note; false when none waits. */
+    bool popFinishedNote (NoteData& note);
+
+    /** Message thread: an open editor takes the finished notes itself (counted per editor); while none does, the
+        processor's timer adds them to the notes. */
+    void setEditorTakesNotes (bool takes) noexcept { editorsTaking.fetch_add (takes ? 1 : -1); }
+    bool isEditorTakingNotes() const noexcept { return editorsTaking.load() > 0; }
+
     /** Notes lost because no finished record was free. */
     int getLostCount() const noexcept { return lost.load(); }
 
@@ -154,6 +162,16 @@ public:
     int getCapturedNoteOns() const noexcept { return capturedNoteOns.load (std::memory_order_relaxed); }
     int getCapturedNoteOffs() const noexcept { return capturedNoteOffs.load (std::memory_order_relaxed); }
     int getCapturedPoints() const noexcept { return capturedPoints.load (std::memory_order_relaxed); }
+
+    /** The recording trace: note-ons and note-offs seen while capture ran, and the blocks that captured. */
+    int getSeenNoteOns() const noexcept { return seenNoteOns.load (std::memory_order_relaxed); }
+    int getSeenNoteOffs() const noexcept { return seenNoteOffs.load (std::memory_order_relaxed); }
+    int getCaptureScans() const noexcept { return captureScans.load (std::memory_order_relaxed); }
+
+    /** Raised when capture opens a note for a key already held when it started; that key as channel x 256 + note
+        (-1 before the first). */
+    int getHeldStartCount() const noexcept { return heldStarts.load (std::memory_order_relaxed); }
+    int getHeldStartNote() const noexcept { return heldStartNote.load (std::memory_order_relaxed); }
 
     /** The channel-1 bend every voice follows, in semitones (audio thread). */
     double getCaptureGlobalBend() const noexcept { return captureGlobalBend; }
@@ -211,6 +229,8 @@ private:
     SpscRing<int, 128> done, available;
     std::atomic<int> lost { 0 }, capturedNoteOns { 0 }, capturedNoteOffs { 0 }, capturedPoints { 0 };
     std::atomic<int> captureLatencyMs { 0 };
+    std::atomic<int> seenNoteOns { 0 }, seenNoteOffs { 0 }, captureScans { 0 }, heldStarts { 0 }, heldStartNote { -1 };
+    std::atomic<int> editorsTaking { 0 };
     std::atomic<bool> recording { false }, captureNotesOn { false }, forced { false }, fineCapture { false };
     std::array<std::atomic<bool>, 4> curveArms { true, true, true, false };
     Settings settings; ///< audio thread
@@ -225,6 +245,7 @@ private:
     bool handedAny = false; ///< message thread
 
     void takeFinished (std::vector<NoteData>& out, std::vector<std::uint32_t>* takes);
+    NoteData makeFinishedNote (int index);
 };
 
 } // namespace velmora::processor

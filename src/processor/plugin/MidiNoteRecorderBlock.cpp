@@ -118,6 +118,8 @@ void MidiNoteRecorder::recordBlock (const Block& block) noexcept
 
     if (on)
     {
+        captureScans.fetch_add (1, std::memory_order_relaxed);
+
         // At most the list's first lanes; a busy list arms nothing in this block.
         armedLanes.copyArmedLanes (armedNow);
 
@@ -134,6 +136,12 @@ void MidiNoteRecorder::recordBlock (const Block& block) noexcept
                                            ? block.startBeat + block.beats * meta.samplePosition / block.numSamples
                                            : block.startBeat;
                 traceEvent (message, blockBeat, beat, on, block.playing);
+
+                if (message.isNoteOn())
+                    seenNoteOns.fetch_add (1, std::memory_order_relaxed);
+                else if (message.isNoteOff())
+                    seenNoteOffs.fetch_add (1, std::memory_order_relaxed);
+
                 handle (message, beat, block.nowMs);
                 recordLanePoint (message, beat, block);
             }
@@ -179,55 +187,73 @@ void MidiNoteRecorder::endBlock (bool switchedOn, double nowBeat) noexcept
 //==============================================================================
 void MidiNoteRecorder::takeFinishedNotes (std::vector<NoteData>& out) { takeFinished (out, nullptr); }
 
+NoteData MidiNoteRecorder::makeFinishedNote (int index)
+{
+    auto& record = finished[(size_t) index];
+    const auto& voice = record.voice;
+    NoteData note;
+    note.pitch = voice.note;
+    note.velocity = juce::jlimit (1, 127, voice.velocity);
+    note.releaseVelocity = juce::jlimit (0, 127, record.releaseVelocity);
+    note.start = juce::jmax (0.0, voice.startBeat);
+    note.length = juce::jlimit (minLength, record.longest, record.endBeat - voice.startBeat);
+
+    // The curves as the processor keeps recorded ones: times 0 to 1 across the note.
+    MidiCapture::RecordedNote recorded;
+    recorded.startTime = voice.startBeat;
+    recorded.channel = voice.channel;
+
+    const auto copy = [] (const CurvePointList& from, std::vector<MidiCapture::RecordedNote::Point>& to)
+    {
+        to.reserve (from.size());
+
+        for (const auto& p : from)
+            to.push_back ({ p.t, p.value });
+    };
+
+    copy (voice.pitch, recorded.pitch);
+    copy (voice.pressure, recorded.pressure);
+    copy (voice.slide, recorded.slide);
+    copy (voice.pan, recorded.pan);
+    const auto& arms = record.curves;
+    MidiCapture::applyRecordedCurves (recorded, note, note.length, arms[(size_t) Curve::pitch],
+                                      arms[(size_t) Curve::pressure], arms[(size_t) Curve::slide],
+                                      arms[(size_t) Curve::pan], record.keepChannel);
+
+    for (auto* list : { &record.voice.pitch, &record.voice.pressure, &record.voice.slide, &record.voice.pan })
+    {
+        list->clear();
+        list->reserve ((size_t) pointsPerList);
+    }
+
+    record.voice.active = false;
+    available.push (index);
+    return note;
+}
+
+bool MidiNoteRecorder::popFinishedNote (NoteData& note)
+{
+    int index = 0;
+
+    if (! done.pop (index))
+        return false;
+
+    note = makeFinishedNote (index);
+    return true;
+}
+
 void MidiNoteRecorder::takeFinished (std::vector<NoteData>& out, std::vector<std::uint32_t>* takes)
 {
     int index = 0;
 
     while (done.pop (index))
     {
-        auto& record = finished[(size_t) index];
-        const auto& voice = record.voice;
-        NoteData note;
-        note.pitch = voice.note;
-        note.velocity = juce::jlimit (1, 127, voice.velocity);
-        note.releaseVelocity = juce::jlimit (0, 127, record.releaseVelocity);
-        note.start = juce::jmax (0.0, voice.startBeat);
-        note.length = juce::jlimit (minLength, record.longest, record.endBeat - voice.startBeat);
-
-        // The curves as the processor keeps recorded ones: times 0 to 1 across the note.
-        MidiCapture::RecordedNote recorded;
-        recorded.startTime = voice.startBeat;
-        recorded.channel = voice.channel;
-
-        const auto copy = [] (const CurvePointList& from, std::vector<MidiCapture::RecordedNote::Point>& to)
-        {
-            to.reserve (from.size());
-
-            for (const auto& p : from)
-                to.push_back ({ p.t, p.value });
-        };
-
-        copy (voice.pitch, recorded.pitch);
-        copy (voice.pressure, recorded.pressure);
-        copy (voice.slide, recorded.slide);
-        copy (voice.pan, recorded.pan);
-        const auto& arms = record.curves;
-        MidiCapture::applyRecordedCurves (recorded, note, note.length, arms[(size_t) Curve::pitch],
-                                          arms[(size_t) Curve::pressure], arms[(size_t) Curve::slide],
-                                          arms[(size_t) Curve::pan], record.keepChannel);
-        out.push_back (std::move (note));
+        // The take is read before the record goes back to the free ones.
+        const auto noteTake = finished[(size_t) index].take;
+        out.push_back (makeFinishedNote (index));
 
         if (takes != nullptr)
-            takes->push_back (record.take);
-
-        for (auto* list : { &record.voice.pitch, &record.voice.pressure, &record.voice.slide, &record.voice.pan })
-        {
-            list->clear();
-            list->reserve ((size_t) pointsPerList);
-        }
-
-        record.voice.active = false;
-        available.push (index);
+            takes->push_back (noteTake);
     }
 }
 

@@ -26,6 +26,7 @@ ProcessorRacks& ProcessorEditorSide::getRacks() { return processor.getRacks(); }
 ProcessorTransport& ProcessorEditorSide::getTransport() { return processor.getTransport(); }
 MidiIo& ProcessorEditorSide::getMidiIo() { return processor.getMidiIo(); }
 MidiCapture& ProcessorEditorSide::getMidiCapture() { return processor.getMidiCapture(); }
+ProcessorTriggers& ProcessorEditorSide::getTriggers() { return processor.getTriggers(); }
 VoiceInput& ProcessorEditorSide::getVoiceInput() { return processor.getVoiceInput(); }
 ProcessorMetronome& ProcessorEditorSide::getMetronome() { return processor.getMetronome(); }
 ProcessorPreview& ProcessorEditorSide::getPreviewControl() { return processor.getPreviewControl(); }

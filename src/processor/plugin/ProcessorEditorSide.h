@@ -28,6 +28,7 @@ public:
     ProcessorTransport& getTransport() override;
     MidiIo& getMidiIo() override;
     MidiCapture& getMidiCapture() override;
+    ProcessorTriggers& getTriggers() override;
     VoiceInput& getVoiceInput() override;
     ProcessorMetronome& getMetronome() override;
     ProcessorPreview& getPreviewControl() override;

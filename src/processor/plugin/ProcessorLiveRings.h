@@ -102,6 +102,9 @@ struct ProcessorLiveRings
         return recordedNotes.push (note);
     }
 
+    /** Message thread: the oldest lane point the block recorded for an armed lane; false when none waits. */
+    bool popRecordedLanePoint (LanePoint& point) noexcept { return lanePoints.pop (point); }
+
     SpscRing<TimedMidi, 256> timedRing; // one non-message thread at a time (the voice analysis)
     SpscRing<TimedMidi, 256> messageTimedRing; // the message thread
     SpscRing<LanePoint, 4096> lanePoints; // audio thread to the message thread

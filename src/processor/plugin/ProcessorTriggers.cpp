@@ -52,7 +52,10 @@ bool ProcessorTriggers::pollAudioToUi (NoteData& note)
         triggerCues.collectRetiredTriggerModRoutes();
     }
 
-    return links.midiIo.getLiveRings().recordedNotes.pop (note);
+    if (links.midiIo.getLiveRings().recordedNotes.pop (note))
+        return true;
+
+    return links.popFinishedNote != nullptr && links.popFinishedNote (note);
 }
 
 } // namespace velmora::processor

@@ -9,6 +9,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "processor/ProcessorNamespace.h"
@@ -39,6 +40,7 @@ public:
         NoteEngine::BlockSettings& engineBlock;
         PreviewPlayback& preview;
         std::atomic<double>& playStartBeat;
+        std::function<bool (NoteData&)> popFinishedNote; ///< the recorder's next finished note, if any
     };
 
     explicit ProcessorTriggers (Links linksToUse);
@@ -56,7 +58,8 @@ public:
     void publishTriggerState();
 
     /** The editor's timer: applies the key learn, grows the window copies when they are short, collects retired
-        cues and routes, and pops one recorded note into note (true when there was one). */
+        cues and routes, and pops one recorded note into note (true when there was one): one the block handed
+        back, else one the recorder finished. */
     bool pollAudioToUi (NoteData& note);
 
 private:

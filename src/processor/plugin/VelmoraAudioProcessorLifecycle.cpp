@@ -82,7 +82,8 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     , sources (std::make_unique<SoundSources> (lifetimeHandle, scrivetState.settings))
     , transport (std::make_unique<ProcessorTransport> (scrivetState.settings, preview))
     , triggers (std::make_unique<ProcessorTriggers> (ProcessorTriggers::Links {
-          *document, *midiIo, renderLock, lifetimeHandle, noteEngine, engineBlock, preview, transport->playStartBeat }))
+          *document, *midiIo, renderLock, lifetimeHandle, noteEngine, engineBlock, preview, transport->playStartBeat,
+          [this] (NoteData& note) { return capture->getMidiRecorder().popFinishedNote (note); } }))
     , capture (std::make_unique<MidiCapture>())
     , hostParameters (std::make_unique<HostParameters> (
           HostParameters::Links { sources->getSynthHost(), sources->getFxChain(), sources->getBuiltInSynth(),

@@ -11,6 +11,7 @@
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/ProcessorTriggers.h"
+#include "processor/plugin/RecordedNotesTarget.h"
 #include "processor/plugin/TriggerModRoutesXml.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraAudioProcessorNested.h"
@@ -97,8 +98,10 @@ public:
         auto& processor = document.processor;
         processor.lifetimeHandle->runIfAlive ([this] { document.refreshArrangementSnapshot (false); });
 
-        // Recorded notes join the main notes here, with or without an editor.
-        processor.capture->getMidiRecorder().addFinishedNotesTo (document.mainSequence);
+        // Recorded notes join the notes being edited here while no editor takes them, so no take is lost
+        // without a window.
+        if (auto& recorder = processor.capture->getMidiRecorder(); ! recorder.isEditorTakingNotes())
+            recorder.addFinishedNotesTo (recordedNotesTarget (document));
 
         // A notes link writes this instance's edits back into the instance it mirrors.
         processor.instanceLinks->pushWhenChanged();

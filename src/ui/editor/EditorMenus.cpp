@@ -6,6 +6,7 @@
 #include "ui/editor/EditorWindowReport.h"
 #include "ui/editor/MidiSettingsCommands.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/RecordDrain.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
@@ -392,16 +393,22 @@ juce::PopupMenu EditorMenus::buildRecordMenu()
                              ? juce::String::fromUTF8 ("\xe2\x9c\x93 Notes")
                              : juce::String ("Notes"));
     menu.addSeparator();
-    // The roll's Recording Settings panel and the capture of controller moves wait for their windows: disabled
+    // The roll's Recording Settings panel waits for its window: disabled
     menu.addItem (recordingSettings, "Recording Settings...", false);
 
-    if (const auto lanes = side.getDocument().getMainSequence().getCCLanes().copyLanes(); ! lanes.empty())
+    // The lanes of the store recorded into, copied under its lock; a choice names the lane as shown here.
+    auto& drain = editor.getRecordDrain();
+
+    if (const auto& lanes = drain.copyLanesForMenu(); ! lanes.empty())
     {
         menu.addSeparator();
         menu.addSectionHeader ("CC Automation");
 
         for (size_t i = 0; i < lanes.size(); ++i)
-            menu.addItem (firstLane + (int) i, ccLaneTitle (lanes[i]), false);
+            menu.addItem (
+                firstLane + (int) i,
+                (drain.isLaneRecorded (lanes[i].id) ? juce::String::fromUTF8 ("\xe2\x9c\x93 ") : juce::String())
+                    + ccLaneTitle (lanes[i]));
     }
 
     return menu;
@@ -414,8 +421,23 @@ void EditorMenus::showRecordMenu()
     buildRecordMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&editor.getHeader().recordButton),
                                      [safeThis] (int result)
                                      {
-                                         if (safeThis != nullptr && result != 0)
+                                         if (safeThis == nullptr || result == 0)
+                                             return;
+
+                                         // A failure is reported on the status line; nothing leaves the callback.
+                                         try
+                                         {
                                              safeThis->handleRecordMenuResult (result);
+                                         }
+                                         catch (const std::exception& e)
+                                         {
+                                             safeThis->editor.getServices().showStatus (
+                                                 "Record menu failed: " + juce::String (e.what()), 5000);
+                                         }
+                                         catch (...)
+                                         {
+                                             safeThis->editor.getServices().showStatus ("Record menu failed", 5000);
+                                         }
                                      });
 }
 
@@ -428,6 +450,9 @@ void EditorMenus::handleRecordMenuResult (int result)
         editor.getHeader().recordButton.armed = recorder.isCaptureNotesOn();
         editor.getHeader().recordButton.repaint();
     }
+
+    if (result >= recordmenu::firstLane)
+        editor.getRecordDrain().toggleMenuLane (result - recordmenu::firstLane);
 
     editor.getPages().roll->pianoRoll.repaint();
 }

@@ -32,6 +32,7 @@ class ScrivetFileCommands;
 class ScrivetAutosave;
 class AudioExporter;
 class VoiceCommands;
+class RecordDrain;
 class SoundPage;
 class EditorMenus;
 class MidiSettingsCommands;
@@ -162,6 +163,7 @@ public:
     PageStack& getPages() noexcept { return *pages; }
     LoomworkPageBridge& getLoomworkBridge() noexcept { return *loomworkBridge; }
     RollLink& getRollLink() noexcept { return *rollLink; }
+    RecordDrain& getRecordDrain() noexcept { return *recordDrain; }
     bool isStandaloneWrapper() const;
     EditorSide& getSide() noexcept { return side; } ///< what the window asks of the processor
 
@@ -257,6 +259,7 @@ private:
     std::unique_ptr<ScrivetAutosave> autosave;
     std::unique_ptr<AudioExporter> audioExporter;
     std::unique_ptr<VoiceCommands> voice;
+    std::unique_ptr<RecordDrain> recordDrain; ///< recorded notes and controller takes, drained by the timer
     std::unique_ptr<EditorMenus> menus;
     std::unique_ptr<MidiSettingsCommands> midiSettings;
 

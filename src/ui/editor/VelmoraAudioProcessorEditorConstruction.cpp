@@ -12,6 +12,7 @@
 #include "ui/editor/MidiSettingsCommands.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/PanelWindows.h"
+#include "ui/editor/RecordDrain.h"
 #include "ui/editor/ScrivetAutosave.h"
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
@@ -137,6 +138,8 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     // The processor's transport, loop and metre as the window shows them
     transport = TransportView::read (side);
     side.getMidiCapture().getMidiRecorder().setFineCapture (getAppSettings().getBool ("mpeHighSampleRecording"));
+    // From now on this window takes the recorder's finished notes and the armed lanes' controller moves.
+    recordDrain = std::make_unique<RecordDrain> (side, RecordDrain::makeRollLink (pages->roll->pianoRoll));
 
     // The voice panel's route rows: the routes that are switched on, so that a reopened editor shows them again
     voice->voicePanelState.routeSlots = voiceroutes::switchedOnRoutes (side.getVoiceInput().getTracker());

@@ -38,6 +38,7 @@
 #include "ui/editor/PendingOpenFiles.h"
 #include "ui/editor/PlayheadFollowerStep.h"
 #include "ui/editor/PlaylistPage.h"
+#include "ui/editor/RecordDrain.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/ScrivetAutosave.h"
 #include "ui/editor/ScrivetFileCommands.h"
@@ -297,6 +298,9 @@ void VelmoraAudioProcessorEditor::timerCallback()
 
     pages->roll->pianoRoll.getTuningCommands().tickTuningSnap();
     pages->roll->pianoRoll.getScan().followProjectTempo (juce::Time::getMillisecondCounter());
+
+    // Recorded notes and controller moves land in the notes being edited; a controller take ends here.
+    recordDrain->drainRecording();
 
     // The key strip keeps room for its labels as the zoom changes their height; a new width repaints the roll
     {

@@ -195,13 +195,23 @@ TEST_F (EditorFixture, RecordMenuTogglesTheArmAndListsTheControllerLanes)
                                     { 20, "Recording Settings...", false, false },
                                     { 0, "", true, false },
                                     { 0, "[CC Automation]", true, false },
-                                    { 100, "Filter", false, false },
-                                    { 101, "Pitch Bend", false, false },
-                                    { 102, controllerName (11), false, false } };
+                                    { 100, "Filter", true, false },
+                                    { 101, "Pitch Bend", true, false },
+                                    { 102, controllerName (11), true, false } };
     EXPECT_EQ (itemsOf (editor->getMenus().buildRecordMenu()), armed);
 
     for (const int other : { 20, 100, 101, 7 })
         editor->getMenus().handleRecordMenuResult (other);
+
+    // The lanes chosen record their controllers: ticked in the next menu
+    const auto lanesNow = itemsOf (editor->getMenus().buildRecordMenu());
+    ASSERT_EQ (lanesNow.size(), armed.size());
+    EXPECT_EQ (lanesNow[5].text, tick + "Filter");
+    EXPECT_EQ (lanesNow[6].text, tick + "Pitch Bend");
+    EXPECT_EQ (lanesNow[7].text, controllerName (11));
+    editor->getMenus().handleRecordMenuResult (100);
+    EXPECT_EQ (itemsOf (editor->getMenus().buildRecordMenu())[5].text, "Filter");
+    editor->getMenus().handleRecordMenuResult (150); // past the lanes shown: nothing
 
     EXPECT_TRUE (processor.getMidiCapture().getMidiRecorder().isCaptureNotesOn());
     editor->getMenus().handleRecordMenuResult (1);

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "model/notes/CCAutomationLane.h"
+#include "model/notes/CurvePoint.h"
+#include "model/notes/NoteData.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::model
+{
+class NoteSequence;
+}
+
+namespace velmora::processor
+{
+class EditorSide;
+}
+
+namespace velmora::ui
+{
+
+class PianoRollEditor;
+
+/** What the window's timer does with a recording: takes the recorder's finished notes (at most 48 a tick, one
+    undo step a tick, on the store that receives them), captures their vibrato as LFOs, reduces and polishes
+    their curves, writes the controller moves of armed lanes into their lanes as they arrive and reduces each
+    lane's take when the take ends (ccTake). It also watches for a runaway capture, reports a recording that
+    began with a key held and writes the record-drain log while the recording debug switch is on.
+
+    Message thread only. While one exists the processor's own timer leaves the finished notes to it.
+*/
+class RecordDrain
+{
+public:
+    /** What the drain asks of the roll. */
+    struct Roll
+    {
+        virtual ~Roll() = default;
+        virtual void showStatusMessage (const juce::String& text, int durationMs) = 0;
+        /** Gives a note just added to store the design being edited and its row's colour. */
+        virtual void styleRecordedNote (NoteSequence& store, int noteId, int pitch) = 0;
+        virtual double getEdoStepSemitones() const = 0;
+        virtual double getEdoReferenceOffset (double pitch) const = 0;
+        virtual void repaintRoll() = 0;
+    };
+
+    /** The roll of a window as the drain sees it. */
+    static std::unique_ptr<Roll> makeRollLink (PianoRollEditor& roll);
+
+    static constexpr int notesPerTick = 48;
+    static constexpr int idleTicksToEnd = 150;
+    static constexpr std::int64_t logRotateBytes = 1048576;
+
+    RecordDrain (processor::EditorSide& side, std::unique_ptr<Roll> roll);
+    ~RecordDrain();
+
+    /** One timer tick: runaway guard, held-note notice, trace line, recorded notes, controller values, take end. */
+    void drainRecording();
+
+    /** Ends the controller take: each written lane's span is replaced by a reduced copy of its points. */
+    void ccTake();
+
+    /** One line of the record-drain log (only while the recording debug switch is on). */
+    static void appendRecordDrainBreadcrumb (const juce::String& text);
+    /** "record_drain_breadcrumbs.log" in the app-data folder. */
+    static juce::File getRecordDrainLogFile();
+
+    /** The take record: what the live writing kept for ccTake. */
+    struct Take
+    {
+        bool active = false;
+        bool wasRecording = false;
+        int idleTicks = 0;
+        int patternId = 0; ///< the pattern whose store the take writes (0: the main notes)
+        std::set<int> lanes;
+        std::map<int, CurvePointList> before;
+        std::map<int, CurvePointList> written;
+        std::map<int, std::pair<double, double>> range;
+        std::map<int, std::pair<double, double>> lastPoint;
+        double coverEnd = -1.0;
+    };
+
+    const Take& getTake() const noexcept { return take; }
+
+    /** The record menu's lanes: a copy of the recorded store's lanes (taken under its lock), kept until the next
+        menu, so that a choice names the lane it showed. */
+    const std::vector<CCAutomationLane>& copyLanesForMenu();
+    /** Whether moves of the lane's controller are recorded into it. */
+    bool isLaneRecorded (int laneId) const;
+    /** Flips the recording of the menu copy's lane at index (a lane never chosen starts off); false past the copy. */
+    bool toggleMenuLane (int index);
+
+private:
+    void guardRunaway();
+    void reportHeldStart();
+    void traceCounters();
+    void drainNotes();
+    bool drainControllers();
+    void followTakeEnd (bool pointsArrived);
+    NoteSequence* takeStore();
+
+    processor::EditorSide& side;
+    std::unique_ptr<Roll> roll;
+    Take take;
+
+    std::map<std::pair<int, int>, int> ccLaneByController;
+    const void* ccLaneMapSource = nullptr;
+    std::uint64_t ccLaneMapVersion = 0;
+    NoteSequence* ccLaneMapStore = nullptr;
+    std::map<int, CurvePointList> ccTakePending;
+    std::vector<CCAutomationLane> menuLanes;
+    std::map<int, bool> recordLanes;
+
+    JUCE_DECLARE_NON_COPYABLE (RecordDrain)
+};
+
+} // namespace velmora::ui
