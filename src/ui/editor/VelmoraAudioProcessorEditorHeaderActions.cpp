@@ -2,6 +2,7 @@
 #include "ui/editor/EditorMenus.h"
 #include "ui/editor/EditorWindowFit.h"
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/HeaderTransportClicks.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/PanelWindows.h"
@@ -36,14 +37,8 @@ void VelmoraAudioProcessorEditor::wireHeaderActions()
 
     header->followButton.onClick = [this] { setFollowPlayback (header->followButton.followMode == 0); };
     header->playButton.onClick = [this] { pages->roll->pianoRoll.getSpaceTransport().togglePlayback(); };
-    header->recordButton.onClick = [this]
-    {
-        // The arm: notes played while the transport runs are recorded into the main notes.
-        auto& recorder = side.getMidiCapture().getMidiRecorder();
-        recorder.setCaptureNotesOn (! recorder.isCaptureNotesOn());
-        header->recordButton.armed = recorder.isCaptureNotesOn();
-        header->recordButton.repaint();
-    };
+    header->recordButton.onClick = [this] { armRecordFromHeader (*this); };
+    header->loopButton.onClick = [this] { clickLoopFromHeader (*this); };
     header->followButton.onRightClick = [this] { menus->showFollowMenu(); };
     header->recordButton.onRightClick = [this] { menus->showRecordMenu(); };
 
@@ -64,10 +59,10 @@ void VelmoraAudioProcessorEditor::wireHeaderActions()
 
 void VelmoraAudioProcessorEditor::clearHeaderActions()
 {
-    for (auto* callback :
-         { &header->fileButton.onClick, &header->settingsButton.onClick, &header->followButton.onClick,
-           &header->followButton.onRightClick, &header->mixerNavButton.onClick, &header->playlistNavButton.onClick,
-           &header->fullscreenButton.onClick, &header->playButton.onClick, &header->recordButton.onClick })
+    for (auto* callback : { &header->fileButton.onClick, &header->settingsButton.onClick, &header->followButton.onClick,
+                            &header->followButton.onRightClick, &header->mixerNavButton.onClick,
+                            &header->playlistNavButton.onClick, &header->fullscreenButton.onClick,
+                            &header->playButton.onClick, &header->recordButton.onClick, &header->loopButton.onClick })
         *callback = nullptr;
 
     header->mixerNavButton.isActive = nullptr;
