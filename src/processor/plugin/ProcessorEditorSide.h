@@ -30,6 +30,7 @@ public:
     MidiCapture& getMidiCapture() override;
     VoiceInput& getVoiceInput() override;
     ProcessorMetronome& getMetronome() override;
+    std::atomic<bool>& getOutputMute() override;
     ProcessorPreview& getPreviewControl() override;
     engine::NoteEngine& getNoteEngine() override;
     OutputSettingsCopy& getOutputCopies() override;

@@ -12,6 +12,11 @@ class VelmoraAudioProcessorEditor;
 */
 void armRecordFromHeader (VelmoraAudioProcessorEditor& editor);
 
+/** The Sound button's click: mutes or unmutes the audio output (the MIDI keeps going out); the button is on while
+    the output sounds.
+*/
+void toggleOutputFromHeader (VelmoraAudioProcessorEditor& editor);
+
 /** The Loop button's click: the roll's loop off, back on, or set to the song's end, with its status message
     (1500 ms), the button lit while looping, its range mark and its tooltip.
 */

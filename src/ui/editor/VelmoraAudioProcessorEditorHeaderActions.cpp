@@ -39,6 +39,8 @@ void VelmoraAudioProcessorEditor::wireHeaderActions()
     header->playButton.onClick = [this] { pages->roll->pianoRoll.getSpaceTransport().togglePlayback(); };
     header->recordButton.onClick = [this] { armRecordFromHeader (*this); };
     header->loopButton.onClick = [this] { clickLoopFromHeader (*this); };
+    header->soundButton.soundOn = ! side.getOutputMute().load();
+    header->soundButton.onClick = [this] { toggleOutputFromHeader (*this); };
     header->followButton.onRightClick = [this] { menus->showFollowMenu(); };
     header->recordButton.onRightClick = [this] { menus->showRecordMenu(); };
 
@@ -59,10 +61,11 @@ void VelmoraAudioProcessorEditor::wireHeaderActions()
 
 void VelmoraAudioProcessorEditor::clearHeaderActions()
 {
-    for (auto* callback : { &header->fileButton.onClick, &header->settingsButton.onClick, &header->followButton.onClick,
-                            &header->followButton.onRightClick, &header->mixerNavButton.onClick,
-                            &header->playlistNavButton.onClick, &header->fullscreenButton.onClick,
-                            &header->playButton.onClick, &header->recordButton.onClick, &header->loopButton.onClick })
+    for (auto* callback :
+         { &header->fileButton.onClick, &header->settingsButton.onClick, &header->followButton.onClick,
+           &header->followButton.onRightClick, &header->mixerNavButton.onClick, &header->playlistNavButton.onClick,
+           &header->fullscreenButton.onClick, &header->playButton.onClick, &header->recordButton.onClick,
+           &header->loopButton.onClick, &header->soundButton.onClick })
         *callback = nullptr;
 
     header->mixerNavButton.isActive = nullptr;

@@ -41,6 +41,18 @@ void armRecordFromHeader (VelmoraAudioProcessorEditor& editor)
         roll.grabKeyboardFocus();
 }
 
+void toggleOutputFromHeader (VelmoraAudioProcessorEditor& editor)
+{
+    auto& mute = editor.getSide().getOutputMute();
+    const bool muted = ! mute.load();
+    mute.exchange (muted);
+
+    auto& button = editor.getHeader().soundButton;
+    button.soundOn = ! muted;
+    button.repaint();
+    editor.getPianoRoll().repaint();
+}
+
 void clickLoopFromHeader (VelmoraAudioProcessorEditor& editor)
 {
     auto& roll = editor.getPianoRoll();

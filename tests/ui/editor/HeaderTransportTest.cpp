@@ -125,6 +125,21 @@ TEST_F (EditorFixture, RecordButtonArmsAndDisarmsNoteRecording)
     }
 }
 
+TEST_F (EditorFixture, SoundButtonMutesAndUnmutesTheOutput)
+{
+    auto& sound = editor->getHeader().soundButton;
+    auto& mute = processor.getEditorSide().getOutputMute();
+    ASSERT_FALSE (mute.load());
+    EXPECT_TRUE (sound.soundOn);
+
+    for (const bool muted : { true, false })
+    {
+        pressLeft (sound);
+        EXPECT_EQ (mute.load(), muted);
+        EXPECT_EQ (sound.soundOn, ! muted);
+    }
+}
+
 //==============================================================================
 TEST_F (EditorFixture, SettingsMenuHoldsSixItemsInAPluginAndEightStandalone)
 {
