@@ -198,8 +198,9 @@ TEST_F (EditorFixture, StretchMidiToTempoRetimesTheRollsNotesInOneUndoStep)
         if (c.stretches)
         {
             store.undo();
-            EXPECT_EQ (store.copyNotes().size(), 2u);
-            EXPECT_TRUE (std::any_of (store.copyNotes().begin(), store.copyNotes().end(),
+            const auto restored = store.copyNotes();
+            EXPECT_EQ (restored.size(), 2u);
+            EXPECT_TRUE (std::any_of (restored.begin(), restored.end(),
                                       [] (const NoteData& n) { return n.start == 8.0 && n.length == 1.0; }))
                 << "one undo takes the stretch back";
         }
