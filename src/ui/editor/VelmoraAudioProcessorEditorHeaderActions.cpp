@@ -3,6 +3,7 @@
 #include "ui/editor/EditorWindowFit.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/HeaderTransportClicks.h"
+#include "ui/editor/MidiSettingsCommands.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/PanelWindows.h"
@@ -11,6 +12,7 @@
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/extensions/ExtensionReload.h"
@@ -34,6 +36,9 @@ void VelmoraAudioProcessorEditor::wireHeaderActions()
     header->fileButton.onClick = [this] { menus->showFileMenu(); };
 
     header->settingsButton.onClick = [this] { menus->showSettingsMenu(); };
+
+    // The output pill opens MIDI Settings on its first page (the pill's own press handling is the header's)
+    outputModePill->onClick = [this] { midiSettings->showMidiSettings (0); };
 
     header->followButton.onClick = [this] { setFollowPlayback (header->followButton.followMode == 0); };
     header->playButton.onClick = [this] { pages->roll->pianoRoll.getSpaceTransport().togglePlayback(); };

@@ -9,7 +9,9 @@
 #include "ui/editor/HeaderButtons.h"
 #include "ui/editor/HeaderLoopClick.h"
 #include "ui/editor/HeaderTransportClicks.h"
+#include "ui/editor/MidiSettingsCommands.h"
 #include "ui/editor/OutputLatencyMeter.h"
+#include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPlayback.h"
@@ -138,6 +140,21 @@ TEST_F (EditorFixture, SoundButtonMutesAndUnmutesTheOutput)
         EXPECT_EQ (mute.load(), muted);
         EXPECT_EQ (sound.soundOn, ! muted);
     }
+}
+
+TEST_F (EditorFixture, OutputPillOpensMidiSettings)
+{
+    VelmoraAudioProcessorEditor::OutputModePill* pill = nullptr;
+
+    for (auto* child : editor->getHeader().getChildren())
+        if (auto* typed = dynamic_cast<VelmoraAudioProcessorEditor::OutputModePill*> (child))
+            pill = typed;
+
+    ASSERT_NE (pill, nullptr);
+    ASSERT_NE (pill->onClick, nullptr);
+    EXPECT_EQ (editor->getMidiSettings().getMidiSettingsDialog(), nullptr);
+    pill->onClick();
+    EXPECT_NE (editor->getMidiSettings().getMidiSettingsDialog(), nullptr);
 }
 
 //==============================================================================
