@@ -483,12 +483,24 @@ void EditorMenus::showFollowMenu()
     const bool rollTicked = scope != 2, timelineTicked = scope != 1;
     juce::WeakReference<EditorMenus> safeThis (this);
 
-    buildFollowMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&editor.getHeader().followButton),
-                                     [safeThis, rollTicked, timelineTicked] (int result)
-                                     {
-                                         if (safeThis != nullptr && result != 0)
-                                             safeThis->handleFollowMenuResult (result, rollTicked, timelineTicked);
-                                     });
+    buildFollowMenu().showMenuAsync (
+        juce::PopupMenu::Options().withTargetComponent (&editor.getHeader().followButton),
+        [safeThis, rollTicked, timelineTicked] (int result)
+        {
+            if (safeThis == nullptr || result == 0)
+                return;
+
+            // A settings file that cannot be written is reported, never thrown on
+            try
+            {
+                safeThis->handleFollowMenuResult (result, rollTicked, timelineTicked);
+            }
+            catch (const std::exception& e)
+            {
+                safeThis->editor.getPages().roll->pianoRoll.getServices().showStatusMessage (
+                    "Follow: " + juce::String (e.what()), 4000);
+            }
+        });
 }
 
 void EditorMenus::handleFollowMenuResult (int result, bool rollTicked, bool timelineTicked)

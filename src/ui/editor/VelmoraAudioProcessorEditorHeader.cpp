@@ -48,7 +48,7 @@ void VelmoraAudioProcessorEditor::wireTempoAndMetronome()
 
 void VelmoraAudioProcessorEditor::wireUndoAndReveal()
 {
-    // An open tool window's own history takes the step first once the roll can route it there
+    // The roll's history offers the step to an open tool window first (its own history, or the paused notice)
     header->undoButton.onClick = [this] { pages->roll->pianoRoll.getHistory().undoOrRedo (false); };
     header->redoButton.onClick = [this] { pages->roll->pianoRoll.getHistory().undoOrRedo (true); };
 
