@@ -2,7 +2,8 @@
 # The header's transport and view buttons in the Standalone under a virtual X server with openbox, driven with
 # xdotool, in one launch: Record arms (its dot fills red), Loop turns the pattern's loop on (the Scrivet saved on quit
 # holds the loop on), Follow lights and its right-click "Follow moves" menu unticks "Roll" (settings.json then keeps
-# "followScope" 2, the timeline only), and the Settings menu's last item, "Fullscreen  (F11)", fills the screen.
+# "followScope" 2, the timeline only), and the Settings menu shows its 8 items, of which the last, "Fullscreen  (F11)",
+# fills the screen.
 # The header's buttons are found by their glyphs (standalone-picture.py glyphs): sound, play, mic, record,
 # metronome, loop, the tempo, follow, reveal, left to right from the header's first third.
 # Usage: standalone-a2-header-journey.sh BINARY TITLE
@@ -91,6 +92,16 @@ echo "Follow moves the timeline only"
 refocus
 press $((width - 56))
 waits 5 popup_menu_shown || fail "the gear opened no menu"
+sleep 0.5
+menu=$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)
+menu_width=$(xdotool getwindowgeometry "$menu" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+menu_height=$(xdotool getwindowgeometry "$menu" | sed -n "s/.*Geometry: [0-9]*x//p")
+# Text rows at least 5 high are items; the separators are thinner
+rows=$(xwd -silent -id "$menu" | python3 "$scripts/standalone-picture.py" inkrows 8 $((menu_width - 10)) 3 $((menu_height - 4)))
+items=0
+for run in $rows; do [ $(( ${run#*-} - ${run%-*} )) -ge 4 ] && items=$((items + 1)); done
+[ "$items" -eq 8 ] || fail "the Settings menu shows $items items, not 8 (rows: $rows)"
+echo "the Settings menu shows its 8 items"
 xdotool key Up sleep 0.2 key Return
 # The full-screen window is a new one (the title bar switches off), at least as wide as the screen
 geometry=
