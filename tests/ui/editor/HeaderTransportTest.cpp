@@ -5,6 +5,7 @@
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/ProcessorMetronome.h"
+#include "processor/plugin/ProcessorPreview.h"
 #include "ui/editor/EditorMenus.h"
 #include "ui/editor/HeaderButtons.h"
 #include "ui/editor/HeaderLoopClick.h"
@@ -124,6 +125,20 @@ TEST_F (EditorFixture, RecordButtonArmsAndDisarmsNoteRecording)
         pressLeft (record);
         EXPECT_EQ (recorder.isCaptureNotesOn(), armed);
         EXPECT_EQ (record.armed, armed);
+    }
+
+    // Disarming leaves a running preview playing; arming stops it
+    auto& preview = processor.getEditorSide().getPreviewControl();
+    const NoteSequence::NoteList notes { noteAt (0.0, 1.0) };
+
+    for (const bool armed : { false, true })
+    {
+        ASSERT_TRUE (preview.startPreview (notes, 0.0, 4.0, false, 1));
+        ASSERT_TRUE (preview.isPreviewActive());
+        pressLeft (record);
+        EXPECT_EQ (recorder.isCaptureNotesOn(), armed);
+        EXPECT_EQ (preview.isPreviewActive(), ! armed) << armed;
+        preview.stopPreview (-1);
     }
 }
 
