@@ -23,8 +23,8 @@ void toggleOutputFromHeader (VelmoraAudioProcessorEditor& editor);
 void clickLoopFromHeader (VelmoraAudioProcessorEditor& editor);
 
 /** Re-times the pattern the roll edits so that it plays at toBpm as it did at fromBpm: every note and lane time
-    is multiplied by toBpm / fromBpm (one undo step), and the hand-set loop end and a set song length with it.
-    With setTempo the standalone application takes toBpm as its tempo; inside a host the status line says which
+    is multiplied by toBpm / fromBpm (one undo step), and the trigger cues, the loop end and a set song length
+    with it. With setTempo the standalone application takes toBpm as its tempo; inside a host the status line says which
     tempo to set there. A factor within 1e-9 of 1, a tempo that is not a number or not above 0 changes nothing
     and leaves no undo step. True when it stretched.
 */

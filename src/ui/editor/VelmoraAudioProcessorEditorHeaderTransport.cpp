@@ -92,7 +92,8 @@ bool stretchMidiToTempo (VelmoraAudioProcessorEditor& editor, double fromBpm, do
         edit.commit();
     }
 
-    // The trigger cues keep their beats until the editor side reaches the processor's cue list
+    // The trigger cues and the loop end move with the notes (neither is part of the undo step)
+    side.scaleTriggerCueTimes (factor);
     auto& settings = side.getSettings();
 
     if (const double loopEnd = settings.loopEndBeat.load(); loopEnd > 0.0)

@@ -6,6 +6,7 @@
 #include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/ProcessorMetronome.h"
 #include "processor/plugin/ProcessorPreview.h"
+#include "processor/plugin/ProcessorTriggers.h"
 #include "ui/editor/EditorMenus.h"
 #include "ui/editor/HeaderButtons.h"
 #include "ui/editor/HeaderLoopClick.h"
@@ -237,6 +238,28 @@ TEST_F (EditorFixture, StretchMidiToTempoRetimesTheRollsNotesInOneUndoStep)
                 << "one undo takes the stretch back";
         }
     }
+}
+
+TEST_F (EditorFixture, StretchMovesTheTriggerCuesAndTheLoopEndWithTheNotes)
+{
+    auto& cues = processor.getTriggers().getTriggerCues();
+    velmora::processor::TriggerCue cue;
+    cue.beat = 8.0;
+    cue.endBeat = 12.0;
+    cues.getCues() = { cue };
+    processor.getSettings().loopEndBeat.store (16.0);
+
+    ASSERT_TRUE (stretchMidiToTempo (*editor, 120.0, 60.0, false));
+    ASSERT_EQ (cues.getCues().size(), 1u);
+    EXPECT_DOUBLE_EQ (cues.getCues()[0].beat, 4.0);
+    EXPECT_DOUBLE_EQ (cues.getCues()[0].endBeat, 6.0);
+    EXPECT_DOUBLE_EQ (processor.getSettings().loopEndBeat.load(), 8.0);
+    EXPECT_EQ (editor->getPianoRoll().getStatusLine().read(), "Stretched 120.0 -> 60.0 BPM");
+
+    // A refused factor leaves them
+    EXPECT_FALSE (stretchMidiToTempo (*editor, 120.0, 0.0, false));
+    EXPECT_DOUBLE_EQ (cues.getCues()[0].beat, 4.0);
+    EXPECT_DOUBLE_EQ (processor.getSettings().loopEndBeat.load(), 8.0);
 }
 
 TEST_F (EditorFixture, StretchWithTempoSetsItStandaloneAndNamesItInAHost)
