@@ -64,6 +64,11 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
                                                                         draws for a character it does not have;
                                                                         marks stand out by 60 in brightness from
                                                                         the rectangle's most common brightness
+       ... | standalone-picture.py inkrows X0 X1 Y0 Y1                prints "top-bottom" for each run of rows
+                                                                        from Y0 to Y1 with a pixel from X0 to X1
+                                                                        40 or more off the brightness at X0, Y0
+                                                                        (gaps of 3 rows join a run): the items
+                                                                        and separators of a menu
        ... | standalone-picture.py greencolumn X                      prints "top-bottom" for each run of
                                                                         note-green pixels (green well above red
                                                                         and blue) down column X; gaps of a few
@@ -397,6 +402,18 @@ elif command == "ink":
         else:
             runs.append([x, x])
     print(" ".join("%d-%d" % (left, right) for left, right in runs))
+elif command == "inkrows":
+    x0, x1, y0, y1 = numbers
+    field = max(rgb(x0, y0))
+    runs = []
+    for y in range(max(y0, 0), min(y1, height - 1) + 1):
+        if not any(abs(max(rgb(x, y)) - field) >= 40 for x in range(max(x0, 0), min(x1, width - 1) + 1)):
+            continue
+        if runs and y - runs[-1][1] <= 3:
+            runs[-1][1] = y
+        else:
+            runs.append([y, y])
+    print(" ".join("%d-%d" % (top, bottom) for top, bottom in runs))
 elif command == "boxes":
     x0, y0, w, h = numbers
     x0, y0 = max(x0, 0), max(y0, 0)

@@ -17,6 +17,8 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          note, offset in semitones), each optionally followed by
                                                          :HOX:HOY:b (an out-handle, the in-handle its mirror,
                                                          "b" for handles broken apart)
+       standalone-state.py loops SETTINGS_FILE          prints each pattern's loop: "id gh s e" (gh 1 while
+                                                         the loop is off)
        standalone-state.py routes SETTINGS_FILE         prints the voice's saved routes: "slots S" (the rows),
                                                          then one "name on target" a line
        standalone-state.py attrs FILE NAME...            prints the named attributes of the state's root, one a
@@ -116,6 +118,13 @@ def main():
         if missing:
             sys.exit("no %s in the saved state" % missing[0])
         print(" ".join(root.get(name) for name in names))
+        return
+
+    if command == "loops":
+        for pattern in root.iter("Pattern"):
+            loop = pattern.find("Loop")
+            if loop is not None:
+                print(pattern.get("id", ""), loop.get("gh", ""), loop.get("s", ""), loop.get("e", ""))
         return
 
     if command == "routes":

@@ -104,6 +104,12 @@ public:
     /** The metronome's switch and the ring of clicks the header shows. */
     virtual ProcessorMetronome& getMetronome() = 0;
 
+    /** Re-times the trigger cues by factor (a tempo stretch) and publishes them to the audio thread. */
+    virtual void scaleTriggerCueTimes (double factor) = 0;
+
+    /** The switch that silences the audio output (the MIDI still goes out); the next block reads it. */
+    virtual std::atomic<bool>& getOutputMute() = 0;
+
     /** Previews on the processor's own clock and the own playback's start and stop. */
     virtual ProcessorPreview& getPreviewControl() = 0;
 

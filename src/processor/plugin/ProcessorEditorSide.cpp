@@ -5,6 +5,7 @@
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/MidiPortChoices.h"
 #include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/SelectiveState.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
@@ -29,6 +30,14 @@ MidiCapture& ProcessorEditorSide::getMidiCapture() { return processor.getMidiCap
 ProcessorTriggers& ProcessorEditorSide::getTriggers() { return processor.getTriggers(); }
 VoiceInput& ProcessorEditorSide::getVoiceInput() { return processor.getVoiceInput(); }
 ProcessorMetronome& ProcessorEditorSide::getMetronome() { return processor.getMetronome(); }
+std::atomic<bool>& ProcessorEditorSide::getOutputMute() { return processor.requests.muteOutput; }
+
+void ProcessorEditorSide::scaleTriggerCueTimes (double factor)
+{
+    processor.getTriggers().getTriggerCues().scaleCueTimes (factor);
+    processor.getTriggers().publishTriggerState();
+}
+
 ProcessorPreview& ProcessorEditorSide::getPreviewControl() { return processor.getPreviewControl(); }
 engine::NoteEngine& ProcessorEditorSide::getNoteEngine() { return processor.getNoteEngine(); }
 OutputSettingsCopy& ProcessorEditorSide::getOutputCopies() { return processor.getOutputCopies(); }

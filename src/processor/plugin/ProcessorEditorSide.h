@@ -31,6 +31,8 @@ public:
     ProcessorTriggers& getTriggers() override;
     VoiceInput& getVoiceInput() override;
     ProcessorMetronome& getMetronome() override;
+    std::atomic<bool>& getOutputMute() override;
+    void scaleTriggerCueTimes (double factor) override;
     ProcessorPreview& getPreviewControl() override;
     engine::NoteEngine& getNoteEngine() override;
     OutputSettingsCopy& getOutputCopies() override;

@@ -62,7 +62,7 @@ void ProcessorMetronome::run (const BlockBeats& block, int numSamples, double sa
     // The editor's click ring: when the click is heard and where it falls in the bar.
     const auto slot = (size_t) (clickWriteCount.load() & 7);
     clickTimeMs[slot].store (juce::Time::getMillisecondCounterHiRes() + (offset + numSamples) * 1000.0 / rate
-                             + clickLatencyMs.load());
+                             + outputLatencyMs.load());
     clickBeatInBar[slot].store (k % juce::jmax (1, num));
     clickBeatsPerBar[slot].store (num);
     clickWriteCount.fetch_add (1);

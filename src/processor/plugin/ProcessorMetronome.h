@@ -49,6 +49,10 @@ public:
     ClickTime getClickTime (int index) const noexcept;
     int getClickWriteCount() const noexcept { return clickWriteCount.load(); }
 
+    /** The output latency in ms that each click's time includes (the editor measures it; 0 inside a host). */
+    void setOutputLatencyMs (double ms) noexcept { outputLatencyMs.store (ms); }
+    double getOutputLatencyMs() const noexcept { return outputLatencyMs.load(); }
+
     //==============================================================================
     // Audio thread.
     /** Forgets the last click, so the next playing block clicks on its first beat again. */
@@ -97,7 +101,7 @@ private:
     std::array<std::atomic<int>, 8> clickBeatInBar {};
     std::array<std::atomic<int>, 8> clickBeatsPerBar {};
     std::atomic<int> clickWriteCount { 0 };
-    std::atomic<double> clickLatencyMs { 0.0 };
+    std::atomic<double> outputLatencyMs { 0.0 };
 
     // Audio thread only: the last beat that clicked, where the click sounds restart, the waiting note-off.
     int lastClickBeatIndex = -1;

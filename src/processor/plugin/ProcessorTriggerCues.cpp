@@ -5,6 +5,7 @@
 #include "processor/plugin/TriggerModRoutesXml.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "processor/ProcessorNamespace.h"
 
@@ -153,6 +154,26 @@ void ProcessorTriggerCues::publishTriggerCues (const std::vector<TriggerBakeCue>
 
     const juce::ScopedLock sl (savingLock);
     savedCues.assign (cues.begin(), cues.begin() + (std::ptrdiff_t) count);
+}
+
+void ProcessorTriggerCues::scaleCueTimes (double factor)
+{
+    if (! std::isfinite (factor) || factor <= 0.0)
+        return;
+
+    for (auto& cue : cues)
+    {
+        cue.beat = std::max (0.0, cue.beat * factor);
+
+        if (cue.endBeat > 0.0)
+            cue.endBeat *= factor;
+
+        if (cue.loopBack >= 0.0)
+            cue.loopBack *= factor;
+
+        if (cue.loopDur > 0.0)
+            cue.loopDur *= factor;
+    }
 }
 
 std::vector<TriggerCue> ProcessorTriggerCues::copyCuesForSaving() const

@@ -87,6 +87,10 @@ public:
     void publishTriggerModRoutes();
     void collectRetiredTriggerCues();
     void collectRetiredTriggerModRoutes();
+    /** Re-times every cue by factor (above 0): its start (kept at 0 or more), an end above 0, a loop-back at 0 or
+        more and a loop length above 0; nothing for a factor not above 0 or not a number. The caller publishes.
+    */
+    void scaleCueTimes (double factor);
     /** Copies the cues and routes into a bake's configuration; true when any cue exists. */
     bool fillTriggerConfiguration (TriggerConfiguration& configuration) const;
 

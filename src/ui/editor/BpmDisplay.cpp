@@ -139,7 +139,8 @@ void BpmDisplay::mouseDown (const juce::MouseEvent& e)
         menu.addItem (1, "Type BPM...", ! hostDriven);
         menu.addItem (2, "Tap Tempo...", ! hostDriven);
         menu.addSeparator();
-        menu.addItem (3, "Stretch MIDI to BPM...");
+        // Offered while the window can open its stretch panel
+        menu.addItem (3, "Stretch MIDI to BPM...", onStretchRequest != nullptr);
 
         juce::Component::SafePointer<BpmDisplay> safeThis (this);
         menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),

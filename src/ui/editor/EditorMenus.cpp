@@ -19,6 +19,7 @@
 #include "model/platform/DesktopOpen.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/MidiCapture.h"
+#include "processor/plugin/StandaloneAudioDevice.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExportPanel.h"
@@ -334,18 +335,18 @@ juce::PopupMenu EditorMenus::buildSettingsMenu() const
     using namespace settingsmenu;
     const bool standalone = editor.isStandaloneWrapper();
 
-    // The preferences, audio, recording and camera panels, the Design modal and the shortcut editor wait for
-    // their windows: shown disabled until then
+    // The preferences, recording and camera panels and the shortcut editor wait for the roll's panels: shown
+    // disabled until then
     juce::PopupMenu menu;
     menu.addItem (userPreferences, "User Preferences...", false);
     menu.addItem (midiSettings, "MIDI Settings...");
 
     if (standalone)
-        menu.addItem (audioSettings, "Audio Settings...", false);
+        menu.addItem (audioSettings, "Audio Settings...");
 
     menu.addItem (recordingSettings, "Recording Settings...", false);
     menu.addSeparator();
-    menu.addItem (changeDesign, "Change Design", false);
+    menu.addItem (changeDesign, "Change Design");
     menu.addItem (customizeShortcuts, "Customize Shortcuts", false);
     menu.addSeparator();
     menu.addItem (cameraSettings, "Camera Settings...", false);
@@ -366,23 +367,53 @@ void EditorMenus::showSettingsMenu()
         juce::PopupMenu::Options().withTargetComponent (&editor.getHeader().settingsButton),
         [safeThis] (int result)
         {
-            if (safeThis != nullptr && result != 0)
+            if (safeThis == nullptr)
+                return;
+
+            // The gear repaints after any answer, dismissal included
+            if (result == 0)
+                safeThis->editor.getHeader().settingsButton.repaint();
+            else
                 safeThis->handleSettingsMenuResult (result);
         });
 }
 
 void EditorMenus::handleSettingsMenuResult (int result)
 {
+    // What an item opens may fail; the failure is reported and stays inside the menu's answer
+    try
+    {
+        runSettingsMenuResult (result);
+    }
+    catch (const std::exception& e)
+    {
+        editor.getPages().roll->pianoRoll.getServices().showStatusMessage ("Settings: " + juce::String (e.what()),
+                                                                           4000);
+    }
+    catch (...)
+    {
+        editor.getPages().roll->pianoRoll.getServices().showStatusMessage ("Settings: the item failed", 4000);
+    }
+
+    editor.getHeader().settingsButton.repaint();
+}
+
+void EditorMenus::runSettingsMenuResult (int result)
+{
     if (result == settingsmenu::midiSettings)
         editor.getMidiSettings().showMidiSettings (-1);
+
+    if (result == settingsmenu::audioSettings && editor.isStandaloneWrapper())
+        processor::standaloneaudio::showAudioSettings();
+
+    if (result == settingsmenu::changeDesign)
+        editor.openDesignPanel();
 
     if (result == settingsmenu::fullscreen)
     {
         editor.getWindowFrame().getFit().toggleFullscreen();
         editor.getHeader().fullscreenButton.repaint();
     }
-
-    editor.getHeader().settingsButton.repaint();
 }
 
 juce::PopupMenu EditorMenus::buildRecordMenu()
@@ -477,12 +508,24 @@ void EditorMenus::showFollowMenu()
     const bool rollTicked = scope != 2, timelineTicked = scope != 1;
     juce::WeakReference<EditorMenus> safeThis (this);
 
-    buildFollowMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&editor.getHeader().followButton),
-                                     [safeThis, rollTicked, timelineTicked] (int result)
-                                     {
-                                         if (safeThis != nullptr && result != 0)
-                                             safeThis->handleFollowMenuResult (result, rollTicked, timelineTicked);
-                                     });
+    buildFollowMenu().showMenuAsync (
+        juce::PopupMenu::Options().withTargetComponent (&editor.getHeader().followButton),
+        [safeThis, rollTicked, timelineTicked] (int result)
+        {
+            if (safeThis == nullptr || result == 0)
+                return;
+
+            // A settings file that cannot be written is reported, never thrown on
+            try
+            {
+                safeThis->handleFollowMenuResult (result, rollTicked, timelineTicked);
+            }
+            catch (const std::exception& e)
+            {
+                safeThis->editor.getPages().roll->pianoRoll.getServices().showStatusMessage (
+                    "Follow: " + juce::String (e.what()), 4000);
+            }
+        });
 }
 
 void EditorMenus::handleFollowMenuResult (int result, bool rollTicked, bool timelineTicked)

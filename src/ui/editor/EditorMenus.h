@@ -54,6 +54,8 @@ public:
     void showClearScansConfirmation();
 
 private:
+    void runSettingsMenuResult (int result);
+
     VelmoraAudioProcessorEditor& editor;
     EditorSide& side;
 

@@ -28,12 +28,9 @@ void VelmoraAudioProcessorEditor::wireTempoAndMetronome()
         resized();
     };
 
-    // Opens the roll's Stretch MIDI to BPM panel once it exists; until then the request only shows the roll.
-    header->bpmDisplay.onStretchRequest = [this]
-    {
-        if (currentPage != Page::pianoRoll)
-            setEditorView (Page::pianoRoll);
-    };
+    // "Stretch MIDI to BPM..." waits for the roll's stretch panel (its apply is stretchMidiToTempo): the item
+    // stays disabled while onStretchRequest is empty
+    header->bpmDisplay.onStretchRequest = nullptr;
 
     header->metronomeButton.isOn = side.getMetronome().isOn();
     header->metronomeButton.setTooltip (
@@ -51,7 +48,7 @@ void VelmoraAudioProcessorEditor::wireTempoAndMetronome()
 
 void VelmoraAudioProcessorEditor::wireUndoAndReveal()
 {
-    // An open tool window's own history takes the step first once the roll can route it there
+    // The roll's history offers the step to an open tool window first (its own history, or the paused notice)
     header->undoButton.onClick = [this] { pages->roll->pianoRoll.getHistory().undoOrRedo (false); };
     header->redoButton.onClick = [this] { pages->roll->pianoRoll.getHistory().undoOrRedo (true); };
 

@@ -2,6 +2,8 @@
 #include "ui/editor/EditorMenus.h"
 #include "ui/editor/EditorWindowFit.h"
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/HeaderTransportClicks.h"
+#include "ui/editor/MidiSettingsCommands.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/PanelWindows.h"
@@ -10,6 +12,7 @@
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/extensions/ExtensionReload.h"
@@ -34,16 +37,15 @@ void VelmoraAudioProcessorEditor::wireHeaderActions()
 
     header->settingsButton.onClick = [this] { menus->showSettingsMenu(); };
 
+    // The output pill opens MIDI Settings on its first page (the pill's own press handling is the header's)
+    outputModePill->onClick = [this] { midiSettings->showMidiSettings (0); };
+
     header->followButton.onClick = [this] { setFollowPlayback (header->followButton.followMode == 0); };
     header->playButton.onClick = [this] { pages->roll->pianoRoll.getSpaceTransport().togglePlayback(); };
-    header->recordButton.onClick = [this]
-    {
-        // The arm: notes played while the transport runs are recorded into the main notes.
-        auto& recorder = side.getMidiCapture().getMidiRecorder();
-        recorder.setCaptureNotesOn (! recorder.isCaptureNotesOn());
-        header->recordButton.armed = recorder.isCaptureNotesOn();
-        header->recordButton.repaint();
-    };
+    header->recordButton.onClick = [this] { armRecordFromHeader (*this); };
+    header->loopButton.onClick = [this] { clickLoopFromHeader (*this); };
+    header->soundButton.soundOn = ! side.getOutputMute().load();
+    header->soundButton.onClick = [this] { toggleOutputFromHeader (*this); };
     header->followButton.onRightClick = [this] { menus->showFollowMenu(); };
     header->recordButton.onRightClick = [this] { menus->showRecordMenu(); };
 
@@ -67,7 +69,8 @@ void VelmoraAudioProcessorEditor::clearHeaderActions()
     for (auto* callback :
          { &header->fileButton.onClick, &header->settingsButton.onClick, &header->followButton.onClick,
            &header->followButton.onRightClick, &header->mixerNavButton.onClick, &header->playlistNavButton.onClick,
-           &header->fullscreenButton.onClick, &header->playButton.onClick, &header->recordButton.onClick })
+           &header->fullscreenButton.onClick, &header->playButton.onClick, &header->recordButton.onClick,
+           &header->loopButton.onClick, &header->soundButton.onClick })
         *callback = nullptr;
 
     header->mixerNavButton.isActive = nullptr;

@@ -7,6 +7,7 @@
 #include "ui/editor/EditorWindowFit.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/HeaderPaintControl.h"
+#include "ui/editor/OutputLatencyMeter.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/roll/RollCanvasOverlays.h"
@@ -33,6 +34,7 @@
 #include "processor/plugin/ProcessorSharedState.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
+#include "processor/plugin/StandaloneAudioDevice.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/PendingOpenFiles.h"
@@ -83,6 +85,7 @@ struct VelmoraAudioProcessorEditor::TimerState
     bool pluginReady = false;
     int pluginLoadCount = 0;
     int beatsTaken = 0; ///< beat events of the processor's ring taken so far
+    OutputLatencyMeter outputLatency; ///< the output latency the beat times include, every 60th tick
     std::optional<double> startMarker; ///< the roll's play cursor as last seen
     std::optional<int> stateReads; ///< the processor's count of state reads as last seen
     int playlistHeight = 0; ///< the playlist's preferred docked height as last laid out
@@ -516,6 +519,9 @@ void VelmoraAudioProcessorEditor::updateTempoDisplay()
 void VelmoraAudioProcessorEditor::updateBeatFeed()
 {
     auto& state = *timerState;
+
+    // Only the standalone application lends its device manager; inside a host the latency stays 0
+    state.outputLatency.tick (side.getMetronome(), processor::standaloneaudio::getDeviceManager());
     const int count = side.getMetronome().getClickWriteCount();
 
     if (! isPlayingForTimer())

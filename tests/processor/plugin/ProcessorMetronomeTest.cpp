@@ -79,3 +79,28 @@ TEST (ProcessorMetronome, BarLineClickIsAccented)
     EXPECT_EQ (velocity, 110);
 }
 } // namespace
+
+namespace
+{
+TEST (ProcessorMetronome, ClickTimeIncludesTheMeasuredOutputLatency)
+{
+    // The same beat heard through 0 ms and through 250 ms of output latency
+    double heardAt[2] = {};
+
+    for (const int withLatency : { 0, 1 })
+    {
+        proctest::ProcessorRig rig (256);
+        rig.processor->getMetronome().setOutputLatencyMs (withLatency == 1 ? 250.0 : 0.0);
+        rig.head.playing = true;
+        rig.head.ppq = 1.0 - 100.0 * 2.0 / 48000.0;
+
+        const double before = juce::Time::getMillisecondCounterHiRes();
+        rig.run();
+        const auto click = rig.processor->getMetronome().getClickTime (0);
+        ASSERT_EQ (rig.processor->getMetronome().getClickWriteCount(), 1) << withLatency;
+        heardAt[withLatency] = click.timeMs - before;
+    }
+
+    EXPECT_NEAR (heardAt[1] - heardAt[0], 250.0, 20.0);
+}
+} // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace velmora::processor;
 
 namespace
@@ -316,4 +318,43 @@ TEST (ProcessorEditorAccess, TheBlockLearnsATriggerKeyFromItsInputOrTheRollsKeys
     p.getTriggers().pollAudioToUi (out);
     EXPECT_EQ (cues.getCues()[0].note, 65);
     EXPECT_EQ (cues.getCues()[1].note, 52);
+}
+
+//==============================================================================
+TEST (ProcessorTriggerCues, ScaleCueTimesRetimesSetTimesOnly)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        double factor;
+        double beat, endBeat, loopBack, loopDur; // of the cue at 8, end 12, loop-back 0, length 2 afterwards
+        double noneEnd, noneBack, noneDur; // of the cue without an end, loop-back or length (-1 each)
+    } cases[] = {
+        { 0.5, 4.0, 6.0, 0.0, 1.0, -1.0, -1.0, -1.0 },  { 2.0, 16.0, 24.0, 0.0, 4.0, -1.0, -1.0, -1.0 },
+        { 0.0, 8.0, 12.0, 0.0, 2.0, -1.0, -1.0, -1.0 }, { -1.0, 8.0, 12.0, 0.0, 2.0, -1.0, -1.0, -1.0 },
+        { nan, 8.0, 12.0, 0.0, 2.0, -1.0, -1.0, -1.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        ProcessorTriggerCues cues;
+        TriggerCue set;
+        set.beat = 8.0;
+        set.endBeat = 12.0;
+        set.loopBack = 0.0;
+        set.loopDur = 2.0;
+        TriggerCue none;
+        none.beat = 1.0;
+        cues.getCues() = { set, none };
+
+        cues.scaleCueTimes (c.factor);
+        const auto& out = cues.getCues();
+        EXPECT_DOUBLE_EQ (out[0].beat, c.beat) << c.factor;
+        EXPECT_DOUBLE_EQ (out[0].endBeat, c.endBeat) << c.factor;
+        EXPECT_DOUBLE_EQ (out[0].loopBack, c.loopBack) << c.factor;
+        EXPECT_DOUBLE_EQ (out[0].loopDur, c.loopDur) << c.factor;
+        EXPECT_DOUBLE_EQ (out[1].endBeat, c.noneEnd) << c.factor;
+        EXPECT_DOUBLE_EQ (out[1].loopBack, c.noneBack) << c.factor;
+        EXPECT_DOUBLE_EQ (out[1].loopDur, c.noneDur) << c.factor;
+    }
 }

@@ -80,12 +80,13 @@ const juce::String fullscreenTicked = juce::String::fromUTF8 ("\xe2\x9c\x93 Full
 //==============================================================================
 TEST_F (EditorFixture, SettingsMenuOffersItsItemsAndRunsFullscreen)
 {
-    // In a plug-in: six items, those whose panels are not built yet disabled, and no full screen
+    // In a plug-in: six items, those whose panels are not built yet disabled (Change Design opens the Design
+    // panel), and no full screen
     const std::vector<Item> plugin { { 3, "User Preferences...", false, false },
                                      { 6, "MIDI Settings...", true, false },
                                      { 4, "Recording Settings...", false, false },
                                      { 0, "", true, false },
-                                     { 2, "Change Design", false, false },
+                                     { 2, "Change Design", true, false },
                                      { 1, "Customize Shortcuts", false, false },
                                      { 0, "", true, false },
                                      { 5, "Camera Settings...", false, false } };
@@ -110,7 +111,7 @@ TEST_F (EditorFixture, SettingsMenuOffersItsItemsAndRunsFullscreen)
     for (const bool fullscreen : { false, true })
     {
         auto expected = plugin;
-        expected.insert (expected.begin() + 2, { 7, "Audio Settings...", false, false });
+        expected.insert (expected.begin() + 2, { 7, "Audio Settings...", true, false });
         expected.push_back ({ 8, fullscreen ? fullscreenTicked : juce::String ("Fullscreen  (F11)"), true, false });
         EXPECT_EQ (itemsOf (standalone->getMenus().buildSettingsMenu()), expected);
         EXPECT_EQ (standalone->getWindowFrame().getFit().isFullscreen(), fullscreen);

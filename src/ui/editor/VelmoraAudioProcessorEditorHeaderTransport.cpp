@@ -1,0 +1,138 @@
+#include "ui/editor/HeaderTransportClicks.h"
+
+#include "ui/editor/EditorHeader.h"
+#include "ui/editor/HeaderLoopClick.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+
+#include "engine/notes/InstanceSettings.h"
+#include "model/notes/NoteEdits.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/MidiCapture.h"
+#include "processor/plugin/ProcessorPreview.h"
+#include "processor/plugin/VelmoraDocument.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollSongLength.h"
+
+#include <cmath>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+void armRecordFromHeader (VelmoraAudioProcessorEditor& editor)
+{
+    auto& side = editor.getSide();
+    auto& recorder = side.getMidiCapture().getMidiRecorder();
+    const bool arm = ! recorder.isCaptureNotesOn();
+
+    // A preview that plays while recording arms would be recorded over: it stops first
+    if (arm && side.getPreviewControl().isPreviewActive())
+        side.getPreviewControl().stopPreview (-1);
+
+    recorder.setCaptureNotesOn (arm);
+    auto& button = editor.getHeader().recordButton;
+    button.armed = arm;
+    button.repaint();
+
+    if (auto& roll = editor.getPianoRoll(); roll.isShowing())
+        roll.grabKeyboardFocus();
+}
+
+void toggleOutputFromHeader (VelmoraAudioProcessorEditor& editor)
+{
+    auto& mute = editor.getSide().getOutputMute();
+    const bool muted = ! mute.load();
+    mute.exchange (muted);
+
+    auto& button = editor.getHeader().soundButton;
+    button.soundOn = ! muted;
+    button.repaint();
+    editor.getPianoRoll().repaint();
+}
+
+void clickLoopFromHeader (VelmoraAudioProcessorEditor& editor)
+{
+    auto& roll = editor.getPianoRoll();
+    auto& button = editor.getHeader().loopButton;
+    const auto outcome =
+        clickLoopButton (roll.getPlayback(), roll.getSongLength().getSongLengthBeats(), button.hostLoopInCharge);
+
+    if (outcome.statusText.isNotEmpty())
+        roll.getServices().showStatusMessage (outcome.statusText, 1500);
+
+    button.loopOn = outcome.lit;
+    button.rangeMark = outcome.rangeMark;
+    button.setTooltip (outcome.tooltip);
+    button.repaint();
+    roll.repaint();
+}
+
+bool stretchMidiToTempo (VelmoraAudioProcessorEditor& editor, double fromBpm, double toBpm, bool setTempo)
+{
+    if (! std::isfinite (fromBpm) || ! std::isfinite (toBpm) || fromBpm <= 0.0 || toBpm <= 0.0)
+        return false;
+
+    const double factor = toBpm / fromBpm;
+
+    if (! std::isfinite (factor) || factor <= 0.0 || std::abs (factor - 1.0) < 1.0e-9)
+        return false;
+
+    auto& roll = editor.getPianoRoll();
+    auto& side = editor.getSide();
+
+    // The store the roll shows takes the stretch, so one Ctrl+Z there takes it back
+    auto* store = roll.getContext().document.getStore();
+    auto& target = store != nullptr ? *store : side.getDocument().getMainSequence();
+    {
+        auto edit = target.edit (NoteSequence::UndoStep::take);
+        NoteEdits::scaleTimes (NoteEdits::Scope (edit), 0.0, factor);
+        edit.commit();
+    }
+
+    // The trigger cues and the loop end move with the notes (neither is part of the undo step)
+    side.scaleTriggerCueTimes (factor);
+    auto& settings = side.getSettings();
+
+    if (const double loopEnd = settings.loopEndBeat.load(); loopEnd > 0.0)
+        settings.loopEndBeat.store (loopEnd * factor);
+
+    auto& playback = roll.getPlayback();
+
+    if (auto loop = playback.getPatternLoop(); loop.handSetEnd > 0.0)
+    {
+        loop.start = std::max (0.0, loop.start * factor);
+        loop.handSetEnd *= factor;
+        playback.setPatternLoop (loop);
+    }
+
+    if (auto& length = roll.getSongLength(); length.isSongLengthSet() && length.getSetSongLengthBeats() > 0.0)
+        length.setSongLength (true, length.getSetSongLengthBeats() * factor);
+
+    if (setTempo && ! editor.isStandaloneWrapper())
+    {
+        roll.getServices().showStatusMessage ("MIDI stretched - now set your DAW tempo to " + juce::String (toBpm, 2),
+                                              6000);
+        roll.repaint();
+        editor.resized();
+        return true;
+    }
+
+    if (setTempo)
+    {
+        settings.tempoBpm.store (toBpm);
+        auto& display = editor.getHeader().bpmDisplay;
+        display.userBpm = toBpm;
+        display.repaint();
+    }
+
+    roll.repaint();
+    editor.resized();
+    roll.getServices().showStatusMessage (
+        "Stretched " + juce::String (fromBpm, 1) + " -> " + juce::String (toBpm, 1) + " BPM", 4000);
+    return true;
+}
+
+} // namespace velmora::ui
