@@ -8,14 +8,24 @@
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollGridCache.h"
+#include "ui/roll/RollGridPainter.h"
+#include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollStripPress.h"
+#include "ui/roll/RollThemeLook.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollViewMoves.h"
 #include "ui/roll/RollViewport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace velmora::ui;
 
@@ -187,5 +197,85 @@ TEST_F (ViewStateMirrorTest, ARestoredNoteThicknessIsAdoptedOnlyWhileTheUserSetN
         EXPECT_FLOAT_EQ (settings.noteWidthFactor.load(), c.wantThickness);
         EXPECT_FLOAT_EQ (getAppSettings().getFloat ("pointSize"), c.wantPointSize);
         EXPECT_FLOAT_EQ (settings.pitchPointSize.load(), c.wantPointSize);
+    }
+}
+
+TEST_F (ViewStateMirrorTest, GridRevealMarkerAndJoinValuesAreSavedAndAStateReadShowsThemAtTheNextTick)
+{
+    auto& roll = editor->getPianoRoll();
+    auto& settings = processor.getEditorSide().getSettings();
+    auto& join = roll.getToolLaunchers().getJoinTool().getSettings();
+
+    struct Case
+    {
+        const char* key;
+        double saved, other;
+        std::function<void (double)> setOnRoll;
+        std::function<double()> shownOnRoll;
+        std::function<double()> stored;
+    };
+
+    const Case cases[] = {
+        { "uiGridVis", 0.0, 1.0, [&] (double v) { roll.getPaintPass().getGrid().getCache().setGridVisible (v != 0.0); },
+          [&] { return roll.getPaintPass().getGrid().getCache().isGridVisible() ? 1.0 : 0.0; },
+          [&] { return settings.uiGridVis.load() ? 1.0 : 0.0; } },
+        { "uiReveal", 1.0, 0.0, [&] (double v) { roll.getNoteLayerView().setRevealMode (v != 0.0); },
+          [&] { return roll.getNoteLayerView().isRevealMode() ? 1.0 : 0.0; },
+          [&] { return settings.uiReveal.load() ? 1.0 : 0.0; } },
+        { "uiMarker", 12.5, 3.0, [&] (double v) { roll.getPlayback().setCursor (v); },
+          [&] { return roll.getPlayback().getCursor(); }, [&] { return settings.uiMarker.load(); } },
+        { "spaceBarDAW", 1.0, 0.0,
+          [&] (double v) { roll.getPointerRouter().getHeaderStripPresses().spaceDrivesHost = v != 0.0; },
+          [&] { return roll.getPointerRouter().getHeaderStripPresses().spaceDrivesHost ? 1.0 : 0.0; },
+          [&] { return settings.spaceBarDAW.load() ? 1.0 : 0.0; } },
+        { "joinLen", 0.75, 0.25, [&] (double v) { join.transitionLength = v; }, [&] { return join.transitionLength; },
+          [&] { return settings.joinLen.load(); } },
+        { "joinRand", 1.0, 0.0, [&] (double v) { join.randomize = v != 0.0; },
+          [&] { return join.randomize ? 1.0 : 0.0; }, [&] { return settings.joinRand.load() ? 1.0 : 0.0; } },
+        { "joinRMin", 0.125, 0.05, [&] (double v) { join.randomMin = v; }, [&] { return join.randomMin; },
+          [&] { return settings.joinRMin.load(); } },
+        { "joinRMax", 2.5, 1.0, [&] (double v) { join.randomMax = v; }, [&] { return join.randomMax; },
+          [&] { return settings.joinRMax.load(); } },
+        { "joinSmart", 0.0, 1.0, [&] (double v) { join.smartVoices = v != 0.0; },
+          [&] { return join.smartVoices ? 1.0 : 0.0; }, [&] { return settings.joinSmart.load() ? 1.0 : 0.0; } },
+    };
+
+    editor->runTimerTick();
+
+    for (const auto& c : cases)
+        c.setOnRoll (c.saved);
+
+    editor->runTimerTick();
+    const auto block = state();
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+
+    for (const auto& c : cases)
+    {
+        EXPECT_DOUBLE_EQ (c.stored(), c.saved) << c.key;
+        EXPECT_DOUBLE_EQ (xml->getDoubleAttribute (c.key, -99.0), c.saved) << c.key; // the save keeps the tick's
+        c.setOnRoll (c.other);
+    }
+
+    editor->runTimerTick();
+
+    for (const auto& c : cases)
+        ASSERT_DOUBLE_EQ (c.stored(), c.other) << c.key;
+
+    // Saved with the view, though a read leaves them to the theme and the panel's own opening
+    roll.getThemeLook().setGridOpacity (0.3f);
+    roll.getPointerRouter().getHeaderStripPresses().linkPanelOpen = true;
+    editor->runTimerTick();
+    EXPECT_FLOAT_EQ (settings.uiGridOp.load(), 0.3f);
+    EXPECT_TRUE (settings.uiLinkPanel.load());
+    roll.getPointerRouter().getHeaderStripPresses().linkPanelOpen = false;
+
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    editor->runTimerTick();
+
+    for (const auto& c : cases)
+    {
+        EXPECT_DOUBLE_EQ (c.shownOnRoll(), c.saved) << c.key;
+        EXPECT_DOUBLE_EQ (c.stored(), c.saved) << c.key;
     }
 }
