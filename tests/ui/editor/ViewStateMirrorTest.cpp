@@ -3,6 +3,8 @@
 
 #include "ui/editor/ViewStateMirror.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/EditorWindowFit.h"
+#include "ui/editor/EditorWindowFrame.h"
 
 #include "engine/notes/InstanceSettings.h"
 #include "processor/plugin/EditorSide.h"
@@ -278,4 +280,35 @@ TEST_F (ViewStateMirrorTest, GridRevealMarkerAndJoinValuesAreSavedAndAStateReadS
         EXPECT_DOUBLE_EQ (c.shownOnRoll(), c.saved) << c.key;
         EXPECT_DOUBLE_EQ (c.stored(), c.saved) << c.key;
     }
+}
+
+TEST (ViewStateMirrorWindow, AStateReadInFullScreenKeepsTheWindowOnItsWholeDisplay)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    VelmoraAudioProcessor standaloneProcessor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    VelmoraAudioProcessorEditor standalone (standaloneProcessor);
+    juce::DocumentWindow window ("Velmora", juce::Colours::black, 0);
+    window.setContentNonOwned (&standalone, true);
+    window.setBounds (100, 80, 1200, 800);
+
+    juce::MemoryBlock block;
+    standaloneProcessor.getStateInformation (block);
+    standalone.runTimerTick();
+    standalone.getWindowFrame().getFit().toggleFullscreen();
+    ASSERT_TRUE (standalone.getWindowFrame().getFit().isFullscreen());
+
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window.getScreenBounds());
+    ASSERT_NE (display, nullptr);
+    const auto whole = display->totalArea.expanded (1);
+    EXPECT_EQ (window.getBounds(), whole);
+
+    // The system moved the window meanwhile; the tick that shows the read fits it to its display again
+    window.setBounds (40, 40, 1000, 700);
+    standaloneProcessor.setStateInformation (block.getData(), (int) block.getSize());
+    standalone.runTimerTick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_EQ (window.getBounds(), whole);
+
+    window.clearContentComponent();
 }
