@@ -5,6 +5,8 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/EditorWindowFit.h"
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/PlaybackModeController.h"
+#include "ui/editor/PlaylistPage.h"
 
 #include "engine/notes/InstanceSettings.h"
 #include "processor/plugin/EditorSide.h"
@@ -280,6 +282,33 @@ TEST_F (ViewStateMirrorTest, GridRevealMarkerAndJoinValuesAreSavedAndAStateReadS
         EXPECT_DOUBLE_EQ (c.shownOnRoll(), c.saved) << c.key;
         EXPECT_DOUBLE_EQ (c.stored(), c.saved) << c.key;
     }
+}
+
+TEST_F (ViewStateMirrorTest, ARestoredMarkerIsNotTakenForAMoveOfTheMarker)
+{
+    auto& roll = editor->getPianoRoll();
+    auto& modes = editor->getPlaylistPage().getPlaybackModes();
+    editor->runTimerTick();
+    roll.getPlayback().setCursor (2.0);
+    editor->runTimerTick();
+
+    // Saved in timeline mode with the marker at beat 2
+    modes.setMode (PlaybackModeController::timelineMode);
+    editor->runTimerTick();
+    const auto block = state();
+
+    // Moving the marker over an empty timeline goes back to pattern mode
+    roll.getPlayback().setCursor (6.0);
+    editor->runTimerTick();
+    ASSERT_EQ (modes.getMode(), PlaybackModeController::patternMode);
+
+    // The read brings back timeline mode and the marker, and the marker's return is no move of it
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    editor->runTimerTick();
+    EXPECT_DOUBLE_EQ (roll.getPlayback().getCursor(), 2.0);
+    EXPECT_EQ (modes.getMode(), PlaybackModeController::timelineMode);
+    editor->runTimerTick();
+    EXPECT_EQ (modes.getMode(), PlaybackModeController::timelineMode);
 }
 
 TEST (ViewStateMirrorWindow, AStateReadInFullScreenKeepsTheWindowOnItsWholeDisplay)
