@@ -2,6 +2,7 @@
 // again when a state is read while the window is open, and the ruler's loop sent as the transport range.
 
 #include "ui/editor/ViewStateMirror.h"
+#include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/EditorWindowFit.h"
 #include "ui/editor/EditorWindowFrame.h"
@@ -282,6 +283,8 @@ TEST_F (ViewStateMirrorTest, GridRevealMarkerAndJoinValuesAreSavedAndAStateReadS
         EXPECT_DOUBLE_EQ (c.shownOnRoll(), c.saved) << c.key;
         EXPECT_DOUBLE_EQ (c.stored(), c.saved) << c.key;
     }
+
+    EXPECT_TRUE (editor->getHeader().revealButton.revealOn); // the header's button shows the read reveal mode
 }
 
 TEST_F (ViewStateMirrorTest, ARestoredMarkerIsNotTakenForAMoveOfTheMarker)
