@@ -205,6 +205,13 @@ void ViewStateMirror::writeBack (const TransportView& transport, bool soundPageS
 
     settings.uiTab.store (soundPageShown ? 1 : 0);
 
+    // The note thickness and point size the roll draws with are the user's settings, once set
+    if (const float thickness = getAppSettings().getFloat ("noteThickness"); thickness > 0.0f)
+        settings.noteWidthFactor.store (thickness);
+
+    if (const float pointSize = getAppSettings().getFloat ("pointSize"); pointSize >= 0.0f)
+        settings.pitchPointSize.store (pointSize);
+
     writeSnapSettings();
     sendTransportRange();
     // The list of captured CC lanes waits for the roll's lane capture options

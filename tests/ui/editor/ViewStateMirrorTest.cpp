@@ -203,6 +203,13 @@ TEST_F (ViewStateMirrorTest, ARestoredNoteThicknessIsAdoptedOnlyWhileTheUserSetN
         EXPECT_FLOAT_EQ (getAppSettings().getFloat ("pointSize"), c.wantPointSize);
         EXPECT_FLOAT_EQ (settings.pitchPointSize.load(), c.wantPointSize);
     }
+
+    // The user's later change reaches the saved state at the next tick
+    getAppSettings().setFloat ("noteThickness", 1.25f);
+    getAppSettings().setFloat ("pointSize", 10.0f);
+    editor->runTimerTick();
+    EXPECT_FLOAT_EQ (processor.getEditorSide().getSettings().noteWidthFactor.load(), 1.25f);
+    EXPECT_FLOAT_EQ (processor.getEditorSide().getSettings().pitchPointSize.load(), 10.0f);
 }
 
 TEST_F (ViewStateMirrorTest, GridRevealMarkerAndJoinValuesAreSavedAndAStateReadShowsThemAtTheNextTick)
