@@ -84,6 +84,7 @@ void ViewStateMirror::pushToRoll (const TransportView& transport)
     roll.getFollow().setMode (juce::jlimit (0, 3, settings.uiFollow.load()));
     roll.getPlayback().setCursor (juce::jmax (0.0, settings.uiMarker.load()));
     roll.getPointerRouter().getHeaderStripPresses().spaceDrivesHost = settings.spaceBarDAW.load();
+    // The playhead's colour, opacity and thickness wait for the roll's own playhead look (the theme draws it)
 
     auto& join = roll.getToolLaunchers().getJoinTool().getSettings();
     join.transitionLength = settings.joinLen.load();
@@ -182,6 +183,7 @@ void ViewStateMirror::writeBack (const TransportView& transport, bool soundPageS
     settings.uiMarker.store (roll.getPlayback().getCursor());
     settings.spaceBarDAW.store (roll.getPointerRouter().getHeaderStripPresses().spaceDrivesHost);
     settings.uiLinkPanel.store (roll.getPointerRouter().getHeaderStripPresses().linkPanelOpen);
+    // Saved designs and gradients, automatic colours and the expression pitch range wait for the design panel
 
     const auto& join = roll.getToolLaunchers().getJoinTool().getSettings();
     settings.joinLen.store (join.transitionLength);
