@@ -8,9 +8,9 @@
 
 using namespace velmora::ui;
 
-// The view-state write-back of one timer tick: the roll's view, scale, grid, tools and tuning snap into the
-// processor, the snapping settings compared and the ruler loop checked against the transport range. Target: at
-// most 50 us.
+// The view-state write-back of one timer tick: the roll's view, scale, grid, tools, join settings, marker and tuning
+// snap and the user's note look into the processor, the snapping settings compared and the ruler loop checked
+// against the transport range. Target: at most 50 us.
 
 namespace
 {

@@ -4,8 +4,9 @@
 # its black keys. A Scrivet file made from it with Fold to Scale on and an expression lane of 100 pixels is named
 # on the command line: the running window opens it (Return answers the open question) and, at its next tick, the
 # roll folds to the scale plus the used pitch, the strip's one black key left being the note's row. Ctrl and the
-# wheel then zoom the roll; quitting keeps the read view in the saved state: Fold to Scale, the lane raised to 150
-# and the new zoom.
+# wheel then zoom the roll, a click on the ruler moves the marker to bar 4 and the header's Reveal button turns reveal
+# mode on; quitting keeps the read view in the saved state: Fold to Scale, the lane raised to 150, the new zoom, the
+# marker at beat 12 and reveal mode.
 # Usage: standalone-a2-viewstate-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -55,6 +56,11 @@ xdotool mousemove --window "$w" 700 20
 waits 10 shows_one_black_key || fail "the opened Scrivet'"'"'s view did not show: $(black_keys) black keys, not one"
 echo "the opened Scrivet shows its view: folded to C major and the used F#"
 
+# A click on the ruler (its beat numbers 140 to 165 pixels down, a bar 168 pixels wide from x 57) moves the marker
+# of the roll to bar 4; the Reveal button of the header (right of Follow, right of the tempo) turns reveal mode on
+xdotool mousemove --window "$w" 560 152 sleep 0.2 click 1 sleep 0.2
+xdotool mousemove --window "$w" 903 30 sleep 0.2 click 1 sleep 0.2
+
 # Ctrl and the wheel over the notes zoom the roll: a view the window keeps
 xdotool mousemove --window "$w" 900 500 sleep 0.2 keydown ctrl click 4 sleep 0.1 click 4 sleep 0.1 click 4 keyup ctrl
 xdotool mousemove --window "$w" 700 20
@@ -68,5 +74,10 @@ zoom_after=$(state attrs "$settings" viewZoomX viewZoomY | xargs)
 python3 -c "import sys; a = [float(v) for v in sys.argv[1].split()]; b = [float(v) for v in sys.argv[2].split()]; sys.exit(a == b)" \
     "$zoom_before" "$zoom_after" || fail "the wheel left the saved zoom at $zoom_before"
 echo "the saved state keeps the opened view: Fold to Scale, a 150-pixel lane, zoom $zoom_before -> $zoom_after"
+marker=$(state attrs "$settings" uiMarker)
+python3 -c "import sys; sys.exit(not 11.5 <= float(sys.argv[1]) <= 12.5)" "$marker" \
+    || fail "the marker moved to bar 4 was saved at beat $marker, not 12"
+[ "$(state attrs "$settings" uiReveal)" = "1" ] || fail "the saved state lost the reveal mode switched on in the header"
+echo "the saved state keeps the marker at beat $marker and reveal mode on"
 echo "PASS"
 ' bash "$binary" "$title" "$home" "$scripts"

@@ -115,7 +115,7 @@ void EditorMenus::newScrivet (bool confirmed)
     settings.loopCount.store (0.0);
     side.getTransport().setLoopRange (0.0, openLoopEndBeats);
 
-    const auto ranges = side.getTransport().readTransport();
+    const auto ranges = side.getTransport().getTransportRange();
     side.getTransport().setTransportRange (false, ranges.playRangeStart, ranges.playRangeEnd);
 
     side.getScanLayers().clear();

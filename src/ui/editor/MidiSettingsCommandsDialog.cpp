@@ -13,6 +13,7 @@
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/MidiBridgeOut.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/ProcessorRacks.h"
 
 #include "ui/UiNamespace.h"
 
@@ -97,6 +98,7 @@ void MidiSettingsCommands::refreshMidiSettings()
         side.getMidiIo().getInputs().setPortTable (
             inputs.isEmpty() ? juce::StringArray()
                              : juce::StringArray (inputs.begin(), juce::jmin (16, inputs.size())));
+        side.getRacks().updateLayerInputMasks(); // the rack's device inputs name ports whose slots just moved
         dialog.repaint();
     }
 

@@ -74,7 +74,7 @@ void PlayheadFollowerStep::timerTick (bool rollPageShownNow)
 
     in.hostLastPlayingMs = hostLastPlayingMs;
 
-    const auto ranges = transport.readTransport();
+    const auto ranges = transport.getTransportRange();
     in.loops.rangeOn = ranges.playRangeActive;
     in.loops.rangeStart = ranges.playRangeStart;
     in.loops.rangeEnd = ranges.playRangeEnd;

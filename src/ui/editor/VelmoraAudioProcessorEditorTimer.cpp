@@ -154,6 +154,7 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
         {
             transport = TransportView::read (side);
             viewStateMirror->applyRestoredState (transport);
+            state.startMarker = pages->roll->pianoRoll.getPlayback().getCursor(); // a read marker is not a move
         }
     }
 

@@ -5,13 +5,20 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFollow.h"
+#include "ui/roll/RollGridCache.h"
+#include "ui/roll/RollGridPainter.h"
 #include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollStripPress.h"
+#include "ui/roll/RollThemeLook.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningSnap.h"
@@ -69,9 +76,22 @@ void ViewStateMirror::pushToRoll (const TransportView& transport)
     roll.getToolState().currentTool = rollToolFromStoredValue (settings.uiTool.load());
     roll.getSnapping().setGridDivision (settings.uiGridFixed.load(), settings.uiTriplet.load(),
                                         settings.uiGridDotted.load());
+    roll.getPaintPass().getGrid().getCache().setGridVisible (settings.uiGridVis.load());
+    roll.getThemeLook().refreshThemeMetric();
     roll.getKeyScale().setEdoGrid (juce::jlimit (1, 128, settings.uiEDO.load()), settings.uiEDORoot.load());
     roll.getToolState().cleanUi = settings.uiClean.load();
+    roll.getNoteLayerView().setRevealMode (settings.uiReveal.load());
     roll.getFollow().setMode (juce::jlimit (0, 3, settings.uiFollow.load()));
+    roll.getPlayback().setCursor (juce::jmax (0.0, settings.uiMarker.load()));
+    roll.getPointerRouter().getHeaderStripPresses().spaceDrivesHost = settings.spaceBarDAW.load();
+    // The playhead's colour, opacity and thickness wait for the roll's own playhead look (the theme draws it)
+
+    auto& join = roll.getToolLaunchers().getJoinTool().getSettings();
+    join.transitionLength = settings.joinLen.load();
+    join.randomize = settings.joinRand.load();
+    join.randomMin = settings.joinRMin.load();
+    join.randomMax = settings.joinRMax.load();
+    join.smartVoices = settings.joinSmart.load();
     roll.getToolState().quickRamp = { settings.uiRampD.load(), settings.uiRampT.load(), settings.uiRampExt.load(),
                                       settings.uiRampEnd.load() };
     roll.getToolState().strum = { settings.uiStrumAmt.load(), settings.uiStrumDir.load(), settings.uiStrumKeep.load() };
@@ -153,10 +173,24 @@ void ViewStateMirror::writeBack (const TransportView& transport, bool soundPageS
     settings.uiGridFixed.store (roll.getSnapping().getGridDivisionChoice());
     settings.uiTriplet.store (roll.getSnapping().isTripletGrid());
     settings.uiGridDotted.store (roll.getSnapping().isDottedGrid());
+    settings.uiGridVis.store (roll.getPaintPass().getGrid().getCache().isGridVisible());
+    settings.uiGridOp.store (roll.getThemeLook().getGridOpacity());
     settings.uiEDO.store (juce::jlimit (1, 128, roll.getKeyScale().getEdoDivisions()));
     settings.uiEDORoot.store (roll.getKeyScale().getEdoReferenceSetting());
     settings.uiClean.store (roll.getToolState().cleanUi);
+    settings.uiReveal.store (roll.getNoteLayerView().isRevealMode());
     settings.uiFollow.store (roll.getFollow().getMode());
+    settings.uiMarker.store (roll.getPlayback().getCursor());
+    settings.spaceBarDAW.store (roll.getPointerRouter().getHeaderStripPresses().spaceDrivesHost);
+    settings.uiLinkPanel.store (roll.getPointerRouter().getHeaderStripPresses().linkPanelOpen);
+    // Saved designs and gradients, automatic colours and the expression pitch range wait for the design panel
+
+    const auto& join = roll.getToolLaunchers().getJoinTool().getSettings();
+    settings.joinLen.store (join.transitionLength);
+    settings.joinRand.store (join.randomize);
+    settings.joinRMin.store (join.randomMin);
+    settings.joinRMax.store (join.randomMax);
+    settings.joinSmart.store (join.smartVoices);
 
     const auto& ramp = roll.getToolState().quickRamp;
     settings.uiRampD.store (ramp.depth);
@@ -172,6 +206,13 @@ void ViewStateMirror::writeBack (const TransportView& transport, bool soundPageS
     settings.uiKbOctave.store (roll.getToolState().keyboardOctave);
 
     settings.uiTab.store (soundPageShown ? 1 : 0);
+
+    // The note thickness and point size the roll draws with are the user's settings, once set
+    if (const float thickness = getAppSettings().getFloat ("noteThickness"); thickness > 0.0f)
+        settings.noteWidthFactor.store (thickness);
+
+    if (const float pointSize = getAppSettings().getFloat ("pointSize"); pointSize >= 0.0f)
+        settings.pitchPointSize.store (pointSize);
 
     writeSnapSettings();
     sendTransportRange();

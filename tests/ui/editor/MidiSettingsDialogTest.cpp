@@ -8,6 +8,7 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/MidiBridgeOut.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/FakeMidiPorts.h"
 #include "support/GuiTestHelpers.h"
@@ -171,6 +172,36 @@ TEST_F (MidiSettingsDialog, ANewDeviceIsScrolledIntoViewAndMarked)
     dialog.timerCallback();
     EXPECT_EQ (dialog.newInputIndex, 7);
     EXPECT_EQ (dialog.firstVisibleInput, 4); // scrolled so the new device is the last row
+    closeAndSettle (dialog);
+}
+
+TEST_F (MidiSettingsDialog, APortThatMovesInTheListKeepsFeedingTheLayerItsDeviceCardIsWiredTo)
+{
+    // The rack's device card names "Pads" and feeds layer 1; device ports are sources 4, 5, ... in list order
+    auto graph = std::make_unique<juce::XmlElement> ("Graph");
+    auto* node = graph->createNewChildElement ("Node");
+    node->setAttribute ("id", "D1");
+    node->setAttribute ("type", "devin");
+    node->setAttribute ("dev", "Pads");
+    auto* edge = graph->createNewChildElement ("Edge");
+    edge->setAttribute ("from", "D1");
+    edge->setAttribute ("fromPort", "notes");
+    edge->setAttribute ("to", "L1");
+    edge->setAttribute ("toPort", "notes");
+    processor.getRacks().getRackDocument().rackRouting = std::move (graph);
+
+    const auto forcedOnLayer1 = [this] { return processor.getRacks().getRackLayer (1).settings.forcedSources.load(); };
+
+    auto& dialog = open (1);
+    EXPECT_EQ (forcedOnLayer1(), 1u << 5); // "Keys", "Pads": the second port
+
+    ports.setInputNames ({ "New", "Other", "Keys", "Pads" });
+    dialog.timerCallback();
+    EXPECT_EQ (forcedOnLayer1(), 1u << 7); // moved to the fourth port
+
+    ports.setInputNames ({ "Keys" });
+    dialog.timerCallback();
+    EXPECT_EQ (forcedOnLayer1(), 0u); // unplugged: the card feeds nothing
     closeAndSettle (dialog);
 }
 

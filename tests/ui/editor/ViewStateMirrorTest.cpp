@@ -2,20 +2,35 @@
 // again when a state is read while the window is open, and the ruler's loop sent as the transport range.
 
 #include "ui/editor/ViewStateMirror.h"
+#include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/EditorWindowFit.h"
+#include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/PlaybackModeController.h"
+#include "ui/editor/PlaylistPage.h"
 
 #include "engine/notes/InstanceSettings.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollGridCache.h"
+#include "ui/roll/RollGridPainter.h"
+#include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollStripPress.h"
+#include "ui/roll/RollThemeLook.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollViewMoves.h"
 #include "ui/roll/RollViewport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace velmora::ui;
 
@@ -188,4 +203,151 @@ TEST_F (ViewStateMirrorTest, ARestoredNoteThicknessIsAdoptedOnlyWhileTheUserSetN
         EXPECT_FLOAT_EQ (getAppSettings().getFloat ("pointSize"), c.wantPointSize);
         EXPECT_FLOAT_EQ (settings.pitchPointSize.load(), c.wantPointSize);
     }
+
+    // The user's later change reaches the saved state at the next tick
+    getAppSettings().setFloat ("noteThickness", 1.25f);
+    getAppSettings().setFloat ("pointSize", 10.0f);
+    editor->runTimerTick();
+    EXPECT_FLOAT_EQ (processor.getEditorSide().getSettings().noteWidthFactor.load(), 1.25f);
+    EXPECT_FLOAT_EQ (processor.getEditorSide().getSettings().pitchPointSize.load(), 10.0f);
+}
+
+TEST_F (ViewStateMirrorTest, GridRevealMarkerAndJoinValuesAreSavedAndAStateReadShowsThemAtTheNextTick)
+{
+    auto& roll = editor->getPianoRoll();
+    auto& settings = processor.getEditorSide().getSettings();
+    auto& join = roll.getToolLaunchers().getJoinTool().getSettings();
+
+    struct Case
+    {
+        const char* key;
+        double saved, other;
+        std::function<void (double)> setOnRoll;
+        std::function<double()> shownOnRoll;
+        std::function<double()> stored;
+    };
+
+    const Case cases[] = {
+        { "uiGridVis", 0.0, 1.0, [&] (double v) { roll.getPaintPass().getGrid().getCache().setGridVisible (v != 0.0); },
+          [&] { return roll.getPaintPass().getGrid().getCache().isGridVisible() ? 1.0 : 0.0; },
+          [&] { return settings.uiGridVis.load() ? 1.0 : 0.0; } },
+        { "uiReveal", 1.0, 0.0, [&] (double v) { roll.getNoteLayerView().setRevealMode (v != 0.0); },
+          [&] { return roll.getNoteLayerView().isRevealMode() ? 1.0 : 0.0; },
+          [&] { return settings.uiReveal.load() ? 1.0 : 0.0; } },
+        { "uiMarker", 12.5, 3.0, [&] (double v) { roll.getPlayback().setCursor (v); },
+          [&] { return roll.getPlayback().getCursor(); }, [&] { return settings.uiMarker.load(); } },
+        { "spaceBarDAW", 1.0, 0.0,
+          [&] (double v) { roll.getPointerRouter().getHeaderStripPresses().spaceDrivesHost = v != 0.0; },
+          [&] { return roll.getPointerRouter().getHeaderStripPresses().spaceDrivesHost ? 1.0 : 0.0; },
+          [&] { return settings.spaceBarDAW.load() ? 1.0 : 0.0; } },
+        { "joinLen", 0.75, 0.25, [&] (double v) { join.transitionLength = v; }, [&] { return join.transitionLength; },
+          [&] { return settings.joinLen.load(); } },
+        { "joinRand", 1.0, 0.0, [&] (double v) { join.randomize = v != 0.0; },
+          [&] { return join.randomize ? 1.0 : 0.0; }, [&] { return settings.joinRand.load() ? 1.0 : 0.0; } },
+        { "joinRMin", 0.125, 0.05, [&] (double v) { join.randomMin = v; }, [&] { return join.randomMin; },
+          [&] { return settings.joinRMin.load(); } },
+        { "joinRMax", 2.5, 1.0, [&] (double v) { join.randomMax = v; }, [&] { return join.randomMax; },
+          [&] { return settings.joinRMax.load(); } },
+        { "joinSmart", 0.0, 1.0, [&] (double v) { join.smartVoices = v != 0.0; },
+          [&] { return join.smartVoices ? 1.0 : 0.0; }, [&] { return settings.joinSmart.load() ? 1.0 : 0.0; } },
+    };
+
+    editor->runTimerTick();
+
+    for (const auto& c : cases)
+        c.setOnRoll (c.saved);
+
+    editor->runTimerTick();
+    const auto block = state();
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+
+    for (const auto& c : cases)
+    {
+        EXPECT_DOUBLE_EQ (c.stored(), c.saved) << c.key;
+        EXPECT_DOUBLE_EQ (xml->getDoubleAttribute (c.key, -99.0), c.saved) << c.key; // the save keeps the tick's
+        c.setOnRoll (c.other);
+    }
+
+    editor->runTimerTick();
+
+    for (const auto& c : cases)
+        ASSERT_DOUBLE_EQ (c.stored(), c.other) << c.key;
+
+    // Saved with the view, though a read leaves them to the theme and the panel's own opening
+    roll.getThemeLook().setGridOpacity (0.3f);
+    roll.getPointerRouter().getHeaderStripPresses().linkPanelOpen = true;
+    editor->runTimerTick();
+    EXPECT_FLOAT_EQ (settings.uiGridOp.load(), 0.3f);
+    EXPECT_TRUE (settings.uiLinkPanel.load());
+    roll.getPointerRouter().getHeaderStripPresses().linkPanelOpen = false;
+
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    editor->runTimerTick();
+
+    for (const auto& c : cases)
+    {
+        EXPECT_DOUBLE_EQ (c.shownOnRoll(), c.saved) << c.key;
+        EXPECT_DOUBLE_EQ (c.stored(), c.saved) << c.key;
+    }
+
+    EXPECT_TRUE (editor->getHeader().revealButton.revealOn); // the header's button shows the read reveal mode
+}
+
+TEST_F (ViewStateMirrorTest, ARestoredMarkerIsNotTakenForAMoveOfTheMarker)
+{
+    auto& roll = editor->getPianoRoll();
+    auto& modes = editor->getPlaylistPage().getPlaybackModes();
+    editor->runTimerTick();
+    roll.getPlayback().setCursor (2.0);
+    editor->runTimerTick();
+
+    // Saved in timeline mode with the marker at beat 2
+    modes.setMode (PlaybackModeController::timelineMode);
+    editor->runTimerTick();
+    const auto block = state();
+
+    // Moving the marker over an empty timeline goes back to pattern mode
+    roll.getPlayback().setCursor (6.0);
+    editor->runTimerTick();
+    ASSERT_EQ (modes.getMode(), PlaybackModeController::patternMode);
+
+    // The read brings back timeline mode and the marker, and the marker's return is no move of it
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    editor->runTimerTick();
+    EXPECT_DOUBLE_EQ (roll.getPlayback().getCursor(), 2.0);
+    EXPECT_EQ (modes.getMode(), PlaybackModeController::timelineMode);
+    editor->runTimerTick();
+    EXPECT_EQ (modes.getMode(), PlaybackModeController::timelineMode);
+}
+
+TEST (ViewStateMirrorWindow, AStateReadInFullScreenKeepsTheWindowOnItsWholeDisplay)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    VelmoraAudioProcessor standaloneProcessor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    VelmoraAudioProcessorEditor standalone (standaloneProcessor);
+    juce::DocumentWindow window ("Velmora", juce::Colours::black, 0);
+    window.setContentNonOwned (&standalone, true);
+    window.setBounds (100, 80, 1200, 800);
+
+    juce::MemoryBlock block;
+    standaloneProcessor.getStateInformation (block);
+    standalone.runTimerTick();
+    standalone.getWindowFrame().getFit().toggleFullscreen();
+    ASSERT_TRUE (standalone.getWindowFrame().getFit().isFullscreen());
+
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window.getScreenBounds());
+    ASSERT_NE (display, nullptr);
+    const auto whole = display->totalArea.expanded (1);
+    EXPECT_EQ (window.getBounds(), whole);
+
+    // The system moved the window meanwhile; the tick that shows the read fits it to its display again
+    window.setBounds (40, 40, 1000, 700);
+    standaloneProcessor.setStateInformation (block.getData(), (int) block.getSize());
+    standalone.runTimerTick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_EQ (window.getBounds(), whole);
+
+    window.clearContentComponent();
 }
