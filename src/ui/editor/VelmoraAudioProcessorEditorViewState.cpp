@@ -4,6 +4,7 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/ViewStateMirror.h"
 
+#include "ui/roll/RollFollow.h"
 #include "ui/roll/RollNoteLayerView.h"
 
 #include "ui/UiNamespace.h"
@@ -25,6 +26,15 @@ void VelmoraAudioProcessorEditor::writeViewStateBack()
     {
         header->revealButton.revealOn = reveal;
         header->revealButton.repaint();
+    }
+
+    // The Follow button shows a roll follow mode a state read has set; a roll that does not follow leaves the
+    // button's page-style choice alone
+    if (const int follow = pages->roll->pianoRoll.getFollow().getMode();
+        follow >= 1 && follow <= 3 && header->followButton.followMode != follow)
+    {
+        header->followButton.followMode = follow;
+        header->followButton.repaint();
     }
 }
 

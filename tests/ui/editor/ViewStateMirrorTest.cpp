@@ -13,6 +13,7 @@
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollFollow.h"
 #include "ui/roll/RollGridCache.h"
 #include "ui/roll/RollGridPainter.h"
 #include "ui/roll/RollHeaderStripPresses.h"
@@ -350,4 +351,22 @@ TEST (ViewStateMirrorWindow, AStateReadInFullScreenKeepsTheWindowOnItsWholeDispl
     EXPECT_EQ (window.getBounds(), whole);
 
     window.clearContentComponent();
+}
+
+TEST_F (ViewStateMirrorTest, AStateReadShowsItsFollowModeOnTheHeadersFollowButton)
+{
+    auto& roll = editor->getPianoRoll();
+    roll.getFollow().setMode (2);
+    editor->runTimerTick();
+    const auto block = state();
+
+    editor->setFollowPlayback (false);
+    editor->runTimerTick();
+    ASSERT_EQ (editor->getHeader().followButton.followMode, 0);
+
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    editor->runTimerTick();
+
+    EXPECT_EQ (roll.getFollow().getMode(), 2);
+    EXPECT_EQ (editor->getHeader().followButton.followMode, 2);
 }
