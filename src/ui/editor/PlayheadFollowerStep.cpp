@@ -104,18 +104,19 @@ void PlayheadFollowerStep::timerTick (bool rollPageShownNow)
 
     updateAnimation (tick.playing && tick.rollPlays && ! in.triggerMode && rollPageShown);
     pollSpaceLock();
-    updateSoundButton (soundButton, side.getDisplayValues().outPeak.load());
+    // Waits for the output mute's editor access (the header's Sound click, getOutputMute): the clicked look stays
+    updateSoundButton (soundButton, soundButton.soundOn, side.getDisplayValues().outPeak.load());
 }
 
-bool PlayheadFollowerStep::updateSoundButton (SoundButton& button, float outputPeak)
+bool PlayheadFollowerStep::updateSoundButton (SoundButton& button, bool soundOn, float outputPeak)
 {
-    // The muted look waits for the output mute to reach the editor: the button keeps the look it was given
     const bool sounding = SoundButton::nextSounding (button.sounding, outputPeak);
 
-    if (sounding == button.sounding)
+    if (sounding == button.sounding && soundOn == button.soundOn)
         return false;
 
     button.sounding = sounding;
+    button.soundOn = soundOn;
     button.repaint();
     return true;
 }

@@ -48,10 +48,11 @@ public:
     /** The breadcrumb a Space press inside the hosted synth's window writes. */
     static juce::String spaceLockBreadcrumb (bool spaceGoesToHost);
 
-    /** The Sound button follows the output: its activity light from the block's output peak (on above 0.004,
-        off at 0.0008 or below, unchanged between). Repaints the button only when its look changed; true then.
+    /** The Sound button follows the output: its muted look (soundOn false while the output is muted) and its
+        activity light from the block's output peak (on above 0.004, off at 0.0008 or below, unchanged between).
+        Repaints the button only when its look changed; true then.
     */
-    static bool updateSoundButton (SoundButton& button, float outputPeak);
+    static bool updateSoundButton (SoundButton& button, bool soundOn, float outputPeak);
 
 private:
     void updateAnimation (bool animate);

@@ -49,7 +49,7 @@ TEST (PlayheadFollowerStep, TheSoundButtonsLightFollowsTheOutputPeakWithoutFlick
 
     for (const auto& row : rows)
     {
-        EXPECT_EQ (PlayheadFollowerStep::updateSoundButton (button, row.peak), row.changed) << row.peak;
+        EXPECT_EQ (PlayheadFollowerStep::updateSoundButton (button, true, row.peak), row.changed) << row.peak;
         EXPECT_EQ (button.sounding, row.lit) << row.peak;
     }
 
@@ -58,11 +58,18 @@ TEST (PlayheadFollowerStep, TheSoundButtonsLightFollowsTheOutputPeakWithoutFlick
     const auto lit = paintSoundButton (button);
     EXPECT_GT (differingPixels (dark, lit), 10);
 
-    // Muted, the button shows its muted look whatever the light
-    button.soundOn = false;
+    // Muted, the button changes its look once and shows the muted look whatever the light
+    EXPECT_TRUE (PlayheadFollowerStep::updateSoundButton (button, false, 0.5f));
+    EXPECT_FALSE (button.soundOn);
+    EXPECT_FALSE (PlayheadFollowerStep::updateSoundButton (button, false, 0.5f));
     const auto mutedLit = paintSoundButton (button);
-    PlayheadFollowerStep::updateSoundButton (button, 0.0f);
+    EXPECT_GT (differingPixels (lit, mutedLit), 10);
+    EXPECT_TRUE (PlayheadFollowerStep::updateSoundButton (button, false, 0.0f));
     EXPECT_EQ (differingPixels (mutedLit, paintSoundButton (button)), 0);
+
+    // Unmuted again, the speaker shows dark (nothing sounds)
+    EXPECT_TRUE (PlayheadFollowerStep::updateSoundButton (button, true, 0.0f));
+    EXPECT_EQ (differingPixels (dark, paintSoundButton (button)), 0);
 }
 
 TEST (PlayheadFollowerStep, TheSpaceLockBreadcrumbNamesWhereSpaceBelongs)
