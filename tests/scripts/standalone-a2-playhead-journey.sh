@@ -2,7 +2,8 @@
 # The Standalone on a private dummy JACK server under a virtual X server: one long note at pitch 72 over the whole
 # roll (beats 0 to 32) and a pattern loop that ends at beat 8. Space plays: pictures of the roll taken while it
 # plays show the playhead line moving right and never back by a little, and jumping back once it reaches the
-# loop's end (so it never stands past the loop's end, a quarter of the way across the notes). Space stops it.
+# loop's end (so it never stands past the loop's end, a quarter of the way across the notes). The Sound button's
+# light is on while the note sounds through JACK and off before and after. Space stops it.
 # A second launch with a playlist (the main pattern's clip at beats 0 to 8, the roll's pattern's clip at 8 to 16,
 # the timeline picked): while the timeline plays the first clip the roll's playhead stands, and through the roll's
 # pattern's clip it runs from the pattern's start, left of where the first launch wrapped.
@@ -43,6 +44,10 @@ python3 "$scripts/standalone-state.py" set "$settings" loopEndBeat=8 loopEndManu
     || { echo "FAIL: the loop could not be written into $settings"; exit 1; }
 python3 "$scripts/standalone-jack-audio.py" device "$settings" \
     || { echo "FAIL: the JACK device could not be written into $settings"; exit 1; }
+# The output pill'"'"'s first-run call-out was closed long ago: it does not cover the header'"'"'s glyphs
+app_settings=$(find "$home/.config" -name settings.json | head -n 1)
+python3 -c "import json, sys; v = json.load(open(sys.argv[1])); v.update(pillCalloutDismissed=True); json.dump(v, open(sys.argv[1], \"w\"))" \
+    "$app_settings" || { echo "FAIL: the call-out could not be closed in $app_settings"; exit 1; }
 
 "$binary" >"$home/playhead.log" 2>&1 &
 pid=$!
@@ -64,6 +69,14 @@ x=$((width / 2))
 y=$((${geometry#*x} * 3 / 5))
 sleep 1
 [ -z "$(playhead)" ] || echo "a playhead line shows before playing"
+
+# The Sound button is the first of the transport group'"'"'s glyphs right of the header'"'"'s first quarter; its
+# speaker lights in the play colour while the output sounds
+sound_glyph=$(picture glyphs 20 40 350 "$width" | cut -d " " -f 1)
+[ -n "$sound_glyph" ] || { echo "FAIL: no Sound button in the header"; exit 1; }
+sound_x=$(( (${sound_glyph%-*} + ${sound_glyph#*-}) / 2 ))
+sounding() { [ -n "$(picture accentbox $((sound_x - 12)) 8 24 32)" ]; }
+sounding && { echo "FAIL: the Sound button is lit before anything plays"; exit 1; }
 
 space
 # At 120 bpm the 8-beat loop takes 4 s: 6 s of pictures see it wrap at least once
@@ -97,8 +110,15 @@ if max(xs) > width * 0.45:
 print("the playhead moved forward and wrapped %d time(s) at the loop end, x %d to %d" % (wraps, min(xs), max(xs)))
 PY
 
-loop_end_x=$(echo $seen | tr " " "\n" | sort -n | tail -n 1)
+# The loop ends between the last picture before a wrap and one forward step of the pictures beyond it
+loop_end_x=$(python3 -c "import sys; xs = [int(v) for v in sys.argv[1:]]; print(max(xs) + max(b - a for a, b in zip(xs, xs[1:]) if b > a))" $seen)
+# The long note sounds through JACK all the while: the light is on, and goes off once playback stops
+for _ in $(seq 10); do sounding && break; sleep 0.2; done
+sounding || { echo "FAIL: the Sound button did not light while the note sounded (at x $sound_x)"; exit 1; }
 space
+for _ in $(seq 25); do sounding || break; sleep 0.2; done
+sounding && { echo "FAIL: the Sound button stayed lit after playback stopped"; exit 1; }
+echo "the Sound button lit while the note sounded and went dark after it"
 quit "$w" || { echo "FAIL: Ctrl+Q did not end the Standalone cleanly"; exit 1; }
 echo "the playhead moved on between the processor'"'"'s blocks and wrapped at the loop end"
 

@@ -5,8 +5,10 @@
 #include "processor/hosting/HostLoadFiles.h"
 #include "processor/hosting/SynthHost.h"
 #include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ProcessorSharedState.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
+#include "ui/editor/HeaderButtons.h"
 #include "ui/editor/PlaybackModeController.h"
 #include "ui/hosting/HostedPluginEditor.h"
 #include "ui/platform/KeyFocusProbe.h"
@@ -14,9 +16,11 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollViewport.h"
 
 #include "ui/UiNamespace.h"
@@ -26,13 +30,15 @@ namespace velmora::ui
 
 PlayheadFollowerStep::PlayheadFollowerStep (juce::Component& editorToUse, EditorSide& sideToUse,
                                             PianoRollEditor& rollToUse, PlaybackModeController& modesToUse,
-                                            PlaylistView& playlistToUse, HostedPluginEditor& pluginViewToUse)
+                                            PlaylistView& playlistToUse, HostedPluginEditor& pluginViewToUse,
+                                            SoundButton& soundButtonToUse)
     : editor (editorToUse)
     , side (sideToUse)
     , roll (rollToUse)
     , modes (modesToUse)
     , playlist (playlistToUse)
     , pluginView (pluginViewToUse)
+    , soundButton (soundButtonToUse)
 {
 }
 
@@ -98,6 +104,21 @@ void PlayheadFollowerStep::timerTick (bool rollPageShownNow)
 
     updateAnimation (tick.playing && tick.rollPlays && ! in.triggerMode && rollPageShown);
     pollSpaceLock();
+    // Waits for the output mute's editor access (the header's Sound click, getOutputMute): the clicked look stays
+    updateSoundButton (soundButton, soundButton.soundOn, side.getDisplayValues().outPeak.load());
+}
+
+bool PlayheadFollowerStep::updateSoundButton (SoundButton& button, bool soundOn, float outputPeak)
+{
+    const bool sounding = SoundButton::nextSounding (button.sounding, outputPeak);
+
+    if (sounding == button.sounding && soundOn == button.soundOn)
+        return false;
+
+    button.sounding = sounding;
+    button.soundOn = soundOn;
+    button.repaint();
+    return true;
 }
 
 void PlayheadFollowerStep::followOnPlaylist (double timelineBeat)
@@ -136,6 +157,7 @@ void PlayheadFollowerStep::updateAnimation (bool animate)
         return;
 
     vblank.reset();
+    roll.getPlayback().setAnimatedBeat (-1.0);
     roll.clearTransientMarks();
     roll.getPaintPass().getHeaderChrome().getPlayheadRepaint().reset();
 }
@@ -162,6 +184,11 @@ void PlayheadFollowerStep::displayFrame()
     in.displayedBeat = playback.getPlayheadBeat();
 
     const auto frame = modes.getPlayheadFollower().frame (in);
+
+    // While the view moves, each whole-roll repaint draws the playhead a little ahead; otherwise at the shown beat
+    if (frame.action != PlayheadFollower::FrameAction::skip)
+        playback.setAnimatedBeat (frame.action == PlayheadFollower::FrameAction::repaintWhole ? frame.animatedBeat
+                                                                                              : -1.0);
 
     switch (frame.action)
     {
@@ -208,7 +235,7 @@ void PlayheadFollowerStep::pollSpaceLock()
     if (! focusInside (&editor) && ! focusInside (pluginView.getPluginEditor()))
         return;
 
-    appendHostBreadcrumb (spaceLockBreadcrumb (false));
+    appendHostBreadcrumb (spaceLockBreadcrumb (roll.getPointerRouter().getHeaderStripPresses().spaceDrivesHost));
     static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (juce::KeyPress::spaceKey));
 }
 

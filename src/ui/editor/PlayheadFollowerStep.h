@@ -18,6 +18,7 @@ class HostedPluginEditor;
 class PianoRollEditor;
 class PlaybackModeController;
 class PlaylistView;
+class SoundButton;
 
 /**
     The editor's side of the roll's playhead: each timer tick reads the processor's transport into the
@@ -33,7 +34,7 @@ public:
     /** All of them must outlive the step. */
     PlayheadFollowerStep (juce::Component& editorToUse, EditorSide& sideToUse, PianoRollEditor& rollToUse,
                           PlaybackModeController& modesToUse, PlaylistView& playlistToUse,
-                          HostedPluginEditor& pluginViewToUse);
+                          HostedPluginEditor& pluginViewToUse, SoundButton& soundButtonToUse);
     ~PlayheadFollowerStep();
 
     /** One editor tick. rollPageShown: the Piano Roll page is the current one. */
@@ -47,6 +48,12 @@ public:
     /** The breadcrumb a Space press inside the hosted synth's window writes. */
     static juce::String spaceLockBreadcrumb (bool spaceGoesToHost);
 
+    /** The Sound button follows the output: its muted look (soundOn false while the output is muted) and its
+        activity light from the block's output peak (on above 0.004, off at 0.0008 or below, unchanged between).
+        Repaints the button only when its look changed; true then.
+    */
+    static bool updateSoundButton (SoundButton& button, bool soundOn, float outputPeak);
+
 private:
     void updateAnimation (bool animate);
     void followOnPlaylist (double timelineBeat);
@@ -59,6 +66,7 @@ private:
     PlaybackModeController& modes;
     PlaylistView& playlist;
     HostedPluginEditor& pluginView;
+    SoundButton& soundButton;
 
     std::unique_ptr<juce::VBlankAttachment> vblank;
     bool rollPageShown = true;

@@ -336,7 +336,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     if (state.playheadStep == nullptr)
         state.playheadStep = std::make_unique<PlayheadFollowerStep> (
             *this, side, pages->roll->pianoRoll, pages->playlist->getPlaybackModes(), pages->playlist->playlistView,
-            pages->sound->hostedPluginEditor);
+            pages->sound->hostedPluginEditor, header->soundButton);
 
     state.playheadStep->timerTick (currentPage == Page::pianoRoll);
 

@@ -167,7 +167,7 @@ juce::var buildScriptContext (const RollContext& ctx, RollExtensionCanvas& canva
 
     context->setProperty ("playhead", playback.getCursor() - offset);
     context->setProperty ("playing", playback.isRunning());
-    context->setProperty ("playPosition", playback.getPlayheadBeat() - offset);
+    context->setProperty ("playPosition", playback.getPlayheadBeat()); // a beat of the shown pattern already
     const bool rangeOn =
         canvas.getHeaderChrome().getTimeSelection().on
         && canvas.getHeaderChrome().getTimeSelection().endBeat > canvas.getHeaderChrome().getTimeSelection().startBeat;

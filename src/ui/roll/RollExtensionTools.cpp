@@ -198,7 +198,8 @@ void openToolPanel (const RollContext& ctx, RollExtensionCanvas& canvas, int hos
         if (target == nullptr || ! target->ctx.playback.isRunning())
             return -1.0;
 
-        return target->ctx.playback.getPlayheadBeat() - target->canvas->getPatternOffset();
+        // The roll's playhead is a beat of the shown pattern already (the timeline's cursor is mapped to it)
+        return target->ctx.playback.getPlayheadBeat();
     };
 
     placeAtOpening (canvas, *panel);

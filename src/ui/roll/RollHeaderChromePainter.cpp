@@ -170,7 +170,7 @@ void RollHeaderChromePainter::paintPlaybackCursor (juce::Graphics& g)
 
     RollPlaybackCursor::Input in;
     in.playing = playback.isRunning();
-    in.playheadBeat = playback.getPlayheadBeat();
+    in.playheadBeat = playback.getDrawnPlayheadBeat(); // ahead of the shown beat while the view moves
     in.mappedBeat = playback.wrapIntoLoop (in.playheadBeat);
     in.contentEndBeat = std::max (canvas.headerContentEndBeat(), (double) viewport.getTimelineBeats());
     in.noteArea = viewport.getNoteArea();

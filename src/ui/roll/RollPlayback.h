@@ -40,6 +40,18 @@ public:
     void setPlayheadBeat (double beat) noexcept { playheadBeat.store (beat); }
     double getPlayheadBeat() const noexcept { return playheadBeat.load(); }
 
+    /** Where the playhead is drawn while the view moves with it: a little ahead of the shown beat, so that a
+        whole-roll repaint that lands a frame or two later shows it where the music is. -1: at the shown beat.
+    */
+    void setAnimatedBeat (double beat) noexcept { animatedBeat = beat; }
+    double getAnimatedBeat() const noexcept { return animatedBeat; }
+
+    /** The beat the playhead line is drawn at: the animated beat while playing and one is set, else the shown one. */
+    double getDrawnPlayheadBeat() const noexcept
+    {
+        return playing.load() && animatedBeat >= 0.0 ? animatedBeat : playheadBeat.load();
+    }
+
     /** Sets the transport flag; the animation timer runs fast while playing and slows when playback stops. */
     void setRunning (bool running);
     bool isRunning() const noexcept { return playing.load(); }
@@ -93,6 +105,7 @@ public:
 private:
     std::atomic<double> playheadBeat { 0.0 };
     std::atomic<bool> playing { false };
+    double animatedBeat = -1.0;
     int timerMs = 0;
     std::uint32_t animationStartMs = 0;
 

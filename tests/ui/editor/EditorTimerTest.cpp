@@ -2,10 +2,13 @@
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
 #include "model/platform/SafeXml.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ProcessorSharedState.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/GuiTestHelpers.h"
 #include "support/TestSupport.h"
+#include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/EditorWindowReport.h"
 #include "ui/editor/PageStack.h"
@@ -457,6 +460,30 @@ TEST_F (EditorTimer, TheRollsPlayheadHoldsOnASmallStepBackAndTakesALoopAtOnce)
 
     processor.getTransport().setInternalClockRunning (false);
     position.store (0.0);
+}
+
+TEST_F (EditorTimer, TheSoundButtonLightsFromTheBlocksOutputPeak)
+{
+    ticks (1); // the first tick only adopts a loaded plug-in
+    // The test writes the peak as the block does after each block
+    auto& peak = const_cast<DisplayValues&> (processor.getEditorSide().getDisplayValues()).outPeak;
+    auto& sound = editor->getHeader().soundButton;
+
+    struct Step
+    {
+        float peak;
+        bool lit;
+    };
+
+    for (const auto& step :
+         { Step { 0.002f, false }, Step { 0.01f, true }, Step { 0.002f, true }, Step { 0.0005f, false } })
+    {
+        peak.store (step.peak);
+        ticks (1);
+        EXPECT_EQ (sound.sounding, step.lit) << step.peak;
+    }
+
+    peak.store (0.0f);
 }
 
 TEST_F (EditorTimer, TheStatusLineShowsTheRollsMessageUntilItExpires)

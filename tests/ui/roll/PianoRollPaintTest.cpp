@@ -243,6 +243,43 @@ TEST_F (PianoRollPaintTest, CameraPathValues)
     EXPECT_DOUBLE_EQ (RollFollow::evaluateCameraPath (curved, 2.0), 0.375 * 4.0 + 0.375 * 8.0 + 0.125 * 8.0);
 }
 
+TEST_F (PianoRollPaintTest, TheAnimatedBeatDrawsThePlayheadAheadOfTheShownBeatOnlyWhilePlaying)
+{
+    roll.getViewMoves().setView (0.0f, 40.0f, 4.0f, 5.12f); // 16 visible beats from beat 0
+    auto& playback = roll.getPlayback();
+    playback.setRunning (true);
+    playback.setPlayheadBeat (4.0);
+    const auto atShown = paintRoll();
+
+    playback.setAnimatedBeat (6.0);
+    EXPECT_DOUBLE_EQ (playback.getDrawnPlayheadBeat(), 6.0);
+    const auto ahead = paintRoll();
+
+    const auto differingIn = [this] (const juce::Image& a, const juce::Image& b, double beat)
+    {
+        const int x = (int) roll.getViewport().beatToX (beat);
+        int differing = 0;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int dx = -1; dx <= 1; ++dx)
+                differing += a.getPixelAt (x + dx, y) != b.getPixelAt (x + dx, y) ? 1 : 0;
+
+        return differing;
+    };
+
+    EXPECT_GT (differingIn (atShown, ahead, 4.0), 50) << "the line leaves the shown beat";
+    EXPECT_GT (differingIn (atShown, ahead, 6.0), 50) << "and is drawn at the animated beat";
+    EXPECT_EQ (differingIn (atShown, ahead, 10.0), 0) << "nothing else moves";
+
+    // Stopped, or with no animated beat, the line is at the shown beat
+    playback.setAnimatedBeat (-1.0);
+    EXPECT_EQ (differingIn (atShown, paintRoll(), 6.0), 0);
+    playback.setAnimatedBeat (6.0);
+    playback.setRunning (false);
+    EXPECT_DOUBLE_EQ (playback.getDrawnPlayheadBeat(), 4.0);
+    playback.setAnimatedBeat (-1.0);
+}
+
 TEST_F (PianoRollPaintTest, FollowingThePlayheadAndRestoringTheView)
 {
     roll.getViewMoves().setView (0.0f, 40.0f, 4.0f, 5.12f); // 16 visible beats

@@ -3,6 +3,8 @@
 
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollPatternSwitch.h"
+#include "ui/roll/RollPlayback.h"
 
 using namespace velmora::ui;
 
@@ -113,6 +115,23 @@ TEST_F (RollExtensionContext, PatternsRowsAndLanesAreListed)
         EXPECT_FALSE (bare.hasProperty (key)) << key;
 
     EXPECT_TRUE (bare.hasProperty ("ccLanes"));
+}
+
+TEST_F (RollExtensionContext, ThePlayPositionIsTheShownPatternsBeatWhereverItsClipSits)
+{
+    // Opened from a clip at timeline beat 16, the roll plays the pattern's own beats
+    roll.getPatternSwitch().setSequence (store, 16.0);
+    roll.getPlayback().setRunning (true);
+
+    for (const double beat : { 0.0, 3.5, 15.75 })
+    {
+        roll.getPlayback().setPlayheadBeat (beat);
+        const auto context = buildScriptContext (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas());
+        EXPECT_TRUE ((bool) context["playing"]);
+        EXPECT_DOUBLE_EQ ((double) context["playPosition"], beat);
+    }
+
+    roll.getPlayback().setRunning (false);
 }
 
 TEST_F (RollExtensionContext, HooksReachOtherPatternsAndTheScrivetsData)

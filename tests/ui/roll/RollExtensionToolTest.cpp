@@ -3,6 +3,7 @@
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPatternSwitch.h"
+#include "ui/roll/RollPlayback.h"
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ExtensionLibrary.h"
@@ -246,6 +247,30 @@ TEST_F (RollExtensionTools, OpeningAnotherToolAndSwitchingPatternsCancelTheOpenP
     EXPECT_EQ (panel(), nullptr);
     EXPECT_EQ (NoteEdits::noteCount (store), 1);
     EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 90);
+}
+
+TEST_F (RollExtensionTools, ThePanelsPlayheadIsTheShownPatternsBeatWhereverItsClipSits)
+{
+    install (velocityAndAdd);
+    addNote (60, 0.0);
+
+    // The pattern is opened from a clip at timeline beat 16: the roll's playhead is a beat of the pattern
+    roll.getPatternSwitch().setSequence (store, 16.0);
+    open();
+    ASSERT_NE (panel(), nullptr);
+    ASSERT_TRUE (panel()->getPlayhead);
+
+    EXPECT_DOUBLE_EQ (panel()->getPlayhead(), -1.0) << "stopped: no playhead";
+
+    roll.getPlayback().setRunning (true);
+
+    for (const double beat : { 0.0, 2.5, 15.75 })
+    {
+        roll.getPlayback().setPlayheadBeat (beat);
+        EXPECT_DOUBLE_EQ (panel()->getPlayhead(), beat);
+    }
+
+    roll.getPlayback().setRunning (false);
 }
 
 TEST_F (RollExtensionTools, ClosingTheRollPutsThePreviewBack)
