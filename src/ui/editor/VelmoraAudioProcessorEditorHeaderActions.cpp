@@ -40,8 +40,7 @@ void VelmoraAudioProcessorEditor::wireHeaderActions()
     {
         // The arm: notes played while the transport runs are recorded into the main notes.
         auto& recorder = side.getMidiCapture().getMidiRecorder();
-        recorder.setCaptureNotesOn (! recorder.isCaptureNotesOn());
-        header->recordButton.armed = recorder.isCaptureNotesOn();
+        header->recordButton.armed = recorder.toggleCaptureNotesOn();
         header->recordButton.repaint();
     };
     header->followButton.onRightClick = [this] { menus->showFollowMenu(); };

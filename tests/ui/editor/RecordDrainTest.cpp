@@ -227,6 +227,7 @@ TEST_F (RecordDrainFixture, WithTheDebugSwitchOnACapturedNoteLeavesARedGhostOfIt
     NoteData take;
     take.pitch = 62;
     take.length = 4.0;
+    take.rawCapture = true; // as the recorder marks a note whose curve it wrote live
 
     for (int k = 0; k < 200; ++k)
         take.pitchPoints.emplace_back (k / 199.0, 0.5 * std::sin (k / 199.0 * 6.2832 * 10.0));
