@@ -40,7 +40,8 @@ void VelmoraAudioProcessorEditor::wireHeaderActions()
     {
         // The arm: notes played while the transport runs are recorded into the main notes.
         auto& recorder = side.getMidiCapture().getMidiRecorder();
-        header->recordButton.armed = recorder.toggleCaptureNotesOn();
+        recorder.setCaptureNotesOn (! recorder.isCaptureNotesOn());
+        header->recordButton.armed = recorder.isCaptureNotesOn();
         header->recordButton.repaint();
     };
     header->followButton.onRightClick = [this] { menus->showFollowMenu(); };
