@@ -13,7 +13,8 @@
 using namespace velmora::ui;
 
 // One timer tick of the record drain with 48 recorded notes waiting, each with a 400-point pitch curve that holds a
-// steady vibrato (LFO capture on) and pressure and slide curves; mode 0 at strength 1, so the polish runs too.
+// steady vibrato (LFO capture on) and pressure and slide curves, marked as a live capture as the recorder marks it;
+// mode 0 at strength 1, so the reduction and the polish run too.
 // Goal: at most 8 ms, half a 60 Hz frame.
 
 namespace
@@ -33,6 +34,7 @@ NoteData recordedTake (int index)
     note.pitch = 48 + index % 24;
     note.start = index * 0.5;
     note.length = 4.0;
+    note.rawCapture = true; // as the recorder marks a note whose curves it wrote live
 
     for (int k = 0; k < 400; ++k)
     {

@@ -349,6 +349,9 @@ CurvePointList renderLfoPoints (const NoteLfo& lfo, const LfoBaseCurve& baseCurv
     const bool jumpsAtCycleEnd =
         std::abs (evaluatePointCurve (lfo.shape, 1.0) - evaluatePointCurve (lfo.shape, 0.0)) > 1e-9;
 
+    // One point per phase, and a second one at each whole cycle where the wave jumps.
+    out.reserve (phases.size() + (jumpsAtCycleEnd ? (size_t) (std::ceil (phi1) - std::floor (phi0)) + 1 : 0));
+
     for (size_t i = 0; i < phases.size(); ++i)
     {
         const double phase = phases[i];

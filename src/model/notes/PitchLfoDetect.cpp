@@ -616,35 +616,6 @@ bool findAnchors (const CurvePointList& curve, NoteLfo& lfo)
     return lfo.ai0 >= 0 && lfo.ai0 < lfo.ai1;
 }
 
-/** Evaluates a curve at rising t without scanning it from the start each time: the same values as
-    evalPitchCurve for t inside the curve's range (outside it, evalPitchCurve itself answers).
-*/
-class RisingCurveReader
-{
-public:
-    explicit RisingCurveReader (const CurvePointList& c)
-        : curve (c)
-    {
-    }
-
-    double at (double t)
-    {
-        if (curve.size() < 2 || t < curve.front().t || t > curve.back().t)
-            return evalPitchCurve (curve, t);
-
-        while (segment + 2 < curve.size() && curve[segment + 1].t < t)
-            ++segment;
-        pair[0] = curve[segment];
-        pair[1] = curve[segment + 1];
-        return evalPitchCurve (pair, t);
-    }
-
-private:
-    const CurvePointList& curve;
-    std::size_t segment = 0;
-    CurvePointList pair = CurvePointList (2);
-};
-
 void negate (CurvePointList& shape)
 {
     for (auto& point : shape)
@@ -658,7 +629,7 @@ void negate (CurvePointList& shape)
 
 int detectPitchLfos (NoteData& note, const LfoDetectParams& params, LfoDetectStats* stats)
 {
-    const auto input = note.pitchPoints;
+    const auto& input = note.pitchPoints;
     if (input.size() < 16 || ! note.lfos.empty())
         return 0;
 
@@ -670,7 +641,6 @@ int detectPitchLfos (NoteData& note, const LfoDetectParams& params, LfoDetectSta
     for (const auto& c : candidates)
         all.push_back (&c);
     const auto substituted = substitute (input, all);
-    const LfoBaseCurve overSubstituted = [&substituted] (double t) { return evalPitchCurve (substituted, t); };
 
     std::vector<const LfoCandidate*> accepted;
     for (auto& candidate : candidates)
@@ -695,13 +665,15 @@ int detectPitchLfos (NoteData& note, const LfoDetectParams& params, LfoDetectSta
             if (candidate.startsFalling)
                 negate (shape);
             lfo.shape = shape;
-            auto render = renderLfoPoints (lfo, overSubstituted);
+            // A render asks for the base at rising times: a sweep finds each segment where the last one was.
+            CurveSweep overSubstituted (substituted, true);
+            auto render = renderLfoPoints (lfo, [&overSubstituted] (double t) { return overSubstituted.at (t); });
             if (render.size() < 3)
                 continue;
 
             double sum = 0.0;
             int count = 0;
-            RisingCurveReader reader (render);
+            CurveSweep reader (render, true);
             for (int i = candidate.firstPoint; i <= candidate.lastPoint; ++i)
             {
                 const auto& point = input[(size_t) i];
@@ -745,13 +717,22 @@ int detectPitchLfos (NoteData& note, const LfoDetectParams& params, LfoDetectSta
 
     note.pitchPoints = substitute (input, accepted);
     note.lfos.clear();
+
+    // With every candidate accepted the curve is the one the fit rendered over: its renders stand.
+    const bool fitCurveKept = accepted.size() == candidates.size();
+
     for (const auto* candidate : accepted)
     {
         auto lfo = candidate->lfo;
         if (! findAnchors (note.pitchPoints, lfo))
             continue;
-        const auto& curve = note.pitchPoints;
-        lfo.renderedPoints = renderLfoPoints (lfo, [&curve] (double t) { return evalPitchCurve (curve, t); });
+
+        if (! fitCurveKept)
+        {
+            CurveSweep curve (note.pitchPoints, true);
+            lfo.renderedPoints = renderLfoPoints (lfo, [&curve] (double t) { return curve.at (t); });
+        }
+
         note.lfos.push_back (std::move (lfo));
     }
 

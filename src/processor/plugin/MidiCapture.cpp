@@ -46,9 +46,15 @@ void MidiCapture::applyRecordedCurves (const RecordedNote& recorded, NoteData& n
     if (withChannel && recorded.channel >= 2 && recorded.channel <= 15)
         note.channel = recorded.channel;
 
+    bool wroteCurve = false;
+
     if (withPitch && anyDiffers (recorded.pitch, 0.0, 0.005))
+    {
         for (const auto& p : recorded.pitch)
             note.pitchPoints.push_back (toCurvePoint (p));
+
+        wroteCurve = true;
+    }
 
     if (withPressure)
     {
@@ -61,6 +67,7 @@ void MidiCapture::applyRecordedCurves (const RecordedNote& recorded, NoteData& n
         {
             fill (recorded.pressure, note.pressurePoints);
             note.pressureEdited = true;
+            wroteCurve = true;
         }
     }
 
@@ -68,13 +75,19 @@ void MidiCapture::applyRecordedCurves (const RecordedNote& recorded, NoteData& n
     {
         fill (recorded.slide, note.slidePoints);
         note.slideEdited = true;
+        wroteCurve = true;
     }
 
     if (withPan && anyDiffers (recorded.pan, 0.5, 0.01))
     {
         fill (recorded.pan, note.panPoints);
         note.panEdited = true;
+        wroteCurve = true;
     }
+
+    // A live curve was written: the note's curves are a raw capture that still needs reducing and polishing.
+    if (wroteCurve)
+        note.rawCapture = true;
 }
 
 } // namespace velmora::processor

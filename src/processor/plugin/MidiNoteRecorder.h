@@ -67,6 +67,17 @@ public:
     /** The record menu's "Notes" switch (any thread): while on, capture runs whenever the block plays. */
     void setCaptureNotesOn (bool on) noexcept { captureNotesOn.store (on); }
     bool isCaptureNotesOn() const noexcept { return captureNotesOn.load(); }
+    /** Flips the "Notes" switch in one step, so that a change made meanwhile elsewhere is not lost; the new state. */
+    bool toggleCaptureNotesOn() noexcept
+    {
+        bool was = captureNotesOn.load();
+
+        while (! captureNotesOn.compare_exchange_weak (was, ! was))
+        {
+        }
+
+        return ! was;
+    }
 
     /** Finer point steps for pressure, slide and pan (the "mpeHighSampleRecording" setting). */
     void setFineCapture (bool on) noexcept { fineCapture.store (on); }

@@ -477,8 +477,7 @@ void EditorMenus::handleRecordMenuResult (int result)
     if (result == recordmenu::notes)
     {
         auto& recorder = side.getMidiCapture().getMidiRecorder();
-        recorder.setCaptureNotesOn (! recorder.isCaptureNotesOn());
-        editor.getHeader().recordButton.armed = recorder.isCaptureNotesOn();
+        editor.getHeader().recordButton.armed = recorder.toggleCaptureNotesOn();
         editor.getHeader().recordButton.repaint();
     }
 

@@ -46,12 +46,6 @@ struct RecordDrainWatch
 
 RecordDrainWatch recordDrainWatch;
 
-bool recordedNoteHasCapturedCurve (const NoteData& note) noexcept
-{
-    return note.pitchPoints.size() > 1 || note.pressurePoints.size() > 1 || note.slidePoints.size() > 1
-           || note.panPoints.size() > 1;
-}
-
 class PianoRollRecordLink final : public RecordDrain::Roll
 {
 public:
@@ -202,7 +196,8 @@ void RecordDrain::drainNotes()
             store.pushUndoState();
 
         ++drained;
-        const bool captured = recordedNoteHasCapturedCurve (note);
+        // The recorder marks a note whose curves it wrote live.
+        const bool captured = note.rawCapture;
         std::optional<NoteData> raw;
 
         if (debug && captured)
@@ -250,6 +245,7 @@ void RecordDrain::drainNotes()
         if (raw.has_value())
         {
             // The raw take stays beside the result as a red ghost that plays nothing.
+            raw->rawCapture = false;
             raw->lfos.clear();
             raw->ghosted = true;
             raw->customColours = true;

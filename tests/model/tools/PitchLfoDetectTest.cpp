@@ -117,3 +117,93 @@ TEST (PitchLfoDetect, TriangleShapeHasItsFourPoints)
     EXPECT_EQ (shape[2], CurvePoint (0.75, -1.0));
     EXPECT_FALSE (shape[3].hasHandles());
 }
+
+namespace
+{
+/** Recorded takes of 400 points: a steady vibrato, a speeding one, a fading one over a rising line, one in the
+    middle of a held pitch, and a square trill. */
+NoteData recordedPitchTake (int kind)
+{
+    NoteData n;
+    n.pitch = 60;
+    n.length = 4.0;
+
+    for (int k = 0; k < 400; ++k)
+    {
+        const double t = k / 399.0;
+        double v = 0.0;
+
+        if (kind == 0)
+            v = 0.4 * std::sin (t * 6.2832 * 12.0);
+        else if (kind == 1)
+            v = 0.3 * std::sin (6.2832 * (6.0 * t + 6.0 * t * t));
+        else if (kind == 2)
+            v = (0.5 - 0.35 * t) * std::sin (t * 6.2832 * 9.0) + 0.2 * t;
+        else if (kind == 3)
+            v = t > 0.25 && t < 0.8 ? 0.3 * std::sin ((t - 0.25) * 6.2832 * 14.0) : 0.0;
+        else
+            v = 0.25 * (std::fmod (t * 8.0, 1.0) < 0.5 ? 1.0 : -1.0);
+
+        n.pitchPoints.emplace_back (t, v);
+    }
+
+    return n;
+}
+} // namespace
+
+TEST (PitchLfoDetect, RecordedTakesKeepTheirDetectedLfosExactly)
+{
+    struct Case
+    {
+        int kind, captured;
+        size_t pitchPoints, renderedPoints;
+        double renderedValueSum, renderedTimeSum, pitchSum, cycles, depth;
+        size_t speedEnv, depthEnv;
+    };
+
+    // What the detection gives these takes, pinned so that a faster detection is proven to give the same
+    const Case cases[] = {
+        { 0, 1, 5, 579, 2.9182978414513139, 1168.4836164618255, 1.2372121203497453, 12.003812893021012,
+          0.39995875067244785, 0, 4 },
+        { 1, 1, 31, 529, 0.016839131348796443, 1159.8329412346593, 23.831669795187267, 11.004143051218545,
+          0.30108667925463967, 2, 4 },
+        { 2, 1, 51, 385, 2.6236543525645342, 687.61889572757366, 52.629698153078316, 7.9952290262862871,
+          0.53143664693140658, 2, 4 },
+        { 3, 1, 202, 337, 1.5175614201815932, 721.55398166956365, 95.750311228201383, 7, 0.29966395459049472, 0, 0 },
+        { 4, 1, 27, 376, -2.8138505416667274, 799.19757727652438, 8.0632832080200476, 7.4899999999999993, 0.25, 0, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto n = recordedPitchTake (c.kind);
+        ASSERT_EQ (detectPitchLfos (n, LfoDetectParams::gentle()), c.captured) << c.kind;
+        ASSERT_EQ (n.lfos.size(), (size_t) c.captured) << c.kind;
+
+        double valueSum = 0.0, timeSum = 0.0, pitchSum = 0.0;
+        size_t rendered = 0;
+
+        for (const auto& lfo : n.lfos)
+        {
+            rendered += lfo.renderedPoints.size();
+
+            for (size_t i = 0; i < lfo.renderedPoints.size(); ++i)
+            {
+                valueSum += lfo.renderedPoints[i].value;
+                timeSum += lfo.renderedPoints[i].t * (double) (i % 7 + 1);
+            }
+        }
+
+        for (const auto& p : n.pitchPoints)
+            pitchSum += p.value + p.t + p.outY + p.inY;
+
+        EXPECT_EQ (n.pitchPoints.size(), c.pitchPoints) << c.kind;
+        EXPECT_EQ (rendered, c.renderedPoints) << c.kind;
+        EXPECT_DOUBLE_EQ (valueSum, c.renderedValueSum) << c.kind;
+        EXPECT_DOUBLE_EQ (timeSum, c.renderedTimeSum) << c.kind;
+        EXPECT_DOUBLE_EQ (pitchSum, c.pitchSum) << c.kind;
+        EXPECT_DOUBLE_EQ (n.lfos.front().cycles, c.cycles) << c.kind;
+        EXPECT_DOUBLE_EQ (n.lfos.front().depth, c.depth) << c.kind;
+        EXPECT_EQ (n.lfos.front().speedEnv.size(), c.speedEnv) << c.kind;
+        EXPECT_EQ (n.lfos.front().depthEnv.size(), c.depthEnv) << c.kind;
+    }
+}

@@ -234,6 +234,43 @@ TEST (MidiCapture, FinishedNotesAreClampedAndTakeTheirReleaseVelocity)
     }
 }
 
+TEST (MidiCapture, AFinishedNoteIsMarkedARawCaptureOnlyWhenALiveCurveWasWrittenIntoIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<MidiMessage> moves; // on channel 2 between the note's start and end
+        bool marked;
+    };
+
+    const Case cases[] = {
+        { "a key only", {}, false },
+        { "a still wheel", { MidiMessage::pitchWheel (2, 8192) }, false },
+        { "a bend", { MidiMessage::pitchWheel (2, 8192 + 2048) }, true },
+        { "pressure", { MidiMessage::channelPressureChange (2, 90) }, true },
+        { "a slide", { MidiMessage::controllerEvent (2, 74, 20) }, true },
+    };
+
+    for (const auto& t : cases)
+    {
+        Capture c;
+        c.recorder.handle (MidiMessage::noteOn (2, 60, (juce::uint8) 100), 1.0, 0.0);
+        double beat = 1.25;
+
+        for (const auto& m : t.moves)
+            c.recorder.handle (m, beat += 0.25, 0.0);
+
+        c.recorder.handle (MidiMessage::noteOff (2, 60), 3.0, 0.0);
+        const auto notes = c.take();
+        ASSERT_EQ (notes.size(), 1u) << t.name;
+        EXPECT_EQ (notes[0].rawCapture, t.marked) << t.name;
+        EXPECT_EQ (! notes[0].pitchPoints.empty() || ! notes[0].pressurePoints.empty()
+                       || ! notes[0].slidePoints.empty(),
+                   t.marked)
+            << t.name << ": the mark goes with a written curve";
+    }
+}
+
 TEST (MidiCapture, CaptureRunsWhileTheSwitchIsOnAndTheBlockPlaysWithoutAPreview)
 {
     struct Case

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace velmora::processor;
 
 namespace
@@ -130,6 +133,31 @@ TEST (MidiNoteRecorder, EachCurveIsKeptOnlyWhileItIsArmedWhenTheNoteEnds)
         ASSERT_EQ (notes.size(), 1u);
         EXPECT_EQ (counts (notes[0]), c.points);
     }
+}
+
+TEST (MidiNoteRecorder, TheNotesSwitchFlippedFromTwoThreadsAtOnceLosesNoFlip)
+{
+    RecorderUnderTest r;
+    r.recorder.setCaptureNotesOn (false);
+    EXPECT_TRUE (r.recorder.toggleCaptureNotesOn());
+    EXPECT_TRUE (r.recorder.isCaptureNotesOn());
+    EXPECT_FALSE (r.recorder.toggleCaptureNotesOn());
+
+    // An even number of flips in all leaves the switch as it was; a lost flip would leave it on half the time.
+    constexpr int flipsEach = 200001;
+    std::atomic<int> turnedOn { 0 };
+    const auto flip = [&]
+    {
+        for (int k = 0; k < flipsEach; ++k)
+            turnedOn.fetch_add (r.recorder.toggleCaptureNotesOn() ? 1 : 0);
+    };
+
+    std::thread other (flip);
+    flip();
+    other.join();
+
+    EXPECT_FALSE (r.recorder.isCaptureNotesOn());
+    EXPECT_EQ (turnedOn.load(), flipsEach) << "every second flip turned it on";
 }
 
 TEST (MidiNoteRecorder, LengthsAreClampedAndAFullPoolEndsTheEarliestVoice)

@@ -154,6 +154,46 @@ TEST_F (RecordDrainFixture, WithoutAPatternTheMainNotesReceiveTheRecordedNotes)
     EXPECT_DOUBLE_EQ (notes[0].length, 0.5);
 }
 
+TEST_F (RecordDrainFixture, ANoteTheRecorderBentIsReducedAndOneWithoutItsMarkIsLeftAsItCame)
+{
+    getAppSettings().setBool ("recordCaptureLFOs", false);
+    getAppSettings().setFloat ("recordSimplifyStrength", 1.0f);
+    recorder().prepare();
+
+    // A slow bend up and back, played on the real recorder: it marks the note as a live capture
+    recorder().handle (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100), 0.0, 0.0);
+
+    for (int k = 1; k < 120; ++k)
+        recorder().handle (
+            juce::MidiMessage::pitchWheel (2, 8192 + (int) std::lround (1400.0 * std::sin (k / 120.0 * 3.14159))),
+            k * 0.02, 0.0);
+
+    recorder().handle (juce::MidiMessage::noteOff (2, 60), 2.5, 0.0);
+    drain.drainRecording();
+
+    auto& main = processor.getDocument().getMainSequence();
+    auto notes = main.copyNotes();
+    ASSERT_EQ (notes.size(), 1u);
+    EXPECT_FALSE (notes[0].rawCapture) << "the reduction took the mark";
+    EXPECT_GE (notes[0].pitchPoints.size(), 2u);
+    EXPECT_LT (notes[0].pitchPoints.size(), 40u) << "the bend's points were reduced";
+
+    // The same curve without the mark is not a live capture: it lands untouched
+    NoteData unmarked;
+    unmarked.pitch = 62;
+    unmarked.length = 2.0;
+
+    for (int k = 0; k < 120; ++k)
+        unmarked.pitchPoints.emplace_back (k / 119.0, 2.0 * std::sin (k / 119.0 * 3.14159));
+
+    main.replaceAllNotes ({});
+    ASSERT_TRUE (rings().pushRecordedNote (unmarked));
+    drain.drainRecording();
+    notes = main.copyNotes();
+    ASSERT_EQ (notes.size(), 1u);
+    EXPECT_EQ (notes[0].pitchPoints.size(), 120u);
+}
+
 TEST_F (RecordDrainFixture, WhileADrainExistsTheProcessorsTimerLeavesTheFinishedNotesToIt)
 {
     EXPECT_TRUE (recorder().isEditorTakingNotes());
@@ -227,6 +267,7 @@ TEST_F (RecordDrainFixture, WithTheDebugSwitchOnACapturedNoteLeavesARedGhostOfIt
     NoteData take;
     take.pitch = 62;
     take.length = 4.0;
+    take.rawCapture = true; // as the recorder marks a note whose curve it wrote live
 
     for (int k = 0; k < 200; ++k)
         take.pitchPoints.emplace_back (k / 199.0, 0.5 * std::sin (k / 199.0 * 6.2832 * 10.0));
