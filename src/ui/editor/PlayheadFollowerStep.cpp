@@ -104,8 +104,7 @@ void PlayheadFollowerStep::timerTick (bool rollPageShownNow)
 
     updateAnimation (tick.playing && tick.rollPlays && ! in.triggerMode && rollPageShown);
     pollSpaceLock();
-    // Waits for the output mute's editor access (the header's Sound click, getOutputMute): the clicked look stays
-    updateSoundButton (soundButton, soundButton.soundOn, side.getDisplayValues().outPeak.load());
+    updateSoundButton (soundButton, ! side.getOutputMute().load(), side.getDisplayValues().outPeak.load());
 }
 
 bool PlayheadFollowerStep::updateSoundButton (SoundButton& button, bool soundOn, float outputPeak)

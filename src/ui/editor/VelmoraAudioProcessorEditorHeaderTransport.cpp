@@ -26,13 +26,12 @@ void armRecordFromHeader (VelmoraAudioProcessorEditor& editor)
 {
     auto& side = editor.getSide();
     auto& recorder = side.getMidiCapture().getMidiRecorder();
-    const bool arm = ! recorder.isCaptureNotesOn();
 
     // A preview that plays while recording arms would be recorded over: it stops first
-    if (arm && side.getPreviewControl().isPreviewActive())
+    if (! recorder.isCaptureNotesOn() && side.getPreviewControl().isPreviewActive())
         side.getPreviewControl().stopPreview (-1);
 
-    recorder.setCaptureNotesOn (arm);
+    const bool arm = recorder.toggleCaptureNotesOn();
     auto& button = editor.getHeader().recordButton;
     button.armed = arm;
     button.repaint();
