@@ -38,6 +38,7 @@ class MidiMonitorTap;
 class ProcessorMetronome;
 class ProcessorPreview;
 class ProcessorTransport;
+class ScopeCapture;
 class RollHost;
 class ScrivetState;
 class SoundSources;
@@ -100,6 +101,9 @@ public:
 
     /** The metronome's switch and the ring of clicks the header shows. */
     virtual ProcessorMetronome& getMetronome() = 0;
+
+    /** The output ring, note frequencies and beats the header scope reads. */
+    virtual ScopeCapture& getScopeCapture() = 0;
 
     /** Previews on the processor's own clock and the own playback's start and stop. */
     virtual ProcessorPreview& getPreviewControl() = 0;

@@ -28,6 +28,7 @@ MidiIo& ProcessorEditorSide::getMidiIo() { return processor.getMidiIo(); }
 MidiCapture& ProcessorEditorSide::getMidiCapture() { return processor.getMidiCapture(); }
 VoiceInput& ProcessorEditorSide::getVoiceInput() { return processor.getVoiceInput(); }
 ProcessorMetronome& ProcessorEditorSide::getMetronome() { return processor.getMetronome(); }
+ScopeCapture& ProcessorEditorSide::getScopeCapture() { return processor.getScopeCapture(); }
 ProcessorPreview& ProcessorEditorSide::getPreviewControl() { return processor.getPreviewControl(); }
 engine::NoteEngine& ProcessorEditorSide::getNoteEngine() { return processor.getNoteEngine(); }
 OutputSettingsCopy& ProcessorEditorSide::getOutputCopies() { return processor.getOutputCopies(); }

@@ -30,6 +30,7 @@ public:
     MidiCapture& getMidiCapture() override;
     VoiceInput& getVoiceInput() override;
     ProcessorMetronome& getMetronome() override;
+    ScopeCapture& getScopeCapture() override;
     ProcessorPreview& getPreviewControl() override;
     engine::NoteEngine& getNoteEngine() override;
     OutputSettingsCopy& getOutputCopies() override;
