@@ -58,9 +58,28 @@ json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, 
 launch_window "$home/scope.log"
 jack_wait_ports "$title" || fail "the Standalone opened no JACK output ports"
 
-# The scope: the header'"'"'s widest slate (0x475569) outline run in its top half is the scope'"'"'s top edge; its
-# waveform lies in the scope'"'"'s left part (the label and pill take the right), its centre line 12 rows below the edge
-box=$(picture lines 475569 90 | awk "\$1 < 24 { print; exit }")
+# 1. The output pill ("MPE: 48st") stands 8 px left of the transport group, whose backdrop has the header'"'"'s
+# widest slate (0x475569) outline; the first-run call-out beside the pill covers the scope until MIDI Settings
+# retires it
+transport=$(picture lines 475569 140 | awk "\$1 < 24 { print \$2; exit }")
+[ -n "$transport" ] || fail "no transport group in the header"
+pill_x=$((transport - 50))
+[ "$(picture greencount $((pill_x - 20)) 14 40 20)" -ge 10 ] || fail "no accent pill left of the transport at x $pill_x"
+middle() { picture region $((width / 2 - 150)) $((height / 2 - 100)) 300 200; }
+before=$(middle)
+xdotool mousemove --window "$w" "$pill_x" 24 sleep 0.3 click 1
+dismissed() { [ "$(json pillCalloutDismissed)" = "True" ]; }
+waits 5 dismissed || fail "a click on the output pill did not open MIDI Settings (the call-out stays)"
+covered() { [ "$(middle)" != "$before" ]; }
+waits 5 covered || fail "MIDI Settings did not show over the window"
+echo "a click on the output pill at x $pill_x opened MIDI Settings"
+xdotool key Escape
+uncovered() { [ "$(middle)" = "$before" ]; }
+waits 5 uncovered || fail "Escape left MIDI Settings open"
+
+# 2. The scope: the slate (0x475569) top edge of the header'"'"'s leftmost wide outline left of the pill; its waveform
+# lies in its left part (the label and the playback pill take the right), its centre line 12 rows below the edge
+box=$(picture lines 475569 80 | awk -v right="$pill_x" "\$1 < 24 && \$3 < right - 60 { print; exit }")
 [ -n "$box" ] || fail "no scope outline in the header: $(picture lines 475569 60 | head -n 5)"
 read -r sy sx0 sx1 <<<"$box"
 left=$((sx0 + 2)); centre=$((sy + 12))
@@ -97,25 +116,6 @@ fuller() { filled=$(off_centre); [ "$filled" -ge $((line * 3 / 2)) ] && [ "$fill
 waits 5 fuller || fail "the filled style fills $filled pixels off the centre line, the line drew $line"
 echo "the filled trace: $filled pixels off the centre line"
 
-# The output pill stands 8 px left of the first transport glyph (the sound button)
-glyphs=$(picture glyphs 20 40 350 "$width")
-first=$(tr " " "\n" <<<"$glyphs" | sed -n 1p)
-[ -n "$first" ] || fail "no transport glyphs in the header"
-pill_x=$(( ${first%-*} - 40 ))
-[ "$(picture greencount $((pill_x - 20)) 14 40 20)" -ge 10 ] || fail "no accent pill left of the transport at x $pill_x"
-middle() { picture region $((width / 2 - 150)) $((height / 2 - 100)) 300 200; }
-before=$(middle)
-xdotool mousemove --window "$w" "$pill_x" 24 sleep 0.3 click 1
-dismissed() { [ "$(json pillCalloutDismissed)" = "True" ]; }
-waits 5 dismissed || fail "a click on the output pill did not open MIDI Settings (the call-out stays)"
-covered() { [ "$(middle)" != "$before" ]; }
-waits 5 covered || fail "MIDI Settings did not show over the window"
-echo "a click on the output pill at x $pill_x opened MIDI Settings"
-xdotool key Escape
-sleep 0.5
-
 quit "$w" || fail "the Standalone did not quit cleanly"
-mode=$(python3 "$scripts/standalone-state.py" attrs "$settings" midiOutputMode mpePitchBendRange | tr "\n" " ")
-echo "the saved output: midiOutputMode mpePitchBendRange = $mode"
 [ "$(json headerScopeStyle)" = "1" ] || fail "the Filled style did not outlive the session"
 ' _ "$binary" "$title" "$home" "$scripts"

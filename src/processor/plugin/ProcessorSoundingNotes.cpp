@@ -14,8 +14,10 @@ void SoundingNotes::track (const juce::MidiMessage& m) noexcept
 
     if (m.isNoteOn())
     {
-        lastNoteOnKey = keyOf (ch, m.getNoteNumber());
-        notes.set (lastNoteOnKey);
+        notes.set (keyOf (ch, m.getNoteNumber()));
+
+        if (ch <= 15)
+            lastNoteOnKey = keyOf (ch, m.getNoteNumber());
     }
     else if (m.isNoteOff())
     {
@@ -44,7 +46,9 @@ void SoundingNotes::noteOn (int channel, int note) noexcept
     if (key < notes.size())
     {
         notes.set (key);
-        lastNoteOnKey = key;
+
+        if (channel >= 1 && channel <= 15)
+            lastNoteOnKey = key;
     }
 }
 

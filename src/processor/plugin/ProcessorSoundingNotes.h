@@ -61,7 +61,7 @@ private:
 
     std::bitset<17 * 256> notes;
     std::array<float, 17> bends {};
-    size_t lastNoteOnKey = 0; // the key of the last note-on (0: none yet)
+    size_t lastNoteOnKey = 0; // the key of the last note-on on channels 1 to 15 (0: none yet)
 };
 
 } // namespace velmora::processor

@@ -1,7 +1,5 @@
 #include "processor/plugin/ScopeCapture.h"
 
-#include "processor/plugin/ProcessorSoundingNotes.h"
-
 #include <juce_core/juce_core.h>
 
 #include <cmath>
@@ -93,6 +91,29 @@ void ScopeCapture::trackNotes (const SoundingNotes& notes, int bendRange) noexce
 {
     const auto span = notes.findPitchSpan (bendRange);
     setNoteFrequencies (frequencyOf (span.lowest), frequencyOf (span.highest), frequencyOf (span.lastPlayed));
+}
+
+void ScopeCapture::trackOutput (const juce::MidiBuffer& output, int bendRange) noexcept
+{
+    for (const auto meta : output)
+    {
+        if (meta.numBytes > 3)
+            continue;
+
+        const auto message = meta.getMessage();
+
+        if (message.isAllNotesOff() || message.isAllSoundOff())
+        {
+            for (int note = 0; note < 128; ++note)
+                outputNotes.forget (message.getChannel(), note);
+
+            continue;
+        }
+
+        outputNotes.track (message);
+    }
+
+    trackNotes (outputNotes, bendRange);
 }
 
 } // namespace velmora::processor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/plugin/ProcessorSoundingNotes.h"
+
 #include <array>
 #include <atomic>
 
@@ -7,8 +9,6 @@
 
 namespace velmora::processor
 {
-
-class SoundingNotes;
 
 /**
     What the header scope reads of the output: the newest 16384 samples of the left channel in a ring with the
@@ -66,6 +66,11 @@ public:
     */
     void trackNotes (const SoundingNotes& notes, int bendRange) noexcept;
 
+    /** Follows the block's outgoing MIDI (note-ons, note-offs, pitch wheels, all-notes-off) and takes the note
+        frequencies from what then sounds. Runs for every block, so that no note-off is missed while the scope rests.
+    */
+    void trackOutput (const juce::MidiBuffer& output, int bendRange) noexcept;
+
     /** A pitch in semitones as a frequency: 440 Hz at 69; 0 for a pitch below 0 (none). */
     static float frequencyOf (float pitch) noexcept;
 
@@ -76,7 +81,8 @@ private:
     std::atomic<bool> playing { false };
     std::atomic<int> beatCount { 0 }, beatIndex { 0 };
 
-    // Audio thread only: the coming block's beat window.
+    // Audio thread only: the notes the output left sounding, the coming block's beat window.
+    SoundingNotes outputNotes;
     bool windowPlaying = false;
     double windowStart = 0.0, windowLength = 0.0;
 };

@@ -1,4 +1,5 @@
 #include "processor/plugin/ScopeCapture.h"
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/ProcessorSoundingNotes.h"
 #include "support/ProcessorTestSupport.h"
 
@@ -92,12 +93,27 @@ TEST (ScopeCapture, NoteFrequenciesFollowTheSoundingNotesWithTheirBends)
     // A bend of +1 semitone (48 st range) on channel 2 raises the lowest note.
     notes.track (juce::MidiMessage::pitchWheel (2, 8192 + 8192 / 48));
     capture.trackNotes (notes, 48);
-    EXPECT_NEAR (capture.getLowestHz(), 440.0f * std::exp2 (1.0f / 12.0f), 0.05f);
+    EXPECT_NEAR (capture.getLowestHz(), 440.0f * std::exp2 ((170.0f / 8192.0f * 48.0f) / 12.0f), 0.01f);
 
     // The last played note released: no last played frequency.
     notes.track (juce::MidiMessage::noteOff (4, 76));
     capture.trackNotes (notes, 48);
     EXPECT_EQ (capture.getLastPlayedHz(), 0.0f);
+}
+
+TEST (ScopeCapture, TheOutputMidiSetsTheFrequenciesAndAllNotesOffClearsThem)
+{
+    ScopeCapture capture;
+    capture.trackOutput (proctest::messages ({ juce::MidiMessage::noteOn (2, 57, (std::uint8_t) 100),
+                                               juce::MidiMessage::noteOn (3, 69, (std::uint8_t) 100) }),
+                         48);
+    EXPECT_NEAR (capture.getLowestHz(), 220.0f, 0.01f);
+    EXPECT_NEAR (capture.getHighestHz(), 440.0f, 0.01f);
+
+    capture.trackOutput (proctest::messages ({ juce::MidiMessage::allNotesOff (3) }), 48);
+    EXPECT_NEAR (capture.getHighestHz(), 220.0f, 0.01f);
+    capture.trackOutput (proctest::messages ({ juce::MidiMessage::noteOff (2, 57) }), 48);
+    EXPECT_EQ (capture.getLowestHz(), 0.0f);
 }
 
 TEST (ScopeCapture, TheProcessorCapturesItsOutputOnlyWhileTheScopeWantsIt)
@@ -122,5 +138,21 @@ TEST (ScopeCapture, TheProcessorCapturesItsOutputOnlyWhileTheScopeWantsIt)
     EXPECT_EQ (capture.getBeatCount(), 1);
     EXPECT_NEAR (capture.getBeatIndex(), 16, 1);
     EXPECT_TRUE (capture.isPlaying());
+}
+
+TEST (ScopeCapture, ThePlayedNoteOfTheRollReachesTheScopeAsItsFrequency)
+{
+    proctest::ProcessorRig rig (64);
+    auto& capture = rig.processor->getScopeCapture();
+    capture.scopeWanted.store (true);
+
+    // The roll plays a note live through the processor's UI ring, as a click on its keys does.
+    ASSERT_TRUE (rig.processor->getMidiIo().pushUiMidi (juce::MidiMessage::noteOn (2, 69, (juce::uint8) 100)));
+
+    for (int block = 0; block < 4; ++block)
+        rig.run();
+
+    EXPECT_NEAR (capture.getLowestHz(), 440.0f, 0.5f);
+    EXPECT_NEAR (capture.getLastPlayedHz(), 440.0f, 0.5f);
 }
 } // namespace
