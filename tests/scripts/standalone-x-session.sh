@@ -176,7 +176,7 @@ open_voice_settings_from_mic() {
     geometry=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")
     width=${geometry%x*}
     sleep 1
-    glyphs=$(xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" glyphs 20 40 $((width / 3)) "$width")
+    glyphs=$(xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" glyphs 20 40 $((width / 3 > 430 ? width / 3 : 430)) "$width")
     mic=$(tr " " "\n" <<<"$glyphs" | sed -n 3p)
     [ -n "$mic" ] || fail "no mic button in the header (glyphs: $glyphs)"
     mic_x=$(( (${mic%-*} + ${mic#*-}) / 2 ))
