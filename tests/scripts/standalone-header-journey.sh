@@ -38,7 +38,7 @@ launch() {
 
 # The header is drawn: its right half holds the page switch'"'"'s green outline
 header_drawn() { [ -n "$(switch_x)" ]; }
-switch_x() { picture green 24 $((width / 2)) "$width" | cut -d " " -f 1; }
+switch_x() { picture green 24 $((width * 3 / 5)) "$width" | cut -d " " -f 1; }
 
 json() {
     python3 - "$(find "$home/.config" -name settings.json | head -n 1)" "$@" <<EOF
@@ -90,12 +90,12 @@ park
 waits 5 dot_green || fail "a second click did not light the power dot"
 echo "the power dot is lit again"
 
-# 2. The call-out: its outline and arrow are accent green on the header'"'"'s middle row, left of the pill; its close
-# mark (14 x 14) stands 18 left of the card'"'"'s right edge, 3 below its top (the card is 40 high around row 24)
-callout_right() { picture green 24 200 $((width / 2)) | tr " " "\n" | sed -n "\$p"; }
-tip=$(callout_right)
-[ -n "$tip" ] || fail "no first-run call-out beside the pill"
-right=$((tip - 7))
+# 2. The call-out: its outline is accent green, left of the pill; on row 7, above the (green) pill, its last green
+# pixel is the card'"'"'s right edge; its close mark (14 x 14) stands 18 left of that edge, 3 below its top (the card
+# is 40 high around row 24)
+callout_right() { picture green 7 200 $((width / 2)) | tr " " "\n" | sed -n "\$p"; }
+right=$(callout_right)
+[ -n "$right" ] || fail "no first-run call-out beside the pill"
 echo "the call-out ends at $right"
 press $((right - 11)) 14
 park

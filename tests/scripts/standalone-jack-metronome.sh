@@ -61,10 +61,10 @@ w=$(window_of)
 [ "$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")" = "1400x850" ] || fail "the window is not 1400x850"
 jack_wait_ports "$title" || fail "the Standalone opened no JACK output ports"
 
-# The transport group'"'"'s buttons are the first glyphs right of the header'"'"'s first quarter (where the title
-# leaves them): the play button is the second, the metronome the fifth
+# The transport group'"'"'s buttons are the first glyphs right of x 430 (where the title and the header scope with
+# its label dot leave them): the play button is the second, the metronome the fifth
 sleep 1
-glyphs=$(picture glyphs 20 40 350 1400)
+glyphs=$(picture glyphs 20 40 430 1400)
 glyph_x() { local g; g=$(tr " " "\n" <<<"$glyphs" | sed -n "$1p"); [ -n "$g" ] && echo $(( (${g%-*} + ${g#*-}) / 2 )); }
 play_x=$(glyph_x 2) metronome_x=$(glyph_x 5)
 [ -n "$play_x" ] && [ -n "$metronome_x" ] || fail "no transport buttons in the header (glyphs: $glyphs)"

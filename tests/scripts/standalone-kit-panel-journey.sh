@@ -83,7 +83,7 @@ record() { jack_record "$1" "$2" || fail "jack_capture wrote nothing"; }
 xdotool windowactivate --sync "$w" 2>/dev/null
 width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
 height=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: [0-9]*x//p")
-switch_x() { picture green 24 $((width / 2)) "$width" | cut -d " " -f 1; }
+switch_x() { picture green 24 $((width * 3 / 5)) "$width" | cut -d " " -f 1; }
 header_drawn() { [ -n "$(switch_x)" ]; }
 waits 10 header_drawn || fail "the window shows no header"
 refocus

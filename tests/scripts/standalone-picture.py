@@ -78,6 +78,8 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
        ... | standalone-picture.py nearcount X Y W H RRGGBB           prints how many pixels of a rectangle are
                                                                         within 40 of the colour in each channel: a
                                                                         text or a mark in that colour
+       ... | standalone-picture.py greencount X Y W H                  prints how many pixels of a rectangle are
+                                                                        accent green (as green reads them)
        ... | standalone-picture.py darkcount X Y W H                   prints how many pixels of a rectangle are
                                                                         dark (no channel above 70)
        ... | standalone-picture.py overlay                            prints "NAME X TOP BOTTOM" for the leftmost
@@ -379,6 +381,10 @@ elif command == "lines":
                 start = None
         if best[0] >= least:
             print("%d %d %d" % (y, best[1], best[2]))
+elif command == "greencount":
+    x0, y0, w, h = numbers
+    print(sum(1 for y in range(max(y0, 0), min(y0 + h, height)) for x in range(max(x0, 0), min(x0 + w, width))
+              if is_accent(*rgb(x, y))))
 elif command == "darkcount":
     x0, y0, w, h = numbers
     print(sum(1 for y in range(max(y0, 0), min(y0 + h, height)) for x in range(max(x0, 0), min(x0 + w, width))

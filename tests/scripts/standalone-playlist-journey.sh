@@ -40,7 +40,7 @@ header_drawn() { [ -n "$(switch_x)" ]; }
 switch_x() {
     local width
     width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-    picture green 24 $((width / 2)) "$width" | cut -d " " -f 1
+    picture green 24 $((width * 3 / 5)) "$width" | cut -d " " -f 1
 }
 
 picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }

@@ -36,7 +36,7 @@ header_drawn() { [ -n "$(switch_x)" ]; }
 switch_x() {
     local width
     width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-    picture "$w" green 24 $((width / 2)) "$width" | cut -d " " -f 1
+    picture "$w" green 24 $((width * 3 / 5)) "$width" | cut -d " " -f 1
 }
 
 picture() { local id=$1; shift; xwd -silent -id "$id" | python3 "$scripts/standalone-picture.py" "$@"; }

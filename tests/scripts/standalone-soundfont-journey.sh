@@ -37,7 +37,7 @@ launch() {
 }
 
 header_drawn() { [ -n "$(switch_x)" ]; }
-switch_x() { picture green 24 $((width / 2)) "$width" | cut -d " " -f 1; }
+switch_x() { picture green 24 $((width * 3 / 5)) "$width" | cut -d " " -f 1; }
 
 json() {
     python3 - "$(find "$home/.config" -name settings.json | head -n 1)" "$@" <<EOF

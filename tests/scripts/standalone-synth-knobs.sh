@@ -36,7 +36,7 @@ launch() {
 }
 
 header_drawn() { [ -n "$(switch_x)" ]; }
-switch_x() { picture green 24 $((width / 2)) "$width" | cut -d " " -f 1; }
+switch_x() { picture green 24 $((width * 3 / 5)) "$width" | cut -d " " -f 1; }
 
 json() {
     python3 -c "import json, sys; path = sys.argv[1]; values = json.load(open(path)); values.update(json.loads(sys.argv[2])); json.dump(values, open(path, \"w\"))" \

@@ -36,7 +36,7 @@ first_launch
 launch
 
 # The Sound page (the header'"'"'s page switch), then Browse > "Velmora Synth" (the menu'"'"'s first item)
-switch_x=$(xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" green 24 $((width / 2)) "$width" | cut -d " " -f 1)
+switch_x=$(xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" green 24 $((width * 3 / 5)) "$width" | cut -d " " -f 1)
 [ -n "$switch_x" ] || fail "the window shows no page switch"
 xdotool mousemove --window "$w" "$switch_x" 24 sleep 0.3 click 1
 sleep 1

@@ -37,7 +37,7 @@ open_voice_settings() {
     for _ in 1 2 3; do
         # The header drawn again where a closed window left it: its transport glyphs back from the first quarter on
         sleep 1
-        glyphs=$(picture glyphs 20 40 $((width / 4)) "$width")
+        glyphs=$(picture glyphs 20 40 $((width / 4 > 430 ? width / 4 : 430)) "$width")
         [ "$(wc -w <<<"$glyphs")" -ge 9 ] || continue
         mic=$(tr " " "\n" <<<"$glyphs" | sed -n 3p)
         xdotool windowactivate --sync "$w" 2>/dev/null

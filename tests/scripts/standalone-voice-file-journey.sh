@@ -63,7 +63,7 @@ launch_window "$home/standalone.log"
 sleep 1
 
 # The mic is the third glyph of the header right of its first quarter; it opens the voice settings
-glyphs=$(picture glyphs 20 40 $((width / 4)) "$width")
+glyphs=$(picture glyphs 20 40 $((width / 4 > 430 ? width / 4 : 430)) "$width")
 mic=$(tr " " "\n" <<<"$glyphs" | sed -n 3p)
 [ -n "$mic" ] || fail "no mic button in the header (glyphs: $glyphs)"
 xdotool mousemove --window "$w" $(( (${mic%-*} + ${mic#*-}) / 2 )) 30 sleep 0.3 click 1 sleep 0.3

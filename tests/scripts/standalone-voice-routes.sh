@@ -76,7 +76,7 @@ jack_wait_ports "$title" || fail "the Standalone opened no JACK output ports"
 sleep 3
 
 # The mic is the third glyph of the transport group, the first glyphs right of the header'"'"'s first quarter
-glyphs=$(picture glyphs 20 40 $((width / 4)) "$width")
+glyphs=$(picture glyphs 20 40 $((width / 4 > 430 ? width / 4 : 430)) "$width")
 mic=$(tr " " "\n" <<<"$glyphs" | sed -n 3p)
 [ -n "$mic" ] || fail "no mic button in the header (glyphs: $glyphs)"
 mic_x=$(( (${mic%-*} + ${mic#*-}) / 2 ))

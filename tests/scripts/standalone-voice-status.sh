@@ -72,7 +72,7 @@ done
 # The mic is the third glyph of the transport group; its right-click opens the settings without voice input
 width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
 sleep 1
-glyphs=$(xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" glyphs 20 40 $((width / 4)) "$width")
+glyphs=$(xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" glyphs 20 40 $((width / 4 > 430 ? width / 4 : 430)) "$width")
 mic=$(tr " " "\n" <<<"$glyphs" | sed -n 3p)
 [ -n "$mic" ] || fail "no mic button in the header (glyphs: $glyphs)"
 xdotool windowactivate --sync "$w" 2>/dev/null

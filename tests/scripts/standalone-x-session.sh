@@ -135,8 +135,9 @@ picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"
 # Right-clicks the header's mic button (the third glyph right of the header's first third, clear of the first
 # launches' hint bubble), which opens "Voice / Input Settings": prints that window, nothing when none opened within
 # 5 s. Needs w and width.
-# The x of the header's page switch (the first accent-green pixel of the header's right half), empty before it shows
-switch_x() { picture green 24 $((width / 2)) "$width" | cut -d " " -f 1; }
+# The x of the header's page switch (the first accent-green pixel of the header's last two fifths, right of the
+# output pill), empty before it shows
+switch_x() { picture green 24 $((width * 3 / 5)) "$width" | cut -d " " -f 1; }
 header_drawn() { [ -n "$(switch_x)" ]; }
 
 # Starts the Standalone (its output appended to $1), sets pid, w, width and height and waits for its header; a
@@ -175,7 +176,7 @@ open_voice_settings_from_mic() {
     geometry=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")
     width=${geometry%x*}
     sleep 1
-    glyphs=$(xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" glyphs 20 40 $((width / 3)) "$width")
+    glyphs=$(xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" glyphs 20 40 $((width / 3 > 430 ? width / 3 : 430)) "$width")
     mic=$(tr " " "\n" <<<"$glyphs" | sed -n 3p)
     [ -n "$mic" ] || fail "no mic button in the header (glyphs: $glyphs)"
     mic_x=$(( (${mic%-*} + ${mic#*-}) / 2 ))

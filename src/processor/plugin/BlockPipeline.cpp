@@ -200,6 +200,12 @@ void BlockPipeline::run (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mid
 
     // Output fades.
     applyOutputFades (buffer);
+
+    // The header scope's capture of the output as it leaves: the notes always, the samples while it is shown.
+    p.scopeCapture.trackOutput (midi, p.effectivePitchBendRange());
+
+    if (p.scopeCapture.scopeWanted.load (std::memory_order_relaxed))
+        p.scopeCapture.writeBlock (buffer.getNumChannels() > 0 ? buffer.getReadPointer (0) : nullptr, numSamples);
 }
 
 void BlockPipeline::runBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

@@ -412,6 +412,9 @@ void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, 
     p.display.outPeakRight.store (audio.getNumChannels() > 1 ? audio.getMagnitude (1, 0, numSamples)
                                                              : p.display.outPeakLeft.load());
 
+    // Where the block lies on the beat grid, for the header scope's beat frames.
+    p.scopeCapture.setBlockBeats (w.effectivelyPlaying, w.pos, w.blockBeats);
+
     // The metronome's samples (the MIDI clicks went out with the notes).
     p.metronome.mixSamples (audio, numSamples, p.metronome.sounds, p.scrivetState.settings.metroSound.load(),
                             p.scrivetState.settings.metroVol.load());

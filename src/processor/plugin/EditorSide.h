@@ -39,6 +39,7 @@ class ProcessorMetronome;
 class ProcessorPreview;
 class ProcessorTransport;
 class ProcessorTriggers;
+class ScopeCapture;
 class RollHost;
 class ScrivetState;
 class SoundSources;
@@ -109,6 +110,8 @@ public:
 
     /** The switch that silences the audio output (the MIDI still goes out); the next block reads it. */
     virtual std::atomic<bool>& getOutputMute() = 0;
+    /** The output ring, note frequencies and beats the header scope reads. */
+    virtual ScopeCapture& getScopeCapture() = 0;
 
     /** Previews on the processor's own clock and the own playback's start and stop. */
     virtual ProcessorPreview& getPreviewControl() = 0;

@@ -38,6 +38,7 @@ void ProcessorEditorSide::scaleTriggerCueTimes (double factor)
     processor.getTriggers().publishTriggerState();
 }
 
+ScopeCapture& ProcessorEditorSide::getScopeCapture() { return processor.getScopeCapture(); }
 ProcessorPreview& ProcessorEditorSide::getPreviewControl() { return processor.getPreviewControl(); }
 engine::NoteEngine& ProcessorEditorSide::getNoteEngine() { return processor.getNoteEngine(); }
 OutputSettingsCopy& ProcessorEditorSide::getOutputCopies() { return processor.getOutputCopies(); }

@@ -33,6 +33,7 @@ public:
     ProcessorMetronome& getMetronome() override;
     std::atomic<bool>& getOutputMute() override;
     void scaleTriggerCueTimes (double factor) override;
+    ScopeCapture& getScopeCapture() override;
     ProcessorPreview& getPreviewControl() override;
     engine::NoteEngine& getNoteEngine() override;
     OutputSettingsCopy& getOutputCopies() override;

@@ -15,6 +15,9 @@ void SoundingNotes::track (const juce::MidiMessage& m) noexcept
     if (m.isNoteOn())
     {
         notes.set (keyOf (ch, m.getNoteNumber()));
+
+        if (ch <= 15)
+            lastNoteOnKey = keyOf (ch, m.getNoteNumber());
     }
     else if (m.isNoteOff())
     {
@@ -41,7 +44,12 @@ void SoundingNotes::noteOn (int channel, int note) noexcept
     const auto key = keyOf (channel, note);
 
     if (key < notes.size())
+    {
         notes.set (key);
+
+        if (channel >= 1 && channel <= 15)
+            lastNoteOnKey = key;
+    }
 }
 
 void SoundingNotes::releaseAll (juce::MidiBuffer& out) noexcept
@@ -91,6 +99,36 @@ void SoundingNotes::publish (DisplayValues& display, int bendRange) const noexce
     display.noteMaskLow.store (low);
     display.noteMaskHigh.store (high);
     display.channelPitchMask.store (mask);
+}
+
+SoundingNotes::PitchSpan SoundingNotes::findPitchSpan (int bendRange) const noexcept
+{
+    PitchSpan span;
+    const auto pitchOf = [this, bendRange] (size_t key)
+    { return (float) (key % 256) + bends[key / 256] * (float) bendRange; };
+
+    for (auto key = notes._Find_first(); key < notes.size(); key = notes._Find_next (key))
+    {
+        const auto ch = (int) (key / 256);
+
+        if (ch < 1 || ch > 15 || key % 256 >= 128)
+            continue;
+
+        const auto pitch = pitchOf (key);
+
+        if (span.lowest < 0.0f || pitch < span.lowest)
+            span.lowest = pitch;
+
+        if (pitch > span.highest)
+            span.highest = pitch;
+    }
+
+    const auto lastChannel = (int) (lastNoteOnKey / 256);
+
+    if (lastNoteOnKey < notes.size() && lastChannel >= 1 && lastChannel <= 15 && notes.test (lastNoteOnKey))
+        span.lastPlayed = pitchOf (lastNoteOnKey);
+
+    return span;
 }
 
 } // namespace velmora::processor

@@ -46,11 +46,22 @@ public:
     */
     void publish (DisplayValues& display, int bendRange) const noexcept;
 
+    /** Pitches in semitones (note plus bend, the bend scaled by bendRange) of the notes sounding on channels 1 to
+        15: the lowest, the highest and the last note-on still sounding; -1 where there is none.
+    */
+    struct PitchSpan
+    {
+        float lowest = -1.0f, highest = -1.0f, lastPlayed = -1.0f;
+    };
+
+    PitchSpan findPitchSpan (int bendRange) const noexcept;
+
 private:
     static size_t keyOf (int channel, int note) noexcept { return (size_t) (channel * 256 + note); }
 
     std::bitset<17 * 256> notes;
     std::array<float, 17> bends {};
+    size_t lastNoteOnKey = 0; // the key of the last note-on on channels 1 to 15 (0: none yet)
 };
 
 } // namespace velmora::processor

@@ -27,6 +27,7 @@
 #include "processor/plugin/ProcessorSharedState.h"
 #include "processor/plugin/ProcessorSoundingNotes.h"
 #include "processor/plugin/ProcessorStageCosts.h"
+#include "processor/plugin/ScopeCapture.h"
 #include "processor/plugin/ScrivetState.h"
 
 #include "engine/io/AudioRender.h"
@@ -232,6 +233,9 @@ public:
 
     /** The metronome: its switch (header button) and the ring of clicks the editor shows. */
     ProcessorMetronome& getMetronome() noexcept { return metronome; }
+
+    /** The header scope's capture of the output (the block writes it while the scope wants it). */
+    ScopeCapture& getScopeCapture() noexcept { return scopeCapture; }
     /** Asks the next block for an all-notes-off. */
     void requestPanic() noexcept { requests.panicPending.store (true); }
 
@@ -351,6 +355,7 @@ private:
 
     // The metronome: its switch, the ring of clicks the editor shows, and its audio-thread state.
     ProcessorMetronome metronome;
+    ScopeCapture scopeCapture; // the output ring, note frequencies and beats the header scope reads
 
     // The MIDI monitors' tap of the block output and the block statistics of the performance report.
     MidiMonitorTap midiMonitor;

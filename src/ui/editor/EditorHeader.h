@@ -3,6 +3,7 @@
 #include "ui/editor/EditorSection.h"
 #include "ui/editor/HeaderButtons.h"
 #include "ui/editor/HeaderDisplays.h"
+#include "ui/editor/HeaderScope.h"
 
 #include "ui/UiNamespace.h"
 

@@ -281,9 +281,9 @@ bool EditorHeader::layOutWidgets (const LayoutInput& in, juce::Component& pill)
     // Oscilloscope in the status block
     if (r.scopeShown)
     {
-        if (std::abs (headerScope.labelWidth - r.statusTextBox) > 0.5f)
+        if (std::abs (headerScope.labelMinWidth - r.statusTextBox) > 0.5f)
         {
-            headerScope.labelWidth = r.statusTextBox;
+            headerScope.labelMinWidth = r.statusTextBox;
             headerScope.repaint();
         }
 

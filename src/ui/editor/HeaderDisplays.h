@@ -7,11 +7,6 @@
 
 #include "ui/UiNamespace.h"
 
-namespace velmora::processor
-{
-class EditorSide;
-} // namespace velmora::processor
-
 namespace velmora::ui
 {
 
@@ -132,48 +127,6 @@ private:
     bool hasBeatDots() const noexcept { return currentBeat >= 0 && beatsPerBar >= 1; }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BpmDisplay)
-};
-
-/**
-    The small oscilloscope of the header. The layout shows it when there is room and starts its 16 ms
-    timer while it is visible; this frame only keeps its status word and label width.
-*/
-class HeaderScope
-    : public juce::Component
-    , public juce::SettableTooltipClient
-    , private juce::Timer
-{
-public:
-    HeaderScope() = default;
-    ~HeaderScope() override { stopTimer(); }
-
-    /** Starts or stops the animation timer (16 ms while shown). */
-    void setAnimating (bool shouldAnimate)
-    {
-        if (shouldAnimate)
-            startTimer (16);
-        else
-            stopTimer();
-    }
-
-    bool isAnimating() const noexcept { return isTimerRunning(); }
-
-    /** Forgets the last trigger positions (set when the scope is shown again). */
-    void resetTrigger() noexcept { lastTriggerA = lastTriggerB = -1.0; }
-
-    EditorSide* side = nullptr;
-    juce::String statusWord;
-    juce::Colour statusColour;
-    float labelWidth = 0.0f;
-    double lastTriggerA = -1.0, lastTriggerB = -1.0;
-
-    std::function<void()> onClick, onHide, onTuningSnap;
-    std::function<bool()> isVisualizerOpen;
-
-private:
-    void timerCallback() override {}
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HeaderScope)
 };
 
 } // namespace velmora::ui

@@ -401,10 +401,10 @@ void HeaderPainter::paintStatus (juce::Graphics& g, float k, EditorHeader& heade
     {
         auto& scope = header.headerScope;
 
-        if (scope.statusWord != word.text || scope.statusColour != word.colour)
+        if (scope.label != word.text || scope.dotColour != word.colour)
         {
-            scope.statusWord = word.text;
-            scope.statusColour = word.colour;
+            scope.label = word.text;
+            scope.dotColour = word.colour;
             scope.repaint();
         }
 

@@ -38,6 +38,8 @@ std::atomic<int> lastEchoSkipCount { 0 };
 
 void MidiSettingsCommands::showMidiSettings (int tab)
 {
+    // Opening the settings the output pill's call-out points at retires the call-out.
+    editor.dismissFirstRunHint();
     editor.getSoundPage().hostedPluginEditor.hidePluginEditor();
 
     if (editor.getDialogs().routingDialog == nullptr)

@@ -244,6 +244,8 @@ private:
     void wireTempoAndMetronome();
     void wireUndoAndReveal();
     void wireHeaderActions();
+    void
+        wireHeaderScope(); ///< the header scope's and the output pill's callbacks (VelmoraAudioProcessorEditorScope.cpp)
     void clearHeaderActions();
     void showMetronomePopup();
     void updateBeatFeed();

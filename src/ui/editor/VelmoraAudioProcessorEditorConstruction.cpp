@@ -262,6 +262,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     pages->roll->pianoRoll.setHost (nullptr);
     pages->roll->pianoRoll.getExpressionPanel().onCollapsedRowChanged = nullptr;
     outputModePill->onClick = nullptr;
+    header->headerScope.onPlaybackToggle = nullptr;
     header->headerScope.setAnimating (false);
     pages->mixer->fxMixerPanel.releaseMappingControls();
     pages->sound->automationSidePanel.clearControlSlots();
@@ -339,6 +340,7 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     wireUndoAndReveal();
     wireHeaderActions();
     header->headerScope.side = &side;
+    wireHeaderScope();
     header->addChildComponent (header->headerScope);
     header->micButton.setTooltip ("Voice input on/off - right-click for voice settings");
     header->micButton.onClick = [this] { voice->switchVoiceInput (! header->micButton.voiceOn, true); };

@@ -83,12 +83,15 @@ void VelmoraAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
     {
         juce::MessageManager::callAsync (
             [safeThis = juce::Component::SafePointer<VelmoraAudioProcessorEditor> (this),
-             area = headerPainter->calloutArea]
+             area = headerPainter->calloutArea, closeArea = headerPainter->calloutCloseArea]
             {
                 if (safeThis == nullptr)
                     return;
 
-                safeThis->pillCalloutHit->setBounds (area.getSmallestIntegerContainer());
+                const auto bounds = area.getSmallestIntegerContainer();
+                safeThis->pillCalloutHit->setBounds (bounds);
+                safeThis->pillCalloutHit->dismissArea =
+                    closeArea.translated ((float) -bounds.getX(), (float) -bounds.getY());
                 safeThis->pillCalloutHit->setVisible (! area.isEmpty());
             });
     }

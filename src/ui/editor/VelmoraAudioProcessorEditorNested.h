@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/notes/NoteData.h"
+#include "ui/editor/OutputModePill.h"
 #include "ui/editor/UndoStepExtras.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/roll/NativePlayheadOccluder.h"
@@ -12,77 +13,6 @@
 
 namespace velmora::ui
 {
-
-/**
-    The click target over the output-mode pill's first-run call-out. It has no look of its own; the
-    editor gives it a rectangle and shows it only while that rectangle is not empty.
-*/
-class VelmoraAudioProcessorEditor::PillCalloutHit : public juce::Component
-{
-public:
-    explicit PillCalloutHit (VelmoraAudioProcessorEditor& ownerEditor)
-        : owner (&ownerEditor)
-    {
-    }
-
-    /** A press on the call-out is the window's: its close mark dismisses it for good. */
-    void mouseDown (const juce::MouseEvent& e) override
-    {
-        if (owner != nullptr)
-            owner->mouseDown (e.getEventRelativeTo (owner));
-    }
-
-    VelmoraAudioProcessorEditor* owner = nullptr;
-    juce::Rectangle<float> dismissArea;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PillCalloutHit)
-};
-
-/**
-    The header pill that shows the MIDI output mode and its bend range. The editor writes its fields
-    from the processor's output settings; the layout sizes it from getLabelText().
-*/
-class VelmoraAudioProcessorEditor::OutputModePill : public juce::Component
-{
-public:
-    OutputModePill() { setMouseCursor (juce::MouseCursor::PointingHandCursor); }
-
-    /** The full text: "PW: 12st", "MULTI 1-8: 48st", "PW: 2st   MPE: 48st" or "MPE: 48st". */
-    juce::String getLabelText() const
-    {
-        const auto range = juce::String (bendRange) + "st";
-
-        if (usePitchWheel)
-            return "PW: " + range;
-
-        if (multiChannel)
-            return "MULTI " + juce::String (firstChannel) + "-" + juce::String (lastChannel) + ": " + range;
-
-        if (masterBendRange > 0)
-            return "PW: " + juce::String (masterBendRange) + "st   MPE: " + range;
-
-        return "MPE: " + range;
-    }
-
-    /** The text of the compact pill: only the bend range. */
-    juce::String getCompactText() const { return juce::String (bendRange) + "st"; }
-
-    /** The text the pill shows now. */
-    juce::String getShownText() const { return compact ? getCompactText() : getLabelText(); }
-
-    bool usePitchWheel = false;
-    int bendRange = 48;
-    int masterBendRange = 2;
-    bool multiChannel = false;
-    int firstChannel = 1;
-    int lastChannel = 8;
-    std::function<void()> onClick;
-    bool compact = false;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OutputModePill)
-};
 
 /**
     The status line near the bottom of the roll: a hint pill at its lower left (an optional icon and a text

@@ -1,0 +1,36 @@
+#include "ui/editor/EditorHeader.h"
+#include "ui/editor/PageStack.h"
+#include "ui/editor/PlaybackModeController.h"
+#include "ui/editor/PlaylistPage.h"
+#include "ui/editor/RollPage.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+
+#include "processor/plugin/EditorSide.h"
+#include "ui/roll/RollTuningPanels.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+void VelmoraAudioProcessorEditor::wireHeaderScope()
+{
+    auto& scope = header->headerScope;
+
+    scope.getSoundingPitches = [this] { return ScopeTrigger::pitchesFrom (side.getDisplayValues()); };
+
+    // The pill on the transport label switches between the whole timeline and the pattern in the roll.
+    scope.onPlaybackToggle = [this] (const juce::MouseEvent&)
+    {
+        const bool timelineNow = getPlaylistPage().getPlaybackModes().getMode() == 1;
+        getPlaylistPage().timelineSwitchClicked (! timelineNow);
+    };
+
+    scope.onTuningSnap = [this] { pages->roll->pianoRoll.getTuningPanels().setPanelOpen (true); };
+    scope.onHide = [this] { resized(); };
+    // The Visualizer waits for the video window: onClick and isVisualizerOpen stay empty until it exists
+    // (the output pill's click is wired with the other header buttons)
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The header scope and the output-mode pill in the Standalone on a private dummy JACK server under a virtual X
+# server, driven with xdotool. One long note at pitch 72 in the state; Space plays it through the built-in synth.
+# The scope (found by its slate outline in the header's left block) shows a flat line while nothing sounds and a
+# trace while the note plays (accent pixels above and below its centre line); its right-click settings menu picks
+# "Style" > "Filled" by the keyboard: settings.json saves headerScopeStyle 1 at once and the band fills more of the
+# scope than the line did. The output pill ("MPE: 48st", the saved state's MPE output with 48 semitones) stands left
+# of the transport glyphs: a click on it opens MIDI Settings, which retires the pill's first-run call-out
+# (pillCalloutDismissed) and covers the window's middle. Exits 77 (skipped) when jackd cannot start here.
+# Usage: standalone-a2-scope-journey.sh BINARY TITLE
+set -uo pipefail
+binary="$1"
+title="$2"
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 jackd jack_lsp
+
+source "$(dirname "$0")/jack-dummy-server.sh"
+stop_jackd() {
+    jack_dummy_stop
+    rm -rf "$home"
+}
+trap stop_jackd EXIT INT TERM
+
+if ! jack_dummy_start "velmora-a2-scope" "$home/jackd.log"; then
+    echo "SKIP: jackd does not start here"
+    cat "$home/jackd.log"
+    exit 77
+fi
+
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 110 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
+binary="$1"; title="$2"; home="$3"; scripts="$4"
+settings="$home/.config/$title.settings"
+
+source "$scripts/standalone-x-session.sh"
+source "$scripts/jack-capture.sh"
+fail() { echo "FAIL: $*"; exit 1; }
+
+json() {
+    python3 - "$(find "$home/.config" -name settings.json | head -n 1)" "$@" <<EOF
+import json, sys
+path, key = sys.argv[1], sys.argv[2]
+values = json.load(open(path))
+if len(sys.argv) > 3:
+    values.update(json.loads(sys.argv[3]))
+    json.dump(values, open(path, "w"))
+else:
+    print(values.get(key))
+EOF
+}
+
+first_launch
+python3 "$scripts/standalone-state.py" put "$settings" 1:72:0:32 || fail "the note could not be written into $settings"
+python3 "$scripts/standalone-state.py" set "$settings" editorW=1400 editorH=850 || fail "the window size could not be set"
+python3 "$scripts/standalone-jack-audio.py" device "$settings" || fail "the JACK device could not be written"
+json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": false, \"headerScopeShown\": true, \"headerScopeStyle\": 0}"
+
+launch_window "$home/scope.log"
+jack_wait_ports "$title" || fail "the Standalone opened no JACK output ports"
+
+# 1. The output pill ("MPE: 48st") stands 8 px left of the transport group, whose backdrop has the header'"'"'s
+# widest slate (0x475569) outline; the first-run call-out beside the pill covers the scope until MIDI Settings
+# retires it
+transport=$(picture lines 475569 140 | awk "\$1 < 24 { print \$2; exit }")
+[ -n "$transport" ] || fail "no transport group in the header"
+pill_x=$((transport - 50))
+[ "$(picture greencount $((pill_x - 20)) 14 40 20)" -ge 10 ] || fail "no accent pill left of the transport at x $pill_x"
+middle() { picture region $((width / 2 - 150)) $((height / 2 - 100)) 300 200; }
+before=$(middle)
+xdotool mousemove --window "$w" "$pill_x" 24 sleep 0.3 click 1
+dismissed() { [ "$(json pillCalloutDismissed)" = "True" ]; }
+waits 5 dismissed || fail "a click on the output pill did not open MIDI Settings (the call-out stays)"
+covered() { [ "$(middle)" != "$before" ]; }
+waits 5 covered || fail "MIDI Settings did not show over the window"
+echo "a click on the output pill at x $pill_x opened MIDI Settings"
+xdotool key Escape
+uncovered() { [ "$(middle)" = "$before" ]; }
+waits 5 uncovered || fail "Escape left MIDI Settings open"
+
+# 2. The scope: the slate (0x475569) top edge of the header'"'"'s leftmost wide outline left of the pill; its waveform
+# lies in its left part (the label and the playback pill take the right), its centre line 12 rows below the edge
+box=$(picture lines 475569 80 | awk -v right="$pill_x" "\$1 < 24 && \$3 < right - 60 { print; exit }")
+[ -n "$box" ] || fail "no scope outline in the header: $(picture lines 475569 60 | head -n 5)"
+read -r sy sx0 sx1 <<<"$box"
+left=$((sx0 + 2)); centre=$((sy + 12))
+echo "the scope spans x $sx0 to $sx1 from row $sy"
+# Accent pixels of the waveform 3 to 7 rows above and below its centre line
+off_centre() { echo $(( $(picture greencount "$left" $((centre - 7)) 36 5) + $(picture greencount "$left" $((centre + 3)) 36 5) )); }
+
+sleep 1
+quiet=$(off_centre)
+[ "$quiet" -le 4 ] || fail "the silent scope draws $quiet pixels off its centre line"
+
+# A click on the note gives the roll the keyboard focus, then Space plays it
+xdotool mousemove --window "$w" $((width / 2)) $((height * 3 / 5)) sleep 0.3 click 1 sleep 0.3 key space
+line=0
+traced() { line=$(off_centre); [ "$line" -ge 12 ]; }
+waits 10 traced || fail "the playing note draws no trace in the scope ($line pixels off its centre line)"
+echo "the line trace of the playing note: $line pixels off the centre line"
+
+# The settings menu by a right-click on the waveform; Down 20 times passes "Lock to" (4), "Cycles shown" (5),
+# "Range" (5), "Gain" (4) and "Line" to reach "Filled"
+for _ in 1 2 3; do
+    xdotool mousemove --window "$w" $((left + 14)) "$centre" sleep 0.3 click 3
+    waits 5 popup_menu_shown && break
+    xdotool key Escape
+done
+popup_menu_shown || fail "a right-click on the scope showed no menu"
+sleep 0.5
+xdotool key --delay 60 $(printf "Down %.0s" $(seq 20)) Return
+saved() { [ "$(json headerScopeStyle)" = "1" ]; }
+waits 5 saved || fail "the menu did not save the Filled style (headerScopeStyle $(json headerScopeStyle))"
+xdotool mousemove --window "$w" 700 600
+filled=0
+fuller() { filled=$(off_centre); [ "$filled" -ge $((line * 3 / 2)) ] && [ "$filled" -ge 30 ]; }
+waits 5 fuller || fail "the filled style fills $filled pixels off the centre line, the line drew $line"
+echo "the filled trace: $filled pixels off the centre line"
+
+quit "$w" || fail "the Standalone did not quit cleanly"
+[ "$(json headerScopeStyle)" = "1" ] || fail "the Filled style did not outlive the session"
+' _ "$binary" "$title" "$home" "$scripts"
