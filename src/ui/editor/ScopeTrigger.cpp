@@ -164,8 +164,8 @@ std::vector<double> ScopeTrigger::pitchesFrom (const processor::DisplayValues& d
 
 int ScopeTrigger::autoCyclesFor (double hz) noexcept
 {
-    // One cycle of a low note already fills the window; a held A (440 Hz) shows eight.
-    return hz < 55.0 ? 1 : hz < 200.0 ? 2 : hz < 400.0 ? 4 : 8;
+    // One cycle of a low note already fills the window; from 500 Hz up eight are shown.
+    return hz < 55.0 ? 1 : hz < 200.0 ? 2 : hz < 500.0 ? 4 : 8;
 }
 
 int ScopeTrigger::cachedChordMultiple (const std::vector<double>& pitches, double f)

@@ -79,9 +79,11 @@ TEST (ScopeTrigger, LockedWindowsFollowTheNoteAndTheCyclesSetting)
         int cycles, window;
     };
 
-    // Auto cycles: 8 at 440 Hz (ceil (8 x 109.09) = 873), 2 at 100 Hz, 1 at 50 Hz; 8 cycles of 30 Hz halve to 4.
-    for (const auto& c : { Case { 440.0, 0, 873 }, Case { 100.0, 0, 960 }, Case { 50.0, 0, 960 },
-                           Case { 30.0, 8, 6400 }, Case { 440.0, 2, 219 } })
+    // Auto cycles: 4 at 440 Hz (ceil (4 x 109.09) = 437), 8 from 500 Hz (8 x 96 = 768), 2 at 100 Hz, 1 at 50 Hz;
+    // 8 cycles asked of 440 Hz show 873 samples; 8 cycles of 30 Hz halve to 4.
+    for (const auto& c :
+         { Case { 440.0, 0, 437 }, Case { 500.0, 0, 768 }, Case { 100.0, 0, 960 }, Case { 50.0, 0, 960 },
+           Case { 440.0, 8, 873 }, Case { 30.0, 8, 6400 }, Case { 440.0, 2, 219 } })
     {
         ScopeRig rig;
         rig.settings.cycles = c.cycles;
