@@ -78,7 +78,8 @@ double aubioHighestPitch (const juce::String& table, double from, double to)
 }
 
 /** The middle x of the third glyph of the editor's transport group (play, then the mic), read from the plug-in
-    window's picture (xwd): runs of light grey columns in the header band, right of its first quarter. -1 for none.
+    window's picture (xwd): runs of light grey columns in the header band, right of its first quarter and of x 430.
+    -1 for none.
 */
 int micButtonX (const juce::String& pluginWindow, const juce::File& folder)
 {
@@ -118,7 +119,8 @@ int micButtonX (const juce::String& pluginWindow, const juce::File& folder)
 
     std::vector<std::pair<int, int>> runs;
 
-    for (auto x = width / 4; x < width; ++x)
+    // Right of the title and of the header scope with its label dot
+    for (auto x = std::max (width / 4, 430u); x < width; ++x)
     {
         bool any = false;
 
