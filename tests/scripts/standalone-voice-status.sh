@@ -18,17 +18,7 @@ standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 jackd
     jack_disconnect sox
 
 source "$(dirname "$0")/jack-dummy-server.sh"
-stop_jackd() {
-    jack_dummy_stop
-    rm -rf "$home"
-}
-trap stop_jackd EXIT INT TERM
-
-if ! jack_dummy_start "velmora-voice-status" "$home/jackd.log" 1024; then
-    echo "SKIP: jackd does not start here"
-    cat "$home/jackd.log"
-    exit 77
-fi
+jack_journey_start "velmora-voice-status" 1024
 
 # A 2 kHz square wave at full scale: every block reaches the top (high enough for the low cut to leave it flat)
 sox -n -r 48000 -c 1 -b 16 "$home/square.wav" synth 1 square 2000 vol 0.9999 \
