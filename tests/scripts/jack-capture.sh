@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Recording the Standalone's JACK output inside a test's X session (sourced after standalone-x-session.sh).
+# Recording the Standalone's JACK output inside a test's X session (sourced after standalone-x-session.sh). When
+# the script ends a recording still running is killed and the X session's cleanup runs.
 #   jack_wait_ports TITLE [in]    sets ports and inputs to the Standalone's output and input ports, waiting up to
 #                                 10 s for its outputs (and, given "in", its inputs too); fails when none came
 #   jack_record SECONDS FILE [B]  records the output ports into FILE as a B-bit WAV (16 unless given); fails, with
 #                                 jack_capture's log printed, when nothing was written
-#   jack_capture_stop             kills a recording still running (for the caller's EXIT trap)
+#   jack_capture_stop             kills a recording still running (for a caller that sets an EXIT trap of its own)
 capture_pid=
 ports=
 inputs=
@@ -43,3 +44,9 @@ jack_capture_stop() {
     [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null
     capture_pid=
 }
+
+jack_capture_cleanup() {
+    jack_capture_stop
+    cleanup
+}
+trap jack_capture_cleanup EXIT

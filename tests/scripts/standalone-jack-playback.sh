@@ -21,11 +21,6 @@ settings="$home/.config/$title.settings"
 
 source "$scripts/standalone-x-session.sh"
 source "$scripts/jack-capture.sh"
-stop_all() {
-    jack_capture_stop
-    cleanup
-}
-trap stop_all EXIT
 
 # The note and the JACK device go into the settings file of a first launch
 first_launch

@@ -28,11 +28,6 @@ openbox_config="$home/openbox-rc.xml"
 
 source "$scripts/standalone-x-session.sh"
 source "$scripts/jack-capture.sh"
-stop_all() {
-    jack_capture_stop
-    cleanup
-}
-trap stop_all EXIT
 
 # The note and the JACK device go into the settings file of a first launch
 first_launch

@@ -25,11 +25,6 @@ settings="$home/.config/$title.settings"
 
 source "$scripts/standalone-x-session.sh"
 source "$scripts/jack-capture.sh"
-stop_all() {
-    jack_capture_stop
-    cleanup
-}
-trap stop_all EXIT
 
 fail() { echo "FAIL: $*"; exit 1; }
 picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
