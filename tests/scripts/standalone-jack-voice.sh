@@ -29,13 +29,6 @@ settings="$home/.config/$title.settings"
 
 source "$scripts/standalone-x-session.sh"
 source "$scripts/jack-capture.sh"
-player_pid=
-stop_all() {
-    jack_capture_stop
-    [ -n "$player_pid" ] && kill "$player_pid" 2>/dev/null
-    cleanup
-}
-trap stop_all EXIT
 
 first_launch
 python3 "$scripts/standalone-jack-audio.py" device "$settings" inputs \
@@ -75,8 +68,7 @@ record 1 "$home/before.wav"
 python3 "$scripts/standalone-jack-audio.py" silent "$home/before.wav" \
     || { echo "FAIL: the Standalone sounds before the voice sings"; exit 1; }
 
-python3 "$scripts/jack-wav-player.py" voice-line "$home/sung.wav" $inputs >"$home/player.log" 2>&1 &
-player_pid=$!
+jack_play voice-line "$home/sung.wav"
 sleep 1.2
 record 1 "$home/singing.wav"
 python3 "$scripts/standalone-jack-audio.py" pitch "$home/singing.wav" 329.63 \
@@ -87,7 +79,7 @@ record 1 "$home/after.wav"
 python3 "$scripts/standalone-jack-audio.py" silent "$home/after.wav" \
     || { echo "FAIL: the voice'"'"'s note still sounds after the voice ended"; exit 1; }
 
-kill "$player_pid" 2>/dev/null; wait "$player_pid" 2>/dev/null; player_pid=
+jack_play_stop
 quit "$w" || { echo "FAIL: Ctrl+Q did not end the Standalone cleanly"; exit 1; }
 echo "the mic button turned the sung line into the instrument'"'"'s E4 and its end into silence"
 ' _ "$binary" "$title" "$home" "$scripts"
