@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Recording the Standalone's JACK output inside a test's X session (sourced after standalone-x-session.sh).
+# Recording the Standalone's JACK output and playing sounds into its inputs inside a test's X session (sourced
+# after standalone-x-session.sh). When the script ends a recording or player still running is killed and the X
+# session's cleanup runs.
 #   jack_wait_ports TITLE [in]    sets ports and inputs to the Standalone's output and input ports, waiting up to
 #                                 10 s for its outputs (and, given "in", its inputs too); fails when none came
 #   jack_record SECONDS FILE [B]  records the output ports into FILE as a B-bit WAV (16 unless given); fails, with
 #                                 jack_capture's log printed, when nothing was written
-#   jack_capture_stop             kills a recording still running (for the caller's EXIT trap)
+#   jack_capture_stop             kills a recording still running (for a caller that sets an EXIT trap of its own)
+#   jack_play CLIENT WAV [--loop] plays WAV into the input ports (jack_wait_ports TITLE in first) in the background
+#                                 as the JACK client CLIENT (jack-wav-player.py), its log in $home/player.log
+#   jack_play_stop                ends that player, waiting for it
 capture_pid=
+player_pid=
 ports=
 inputs=
 
@@ -43,3 +49,22 @@ jack_capture_stop() {
     [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null
     capture_pid=
 }
+
+jack_play() {
+    python3 "$scripts/jack-wav-player.py" "$@" $inputs >"$home/player.log" 2>&1 &
+    player_pid=$!
+}
+
+jack_play_stop() {
+    [ -n "$player_pid" ] || return 0
+    kill "$player_pid" 2>/dev/null
+    wait "$player_pid" 2>/dev/null
+    player_pid=
+}
+
+jack_capture_cleanup() {
+    jack_capture_stop
+    [ -n "$player_pid" ] && kill "$player_pid" 2>/dev/null
+    cleanup
+}
+trap jack_capture_cleanup EXIT

@@ -7,6 +7,10 @@
 #                               (256 unless given); fails when its server never answers (or the name is another
 #                               running server's)
 #   jack_dummy_stop             SIGTERM, up to 5 s for it to go, then SIGKILL
+#   jack_journey_start NAME [PERIOD]
+#                               for a journey with its private home folder in $home: stops the server and removes
+#                               $home when the script ends, starts the server with its log in $home/jackd.log, and
+#                               skips the script (exit 77, the log shown) when it does not start
 jack_dummy_pid=
 
 jack_server_answers() { timeout 5 jack_lsp >/dev/null 2>&1; }
@@ -48,4 +52,19 @@ jack_dummy_stop() {
     kill -9 "$jack_dummy_pid" 2>/dev/null
     wait "$jack_dummy_pid" 2>/dev/null
     jack_dummy_pid=
+}
+
+jack_journey_stop() {
+    jack_dummy_stop
+    rm -rf "$home"
+}
+
+jack_journey_start() {
+    trap jack_journey_stop EXIT INT TERM
+
+    if ! jack_dummy_start "$1" "$home/jackd.log" "${@:2}"; then
+        echo "SKIP: jackd does not start here"
+        cat "$home/jackd.log"
+        exit 77
+    fi
 }

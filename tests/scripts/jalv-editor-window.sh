@@ -23,17 +23,7 @@ done
 scripts="$(cd "$(dirname "$0")" && pwd)"
 home=$(mktemp -d)
 source "$(dirname "$0")/jack-dummy-server.sh"
-stop_jackd() {
-    jack_dummy_stop
-    rm -rf "$home"
-}
-trap stop_jackd EXIT INT TERM
-
-if ! jack_dummy_start "velmora-jalv-$mode" "$home/jackd.log"; then
-    echo "SKIP: jackd does not start here"
-    cat "$home/jackd.log"
-    exit 77
-fi
+jack_journey_start "velmora-jalv-$mode"
 
 HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
 uri="$1"; mode="$2"; home="$3"; scripts="$4"

@@ -13,17 +13,7 @@ source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 jackd jack_capture jack_lsp
 
 source "$(dirname "$0")/jack-dummy-server.sh"
-stop_jackd() {
-    jack_dummy_stop
-    rm -rf "$home"
-}
-trap stop_jackd EXIT INT TERM
-
-if ! jack_dummy_start "velmora-playback" "$home/jackd.log"; then
-    echo "SKIP: jackd does not start here"
-    cat "$home/jackd.log"
-    exit 77
-fi
+jack_journey_start "velmora-playback"
 
 HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 90 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; home="$3"; scripts="$4"
@@ -31,11 +21,6 @@ settings="$home/.config/$title.settings"
 
 source "$scripts/standalone-x-session.sh"
 source "$scripts/jack-capture.sh"
-stop_all() {
-    jack_capture_stop
-    cleanup
-}
-trap stop_all EXIT
 
 # The note and the JACK device go into the settings file of a first launch
 first_launch

@@ -15,17 +15,7 @@ standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 jackd
     jack_disconnect sox
 
 source "$(dirname "$0")/jack-dummy-server.sh"
-stop_jackd() {
-    jack_dummy_stop
-    rm -rf "$home"
-}
-trap stop_jackd EXIT INT TERM
-
-if ! jack_dummy_start "velmora-voice" "$home/jackd.log"; then
-    echo "SKIP: jackd does not start here"
-    cat "$home/jackd.log"
-    exit 77
-fi
+jack_journey_start "velmora-voice"
 
 # The sung line: a glide from A3 up to E4 in 0.6 s, E4 held for 2.4 s, then 2 s of silence
 sox -n -r 48000 -c 1 -b 16 "$home/glide-up.wav" synth 0.6 sine 220:329.63 vol 0.5 \
@@ -39,13 +29,6 @@ settings="$home/.config/$title.settings"
 
 source "$scripts/standalone-x-session.sh"
 source "$scripts/jack-capture.sh"
-player_pid=
-stop_all() {
-    jack_capture_stop
-    [ -n "$player_pid" ] && kill "$player_pid" 2>/dev/null
-    cleanup
-}
-trap stop_all EXIT
 
 first_launch
 python3 "$scripts/standalone-jack-audio.py" device "$settings" inputs \
@@ -85,8 +68,7 @@ record 1 "$home/before.wav"
 python3 "$scripts/standalone-jack-audio.py" silent "$home/before.wav" \
     || { echo "FAIL: the Standalone sounds before the voice sings"; exit 1; }
 
-python3 "$scripts/jack-wav-player.py" voice-line "$home/sung.wav" $inputs >"$home/player.log" 2>&1 &
-player_pid=$!
+jack_play voice-line "$home/sung.wav"
 sleep 1.2
 record 1 "$home/singing.wav"
 python3 "$scripts/standalone-jack-audio.py" pitch "$home/singing.wav" 329.63 \
@@ -97,7 +79,7 @@ record 1 "$home/after.wav"
 python3 "$scripts/standalone-jack-audio.py" silent "$home/after.wav" \
     || { echo "FAIL: the voice'"'"'s note still sounds after the voice ended"; exit 1; }
 
-kill "$player_pid" 2>/dev/null; wait "$player_pid" 2>/dev/null; player_pid=
+jack_play_stop
 quit "$w" || { echo "FAIL: Ctrl+Q did not end the Standalone cleanly"; exit 1; }
 echo "the mic button turned the sung line into the instrument'"'"'s E4 and its end into silence"
 ' _ "$binary" "$title" "$home" "$scripts"

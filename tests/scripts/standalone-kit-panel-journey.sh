@@ -17,17 +17,7 @@ source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 sox jackd jack_capture jack_lsp
 
 source "$(dirname "$0")/jack-dummy-server.sh"
-stop_jackd() {
-    jack_dummy_stop
-    rm -rf "$home"
-}
-trap stop_jackd EXIT INT TERM
-
-if ! jack_dummy_start "velmora-kit-panel" "$home/jackd.log"; then
-    echo "SKIP: jackd does not start here"
-    cat "$home/jackd.log"
-    exit 77
-fi
+jack_journey_start "velmora-kit-panel"
 
 HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 150 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; home="$3"; scripts="$4"
@@ -35,11 +25,6 @@ settings="$home/.config/$title.settings"
 
 source "$scripts/standalone-x-session.sh"
 source "$scripts/jack-capture.sh"
-stop_all() {
-    jack_capture_stop
-    cleanup
-}
-trap stop_all EXIT
 
 fail() { echo "FAIL: $*"; exit 1; }
 picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }

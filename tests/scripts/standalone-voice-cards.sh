@@ -16,17 +16,7 @@ source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 jackd jack_lsp sox
 
 source "$(dirname "$0")/jack-dummy-server.sh"
-stop_jackd() {
-    jack_dummy_stop
-    rm -rf "$home"
-}
-trap stop_jackd EXIT INT TERM
-
-if ! jack_dummy_start "velmora-cards" "$home/jackd.log"; then
-    echo "SKIP: jackd does not start here"
-    cat "$home/jackd.log"
-    exit 77
-fi
+jack_journey_start "velmora-cards"
 
 sox -n -r 48000 -c 1 -b 16 "$home/sung.wav" synth 20 sine 329.63 vol 0.5 \
     || { echo "FAIL: sox could not make the voice"; exit 1; }
@@ -38,12 +28,6 @@ settings="$home/.config/$title.settings"
 source "$scripts/standalone-x-session.sh"
 source "$scripts/jack-capture.sh"
 fail() { echo "FAIL: $*"; exit 1; }
-player_pid=
-stop_all() {
-    [ -n "$player_pid" ] && kill "$player_pid" 2>/dev/null
-    cleanup
-}
-trap stop_all EXIT
 
 first_launch
 python3 "$scripts/standalone-jack-audio.py" device "$settings" inputs \
@@ -64,8 +48,7 @@ w=$(window_of)
 [ -n "$w" ] || fail "no window on the second launch"
 jack_wait_ports "$title" in || fail "the Standalone opened no JACK ports"
 [ -n "$inputs" ] || fail "the Standalone opened no JACK input ports"
-python3 "$scripts/jack-wav-player.py" voice-line "$home/sung.wav" $inputs >"$home/player.log" 2>&1 &
-player_pid=$!
+jack_play voice-line "$home/sung.wav"
 
 open_voice_settings_from_mic
 sleep 1.5
@@ -143,7 +126,7 @@ xdotool click 4 sleep 0.1 click 4 sleep 0.1 click 4 sleep 0.5
 [ "$(view region $span_caption)" != "$first" ] || fail "three wheel notches up left the TUNE roll'"'"'s span as it was"
 echo "the wheel zoomed the TUNE roll (its span caption and rows drawn anew)"
 
-kill "$player_pid" 2>/dev/null; wait "$player_pid" 2>/dev/null; player_pid=
+jack_play_stop
 quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
 
 modes=$(python3 -c "import json, sys; v = json.load(open(sys.argv[1])); print(v.get(\"voiceAudioCardMode\"), v.get(\"voicePitchCardMode\"))" "$json")

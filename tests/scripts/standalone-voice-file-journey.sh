@@ -21,17 +21,7 @@ standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 jackd
 [ -x "$file_drag" ] || { echo "no drag source program at $file_drag"; exit 1; }
 
 source "$(dirname "$0")/jack-dummy-server.sh"
-stop_jackd() {
-    jack_dummy_stop
-    rm -rf "$home"
-}
-trap stop_jackd EXIT INT TERM
-
-if ! jack_dummy_start "velmora-voice-file" "$home/jackd.log"; then
-    echo "SKIP: jackd does not start here"
-    cat "$home/jackd.log"
-    exit 77
-fi
+jack_journey_start "velmora-voice-file"
 
 HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 120 xvfb-run -a ${xvfb_first:+-n "$xvfb_first"} -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; home="$3"; scripts="$4"; file_drag="$5"

@@ -18,17 +18,7 @@ standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 jackd
     jack_disconnect sox
 
 source "$(dirname "$0")/jack-dummy-server.sh"
-stop_jackd() {
-    jack_dummy_stop
-    rm -rf "$home"
-}
-trap stop_jackd EXIT INT TERM
-
-if ! jack_dummy_start "velmora-voice-status" "$home/jackd.log" 1024; then
-    echo "SKIP: jackd does not start here"
-    cat "$home/jackd.log"
-    exit 77
-fi
+jack_journey_start "velmora-voice-status" 1024
 
 # A 2 kHz square wave at full scale: every block reaches the top (high enough for the low cut to leave it flat)
 sox -n -r 48000 -c 1 -b 16 "$home/square.wav" synth 1 square 2000 vol 0.9999 \
@@ -40,13 +30,6 @@ settings="$home/.config/$title.settings"
 
 source "$scripts/standalone-x-session.sh"
 source "$scripts/jack-capture.sh"
-player_pid=
-stop_all() {
-    jack_capture_stop
-    [ -n "$player_pid" ] && kill "$player_pid" 2>/dev/null
-    cleanup
-}
-trap stop_all EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 shot() { [ -n "$shots" ] && xwd -silent -id "$panel" > "$shots/$1.xwd"; return 0; }
 
@@ -120,8 +103,7 @@ xdotool mousemove --window "$panel" "$(at 455)" "$(at 74)" sleep 0.2 click 1 sle
 xdotool mousemove --window "$panel" "$(at 240)" "$(at 700)" sleep 0.2
 
 # The square wave clips: the advice row at the top of the page, 22 high, with FIX at its right
-python3 "$scripts/jack-wav-player.py" clipping "$home/square.wav" --loop $inputs >"$home/player.log" 2>&1 &
-player_pid=$!
+jack_play clipping "$home/square.wav" --loop
 advice() { [ "$(count 22 "$(at 275)" 380 "$(at 22)" f87171)" -gt 60 ]; }
 waits 5 advice || { shot no-advice; cat "$home/player.log"; fail "the clipping input shows no clip advice"; }
 shot advice
@@ -144,7 +126,7 @@ awk -v b="$before" -v a="$after" "BEGIN { exit !(b > -20 && b - a > 4.5 && b - a
     || fail "FIX did not lower the input gain by about 6 dB"
 advice && fail "the clip advice came back after FIX"
 
-kill "$player_pid" 2>/dev/null; wait "$player_pid" 2>/dev/null; player_pid=
+jack_play_stop
 quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
 echo "the input line and the red delay readout named the JACK input and its long buffer; FIX lowered the gain 6 dB"
 ' _ "$binary" "$title" "$home" "$scripts" "$shots"
