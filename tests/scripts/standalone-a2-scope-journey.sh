@@ -123,9 +123,9 @@ quit "$w" || fail "the Standalone did not quit cleanly"
 [ "$(json headerScopeStyle)" = "1" ] || fail "the Filled style did not outlive the session"
 
 # 3. The playback pill: with two clips of the pattern on the playlist (a timeline that is not just the pattern) the
-# scope'"'"'s label reads "IDLE TIMELINE", its last word drawn as an accent pill ending 10 px inside the scope'"'"'s right edge,
-# the waveform well left of it. A click on the pill plays the pattern instead ("plSrc" 0 in the saved state), and
-# the pill reads "PATTERN"; in the next session a click brings the timeline back ("plSrc" 1)
+# scope'"'"'s label reads "IDLE TIMELINE", its last word drawn as an accent pill ending 10 px inside the scope'"'"'s
+# right edge, the waveform well left of it. A click on the pill plays the pattern instead ("plSrc" 0 in the saved
+# state), and the pill reads "PATTERN"; in the next session a click brings the timeline back ("plSrc" 1)
 python3 "$scripts/standalone-arrangement.py" seed "$settings" \
     && python3 "$scripts/standalone-arrangement.py" clips "$settings" 1:0:16 1:16:16 \
     || fail "the playlist could not be written into $settings"
