@@ -6,7 +6,10 @@
 # "Style" > "Filled" by the keyboard: settings.json saves headerScopeStyle 1 at once and the band fills more of the
 # scope than the line did. The output pill ("MPE: 48st", the saved state's MPE output with 48 semitones) stands left
 # of the transport glyphs: a click on it opens MIDI Settings, which retires the pill's first-run call-out
-# (pillCalloutDismissed) and covers the window's middle. Exits 77 (skipped) when jackd cannot start here.
+# (pillCalloutDismissed) and covers the window's middle. Then, with two clips on the playlist, the playback pill at
+# the right of the scope's label switches playback: a click turns its "TIMELINE" into "PATTERN" and
+# saves the pattern as the source ("plSrc" 0), a click in the next session brings the timeline back ("plSrc" 1).
+# Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-a2-scope-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -118,4 +121,68 @@ echo "the filled trace: $filled pixels off the centre line"
 
 quit "$w" || fail "the Standalone did not quit cleanly"
 [ "$(json headerScopeStyle)" = "1" ] || fail "the Filled style did not outlive the session"
+
+# 3. The playback pill: with two clips of the pattern on the playlist (a timeline that is not just the pattern) the
+# scope'"'"'s label reads "IDLE TIMELINE", its last word drawn as an accent pill ending 10 px inside the scope'"'"'s
+# right edge, the waveform well left of it. A click on the pill plays the pattern instead ("plSrc" 0 in the saved
+# state), and the pill reads "PATTERN"; in the next session a click brings the timeline back ("plSrc" 1)
+python3 "$scripts/standalone-arrangement.py" seed "$settings" \
+    && python3 "$scripts/standalone-arrangement.py" clips "$settings" 1:0:16 1:16:16 \
+    || fail "the playlist could not be written into $settings"
+source_saved() {
+    python3 - "$scripts/standalone-state.py" "$settings" <<EOF
+import importlib.util, sys
+spec = importlib.util.spec_from_file_location("standalone_state", sys.argv[1])
+state = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(state)
+print(next((e.get("plSrc") for e in state.state_root(sys.argv[2]).iter() if e.get("plSrc") is not None), ""))
+EOF
+}
+# With the mouse away from the header: sets sx1 (the scope'"'"'s right end, wider with the longer label: the end of the
+# slate run of its top edge, left of the output pill), pill_box ("left right top bottom" of the pill'"'"'s accent ink)
+# and label (a digest of the scope'"'"'s right 60 px, the pill and the end of the word before it)
+read_pill() {
+    xdotool mousemove --window "$w" 700 600 sleep 0.3
+    sx1=$(picture near "$sy" "$sx0" $((pill_x - 60)) 475569 | tr " " "\n" \
+        | awk "NR == 1 { e = \$1; next } \$1 > e + 2 { exit } { e = \$1 } END { print e }")
+    [ -n "$sx1" ] || fail "no scope outline on row $sy from x $sx0"
+    pill_box=$(picture accentbox $((sx1 - 60)) $((sy + 2)) 55 20)
+    label=$(picture region $((sx1 - 60)) $((sy + 2)) 55 20)
+}
+click_pill() {
+    read -r pl pr pt pb <<<"$pill_box"
+    xdotool mousemove --window "$w" $(((pl + pr) / 2)) $(((pt + pb) / 2)) sleep 0.3 click 1
+}
+label_changed() {
+    local was="$label"
+    xdotool mousemove --window "$w" 700 600 sleep 0.2
+    [ "$(picture region $((sx1 - 60)) $((sy + 2)) 55 20)" != "$was" ]
+}
+
+launch_window "$home/scope.log"
+jack_wait_ports "$title" || fail "the Standalone opened no JACK output ports (second session)"
+pill_shown() { read_pill; [ -n "$pill_box" ]; }
+waits 5 pill_shown || fail "no playback pill in the scope (x $((sx1 - 60)) to $((sx1 - 5)) from row $sy)"
+timeline_box="$pill_box"; timeline_label="$label"
+echo "the TIMELINE pill: $pill_box"
+click_pill
+waits 5 label_changed || fail "a click on the TIMELINE pill at $pill_box left the label unchanged"
+read_pill
+pattern_label="$label"
+[ -n "$pill_box" ] || fail "after the click the scope shows no playback pill (TIMELINE was at $timeline_box)"
+echo "the PATTERN pill after a click: $pill_box"
+quit "$w" || fail "the Standalone did not quit cleanly after the first pill click"
+[ "$(source_saved)" = "0" ] || fail "the click on the pill did not save the pattern as the source (plSrc $(source_saved))"
+
+launch_window "$home/scope.log"
+jack_wait_ports "$title" || fail "the Standalone opened no JACK output ports (third session)"
+read_pill
+[ "$label" = "$pattern_label" ] || fail "the third session does not start on the PATTERN pill ($pill_box)"
+click_pill
+waits 5 label_changed || fail "a second click on the pill at $pill_box left the label unchanged"
+read_pill
+[ "$label" = "$timeline_label" ] || fail "the second click did not bring back the TIMELINE pill ($pill_box)"
+echo "the TIMELINE pill again after a second click: $pill_box"
+quit "$w" || fail "the Standalone did not quit cleanly after the second pill click"
+[ "$(source_saved)" = "1" ] || fail "the second click did not save the timeline as the source (plSrc $(source_saved))"
 ' _ "$binary" "$title" "$home" "$scripts"
