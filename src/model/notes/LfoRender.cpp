@@ -1,6 +1,7 @@
 #include "model/notes/LfoRender.h"
 
 #include "model/notes/CurveEval.h"
+#include "model/notes/CurveSegment.h"
 #include "model/notes/Maths.h"
 
 #include <algorithm>
@@ -110,14 +111,14 @@ private:
 /** The wave value of one cycle's shape at a phase; side says which end a whole phase belongs to
     (+1: the start of the next cycle, -1: the end of the previous one).
 */
-double shapeAtPhase (const CurvePointList& shape, double phase, int side)
+double shapeAtPhase (const PointCurveReader& shape, double phase, int side)
 {
     const double p = fractionOf (phase);
 
     if (p < 1e-9 || p > 1.0 - 1e-9)
-        return side > 0 ? evaluatePointCurve (shape, 0.0) : evaluatePointCurve (shape, 1.0);
+        return side > 0 ? shape.at (0.0) : shape.at (1.0);
 
-    return evaluatePointCurve (shape, p);
+    return shape.at (p);
 }
 
 /** Phases at which the LFO is sampled: the shape's own points in every cycle, the fade edges, and even
@@ -306,10 +307,13 @@ CurvePointList renderLfoPoints (const NoteLfo& lfo, const LfoBaseCurve& baseCurv
     const bool follows = lfo.followEnd && lfo.tied && ! lfo.ce && std::isfinite (lfo.followOffset);
     const double span = lfo.t1 - lfo.t0;
 
+    // The shape and the depth envelope are read at every sample: their segments are set up once.
+    const PointCurveReader shapeReader (lfo.shape), depthReader (lfo.depthEnv);
+
     auto waveAt = [&] (double phase, double u, int side)
     {
-        const double envelope = lfo.depthEnv.empty() ? 1.0 : clamp01 (evaluatePointCurve (lfo.depthEnv, u));
-        double w = envelope * lfo.depth * shapeAtPhase (lfo.shape, phase, side);
+        const double envelope = lfo.depthEnv.empty() ? 1.0 : clamp01 (depthReader.at (u));
+        double w = envelope * lfo.depth * shapeAtPhase (shapeReader, phase, side);
 
         if (startFade.length > 0.0 && phase <= startFadeTo)
             w = startTarget + (w - startTarget) * ease ((phase - startFadeFrom) / startFade.length);
