@@ -1,5 +1,7 @@
 #include "model/notes/CurveEval.h"
 
+#include "model/notes/CurveSegment.h"
+
 #include "model/notes/Maths.h"
 #include "model/notes/NoteLfo.h"
 
@@ -59,29 +61,7 @@ double solveBezierParameter (double u, SegmentShape s, int maxSteps, double fTol
 }
 
 /** The value of the segment a..b at x (a.t <= x <= b.t). Always finite when the point values are. */
-double evalSegment (const CurvePoint& a, const CurvePoint& b, double x) noexcept
-{
-    const double w = b.t - a.t;
-
-    if (! (w >= narrowSegment))
-        return a.value;
-
-    const double u = clamp01 ((x - a.t) / w);
-    const double linear = a.value + (b.value - a.value) * u;
-
-    if (isLinearSegment (a, b))
-        return linear;
-
-    const auto shape = segmentShape (a, b, w);
-    const double m = solveBezierParameter (u, shape, 8, 1e-4, 1e-5);
-    const double om = 1.0 - m;
-    const double y1 = a.value + finiteOr (a.outY, 0.0);
-    const double y2 = b.value + finiteOr (b.inY, 0.0);
-    const double y = om * om * om * a.value + 3.0 * om * om * m * y1 + 3.0 * om * m * m * y2 + m * m * m * b.value;
-
-    // Enormous handle heights can overflow; the straight line is the only sane answer then.
-    return std::isfinite (y) ? y : linear;
-}
+double evalSegment (const CurvePoint& a, const CurvePoint& b, double x) noexcept { return CurveSegment (a, b).at (x); }
 
 /** Index of the first segment i with t_i <= x <= t_(i+1) among the first count points, or -1. */
 int findSegment (const CurvePointList& pts, size_t count, double x) noexcept
@@ -155,11 +135,89 @@ double evalNoteCurve (const CurvePointList& pts, double t, bool withRise, size_t
     return finiteOr (evalSegment (pts[(size_t) i], pts[(size_t) i + 1], t), 0.0);
 }
 
+/** A point curve's value at x as evaluatePointCurve defines it, with segmentValue (i, x) giving the value of
+    the segment from point i at x.
+*/
+template <typename SegmentValue>
+double pointCurveValue (const CurvePointList& points, double x, SegmentValue&& segmentValue) noexcept
+{
+    if (points.empty())
+        return 0.0;
+
+    if (std::isnan (x) || x <= points.front().t)
+        return finiteOr (points.front().value, 0.0);
+
+    if (x >= points.back().t)
+        return finiteOr (points.back().value, 0.0);
+
+    const int i = findSegment (points, points.size(), x);
+
+    if (i < 0)
+        return 0.0;
+
+    return finiteOr (segmentValue ((size_t) i, x), 0.0);
+}
+
 inline CurvePoint lerpPoint (double ax, double ay, double bx, double by, double m) noexcept
 {
     return CurvePoint (ax + (bx - ax) * m, ay + (by - ay) * m);
 }
 } // namespace
+
+//==============================================================================
+CurveSegment::CurveSegment (const CurvePoint& a, const CurvePoint& b) noexcept
+    : t0 (a.t)
+    , v0 (a.value)
+    , v1 (b.value)
+    , width (b.t - a.t)
+    , narrow (! (width >= narrowSegment))
+    , linear (isLinearSegment (a, b))
+{
+    if (narrow || linear)
+        return;
+
+    const auto shape = segmentShape (a, b, width);
+    c1 = shape.c1;
+    c2 = shape.c2;
+    y1 = a.value + finiteOr (a.outY, 0.0);
+    y2 = b.value + finiteOr (b.inY, 0.0);
+}
+
+double CurveSegment::at (double x) const noexcept
+{
+    if (narrow)
+        return v0;
+
+    const double u = clamp01 ((x - t0) / width);
+    const double straight = v0 + (v1 - v0) * u;
+
+    if (linear)
+        return straight;
+
+    const double m = solveBezierParameter (u, { c1, c2 }, 8, 1e-4, 1e-5);
+    const double om = 1.0 - m;
+    const double y = om * om * om * v0 + 3.0 * om * om * m * y1 + 3.0 * om * m * m * y2 + m * m * m * v1;
+
+    // Enormous handle heights can overflow; the straight line is the only sane answer then.
+    return std::isfinite (y) ? y : straight;
+}
+
+PointCurveReader::PointCurveReader (const CurvePointList& curvePoints)
+    : points (curvePoints)
+{
+    if (points.size() < 2)
+        return;
+
+    segments.reserve (points.size() - 1);
+
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        segments.emplace_back (points[i], points[i + 1]);
+}
+
+double PointCurveReader::at (double x) const noexcept
+{
+    return pointCurveValue (points, x, [this] (size_t i, double at) { return segments[i].at (at); });
+}
 
 //==============================================================================
 double evalPitchCurve (const CurvePointList& points, double t)
@@ -189,21 +247,8 @@ double CurveSweep::at (double t) noexcept
 
 double evaluatePointCurve (const CurvePointList& points, double x)
 {
-    if (points.empty())
-        return 0.0;
-
-    if (std::isnan (x) || x <= points.front().t)
-        return finiteOr (points.front().value, 0.0);
-
-    if (x >= points.back().t)
-        return finiteOr (points.back().value, 0.0);
-
-    const int i = findSegment (points, points.size(), x);
-
-    if (i < 0)
-        return 0.0;
-
-    return finiteOr (evalSegment (points[(size_t) i], points[(size_t) i + 1], x), 0.0);
+    return pointCurveValue (points, x,
+                            [&points] (size_t i, double at) { return evalSegment (points[i], points[i + 1], at); });
 }
 
 int findOrSplitCurveAt (CurvePointList& points, double x)

@@ -1,6 +1,9 @@
 #include "model/notes/LfoRender.h"
 
+#include "model/notes/LfoRenderSteps.h"
+
 #include "model/notes/CurveEval.h"
+#include "model/notes/CurveSegment.h"
 #include "model/notes/Maths.h"
 
 #include <algorithm>
@@ -110,14 +113,14 @@ private:
 /** The wave value of one cycle's shape at a phase; side says which end a whole phase belongs to
     (+1: the start of the next cycle, -1: the end of the previous one).
 */
-double shapeAtPhase (const CurvePointList& shape, double phase, int side)
+double shapeAtPhase (const PointCurveReader& shape, double phase, int side)
 {
     const double p = fractionOf (phase);
 
     if (p < 1e-9 || p > 1.0 - 1e-9)
-        return side > 0 ? evaluatePointCurve (shape, 0.0) : evaluatePointCurve (shape, 1.0);
+        return side > 0 ? shape.at (0.0) : shape.at (1.0);
 
-    return evaluatePointCurve (shape, p);
+    return shape.at (p);
 }
 
 /** Phases at which the LFO is sampled: the shape's own points in every cycle, the fade edges, and even
@@ -263,24 +266,32 @@ CurvePointList makeDefaultSineShape()
 CurvePointList renderLfoPoints (const NoteLfo& lfo, const LfoBaseCurve& baseCurve)
 {
     CurvePointList out;
+    renderLfoPointsWhile (lfo, baseCurve, out, {});
+    return out;
+}
+
+bool renderLfoPointsWhile (const NoteLfo& lfo, const LfoBaseCurve& baseCurve, CurvePointList& out,
+                           const LfoRenderProgress& keepGoing)
+{
+    out.clear();
 
     const bool finiteInput = std::isfinite (lfo.t0) && std::isfinite (lfo.t1) && std::isfinite (lfo.cycles)
                              && std::isfinite (lfo.depth) && std::isfinite (lfo.p0) && std::isfinite (lfo.p1);
 
     if (! finiteInput || lfo.cycles < 0.05 || lfo.t1 <= lfo.t0 || lfo.depth < 0.001 || lfo.shape.empty())
-        return out;
+        return true;
 
     const auto plan = integrateSpeedEnvelope (lfo.cycles, lfo.speedAnchor, lfo.speedEnv);
 
     if (plan.effectiveCycles <= 0.0)
-        return out;
+        return true;
 
     const PhaseMap map (plan, lfo.speedAnchor, lfo.speedEnv);
     const double phi0 = map.phaseAt (0.0);
     const double phi1 = map.phaseAt (1.0);
 
     if (! (phi1 > phi0))
-        return out;
+        return true;
 
     const auto edges = lfoEdgeFades (lfo, phi0, phi1 - phi0, true);
     const auto& endFade = edges.endFade;
@@ -306,10 +317,13 @@ CurvePointList renderLfoPoints (const NoteLfo& lfo, const LfoBaseCurve& baseCurv
     const bool follows = lfo.followEnd && lfo.tied && ! lfo.ce && std::isfinite (lfo.followOffset);
     const double span = lfo.t1 - lfo.t0;
 
+    // The shape and the depth envelope are read at every sample: their segments are set up once.
+    const PointCurveReader shapeReader (lfo.shape), depthReader (lfo.depthEnv);
+
     auto waveAt = [&] (double phase, double u, int side)
     {
-        const double envelope = lfo.depthEnv.empty() ? 1.0 : clamp01 (evaluatePointCurve (lfo.depthEnv, u));
-        double w = envelope * lfo.depth * shapeAtPhase (lfo.shape, phase, side);
+        const double envelope = lfo.depthEnv.empty() ? 1.0 : clamp01 (depthReader.at (u));
+        double w = envelope * lfo.depth * shapeAtPhase (shapeReader, phase, side);
 
         if (startFade.length > 0.0 && phase <= startFadeTo)
             w = startTarget + (w - startTarget) * ease ((phase - startFadeFrom) / startFade.length);
@@ -340,9 +354,16 @@ CurvePointList renderLfoPoints (const NoteLfo& lfo, const LfoBaseCurve& baseCurv
         const double v = baseAt (u) + (std::isfinite (w) ? w : 0.0);
 
         if (! out.empty() && std::abs (out.back().t - t) < 1e-12 && std::abs (out.back().value - v) < 1e-12)
-            return;
+            return true;
 
         out.emplace_back (t, v);
+
+        // The first point starts at t0; no later point is compared with it, so it is set as soon as a second
+        // one follows, and the points before the newest two are final when the caller sees them.
+        if (out.size() == 2)
+            out.front().t = lfo.t0;
+
+        return ! keepGoing || keepGoing (out);
     };
 
     const auto phases = samplePhases (lfo.shape, phi0, phi1, extra);
@@ -360,12 +381,12 @@ CurvePointList renderLfoPoints (const NoteLfo& lfo, const LfoBaseCurve& baseCurv
 
         if (isWholePhase (phase) && ! isFirst && ! isLast && jumpsAtCycleEnd)
         {
-            emit (phase, -1);
-            emit (phase, +1);
+            if (! emit (phase, -1) || ! emit (phase, +1))
+                return false;
         }
-        else
+        else if (! emit (phase, isLast ? -1 : +1))
         {
-            emit (phase, isLast ? -1 : +1);
+            return false;
         }
     }
 
@@ -375,7 +396,7 @@ CurvePointList renderLfoPoints (const NoteLfo& lfo, const LfoBaseCurve& baseCurv
         out.back().t = lfo.t1;
     }
 
-    return out;
+    return true;
 }
 
 NoteLfo anchorLfoToCurve (const CurvePointList& pitchPoints, const NoteLfo& lfo)

@@ -1,6 +1,8 @@
 #include "model/notes/PitchCurveSimplify.h"
 
 #include "model/notes/CurveEval.h"
+#include "model/notes/CurveSegment.h"
+#include "model/notes/Maths.h"
 #include "model/notes/NoteData.h"
 #include "model/notes/PitchCurvePolish.h"
 
@@ -474,10 +476,13 @@ private:
         }
 
         const CurvePointList span { CurvePoint (t[a], ya, 0, 0, outX, outY), CurvePoint (t[b], yb, inX, inY, 0, 0) };
+        // Between its ends the span is its one segment: set up once, it gives evalPitchCurve's values.
+        const CurveSegment segment (span.front(), span.back());
         double sum = 0.0;
         for (auto i = a; i <= b; ++i)
         {
-            const double r = v[i] - evalPitchCurve (span, t[i]);
+            const bool within = t[a] < t[i] && t[i] < t[b];
+            const double r = v[i] - (within ? finiteOr (segment.at (t[i]), 0.0) : evalPitchCurve (span, t[i]));
             residuals.push_back (r);
             sum += r * r;
         }

@@ -2,6 +2,7 @@
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/LfoRender.h"
+#include "model/notes/LfoRenderSteps.h"
 #include "model/notes/NoteData.h"
 #include "model/notes/ShapePresets.h"
 
@@ -657,6 +658,12 @@ int detectPitchLfos (NoteData& note, const LfoDetectParams& params, LfoDetectSta
         double best = 1e9;
         CurvePointList bestShape, bestRender;
 
+        // The input points a render is measured against, the same for every shape.
+        int count = 0;
+        for (int i = candidate.firstPoint; i <= candidate.lastPoint; ++i)
+            if (! (input[(size_t) i].t < lfo.t0 || input[(size_t) i].t > lfo.t1))
+                ++count;
+
         const std::pair<CurvePointList, double> shapes[] = { { sineShape(), 1.0 },
                                                              { makeTriangleShapePoints(), 0.85 },
                                                              { squareShape(), 0.8 } };
@@ -667,22 +674,45 @@ int detectPitchLfos (NoteData& note, const LfoDetectParams& params, LfoDetectSta
             lfo.shape = shape;
             // A render asks for the base at rising times: a sweep finds each segment where the last one was.
             CurveSweep overSubstituted (substituted, true);
-            auto render = renderLfoPoints (lfo, [&overSubstituted] (double t) { return overSubstituted.at (t); });
+            CurvePointList render;
+            CurveSweep reader (render, true);
+            double sum = 0.0;
+            int next = candidate.firstPoint;
+
+            // Adds the squared error of the input points not yet measured, in order (the sum only grows): all of
+            // them, or those up to the first at or after before.
+            const auto measure = [&] (bool everyPoint, double before)
+            {
+                for (; next <= candidate.lastPoint; ++next)
+                {
+                    const auto& point = input[(size_t) next];
+                    if (point.t < lfo.t0 || point.t > lfo.t1)
+                        continue;
+                    if (! everyPoint && ! (point.t < before))
+                        break;
+                    const double e = reader.at (point.t) - point.value;
+                    sum += e * e;
+                }
+            };
+
+            // The render's points before its newest two are final, so the error of the input points before them
+            // is known while it renders; a shape whose error already cannot win is not rendered further.
+            const double toBeat = factor * best;
+            const auto stillInTheRunning = [&] (const CurvePointList& soFar)
+            {
+                if (soFar.size() < 3)
+                    return true;
+                measure (false, std::min ({ soFar[soFar.size() - 2].t, soFar.back().t, lfo.t1 }));
+                return ! (count >= 8 && std::sqrt (sum / count) >= toBeat);
+            };
+
+            if (! renderLfoPointsWhile (
+                    lfo, [&overSubstituted] (double t) { return overSubstituted.at (t); }, render, stillInTheRunning))
+                continue;
             if (render.size() < 3)
                 continue;
 
-            double sum = 0.0;
-            int count = 0;
-            CurveSweep reader (render, true);
-            for (int i = candidate.firstPoint; i <= candidate.lastPoint; ++i)
-            {
-                const auto& point = input[(size_t) i];
-                if (point.t < lfo.t0 || point.t > lfo.t1)
-                    continue;
-                const double e = reader.at (point.t) - point.value;
-                sum += e * e;
-                ++count;
-            }
+            measure (true, 0.0);
 
             if (count >= 8)
             {
