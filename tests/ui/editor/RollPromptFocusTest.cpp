@@ -140,10 +140,19 @@ TEST_F (RollPromptFocusTest, APromptOpenedFromAMenuTakesTheTypedKeysAfterTheMenu
         peer->handleFocusGain();
         EXPECT_FALSE (card->hasKeyboardFocus (true)) << "the roll took the focus back";
 
+        // The window server hands a prompt window the focus in its own time: a busy machine may take a while
         pump (300);
         ASSERT_NE (card.getComponent(), nullptr);
         auto* field = prompt.field (*card);
         ASSERT_NE (field, nullptr);
+
+        for (int waited = 0;
+             waited < 5000 && card != nullptr
+             && ! (field->hasKeyboardFocus (false) && field->getPeer() != nullptr && field->getPeer()->isFocused());
+             waited += 50)
+            pump (50);
+
+        ASSERT_NE (card.getComponent(), nullptr);
         EXPECT_TRUE (field->hasKeyboardFocus (false)) << "the prompt's first field did not get the focus back";
 
         // A key as the window system hands it to the focused window: it edits the field (its text was selected)
