@@ -22,19 +22,6 @@ source "$scripts/standalone-x-session.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-json() {
-    python3 - "$(find "$home/.config" -name settings.json | head -n 1)" "$@" <<EOF
-import json, sys
-path, key = sys.argv[1], sys.argv[2]
-values = json.load(open(path))
-if len(sys.argv) > 3:
-    values.update(json.loads(sys.argv[3]))
-    json.dump(values, open(path, "w"))
-else:
-    print(values.get(key))
-EOF
-}
-
 park() { xdotool mousemove --window "$w" 700 600 sleep 0.3; }
 press() { xdotool mousemove --window "$w" "$1" 24 sleep 0.3 click "${2:-1}"; }
 

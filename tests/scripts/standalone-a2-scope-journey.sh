@@ -29,19 +29,6 @@ source "$scripts/standalone-x-session.sh"
 source "$scripts/jack-capture.sh"
 fail() { echo "FAIL: $*"; exit 1; }
 
-json() {
-    python3 - "$(find "$home/.config" -name settings.json | head -n 1)" "$@" <<EOF
-import json, sys
-path, key = sys.argv[1], sys.argv[2]
-values = json.load(open(path))
-if len(sys.argv) > 3:
-    values.update(json.loads(sys.argv[3]))
-    json.dump(values, open(path, "w"))
-else:
-    print(values.get(key))
-EOF
-}
-
 first_launch
 python3 "$scripts/standalone-state.py" put "$settings" 1:72:0:32 || fail "the note could not be written into $settings"
 python3 "$scripts/standalone-state.py" set "$settings" editorW=1400 editorH=850 || fail "the window size could not be set"

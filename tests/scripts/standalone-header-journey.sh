@@ -40,19 +40,6 @@ launch() {
 header_drawn() { [ -n "$(switch_x)" ]; }
 switch_x() { picture green 24 $((width * 3 / 5)) "$width" | cut -d " " -f 1; }
 
-json() {
-    python3 - "$(find "$home/.config" -name settings.json | head -n 1)" "$@" <<EOF
-import json, sys
-path, key = sys.argv[1], sys.argv[2]
-values = json.load(open(path))
-if len(sys.argv) > 3:
-    values.update(json.loads(sys.argv[3]))
-    json.dump(values, open(path, "w"))
-else:
-    print(values.get(key))
-EOF
-}
-
 press() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 1; }
 park() { xdotool mousemove --window "$w" 700 600; }
 

@@ -5,7 +5,8 @@
 # library_on_online_tab tells whether it shows its Online tab. launch_window starts the Standalone and waits for its
 # header, show_builtin_card opens the Sound page's built-in instrument card; picture reads the window's picture.
 # open_voice_settings_from_mic clicks the header's mic button and sets settings_window to the "Voice / Input
-# Settings" window it opens. openbox_config, when set, is the openbox configuration to use instead of the system one.
+# Settings" window it opens; json reads or writes settings.json. openbox_config, when set, is the openbox
+# configuration to use instead of the system one.
 
 openbox ${openbox_config:+--config-file "$openbox_config"} >"$home/openbox.log" 2>&1 &
 wm=$!
@@ -21,6 +22,20 @@ for _ in $(seq 1 40); do
     wmctrl -m >/dev/null 2>&1 && break
     sleep 0.1
 done
+
+# settings.json of the running home: json KEY prints a value; json _ '{"key": value, ...}' writes those members
+json() {
+    python3 - "$(find "$home/.config" -name settings.json | head -n 1)" "$@" <<EOF
+import json, sys
+path, key = sys.argv[1], sys.argv[2]
+values = json.load(open(path))
+if len(sys.argv) > 3:
+    values.update(json.loads(sys.argv[3]))
+    json.dump(values, open(path, "w"))
+else:
+    print(values.get(key))
+EOF
+}
 
 # The window of the running instance, once it is mapped (empty after 15 s)
 window_of() {

@@ -5,6 +5,10 @@
 
 #include "ui/editor/EditorTestSupport.h"
 
+#include "support/DisplayInputLock.h"
+
+#include <optional>
+
 #include "model/plugins/PluginListEntry.h"
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/plugin/ProcessorPreview.h"
@@ -33,6 +37,7 @@ namespace
 {
 struct RollLinkRequests : EditorFixture
 {
+    std::optional<testsupport::DisplayInputLock> inputLock; ///< held while a window of the test takes the focus
     std::unique_ptr<juce::DocumentWindow> window;
     std::vector<std::pair<juce::String, int>> timedStatuses;
 
@@ -53,6 +58,7 @@ struct RollLinkRequests : EditorFixture
 
         window.reset();
         EditorFixture::TearDown();
+        inputLock.reset();
     }
 
     static void pumpRollLinkEvents (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
@@ -60,6 +66,9 @@ struct RollLinkRequests : EditorFixture
     /** The editor as the Standalone shows it: the content of a window on the desktop. */
     void showEditorOnDesktop()
     {
+        if (! inputLock.has_value())
+            inputLock.emplace();
+
         window = std::make_unique<juce::DocumentWindow> ("Velmora", juce::Colours::black, 0);
         window->setUsingNativeTitleBar (true);
         window->setContentNonOwned (editor.get(), true);

@@ -2,6 +2,8 @@
 // again when a state is read while the window is open, and the ruler's loop sent as the transport range.
 
 #include "ui/editor/ViewStateMirror.h"
+
+#include "support/DisplayInputLock.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/EditorWindowFit.h"
@@ -324,6 +326,8 @@ TEST_F (ViewStateMirrorTest, ARestoredMarkerIsNotTakenForAMoveOfTheMarker)
 
 TEST (ViewStateMirrorWindow, AStateReadInFullScreenKeepsTheWindowOnItsWholeDisplay)
 {
+    const testsupport::DisplayInputLock inputLock; // the full-screen window takes the display's focus
+    ASSERT_TRUE (inputLock.isHeld());
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
     VelmoraAudioProcessor standaloneProcessor;
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
