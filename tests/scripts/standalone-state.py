@@ -41,11 +41,12 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
        standalone-state.py kitpad SETTINGS_FILE PAD NAME...
                                                          prints the named attributes of the kit's pad PAD, one a
                                                          line (empty for one it has not)
-       standalone-state.py hosted SETTINGS_FILE NAME FORMAT IDENTIFIER
+       standalone-state.py hosted SETTINGS_FILE NAME FORMAT IDENTIFIER [UNIQUE_ID]
                                                          hosts the plug-in NAME of FORMAT found at IDENTIFIER (an
                                                          LV2 plug-in's URI, else its file) as an instrument: the
                                                          "HostedPlugin" element with its "PLUGIN" description, as
-                                                         the processor saves a loaded synth"""
+                                                         the processor saves a loaded synth; UNIQUE_ID (hex, 0
+                                                         unless given) picks a VST3 file's class"""
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -243,11 +244,12 @@ def main():
                 pad.set(name, wanted)
     elif command == "hosted":
         name, form, identifier = sys.argv[3:6]
+        unique_id = sys.argv[6] if len(sys.argv) > 6 else "0"
         for old in root.findall("HostedPlugin"):
             root.remove(old)
         hosted = ET.SubElement(root, "HostedPlugin", filePath=identifier)
         ET.SubElement(hosted, "PLUGIN", name=name, format=form, category="Synth", manufacturer="", version="",
-                      file=identifier, uniqueId="0", isInstrument="1", fileTime="0", infoUpdateTime="0",
+                      file=identifier, uniqueId=unique_id, isInstrument="1", fileTime="0", infoUpdateTime="0",
                       numInputs="0", numOutputs="2", isShell="0", hasARAExtension="0", uid="0")
     else:
         sys.exit("unknown command " + command)

@@ -54,36 +54,6 @@ width=${geometry%x*}
 height=${geometry#*x}
 echo "the window is $geometry"
 
-menu_window() { xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1; }
-menu_shown() { [ -n "$(menu_window)" ]; }
-copied() { xclip -selection clipboard -o 2>/dev/null | grep -q "^== Velmora window report ==\$"; }
-
-# The status line as the window report gives it (File > Help > Copy Window Report). A copy shows "Window report
-# copied to the clipboard" on the line for 3 s: the next reading waits until that has gone.
-# (status_line runs in a command substitution: the time of the last copy is kept in a file)
-echo 0 >"$home/last-copy"
-status_line() {
-    local since=$(( $(date +%s%N) / 1000000 - $(cat "$home/last-copy") ))
-    [ "$since" -lt 3300 ] && sleep "$(awk "BEGIN { print (3300 - $since) / 1000 }")"
-    printf "before" | xclip -selection clipboard
-    for attempt in 1 2 3; do
-        # The File button sits 320 px left of the right edge, 33 px down
-        xdotool mousemove --window "$w" $((width - 320)) 33 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
-        if waits 5 menu_shown; then
-            # Off the File button (its hover hint would take the line) onto the canvas left of the menu; the menu
-            # is driven with keys
-            xdotool mousemove --window "$w" $((width / 4)) $((height * 2 / 3))
-            sleep 0.6
-            xdotool key --delay 150 Up Right Up Return
-            waits 5 copied && break
-        fi
-        xdotool key Escape Escape
-        refocus
-    done
-    echo $(( $(date +%s%N) / 1000000 )) >"$home/last-copy"
-    xclip -selection clipboard -o 2>/dev/null | sed -n "s/^status_line //p"
-}
-
 # Clicks a tool icon of the roll header (x from the right edge, 85 px down), then rests the pointer on empty canvas
 choose_tool() {
     xdotool mousemove --window "$w" $((width - $1)) 85 sleep 0.2 click 1

@@ -2,11 +2,11 @@
 # waits until it answers, and kills the Standalone (pid) and openbox when the script ends. window_of gives the
 # window of the running instance, quit ends it, first_launch writes the settings file, waits retries a check,
 # editor_window_box finds a window drawn over the editor, open_extensions_library opens the Extensions Library and
-# library_on_online_tab tells whether it shows its Online tab. launch_window starts the Standalone and waits for its
-# header, show_builtin_card opens the Sound page's built-in instrument card; picture reads the window's picture.
-# open_voice_settings_from_mic clicks the header's mic button and sets settings_window to the "Voice / Input
-# Settings" window it opens; json reads or writes settings.json. openbox_config, when set, is the openbox
-# configuration to use instead of the system one.
+# library_on_online_tab tells whether it shows its Online tab; status_line reads the status line from the window
+# report. launch_window starts the Standalone and waits for its header, show_builtin_card opens the Sound page's
+# built-in instrument card; picture reads the window's picture. open_voice_settings_from_mic clicks the header's mic
+# button and sets settings_window to the "Voice / Input Settings" window it opens; json reads or writes
+# settings.json. openbox_config, when set, is the openbox configuration to use instead of the system one.
 
 openbox ${openbox_config:+--config-file "$openbox_config"} >"$home/openbox.log" 2>&1 &
 wm=$!
@@ -143,6 +143,35 @@ library_on_online_tab() {
     online=$(library_tab_greens "$1" "$2" "$3" 434 526)
     echo "accent pixels across the tabs: Installed $installed, Online $online"
     [ "$online" -gt $((4 * installed + 20)) ]
+}
+
+# The status line as the window report gives it (File > Help > Copy Window Report, read with xclip): what the status
+# bar was last asked to show. A copy shows "Window report copied to the clipboard" on the line for 3 s: the next
+# reading waits until that has gone (status_line runs in command substitutions: the time of the last copy is kept
+# in a file). Needs w, width and height.
+window_report_copied() { xclip -selection clipboard -o 2>/dev/null | grep -q "^== Velmora window report ==\$"; }
+status_line() {
+    local last=0 since
+    [ -s "$home/last-copy" ] && last=$(cat "$home/last-copy")
+    since=$(( $(date +%s%N) / 1000000 - last ))
+    [ "$since" -lt 3300 ] && sleep "$(awk "BEGIN { print (3300 - $since) / 1000 }")"
+    printf "before" | xclip -selection clipboard
+    for attempt in 1 2 3; do
+        # The File button sits 320 px left of the right edge, 33 px down
+        xdotool mousemove --window "$w" $((width - 320)) 33 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
+        if waits 5 popup_menu_shown; then
+            # Off the File button (its hover hint would take the line) onto the canvas left of the menu; the menu
+            # is driven with keys
+            xdotool mousemove --window "$w" $((width / 4)) $((height * 2 / 3))
+            sleep 0.6
+            xdotool key --delay 150 Up Right Up Return
+            waits 5 window_report_copied && break
+        fi
+        xdotool key Escape Escape
+        refocus
+    done
+    echo $(( $(date +%s%N) / 1000000 )) >"$home/last-copy"
+    xclip -selection clipboard -o 2>/dev/null | sed -n "s/^status_line //p"
 }
 
 # The window's picture read by standalone-picture.py ($@ its command). Needs w.
