@@ -37,12 +37,15 @@ namespace
 {
 struct RollLinkRequests : EditorFixture
 {
-    std::optional<testsupport::DisplayInputLock> inputLock; ///< held while a window of the test takes the focus
+    /** Held through each test: its windows (the editor's, the playlist's, a hosted plug-in's editor) take the
+        display's focus. */
+    std::optional<testsupport::DisplayInputLock> inputLock;
     std::unique_ptr<juce::DocumentWindow> window;
     std::vector<std::pair<juce::String, int>> timedStatuses;
 
     void SetUp() override
     {
+        inputLock.emplace();
         EditorFixture::SetUp();
         services.showStatus = [this] (const juce::String& text, int ms)
         {
@@ -66,9 +69,6 @@ struct RollLinkRequests : EditorFixture
     /** The editor as the Standalone shows it: the content of a window on the desktop. */
     void showEditorOnDesktop()
     {
-        if (! inputLock.has_value())
-            inputLock.emplace();
-
         window = std::make_unique<juce::DocumentWindow> ("Velmora", juce::Colours::black, 0);
         window->setUsingNativeTitleBar (true);
         window->setContentNonOwned (editor.get(), true);

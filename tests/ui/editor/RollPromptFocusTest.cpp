@@ -140,17 +140,27 @@ TEST_F (RollPromptFocusTest, APromptOpenedFromAMenuTakesTheTypedKeysAfterTheMenu
         peer->handleFocusGain();
         EXPECT_FALSE (card->hasKeyboardFocus (true)) << "the roll took the focus back";
 
-        // The window server hands a prompt window the focus in its own time: a busy machine may take a while
+        // The window server hands a prompt window the focus in its own time, and on a busy display its events may
+        // overtake the hand-back above: while the field has no focus, the window gets the focus back again (as
+        // when the menu's closing reaches the server late), and the prompt must take it each time
         pump (300);
         ASSERT_NE (card.getComponent(), nullptr);
         auto* field = prompt.field (*card);
         ASSERT_NE (field, nullptr);
+        const auto fieldFocused = [field]
+        { return field->hasKeyboardFocus (false) && field->getPeer() != nullptr && field->getPeer()->isFocused(); };
 
-        for (int waited = 0;
-             waited < 5000 && card != nullptr
-             && ! (field->hasKeyboardFocus (false) && field->getPeer() != nullptr && field->getPeer()->isFocused());
-             waited += 50)
+        for (int waited = 0; waited < 5000 && card != nullptr && ! fieldFocused(); waited += 50)
+        {
+            if (waited > 0 && waited % 1000 == 0)
+            {
+                peer->grabFocus();
+                peer->handleFocusGain();
+                EXPECT_FALSE (card->hasKeyboardFocus (true)) << "the roll took the focus back";
+            }
+
             pump (50);
+        }
 
         ASSERT_NE (card.getComponent(), nullptr);
         EXPECT_TRUE (field->hasKeyboardFocus (false)) << "the prompt's first field did not get the focus back";
