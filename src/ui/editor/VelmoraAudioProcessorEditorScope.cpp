@@ -29,7 +29,7 @@ void VelmoraAudioProcessorEditor::wireHeaderScope()
 
     scope.onTuningSnap = [this] { pages->roll->pianoRoll.getTuningPanels().setPanelOpen (true); };
     scope.onHide = [this] { resized(); };
-    // The Visualizer waits for the video window: onClick and isVisualizerOpen stay empty until it exists
+    // The Visualizer waits for the video window: onClick and isVisualizerOpen stay unset, its menu item disabled
     // (the output pill's click is wired with the other header buttons)
 }
 
