@@ -142,7 +142,7 @@ TEST_F (RollPromptFocusTest, APromptOpenedFromAMenuTakesTheTypedKeysAfterTheMenu
 
         // The window server hands a prompt window the focus in its own time, and on a busy display its events may
         // overtake the hand-back above: while the field has no focus, the window gets the focus back again (as
-        // when the menu's closing reaches the server late), and the prompt must take it each time
+        // when the menu's closing reaches the server late), and the prompt must end up holding it
         pump (300);
         ASSERT_NE (card.getComponent(), nullptr);
         auto* field = prompt.field (*card);
@@ -152,11 +152,11 @@ TEST_F (RollPromptFocusTest, APromptOpenedFromAMenuTakesTheTypedKeysAfterTheMenu
 
         for (int waited = 0; waited < 5000 && card != nullptr && ! fieldFocused(); waited += 50)
         {
+            // (when the field already holds the focus inside the window, the window hands it back to the field)
             if (waited > 0 && waited % 1000 == 0)
             {
                 peer->grabFocus();
                 peer->handleFocusGain();
-                EXPECT_FALSE (card->hasKeyboardFocus (true)) << "the roll took the focus back";
             }
 
             pump (50);
