@@ -3,7 +3,10 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollHistory.h"
 #include "ui/roll/RollHoldEraseControl.h"
@@ -12,10 +15,17 @@
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRunner.h"
+#include "ui/roll/RollScrollLimits.h"
+#include "ui/roll/RollStrumLauncher.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollTuningCommands.h"
+#include "ui/roll/RollTuningSnap.h"
+#include "ui/roll/RollViewMoves.h"
+#include "ui/roll/scan/RollScan.h"
 #include "ui/tools/RampDialog.h"
 
 #include "ui/UiNamespace.h"
@@ -121,6 +131,69 @@ public:
     {
         return roll.getInstalledExtensions().handleExtensionShortcut (key);
     }
+
+    //==============================================================================
+    // The arrow keys' side
+    RollViewport* arrowsViewport() noexcept override { return &roll.getViewport(); }
+    void arrowsScrollRows (float steps) override { roll.getViewMoves().scrollRowsBy (steps); }
+
+    void arrowsScrollBeats (float beats) override
+    {
+        auto& moves = roll.getViewMoves();
+
+        if (moves.isViewFollowingPlayhead())
+            return;
+
+        auto& view = roll.getViewport();
+        view.setScrollBeat (clampHorizontalScroll (view, view.getScrollBeat() + beats, moves.getMaxHorizontalScroll()));
+        roll.repaint();
+    }
+
+    bool arrowsTuningSnapOn() const override { return roll.getTuningSnap().isOn(); }
+    void arrowsSnapNotesToTuning (const std::set<int>& ids) override
+    {
+        roll.getTuningCommands().snapSelectionToTuning (ids);
+    }
+
+    void arrowsSnapPointsToTuning (const std::set<std::pair<int, int>>& points) override
+    {
+        if (auto* store = roll.getDocument().getStore(); store != nullptr && ! points.empty())
+            roll.getTuningSnap().snapPitchPointsToTuning (*store, points);
+    }
+
+    void arrowsSnapSpanToTuning (double from, double to, const std::set<int>& leaveOut) override
+    {
+        if (auto* store = roll.getDocument().getStore())
+            roll.getTuningSnap().snapNotesToTuning (*store, from, to, leaveOut);
+    }
+
+    void arrowsNoteEdited (int noteId) override { roll.getEditHooks().noteEdited (noteId); }
+    void arrowsSyncLfoDialog() override { roll.getPitchLfoBinding().syncLfoDialogToNote(); }
+    // The moved notes' preview is the keyboard previews' auditionTransposedSelection; Ctrl+Shift+Up/Down moves the
+    // audition once the audition transpose exists (waits for the sound page's audition transpose).
+
+    //==============================================================================
+    // The tool and command keys' side
+    void commandsQuickRamp() override { roll.getToolLaunchers().quickRamp(); }
+    void commandsShowRampDialog() override { roll.getToolLaunchers().showRampDialog(); }
+    void commandsRunStrum() override { roll.getToolLaunchers().getStrumLauncher().runStrumCommand(); }
+    void commandsShowStrumDialog() override { roll.getToolLaunchers().showStrumDialog(); }
+    void commandsQuickChop() override { roll.getToolLaunchers().quickChop(); }
+    void commandsShowChopDialog() override { roll.getToolLaunchers().showChopDialog (-1, -1); }
+
+    bool commandsCcLaneShown() const override
+    {
+        const auto& panel = roll.getExpressionPanel();
+        return panel.isOpen() && panel.getTab() == RollExpressionPanel::ccTab && panel.getSelectedLaneId() >= 0;
+    }
+
+    bool commandsLfoApplied() const override { return roll.getPitchLfoBinding().hasLastLfo(); }
+    void commandsQuickLfo() override { roll.getPitchLfoBinding().quickLfo(); }
+    void commandsOpenLfoWindow() override { roll.getPitchLfoBinding().openOnFirstSelectedNote(); }
+    void commandsRestoreToolCursor() override { roll.restoreToolCursor(); }
+    RollNoteLayerView* commandsNoteLayerView() noexcept override { return &roll.getNoteLayerView(); }
+    RollFollow* commandsFollow() noexcept override { return &roll.getFollow(); }
+    bool commandsSwapScanLayers() override { return roll.getScan().swapScanLayerAB(); }
 
 private:
     PianoRollEditor& roll;

@@ -399,73 +399,9 @@ bool RollKeys::routeCommands (const RollContext& ctx, RollKeysCanvas& canvas, co
         return true;
     }
 
-    // Shift+Q opens Quantize, Q repeats its last Apply
-    if (map.matches (KeyMap::quantizeDialog, key))
-    {
-        canvas.keysShowQuantizeDialog();
+    // The tool keys, the tool windows, the view toggles and the arrows, in their order
+    if (commandKeys.route (ctx, canvas, *this, key))
         return true;
-    }
-
-    if (map.matches (KeyMap::quickQuantize, key))
-    {
-        canvas.keysQuickQuantize();
-        return true;
-    }
-
-    if (map.matches (KeyMap::unison, key))
-    {
-        if (ctx.selection.hasNotes())
-        {
-            canvas.keysShowUnisonDialog();
-            ctx.services.repaintCanvas();
-        }
-
-        return true;
-    }
-
-    if (map.matches (KeyMap::groove, key))
-    {
-        canvas.keysShowGrooveDialog();
-        return true;
-    }
-
-    // J joins the selected points (Point tool) or notes; J with one note does nothing; Ctrl+J opens Join Settings,
-    // even with nothing selected
-    if (map.matches (KeyMap::quickJoin, key))
-    {
-        if (ctx.tools.currentTool == RollTool::point && ctx.selection.pointCount() > 1)
-            canvas.keysJoin (true);
-        else if (ctx.selection.noteCount() > 1)
-            canvas.keysJoin (false);
-
-        ctx.services.repaintCanvas();
-        return true;
-    }
-
-    if (const int joinKey = map.bindingFor (KeyMap::quickJoin).key; joinKey != 0 && isCtrl (key, joinKey))
-    {
-        canvas.keysShowJoinSettings();
-        ctx.services.repaintCanvas();
-        return true;
-    }
-
-    // Pitch and time moves, scrolling, zoom to fit (arrows and their companions), then the other tool keys, tool
-    // windows and view toggles come here.
-
-    if (map.matches (KeyMap::expressionTool, key))
-    {
-        // While the tool shows this only brings its window to the front
-        canvas.keysShowExpressionTool();
-        ctx.services.repaintCanvas();
-        return true;
-    }
-
-    // The view toggles' last: Ctrl+Shift+R runs the runner on the focused note or stops it
-    if (isCtrlShift (key, 'R'))
-    {
-        canvas.keysToggleRunner();
-        return true;
-    }
 
     return canvas.keysForwardToEditor (key);
 }

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/roll/RollArrowKeys.h"
+#include "ui/roll/RollCommandKeys.h"
 #include "ui/roll/RollContext.h"
 
 #include <functional>
@@ -17,12 +19,15 @@ class RollClipboard;
     What the key routing asks of the canvas beyond the context: the clipboard its commands run on, the panels
     and windows that take or close on a key (Adjust Timing, the export panel, the design modal, the in-canvas
     panels, the Expression tool), hold to erase, Space's transport, the undo history, the previews and the tool
-    dialogs. The canvas implements it. Message thread only.
+    dialogs, and what the arrow keys and the tool and command keys ask of it. The canvas implements it. Message
+    thread only.
 */
 class RollKeysCanvas
+    : public RollArrowKeysCanvas
+    , public RollCommandKeysCanvas
 {
 public:
-    virtual ~RollKeysCanvas() = default;
+    ~RollKeysCanvas() override = default;
 
     /** The clipboard and selection commands. */
     virtual RollClipboard& keysClipboard() noexcept = 0;
@@ -131,6 +136,11 @@ public:
     void beginShortcutCapture (int command, bool alt) noexcept;
 
     //==============================================================================
+    /** The arrow keys with zoom to fit, and the tool and command keys (the end of the routing). */
+    RollArrowKeys& getArrowKeys() noexcept { return arrowKeys; }
+    RollCommandKeys& getCommandKeys() noexcept { return commandKeys; }
+
+    //==============================================================================
     juce::String hintLine; ///< the roll's persistent hint line
     bool stretchHintShown = false;
 
@@ -144,6 +154,9 @@ private:
     bool routeCaptureKey (const RollContext& ctx, const juce::KeyPress& key);
     bool routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key);
     bool routeCommands (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key);
+
+    RollArrowKeys arrowKeys;
+    RollCommandKeys commandKeys;
 };
 
 } // namespace velmora::ui

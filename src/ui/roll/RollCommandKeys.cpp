@@ -1,0 +1,414 @@
+#include "ui/roll/RollCommandKeys.h"
+
+#include "ui/roll/KeyMap.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollFollow.h"
+#include "ui/roll/RollKeys.h"
+#include "ui/roll/RollNoteCommands.h"
+#include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollToolState.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** Ctrl plus the main key bound to the command (no match while the command is unbound). */
+bool isCtrlWithKeyOf (const juce::KeyPress& key, int command)
+{
+    const int bound = getKeyBindingMap().bindingFor (command).key;
+    return bound != 0 && RollKeys::isExactly (key, bound, KeyMap::ctrlBit);
+}
+
+bool commandMatches (int command, const juce::KeyPress& key) { return getKeyBindingMap().matches (command, key); }
+
+/** The selected notes, or the primary note when none is selected. */
+std::set<int> commandTargetNotes (const RollSelection& selection)
+{
+    if (selection.hasNotes())
+        return selection.getNoteIds();
+
+    if (selection.hasPrimary())
+        return { selection.getPrimaryId() };
+
+    return {};
+}
+} // namespace
+
+//==============================================================================
+void RollCommandKeys::showNotAvailableYet (const RollContext& ctx, const juce::String& windowName)
+{
+    ctx.services.showStatusMessage (windowName + " is not available yet", 6000);
+}
+
+juce::String RollCommandKeys::pitchPointsHint (bool hidden)
+{
+    return hidden ? "Pitch points hidden  |  Shift+P to show" : "Pitch points shown  |  Shift+P to hide";
+}
+
+//==============================================================================
+bool RollCommandKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, RollKeys& keys, const juce::KeyPress& key)
+{
+    bool consumed = false;
+
+    if (routeToolWindows (ctx, canvas, key, consumed))
+        return consumed;
+
+    // Shift+P never reaches the tool keys (P alone picks the Point tool)
+    if (RollKeys::isExactly (key, 'P', KeyMap::shiftBit))
+    {
+        if (auto* layer = canvas.commandsNoteLayerView())
+        {
+            layer->setPitchPointsHidden (! layer->arePitchPointsHidden());
+            ctx.services.setHintLine (pitchPointsHint (layer->arePitchPointsHidden()));
+        }
+
+        ctx.services.repaintCanvas();
+        return true;
+    }
+
+    if (routeToolsAndView (ctx, canvas, keys, key))
+        return true;
+
+    if (commandMatches (KeyMap::zoomToFit, key))
+    {
+        keys.getArrowKeys().zoomToFit (ctx, canvas);
+        return true;
+    }
+
+    return routeAfterZoom (ctx, canvas, keys, key);
+}
+
+//==============================================================================
+bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key,
+                                        bool& consumed)
+{
+    const auto& selection = ctx.selection;
+    const bool notes = selection.hasNotes();
+    consumed = true;
+
+    if (commandMatches (KeyMap::quickRamp, key))
+    {
+        if (notes)
+        {
+            canvas.commandsQuickRamp();
+            ctx.services.repaintCanvas();
+        }
+
+        return true;
+    }
+
+    if (isCtrlWithKeyOf (key, KeyMap::quickRamp))
+    {
+        if (notes)
+        {
+            canvas.commandsShowRampDialog();
+            ctx.services.repaintCanvas();
+        }
+
+        return true;
+    }
+
+    // Shift+G opens Groove, Shift+Q opens Quantize, Q repeats its last Apply
+    if (commandMatches (KeyMap::groove, key))
+    {
+        canvas.keysShowGrooveDialog();
+        return true;
+    }
+
+    if (commandMatches (KeyMap::quantizeDialog, key))
+    {
+        canvas.keysShowQuantizeDialog();
+        return true;
+    }
+
+    if (commandMatches (KeyMap::quickQuantize, key))
+    {
+        canvas.keysQuickQuantize();
+        return true;
+    }
+
+    if (RollKeys::isExactly (key, 'Q', KeyMap::ctrlBit) && simplify (ctx, canvas))
+        return true;
+
+    if (commandMatches (KeyMap::alignNoteOn, key))
+    {
+        if (const auto targets = commandTargetNotes (selection); ! targets.empty())
+        {
+            RollNoteCommands::alignNoteOn (ctx, targets);
+            ctx.services.repaintCanvas();
+            return true;
+        }
+    }
+
+    if (commandMatches (KeyMap::strum, key) || isCtrlWithKeyOf (key, KeyMap::strum))
+    {
+        if (notes)
+        {
+            if (isCtrlWithKeyOf (key, KeyMap::strum))
+                canvas.commandsShowStrumDialog();
+            else
+                canvas.commandsRunStrum();
+
+            ctx.services.repaintCanvas();
+        }
+
+        return true;
+    }
+
+    if (commandMatches (KeyMap::chop, key) || isCtrlWithKeyOf (key, KeyMap::chop))
+    {
+        if (notes)
+        {
+            if (isCtrlWithKeyOf (key, KeyMap::chop))
+                canvas.commandsShowChopDialog();
+            else
+                canvas.commandsQuickChop();
+
+            ctx.services.repaintCanvas();
+        }
+
+        return true;
+    }
+
+    // Waits for the Adjust Timing panel's repeat
+    if (commandMatches (KeyMap::repeatTimingAdjust, key))
+    {
+        showNotAvailableYet (ctx, "Adjust Timing");
+        return true;
+    }
+
+    // Waits for the Equation window
+    if (commandMatches (KeyMap::equation, key))
+    {
+        showNotAvailableYet (ctx, "Equation");
+        return true;
+    }
+
+    if (commandMatches (KeyMap::expressionTool, key))
+    {
+        // While the tool shows this only brings its window to the front
+        canvas.keysShowExpressionTool();
+        ctx.services.repaintCanvas();
+        return true;
+    }
+
+    if (commandMatches (KeyMap::unison, key))
+    {
+        if (notes)
+        {
+            canvas.keysShowUnisonDialog();
+            ctx.services.repaintCanvas();
+        }
+
+        return true;
+    }
+
+    // Waits for the Tune window (its quick tune and the window itself)
+    if (commandMatches (KeyMap::tune, key) || isCtrlWithKeyOf (key, KeyMap::tune))
+    {
+        if (notes || selection.hasPoints())
+            showNotAvailableYet (ctx, "Tune");
+
+        return true;
+    }
+
+    if (commandMatches (KeyMap::quickJoin, key) && ctx.tools.currentTool == RollTool::point
+        && selection.pointCount() > 1)
+    {
+        canvas.keysJoin (true);
+        ctx.services.repaintCanvas();
+        return true;
+    }
+
+    consumed = false;
+    return false;
+}
+
+bool RollCommandKeys::simplify (const RollContext& ctx, RollKeysCanvas& canvas)
+{
+    const auto& selection = ctx.selection;
+
+    // Waits for the Simplify windows: the CC lane's, the pitch points' and the expression Simplify
+    if (canvas.commandsCcLaneShown() && selection.isNothingSelected())
+    {
+        showNotAvailableYet (ctx, "Simplify");
+        return true;
+    }
+
+    if ((ctx.tools.currentTool == RollTool::point && selection.hasPoints()) || ! selection.isNothingSelected())
+    {
+        showNotAvailableYet (ctx, "Simplify");
+        return true;
+    }
+
+    return false;
+}
+
+//==============================================================================
+void RollCommandKeys::pickTool (const RollContext& ctx, RollKeysCanvas& canvas, RollTool tool, bool remember)
+{
+    if (remember)
+        previousTool = ctx.tools.currentTool;
+
+    ctx.tools.currentTool = tool;
+    ctx.services.setHintLine ({});
+    canvas.commandsRestoreToolCursor();
+    ctx.services.repaintCanvas();
+}
+
+bool RollCommandKeys::routeToolsAndView (const RollContext& ctx, RollKeysCanvas& canvas, RollKeys& keys,
+                                         const juce::KeyPress& key)
+{
+    if (commandMatches (KeyMap::toolPoint, key))
+    {
+        pickTool (ctx, canvas, RollTool::point, false);
+        return true;
+    }
+
+    static constexpr std::pair<int, RollTool> toolKeys[] = {
+        { KeyMap::toolPencil, RollTool::pencil }, { KeyMap::toolSelect, RollTool::highlight },
+        { KeyMap::toolCut, RollTool::cut },       { KeyMap::toolBrush, RollTool::brush },
+        { KeyMap::toolStamp, RollTool::stamp },   { KeyMap::toolPerform, RollTool::perform },
+    };
+
+    for (const auto& [command, tool] : toolKeys)
+    {
+        if (commandMatches (command, key))
+        {
+            pickTool (ctx, canvas, tool, true);
+            return true;
+        }
+    }
+
+    // W steps the Perform tool's wheel axis; with every other tool it toggles Reveal further down
+    if (ctx.tools.currentTool == RollTool::perform && commandMatches (KeyMap::performWheelAxis, key))
+    {
+        setWheelAxis (wheelAxis + 1, false);
+        ctx.services.repaintCanvas();
+        return true;
+    }
+
+    // Without a second scan layer the key goes on down the chain
+    if (commandMatches (KeyMap::toggleScanAB, key) && canvas.commandsSwapScanLayers())
+    {
+        ctx.services.repaintCanvas();
+        return true;
+    }
+
+    if (commandMatches (KeyMap::toggleHelp, key))
+    {
+        keys.toggleHelpOverlay();
+        ctx.services.repaintCanvas();
+        return true;
+    }
+
+    if (commandMatches (KeyMap::cycleFollow, key))
+    {
+        if (auto* follow = canvas.commandsFollow())
+        {
+            if (follow->getMode() != 0)
+            {
+                follow->setMode (0);
+                follow->setNoteId (-1);
+            }
+            else
+            {
+                follow->setMode (1);
+            }
+        }
+
+        ctx.services.repaintCanvas();
+        return true;
+    }
+
+    return false;
+}
+
+//==============================================================================
+void RollCommandKeys::runLfo (const RollContext& ctx, RollKeysCanvas& canvas, bool quick)
+{
+    auto& selection = ctx.selection;
+
+    if (! selection.hasNotes() && selection.hasPrimary())
+        selection.selectNote (selection.getPrimaryId());
+
+    if (! selection.hasNotes())
+        return;
+
+    if (quick && canvas.commandsLfoApplied())
+        canvas.commandsQuickLfo();
+    else
+        canvas.commandsOpenLfoWindow();
+
+    ctx.services.repaintCanvas();
+}
+
+bool RollCommandKeys::routeAfterZoom (const RollContext& ctx, RollKeysCanvas& canvas, RollKeys& keys,
+                                      const juce::KeyPress& key)
+{
+    if (keys.getArrowKeys().route (ctx, canvas, key))
+        return true;
+
+    // J joins the selected notes (J with one note does nothing); Ctrl+J opens Join Settings, even with nothing
+    // selected
+    if (commandMatches (KeyMap::quickJoin, key))
+    {
+        if (ctx.selection.noteCount() > 1)
+            canvas.keysJoin (false);
+
+        ctx.services.repaintCanvas();
+        return true;
+    }
+
+    if (isCtrlWithKeyOf (key, KeyMap::quickJoin))
+    {
+        canvas.keysShowJoinSettings();
+        ctx.services.repaintCanvas();
+        return true;
+    }
+
+    if (commandMatches (KeyMap::quickLFO, key))
+    {
+        runLfo (ctx, canvas, true);
+        return true;
+    }
+
+    if (isCtrlWithKeyOf (key, KeyMap::quickLFO) || commandMatches (KeyMap::openLFODialog, key))
+    {
+        runLfo (ctx, canvas, false);
+        return true;
+    }
+
+    // Waits for the oscilloscope window: Shift+O closes every open one (there are none yet)
+    if (commandMatches (KeyMap::toggleOscilloscope, key))
+    {
+        if ((key.getModifiers().getRawFlags() & KeyMap::shiftBit) == 0)
+            showNotAvailableYet (ctx, "Oscilloscope");
+
+        return true;
+    }
+
+    if (commandMatches (KeyMap::toggleReveal, key))
+    {
+        if (auto* layer = canvas.commandsNoteLayerView())
+            layer->setRevealMode (! layer->isRevealMode());
+
+        ctx.services.repaintCanvas();
+        return true;
+    }
+
+    // The view toggles' last: Ctrl+Shift+R runs the runner on the focused note or stops it
+    if (RollKeys::isExactly (key, 'R', KeyMap::ctrlBit | KeyMap::shiftBit))
+    {
+        canvas.keysToggleRunner();
+        return true;
+    }
+
+    return false;
+}
+
+} // namespace velmora::ui
