@@ -48,7 +48,7 @@ juce::RectangleList<int> PianoRollEditor::advancePlayhead (double beat)
     frame.playheadX = frame.playing && mapped >= 0.0 ? stateParts->viewport.beatToX (mapped)
                                                      : std::numeric_limits<float>::quiet_NaN();
     const auto& paintSettings = paintParts->notePainter->getPaintSettings();
-    frame.headroom = paintParts->playheadPicture.getRepaintHeadroom (paintSettings.playheadImageSize,
+    frame.headroom = paintParts->playheadPicture.getPlayheadRepaintReach (paintSettings.playheadImageSize,
                                                                      paintSettings.playheadImageAnchorX);
 
     if (frame.playing)

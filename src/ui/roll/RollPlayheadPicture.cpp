@@ -31,7 +31,7 @@ bool RollPlayheadPicture::take (const juce::File& dropped)
     return true;
 }
 
-int RollPlayheadPicture::getRepaintHeadroom (float imageSize, float imageAnchorX) const noexcept
+int RollPlayheadPicture::getPlayheadRepaintReach (float imageSize, float imageAnchorX) const noexcept
 {
     // The band around the line, the head's triangle on the ruler, or the head's picture, whichever is widest
     constexpr float w = RollPlaybackCursor::lineWidth;
@@ -46,6 +46,22 @@ int RollPlayheadPicture::getRepaintHeadroom (float imageSize, float imageAnchorX
 
     // Antialiased edges spill into the next pixel
     return (int) std::ceil (reach) + 2;
+}
+
+int RollPlayheadPicture::getPlayheadHeadroom (float playheadSize, float imageSize, float imageAnchorY) const noexcept
+{
+    const float size = std::isfinite (playheadSize) ? std::clamp (playheadSize, 1.0f, 5.0f) : defaultPlayheadSize;
+    const int base = 8 + (int) std::floor (4.0f * size);
+
+    if (! picture.isValid())
+        return base;
+
+    const float side = std::isfinite (imageSize) ? std::min (std::abs (imageSize), 4096.0f) : 0.0f;
+    const float aspect = picture.getAspectRatio();
+    const float width = aspect >= 1.0f || ! std::isfinite (aspect) ? side : aspect * side;
+    const float anchor = std::isfinite (imageAnchorY) ? std::clamp (imageAnchorY, 0.0f, 1.0f) : 0.0f;
+
+    return std::max (base, (int) std::ceil (std::max (anchor, 1.0f - anchor) * width) + 3);
 }
 
 } // namespace velmora::ui

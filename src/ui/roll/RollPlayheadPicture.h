@@ -33,7 +33,17 @@ public:
         triangle on the ruler, or the head's picture at its size and anchor (the paint settings'), whichever is
         widest, plus the pixel that antialiased edges spill into.
     */
-    int getRepaintHeadroom (float imageSize, float imageAnchorX) const noexcept;
+    int getPlayheadRepaintReach (float imageSize, float imageAnchorX) const noexcept;
+
+    /** The room the roll keeps above its top edge for the playhead's head, in pixels: 8 plus the whole part of 4 x
+        the playhead size (1..5) for the built-in head; with a picture, at least the part of the picture's drawn
+        width (its size, or size x aspect ratio for a picture taller than wide) on the far side of its anchor, plus
+        3.
+    */
+    int getPlayheadHeadroom (float playheadSize, float imageSize, float imageAnchorY) const noexcept;
+
+    /** The playhead size the headroom assumes until the roll keeps one of its own. */
+    static constexpr float defaultPlayheadSize = 2.0f;
 
 private:
     PlayheadPicture picture;

@@ -103,7 +103,7 @@ TEST (RollCanvasPaintersPart, ThePlayheadPictureWidensThePlayheadRepaintByItsSiz
     // The built-in playhead: the head's triangle (0.6 x 1.5 + 4 px) rounded up, plus the antialiased spill
     EXPECT_FALSE (picture.isValid());
     EXPECT_TRUE (picture.getName().isEmpty());
-    EXPECT_EQ (picture.getRepaintHeadroom (400.0f, 0.0f), 7);
+    EXPECT_EQ (picture.getPlayheadRepaintReach (400.0f, 0.0f), 7);
 
     const juce::TemporaryFile missing (".svg");
     EXPECT_FALSE (picture.take (missing.getFile()));
@@ -126,5 +126,36 @@ TEST (RollCanvasPaintersPart, ThePlayheadPictureWidensThePlayheadRepaintByItsSiz
     for (const auto& c :
          { Case { 28.0f, 0.5f, 16 }, Case { 28.0f, 0.0f, 30 }, Case { 28.0f, 1.0f, 30 }, Case { -28.0f, 0.5f, 16 },
            Case { 2.0f, 0.5f, 7 }, Case { nan, 0.5f, 7 }, Case { 28.0f, nan, 16 }, Case { 1.0e9f, 0.5f, 4098 } })
-        EXPECT_EQ (picture.getRepaintHeadroom (c.size, c.anchorX), c.headroom) << c.size << " " << c.anchorX;
+        EXPECT_EQ (picture.getPlayheadRepaintReach (c.size, c.anchorX), c.headroom) << c.size << " " << c.anchorX;
+}
+
+TEST (RollCanvasPaintersPart, ThePlayheadHeadroomKeepsRoomForTheHeadOrItsPicture)
+{
+    RollPlayheadPicture picture;
+
+    // the built-in head: 8 + 4 x the playhead size
+    EXPECT_EQ (picture.getPlayheadHeadroom (RollPlayheadPicture::defaultPlayheadSize, 28.0f, 0.0f), 16);
+    EXPECT_EQ (picture.getPlayheadHeadroom (5.0f, 28.0f, 0.0f), 28);
+    EXPECT_EQ (picture.getPlayheadHeadroom (std::numeric_limits<float>::quiet_NaN(), 28.0f, 0.0f), 16);
+
+    struct Case
+    {
+        const char* viewBox;
+        float size, anchorY;
+        int headroom;
+    };
+
+    // a square picture of 28 px anchored at its top reaches 28 px down: 31; a picture half as wide as tall is drawn
+    // 14 px wide; centred pictures reach half their width
+    for (const auto& c : { Case { "0 0 10 10", 28.0f, 0.0f, 31 }, Case { "0 0 10 10", 28.0f, 1.0f, 31 },
+                           Case { "0 0 10 10", 28.0f, 0.5f, 17 }, Case { "0 0 5 10", 28.0f, 0.0f, 17 },
+                           Case { "0 0 10 10", 4.0f, 0.0f, 16 } })
+    {
+        const juce::TemporaryFile svg (".svg");
+        ASSERT_TRUE (
+            svg.getFile().replaceWithText (juce::String ("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"")
+                                           + c.viewBox + "\"><rect width=\"100%\" height=\"100%\"/></svg>"));
+        ASSERT_TRUE (picture.take (svg.getFile()));
+        EXPECT_EQ (picture.getPlayheadHeadroom (2.0f, c.size, c.anchorY), c.headroom) << c.viewBox << " " << c.anchorY;
+    }
 }

@@ -1,0 +1,217 @@
+#include "ui/roll/RollCommandKeys.h"
+#include "model/notes/NoteEdits.h"
+#include "support/PianoRollTestSupport.h"
+#include "ui/roll/KeyMap.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollFollow.h"
+#include "ui/roll/RollKeys.h"
+#include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollRunner.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollToolWindows.h"
+
+using namespace velmora::ui;
+
+namespace
+{
+constexpr int commandShift = juce::ModifierKeys::shiftModifier, commandCtrl = juce::ModifierKeys::ctrlModifier;
+
+juce::KeyPress commandKey (int code, int mods = 0)
+{
+    juce::juce_wchar typed = 0;
+
+    if (code >= 32 && code < 127 && (mods & commandCtrl) == 0)
+        typed = (juce::juce_wchar) ((mods & commandShift) != 0
+                                        ? juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) code)
+                                        : juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) code));
+
+    return juce::KeyPress (code, juce::ModifierKeys (mods), typed);
+}
+} // namespace
+
+class RollCommandKeysFixture : public PianoRollFixture
+{
+protected:
+    void SetUp() override
+    {
+        PianoRollFixture::SetUp();
+        getKeyBindingMap().resetToDefaults();
+        a = NoteEdits::addNoteAt (store, 60, 1.0, 1.0);
+        b = NoteEdits::addNoteAt (store, 64, 2.0, 2.0);
+        roll.getDocument().syncNotesFromStore();
+    }
+
+    void TearDown() override
+    {
+        getKeyBindingMap().resetToDefaults();
+        PianoRollFixture::TearDown();
+    }
+
+    void select (std::set<int> ids)
+    {
+        roll.getSelection().clearCurveParts();
+        roll.getSelection().setNoteIds (ids);
+        roll.getSelection().setPrimaryId (ids.empty() ? -1 : *ids.begin());
+    }
+
+    bool send (const juce::KeyPress& k) { return static_cast<juce::Component&> (roll).keyPressed (k); }
+
+    int a = 0, b = 0;
+};
+
+TEST_F (RollCommandKeysFixture, TheChainsRowsTakeOrPassOnTheirKeys)
+{
+    auto& tools = roll.getToolState();
+    auto& layer = roll.getNoteLayerView();
+    auto& commands = roll.getKeys().getCommandKeys();
+
+    struct Case
+    {
+        const char* name;
+        juce::KeyPress key;
+        RollTool tool;
+        bool selectNotes, consumed;
+        juce::String status; ///< the start of the status line afterwards (empty: none)
+    };
+
+    const Case cases[] = {
+        { "R, nothing selected", commandKey ('R'), RollTool::pencil, false, true, {} },
+        { "Ctrl+R, nothing selected", commandKey ('R', commandCtrl), RollTool::pencil, false, true, {} },
+        { "Ctrl+Q, nothing to simplify", commandKey ('Q', commandCtrl), RollTool::pencil, false, false, {} },
+        { "Ctrl+Q with notes", commandKey ('Q', commandCtrl), RollTool::pencil, true, true, "Simplify" },
+        { "N without notes", commandKey ('N'), RollTool::pencil, false, false, {} },
+        { "Y", commandKey ('Y'), RollTool::pencil, false, true, "Equation" },
+        { "T, nothing selected", commandKey ('T'), RollTool::pencil, false, true, {} },
+        { "T with notes", commandKey ('T'), RollTool::pencil, true, true, "Tune" },
+        { "J with one note", commandKey ('J'), RollTool::pencil, true, true, {} },
+        { "backquote with one scan layer", commandKey ('`'), RollTool::pencil, false, false, {} },
+        { "O", commandKey ('O'), RollTool::pencil, false, true, "Oscilloscope" },
+        { "Shift+O closes all", commandKey ('O', commandShift), RollTool::pencil, false, true, {} },
+        { "F5, no row", juce::KeyPress (juce::KeyPress::F5Key), RollTool::pencil, false, false, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        select (c.selectNotes ? std::set<int> { a } : std::set<int> {});
+        tools.currentTool = c.tool;
+        roll.getStatusLine().showAt ({}, 1, 0);
+        const auto before = store.copyNotes();
+
+        EXPECT_EQ (send (c.key), c.consumed);
+        EXPECT_EQ (store.copyNotes().size(), before.size());
+        EXPECT_EQ (NoteEdits::findNote (store, a)->start, 1.0);
+        EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 60);
+
+        const auto status = roll.getStatusLine().read();
+
+        if (c.status.isEmpty())
+            EXPECT_TRUE (status.isEmpty()) << status;
+        else
+            EXPECT_TRUE (status.startsWith (c.status + " is not available yet")) << status;
+    }
+
+    // W cycles the wheel axis with the Perform tool and toggles Reveal with every other tool
+    tools.currentTool = RollTool::perform;
+    EXPECT_TRUE (send (commandKey ('W')));
+    EXPECT_EQ (commands.getWheelAxis(), 1);
+    EXPECT_FALSE (layer.isRevealMode());
+
+    for (int i = 0; i < 3; ++i)
+        send (commandKey ('W'));
+
+    EXPECT_EQ (commands.getWheelAxis(), 0);
+
+    tools.currentTool = RollTool::pencil;
+    EXPECT_TRUE (send (commandKey ('W')));
+    EXPECT_TRUE (layer.isRevealMode());
+    EXPECT_EQ (commands.getWheelAxis(), 0);
+    EXPECT_TRUE (send (commandKey ('W')));
+    EXPECT_FALSE (layer.isRevealMode());
+}
+
+TEST_F (RollCommandKeysFixture, ShiftPTogglesThePitchPointsWithItsHintAndPPicksThePointTool)
+{
+    auto& tools = roll.getToolState();
+    auto& keys = roll.getKeys();
+    tools.currentTool = RollTool::pencil;
+
+    EXPECT_TRUE (send (commandKey ('P', commandShift)));
+    EXPECT_TRUE (roll.getNoteLayerView().arePitchPointsHidden());
+    EXPECT_EQ (keys.hintLine, "Pitch points hidden  |  Shift+P to show");
+    EXPECT_EQ (tools.currentTool, RollTool::pencil) << "Shift+P never picks the Point tool";
+
+    EXPECT_TRUE (send (commandKey ('P', commandShift)));
+    EXPECT_FALSE (roll.getNoteLayerView().arePitchPointsHidden());
+    EXPECT_EQ (keys.hintLine, "Pitch points shown  |  Shift+P to hide");
+
+    // P picks the Point tool and empties the hint; the other tool keys remember the tool before them
+    EXPECT_TRUE (send (commandKey ('P')));
+    EXPECT_EQ (tools.currentTool, RollTool::point);
+    EXPECT_TRUE (keys.hintLine.isEmpty());
+
+    struct Case
+    {
+        int code;
+        RollTool tool;
+    };
+
+    RollTool previous = RollTool::point;
+
+    for (const auto& c : { Case { 'V', RollTool::pencil }, Case { 'M', RollTool::pencil },
+                           Case { 'E', RollTool::highlight }, Case { 'H', RollTool::highlight },
+                           Case { 'C', RollTool::cut }, Case { 'B', RollTool::brush }, Case { 'S', RollTool::stamp } })
+    {
+        EXPECT_TRUE (send (commandKey (c.code))) << (char) c.code;
+        EXPECT_EQ (tools.currentTool, c.tool) << (char) c.code;
+        EXPECT_EQ (keys.getCommandKeys().getPreviousTool(), previous) << (char) c.code;
+        previous = c.tool;
+    }
+}
+
+TEST_F (RollCommandKeysFixture, FTogglesFollowAndCtrlShiftRTheRunner)
+{
+    auto& follow = roll.getFollow();
+    follow.setMode (0);
+
+    EXPECT_TRUE (send (commandKey ('F')));
+    EXPECT_EQ (follow.getMode(), 1);
+    EXPECT_TRUE (send (commandKey ('F')));
+    EXPECT_EQ (follow.getMode(), 0);
+
+    // following a note (mode 3): F switches following off and forgets the note
+    follow.setMode (3);
+    follow.setNoteId (a);
+    EXPECT_TRUE (send (commandKey ('F')));
+    EXPECT_EQ (follow.getMode(), 0);
+    EXPECT_EQ (follow.getNoteId(), -1);
+
+    select ({ a });
+    const bool runner = roll.getRunner().isRunnerEnabled();
+    EXPECT_TRUE (send (commandKey ('R', commandCtrl | commandShift)));
+    EXPECT_NE (roll.getRunner().isRunnerEnabled(), runner);
+}
+
+TEST_F (RollCommandKeysFixture, ToolWindowKeysOpenTheirWindowsWithNotesSelected)
+{
+    auto& windows = roll.getToolWindows();
+
+    // nothing selected: Ctrl+J still opens the join settings, G opens nothing
+    select ({});
+    EXPECT_TRUE (send (commandKey ('J', commandCtrl)));
+    EXPECT_NE (windows.joinSettingsDialog, nullptr);
+    EXPECT_TRUE (send (commandKey ('G')));
+    EXPECT_EQ (windows.strumDialog, nullptr);
+
+    // with notes: G opens the Strum window before its first Apply, Ctrl+R the Ramp window (one tool window at a
+    // time: the Strum window is cancelled first)
+    select ({ a, b });
+    EXPECT_TRUE (send (commandKey ('G')));
+    EXPECT_NE (windows.strumDialog, nullptr);
+    roll.getToolLaunchers().cancelOpenTools();
+    EXPECT_TRUE (send (commandKey ('R', commandCtrl)));
+    EXPECT_NE (windows.rampDialog, nullptr);
+}
