@@ -5,6 +5,7 @@
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollSelection.h"
 
 using namespace velmora::ui;
 
@@ -41,8 +42,38 @@ void BM_RollRoutesSelectAll (benchmark::State& state)
 {
     routeKey (state, juce::KeyPress ('A', juce::ModifierKeys::ctrlModifier, 0));
 }
+
+// Shift+Up then Shift+Down over 1,000 selected notes: each press is one undo step, one batch of moves and one
+// refresh of the working copy (the goal is 2 ms a press).
+void BM_RollArrowTransposesAThousandSelectedNotes (benchmark::State& state)
+{
+    NoteSequence store;
+    std::set<int> ids;
+
+    for (int i = 0; i < 1000; ++i)
+        ids.insert (NoteEdits::addNoteAt (store, 48 + i % 36, (i % 250) * 0.25, 0.5));
+
+    PianoRollEditor roll (store);
+    roll.setSize (1400, 850);
+    roll.getDocument().syncNotesFromStore();
+    roll.getSelection().setNoteIds (ids);
+    getKeyBindingMap();
+
+    const juce::KeyPress up (juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0);
+    const juce::KeyPress down (juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0);
+    auto& component = static_cast<juce::Component&> (roll);
+
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize (component.keyPressed (up));
+        benchmark::DoNotOptimize (component.keyPressed (down));
+    }
+
+    state.SetItemsProcessed (state.iterations() * 2);
+}
 } // namespace
 
+BENCHMARK (BM_RollArrowTransposesAThousandSelectedNotes)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_RollRoutesAnUntakenKey)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RollRoutesDeselectAll)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RollRoutesSelectAll)->Unit (benchmark::kMicrosecond);
