@@ -6,7 +6,6 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollExportPanel.h"
-#include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollHistory.h"
 #include "ui/roll/RollHoldEraseControl.h"
@@ -180,12 +179,6 @@ public:
     void commandsShowStrumDialog() override { roll.getToolLaunchers().showStrumDialog(); }
     void commandsQuickChop() override { roll.getToolLaunchers().quickChop(); }
     void commandsShowChopDialog() override { roll.getToolLaunchers().showChopDialog (-1, -1); }
-
-    bool commandsCcLaneShown() const override
-    {
-        const auto& panel = roll.getExpressionPanel();
-        return panel.isOpen() && panel.getTab() == RollExpressionPanel::ccTab && panel.getSelectedLaneId() >= 0;
-    }
 
     bool commandsLfoApplied() const override { return roll.getPitchLfoBinding().hasLastLfo(); }
     void commandsQuickLfo() override { roll.getPitchLfoBinding().quickLfo(); }

@@ -131,8 +131,8 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& 
         return true;
     }
 
-    if (RollKeys::isExactly (key, 'Q', KeyMap::ctrlBit) && simplify (ctx, canvas))
-        return true;
+    // Ctrl+Q runs Simplify on the CC lane shown, the selected pitch points or the selected notes once the Simplify
+    // windows exist (waits for the Simplify windows); until then it is passed on, and the Standalone's Ctrl+Q quits
 
     if (commandMatches (KeyMap::alignNoteOn, key))
     {
@@ -225,26 +225,6 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& 
     }
 
     consumed = false;
-    return false;
-}
-
-bool RollCommandKeys::simplify (const RollContext& ctx, RollKeysCanvas& canvas)
-{
-    const auto& selection = ctx.selection;
-
-    // Waits for the Simplify windows: the CC lane's, the pitch points' and the expression Simplify
-    if (canvas.commandsCcLaneShown() && selection.isNothingSelected())
-    {
-        showNotAvailableYet (ctx, "Simplify");
-        return true;
-    }
-
-    if ((ctx.tools.currentTool == RollTool::point && selection.hasPoints()) || ! selection.isNothingSelected())
-    {
-        showNotAvailableYet (ctx, "Simplify");
-        return true;
-    }
-
     return false;
 }
 

@@ -38,9 +38,6 @@ public:
     virtual void commandsQuickChop() {}
     virtual void commandsShowChopDialog() {}
 
-    /** True while the lane panel shows a CC lane. */
-    virtual bool commandsCcLaneShown() const { return false; }
-
     /** The LFO window: whether it was applied once, the quick LFO, and the window on the first selected note. */
     virtual bool commandsLfoApplied() const { return false; }
     virtual void commandsQuickLfo() {}
@@ -65,7 +62,7 @@ public:
     reveal, the Perform tool's wheel axis, the runner), frame the notes and hand the arrows to RollArrowKeys.
 
     A key whose test matches is consumed whether or not anything could be done, except where a row passes it on
-    (Ctrl+Q with nothing to simplify, N without notes, the scan-layer key without a second layer). A launcher whose
+    (Ctrl+Q, N without notes, the scan-layer key without a second layer). A launcher whose
     window this build does not have yet says so on the status line and still takes its key. It keeps the tool before
     the last tool key and the Perform tool's wheel axis. Message thread only.
 */
@@ -97,7 +94,6 @@ private:
     bool routeToolWindows (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key, bool& consumed);
     bool routeToolsAndView (const RollContext& ctx, RollKeysCanvas& canvas, RollKeys& keys, const juce::KeyPress& key);
     bool routeAfterZoom (const RollContext& ctx, RollKeysCanvas& canvas, RollKeys& keys, const juce::KeyPress& key);
-    bool simplify (const RollContext& ctx, RollKeysCanvas& canvas);
     void pickTool (const RollContext& ctx, RollKeysCanvas& canvas, RollTool tool, bool remember);
     void runLfo (const RollContext& ctx, RollKeysCanvas& canvas, bool quick);
 
