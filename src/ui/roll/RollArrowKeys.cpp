@@ -111,6 +111,13 @@ bool RollArrowKeys::route (const RollContext& ctx, RollArrowKeysCanvas& canvas, 
 
     const int direction = up ? 1 : -1;
 
+    // A held fragment takes Up and Down first (while it is held and nothing is selected, or it asks to)
+    if (canvas.arrowsHeldFragmentTakesArrows())
+    {
+        canvas.transposeHeldFragment (direction);
+        return true;
+    }
+
     if (held == 0)
     {
         canvas.arrowsScrollRows ((float) -direction);

@@ -54,6 +54,10 @@ public:
     /** The brief preview of the notes a transposition moved. */
     virtual void auditionTransposedSelection() {}
 
+    /** Whether Up and Down move the held fragment of the held-fragment audition first, and that move by a semitone. */
+    virtual bool arrowsHeldFragmentTakesArrows() const { return false; }
+    virtual void transposeHeldFragment (int delta) { juce::ignoreUnused (delta); }
+
     /** Whether the roll's audition plays and may be transposed by Ctrl+Shift+Up/Down, and that transposition by a
         semitone up or down.
     */
