@@ -290,3 +290,47 @@ TEST_F (RollArrowKeysFixture, TheViewFollowsATranspositionByTheSetting)
         send (arrow (up, arrowShift));
     }
 }
+
+TEST_F (RollArrowKeysFixture, NudgingOneEndPointMovesThatEndOfTheNoteAndKeepsTheOther)
+{
+    const double grid = roll.getContext().getGridStepBeats();
+    ASSERT_GT (grid, 0.0);
+    ASSERT_LT (grid, 2.0);
+
+    {
+        auto edit = store.edit();
+        NoteEdits::addPitchStartPoint (edit, b);
+        edit.commit();
+    }
+    roll.getDocument().syncNotesFromStore();
+    const int last = (int) NoteEdits::findNote (store, b)->pitchPoints.size() - 1;
+    ASSERT_GE (last, 1);
+
+    // the first point: the start moves right, the end stays at beat 4
+    select ({});
+    roll.getSelection().selectPoint (b, 0);
+    EXPECT_TRUE (send (arrow (right)));
+    auto note = *NoteEdits::findNote (store, b);
+    EXPECT_NEAR (note.start, 2.0 + grid, 1e-9);
+    EXPECT_NEAR (note.start + note.length, 4.0, 1e-9);
+    EXPECT_NEAR (note.pitchPoints.front().t, 0.0, 1e-9);
+    EXPECT_NEAR (note.pitchPoints.back().t, 1.0, 1e-9);
+
+    // the last point: the end moves left by a quarter step (Ctrl), the start stays; past the start it stops 1/64
+    // beat after it
+    select ({});
+    roll.getSelection().selectPoint (b, last);
+    EXPECT_TRUE (send (arrow (left, arrowCtrl)));
+    note = *NoteEdits::findNote (store, b);
+    EXPECT_NEAR (note.start, 2.0 + grid, 1e-9);
+    EXPECT_NEAR (note.start + note.length, 4.0 - grid * 0.25, 1e-9);
+    EXPECT_NEAR (note.pitchPoints.back().t, 1.0, 1e-9);
+
+    for (int i = 0; i < 8; ++i)
+        send (arrow (left, arrowShift));
+
+    note = *NoteEdits::findNote (store, b);
+    EXPECT_NEAR (note.start, 2.0 + grid, 1e-9);
+    EXPECT_NEAR (note.length, 1.0 / 64.0, 1e-9);
+    EXPECT_NEAR (note.pitchPoints.back().t, 1.0, 1e-9);
+}
