@@ -49,7 +49,7 @@ juce::RectangleList<int> PianoRollEditor::advancePlayhead (double beat)
                                                      : std::numeric_limits<float>::quiet_NaN();
     const auto& paintSettings = paintParts->notePainter->getPaintSettings();
     frame.headroom = paintParts->playheadPicture.getPlayheadRepaintReach (paintSettings.playheadImageSize,
-                                                                     paintSettings.playheadImageAnchorX);
+                                                                          paintSettings.playheadImageAnchorX);
 
     if (frame.playing)
     {
