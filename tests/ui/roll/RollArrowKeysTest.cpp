@@ -17,10 +17,10 @@ namespace
 constexpr int arrowShift = juce::ModifierKeys::shiftModifier, arrowCtrl = juce::ModifierKeys::ctrlModifier,
               arrowAlt = juce::ModifierKeys::altModifier;
 
-juce::KeyPress arrow (int code, int mods = 0) { return juce::KeyPress (code, juce::ModifierKeys (mods), 0); }
+juce::KeyPress arrowPress (int code, int mods = 0) { return juce::KeyPress (code, juce::ModifierKeys (mods), 0); }
 
-const int up = juce::KeyPress::upKey, down = juce::KeyPress::downKey, left = juce::KeyPress::leftKey,
-          right = juce::KeyPress::rightKey;
+const int arrowUpKey = juce::KeyPress::upKey, arrowDownKey = juce::KeyPress::downKey,
+          arrowLeftKey = juce::KeyPress::leftKey, arrowRightKey = juce::KeyPress::rightKey;
 
 /** The store's notes as (pitch, start) pairs, in start and pitch order. */
 std::vector<std::pair<int, double>> pitchesAndStarts (const NoteSequence& store)
@@ -77,19 +77,19 @@ TEST_F (RollArrowKeysFixture, ShiftAndCtrlUpTransposeTheSelectionOrEveryNoteAndR
 {
     // nothing selected: every note moves, one undo step
     const int depth = store.undoDepth();
-    EXPECT_TRUE (send (arrow (up, arrowShift)));
+    EXPECT_TRUE (send (arrowPress (arrowUpKey, arrowShift)));
     EXPECT_EQ (pitchOf (a), 61);
     EXPECT_EQ (pitchOf (b), 65);
     EXPECT_EQ (store.undoDepth(), depth + 1);
 
     // Ctrl+Shift with nothing selected and no audition: an octave, every note
-    EXPECT_TRUE (send (arrow (up, arrowShift | arrowCtrl)));
+    EXPECT_TRUE (send (arrowPress (arrowUpKey, arrowShift | arrowCtrl)));
     EXPECT_EQ (pitchOf (a), 73);
     EXPECT_EQ (pitchOf (b), 77);
 
     // the selection alone, down an octave
     select ({ b });
-    EXPECT_TRUE (send (arrow (down, arrowCtrl)));
+    EXPECT_TRUE (send (arrowPress (arrowDownKey, arrowCtrl)));
     EXPECT_EQ (pitchOf (a), 73);
     EXPECT_EQ (pitchOf (b), 65);
 
@@ -98,7 +98,7 @@ TEST_F (RollArrowKeysFixture, ShiftAndCtrlUpTransposeTheSelectionOrEveryNoteAndR
     roll.getDocument().syncNotesFromStore();
     select ({ top, a });
     const int before = store.undoDepth();
-    EXPECT_TRUE (send (arrow (up, arrowShift)));
+    EXPECT_TRUE (send (arrowPress (arrowUpKey, arrowShift)));
     EXPECT_EQ (pitchOf (top), 127);
     EXPECT_EQ (pitchOf (a), 73);
     EXPECT_EQ (store.undoDepth(), before);
@@ -135,7 +135,7 @@ TEST_F (RollArrowKeysFixture, ScaleLockStepsToTheNextPitchOfTheScale)
         const int id = NoteEdits::addNoteAt (store, c.from, 0.0, 1.0);
         roll.getDocument().syncNotesFromStore();
         select ({ id });
-        EXPECT_TRUE (send (arrow (up, arrowShift)));
+        EXPECT_TRUE (send (arrowPress (arrowUpKey, arrowShift)));
         EXPECT_EQ (pitchOf (id), c.to) << c.from;
     }
 
@@ -150,7 +150,7 @@ TEST_F (RollArrowKeysFixture, CtrlShiftDownDuplicatesOnceAndMovesTheCopiesOnWith
     // three presses within 1.5 s each: one set of copies three semitones below
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_TRUE (send (arrow (down, arrowShift | arrowCtrl)));
+        EXPECT_TRUE (send (arrowPress (arrowDownKey, arrowShift | arrowCtrl)));
         clockMs += 1400;
     }
 
@@ -161,7 +161,7 @@ TEST_F (RollArrowKeysFixture, CtrlShiftDownDuplicatesOnceAndMovesTheCopiesOnWith
 
     // after a 2 s wait the next press copies the copies
     clockMs += 2000;
-    EXPECT_TRUE (send (arrow (down, arrowShift | arrowCtrl)));
+    EXPECT_TRUE (send (arrowPress (arrowDownKey, arrowShift | arrowCtrl)));
     EXPECT_EQ (pitchesAndStarts (store).size(), 6u);
     const auto notes = pitchesAndStarts (store);
     EXPECT_EQ (std::count (notes.begin(), notes.end(), std::make_pair (56, 1.0)), 1);
@@ -177,16 +177,16 @@ TEST_F (RollArrowKeysFixture, AltUpMovesSelectedPitchPointsByATenthAndIsPassedOn
     }
     roll.getDocument().syncNotesFromStore();
     select ({});
-    EXPECT_FALSE (send (arrow (up, arrowAlt))) << "no points selected";
+    EXPECT_FALSE (send (arrowPress (arrowUpKey, arrowAlt))) << "no points selected";
 
     roll.getSelection().selectPoint (a, 0);
     const double before = NoteEdits::findNote (store, a)->pitchPoints[0].value;
-    EXPECT_TRUE (send (arrow (up, arrowAlt)));
+    EXPECT_TRUE (send (arrowPress (arrowUpKey, arrowAlt)));
     EXPECT_NEAR (NoteEdits::findNote (store, a)->pitchPoints[0].value, before + 0.1, 1e-9);
     EXPECT_EQ (pitchOf (a), 60);
 
     // Shift moves them a semitone, the note's pitch stays
-    EXPECT_TRUE (send (arrow (up, arrowShift)));
+    EXPECT_TRUE (send (arrowPress (arrowUpKey, arrowShift)));
     EXPECT_NEAR (NoteEdits::findNote (store, a)->pitchPoints[0].value, before + 1.1, 1e-9);
     EXPECT_EQ (pitchOf (a), 60);
 }
@@ -208,15 +208,15 @@ TEST_F (RollArrowKeysFixture, LeftAndRightNudgeByTheGridAndScrollOrPassOnWithNot
     select ({});
     roll.getSelection().selectPoint (b, 0);
     roll.getSelection().selectPoint (b, (int) curve.size() - 1);
-    EXPECT_TRUE (send (arrow (right)));
+    EXPECT_TRUE (send (arrowPress (arrowRightKey)));
     EXPECT_NEAR (NoteEdits::findNote (store, b)->start, 2.0 + grid, 1e-9);
     EXPECT_NEAR (NoteEdits::findNote (store, b)->length, 2.0, 1e-9);
 
     // notes: Shift moves a beat, Ctrl a quarter of the grid step
     select ({ a });
-    EXPECT_TRUE (send (arrow (right, arrowShift)));
+    EXPECT_TRUE (send (arrowPress (arrowRightKey, arrowShift)));
     EXPECT_NEAR (NoteEdits::findNote (store, a)->start, 2.0, 1e-9);
-    EXPECT_TRUE (send (arrow (left, arrowCtrl)));
+    EXPECT_TRUE (send (arrowPress (arrowLeftKey, arrowCtrl)));
     EXPECT_NEAR (NoteEdits::findNote (store, a)->start, 2.0 - grid * 0.25, 1e-9);
 
     // a note at 0: Left is consumed and changes nothing, no undo step
@@ -224,7 +224,7 @@ TEST_F (RollArrowKeysFixture, LeftAndRightNudgeByTheGridAndScrollOrPassOnWithNot
     roll.getDocument().syncNotesFromStore();
     select ({ zero, a });
     const int depth = store.undoDepth();
-    EXPECT_TRUE (send (arrow (left)));
+    EXPECT_TRUE (send (arrowPress (arrowLeftKey)));
     EXPECT_NEAR (NoteEdits::findNote (store, zero)->start, 0.0, 1e-9);
     EXPECT_EQ (store.undoDepth(), depth);
 
@@ -232,12 +232,12 @@ TEST_F (RollArrowKeysFixture, LeftAndRightNudgeByTheGridAndScrollOrPassOnWithNot
     select ({});
     auto& view = roll.getViewport();
     view.setScrollBeat (8.0f);
-    EXPECT_TRUE (send (arrow (right)));
+    EXPECT_TRUE (send (arrowPress (arrowRightKey)));
     EXPECT_NEAR (view.getScrollBeat(), 8.0f + (float) roll.getSnapping().getBeatUnitLength(), 1e-4);
-    EXPECT_TRUE (send (arrow (left, arrowShift)));
+    EXPECT_TRUE (send (arrowPress (arrowLeftKey, arrowShift)));
     EXPECT_NEAR (view.getScrollBeat(), 9.0f - (float) roll.getSnapping().getBeatsPerBar(), 1e-4);
-    EXPECT_FALSE (send (arrow (left, arrowCtrl)));
-    EXPECT_FALSE (send (arrow (right, arrowAlt)));
+    EXPECT_FALSE (send (arrowPress (arrowLeftKey, arrowCtrl)));
+    EXPECT_FALSE (send (arrowPress (arrowRightKey, arrowAlt)));
 }
 
 TEST_F (RollArrowKeysFixture, ZoomToFitFramesOneFourBeatNoteInSixBeatsAndFiveRows)
@@ -284,10 +284,10 @@ TEST_F (RollArrowKeysFixture, TheViewFollowsATranspositionByTheSetting)
         getAppSettings().setInt ("transposeFollow", c.follow, false);
         view.setScrollRow (c.startRow);
         const int pitch = pitchOf (a);
-        ASSERT_TRUE (send (arrow (down, arrowShift)));
+        ASSERT_TRUE (send (arrowPress (arrowDownKey, arrowShift)));
         ASSERT_EQ (pitchOf (a), pitch - 1);
         EXPECT_EQ (view.getScrollRow() != c.startRow, c.scrolls) << c.follow << " " << c.startRow;
-        send (arrow (up, arrowShift));
+        send (arrowPress (arrowUpKey, arrowShift));
     }
 }
 
@@ -309,7 +309,7 @@ TEST_F (RollArrowKeysFixture, NudgingOneEndPointMovesThatEndOfTheNoteAndKeepsThe
     // the first point: the start moves right, the end stays at beat 4
     select ({});
     roll.getSelection().selectPoint (b, 0);
-    EXPECT_TRUE (send (arrow (right)));
+    EXPECT_TRUE (send (arrowPress (arrowRightKey)));
     auto note = *NoteEdits::findNote (store, b);
     EXPECT_NEAR (note.start, 2.0 + grid, 1e-9);
     EXPECT_NEAR (note.start + note.length, 4.0, 1e-9);
@@ -320,14 +320,14 @@ TEST_F (RollArrowKeysFixture, NudgingOneEndPointMovesThatEndOfTheNoteAndKeepsThe
     // beat after it
     select ({});
     roll.getSelection().selectPoint (b, last);
-    EXPECT_TRUE (send (arrow (left, arrowCtrl)));
+    EXPECT_TRUE (send (arrowPress (arrowLeftKey, arrowCtrl)));
     note = *NoteEdits::findNote (store, b);
     EXPECT_NEAR (note.start, 2.0 + grid, 1e-9);
     EXPECT_NEAR (note.start + note.length, 4.0 - grid * 0.25, 1e-9);
     EXPECT_NEAR (note.pitchPoints.back().t, 1.0, 1e-9);
 
     for (int i = 0; i < 8; ++i)
-        send (arrow (left, arrowShift));
+        send (arrowPress (arrowLeftKey, arrowShift));
 
     note = *NoteEdits::findNote (store, b);
     EXPECT_NEAR (note.start, 2.0 + grid, 1e-9);
