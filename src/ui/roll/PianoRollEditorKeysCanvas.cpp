@@ -25,6 +25,7 @@
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewMoves.h"
 #include "ui/roll/scan/RollScan.h"
+#include "ui/tools/QuantizeDialog.h"
 #include "ui/tools/RampDialog.h"
 
 #include "ui/UiNamespace.h"
@@ -177,6 +178,15 @@ public:
     void commandsShowRampDialog() override { roll.getToolLaunchers().showRampDialog(); }
     void commandsRunStrum() override { roll.getToolLaunchers().getStrumLauncher().runStrumCommand(); }
     void commandsShowStrumDialog() override { roll.getToolLaunchers().showStrumDialog(); }
+    bool commandsGrooveWindowOpen() const override { return roll.getToolWindows().grooveWindow != nullptr; }
+    bool commandsQuantizeWindowOpen() const override { return roll.getToolWindows().quantizeWindow != nullptr; }
+
+    void commandsApplyQuantizeWindow() override
+    {
+        if (auto* window = roll.getToolWindows().quantizeWindow.get(); window != nullptr && window->onApply)
+            window->onApply();
+    }
+
     void commandsQuickChop() override { roll.getToolLaunchers().quickChop(); }
     void commandsShowChopDialog() override { roll.getToolLaunchers().showChopDialog (-1, -1); }
 

@@ -112,22 +112,31 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& 
         return true;
     }
 
-    // Shift+G opens Groove, Shift+Q opens Quantize, Q repeats its last Apply
+    // Shift+G opens Groove, Shift+Q opens Quantize (neither over its open window), Q applies the open Quantize
+    // window or repeats its last Apply
     if (commandMatches (KeyMap::groove, key))
     {
-        canvas.keysShowGrooveDialog();
+        if (! canvas.commandsGrooveWindowOpen())
+            canvas.keysShowGrooveDialog();
+
         return true;
     }
 
     if (commandMatches (KeyMap::quantizeDialog, key))
     {
-        canvas.keysShowQuantizeDialog();
+        if (! canvas.commandsQuantizeWindowOpen() && notes)
+            canvas.keysShowQuantizeDialog();
+
         return true;
     }
 
     if (commandMatches (KeyMap::quickQuantize, key))
     {
-        canvas.keysQuickQuantize();
+        if (canvas.commandsQuantizeWindowOpen())
+            canvas.commandsApplyQuantizeWindow();
+        else if (notes)
+            canvas.keysQuickQuantize();
+
         return true;
     }
 

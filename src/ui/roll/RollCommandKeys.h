@@ -34,6 +34,11 @@ public:
     virtual void commandsRunStrum() {}
     virtual void commandsShowStrumDialog() {}
 
+    /** Whether a Groove or a Quantize window is open, and the open Quantize window's Apply (nothing without one). */
+    virtual bool commandsGrooveWindowOpen() const { return false; }
+    virtual bool commandsQuantizeWindowOpen() const { return false; }
+    virtual void commandsApplyQuantizeWindow() {}
+
     /** The last applied chop baked at once (the window before any Apply), and the Chop window on no segment. */
     virtual void commandsQuickChop() {}
     virtual void commandsShowChopDialog() {}

@@ -220,3 +220,32 @@ TEST_F (RollCommandKeysFixture, ToolWindowKeysOpenTheirWindowsWithNotesSelected)
     EXPECT_TRUE (send (commandKey ('R', commandCtrl)));
     EXPECT_NE (windows.rampDialog, nullptr);
 }
+
+TEST_F (RollCommandKeysFixture, QuantizeAndGrooveKeysKeepTheirOpenWindowAndQAppliesIt)
+{
+    auto& windows = roll.getToolWindows();
+
+    // Shift+Q needs notes; with them it opens the window, and again it keeps that window
+    select ({});
+    EXPECT_TRUE (send (commandKey ('Q', commandShift)));
+    EXPECT_EQ (windows.quantizeWindow, nullptr);
+    select ({ a, b });
+    EXPECT_TRUE (send (commandKey ('Q', commandShift)));
+    auto* quantize = windows.quantizeWindow.get();
+    ASSERT_NE (quantize, nullptr);
+    EXPECT_TRUE (send (commandKey ('Q', commandShift)));
+    EXPECT_EQ (windows.quantizeWindow.get(), quantize);
+
+    // Q applies the open window: it closes and the notes take one undo step
+    const int states = store.getNumUndoStates();
+    EXPECT_TRUE (send (commandKey ('Q')));
+    EXPECT_EQ (windows.quantizeWindow, nullptr);
+    EXPECT_EQ (store.getNumUndoStates(), states + 1);
+
+    // Shift+G opens Groove once; again it keeps the open window
+    EXPECT_TRUE (send (commandKey ('G', commandShift)));
+    auto* groove = windows.grooveWindow.get();
+    ASSERT_NE (groove, nullptr);
+    EXPECT_TRUE (send (commandKey ('G', commandShift)));
+    EXPECT_EQ (windows.grooveWindow.get(), groove);
+}
