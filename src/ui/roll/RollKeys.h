@@ -5,6 +5,7 @@
 #include "ui/roll/RollContext.h"
 
 #include <functional>
+#include <memory>
 
 #include "ui/UiNamespace.h"
 
@@ -12,6 +13,7 @@ namespace velmora::ui
 {
 
 class RollClipboard;
+class RollShortcutCard;
 
 /**
     What the key routing asks of the canvas beyond the context: the clipboard its commands run on, the panels
@@ -100,6 +102,9 @@ public:
 class RollKeys
 {
 public:
+    RollKeys();
+    ~RollKeys();
+
     /** Routes one key press; true when it was consumed. */
     bool route (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key);
 
@@ -130,6 +135,9 @@ public:
     /** Starts waiting for a key for the command (its alternative key when alt is set); enters customize mode. */
     void beginShortcutCapture (int command, bool alt) noexcept;
 
+    /** The card that draws the overlay and its editor and takes their presses. */
+    RollShortcutCard& getShortcutCard() noexcept { return *shortcutCard; }
+
     //==============================================================================
     juce::String hintLine; ///< the roll's persistent hint line
     bool stretchHintShown = false;
@@ -140,6 +148,8 @@ public:
     static bool isExactly (const juce::KeyPress& key, int keyCode, int modifiers) noexcept;
 
 private:
+    std::unique_ptr<RollShortcutCard> shortcutCard;
+
     bool routeOverlayKey (const RollContext& ctx, const juce::KeyPress& key);
     bool routeCaptureKey (const RollContext& ctx, const juce::KeyPress& key);
     bool routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key);
