@@ -6,6 +6,7 @@
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "ui/UiNamespace.h"
 
@@ -17,6 +18,44 @@ namespace
 void fillShortcutGradient (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour top, juce::Colour bottom)
 {
     g.setGradientFill (juce::ColourGradient::vertical (top, r.getY(), bottom, r.getBottom()));
+}
+
+/** The card's body: a vertical gradient in a rounded rectangle (corner 8), drawn as one solid band per step of
+    the colours (the few levels between them give the same picture) with the two rounded ends in the end colours.
+*/
+void fillShortcutCardBody (juce::Graphics& g, juce::Rectangle<float> card, juce::Colour top, juce::Colour bottom)
+{
+    constexpr float corner = 8.0f;
+    const float middleTop = card.getY() + corner, middleBottom = card.getBottom() - corner;
+
+    if (middleBottom <= middleTop)
+    {
+        g.setColour (top.interpolatedWith (bottom, 0.5f));
+        g.fillRoundedRectangle (card, corner);
+        return;
+    }
+
+    for (const bool upper : { true, false })
+    {
+        juce::Graphics::ScopedSaveState end (g);
+        g.reduceClipRegion ((upper ? card.withBottom (middleTop) : card.withTop (middleBottom)).toNearestInt());
+        g.setColour (upper ? top : bottom);
+        g.fillRoundedRectangle (card, corner);
+    }
+
+    const int steps = std::max ({ 1, std::abs ((int) top.getRed() - (int) bottom.getRed()),
+                                  std::abs ((int) top.getGreen() - (int) bottom.getGreen()),
+                                  std::abs ((int) top.getBlue() - (int) bottom.getBlue()) });
+    const int firstRow = juce::roundToInt (middleTop), lastRow = juce::roundToInt (middleBottom);
+
+    for (int i = 0; i < steps; ++i)
+    {
+        const int y0 = firstRow + (lastRow - firstRow) * i / steps;
+        const int y1 = firstRow + (lastRow - firstRow) * (i + 1) / steps;
+        const float at = ((float) (y0 + y1) * 0.5f - card.getY()) / std::max (1.0f, card.getHeight());
+        g.setColour (top.interpolatedWith (bottom, at));
+        g.fillRect (juce::Rectangle<float> (card.getX(), (float) y0, card.getWidth(), (float) (y1 - y0)));
+    }
 }
 
 /** A notched button: gradient fill, outline and its centred label. */
@@ -69,14 +108,20 @@ void RollShortcutCard::paintCardFrame (juce::Graphics& g, const ShortcutCardLayo
 {
     const auto card = layout.card;
 
-    g.setColour (juce::Colour (0xcc000000));
-    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, width, height));
+    // The dim and the shadow are left out under the card's inside, which the nearly opaque body covers: a frame
+    // fills the roll once instead of three times
+    {
+        juce::Graphics::ScopedSaveState outside (g);
+        g.excludeClipRegion (card.reduced (8.0f).getSmallestIntegerContainer().reduced (1));
 
-    g.setColour (juce::Colour (0x55000000));
-    g.fillRoundedRectangle (card.translated (0.0f, 3.0f), 8.0f);
+        g.setColour (juce::Colour (0xcc000000));
+        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, width, height));
 
-    fillShortcutGradient (g, card, juce::Colour (0xf4141c2c), juce::Colour (0xf40b111c));
-    g.fillRoundedRectangle (card, 8.0f);
+        g.setColour (juce::Colour (0x55000000));
+        g.fillRoundedRectangle (card.translated (0.0f, 3.0f), 8.0f);
+    }
+
+    fillShortcutCardBody (g, card, juce::Colour (0xf4141c2c), juce::Colour (0xf40b111c));
 
     g.setColour (juce::Colour (0x2affffff));
     g.drawRoundedRectangle (card.reduced (0.5f), 8.0f, 1.0f);
