@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The shortcut card in the Standalone under a virtual X server with openbox, driven with xdotool: on three notes, "?"
-# opens "VELMORA SHORTCUTS" (its accent CLOSE button found in the window's picture), a typed search filters it,
-# "CUSTOMIZE SHORTCUTS" turns it into the key editor, a press on Pencil's row and the key Q bind Q to the Pencil
-# (Quantize loses it), Escape leaves the editor and Escape closes the card; Ctrl+Q quits. settings.json then holds
-# Q for the Pencil and no key for Quantize. A relaunch reads the binding back: its key editor shows the Pencil's key
-# pill in the colour of a changed binding and the Point's in the colour of a default one.
+# opens "VELMORA SHORTCUTS" (its accent CLOSE button found in the window's picture), a typed search empties the end
+# of its list, "CUSTOMIZE SHORTCUTS" turns it into the key editor, a press on Pencil's row and the key Q bind Q to the
+# Pencil (Quantize loses it), Escape leaves the editor and Escape closes the card; Ctrl+Q quits. settings.json then
+# holds Q for the Pencil and no key for Quantize. A relaunch reads the binding back: its key editor shows the
+# Pencil's key pill in the colour of a changed binding and the Point's in the colour of a default one.
 # Usage: standalone-b2-shortcuts-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -71,8 +71,20 @@ launch_with_three_notes "$home/shortcuts.log"
 width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
 
 open_reference
+
+# The list'"'"'s last rows (just above the footer, left of CLOSE) show text with no search and nothing once "pencil"
+# leaves one row
+list_end() { picture contrast "$(python3 -c "print(int($cl - 500 * $scale))")" "$(python3 -c "print(int($ct - 50 * $scale))")" "$(python3 -c "print(int(480 * $scale))")" "$(python3 -c "print(int(30 * $scale))")"; }
+full=$(list_end)
 xdotool type --delay 80 pencil
-sleep 0.5
+filtered=
+for _ in $(seq 1 25); do
+    filtered=$(list_end)
+    [ "$filtered" -le 40 ] && break
+    sleep 0.2
+done
+echo "contrast of the list'"'"'s end: $full with no search, $filtered with \"pencil\""
+[ "$full" -ge 80 ] && [ "$filtered" -le 40 ] || fail "typing a search did not filter the list ($full, then $filtered)"
 open_editor
 
 # The Pencil row: a press waits for its key, Q binds it

@@ -58,7 +58,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
-    // The shortcut card's scroll bar follows its drag
+    // A press the shortcut card took keeps its drag (its scroll bar follows it)
     if (pressParts->keys.getShortcutCard().drag (y))
     {
         repaint();

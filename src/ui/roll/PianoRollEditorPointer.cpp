@@ -147,8 +147,12 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
         repaint (0, 0, getWidth(), paintParts->toolPillStripHeight);
     }
 
+    // A press the shortcut card took ends there
     if (pressParts->keys.getShortcutCard().release())
+    {
         repaint();
+        return;
+    }
 
     // The release clears the gesture flags, so decide on the hover pass first
     const bool hoverAfter = e.mods.isRightButtonDown() || gesture.isEditGestureActive();

@@ -60,6 +60,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         if (! hasKeyboardFocus (true))
             grabKeyboardFocus();
 
+        gesture.press().noteId = -1;
         pressParts->keys.getShortcutCard().press ({ x, y }, mods.isRightButtonDown() || mods.isPopupMenu(),
                                                   (float) getWidth(), (float) getHeight());
         repaint();

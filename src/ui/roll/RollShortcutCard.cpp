@@ -273,6 +273,7 @@ void RollShortcutCard::press (juce::Point<float> p, bool rightButton, float widt
         return;
 
     const auto layout = layoutShortcutCard (width, height);
+    pressTaken = true;
 
     // The scroll bar first, on either page
     if (pressListScrollbar (shortcutScrollBar, keys.helpScroll, p))
@@ -460,10 +461,17 @@ void RollShortcutCard::pressModifierRow (const ShortcutCardLayout& layout, juce:
 //==============================================================================
 bool RollShortcutCard::drag (float y) noexcept
 {
-    return isOpen() && dragListScrollbar (shortcutScrollBar, keys.helpScroll, y);
+    dragListScrollbar (shortcutScrollBar, keys.helpScroll, y);
+    return pressTaken;
 }
 
-bool RollShortcutCard::release() noexcept { return releaseListScrollbar (shortcutScrollBar); }
+bool RollShortcutCard::release() noexcept
+{
+    const bool taken = pressTaken || shortcutScrollBar.dragging;
+    releaseListScrollbar (shortcutScrollBar);
+    pressTaken = false;
+    return taken;
+}
 
 bool RollShortcutCard::hover (juce::Point<float> p) noexcept
 {

@@ -123,10 +123,14 @@ public:
     /** A press while the card is open; it always takes the press (the caller repaints). */
     void press (juce::Point<float> p, bool rightButton, float width, float height);
 
-    /** A drag of the list's scroll bar; false when none runs. */
+    /** A drag after a press the card took (it moves the list while the scroll bar is held); false when the card
+        took no press.
+    */
     bool drag (float y) noexcept;
 
-    /** Ends a scroll bar drag; true when one ran. */
+    /** Ends a press the card took and its scroll bar drag; true when the card took the press (the release is
+        then the card's too).
+    */
     bool release() noexcept;
 
     /** Hover over the scroll bar's thumb; true when that changed what is drawn. */
@@ -151,6 +155,7 @@ private:
 
     RollKeys& keys;
     int listedCount = 0;
+    bool pressTaken = false;
     float lastListHeight = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE (RollShortcutCard)

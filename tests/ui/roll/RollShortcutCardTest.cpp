@@ -448,6 +448,25 @@ TEST (RollPaintPrimitives, RepaintFractionAndIconPointMapping)
                juce::Point<float> (100.0f, 50.0f));
 }
 
+TEST (RollPaintPrimitives, TheHaloAndTheDashedCrosshairDrawWhereTheyAreAsked)
+{
+    juce::Image image (juce::Image::ARGB, 60, 40, true);
+    {
+        juce::Graphics g (image);
+        drawSegmentEndpointHalo (g, { 20.0f, 20.0f });
+        strokeDashedCrosshairLine (g, { 0.0f, 35.5f, 60.0f, 35.5f }, juce::Colours::white, 1.0f, 1.0f);
+    }
+
+    EXPECT_EQ (image.getPixelAt (20, 20).getARGB(), 0xfffbbf24u); // the inner circle
+    EXPECT_NEAR (image.getPixelAt (20, 13).getAlpha(), 0x44, 8); // the outer ring only
+    EXPECT_EQ (image.getPixelAt (20, 2).getAlpha(), 0); // outside both
+
+    // 5 on, 4 off along the line
+    EXPECT_GT (image.getPixelAt (2, 35).getAlpha(), 0xc0);
+    EXPECT_EQ (image.getPixelAt (7, 35).getAlpha(), 0);
+    EXPECT_GT (image.getPixelAt (11, 35).getAlpha(), 0xc0);
+}
+
 TEST (KeyMapModifiers, DisplayNamesAndTheSetterSavedWithTheModifiersMember)
 {
     const std::pair<int, const char*> names[] = { { 0, "Ctrl" },
