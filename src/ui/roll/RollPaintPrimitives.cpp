@@ -1,5 +1,6 @@
 #include "ui/roll/RollPaintPrimitives.h"
 
+#include "ui/roll/RollViewport.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>
@@ -130,6 +131,11 @@ void strokeDashedCrosshairLine (juce::Graphics& g, juce::Line<float> line, juce:
 juce::Point<float> mapIconPoint (juce::Point<float> origin, float unit, juce::Point<float> designPoint) noexcept
 {
     return { origin.x + designPoint.x * unit, origin.y + designPoint.y * unit };
+}
+
+float pitchToMarkerY (const RollViewport& view, double pitch) noexcept
+{
+    return view.pitchToY (pitch) + view.getRowHeight() * 0.5f;
 }
 
 float repaintAreaFraction (juce::Rectangle<int> clip, int width, int height) noexcept

@@ -9,6 +9,8 @@
 namespace velmora::ui
 {
 
+class RollViewport;
+
 /**
     The geometry and pointer state of a scrolled list's scroll bar inside the roll (the shortcut card's list).
 
@@ -71,6 +73,9 @@ void strokeDashedCrosshairLine (juce::Graphics& g, juce::Line<float> line, juce:
 
 /** A point of a 24-unit icon design mapped to pixels: origin + design point x unit. */
 juce::Point<float> mapIconPoint (juce::Point<float> origin, float unit, juce::Point<float> designPoint) noexcept;
+
+/** The y of a pitch's marker on the key strip: the middle of its row (the view maps folded rows). */
+float pitchToMarkerY (const RollViewport& view, double pitch) noexcept;
 
 /** The part of a component of width x height that a clip covers, 0..1 (the divisor at least 1). */
 float repaintAreaFraction (juce::Rectangle<int> clip, int width, int height) noexcept;

@@ -1,4 +1,5 @@
 #include "ui/roll/RollShortcutCard.h"
+#include "ui/roll/RollViewport.h"
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteSequence.h"
 #include "support/PianoRollTestSupport.h"
@@ -465,6 +466,13 @@ TEST (RollPaintPrimitives, TheHaloAndTheDashedCrosshairDrawWhereTheyAreAsked)
     EXPECT_GT (image.getPixelAt (2, 35).getAlpha(), 0xc0);
     EXPECT_EQ (image.getPixelAt (7, 35).getAlpha(), 0);
     EXPECT_GT (image.getPixelAt (11, 35).getAlpha(), 0xc0);
+}
+
+TEST (RollPaintPrimitives, PitchMarkersSitInTheMiddleOfTheirRows)
+{
+    RollViewport view;
+    EXPECT_FLOAT_EQ (pitchToMarkerY (view, 60.0), view.noteNumberToY (60) + view.getRowHeight() * 0.5f);
+    EXPECT_FLOAT_EQ (pitchToMarkerY (view, 59.0) - pitchToMarkerY (view, 60.0), view.getRowHeight());
 }
 
 TEST (KeyMapModifiers, DisplayNamesAndTheSetterSavedWithTheModifiersMember)
