@@ -1,5 +1,4 @@
 #include "ui/roll/RollShortcutCard.h"
-#include "ui/roll/RollViewport.h"
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteSequence.h"
 #include "support/PianoRollTestSupport.h"
@@ -7,6 +6,8 @@
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollKeys.h"
+#include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollViewport.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,25 @@ TEST_F (ShortcutCardRollTest, APressOnTheTrackJumpsTheThumbCentreUnderThePointer
     EXPECT_GT (keys.helpScroll, 0.0f);
 }
 
+TEST_F (ShortcutCardRollTest, TheWheelScrollsTheOpenCardsListAndNotTheRoll)
+{
+    keys.toggleHelpOverlay();
+    paintRoll();
+    const float row = roll.getViewport().getScrollRow();
+    juce::MouseWheelDetails details {};
+    details.deltaY = -0.25f;
+    component().mouseWheelMove (pressAt (roll, { 500.0f, 400.0f }), details);
+    EXPECT_GT (keys.helpScroll, 0.0f);
+    EXPECT_LE (keys.helpScroll, card.shortcutScrollBar.maxScroll);
+    EXPECT_EQ (roll.getViewport().getScrollRow(), row);
+
+    // The first paint the average probe times sets the roll's average paint time
+    auto& frames = roll.getPaintPass().getFrames();
+    frames.fullRepaintAverageMs = 0.0;
+    paintRoll();
+    EXPECT_GT (frames.fullRepaintAverageMs, 0.0);
+}
+
 TEST_F (ShortcutCardRollTest, CustomizeThenRebindByAPressAndAKeyNamesTheCommandThatLostIt)
 {
     keys.toggleHelpOverlay();
@@ -389,6 +409,9 @@ TEST (RollListScrollbar, ShortContentDrawsNoBarAndTallContentKeepsAThumbOf28)
     EXPECT_FLOAT_EQ (bar.track.getWidth(), 16.0f);
 
     // A press on the thumb keeps the list where it is and grabs it
+    EXPECT_TRUE (hoverListScrollbar (bar, { 12.0f, 30.0f }));
+    EXPECT_TRUE (bar.hovered);
+    EXPECT_FALSE (hoverListScrollbar (bar, { 12.0f, 31.0f })); // still over the thumb: nothing changed
     EXPECT_TRUE (pressListScrollbar (bar, offset, { 12.0f, 10.0f }));
     EXPECT_EQ (offset, 0.0f);
     EXPECT_FLOAT_EQ (bar.grab, 10.0f);
