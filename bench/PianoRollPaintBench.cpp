@@ -8,6 +8,7 @@
 #include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollKeys.h"
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollNoteStrikes.h"
@@ -20,6 +21,7 @@
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollScriptedRun.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollViewMoves.h"
 #include <algorithm>
 #include <array>
@@ -718,6 +720,28 @@ static void BM_CanvasOverlaysHoldRingAndOffsetBadge (benchmark::State& state)
     state.SetItemsProcessed (state.iterations());
 }
 BENCHMARK (BM_CanvasOverlaysHoldRingAndOffsetBadge)->Unit (benchmark::kMicrosecond);
+
+// The shortcut card's reference frame over a 1400 x 850 roll: the 99 rows built from the key table, filtered,
+// measured and drawn (goal: 3 ms, 18 % of a 16.7 ms frame). Arg 1 types a search first.
+static void BM_PaintShortcutCardFrame (benchmark::State& state)
+{
+    RollKeys keys;
+    keys.toggleHelpOverlay();
+    keys.helpFilter = state.range (0) != 0 ? "drag" : "";
+    auto& card = keys.getShortcutCard();
+    juce::Image image (juce::Image::ARGB, 1400, 850, true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        card.paint (g, 1400.0f, 850.0f, juce::Colour (0xff22c55e));
+        benchmark::ClobberMemory();
+    }
+
+    state.counters["rows"] = (double) card.getListedCount();
+    state.SetItemsProcessed (state.iterations());
+}
+BENCHMARK (BM_PaintShortcutCardFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 
 //==============================================================================
 // Timeline length and Fold to Scale: both are asked on every frame (the length by many painters), so after the first

@@ -24,7 +24,9 @@
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollKeys.h"
 #include "ui/roll/RollMenuModel.h"
+#include "ui/roll/RollShortcutCard.h"
 
 #include "ui/UiNamespace.h"
 
@@ -335,8 +337,7 @@ juce::PopupMenu EditorMenus::buildSettingsMenu() const
     using namespace settingsmenu;
     const bool standalone = editor.isStandaloneWrapper();
 
-    // The preferences, recording and camera panels and the shortcut editor wait for the roll's panels: shown
-    // disabled until then
+    // The preferences, recording and camera panels wait for the roll's panels: shown disabled until then
     juce::PopupMenu menu;
     menu.addItem (userPreferences, "User Preferences...", false);
     menu.addItem (midiSettings, "MIDI Settings...");
@@ -347,7 +348,7 @@ juce::PopupMenu EditorMenus::buildSettingsMenu() const
     menu.addItem (recordingSettings, "Recording Settings...", false);
     menu.addSeparator();
     menu.addItem (changeDesign, "Change Design");
-    menu.addItem (customizeShortcuts, "Customize Shortcuts", false);
+    menu.addItem (customizeShortcuts, "Customize Shortcuts");
     menu.addSeparator();
     menu.addItem (cameraSettings, "Camera Settings...", false);
 
@@ -408,6 +409,15 @@ void EditorMenus::runSettingsMenuResult (int result)
 
     if (result == settingsmenu::changeDesign)
         editor.openDesignPanel();
+
+    // The shortcut card opens on its editor page
+    if (result == settingsmenu::customizeShortcuts)
+    {
+        auto& roll = editor.getPages().roll->pianoRoll;
+        roll.getKeys().getShortcutCard().openEditorPage();
+        roll.grabKeyboardFocus();
+        roll.repaint();
+    }
 
     if (result == settingsmenu::fullscreen)
     {

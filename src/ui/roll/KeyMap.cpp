@@ -332,6 +332,14 @@ bool KeyMap::isModeModifierDown (int mode, int heldModifiers) const noexcept
     }
 }
 
+void KeyMap::setModifier (int mode, int modifier) noexcept
+{
+    const auto found = modes.find (mode);
+
+    if (found != modes.end() && modifier >= 0 && modifier <= 3)
+        found->second.modifier = modifier;
+}
+
 bool KeyMap::modeModifierClashes (int mode) const noexcept { return clashingModeName (mode).isNotEmpty(); }
 
 bool KeyMap::anyModeModifierClash() const noexcept
@@ -672,6 +680,22 @@ juce::String KeyMap::getModifierName (ModifierBinding binding)
     const char* const names[] = { "ctrl", "alt", "shift", "rawctrl" };
     const auto& mode = getKeyBindingMap().getModifierMode ((int) binding);
     return names[juce::jlimit (0, 3, mode.modifier)];
+}
+
+juce::String KeyMap::getModifierDisplayName (int modifier)
+{
+    switch (modifier)
+    {
+        case 0:
+        case 3:
+            return "Ctrl";
+        case 1:
+            return "Alt";
+        case 2:
+            return "Shift";
+        default:
+            return "?";
+    }
 }
 
 bool KeyMap::isModifierHeld (ModifierBinding binding, const juce::ModifierKeys& mods)

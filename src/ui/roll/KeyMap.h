@@ -150,6 +150,11 @@ public:
     const ModifierMode& getModifierMode (int mode) const noexcept;
     bool isModeModifierDown (int mode, int heldModifiers) const noexcept;
     bool modeModifierClashes (int mode) const noexcept;
+
+    /** Sets a gesture's modifier (0 Ctrl, 1 Alt, 2 Shift, 3 raw Ctrl; other values are ignored); it is saved with
+        the "modifiers" member. A clash with the other gesture is allowed here: the shortcut editor reports it.
+    */
+    void setModifier (int mode, int modifier) noexcept;
     bool anyModeModifierClash() const noexcept;
     juce::String clashingModeName (int mode) const;
 
@@ -209,6 +214,9 @@ public:
 
     /** The key name of a mode's modifier: "ctrl", "alt", "shift" or "rawctrl". */
     static juce::String getModifierName (ModifierBinding binding);
+
+    /** The display name of a modifier value: "Ctrl" for 0 and 3, "Alt" for 1, "Shift" for 2, else "?". */
+    static juce::String getModifierDisplayName (int modifier);
 
 private:
     KeyBinding* findBinding (int command) noexcept;

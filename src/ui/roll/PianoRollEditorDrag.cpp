@@ -18,6 +18,7 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollSelectionBoxes.h"
+#include "ui/roll/RollShortcutCard.h"
 
 #include "engine/settings/AppSettings.h"
 #include "ui/roll/RollExportPanel.h"
@@ -54,6 +55,13 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     if (commandParts->exportPanel->isOpen())
     {
         commandParts->exportPanel->drag (e.mouseDownPosition, e.position);
+        return;
+    }
+
+    // A press the shortcut card took keeps its drag (its scroll bar follows it)
+    if (pressParts->keys.getShortcutCard().drag (y))
+    {
+        repaint();
         return;
     }
 

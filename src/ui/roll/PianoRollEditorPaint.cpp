@@ -16,6 +16,7 @@
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintFrames.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPaintPrimitives.h"
 #include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
@@ -89,6 +90,9 @@ void PianoRollEditor::paint (juce::Graphics& g)
 
     const double frameStartMs = fullRepaint || recordPerf ? nowMs() : 0.0;
 
+    // The average probe times the paints that cover the note area
+    const PaintAverageProbe averageProbe (fullRepaint ? &frames.fullRepaintAverageMs : nullptr);
+
     // The frame's work before the first layer: the working copy, the timeline, the scroll, the background
     stateParts->document.syncNotesFromStore();
 
@@ -119,14 +123,6 @@ void PianoRollEditor::paint (juce::Graphics& g)
         const auto fraction = area > 0.0 ? (double) painted.getWidth() * (double) painted.getHeight() / area : 0.0;
         perf.addPaint ({ frameStartMs, (float) (nowMs() - frameStartMs), (float) juce::jlimit (0.0, 1.0, fraction) });
     }
-
-    if (! fullRepaint)
-        return;
-
-    const double frameMs = nowMs() - frameStartMs;
-    frames.fullRepaintAverageMs = frames.fullRepaintAverageMs == 0.0
-                                      ? frameMs
-                                      : frames.fullRepaintAverageMs + 0.1 * (frameMs - frames.fullRepaintAverageMs);
 }
 
 } // namespace velmora::ui

@@ -12,6 +12,7 @@
 #include "ui/roll/RollNoteDragFlag.h"
 #include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollThemeLook.h"
 
 #include <cmath>
@@ -33,6 +34,10 @@ constexpr float baseLineClickSlop = 4.0f;
 void PianoRollEditor::mouseMove (const juce::MouseEvent& e)
 {
     const RollPerfScope timed (*paintParts->paintTrace, rollsteps::mouseMove);
+
+    if (pressParts->keys.getShortcutCard().hover (e.position))
+        repaint();
+
     hoverMove (e);
     juce::Desktop::getInstance().getMainMouseSource().forceMouseCursorUpdate();
 }
@@ -140,6 +145,13 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     {
         gesture.hover().pressedToolPill = -1;
         repaint (0, 0, getWidth(), paintParts->toolPillStripHeight);
+    }
+
+    // A press the shortcut card took ends there
+    if (pressParts->keys.getShortcutCard().release())
+    {
+        repaint();
+        return;
     }
 
     // The release clears the gesture flags, so decide on the hover pass first

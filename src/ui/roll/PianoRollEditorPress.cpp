@@ -15,6 +15,7 @@
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
+#include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include "engine/settings/AppFolders.h"
@@ -49,6 +50,19 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     if (mods.isLeftButtonDown() && mods.isCtrlDown() && mods.isShiftDown() && mods.isAltDown())
     {
         pressParts->canvasPresses->writePaintProbe (paintParts->paintTrace->buildPaintProbeReport (e.getPosition()));
+        repaint();
+        return;
+    }
+
+    // The open shortcut card lies over everything and takes every press
+    if (pressParts->keys.helpOverlayOpen)
+    {
+        if (! hasKeyboardFocus (true))
+            grabKeyboardFocus();
+
+        gesture.press().noteId = -1;
+        pressParts->keys.getShortcutCard().press ({ x, y }, mods.isRightButtonDown() || mods.isPopupMenu(),
+                                                  (float) getWidth(), (float) getHeight());
         repaint();
         return;
     }

@@ -5,6 +5,7 @@
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollScrollLimits.h"
+#include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewZoom.h"
@@ -30,6 +31,13 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
 
     if (! std::isfinite (dx) || ! std::isfinite (dy) || (std::abs (dx) < 0.001f && std::abs (dy) < 0.001f))
         return;
+
+    // The open shortcut card scrolls its list
+    if (pressParts->keys.getShortcutCard().wheel (dy))
+    {
+        repaint();
+        return;
+    }
 
     // An open in-canvas panel or modal takes the wheel
     if (commandParts->openPanels->isOverlayOpen())

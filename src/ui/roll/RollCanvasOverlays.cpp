@@ -11,6 +11,7 @@
 #include "ui/roll/RollGestureQueries.h"
 #include "ui/roll/RollImageOverlay.h"
 #include "ui/roll/RollLiveVoice.h"
+#include "ui/roll/RollPaintPrimitives.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScan.h"
@@ -29,12 +30,6 @@ namespace velmora::ui
 namespace
 {
 constexpr float overlayHoldRingSpanMs = 2200.0f;
-
-/** The y of a pitch's marker on the key strip: the middle of its row. */
-float overlayMarkerY (const RollViewport& view, double pitch)
-{
-    return view.pitchToY (pitch) + view.getRowHeight() * 0.5f;
-}
 } // namespace
 
 RollCanvasOverlays::RollCanvasOverlays (PianoRollEditor& owner) noexcept
@@ -160,7 +155,7 @@ void RollCanvasOverlays::paintKeyStripMarkers (juce::Graphics& g)
 
     for (size_t slot = 0; slot < shownInputPitches.size(); ++slot)
         if ((shownInputMask & (1u << slot)) != 0)
-            if (const float y = overlayMarkerY (view, shownInputPitches[slot]); y > top && y < bottom)
+            if (const float y = pitchToMarkerY (view, shownInputPitches[slot]); y > top && y < bottom)
                 drawInputMarker (g, (float) view.getKeyWidth(), y, accent);
 
     // The live voice: its newest trail point is the marker, the one before it the ghost
@@ -171,8 +166,8 @@ void RollCanvasOverlays::paintKeyStripMarkers (juce::Graphics& g)
 
     const float marker = points.back().pitch;
     const float ghost = points.size() >= 2 ? points[points.size() - 2].pitch : -1.0f;
-    const float markerY = overlayMarkerY (view, marker);
-    const float ghostY = overlayMarkerY (view, ghost);
+    const float markerY = pitchToMarkerY (view, marker);
+    const float ghostY = pitchToMarkerY (view, ghost);
 
     if (markerY <= top || markerY >= bottom)
         return;

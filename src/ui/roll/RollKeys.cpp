@@ -6,6 +6,7 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollToolState.h"
 
 #include "ui/UiNamespace.h"
@@ -44,6 +45,13 @@ void saveSettings() { getAppSettings().save(); }
 } // namespace
 
 //==============================================================================
+RollKeys::RollKeys()
+    : shortcutCard (std::make_unique<RollShortcutCard> (*this))
+{
+}
+
+RollKeys::~RollKeys() = default;
+
 bool RollKeys::isExactly (const juce::KeyPress& key, int keyCode, int modifiers) noexcept
 {
     if (heldBits (key) != (modifiers & 7))
@@ -235,9 +243,18 @@ bool RollKeys::routeOverlayKey (const RollContext& ctx, const juce::KeyPress& ke
     {
         if (isEscape (key))
         {
-            shortcutEditMode = false;
-            shortcutCapture = false;
-            shortcutStatus.clear();
+            // Two modifier actions on one modifier keep the editor open on its Modifiers tab
+            if (getKeyBindingMap().anyModeModifierClash())
+            {
+                shortcutCard->showModifierConflicts();
+            }
+            else
+            {
+                shortcutEditMode = false;
+                shortcutCapture = false;
+                shortcutStatus.clear();
+            }
+
             ctx.services.repaintCanvas();
         }
 

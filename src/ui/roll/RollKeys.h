@@ -7,6 +7,7 @@
 #include "ui/roll/RollContext.h"
 
 #include <functional>
+#include <memory>
 
 #include "ui/UiNamespace.h"
 
@@ -14,6 +15,7 @@ namespace velmora::ui
 {
 
 class RollClipboard;
+class RollShortcutCard;
 
 /**
     What the key routing asks of the canvas beyond the context: the clipboard its commands run on, the panels
@@ -105,6 +107,9 @@ public:
 class RollKeys
 {
 public:
+    RollKeys();
+    ~RollKeys();
+
     /** Routes one key press; true when it was consumed. */
     bool route (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key);
 
@@ -135,6 +140,9 @@ public:
     /** Starts waiting for a key for the command (its alternative key when alt is set); enters customize mode. */
     void beginShortcutCapture (int command, bool alt) noexcept;
 
+    /** The card that draws the overlay and its editor and takes their presses. */
+    RollShortcutCard& getShortcutCard() noexcept { return *shortcutCard; }
+
     //==============================================================================
     /** The arrow keys with zoom to fit, and the tool and command keys (the end of the routing). */
     RollArrowKeys& getArrowKeys() noexcept { return arrowKeys; }
@@ -150,6 +158,8 @@ public:
     static bool isExactly (const juce::KeyPress& key, int keyCode, int modifiers) noexcept;
 
 private:
+    std::unique_ptr<RollShortcutCard> shortcutCard;
+
     bool routeOverlayKey (const RollContext& ctx, const juce::KeyPress& key);
     bool routeCaptureKey (const RollContext& ctx, const juce::KeyPress& key);
     bool routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key);

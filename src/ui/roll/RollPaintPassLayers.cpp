@@ -15,6 +15,7 @@
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollHoverCardPainter.h"
 #include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollKeys.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollModifierTip.h"
@@ -27,11 +28,14 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRunner.h"
+#include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScan.h"
+
+#include "engine/settings/ThemeManager.h"
 
 #include <utility>
 
@@ -166,6 +170,13 @@ void RollPaintPass::registerPaintLayers()
                 {
                     if (r.getExportPanel().isOpen())
                         r.getExportPanel().paint (g);
+                });
+    // The shortcut reference or its editor page, over everything drawn so far
+    layers.add ("shortcut card",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    r.getKeys().getShortcutCard().paint (g, (float) r.getWidth(), (float) r.getHeight(),
+                                                         juce::Colour (getThemeManager().getAccentColour()));
                 });
     layers.add ("file drop overlay", [] (Roll& r, juce::Graphics& g)
                 { drawFileDropOverlay (g, r.getContext(), r.getDropTargets().getFileDrop()); });

@@ -1,5 +1,6 @@
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollPaintPrimitives.h"
 
 #include "ui/widgets/Fonts.h"
 
@@ -95,18 +96,8 @@ void RollToast::paint (juce::Graphics& g, int canvasWidth, int canvasHeight)
     g.setColour (juce::Colours::black.withAlpha (0.65f * alpha));
     g.fillRoundedRectangle (card, 10.0f);
 
-    auto drawShadowedLine = [&] (const juce::String& line, const juce::Font& font, float top, float lineAlpha)
-    {
-        const juce::Rectangle<float> box (centreX - textWidth * 0.5f, top, textWidth, font.getHeight());
-
-        g.setColour (juce::Colours::black.withAlpha (0.7f * lineAlpha));
-        drawTextWithFallback (g, line, font, box.translated (2.0f, 2.0f), juce::Justification::centred);
-        g.setColour (juce::Colours::white.withAlpha (lineAlpha));
-        drawTextWithFallback (g, line, font, box, juce::Justification::centred);
-    };
-
-    drawShadowedLine (title, titleFont, contentTop, alpha);
-    drawShadowedLine (text, textFont, contentTop + 34.0f, 0.75f * alpha);
+    drawToastLine (g, title, titleFont, contentTop, alpha, centreX, textWidth, 1.0f);
+    drawToastLine (g, text, textFont, contentTop + 34.0f, 0.75f * alpha, centreX, textWidth, 1.0f);
 
     if (! hasClose)
     {

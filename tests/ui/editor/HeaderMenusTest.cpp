@@ -9,7 +9,11 @@
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/HeaderButtons.h"
 #include "ui/editor/MidiSettingsCommands.h"
+#include "ui/editor/PageStack.h"
+#include "ui/editor/RollPage.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollKeys.h"
+#include "ui/roll/RollShortcutCard.h"
 
 using namespace velmora::ui;
 
@@ -81,13 +85,13 @@ const juce::String fullscreenTicked = juce::String::fromUTF8 ("\xe2\x9c\x93 Full
 TEST_F (EditorFixture, SettingsMenuOffersItsItemsAndRunsFullscreen)
 {
     // In a plug-in: six items, those whose panels are not built yet disabled (Change Design opens the Design
-    // panel), and no full screen
+    // panel, Customize Shortcuts the shortcut card's editor page), and no full screen
     const std::vector<Item> plugin { { 3, "User Preferences...", false, false },
                                      { 6, "MIDI Settings...", true, false },
                                      { 4, "Recording Settings...", false, false },
                                      { 0, "", true, false },
                                      { 2, "Change Design", true, false },
-                                     { 1, "Customize Shortcuts", false, false },
+                                     { 1, "Customize Shortcuts", true, false },
                                      { 0, "", true, false },
                                      { 5, "Camera Settings...", false, false } };
     EXPECT_EQ (itemsOf (editor->getMenus().buildSettingsMenu()), plugin);
@@ -127,6 +131,12 @@ TEST_F (EditorFixture, SettingsMenuOffersItsItemsAndRunsFullscreen)
         EXPECT_FALSE (standalone->getWindowFrame().getFit().isFullscreen()) << id;
         EXPECT_NE (window.getBounds(), fullscreenBounds) << id;
     }
+
+    // Customize Shortcuts (run above) left the roll's shortcut card open on its editor page
+    auto& keys = standalone->getPages().roll->pianoRoll.getKeys();
+    EXPECT_TRUE (keys.helpOverlayOpen);
+    EXPECT_TRUE (keys.getShortcutCard().isEditing());
+    keys.getShortcutCard().close();
 
     EXPECT_EQ (standalone->getMidiSettings().getMidiSettingsDialog(), nullptr);
     standalone->getMenus().handleSettingsMenuResult (6);

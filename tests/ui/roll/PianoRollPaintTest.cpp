@@ -442,6 +442,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "toast",
                                               "hold ring",
                                               "export panel",
+                                              "shortcut card",
                                               "file drop overlay",
                                               "playback offset badge" };
     EXPECT_EQ (names, expected);
