@@ -10,6 +10,7 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollViewport.h"
@@ -18,6 +19,8 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/RollHost.h"
+
+#include <array>
 
 #include "ui/UiNamespace.h"
 
@@ -97,7 +100,18 @@ juce::Rectangle<float> RollLessonHooks::anchorBounds (const TutorialOverlay& ove
     else if (name == "tlsource")
         r = unionOfDrawn (strip.areas.source[0], strip.areas.source[1]);
     else if (name == "stretchdrag")
-        r = {}; // waits for Free Transform's warp grid and the selection frame's transform bar
+    {
+        // Free Transform's warp grid comes first here once it exists; meanwhile the selection frame's handle
+        auto& boxes = roll.getPointerRouter().getSelectionBoxes();
+        std::array<double, 4> box {};
+
+        if (boxes.wantsNoteBox() && boxes.getSelectedNotesBox (box))
+        {
+            const auto top = view.pitchToY (box[3]);
+            const auto bottom = view.pitchToY (box[2]) + view.getRowHeight();
+            r = juce::Rectangle<float> (12.0f, 12.0f).withCentre ({ view.beatToX (box[1]), (top + bottom) * 0.5f });
+        }
+    }
     else if (name == "trigzone")
     {
         const auto barEnd = roll.getSnapping().getBeatsPerBar();
@@ -111,7 +125,10 @@ juce::Rectangle<float> RollLessonHooks::anchorBounds (const TutorialOverlay& ove
                              : unionOfDrawn (span.repeatSpanStartHandleRect, span.repeatSpanEndHandleRect);
     }
     else if (name == "lfoapply")
-        r = {}; // waits for the LFO window to hand out its APPLY button's rectangle
+    {
+        if (auto* dialog = roll.getToolWindows().lfoWindow.get(); dialog != nullptr && dialog->isVisible())
+            r = (dialog->getApplyButtonBounds() + dialog->getPosition()).toFloat();
+    }
     else
         known = false;
 
@@ -137,8 +154,16 @@ bool RollLessonHooks::isRollConditionMet (const juce::String& name) const
         return roll.isShowing() && chip.getWidth() > 0.0f && chip.getHeight() > 0.0f;
     }
 
-    // "trigkey" and "trigpat" wait for the MIDI trigger dialog's cues; "trigzone" and "trigplay" for the
-    // processor link to report its trigger cues.
+    if (auto* host = roll.getContext().rollHost; host != nullptr)
+    {
+        if (name == "trigzone")
+            return host->hasPlacedTriggerCue();
+
+        if (name == "trigplay")
+            return host->getSoundingTriggerCueCount() > 0;
+    }
+
+    // "trigkey" and "trigpat" wait for the MIDI trigger dialog's cues.
     return false;
 }
 

@@ -9,6 +9,8 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +169,22 @@ TEST_F (LessonHooksFixture, AnchorsOnScreenCarryTheOffsetAndTriggerZoneSpansTheF
         << "6/8: the first bar is 3 beats";
     roll.getSnapping().setTimeSignature (4, 4);
 
+    // The selection frame's right edge: two notes from beat 2 to 6 over pitches 60..64 (rows from y 248 to 348)
+    EXPECT_TRUE (overlay.anchorBounds ("stretchdrag").isEmpty()) << "nothing selected";
+    const int a = NoteEdits::addNoteAt (store, 60, 2.0, 2.0);
+    const int b = NoteEdits::addNoteAt (store, 64, 4.0, 2.0);
+    roll.getDocument().syncNotesFromStore();
+    roll.getSelection().setNoteIds ({ a, b });
+    EXPECT_TRUE (overlay.anchorBounds ("stretchdrag").isEmpty()) << "the quick action bar is not shown";
+    getAppSettings().setBool ("stretchBoxOnSelect", true, false);
+    roll.getToolState().currentTool = RollTool::highlight;
+    const auto handle = overlay.anchorBounds ("stretchdrag");
+    getAppSettings().setBool ("stretchBoxOnSelect", false, false);
+    roll.getToolState().currentTool = RollTool::pencil;
+    EXPECT_EQ (handle.getWidth(), 12.0f);
+    EXPECT_FLOAT_EQ (handle.getCentreX(), 46.0f + 6.0f * 31.25f + 30.0f);
+    EXPECT_FLOAT_EQ (handle.getCentreY(), (248.0f + 348.0f) * 0.5f + 40.0f);
+
     roll.setVisible (false);
     EXPECT_TRUE (overlay.anchorBounds ("trigger").isEmpty()) << "a hidden roll has no anchors";
     roll.setVisible (true);
@@ -195,8 +213,11 @@ TEST_F (LessonHooksFixture, ConditionsBusyAndSpaceAvailability)
 
     struct HostedRollHost : StubRollHost
     {
-        bool inHost = false;
+        bool inHost = false, placedCue = false;
+        int soundingCues = 0;
         bool isRunningInHost() const override { return inHost; }
+        bool hasPlacedTriggerCue() const override { return placedCue; }
+        int getSoundingTriggerCueCount() const override { return soundingCues; }
     } host;
 
     EXPECT_FALSE (overlay.isAnchorAvailable ("space")) << "no processor";
@@ -205,6 +226,13 @@ TEST_F (LessonHooksFixture, ConditionsBusyAndSpaceAvailability)
     EXPECT_FALSE (overlay.isAnchorAvailable ("space")) << "the standalone application";
     host.inHost = true;
     EXPECT_TRUE (overlay.isAnchorAvailable ("space")) << "in a host";
+
+    EXPECT_FALSE (overlay.isRollConditionMet ("trigzone"));
+    EXPECT_FALSE (overlay.isRollConditionMet ("trigplay"));
+    host.placedCue = true;
+    host.soundingCues = 2;
+    EXPECT_TRUE (overlay.isRollConditionMet ("trigzone")) << "a cue was placed on the timeline";
+    EXPECT_TRUE (overlay.isRollConditionMet ("trigplay")) << "cues sound";
     roll.setRollHost (nullptr);
 }
 
