@@ -1,7 +1,5 @@
 #include "ui/lessons/LessonKeyTokens.h"
 
-#include "ui/roll/KeyMap.h"
-
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -11,19 +9,6 @@ juce::String translateLessonText (const juce::String& text)
 {
     // The lesson languages join here with the lesson overlay's translations.
     return text;
-}
-
-LessonKeyTokens LessonKeyTokens::fromKeyMap (const KeyMap& keys, std::set<juce::String>& preparedTexts)
-{
-    LessonKeyTokens tokens;
-    tokens.transformShortcut = keys.getShortcutText (KeyMap::freeTransform).toUpperCase();
-    tokens.altKey = juce::String ("Alt").toUpperCase();
-    tokens.cmdKey = juce::String ("Ctrl").toUpperCase();
-    tokens.eraseKey = keys.getKeyText (KeyMap::holdErase).toUpperCase();
-    tokens.pointKey = keys.getKeyText (KeyMap::toolPoint).toUpperCase();
-    tokens.quickKey = keys.getKeyText (KeyMap::quickLFO).toUpperCase();
-    tokens.prepared = &preparedTexts;
-    return tokens;
 }
 
 juce::String LessonKeyTokens::prepare (const char* text) const

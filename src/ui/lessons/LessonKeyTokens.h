@@ -9,8 +9,6 @@
 namespace velmora::ui
 {
 
-class KeyMap;
-
 /** A lesson text in the current lesson language. The lessons speak English only until their translations exist:
     the text comes back unchanged.
 */
@@ -21,7 +19,8 @@ juce::String translateLessonText (const juce::String& text);
     "{alt}", "{cmd}", "{erase}", "{point}" or "{quick}", so a lesson never asks for a key that was remapped; and
     the texts already prepared (translated, tokens replaced) during that build.
 
-    The lesson overlay fills it, usually with fromKeyMap. Message thread only.
+    The lesson overlay fills it with the roll's key texts (lessonKeyTokensFor in RollLessonHooks.h). Message thread
+    only.
 */
 struct LessonKeyTokens
 {
@@ -32,9 +31,6 @@ struct LessonKeyTokens
     juce::String pointKey; ///< "{point}": the key of the Pitch Point tool, upper-cased (P)
     juce::String quickKey; ///< "{quick}": the key of Quick LFO, upper-cased (L)
     std::set<juce::String>* prepared = nullptr; ///< the texts prepared during this build (not owned; may be null)
-
-    /** The tokens for the bindings of a key map, remembering prepared texts in preparedTexts. */
-    static LessonKeyTokens fromKeyMap (const KeyMap& keys, std::set<juce::String>& preparedTexts);
 
     /** Translates a text, replaces every token (left to right, all occurrences, "{cmd}+T" before "{cmd}") and
         remembers the result as prepared.

@@ -1,6 +1,7 @@
 #include "ui/roll/RollLessonHooks.h"
 
 #include "ui/lessons/TutorialOverlay.h"
+#include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollContext.h"
@@ -55,6 +56,19 @@ juce::Rectangle<float> unionOfDrawn (juce::Rectangle<float> a, juce::Rectangle<f
     return a.isEmpty() ? b : (b.isEmpty() ? a : a.getUnion (b));
 }
 } // namespace
+
+LessonKeyTokens lessonKeyTokensFor (const KeyMap& keys, std::set<juce::String>& preparedTexts)
+{
+    LessonKeyTokens tokens;
+    tokens.transformShortcut = keys.getShortcutText (KeyMap::freeTransform).toUpperCase();
+    tokens.altKey = juce::String ("Alt").toUpperCase();
+    tokens.cmdKey = juce::String ("Ctrl").toUpperCase();
+    tokens.eraseKey = keys.getKeyText (KeyMap::holdErase).toUpperCase();
+    tokens.pointKey = keys.getKeyText (KeyMap::toolPoint).toUpperCase();
+    tokens.quickKey = keys.getKeyText (KeyMap::quickLFO).toUpperCase();
+    tokens.prepared = &preparedTexts;
+    return tokens;
+}
 
 //==============================================================================
 juce::Point<float> RollLessonHooks::offsetFor (const TutorialOverlay& overlay) const

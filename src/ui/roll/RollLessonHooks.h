@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/lessons/LessonKeyTokens.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/UiNamespace.h"
@@ -7,6 +9,7 @@
 namespace velmora::ui
 {
 
+class KeyMap;
 class PianoRollEditor;
 class TutorialOverlay;
 
@@ -52,5 +55,10 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollLessonHooks)
 };
+
+/** The lesson texts' key tokens for the bindings of a key map (Free Transform's shortcut, ALT, CTRL and the keys of
+    Hold to Erase, the Pitch Point tool and Quick LFO, upper-cased), remembering prepared texts in preparedTexts.
+*/
+LessonKeyTokens lessonKeyTokensFor (const KeyMap& keys, std::set<juce::String>& preparedTexts);
 
 } // namespace velmora::ui

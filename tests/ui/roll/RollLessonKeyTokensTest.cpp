@@ -1,6 +1,7 @@
 #include "ui/lessons/LessonKeyTokens.h"
 #include "ui/lessons/LessonStep.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollLessonHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ TEST (LessonKeyTokens, TokensNameTheUsersOwnKeys)
     KeyMap keys;
     keys.assignKey (KeyMap::holdErase, 'e', 0);
     std::set<juce::String> prepared;
-    const auto tokens = LessonKeyTokens::fromKeyMap (keys, prepared);
+    const auto tokens = lessonKeyTokensFor (keys, prepared);
 
     struct Case
     {
@@ -41,7 +42,7 @@ TEST (LessonKeyTokens, TokensNameTheUsersOwnKeys)
 
     // Free Transform's own binding is followed too
     keys.assignKey (KeyMap::freeTransform, 'y', KeyMap::ctrlBit | KeyMap::shiftBit);
-    const auto rebound = LessonKeyTokens::fromKeyMap (keys, prepared);
+    const auto rebound = lessonKeyTokensFor (keys, prepared);
     EXPECT_EQ (rebound.prepare ("press [{cmd}+T]"),
                "press [" + keys.getShortcutText (KeyMap::freeTransform).toUpperCase() + "]");
     EXPECT_NE (rebound.prepare ("press [{cmd}+T]"), "press [CTRL+T]");
@@ -51,7 +52,7 @@ TEST (LessonStep, PreparedTextsAreKeptAndTheRestStoredAsGiven)
 {
     KeyMap keys;
     std::set<juce::String> prepared;
-    const auto tokens = LessonKeyTokens::fromKeyMap (keys, prepared);
+    const auto tokens = lessonKeyTokensFor (keys, prepared);
     const auto instruction = tokens.prepare ("Hold [{erase}] and *drag* over notes.");
 
     const LessonStep step (tokens, "erase", "NOTES", instruction, "Pitch points shape a note's pitch over time.", "X",
