@@ -9,11 +9,13 @@
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/ProcessorStageCosts.h"
 #include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -102,6 +104,18 @@ bool ProcessorRollHost::isOutputEnabled() const { return processor.isOutputEnabl
 bool ProcessorRollHost::isRecordArmed() const
 {
     return processor.getMidiCapture().getMidiRecorder().isCaptureNotesOn();
+}
+
+bool ProcessorRollHost::hasPlacedTriggerCue() const
+{
+    const auto& cues = processor.getTriggers().getTriggerCues().getCues();
+    return std::any_of (cues.begin(), cues.end(),
+                        [] (const TriggerCue& cue) { return cue.beat > 1.0e-6 || cue.endBeat >= 0.0; });
+}
+
+int ProcessorRollHost::getSoundingTriggerCueCount() const
+{
+    return processor.getTriggers().getTriggerEngine().getHeldCount();
 }
 
 int ProcessorRollHost::getPlaybackOffsetMs() const { return processor.getSettings().playOffsetMs.load(); }

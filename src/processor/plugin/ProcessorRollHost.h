@@ -48,6 +48,8 @@ public:
     bool isHostTransportPlaying() const override;
     bool isOutputEnabled() const override;
     bool isRecordArmed() const override;
+    bool hasPlacedTriggerCue() const override;
+    int getSoundingTriggerCueCount() const override;
     int getPlaybackOffsetMs() const override;
 
     std::bitset<128> getHeldInputNotes() const override;

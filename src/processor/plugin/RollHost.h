@@ -105,6 +105,10 @@ public:
     virtual bool isOutputEnabled() const { return true; }
     /** The processor records what plays once its playback runs. */
     virtual bool isRecordArmed() const { return false; }
+    /** A trigger cue was placed on the timeline: one starts after beat 0 or has an end. */
+    virtual bool hasPlacedTriggerCue() const { return false; }
+    /** How many trigger cues sound now (their keys held). */
+    virtual int getSoundingTriggerCueCount() const { return 0; }
 
     /** The processor's playback offset in milliseconds ("playOffsetMs", -250..250; 0: none), which the roll's
         offset badge shows.

@@ -269,6 +269,8 @@ void VelmoraAudioProcessorEditor::timerCallback()
     if (state.themePoll.advance())
         pollSharedTheme (state);
 
+    pages->roll->pianoRoll.advanceImageOverlayFrame();
+
     windowFrame->refreshUiScale();
     windowFrame->getFit().onTimerTick(); // the one shrink to what a host shows; full screen keeps its display
     updatePopupMenuColours();
@@ -367,14 +369,13 @@ void VelmoraAudioProcessorEditor::checkPluginCover (TimerState& state)
 
 void VelmoraAudioProcessorEditor::pollSharedTheme (TimerState& state)
 {
+    auto& roll = pages->roll->pianoRoll;
+    const auto& previous = roll.getThemeLook().getNoteTheme();
+    const auto oldBottom = (int) previous.getBottom(), oldTop = (int) previous.getTop();
     const auto outcome = state.themeFile.poll (getThemeManager(), ThemeManager::getStateFile());
 
     if (outcome.loaded)
-    {
-        pages->roll->pianoRoll.getThemeLook().refreshThemeMetric();
-        pages->roll->pianoRoll.repaint();
-        repaint();
-    }
+        roll.applyReloadedTheme (oldBottom, oldTop);
 }
 
 void VelmoraAudioProcessorEditor::updatePopupMenuColours()

@@ -81,6 +81,8 @@ public:
     const RollCanvasLayout& getLayout() const noexcept;
     /** Recomputes the header bands from the UI scale and the navigation bar flags. */
     void computeHeaderHeight();
+    /** Sets the user's UI scale (clamped to 75..200 %), saves it and lays the window out again. */
+    void setUiScalePercent (int percent);
     const RollHeaderBands& getHeaderBands() const noexcept;
     /** The canvas below the header's top bands, inside the note area's side edges. */
     juce::Rectangle<float> getCanvasBodyBounds() const;
@@ -295,6 +297,23 @@ public:
     class ModTipPoll;
     RollModifierTip& getModifierTip() noexcept;
     ModTipPoll& getModTipPoll() noexcept;
+
+    //==============================================================================
+    // Lessons, theme reload and the overlay picture, driven by the editor's timer and menus (RollLessonHooks.h)
+    /** The answers the lesson overlay asks of the roll, and the note a lesson step points at. */
+    RollLessonHooks& getLessonHooks() noexcept;
+    /** Makes sure the lesson overlay exists with the roll's hooks installed and covers its parent. */
+    void ensureTutorialOverlay();
+    /** Starts a chapter of the lessons: the overlay covers its parent, User Preferences closes and no lesson note is
+        pointed at before the chapter's first unsatisfied step runs.
+    */
+    void startTutorialChapter (int chapter);
+    /** Follows a theme the editor reloaded from its file: the grid opacity, the notes that still wear one of the two
+        old colours (ARGB) or follow the theme, and a repaint of the roll and the window.
+    */
+    void applyReloadedTheme (int oldColourA, int oldColourB);
+    /** Steps an animated overlay picture at each frame's own duration; the editor's timer calls it on every tick. */
+    void advanceImageOverlayFrame();
 
     //==============================================================================
     // Heartbeat and refresh (RollHeartbeat.h)

@@ -13,6 +13,7 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollHoldErase.h"
+#include "ui/roll/RollStampAuditionKey.h"
 #include "ui/roll/RollStatusHints.h"
 #include "ui/roll/RollTriggerCard.h"
 
@@ -109,8 +110,7 @@ juce::String PianoRollEditor::buildStatusHint (const juce::Image*& picture)
 
     if (tool == RollTool::stamp)
     {
-        const auto audition = RollStatusHints::keyDescriptionText (settings.getStampAuditionKey());
-        in.stampAuditionKey = audition.isNotEmpty() ? audition : juce::String ("Shift+Space");
+        in.stampAuditionKey = describeStampAuditionKey (getStampAuditionKey (settings));
         in.chordFamily = commandParts->chordTool.chordFamilyIndex;
         in.chordTypeName = commandParts->chordTool.getSelectedChordType().name;
     }

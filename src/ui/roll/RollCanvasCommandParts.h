@@ -74,6 +74,9 @@ struct RollCanvasCommandParts
     /** The scripted view run of the performance trace (made on first use). */
     std::unique_ptr<RollScriptedRun> scriptedRun;
 
+    /** The lesson overlay's hooks (made on first use). */
+    std::unique_ptr<RollLessonHooks> lessonHooks;
+
     JUCE_DECLARE_NON_COPYABLE (RollCanvasCommandParts)
 };
 

@@ -53,6 +53,28 @@ bool RollImageOverlay::loadPicture (const juce::File& file)
     return true;
 }
 
+bool RollImageOverlay::advanceFrame (juce::uint32 nowMs)
+{
+    if (frames.empty() || ! shown)
+        return false;
+
+    const auto elapsed = (juce::uint32) (nowMs - lastTickMs);
+    lastTickMs = nowMs;
+    frameElapsedMs += (double) elapsed;
+
+    frameIndex = juce::jlimit (0, (int) frames.size() - 1, frameIndex);
+    const auto duration = frames[(size_t) frameIndex].second;
+    const double d = duration > 0 ? (double) duration : 100.0;
+
+    if (frameElapsedMs < d)
+        return false;
+
+    frameElapsedMs -= d;
+    frameIndex = (frameIndex + 1) % (int) frames.size();
+    image = frames[(size_t) frameIndex].first;
+    return true;
+}
+
 bool placeOverlayPicture (RollImageOverlay& overlay, const RollContext& ctx, const juce::File& file)
 {
     if (! overlay.loadPicture (file))

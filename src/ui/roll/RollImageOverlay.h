@@ -34,6 +34,13 @@ struct RollImageOverlay
         above PlayheadPicture::maxBitmapSide). False when the file gives no image; the overlay is then unchanged.
     */
     bool loadPicture (const juce::File& file);
+
+    /** One tick of an animation's clock at nowMs (the millisecond counter): adds the time since the last tick and,
+        once the shown frame's duration (100 ms when it has none) has passed, shows the next frame, wrapping at the
+        end. At most one frame per tick: a long pause is caught up over the following ticks. Nothing happens to a
+        still picture or a hidden overlay. True when the image changed.
+    */
+    bool advanceFrame (juce::uint32 nowMs);
 };
 
 struct RollContext;

@@ -92,6 +92,7 @@ class RollLanePressCanvas;
 class RollLanePresses;
 class RollLaneStripCanvas;
 class RollLaneStripPresses;
+class RollLessonHooks;
 class RollLfoBindingCanvas;
 class RollLfoEdit;
 class RollLfoOverlay;

@@ -70,6 +70,8 @@ public:
     //==============================================================================
     /** The key that repeats the last LFO, shown on APPLY (the roll knows its key bindings). */
     void setApplyKeyText (const juce::String& keyText) { applyButton.setKeyHint (keyText); }
+    /** The APPLY button's rectangle in the window (a lesson step points at it). */
+    juce::Rectangle<int> getApplyButtonBounds() const { return applyButton.getBounds(); }
 
     void setSpan (double t0, double p0, double t1, double p1);
     void setLfo (const NoteLfo& lfo);

@@ -2,6 +2,7 @@
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/ProcessorStageCosts.h"
 #include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/ProcessorTestSupport.h"
@@ -53,6 +54,32 @@ TEST (ProcessorRollHost, AnswersFromTheProcessorAndWritesItsSettings)
     EXPECT_EQ (item.bytes[0], 0x9f);
     EXPECT_EQ (item.bytes[1], 60);
     EXPECT_EQ (item.bytes[2], 100);
+}
+
+TEST (ProcessorRollHost, APlacedTriggerCueStartsAfterBeatZeroOrHasAnEnd)
+{
+    VelmoraAudioProcessor p;
+    auto& host = p.getRollHost();
+    auto& cues = p.getTriggers().getTriggerCues().getCues();
+    cues.clear();
+    EXPECT_FALSE (host.hasPlacedTriggerCue());
+    EXPECT_EQ (host.getSoundingTriggerCueCount(), 0) << "no trigger key held";
+
+    struct Case
+    {
+        double beat, endBeat;
+        bool placed;
+    };
+
+    for (const auto& c : { Case { 0.0, -1.0, false }, Case { 1.0e-7, -1.0, false }, Case { 2.0, -1.0, true },
+                           Case { 0.0, 0.0, true }, Case { 0.0, 4.0, true } })
+    {
+        TriggerCue cue;
+        cue.beat = c.beat;
+        cue.endBeat = c.endBeat;
+        cues.assign (1, cue);
+        EXPECT_EQ (host.hasPlacedTriggerCue(), c.placed) << c.beat << " .. " << c.endBeat;
+    }
 }
 
 TEST (ProcessorRollHost, AnAllNotesOffRequestMakesTheNextBlockSilenceEveryChannel)

@@ -66,3 +66,78 @@ TEST (RollImageOverlay, PicturesWhoseHeaderAnnouncesASideAboveTheLimitAreRefused
     EXPECT_TRUE (overlay.frames.empty());
     EXPECT_EQ (overlay.image.getBounds(), juce::Rectangle<int> (1, 1));
 }
+
+namespace
+{
+/** An animated overlay of three solid frames (red, green, blue) with these durations, shown, its clock at 0. */
+RollImageOverlay animatedOverlay (std::initializer_list<int> durations)
+{
+    RollImageOverlay overlay;
+    const juce::Colour colours[] = { juce::Colours::red, juce::Colours::green, juce::Colours::blue };
+    int i = 0;
+
+    for (const int d : durations)
+    {
+        juce::Image frame (juce::Image::ARGB, 2, 2, true);
+        frame.clear (frame.getBounds(), colours[i++ % 3]);
+        overlay.frames.emplace_back (frame, d);
+    }
+
+    overlay.image = overlay.frames.front().first;
+    overlay.shown = true;
+    overlay.lastTickMs = 0;
+    return overlay;
+}
+} // namespace
+
+TEST (RollImageOverlay, FramesWithoutDurationsAdvanceEveryHundredMillisecondsAndWrap)
+{
+    auto overlay = animatedOverlay ({ 0, -5, 0 });
+    const juce::uint32 ticks[] = { 40, 99, 100, 160, 210, 290, 400 };
+    const int expectedFrame[] = { 0, 0, 1, 1, 2, 2, 0 };
+
+    for (size_t i = 0; i < std::size (ticks); ++i)
+    {
+        overlay.advanceFrame (ticks[i]);
+        EXPECT_EQ (overlay.frameIndex, expectedFrame[i]) << "tick at " << ticks[i] << " ms";
+        EXPECT_EQ (overlay.image.getPixelAt (0, 0), overlay.frames[(size_t) expectedFrame[i]].first.getPixelAt (0, 0));
+    }
+}
+
+TEST (RollImageOverlay, ALongTickAdvancesOneFrameAndKeepsTheRest)
+{
+    auto overlay = animatedOverlay ({ 100, 100, 100 });
+
+    EXPECT_TRUE (overlay.advanceFrame (350));
+    EXPECT_EQ (overlay.frameIndex, 1) << "one frame per tick";
+    EXPECT_DOUBLE_EQ (overlay.frameElapsedMs, 250.0);
+
+    // The kept time is caught up over the next ticks, one frame each
+    EXPECT_TRUE (overlay.advanceFrame (351));
+    EXPECT_EQ (overlay.frameIndex, 2);
+    EXPECT_TRUE (overlay.advanceFrame (352));
+    EXPECT_EQ (overlay.frameIndex, 0);
+    EXPECT_FALSE (overlay.advanceFrame (353));
+    EXPECT_NEAR (overlay.frameElapsedMs, 53.0, 1.0e-9);
+
+    // The counter wrapping round counts the unsigned difference
+    auto wrapped = animatedOverlay ({ 100, 100 });
+    wrapped.lastTickMs = 0xffffffc0u; // 64 ms before the wrap
+    EXPECT_FALSE (wrapped.advanceFrame (20u));
+    EXPECT_DOUBLE_EQ (wrapped.frameElapsedMs, 84.0);
+}
+
+TEST (RollImageOverlay, AStillPictureOrAHiddenOverlayIsNeverStepped)
+{
+    RollImageOverlay still;
+    still.shown = true;
+    still.image = juce::Image (juce::Image::ARGB, 2, 2, true);
+    EXPECT_FALSE (still.advanceFrame (5000));
+    EXPECT_EQ (still.frameIndex, 0);
+
+    auto hidden = animatedOverlay ({ 100, 100 });
+    hidden.shown = false;
+    EXPECT_FALSE (hidden.advanceFrame (5000));
+    EXPECT_EQ (hidden.frameIndex, 0);
+    EXPECT_DOUBLE_EQ (hidden.frameElapsedMs, 0.0);
+}
