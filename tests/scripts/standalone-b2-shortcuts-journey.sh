@@ -4,7 +4,8 @@
 # of its list, "CUSTOMIZE SHORTCUTS" turns it into the key editor, a press on Pencil's row and the key Q bind Q to the
 # Pencil (Quantize loses it), Escape leaves the editor and Escape closes the card; Ctrl+Q quits. settings.json then
 # holds Q for the Pencil and no key for Quantize. A relaunch reads the binding back: its key editor shows the
-# Pencil's key pill in the colour of a changed binding and the Point's in the colour of a default one.
+# Pencil's key pill in the colour of a changed binding and the Point's in the colour of a default one, and after P
+# (the Point tool) the key Q picks the Pencil.
 # Usage: standalone-b2-shortcuts-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -128,6 +129,14 @@ read -r r g b <<<"$pencil"
 read -r r g b <<<"$point"
 [ "$b" -le 120 ] && [ "$b" -ge 60 ] || fail "the relaunched editor shows the Point'"'"'s key as changed ($point)"
 xdotool key --delay 300 Escape Escape
+
+# P picks the Point tool and Q, now the Pencil'"'"'s key, picks the Pencil again ("uiTool" 0 in the saved state)
+xdotool mousemove --window "$w" 5 $((height - 5))
+xdotool key --delay 200 p q
+sleep 0.5
 quit "$w" || fail "the relaunch did not quit cleanly"
+tool=$(python3 "$scripts/standalone-state.py" attrs "$settings" uiTool)
+echo "saved tool after P and Q: $tool"
+[ "$tool" = "0" ] || fail "Q did not pick the Pencil after the relaunch (uiTool $tool)"
 echo "PASS"
 ' bash "$binary" "$title" "$home" "$scripts"
