@@ -5,6 +5,7 @@
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollTriggerCard.h"
@@ -23,6 +24,10 @@ void PianoRollEditor::focusLost (FocusChangeType)
     if (pressParts->holdErase.isActive())
         getHoldEraseControl().stop();
 
+    // Held computer keys would never see their release once the focus is elsewhere
+    if (! stayedInPlugin)
+        stateParts->computerKeyboard->releaseComputerKeyboardNotes();
+
     if (stayedInPlugin || stateParts->rollHost == nullptr || stateParts->rollHost->isTransportRunning())
         return;
 
@@ -37,7 +42,10 @@ void PianoRollEditor::focusLost (FocusChangeType)
 void PianoRollEditor::visibilityChanged()
 {
     if (! isVisible())
+    {
         clearTransientMarks();
+        stateParts->previews.stopAllPreviews (true);
+    }
 }
 
 } // namespace velmora::ui
