@@ -39,6 +39,7 @@ python3 "$scripts/standalone-jack-audio.py" device "$settings" \
     || { echo "FAIL: the JACK device could not be written into $settings"; exit 1; }
 
 "$binary" >"$home/b2-keyboard.log" 2>&1 &
+pid=$!
 w=$(window_of)
 [ -n "$w" ] || { echo "FAIL: no window on the second launch"; exit 1; }
 jack_wait_ports "$title" || { echo "FAIL: the Standalone opened no JACK output ports"; exit 1; }

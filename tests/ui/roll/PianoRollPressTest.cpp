@@ -1,6 +1,7 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
+#include "model/tuning/TuningLibrary.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "support/PianoRollTestSupport.h"
@@ -22,6 +23,7 @@
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTriggerCard.h"
+#include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
 
 #include <gtest/gtest.h>
@@ -282,6 +284,36 @@ TEST_F (PianoRollPressFixture, PlacingAuditionsTheNoteOnChannelSixteen)
     roll.getPointerRouter().getPreviews().stopAuditionNote();
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 65, 0 } }));
     EXPECT_EQ (roll.getPointerRouter().getPreviews().auditionNote, -1);
+}
+
+TEST_F (PianoRollPressFixture, APianoKeySoundsAtItsTunedPitchWhileTuningSnapIsOn)
+{
+    // A 12-step tuning that raises E by 14 cents, not root dependent
+    TuningPreset raisedE;
+    raisedE.name = "Raised E";
+    raisedE.category = "Custom";
+    raisedE.rootDependent = false;
+    raisedE.builtIn = false;
+    raisedE.centOffsets.assign (12, 0.0);
+    raisedE.centOffsets[4] = 14.0;
+    const auto tunings = temp.folder.getChildFile ("tunings");
+    ASSERT_TRUE (tunings.createDirectory().wasOk());
+    ASSERT_TRUE (saveUserTuning (raisedE, tunings).wasOk());
+
+    auto& snap = roll.getTuningSnap();
+    snap.setUserTuningsFolder (tunings);
+    snap.setActiveTuningIndex (numBuiltInTunings);
+    snap.setOn (true);
+    snap.loadActiveTuning();
+    ASSERT_TRUE (snap.isTuningLoaded());
+
+    // The bend goes out on channel 16 before the note-on: 8192 + round (0.14 x 8192 / 48) = 8216 for E, none for C
+    press ({ 20.0f, at (0.0, 64).y });
+    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0xef, 8216 & 0x7f, 8216 >> 7 }, { 0x9f, 64, 100 } }));
+    press ({ 20.0f, at (0.0, 60).y });
+    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 64, 0 }, { 0xef, 0x00, 0x40 }, { 0x9f, 60, 100 } }));
+
+    snap.setOn (false);
 }
 
 TEST_F (PianoRollPressFixture, DrawPreviewsWaitForTheTransportButPianoKeysDoNot)
