@@ -59,21 +59,21 @@ struct ScrubBenchHost final : RollHost
     bool toggleTimeSignatureFollowsHost() override { return false; }
 };
 
-// One scrub step over 5,000 notes of which 12 sound where the pointer is, each bent along its note: the walk over
-// the notes, the kept channels and the changed bends (goal: 50 us).
+// One scrub step over 5,000 notes of which 12 sound where the pointer is, after all the others in the notes' order,
+// each bent along its note: the walk over the notes, the kept channels and the changed bends (goal: 50 us).
 void BM_RollScrubStepOverFiveThousandNotes (benchmark::State& state)
 {
     NoteSequence store;
 
+    for (int i = 12; i < 5000; ++i)
+        NoteEdits::addNoteAt (store, 36 + i % 48, (i % 400) * 0.25, 0.25);
+
     for (int i = 0; i < 12; ++i)
     {
-        const int id = NoteEdits::addNoteAt (store, 48 + i * 2, 0.0, 8.0);
+        const int id = NoteEdits::addNoteAt (store, 48 + i * 2, 100.0, 8.0);
         NoteEdits::insertPitchPoint (store, id, 0.0, 0.0);
         NoteEdits::insertPitchPoint (store, id, 1.0, 1.0);
     }
-
-    for (int i = 12; i < 5000; ++i)
-        NoteEdits::addNoteAt (store, 36 + i % 48, 16.0 + (i % 2000) * 0.25, 0.25);
 
     ScrubBenchHost host;
     PianoRollEditor roll (store);
@@ -81,11 +81,11 @@ void BM_RollScrubStepOverFiveThousandNotes (benchmark::State& state)
     roll.setRollHost (&host);
     roll.getDocument().syncNotesFromStore();
     auto& previews = roll.getPointerRouter().getPreviews();
-    double beat = 2.0;
+    double beat = 102.0;
 
     for (auto _ : state)
     {
-        beat = beat < 6.0 ? beat + 0.01 : 2.0;
+        beat = beat < 106.0 ? beat + 0.01 : 102.0;
         previews.scrubAuditionAt (beat);
         benchmark::DoNotOptimize (previews.scrubNotes.size());
     }

@@ -8,6 +8,7 @@
 #include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHoldEraseControl.h"
+#include "ui/roll/RollSpaceTransport.h"
 #include "ui/roll/RollTriggerCard.h"
 
 #include "ui/UiNamespace.h"
@@ -44,6 +45,8 @@ void PianoRollEditor::visibilityChanged()
     if (! isVisible())
     {
         clearTransientMarks();
+        // Nothing the roll sounds outlives its showing: the chord tool's preview, then every other preview
+        getSpaceTransport().cancelChordPreview();
         stateParts->previews.stopAllPreviews (true);
     }
 }

@@ -223,8 +223,8 @@ void RollPreviews::soundVoice (int pitch, int channel, int bend, int velocity)
 
 void RollPreviews::stopAllPreviews (bool releaseKeyboardNotes)
 {
-    // The chord tool's running preview and the Stamp tool's sustained audition end with the chord tool's own
-    // preview, which waits for the chord tool's chord build.
+    // The chord tool's running preview ends through its own hook before this (RollSpaceTransport's
+    // cancelChordPreview); the Stamp tool's sustained audition waits for the chord tool's chord build.
     bool sent = false;
     releaseHeldNotes (sent);
 
