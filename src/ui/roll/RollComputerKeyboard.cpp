@@ -91,6 +91,14 @@ bool RollComputerKeyboard::routeKey (const juce::KeyPress& key)
     return (typed >= 'a' && typed <= 'z') || (typed >= '0' && typed <= '9');
 }
 
+void RollComputerKeyboard::setKeyboardMidiOn (bool on)
+{
+    if (keyboardMidiOn && ! on)
+        releaseComputerKeyboardNotes();
+
+    keyboardMidiOn = on;
+}
+
 bool RollComputerKeyboard::playComputerKeyboardKey (const juce::KeyPress& key)
 {
     if (! keyboardMidiOn || ctx.rollHost == nullptr || key.getModifiers().isCtrlDown())

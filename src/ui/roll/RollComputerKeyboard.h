@@ -38,6 +38,11 @@ public:
     */
     bool routeKey (const juce::KeyPress& key);
 
+    /** Switches computer-keyboard MIDI (its window and the roll's banner do); switching it off silences the held
+        keys first.
+    */
+    void setKeyboardMidiOn (bool on);
+
     /** Key-down handling; true when the key was used. */
     bool playComputerKeyboardKey (const juce::KeyPress& key);
 

@@ -1,9 +1,9 @@
 #include "ui/roll/RollComputerKeyboard.h"
-#include "ui/roll/RollHoldErase.h"
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
+#include "ui/roll/RollHoldErase.h"
 #include "ui/roll/RollStatusHints.h"
 
 #include <array>
@@ -303,6 +303,20 @@ TEST_F (RollComputerKeyboardTest, ReleasingAllNotesSilencesEachKeyAndRecordsNoth
     EXPECT_TRUE (host.recorded.empty());
     EXPECT_TRUE (keyboard.heldKeyNotes.empty() && keyboard.heldKeyChannels.empty() && keyboard.triggerKeys.empty()
                  && keyboard.keyRecordStart.empty());
+}
+
+TEST_F (RollComputerKeyboardTest, SwitchingTheModeOffSilencesTheHeldKeys)
+{
+    ASSERT_TRUE (keyboard.playComputerKeyboardKey (typedKey ('Z')));
+    host.live.clear();
+
+    keyboard.setKeyboardMidiOn (true); // already on: nothing changes
+    EXPECT_TRUE (host.live.empty());
+
+    keyboard.setKeyboardMidiOn (false);
+    EXPECT_EQ (host.live, (std::vector<Bytes> { { 0x81, 36, 0 }, { 0xe1, 0x00, 0x40 } }));
+    EXPECT_TRUE (keyboard.heldKeyNotes.empty());
+    EXPECT_FALSE (keyboard.playComputerKeyboardKey (typedKey ('Z')));
 }
 
 //==============================================================================
