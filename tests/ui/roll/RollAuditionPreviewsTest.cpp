@@ -15,12 +15,12 @@ using namespace velmora::ui;
 
 namespace
 {
-using Bytes = std::array<int, 3>;
+using PreviewMidiBytes = std::array<int, 3>;
 
 /** A processor stand-in that keeps every preview message. */
 struct PreviewCapturingHost : StubRollHost
 {
-    std::vector<Bytes> sent;
+    std::vector<PreviewMidiBytes> sent;
 
     bool pushPreviewMidi (std::uint8_t s, std::uint8_t d1, std::uint8_t d2) override
     {
@@ -28,9 +28,9 @@ struct PreviewCapturingHost : StubRollHost
         return true;
     }
 
-    std::vector<Bytes> of (int kind) const
+    std::vector<PreviewMidiBytes> of (int kind) const
     {
-        std::vector<Bytes> result;
+        std::vector<PreviewMidiBytes> result;
 
         for (const auto& m : sent)
             if ((m[0] & 0xf0) == kind)
@@ -94,7 +94,7 @@ TEST_F (RollAuditionPreviewsTest, ATransposedSelectionPreviewsAtMostEightNotesTh
     ASSERT_EQ (ons.size(), 8u);
 
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ (ons[(size_t) i], (Bytes { 0x90 | (1 + i), 50 + i, 80 })) << i;
+        EXPECT_EQ (ons[(size_t) i], (PreviewMidiBytes { 0x90 | (1 + i), 50 + i, 80 })) << i;
 
     EXPECT_EQ (host.of (0xe0).size(), 8u); // a centred bend before each
     EXPECT_EQ (previews->arrowAuditionNotes.size(), 8u);
@@ -123,7 +123,7 @@ TEST_F (RollAuditionPreviewsTest, NoteOffDelaysFollowTheNoteLengthAtTheTempo)
     // The note-off when it fires: note-off and centred bend on the note's channel
     host.sent.clear();
     pending[0].call();
-    EXPECT_EQ (host.sent, (std::vector<Bytes> { { 0x81, 60, 0 }, { 0xe1, 0x00, 0x40 } }));
+    EXPECT_EQ (host.sent, (std::vector<PreviewMidiBytes> { { 0x81, 60, 0 }, { 0xe1, 0x00, 0x40 } }));
     EXPECT_TRUE (previews->arrowAuditionNotes.empty());
 }
 
@@ -185,7 +185,7 @@ TEST_F (RollAuditionPreviewsTest, AScrubSoundsTwelveOfFourteenNotesOnChannelsOfT
     ASSERT_EQ (ons.size(), 12u);
 
     for (int i = 0; i < 12; ++i)
-        EXPECT_EQ (ons[(size_t) i], (Bytes { 0x90 | (1 + i), 40 + i, 90 })) << i;
+        EXPECT_EQ (ons[(size_t) i], (PreviewMidiBytes { 0x90 | (1 + i), 40 + i, 90 })) << i;
 
     EXPECT_EQ (previews->scrubNotes.size(), 12u);
     EXPECT_DOUBLE_EQ (previews->lastScrubBeat, 1.0);
@@ -216,7 +216,7 @@ TEST_F (RollAuditionPreviewsTest, ScrubbingAlongABentNoteSendsOnlyBendsAfterItsN
     ASSERT_EQ (host.sent.size(), 2u);
     EXPECT_EQ (host.of (0xe0).size(), 2u);
     EXPECT_EQ (host.sent[0][0], 0xe1);
-    const auto wheel = [] (const Bytes& m) { return m[1] | (m[2] << 7); };
+    const auto wheel = [] (const PreviewMidiBytes& m) { return m[1] | (m[2] << 7); };
     EXPECT_GT (wheel (host.sent[1]), wheel (host.sent[0])); // the bend rises along the curve
     EXPECT_GT (wheel (host.sent[0]), 8192);
 }
@@ -256,14 +256,14 @@ TEST_F (RollAuditionPreviewsTest, StoppingAllPreviewsSilencesEverythingAndTheKey
 
     host.sent.clear();
     previews->stopAllPreviews (false);
-    EXPECT_EQ (host.of (0x80), (std::vector<Bytes> { { 0x81, 64, 0 }, { 0x8f, 72, 0 } }));
+    EXPECT_EQ (host.of (0x80), (std::vector<PreviewMidiBytes> { { 0x81, 64, 0 }, { 0x8f, 72, 0 } }));
     EXPECT_EQ (previews->arrowAuditionGeneration, 2);
     EXPECT_EQ (previews->auditionNote, -1);
     EXPECT_EQ (keyboard.heldKeyNotes.size(), 1u);
 
     host.sent.clear();
     previews->stopAllPreviews (true);
-    EXPECT_EQ (host.of (0x80), (std::vector<Bytes> { { 0x81, 36, 0 } }));
+    EXPECT_EQ (host.of (0x80), (std::vector<PreviewMidiBytes> { { 0x81, 36, 0 } }));
     EXPECT_TRUE (keyboard.heldKeyNotes.empty());
 
     // The first preview's pending note-off is void

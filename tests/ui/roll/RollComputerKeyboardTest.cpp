@@ -15,12 +15,12 @@ using namespace velmora::ui;
 
 namespace
 {
-using Bytes = std::array<int, 3>;
+using KeyMidiBytes = std::array<int, 3>;
 
 /** A processor stand-in that keeps what the computer keyboard sends, by queue. */
 struct KeyCapturingHost : StubRollHost
 {
-    std::vector<Bytes> live, trigger;
+    std::vector<KeyMidiBytes> live, trigger;
     std::vector<NoteData> recorded;
     int playbackMode = 0;
     bool armed = false, recording = false, recordQueueFull = false;
@@ -125,14 +125,15 @@ TEST_F (RollComputerKeyboardTest, AKeySendsACentredBendThenItsNoteOnceAndItsRele
     ASSERT_TRUE (keyboard.playComputerKeyboardKey (typedKey ('Z')));
     ASSERT_TRUE (keyboard.playComputerKeyboardKey (typedKey ('Z'))); // auto-repeat
 
-    EXPECT_EQ (host.live, (std::vector<Bytes> { { 0xe1, 0x00, 0x40 }, { 0x91, 36, 100 } }));
+    EXPECT_EQ (host.live, (std::vector<KeyMidiBytes> { { 0xe1, 0x00, 0x40 }, { 0x91, 36, 100 } }));
     EXPECT_EQ (readout.computerKeyNotes, (std::set<int> { 36 }));
 
     // A key-up of another key while Z is still down releases nothing
     EXPECT_FALSE (keyboard.keyStateChanged (false, [] (int code) { return code == 'Z'; }));
     EXPECT_TRUE (keyboard.keyStateChanged (false, [] (int) { return false; }));
-    EXPECT_EQ (host.live,
-               (std::vector<Bytes> { { 0xe1, 0x00, 0x40 }, { 0x91, 36, 100 }, { 0x81, 36, 0 }, { 0xe1, 0x00, 0x40 } }));
+    EXPECT_EQ (
+        host.live,
+        (std::vector<KeyMidiBytes> { { 0xe1, 0x00, 0x40 }, { 0x91, 36, 100 }, { 0x81, 36, 0 }, { 0xe1, 0x00, 0x40 } }));
     EXPECT_TRUE (keyboard.heldKeyNotes.empty());
     EXPECT_TRUE (readout.computerKeyNotes.empty());
     EXPECT_TRUE (host.trigger.empty());
@@ -161,7 +162,7 @@ TEST_F (RollComputerKeyboardTest, OctaveKeysReleaseHeldNotesAndStopAtTheirLimits
     // "+" at octave 3 silences the held key first (no bend), then goes up
     EXPECT_TRUE (keyboard.playComputerKeyboardKey (juce::KeyPress ('+', juce::ModifierKeys(), '+')));
     EXPECT_EQ (keyboard.keyboardOctave, 4);
-    EXPECT_EQ (host.live, (std::vector<Bytes> { { 0x81, 36, 0 } }));
+    EXPECT_EQ (host.live, (std::vector<KeyMidiBytes> { { 0x81, 36, 0 } }));
     EXPECT_TRUE (keyboard.heldKeyNotes.empty());
 
     host.live.clear();
@@ -181,15 +182,16 @@ TEST_F (RollComputerKeyboardTest, AKeyStartedInTriggerModeReleasesToTheTriggerIn
 {
     host.playbackMode = 1;
     ASSERT_TRUE (keyboard.playComputerKeyboardKey (typedKey ('Z')));
-    EXPECT_EQ (host.trigger, (std::vector<Bytes> { { 0x91, 36, 100 } })); // no bend reaches the trigger input
+    EXPECT_EQ (host.trigger, (std::vector<KeyMidiBytes> { { 0x91, 36, 100 } })); // no bend reaches the trigger input
 
     host.playbackMode = 0;
     ASSERT_TRUE (keyboard.playComputerKeyboardKey (typedKey ('X')));
     ASSERT_TRUE (releaseAll());
 
-    EXPECT_EQ (host.trigger, (std::vector<Bytes> { { 0x91, 36, 100 }, { 0x81, 36, 0 } }));
-    EXPECT_EQ (host.live,
-               (std::vector<Bytes> { { 0xe2, 0x00, 0x40 }, { 0x92, 38, 100 }, { 0x82, 38, 0 }, { 0xe2, 0x00, 0x40 } }));
+    EXPECT_EQ (host.trigger, (std::vector<KeyMidiBytes> { { 0x91, 36, 100 }, { 0x81, 36, 0 } }));
+    EXPECT_EQ (
+        host.live,
+        (std::vector<KeyMidiBytes> { { 0xe2, 0x00, 0x40 }, { 0x92, 38, 100 }, { 0x82, 38, 0 }, { 0xe2, 0x00, 0x40 } }));
 }
 
 TEST_F (RollComputerKeyboardTest, TheScaleRemapMovesANoteIntoTheScaleOutsideTriggerMode)
@@ -298,8 +300,9 @@ TEST_F (RollComputerKeyboardTest, ReleasingAllNotesSilencesEachKeyAndRecordsNoth
     host.live.clear();
 
     keyboard.releaseComputerKeyboardNotes();
-    EXPECT_EQ (host.live,
-               (std::vector<Bytes> { { 0x82, 48, 0 }, { 0xe2, 0x00, 0x40 }, { 0x81, 36, 0 }, { 0xe1, 0x00, 0x40 } }));
+    EXPECT_EQ (
+        host.live,
+        (std::vector<KeyMidiBytes> { { 0x82, 48, 0 }, { 0xe2, 0x00, 0x40 }, { 0x81, 36, 0 }, { 0xe1, 0x00, 0x40 } }));
     EXPECT_TRUE (host.recorded.empty());
     EXPECT_TRUE (keyboard.heldKeyNotes.empty() && keyboard.heldKeyChannels.empty() && keyboard.triggerKeys.empty()
                  && keyboard.keyRecordStart.empty());
@@ -314,7 +317,7 @@ TEST_F (RollComputerKeyboardTest, SwitchingTheModeOffSilencesTheHeldKeys)
     EXPECT_TRUE (host.live.empty());
 
     keyboard.setKeyboardMidiOn (false);
-    EXPECT_EQ (host.live, (std::vector<Bytes> { { 0x81, 36, 0 }, { 0xe1, 0x00, 0x40 } }));
+    EXPECT_EQ (host.live, (std::vector<KeyMidiBytes> { { 0x81, 36, 0 }, { 0xe1, 0x00, 0x40 } }));
     EXPECT_TRUE (keyboard.heldKeyNotes.empty());
     EXPECT_FALSE (keyboard.playComputerKeyboardKey (typedKey ('Z')));
 }
