@@ -2,9 +2,12 @@
 
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
+#include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 
 using namespace velmora::ui;
@@ -71,9 +74,59 @@ void BM_RollArrowTransposesAThousandSelectedNotes (benchmark::State& state)
 
     state.SetItemsProcessed (state.iterations() * 2);
 }
+
+/** A processor link that takes every preview message and plays nothing. */
+struct ScrubBenchHost final : RollHost
+{
+    bool isTransportRunning() const override { return false; }
+    double getLastHostBeat() const override { return -1.0; }
+    int getHostTimeSignaturePacked() const override { return 0; }
+    bool pushPreviewMidi (std::uint8_t, std::uint8_t, std::uint8_t) override { return true; }
+    bool isSingleChannelOutput() const override { return false; }
+    int getMpeBendRange() const override { return 48; }
+    int getSingleChannelBendRange() const override { return 2; }
+    void setPlaybackMode (int) override {}
+    bool toggleTimeSignatureFollowsHost() override { return false; }
+};
+
+// One scrub step over 5,000 notes of which 12 sound where the pointer is, after all the others in the notes' order,
+// each bent along its note: the walk over the notes, the kept channels and the changed bends (goal: 50 us).
+void BM_RollScrubStepOverFiveThousandNotes (benchmark::State& state)
+{
+    NoteSequence store;
+
+    for (int i = 12; i < 5000; ++i)
+        NoteEdits::addNoteAt (store, 36 + i % 48, (i % 400) * 0.25, 0.25);
+
+    for (int i = 0; i < 12; ++i)
+    {
+        const int id = NoteEdits::addNoteAt (store, 48 + i * 2, 100.0, 8.0);
+        NoteEdits::insertPitchPoint (store, id, 0.0, 0.0);
+        NoteEdits::insertPitchPoint (store, id, 1.0, 1.0);
+    }
+
+    ScrubBenchHost host;
+    PianoRollEditor roll (store);
+    roll.setSize (1400, 850);
+    roll.setRollHost (&host);
+    roll.getDocument().syncNotesFromStore();
+    auto& previews = roll.getPointerRouter().getPreviews();
+    double beat = 102.0;
+
+    for (auto _ : state)
+    {
+        beat = beat < 106.0 ? beat + 0.01 : 102.0;
+        previews.scrubAuditionAt (beat);
+        benchmark::DoNotOptimize (previews.scrubNotes.size());
+    }
+
+    previews.stopScrubAudition();
+    roll.setRollHost (nullptr);
+}
 } // namespace
 
 BENCHMARK (BM_RollArrowTransposesAThousandSelectedNotes)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_RollRoutesAnUntakenKey)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RollRoutesDeselectAll)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RollRoutesSelectAll)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_RollScrubStepOverFiveThousandNotes)->Unit (benchmark::kMicrosecond);

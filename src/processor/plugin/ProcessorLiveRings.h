@@ -89,9 +89,10 @@ struct ProcessorLiveRings
         }
     }
 
-    /** Audio thread: hands a finished recorded note to the editor while note capture is delivered (false when
-        delivery is off or the ring is full). The block records plain notes (no curves or lists), so the copy
-        into the ring allocates nothing.
+    /** Hands a finished recorded note to the editor while note capture is delivered (false when delivery is off
+        or the ring is full; a full ring counts the note in droppedRecordedNotes). One producer: the roll's
+        computer-keyboard recording on the message thread. Plain notes (no curves or lists) copy into the ring
+        without allocating.
     */
     bool pushRecordedNote (const NoteData& note) noexcept
     {
@@ -99,7 +100,12 @@ struct ProcessorLiveRings
             return false;
 
         capturedNotes.fetch_add (1, std::memory_order_relaxed);
-        return recordedNotes.push (note);
+
+        if (recordedNotes.push (note))
+            return true;
+
+        droppedRecordedNotes.fetch_add (1, std::memory_order_relaxed);
+        return false;
     }
 
     /** Message thread: the oldest lane point the block recorded for an armed lane; false when none waits. */
@@ -108,9 +114,10 @@ struct ProcessorLiveRings
     SpscRing<TimedMidi, 256> timedRing; // one non-message thread at a time (the voice analysis)
     SpscRing<TimedMidi, 256> messageTimedRing; // the message thread
     SpscRing<LanePoint, 4096> lanePoints; // audio thread to the message thread
-    SpscRing<NoteData, 256> recordedNotes; // audio thread to the message thread
+    SpscRing<NoteData, 256> recordedNotes; // the roll's recording keys to the editor's drain
     std::atomic<bool> noteCaptureDelivery { true }; // the roll's capture switch
     std::atomic<std::uint32_t> capturedNotes { 0 };
+    std::atomic<std::uint32_t> droppedRecordedNotes { 0 }; // recorded notes lost to a full ring
     std::atomic<double> queueLatencyMs { 0.0 };
 };
 

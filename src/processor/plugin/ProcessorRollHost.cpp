@@ -55,6 +55,32 @@ bool ProcessorRollHost::pushPreviewMidi (std::uint8_t status, std::uint8_t data1
     return processor.getMidiIo().pushUiMidi (juce::MidiMessage (status, data1, data2));
 }
 
+bool ProcessorRollHost::pushUiTriggerMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
+{
+    // The record-key ring joins the block's input ahead of the trigger keys, as a MIDI input's notes do
+    return processor.getMidiIo().pushKeyMidi (juce::MidiMessage (status, data1, data2));
+}
+
+bool ProcessorRollHost::pushRecordedNote (const NoteData& note)
+{
+    return processor.getMidiIo().getLiveRings().pushRecordedNote (note);
+}
+
+std::uint32_t ProcessorRollHost::getDroppedRecordedNoteCount() const
+{
+    return processor.getMidiIo().getLiveRings().droppedRecordedNotes.load (std::memory_order_relaxed);
+}
+
+RollHost::InputScaleRemap ProcessorRollHost::getInputScaleRemap() const
+{
+    const auto& s = processor.getSettings();
+    InputScaleRemap remap;
+    remap.on = s.liveScaleLock.load (std::memory_order_relaxed) && s.scaleKeyChosen.load (std::memory_order_relaxed);
+    remap.scaleIndex = s.scaleMode.load (std::memory_order_relaxed);
+    remap.root = s.scaleRoot.load (std::memory_order_relaxed);
+    return remap;
+}
+
 void ProcessorRollHost::requestAllNotesOff() { processor.requestPanic(); }
 
 void ProcessorRollHost::clearPendingPreviewNotes() { processor.getPreviewControl().clearPendingPreviewNotes(); }
@@ -117,6 +143,7 @@ int ProcessorRollHost::getSoundingTriggerCueCount() const
 {
     return processor.getTriggers().getTriggerEngine().getHeldCount();
 }
+bool ProcessorRollHost::isRecording() const { return processor.getMidiCapture().getMidiRecorder().isRecording(); }
 
 int ProcessorRollHost::getPlaybackOffsetMs() const { return processor.getSettings().playOffsetMs.load(); }
 

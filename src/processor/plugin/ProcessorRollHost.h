@@ -34,6 +34,10 @@ public:
     int getEngineBlockSize() const override;
 
     bool pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
+    bool pushUiTriggerMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
+    bool pushRecordedNote (const NoteData& note) override;
+    std::uint32_t getDroppedRecordedNoteCount() const override;
+    InputScaleRemap getInputScaleRemap() const override;
     void requestAllNotesOff() override;
     void clearPendingPreviewNotes() override;
 
@@ -50,6 +54,7 @@ public:
     bool isRecordArmed() const override;
     bool hasPlacedTriggerCue() const override;
     int getSoundingTriggerCueCount() const override;
+    bool isRecording() const override;
     int getPlaybackOffsetMs() const override;
 
     std::bitset<128> getHeldInputNotes() const override;

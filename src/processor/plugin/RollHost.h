@@ -62,6 +62,38 @@ public:
     /** Queues one short message for the next block; false when it is dropped. */
     virtual bool pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) = 0;
 
+    /** Queues one short message for the processor's trigger input (what TRIGGER mode plays from, as if it came
+        from a MIDI input); false when it is dropped (the 32-slot queue is full).
+    */
+    virtual bool pushUiTriggerMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
+    {
+        juce::ignoreUnused (status, data1, data2);
+        return false;
+    }
+
+    /** Hands a note the roll recorded (its computer keyboard) to the processor's recorded notes, counted as a
+        recorded note; false when the 256-slot queue is full (the processor counts the drop) or nothing takes it.
+    */
+    virtual bool pushRecordedNote (const NoteData& note)
+    {
+        juce::ignoreUnused (note);
+        return false;
+    }
+
+    /** How many recorded notes the processor dropped because its queue was full (counts up, never reset). */
+    virtual std::uint32_t getDroppedRecordedNoteCount() const { return 0; }
+
+    /** The processor's remap of its input to a scale: whether it is on, the scale's index into the 12-entry
+        scale table and the key root.
+    */
+    struct InputScaleRemap
+    {
+        bool on = false;
+        int scaleIndex = 0;
+        int root = 0;
+    };
+    virtual InputScaleRemap getInputScaleRemap() const { return {}; }
+
     /** Asks the next block to silence everything (all notes off on every channel). */
     virtual void requestAllNotesOff() {}
     /** Drops the preview notes still queued for the audio side (the roll closes). */
@@ -109,6 +141,8 @@ public:
     virtual bool hasPlacedTriggerCue() const { return false; }
     /** How many trigger cues sound now (their keys held). */
     virtual int getSoundingTriggerCueCount() const { return 0; }
+    /** The processor records now (armed and its playback runs). */
+    virtual bool isRecording() const { return false; }
 
     /** The processor's playback offset in milliseconds ("playOffsetMs", -250..250; 0: none), which the roll's
         offset badge shows.

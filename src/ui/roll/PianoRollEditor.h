@@ -241,6 +241,10 @@ public:
     RollKeys& getKeys() noexcept;
     RollHistory& getHistory() noexcept;
     RollHoldErase& getHoldErase() noexcept;
+    /** Computer-keyboard MIDI: the letter keys as a small piano keyboard while it is on. */
+    RollComputerKeyboard& getComputerKeyboard() noexcept;
+    /** The held fragment and its audition. */
+    RollHeldFragment& getHeldFragment() noexcept;
     RollHoldEraseControl& getHoldEraseControl() noexcept;
     RollNoteSolo& getNoteSolo() noexcept;
     RollPitchPointDeletion& getPitchPointDeletion() noexcept;

@@ -5,6 +5,8 @@
 #include "ui/roll/RollCanvasStateParts.h"
 
 #include "processor/plugin/RollHost.h"
+#include "ui/roll/RollComputerKeyboard.h"
+#include "ui/roll/RollHeldFragment.h"
 
 #include "ui/UiNamespace.h"
 
@@ -105,6 +107,8 @@ RollKeys& PianoRollEditor::getKeys() noexcept { return pressParts->keys; }
 RollHistory& PianoRollEditor::getHistory() noexcept { return *pressParts->history; }
 RollSpaceTransport& PianoRollEditor::getSpaceTransport() noexcept { return *pressParts->spaceTransport; }
 RollHoldErase& PianoRollEditor::getHoldErase() noexcept { return pressParts->holdErase; }
+RollComputerKeyboard& PianoRollEditor::getComputerKeyboard() noexcept { return *stateParts->computerKeyboard; }
+RollHeldFragment& PianoRollEditor::getHeldFragment() noexcept { return *stateParts->heldFragment; }
 RollHoldEraseControl& PianoRollEditor::getHoldEraseControl() noexcept { return *pressParts->holdEraseControl; }
 RollNoteSolo& PianoRollEditor::getNoteSolo() noexcept { return *commandParts->noteSolo; }
 RollPitchPointDeletion& PianoRollEditor::getPitchPointDeletion() noexcept { return *pressParts->pitchPointDeletion; }

@@ -33,6 +33,7 @@
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningCommands.h"
+#include "ui/roll/RollTuningSnap.h"
 
 #include "ui/UiNamespace.h"
 
@@ -234,6 +235,15 @@ public:
     void snapNoteAndNeighboursToTuning (int noteId) override
     {
         roll.getTuningCommands().snapNoteAndNeighboursToTuning (noteId);
+    }
+    int keyboardTuningBend (int midiNote) override
+    {
+        // The live position while the processor plays, else where the stopped cursor stands
+        const auto& playback = roll.getPlayback();
+        const double live = playback.getPlayheadBeat();
+        const double beat = playback.isRunning() && live >= 0.0 ? live : playback.getCursor();
+        return roll.getTuningSnap().keyboardTuningBend (midiNote, beat, roll.getDocument().notes,
+                                                        roll.getContext().getBendUnitsPerSemitone());
     }
     void applyDefaultExpression (int noteId) override { roll.applyDefaultExpression (noteId); }
     void applyActiveDesignToNote (int noteId) override { roll.applyActiveDesignToNote (noteId); }

@@ -70,7 +70,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     {
         const auto area = stateParts->viewport.getNoteArea();
         const float scrubX = juce::jlimit (area.getX(), std::max (area.getX(), area.getRight()), x);
-        stateParts->previews.scrubToBeat (std::max (0.0, stateParts->viewport.xToBeat (scrubX)));
+        stateParts->previews.scrubAuditionAt (std::max (0.0, stateParts->viewport.xToBeat (scrubX)));
         repaint();
         return;
     }

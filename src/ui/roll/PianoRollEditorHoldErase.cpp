@@ -2,6 +2,7 @@
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollOpenPanels.h"
@@ -22,7 +23,8 @@ bool PianoRollEditor::keyStateChanged (bool isKeyDown)
     if (! isKeyDown)
         pressParts->holdEraseControl->keyReleased();
 
-    return false;
+    // Computer-keyboard notes end when their keys are found up (the same physical-key query as hold to erase)
+    return stateParts->computerKeyboard->keyStateChanged (isKeyDown, pressParts->holdErase.keyIsDown);
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollExportPanel.h"
@@ -107,9 +108,13 @@ public:
     {
         auto& previews = roll.getPointerRouter().getPreviews();
         previews.auditionNote = -1;
-        previews.scrubVoices.clear();
-        previews.scrubBeat = -1.0;
+        previews.scrubNotes.clear();
+        previews.lastScrubBeat = -1.0;
         previews.chordPreviewVoices.clear();
+        previews.arrowAuditionNotes.clear();
+        previews.stampHoverNotes.clear();
+        previews.stampHoverFingerprint = 0;
+        roll.getComputerKeyboard().forgetHeldKeys();
     }
     void keysShowQuantizeDialog() override { roll.getToolLaunchers().showQuantizeDialog(); }
     void keysQuickQuantize() override { roll.getToolLaunchers().quickQuantize(); }
@@ -126,6 +131,10 @@ public:
     }
     void keysShowJoinSettings() override { roll.getToolLaunchers().showJoinSettingsDialog(); }
     void keysToggleRunner() override { roll.getRunner().toggleRunner(); }
+    bool keysPlayComputerKeyboard (const juce::KeyPress& key) override
+    {
+        return roll.getComputerKeyboard().routeKey (key);
+    }
     bool keysForwardToEditor (const juce::KeyPress& key) override { return roll.getHost().forwardKeyToEditor (key); }
     bool keysRunExtensionShortcut (const juce::KeyPress& key) override
     {

@@ -72,7 +72,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     {
         gesture.scrub().active = true;
         gesture.scrub().startX = x;
-        stateParts->previews.scrubToBeat (std::max (0.0, stateParts->viewport.xToBeat (x)));
+        stateParts->previews.scrubAuditionAt (std::max (0.0, stateParts->viewport.xToBeat (x)));
         setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
         repaint();
         return;

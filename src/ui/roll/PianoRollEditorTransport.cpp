@@ -5,8 +5,10 @@
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHoldEraseControl.h"
+#include "ui/roll/RollSpaceTransport.h"
 #include "ui/roll/RollTriggerCard.h"
 
 #include "ui/UiNamespace.h"
@@ -23,6 +25,10 @@ void PianoRollEditor::focusLost (FocusChangeType)
     if (pressParts->holdErase.isActive())
         getHoldEraseControl().stop();
 
+    // Held computer keys would never see their release once the focus is elsewhere
+    if (! stayedInPlugin)
+        stateParts->computerKeyboard->releaseComputerKeyboardNotes();
+
     if (stayedInPlugin || stateParts->rollHost == nullptr || stateParts->rollHost->isTransportRunning())
         return;
 
@@ -37,7 +43,12 @@ void PianoRollEditor::focusLost (FocusChangeType)
 void PianoRollEditor::visibilityChanged()
 {
     if (! isVisible())
+    {
         clearTransientMarks();
+        // Nothing the roll sounds outlives its showing: the chord tool's preview, then every other preview
+        getSpaceTransport().cancelChordPreview();
+        stateParts->previews.stopAllPreviews (true);
+    }
 }
 
 } // namespace velmora::ui

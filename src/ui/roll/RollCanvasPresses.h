@@ -107,6 +107,8 @@ public:
     virtual void noteEdited (int) {}
     virtual void snapPitchPointAtT (int, double) {}
     virtual void snapNoteAndNeighboursToTuning (int) {}
+    /** The bend that sounds a key of the key strip at its tuned pitch (RollTuningSnap::keyboardTuningBend). */
+    virtual int keyboardTuningBend (int) { return 8192; }
     virtual void applyDefaultExpression (int) {}
     virtual void applyActiveDesignToNote (int) {}
     virtual void applyRowColourToNote (int, int) {}

@@ -68,7 +68,9 @@ void RollCanvasPresses::pressKeyStrip (const juce::MouseEvent& e, float x, float
     if (previews.auditionNote >= 0 && previews.auditionNote != key)
         previews.sendPreviewMidi (0x8f, (std::uint8_t) previews.auditionNote, 0);
 
-    previews.sendPreviewMidi (0xef, 0x00, 0x40);
+    // The key sounds at its tuned pitch: its bend goes out on channel 16 before the note-on
+    const int bend = std::clamp (canvas.keyboardTuningBend (key), 0, 16383);
+    previews.sendPreviewMidi (0xef, (std::uint8_t) (bend & 0x7f), (std::uint8_t) ((bend >> 7) & 0x7f));
 
     if (previews.previewAllowedFor (4))
     {

@@ -2,6 +2,8 @@
 
 #include "ui/roll/PianoRollEditorFoldReleaseWatcher.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollComputerKeyboard.h"
+#include "ui/roll/RollHeldFragment.h"
 #include "ui/roll/RollLiveVoice.h"
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollSongLength.h"
@@ -18,7 +20,10 @@ RollCanvasStateParts::RollCanvasStateParts (PianoRollEditor& canvas, NoteSequenc
     : partContext { document, viewport, selection, snapping, toolState, canvas, rollHost, playback, menuState, keyScale }
     , document (store)
     , toast { canvas }
+    , computerKeyboard (std::make_unique<RollComputerKeyboard> (partContext, chordReadout))
+    , heldFragment (std::make_unique<RollHeldFragment> (partContext, canvas))
 {
+    previews.computerKeyboard = computerKeyboard.get();
 }
 
 RollCanvasStateParts::~RollCanvasStateParts() = default;

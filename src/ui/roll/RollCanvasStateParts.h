@@ -111,6 +111,11 @@ struct RollCanvasStateParts
     /** The header's bands and the navigation bar's flags. */
     RollHeaderBands headerBands;
 
+    /** Computer-keyboard MIDI (its held notes fill the chord readout; the previews release it). */
+    std::unique_ptr<RollComputerKeyboard> computerKeyboard;
+    /** The held fragment under the mouse and its audition through the owner. */
+    std::unique_ptr<RollHeldFragment> heldFragment;
+
     // Fold to Scale: the fold check repeated on every button release over the canvas and its children
     std::unique_ptr<PianoRollEditor::FoldReleaseWatcher> foldReleaseWatcher;
 

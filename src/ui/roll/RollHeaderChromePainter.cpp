@@ -227,7 +227,7 @@ void RollHeaderChromePainter::fillPianoKeysInput (RollPianoKeys::Input& in) cons
 
     in.scrubNotes.clear();
 
-    for (const auto& voice : canvas.headerPreviews().scrubVoices)
+    for (const auto& voice : canvas.headerPreviews().scrubNotes)
         in.scrubNotes.push_back (voice.note);
 
     in.chordNotes.clear();

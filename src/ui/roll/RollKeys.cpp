@@ -132,6 +132,9 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
     if (stampWithProcessor && onStampAuditionKey && onStampAuditionKey (key))
         return true;
 
+    if (canvas.keysPlayComputerKeyboard (key))
+        return true;
+
     // Hold to erase runs from the key's press until it is found up; with Alt the key goes on down the list.
     if ((held & altBit) == 0 && getKeyBindingMap().matches (KeyMap::holdErase, key))
     {

@@ -81,6 +81,13 @@ public:
     /** Ctrl+Shift+R: the runner on the focused note, on or off. */
     virtual void keysToggleRunner() = 0;
 
+    /** Computer-keyboard MIDI's step: true when it played the key or took it (RollComputerKeyboard::routeKey). */
+    virtual bool keysPlayComputerKeyboard (const juce::KeyPress& key)
+    {
+        juce::ignoreUnused (key);
+        return false;
+    }
+
     /** Offers a key the roll does not use to the window around it; true when the window used it. */
     virtual bool keysForwardToEditor (const juce::KeyPress& key)
     {

@@ -2,12 +2,16 @@
 
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/RollHost.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "ui/UiNamespace.h"
@@ -200,52 +204,248 @@ void RollPreviews::releaseHeldNotes (bool& sentSomething)
     chordPreviewVoices.clear();
 }
 
-void RollPreviews::silenceLiveNotes()
+//==============================================================================
+void RollPreviews::silenceVoice (int pitch, int channel)
 {
-    if (auditionNote >= 0)
-    {
-        stopAuditionNote();
-        sendPreviewMidi ((std::uint8_t) (0xe0 | (previewChannel - 1)), 0x00, 0x40);
-    }
+    const auto nibble = (std::uint8_t) std::clamp (channel - 1, 0, 15);
+    sendPreviewMidi ((std::uint8_t) (0x80 | nibble), (std::uint8_t) (pitch & 0x7f), 0);
+    sendPreviewMidi ((std::uint8_t) (0xe0 | nibble), 0x00, 0x40);
+}
 
+void RollPreviews::soundVoice (int pitch, int channel, int bend, int velocity)
+{
+    const auto nibble = (std::uint8_t) std::clamp (channel - 1, 0, 15);
+    const int w = std::clamp (bend, 0, 16383);
+    sendPreviewMidi ((std::uint8_t) (0xe0 | nibble), (std::uint8_t) (w & 0x7f), (std::uint8_t) ((w >> 7) & 0x7f));
+    ctx.services.sendLiveExpressionState (channel);
+    sendPreviewMidi ((std::uint8_t) (0x90 | nibble), (std::uint8_t) (pitch & 0x7f), (std::uint8_t) velocity);
+}
+
+void RollPreviews::stopAllPreviews (bool releaseKeyboardNotes)
+{
+    // The chord tool's running preview ends through its own hook before this (RollSpaceTransport's
+    // cancelChordPreview); the Stamp tool's sustained audition waits for the chord tool's chord build.
     bool sent = false;
     releaseHeldNotes (sent);
+
+    ++arrowAuditionGeneration;
+    releaseArrowAudition();
     stopScrubAudition();
+
+    if (auditionNote >= 0)
+        silenceVoice (auditionNote, previewChannel);
+
+    auditionNote = -1;
+
+    if (releaseKeyboardNotes && computerKeyboard != nullptr)
+        computerKeyboard->releaseComputerKeyboardNotes();
+}
+
+//==============================================================================
+int RollPreviews::arrowAuditionOffDelayMs (double lengthBeats, double tempo) noexcept
+{
+    const double bpm = std::isfinite (tempo) && tempo > 0.0 ? tempo : 120.0;
+    const double ms = std::round (lengthBeats * 60000.0 / bpm);
+    return std::isfinite (ms) ? (int) std::clamp (ms, 40.0, 250.0) : 250;
+}
+
+void RollPreviews::releaseArrowAudition()
+{
+    for (const auto& voice : arrowAuditionNotes)
+        silenceVoice (voice.pitch, voice.channel);
+
+    arrowAuditionNotes.clear();
+}
+
+void RollPreviews::auditionTransposedSelection()
+{
+    if (ctx.rollHost == nullptr)
+        return;
+
+    releaseArrowAudition();
+
+    // The chord tool's chord build and audition of its anchor note come first here once the chord tool has them.
+
+    if (! previewAllowedFor (3))
+        return;
+
+    const auto& notes = ctx.document.notes;
+    double earliest = 0.0;
+    bool any = false;
+
+    for (const auto& note : notes)
+    {
+        if (! ctx.selection.isNoteSelected (note.id))
+            continue;
+
+        earliest = any ? std::min (earliest, note.start) : note.start;
+        any = true;
+    }
+
+    if (! any)
+        return;
+
+    const double t0 = earliest + 1.0e-6;
+    const double tempo = tempoFollowedBy (ctx.rollHost);
+    const int generation = arrowAuditionGeneration + 1;
+    int channel = firstChordChannel;
+
+    for (const auto& note : notes)
+    {
+        if (channel >= firstChordChannel + maxChordVoices)
+            break;
+
+        if (! ctx.selection.isNoteSelected (note.id) || ! (note.start <= t0 && t0 < note.start + note.length))
+            continue;
+
+        const int pitch = std::clamp (note.pitch, 0, 127);
+        soundVoice (pitch, channel, 8192, previewVelocity (note.velocity));
+        arrowAuditionNotes.push_back ({ pitch, channel });
+
+        const std::weak_ptr<RollPreviews*> alive = aliveToken;
+        callAfterDelay (arrowAuditionOffDelayMs (note.length, tempo),
+                        [alive, generation, pitch, channel]
+                        {
+                            const auto owner = alive.lock();
+
+                            if (owner == nullptr || (*owner)->arrowAuditionGeneration != generation)
+                                return;
+
+                            auto& voices = (*owner)->arrowAuditionNotes;
+                            const auto found = std::find_if (voices.begin(), voices.end(),
+                                                             [pitch, channel] (const PreviewVoice& v)
+                                                             { return v.pitch == pitch && v.channel == channel; });
+
+                            if (found == voices.end())
+                                return;
+
+                            voices.erase (found);
+                            (*owner)->silenceVoice (pitch, channel);
+                        });
+        ++channel;
+    }
+
+    if (channel > firstChordChannel)
+        arrowAuditionGeneration = generation;
+}
+
+//==============================================================================
+void RollPreviews::auditionStampAtPointer()
+{
+    // The chord under the pointer comes from the chord tool's chord build, which waits for the chord tool: until
+    // then no chord can be built and the hover preview stays silent.
+    releaseStampHoverAudition();
+}
+
+void RollPreviews::releaseStampHoverAudition()
+{
+    for (const auto& voice : stampHoverNotes)
+        silenceVoice (voice.pitch, voice.channel);
+
+    stampHoverNotes.clear();
+    stampHoverFingerprint = 0;
 }
 
 //==============================================================================
 void RollPreviews::stopScrubAudition()
 {
-    for (const auto& voice : scrubVoices)
-        sendPreviewMidi ((std::uint8_t) (0x80 | (voice.channel - 1)), (std::uint8_t) voice.note, 0);
+    releaseStampHoverAudition();
+    lastScrubBeat = -1.0;
 
-    if (! scrubVoices.empty())
-        sendPreviewMidi ((std::uint8_t) (0xe0 | (previewChannel - 1)), 0x00, 0x40);
+    for (const auto& voice : scrubNotes)
+        silenceVoice (voice.note, voice.channel);
 
-    scrubVoices.clear();
-    scrubBeat = -1.0;
+    scrubNotes.clear();
 }
 
-void RollPreviews::scrubToBeat (double beat)
+void RollPreviews::scrubAuditionAt (double beat)
 {
     if (ctx.rollHost == nullptr)
         return;
 
-    stopScrubAudition();
-    scrubBeat = beat;
+    if (! arrowAuditionNotes.empty())
+        releaseArrowAudition();
+
+    constexpr size_t maxScrubNotes = 12;
+    constexpr int firstScrubChannel = 2, lastScrubChannel = 15;
+    const RollPitchSnapping pitchSnapping (ctx);
+
+    // Channels the kept entries and the Stamp hover preview hold, bit c for channel c
+    std::uint32_t used = 0;
+
+    for (const auto& voice : stampHoverNotes)
+        used |= 1u << std::clamp (voice.channel, 0, 16);
+
+    std::array<ScrubVoice, maxScrubNotes> taken {};
+    std::array<bool, maxScrubNotes> kept {};
+    size_t count = 0;
 
     for (const auto& note : ctx.document.notes)
     {
-        if (scrubVoices.size() >= (size_t) maxChordVoices)
+        if (count >= maxScrubNotes)
             break;
 
         if (note.ghosted || ! (note.start <= beat && beat < note.start + note.length))
             continue;
 
-        sendPreviewMidi ((std::uint8_t) (0x90 | (previewChannel - 1)), (std::uint8_t) (note.pitch & 0x7f),
-                         (std::uint8_t) previewVelocity (note.velocity));
-        scrubVoices.push_back ({ note.id, previewChannel, note.pitch & 0x7f });
+        const int bend = pitchSnapping.pitchBendValueAt (note, (beat - note.start) / std::max (note.length, 1.0e-9));
+        auto& entry = taken[count];
+        entry = { note.id, 0, std::clamp (note.pitch, 0, 127), bend };
+        kept[count] = false;
+
+        for (auto& old : scrubNotes)
+        {
+            if (old.noteId != note.id || old.note != entry.note || old.channel <= 0)
+                continue;
+
+            entry.channel = old.channel;
+            kept[count] = true;
+            used |= 1u << std::clamp (old.channel, 0, 16);
+
+            if (old.bend != bend)
+            {
+                const auto nibble = (std::uint8_t) std::clamp (old.channel - 1, 0, 15);
+                sendPreviewMidi ((std::uint8_t) (0xe0 | nibble), (std::uint8_t) (bend & 0x7f),
+                                 (std::uint8_t) ((bend >> 7) & 0x7f));
+            }
+
+            old.channel = -old.channel; // taken over: not silenced below
+            break;
+        }
+
+        ++count;
     }
+
+    // Old entries not kept are silenced
+    for (const auto& old : scrubNotes)
+        if (old.channel > 0)
+            silenceVoice (old.note, old.channel);
+
+    scrubNotes.clear();
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        auto entry = taken[i];
+
+        if (! kept[i])
+        {
+            int channel = firstScrubChannel;
+
+            while (channel <= lastScrubChannel && (used & (1u << channel)) != 0)
+                ++channel;
+
+            if (channel > lastScrubChannel)
+                continue;
+
+            used |= 1u << channel;
+            entry.channel = channel;
+            soundVoice (entry.note, channel, entry.bend, 90);
+        }
+
+        scrubNotes.push_back (entry);
+    }
+
+    lastScrubBeat = beat;
 }
 
 } // namespace velmora::ui

@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,8 @@
 
 namespace velmora::ui
 {
+
+class RollComputerKeyboard;
 
 /**
     The roll's previews: the channel-16 preview voice, the chord preview of the selection and the scrub
@@ -54,11 +58,12 @@ public:
     /** Hands one short message to the processor's UI MIDI ring; false without a processor or when full. */
     bool sendPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
 
-    /** The scrub audition (Alt + right drag): silences the notes it holds, then sounds the visible notes
-        at the beat (at most 8, on the preview channel). Nothing without a processor.
+    /** The scrub audition (Alt + right drag): sounds up to 12 notes sounding at the beat, each on its own channel
+        (2..15) with its bend there; a note already sounding keeps its channel and only a changed bend is sent, and
+        notes that ended are silenced. Nothing without a processor.
     */
-    void scrubToBeat (double beat);
-    /** Silences every note the scrub audition holds; the scrub beat becomes -1. */
+    void scrubAuditionAt (double beat);
+    /** Silences the Stamp hover preview and every note the scrub audition holds; the scrub beat becomes -1. */
     void stopScrubAudition();
 
     /** One note the scrub audition sounds. */
@@ -67,14 +72,52 @@ public:
         int noteId = -1;
         int channel = 16; ///< MIDI channel 1..16
         int note = 0; ///< MIDI note 0..127
+        int bend = 8192; ///< the 14-bit bend last sent on the channel
     };
-    std::vector<ScrubVoice> scrubVoices; ///< the notes the scrub audition holds
-    double scrubBeat = -1.0; ///< the beat the scrub audition sounds, -1 while it sounds nothing
+    std::vector<ScrubVoice> scrubNotes; ///< the notes the scrub audition holds
+    double lastScrubBeat = -1.0; ///< the beat of the last scrub, -1 while it sounds nothing
 
-    /** Silences everything the roll sounds live (the preview voice, the chord preview, the scrub audition): a
-        note-off for each held note and a centred bend on its channel, through the UI MIDI ring.
+    //==============================================================================
+    /** One note a preview sounds on a channel of its own. */
+    struct PreviewVoice
+    {
+        int pitch = 0;
+        int channel = 2;
+    };
+
+    /** After an arrow-key transposition: sounds the selected notes that sound at the earliest selected start (at
+        most 8, channels 2..9), each silenced after its length (40..250 ms at the tempo) unless a newer preview
+        came first. Nothing without a processor or with "previewOnArrows" off.
     */
-    void silenceLiveNotes();
+    void auditionTransposedSelection();
+    /** Silences the arrow-key preview's notes. */
+    void releaseArrowAudition();
+    std::vector<PreviewVoice> arrowAuditionNotes; ///< the arrow-key preview's notes still sounding
+    int arrowAuditionGeneration = 0; ///< moved on by each arrow-key preview; older delayed note-offs do nothing
+
+    /** While the Stamp tool hovers: sounds the chord it would place, from channel 15 down (skipping the scrub's
+        channels), only when the chord changed.
+    */
+    void auditionStampAtPointer();
+    /** Silences the Stamp hover preview; its fingerprint becomes 0. */
+    void releaseStampHoverAudition();
+    std::vector<PreviewVoice> stampHoverNotes; ///< the Stamp hover preview's notes
+    std::uint64_t stampHoverFingerprint = 0; ///< fingerprint of the chord sounding (0 none)
+
+    /** Silences everything the roll sounds: the chord preview, the preview voice, the arrow-key preview (its
+        delayed note-offs made void), the scrub and the Stamp hover previews, and with releaseKeyboardNotes the
+        computer keyboard's held keys.
+    */
+    void stopAllPreviews (bool releaseKeyboardNotes);
+    /** The computer keyboard stopAllPreviews releases (the canvas sets it; null: none). */
+    RollComputerKeyboard* computerKeyboard = nullptr;
+
+    /** The delay of an arrow-key preview note's note-off: its length in ms at the tempo, 40..250. */
+    static int arrowAuditionOffDelayMs (double lengthBeats, double tempo) noexcept;
+
+    /** Starts a one-shot delay (the framework's timer; tests replace it to run the calls themselves). */
+    std::function<void (int delayMs, std::function<void()> call)> callAfterDelay =
+        [] (int delayMs, std::function<void()> call) { juce::Timer::callAfterDelay (delayMs, std::move (call)); };
 
     struct ChordPreviewVoice
     {
@@ -86,6 +129,13 @@ public:
 
 private:
     const RollContext ctx;
+
+    /** Note-off then centred bend on the channel. */
+    void silenceVoice (int pitch, int channel);
+    /** The channel's bend, its expression and a note-on. */
+    void soundVoice (int pitch, int channel, int bend, int velocity);
+    /** The delayed note-offs of the arrow-key preview hold this: gone with the previews, they do nothing. */
+    std::shared_ptr<RollPreviews*> aliveToken { std::make_shared<RollPreviews*> (this) };
 
     /** Pitch-wheel units per semitone of the chord preview's channels (the output's bend range). */
     double chordBendUnitsPerSemitone() const;

@@ -323,9 +323,9 @@ const std::vector<juce::Image>& RollRunner::getTintedFrames (juce::Colour tint)
 //==============================================================================
 void RollRunner::drawScrubTrace (juce::Graphics& g, bool keysPass)
 {
-    const double beat = previews.scrubBeat;
+    const double beat = previews.lastScrubBeat;
 
-    if (beat < 0.0 || previews.scrubVoices.empty())
+    if (beat < 0.0 || previews.scrubNotes.empty())
         return;
 
     const auto& view = ctx.viewport;
@@ -353,7 +353,7 @@ void RollRunner::drawScrubTrace (juce::Graphics& g, bool keysPass)
 
     juce::Path curve;
 
-    for (const auto& voice : previews.scrubVoices)
+    for (const auto& voice : previews.scrubNotes)
     {
         const auto* note = ctx.document.findWorkingNote (voice.noteId);
 

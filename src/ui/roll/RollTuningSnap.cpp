@@ -8,6 +8,7 @@
 #include "model/tuning/TuningNoteSpans.h"
 #include "ui/roll/RollKeyScale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -189,6 +190,80 @@ int RollTuningSnap::rootDegreeAt (const std::vector<NoteData>& notes, double bea
         return tuningsnap::bassPitchClassAt (notes, beat, excludeId, referenceOffset(), atEnd);
 
     return tuningsnap::bassDegreeAt (notes, beat, g, excludeId, referenceOffset(), loadedTuning, atEnd);
+}
+
+int RollTuningSnap::edoBassStepAt (const std::vector<NoteData>& notes, double beat) const
+{
+    if (! tuningsnap::otherNoteSoundsAt (notes, beat, -1, false))
+        return -1;
+
+    return tuningsnap::bassDegreeAt (notes, beat, grid(), -1, referenceOffset(), loadedTuning, false);
+}
+
+int RollTuningSnap::keyboardTuningBend (int midiNote, double beat, const std::vector<NoteData>& notes,
+                                        double unitsPerSemitone)
+{
+    constexpr int centre = 8192;
+
+    if (! tuningSnapOn || ! ensureLoaded())
+        return centre;
+
+    const auto g = grid();
+    const auto toBend = [unitsPerSemitone] (double semitones)
+    {
+        const double v = std::round (semitones * unitsPerSemitone) + (double) centre;
+        return std::isfinite (v) ? (int) std::clamp (v, 0.0, 16383.0) : centre;
+    };
+    const auto wrapInto = [] (int value, int n) { return ((value % n) + n) % n; };
+
+    if (! g.isEdo())
+    {
+        const int pc = wrapInto (midiNote, 12);
+        int root = pc;
+
+        if (loadedTuning.rootDependent)
+        {
+            if (tuningRootMode == rootFromKey && keys.getRoot() >= 0)
+                root = wrapInto (keys.getRoot(), 12);
+            else if (std::any_of (notes.begin(), notes.end(),
+                                  [beat] (const NoteData& n) { return n.start <= beat && beat < n.start + n.length; }))
+                root = tuningsnap::bassPitchClassAt (notes, beat, -1, referenceOffset(), false);
+        }
+
+        double semitones = Tuning::centsOffset (loadedTuning, midiNote, root, referencePitchHz) / 100.0;
+
+        if (loadedTuning.rootDependent && pc == root)
+            semitones = referenceOffset();
+
+        return toBend (semitones);
+    }
+
+    const int n = g.n();
+
+    if (! tuningMatchesEdo (loadedTuning, n))
+        return centre;
+
+    const auto table = Tuning::degreeTable (loadedTuning, n);
+
+    if ((int) table.size() != n)
+        return centre;
+
+    const double step = 12.0 / n;
+    const double reference = keys.getEdoReferencePitch();
+    const int h = (int) std::lround ((midiNote - reference) / step);
+    int m = edoBassStepAt (notes, beat);
+
+    if (m < 0)
+        m = wrapInto (h, n);
+
+    const int rootKey = tuningRootPitchClass();
+    const int u = rootKey < 0 ? (loadedTuning.rootDependent ? wrapInto (m, n) : 0)
+                              : (int) std::lround ((rootKey - reference) / step);
+    const int d = h - u;
+    const int v = (int) std::floor ((double) d / n);
+    const double w = table[(size_t) (d - n * v)];
+    const double target = reference + step * u + 12.0 * v + w / 100.0 + referenceOffset();
+    return toBend (target - midiNote);
 }
 
 tuningsnap::Setup RollTuningSnap::setup() const { return { loadedTuning, referencePitchHz, grid() }; }

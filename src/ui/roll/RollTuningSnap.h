@@ -118,6 +118,17 @@ public:
     /** The reference offset of the loaded tuning, in semitones. */
     double referenceOffset() const noexcept;
 
+    /** The 14-bit pitch bend (0..16383, 8192 centre) that makes a played MIDI key sound at its tuned pitch at the
+        beat (the root read from the notes there), unitsPerSemitone being the output's bend scale: 8192 while Tuning
+        Snap is off, no tuning loads, or the tuning does not fit the equal-division grid. Loads the tuning on demand.
+    */
+    int keyboardTuningBend (int midiNote, double beat, const std::vector<NoteData>& notes, double unitsPerSemitone);
+
+    /** The root step (0..n-1) on the equal-division grid at the beat: the grid degree of the lowest note sounding
+        there, or -1 when none sounds.
+    */
+    int edoBassStepAt (const std::vector<NoteData>& notes, double beat) const;
+
     //==============================================================================
     // Snapping (each does nothing while off, unloaded or on a grid the tuning does not fit)
     bool snapNoteToTuning (NoteSequence& store, int noteId, const std::vector<NoteData>& context, int rootOverride,

@@ -1,6 +1,7 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
+#include "model/tuning/TuningLibrary.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "support/PianoRollTestSupport.h"
@@ -22,6 +23,7 @@
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTriggerCard.h"
+#include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
 
 #include <gtest/gtest.h>
@@ -282,6 +284,36 @@ TEST_F (PianoRollPressFixture, PlacingAuditionsTheNoteOnChannelSixteen)
     roll.getPointerRouter().getPreviews().stopAuditionNote();
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 65, 0 } }));
     EXPECT_EQ (roll.getPointerRouter().getPreviews().auditionNote, -1);
+}
+
+TEST_F (PianoRollPressFixture, APianoKeySoundsAtItsTunedPitchWhileTuningSnapIsOn)
+{
+    // A 12-step tuning that raises E by 14 cents, not root dependent
+    TuningPreset raisedE;
+    raisedE.name = "Raised E";
+    raisedE.category = "Custom";
+    raisedE.rootDependent = false;
+    raisedE.builtIn = false;
+    raisedE.centOffsets.assign (12, 0.0);
+    raisedE.centOffsets[4] = 14.0;
+    const auto tunings = temp.folder.getChildFile ("tunings");
+    ASSERT_TRUE (tunings.createDirectory().wasOk());
+    ASSERT_TRUE (saveUserTuning (raisedE, tunings).wasOk());
+
+    auto& snap = roll.getTuningSnap();
+    snap.setUserTuningsFolder (tunings);
+    snap.setActiveTuningIndex (numBuiltInTunings);
+    snap.setOn (true);
+    snap.loadActiveTuning();
+    ASSERT_TRUE (snap.isTuningLoaded());
+
+    // The bend goes out on channel 16 before the note-on: 8192 + round (0.14 x 8192 / 48) = 8216 for E, none for C
+    press ({ 20.0f, at (0.0, 64).y });
+    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0xef, 8216 & 0x7f, 8216 >> 7 }, { 0x9f, 64, 100 } }));
+    press ({ 20.0f, at (0.0, 60).y });
+    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 64, 0 }, { 0xef, 0x00, 0x40 }, { 0x9f, 60, 100 } }));
+
+    snap.setOn (false);
 }
 
 TEST_F (PianoRollPressFixture, DrawPreviewsWaitForTheTransportButPianoKeysDoNot)
@@ -576,17 +608,18 @@ TEST_F (PianoRollPressFixture, AltRightPressScrubsTheNotesUnderThePointer)
 
     press (at (1.5, 70), juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier);
     EXPECT_TRUE (roll.getPointerRouter().pointerState().scrub().active);
-    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x9f, 60, 80 }, { 0x9f, 64, 80 } }));
+    // Each note on a channel of its own, with its bend before its note-on
+    EXPECT_EQ (drainRing(),
+               (std::vector<Bytes> { { 0xe1, 0x00, 0x40 }, { 0x91, 60, 90 }, { 0xe2, 0x00, 0x40 }, { 0x92, 64, 90 } }));
 
-    roll.getPointerRouter().getPreviews().scrubToBeat (3.5);
-    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 60, 0 },
-                                                  { 0x8f, 64, 0 },
-                                                  { 0xef, 0x00, 0x40 },
-                                                  { 0x9f, 60, 80 },
-                                                  { 0x9f, 67, 80 } }));
+    // The held note keeps sounding untouched; the ended one stops and the new one takes the free channel
+    roll.getPointerRouter().getPreviews().scrubAuditionAt (3.5);
+    EXPECT_EQ (drainRing(),
+               (std::vector<Bytes> { { 0x82, 64, 0 }, { 0xe2, 0x00, 0x40 }, { 0xe2, 0x00, 0x40 }, { 0x92, 67, 90 } }));
 
     roll.getPointerRouter().getPreviews().stopScrubAudition();
-    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 60, 0 }, { 0x8f, 67, 0 }, { 0xef, 0x00, 0x40 } }));
+    EXPECT_EQ (drainRing(),
+               (std::vector<Bytes> { { 0x81, 60, 0 }, { 0xe1, 0x00, 0x40 }, { 0x82, 67, 0 }, { 0xe2, 0x00, 0x40 } }));
     EXPECT_TRUE (store.copyNotes().size() == 3u);
 }
 
@@ -601,29 +634,28 @@ TEST_F (PianoRollPressFixture, AnAltRightDragScrubsWhereThePointerIsAndItsReleas
 
     press (at (1.5, 70), mods);
     drainRing();
-    EXPECT_DOUBLE_EQ (previews.scrubBeat, roll.getViewport().xToBeat (at (1.5, 70).x));
+    EXPECT_DOUBLE_EQ (previews.lastScrubBeat, roll.getViewport().xToBeat (at (1.5, 70).x));
 
     // The drag moves the audition to the pointer's beat; the voices name their notes for the trace
     component.mouseDrag (pressEvent (roll, at (3.5, 70), mods));
-    EXPECT_EQ (drainRing(),
-               (std::vector<Bytes> { { 0x8f, 60, 0 }, { 0xef, 0x00, 0x40 }, { 0x9f, 60, 80 }, { 0x9f, 67, 80 } }));
-    ASSERT_EQ (previews.scrubVoices.size(), 2u);
-    EXPECT_EQ (previews.scrubVoices[0].noteId, held);
-    EXPECT_EQ (previews.scrubVoices[1].noteId, later);
-    EXPECT_EQ (previews.scrubVoices[1].channel, 16);
+    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0xe2, 0x00, 0x40 }, { 0x92, 67, 90 } }));
+    ASSERT_EQ (previews.scrubNotes.size(), 2u);
+    EXPECT_EQ (previews.scrubNotes[0].noteId, held);
+    EXPECT_EQ (previews.scrubNotes[1].noteId, later);
+    EXPECT_EQ (previews.scrubNotes[1].channel, 3);
 
     // Left of the note area the pointer is held at its edge
     component.mouseDrag (pressEvent (roll, { 2.0f, at (0.0, 70).y }, mods));
-    EXPECT_NEAR (previews.scrubBeat,
+    EXPECT_NEAR (previews.lastScrubBeat,
                  std::max (0.0, roll.getViewport().xToBeat (roll.getViewport().getNoteArea().getX())), 1.0e-6);
     drainRing();
 
     // The release silences what sounds and ends the gesture
     component.mouseUp (pressEvent (roll, { 2.0f, at (0.0, 70).y }, mods));
-    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 60, 0 }, { 0xef, 0x00, 0x40 } }));
+    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x81, 60, 0 }, { 0xe1, 0x00, 0x40 } }));
     EXPECT_FALSE (roll.getPointerRouter().pointerState().scrub().active);
-    EXPECT_TRUE (previews.scrubVoices.empty());
-    EXPECT_DOUBLE_EQ (previews.scrubBeat, -1.0);
+    EXPECT_TRUE (previews.scrubNotes.empty());
+    EXPECT_DOUBLE_EQ (previews.lastScrubBeat, -1.0);
     EXPECT_FALSE (roll.isAnyGestureActive());
 }
 

@@ -811,7 +811,7 @@ TEST (RollTearDown, ClosingWithHeldLiveNotesSendsANoteOffAndACentredBendForEach)
     auto& previews = t.roll->getPointerRouter().getPreviews();
     previews.auditionNote = 62;
     previews.chordPreviewVoices.push_back ({ 64, 3, 9000 });
-    previews.scrubVoices.push_back ({ -1, 16, 67 });
+    previews.scrubNotes.push_back ({ -1, 16, 67 });
     t.host.midi.clear();
 
     t.roll.reset();

@@ -319,8 +319,8 @@ TEST_F (RollRunnerTest, TheScrubTraceOutlinesFlatNotesAndMarksBentOnesOnTheirCur
     // Not scrubbing: nothing
     EXPECT_EQ (runnerInkOf (paintRunnerAt (1.0f, false, true), { 0, 0, 1040, 600 }, anyRunnerInk).count, 0);
 
-    previews.scrubBeat = 3.0;
-    previews.scrubVoices = { { flat, 16, 72 }, { bent, 16, 66 }, { 9999, 16, 50 } };
+    previews.lastScrubBeat = 3.0;
+    previews.scrubNotes = { { flat, 16, 72 }, { bent, 16, 66 }, { 9999, 16, 50 } };
 
     for (const float scale : { 1.0f, 2.0f })
     {
