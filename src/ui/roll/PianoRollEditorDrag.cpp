@@ -22,6 +22,8 @@
 #include "engine/settings/AppSettings.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPreferences.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +56,13 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     if (commandParts->exportPanel->isOpen())
     {
         commandParts->exportPanel->drag (e.mouseDownPosition, e.position);
+        return;
+    }
+
+    // The User Preferences window's scrollbar and sliders follow the pointer
+    if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::preferences))
+    {
+        getPreferences().drag (e.position);
         return;
     }
 

@@ -60,6 +60,8 @@ class RollDropTargetsCanvas;
 class RollEditHooks;
 class RollExportPanel;
 class RollExportPanelCanvas;
+class RollPreferences;
+class RollPreferencesCanvas;
 class RollExpressionPanel;
 class RollExpressionPanelPaintCanvas;
 class RollExpressionPanelPainter;

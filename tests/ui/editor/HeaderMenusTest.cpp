@@ -9,7 +9,9 @@
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/HeaderButtons.h"
 #include "ui/editor/MidiSettingsCommands.h"
+#include "ui/editor/RollPage.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollPreferences.h"
 
 using namespace velmora::ui;
 
@@ -81,8 +83,8 @@ const juce::String fullscreenTicked = juce::String::fromUTF8 ("\xe2\x9c\x93 Full
 TEST_F (EditorFixture, SettingsMenuOffersItsItemsAndRunsFullscreen)
 {
     // In a plug-in: six items, those whose panels are not built yet disabled (Change Design opens the Design
-    // panel), and no full screen
-    const std::vector<Item> plugin { { 3, "User Preferences...", false, false },
+    // panel, User Preferences the roll's preferences window), and no full screen
+    const std::vector<Item> plugin { { 3, "User Preferences...", true, false },
                                      { 6, "MIDI Settings...", true, false },
                                      { 4, "Recording Settings...", false, false },
                                      { 0, "", true, false },
@@ -120,8 +122,15 @@ TEST_F (EditorFixture, SettingsMenuOffersItsItemsAndRunsFullscreen)
         standalone->getMenus().handleSettingsMenuResult (8);
     }
 
+    // User Preferences opens the roll's window over the Piano Roll page
+    auto& standaloneRoll = standalone->getPages().roll->pianoRoll;
+    ASSERT_FALSE (standaloneRoll.getPreferences().isOpen());
+    standalone->getMenus().handleSettingsMenuResult (3);
+    EXPECT_TRUE (standaloneRoll.getPreferences().isOpen());
+    standaloneRoll.getPreferences().close();
+
     // Items that open nothing yet, and stray ids, change nothing
-    for (const int id : { 1, 2, 3, 4, 5, 7, 99 })
+    for (const int id : { 1, 2, 4, 5, 7, 99 })
     {
         standalone->getMenus().handleSettingsMenuResult (id);
         EXPECT_FALSE (standalone->getWindowFrame().getFit().isFullscreen()) << id;
