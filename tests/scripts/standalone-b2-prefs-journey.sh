@@ -4,8 +4,8 @@
 # Timeline" on, "View Before Bar 1" off) apply at once, so settings.json holds both and "prefsTab2" 2 while the
 # program runs and after it quits; a second launch opens the window on the EDITING tab again (its tab is the lit
 # one in the picture).
-# The window is found by its tab divider (0x2A3446, the frame's width); its lengths are logical pixels times the
-# editor's UI scale, measured from that divider.
+# The window is found by the top line of its frame; its lengths are logical pixels times the editor's UI scale,
+# measured from the frame's top left corner.
 # Usage: standalone-b2-prefs-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -34,24 +34,27 @@ open_preferences() {
     park
 }
 
-# The tab divider: "y x0 x1" of the first row with a long 0x2A3446 run; sets divider_y, frame_x and s
-divider=
-divider_shown() {
-    divider=$(picture lines 2a3446 400 | head -n 1)
-    [ -n "$divider" ]
+# The window frame: its sheen (0x12FFFFFF) over its top border (0x334155) is one row of 0x414E61, 570 of the 580
+# wide, 5 in from either side; sets frame_x, frame_y and s
+sheen=
+frame_shown() {
+    sheen=$(picture lines 414e61 500 | head -n 1)
+    [ -n "$sheen" ]
 }
 find_window() {
-    waits 5 divider_shown || fail "User Preferences did not open (no tab divider)"
-    read -r divider_y frame_x frame_right <<<"$divider"
-    s=$(python3 -c "print(($frame_right - $frame_x + 1) / 580.0)")
-    echo "User Preferences: divider at y $divider_y, frame $frame_x..$frame_right, scale $s"
+    sleep 1
+    waits 2 frame_shown || fail "User Preferences did not open (no frame)"
+    read -r frame_y sheen_left sheen_right <<<"$sheen"
+    s=$(python3 -c "print(($sheen_right - $sheen_left + 1) / 570.0)")
+    frame_x=$(python3 -c "print($sheen_left - 5 * $s)")
+    echo "User Preferences: frame at $frame_x, $frame_y, scale $s"
 }
-# x, y of a logical offset from the frame left and the divider
-at() { python3 -c "print(round($frame_x + $1 * $s), round($divider_y + $2 * $s))"; }
+# x, y of a logical offset from the top left corner of the frame
+at() { python3 -c "print(round($frame_x + $1 * $s), round($frame_y + $2 * $s))"; }
 # The blue channel inside tab $1 (its lower left corner, clear of its label)
 tab_blue() {
     local x y
-    read -r x y <<<"$(at "$(python3 -c "print(26 + $1 * (85.5 + 3) + 7)")" -5)"
+    read -r x y <<<"$(at "$(python3 -c "print(26 + $1 * (85.5 + 3) + 7)")" 68)"
     picture pixel "$x" "$y" | cut -d " " -f 3
 }
 
@@ -62,18 +65,18 @@ park
 open_preferences
 find_window
 
-# The EDITING tab: the third of six, (528 - 15) / 6 wide, 3 apart, from 26 in; 11 above the divider
-read -r x y <<<"$(at "$(python3 -c "print(26 + 2 * 88.5 + 42)")" -11)"
+# The EDITING tab: the third of six, (528 - 15) / 6 wide, 3 apart, from 26 in; the tab row runs from 51 to 73 down
+read -r x y <<<"$(at "$(python3 -c "print(26 + 2 * 88.5 + 42)")" 62)"
 click_at "$x" "$y"
 tab_saved() { [ "$(json prefsTab2)" = "2" ]; }
 waits 5 tab_saved || fail "the EDITING tab left prefsTab2 at $(json prefsTab2)"
 echo "the EDITING tab is saved"
 
-# Its first grid row: 8 below the divider the page starts, the "Editing" header takes 25.5, the row is 18 high; the
-# second column starts 255 + 18 right of the first
-read -r x y <<<"$(at 66 42.5)"
+# Its first grid row: the page starts 81 down, the "Editing" header takes 25.5, the row is 18 high; the second
+# column starts 255 + 18 right of the first
+read -r x y <<<"$(at 66 115.5)"
 click_at "$x" "$y"
-read -r x y <<<"$(at 339 42.5)"
+read -r x y <<<"$(at 339 115.5)"
 click_at "$x" "$y"
 rows_saved() { [ "$(json autoExpandTimeline)" = "True" ] && [ "$(json viewBeforeBarOne)" = "False" ]; }
 waits 5 rows_saved || fail "the two rows saved autoExpandTimeline $(json autoExpandTimeline), viewBeforeBarOne $(json viewBeforeBarOne)"

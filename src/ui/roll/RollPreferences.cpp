@@ -152,7 +152,8 @@ void RollPreferences::drawPreferencesModal (juce::Graphics& g)
 
     layout.closeGlyph = { fx + wf - 26.0f * s - m.titleHeight, titleY, m.titleHeight, m.titleHeight };
     g.setColour (preferencesHit (layout.closeGlyph, mouse) ? juce::Colours::white : juce::Colour (0xFF64748B));
-    g.setFont (makeUiFontSemiBold (16.0f));
+    // The UI family has no "✕": the symbol face draws it
+    g.setFont (makeSymbolFallbackFont (makeUiFontSemiBold (16.0f)));
     g.drawText (juce::String::fromUTF8 ("\xe2\x9c\x95"), layout.closeGlyph, juce::Justification::centred, false);
 
     // Tabs
@@ -335,7 +336,8 @@ void RollPreferences::press (juce::Point<float> p)
         }
     }
 
-    if (! preferencesHit (layout.frame, p))
+    // Outside the frame closes; before the first paint there is no frame to be outside of
+    if (! layout.frame.isEmpty() && ! preferencesHit (layout.frame, p))
         close();
 }
 

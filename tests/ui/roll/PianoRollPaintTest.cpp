@@ -443,6 +443,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "hold ring",
                                               "export panel",
                                               "file drop overlay",
+                                              "drawPreferencesModal",
                                               "playback offset badge" };
     EXPECT_EQ (names, expected);
 }
