@@ -42,6 +42,22 @@ float prefsPerceivedBrightness (juce::Colour c)
     return std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
 }
 
+/** A soft black shadow behind a rounded shape, offset down: three widening layers whose alphas add up to alpha at
+    the shape and fade over radius. Drawn directly, so a frame of the window blurs nothing.
+*/
+void prefsSoftShadow (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius, int alpha, float radius,
+                      float offsetY)
+{
+    const auto shifted = area.translated (0.0f, offsetY);
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) (alpha / 3)));
+
+    for (int k = 1; k <= 3; ++k)
+    {
+        const float grow = radius * (float) k / 3.0f;
+        g.fillRoundedRectangle (shifted.expanded (grow), cornerRadius + grow);
+    }
+}
+
 /** A rectangle path with rounded corners only on the chosen side(s). */
 juce::Path prefsSegmentShape (juce::Rectangle<float> r, float radius, bool roundLeft, bool roundRight)
 {
@@ -120,8 +136,7 @@ PreferencesPageContext::PreferencesPageContext (juce::Graphics& graphics, Prefer
 }
 
 void PreferencesPageContext::addElement (juce::Rectangle<float> area, const juce::String& settingKey,
-                                         std::function<void()> action, bool repaintAfter,
-                                         const juce::String& label)
+                                         std::function<void()> action, bool repaintAfter, const juce::String& label)
 {
     if (area.isEmpty())
         return;
@@ -293,11 +308,7 @@ void PreferencesPageContext::drawGroupShadow (juce::Rectangle<float> area)
     if (measureOnly || area.isEmpty())
         return;
 
-    juce::Path shape;
-    shape.addRoundedRectangle (area, corner);
-    juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8) 0x40), (int) std::max (3.0f * s, 1.0f),
-                      { 0, (int) std::max (2.0f * s, 1.0f) })
-        .drawForPath (g, shape);
+    prefsSoftShadow (g, area, corner, 0x40, std::max (3.0f * s, 1.0f), std::max (2.0f * s, 1.0f));
 }
 
 void PreferencesPageContext::drawSeparators (const std::vector<juce::Rectangle<float>>& segments)
@@ -534,9 +545,7 @@ void PreferencesPageContext::drawSliderTrack (int index, float x, float w, float
     const juce::Rectangle<float> knob (kx - kr, c - kr, 2.0f * kr, 2.0f * kr);
     juce::Path disc;
     disc.addEllipse (knob);
-    juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8) 0x60), (int) std::max (3.0f * s, 1.0f),
-                      { 0, (int) std::max (s, 1.0f) })
-        .drawForPath (g, disc);
+    prefsSoftShadow (g, knob, kr, 0x60, std::max (3.0f * s, 1.0f), std::max (s, 1.0f));
     g.setGradientFill (juce::ColourGradient (prefsLightened (accent, 0.8695652f), 0.0f, knob.getY(),
                                              prefsScaled (accent, 0.8333333f), 0.0f, knob.getBottom(), false));
     g.fillPath (disc);

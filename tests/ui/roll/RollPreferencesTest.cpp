@@ -440,3 +440,33 @@ TEST_F (RollPreferencesTest, MoveThemInArmsThenMovesWithinFourSeconds)
     ASSERT_EQ (opened.size(), 1u);
     EXPECT_EQ (opened.back(), getUserDocumentsFolder());
 }
+
+TEST (RollPreferencesRows, GridRowsEndBelowTheTallerCellAndTicksContrastWithTheirBox)
+{
+    juce::Image image (juce::Image::ARGB, 600, 400, true);
+    juce::Graphics g (image);
+    PreferencesLayout layout;
+    PreferencesPageContext c (g, layout, juce::Colours::white, 0.0f, 400.0f, 0.0f, false);
+
+    const juce::String longHelp ("A help text long enough to wrap over three lines of a grid cell that is only half "
+                                 "of the column wide, so the next grid row has to start below it.");
+    c.drawToggleGrid (
+        { { "Left", longHelp, true, "a", {} }, { "Right", "Short.", false, "b", {} }, { "Next", "", false, "c", {} } });
+    ASSERT_EQ (layout.elements.size(), 3u);
+    EXPECT_FLOAT_EQ (layout.elements[0].area.getY(), layout.elements[1].area.getY());
+    EXPECT_GE (layout.elements[2].area.getY(),
+               layout.elements[0].area.getY() + c.rowHeight + c.smallGap + 3.0f * c.smallLine + c.rowGap - 0.01f);
+
+    // A bright box gets the dark tick, a dark box a white one: sampled on the tick's lower corner
+    const auto tickPixel = [&] (juce::Colour box)
+    {
+        image.clear (image.getBounds());
+        const float size = c.checkboxSize;
+        c.drawCheckbox (200.0f, true, box, 100.0f);
+        const float top = 200.0f - size / 2.0f;
+        return image.getPixelAt ((int) std::round (100.0f + 0.42f * size), (int) std::round (top + 0.72f * size));
+    };
+
+    EXPECT_LT (tickPixel (juce::Colour (0xFFE2E8F0)).getBrightness(), 0.6f); // the box itself is 0.94
+    EXPECT_GT (tickPixel (juce::Colour (0xFF1E3A8A)).getBrightness(), 0.7f);
+}
