@@ -27,7 +27,7 @@ struct PreferencesElement
     juce::String settingKey; ///< "" when the element writes no setting (links, buttons)
     std::function<void()> action;
     bool repaintAfter = true; ///< false for links that only open a folder or a page
-    juce::String label;       ///< a link's or a button's text ("" for rows)
+    juce::String label; ///< a link's or a button's text ("" for rows)
 };
 
 /**
