@@ -17,6 +17,7 @@
 #include "ui/roll/RollPerfRecords.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollScriptedRun.h"
@@ -329,6 +330,73 @@ static void BM_PaintRollChromeWidgets (benchmark::State& state)
     state.SetItemsProcessed (state.iterations());
 }
 BENCHMARK (BM_PaintRollChromeWidgets)->Unit (benchmark::kMicrosecond);
+
+// One frame of the User Preferences window over a 1400 x 850 roll (its measure and draw passes), one page per
+// argument: the goal is at most 3 ms.
+static void BM_PaintPreferencesFrame (benchmark::State& state)
+{
+    NoteSequence sequence;
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    getAppSettings().setInt ("prefsTab2", (int) state.range (0), false);
+    roll.getPreferences().folderOpener = [] (const juce::File&) {};
+    roll.getPreferences().open();
+
+    juce::Image image (juce::Image::ARGB, 1400, 850, true);
+    const auto frame = [&]
+    {
+        juce::Graphics g (image);
+        roll.getPreferences().drawPreferencesModal (g);
+    };
+
+    for (int i = 0; i < 3; ++i)
+        frame();
+
+    for (auto _ : state)
+    {
+        frame();
+        benchmark::ClobberMemory();
+    }
+
+    roll.getPreferences().close();
+    getAppSettings().setInt ("prefsTab2", 0, false);
+    state.SetItemsProcessed (state.iterations());
+}
+BENCHMARK (BM_PaintPreferencesFrame)->DenseRange (0, 5)->Unit (benchmark::kMicrosecond);
+
+// A mouse move while the User Preferences window is open repaints the whole roll: 5,000 notes under the window's
+// backdrop, 1400 x 850 (the goal is at most 8 ms).
+static void BM_PaintRollUnderPreferences (benchmark::State& state)
+{
+    NoteSequence sequence;
+    fillStore (sequence, 5000, 0);
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    roll.getViewMoves().setView (0.0f, 42.0f, 2.0f, 3.2f);
+    getAppSettings().setInt ("prefsTab2", 1, false);
+    roll.getPreferences().open();
+
+    juce::Image image (juce::Image::ARGB, 1400, 850, true);
+    const auto frame = [&]
+    {
+        juce::Graphics g (image);
+        static_cast<juce::Component&> (roll).paint (g);
+    };
+
+    for (int i = 0; i < 40; ++i)
+        frame();
+
+    for (auto _ : state)
+    {
+        frame();
+        benchmark::ClobberMemory();
+    }
+
+    roll.getPreferences().close();
+    getAppSettings().setInt ("prefsTab2", 0, false);
+    state.SetItemsProcessed (state.iterations());
+}
+BENCHMARK (BM_PaintRollUnderPreferences)->Unit (benchmark::kMillisecond);
 
 // The chrome's share of a full frame at 1400 x 850: the whole frame, and the header chrome, cursor, keys and
 // navigation layers alone (what the chrome adds to the frame).

@@ -7,6 +7,7 @@
 #include "processor/plugin/MappableParameter.h"
 #include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/ProcessorSharedState.h"
 #include "processor/plugin/ProcessorStageCosts.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/ProcessorTriggers.h"
@@ -175,6 +176,69 @@ void ProcessorRollHost::setExpressionLaneName (int lane, const juce::String& nam
 }
 
 void ProcessorRollHost::setSoloCount (int count) { processor.getNoteEngine().soloCount.store (count); }
+
+int ProcessorRollHost::getMetronomeSound() const { return processor.getSettings().metroSound.load(); }
+
+void ProcessorRollHost::setMetronomeSound (int sound)
+{
+    processor.getSettings().metroSound.store (juce::jlimit (0, 2, sound));
+}
+
+float ProcessorRollHost::getMetronomeGain() const { return processor.getSettings().metroVol.load(); }
+
+void ProcessorRollHost::setMetronomeGain (float gain)
+{
+    if (std::isfinite (gain))
+        processor.getSettings().metroVol.store (juce::jlimit (0.0f, 2.0f, gain));
+}
+
+void ProcessorRollHost::setPreviewRouting (int toMidiOut, bool onChannel16)
+{
+    auto& copies = processor.getOutputCopies();
+    copies.previewsToMidiOut.store (juce::jlimit (0, 2, toMidiOut));
+    copies.previewsOnCh16.store (onChannel16);
+}
+
+bool ProcessorRollHost::hasPerNoteBendsRow() const
+{
+    return processor.wrapperType == juce::AudioProcessor::wrapperType_Undefined
+           && VelmoraAudioProcessor::isBitwigHost();
+}
+
+bool ProcessorRollHost::getPerNoteBends() const { return processor.getSettings().bitwigPerNote.load(); }
+
+bool ProcessorRollHost::setPerNoteBends (bool on)
+{
+    processor.getSettings().bitwigPerNote.store (on);
+    processor.getOutputCopies().livePerNoteExpression.store (on && VelmoraAudioProcessor::isBitwigHost());
+    return false; // the own synth is left as it is
+}
+
+juce::String ProcessorRollHost::getPluginFormatName() const
+{
+    using W = juce::AudioProcessor::WrapperType;
+
+    switch (processor.wrapperType)
+    {
+        case W::wrapperType_Undefined:
+            return "CLAP";
+        case W::wrapperType_VST3:
+            return "VST3";
+        case W::wrapperType_AudioUnit:
+            return "AU";
+        case W::wrapperType_AAX:
+            return "AAX";
+        case W::wrapperType_Standalone:
+            return "Standalone";
+        case W::wrapperType_VST:
+        case W::wrapperType_AudioUnitv3:
+        case W::wrapperType_Unity:
+        case W::wrapperType_LV2:
+            return {};
+    }
+
+    return {};
+}
 
 juce::AudioProcessor* ProcessorRollHost::getHostedSynthInstance() const
 {

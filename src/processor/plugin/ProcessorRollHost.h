@@ -61,6 +61,15 @@ public:
     bool isTimeSignatureFollowingHost() const override;
     bool toggleTimeSignatureFollowsHost() override;
     void setSoloCount (int count) override;
+    int getMetronomeSound() const override;
+    void setMetronomeSound (int sound) override;
+    float getMetronomeGain() const override;
+    void setMetronomeGain (float gain) override;
+    void setPreviewRouting (int toMidiOut, bool onChannel16) override;
+    bool hasPerNoteBendsRow() const override;
+    bool getPerNoteBends() const override;
+    bool setPerNoteBends (bool on) override;
+    juce::String getPluginFormatName() const override;
     void setNoteDragActive (bool active) override { noteDragActive.store (active, std::memory_order_relaxed); }
     bool isNoteDragActive() const override { return noteDragActive.load (std::memory_order_relaxed); }
     bool isPerfTraceOn() const override;

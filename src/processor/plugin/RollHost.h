@@ -316,6 +316,35 @@ public:
     virtual void setSoloCount (int) {}
 
     //==============================================================================
+    // The values the User Preferences window shows of this instance
+    /** The metronome's sound (0 click, 1 tone, 2 MIDI note), saved with the project; -1 when there is none. */
+    virtual int getMetronomeSound() const { return -1; }
+    virtual void setMetronomeSound (int sound) { juce::ignoreUnused (sound); }
+
+    /** The metronome's gain (1 = 100 %), saved with the project. */
+    virtual float getMetronomeGain() const { return 1.0f; }
+    virtual void setMetronomeGain (float gain) { juce::ignoreUnused (gain); }
+
+    /** The audio thread's copies of "previewsToMidiOut" (0..2) and "previewsOnCh16". */
+    virtual void setPreviewRouting (int toMidiOut, bool onChannel16) { juce::ignoreUnused (toMidiOut, onChannel16); }
+
+    /** The CLAP build's per-note bends ("Bitwig devices: per-note"): whether the row applies (the CLAP build inside
+        Bitwig Studio), the flag, how many notes left with per-note expressions, and the switch, which answers true
+        when it also switched the program's own synth.
+    */
+    virtual bool hasPerNoteBendsRow() const { return false; }
+    virtual bool getPerNoteBends() const { return false; }
+    virtual int getPerNoteNotesSent() const { return 0; }
+    virtual bool setPerNoteBends (bool on)
+    {
+        juce::ignoreUnused (on);
+        return false;
+    }
+
+    /** The plug-in format this instance runs in ("VST3", "AU", "AAX", "Standalone", "CLAP"); empty when unknown. */
+    virtual juce::String getPluginFormatName() const { return {}; }
+
+    //==============================================================================
     // Note drags
     /** The note-drag flag: set by the roll while one of its notes is moved or resized, clear otherwise (any
         thread may read it; only the roll writes it).

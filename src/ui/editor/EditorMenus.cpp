@@ -26,6 +26,7 @@
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollMenuModel.h"
+#include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollShortcutCard.h"
 
 #include "ui/UiNamespace.h"
@@ -337,9 +338,9 @@ juce::PopupMenu EditorMenus::buildSettingsMenu() const
     using namespace settingsmenu;
     const bool standalone = editor.isStandaloneWrapper();
 
-    // The preferences, recording and camera panels wait for the roll's panels: shown disabled until then
+    // The recording and camera panels wait for the roll's panels: shown disabled until then
     juce::PopupMenu menu;
-    menu.addItem (userPreferences, "User Preferences...", false);
+    menu.addItem (userPreferences, "User Preferences...");
     menu.addItem (midiSettings, "MIDI Settings...");
 
     if (standalone)
@@ -401,6 +402,14 @@ void EditorMenus::handleSettingsMenuResult (int result)
 
 void EditorMenus::runSettingsMenuResult (int result)
 {
+    if (result == settingsmenu::userPreferences)
+    {
+        if (editor.getCurrentPage() != VelmoraAudioProcessorEditor::Page::pianoRoll)
+            editor.setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
+
+        editor.getPages().roll->pianoRoll.getPreferences().open();
+    }
+
     if (result == settingsmenu::midiSettings)
         editor.getMidiSettings().showMidiSettings (-1);
 

@@ -81,7 +81,7 @@ public:
     const RollCanvasLayout& getLayout() const noexcept;
     /** Recomputes the header bands from the UI scale and the navigation bar flags. */
     void computeHeaderHeight();
-    /** Sets the user's UI scale (clamped to 75..200 %), saves it and lays the window out again. */
+    /** Sets the user's UI scale percent (75..200), saves it and has the editor apply it at once. */
     void setUiScalePercent (int percent);
     const RollHeaderBands& getHeaderBands() const noexcept;
     /** The canvas below the header's top bands, inside the note area's side edges. */
@@ -195,6 +195,7 @@ public:
     /** The note design panel's control rectangles and their hit test, made on first use. */
     RollDesignPanelHits& getDesignPanelHits();
     RollExportPanel& getExportPanel() noexcept;
+    RollPreferences& getPreferences();
     RollMidiExport& getMidiExport() noexcept;
     RollDropTargets& getDropTargets() noexcept;
 

@@ -23,6 +23,8 @@
 #include "engine/settings/AppSettings.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPreferences.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +64,13 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     if (pressParts->keys.getShortcutCard().drag (y))
     {
         repaint();
+        return;
+    }
+
+    // The User Preferences window's scrollbar and sliders follow the pointer
+    if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::preferences))
+    {
+        getPreferences().drag (e.position);
         return;
     }
 

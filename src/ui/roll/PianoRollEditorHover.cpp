@@ -19,6 +19,7 @@
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollHoverHints.h"
 #include "ui/roll/RollPanelHover.h"
+#include "ui/roll/RollPreferences.h"
 
 #include <cmath>
 
@@ -135,6 +136,9 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
 
         if (commandParts->openPanels->isTuningSnapPanelOpen())
             commandParts->tuningPanels->hoverPanel (p);
+
+        if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::preferences))
+            getPreferences().move (p);
 
         return;
     }

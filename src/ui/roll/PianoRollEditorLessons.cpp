@@ -68,13 +68,4 @@ void PianoRollEditor::advanceImageOverlayFrame()
         repaint();
 }
 
-// The one UI scale's setter belongs to the Quick Start card's part, which also asks the editor to re-lay out the
-// window; until it joins, the percent is stored and the header follows it.
-void PianoRollEditor::setUiScalePercent (int percent)
-{
-    getAppSettings().setUiScalePercent (percent);
-    computeHeaderHeight();
-    repaint();
-}
-
 } // namespace velmora::ui

@@ -21,6 +21,7 @@
 #include "engine/settings/AppFolders.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollPreferences.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,9 +128,16 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    if (takesPress ({ P::mpeDefaults, P::mpeRecord, P::aiConnect, P::preferences }))
+    if (takesPress ({ P::mpeDefaults, P::mpeRecord, P::aiConnect }))
     {
         repaint();
+        return;
+    }
+
+    // The User Preferences window takes every press that reaches it and ends it
+    if (commandParts->openPanels->isOpen (P::preferences))
+    {
+        getPreferences().press ({ x, y });
         return;
     }
 

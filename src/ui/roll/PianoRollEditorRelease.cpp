@@ -11,6 +11,7 @@
 #include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollRepeatSpan.h"
 
 #include <cmath>
@@ -75,6 +76,9 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     // With a panel open over the canvas no note gesture is committed
     if (commandParts->openPanels->isOverlayOpen())
     {
+        if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::preferences))
+            getPreferences().release();
+
         repaint();
         pressParts->noteReleases->finishRelease();
         return;

@@ -4,6 +4,7 @@
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollScrollLimits.h"
 #include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollSongLength.h"
@@ -44,6 +45,9 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
     {
         if (commandParts->openPanels->isTuningSnapPanelOpen())
             commandParts->tuningPanels->wheelPanel (e.position, dy);
+
+        if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::preferences))
+            getPreferences().wheel (dy);
 
         return;
     }

@@ -61,6 +61,9 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollTuningPanelsCanvas> tuningPanelsCanvas;
     std::unique_ptr<RollTuningPanels> tuningPanels;
 
+    std::unique_ptr<RollPreferencesCanvas> preferencesCanvas;
+    std::unique_ptr<RollPreferences> preferences; ///< made on first use
+
     std::unique_ptr<RollTuningCommandsCanvas> tuningCommandsCanvas;
     std::unique_ptr<RollTuningCommands> tuningCommands;
 

@@ -26,6 +26,7 @@
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointLabels.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollShortcutCard.h"
@@ -180,6 +181,12 @@ void RollPaintPass::registerPaintLayers()
                 });
     layers.add ("file drop overlay", [] (Roll& r, juce::Graphics& g)
                 { drawFileDropOverlay (g, r.getContext(), r.getDropTargets().getFileDrop()); });
+    layers.add ("drawPreferencesModal",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    if (r.getOpenPanels().isOpen (RollOpenPanels::Panel::preferences))
+                        r.getPreferences().drawPreferencesModal (g);
+                });
     // The synth swap card (B3) and the REC ARMED pill (B5) take their layers here
     layers.add ("playback offset badge",
                 [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintPlaybackOffsetBadge (g); });

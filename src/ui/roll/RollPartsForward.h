@@ -61,6 +61,8 @@ class RollDropTargetsCanvas;
 class RollEditHooks;
 class RollExportPanel;
 class RollExportPanelCanvas;
+class RollPreferences;
+class RollPreferencesCanvas;
 class RollExpressionPanel;
 class RollExpressionPanelPaintCanvas;
 class RollExpressionPanelPainter;

@@ -13,6 +13,7 @@
 #include "ui/editor/RollPage.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollKeys.h"
+#include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollShortcutCard.h"
 
 using namespace velmora::ui;
@@ -85,8 +86,9 @@ const juce::String fullscreenTicked = juce::String::fromUTF8 ("\xe2\x9c\x93 Full
 TEST_F (EditorFixture, SettingsMenuOffersItsItemsAndRunsFullscreen)
 {
     // In a plug-in: six items, those whose panels are not built yet disabled (Change Design opens the Design
-    // panel, Customize Shortcuts the shortcut card's editor page), and no full screen
-    const std::vector<Item> plugin { { 3, "User Preferences...", false, false },
+    // panel, User Preferences the roll's preferences window, Customize Shortcuts the shortcut card's editor page),
+    // and no full screen
+    const std::vector<Item> plugin { { 3, "User Preferences...", true, false },
                                      { 6, "MIDI Settings...", true, false },
                                      { 4, "Recording Settings...", false, false },
                                      { 0, "", true, false },
@@ -124,8 +126,15 @@ TEST_F (EditorFixture, SettingsMenuOffersItsItemsAndRunsFullscreen)
         standalone->getMenus().handleSettingsMenuResult (8);
     }
 
+    // User Preferences opens the roll's window over the Piano Roll page
+    auto& standaloneRoll = standalone->getPages().roll->pianoRoll;
+    ASSERT_FALSE (standaloneRoll.getPreferences().isOpen());
+    standalone->getMenus().handleSettingsMenuResult (3);
+    EXPECT_TRUE (standaloneRoll.getPreferences().isOpen());
+    standaloneRoll.getPreferences().close();
+
     // Items that open nothing yet, and stray ids, change nothing
-    for (const int id : { 1, 2, 3, 4, 5, 7, 99 })
+    for (const int id : { 1, 2, 4, 5, 7, 99 })
     {
         standalone->getMenus().handleSettingsMenuResult (id);
         EXPECT_FALSE (standalone->getWindowFrame().getFit().isFullscreen()) << id;

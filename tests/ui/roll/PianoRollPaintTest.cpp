@@ -444,6 +444,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "export panel",
                                               "shortcut card",
                                               "file drop overlay",
+                                              "drawPreferencesModal",
                                               "playback offset badge" };
     EXPECT_EQ (names, expected);
 }

@@ -1,0 +1,158 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
+#include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollDeletePopAnimation.h"
+#include "ui/roll/RollKeys.h"
+#include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPreferences.h"
+#include "ui/roll/RollSongLength.h"
+#include "ui/roll/RollViewport.h"
+
+#include "engine/settings/AppSettings.h"
+
+#include <algorithm>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+std::unique_ptr<RollPreferencesCanvas> PianoRollEditor::CanvasSides::makePreferencesCanvas (PianoRollEditor& canvas)
+{
+    /** The canvas's side of the User Preferences window: its open flag among the open panels, its repaints and
+        cursor, its processor, and what the rows change in the roll and the editor around it. */
+    class PreferencesCanvas final : public RollPreferencesCanvas
+    {
+    public:
+        explicit PreferencesCanvas (PianoRollEditor& c) noexcept
+            : roll (c)
+        {
+        }
+
+        bool isPreferencesOpen() const override
+        {
+            return roll.commandParts->openPanels->isOpen (RollOpenPanels::Panel::preferences);
+        }
+
+        void setPreferencesOpen (bool open) override
+        {
+            roll.commandParts->openPanels->setOpen (RollOpenPanels::Panel::preferences, open);
+        }
+
+        juce::Rectangle<float> getPreferencesRollBounds() const override { return roll.getLocalBounds().toFloat(); }
+
+        juce::Point<float> getPreferencesMousePosition() const override
+        {
+            return roll.isMouseOver() ? roll.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
+        }
+
+        void repaintPreferences() override { roll.repaint(); }
+
+        void repaintPreferencesAfter (int delayMs) override
+        {
+            juce::Timer::callAfterDelay (delayMs,
+                                         [safe = juce::Component::SafePointer<PianoRollEditor> (&roll)]
+                                         {
+                                             if (safe != nullptr)
+                                                 safe->repaint();
+                                         });
+        }
+
+        void repaintPreferencesWindowTop() override
+        {
+            roll.repaint();
+
+            if (auto* top = roll.getTopLevelComponent(); top != nullptr && top != &roll)
+                top->repaint();
+        }
+
+        void setPreferencesCursor (bool pointingHand) override
+        {
+            if (! isPreferencesOpen())
+                roll.restoreToolCursor();
+            else
+                roll.setMouseCursor (pointingHand ? juce::MouseCursor::PointingHandCursor
+                                                  : juce::MouseCursor::NormalCursor);
+        }
+
+        void showPreferencesToast (const juce::String& title, const juce::String& text, float level) override
+        {
+            roll.getServices().showToast (title, text, level);
+        }
+
+        RollHost* getPreferencesRollHost() const override { return roll.getContext().rollHost; }
+
+        void setUiScalePercent (int percent) override { roll.setUiScalePercent (percent); }
+
+        bool hasFullscreenToggle() const override
+        {
+            return roll.hasHost() && juce::JUCEApplicationBase::isStandaloneApp();
+        }
+
+        bool isFullscreen() const override { return roll.getHost().isFullscreen(); }
+        void toggleFullscreen() override { roll.getHost().toggleFullscreen(); }
+
+        void navigationBarChanged (bool visible) override
+        {
+            roll.stateParts->headerBands.setNavBarVisible (visible);
+            roll.computeHeaderHeight();
+            roll.resized();
+        }
+
+        void timelineAutoExpandTurnedOff() override { roll.getSongLength().resetTimelineHighWater(); }
+
+        void viewBeforeBarOneTurnedOff() override
+        {
+            auto& view = roll.getViewport();
+            view.setScrollBeat (std::max (0.0f, view.getScrollBeat()));
+        }
+
+        void deleteAnimationTurnedOff() override { roll.getDeletePopAnimation().clear(); }
+
+        // The editor lays out its header again, which shows or hides the output scope by "headerScopeShown"
+        void headerScopeChanged() override { roll.getHost().requestEditorLayout(); }
+
+        void openShortcutCard (bool editPage) override
+        {
+            auto& keys = roll.getKeys();
+            keys.helpOverlayOpen = true;
+            keys.shortcutEditMode = editPage;
+            keys.shortcutCapture = false;
+            keys.shortcutCaptureAlt = false;
+            keys.helpFilter.clear();
+            keys.shortcutStatus.clear();
+            keys.helpScroll = 0.0f;
+            roll.repaint();
+        }
+
+    private:
+        PianoRollEditor& roll;
+    };
+
+    return std::make_unique<PreferencesCanvas> (canvas);
+}
+
+RollPreferences& PianoRollEditor::getPreferences()
+{
+    if (commandParts->preferences == nullptr)
+    {
+        commandParts->preferencesCanvas = CanvasSides::makePreferencesCanvas (*this);
+        commandParts->preferences = std::make_unique<RollPreferences> (*commandParts->preferencesCanvas);
+    }
+
+    return *commandParts->preferences;
+}
+
+// The one UI scale setter. The Quick Start card's work gives the editor its side (it applies the transform and
+// resizes the window at once); until then the editor's layout pass picks the new scale up.
+void PianoRollEditor::setUiScalePercent (int percent)
+{
+    getAppSettings().setUiScalePercent (percent);
+    computeHeaderHeight();
+    getHost().requestEditorLayout();
+    repaint();
+}
+
+} // namespace velmora::ui
