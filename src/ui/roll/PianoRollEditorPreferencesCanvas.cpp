@@ -7,6 +7,7 @@
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPreferences.h"
+#include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollViewport.h"
 
@@ -116,14 +117,7 @@ std::unique_ptr<RollPreferencesCanvas> PianoRollEditor::CanvasSides::makePrefere
 
         void openShortcutCard (bool editPage) override
         {
-            auto& keys = roll.getKeys();
-            keys.helpOverlayOpen = true;
-            keys.shortcutEditMode = editPage;
-            keys.shortcutCapture = false;
-            keys.shortcutCaptureAlt = false;
-            keys.helpFilter.clear();
-            keys.shortcutStatus.clear();
-            keys.helpScroll = 0.0f;
+            roll.getKeys().getShortcutCard().open (editPage);
             roll.repaint();
         }
 

@@ -238,15 +238,19 @@ bool RollShortcutCard::isOpen() const noexcept { return keys.helpOverlayOpen; }
 
 bool RollShortcutCard::isEditing() const noexcept { return keys.helpOverlayOpen && keys.shortcutEditMode; }
 
-void RollShortcutCard::openEditorPage() noexcept
+void RollShortcutCard::open (bool editorPage) noexcept
 {
     keys.helpOverlayOpen = true;
-    keys.shortcutEditMode = true;
+    keys.shortcutEditMode = editorPage;
     keys.shortcutCapture = false;
+    keys.shortcutCaptureAlt = false;
+    keys.helpFilter.clear();
     keys.shortcutStatus.clear();
     keys.helpScroll = 0.0f;
     shortcutScrollBar.clear();
 }
+
+void RollShortcutCard::openEditorPage() noexcept { open (true); }
 
 void RollShortcutCard::close() noexcept
 {

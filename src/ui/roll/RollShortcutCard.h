@@ -104,6 +104,9 @@ public:
     bool isOpen() const noexcept;
     bool isEditing() const noexcept;
 
+    /** Opens the card on its reference or its editor page: search, status and capture cleared, list at the top. */
+    void open (bool editorPage) noexcept;
+
     /** Opens the card on its editor page (the settings menu's "Customize Shortcuts"). */
     void openEditorPage() noexcept;
 
