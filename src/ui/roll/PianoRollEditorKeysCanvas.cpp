@@ -8,6 +8,7 @@
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExpressionTool.h"
+#include "ui/roll/RollHeldFragment.h"
 #include "ui/roll/RollHistory.h"
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollInstalledExtensions.h"
@@ -17,6 +18,7 @@
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollScrollLimits.h"
 #include "ui/roll/RollStrumLauncher.h"
@@ -178,8 +180,10 @@ public:
 
     void arrowsNoteEdited (int noteId) override { roll.getEditHooks().noteEdited (noteId); }
     void arrowsSyncLfoDialog() override { roll.getPitchLfoBinding().syncLfoDialogToNote(); }
-    // The moved notes' preview is the keyboard previews' auditionTransposedSelection; Ctrl+Shift+Up/Down moves the
-    // audition once the audition transpose exists (waits for the sound page's audition transpose).
+    void auditionTransposedSelection() override { roll.getPointerRouter().getPreviews().auditionTransposedSelection(); }
+    bool arrowsHeldFragmentTakesArrows() const override { return roll.getHeldFragment().takesArrowKeys(); }
+    void transposeHeldFragment (int delta) override { roll.getHeldFragment().transposeHeldFragment (delta); }
+    // Ctrl+Shift+Up/Down moves the audition: waits for the sound page's audition transpose
 
     //==============================================================================
     // The tool and command keys' side

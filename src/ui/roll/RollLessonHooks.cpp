@@ -4,6 +4,7 @@
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollDragOutButton.h"
@@ -297,10 +298,10 @@ void RollLessonHooks::install (TutorialOverlay& overlay)
         return host != nullptr && host->isRunningInHost();
     };
 
-    // The computer keyboard's notes make the canvas busy too, with the computer keyboard's part.
     overlay.isCanvasBusy = [canvas]
     {
-        return canvas->getPointerRouter().getHeaderStripPresses().helpPanelOpen
+        return canvas->getComputerKeyboard().keyboardMidiOn
+               || canvas->getPointerRouter().getHeaderStripPresses().helpPanelOpen
                || (canvas->hasHost() && canvas->getHost().isEditorDialogOpen());
     };
 
