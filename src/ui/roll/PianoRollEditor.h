@@ -82,6 +82,10 @@ public:
     /** Recomputes the header bands from the UI scale and the navigation bar flags. */
     void computeHeaderHeight();
     const RollHeaderBands& getHeaderBands() const noexcept;
+    /** Stores the user's UI scale (75..200 %), recomputes the header and asks the owner to apply it to the window
+        at once (Host::applyUiScale); the current scale again only repaints.
+    */
+    void setUiScalePercent (int percent);
     /** The canvas below the header's top bands, inside the note area's side edges. */
     juce::Rectangle<float> getCanvasBodyBounds() const;
 
@@ -193,6 +197,8 @@ public:
     /** The note design panel's control rectangles and their hit test, made on first use. */
     RollDesignPanelHits& getDesignPanelHits();
     RollExportPanel& getExportPanel() noexcept;
+    /** The Quick Start card over the lower right of the canvas, opened by the help button. */
+    RollQuickStartCard& getQuickStartCard() noexcept;
     RollMidiExport& getMidiExport() noexcept;
     RollDropTargets& getDropTargets() noexcept;
 

@@ -27,6 +27,7 @@
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollHistory.h"
 #include "ui/roll/RollHitTest.h"
@@ -224,6 +225,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
           pressParts->lanePresses.get(), pressParts->laneStrip.get(), pressParts->headerStripPresses.get(),
           pressParts->navControls.get(), pressParts->repeatSpan.get(), &stateParts->previews,
           &pressParts->boxGestures });
+    commandParts->quickStartCard = makeRollQuickStartCard (*this);
     pressParts->historyCanvas = CanvasSides::makeHistoryCanvas (*this);
     pressParts->history = std::make_unique<RollHistory> (stateParts->partContext, *pressParts->freeCurve,
                                                          pressParts->boxGestures, *pressParts->historyCanvas);

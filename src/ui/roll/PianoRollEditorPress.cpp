@@ -14,6 +14,7 @@
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollTuningPanels.h"
 
@@ -118,6 +119,10 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         repaint();
         return;
     }
+
+    // The Quick Start card takes every press on it; a press beside it falls through and leaves it open
+    if (commandParts->quickStartCard->pressCard ({ x, y }))
+        return;
 
     gesture.press().noteId = y >= area.getY() ? getHitTest().noteIndexAt (x, y) : -1;
     gesture.press().onOtherNote =

@@ -15,6 +15,7 @@
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPitchLfoMenu.h"
 #include "ui/roll/RollPitchSnapping.h"
+#include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollScriptedRun.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollToolLaunchers.h"
