@@ -56,10 +56,7 @@ public:
     void showGridMenu (juce::Point<float> position) override { roll.getGridMenus().showGridMenu (position); }
     juce::PopupMenu buildSnapMenu() const override { return roll.getGridMenus().buildSnapMenu().toPopupMenu(); }
     void handleGridMenuResult (int result) override { roll.getGridMenus().handleGridMenuResult (result); }
-    juce::PopupMenu buildMeterMenu() const override
-    {
-        return roll.getModePillPresses().buildMeterMenu().toPopupMenu();
-    }
+    juce::PopupMenu buildMeterMenu() const override { return roll.getModePillPresses().buildMeterMenu().toPopupMenu(); }
 
     void showMenu (juce::PopupMenu menu, juce::Rectangle<int> screenArea, int minimumWidth,
                    std::function<void (int)> onResult) override

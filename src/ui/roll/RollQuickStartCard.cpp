@@ -213,7 +213,7 @@ RollQuickStartCard::Layout RollQuickStartCard::computeLayout (juce::Rectangle<fl
     // Header buttons, right to left: ALL SHORTCUTS, ASK THE DOCS, LESSONS
     const auto font = makeUiFontSemiBold (9.0f);
     const auto widthOf = [&font] (int index)
-    { return font.getStringWidthFloat (juce::String::fromUTF8 (quickStartHeaderLabels[index])) + 18.0f; };
+    { return getTextWidthWithFallback (font, juce::String::fromUTF8 (quickStartHeaderLabels[index])) + 18.0f; };
     float edge = l.close.getX() - 8.0f;
 
     for (const int index : { 1, 0, 2 })
@@ -310,8 +310,7 @@ void RollQuickStartCard::drawHeaderButton (juce::Graphics& g, juce::Rectangle<fl
         g.setColour (quickStartColour (0xff94a3b8).withMultipliedAlpha (enabled ? 1.0f : 0.45f));
     }
 
-    g.setFont (makeUiFontSemiBold (9.0f));
-    g.drawText (label, bounds, juce::Justification::centred, false);
+    drawTextWithFallback (g, label, makeUiFontSemiBold (9.0f), bounds, juce::Justification::centred, false);
 }
 
 void RollQuickStartCard::drawQuickStartCard (juce::Graphics& g, float rollWidth)
@@ -381,8 +380,8 @@ void RollQuickStartCard::drawQuickStartCard (juce::Graphics& g, float rollWidth)
 
     // Close glyph and header buttons
     g.setColour (quickStartColour (tintToThemeHue (0xff64748b)));
-    g.setFont (makeUiFont (15.0f));
-    g.drawText (juce::String::fromUTF8 ("\xe2\x9c\x95"), layout.close, juce::Justification::centred, false);
+    drawTextWithFallback (g, juce::String::fromUTF8 ("\xe2\x9c\x95"), makeUiFont (15.0f), layout.close,
+                          juce::Justification::centred, false);
 
     for (int i = 0; i < 3; ++i)
         drawHeaderButton (g, layout.headerButtons[(size_t) i], juce::String::fromUTF8 (quickStartHeaderLabels[i]),
@@ -477,8 +476,8 @@ void RollQuickStartCard::drawFooter (juce::Graphics& g) const
         if (on)
         {
             g.setColour (quickStartColour (pickReadableTextColour (play.getARGB())));
-            g.setFont (makeUiFontSemiBold (11.0f));
-            g.drawText (juce::String::fromUTF8 ("\xe2\x9c\x93"), box, juce::Justification::centred, false);
+            drawTextWithFallback (g, juce::String::fromUTF8 ("\xe2\x9c\x93"), makeUiFontSemiBold (11.0f), box,
+                                  juce::Justification::centred, false);
         }
 
         g.setColour (labelColour);
