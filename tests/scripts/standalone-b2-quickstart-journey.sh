@@ -3,7 +3,8 @@
 # the roll's help button ("?", above the MIDI drag-out button) opens "Quick Start // Help" (a paint probe at the
 # card's "150%" button names the card's paint pass as the one that drew the pixel), and "150%" grows the 1000 x 650
 # window by 1.5 at once while the layout keeps its logical size: the header's glyphs span 1.5 times as wide,
-# settings.json holds "uiScale" 150, and a relaunch opens at 150 % again.
+# settings.json holds "uiScale" 150, and a relaunch opens at 150 % again, showing the card at start-up once "Show on
+# Startup" is on.
 # Where the help button lies comes from a paint probe (Ctrl+Shift+Alt click): it reports the point in the roll, the
 # roll's size and the note area ("grid"); the button is 24 px square, 8 px in from the note area's right edge and
 # 28 px above the drag-out button, and the card hangs from it (its "150%" button 215 px left of its right edge,
@@ -91,12 +92,23 @@ quit "$w" || fail "the window did not quit cleanly"
 [ "$(json uiScaleChosen)" = "True" ] || fail "settings.json holds uiScaleChosen $(json uiScaleChosen)"
 echo "settings.json holds uiScale 150"
 
-# A relaunch opens at 150 %
+# A relaunch opens at 150 %, with "Show on Startup" on the card shows at once
+json _ "{\"showQuickStartOnOpen\": true}"
 launch_window "$home/standalone.log"
 sleep 1
 span_again=$(header_span 30 60) || fail "no header glyphs after the relaunch"
 python3 -c "import sys; r = int(sys.argv[2]) / int(sys.argv[1]); sys.exit(0 if 1.42 <= r <= 1.58 else 1)" "$span100" "$span_again" || fail "the relaunch header spans $span_again px, not 1.5 x $span100"
 echo "the relaunch keeps 150 % (header glyphs span $span_again px)"
+
+# The probe reports logical roll points; the window shows them 1.5 times larger
+report=$(probe_at 750 495) || fail "the paint probe wrote no report after the relaunch"
+read -r px py rw rh gx gy gw gh < <(sed -n "2s/^roll point \([0-9-]*\), \([0-9-]*\)   roll size \([0-9]*\)x\([0-9]*\)   headerHeight [0-9.]*   grid \([0-9-]*\) \([0-9-]*\) \([0-9]*\) \([0-9]*\).*/\1 \2 \3 \4 \5 \6 \7 \8/p" "$report" | tr -d "\r")
+[ -n "${gh:-}" ] || fail "the probe report after the relaunch has no roll geometry"
+base=$(( gy + gh < rh - 20 ? gy + gh : rh - 20 ))
+tip_x=$((750 + (gx + gw - 8 - 215 - px) * 3 / 2)); tip_y=$((495 + (base - 28 - 19 - py) * 3 / 2))
+report=$(probe_at "$tip_x" "$tip_y") || fail "the paint probe at the start-up card wrote no report"
+tr -d "\r" <"$report" | grep -q "^      \* quick start card: " || fail "no Quick Start card at start-up (probe at $tip_x,$tip_y)"
+echo "with Show on Startup on, the card shows at start-up"
 quit "$w" || fail "the relaunched window did not quit cleanly"
 echo "PASS"
 ' bash "$binary" "$title" "$home" "$scripts"
