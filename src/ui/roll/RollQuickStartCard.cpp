@@ -268,6 +268,10 @@ void RollQuickStartCard::drawHelpButton (juce::Graphics& g, juce::Rectangle<floa
 {
     header.areas.help = button;
 
+    // Not drawn (an overlay or the Design modal covers the roll): neither the button nor the card takes presses
+    if (button.isEmpty())
+        layout = {};
+
     if (isVisible() || button.isEmpty())
         return;
 

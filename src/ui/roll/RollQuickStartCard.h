@@ -93,7 +93,9 @@ public:
     int getHoveredHeaderButton() const noexcept { return hoveredHeaderButton; }
 
     //==============================================================================
-    /** Paints the help button (while the card is hidden) and stores its rectangle in the header strip's areas. */
+    /** Paints the help button (while the card is hidden) and stores its rectangle in the header strip's areas; an
+        empty rectangle (the roll covered) also empties the card's hit areas.
+    */
     void drawHelpButton (juce::Graphics& g, juce::Rectangle<float> button);
 
     /** Paints the card and rewrites every hit area (only while visible); fades in over its first 150 ms. */

@@ -297,6 +297,21 @@ TEST_F (RollQuickStartCardTest, ANarrowRollGetsACardFortyPixelsNarrowerWithoutTh
     EXPECT_TRUE (card().isVisible());
 }
 
+TEST_F (RollQuickStartCardTest, UnderTheDesignModalTheCardIsNeitherDrawnNorPressed)
+{
+    openWithHelpButton();
+    const auto where = layout().tabs[3].getCentre();
+    roll.setDesignModalOpen (true);
+    paint();
+    EXPECT_TRUE (layout().card.isEmpty());
+    EXPECT_FALSE (card().coversPoint (where));
+    EXPECT_TRUE (roll.getPointerRouter().getHeaderStripPresses().areas.help.isEmpty());
+
+    roll.setDesignModalOpen (false);
+    paint();
+    EXPECT_TRUE (card().coversPoint (where)) << "the card is still open once the modal closes";
+}
+
 TEST_F (RollQuickStartCardTest, TheCurrentScaleAgainOnlyRepaintsAndWritesNothing)
 {
     auto& settings = getAppSettings();
