@@ -81,11 +81,9 @@ public:
     const RollCanvasLayout& getLayout() const noexcept;
     /** Recomputes the header bands from the UI scale and the navigation bar flags. */
     void computeHeaderHeight();
-    const RollHeaderBands& getHeaderBands() const noexcept;
-    /** Stores the user's UI scale (75..200 %), recomputes the header and asks the owner to apply it to the window
-        at once (Host::applyUiScale); the current scale again only repaints.
-    */
+    /** Sets the user's UI scale (clamped to 75..200 %), saves it and lays the window out again. */
     void setUiScalePercent (int percent);
+    const RollHeaderBands& getHeaderBands() const noexcept;
     /** The canvas below the header's top bands, inside the note area's side edges. */
     juce::Rectangle<float> getCanvasBodyBounds() const;
 
