@@ -2,6 +2,7 @@
 # script when the binary or one of the tools is missing, sets $scripts to this folder and makes the private home
 # folder $home, which goes when the script ends. $xvfb_first is where the script's X server number search starts
 # (xvfb-run -a -n): a number of its own for each script, so two scripts starting at once never race for one display.
+# The home's settings.json starts with the Quick Start card switched off at start-up.
 standalone_preflight() {
     local binary="$1" tool
     shift
@@ -19,4 +20,9 @@ standalone_preflight() {
     xvfb_first=$((100 + $(basename "$0" | cksum | cut -d" " -f1) % 900))
     home=$(mktemp -d)
     trap 'rm -rf "$home"' EXIT
+
+    # The roll's Quick Start card opens on every start while "Show on Startup" is on or the tutorial was never seen;
+    # the journeys start from a home where the user has already closed it for good
+    mkdir -p "$home/.config/Velmora"
+    printf '{"showQuickStartOnOpen": false, "tutorialSeen": true}\n' >"$home/.config/Velmora/settings.json"
 }

@@ -71,6 +71,7 @@ const KeyDef keyTable[] = {
     intKey ("prefsTab2", 0, 0, 6),
     boolKey ("quickBarCollapsed", false),
     boolKey ("showQuickStartOnOpen", true),
+    textKey ("docsUrl", "https://velmora.app/docs"),
     boolKey ("showStatusHints", true),
     boolKey ("showChordReadout", true),
     boolKey ("viewTipDismissed", false),

@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "ui/editor/EditorWindowFit.h"
+#include "ui/editor/WindowChrome.h"
 
 #include <cmath>
 
@@ -120,6 +121,50 @@ void EditorWindowFrame::refreshUiScale()
 
     if (percent != userScalePercent)
         applyContentScale (hostScale, percent);
+}
+
+void EditorWindowFrame::applyUiScaleChange (int oldPercent, int newPercent, bool keepSize)
+{
+    const auto physical = getPhysicalSize();
+    newPercent = juce::jlimit (75, 200, newPercent);
+    oldPercent = oldPercent > 0 ? oldPercent : userScalePercent;
+    const float s = (float) newPercent / 100.0f;
+
+    userScalePercent = newPercent;
+    contentScale = hostScale * s;
+    editor.juce::AudioProcessorEditor::setScaleFactor (contentScale);
+
+    WindowSizing sizing;
+    sizing.minWidth = (int) (600.0f * s);
+    sizing.minHeight = (int) (400.0f * s);
+    sizing.maxWidth = std::max (2000, 2 * sizing.minWidth);
+    sizing.maxHeight = std::max (1200, 2 * sizing.minHeight);
+
+    int width = physical.x, height = physical.y;
+
+    if (! keepSize)
+    {
+        const float grow = (float) newPercent / (float) oldPercent;
+        width = juce::jlimit (sizing.minWidth, 2000, juce::roundToInt ((float) physical.x * grow));
+        height = juce::jlimit (sizing.minHeight, 1200, juce::roundToInt ((float) physical.y * grow));
+    }
+
+    setLogicalSizeLimits (sizing, width, height);
+
+    const auto toLogical = [this] (int pixels) { return juce::roundToInt ((float) pixels / contentScale); };
+    const auto* top = editor.getTopLevelComponent();
+
+    if (keepSize || top == nullptr || top->getPeer() == nullptr)
+        setBoundsGuarded (toLogical (width), toLogical (height));
+    else
+        resizeToFitDisplay (editor, toLogical (width), toLogical (height), toLogical (sizing.minWidth),
+                            toLogical (sizing.minHeight), 8);
+
+    if (onContentScaleChanged != nullptr)
+        onContentScaleChanged (contentScale);
+
+    editor.resized();
+    editor.repaint();
 }
 
 void EditorWindowFrame::applyContentScale (float newHostScale, int newUserPercent)

@@ -64,6 +64,13 @@ public:
     /** Reads the user's UI scale from the settings and applies it when it changed (the timer asks each tick). */
     void refreshUiScale();
 
+    /** The user chose another UI scale (already stored): applies it as the transform at once, sets the limits to
+        600 x 400 x s .. max (2000, 1200 s) x max (1200, 800 s) physical pixels (s = newPercent / 100) and, unless
+        keepSize, grows the physical size by new / old (clamped to the minimum .. 2000 x 1200, fitted to the display
+        with a margin of 8); the logical layout stays.
+    */
+    void applyUiScaleChange (int oldPercent, int newPercent, bool keepSize);
+
     /** The user's UI scale times the host's factor: the editor's transform. */
     float getContentScale() const noexcept { return contentScale; }
     float getHostScale() const noexcept { return hostScale; }

@@ -113,6 +113,7 @@ public:
     void placeEditorOverlay (juce::Rectangle<int> area) override;
     void requestEditorLayout() override;
     bool forwardKeyToEditor (const juce::KeyPress& key) override;
+    void applyUiScale (int oldPercent, int newPercent) override;
     void togglePluginWindow() override;
     void toggleFullscreen() override;
     bool isFullscreen() override;

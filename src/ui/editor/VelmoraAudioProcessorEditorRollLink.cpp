@@ -84,6 +84,12 @@ void VelmoraAudioProcessorEditor::RollLink::togglePluginWindow()
         view.setEditorDetached (true);
 }
 
+void VelmoraAudioProcessorEditor::RollLink::applyUiScale (int oldPercent, int newPercent)
+{
+    // Full screen keeps the display's size; the transform and the limits follow at once
+    owner.windowFrame->applyUiScaleChange (oldPercent, newPercent, owner.windowFrame->getFit().isFullscreen());
+}
+
 void VelmoraAudioProcessorEditor::RollLink::toggleFullscreen() { owner.windowFrame->getFit().toggleFullscreen(); }
 
 bool VelmoraAudioProcessorEditor::RollLink::isFullscreen() { return owner.windowFrame->getFit().isFullscreen(); }

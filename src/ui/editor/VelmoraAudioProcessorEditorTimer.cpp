@@ -19,7 +19,9 @@
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollRunner.h"
+#include "ui/roll/RollStartupPrompts.h"
 #include "ui/roll/RollThemeLook.h"
 
 #include "engine/notes/InstanceSettings.h"
@@ -320,6 +322,18 @@ void VelmoraAudioProcessorEditor::timerCallback()
 
     // A save at any moment keeps the view of this tick
     writeViewStateBack();
+
+    // The first tick shows the roll's Quick Start card when it is due (once per process)
+    if (! state.firstTickDone)
+    {
+        auto& roll = pages->roll->pianoRoll;
+
+        if (auto& prompts = roll.getStartupPrompts(); prompts.isQuickStartPending())
+        {
+            prompts.markQuickStartShown();
+            roll.getQuickStartCard().show();
+        }
+    }
 
     // The first tick ends once it has adopted a plug-in that was loaded before the window opened.
     if (adoptLoadedPlugin (state))

@@ -196,6 +196,8 @@ public:
     RollDesignPanelHits& getDesignPanelHits();
     RollExportPanel& getExportPanel() noexcept;
     RollPreferences& getPreferences();
+    /** The Quick Start card over the lower right of the canvas, opened by the help button. */
+    RollQuickStartCard& getQuickStartCard() noexcept;
     RollMidiExport& getMidiExport() noexcept;
     RollDropTargets& getDropTargets() noexcept;
 

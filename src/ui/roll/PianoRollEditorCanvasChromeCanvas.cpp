@@ -12,6 +12,7 @@
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
 
@@ -60,9 +61,19 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::CanvasSides::makeCanvas
             roll.paintParts->toolPillStripHeight = stripHeight;
         }
 
+        // The help button stands above the drag-out button, 4 px apart
         float chromeDragOutTop() const override
         {
-            return RollDragOutButton::getButtonTop (roll.stateParts->viewport.getNoteArea(), roll.getHeight());
+            return RollDragOutButton::getButtonTop (roll.stateParts->viewport.getNoteArea(), roll.getHeight()) - 28.0f;
+        }
+        std::optional<float> chromeQuickStartTop() const override
+        {
+            const auto& card = *roll.commandParts->quickStartCard;
+
+            if (card.isVisible() && ! card.getLayout().card.isEmpty())
+                return card.getLayout().card.getY();
+
+            return std::nullopt;
         }
         bool chromeExpressionToolShowing() const override
         {

@@ -62,6 +62,7 @@
 #include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollSelectionBoxes.h"
@@ -224,6 +225,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
           pressParts->lanePresses.get(), pressParts->laneStrip.get(), pressParts->headerStripPresses.get(),
           pressParts->navControls.get(), pressParts->repeatSpan.get(), &stateParts->previews,
           &pressParts->boxGestures });
+    commandParts->quickStartCard = makeRollQuickStartCard (*this);
     pressParts->historyCanvas = CanvasSides::makeHistoryCanvas (*this);
     pressParts->history = std::make_unique<RollHistory> (stateParts->partContext, *pressParts->freeCurve,
                                                          pressParts->boxGestures, *pressParts->historyCanvas);

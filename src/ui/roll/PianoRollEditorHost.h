@@ -49,6 +49,11 @@ public:
     /** Offers the editor a key the canvas did not use; true when the editor used it. */
     virtual bool forwardKeyToEditor (const juce::KeyPress& key) = 0;
 
+    /** The user's UI scale went from oldPercent to newPercent (already stored): the owner applies it as its
+        transform at once, with the window's new limits and a physical size grown by new / old.
+    */
+    virtual void applyUiScale (int /*oldPercent*/, int /*newPercent*/) {}
+
     virtual void togglePluginWindow() = 0;
     virtual void toggleFullscreen() = 0;
     virtual bool isFullscreen() = 0;

@@ -9,6 +9,7 @@
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollTuningPanels.h"
 
@@ -69,6 +70,10 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         commandParts->exportPanel->move (p);
         return;
     }
+
+    // The Quick Start card's header buttons light under the pointer; the canvas's hover stops at the card
+    if (commandParts->quickStartCard->hoverCard (p))
+        return;
 
     // End badge nearest the pointer
     if (const int badge = getHitTest().nearestEndBadgeAt (x, y); badge != paintParts->pointerHover.getGripNearNoteId())

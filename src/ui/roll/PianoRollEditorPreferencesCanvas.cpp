@@ -139,14 +139,4 @@ RollPreferences& PianoRollEditor::getPreferences()
     return *commandParts->preferences;
 }
 
-// The one UI scale setter. The Quick Start card's work gives the editor its side (it applies the transform and
-// resizes the window at once); until then the editor's layout pass picks the new scale up.
-void PianoRollEditor::setUiScalePercent (int percent)
-{
-    getAppSettings().setUiScalePercent (percent);
-    computeHeaderHeight();
-    getHost().requestEditorLayout();
-    repaint();
-}
-
 } // namespace velmora::ui

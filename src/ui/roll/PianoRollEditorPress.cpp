@@ -14,6 +14,7 @@
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -140,6 +141,10 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         getPreferences().press ({ x, y });
         return;
     }
+
+    // The Quick Start card takes every press on it; a press beside it falls through and leaves it open
+    if (commandParts->quickStartCard->pressCard ({ x, y }))
+        return;
 
     gesture.press().noteId = y >= area.getY() ? getHitTest().noteIndexAt (x, y) : -1;
     gesture.press().onOtherNote =

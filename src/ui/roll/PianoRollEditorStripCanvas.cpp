@@ -13,6 +13,7 @@
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLaneTabMenus.h"
 #include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollModePillPresses.h"
 #include "ui/roll/RollModePills.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
@@ -55,6 +56,7 @@ public:
     void showGridMenu (juce::Point<float> position) override { roll.getGridMenus().showGridMenu (position); }
     juce::PopupMenu buildSnapMenu() const override { return roll.getGridMenus().buildSnapMenu().toPopupMenu(); }
     void handleGridMenuResult (int result) override { roll.getGridMenus().handleGridMenuResult (result); }
+    juce::PopupMenu buildMeterMenu() const override { return roll.getModePillPresses().buildMeterMenu().toPopupMenu(); }
 
     void showMenu (juce::PopupMenu menu, juce::Rectangle<int> screenArea, int minimumWidth,
                    std::function<void (int)> onResult) override

@@ -119,7 +119,12 @@ RollQuickActionRail::Context RollCanvasChrome::makeQuickActionRailContext() cons
 {
     RollQuickActionRail::Context context;
     context.dragOutTop = canvas.chromeDragOutTop();
-    // The Quick Start panel's open flag and top edge join here once that panel exists
+    if (const auto quickStartTop = canvas.chromeQuickStartTop())
+    {
+        context.quickStartOpen = true;
+        context.quickStartTop = *quickStartTop;
+    }
+
     context.focusedNote = ctx.document.findWorkingNote (ctx.selection.getPrimaryId()) != nullptr;
     context.selectedCount = (int) ctx.selection.getNoteIds().size();
     context.expressionToolShowing = canvas.chromeExpressionToolShowing();

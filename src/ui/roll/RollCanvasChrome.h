@@ -49,8 +49,10 @@ public:
     virtual void chromePlaybackBarLaidOut (const RollPlaybackBar::Layout& layout, int stripHeight) = 0;
 
     // The quick action rail
-    /** Top of the drag-out button: the lowest y the rail may use. */
+    /** Top of the lower-right buttons (the help button over the drag-out button): the lowest y the rail may use. */
     virtual float chromeDragOutTop() const = 0;
+    /** The open Quick Start card's top edge; nothing while it is hidden. */
+    virtual std::optional<float> chromeQuickStartTop() const { return std::nullopt; }
     virtual bool chromeExpressionToolShowing() const = 0;
     virtual bool chromeExtensionPanelActive() const = 0;
 

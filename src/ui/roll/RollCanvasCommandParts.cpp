@@ -17,6 +17,7 @@
 #include "ui/roll/RollPitchLfoMenu.h"
 #include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollPreferences.h"
+#include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollScriptedRun.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollToolLaunchers.h"

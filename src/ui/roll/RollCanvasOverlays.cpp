@@ -304,8 +304,8 @@ void RollCanvasOverlays::paintPlaybackOffsetBadge (juce::Graphics& g)
     const int offset = host != nullptr ? host->getPlaybackOffsetMs() : 0;
     const auto& view = roll.getViewport();
 
-    playbackOffsetBadgeBounds = drawPlaybackOffsetBadge (g, offset, (float) view.getKeyWidth(),
-                                                         (float) view.getHeaderHeight(), getAppSettings().getUiScale());
+    playbackOffsetBadgeBounds =
+        drawPlaybackOffsetBadge (g, offset, (float) view.getKeyWidth(), (float) view.getHeaderHeight(), 1.0f);
 }
 
 juce::Rectangle<float> RollCanvasOverlays::drawPlaybackOffsetBadge (juce::Graphics& g, int offsetMs, float keyWidth,

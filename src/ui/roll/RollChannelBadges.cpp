@@ -84,8 +84,7 @@ void RollChannelBadges::paintMarker (juce::Graphics& g, const Look& look, juce::
 
         if (r >= 6.0f)
         {
-            g.setFont (makeUiFontSemiBold (std::min (1.25f * r, 9.5f) * getAppSettings().getUiScale())
-                           .withExtraKerningFactor (0.01f));
+            g.setFont (makeUiFontSemiBold (std::min (1.25f * r, 9.5f)).withExtraKerningFactor (0.01f));
             g.setColour ((look.solid ? channelTextColour (colour) : colour.withAlpha ((juce::uint8) 166))
                              .withMultipliedAlpha (alpha));
             g.drawText (juce::String (look.channel), circle, juce::Justification::centred, false);

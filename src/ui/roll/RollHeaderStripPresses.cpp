@@ -1,6 +1,5 @@
 #include "ui/roll/RollHeaderStripPresses.h"
 
-#include "model/notes/TimeSignature.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollModePills.h"
@@ -57,33 +56,6 @@ void RollHeaderStripPresses::handleSnappingResult (int result)
         snapping.setPitchSnapEnabled (! snapping.isPitchSnapEnabled());
 
     ctx.services.repaintCanvas();
-}
-
-juce::PopupMenu RollHeaderStripPresses::buildTimeSignatureMenu() const
-{
-    static constexpr int meters[12][2] { { 4, 4 }, { 3, 4 }, { 2, 4 }, { 5, 4 }, { 6, 4 }, { 7, 4 },
-                                         { 3, 8 }, { 5, 8 }, { 6, 8 }, { 7, 8 }, { 9, 8 }, { 12, 8 } };
-    const auto* host = ctx.rollHost;
-    const int packed = host != nullptr ? host->getHostTimeSignaturePacked() : 0;
-    juce::String hostText = "  -  no host meter";
-
-    if (packed != 0)
-    {
-        const auto meter = unpackTimeSignature (packed);
-        hostText = "  -  host is " + juce::String (meter.numerator) + "/" + juce::String (meter.denominator);
-    }
-
-    // Whether the meter follows the host is the processor's; the roll does not read it yet
-    juce::PopupMenu menu;
-    menu.addItem (700, "Auto (follow host)" + hostText);
-    menu.addSeparator();
-
-    for (int i = 0; i < 12; ++i)
-        menu.addItem (701 + i, juce::String (meters[i][0]) + "/" + juce::String (meters[i][1]), true,
-                      ctx.snapping.getTimeSigNumerator() == meters[i][0]
-                          && ctx.snapping.getTimeSigDenominator() == meters[i][1]);
-
-    return menu;
 }
 
 //==============================================================================
@@ -234,7 +206,7 @@ bool RollHeaderStripPresses::pressBottomPills (const juce::MouseEvent& e)
     }
     else if (on (Id::meter))
     {
-        canvas.showMenu (buildTimeSignatureMenu(), atPointer(), 160,
+        canvas.showMenu (canvas.buildMeterMenu(), atPointer(), 160,
                          [this] (int result) { canvas.handleGridMenuResult (result); });
         return true;
     }

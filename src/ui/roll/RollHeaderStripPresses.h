@@ -40,6 +40,8 @@ public:
     /** The grid menu's grid division items and the action of one of the grid menu's results. */
     virtual juce::PopupMenu buildSnapMenu() const { return {}; }
     virtual void handleGridMenuResult (int) {}
+    /** The roll's meter menu (PianoRollEditor::buildMeterMenu's items; results go to handleGridMenuResult). */
+    virtual juce::PopupMenu buildMeterMenu() const { return {}; }
 
     /** Shows a menu attached to the canvas at a screen rectangle; a result above 0 goes to onResult while the
         canvas exists.
@@ -106,9 +108,6 @@ public:
     /** The Snapping menu: 1 time snapping, 2 pitch snapping (each toggles). */
     static juce::PopupMenu buildSnappingMenu (bool timeSnap, bool pitchSnap);
     void handleSnappingResult (int result);
-
-    /** The Time Signature menu of the grid menu (700 follow host, 701..712 the meters). */
-    juce::PopupMenu buildTimeSignatureMenu() const;
 
     /** The tool row of the header: seven pills of 36 s with 5 px gaps, the last 6 px from the right edge. */
     static juce::Rectangle<float> toolRowBounds (float rollWidth, float headerHeight, float uiScale) noexcept;

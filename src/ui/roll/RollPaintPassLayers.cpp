@@ -27,6 +27,7 @@
 #include "ui/roll/RollPointLabels.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreferences.h"
+#include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollShortcutCard.h"
@@ -166,6 +167,20 @@ void RollPaintPass::registerPaintLayers()
                 });
     layers.add ("hold ring", [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintHoldRing (g); });
     // The side buttons (B3), the quick guide's fade-in (B2) and the keyboard banner (B2) take their layers here
+    // The help button sits above the MIDI drag-out button; the Quick Start card grows up and left from it
+    layers.add ("quick start card",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    auto& card = r.getQuickStartCard();
+                    const bool shown = ! r.getOpenPanels().isOverlayOpen() && ! r.isDesignModalOpen();
+                    const auto dragOut = RollDragOutButton::getButtonTop (r.getViewport().getNoteArea(), r.getHeight());
+                    const juce::Rectangle<float> help (r.getViewport().getNoteArea().getRight() - 24.0f - 8.0f,
+                                                       dragOut - 4.0f - 24.0f, 24.0f, 24.0f);
+                    card.drawHelpButton (g, shown ? help : juce::Rectangle<float>());
+
+                    if (shown)
+                        card.drawQuickStartCard (g, (float) r.getWidth());
+                });
     layers.add ("export panel",
                 [] (Roll& r, juce::Graphics& g)
                 {

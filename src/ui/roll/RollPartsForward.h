@@ -139,6 +139,7 @@ class RollPlayheadPicture;
 class RollPointHold;
 class RollPointerRouter;
 class RollPreviews;
+class RollQuickStartCard;
 class RollRepeatSpan;
 class RollRepeatSpanCanvas;
 class RollScan;

@@ -178,7 +178,8 @@ void RollPointLabels::drawPitchPointLabels (juce::Graphics& g)
     if (revealHidesLabels (g))
         return;
 
-    const float scale = getAppSettings().getUiScale();
+    // Logical lengths: the editor's transform applies the UI scale
+    const float scale = 1.0f;
     const bool cents = getAppSettings().getBool ("pitchLabelsCents");
 
     if (! labelFonts.made)
