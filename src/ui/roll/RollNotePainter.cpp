@@ -87,13 +87,20 @@ using namespace notepaint;
 
 const RollPaintSettings& RollNotePainter::getPaintSettings() const
 {
-    paintSettings.refresh (getAppSettings());
+    // A picture job reads the copy its batch started with: a refresh there would rewrite it under the other jobs
+    if (! pictures.isBatchRunning())
+        paintSettings.refresh (getAppSettings());
+
     return paintSettings;
 }
 
 const RollNoteLook& RollNotePainter::getNoteLook() const
 {
     auto& look = noteLook;
+
+    // The same for the look: read again only outside a batch of picture jobs
+    if (pictures.isBatchRunning())
+        return look;
 
     if (look.frame != canvas.notePaintFrame() || look.frame < 0)
     {

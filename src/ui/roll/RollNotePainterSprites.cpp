@@ -420,7 +420,10 @@ void RollNotePainter::paintNewNotePicturesInParallel (bool withSelected, bool lf
 
     {
         // The message thread waits for the whole batch: the painters read the roll's state as it stands, and
-        // each writes only its own picture
+        // each writes only its own picture. The look and the settings they read are brought up to date here,
+        // before the jobs start: while the batch runs they are only read
+        getNoteLook();
+        getPaintSettings();
         const juce::ScopedValueSetter<bool> painting (pictures.paintingPictureFlag(), true);
 
         pictures.runInParallel ((int) jobs.size(),

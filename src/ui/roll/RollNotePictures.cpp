@@ -267,6 +267,7 @@ int RollNotePictures::getParallelism() const noexcept
 void RollNotePictures::runInParallel (int count, const std::function<void (int)>& job)
 {
     const int helpers = std::min (getParallelism() - 1, count - 1);
+    const juce::ScopedValueSetter<bool> running (batchRunning, true);
 
     if (helpers <= 0)
     {

@@ -111,6 +111,11 @@ public:
     /** How many threads a batch runs on, the calling one included. */
     int getParallelism() const noexcept;
 
+    /** True while runInParallel runs its jobs: what the painters keep for the frame is only read then (the
+        calling thread brings it up to date before the batch), never refreshed from a job.
+    */
+    bool isBatchRunning() const noexcept { return batchRunning; }
+
     /** True when a batch of new pictures would find nothing to paint: the last frame's batch, under the same
         signature (what decides which notes want a picture), found none, and no note of that frame was left
         without its picture.
@@ -148,6 +153,7 @@ private:
     bool batchFoundNone = false; ///< the batch of the frame now painted (or last painted) found nothing
     bool batchWasSettled = false; ///< the same for the frame before, which left no note without its picture
     std::unique_ptr<juce::ThreadPool> workers; ///< made on the first batch
+    bool batchRunning = false; ///< set by the calling thread around a batch's jobs
 
     // The composed layer kept between frames
     std::uint64_t layerKey = 0; ///< this frame's key (0: not to be kept)
