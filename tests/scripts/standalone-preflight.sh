@@ -22,7 +22,8 @@ standalone_preflight() {
     trap 'rm -rf "$home"' EXIT
 
     # The roll's Quick Start card opens on every start while "Show on Startup" is on or the tutorial was never seen;
-    # the journeys start from a home where the user has already closed it for good
-    mkdir -p "$home/.config/Velmora"
-    printf '{"showQuickStartOnOpen": false, "tutorialSeen": true}\n' >"$home/.config/Velmora/settings.json"
+    # the journeys start from a home where the user has already closed it for good (in the folders a new home uses: an
+    # old-layout folder would keep the Standalone on the old layout)
+    mkdir -p "$home/.config/Harrowfen/Velmora"
+    printf '{"showQuickStartOnOpen": false, "tutorialSeen": true}\n' >"$home/.config/Harrowfen/Velmora/settings.json"
 }
