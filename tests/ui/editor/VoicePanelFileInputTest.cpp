@@ -6,6 +6,7 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/StandaloneOptionsButton.h"
 #include "ui/editor/VoiceCommands.h"
+#include "ui/editor/voicepanel/VoicePanelPainting.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
 #include <gtest/gtest.h>
@@ -436,7 +437,7 @@ TEST (VoicePanelClockTime, SecondsReadAsMinutesAndTenths)
     };
 
     for (const auto& [seconds, text] : cases)
-        EXPECT_EQ (formatClockTime (seconds), text) << seconds;
+        EXPECT_EQ (voicepaint::formatClockTime (seconds), text) << seconds;
 }
 
 //==============================================================================

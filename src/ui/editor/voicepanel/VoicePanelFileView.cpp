@@ -3,6 +3,7 @@
 #include "ui/editor/voicepanel/VoicePanelFileView.h"
 
 #include "engine/voice/InputRecorder.h"
+#include "ui/editor/voicepanel/VoicePanelPainting.h"
 #include "ui/editor/voicepanel/VoicePanelSourceStrip.h"
 #include "ui/widgets/Fonts.h"
 
@@ -13,13 +14,6 @@
 
 namespace velmora::ui
 {
-
-juce::String formatClockTime (double seconds)
-{
-    seconds = std::isfinite (seconds) ? std::max (0.0, seconds) : 0.0;
-    const int minutes = (int) (seconds / 60.0);
-    return juce::String (minutes) + ":" + juce::String (seconds - minutes * 60.0, 1).paddedLeft ('0', 4);
-}
 
 VoicePanelFileView::VoicePanelFileView (VoicePanelContext& context, juce::Component& panel,
                                         const VoicePanelGeometry& geometry, VoicePanelSourceStrip& source)
@@ -117,8 +111,9 @@ void VoicePanelFileView::refreshFileStrip()
 
     sourceStrip.filePlayButton.setGlyph (recorder.filePlaying.load() ? GlyphButton::pauseBars : GlyphButton::play);
 
-    const auto text = formatClockTime (recorder.getFilePositionSeconds()) + " / "
-                      + formatClockTime (recorder.getFileLengthSeconds()) + "  " + recorder.loadedFile.getFileName();
+    const auto text = voicepaint::formatClockTime (recorder.getFilePositionSeconds()) + " / "
+                      + voicepaint::formatClockTime (recorder.getFileLengthSeconds()) + "  "
+                      + recorder.loadedFile.getFileName();
 
     if (sourceStrip.fileNameLabel.getText() != text)
         sourceStrip.fileNameLabel.setText (text, juce::dontSendNotification);

@@ -15,9 +15,6 @@ namespace velmora::ui
 
 class VoicePanelSourceStrip;
 
-/** Seconds as minutes and tenths: 5.2 s reads 0:05.2, 75.3 s reads 1:15.3. */
-juce::String formatClockTime (double seconds);
-
 /** The loaded voice file's waveform box on the source line (file input only): which part of the file it shows
     (the whole file until zoomed), one peak per column of that part (rebuilt only when the view, the file or the
     box width changes), the played part, the loop and the zoom bar, and the file's time readout.

@@ -7,6 +7,7 @@
 #include "ui/widgets/Fonts.h"
 #include "ui/widgets/MeterBar.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/UiNamespace.h"
@@ -41,6 +42,7 @@ juce::Rectangle<int> segmentBounds (juce::Rectangle<int> area, int i, int n) noe
 
 juce::String formatClockTime (double seconds)
 {
+    seconds = std::isfinite (seconds) ? std::max (0.0, seconds) : 0.0;
     const int minutes = (int) (seconds / 60.0);
     return juce::String (minutes) + ":" + juce::String (seconds - minutes * 60.0, 1).paddedLeft ('0', 4);
 }
