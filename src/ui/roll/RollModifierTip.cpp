@@ -1,5 +1,6 @@
 #include "ui/roll/RollModifierTip.h"
 
+#include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/widgets/Fonts.h"
 
@@ -36,22 +37,6 @@ RollModifierTip::RollModifierTip (RollCanvasServices& services, std::function<Ge
 
 RollModifierTip::Geometry RollModifierTip::geometry() const { return geometrySource ? geometrySource() : Geometry {}; }
 
-juce::String RollModifierTip::modifierDisplayName (int kind)
-{
-    switch (kind)
-    {
-        case 0:
-        case 3:
-            return "Ctrl";
-        case 1:
-            return "Alt";
-        case 2:
-            return "Shift";
-        default:
-            return {};
-    }
-}
-
 RollModifierTip::Lines RollModifierTip::linesFor (const Situation& s)
 {
     const bool shift = (s.heldModifiers & shiftBit) != 0;
@@ -73,9 +58,7 @@ RollModifierTip::Lines RollModifierTip::linesFor (const Situation& s)
     if (s.tool != RollTool::pencil && s.tool != RollTool::point)
         return {};
 
-    const auto name = modifierDisplayName (s.highlightModifier);
-
-    if (name.isEmpty() || shift || alt)
+    if (s.highlightModifier < 0 || s.highlightModifier > 3 || shift || alt)
         return {};
 
     const bool held = s.highlightModifier == 1 ? alt : s.highlightModifier == 2 ? shift : ctrl;
@@ -83,6 +66,7 @@ RollModifierTip::Lines RollModifierTip::linesFor (const Situation& s)
     if (! held || ! s.inNoteArea || s.noteUnder)
         return {};
 
+    const auto name = KeyMap::getModifierDisplayName (s.highlightModifier);
     return { name + " + drag: select notes", name + " + right-drag: select points", false };
 }
 

@@ -87,9 +87,6 @@ public:
     };
     static Lines linesFor (const Situation& situation);
 
-    /** The name a modifier kind shows: "Ctrl" (0 and 3), "Alt" (1), "Shift" (2); empty for any other kind. */
-    static juce::String modifierDisplayName (int kind);
-
     /** Rebuilds the tip from the situation at nowMs and repaints what changed. */
     void updateModifierTip (const Situation& situation, double nowMs);
 

@@ -32,20 +32,8 @@ juce::Colour quickStartColour (std::uint32_t argb) { return juce::Colour (argb);
 /** The modifier of the Highlight Select gesture as the tips name it. */
 juce::String quickStartHighlightModifier (const KeyMap& keyMap)
 {
-    switch (keyMap.getModifierMode ((int) KeyMap::ModifierBinding::highlightSelect).modifier)
-    {
-        case 0:
-        case 3:
-            return "Ctrl";
-        case 1:
-            return "Alt";
-        case 2:
-            return "Shift";
-        default:
-            break;
-    }
-
-    return "?";
+    return KeyMap::getModifierDisplayName (
+        keyMap.getModifierMode ((int) KeyMap::ModifierBinding::highlightSelect).modifier);
 }
 
 float quickStartBrightness (juce::Colour c) { return c.getPerceivedBrightness(); }
