@@ -1,5 +1,6 @@
 #include "support/HostedPluginFixture.h"
 
+#include "engine/settings/AppSettings.h"
 #include "model/notes/NotesXml.h"
 #include "support/TestSupport.h"
 #include "support/Turtle.h"
@@ -17,6 +18,22 @@ namespace
 constexpr const char* rdfType = "http://www.w3.org/1999/02/22-rdf-syntax-ns#type";
 constexpr const char* lv2Plugin = "http://lv2plug.in/ns/lv2core#Plugin";
 constexpr const char* lv2AppliesTo = "http://lv2plug.in/ns/lv2core#appliesTo";
+
+/** The built plug-in starts as for a user who has closed the Quick Start card for good: its editor would otherwise
+    show the card over the roll on the first open in a fresh home and take the presses the tests make there. */
+void markQuickStartClosed()
+{
+    const auto file = velmora::engine::AppSettings::getDefaultSettingsFile();
+    auto settings = file.existsAsFile() ? juce::JSON::parse (file) : juce::var();
+
+    if (settings.getDynamicObject() == nullptr)
+        settings = juce::var (new juce::DynamicObject());
+
+    settings.getDynamicObject()->setProperty ("showQuickStartOnOpen", false);
+    settings.getDynamicObject()->setProperty ("tutorialSeen", true);
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText (juce::JSON::toString (settings));
+}
 } // namespace
 
 juce::StringArray lv2PluginUris (const juce::File& bundle)
@@ -135,6 +152,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (PluginFormatKind kin
                                                             const juce::String& productName, double sampleRate,
                                                             int blockSize, juce::String& error)
 {
+    markQuickStartClosed();
     const auto artefacts = artefactsFolder (target);
     juce::OwnedArray<juce::PluginDescription> types;
     std::unique_ptr<juce::AudioPluginFormat> format;

@@ -9,6 +9,7 @@
 #include "ui/roll/RollThemeLook.h"
 
 #include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
 
 #include "ui/UiNamespace.h"
 
@@ -51,7 +52,16 @@ void PianoRollEditor::applyReloadedTheme (int oldColourA, int oldColourB)
 {
     auto& look = getThemeLook();
     look.refreshThemeMetric();
-    look.applyThemeToNotes (oldColourA, oldColourB);
+
+    // Notes are recoloured only when the note colours changed: a roll that has not seen a theme yet only takes this
+    // one, and a reload of the same colours (another instance saved the theme it already shows) leaves the notes and
+    // the document as they are
+    const auto& signature = look.getNoteTheme().getSignature();
+
+    if (signature.isEmpty())
+        look.computeThemeSignature();
+    else if (RollNoteTheme::signatureOf (getThemeManager().getCurrentTheme().getNoteColour()) != signature)
+        look.applyThemeToNotes (oldColourA, oldColourB);
 
     // The Design modal's colour picker reloads its edited slot here once the design colour slots exist.
 

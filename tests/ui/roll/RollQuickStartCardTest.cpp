@@ -93,6 +93,9 @@ protected:
         paint();
     }
 
+    // The scale and theme presses save settings: into a folder of the test's own, never seen by the tests after it
+    testsupport::TemporaryFolder temp;
+    PrivateFolders folders { temp.folder.getChildFile ("Root") };
     NoteSequence store;
     PianoRollEditor roll { store };
     juce::Image image;
