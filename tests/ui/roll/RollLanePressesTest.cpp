@@ -199,6 +199,9 @@ TEST_F (LanePressFixture, NoteLanePointsAreAddedOnEverySelectedNoteInOnePublishA
     EXPECT_EQ (NoteEdits::findNote (store, a)->pressurePoints.size(), 2u);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 2);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()); // the point menu opened instead
+
+    // The dismissed menu goes on the message loop: gone before the next test asks for menus
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
 }
 
 TEST_F (LanePressFixture, NoteLaneSnapUsesTheValueAreaHeight)
