@@ -99,7 +99,12 @@ assert len(raised) == 2 and abs(raised[0] - 0.1) < 1e-4 and abs(raised[1] - 1.1)
 scroll_x, scroll_y, zoom_x, zoom_y = (float(x) for x in sys.argv[3].split())
 # Z over the copies: pitches 59 to 75 with the raised bend reaching 61, five rows to spare
 assert abs(zoom_y - 128.0 / 21.0) < 0.01, ("Z did not frame the rows", zoom_y)
-assert abs(scroll_x - max(0.0, by_pitch[71][1] - 1.0)) < 1e-3, ("Z did not frame the beats", scroll_x)
+assert abs(scroll_y - (127 - 75 - 2)) < 1e-3, ("Z did not put the top copy two rows down", scroll_y)
+# The beats: a beat to spare each side of the copies (beats 1 to 10 here) over the whole timeline
+first, last = by_pitch[71][1], by_pitch[59][1] + by_pitch[59][2]
+timeline = zoom_x * (last - first + 2.0)
+assert abs(zoom_x - 2.0) > 0.1 and abs(timeline - round(timeline)) < 1e-3, ("Z did not frame the beats", zoom_x)
+assert abs(scroll_x - max(0.0, first - 1.0)) < 1e-3, ("Z did not start the view a beat early", scroll_x)
 print("moved by the grid step", step, "copies 2 below, points raised, view", sys.argv[3])
 EOF
 echo "PASS"
