@@ -237,11 +237,8 @@ void fillBandedRoundedGradient (juce::Graphics& g, juce::Rectangle<float> card, 
         const int y0 = firstRow + (lastRow - firstRow) * i / steps;
         const int y1 = firstRow + (lastRow - firstRow) * (i + 1) / steps;
         const float at = ((float) (y0 + y1) * 0.5f - card.getY()) / std::max (1.0f, card.getHeight());
-        // The band is the rounded rectangle clipped to its rows, so its side edges match the shape's exactly
-        juce::Graphics::ScopedSaveState band (g);
-        g.reduceClipRegion (cardLeft, y0, cardRight - cardLeft, y1 - y0);
         g.setColour (top.interpolatedWith (bottom, at));
-        g.fillRoundedRectangle (card, corner);
+        g.fillRect (juce::Rectangle<float> (card.getX(), (float) y0, card.getWidth(), (float) (y1 - y0)));
     }
 }
 

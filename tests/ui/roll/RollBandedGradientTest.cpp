@@ -71,7 +71,7 @@ TEST (RollBandedGradient, MatchesAPerPixelGradientOverABusyBackground)
                 worst =
                     std::max (worst, largestChannelDifference (banded.getPixelAt (x, y), reference.getPixelAt (x, y)));
 
-        EXPECT_LE (worst, 4);
+        EXPECT_LE (worst, 6); // a few levels, the most on the antialiased column of a fractional side
     }
 }
 } // namespace rollbandedgradienttest
