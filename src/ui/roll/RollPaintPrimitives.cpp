@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "ui/UiNamespace.h"
 
@@ -197,6 +198,48 @@ PaintPeakProbe::~PaintPeakProbe()
 
     if (maximum != nullptr && elapsed > *maximum)
         *maximum = elapsed;
+}
+
+//==============================================================================
+void fillBandedRoundedGradient (juce::Graphics& g, juce::Rectangle<float> card, float corner, juce::Colour top,
+                                juce::Colour bottom)
+{
+    const float middleTop = card.getY() + corner, middleBottom = card.getBottom() - corner;
+
+    if (middleBottom <= middleTop)
+    {
+        g.setColour (top.interpolatedWith (bottom, 0.5f));
+        g.fillRoundedRectangle (card, corner);
+        return;
+    }
+
+    // The ends and the bands meet on whole rows, so fractional edges leave no gap between them
+    const int firstRow = juce::roundToInt (middleTop), lastRow = juce::roundToInt (middleBottom);
+    const int cardTop = (int) std::floor (card.getY()), cardBottom = (int) std::ceil (card.getBottom());
+    const int cardLeft = (int) std::floor (card.getX()), cardRight = (int) std::ceil (card.getRight());
+
+    for (const bool upper : { true, false })
+    {
+        juce::Graphics::ScopedSaveState end (g);
+        g.reduceClipRegion (upper
+                                ? juce::Rectangle<int> (cardLeft, cardTop, cardRight - cardLeft, firstRow - cardTop)
+                                : juce::Rectangle<int> (cardLeft, lastRow, cardRight - cardLeft, cardBottom - lastRow));
+        g.setColour (upper ? top : bottom);
+        g.fillRoundedRectangle (card, corner);
+    }
+
+    const int steps = std::max ({ 1, std::abs ((int) top.getRed() - (int) bottom.getRed()),
+                                  std::abs ((int) top.getGreen() - (int) bottom.getGreen()),
+                                  std::abs ((int) top.getBlue() - (int) bottom.getBlue()) });
+
+    for (int i = 0; i < steps; ++i)
+    {
+        const int y0 = firstRow + (lastRow - firstRow) * i / steps;
+        const int y1 = firstRow + (lastRow - firstRow) * (i + 1) / steps;
+        const float at = ((float) (y0 + y1) * 0.5f - card.getY()) / std::max (1.0f, card.getHeight());
+        g.setColour (top.interpolatedWith (bottom, at));
+        g.fillRect (juce::Rectangle<float> (card.getX(), (float) y0, card.getWidth(), (float) (y1 - y0)));
+    }
 }
 
 } // namespace velmora::ui

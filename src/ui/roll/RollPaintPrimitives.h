@@ -56,6 +56,13 @@ bool releaseListScrollbar (RollListScrollbar& bar) noexcept;
 bool hoverListScrollbar (RollListScrollbar& bar, juce::Point<float> p) noexcept;
 
 //==============================================================================
+/** A vertical gradient from top to bottom in a rounded rectangle, drawn as one solid band per level step of the
+    colours (a gradient over so few levels gives the same picture) with the two rounded ends in the end colours:
+    much cheaper than a per-pixel gradient over a large panel.
+*/
+void fillBandedRoundedGradient (juce::Graphics& g, juce::Rectangle<float> area, float corner, juce::Colour top,
+                                juce::Colour bottom);
+
 /** One centred line of a toast, drawn twice: in black at 0.7 x alpha moved 2 s right and down, then in white at
     alpha, in a box of width centred on centreX.
 */

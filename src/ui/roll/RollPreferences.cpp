@@ -3,6 +3,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/RollHost.h"
+#include "ui/roll/RollPaintPrimitives.h"
 #include "ui/roll/RollPreferencesRows.h"
 #include "ui/widgets/Fonts.h"
 
@@ -134,9 +135,7 @@ void RollPreferences::drawPreferencesModal (juce::Graphics& g)
     // Backdrop, frame, border and sheen
     g.setColour (juce::Colour (0xCC0A0F1A));
     g.fillRect (bounds);
-    g.setGradientFill (
-        juce::ColourGradient (juce::Colour (0xF20E1220), 0.0f, fy, juce::Colour (0xF2060A12), 0.0f, fy + hf, false));
-    g.fillRoundedRectangle (layout.frame, 5.0f * s);
+    fillBandedRoundedGradient (g, layout.frame, 5.0f * s, juce::Colour (0xF20E1220), juce::Colour (0xF2060A12));
     g.setColour (juce::Colour (0xFF334155));
     g.drawRoundedRectangle (layout.frame.reduced (L / 2.0f), 5.0f * s, L);
     g.setColour (juce::Colour (0x12FFFFFF));

@@ -156,7 +156,12 @@ private:
     void pressModifierRow (const ShortcutCardLayout& layout, juce::Point<float> p);
     void pressReference (const ShortcutCardLayout& layout, juce::Point<float> p);
 
+    /** The key pills' widths of the last built rows, measured once per key text (the key map changes rarely). */
+    const std::vector<float>& measureKeyWidths (const std::vector<ShortcutRow>& rows);
+
     RollKeys& keys;
+    std::vector<juce::String> measuredKeys; ///< the keys measuredKeyWidths belongs to, in row order
+    std::vector<float> measuredKeyWidths;
     int listedCount = 0;
     bool pressTaken = false;
     float lastListHeight = 0.0f;

@@ -20,44 +20,6 @@ void fillShortcutGradient (juce::Graphics& g, juce::Rectangle<float> r, juce::Co
     g.setGradientFill (juce::ColourGradient::vertical (top, r.getY(), bottom, r.getBottom()));
 }
 
-/** The card's body: a vertical gradient in a rounded rectangle (corner 8), drawn as one solid band per step of
-    the colours (the few levels between them give the same picture) with the two rounded ends in the end colours.
-*/
-void fillShortcutCardBody (juce::Graphics& g, juce::Rectangle<float> card, juce::Colour top, juce::Colour bottom)
-{
-    constexpr float corner = 8.0f;
-    const float middleTop = card.getY() + corner, middleBottom = card.getBottom() - corner;
-
-    if (middleBottom <= middleTop)
-    {
-        g.setColour (top.interpolatedWith (bottom, 0.5f));
-        g.fillRoundedRectangle (card, corner);
-        return;
-    }
-
-    for (const bool upper : { true, false })
-    {
-        juce::Graphics::ScopedSaveState end (g);
-        g.reduceClipRegion ((upper ? card.withBottom (middleTop) : card.withTop (middleBottom)).toNearestInt());
-        g.setColour (upper ? top : bottom);
-        g.fillRoundedRectangle (card, corner);
-    }
-
-    const int steps = std::max ({ 1, std::abs ((int) top.getRed() - (int) bottom.getRed()),
-                                  std::abs ((int) top.getGreen() - (int) bottom.getGreen()),
-                                  std::abs ((int) top.getBlue() - (int) bottom.getBlue()) });
-    const int firstRow = juce::roundToInt (middleTop), lastRow = juce::roundToInt (middleBottom);
-
-    for (int i = 0; i < steps; ++i)
-    {
-        const int y0 = firstRow + (lastRow - firstRow) * i / steps;
-        const int y1 = firstRow + (lastRow - firstRow) * (i + 1) / steps;
-        const float at = ((float) (y0 + y1) * 0.5f - card.getY()) / std::max (1.0f, card.getHeight());
-        g.setColour (top.interpolatedWith (bottom, at));
-        g.fillRect (juce::Rectangle<float> (card.getX(), (float) y0, card.getWidth(), (float) (y1 - y0)));
-    }
-}
-
 /** A notched button: gradient fill, outline and its centred label. */
 void drawShortcutCardButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& label,
                              const juce::Font& font, juce::Colour top, juce::Colour bottom, juce::Colour outline,
@@ -121,7 +83,7 @@ void RollShortcutCard::paintCardFrame (juce::Graphics& g, const ShortcutCardLayo
         g.fillRoundedRectangle (card.translated (0.0f, 3.0f), 8.0f);
     }
 
-    fillShortcutCardBody (g, card, juce::Colour (0xf4141c2c), juce::Colour (0xf40b111c));
+    fillBandedRoundedGradient (g, card, 8.0f, juce::Colour (0xf4141c2c), juce::Colour (0xf40b111c));
 
     g.setColour (juce::Colour (0x2affffff));
     g.drawRoundedRectangle (card.reduced (0.5f), 8.0f, 1.0f);
@@ -132,6 +94,28 @@ void RollShortcutCard::paintCardFrame (juce::Graphics& g, const ShortcutCardLayo
 }
 
 //==============================================================================
+const std::vector<float>& RollShortcutCard::measureKeyWidths (const std::vector<ShortcutRow>& rows)
+{
+    const bool same = measuredKeys.size() == rows.size()
+                      && std::equal (rows.begin(), rows.end(), measuredKeys.begin(),
+                                     [] (const ShortcutRow& row, const juce::String& key) { return row.key == key; });
+
+    if (! same)
+    {
+        const auto keyFont = makeLabelFontSemiBold (11.0f);
+        measuredKeys.clear();
+        measuredKeyWidths.clear();
+
+        for (const auto& row : rows)
+        {
+            measuredKeys.push_back (row.key);
+            measuredKeyWidths.push_back (getTextWidthWithFallback (keyFont, row.key));
+        }
+    }
+
+    return measuredKeyWidths;
+}
+
 void RollShortcutCard::paintReference (juce::Graphics& g, const ShortcutCardLayout& layout, juce::Colour accent)
 {
     const auto& card = layout.card;
@@ -186,18 +170,22 @@ void RollShortcutCard::paintReference (juce::Graphics& g, const ShortcutCardLayo
 
     // The rows of this frame, filtered and measured
     const auto rows = buildShortcutRows (getKeyBindingMap());
+    const auto& keyWidths = measureKeyWidths (rows);
     std::vector<const ShortcutRow*> listed;
+    std::vector<float> listedKeyWidths;
     listed.reserve (rows.size());
+    listedKeyWidths.reserve (rows.size());
     const auto keyFont = makeLabelFontSemiBold (11.0f);
     float widestKey = 0.0f;
 
-    for (const auto& row : rows)
+    for (size_t i = 0; i < rows.size(); ++i)
     {
-        if (! rowPassesFilter (row, shortcutCategory, search))
+        if (! rowPassesFilter (rows[i], shortcutCategory, search))
             continue;
 
-        listed.push_back (&row);
-        widestKey = std::max (widestKey, getTextWidthWithFallback (keyFont, row.key));
+        listed.push_back (&rows[i]);
+        listedKeyWidths.push_back (keyWidths[i]);
+        widestKey = std::max (widestKey, keyWidths[i]);
     }
 
     listedCount = (int) listed.size();
@@ -247,7 +235,7 @@ void RollShortcutCard::paintReference (juce::Graphics& g, const ShortcutCardLayo
 
             const auto& row = *listed[i];
             const juce::Rectangle<float> pill (layout.contentX + 10.0f, y + (rowHeight - 20.0f) * 0.5f,
-                                               getTextWidthWithFallback (keyFont, row.key) + 16.0f, 20.0f);
+                                               listedKeyWidths[i] + 16.0f, 20.0f);
             fillShortcutGradient (g, pill, juce::Colour (0xff1c2534), juce::Colour (0xff101724));
             g.fillRoundedRectangle (pill, 4.0f);
             g.setColour (juce::Colour (0xff3b475a));
