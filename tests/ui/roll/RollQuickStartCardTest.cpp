@@ -4,6 +4,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "support/GlyphAudit.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/TestSupport.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollKeys.h"
