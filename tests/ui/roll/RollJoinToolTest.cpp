@@ -196,6 +196,11 @@ TEST_F (RollJoinToolTest, ThePointToolsRightPressOffersJoinPointsOverTwoSelected
     const auto& view = roll->getViewport();
     const juce::Point<float> onNote { view.beatToX (4.8), view.pitchToY (48) + view.getRowHeight() * 0.5f };
     roll->getSelection().setPoints ({ { id, 1 } });
+
+    // A menu an earlier test left opening or closing goes first: the presses below ask whether a menu opened
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    juce::PopupMenu::dismissAllActiveMenus();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
     EXPECT_FALSE (rightPressAt (onNote));
     roll->handleMouseRelease (juce::MouseEvent (
         juce::Desktop::getInstance().getMainMouseSource(), onNote, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, roll.get(),
