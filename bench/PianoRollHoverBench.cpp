@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchRollHost.h"
+
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "processor/plugin/RollHost.h"
@@ -165,18 +167,10 @@ BENCHMARK (BM_RollPlayheadCrossedNoteEdge)->Unit (benchmark::kMicrosecond);
 // their parts' own benchmarks).
 namespace
 {
-struct HeartbeatBenchHost : velmora::processor::RollHost
+struct HeartbeatBenchHost : benchsupport::BenchRollHost
 {
     double beat = 0.0;
-    bool isTransportRunning() const override { return false; }
     double getLastHostBeat() const override { return beat; }
-    int getHostTimeSignaturePacked() const override { return 0; }
-    bool pushPreviewMidi (std::uint8_t, std::uint8_t, std::uint8_t) override { return true; }
-    bool isSingleChannelOutput() const override { return false; }
-    int getMpeBendRange() const override { return 48; }
-    int getSingleChannelBendRange() const override { return 2; }
-    void setPlaybackMode (int) override {}
-    bool toggleTimeSignatureFollowsHost() override { return false; }
     bool isRunningInHost() const override { return true; }
 };
 

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchRollHost.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "processor/plugin/RollHost.h"
@@ -75,20 +76,6 @@ void BM_RollArrowTransposesAThousandSelectedNotes (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * 2);
 }
 
-/** A processor link that takes every preview message and plays nothing. */
-struct ScrubBenchHost final : RollHost
-{
-    bool isTransportRunning() const override { return false; }
-    double getLastHostBeat() const override { return -1.0; }
-    int getHostTimeSignaturePacked() const override { return 0; }
-    bool pushPreviewMidi (std::uint8_t, std::uint8_t, std::uint8_t) override { return true; }
-    bool isSingleChannelOutput() const override { return false; }
-    int getMpeBendRange() const override { return 48; }
-    int getSingleChannelBendRange() const override { return 2; }
-    void setPlaybackMode (int) override {}
-    bool toggleTimeSignatureFollowsHost() override { return false; }
-};
-
 // One scrub step over 5,000 notes of which 12 sound where the pointer is, after all the others in the notes' order,
 // each bent along its note: the walk over the notes, the kept channels and the changed bends (goal: 50 us).
 void BM_RollScrubStepOverFiveThousandNotes (benchmark::State& state)
@@ -105,7 +92,7 @@ void BM_RollScrubStepOverFiveThousandNotes (benchmark::State& state)
         NoteEdits::insertPitchPoint (store, id, 1.0, 1.0);
     }
 
-    ScrubBenchHost host;
+    benchsupport::BenchRollHost host;
     PianoRollEditor roll (store);
     roll.setSize (1400, 850);
     roll.setRollHost (&host);

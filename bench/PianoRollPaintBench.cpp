@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchRollHost.h"
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteSequence.h"
 #include "processor/plugin/RollHost.h"
@@ -484,17 +485,8 @@ struct BenchProbeCanvas final : RollPaintProbeCanvas
 };
 
 /** A processor side whose performance-trace switch the benchmark sets. */
-struct PaintTraceBenchHost final : RollHost
+struct PaintTraceBenchHost final : benchsupport::BenchRollHost
 {
-    bool isTransportRunning() const override { return false; }
-    double getLastHostBeat() const override { return -1.0; }
-    int getHostTimeSignaturePacked() const override { return 0; }
-    bool pushPreviewMidi (std::uint8_t, std::uint8_t, std::uint8_t) override { return true; }
-    bool isSingleChannelOutput() const override { return false; }
-    int getMpeBendRange() const override { return 48; }
-    int getSingleChannelBendRange() const override { return 2; }
-    void setPlaybackMode (int) override {}
-    bool toggleTimeSignatureFollowsHost() override { return false; }
     bool isPerfTraceOn() const override { return traceOn; }
     bool traceOn = false;
 };

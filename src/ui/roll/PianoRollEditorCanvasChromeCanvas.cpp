@@ -10,6 +10,7 @@
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollKeys.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollQuickStartCard.h"
@@ -118,7 +119,8 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::CanvasSides::makeCanvas
         bool chromePanelHidesModePills() const override
         {
             return roll.commandParts->designModalOpen || roll.commandParts->exportPanel->isOpen()
-                   || roll.stateParts->exprPanel.isOpen();
+                   || roll.stateParts->exprPanel.isOpen() || roll.getQuickStartCard().isVisible()
+                   || roll.getKeys().helpOverlayOpen;
         }
 
         juce::String chromeGridDivisionLabel() const override { return roll.getGridMenus().gridDivisionLabel(); }

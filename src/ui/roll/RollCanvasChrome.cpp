@@ -194,7 +194,7 @@ bool RollCanvasChrome::pressQuickActionRail (juce::Point<float> position)
 void RollCanvasChrome::paintModePills (juce::Graphics& g)
 {
     RollModePills::State state;
-    // The Quick Start panel and the help overlay hide the bar too once they exist
+    // The open panels (the Quick Start card and the shortcut card among them), Perform and playback hide the bar
     state.hidden =
         canvas.chromePanelHidesModePills() || ctx.tools.currentTool == RollTool::perform || ctx.playback.isRunning();
 

@@ -133,7 +133,7 @@ bool RollHeaderStripPresses::pressHeader (const juce::MouseEvent& e)
     }
     else if (a.triggerSettings.contains (p))
     {
-        // The MIDI trigger set-up and the playback settings open here once they exist
+        // The MIDI trigger set-up and the playback settings open here: they wait for their panels
     }
     else if (a.tuningPill.contains (p))
     {
@@ -145,7 +145,7 @@ bool RollHeaderStripPresses::pressHeader (const juce::MouseEvent& e)
     }
     else if (a.scalePill.contains (p))
     {
-        // The scale dialog opens here once it exists
+        // The scale dialog opens here: it waits for the scale tools
     }
     else if (a.snappingPill.contains (p))
     {
@@ -158,7 +158,7 @@ bool RollHeaderStripPresses::pressHeader (const juce::MouseEvent& e)
     {
         if (patternsMenuShowing)
             juce::PopupMenu::dismissAllActiveMenus();
-        // Otherwise the Patterns menu opens here once it exists (not within 300 ms of its closing)
+        // Otherwise the Patterns menu opens here (not within 300 ms of its closing): it waits for the pattern tools
         juce::ignoreUnused (patternsReopenGuardMs);
         return true;
     }

@@ -116,7 +116,7 @@ juce::Rectangle<float> RollLessonHooks::anchorBounds (const TutorialOverlay& ove
         r = unionOfDrawn (strip.areas.source[0], strip.areas.source[1]);
     else if (name == "stretchdrag")
     {
-        // Free Transform's warp grid comes first here once it exists; meanwhile the selection frame's handle
+        // Free Transform's warp grid comes first here (it waits for the Free Transform lattice); meanwhile the selection frame's handle
         auto& boxes = roll.getPointerRouter().getSelectionBoxes();
         std::array<double, 4> box {};
 
