@@ -24,8 +24,14 @@ has_theme_file() { [ -n "$(theme_file)" ]; }
 roll_brightness() { picture pixel $((width / 2)) $((height / 2)) | awk "{print \$1 + \$2 + \$3}"; }
 
 # Writes the theme index into the shared file the way another instance does: a whole new file moved into place
+# (after the file has stood still for a second: the window saves its own theme into it after a reload, and a write
+# that lands before that save would be lost to it)
+file_time() { stat -c %y "$(theme_file)"; }
+file_still() { local before; before=$(file_time); sleep 1; [ "$(file_time)" = "$before" ]; }
 write_theme_index() {
-    local file; file=$(theme_file)
+    local file
+    waits 10 file_still
+    file=$(theme_file)
     sed "s/skinIndex=\"[0-9]*\"/skinIndex=\"$1\"/" "$file" >"$file.new" && mv "$file.new" "$file"
 }
 
