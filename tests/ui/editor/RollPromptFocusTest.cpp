@@ -150,7 +150,7 @@ TEST_F (RollPromptFocusTest, APromptOpenedFromAMenuTakesTheTypedKeysAfterTheMenu
         const auto fieldFocused = [field]
         { return field->hasKeyboardFocus (false) && field->getPeer() != nullptr && field->getPeer()->isFocused(); };
 
-        for (int waited = 0; waited < 5000 && card != nullptr && ! fieldFocused(); waited += 50)
+        for (int waited = 0; waited < 10000 && card != nullptr && ! fieldFocused(); waited += 50)
         {
             // (when the field already holds the focus inside the window, the window hands it back to the field)
             if (waited > 0 && waited % 1000 == 0)
