@@ -13,15 +13,11 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 
 HOME="$home" XDG_CONFIG_HOME="$home/.config" xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
-    openbox >"$2/openbox.log" 2>&1 &
-    wm=$!
-    for _ in $(seq 1 40); do
-        wmctrl -m >/dev/null 2>&1 && break
-        sleep 0.1
-    done
+    source "$3/window-manager.sh"
+    start_window_manager "$2/openbox.log"
     VELMORA_DOCKING_DISPLAY=1 "$1" --gtest_filter="NativeDocking.*"
     rc=$?
     kill "$wm" 2>/dev/null
     wait 2>/dev/null
     exit $rc
-' bash "$binary" "$home"
+' bash "$binary" "$home" "$(cd "$(dirname "$0")" && pwd)"

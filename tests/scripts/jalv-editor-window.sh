@@ -28,16 +28,16 @@ jack_journey_start "velmora-jalv-$mode"
 HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
 uri="$1"; mode="$2"; home="$3"; scripts="$4"
 
-openbox >"$home/openbox.log" 2>&1 &
-wm=$!
+wm=
 jalv_pid=
 cleanup() {
     [ -n "$jalv_pid" ] && { kill "$jalv_pid" 2>/dev/null; sleep 0.5; kill -9 "$jalv_pid" 2>/dev/null; }
-    kill "$wm" 2>/dev/null
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null
     wait 2>/dev/null
 }
 trap cleanup EXIT
-for _ in $(seq 1 40); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+source "$scripts/window-manager.sh"
+start_window_manager "$home/openbox.log"
 
 # The plug-in'"'"'s UI scale: 100 %, so that sizes are the editor'"'"'s own
 mkdir -p "$home/.config/Harrowfen/Velmora"

@@ -17,25 +17,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# openbox answers within a second on an idle machine; a loaded one can take far longer, and now and then openbox
-# ends before it manages the display. It gets 15 s to answer and is started once more when it ended.
-start_window_manager() {
-    openbox ${openbox_config:+--config-file "$openbox_config"} >>"$home/openbox.log" 2>&1 &
-    wm=$!
-    for _ in $(seq 1 150); do
-        wmctrl -m >/dev/null 2>&1 && return 0
-        kill -0 "$wm" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
-}
-if ! start_window_manager; then
-    echo "the window manager did not answer; its log:"
-    cat "$home/openbox.log"
-    kill "$wm" 2>/dev/null
-    wait "$wm" 2>/dev/null
-    start_window_manager || echo "the window manager did not answer a second time"
-fi
+source "$scripts/window-manager.sh"
+start_window_manager "$home/openbox.log" ${openbox_config:+--config-file "$openbox_config"}
 
 # settings.json of the running home: json KEY prints a value; json _ '{"key": value, ...}' writes those members
 json() {

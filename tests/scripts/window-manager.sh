@@ -1,0 +1,25 @@
+# Sourced inside a virtual X server: start_window_manager LOG [ARGS...] starts openbox (ARGS are its options),
+# sets wm to its pid and returns once it manages the display. openbox answers within a second on an idle machine;
+# a loaded one can take far longer, and now and then openbox ends before it manages the display: it gets 15 s to
+# answer and is started once more when it did not.
+start_window_manager_once() {
+    local log="$1"
+    shift
+    openbox "$@" >>"$log" 2>&1 &
+    wm=$!
+    for _ in $(seq 1 150); do
+        wmctrl -m >/dev/null 2>&1 && return 0
+        kill -0 "$wm" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+start_window_manager() {
+    start_window_manager_once "$@" && return 0
+    echo "the window manager did not answer; its log:"
+    cat "$1"
+    kill "$wm" 2>/dev/null
+    wait "$wm" 2>/dev/null
+    start_window_manager_once "$@" || echo "the window manager did not answer a second time"
+}
