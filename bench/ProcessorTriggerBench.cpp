@@ -149,6 +149,53 @@ void BM_ProcessorBlockTriggerPoly8SlotsHostThread (benchmark::State& state)
         state.SetIterationTime (seconds[i++]);
 }
 
+// The roll republishes a list of 16 cues before every block (a cue made from a note, a pattern or the selection,
+// or the trigger dialog's change), TRIGGER mode on: the block that reads the new list, 48 kHz, 64 samples. Goal:
+// under 5 % of the block's 1.333 ms.
+void BM_ProcessorBlockTriggerCuesRepublishedFromRoll (benchmark::State& state)
+{
+    auto processor = std::make_unique<VelmoraAudioProcessor>();
+    StoppedHead head;
+    processor->setPlayHead (&head);
+    processor->prepareToPlay (48000.0, 64);
+    auto& s = processor->getSettings();
+    s.playbackMode.store (1);
+    s.triggerEnabled.store (true);
+    s.internalAudioEnabled.store (false);
+    fillNotes (processor->getDocument().getMainSequence());
+
+    std::vector<TriggerCue> cues (16);
+
+    for (int i = 0; i < 16; ++i)
+    {
+        cues[(size_t) i].note = 40 + i;
+        cues[(size_t) i].beat = i * 1.0;
+        cues[(size_t) i].endBeat = i * 1.0 + 2.0;
+        cues[(size_t) i].colorIndex = i % 8;
+        cues[(size_t) i].name = "Trigger " + juce::String (i + 1);
+    }
+
+    auto& host = processor->getRollHost();
+    juce::AudioBuffer<float> audio (2, 64);
+    juce::MidiBuffer midi;
+    midi.ensureSize (64 * 1024);
+    NoteData polled;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        host.setTriggerCues (cues);
+        host.publishTriggerState();
+        processor->getTriggers().pollAudioToUi (polled);
+        midi.clear();
+        state.ResumeTiming();
+        processor->processBlock (audio, midi);
+        benchmark::DoNotOptimize (midi.getNumEvents());
+    }
+
+    processor->releaseResources();
+}
+
 void BM_MidiBridgeDrainOneBlock (benchmark::State& state)
 {
     MidiBridgeOut bridge;
@@ -177,4 +224,5 @@ BENCHMARK (BM_ProcessorBlockTriggerPoly8SlotsHostThread)
     ->Unit (benchmark::kMicrosecond)
     ->Iterations (40000)
     ->UseManualTime();
+BENCHMARK (BM_ProcessorBlockTriggerCuesRepublishedFromRoll)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_MidiBridgeDrainOneBlock)->Unit (benchmark::kMicrosecond);

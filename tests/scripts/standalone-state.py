@@ -27,6 +27,8 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
        standalone-state.py scrivet SETTINGS_FILE OUT NAME=VALUE...
                                                          writes the state in the settings file, with those
                                                          attributes of its root set, as the Scrivet file OUT
+       standalone-state.py cues SETTINGS_FILE NAME...   prints the named attributes of each saved trigger cue
+                                                         ("TriggerCues"), one cue a line ("-" for one it has not)
        standalone-state.py set SETTINGS_FILE NAME=VALUE...
                                                          sets attributes of the state's root (settings of the
                                                          Scrivet such as metroVol)
@@ -112,6 +114,11 @@ def main():
     xml = read_xml(value)
 
     root = ET.fromstring(xml.rstrip("\0").encode("utf-8"))
+
+    if command == "cues":
+        for cue in (cue for element in root.findall("TriggerCues") for cue in element.findall("Cue")):
+            print(" ".join(cue.get(name, "-") for name in sys.argv[3:]))
+        return
 
     if command == "view":
         names = ("viewScrollX", "viewScrollY", "viewZoomX", "viewZoomY")

@@ -144,6 +144,48 @@ int ProcessorRollHost::getSoundingTriggerCueCount() const
 {
     return processor.getTriggers().getTriggerEngine().getHeldCount();
 }
+
+std::vector<TriggerCue> ProcessorRollHost::copyTriggerCues() const
+{
+    return processor.getTriggers().getTriggerCues().getCues();
+}
+
+void ProcessorRollHost::setTriggerCues (const std::vector<TriggerCue>& cues)
+{
+    auto& list = processor.getTriggers().getTriggerCues().getCues();
+    list.assign (cues.begin(),
+                 cues.begin() + (std::ptrdiff_t) std::min (cues.size(), (size_t) ProcessorTriggerCues::maxCues));
+}
+
+RollHost::TriggerSwitches ProcessorRollHost::getTriggerSwitches() const
+{
+    const auto& s = processor.getSettings();
+    return { s.triggerEnabled.load(), s.triggerLoopWhileHeld.load(), s.triggerTieAtLoop.load() };
+}
+
+void ProcessorRollHost::setTriggerSwitches (const TriggerSwitches& switches)
+{
+    auto& s = processor.getSettings();
+    s.triggerEnabled.exchange (switches.enabled);
+    s.triggerLoopWhileHeld.exchange (switches.loopWhileHeld);
+    s.triggerTieAtLoop.exchange (switches.tieAtLoop);
+}
+
+int ProcessorRollHost::getTriggerPolyMode() const { return processor.getSettings().triggerPolyMode.load(); }
+
+void ProcessorRollHost::setTriggerPolyMode (int mode) { processor.getSettings().triggerPolyMode.exchange (mode); }
+
+int ProcessorRollHost::getTriggerPreviewCue() const
+{
+    return processor.getTriggers().getTriggerCues().readPreviewCue();
+}
+
+void ProcessorRollHost::setTriggerPreviewCue (int index)
+{
+    processor.getTriggers().getTriggerCues().writePreviewCue (index);
+}
+
+void ProcessorRollHost::publishTriggerState() { processor.getTriggers().publishTriggerState(); }
 bool ProcessorRollHost::isRecording() const { return processor.getMidiCapture().getMidiRecorder().isRecording(); }
 
 int ProcessorRollHost::getPlaybackOffsetMs() const { return processor.getSettings().playOffsetMs.load(); }

@@ -54,6 +54,15 @@ public:
     bool isRecordArmed() const override;
     bool hasPlacedTriggerCue() const override;
     int getSoundingTriggerCueCount() const override;
+    std::vector<TriggerCue> copyTriggerCues() const override;
+    void setTriggerCues (const std::vector<TriggerCue>& cues) override;
+    TriggerSwitches getTriggerSwitches() const override;
+    void setTriggerSwitches (const TriggerSwitches& switches) override;
+    int getTriggerPolyMode() const override;
+    void setTriggerPolyMode (int mode) override;
+    int getTriggerPreviewCue() const override;
+    void setTriggerPreviewCue (int index) override;
+    void publishTriggerState() override;
     bool isRecording() const override;
     int getPlaybackOffsetMs() const override;
 

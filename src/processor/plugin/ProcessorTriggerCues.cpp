@@ -156,6 +156,31 @@ void ProcessorTriggerCues::publishTriggerCues (const std::vector<TriggerBakeCue>
     savedCues.assign (cues.begin(), cues.begin() + (std::ptrdiff_t) count);
 }
 
+void ProcessorTriggerCues::writePreviewCue (int index) noexcept
+{
+    previewSequence.fetch_add (1);
+    previewCue.store (index < 0 ? -1 : index);
+    previewSequence.fetch_add (1);
+}
+
+int ProcessorTriggerCues::readPreviewCue() const noexcept
+{
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        const auto before = previewSequence.load();
+
+        if ((before & 1u) != 0)
+            continue;
+
+        const int index = previewCue.load();
+
+        if (previewSequence.load() == before)
+            return index;
+    }
+
+    return -1;
+}
+
 void ProcessorTriggerCues::scaleCueTimes (double factor)
 {
     if (! std::isfinite (factor) || factor <= 0.0)

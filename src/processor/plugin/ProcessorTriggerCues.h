@@ -96,6 +96,13 @@ public:
 
     int numRetired() const noexcept { return (int) (retiredCues.size() + retiredRoutes.size()); }
 
+    /** Message thread: the cue the trigger dialog sounds (-1 none). The index is stored between two steps of a
+        sequence counter, so a reader can tell a store it overlapped. */
+    void writePreviewCue (int index) noexcept;
+    /** Any thread: the preview cue as last stored whole (-1 none); a read torn by a store is retried a few times,
+        then answers -1. */
+    int readPreviewCue() const noexcept;
+
     //==============================================================================
     // Saving and state reads.
     /** The cue list as last published, for a save on any thread. */
@@ -243,6 +250,9 @@ private:
     std::vector<std::shared_ptr<const PublishedTriggerModRoutes>> retiredRoutes;
     std::atomic<const PublishedTriggerModRoutes*> publishedRoutes { nullptr }, routesInUse { nullptr };
     std::uint64_t routeVersion = 0;
+
+    std::atomic<int> previewCue { -1 };
+    std::atomic<std::uint32_t> previewSequence { 0 };
 
     std::atomic<int> learnTarget { -1 };
     std::atomic<std::uint64_t> learnGeneration { 0 };

@@ -3,6 +3,7 @@
 #include "model/notes/NoteSequence.h"
 #include "model/tuning/KeySpelling.h"
 #include "processor/plugin/ScrivetCustomNote.h"
+#include "processor/plugin/TriggerRecords.h"
 
 #include <juce_core/juce_core.h>
 
@@ -141,6 +142,27 @@ public:
     virtual bool hasPlacedTriggerCue() const { return false; }
     /** How many trigger cues sound now (their keys held). */
     virtual int getSoundingTriggerCueCount() const { return 0; }
+
+    /** The trigger switches the processor saves: "triggerEnabled", "triggerLoopWhileHeld", "triggerTieAtLoop". */
+    struct TriggerSwitches
+    {
+        bool enabled = false, loopWhileHeld = true, tieAtLoop = false;
+    };
+
+    /** A copy of the processor's trigger cue list (at most 16 cues); empty without one. */
+    virtual std::vector<TriggerCue> copyTriggerCues() const { return {}; }
+    /** Replaces the trigger cue list (cut to 16 cues); the caller publishes. */
+    virtual void setTriggerCues (const std::vector<TriggerCue>& cues) { juce::ignoreUnused (cues); }
+    virtual TriggerSwitches getTriggerSwitches() const { return {}; }
+    virtual void setTriggerSwitches (const TriggerSwitches& switches) { juce::ignoreUnused (switches); }
+    /** "triggerPolyMode": 0 mono, 1 poly (each key plays its own stretch). */
+    virtual int getTriggerPolyMode() const { return 0; }
+    virtual void setTriggerPolyMode (int mode) { juce::ignoreUnused (mode); }
+    /** The cue the trigger dialog sounds (-1 none), written under its sequence counter. */
+    virtual int getTriggerPreviewCue() const { return -1; }
+    virtual void setTriggerPreviewCue (int index) { juce::ignoreUnused (index); }
+    /** Publishes the cue list and its switches to playback. */
+    virtual void publishTriggerState() {}
     /** The processor records now (armed and its playback runs). */
     virtual bool isRecording() const { return false; }
 

@@ -203,6 +203,8 @@ public:
 
     /** The floating tool windows and overlays (a slot each, null while closed) and what opens and binds them. */
     RollToolWindows& getToolWindows() noexcept;
+    /** The trigger cues the roll makes (keys, pattern, gesture and region cues) and the trigger dialog it hosts. */
+    RollTriggers& getTriggers() noexcept;
     RollToolLaunchers& getToolLaunchers() noexcept;
     RollPitchLfoBinding& getPitchLfoBinding() noexcept;
     RollSpanLfoBinding& getSpanLfoBinding() noexcept;

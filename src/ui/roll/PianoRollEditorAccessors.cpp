@@ -7,6 +7,7 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollHeldFragment.h"
+#include "ui/roll/RollTriggers.h"
 
 #include "ui/UiNamespace.h"
 
@@ -94,6 +95,7 @@ RollLfoEdit& PianoRollEditor::getLfoEdit() noexcept { return stateParts->lfoEdit
 const RollHitTest& PianoRollEditor::getHitTest() const noexcept { return *pressParts->hitTests; }
 RollThemeLook& PianoRollEditor::getThemeLook() noexcept { return *paintParts->themeLook; }
 RollTriggerCard& PianoRollEditor::getTriggerCard() noexcept { return *commandParts->triggerCard; }
+RollTriggers& PianoRollEditor::getTriggers() noexcept { return *commandParts->triggers; }
 RollInstalledExtensions& PianoRollEditor::getInstalledExtensions() noexcept
 {
     return *commandParts->installedExtensions;

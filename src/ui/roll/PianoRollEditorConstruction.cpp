@@ -73,6 +73,7 @@
 #include "ui/roll/RollThemeLook.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
+#include "ui/roll/RollTriggers.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewMoves.h"
@@ -146,6 +147,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->exprTool = std::make_unique<RollExpressionTool> (stateParts->partContext, commandParts->toolWindows,
                                                                  stateParts->playback, *pressParts->exprToolCanvas);
     commandParts->triggerCard = std::make_unique<RollTriggerCard> (stateParts->partContext, *this);
+    commandParts->triggersCanvas = CanvasSides::makeTriggersCanvas (*this);
+    commandParts->triggers = std::make_unique<RollTriggers> (stateParts->partContext, *commandParts->triggersCanvas,
+                                                             *commandParts->triggerCard, commandParts->toolWindows);
     commandParts->installedExtensions = std::make_unique<RollInstalledExtensions> (
         stateParts->partContext, paintParts->quickActionRail, CanvasSides::makeInstalledExtensionsCanvas (*this));
     pressParts->modePillPresses = std::make_unique<RollModePillPresses> (stateParts->partContext, paintParts->modePills,

@@ -16,6 +16,7 @@
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollTriggers.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
 
@@ -117,6 +118,10 @@ public:
 
     void menuShowTimeStretchDialog() override { roll.getToolLaunchers().getFlipTools().showTimeStretchDialog(); }
     void menuToggleSolo (int noteId) override { roll.getNoteSolo().toggleSolo (noteId); }
+    void menuAddGestureTrigger (int noteId, bool everyKey, bool adds) override
+    {
+        roll.getTriggers().addGestureTrigger (noteId, everyKey, adds);
+    }
     void menuShowJiRatioDialog (const std::set<int>& ids) override { roll.getTuningPanels().showJiRatioDialog (ids); }
 
     void menuConformNotesToGrid (const std::set<int>& ids, bool snapToGrid) override

@@ -20,6 +20,7 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
+#include "ui/roll/RollTriggers.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewport.h"
 
@@ -43,6 +44,7 @@ public:
     juce::Point<int> canvasToScreen (juce::Point<int> p) const override { return roll.localPointToGlobal (p); }
     int getTriggerMode() const override { return roll.getTriggerCard().getTriggerMode(); }
     void setTriggerMode (int mode) override { roll.getTriggerCard().setTriggerMode (mode); }
+    void toggleMidiTriggerDialog() override { roll.getTriggers().toggleMidiTriggerDialog(); }
     juce::Rectangle<float> getModePillBarBounds() const override
     {
         return roll.getPaintPass().getCanvasChrome().getModePills().getBarBounds();

@@ -58,6 +58,8 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollQuickStartCard> quickStartCard;
 
     std::unique_ptr<RollTriggerCard> triggerCard;
+    std::unique_ptr<RollTriggersCanvas> triggersCanvas;
+    std::unique_ptr<RollTriggers> triggers;
 
     std::unique_ptr<RollTuningPanelsCanvas> tuningPanelsCanvas;
     std::unique_ptr<RollTuningPanels> tuningPanels;

@@ -133,7 +133,10 @@ bool RollHeaderStripPresses::pressHeader (const juce::MouseEvent& e)
     }
     else if (a.triggerSettings.contains (p))
     {
-        // The MIDI trigger set-up and the playback settings open here: they wait for their panels
+        if (canvas.getTriggerMode() == 1)
+            canvas.toggleMidiTriggerDialog();
+
+        // In AUTO mode the playback settings open here: they wait for their panel
     }
     else if (a.tuningPill.contains (p))
     {

@@ -51,6 +51,8 @@ public:
     /** The owner's TIMELINE / PATTERN switch was pressed (timeline: TIMELINE). */
     virtual void playbackScopeChanged (bool) {}
     virtual void notifyTutorialAction (const juce::String&) {}
+    /** The gear in TRIGGER mode: opens or closes the MIDI trigger dialog. */
+    virtual void toggleMidiTriggerDialog() {}
 };
 
 /**

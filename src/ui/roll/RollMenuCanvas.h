@@ -96,6 +96,11 @@ public:
 
     /** Solo of a note or of the selection it is in, the just-ratio window and the ratio removal. */
     virtual void menuToggleSolo (int noteId) = 0;
+    /** Makes a trigger cue that plays a note's gesture: on every key, on its own key, or added to what plays. */
+    virtual void menuAddGestureTrigger (int noteId, bool everyKey, bool adds)
+    {
+        juce::ignoreUnused (noteId, everyKey, adds);
+    }
     virtual void menuShowJiRatioDialog (const std::set<int>& ids) = 0;
     virtual void menuConformNotesToGrid (const std::set<int>& ids, bool snapToGrid) = 0;
 };

@@ -198,6 +198,13 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
         case notemenu::solo:
             canvas.menuToggleSolo (clicked);
             break;
+        case notemenu::keyFromAny:
+        case notemenu::keyFromOwn:
+        case notemenu::keyAddToPlaying:
+            if (clickedExists)
+                canvas.menuAddGestureTrigger (clicked, result == notemenu::keyFromAny,
+                                              result == notemenu::keyAddToPlaying);
+            break;
         case notemenu::follow:
             RollNoteCommands::toggleFollow (ctx, canvas.menuFollow(), clicked);
             break;
@@ -222,7 +229,7 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
             if (result >= notemenu::channelAuto && result <= notemenu::channelLast)
                 RollNoteCommands::setChannel (ctx, selectionPlusClicked, result - notemenu::channelAuto, false);
 
-            // Set Pitch, the Tune window, LFO editing, arpeggio, unison, transform, join, design and key triggers open their
+            // Set Pitch, the Tune window, LFO editing, arpeggio, unison, transform, join and design open their
             // windows and panels once those exist
             break;
     }

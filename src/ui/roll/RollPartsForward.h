@@ -162,6 +162,8 @@ class RollToolLaunchers;
 struct RollToolState;
 struct RollToolWindows;
 class RollTriggerCard;
+class RollTriggers;
+class RollTriggersCanvas;
 class RollTuningCommands;
 class RollTuningCommandsCanvas;
 class RollTuningPanels;

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
+#include <thread>
 #include <utility>
 
 using namespace velmora::processor;
@@ -80,6 +82,67 @@ TEST (ProcessorRollHost, APlacedTriggerCueStartsAfterBeatZeroOrHasAnEnd)
         cues.assign (1, cue);
         EXPECT_EQ (host.hasPlacedTriggerCue(), c.placed) << c.beat << " .. " << c.endBeat;
     }
+}
+
+TEST (ProcessorRollHost, TheRollReplacesAndPublishesTheTriggerListAndItsSwitches)
+{
+    VelmoraAudioProcessor p;
+    auto& host = p.getRollHost();
+    auto& triggerCues = p.getTriggers().getTriggerCues();
+    auto& settings = p.getSettings();
+
+    std::vector<TriggerCue> list (20);
+
+    for (size_t i = 0; i < list.size(); ++i)
+        list[i].note = 40 + (int) i;
+
+    host.setTriggerCues (list);
+    ASSERT_EQ (host.copyTriggerCues().size(), 16u) << "cut to the list's 16";
+    EXPECT_EQ (host.copyTriggerCues().back().note, 55);
+    EXPECT_EQ (ProcessorTriggerCues::cueCount (triggerCues.acquireTriggerCues()), 0) << "not published yet";
+
+    host.publishTriggerState();
+    EXPECT_EQ (ProcessorTriggerCues::cueCount (triggerCues.acquireTriggerCues()), 16);
+    EXPECT_EQ (triggerCues.copyCuesForSaving().size(), 16u);
+
+    host.setTriggerSwitches ({ true, false, true });
+    EXPECT_TRUE (settings.triggerEnabled.load());
+    EXPECT_FALSE (settings.triggerLoopWhileHeld.load());
+    EXPECT_TRUE (settings.triggerTieAtLoop.load());
+    EXPECT_TRUE (host.getTriggerSwitches().tieAtLoop);
+
+    host.setTriggerPolyMode (1);
+    EXPECT_EQ (settings.triggerPolyMode.load(), 1);
+    EXPECT_EQ (host.getTriggerPolyMode(), 1);
+
+    EXPECT_EQ (host.getTriggerPreviewCue(), -1);
+    host.setTriggerPreviewCue (3);
+    EXPECT_EQ (host.getTriggerPreviewCue(), 3);
+    EXPECT_EQ (triggerCues.readPreviewCue(), 3);
+    host.setTriggerPreviewCue (-7);
+    EXPECT_EQ (host.getTriggerPreviewCue(), -1);
+}
+
+TEST (ProcessorTriggerPreviewCue, AReaderNeverSeesAHalfWrittenIndex)
+{
+    ProcessorTriggerCues cues;
+    std::atomic<bool> done { false };
+    std::atomic<int> wrong { 0 };
+
+    std::thread reader (
+        [&]
+        {
+            while (! done.load())
+                if (const int index = cues.readPreviewCue(); index != -1 && index != 2 && index != 9)
+                    wrong.fetch_add (1);
+        });
+
+    for (int i = 0; i < 20000; ++i)
+        cues.writePreviewCue (i % 2 == 0 ? 2 : 9);
+
+    done.store (true);
+    reader.join();
+    EXPECT_EQ (wrong.load(), 0);
 }
 
 TEST (ProcessorRollHost, AnAllNotesOffRequestMakesTheNextBlockSilenceEveryChannel)
