@@ -4,10 +4,12 @@
 #include "ui/midi/MidiTriggerDialog.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollStatusLine.h"
@@ -61,6 +63,24 @@ struct TestTriggerDialog : MidiTriggerDialog
 {
     int getHeightForRows (int) const override { return 100 + 20 * (int) cues.size(); }
 };
+
+/** A left press and release at p, through the canvas's own mouse handlers. */
+void pressTriggerRoll (PianoRollEditor& roll, juce::Point<float> p)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), p,
+                              juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                              &roll, &roll, now, p, now, 1, false);
+    static_cast<juce::Component&> (roll).mouseDown (e);
+    static_cast<juce::Component&> (roll).mouseUp (e.withNewPosition (p));
+}
+
+void paintTriggerRoll (PianoRollEditor& roll)
+{
+    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    juce::Graphics g (image);
+    static_cast<juce::Component&> (roll).paint (g);
+}
 
 class RollTriggersTest : public PianoRollFixture
 {
@@ -459,4 +479,28 @@ TEST_F (RollTriggersTest, PopOutShowsTheDialogInItsWindowAndDockBringsItBack)
     EXPECT_EQ (triggers().getTriggerPopout(), nullptr);
     EXPECT_EQ (triggers().getTriggerDialog(), nullptr);
     EXPECT_EQ (host.cues.size(), 1u);
+}
+
+TEST_F (RollTriggersTest, GearOpensTheDialogOnlyInTriggerModeAndClosesItOnTheSecondPress)
+{
+    triggers().setDialogMaker ([] { return std::make_unique<TestTriggerDialog>(); });
+    paintTriggerRoll (roll);
+    const auto& areas = roll.getPointerRouter().getHeaderStripPresses().areas;
+    ASSERT_FALSE (areas.triggerSettings.isEmpty());
+
+    pressTriggerRoll (roll, areas.triggerSettings.getCentre());
+    EXPECT_EQ (triggers().getTriggerDialog(), nullptr) << "AUTO mode: the gear is the playback settings'";
+
+    pressTriggerRoll (roll, areas.trigger.getCentre());
+    ASSERT_EQ (roll.getTriggerCard().getTriggerMode(), 1);
+    pressTriggerRoll (roll, areas.triggerSettings.getCentre());
+    ASSERT_NE (triggers().getTriggerDialog(), nullptr);
+    EXPECT_TRUE (host.cues.empty());
+
+    triggers().getTriggerDialog()->triggerEnabled = true;
+    pressTriggerRoll (roll, areas.triggerSettings.getCentre());
+    EXPECT_EQ (triggers().getTriggerDialog(), nullptr);
+    ASSERT_EQ (host.cues.size(), 1u) << "the second press copies the dialog's list";
+    EXPECT_EQ (host.cues[0].name, "Trigger 1");
+    EXPECT_EQ (host.mode, 1);
 }
