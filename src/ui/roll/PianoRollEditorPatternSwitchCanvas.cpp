@@ -10,6 +10,7 @@
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollTriggers.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/widgets/ConfirmDialog.h"
 
@@ -58,6 +59,8 @@ std::unique_ptr<RollPatternSwitchCanvas> PianoRollEditor::CanvasSides::makePatte
             roll.commandParts->toolLaunchers->getQuantizeSourceNotes().clear();
             roll.paintParts->noteLayerView->clearAdjustTimingSourceNotes();
 
+            // The trigger list is the processor's, not the pattern's: the dialog's edits are kept as it closes
+            roll.commandParts->triggers->closeTriggerDialog();
             // Every tool window and overlay but the tutorial's goes, with a text prompt still open
             roll.commandParts->toolWindows.closeAllButTutorial();
             closeToolWindowOf (roll, roll.commandParts->confirmDialog);

@@ -8,6 +8,7 @@
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
@@ -503,4 +504,19 @@ TEST_F (RollTriggersTest, GearOpensTheDialogOnlyInTriggerModeAndClosesItOnTheSec
     ASSERT_EQ (host.cues.size(), 1u) << "the second press copies the dialog's list";
     EXPECT_EQ (host.cues[0].name, "Trigger 1");
     EXPECT_EQ (host.mode, 1);
+}
+
+TEST_F (RollTriggersTest, SwitchingPatternsClosesTheDialogWithItsEditsKept)
+{
+    triggers().setDialogMaker ([] { return std::make_unique<TestTriggerDialog>(); });
+    triggers().toggleMidiTriggerDialog();
+    ASSERT_NE (triggers().getTriggerDialog(), nullptr);
+    triggers().getTriggerDialog()->cues.push_back (cueOn (64));
+
+    NoteSequence other;
+    roll.getPatternSwitch().setSequence (other, 0.0);
+    EXPECT_EQ (triggers().getTriggerDialog(), nullptr);
+    ASSERT_EQ (host.cues.size(), 2u) << "the dialog's list reached the processor";
+    EXPECT_EQ (host.cues[1].note, 64);
+    roll.getPatternSwitch().setSequence (store, 0.0);
 }
