@@ -452,15 +452,18 @@ void RollTriggers::closeTriggerDialog()
 
     if (triggerPopout != nullptr)
     {
+        // The request may come from inside the window: it goes after this call has returned
         triggerPopout->clearContentComponent();
         triggerPopout->setVisible (false);
-        triggerPopout.reset();
+        std::shared_ptr<juce::DocumentWindow> window (triggerPopout.release());
+        juce::MessageManager::callAsync ([window]() mutable { window.reset(); });
     }
 
     if (ctx.rollHost != nullptr)
     {
         takeDialogEdits (*dialog);
         ctx.rollHost->setTriggerPreviewCue (-1);
+        // Dropping the processor's pending preview waits for the trigger dialog's preview playback
         ctx.rollHost->publishTriggerState();
         setMode (dialog->triggerEnabled ? 1 : 0);
     }
