@@ -11,8 +11,8 @@
 # grid step, the step at most one beat), their lengths kept; only the copy of the bent note has its points raised;
 # the tool is the Point tool ("uiTool" 1), "uiFollow" 1, "uiReveal" on, and the view shows the copies' 17 rows and
 # the rows of their bend with 5 rows to spare ("viewZoomY" 128 / 21).
-# Ctrl+Shift+R is left out: the runner shows only while the transport plays over the focused note's bend and saves
-# nothing, so a picture of it would race the playhead.
+# Ctrl+Shift+R is left to standalone-b2-runner-journey.sh: the runner shows only while the transport plays over the
+# focused note's bend and saves nothing, so that journey plays through JACK and reads each picture at its playhead.
 # Usage: standalone-b2-keys-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"

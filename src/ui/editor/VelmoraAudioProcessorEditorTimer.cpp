@@ -323,6 +323,9 @@ void VelmoraAudioProcessorEditor::timerCallback()
     // A save at any moment keeps the view of this tick
     writeViewStateBack();
 
+    // The roll's Quick Start card gives way to a tool window or a modal panel that opened since the last tick
+    hideQuickStartUnderOpenedPanels (pages->roll->pianoRoll);
+
     // The first tick shows the roll's Quick Start card when it is due (once per process)
     if (! state.firstTickDone)
     {

@@ -1,9 +1,14 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollKeys.h"
+#include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollQuickStartCard.h"
+#include "ui/roll/RollShortcutCard.h"
+#include "ui/roll/RollToolWindows.h"
 
 #include "engine/settings/AppSettings.h"
 
@@ -45,6 +50,41 @@ std::unique_ptr<RollQuickStartCard> makeRollQuickStartCard (PianoRollEditor& rol
         rollPtr->getPlayback().startTimerIfStopped (quickStartPressTimerMs);
     };
     return card;
+}
+
+RollQuickStartCard::Coverings readQuickStartCoverings (PianoRollEditor& roll)
+{
+    RollQuickStartCard::Coverings coverings;
+    const auto& windows = roll.getToolWindows();
+
+    for (auto* child : roll.getChildren())
+        if (child->isVisible() && windows.isPanelAreaWindow (child))
+            coverings.windows.push_back (child);
+
+    using Panel = RollOpenPanels::Panel;
+    const auto& panels = roll.getOpenPanels();
+    constexpr auto panelCount = (std::uint32_t) Panel::count;
+
+    for (std::uint32_t i = 0; i < panelCount; ++i)
+        if (panels.isOpen ((Panel) i))
+            coverings.panels |= 1u << i;
+
+    // The Design modal is not among them: it only keeps the card out of sight while it is open
+    if (roll.getExportPanel().isOpen())
+        coverings.panels |= 1u << panelCount;
+
+    if (panels.isTuningSnapPanelOpen())
+        coverings.panels |= 1u << (panelCount + 1);
+
+    if (roll.getKeys().getShortcutCard().isOpen())
+        coverings.panels |= 1u << (panelCount + 2);
+
+    return coverings;
+}
+
+void hideQuickStartUnderOpenedPanels (PianoRollEditor& roll)
+{
+    roll.getQuickStartCard().hideWhenNewlyCovered (readQuickStartCoverings (roll));
 }
 
 RollQuickStartCard& PianoRollEditor::getQuickStartCard() noexcept { return *commandParts->quickStartCard; }

@@ -9,6 +9,7 @@
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -656,6 +657,24 @@ bool RollQuickStartCard::hoverCard (juce::Point<float> p)
 bool RollQuickStartCard::coversPoint (juce::Point<float> p) const noexcept
 {
     return isVisible() && layout.card.contains (p);
+}
+
+bool RollQuickStartCard::hideWhenNewlyCovered (Coverings now)
+{
+    const bool panelOpened = (now.panels & ~lastCoverings.panels) != 0;
+    const bool windowOpened =
+        std::any_of (now.windows.begin(), now.windows.end(),
+                     [this] (const juce::Component* w) {
+                         return std::find (lastCoverings.windows.begin(), lastCoverings.windows.end(), w)
+                                == lastCoverings.windows.end();
+                     });
+    lastCoverings = std::move (now);
+
+    if (! isVisible() || ! (panelOpened || windowOpened))
+        return false;
+
+    hide();
+    return true;
 }
 
 } // namespace velmora::ui

@@ -5,8 +5,10 @@
 #include "ui/roll/RollContext.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "ui/UiNamespace.h"
 
@@ -110,6 +112,20 @@ public:
     /** True while the card is visible and covers the point (the canvas's hover effects stop there). */
     bool coversPoint (juce::Point<float> p) const noexcept;
 
+    //==============================================================================
+    /** What covers the roll at one moment: its visible note tool windows and its open modal panels (a bit each). */
+    struct Coverings
+    {
+        std::vector<const juce::Component*> windows;
+        std::uint32_t panels = 0;
+    };
+
+    /** Hides the visible card when a window or a panel has opened since the last call: the card gives way to
+        every window and panel that opens over it, while one that was already open when the card was shown leaves
+        it. Returns true when it hid the card. The windows are only compared, never used.
+    */
+    bool hideWhenNewlyCovered (Coverings now);
+
 private:
     void drawHeaderButton (juce::Graphics& g, juce::Rectangle<float> bounds, const juce::String& label, bool hovered,
                            bool enabled) const;
@@ -125,6 +141,7 @@ private:
     bool opened = false;
     int hoveredHeaderButton = 0;
     bool compatibilityRowOpen = false;
+    Coverings lastCoverings;
 
     JUCE_DECLARE_NON_COPYABLE (RollQuickStartCard)
 };
@@ -133,5 +150,15 @@ private:
     (the UI scale, the theme's repaint of the top-level window, the renderer, focus and the animation timer).
 */
 std::unique_ptr<RollQuickStartCard> makeRollQuickStartCard (PianoRollEditor& roll);
+
+/** The roll's note tool windows that show (every window of the panel area; the lesson overlay is not one) and its
+    open modal panels: the in-canvas panels, the Export and Tuning Snap panels and the shortcut card.
+*/
+RollQuickStartCard::Coverings readQuickStartCoverings (PianoRollEditor& roll);
+
+/** The editor's tick: the roll's card gives way to a tool window or a modal panel that opened since the last tick
+    (whichever launcher, key, menu or lesson opened it).
+*/
+void hideQuickStartUnderOpenedPanels (PianoRollEditor& roll);
 
 } // namespace velmora::ui

@@ -2,13 +2,19 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
+#include "model/notes/NoteEdits.h"
 #include "support/GlyphAudit.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollPreferences.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollShortcutCard.h"
+#include "ui/roll/RollToolWindows.h"
 
 using namespace velmora::ui;
 
@@ -314,6 +320,78 @@ TEST_F (RollQuickStartCardTest, UnderTheDesignModalTheCardIsNeitherDrawnNorPress
     roll.setDesignModalOpen (false);
     paint();
     EXPECT_TRUE (card().coversPoint (where)) << "the card is still open once the modal closes";
+}
+
+TEST_F (RollQuickStartCardTest, AToolWindowOpenedByItsKeyHidesTheCardAndOneAlreadyOpenLeavesItShown)
+{
+    openWithHelpButton();
+    hideQuickStartUnderOpenedPanels (roll);
+    ASSERT_TRUE (card().isVisible()) << "nothing opened: the card stays";
+
+    // Shift+G opens the Groove window over the roll; the next tick hides the card under it
+    const juce::KeyPress shiftG ('G', juce::ModifierKeys::shiftModifier, 'G');
+    EXPECT_TRUE (static_cast<juce::Component&> (roll).keyPressed (shiftG));
+    auto* groove = (juce::Component*) roll.getToolWindows().grooveWindow.get();
+    ASSERT_NE (groove, nullptr);
+    ASSERT_TRUE (groove->isVisible());
+    EXPECT_EQ (groove->getParentComponent(), &roll);
+    hideQuickStartUnderOpenedPanels (roll);
+    EXPECT_FALSE (card().isVisible());
+    paint();
+    EXPECT_TRUE (layout().card.isEmpty()) << "hidden, not only out of sight";
+
+    // Shown again beside the open window, the card stays: only a window that opens over it hides it
+    card().show();
+    hideQuickStartUnderOpenedPanels (roll);
+    EXPECT_TRUE (card().isVisible());
+
+    // A second tool window opened while the first stays open hides it again
+    const int id = NoteEdits::addNoteAt (store, 60, 1.0, 1.0);
+    roll.getDocument().syncNotesFromStore();
+    roll.getSelection().setNoteIds ({ id });
+    roll.getSelection().setPrimaryId (id);
+    EXPECT_TRUE (
+        static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress ('Q', juce::ModifierKeys::shiftModifier, 'Q')));
+    ASSERT_NE (roll.getToolWindows().quantizeWindow, nullptr);
+    hideQuickStartUnderOpenedPanels (roll);
+    EXPECT_FALSE (card().isVisible());
+}
+
+TEST_F (RollQuickStartCardTest, ModalPanelsOpeningOverTheCardHideIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (PianoRollEditor&)> open, close;
+    };
+
+    const Case cases[] = {
+        { "User Preferences", [] (PianoRollEditor& r) { r.getPreferences().open(); },
+          [] (PianoRollEditor& r) { r.getPreferences().close(); } },
+        { "the shortcut reference", [] (PianoRollEditor& r) { r.getKeys().getShortcutCard().open (false); },
+          [] (PianoRollEditor& r) { r.getKeys().getShortcutCard().close(); } },
+        { "the shortcut editor", [] (PianoRollEditor& r) { r.getKeys().getShortcutCard().open (true); },
+          [] (PianoRollEditor& r) { r.getKeys().getShortcutCard().close(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        openWithHelpButton();
+        hideQuickStartUnderOpenedPanels (roll);
+        ASSERT_TRUE (card().isVisible());
+
+        c.open (roll);
+        hideQuickStartUnderOpenedPanels (roll);
+        EXPECT_FALSE (card().isVisible());
+
+        // Closing the panel does not bring the card back
+        c.close (roll);
+        hideQuickStartUnderOpenedPanels (roll);
+        EXPECT_FALSE (card().isVisible());
+        paint();
+        EXPECT_TRUE (layout().card.isEmpty());
+    }
 }
 
 TEST_F (RollQuickStartCardTest, TheCurrentScaleAgainOnlyRepaintsAndWritesNothing)
