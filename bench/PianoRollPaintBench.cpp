@@ -333,14 +333,16 @@ static void BM_PaintRollChromeWidgets (benchmark::State& state)
 BENCHMARK (BM_PaintRollChromeWidgets)->Unit (benchmark::kMicrosecond);
 
 // One frame of the User Preferences window over a 1400 x 850 roll (its measure and draw passes), one page per
-// argument: the goal is at most 3 ms.
-static void BM_PaintPreferencesFrame (benchmark::State& state)
+// argument: the goal is at most 3 ms. The window's still layer is blitted from its image; the "Direct" variant
+// paints it every frame, as a frame does whose layer changed (a slider drag, a toggled row) or at 150 %.
+static void runPreferencesFrame (benchmark::State& state, bool keptLayer)
 {
     NoteSequence sequence;
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
     getAppSettings().setInt ("prefsTab2", (int) state.range (0), false);
     roll.getPreferences().folderOpener = [] (const juce::File&) {};
+    roll.getPreferences().getBackdropLayer().setImageEnabled (keptLayer);
     roll.getPreferences().open();
 
     juce::Image image (juce::Image::ARGB, 1400, 850, true);
@@ -363,7 +365,12 @@ static void BM_PaintPreferencesFrame (benchmark::State& state)
     getAppSettings().setInt ("prefsTab2", 0, false);
     state.SetItemsProcessed (state.iterations());
 }
+
+static void BM_PaintPreferencesFrame (benchmark::State& state) { runPreferencesFrame (state, true); }
 BENCHMARK (BM_PaintPreferencesFrame)->DenseRange (0, 5)->Unit (benchmark::kMicrosecond);
+
+static void BM_PaintPreferencesFrameDirect (benchmark::State& state) { runPreferencesFrame (state, false); }
+BENCHMARK (BM_PaintPreferencesFrameDirect)->DenseRange (0, 5)->Unit (benchmark::kMicrosecond);
 
 // A mouse move while the User Preferences window is open repaints the whole roll: 5,000 notes under the window's
 // backdrop, 1400 x 850 (the goal is at most 8 ms).
@@ -782,13 +789,16 @@ static void BM_CanvasOverlaysHoldRingAndOffsetBadge (benchmark::State& state)
 BENCHMARK (BM_CanvasOverlaysHoldRingAndOffsetBadge)->Unit (benchmark::kMicrosecond);
 
 // The shortcut card's reference frame over a 1400 x 850 roll: the 99 rows built from the key table, filtered,
-// measured and drawn (goal: 3 ms, 18 % of a 16.7 ms frame). Arg 1 types a search first.
-static void BM_PaintShortcutCardFrame (benchmark::State& state)
+// measured and drawn (goal: 3 ms, 18 % of a 16.7 ms frame). Arg 1 types a search first. The card's frame and still
+// parts are blitted from their image; the "Direct" variant paints them every frame (a frame whose search,
+// category or theme changed, or at 150 %).
+static void runShortcutCardFrame (benchmark::State& state, bool keptLayer)
 {
     RollKeys keys;
     keys.toggleHelpOverlay();
     keys.helpFilter = state.range (0) != 0 ? "drag" : "";
     auto& card = keys.getShortcutCard();
+    card.getCardLayer().setImageEnabled (keptLayer);
     juce::Image image (juce::Image::ARGB, 1400, 850, true);
 
     for (auto _ : state)
@@ -801,7 +811,12 @@ static void BM_PaintShortcutCardFrame (benchmark::State& state)
     state.counters["rows"] = (double) card.getListedCount();
     state.SetItemsProcessed (state.iterations());
 }
+
+static void BM_PaintShortcutCardFrame (benchmark::State& state) { runShortcutCardFrame (state, true); }
 BENCHMARK (BM_PaintShortcutCardFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+static void BM_PaintShortcutCardFrameDirect (benchmark::State& state) { runShortcutCardFrame (state, false); }
+BENCHMARK (BM_PaintShortcutCardFrameDirect)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 
 //==============================================================================
 // Timeline length and Fold to Scale: both are asked on every frame (the length by many painters), so after the first

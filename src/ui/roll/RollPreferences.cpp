@@ -91,6 +91,7 @@ void RollPreferences::open()
 
 void RollPreferences::close()
 {
+    backdropLayer.reset();
     canvasSide.setPreferencesOpen (false);
     prefsScroll = 0.0f;
     prefsThumbDragging = false;
@@ -108,6 +109,7 @@ void RollPreferences::drawPreferencesModal (juce::Graphics& g)
     const auto mouse = canvasSide.getPreferencesMousePosition();
     const auto accent = juce::Colour (getThemeManager().getAccentColour());
     const auto m = preferencesFrameMetrics();
+    const int page = currentPage();
 
     layout.reset();
 
@@ -117,11 +119,16 @@ void RollPreferences::drawPreferencesModal (juce::Graphics& g)
     const float left = fx + 26.0f * s;
     const float cw = std::max (wf - 52.0f * s, 40.0f);
 
+    // The old-folder list is brought up to date before the measure pass, so both passes lay out the same rows
+    if (page == 5)
+        refreshOldFolders();
+
     float content = 0.0f;
+    std::uint64_t pageShapes = 0;
     {
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (juce::Rectangle<int>());
-        content = drawPreferencesPage (g, 0.0f, left, cw, true);
+        content = drawPagePass (g, 0.0f, left, cw, false, false, &pageShapes);
     }
 
     const float hf =
@@ -132,17 +139,89 @@ void RollPreferences::drawPreferencesModal (juce::Graphics& g)
     prefsScrollMax = std::max (content - layout.viewport.getHeight(), 0.0f);
     prefsScroll = juce::jlimit (0.0f, prefsScrollMax, prefsScroll);
 
-    // Backdrop, frame, border and sheen
-    g.setColour (juce::Colour (0xCC0A0F1A));
-    g.fillRect (bounds);
-    fillBandedRoundedGradient (g, layout.frame, 5.0f * s, juce::Colour (0xF20E1220), juce::Colour (0xF2060A12));
-    g.setColour (juce::Colour (0xFF334155));
-    g.drawRoundedRectangle (layout.frame.reduced (L / 2.0f), 5.0f * s, L);
-    g.setColour (juce::Colour (0x12FFFFFF));
-    g.fillRect (juce::Rectangle<float> (fx + 5.0f * s, fy, wf - 10.0f * s, L));
+    // Tabs
+    const float titleY = fy + 18.0f * s;
+    const float rowTop = titleY + m.titleHeight + 8.0f * s;
+    const float rowBottom = rowTop + m.tabHeight;
+    const float tw = (cw - 15.0f * s) / 6.0f;
+    int hoveredTab = -1;
+
+    for (int i = 0; i < preferencesPageCount; ++i)
+    {
+        layout.tabs[(size_t) i] = { left + (float) i * (tw + 3.0f * s), rowTop, tw, m.tabHeight };
+
+        if (i != page && preferencesHit (layout.tabs[(size_t) i], mouse))
+            hoveredTab = i;
+    }
+
+    // The still layer: backdrop, frame, border and sheen, the tab shapes and the page's shapes under its texts.
+    // Its key holds everything it reads; the page's part is the signature of the shapes the measure pass laid out.
+    const float pageTop = layout.viewport.getY() - prefsScroll;
+    auto key = RollLayerImage::keyStart;
+
+    for (const float v :
+         { bounds.getWidth(), bounds.getHeight(), fx, fy, wf, hf, cw, pageTop, layout.viewport.getHeight() })
+        key = RollLayerImage::mixKey (key, v);
+
+    for (const auto v :
+         { (std::uint64_t) accent.getARGB(), (std::uint64_t) page, (std::uint64_t) (hoveredTab + 1), pageShapes })
+        key = RollLayerImage::mixKey (key, v);
+
+    // Outside the frame the backdrop is one solid fill; under it, the image holds backdrop and frame together
+    const auto backdrop = juce::Colour (0xCC0A0F1A);
+    const auto frameArea = layout.frame.getSmallestIntegerContainer();
+    {
+        const juce::Graphics::ScopedSaveState outside (g);
+        g.excludeClipRegion (frameArea);
+        g.setColour (backdrop);
+        g.fillRect (bounds);
+    }
+
+    backdropLayer.draw (
+        g, frameArea, key,
+        [&] (juce::Graphics& lg)
+        {
+            lg.setColour (backdrop);
+            lg.fillRect (frameArea);
+            fillBandedRoundedGradient (lg, layout.frame, 5.0f * s, juce::Colour (0xF20E1220),
+                                       juce::Colour (0xF2060A12));
+            lg.setColour (juce::Colour (0xFF334155));
+            lg.drawRoundedRectangle (layout.frame.reduced (L / 2.0f), 5.0f * s, L);
+            lg.setColour (juce::Colour (0x12FFFFFF));
+            lg.fillRect (juce::Rectangle<float> (fx + 5.0f * s, fy, wf - 10.0f * s, L));
+
+            lg.setColour (juce::Colour (0xFF2A3446));
+            lg.fillRect (juce::Rectangle<float> (fx, rowBottom - s / 2.0f, wf, s));
+            const float radius = std::min ({ 5.0f * s, (m.tabHeight - 0.75f * s) / 2.0f, (tw - 1.5f * s) / 2.0f });
+
+            for (int i = 0; i < preferencesPageCount; ++i)
+            {
+                const auto cell = layout.tabs[(size_t) i];
+                const auto shape = preferencesTabShape (cell, 0.75f * s, std::max (radius, 0.0f));
+                const bool selected = i == page;
+                const bool hovered = i == hoveredTab;
+
+                lg.setColour (juce::Colour (selected ? 0xFF0D1120 : hovered ? 0xFF141A2A : 0xFF0A0D16));
+                lg.fillPath (shape);
+                lg.setColour (selected  ? accent.withAlpha ((juce::uint8) 140)
+                              : hovered ? juce::Colour (0xFF3B4A63)
+                                        : juce::Colour (0xFF222B3C));
+                lg.strokePath (shape, juce::PathStrokeType (selected ? 1.4f * s : 0.8f * s));
+
+                if (selected)
+                {
+                    lg.setColour (juce::Colour (0xFF0D1120));
+                    lg.fillRect (
+                        juce::Rectangle<float> (cell.getX() + s, rowBottom - 2.0f * s, tw - 2.0f * s, 3.0f * s));
+                }
+            }
+
+            const juce::Graphics::ScopedSaveState clipped (lg);
+            lg.reduceClipRegion (layout.viewport.getSmallestIntegerContainer());
+            drawPagePass (lg, pageTop, left, cw, false, true, nullptr);
+        });
 
     // Title and close glyph
-    const float titleY = fy + 18.0f * s;
     g.setColour (juce::Colours::white);
     g.setFont (makeUiFontSemiBold (21.0f));
     g.drawText ("User Preferences",
@@ -155,48 +234,21 @@ void RollPreferences::drawPreferencesModal (juce::Graphics& g)
     g.setFont (makeSymbolFallbackFont (makeUiFontSemiBold (16.0f)));
     g.drawText (juce::String::fromUTF8 ("\xe2\x9c\x95"), layout.closeGlyph, juce::Justification::centred, false);
 
-    // Tabs
-    const float rowTop = titleY + m.titleHeight + 8.0f * s;
-    const float rowBottom = rowTop + m.tabHeight;
-    const float tw = (cw - 15.0f * s) / 6.0f;
-    const int page = currentPage();
-    g.setColour (juce::Colour (0xFF2A3446));
-    g.fillRect (juce::Rectangle<float> (fx, rowBottom - s / 2.0f, wf, s));
-
-    const float radius = std::min ({ 5.0f * s, (m.tabHeight - 0.75f * s) / 2.0f, (tw - 1.5f * s) / 2.0f });
-    const auto labelFont = makeLabelFontSemiBold (14.5f);
+    // Tab labels
+    g.setFont (makeLabelFontSemiBold (14.5f));
 
     for (int i = 0; i < preferencesPageCount; ++i)
     {
-        const juce::Rectangle<float> cell (left + (float) i * (tw + 3.0f * s), rowTop, tw, m.tabHeight);
-        layout.tabs[(size_t) i] = cell;
-        const auto shape = preferencesTabShape (cell, 0.75f * s, std::max (radius, 0.0f));
         const bool selected = i == page;
-        const bool hovered = ! selected && preferencesHit (cell, mouse);
-
-        g.setColour (juce::Colour (selected ? 0xFF0D1120 : hovered ? 0xFF141A2A : 0xFF0A0D16));
-        g.fillPath (shape);
-        g.setColour (selected  ? accent.withAlpha ((juce::uint8) 140)
-                     : hovered ? juce::Colour (0xFF3B4A63)
-                               : juce::Colour (0xFF222B3C));
-        g.strokePath (shape, juce::PathStrokeType (selected ? 1.4f * s : 0.8f * s));
-
-        if (selected)
-        {
-            g.setColour (juce::Colour (0xFF0D1120));
-            g.fillRect (juce::Rectangle<float> (cell.getX() + s, rowBottom - 2.0f * s, tw - 2.0f * s, 3.0f * s));
-        }
-
-        g.setColour (selected ? juce::Colours::white : juce::Colour (hovered ? 0xFFC7D2E2 : 0xFF7F8EA6));
-        g.setFont (labelFont);
-        g.drawText (preferencesTabNames[i], cell, juce::Justification::centred, false);
+        g.setColour (selected ? juce::Colours::white : juce::Colour (i == hoveredTab ? 0xFFC7D2E2 : 0xFF7F8EA6));
+        g.drawText (preferencesTabNames[i], layout.tabs[(size_t) i], juce::Justification::centred, false);
     }
 
-    // The page, clipped to the viewport
+    // The page's texts over its shapes, clipped to the viewport
     {
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (layout.viewport.getSmallestIntegerContainer());
-        drawPreferencesPage (g, layout.viewport.getY() - prefsScroll, left, cw, false);
+        drawPagePass (g, pageTop, left, cw, true, false, nullptr);
     }
 
     const auto& vp = layout.viewport;

@@ -3,8 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "engine/settings/AppFolders.h"
+#include "ui/roll/RollLayerImage.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -96,9 +98,10 @@ public:
     "INPUT", "EDITING", "PREVIEWS", "DISPLAY", "FILES") and a scrolling page of rows. Every row applies at once and
     most write an AppSettings key (whose setter saves the file); there is no OK or Cancel.
 
-    The page is laid out twice per paint: once into an empty clip to measure it, once to draw it. Each pass builds
-    the page's elements (rectangle + action) from one row table, so what a press hits is what the last paint drew.
-    Message thread only.
+    The page is laid out once into an empty clip to measure it, then drawn in two layers: its shapes, which go
+    with the backdrop, the frame and the tabs into an image that is blitted while none of them changes, then its
+    texts. Each pass builds the page's elements (rectangle + action) from one row table, so what a press hits is
+    what the last paint drew. Message thread only.
 */
 class RollPreferences
 {
@@ -132,6 +135,9 @@ public:
 
     const PreferencesLayout& getLayout() const noexcept { return layout; }
 
+    /** The backdrop, body, tabs and page shapes of the window as one image, blitted while they stay the same. */
+    RollLayerImage& getBackdropLayer() noexcept { return backdropLayer; }
+
     float prefsScroll = 0.0f, prefsScrollMax = 0.0f, prefsThumbGrab = 0.0f;
     bool prefsThumbDragging = false;
     int prefsSliderDrag = -1;
@@ -146,6 +152,11 @@ public:
     std::function<void (const juce::URL&)> urlOpener;
 
 private:
+    /** One pass over the page: its texts, its shapes or (both false) neither; the signature of its shapes goes to
+        shapeSignature when given. Returns the content height.
+    */
+    float drawPagePass (juce::Graphics& g, float top, float left, float width, bool text, bool shapes,
+                        std::uint64_t* shapeSignature);
     void drawGeneralPage (PreferencesPageContext& c);
     void drawInputPage (PreferencesPageContext& c);
     void drawEditingPage (PreferencesPageContext& c);
@@ -154,12 +165,15 @@ private:
     void drawFilesPage (PreferencesPageContext& c);
     void drawFooter (PreferencesPageContext& c);
     void drawOldFolderNotice (PreferencesPageContext& c);
+    /** Scans for old folders when the FILES page comes back after more than 1.5 s; notes the paint time. */
+    void refreshOldFolders();
     void pressMoveThemIn();
     void pressPerNoteBends();
     void openFolder (const juce::File& folder, bool createFirst);
 
     RollPreferencesCanvas& canvasSide;
     PreferencesLayout layout;
+    RollLayerImage backdropLayer;
 };
 
 } // namespace velmora::ui

@@ -105,9 +105,16 @@ juce::String prefsFilesWord (int count) { return juce::String (count) + (count =
 //==============================================================================
 float RollPreferences::drawPreferencesPage (juce::Graphics& g, float top, float left, float width, bool measureOnly)
 {
+    return drawPagePass (g, top, left, width, ! measureOnly, ! measureOnly, nullptr);
+}
+
+float RollPreferences::drawPagePass (juce::Graphics& g, float top, float left, float width, bool text, bool shapes,
+                                     std::uint64_t* shapeSignature)
+{
     layout.resetPage();
-    PreferencesPageContext c (g, layout, juce::Colour (getThemeManager().getAccentColour()), left, width, top,
-                              measureOnly);
+    PreferencesPageContext c (g, layout, juce::Colour (getThemeManager().getAccentColour()), left, width, top, false);
+    c.drawsText = text;
+    c.drawsShapes = shapes;
 
     switch (currentPage())
     {
@@ -132,6 +139,10 @@ float RollPreferences::drawPreferencesPage (juce::Graphics& g, float top, float 
     }
 
     drawFooter (c);
+
+    if (shapeSignature != nullptr)
+        *shapeSignature = c.shapeSignature;
+
     return c.y - top;
 }
 
@@ -190,7 +201,7 @@ void RollPreferences::drawGeneralPage (PreferencesPageContext& c)
     const float labelX = c.left + c.checkboxSize + c.labelGap;
     const float lw = std::max (c.width - c.checkboxSize - c.labelGap, 10.0f);
 
-    if (! c.measureOnly)
+    if (c.drawsText)
     {
         c.g.setColour (juce::Colours::white);
         c.g.setFont (c.rowFont);
@@ -201,7 +212,7 @@ void RollPreferences::drawGeneralPage (PreferencesPageContext& c)
     c.y += c.rowHeight + c.smallGap;
     const auto lineFont = c.helpFont;
 
-    if (! c.measureOnly)
+    if (c.drawsText)
     {
         c.g.setColour (juce::Colour (0xFF94A3B8));
         c.g.setFont (lineFont);
@@ -218,7 +229,7 @@ void RollPreferences::drawGeneralPage (PreferencesPageContext& c)
     const float linkWidth = std::min (lineFont.getStringWidthFloat (address) + 4.0f, std::max (lw - leadWidth, 0.0f));
     const juce::Rectangle<float> link (labelX + leadWidth, c.y, linkWidth, c.smallLine);
 
-    if (! c.measureOnly)
+    if (c.drawsText)
     {
         c.g.setColour (juce::Colour (0xFF94A3B8));
         c.g.drawText (lead, juce::Rectangle<float> (labelX, c.y, leadWidth, c.smallLine),
@@ -507,7 +518,7 @@ void RollPreferences::drawPreviewsPage (PreferencesPageContext& c)
     const float sliderW = std::max (c.width - lc - box, 1.0f);
     c.drawSliderTrack (3, sliderX, sliderW, c.y + (c.segmentHeight - 2.0f * c.knobRadius) / 2.0f, gain);
 
-    if (! c.measureOnly)
+    if (c.drawsText)
     {
         c.g.setColour (juce::Colours::white);
         c.g.setFont (c.valueFont);
@@ -567,6 +578,20 @@ void RollPreferences::drawDisplayPage (PreferencesPageContext& c)
 }
 
 //==============================================================================
+void RollPreferences::refreshOldFolders()
+{
+    // The old-folder list follows the disk with a delay: rescanned when the page comes back after a pause
+    const double now = clock();
+
+    if (filesTabPaintTime <= 0.0 || now - filesTabPaintTime > 1500.0)
+    {
+        oldFolders = scanOldDocumentFolders();
+        oldFoldersScanTime = now;
+    }
+
+    filesTabPaintTime = now;
+}
+
 void RollPreferences::drawFilesPage (PreferencesPageContext& c)
 {
     auto& settings = getAppSettings();
@@ -574,25 +599,14 @@ void RollPreferences::drawFilesPage (PreferencesPageContext& c)
 
     c.drawSectionHeader ("Folders");
 
-    // The old-folder list follows the disk with a delay: rescanned when the page comes back after a pause
-    if (! c.measureOnly)
-    {
-        const double now = clock();
-
-        if (filesTabPaintTime <= 0.0 || now - filesTabPaintTime > 1500.0)
-        {
-            oldFolders = scanOldDocumentFolders();
-            oldFoldersScanTime = now;
-        }
-
-        filesTabPaintTime = now;
-    }
+    if (c.drawsText)
+        refreshOldFolders();
 
     c.drawHelpText ("Your scrivets, templates, recordings, renders and presets: " + documents.getFullPathName(), c.left,
                     c.width);
     c.y += c.smallGap;
 
-    if (! c.measureOnly)
+    if (c.drawsText)
     {
         c.g.setColour (c.accent);
         c.g.setFont (c.linkFont);
@@ -653,7 +667,7 @@ void RollPreferences::drawFilesPage (PreferencesPageContext& c)
     const juce::Rectangle<float> openArea (
         c.left, c.y, std::min (c.linkFont.getStringWidthFloat (openLabel) + 4.0f, c.width), c.smallLine);
 
-    if (! c.measureOnly)
+    if (c.drawsText)
     {
         c.g.setColour (c.accent);
         c.g.setFont (c.linkFont);
@@ -669,7 +683,7 @@ void RollPreferences::drawOldFolderNotice (PreferencesPageContext& c)
 {
     c.y += 9.0f * c.s;
 
-    if (! c.measureOnly)
+    if (c.drawsText)
     {
         c.g.setColour (prefsNoticeYellow);
         c.g.setFont (makeUiFontSemiBold (11.0f));
@@ -706,7 +720,7 @@ void RollPreferences::drawOldFolderNotice (PreferencesPageContext& c)
     const double now = clock();
     const bool armed = moveArmedTime > 0.0 && now - moveArmedTime < 4000.0;
 
-    if (armed && ! c.measureOnly)
+    if (armed && c.drawsText)
         canvasSide.repaintPreferencesAfter (juce::jmax (1, (int) (4100.0 - (now - moveArmedTime))));
 
     const auto showLink = [this] (int index)
@@ -781,7 +795,7 @@ void RollPreferences::drawFooter (PreferencesPageContext& c)
 {
     c.y += 12.0f * c.s;
 
-    if (! c.measureOnly)
+    if (c.drawsText)
     {
         c.g.setColour (juce::Colour (0x18FFFFFF));
         c.g.fillRect (juce::Rectangle<float> (c.left, c.y, c.width, c.divider));
@@ -795,7 +809,7 @@ void RollPreferences::drawFooter (PreferencesPageContext& c)
         if (const auto format = host->getPluginFormatName(); format.isNotEmpty())
             version << juce::String::fromUTF8 ("  \xc2\xb7  ") << format;
 
-    if (! c.measureOnly)
+    if (c.drawsText)
     {
         c.g.setColour (juce::Colour (0xFF475569));
         c.g.setFont (c.versionFont);

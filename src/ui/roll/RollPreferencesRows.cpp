@@ -1,5 +1,6 @@
 #include "ui/roll/RollPreferencesRows.h"
 
+#include "ui/roll/RollLayerImage.h"
 #include "ui/roll/RollPreferences.h"
 #include "ui/widgets/Fonts.h"
 
@@ -102,14 +103,17 @@ float preferencesSliderValue (int index, float fraction)
 //==============================================================================
 PreferencesPageContext::PreferencesPageContext (juce::Graphics& graphics, PreferencesLayout& hitAreas,
                                                 juce::Colour accentColour, float columnLeft, float columnWidth,
-                                                float top, bool measuring)
+                                                float pageTop, bool measuring)
     : g (graphics)
     , layout (hitAreas)
     , accent (accentColour)
     , left (columnLeft)
     , width (columnWidth)
-    , y (top)
-    , measureOnly (measuring)
+    , y (pageTop)
+    , top (pageTop)
+    , drawsText (! measuring)
+    , drawsShapes (! measuring)
+    , shapeSignature (RollLayerImage::keyStart)
     , headerFont (makeUiFontSemiBold (13.5f))
     , rowFont (makeUiFontSemiBold (14.0f))
     , helpFont (makeUiFont (12.0f))
@@ -135,6 +139,15 @@ PreferencesPageContext::PreferencesPageContext (juce::Graphics& graphics, Prefer
     versionLineHeight = std::max (versionFont.getHeight() + 3.0f * s, 12.0f * s);
 }
 
+void PreferencesPageContext::noteShape (std::initializer_list<float> values, juce::Colour colour, int flags)
+{
+    for (const float v : values)
+        shapeSignature = RollLayerImage::mixKey (shapeSignature, v);
+
+    shapeSignature = RollLayerImage::mixKey (shapeSignature, (std::uint64_t) colour.getARGB());
+    shapeSignature = RollLayerImage::mixKey (shapeSignature, (std::uint64_t) (std::uint32_t) flags);
+}
+
 void PreferencesPageContext::addElement (juce::Rectangle<float> area, const juce::String& settingKey,
                                          std::function<void()> action, bool repaintAfter, const juce::String& label)
 {
@@ -151,7 +164,7 @@ void PreferencesPageContext::drawSectionHeader (const juce::String& text)
 
     firstHeader = false;
 
-    if (! measureOnly)
+    if (drawsText)
     {
         g.setColour (accent);
         g.setFont (headerFont);
@@ -179,7 +192,7 @@ void PreferencesPageContext::drawHelpText (const juce::String& text, float x, fl
                 + (int) std::lround ((glyphs.getGlyph (count - 1).getBaselineY() - glyphs.getGlyph (0).getBaselineY())
                                      / smallLine);
 
-    if (! measureOnly)
+    if (drawsText)
     {
         g.setColour (prefsHelpGrey);
         glyphs.draw (g);
@@ -190,7 +203,9 @@ void PreferencesPageContext::drawHelpText (const juce::String& text, float x, fl
 
 void PreferencesPageContext::drawCheckbox (float centreY, bool checked, juce::Colour colour, float x)
 {
-    if (measureOnly)
+    noteShape ({ centreY - top, x, checkboxSize }, colour, checked ? 1 : 0);
+
+    if (! drawsShapes)
         return;
 
     const float size = checkboxSize;
@@ -222,7 +237,7 @@ juce::Rectangle<float> PreferencesPageContext::drawToggleRow (const juce::String
     const float labelX = left + checkboxSize + labelGap;
     const float lw = std::max (width - checkboxSize - labelGap, 10.0f);
 
-    if (! measureOnly)
+    if (drawsText)
     {
         g.setColour (prefsRowWhite);
         g.setFont (rowFont);
@@ -268,7 +283,7 @@ void PreferencesPageContext::drawToggleGrid (const std::vector<PreferencesToggle
             const float labelX = cellX + checkboxSize + labelGap;
             const float lw = std::max (cw - checkboxSize - labelGap, 10.0f);
 
-            if (! measureOnly)
+            if (drawsText)
             {
                 g.setColour (prefsRowWhite);
                 g.setFont (rowFont);
@@ -288,16 +303,23 @@ void PreferencesPageContext::drawToggleGrid (const std::vector<PreferencesToggle
 void PreferencesPageContext::drawSegmentButton (juce::Rectangle<float> area, bool lit, bool first, bool last,
                                                 const juce::String& label, const juce::Font& font)
 {
-    if (measureOnly)
+    noteShape ({ area.getX(), area.getY() - top, area.getWidth(), area.getHeight() }, accent,
+               (lit ? 1 : 0) | (first ? 2 : 0) | (last ? 4 : 0));
+
+    if (drawsShapes)
+    {
+        const auto shape = prefsSegmentShape (area, corner, first, last);
+        const auto upper = lit ? prefsScaled (accent, 0.9090909f) : juce::Colour (0xE0080C14);
+        const auto lower = lit ? prefsScaled (accent, 0.71428573f) : juce::Colour (0xF0040810);
+        g.setGradientFill (juce::ColourGradient (upper, 0.0f, area.getY(), lower, 0.0f, area.getBottom(), false));
+        g.fillPath (shape);
+        g.setColour (lit ? prefsScaled (accent, 0.6666667f) : prefsUnlitOutline);
+        g.strokePath (shape, juce::PathStrokeType (std::max (0.8f * s, 0.8f)));
+    }
+
+    if (! drawsText)
         return;
 
-    const auto shape = prefsSegmentShape (area, corner, first, last);
-    const auto top = lit ? prefsScaled (accent, 0.9090909f) : juce::Colour (0xE0080C14);
-    const auto bottom = lit ? prefsScaled (accent, 0.71428573f) : juce::Colour (0xF0040810);
-    g.setGradientFill (juce::ColourGradient (top, 0.0f, area.getY(), bottom, 0.0f, area.getBottom(), false));
-    g.fillPath (shape);
-    g.setColour (lit ? prefsScaled (accent, 0.6666667f) : prefsUnlitOutline);
-    g.strokePath (shape, juce::PathStrokeType (std::max (0.8f * s, 0.8f)));
     g.setColour (lit ? prefsRowWhite : prefsHelpGrey);
     g.setFont (font);
     g.drawText (label, area, juce::Justification::centred, true);
@@ -305,7 +327,9 @@ void PreferencesPageContext::drawSegmentButton (juce::Rectangle<float> area, boo
 
 void PreferencesPageContext::drawGroupShadow (juce::Rectangle<float> area)
 {
-    if (measureOnly || area.isEmpty())
+    noteShape ({ area.getX(), area.getY() - top, area.getWidth(), area.getHeight() }, {}, 8);
+
+    if (! drawsShapes || area.isEmpty())
         return;
 
     prefsSoftShadow (g, area, corner, 0x40, std::max (3.0f * s, 1.0f), std::max (2.0f * s, 1.0f));
@@ -313,7 +337,8 @@ void PreferencesPageContext::drawGroupShadow (juce::Rectangle<float> area)
 
 void PreferencesPageContext::drawSeparators (const std::vector<juce::Rectangle<float>>& segments)
 {
-    if (measureOnly)
+    // Their rectangles are the segment buttons' own, already noted
+    if (! drawsShapes)
         return;
 
     g.setColour (juce::Colours::black.withAlpha (0.5f));
@@ -347,7 +372,7 @@ void PreferencesPageContext::drawUiScaleButtons (int litPercent)
 std::vector<juce::Rectangle<float>>
     PreferencesPageContext::drawButtonRow (const juce::String& label, const juce::StringArray& labels, int litIndex)
 {
-    if (! measureOnly)
+    if (drawsText)
     {
         g.setColour (prefsHelpGrey);
         g.setFont (helpFont);
@@ -381,7 +406,7 @@ std::vector<juce::Rectangle<float>> PreferencesPageContext::drawLabelledChoiceRo
 {
     const float lw = std::floor (0.32f * width);
 
-    if (! measureOnly)
+    if (drawsText)
     {
         g.setColour (prefsRowWhite);
         g.setFont (rowFont);
@@ -415,7 +440,7 @@ float PreferencesPageContext::previewLabelColumn() const { return std::floor (st
 
 void PreferencesPageContext::drawPreviewRowLabel (const juce::String& label, float columnWidth)
 {
-    if (measureOnly)
+    if (! drawsText)
         return;
 
     g.setColour (prefsPreviewLabelGrey);
@@ -459,7 +484,7 @@ std::array<juce::Rectangle<float>, 2> PreferencesPageContext::drawRightClickMode
     const float m = std::min (0.32f * width, 118.0f * s);
     const float r = std::max (rowHeight, segmentHeight);
 
-    if (! measureOnly)
+    if (drawsText)
     {
         g.setColour (prefsRowWhite);
         g.setFont (rowFont);
@@ -484,7 +509,7 @@ void PreferencesPageContext::drawSpeedSliderRow (int index, const juce::String& 
 {
     y += sectionGap;
 
-    if (! measureOnly)
+    if (drawsText)
     {
         const juce::Rectangle<float> line (left, y, width, headerHeight);
         g.setColour (accent);
@@ -499,7 +524,7 @@ void PreferencesPageContext::drawSpeedSliderRow (int index, const juce::String& 
     drawSliderTrack (index, left, width, y, value);
     y += 2.0f * knobRadius + 2.0f * s;
 
-    if (! measureOnly)
+    if (drawsText)
     {
         const float q = std::max (40.0f * s, 24.0f);
         g.setColour (prefsSlowFastGrey);
@@ -512,20 +537,21 @@ void PreferencesPageContext::drawSpeedSliderRow (int index, const juce::String& 
     y += smallLine;
 }
 
-void PreferencesPageContext::drawSliderTrack (int index, float x, float w, float top, float value)
+void PreferencesPageContext::drawSliderTrack (int index, float x, float w, float trackTop, float value)
 {
     if (index < 0 || index > 3)
         return;
 
     const float kr = knobRadius;
-    layout.sliders[(size_t) index] = { x, top - 2.0f * s, w, 2.0f * kr + 4.0f * s };
-    layout.sliderTracks[(size_t) index] = { x + kr, top, std::max (w - 2.0f * kr, 1.0f), 2.0f * kr };
+    layout.sliders[(size_t) index] = { x, trackTop - 2.0f * s, w, 2.0f * kr + 4.0f * s };
+    layout.sliderTracks[(size_t) index] = { x + kr, trackTop, std::max (w - 2.0f * kr, 1.0f), 2.0f * kr };
+    noteShape ({ x, trackTop - top, w, value }, accent, 16 + index);
 
-    if (measureOnly)
+    if (! drawsShapes)
         return;
 
     const float p = preferencesSliderPosition (index, value);
-    const float c = top + kr;
+    const float c = trackTop + kr;
     const float tx = x + kr;
     const float tw = std::max (w - 2.0f * kr, 1.0f);
     const float b = std::max (4.0f * s, 4.0f);
@@ -563,7 +589,7 @@ juce::Rectangle<float> PreferencesPageContext::drawFolderLink (const juce::Strin
 
     const juce::Rectangle<float> area (folderLinkX, y, w, smallLine);
 
-    if (! measureOnly)
+    if (drawsText)
         g.drawText (label, area, juce::Justification::centredLeft, false);
 
     folderLinkX += w + 16.0f * s;
@@ -574,7 +600,7 @@ void PreferencesPageContext::drawLinkList (const std::vector<PreferencesLink>& l
 {
     float x = left;
 
-    if (! measureOnly)
+    if (drawsText)
     {
         g.setColour (colour);
         g.setFont (linkFont);
@@ -590,7 +616,7 @@ void PreferencesPageContext::drawLinkList (const std::vector<PreferencesLink>& l
         const juce::Rectangle<float> area (x, y, w, smallLine);
         addElement (area, {}, link.action, false, link.label);
 
-        if (! measureOnly)
+        if (drawsText)
             g.drawText (link.label, area, juce::Justification::centredLeft, true);
 
         x += w + 16.0f * s;

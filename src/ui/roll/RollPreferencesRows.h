@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -36,21 +37,26 @@ struct PreferencesLink
 
     The same painters run in the window's measure pass (the clip is empty there): help texts are laid out in both
     passes, since their line count moves the cursor, but drawn only in the draw pass; shadows are skipped there.
+    The window may also draw a page in two layers: the shapes (checkboxes, segment buttons, their shadows and the
+    sliders) under every text, then the texts; every pass notes what its shapes would draw in shapeSignature.
     Lengths are logical: the editor applies the UI scale to everything the roll draws as one transform.
 */
 class PreferencesPageContext
 {
 public:
     PreferencesPageContext (juce::Graphics& graphics, PreferencesLayout& hitAreas, juce::Colour accentColour,
-                            float columnLeft, float columnWidth, float top, bool measuring);
+                            float columnLeft, float columnWidth, float pageTop, bool measuring);
 
     juce::Graphics& g;
     PreferencesLayout& layout;
     juce::Colour accent;
     float s = 1.0f; ///< the scale of every length: 1, the editor's transform scales the roll
     float left = 0.0f, width = 0.0f, y = 0.0f;
-    bool measureOnly = false;
+    float top = 0.0f; ///< the page's top (shape positions enter shapeSignature relative to it)
+    bool drawsText = true; ///< the texts (and the fine lines drawn with them) are drawn in this pass
+    bool drawsShapes = true; ///< the shapes under the texts are drawn in this pass
     bool firstHeader = true;
+    std::uint64_t shapeSignature = 0; ///< what the shapes of this pass draw, from the page's top down
 
     // Fonts
     juce::Font headerFont, rowFont, helpFont, segmentFont, valueFont, versionFont, linkFont, previewFont;
@@ -103,7 +109,7 @@ public:
     void drawSpeedSliderRow (int index, const juce::String& label, float value, int decimals);
 
     /** Slider index's hit area and track (stored in the layout), bar, filled part and knob. */
-    void drawSliderTrack (int index, float x, float w, float top, float value);
+    void drawSliderTrack (int index, float x, float w, float trackTop, float value);
 
     /** A link on the shared line of folder links; an empty rectangle when it does not fit. */
     juce::Rectangle<float> drawFolderLink (const juce::String& label);
@@ -113,6 +119,7 @@ public:
     void drawLinkList (const std::vector<PreferencesLink>& links, juce::Colour colour);
 
 private:
+    void noteShape (std::initializer_list<float> values, juce::Colour colour, int flags);
     void drawGroupShadow (juce::Rectangle<float> area);
     void drawSeparators (const std::vector<juce::Rectangle<float>>& segments);
 };

@@ -260,6 +260,7 @@ void RollShortcutCard::close() noexcept
     keys.helpFilter.clear();
     keys.helpScroll = 0.0f;
     shortcutScrollBar.dragging = false;
+    cardLayer.reset();
 }
 
 void RollShortcutCard::showModifierConflicts() noexcept

@@ -2,9 +2,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/roll/RollLayerImage.h"
 #include "ui/roll/RollPaintPrimitives.h"
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ui/UiNamespace.h"
@@ -120,6 +123,9 @@ public:
     /** Draws the card when it is open (nothing otherwise) over a roll of width x height. */
     void paint (juce::Graphics& g, float width, float height, juce::Colour accent);
 
+    /** The card's frame and still parts as one image, blitted while they stay the same. */
+    RollLayerImage& getCardLayer() noexcept { return cardLayer; }
+
     /** How many rows the last painted reference listed. */
     int getListedCount() const noexcept { return listedCount; }
 
@@ -144,7 +150,18 @@ public:
 
 private:
     void paintCardFrame (juce::Graphics& g, const ShortcutCardLayout& layout, float width, float height) const;
-    void paintReference (juce::Graphics& g, const ShortcutCardLayout& layout, juce::Colour accent);
+    static void paintCardBackdrop (juce::Graphics& g, juce::Rectangle<float> card, float width, float height);
+
+    /** The dim and shadow around the card, then the card's frame with paintChrome over it from the layer image
+        (painted again when key, the size or the display scale changes).
+    */
+    void paintCardLayer (juce::Graphics& g, const ShortcutCardLayout& layout, float width, float height,
+                         std::uint64_t key, const std::function<void (juce::Graphics&)>& paintChrome);
+    void paintReference (juce::Graphics& g, const ShortcutCardLayout& layout, juce::Colour accent, float width,
+                         float height);
+    /** The reference page's title, search box, categories, column header, count and buttons. */
+    void paintReferenceChrome (juce::Graphics& g, const ShortcutCardLayout& layout, juce::Colour accent,
+                               float keyColumn, float actionX, float actionWidth) const;
     void paintEditor (juce::Graphics& g, const ShortcutCardLayout& layout, juce::Colour accent);
     void paintKeysTab (juce::Graphics& g, const ShortcutCardLayout& layout, juce::Colour accent);
     void paintModifiersTab (juce::Graphics& g, const ShortcutCardLayout& layout);
@@ -162,6 +179,7 @@ private:
     RollKeys& keys;
     std::vector<juce::String> measuredKeys; ///< the keys measuredKeyWidths belongs to, in row order
     std::vector<float> measuredKeyWidths;
+    RollLayerImage cardLayer; ///< the card's frame and still texts of the last frame
     int listedCount = 0;
     bool pressTaken = false;
     float lastListHeight = 0.0f;

@@ -48,21 +48,57 @@ void drawShortcutPill (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour
 void RollShortcutCard::paint (juce::Graphics& g, float width, float height, juce::Colour accent)
 {
     if (! isOpen())
+    {
+        cardLayer.reset();
         return;
+    }
 
     const auto layout = layoutShortcutCard (width, height);
-    paintCardFrame (g, layout, width, height);
 
     if (keys.shortcutEditMode)
     {
         customizeButtonBounds = closeButtonBounds = {};
+        auto key = RollLayerImage::mixKey (RollLayerImage::keyStart, (std::uint64_t) 2);
+        key = RollLayerImage::mixKey (RollLayerImage::mixKey (key, width), height);
+        paintCardLayer (g, layout, width, height, key, {});
         paintEditor (g, layout, accent);
     }
     else
     {
         resetDefaultsBounds = shortcutDoneBounds = {};
-        paintReference (g, layout, accent);
+        paintReference (g, layout, accent, width, height);
     }
+}
+
+void RollShortcutCard::paintCardBackdrop (juce::Graphics& g, juce::Rectangle<float> card, float width, float height)
+{
+    g.setColour (juce::Colour (0xcc000000));
+    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, width, height));
+
+    g.setColour (juce::Colour (0x55000000));
+    g.fillRoundedRectangle (card.translated (0.0f, 3.0f), 8.0f);
+}
+
+void RollShortcutCard::paintCardLayer (juce::Graphics& g, const ShortcutCardLayout& layout, float width, float height,
+                                       std::uint64_t key, const std::function<void (juce::Graphics&)>& paintChrome)
+{
+    // Around the card the dim and the shadow are drawn directly; the card's own rectangle, with the dim and the
+    // shadow under its rounded corners, is the layer's image
+    const auto area = layout.card.getSmallestIntegerContainer();
+    {
+        juce::Graphics::ScopedSaveState outside (g);
+        g.excludeClipRegion (area);
+        paintCardBackdrop (g, layout.card, width, height);
+    }
+
+    cardLayer.draw (g, area, key,
+                    [&] (juce::Graphics& layer)
+                    {
+                        paintCardFrame (layer, layout, width, height);
+
+                        if (paintChrome != nullptr)
+                            paintChrome (layer);
+                    });
 }
 
 void RollShortcutCard::paintCardFrame (juce::Graphics& g, const ShortcutCardLayout& layout, float width,
@@ -75,12 +111,7 @@ void RollShortcutCard::paintCardFrame (juce::Graphics& g, const ShortcutCardLayo
     {
         juce::Graphics::ScopedSaveState outside (g);
         g.excludeClipRegion (card.reduced (8.0f).getSmallestIntegerContainer().reduced (1));
-
-        g.setColour (juce::Colour (0xcc000000));
-        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, width, height));
-
-        g.setColour (juce::Colour (0x55000000));
-        g.fillRoundedRectangle (card.translated (0.0f, 3.0f), 8.0f);
+        paintCardBackdrop (g, card, width, height);
     }
 
     fillBandedRoundedGradient (g, card, 8.0f, juce::Colour (0xf4141c2c), juce::Colour (0xf40b111c));
@@ -116,7 +147,104 @@ const std::vector<float>& RollShortcutCard::measureKeyWidths (const std::vector<
     return measuredKeyWidths;
 }
 
-void RollShortcutCard::paintReference (juce::Graphics& g, const ShortcutCardLayout& layout, juce::Colour accent)
+void RollShortcutCard::paintReference (juce::Graphics& g, const ShortcutCardLayout& layout, juce::Colour accent,
+                                       float width, float height)
+{
+    const auto& card = layout.card;
+    const auto& search = keys.helpFilter;
+
+    // The rows of this frame, filtered and measured
+    const auto rows = buildShortcutRows (getKeyBindingMap());
+    const auto& keyWidths = measureKeyWidths (rows);
+    std::vector<const ShortcutRow*> listed;
+    std::vector<float> listedKeyWidths;
+    listed.reserve (rows.size());
+    listedKeyWidths.reserve (rows.size());
+    float widestKey = 0.0f;
+
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        if (! rowPassesFilter (rows[i], shortcutCategory, search))
+            continue;
+
+        listed.push_back (&rows[i]);
+        listedKeyWidths.push_back (keyWidths[i]);
+        widestKey = std::max (widestKey, keyWidths[i]);
+    }
+
+    listedCount = (int) listed.size();
+
+    const float keyColumn = std::min (std::max (200.0f, 28.0f + widestKey), card.getWidth() * 0.5f);
+    const float actionX = layout.contentX + 10.0f + keyColumn + 8.0f;
+    const float actionWidth = std::max (40.0f, layout.contentX + layout.contentWidth - actionX);
+
+    // Everything but the list and its scroll bar stays put while the list scrolls: it goes into the layer
+    auto key = RollLayerImage::mixKey (RollLayerImage::keyStart, (std::uint64_t) 1);
+
+    for (const float v : { width, height, keyColumn })
+        key = RollLayerImage::mixKey (key, v);
+
+    for (const auto v : { (std::uint64_t) accent.getARGB(), (std::uint64_t) shortcutCategory,
+                          (std::uint64_t) listedCount, (std::uint64_t) search.hashCode64() })
+        key = RollLayerImage::mixKey (key, v);
+
+    paintCardLayer (g, layout, width, height, key,
+                    [&] (juce::Graphics& layer)
+                    { paintReferenceChrome (layer, layout, accent, keyColumn, actionX, actionWidth); });
+
+    customizeButtonBounds = layout.customizeButton;
+    closeButtonBounds = layout.closeButton;
+
+    // The list
+    const float listTop = layout.listTop;
+    const float listHeight = std::max (0.0f, layout.listBottom - listTop);
+    constexpr float rowHeight = ShortcutCardLayout::referenceRowHeight;
+    const float contentHeight = (float) listed.size() * rowHeight;
+    keys.helpScroll = juce::jlimit (0.0f, std::max (0.0f, contentHeight - listHeight), keys.helpScroll);
+
+    {
+        juce::Graphics::ScopedSaveState clipped (g);
+        g.reduceClipRegion (juce::Rectangle<float> (card.getX(), listTop, card.getWidth(), listHeight).toNearestInt());
+        const auto keyFont = makeLabelFontSemiBold (11.0f);
+        const auto actionFont = makeUiFont (13.0f);
+
+        for (size_t i = 0; i < listed.size(); ++i)
+        {
+            const float y = listTop - keys.helpScroll + (float) i * rowHeight;
+
+            if (y + rowHeight < listTop - rowHeight || y > listTop + listHeight + rowHeight)
+                continue;
+
+            const juce::Rectangle<float> band (layout.contentX, y, layout.contentWidth, rowHeight);
+
+            if (i % 2 == 0)
+            {
+                g.setColour (juce::Colour (0x0affffff));
+                g.fillRoundedRectangle (band, 3.0f);
+            }
+
+            const auto& row = *listed[i];
+            const juce::Rectangle<float> pill (layout.contentX + 10.0f, y + (rowHeight - 20.0f) * 0.5f,
+                                               listedKeyWidths[i] + 16.0f, 20.0f);
+            fillShortcutGradient (g, pill, juce::Colour (0xff1c2534), juce::Colour (0xff101724));
+            g.fillRoundedRectangle (pill, 4.0f);
+            g.setColour (juce::Colour (0xff3b475a));
+            g.drawRoundedRectangle (pill, 4.0f, 0.8f);
+            g.setColour (juce::Colour (0xffe2e8f0));
+            drawTextWithFallback (g, row.key, keyFont, pill, juce::Justification::centred);
+
+            g.setColour (juce::Colour (0xffb6c2d4));
+            drawTextWithFallback (g, row.action, actionFont, { actionX, y, actionWidth, rowHeight },
+                                  juce::Justification::centredLeft);
+        }
+    }
+
+    drawListScrollbar (g, shortcutScrollBar, keys.helpScroll, layout.scrollBarX, listTop, listHeight, contentHeight,
+                       1.0f, accent);
+}
+
+void RollShortcutCard::paintReferenceChrome (juce::Graphics& g, const ShortcutCardLayout& layout, juce::Colour accent,
+                                             float keyColumn, float actionX, float actionWidth) const
 {
     const auto& card = layout.card;
     const auto& search = keys.helpFilter;
@@ -168,32 +296,7 @@ void RollShortcutCard::paintReference (juce::Graphics& g, const ShortcutCardLayo
         drawTextWithFallback (g, categoryLabel (i), categoryFont, cell, juce::Justification::centred);
     }
 
-    // The rows of this frame, filtered and measured
-    const auto rows = buildShortcutRows (getKeyBindingMap());
-    const auto& keyWidths = measureKeyWidths (rows);
-    std::vector<const ShortcutRow*> listed;
-    std::vector<float> listedKeyWidths;
-    listed.reserve (rows.size());
-    listedKeyWidths.reserve (rows.size());
-    const auto keyFont = makeLabelFontSemiBold (11.0f);
-    float widestKey = 0.0f;
-
-    for (size_t i = 0; i < rows.size(); ++i)
-    {
-        if (! rowPassesFilter (rows[i], shortcutCategory, search))
-            continue;
-
-        listed.push_back (&rows[i]);
-        listedKeyWidths.push_back (keyWidths[i]);
-        widestKey = std::max (widestKey, keyWidths[i]);
-    }
-
-    listedCount = (int) listed.size();
-
     // Column header
-    const float keyColumn = std::min (std::max (200.0f, 28.0f + widestKey), card.getWidth() * 0.5f);
-    const float actionX = layout.contentX + 10.0f + keyColumn + 8.0f;
-    const float actionWidth = std::max (40.0f, layout.contentX + layout.contentWidth - actionX);
     const auto header = layout.columnHeader;
     g.setColour (juce::Colour (0xff0b111c));
     g.fillRoundedRectangle (header, 4.0f);
@@ -206,52 +309,6 @@ void RollShortcutCard::paintReference (juce::Graphics& g, const ShortcutCardLayo
     drawTextWithFallback (g, "ACTION", headerFont, header.withX (actionX).withWidth (actionWidth),
                           juce::Justification::centredLeft);
 
-    // The list
-    const float listTop = layout.listTop;
-    const float listHeight = std::max (0.0f, layout.listBottom - listTop);
-    constexpr float rowHeight = ShortcutCardLayout::referenceRowHeight;
-    const float contentHeight = (float) listed.size() * rowHeight;
-    keys.helpScroll = juce::jlimit (0.0f, std::max (0.0f, contentHeight - listHeight), keys.helpScroll);
-
-    {
-        juce::Graphics::ScopedSaveState clipped (g);
-        g.reduceClipRegion (juce::Rectangle<float> (card.getX(), listTop, card.getWidth(), listHeight).toNearestInt());
-        const auto actionFont = makeUiFont (13.0f);
-
-        for (size_t i = 0; i < listed.size(); ++i)
-        {
-            const float y = listTop - keys.helpScroll + (float) i * rowHeight;
-
-            if (y + rowHeight < listTop - rowHeight || y > listTop + listHeight + rowHeight)
-                continue;
-
-            const juce::Rectangle<float> band (layout.contentX, y, layout.contentWidth, rowHeight);
-
-            if (i % 2 == 0)
-            {
-                g.setColour (juce::Colour (0x0affffff));
-                g.fillRoundedRectangle (band, 3.0f);
-            }
-
-            const auto& row = *listed[i];
-            const juce::Rectangle<float> pill (layout.contentX + 10.0f, y + (rowHeight - 20.0f) * 0.5f,
-                                               listedKeyWidths[i] + 16.0f, 20.0f);
-            fillShortcutGradient (g, pill, juce::Colour (0xff1c2534), juce::Colour (0xff101724));
-            g.fillRoundedRectangle (pill, 4.0f);
-            g.setColour (juce::Colour (0xff3b475a));
-            g.drawRoundedRectangle (pill, 4.0f, 0.8f);
-            g.setColour (juce::Colour (0xffe2e8f0));
-            drawTextWithFallback (g, row.key, keyFont, pill, juce::Justification::centred);
-
-            g.setColour (juce::Colour (0xffb6c2d4));
-            drawTextWithFallback (g, row.action, actionFont, { actionX, y, actionWidth, rowHeight },
-                                  juce::Justification::centredLeft);
-        }
-    }
-
-    drawListScrollbar (g, shortcutScrollBar, keys.helpScroll, layout.scrollBarX, listTop, listHeight, contentHeight,
-                       1.0f, accent);
-
     // Footer: the count and the two buttons
     g.setColour (juce::Colour (0xff64748b));
     drawTextWithFallback (g, juce::String (listedCount) + " commands", makeUiFont (11.0f),
@@ -263,8 +320,6 @@ void RollShortcutCard::paintReference (juce::Graphics& g, const ShortcutCardLayo
                             6.0f);
     drawShortcutCardButton (g, layout.closeButton, "CLOSE", buttonFont, accent.darker (0.1f), accent.darker (0.4f),
                             accent.darker (0.5f), juce::Colours::white, 3.0f, 6.0f);
-    customizeButtonBounds = layout.customizeButton;
-    closeButtonBounds = layout.closeButton;
 }
 
 //==============================================================================

@@ -9,6 +9,7 @@
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
 #include "support/GlyphAudit.h"
 
 #include <map>
@@ -439,6 +440,126 @@ TEST_F (RollPreferencesTest, MoveThemInArmsThenMovesWithinFourSeconds)
     press (show->area.getCentre());
     ASSERT_EQ (opened.size(), 1u);
     EXPECT_EQ (opened.back(), getUserDocumentsFolder());
+}
+
+namespace
+{
+/** The window painted at the scale over a striped roll, so that a wrongly blended layer shows. */
+juce::Image prefsFrameOverStripes (RollPreferences& prefs, int w, int h, float scale)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) w * scale), juce::roundToInt ((float) h * scale),
+                       true);
+    juce::Graphics g (image);
+    g.setGradientFill (juce::ColourGradient (juce::Colours::orange, 0.0f, 0.0f, juce::Colours::blue,
+                                             (float) image.getWidth(), (float) image.getHeight(), false));
+    g.fillAll();
+    g.setColour (juce::Colours::white);
+
+    for (int x = 0; x < image.getWidth(); x += 37)
+        g.fillRect (x, 0, 3, image.getHeight());
+
+    g.addTransform (juce::AffineTransform::scale (scale));
+    prefs.drawPreferencesModal (g);
+    return image;
+}
+
+/** How many pixels of the two images differ by more than 4 in a channel (rounding of a blended layer differs
+    by less); images of different sizes count every pixel.
+*/
+int prefsDifferingPixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return a.getWidth() * a.getHeight();
+
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    int count = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = da.getPixelColour (x, y), q = db.getPixelColour (x, y);
+            const int d = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                      std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+            count += d > 4 ? 1 : 0;
+        }
+
+    return count;
+}
+} // namespace
+
+TEST_F (RollPreferencesTest, TheKeptLayerPaintsWhatADirectFrameDrawsAndFollowsThemePageScaleAndRows)
+{
+    roll.setSize (900, 700); // the pages scroll here
+    auto& layer = prefs().getBackdropLayer();
+    auto& themes = getThemeManager();
+    const int theme = themes.getCurrentThemeIndex();
+
+    // A kept frame against one that paints everything directly: a blended layer rounds a few edge pixels
+    // otherwise, a stale one differs in hundreds (a tick, a lit segment, a scrolled row)
+    const auto expectSameAsDirect = [&] (float scale, const char* what)
+    {
+        const auto kept = prefsFrameOverStripes (prefs(), 900, 700, scale);
+        layer.setImageEnabled (false);
+        const auto direct = prefsFrameOverStripes (prefs(), 900, 700, scale);
+        layer.setImageEnabled (true);
+        EXPECT_LE (prefsDifferingPixels (kept, direct), 16) << what << " at " << scale;
+    };
+
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        for (int page = 0; page < 6; ++page)
+        {
+            getAppSettings().setInt ("prefsTab2", page);
+            prefsFrameOverStripes (prefs(), 900, 700, scale);
+            const int renders = layer.getRenderCount();
+            expectSameAsDirect (scale, "page");
+
+            // Switching the image off frees it: one render, then frames that change nothing blit it
+            prefsFrameOverStripes (prefs(), 900, 700, scale);
+            prefsFrameOverStripes (prefs(), 900, 700, scale);
+            EXPECT_EQ (layer.getRenderCount(), renders + 1) << "page " << page;
+        }
+    }
+
+    // Every input of the layer shows in the next frame: the theme's accent, the page, the scale, a checkbox's
+    // value, the scroll position
+    getAppSettings().setInt ("prefsTab2", 0);
+    prefsFrameOverStripes (prefs(), 900, 700, 1.0f);
+    themes.setCurrentThemeIndex ((theme + 1) % themes.getNumThemes());
+    ASSERT_NE (themes.getAccentColour(), themes.getTheme (theme).accent);
+    expectSameAsDirect (1.0f, "theme");
+    themes.setCurrentThemeIndex (theme);
+    expectSameAsDirect (1.0f, "theme back");
+
+    getAppSettings().setInt ("prefsTab2", 4);
+    expectSameAsDirect (1.0f, "page change");
+    expectSameAsDirect (2.0f, "scale change");
+
+    getAppSettings().setInt ("prefsTab2", 1);
+    prefsFrameOverStripes (prefs(), 900, 700, 1.0f);
+    const auto* toggle = [this]() -> const PreferencesElement*
+    {
+        for (const auto& e : prefs().getLayout().elements)
+            if (e.settingKey.isNotEmpty() && getAppSettings().getBool (e.settingKey.toRawUTF8()))
+                return &e;
+
+        return nullptr;
+    }();
+    ASSERT_NE (toggle, nullptr);
+    const auto toggleKey = toggle->settingKey;
+    getAppSettings().setBool (toggleKey.toRawUTF8(), ! getAppSettings().getBool (toggleKey.toRawUTF8()));
+    expectSameAsDirect (1.0f, "checkbox");
+    getAppSettings().setBool (toggleKey.toRawUTF8(), ! getAppSettings().getBool (toggleKey.toRawUTF8()));
+
+    ASSERT_GT (prefs().prefsScrollMax, 40.0f);
+    prefs().wheel (-0.5f);
+    expectSameAsDirect (1.0f, "scroll");
+
+    // At 150 % the layer is painted directly: a blit would move it half a pixel against the texts
+    const int renders = layer.getRenderCount();
+    prefsFrameOverStripes (prefs(), 900, 700, 1.5f);
+    EXPECT_EQ (layer.getRenderCount(), renders);
+    getAppSettings().setInt ("prefsTab2", 0);
 }
 
 TEST (RollPreferencesRows, GridRowsEndBelowTheTallerCellAndTicksContrastWithTheirBox)

@@ -186,6 +186,113 @@ TEST_F (ShortcutCardTest, TheEditorPageShowsWideAndNonePillsAndADisabledDoneWhil
     EXPECT_TRUE (wide.alternate.isEmpty());
 }
 
+namespace
+{
+/** The card painted at the scale over a striped roll, so that a wrongly blended layer shows. */
+juce::Image paintCardOverStripes (RollShortcutCard& card, float scale, juce::Colour accent)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (1000.0f * scale), juce::roundToInt (760.0f * scale), true);
+    juce::Graphics g (image);
+    g.setGradientFill (juce::ColourGradient (juce::Colours::orange, 0.0f, 0.0f, juce::Colours::blue,
+                                             (float) image.getWidth(), (float) image.getHeight(), false));
+    g.fillAll();
+    g.setColour (juce::Colours::white);
+
+    for (int x = 0; x < image.getWidth(); x += 37)
+        g.fillRect (x, 0, 3, image.getHeight());
+
+    g.addTransform (juce::AffineTransform::scale (scale));
+    card.paint (g, 1000.0f, 760.0f, accent);
+    return image;
+}
+
+/** How many pixels of the two images differ by more than 4 in a channel (rounding of a blended layer differs
+    by less); images of different sizes count every pixel.
+*/
+int cardDifferingPixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return a.getWidth() * a.getHeight();
+
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    int count = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = da.getPixelColour (x, y), q = db.getPixelColour (x, y);
+            const int d = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                      std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+            count += d > 4 ? 1 : 0;
+        }
+
+    return count;
+}
+} // namespace
+
+TEST_F (ShortcutCardTest, TheKeptLayerPaintsWhatADirectFrameDrawsAndFollowsEveryInput)
+{
+    keys.toggleHelpOverlay();
+    auto& layer = card.getCardLayer();
+    auto accent = cardAccent;
+
+    // A kept frame against one that paints everything directly: a blended layer rounds a few edge pixels
+    // otherwise, a stale one differs in hundreds (a tick, a pill, a scrolled row)
+    const auto expectSameAsDirect = [&] (float scale, const char* what)
+    {
+        const auto kept = paintCardOverStripes (card, scale, accent);
+        layer.setImageEnabled (false);
+        const auto direct = paintCardOverStripes (card, scale, accent);
+        layer.setImageEnabled (true);
+        EXPECT_LE (cardDifferingPixels (kept, direct), 16) << what << " at " << scale;
+    };
+
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        for (const bool editor : { false, true })
+        {
+            keys.shortcutEditMode = editor;
+            paintCardOverStripes (card, scale, accent);
+            expectSameAsDirect (scale, editor ? "editor page" : "reference");
+
+            // Switching the image off frees it: one render, then frames that change nothing blit it
+            const int renders = layer.getRenderCount();
+            paintCardOverStripes (card, scale, accent);
+            paintCardOverStripes (card, scale, accent);
+            EXPECT_EQ (layer.getRenderCount(), renders + 1) << scale;
+        }
+    }
+
+    // Every input of the layer shows in the next frame
+    keys.shortcutEditMode = false;
+    paintCardOverStripes (card, 1.0f, accent);
+    keys.helpFilter = "drag";
+    expectSameAsDirect (1.0f, "search");
+    EXPECT_EQ (card.getListedCount(), 27);
+    card.shortcutCategory = 3;
+    expectSameAsDirect (1.0f, "category");
+    keys.helpFilter = "zzqqxx"; // nothing listed in any category: only the lit cell moves
+    paintCardOverStripes (card, 1.0f, accent);
+    card.shortcutCategory = 5;
+    expectSameAsDirect (1.0f, "category of an empty list");
+    keys.helpFilter = "drag";
+    accent = juce::Colour (0xffef4444);
+    expectSameAsDirect (1.0f, "theme accent");
+    expectSameAsDirect (2.0f, "scale");
+    keys.helpFilter.clear();
+    card.shortcutCategory = 0;
+    keys.helpScroll = 200.0f;
+    expectSameAsDirect (1.0f, "scroll");
+    getKeyBindingMap().assignKey (KeyMap::toolPencil, 'q', 0); // a wider key column or another key text
+    expectSameAsDirect (1.0f, "rebound key");
+    keys.shortcutEditMode = true;
+    expectSameAsDirect (1.0f, "editor page");
+
+    // Closing frees the image
+    card.close();
+    EXPECT_FALSE (card.isOpen());
+}
+
 //==============================================================================
 /** The roll with its card: presses go through mouseDown at the rectangles the last paint left. */
 class ShortcutCardRollTest : public ::testing::Test
