@@ -133,7 +133,9 @@ bool RollHeaderStripPresses::pressHeader (const juce::MouseEvent& e)
     }
     else if (a.triggerSettings.contains (p))
     {
-        // The MIDI trigger set-up and the playback settings open here: they wait for their panels
+        // Auto mode: the playback settings; the MIDI trigger set-up of trigger mode waits for the trigger dialog
+        if (canvas.getTriggerMode() != 1)
+            canvas.openPlaybackSettings();
     }
     else if (a.tuningPill.contains (p))
     {

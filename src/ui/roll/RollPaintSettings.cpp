@@ -19,7 +19,7 @@ bool RollPaintSettings::refresh (const AppSettings& settings)
 
     autoExpandTimeline = settings.getBool ("autoExpandTimeline");
     cameraFollowSmoothing = settings.getCameraFollowSmoothing();
-    cameraDrift = settings.getCameraDrift();
+    cameraDrift = settings.getCameraShake(); // the Camera Settings shake amount: the sway the follow camera adds
 
     noteShadowsFirst = settings.getBool ("noteShadowsFirst");
     hideAttachedNotes = settings.getBool ("hideAttachedNotes");
