@@ -117,10 +117,11 @@ void RollPlaybackSettings::drawPlaybackSettingsModal (juce::Graphics& g, juce::R
 {
     const float W = std::min (roll.getWidth() - 40.0f, 400.0f);
     const float H = 268.0f;
-    const float x = roll.getX() + (roll.getWidth() - W) * 0.5f;
-    const float y =
+    // Whole pixels, so the frame's lines stay sharp
+    const float x = std::floor (roll.getX() + (roll.getWidth() - W) * 0.5f);
+    const float y = std::floor (
         roll.getY()
-        + canvaspanel::placeScrolled (sharedScroll, canvaspanel::playbackSettingsScrollOwner, H, roll.getHeight());
+        + canvaspanel::placeScrolled (sharedScroll, canvaspanel::playbackSettingsScrollOwner, H, roll.getHeight()));
     const float L = x + 20.0f, C = W - 40.0f;
     areas.panel = { x, y, W, H };
 

@@ -1,7 +1,9 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/roll/RollCameraPanel.h"
+#include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollStretchBpm.h"
@@ -102,6 +104,8 @@ TEST_F (RollSettingsPanelsTest, CameraShakeIsSessionOnlyAndRightClickFollowSaves
     down (onTrack (areas.shakeTrack, 0.6f, areas.shakeTrack.getCentreY()));
     up (onTrack (areas.shakeTrack, 0.6f, areas.shakeTrack.getCentreY()));
     EXPECT_NEAR (settings.getCameraShake(), 0.6f, 0.01f);
+    EXPECT_NEAR (roll.getPaintPass().getNotePainter().getPaintSettings().cameraDrift, 0.6f, 0.01f)
+        << "the follow camera sways by the shake amount";
     EXPECT_TRUE (getAppSettings().getSettingsFile().existsAsFile());
     EXPECT_FALSE (getAppSettings().getSettingsFile().loadFileAsString().containsIgnoreCase ("shake"))
         << "the shake amount is never written";
