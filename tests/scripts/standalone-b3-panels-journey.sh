@@ -49,10 +49,9 @@ json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, 
 launch_window "$home/standalone.log"
 park
 
-# The gear right of TRIGGER in the playback bar: the pair (84 + 26 wide) sits in the middle of the roll
-gear_x=$((width / 2 + 42 + ${GEAR_DX:-0}))
-gear_y=${GEAR_Y:-0}
-click_at "$gear_x" "$gear_y"
+# The gear right of TRIGGER in the playback bar (67 px down, under the header): the pair, 84 + 26 wide, sits in the
+# middle of the window-wide roll
+click_at $((width / 2 + 42)) 67
 waits 5 frame_shown || fail "the gear opened no PLAYBACK SETTINGS panel"
 read -r frame_y sheen_left sheen_right <<<"$sheen"
 s=$(python3 -c "print(($sheen_right - $sheen_left + 1) / 390.0)")
