@@ -326,3 +326,23 @@ TEST_F (RollSettingsPanelsTest, StretchPanelWithoutItsCallbackOnlyCloses)
     EXPECT_FALSE (stretch.isOpen());
     EXPECT_FALSE (roll.getOpenPanels().isOverlayOpen());
 }
+
+TEST_F (RollSettingsPanelsTest, StretchPanelKeepsItsPixelSizeAtEveryUiScale)
+{
+    auto& stretch = roll.getStretchBpm();
+    stretch.openStretchBpm (120.0);
+    juce::Image image (juce::Image::ARGB, 1000, 700, true);
+    juce::Graphics g (image);
+
+    for (const float scale : { 1.0f, 1.5f, 2.0f })
+    {
+        stretch.drawStretchBpmModal (g, { 0.0f, 0.0f, 1000.0f, 700.0f }, juce::Colours::orange, {}, scale);
+        const auto& a = stretch.getHitAreas();
+        EXPECT_FLOAT_EQ (a.panel.getWidth() * scale, 360.0f) << scale;
+        EXPECT_FLOAT_EQ (a.panel.getHeight() * scale, 300.0f) << scale;
+        EXPECT_FLOAT_EQ (a.panel.getCentreX(), 500.0f) << scale;
+        EXPECT_EQ (stretch.getToField()->getHeight(), juce::roundToInt (30.0f / scale)) << scale;
+    }
+
+    stretch.closeStretchBpm (0);
+}
