@@ -21,6 +21,7 @@
 #include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/StandaloneAudioDevice.h"
 #include "processor/plugin/VelmoraDocument.h"
+#include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollInstalledExtensions.h"
@@ -333,12 +334,24 @@ void EditorMenus::handleFileMenuResult (int result)
     }
 }
 
+// The roll's Camera Settings panel, on the Piano Roll page
+static void openRollCameraPanel (VelmoraAudioProcessorEditor& editor)
+{
+    if (editor.getCurrentPage() != VelmoraAudioProcessorEditor::Page::pianoRoll)
+        editor.setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
+
+    auto& roll = editor.getPages().roll->pianoRoll;
+    roll.getCameraPanel().open();
+    roll.grabKeyboardFocus();
+    roll.repaint();
+}
+
 juce::PopupMenu EditorMenus::buildSettingsMenu() const
 {
     using namespace settingsmenu;
     const bool standalone = editor.isStandaloneWrapper();
 
-    // The recording and camera panels wait for the roll's panels: shown disabled until then
+    // The recording panel waits for the roll's recording settings panel: shown disabled until then
     juce::PopupMenu menu;
     menu.addItem (userPreferences, "User Preferences...");
     menu.addItem (midiSettings, "MIDI Settings...");
@@ -351,7 +364,7 @@ juce::PopupMenu EditorMenus::buildSettingsMenu() const
     menu.addItem (changeDesign, "Change Design");
     menu.addItem (customizeShortcuts, "Customize Shortcuts");
     menu.addSeparator();
-    menu.addItem (cameraSettings, "Camera Settings...", false);
+    menu.addItem (cameraSettings, "Camera Settings...");
 
     if (standalone)
         menu.addItem (fullscreen, editor.getWindowFrame().getFit().isFullscreen()
@@ -412,6 +425,9 @@ void EditorMenus::runSettingsMenuResult (int result)
 
     if (result == settingsmenu::midiSettings)
         editor.getMidiSettings().showMidiSettings (-1);
+
+    if (result == settingsmenu::cameraSettings)
+        openRollCameraPanel (editor);
 
     if (result == settingsmenu::audioSettings && editor.isStandaloneWrapper())
         processor::standaloneaudio::showAudioSettings();
@@ -515,8 +531,7 @@ juce::PopupMenu EditorMenus::buildFollowMenu() const
     menu.addItem (followmenu::roll, "Roll", true, scope != 2);
     menu.addItem (followmenu::timeline, "Timeline (Playlist)", true, scope != 1);
     menu.addSeparator();
-    // The roll's camera panel waits for its window: shown disabled until then
-    menu.addItem (followmenu::cameraSettings, "Camera settings...", false);
+    menu.addItem (followmenu::cameraSettings, "Camera settings...");
     return menu;
 }
 
@@ -548,6 +563,12 @@ void EditorMenus::showFollowMenu()
 
 void EditorMenus::handleFollowMenuResult (int result, bool rollTicked, bool timelineTicked)
 {
+    if (result == followmenu::cameraSettings)
+    {
+        openRollCameraPanel (editor);
+        return;
+    }
+
     if (result != followmenu::roll && result != followmenu::timeline)
         return;
 

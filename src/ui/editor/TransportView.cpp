@@ -43,7 +43,7 @@ void TransportView::writeTo (EditorSide& side) const
 
 void TransportView::clearLoop() noexcept
 {
-    loopStartBar = 0.0;
+    loopStartBar = 1.0; // the processor plays the pattern's beat 0 at this host bar (1-based)
     loopEndBeat = -1.0;
     loopWrapStart = 0.0;
     loopCount = 0.0;

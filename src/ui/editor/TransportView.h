@@ -30,7 +30,7 @@ struct TransportView
     /** Stores the loop and playback values in the processor's Scrivet settings and its loop range. */
     void writeTo (EditorSide& side) const;
 
-    /** No loop: the marker is ghosted, so playback never wraps. */
+    /** No loop: the marker is ghosted, so playback never wraps; the pattern starts at bar 1. */
     void clearLoop() noexcept;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorHeader.h"
+#include "ui/editor/HeaderTransportClicks.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
@@ -13,6 +14,7 @@
 #include "ui/UiNamespace.h"
 #include "ui/roll/RollHistory.h"
 #include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollStretchBpm.h"
 
 namespace velmora::ui
 {
@@ -28,9 +30,18 @@ void VelmoraAudioProcessorEditor::wireTempoAndMetronome()
         resized();
     };
 
-    // "Stretch MIDI to BPM..." waits for the roll's stretch panel (its apply is stretchMidiToTempo): the item
-    // stays disabled while onStretchRequest is empty
-    header->bpmDisplay.onStretchRequest = nullptr;
+    // "Stretch MIDI to BPM..." opens the roll's stretch panel on the Piano Roll page, both fields at the tempo
+    header->bpmDisplay.onStretchRequest = [this]
+    {
+        if (getCurrentPage() != Page::pianoRoll)
+            setEditorView (Page::pianoRoll);
+
+        auto& stretch = pages->roll->pianoRoll.getStretchBpm();
+        stretch.stretchCallback = [this] (double fromBpm, double toBpm, bool setTempo)
+        { stretchMidiToTempo (*this, fromBpm, toBpm, setTempo); };
+        stretch.openStretchBpm ((double) side.getSettings().tempoBpm.load());
+        pages->roll->pianoRoll.repaint();
+    };
 
     header->metronomeButton.isOn = side.getMetronome().isOn();
     header->metronomeButton.setTooltip (

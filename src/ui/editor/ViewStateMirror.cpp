@@ -14,6 +14,7 @@
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollStripPress.h"
@@ -53,6 +54,7 @@ void ViewStateMirror::pushToRoll (const TransportView& transport)
     roll.repaint();
     roll.getKeyScale().setKeyChosen (settings.scaleKeyChosen.load());
     roll.getSnapping().setTimeSignature (transport.timeSigNum, transport.timeSigDen);
+    roll.getPlaybackSettings().setPlaybackValues (transport.loopStartBar, transport.loopCount);
 
     GrooveSettings groove;
     groove.enabled = settings.grooveOn.load();
@@ -140,6 +142,10 @@ void ViewStateMirror::writeBack (const TransportView& transport, bool soundPageS
 
     // The loop and playback values as the window last saw them
     transport.writeTo (side);
+
+    // PLAYBACK SETTINGS: the roll's "Start at bar" and "Loop count" are what the processor plays
+    settings.loopStartBar.store (roll.getPlaybackSettings().getPlayStartBar());
+    settings.loopCount.store (roll.getPlaybackSettings().getPlayLoopCount());
 
     // Key, scale and groove
     settings.scaleHighlight.store (roll.getKeyScale().isHighlighted());

@@ -196,6 +196,10 @@ public:
     RollDesignPanelHits& getDesignPanelHits();
     RollExportPanel& getExportPanel() noexcept;
     RollPreferences& getPreferences();
+    /** The Camera Settings, PLAYBACK SETTINGS and Stretch MIDI to BPM panels, made on first use. */
+    RollCameraPanel& getCameraPanel();
+    RollPlaybackSettings& getPlaybackSettings();
+    RollStretchBpm& getStretchBpm();
     /** The Quick Start card over the lower right of the canvas, opened by the help button. */
     RollQuickStartCard& getQuickStartCard() noexcept;
     RollMidiExport& getMidiExport() noexcept;

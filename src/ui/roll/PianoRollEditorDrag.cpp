@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
@@ -63,6 +64,14 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     // A press the shortcut card took keeps its drag (its scroll bar follows it)
     if (pressParts->keys.getShortcutCard().drag (y))
     {
+        repaint();
+        return;
+    }
+
+    // The Camera Settings sliders follow the pointer
+    if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::camera))
+    {
+        getCameraPanel().drag (e.position);
         repaint();
         return;
     }

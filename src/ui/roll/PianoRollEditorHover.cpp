@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
+#include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
@@ -8,6 +9,7 @@
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollSelectionBoxes.h"
@@ -144,6 +146,18 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
 
         if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::preferences))
             getPreferences().move (p);
+
+        // The camera and playback settings panels show the pointing hand over their controls
+        if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::camera) && getCameraPanel().isOverControl (p))
+            setMouseCursor (juce::MouseCursor::PointingHandCursor);
+
+        if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::playbackSettings))
+        {
+            if (getPlaybackSettings().isOverControl (p))
+                setMouseCursor (juce::MouseCursor::PointingHandCursor);
+
+            repaint();
+        }
 
         return;
     }

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollClipboard.h"
@@ -77,6 +78,12 @@ public:
     bool keysCloseInCanvasPanel() override
     {
         using Panel = RollOpenPanels::Panel;
+
+        if (roll.getOpenPanels().isOpen (Panel::camera))
+        {
+            roll.getCameraPanel().close();
+            return true;
+        }
 
         for (const auto panel : { Panel::mpeRecord, Panel::setPitch })
         {

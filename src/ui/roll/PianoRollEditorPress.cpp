@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
@@ -13,10 +14,12 @@
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollShortcutCard.h"
+#include "ui/roll/RollStretchBpm.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include "engine/settings/AppFolders.h"
@@ -116,7 +119,29 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return false;
     };
 
-    if (takesPress ({ P::adjustTiming, P::setPitch, P::stretchBpm, P::playbackSettings }))
+    // The Camera Settings panel, then the stretch and playback settings panels: each takes every press
+    if (commandParts->openPanels->isOpen (P::camera))
+    {
+        getCameraPanel().press ({ x, y });
+        repaint();
+        return;
+    }
+
+    if (commandParts->openPanels->isOpen (P::stretchBpm))
+    {
+        getStretchBpm().press ({ x, y });
+        repaint();
+        return;
+    }
+
+    if (commandParts->openPanels->isOpen (P::playbackSettings))
+    {
+        getPlaybackSettings().press ({ x, y });
+        repaint();
+        return;
+    }
+
+    if (takesPress ({ P::adjustTiming, P::setPitch }))
     {
         repaint();
         return;

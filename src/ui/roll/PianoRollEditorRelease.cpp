@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
@@ -78,6 +79,9 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     {
         if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::preferences))
             getPreferences().release();
+
+        if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::camera))
+            getCameraPanel().release();
 
         repaint();
         pressParts->noteReleases->finishRelease();

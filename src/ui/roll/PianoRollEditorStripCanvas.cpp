@@ -17,6 +17,7 @@
 #include "ui/roll/RollModePills.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
@@ -54,6 +55,7 @@ public:
         return roll.getPaintPass().getCanvasChrome().getModePills().getPillBounds (id);
     }
     void openTuningPanel() override { roll.getTuningPanels().setPanelOpen (true); }
+    void openPlaybackSettings() override { roll.getPlaybackSettings().openPlaybackSettings(); }
     void showGrooveDialog() override { roll.getToolLaunchers().showGrooveDialog(); }
     void showGridMenu (juce::Point<float> position) override { roll.getGridMenus().showGridMenu (position); }
     juce::PopupMenu buildSnapMenu() const override { return roll.getGridMenus().buildSnapMenu().toPopupMenu(); }

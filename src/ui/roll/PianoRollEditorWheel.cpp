@@ -4,6 +4,7 @@
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollScrollLimits.h"
 #include "ui/roll/RollShortcutCard.h"
@@ -48,6 +49,12 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
 
         if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::preferences))
             getPreferences().wheel (dy);
+
+        if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::playbackSettings))
+        {
+            getPlaybackSettings().wheel (dy);
+            repaint();
+        }
 
         return;
     }

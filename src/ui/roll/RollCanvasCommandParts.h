@@ -67,6 +67,10 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollPreferencesCanvas> preferencesCanvas;
     std::unique_ptr<RollPreferences> preferences; ///< made on first use
 
+    std::unique_ptr<RollCameraPanel> cameraPanel; ///< made on first use
+    std::unique_ptr<RollPlaybackSettings> playbackSettings; ///< made on first use
+    std::unique_ptr<RollStretchBpm> stretchBpm; ///< made on first use
+
     std::unique_ptr<RollTuningCommandsCanvas> tuningCommandsCanvas;
     std::unique_ptr<RollTuningCommands> tuningCommands;
 

@@ -135,8 +135,8 @@ bool RollHeaderStripPresses::pressHeader (const juce::MouseEvent& e)
     {
         if (canvas.getTriggerMode() == 1)
             canvas.toggleMidiTriggerDialog();
-
-        // In AUTO mode the playback settings open here: they wait for their panel
+        else
+            canvas.openPlaybackSettings();
     }
     else if (a.tuningPill.contains (p))
     {

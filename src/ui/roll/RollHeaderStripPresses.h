@@ -34,6 +34,7 @@ public:
     virtual juce::Rectangle<float> getModePillBounds (int) const { return {}; }
 
     virtual void openTuningPanel() {}
+    virtual void openPlaybackSettings() {}
     virtual void showGrooveDialog() {}
     virtual void showGridMenu (juce::Point<float>) {}
 

@@ -204,8 +204,7 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
         return true;
     }
 
-    // Waits for the camera panel (E5's video window): it closes here.
-
+    // The camera panel closes with the in-canvas panels below
     if (canvas.keysCloseInCanvasPanel())
     {
         ctx.services.repaintCanvas();

@@ -38,6 +38,7 @@ public:
         mpeRecord,
         setPitch,
         playbackSettings,
+        camera,
         stretchBpm,
         adjustTiming,
         count

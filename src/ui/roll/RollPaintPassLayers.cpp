@@ -3,6 +3,7 @@
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollChannelBadges.h"
 
+#include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollDragOutButton.h"
@@ -24,6 +25,7 @@
 #include "ui/roll/RollNoteStrikes.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPointLabels.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreferences.h"
@@ -31,12 +33,14 @@
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollShortcutCard.h"
+#include "ui/roll/RollStretchBpm.h"
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScan.h"
 
+#include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 
 #include <utility>
@@ -201,6 +205,25 @@ void RollPaintPass::registerPaintLayers()
                 {
                     if (r.getOpenPanels().isOpen (RollOpenPanels::Panel::preferences))
                         r.getPreferences().drawPreferencesModal (g);
+                });
+    // The camera, stretch and playback settings panels over the roll (the pointer lights their buttons)
+    layers.add ("settings panels",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    using Panel = RollOpenPanels::Panel;
+                    const auto roll = r.getLocalBounds().toFloat();
+                    const juce::Colour accent (getThemeManager().getAccentColour());
+                    const auto pointer =
+                        r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
+
+                    if (r.getOpenPanels().isOpen (Panel::camera))
+                        r.getCameraPanel().drawCameraModal (g, roll, accent);
+
+                    if (r.getOpenPanels().isOpen (Panel::stretchBpm))
+                        r.getStretchBpm().drawStretchBpmModal (g, roll, accent, pointer, getAppSettings().getUiScale());
+
+                    if (r.getOpenPanels().isOpen (Panel::playbackSettings))
+                        r.getPlaybackSettings().drawPlaybackSettingsModal (g, roll, accent, pointer);
                 });
     // The synth swap card (B3) and the REC ARMED pill (B5) take their layers here
     layers.add ("playback offset badge",

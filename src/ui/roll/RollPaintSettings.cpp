@@ -2,6 +2,8 @@
 
 #include "engine/settings/AppSettings.h"
 
+#include <algorithm>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -19,7 +21,8 @@ bool RollPaintSettings::refresh (const AppSettings& settings)
 
     autoExpandTimeline = settings.getBool ("autoExpandTimeline");
     cameraFollowSmoothing = settings.getCameraFollowSmoothing();
-    cameraDrift = settings.getCameraDrift();
+    // The follow camera's sway: the Camera Settings shake amount (or the drift, when that is set higher)
+    cameraDrift = std::max (settings.getCameraDrift(), settings.getCameraShake());
 
     noteShadowsFirst = settings.getBool ("noteShadowsFirst");
     hideAttachedNotes = settings.getBool ("hideAttachedNotes");

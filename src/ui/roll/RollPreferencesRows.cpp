@@ -2,6 +2,7 @@
 
 #include "ui/roll/RollLayerImage.h"
 #include "ui/roll/RollPreferences.h"
+#include "ui/tuning/CanvasPanelRows.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>
@@ -18,45 +19,13 @@ const juce::Colour prefsRowWhite (0xFFFFFFFF);
 const juce::Colour prefsHelpGrey (0xFF94A3B8);
 const juce::Colour prefsPreviewLabelGrey (0xFFCBD5E1);
 const juce::Colour prefsSlowFastGrey (0xFF64748B);
-const juce::Colour prefsUncheckedBox (0xFF334155);
 const juce::Colour prefsUnlitOutline (0xFF475569);
-const juce::Colour prefsDarkTick (0xFF0F172A);
 
 /** The colour with its red, green and blue bytes multiplied by k (truncated), alpha kept. */
 juce::Colour prefsScaled (juce::Colour c, float k)
 {
     const auto byte = [k] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, (int) ((float) v * k)); };
     return juce::Colour (byte (c.getRed()), byte (c.getGreen()), byte (c.getBlue()), c.getAlpha());
-}
-
-/** Each of the colour's bytes c replaced by 255 - (255 - c) x k, alpha kept. */
-juce::Colour prefsLightened (juce::Colour c, float k)
-{
-    const auto byte = [k] (juce::uint8 v)
-    { return (juce::uint8) juce::jlimit (0, 255, (int) (255.0f - (255.0f - (float) v) * k)); };
-    return juce::Colour (byte (c.getRed()), byte (c.getGreen()), byte (c.getBlue()), c.getAlpha());
-}
-
-float prefsPerceivedBrightness (juce::Colour c)
-{
-    const float r = c.getFloatRed(), g = c.getFloatGreen(), b = c.getFloatBlue();
-    return std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
-}
-
-/** A soft black shadow behind a rounded shape, offset down: three widening layers whose alphas add up to alpha at
-    the shape and fade over radius. Drawn directly, so a frame of the window blurs nothing.
-*/
-void prefsSoftShadow (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius, int alpha, float radius,
-                      float offsetY)
-{
-    const auto shifted = area.translated (0.0f, offsetY);
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) (alpha / 3)));
-
-    for (int k = 1; k <= 3; ++k)
-    {
-        const float grow = radius * (float) k / 3.0f;
-        g.fillRoundedRectangle (shifted.expanded (grow), cornerRadius + grow);
-    }
 }
 
 /** A rectangle path with rounded corners only on the chosen side(s). */
@@ -209,22 +178,8 @@ void PreferencesPageContext::drawCheckbox (float centreY, bool checked, juce::Co
         return;
 
     const float size = checkboxSize;
-    const juce::Rectangle<float> box (x, centreY - size / 2.0f, size, size);
-    g.setColour (checked ? colour : prefsUncheckedBox);
-    g.fillRoundedRectangle (box, corner);
-    g.setColour (juce::Colour (0x25FFFFFF));
-    g.drawRoundedRectangle (box, corner, std::max (0.6f * s, 0.6f));
-
-    if (! checked)
-        return;
-
-    juce::Path tick;
-    tick.startNewSubPath (x + 0.22f * size, box.getY() + 0.52f * size);
-    tick.lineTo (x + 0.42f * size, box.getY() + 0.72f * size);
-    tick.lineTo (x + 0.78f * size, box.getY() + 0.30f * size);
-    g.setColour (prefsPerceivedBrightness (colour) > 0.6f ? prefsDarkTick : prefsRowWhite);
-    g.strokePath (tick, juce::PathStrokeType (std::max (0.14f * size, 1.6f), juce::PathStrokeType::curved,
-                                              juce::PathStrokeType::rounded));
+    canvaspanel::drawPanelCheckbox (g, { x, centreY - size / 2.0f, size, size }, checked, colour, corner, s,
+                                    canvaspanel::TickMark::path);
 }
 
 juce::Rectangle<float> PreferencesPageContext::drawToggleRow (const juce::String& label, const juce::String& suffix,
@@ -332,7 +287,7 @@ void PreferencesPageContext::drawGroupShadow (juce::Rectangle<float> area)
     if (! drawsShapes || area.isEmpty())
         return;
 
-    prefsSoftShadow (g, area, corner, 0x40, std::max (3.0f * s, 1.0f), std::max (2.0f * s, 1.0f));
+    canvaspanel::drawPanelSoftShadow (g, area, corner, 0x40, std::max (3.0f * s, 1.0f), std::max (2.0f * s, 1.0f));
 }
 
 void PreferencesPageContext::drawSeparators (const std::vector<juce::Rectangle<float>>& segments)
@@ -550,34 +505,8 @@ void PreferencesPageContext::drawSliderTrack (int index, float x, float w, float
     if (! drawsShapes)
         return;
 
-    const float p = preferencesSliderPosition (index, value);
-    const float c = trackTop + kr;
-    const float tx = x + kr;
-    const float tw = std::max (w - 2.0f * kr, 1.0f);
-    const float b = std::max (4.0f * s, 4.0f);
-
-    g.setGradientFill (
-        juce::ColourGradient (juce::Colour (0xFF0E1220), 0.0f, c - b, juce::Colour (0xFF1A2030), 0.0f, c + b, false));
-    g.fillRoundedRectangle ({ tx, c - b / 2.0f, tw, b }, b / 2.0f);
-
-    if (p > 0.0f)
-    {
-        g.setGradientFill (
-            juce::ColourGradient (prefsScaled (accent, 0.8333333f), tx, 0.0f, accent, tx + p * tw, 0.0f, false));
-        g.fillRoundedRectangle ({ tx, c - b / 2.0f, p * tw, b }, b / 2.0f);
-    }
-
-    const float kx = tx + p * tw;
-    const juce::Rectangle<float> knob (kx - kr, c - kr, 2.0f * kr, 2.0f * kr);
-    juce::Path disc;
-    disc.addEllipse (knob);
-    prefsSoftShadow (g, knob, kr, 0x60, std::max (3.0f * s, 1.0f), std::max (s, 1.0f));
-    g.setGradientFill (juce::ColourGradient (prefsLightened (accent, 0.8695652f), 0.0f, knob.getY(),
-                                             prefsScaled (accent, 0.8333333f), 0.0f, knob.getBottom(), false));
-    g.fillPath (disc);
-    const float dot = std::max (2.0f * s, 2.0f);
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xE6));
-    g.fillEllipse (kx - dot, c - dot, 2.0f * dot, 2.0f * dot);
+    canvaspanel::drawPanelSliderTrack (g, layout.sliderTracks[(size_t) index], preferencesSliderPosition (index, value),
+                                       accent, s);
 }
 
 juce::Rectangle<float> PreferencesPageContext::drawFolderLink (const juce::String& label)

@@ -95,7 +95,7 @@ TEST_F (EditorFixture, SettingsMenuOffersItsItemsAndRunsFullscreen)
                                      { 2, "Change Design", true, false },
                                      { 1, "Customize Shortcuts", true, false },
                                      { 0, "", true, false },
-                                     { 5, "Camera Settings...", false, false } };
+                                     { 5, "Camera Settings...", true, false } };
     EXPECT_EQ (itemsOf (editor->getMenus().buildSettingsMenu()), plugin);
 
     pressWith (onlyChild<SettingsButton> (editor->getHeader()), juce::ModifierKeys::leftButtonModifier);
@@ -163,7 +163,7 @@ TEST_F (EditorFixture, FollowMenuSetsWhatFollowMoves)
                                     { 1, "Roll", true, true },
                                     { 2, "Timeline (Playlist)", true, false },
                                     { 0, "", true, false },
-                                    { 10, "Camera settings...", false, false } };
+                                    { 10, "Camera settings...", true, false } };
     EXPECT_EQ (itemsOf (editor->getMenus().buildFollowMenu()), items);
 
     pressWith (follow, juce::ModifierKeys::rightButtonModifier);

@@ -281,10 +281,10 @@ TEST_F (EditorFixture, StretchWithTempoSetsItStandaloneAndNamesItInAHost)
     EXPECT_EQ (standalone.getPianoRoll().getStatusLine().read(), "Stretched 120.0 -> 90.0 BPM");
 }
 
-TEST_F (EditorFixture, StretchMenuItemWaitsForItsPanel)
+TEST_F (EditorFixture, StretchMenuItemOpensItsPanel)
 {
-    EXPECT_EQ (editor->getHeader().bpmDisplay.onStretchRequest, nullptr)
-        << "the item stays disabled until the stretch panel can open";
+    EXPECT_NE (editor->getHeader().bpmDisplay.onStretchRequest, nullptr)
+        << "the item is enabled: it opens the roll's stretch panel";
 }
 
 //==============================================================================

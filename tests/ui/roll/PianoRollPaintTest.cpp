@@ -446,6 +446,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "shortcut card",
                                               "file drop overlay",
                                               "drawPreferencesModal",
+                                              "settings panels",
                                               "playback offset badge" };
     EXPECT_EQ (names, expected);
 }

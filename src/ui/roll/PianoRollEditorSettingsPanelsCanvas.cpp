@@ -1,0 +1,48 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCameraPanel.h"
+#include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPlaybackSettings.h"
+#include "ui/roll/RollStretchBpm.h"
+#include "ui/roll/RollTuningPanels.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+RollCameraPanel& PianoRollEditor::getCameraPanel()
+{
+    if (commandParts->cameraPanel == nullptr)
+        commandParts->cameraPanel = std::make_unique<RollCameraPanel> (*commandParts->openPanels);
+
+    return *commandParts->cameraPanel;
+}
+
+RollPlaybackSettings& PianoRollEditor::getPlaybackSettings()
+{
+    if (commandParts->playbackSettings == nullptr)
+    {
+        commandParts->playbackSettings = std::make_unique<RollPlaybackSettings> (
+            *commandParts->openPanels, stateParts->playback, *this, getTuningPanels().getSharedScroll());
+        commandParts->playbackSettings->showStatusMessage = [this] (const juce::String& text, int ms)
+        { getServices().showStatusMessage (text, ms); };
+    }
+
+    return *commandParts->playbackSettings;
+}
+
+RollStretchBpm& PianoRollEditor::getStretchBpm()
+{
+    if (commandParts->stretchBpm == nullptr)
+    {
+        commandParts->stretchBpm = std::make_unique<RollStretchBpm> (*commandParts->openPanels, *this);
+        commandParts->stretchBpm->showStatusMessage = [this] (const juce::String& text, int ms)
+        { getServices().showStatusMessage (text, ms); };
+    }
+
+    return *commandParts->stretchBpm;
+}
+
+} // namespace velmora::ui
