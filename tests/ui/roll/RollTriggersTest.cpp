@@ -10,6 +10,7 @@
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
@@ -491,6 +492,9 @@ TEST_F (RollTriggersTest, GearOpensTheDialogOnlyInTriggerModeAndClosesItOnTheSec
 
     pressTriggerRoll (roll, areas.triggerSettings.getCentre());
     EXPECT_EQ (triggers().getTriggerDialog(), nullptr) << "AUTO mode: the gear is the playback settings'";
+    ASSERT_TRUE (roll.getPlaybackSettings().isOpen());
+    roll.getPlaybackSettings().closePlaybackSettings (false);
+    paintTriggerRoll (roll);
 
     pressTriggerRoll (roll, areas.trigger.getCentre());
     ASSERT_EQ (roll.getTriggerCard().getTriggerMode(), 1);
