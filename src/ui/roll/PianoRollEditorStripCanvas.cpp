@@ -16,6 +16,7 @@
 #include "ui/roll/RollModePillPresses.h"
 #include "ui/roll/RollModePills.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPatternsMenu.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollToolLaunchers.h"
@@ -54,6 +55,7 @@ public:
     void openTuningPanel() override { roll.getTuningPanels().setPanelOpen (true); }
     void showGrooveDialog() override { roll.getToolLaunchers().showGrooveDialog(); }
     void showGridMenu (juce::Point<float> position) override { roll.getGridMenus().showGridMenu (position); }
+    void showPatternsMenu() override { roll.getPatternsMenu().showPatternsMenu(); }
     juce::PopupMenu buildSnapMenu() const override { return roll.getGridMenus().buildSnapMenu().toPopupMenu(); }
     void handleGridMenuResult (int result) override { roll.getGridMenus().handleGridMenuResult (result); }
     juce::PopupMenu buildMeterMenu() const override { return roll.getModePillPresses().buildMeterMenu().toPopupMenu(); }
