@@ -320,6 +320,52 @@ TEST_F (PatternsMenuFixture, RowsStatesAndTriggerResultsReachTheirCommands)
     EXPECT_FALSE (findItem (built, 4)->isEnabled);
 }
 
+TEST (PatternMenuRowPaint, TheRowShowsItsSwatchTickAndEyeAndDimsWhileItsGhostsAreHidden)
+{
+    const auto paintRow = [] (PatternMenuRow& row)
+    {
+        row.setSize (240, 26);
+        juce::Image image (juce::Image::ARGB, 240, 26, true);
+        juce::Graphics g (image);
+        row.paint (g);
+        return image;
+    };
+    const auto inkIn = [] (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        int ink = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                ink += image.getPixelAt (x, y).getAlpha();
+
+        return ink;
+    };
+
+    bool visible = true;
+    PatternMenuRow row;
+    row.text = "Lead   (2 clips)";
+    row.shortcut = "Alt+1";
+    row.colour = juce::Colour (0xffe11d48);
+    row.ghostToggle = true;
+    row.isGhostVisible = [&visible] { return visible; };
+
+    const auto shown = paintRow (row);
+    EXPECT_EQ (shown.getPixelAt (28, 13).getARGB(), 0xffe11d48u);
+    EXPECT_EQ (inkIn (shown, { 0, 0, 22, 26 }), 0); // no tick
+    const auto eye = PatternMenuRow::eyeArea (240.0f, 26.0f).toNearestInt();
+    EXPECT_GT (inkIn (shown, eye), 0);
+
+    visible = false;
+    const auto hidden = paintRow (row);
+    EXPECT_LT (inkIn (hidden, { 40, 0, 120, 26 }), inkIn (shown, { 40, 0, 120, 26 }));
+
+    // The open pattern's row: a tick and no eye
+    row.current = true;
+    const auto current = paintRow (row);
+    EXPECT_GT (inkIn (current, { 0, 0, 22, 26 }), 0);
+    EXPECT_EQ (inkIn (current, eye), 0);
+}
+
 //==============================================================================
 // The pattern pill
 TEST (RollPatternPill, ALongNameIsCutAndANarrowRoomDropsTheNameThenTheStateBadge)
