@@ -222,7 +222,7 @@ void RollPlaybackBar::paint (juce::Graphics& g, const Layout& layout, const Look
         const auto whole = layout.source[0].getUnion (layout.source[1]);
         drawButtonFace (g, whole, look, 2.5f);
         const int chosen = look.timelineChosen ? 0 : 1;
-        const auto fill = look.light ? look.play.darker (0.3f) : look.play;
+        const auto fill = look.light ? scalePlaybackBarBytes (look.play, 20, 27) : look.play;
         g.setColour (fill);
         g.fillRoundedRectangle (layout.source[chosen].reduced (1.0f), 2.0f);
 
@@ -238,7 +238,7 @@ void RollPlaybackBar::paint (juce::Graphics& g, const Layout& layout, const Look
 
     if (look.triggerMode)
     {
-        auto fill = look.light ? look.play.darker (0.3f) : look.play;
+        auto fill = look.light ? scalePlaybackBarBytes (look.play, 20, 27) : look.play;
 
         if (look.outputDisabled)
             fill = fill.withSaturation (fill.getSaturation() * 0.3f);
@@ -294,7 +294,7 @@ void RollPlaybackBar::paint (juce::Graphics& g, const Layout& layout, const Look
         g.drawText ("Space:", layout.spaceLabel, juce::Justification::centredLeft, false);
 
         const auto fill = look.spaceDrivesHost ? look.accent2 : look.play;
-        g.setColour (look.light ? fill.darker (0.3f) : fill);
+        g.setColour (look.light ? scalePlaybackBarBytes (fill, 20, 27) : fill);
         g.fillRoundedRectangle (layout.spacePill, 2.5f);
         drawLabel (g, look.spaceDrivesHost ? "DAW" : "PLUGIN", layout.spacePill, fill.contrasting (1.0f), 10.5f);
     }
