@@ -2,6 +2,8 @@
 
 #include "ui/widgets/Fonts.h"
 
+#include "engine/settings/ThemeManager.h"
+
 #include <cmath>
 
 #include "ui/UiNamespace.h"
@@ -60,17 +62,34 @@ RollPlaybackBar::Layout RollPlaybackBar::computeLayout (const Input& in) noexcep
 
 namespace
 {
+/** Which corners of a bar button are rounded: the TRIGGER button its left ones, the gear button its right ones. */
+enum class PlaybackBarCorners
+{
+    all,
+    left,
+    right
+};
+
+juce::Path makePlaybackBarButtonShape (juce::Rectangle<float> r, float corner, PlaybackBarCorners corners)
+{
+    const float c = std::min (corner, 0.5f * std::min (r.getWidth(), r.getHeight()));
+    const bool left = corners != PlaybackBarCorners::right, right = corners != PlaybackBarCorners::left;
+    juce::Path shape;
+    shape.addRoundedRectangle (r.getX(), r.getY(), r.getWidth(), r.getHeight(), c, c, left, right, left, right);
+    return shape;
+}
+
 void drawButtonFace (juce::Graphics& g, juce::Rectangle<float> r, const RollPlaybackBar::Look& look, float corner,
-                     bool hovered = false)
+                     bool hovered = false, PlaybackBarCorners corners = PlaybackBarCorners::all)
 {
     const float lift = hovered ? 0.1f : 0.0f;
     g.setGradientFill (juce::ColourGradient::vertical (look.buttonTop.brighter (lift), r.getY(),
                                                        look.buttonBottom.brighter (lift), r.getBottom()));
-    g.fillRoundedRectangle (r, corner);
+    g.fillPath (makePlaybackBarButtonShape (r, corner, corners));
     g.setColour (look.buttonHighlight);
     g.drawHorizontalLine ((int) r.getY(), r.getX() + 2.0f, r.getRight() - 2.0f);
     g.setColour (look.buttonOutline);
-    g.drawRoundedRectangle (r.reduced (0.4f), corner, 0.8f);
+    g.strokePath (makePlaybackBarButtonShape (r.reduced (0.4f), corner, corners), juce::PathStrokeType (0.8f));
 }
 
 /** The settings glyph in its 24-unit design: twelve arcs of radius 2.34 through the outline's corners, alternating
@@ -111,8 +130,18 @@ juce::Path makePlaybackBarGearOutline()
 
 void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> r, juce::Colour colour, float size)
 {
-    g.setColour (colour);
     g.setFont (makeLabelFontSemiBold (size));
+
+    // A bright label gets a shadow one pixel lower
+    const float red = colour.getFloatRed(), green = colour.getFloatGreen(), blue = colour.getFloatBlue();
+
+    if (std::sqrt (0.241f * red * red + 0.691f * green * green + 0.068f * blue * blue) > 0.5f)
+    {
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 102));
+        g.drawText (text, r.translated (0.0f, 1.0f), juce::Justification::centred, false);
+    }
+
+    g.setColour (colour);
     g.drawText (text, r, juce::Justification::centred, false);
 }
 } // namespace
@@ -183,7 +212,9 @@ void RollPlaybackBar::BackgroundCache::draw (juce::Graphics& g, juce::Rectangle<
 
     if (! image.isValid() || wanted != key)
     {
-        image = juce::Image (juce::Image::ARGB, w, h, true);
+        // An opaque gradient is kept without alpha, so that drawing it back copies rather than blends
+        const bool opaque = top.isOpaque() && bottom.isOpaque();
+        image = juce::Image (opaque ? juce::Image::RGB : juce::Image::ARGB, w, h, ! opaque);
         juce::Graphics ig (image);
         ig.addTransform (juce::AffineTransform::scale (k));
         paintPlaybackBarBackground (ig, bar.withPosition (0.0f, 0.0f), look);
@@ -247,12 +278,12 @@ void RollPlaybackBar::paint (juce::Graphics& g, const Layout& layout, const Look
             fill = fill.brighter (0.1f);
 
         g.setColour (fill);
-        g.fillRoundedRectangle (trigger, 2.5f);
-        triggerText = fill.contrasting (1.0f);
+        g.fillPath (makePlaybackBarButtonShape (trigger, 2.5f, PlaybackBarCorners::left));
+        triggerText = look.light ? juce::Colour (0xfff8fafc) : juce::Colour (pickReadableTextColour (fill.getARGB()));
     }
     else
     {
-        drawButtonFace (g, trigger, look, 2.5f, look.hovered == 1);
+        drawButtonFace (g, trigger, look, 2.5f, look.hovered == 1, PlaybackBarCorners::left);
     }
 
     drawLabel (g, "TRIGGER", trigger.withTrimmedLeft (28.0f).withTrimmedRight (6.0f), triggerText, 10.5f);
@@ -272,7 +303,7 @@ void RollPlaybackBar::paint (juce::Graphics& g, const Layout& layout, const Look
 
     // Gear button: a face with the settings glyph
     const auto gear = layout.gear;
-    drawButtonFace (g, gear, look, 2.5f, look.hovered == 2);
+    drawButtonFace (g, gear, look, 2.5f, look.hovered == 2, PlaybackBarCorners::right);
     g.setColour (look.dimText.withMultipliedAlpha (0.5f));
     g.drawVerticalLine ((int) gear.getX(), gear.getY() + 2.0f, gear.getBottom() - 2.0f);
     const float k = 22.0f * 0.7f / 24.0f;
