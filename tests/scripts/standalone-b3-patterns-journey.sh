@@ -2,8 +2,9 @@
 # The roll's pattern pill in the Standalone under a virtual X server with openbox, driven with xdotool. The saved song
 # holds one track and "Pattern 1". A press on the pill (left in the playback bar, right of the grid-menu button)
 # opens the Patterns menu; its "New Pattern" adds "Pattern 2" and opens it; on the pill again, "Rename..." asks for a
-# name in a dialog, and "Bassline" renames the open pattern. The state saved on quit holds both patterns, the second
-# named "Bassline". Menu items are chosen with the arrow keys (the pattern rows take the pointer only).
+# name in a dialog, and "Bassline" renames the open pattern; the eye of the row of Pattern 1 hides its ghost notes and
+# the menu stays open. The state saved on quit holds both patterns, the second named "Bassline", and Pattern 1 among
+# the patterns whose ghost notes are hidden ("ghHide"). Menu items are chosen with the arrow keys (the pattern rows take the pointer only).
 # Usage: standalone-b3-patterns-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -59,6 +60,17 @@ xdotool type --delay 60 "Bassline"
 xdotool key Return
 sleep 0.8
 
+# The eye of the first row (Pattern 1, not the open one) hides its ghost notes and leaves the menu open: the
+# menu'"'"'s border and "Patterns" header put that row'"'"'s middle 47 below the menu'"'"'s top, the eye 20 in from its right
+patterns_menu
+menu_window=$(xdotool search --onlyvisible --name "^menu\$" | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$menu_window")"
+xdotool mousemove $((X + 60)) $((Y + 47)) sleep 0.3 mousemove $((X + WIDTH - 20)) $((Y + 47)) sleep 0.4 click 1
+sleep 0.8
+popup_menu_shown || fail "a press on the eye closed the Patterns menu"
+xdotool key Escape
+sleep 0.5
+
 quit "$w" || fail "the window did not quit cleanly"
 now=$(saved)
 echo "saved: $now"
@@ -66,5 +78,15 @@ case "$now" in
     "pattern 1 Pattern 1 "*";pattern 2 Bassline "*";") echo "New Pattern added Pattern 2 and Rename... named it Bassline" ;;
     *) fail "the saved patterns are not Pattern 1 and Bassline: $now" ;;
 esac
+hidden=$(python3 - "$settings" "$scripts" <<EOF
+import importlib.util, os, sys
+spec = importlib.util.spec_from_file_location("standalone_state", os.path.join(sys.argv[2], "standalone-state.py"))
+state = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(state)
+print(state.state_root(sys.argv[1]).find("Arrangement").get("ghHide", "-"))
+EOF
+)
+[ "$hidden" = "1" ] || fail "the eye did not hide the ghost notes of Pattern 1 (ghHide $hidden)"
+echo "the eye hid the ghost notes of Pattern 1 and the menu stayed open"
 echo "PASS"
 ' bash "$binary" "$title" "$home" "$scripts"

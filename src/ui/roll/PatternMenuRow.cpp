@@ -88,9 +88,11 @@ void PatternMenuRow::paint (juce::Graphics& g)
 
     if (current)
     {
+        // The tick mark, centred in the row's first 22 pixels
+        const auto tickArea = juce::Rectangle<float> (0.0f, 0.0f, 22.0f, h).withSizeKeepingCentre (10.0f, 10.0f);
+        const auto tick = lf.getTickShape (1.0f);
         g.setColour (textColour);
-        g.drawText (juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x93")),
-                    juce::Rectangle<float> (0.0f, 0.0f, 22.0f, h), juce::Justification::centred, false);
+        g.fillPath (tick, tick.getTransformToScaleToFit (tickArea, true));
     }
 
     g.setColour (colour);
