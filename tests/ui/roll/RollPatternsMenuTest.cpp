@@ -9,6 +9,7 @@
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPlaybackBar.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollStatusLine.h"
 
 #include <gtest/gtest.h>
 
@@ -278,6 +279,13 @@ TEST_F (PatternsMenuFixture, ChannelResultsSetTheChannelWithAStatusLineAndNoUndo
     ASSERT_NE (findItem (built, 3015), nullptr);
     EXPECT_TRUE (findItem (built, 3015)->isTicked);
     EXPECT_EQ (findItem (built, 3015)->colour, RollPatternsMenu::channelColour (15));
+
+    // The line lasts 2.6 seconds
+    const auto shownAt = juce::Time::getMillisecondCounter();
+    menu->handlePatternsMenuResult (3000, {});
+    auto& line = roll.getStatusLine();
+    EXPECT_EQ (line.readAt (shownAt + 2400), juce::String (cases[1].status));
+    EXPECT_TRUE (line.readAt (shownAt + 2700).isEmpty());
 }
 
 TEST_F (PatternsMenuFixture, RowsStatesAndTriggerResultsReachTheirCommands)
