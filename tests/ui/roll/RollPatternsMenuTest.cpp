@@ -374,6 +374,27 @@ TEST (PatternMenuRowPaint, TheRowShowsItsSwatchTickAndEyeAndDimsWhileItsGhostsAr
     EXPECT_EQ (inkIn (current, eye), 0);
 }
 
+TEST_F (PatternsMenuFixture, AltAndADigitOpensThePatternWithThatShortcut)
+{
+    struct SelectingOwner : TestRollOwner
+    {
+        std::vector<int> selected;
+        void selectPattern (int id) override { selected.push_back (id); }
+    } owner;
+
+    roll.setHost (&owner);
+    addPattern ("A");
+    const int b = addPattern ("B");
+
+    EXPECT_TRUE (
+        static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress ('2', juce::ModifierKeys::altModifier, 0)));
+    EXPECT_EQ (owner.selected, (std::vector<int> { b }));
+    static_cast<juce::Component&> (roll).keyPressed (
+        juce::KeyPress ('3', juce::ModifierKeys::altModifier, 0)); // no third pattern
+    EXPECT_EQ (owner.selected, (std::vector<int> { b }));
+    roll.setHost (nullptr);
+}
+
 //==============================================================================
 // The pattern pill
 TEST (RollPatternPill, ALongNameIsCutAndANarrowRoomDropsTheNameThenTheStateBadge)
