@@ -187,10 +187,11 @@ std::optional<RollPatternsMenu::PillContent> RollPatternsMenu::getPillContent() 
     return content;
 }
 
-void RollPatternsMenu::placePatternPill (RollPlaybackBar::Layout& layout) const
+void RollPatternsMenu::placePatternPill (RollPlaybackBar::Layout& layout)
 {
     layout.patternPill = {};
-    const auto content = getPillContent();
+    placedContent = getPillContent();
+    const auto& content = placedContent;
 
     if (! content.has_value())
         return;
@@ -224,12 +225,9 @@ void RollPatternsMenu::placePatternPill (RollPlaybackBar::Layout& layout) const
 
 void RollPatternsMenu::drawPatternPill (juce::Graphics& g, const RollPlaybackBar::Layout& layout) const
 {
-    if (layout.patternPill.isEmpty())
-        return;
+    const auto& content = placedContent;
 
-    const auto content = getPillContent();
-
-    if (! content.has_value())
+    if (layout.patternPill.isEmpty() || ! content.has_value())
         return;
 
     const float s = 1.0f;

@@ -94,8 +94,10 @@ public:
     /** The pill's content for the open pattern; none without a processor or pattern. */
     std::optional<PillContent> getPillContent() const;
 
-    /** Places the pill in the playback bar's pattern area and moves the TIMELINE | PATTERN switch after it. */
-    void placePatternPill (RollPlaybackBar::Layout& layout) const;
+    /** Places the pill in the playback bar's pattern area and moves the TIMELINE | PATTERN switch after it; keeps
+        what it shows for drawPatternPill.
+    */
+    void placePatternPill (RollPlaybackBar::Layout& layout);
 
     /** Paints the pill placed in the layout (the paint step of the playback bar). */
     void drawPatternPill (juce::Graphics& g, const RollPlaybackBar::Layout& layout) const;
@@ -141,6 +143,7 @@ private:
     RollHeaderStripPresses& strip;
     RollPatternsMenuCanvas& canvas;
     std::shared_ptr<RollPatternsMenu*> self; ///< rows and the menu's callback hold it weakly
+    std::optional<PillContent> placedContent; ///< what the pill placed last shows
 
     JUCE_DECLARE_NON_COPYABLE (RollPatternsMenu)
 };
