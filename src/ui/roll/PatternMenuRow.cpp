@@ -76,7 +76,10 @@ void PatternMenuRow::paint (juce::Graphics& g)
     const float w = (float) getWidth(), h = (float) getHeight();
     juce::Colour textColour = lf.findColour (juce::PopupMenu::textColourId);
 
-    if (isItemHighlighted() && ! eyeHover)
+    // A pointer that came straight onto the eye (no move inside the row yet) counts as hovering it too
+    const bool overEye = eyeHover || (isMouseOver() && isOverEye (getMouseXYRelative().toFloat()));
+
+    if (isItemHighlighted() && ! overEye)
     {
         g.setColour (lf.findColour (juce::PopupMenu::highlightedBackgroundColourId));
         g.fillRect (juce::Rectangle<float> (1.0f, 0.0f, w - 2.0f, h));
@@ -121,7 +124,7 @@ void PatternMenuRow::paint (juce::Graphics& g)
     const auto area = eyeArea (w, h);
     const float cx = area.getCentreX(), cy = h * 0.5f;
 
-    if (eyeHover)
+    if (overEye)
     {
         g.setColour (textColour.withAlpha ((juce::uint8) 31));
         g.fillRoundedRectangle (juce::Rectangle<float> (area.getX() + 4.0f, 3.0f,
