@@ -17,6 +17,7 @@
 #include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPerfRecords.h"
 #include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPlaybackBar.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollRepeatSpan.h"
@@ -787,6 +788,29 @@ static void BM_CanvasOverlaysHoldRingAndOffsetBadge (benchmark::State& state)
     state.SetItemsProcessed (state.iterations());
 }
 BENCHMARK (BM_CanvasOverlaysHoldRingAndOffsetBadge)->Unit (benchmark::kMicrosecond);
+
+/** The playback bar's gradient background drawn from its cache on a 1400 px roll (pixel scale 1, then 2): goal at
+    most 50 us at pixel scale 1.
+*/
+static void BM_PlaybackBarBackgroundFromCache (benchmark::State& state)
+{
+    const int k = (int) state.range (0);
+    juce::Image image (juce::Image::ARGB, 1400 * k, 40 * k, true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale ((float) k));
+    const juce::Rectangle<float> bar (0.0f, 0.0f, 1400.0f, 40.0f);
+    RollPlaybackBar::Look look;
+    look.base = juce::Colour (0xff1e2633);
+    RollPlaybackBar::BackgroundCache cache;
+    cache.draw (g, bar, look);
+
+    for (auto _ : state)
+        cache.draw (g, bar, look);
+
+    if (cache.getRenderCount() != 1)
+        state.SkipWithError ("the background was painted again");
+}
+BENCHMARK (BM_PlaybackBarBackgroundFromCache)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 
 // The shortcut card's reference frame over a 1400 x 850 roll: the 99 rows built from the key table, filtered,
 // measured and drawn (goal: 3 ms, 18 % of a 16.7 ms frame). Arg 1 types a search first. The card's frame and still

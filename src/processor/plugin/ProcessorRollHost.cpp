@@ -333,9 +333,21 @@ std::vector<RollHost::PatternSummary> ProcessorRollHost::getPatternSummaries() c
 {
     std::vector<PatternSummary> summaries;
 
-    for (const auto& pattern : processor.getDocument().getArrangement().patterns)
-        if (pattern != nullptr)
-            summaries.push_back ({ pattern->id, pattern->name, pattern->length });
+    const auto& arrangement = processor.getDocument().getArrangement();
+
+    for (const auto& pattern : arrangement.patterns)
+    {
+        if (pattern == nullptr)
+            continue;
+
+        PatternSummary summary { pattern->id, pattern->name, pattern->length };
+        summary.colour = pattern->colour;
+        summary.channel = pattern->channel;
+        summary.isTrigger = pattern->isTrigger;
+        summary.playsMainSequence = ! pattern->ownsSequence();
+        summary.clipCount = countPatternClips (arrangement, pattern->id);
+        summaries.push_back (summary);
+    }
 
     return summaries;
 }

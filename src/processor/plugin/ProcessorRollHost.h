@@ -15,6 +15,9 @@ namespace velmora::processor
 
 class VelmoraAudioProcessor;
 
+/** How many clips over every track play the pattern. */
+int countPatternClips (const Arrangement& arrangement, int patternId) noexcept;
+
 /** The processor's side of the piano roll's RollHost: answers from its transport atomics and settings,
     and queues preview MIDI on its UI MIDI ring. Owned by the processor.
 */
@@ -88,6 +91,12 @@ public:
     std::vector<PatternSummary> getPatternSummaries() const override;
     int getOpenPatternId() const override;
     bool copyPatternNotes (int patternId, NoteSequence::NoteList& notes) const override;
+    int addPattern (const juce::String& name, double length) override;
+    int duplicatePattern (int patternId, const juce::String& name) override;
+    bool renamePattern (int patternId, const juce::String& name) override;
+    bool setPatternChannel (int patternId, int channel) override;
+    std::set<int> getGhostHiddenPatterns() const override;
+    void setGhostHiddenPatterns (const std::set<int>& ids) override;
     juce::String readExtensionData (const juce::String& extensionId) const override;
     bool writeExtensionData (const juce::String& extensionId, const juce::String& json) override;
     void holdNotesForSave (const NoteSequence& store, bool held, const NoteSequence::NoteList& notes,

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace juce
@@ -213,12 +214,17 @@ public:
         int paramCount = 0;
     };
 
-    /** One pattern of the arrangement as scripts list it. */
+    /** One pattern of the arrangement as scripts and the Patterns menu list it. */
     struct PatternSummary
     {
         int id = 0;
         juce::String name;
         double length = 4.0;
+        int colour = 0; ///< ARGB, 0 = the default colour
+        int channel = 0; ///< 1..15 given to notes on the automatic channel, 0 = none
+        bool isTrigger = false; ///< its notes are key presses that fire trigger cues
+        bool playsMainSequence = false; ///< it plays the main sequence rather than a store of its own
+        int clipCount = 0; ///< its clips over every track
     };
 
     /** The most UTF-8 bytes the open Scrivet keeps for all extensions' data together. */
@@ -238,6 +244,44 @@ public:
         juce::ignoreUnused (patternId, notes);
         return false;
     }
+
+    //==============================================================================
+    // What the Patterns menu changes in the arrangement (the caller tells the owner it changed)
+    /** Adds an empty pattern ("Pattern " + its id when the name is empty) as one undo step; its id, 0 without an
+        arrangement.
+    */
+    virtual int addPattern (const juce::String& name, double length)
+    {
+        juce::ignoreUnused (name, length);
+        return 0;
+    }
+
+    /** Adds a copy of a pattern under that name as one undo step; its id, 0 when the pattern is missing. */
+    virtual int duplicatePattern (int patternId, const juce::String& name)
+    {
+        juce::ignoreUnused (patternId, name);
+        return 0;
+    }
+
+    /** Names a pattern, and its clips named as it was or not at all, as one undo step; false when nothing changed. */
+    virtual bool renamePattern (int patternId, const juce::String& name)
+    {
+        juce::ignoreUnused (patternId, name);
+        return false;
+    }
+
+    /** Gives a pattern's notes on the automatic channel that channel (0 none, 1..15), with no undo step; false
+        when nothing changed.
+    */
+    virtual bool setPatternChannel (int patternId, int channel)
+    {
+        juce::ignoreUnused (patternId, channel);
+        return false;
+    }
+
+    /** The ids of the patterns whose notes the roll does not show as ghost notes (saved with the Scrivet). */
+    virtual std::set<int> getGhostHiddenPatterns() const { return {}; }
+    virtual void setGhostHiddenPatterns (const std::set<int>& ids) { juce::ignoreUnused (ids); }
 
     /** The open Scrivet's data text of one extension; empty when it has none. */
     virtual juce::String readExtensionData (const juce::String& extensionId) const

@@ -145,6 +145,8 @@ public:
     RollChordTool& getChordTool() noexcept;
     RollExpressionTool& getExpressionTool() noexcept;
     RollTriggerCard& getTriggerCard() noexcept;
+    /** The pattern pill of the playback bar and its Patterns menu. */
+    RollPatternsMenu& getPatternsMenu() noexcept;
 
     /** The key, scale and pitch grid (the part's plain setters do not repaint). */
     const RollKeyScale& getKeyScale() const noexcept;

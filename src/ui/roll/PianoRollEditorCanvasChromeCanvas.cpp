@@ -12,6 +12,7 @@
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollPatternsMenu.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollToolLaunchers.h"
@@ -47,6 +48,15 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::CanvasSides::makeCanvas
             return state;
         }
 
+        void chromePlacePatternPill (RollPlaybackBar::Layout& layout) override
+        {
+            roll.getPatternsMenu().placePatternPill (layout);
+        }
+        void chromePaintPatternPill (juce::Graphics& g, const RollPlaybackBar::Layout& layout) override
+        {
+            roll.getPatternsMenu().drawPatternPill (g, layout);
+        }
+
         void chromePlaybackBarLaidOut (const RollPlaybackBar::Layout& layout, int stripHeight) override
         {
             auto& areas = roll.pressParts->headerStripPresses->areas;
@@ -54,7 +64,7 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::CanvasSides::makeCanvas
             areas.trigger = layout.trigger;
             areas.triggerSettings = layout.gear;
             areas.space = layout.spacePill;
-            areas.patterns = {};
+            areas.patterns = layout.patternPill;
             areas.source[0] = layout.source[0];
             areas.source[1] = layout.source[1];
             roll.paintParts->playbackBarButtonRects[0] = layout.trigger;

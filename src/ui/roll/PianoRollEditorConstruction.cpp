@@ -56,6 +56,7 @@
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPanelHover.h"
 #include "ui/roll/RollPatternSwitch.h"
+#include "ui/roll/RollPatternsMenu.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPitchLfoMenu.h"
 #include "ui/roll/RollPitchPointDeletion.h"
@@ -269,6 +270,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
             stopTimer();
     };
     gesture.onHoldArmed = [this] { stateParts->playback.startTimerIfStopped (canvasTimerMs); };
+    // Alt+1 to Alt+9 open the patterns the Patterns menu lists with those shortcuts
+    pressParts->keys.onNumberKey = [this] (int slot) { return getPatternsMenu().selectPatternSlot (slot); };
     // The start-up options read from the settings, and the process-wide hooks
     auto& settings = getAppSettings();
 

@@ -16,6 +16,7 @@
 #include "ui/roll/RollModePillPresses.h"
 #include "ui/roll/RollModePills.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPatternsMenu.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -58,6 +59,7 @@ public:
     void openPlaybackSettings() override { roll.getPlaybackSettings().openPlaybackSettings(); }
     void showGrooveDialog() override { roll.getToolLaunchers().showGrooveDialog(); }
     void showGridMenu (juce::Point<float> position) override { roll.getGridMenus().showGridMenu (position); }
+    void showPatternsMenu() override { roll.getPatternsMenu().showPatternsMenu(); }
     juce::PopupMenu buildSnapMenu() const override { return roll.getGridMenus().buildSnapMenu().toPopupMenu(); }
     void handleGridMenuResult (int result) override { roll.getGridMenus().handleGridMenuResult (result); }
     juce::PopupMenu buildMeterMenu() const override { return roll.getModePillPresses().buildMeterMenu().toPopupMenu(); }

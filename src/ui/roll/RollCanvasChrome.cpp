@@ -52,9 +52,8 @@ void RollCanvasChrome::paintPlaybackBar (juce::Graphics& g)
     in.toolRowX = getToolButtonLayout().x;
     in.insideHost = rollHost != nullptr && rollHost->isRunningInHost();
     in.sourceSwitch = state.sourceSwitch;
-    const auto layout = RollPlaybackBar::computeLayout (in);
-
-    // The pattern pill needs the pattern list, which the roll doesn't have
+    auto layout = RollPlaybackBar::computeLayout (in);
+    canvas.chromePlacePatternPill (layout);
     canvas.chromePlaybackBarLaidOut (layout, state.rulerHeight);
 
     RollPlaybackBar::Look look;
@@ -69,10 +68,12 @@ void RollCanvasChrome::paintPlaybackBar (juce::Graphics& g)
     look.text = juce::Colour (themes.getIconColour (0xffcbd5e1, state.hoveredButton == 2));
     look.dimText = juce::Colour (0xff94a3b8);
     look.triggerMode = state.triggerMode;
+    look.outputDisabled = rollHost != nullptr && ! rollHost->isOutputEnabled();
     look.spaceDrivesHost = state.spaceDrivesHost;
     look.timelineChosen = state.timelineChosen;
     look.hovered = state.hoveredButton;
-    RollPlaybackBar::paint (g, layout, look);
+    RollPlaybackBar::paint (g, layout, look, &playbackBarBackground);
+    canvas.chromePaintPatternPill (g, layout);
 }
 
 //==============================================================================

@@ -45,8 +45,17 @@ public:
 
     virtual PlaybackBarState chromePlaybackBarState() const = 0;
 
+    /** Places the pattern pill in the layout's pattern area (layout.patternPill, the switch moved after it). */
+    virtual void chromePlacePatternPill (RollPlaybackBar::Layout& layout) { juce::ignoreUnused (layout); }
+
     /** The playback bar as laid out: its presses' areas and the height of the strip holding the tool pills. */
     virtual void chromePlaybackBarLaidOut (const RollPlaybackBar::Layout& layout, int stripHeight) = 0;
+
+    /** Paints the pattern pill placed by chromePlacePatternPill over the painted bar. */
+    virtual void chromePaintPatternPill (juce::Graphics& g, const RollPlaybackBar::Layout& layout)
+    {
+        juce::ignoreUnused (g, layout);
+    }
 
     // The quick action rail
     /** Top of the lower-right buttons (the help button over the drag-out button): the lowest y the rail may use. */
@@ -131,6 +140,7 @@ private:
     RollModePills& pills;
     RollToolButtons& toolButtons;
     RollCanvasChromeCanvas& canvas;
+    RollPlaybackBar::BackgroundCache playbackBarBackground;
 };
 
 } // namespace velmora::ui

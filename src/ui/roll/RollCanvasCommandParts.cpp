@@ -14,6 +14,7 @@
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteSolo.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPatternsMenu.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPitchLfoMenu.h"
 #include "ui/roll/RollPitchSnapping.h"

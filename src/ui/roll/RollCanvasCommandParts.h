@@ -60,6 +60,8 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollTriggerCard> triggerCard;
     std::unique_ptr<RollTriggersCanvas> triggersCanvas;
     std::unique_ptr<RollTriggers> triggers;
+    std::unique_ptr<RollPatternsMenuCanvas> patternsMenuCanvas;
+    std::unique_ptr<RollPatternsMenu> patternsMenu; ///< made on first use
 
     std::unique_ptr<RollTuningPanelsCanvas> tuningPanelsCanvas;
     std::unique_ptr<RollTuningPanels> tuningPanels;

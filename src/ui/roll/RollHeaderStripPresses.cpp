@@ -13,7 +13,6 @@ namespace velmora::ui
 
 namespace
 {
-constexpr double patternsReopenGuardMs = 300.0;
 constexpr int triggerMessageMs = 1600;
 
 juce::Rectangle<int> atPointer()
@@ -159,10 +158,8 @@ bool RollHeaderStripPresses::pressHeader (const juce::MouseEvent& e)
     }
     else if (a.patterns.contains (p))
     {
-        if (patternsMenuShowing)
-            juce::PopupMenu::dismissAllActiveMenus();
-        // Otherwise the Patterns menu opens here (not within 300 ms of its closing): it waits for the pattern tools
-        juce::ignoreUnused (patternsReopenGuardMs);
+        // Closes the menu while it shows; otherwise opens it (not within 300 ms of its closing)
+        canvas.showPatternsMenu();
         return true;
     }
     else if (a.source[0].contains (p) || a.source[1].contains (p))

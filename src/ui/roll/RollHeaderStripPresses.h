@@ -37,6 +37,8 @@ public:
     virtual void openPlaybackSettings() {}
     virtual void showGrooveDialog() {}
     virtual void showGridMenu (juce::Point<float>) {}
+    /** Opens the Patterns menu under the pattern pill. */
+    virtual void showPatternsMenu() {}
 
     /** The grid menu's grid division items and the action of one of the grid menu's results. */
     virtual juce::PopupMenu buildSnapMenu() const { return {}; }

@@ -133,6 +133,8 @@ class RollPanelHover;
 class RollPanelHoverCanvas;
 class RollPatternSwitch;
 class RollPatternSwitchCanvas;
+class RollPatternsMenu;
+class RollPatternsMenuCanvas;
 class RollPitchLfoBinding;
 class RollPitchLfoMenu;
 class RollPitchPointDeletion;

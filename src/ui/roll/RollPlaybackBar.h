@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
+#include <utility>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -36,6 +39,7 @@ public:
         float patternAreaStart = 0.0f; ///< right edge of the grid-menu button
         float patternX = 0.0f, patternLimit = 0.0f; ///< where the pattern pill may go and its widest
         juce::Rectangle<float> source[2]; ///< the switch's TIMELINE and PATTERN sides (empty when it does not fit)
+        juce::Rectangle<float> patternPill; ///< the pattern pill (empty when it is not drawn)
     };
 
     struct Look
@@ -43,6 +47,7 @@ public:
         juce::Colour base, buttonTop, buttonBottom, buttonHighlight, buttonOutline, play, accent2, text, dimText;
         bool light = false;
         bool triggerMode = false;
+        bool outputDisabled = false; ///< the output is switched off: TRIGGER's lit face is nearly grey
         bool spaceDrivesHost = false;
         bool timelineChosen = false; ///< the switch shows TIMELINE as chosen, else PATTERN
         int hovered = 0; ///< 1 TRIGGER, 2 gear, else none
@@ -50,7 +55,33 @@ public:
 
     static Layout computeLayout (const Input& in) noexcept;
 
-    static void paint (juce::Graphics& g, const Layout& layout, const Look& look);
+    /** The bar's gradient background kept as one image at the context's pixel scale (1..4) and drawn scaled back;
+        it is painted again only when its key (the size, the pixel scale, the two gradient colours and the light
+        flag) changes. Message thread only.
+    */
+    class BackgroundCache
+    {
+    public:
+        void draw (juce::Graphics& g, juce::Rectangle<float> bar, const Look& look);
+
+        /** A 64-bit mix of everything the background image depends on. */
+        static std::uint64_t makeKey (float width, float height, float pixelScale, juce::Colour top,
+                                      juce::Colour bottom, bool light) noexcept;
+
+        /** How often the image was painted (for tests). */
+        int getRenderCount() const noexcept { return renders; }
+
+    private:
+        juce::Image image;
+        std::uint64_t key = 0;
+        int renders = 0;
+    };
+
+    /** The background's two gradient colours for a base colour: { top, bottom }. */
+    static std::pair<juce::Colour, juce::Colour> backgroundColours (juce::Colour base, bool light) noexcept;
+
+    /** Paints the bar; the background comes from the cache when one is given. */
+    static void paint (juce::Graphics& g, const Layout& layout, const Look& look, BackgroundCache* cache = nullptr);
 };
 
 } // namespace velmora::ui

@@ -113,7 +113,7 @@ TEST_F (PianoRollFixture, PaintedHeaderControlsHaveRectanglesAndTheirPressesReac
         EXPECT_GT (image.getPixelAt ((int) r->getCentreX(), (int) r->getCentreY()).getAlpha(), 0);
     }
 
-    // No pattern list yet: the pattern pill and its switch are not drawn
+    // A host without patterns and a canvas without an owner: the pattern pill and its switch are not drawn
     EXPECT_TRUE (areas.patterns.isEmpty());
     EXPECT_TRUE (areas.source[0].isEmpty() && areas.source[1].isEmpty());
 

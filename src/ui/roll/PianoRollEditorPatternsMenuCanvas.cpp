@@ -1,0 +1,71 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
+#include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollPatternsMenu.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+std::unique_ptr<RollPatternsMenuCanvas> PianoRollEditor::CanvasSides::makePatternsMenuCanvas (PianoRollEditor& canvas)
+{
+    /** The canvas's side of the Patterns menu: the owner's arrangement calls, the roll's trigger cues and named
+        states, and the menu shown on the canvas.
+    */
+    class PatternsMenuCanvas final : public RollPatternsMenuCanvas
+    {
+    public:
+        explicit PatternsMenuCanvas (PianoRollEditor& c) noexcept
+            : roll (c)
+        {
+        }
+
+        void arrangementChanged() override { roll.getHost().arrangementChanged(); }
+        void selectPattern (int patternId) override { roll.getHost().selectPattern (patternId); }
+
+        // The roll's trigger cues (RollTriggers::findFreeTriggerKey and addPatternTrigger) answer here
+        int findFreeTriggerKey() const override { return -1; }
+        void addPatternTrigger (int patternId) override { juce::ignoreUnused (patternId); }
+
+        // The roll's named states (RollStates::switchToState and logCurrentAsState) answer here
+        void switchToState (int stateId) override { juce::ignoreUnused (stateId); }
+        void logCurrentAsState (const juce::String& name) override { juce::ignoreUnused (name); }
+
+        void showPatternsPopup (juce::PopupMenu menu, juce::Rectangle<float> under,
+                                std::function<void (int)> onClosed) override
+        {
+            juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+            menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea (
+                                    roll.localAreaToGlobal (under.getSmallestIntegerContainer())),
+                                [safe, onClosed = std::move (onClosed)] (int result)
+                                {
+                                    if (safe != nullptr && onClosed != nullptr)
+                                        onClosed (result);
+                                });
+        }
+
+    private:
+        PianoRollEditor& roll;
+    };
+
+    return std::make_unique<PatternsMenuCanvas> (canvas);
+}
+
+RollPatternsMenu& PianoRollEditor::getPatternsMenu() noexcept
+{
+    if (commandParts->patternsMenu == nullptr)
+    {
+        commandParts->patternsMenuCanvas = CanvasSides::makePatternsMenuCanvas (*this);
+        commandParts->patternsMenu = std::make_unique<RollPatternsMenu> (
+            stateParts->partContext, *pressParts->headerStripPresses, *commandParts->patternsMenuCanvas);
+    }
+
+    return *commandParts->patternsMenu;
+}
+
+} // namespace velmora::ui
