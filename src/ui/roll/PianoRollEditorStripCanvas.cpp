@@ -18,6 +18,7 @@
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollStates.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -51,6 +52,7 @@ public:
     {
         return roll.getPaintPass().getCanvasChrome().getModePills().getPillBounds (id);
     }
+    bool pressStatesPanel (const juce::MouseEvent& e) override { return roll.getStates().handleStatesPanelPress (e); }
     void openTuningPanel() override { roll.getTuningPanels().setPanelOpen (true); }
     void showGrooveDialog() override { roll.getToolLaunchers().showGrooveDialog(); }
     void showGridMenu (juce::Point<float> position) override { roll.getGridMenus().showGridMenu (position); }

@@ -20,6 +20,7 @@
 #include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollScriptedRun.h"
 #include "ui/roll/RollSpanLfoBinding.h"
+#include "ui/roll/RollStates.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningCommands.h"
