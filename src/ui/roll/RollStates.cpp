@@ -430,6 +430,42 @@ void RollStates::handleStateRowMenuResult (int stateId, int itemId)
     }
 }
 
+bool RollStates::hoverStatesPanel (juce::Point<float> p)
+{
+    const bool onButton = ! header.areas.states.isEmpty() && header.areas.states.contains (p);
+    const bool inPanel = isPanelOpen() && ! hits.panel.isEmpty() && hits.panel.contains (p);
+    const bool overHelp = inPanel && hits.help.contains (p);
+
+    if (overHelp != helpHovered)
+    {
+        helpHovered = overHelp;
+        ctx.services.repaintCanvasArea (hits.help.getSmallestIntegerContainer().expanded (3));
+    }
+
+    if (! onButton && ! inPanel)
+        return false;
+
+    const bool overTiming = inPanel
+                            && std::any_of (hits.timing.begin(), hits.timing.end(),
+                                            [p] (juce::Rectangle<float> r) { return r.contains (p); });
+    const bool overRow = inPanel
+                         && std::any_of (hits.rows.begin(), hits.rows.end(),
+                                         [p] (const StateRowHit& row) { return row.bounds.contains (p); });
+    const bool clickable = onButton || overHelp || overTiming || overRow || hits.close.contains (p)
+                           || (! hits.log.isEmpty() && hits.log.contains (p));
+
+    ctx.services.setCanvasCursor (clickable ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+
+    if (overHelp)
+        ctx.services.setHintLine ("States from your DAW: automate the \"State\" parameter - Off, 1, 2, 3... picks the "
+                                  "numbered row (click for more)");
+    else if (overTiming)
+        ctx.services.setHintLine (
+            "When a DAW-automated state change lands: instantly, on the next bar line, or at the next loop");
+
+    return true;
+}
+
 //==============================================================================
 void RollStates::pollStatesPanel()
 {

@@ -102,6 +102,11 @@ public:
     /** The row menu's result for a state: 1 switch now, 2 rename, 3 keep only it, 4 delete. */
     void handleStateRowMenuResult (int stateId, int itemId);
 
+    /** The pointer over the STATES button or the open panel: a pointing hand over what takes a click, the help
+        button's and the timing segments' tips on the hint line; true when the panel or the button has the pointer.
+    */
+    bool hoverStatesPanel (juce::Point<float> p);
+
     /** The roll timer's step: repaints the panel when the "State" value moved and applies a switch that is due. */
     void pollStatesPanel();
 
@@ -161,6 +166,7 @@ private:
 
     PanelHits hits;
     bool helpShown = false;
+    bool helpHovered = false;
     float lastDrawnValue = -1.0f;
 
     std::unique_ptr<juce::TextEditor> renameField;

@@ -171,7 +171,7 @@ void RollStates::paintPanelBody (juce::Graphics& g, juce::Rectangle<float> panel
 
     const auto helpSlot = dawRow.removeFromRight (16.0f);
     hits.help = juce::Rectangle<float> (14.0f, 14.0f).withCentre (helpSlot.getCentre());
-    const auto helpColour = helpShown ? accent : juce::Colour (0xff475569);
+    const auto helpColour = helpShown || helpHovered ? accent : juce::Colour (0xff475569);
     g.setColour (helpColour);
     g.drawEllipse (hits.help.reduced (0.5f), 1.2f);
     g.setFont (makeUiFontSemiBold (9.5f));

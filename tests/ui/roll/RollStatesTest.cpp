@@ -1,6 +1,9 @@
+#include "support/GlyphAudit.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
+#include "support/ThemeTestSupport.h"
 
+#include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -487,6 +490,111 @@ TEST_F (RollStatesTest, SubtitleAndAutomationDot)
     EXPECT_EQ (RollStates::stateRowOfValue (1.5f), 8);
 }
 
+TEST_F (RollStatesTest, ThePaintedPanelShowsItsTextsRailAndFullLogButton)
+{
+    rollHost = &host;
+    header.statesPanelOpen = true;
+
+    const auto paintPanel = [this] (juce::Image& image)
+    {
+        image = juce::Image (juce::Image::ARGB, 1040, 600, true);
+        auto recorder = std::make_unique<testsupport::GlyphRecorder> (image);
+        juce::Graphics g (*recorder);
+        states.drawStatesPanel (g);
+        return recorder;
+    };
+
+    // No states: the one "No states yet" row, no rows to press, the footer
+    juce::Image image;
+    auto glyphs = paintPanel (image);
+    EXPECT_TRUE (glyphs->wrote ("No states yet  -  + LOG saves this scrivet as A"));
+    EXPECT_TRUE (glyphs->wrote ("Click a state to switch"));
+    EXPECT_TRUE (glyphs->wrote ("Double-click renames"));
+    EXPECT_TRUE (glyphs->wrote ("Instant"));
+    EXPECT_TRUE (states.getHits().rows.empty());
+    const auto logFace = [this, &image]
+    {
+        const auto log = states.getHits().log;
+        return image.getPixelAt ((int) log.getX() + 12, (int) log.getY() + 3);
+    };
+    const auto play = juce::Colour (getThemeManager().getPlayColour());
+    EXPECT_LT (std::abs (logFace().getBrightness() - play.getBrightness()), 0.2f) << "+ LOG in the play colour";
+
+    // B waits for the next loop: its row is outlined amber and the names are drawn with the current one editing
+    logStates (2);
+    playback.setRunning (true);
+    ASSERT_TRUE (states.switchToState (idAt (0), true));
+    glyphs = paintPanel (image);
+    EXPECT_TRUE (glyphs->wrote ("Switching to A at the next loop"));
+    EXPECT_TRUE (glyphs->wrote ("B  (editing)"));
+    const auto rowA = states.getHits().rows[0].bounds;
+    const auto edge = image.getPixelAt ((int) rowA.getX(), (int) rowA.getCentreY());
+    EXPECT_NEAR (edge.getHue(), juce::Colour (0xfff59e0b).getHue(), 0.03f) << "amber, not the accent";
+    EXPECT_GT (edge.getRed(), 0xa0);
+    playback.setRunning (false);
+
+    // Eight states: "+ LOG" greyed (and still answering with its toast)
+    logStates (6);
+    paintPanel (image);
+    EXPECT_LT (logFace().getBrightness(), 0.15f);
+    EXPECT_EQ (states.getHits().rows.size(), 8u);
+    states.handleStatesPanelPress (press (states.getHits().log.getCentre()));
+    EXPECT_EQ (statesServices.toast, "States are full");
+}
+
+TEST_F (RollStatesTest, CornerButtonsTakeTheirColoursFromTheTheme)
+{
+    struct Case
+    {
+        std::uint32_t background, button, icon;
+    };
+
+    // Without a button colour: 0xff0a0e18 on dark backgrounds, 0xffe2e8f0 on light ones, then dark or light icons
+    const Case cases[] = { { 0xfff4f4f4, 0, 0xff1e293b },
+                           { 0xff101010, 0, 0xffb0bec5 },
+                           { 0xff101010, 0xffe0e0e0, 0xff1e293b },
+                           { 0xfff4f4f4, 0xff202020, 0xffb0bec5 } };
+
+    for (const auto& c : cases)
+    {
+        themetest::useTheme (themetest::makeTheme (c.background, c.button));
+        EXPECT_EQ (getHeaderIconColour(), juce::Colour (c.icon)) << std::hex << c.background << " " << c.button;
+    }
+
+    // The base's body starts from 0xff0a0e18 when the theme has no button colour
+    themetest::useTheme (themetest::makeTheme (0xff101010, 0));
+    juce::Image image (juce::Image::ARGB, 40, 40, true);
+    {
+        juce::Graphics g (image);
+        drawHeaderButtonBase (g, { 8.0f, 8.0f, 24.0f, 24.0f });
+    }
+    const auto top = image.getPixelAt (20, 10);
+    EXPECT_LE (std::abs ((int) top.getRed() - 0x0a), 3);
+    EXPECT_LE (std::abs ((int) top.getBlue() - 0x18), 3);
+    themetest::resetThemeTable();
+}
+
+TEST_F (RollStatesTest, HoverGivesTheHelpAndTimingTipsAndStopsAtThePanel)
+{
+    rollHost = &host;
+    openAndPaint();
+    const auto hits = states.getHits();
+
+    EXPECT_FALSE (states.hoverStatesPanel ({ 100.0f, 100.0f }));
+
+    EXPECT_TRUE (states.hoverStatesPanel (hits.help.getCentre()));
+    EXPECT_EQ (statesServices.hint, "States from your DAW: automate the \"State\" parameter - Off, 1, 2, 3... picks "
+                                    "the numbered row (click for more)");
+    ASSERT_FALSE (statesServices.areas.empty()) << "the help button's area repaints for its hover colour";
+    EXPECT_TRUE (statesServices.areas.back().contains (hits.help.getCentre().toInt()));
+
+    EXPECT_TRUE (states.hoverStatesPanel (hits.timing[1].getCentre()));
+    EXPECT_EQ (statesServices.hint,
+               "When a DAW-automated state change lands: instantly, on the next bar line, or at the next loop");
+    EXPECT_TRUE (states.hoverStatesPanel (hits.panel.getBottomLeft().translated (3.0f, -3.0f)));
+    EXPECT_GE (statesServices.cursorChanges, 3);
+}
+
 TEST_F (RollStatesTest, MaxNoteEndIsTheLatestEnd)
 {
     EXPECT_EQ (maxNoteEnd ({}), 0.0);
@@ -535,4 +643,32 @@ TEST_F (PianoRollFixture, StatesButtonOpensThePanelWhosePressesReachTheStore)
 
     pressAt (button.getCentre());
     EXPECT_FALSE (header.statesPanelOpen);
+}
+
+TEST_F (PianoRollFixture, WhileTheHelpCardIsOpenTheStatesButtonIsNotDrawnAndTakesNoPress)
+{
+    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    auto& header = roll.getPointerRouter().getHeaderStripPresses();
+    {
+        juce::Graphics g (image);
+        paintRollLayer (roll, "states panel", g);
+    }
+    const auto button = header.areas.states;
+    ASSERT_FALSE (button.isEmpty());
+
+    header.helpPanelOpen = true;
+    header.statesPanelOpen = true;
+    {
+        juce::Graphics g (image);
+        paintRollLayer (roll, "states panel", g);
+    }
+    EXPECT_TRUE (header.areas.states.isEmpty());
+    EXPECT_TRUE (roll.getStates().getHits().panel.isEmpty()) << "a hidden panel takes no press";
+
+    const auto now = juce::Time::getCurrentTime();
+    const auto p = button.getCentre();
+    roll.handlePress (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
+                                        juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f,
+                                        0.0f, 0.0f, &roll, &roll, now, p, now, 1, false));
+    EXPECT_TRUE (header.statesPanelOpen) << "the press did not toggle the panel";
 }
