@@ -9,6 +9,7 @@
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollLayerList.h"
