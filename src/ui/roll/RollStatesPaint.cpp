@@ -221,7 +221,12 @@ void RollStates::paintPanelBody (juce::Graphics& g, juce::Rectangle<float> panel
     }
 
     const auto rows = inner.removeFromTop ((float) std::max (n, 1) * rowHeight);
-    const int selectedRow = h != nullptr ? stateRowOfValue (h->getStateParameterValue()) : 0;
+
+    // The value this paint shows: the timer repaints the panel only when the parameter moves away from it
+    if (h != nullptr)
+        lastDrawnValue = h->getStateParameterValue();
+
+    const int selectedRow = h != nullptr ? stateRowOfValue (lastDrawnValue) : 0;
 
     if (n == 0)
     {
@@ -264,7 +269,6 @@ void RollStates::paintRows (juce::Graphics& g, juce::Rectangle<float> rows, cons
 
     if (h != nullptr)
     {
-        lastDrawnValue = h->getStateParameterValue();
         const float dotY = automationDotY (lastDrawnValue, rows.getY(), n);
         g.setColour (juce::Colours::black.withAlpha (0.6f));
         g.fillEllipse (juce::Rectangle<float> (9.0f, 9.0f).withCentre ({ railX, dotY }));

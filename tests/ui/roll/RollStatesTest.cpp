@@ -595,6 +595,26 @@ TEST_F (RollStatesTest, HoverGivesTheHelpAndTimingTipsAndStopsAtThePanel)
     EXPECT_GE (statesServices.cursorChanges, 3);
 }
 
+TEST_F (RollStatesTest, TheTimerRepaintsThePanelOnlyWhenTheStateValueMoved)
+{
+    rollHost = &host;
+    logStates (3);
+    openAndPaint();
+    const auto areas = statesServices.areas.size();
+
+    states.pollStatesPanel();
+    EXPECT_EQ (statesServices.areas.size(), areas) << "nothing moved";
+
+    host.value = 0.375f;
+    states.pollStatesPanel();
+    ASSERT_EQ (statesServices.areas.size(), areas + 1);
+    EXPECT_EQ (statesServices.areas.back(), states.getHits().panel.getSmallestIntegerContainer().expanded (4));
+
+    openAndPaint();
+    states.pollStatesPanel();
+    EXPECT_EQ (statesServices.areas.size(), areas + 1) << "the repaint drew the new value";
+}
+
 TEST_F (RollStatesTest, MaxNoteEndIsTheLatestEnd)
 {
     EXPECT_EQ (maxNoteEnd ({}), 0.0);
