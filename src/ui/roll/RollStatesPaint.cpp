@@ -36,7 +36,7 @@ void drawStatesClock (juce::Graphics& g, juce::Point<float> centre, float r, flo
     g.strokePath (hands, juce::PathStrokeType (stroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-juce::Colour scaledRgb (juce::Colour c, float factor) noexcept
+juce::Colour statesScaledRgb (juce::Colour c, float factor) noexcept
 {
     return juce::Colour::fromRGBA ((juce::uint8) juce::jlimit (0, 255, (int) ((float) c.getRed() * factor)),
                                    (juce::uint8) juce::jlimit (0, 255, (int) ((float) c.getGreen() * factor)),
@@ -138,10 +138,10 @@ void RollStates::paintPanelBody (juce::Graphics& g, juce::Rectangle<float> panel
         g.setGradientFill (
             juce::ColourGradient::vertical (juce::Colour (0xe0101820), juce::Colour (0xf0040810), hits.log));
     else
-        g.setGradientFill (juce::ColourGradient::vertical (play, scaledRgb (play, 0.78125f), hits.log));
+        g.setGradientFill (juce::ColourGradient::vertical (play, statesScaledRgb (play, 0.78125f), hits.log));
 
     g.fillPath (logPath);
-    g.setColour (full ? juce::Colour (0xff2a3444) : scaledRgb (play, 0.6896551f));
+    g.setColour (full ? juce::Colour (0xff2a3444) : statesScaledRgb (play, 0.6896551f));
     g.strokePath (logPath, juce::PathStrokeType (0.8f));
     g.setColour (full ? juce::Colour (0xff475569)
                       : (statesBrightness (play) > 0.55f ? juce::Colour (0xff0a0e1a) : juce::Colours::white));
