@@ -93,6 +93,12 @@ public:
     */
     void drawStatesPanel (juce::Graphics& g, bool shown = true);
 
+    /** The same panel drawn straight, without its kept picture (while it is open). */
+    void paintStatesPanelDirect (juce::Graphics& g);
+
+    /** How many times the panel's picture was drawn anew. */
+    int getPanelPictureRenderCount() const noexcept { return panelPictureRenders; }
+
     /** A press inside the open panel: true when it was consumed (the caller repaints). */
     bool handleStatesPanelPress (const juce::MouseEvent& e);
 
@@ -160,9 +166,30 @@ private:
     void paintPanelBody (juce::Graphics& g, juce::Rectangle<float> panel, const notestore::NamedStateBook& book);
     void paintRows (juce::Graphics& g, juce::Rectangle<float> rows, const notestore::NamedStateBook& book, int row);
 
+    /** What the panel's picture shows: a paint with the same key draws the kept picture and its rectangles. */
+    struct PanelKey
+    {
+        juce::Rectangle<float> panel;
+        float scale = 0.0f, value = -1.0f;
+        const void* list = nullptr;
+        int current = 0, pending = 0, timing = 0, liveNotes = 0;
+        juce::uint32 accent = 0, play = 0;
+        bool host = false, playing = false, help = false, helpHover = false;
+
+        bool operator== (const PanelKey& other) const noexcept;
+    };
+
+    juce::Rectangle<float> panelBoundsFor (const notestore::NamedStateBook& book) const;
+    PanelKey makePanelKey (juce::Rectangle<float> panel, float scale, const notestore::NamedStateBook& book) const;
+
     const RollContext ctx;
     RollHeaderStripPresses& header;
     RollStatesCanvas& canvas;
+
+    juce::Image panelPicture;
+    PanelKey panelPictureKey;
+    PanelHits panelPictureHits;
+    int panelPictureRenders = 0;
 
     PanelHits hits;
     bool helpShown = false;

@@ -4,6 +4,7 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
@@ -82,6 +83,30 @@ void RollStates::drawStatesButton (juce::Graphics& g, juce::Rectangle<float> bou
 }
 
 //==============================================================================
+juce::Rectangle<float> RollStates::panelBoundsFor (const notestore::NamedStateBook& book) const
+{
+    const int n = book.list != nullptr ? (int) book.list->size() : 0;
+    const float height =
+        ((float) std::max (n, 1) * rowHeight + (helpShown ? helpHeight : 0.0f) + 22.0f + 52.0f + 6.0f + 12.0f + 10.0f);
+    const auto panelArea = canvas.statesPanelArea();
+    const auto noteArea = canvas.statesNoteArea();
+    const float x = panelArea.getRight() - panelWidth - 8.0f;
+    const float y = std::max (noteArea.getBottom() - height - 10.0f, noteArea.getY() + 8.0f);
+    return { x, y, panelWidth, height };
+}
+
+void RollStates::paintStatesPanelDirect (juce::Graphics& g)
+{
+    hits = {};
+
+    if (! isPanelOpen())
+        return;
+
+    const auto book = readBook();
+    hits.panel = panelBoundsFor (book);
+    paintPanelBody (g, hits.panel, book);
+}
+
 void RollStates::drawStatesPanel (juce::Graphics& g, bool shown)
 {
     hits = {};
@@ -90,17 +115,63 @@ void RollStates::drawStatesPanel (juce::Graphics& g, bool shown)
         return;
 
     const auto book = readBook();
-    const int n = book.list != nullptr ? (int) book.list->size() : 0;
-    const float height =
-        ((float) std::max (n, 1) * rowHeight + (helpShown ? helpHeight : 0.0f) + 22.0f + 52.0f + 6.0f + 12.0f + 10.0f);
-    const auto panelArea = canvas.statesPanelArea();
-    const auto noteArea = canvas.statesNoteArea();
-    const float x = panelArea.getRight() - panelWidth - 8.0f;
-    const float y = std::max (noteArea.getBottom() - height - 10.0f, noteArea.getY() + 8.0f);
-    const juce::Rectangle<float> panel (x, y, panelWidth, height);
-    hits.panel = panel;
+    const auto panel = panelBoundsFor (book);
 
-    paintPanelBody (g, panel, book);
+    // The panel is drawn once into a picture at the screen's pixel scale and blitted while nothing it shows changed
+    const float scale = juce::jmax (0.25f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto key = makePanelKey (panel, scale, book);
+    const auto area = panel.expanded (2.0f, 1.0f).withBottom (panel.getBottom() + 4.0f).getSmallestIntegerContainer();
+
+    if (! (panelPicture.isValid() && key == panelPictureKey))
+    {
+        panelPicture =
+            juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) area.getWidth() * scale)),
+                         juce::jmax (1, juce::roundToInt ((float) area.getHeight() * scale)), true);
+        juce::Graphics pictureGraphics (panelPicture);
+        pictureGraphics.addTransform (
+            juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
+        hits.panel = panel;
+        paintPanelBody (pictureGraphics, panel, book);
+        panelPictureKey = key;
+        panelPictureHits = hits;
+        ++panelPictureRenders;
+    }
+
+    hits = panelPictureHits;
+    lastDrawnValue = key.value;
+    g.drawImageTransformed (
+        panelPicture,
+        juce::AffineTransform::scale (1.0f / scale).translated ((float) area.getX(), (float) area.getY()));
+}
+
+bool RollStates::PanelKey::operator== (const PanelKey& o) const noexcept
+{
+    return panel == o.panel && scale == o.scale && value == o.value && list == o.list && current == o.current
+           && pending == o.pending && timing == o.timing && liveNotes == o.liveNotes && accent == o.accent
+           && play == o.play && host == o.host && playing == o.playing && help == o.help && helpHover == o.helpHover;
+}
+
+RollStates::PanelKey RollStates::makePanelKey (juce::Rectangle<float> panel, float scale,
+                                               const notestore::NamedStateBook& book) const
+{
+    const auto& themes = getThemeManager();
+    auto* h = host();
+    PanelKey key;
+    key.panel = panel;
+    key.scale = scale;
+    key.value = h != nullptr ? h->getStateParameterValue() : -1.0f;
+    key.list = book.list.get();
+    key.current = book.current;
+    key.pending = book.pendingId;
+    key.timing = h != nullptr ? h->getStateSwitchTiming() : 0;
+    key.liveNotes = (int) ctx.document.notes.size();
+    key.accent = themes.getAccentColour();
+    key.play = themes.getPlayColour();
+    key.host = h != nullptr;
+    key.playing = ctx.playback.isRunning();
+    key.help = helpShown;
+    key.helpHover = helpHovered;
+    return key;
 }
 
 void RollStates::paintPanelBody (juce::Graphics& g, juce::Rectangle<float> panel, const notestore::NamedStateBook& book)

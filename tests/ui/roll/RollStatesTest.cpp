@@ -500,7 +500,7 @@ TEST_F (RollStatesTest, ThePaintedPanelShowsItsTextsRailAndFullLogButton)
         image = juce::Image (juce::Image::ARGB, 1040, 600, true);
         auto recorder = std::make_unique<testsupport::GlyphRecorder> (image);
         juce::Graphics g (*recorder);
-        states.drawStatesPanel (g);
+        states.paintStatesPanelDirect (g);
         return recorder;
     };
 
@@ -613,6 +613,65 @@ TEST_F (RollStatesTest, TheTimerRepaintsThePanelOnlyWhenTheStateValueMoved)
     openAndPaint();
     states.pollStatesPanel();
     EXPECT_EQ (statesServices.areas.size(), areas + 1) << "the repaint drew the new value";
+}
+
+TEST_F (RollStatesTest, ThePanelsPictureIsKeptWhileNothingChangesAndMatchesTheDirectPaint)
+{
+    rollHost = &host;
+    logStates (3);
+    header.statesPanelOpen = true;
+
+    juce::Image kept (juce::Image::ARGB, 1040, 600, true), direct (juce::Image::ARGB, 1040, 600, true);
+    const auto paintKept = [&]
+    {
+        kept.clear (kept.getBounds());
+        juce::Graphics g (kept);
+        states.drawStatesPanel (g);
+    };
+
+    paintKept();
+    paintKept();
+    EXPECT_EQ (states.getPanelPictureRenderCount(), 1) << "nothing changed: the picture is blitted";
+    const auto keptHits = states.getHits();
+    {
+        juce::Graphics g (direct);
+        states.paintStatesPanelDirect (g);
+    }
+    ASSERT_EQ (keptHits.rows.size(), states.getHits().rows.size());
+    EXPECT_EQ (keptHits.log, states.getHits().log);
+    EXPECT_EQ (keptHits.rows[2].bounds, states.getHits().rows[2].bounds);
+
+    int differing = 0;
+
+    for (int y = 0; y < 600; y += 3)
+        for (int x = 600; x < 1040; x += 3)
+        {
+            // The picture is composited once more: rounding may move a channel of a translucent pixel by one or two
+            const auto a = kept.getPixelAt (x, y), b = direct.getPixelAt (x, y);
+            differing += std::abs ((int) a.getRed() - (int) b.getRed()) > 2
+                                 || std::abs ((int) a.getGreen() - (int) b.getGreen()) > 2
+                                 || std::abs ((int) a.getBlue() - (int) b.getBlue()) > 2
+                                 || std::abs ((int) a.getAlpha() - (int) b.getAlpha()) > 2
+                             ? 1
+                             : 0;
+        }
+
+    EXPECT_EQ (differing, 0);
+
+    // Each thing the panel shows draws it anew: the "State" value, the timing, a switch, the help
+    host.value = 0.25f;
+    paintKept();
+    EXPECT_EQ (states.getPanelPictureRenderCount(), 2);
+    host.timing = 2;
+    paintKept();
+    EXPECT_EQ (states.getPanelPictureRenderCount(), 3);
+    ASSERT_TRUE (states.switchToState (idAt (0), false));
+    paintKept();
+    EXPECT_EQ (states.getPanelPictureRenderCount(), 4);
+    EXPECT_TRUE (states.handleStatesPanelPress (press (states.getHits().help.getCentre())));
+    EXPECT_TRUE (states.isHelpShown());
+    paintKept();
+    EXPECT_EQ (states.getPanelPictureRenderCount(), 5);
 }
 
 TEST_F (RollStatesTest, MaxNoteEndIsTheLatestEnd)
