@@ -284,7 +284,7 @@ static void BM_PaintQuickActionRailDirect (benchmark::State& state) { paintRail 
 BENCHMARK (BM_PaintQuickActionRailDirect)->Unit (benchmark::kMicrosecond);
 
 // The STATES card of 8 states over 5,000 notes at 1400 x 850, a frame where nothing changed (goal: at most 0.5 ms,
-// 3 % of a 16.7 ms frame).
+// 3 % of a 16.7 ms frame): the panel is blitted from its kept picture.
 static void BM_PaintStatesCardEightStates (benchmark::State& state)
 {
     NoteSequence sequence;
