@@ -473,6 +473,10 @@ void RollStates::pollStatesPanel()
     if (renameField != nullptr && store() != renameStore)
         commitStateRename (false);
 
+    // The STATES button closed the panel under an open rename: the name typed so far is kept
+    if (renameField != nullptr && ! isPanelOpen())
+        commitStateRename (true);
+
     auto* s = store();
     auto* h = host();
 

@@ -412,6 +412,33 @@ TEST_F (RollStatesTest, RenameTakesAtMost24CharactersAndABlankOrCancelKeepsTheNa
     }
 }
 
+TEST_F (RollStatesTest, ARenameEndsWithThePanelOrWithAnotherStore)
+{
+    logStates (2);
+    openAndPaint();
+    const int a = idAt (0);
+
+    // The panel closed by its corner button: the typed name is kept
+    states.beginStateRename (a);
+    ASSERT_NE (states.getRenameField(), nullptr);
+    states.getRenameField()->setText ("Intro");
+    header.statesPanelOpen = false;
+    states.pollStatesPanel();
+    EXPECT_EQ (states.getRenameField(), nullptr);
+    EXPECT_EQ ((*store.getNamedStates().list)[0].name, "Intro");
+
+    // The roll pointed at another pattern's store: cancelled, the old store keeps its name
+    openAndPaint();
+    states.beginStateRename (a);
+    states.getRenameField()->setText ("Verse");
+    NoteSequence other;
+    document.setStore (other);
+    states.pollStatesPanel();
+    EXPECT_EQ (states.getRenameField(), nullptr);
+    EXPECT_EQ ((*store.getNamedStates().list)[0].name, "Intro");
+    document.setStore (store);
+}
+
 TEST_F (RollStatesTest, KeepAndDeleteFromTheRowMenuAreUndoneAsOneStep)
 {
     struct Case
