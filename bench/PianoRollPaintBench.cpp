@@ -2,12 +2,14 @@
 
 #include "BenchRollHost.h"
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollLayerList.h"
@@ -25,6 +27,7 @@
 #include "ui/roll/RollScriptedRun.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollShortcutCard.h"
+#include "ui/roll/RollStates.h"
 #include "ui/roll/RollViewMoves.h"
 #include <algorithm>
 #include <array>
@@ -280,6 +283,43 @@ BENCHMARK (BM_PaintQuickActionRailCached)->Unit (benchmark::kMicrosecond);
 
 static void BM_PaintQuickActionRailDirect (benchmark::State& state) { paintRail (state, false); }
 BENCHMARK (BM_PaintQuickActionRailDirect)->Unit (benchmark::kMicrosecond);
+
+// The STATES card of 8 states over 5,000 notes at 1400 x 850, a frame where nothing changed (goal: at most 0.5 ms,
+// 3 % of a 16.7 ms frame): the panel is blitted from its kept picture.
+static void BM_PaintStatesCardEightStates (benchmark::State& state)
+{
+    NoteSequence sequence;
+    NoteSequence::NoteList notes;
+
+    for (int i = 0; i < 5000; ++i)
+    {
+        NoteData n;
+        n.pitch = 36 + i % 48;
+        n.start = (double) i * 0.25;
+        n.length = 0.25;
+        notes.push_back (n);
+    }
+
+    sequence.setNotes (notes);
+
+    for (int i = 0; i < 8; ++i)
+        NoteEdits::logState (sequence, {});
+
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    roll.getPointerRouter().getHeaderStripPresses().statesPanelOpen = true;
+    juce::Image image (juce::Image::ARGB, 1400, 850, true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        roll.getStates().drawStatesPanel (g);
+        benchmark::ClobberMemory();
+    }
+
+    state.SetItemsProcessed (state.iterations());
+}
+BENCHMARK (BM_PaintStatesCardEightStates)->Unit (benchmark::kMicrosecond);
 
 // Every chrome widget of this file's roll in one frame: tool buttons, link badges, rail (cached), repeat span and
 // mode pills, with a fifth of 200 notes selected, linked and attached.

@@ -9,6 +9,8 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          ":name=value" attributes and ":PP=t/v,t/v" pitch points)
                                                          and a view that shows pitch 72 alone over the whole roll,
                                                          beats 0 to 32
+       standalone-state.py states SETTINGS_FILE         prints the named note states: "current NAME" (- for
+                                                         none), then one "name count pitches" a line
        standalone-state.py note SETTINGS_FILE ID NAME    prints an attribute of the note with that id (empty
                                                          when it has none)
        standalone-state.py points SETTINGS_FILE         prints the notes' pitch points, one "id index t value
@@ -147,6 +149,16 @@ def main():
     if command == "notes":
         for note in root.find("Notes") if root.find("Notes") is not None else []:
             print(note.get("id"), note.get("pitch"), note.get("start"), note.get("len"))
+        return
+
+    if command == "states":
+        states = root.find("States")
+        if states is not None:
+            print("current", next((s.get("name") for s in states.findall("State") if s.get("id") == states.get("current")), "-"))
+            for state in states.findall("State"):
+                notes = state.find("Notes")
+                pitches = [n.get("pitch") for n in (notes if notes is not None else [])]
+                print(state.get("name"), len(pitches), ",".join(pitches) or "-")
         return
 
     if command == "note":

@@ -97,7 +97,7 @@ void BlockPipeline::chooseSequenceAndRange (BlockWindow& w)
     if (w.sequenceTakesStates)
     {
         const void* tag = snapshot->stateTag();
-        const auto timing = p.triggers->getStateSwitch().stateSwitchTiming.load();
+        const auto timing = p.scrivetState.settings.stateAutoTiming.load();
         const auto matches = tag != nullptr && tag == p.triggers->getStateSwitch().pendingStateTag.load();
         const auto fires = beatWindow.loopWrappedPrev || ! beatWindow.wasPlaying
                            || (matches && (timing == 0 || (timing == 1 && beatWindow.barLineNext)));

@@ -4,9 +4,11 @@
 #include "model/notes/TimeSignature.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/HostParameters.h"
+#include "processor/plugin/InstanceLinks.h"
 #include "processor/plugin/MappableParameter.h"
 #include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/ProcessorPreview.h"
 #include "processor/plugin/ProcessorSharedState.h"
 #include "processor/plugin/ProcessorStageCosts.h"
 #include "processor/plugin/ProcessorTransport.h"
@@ -187,6 +189,48 @@ void ProcessorRollHost::setTriggerPreviewCue (int index)
 
 void ProcessorRollHost::publishTriggerState() { processor.getTriggers().publishTriggerState(); }
 bool ProcessorRollHost::isRecording() const { return processor.getMidiCapture().getMidiRecorder().isRecording(); }
+
+int ProcessorRollHost::getStateSwitchTiming() const
+{
+    return juce::jlimit (0, 2, processor.getSettings().stateAutoTiming.load());
+}
+
+void ProcessorRollHost::setStateSwitchTiming (int timing)
+{
+    processor.getSettings().stateAutoTiming.exchange (juce::jlimit (0, 2, timing));
+}
+
+float ProcessorRollHost::getStateParameterValue() const
+{
+    const auto* parameter = processor.getHostParameters().getStateParameter();
+    return parameter != nullptr ? parameter->get() : 0.0f;
+}
+
+bool ProcessorRollHost::isArrangementOrPreviewPlaying() const
+{
+    return processor.getTransport().getArrangementPlayback().arrangementPlaybackActive.load()
+           || processor.getPreviewControl().isPreviewActive();
+}
+
+void ProcessorRollHost::clearArmedStateSwitch()
+{
+    processor.getTriggers().getStateSwitch().pendingStateTag.store (nullptr);
+}
+
+bool ProcessorRollHost::takeStateSwitchDue()
+{
+    return processor.getTriggers().getStateSwitch().stateLandedFlag.exchange (false);
+}
+
+bool ProcessorRollHost::isEditingLinkedNotes() const
+{
+    return processor.getInstanceLinks().getNotesLinkSource() != nullptr;
+}
+
+void ProcessorRollHost::setStateSwitchBlocker (std::function<juce::String()> blocker)
+{
+    processor.getDocument().getPlaybackLinks().stateSwitchBlocker = std::move (blocker);
+}
 
 int ProcessorRollHost::getPlaybackOffsetMs() const { return processor.getSettings().playOffsetMs.load(); }
 

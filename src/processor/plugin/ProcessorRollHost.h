@@ -67,6 +67,14 @@ public:
     void setTriggerPreviewCue (int index) override;
     void publishTriggerState() override;
     bool isRecording() const override;
+    int getStateSwitchTiming() const override;
+    void setStateSwitchTiming (int timing) override;
+    float getStateParameterValue() const override;
+    bool isArrangementOrPreviewPlaying() const override;
+    void clearArmedStateSwitch() override;
+    bool takeStateSwitchDue() override;
+    bool isEditingLinkedNotes() const override;
+    void setStateSwitchBlocker (std::function<juce::String()> blocker) override;
     int getPlaybackOffsetMs() const override;
 
     std::bitset<128> getHeldInputNotes() const override;

@@ -97,7 +97,6 @@ struct TriggerStateSwitch
     std::atomic<int> requestedStateIndex { 0 };
     std::atomic<int> clockStartedByTrigger { 0 };
     std::atomic<const void*> pendingStateTag { nullptr };
-    std::atomic<int> stateSwitchTiming { 0 };
     std::atomic<bool> stateLandedFlag { false };
     std::atomic<bool> stateApplyFlag { false }; // a switch landed while a "State" value was active
 };

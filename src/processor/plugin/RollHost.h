@@ -12,6 +12,7 @@
 #include <bitset>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -166,6 +167,25 @@ public:
     virtual void publishTriggerState() {}
     /** The processor records now (armed and its playback runs). */
     virtual bool isRecording() const { return false; }
+
+    /** Named-state switches: when a switch from the host's "State" parameter lands (0 at once, 1 on the next bar
+        line, 2 at the next loop; the saved "stateAutoTiming"), the parameter's value (0..1), whether the
+        arrangement or a preview plays (a clicked switch then lands at once), the marker of a timed switch the
+        audio thread keeps (cleared before the roll queues one), and the flag the audio thread raises when a queued
+        switch should be applied now (taken: read and cleared at once).
+    */
+    virtual int getStateSwitchTiming() const { return 0; }
+    virtual void setStateSwitchTiming (int timing) { juce::ignoreUnused (timing); }
+    virtual float getStateParameterValue() const { return 0.0f; }
+    virtual bool isArrangementOrPreviewPlaying() const { return false; }
+    virtual void clearArmedStateSwitch() {}
+    virtual bool takeStateSwitchDue() { return false; }
+    /** True while this instance edits the notes of a linked instance (named states are per instance). */
+    virtual bool isEditingLinkedNotes() const { return false; }
+    /** Installs what tells the processor why a named-state switch cannot happen now (empty text: nothing blocks);
+        an empty function removes it. The roll installs its own and removes it before it goes.
+    */
+    virtual void setStateSwitchBlocker (std::function<juce::String()> blocker) { juce::ignoreUnused (blocker); }
 
     /** The processor's playback offset in milliseconds ("playOffsetMs", -250..250; 0: none), which the roll's
         offset badge shows.

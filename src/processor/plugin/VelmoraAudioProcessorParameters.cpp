@@ -38,13 +38,28 @@ void VelmoraAudioProcessor::applyRequestedState()
     if (states == nullptr || index > (int) states->size())
         return;
 
-    const auto id = (*states)[(size_t) index - 1].id;
+    const auto& target = (*states)[(size_t) index - 1];
+    const auto id = target.id;
 
-    if (id != mainSequence.getNamedStates().current || mainSequence.getNamedStates().pendingId != 0)
+    if (id == mainSequence.getNamedStates().current && mainSequence.getNamedStates().pendingId == 0)
+        return;
+
+    document->setLastAppliedState (id);
+
+    // While the transport runs, "Next bar" and "Next loop" queue the switch and mark its notes, so that the beat
+    // window lands it on the saved timing's line; otherwise it lands at once
+    const auto timing = scrivetState.settings.stateAutoTiming.load();
+    const auto running = transport->getHostTransport().playing.load() || transport->isInternalClockRunning();
+
+    if (timing != 0 && running && target.notes != nullptr)
     {
-        document->setLastAppliedState (id);
-        NoteEdits::switchToState (mainSequence, id);
+        if (NoteEdits::requestStateSwitch (mainSequence, id))
+            triggers->getStateSwitch().pendingStateTag.store (target.notes.get());
+
+        return;
     }
+
+    NoteEdits::switchToState (mainSequence, id);
 }
 
 } // namespace velmora::processor

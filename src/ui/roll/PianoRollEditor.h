@@ -204,6 +204,8 @@ public:
     RollStretchBpm& getStretchBpm();
     /** The Quick Start card over the lower right of the canvas, opened by the help button. */
     RollQuickStartCard& getQuickStartCard() noexcept;
+    /** The named states: switching, logging, their blocker, the STATES corner button and panel. */
+    RollStates& getStates() noexcept;
     RollMidiExport& getMidiExport() noexcept;
     RollDropTargets& getDropTargets() noexcept;
 

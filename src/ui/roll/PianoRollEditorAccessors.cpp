@@ -8,6 +8,7 @@
 #include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollHeldFragment.h"
 #include "ui/roll/RollTriggers.h"
+#include "ui/roll/RollStates.h"
 
 #include "ui/UiNamespace.h"
 
@@ -24,6 +25,7 @@ void PianoRollEditor::setRollHost (RollHost* newRollHost) noexcept
     // The processor's copy of the key spelling starts from the roll's (made current before the link, so that it is
     // handed over once)
     stateParts->keyScale.getKeyScaleState();
+    commandParts->states->installBlocker (stateParts->rollHost, newRollHost);
     stateParts->rollHost = newRollHost;
 
     if (newRollHost != nullptr)

@@ -71,6 +71,7 @@
 #include "ui/roll/RollSpaceTransport.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollStartupPrompts.h"
+#include "ui/roll/RollStates.h"
 #include "ui/roll/RollThemeLook.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
@@ -231,6 +232,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
           pressParts->navControls.get(), pressParts->repeatSpan.get(), &stateParts->previews,
           &pressParts->boxGestures });
     commandParts->quickStartCard = makeRollQuickStartCard (*this);
+    commandParts->statesCanvas = CanvasSides::makeStatesCanvas (*this);
+    commandParts->states = std::make_unique<RollStates> (stateParts->partContext, *pressParts->headerStripPresses,
+                                                         *commandParts->statesCanvas);
     pressParts->historyCanvas = CanvasSides::makeHistoryCanvas (*this);
     pressParts->history = std::make_unique<RollHistory> (stateParts->partContext, *pressParts->freeCurve,
                                                          pressParts->boxGestures, *pressParts->historyCanvas);

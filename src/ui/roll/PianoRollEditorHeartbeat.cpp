@@ -19,6 +19,7 @@
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRunner.h"
+#include "ui/roll/RollStates.h"
 #include "ui/roll/scan/RollScan.h"
 
 #include "engine/analysis/spectral/ScanLayerList.h"
@@ -129,6 +130,8 @@ public:
         if (auto* layers = roll.getScan().getScanLayers())
             layers->purgeRetired();
     }
+
+    void beatPollStatesPanel() override { roll.getStates().pollStatesPanel(); }
 
 private:
     PianoRollEditor& roll;

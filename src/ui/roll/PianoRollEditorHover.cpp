@@ -13,6 +13,7 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollSelectionBoxes.h"
+#include "ui/roll/RollStates.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include "engine/settings/AppSettings.h"
@@ -75,6 +76,10 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
 
     // The Quick Start card's header buttons light under the pointer; the canvas's hover stops at the card
     if (commandParts->quickStartCard->hoverCard (p))
+        return;
+
+    // The STATES button and its open panel: a pointing hand over what takes a click, and their tips
+    if (commandParts->states->hoverStatesPanel (p))
         return;
 
     // End badge nearest the pointer
@@ -309,7 +314,7 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         return;
     }
 
-    // (The curve-layer buttons, header buttons, time selection, trigger markers, drag-out tile, help, STATES,
+    // (The curve-layer buttons, header buttons, time selection, trigger markers, drag-out tile, help,
     // shortcut overlay, corner button, help panel, connect card, preferences, note design, camera and layers
     // panels belong to later parts.)
 

@@ -20,6 +20,7 @@
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollStates.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTriggers.h"
@@ -55,6 +56,7 @@ public:
     {
         return roll.getPaintPass().getCanvasChrome().getModePills().getPillBounds (id);
     }
+    bool pressStatesPanel (const juce::MouseEvent& e) override { return roll.getStates().handleStatesPanelPress (e); }
     void openTuningPanel() override { roll.getTuningPanels().setPanelOpen (true); }
     void openPlaybackSettings() override { roll.getPlaybackSettings().openPlaybackSettings(); }
     void showGrooveDialog() override { roll.getToolLaunchers().showGrooveDialog(); }

@@ -24,6 +24,7 @@
 #include "ui/roll/RollScriptedRun.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollStretchBpm.h"
+#include "ui/roll/RollStates.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTriggers.h"

@@ -56,6 +56,8 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollExportPanelCanvas> exportPanelCanvas;
     std::unique_ptr<RollExportPanel> exportPanel;
     std::unique_ptr<RollQuickStartCard> quickStartCard;
+    std::unique_ptr<RollStatesCanvas> statesCanvas;
+    std::unique_ptr<RollStates> states;
 
     std::unique_ptr<RollTriggerCard> triggerCard;
     std::unique_ptr<RollTriggersCanvas> triggersCanvas;

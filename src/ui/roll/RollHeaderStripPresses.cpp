@@ -95,7 +95,11 @@ bool RollHeaderStripPresses::pressHeader (const juce::MouseEvent& e)
             return true;
         }
 
-        // The STATES panel takes its own presses here once it is drawn
+        if (canvas.pressStatesPanel (e))
+        {
+            ctx.services.repaintCanvas();
+            return true;
+        }
 
         if (a.layers.contains (p))
         {

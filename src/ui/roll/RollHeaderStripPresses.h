@@ -33,6 +33,8 @@ public:
     virtual juce::Rectangle<float> getModePillBarBounds() const { return {}; }
     virtual juce::Rectangle<float> getModePillBounds (int) const { return {}; }
 
+    /** Offers a press to the open STATES panel; true when the panel consumed it. */
+    virtual bool pressStatesPanel (const juce::MouseEvent&) { return false; }
     virtual void openTuningPanel() {}
     virtual void openPlaybackSettings() {}
     virtual void showGrooveDialog() {}

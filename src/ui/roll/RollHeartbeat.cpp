@@ -124,10 +124,7 @@ void RollHeartbeat::upkeepGhostNotes()
     // held-note flags (RollLiveVoice holds the voice trail only), so nothing here expires.
 }
 
-void RollHeartbeat::handOverStates()
-{
-    // Waits for the States panel (B3): the gauge repaint and the pending state switch.
-}
+void RollHeartbeat::handOverStates() { canvas.beatPollStatesPanel(); }
 
 void RollHeartbeat::followStampAnchor()
 {

@@ -66,6 +66,8 @@ public:
     virtual bool beatRebuildThemeCursors() = 0;
     /** Frees the scan-layer list's retired analysers the audio side no longer uses. */
     virtual void beatFreeRetiredScanLayers() = 0;
+    /** The STATES panel's step: its repaint when the "State" value moved and a state switch that is due. */
+    virtual void beatPollStatesPanel() {}
 };
 
 /**

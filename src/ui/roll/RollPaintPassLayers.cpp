@@ -34,6 +34,7 @@
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollStretchBpm.h"
+#include "ui/roll/RollStates.h"
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -170,7 +171,24 @@ void RollPaintPass::registerPaintLayers()
                     r.getToast().paint (g, r.getWidth(), r.getHeight());
                 });
     layers.add ("hold ring", [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintHoldRing (g); });
-    // The side buttons (B3), the quick guide's fade-in (B2) and the keyboard banner (B2) take their layers here
+    // The STATES corner button stacks above the help button; its panel paints over the notes, under the toast
+    layers.add ("states panel",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    auto& states = r.getStates();
+                    const bool shown = ! r.getOpenPanels().isOverlayOpen() && ! r.isDesignModalOpen()
+                                       && ! r.getQuickStartCard().isVisible();
+                    const auto dragOut = RollDragOutButton::getButtonTop (r.getViewport().getNoteArea(), r.getHeight());
+                    const juce::Rectangle<float> button (r.getViewport().getNoteArea().getRight() - 24.0f - 8.0f,
+                                                         dragOut - 4.0f - 24.0f - 28.0f, 24.0f, 24.0f);
+                    states.drawStatesButton (g, shown ? button : juce::Rectangle<float>());
+
+                    if (shown)
+                        states.drawStatesPanel (g);
+                    else
+                        states.drawStatesPanel (g, false);
+                });
+    // The quick guide's fade-in (B2) and the keyboard banner (B2) take their layers here
     // The help button sits above the MIDI drag-out button; the Quick Start card grows up and left from it
     layers.add ("quick start card",
                 [] (Roll& r, juce::Graphics& g)

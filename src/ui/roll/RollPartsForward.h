@@ -158,6 +158,8 @@ class RollSpaceTransport;
 class RollSpaceTransportCanvas;
 class RollSpanLfoBinding;
 class RollStartupPrompts;
+class RollStates;
+class RollStatesCanvas;
 class RollStatusLine;
 struct RollStripPress;
 class RollThemeLook;

@@ -441,6 +441,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "extension busy mark",
                                               "toast",
                                               "hold ring",
+                                              "states panel",
                                               "quick start card",
                                               "export panel",
                                               "shortcut card",
