@@ -8,6 +8,11 @@
 
 #include "ui/UiNamespace.h"
 
+namespace velmora::processor
+{
+class RollHost;
+} // namespace velmora::processor
+
 namespace velmora::ui
 {
 
@@ -92,7 +97,10 @@ struct RollLaneTabMenus
     // Target menu (the "+" tab and "Change CC Number...")
     static constexpr int noTarget = -100000;
 
-    static RollMenu buildTargetMenu();
+    /** The target menu: the synth parameters mapped in host (the stand-in item without one), the rack's macros,
+        the controllers, pitch bend and channel pressure.
+    */
+    static RollMenu buildTargetMenu (const RollHost* host = nullptr, const juce::StringArray& macroNames = {});
 
     /** The lane number (or -99, learn) a target menu result stands for; noTarget for none. */
     static int targetOfResult (int id) noexcept;
