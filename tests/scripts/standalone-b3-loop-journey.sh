@@ -4,7 +4,7 @@
 # hang at both ends (accent pixels under the ruler bottom at bar 3 and bar 4) and the note area past the loop end is
 # dimmed; the Scrivet saved on quit holds the pattern's loop on from 8 with its markers' end at 12, and a relaunch
 # shows the flags again and saves the same loop.
-# The state starts with one note and a view of beats 0 to 32 over the note area (standalone-state.py put); where the
+# The state starts with one note (beat 28) and a view of beats 0 to 32 over the note area (standalone-state.py put); where the
 # note area lies comes from a paint probe.
 # Usage: standalone-b3-loop-journey.sh BINARY TITLE
 set -uo pipefail
@@ -34,8 +34,9 @@ find_note_area() {
 # The window x of a beat of the view of beats 0 to 32
 beat_x() { echo $((ox + gx + gw * $1 / 32)); }
 
-# The flags: "left right top bottom" of the accent pixels hanging under the ruler bottom across the note area
-flags() { picture accentbox $((ox + gx)) $((oy + gy + 1)) "$gw" 12 top; }
+# The flags: "left right top bottom" of the accent pixels hanging under the ruler bottom over beats 0 to 16 (the
+# note lies at beat 28)
+flags() { picture accentbox $((ox + gx)) $((oy + gy + 1)) $((gw / 2)) 12 top; }
 near() { [ "$1" -ge $(($2 - 8)) ] && [ "$1" -le $(($2 + 8)) ]; }
 flags_at_bars_3_and_4() {
     local found
@@ -58,7 +59,7 @@ loop_is_bar_3() {
 
 first_launch
 json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true}"
-python3 "$scripts/standalone-state.py" put "$settings" "1:72:0:1" || fail "the state could not be prepared"
+python3 "$scripts/standalone-state.py" put "$settings" "1:72:28:1" || fail "the state could not be prepared"
 launch_window "$home/standalone.log"
 xdotool windowsize --sync "$w" 1400 900
 sleep 1
