@@ -491,13 +491,16 @@ void RollLaneTabMenus::showTargetMenu (const RollContext& ctx, RollMenuCanvas& c
 {
     showMenu (ctx, canvas, buildTargetMenu (ctx.rollHost, canvas.menuRackMacroNames()), screenPos,
               [onTarget] (const RollContext&, RollMenuCanvas& menuCanvas, int id, juce::Point<int>)
-              {
-                  // A rack macro is bound by the main editor: the lane turns that knob
-                  if (id >= 9000 && id < 9400)
-                      menuCanvas.menuAddMacroLane (id - 9000);
-                  else if (const int code = targetOfResult (id); code != noTarget && onTarget)
-                      onTarget (code);
-              });
+              { handleTargetResult (menuCanvas, id, onTarget); });
+}
+
+void RollLaneTabMenus::handleTargetResult (RollMenuCanvas& canvas, int id, const std::function<void (int)>& onTarget)
+{
+    // A rack macro is bound by the main editor: the lane turns that knob
+    if (id >= 9000 && id < 9400)
+        canvas.menuAddMacroLane (id - 9000);
+    else if (const int code = targetOfResult (id); code != noTarget && onTarget)
+        onTarget (code);
 }
 
 void RollLaneTabMenus::showAddLaneMenu (const RollContext& ctx, RollMenuCanvas& canvas, juce::Point<int> screenPos)

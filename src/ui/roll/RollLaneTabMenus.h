@@ -105,6 +105,11 @@ struct RollLaneTabMenus
     /** The lane number (or -99, learn) a target menu result stands for; noTarget for none. */
     static int targetOfResult (int id) noexcept;
 
+    /** A target menu's choice: a rack macro asks the canvas for the lane that turns it, any other target goes to
+        onTarget (nothing for the disabled item or a dismissed menu).
+    */
+    static void handleTargetResult (RollMenuCanvas& canvas, int id, const std::function<void (int)>& onTarget);
+
     /** Opens the target menu at a screen position; a chosen target goes to onTarget. */
     static void showTargetMenu (const RollContext& ctx, RollMenuCanvas& canvas, juce::Point<int> screenPos,
                                 std::function<void (int)> onTarget);

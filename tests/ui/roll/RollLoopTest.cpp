@@ -8,6 +8,7 @@
 #include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollLaneTabMenus.h"
 #include "ui/roll/RollLoop.h"
+#include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
@@ -421,4 +422,37 @@ TEST_F (RollLoopTest, ARightClickOnTheRulerKeepsTheLoopAndOffersTheLoopMenu)
     EXPECT_DOUBLE_EQ (loop().getLoopEndBeats(), 8.0);
     EXPECT_FALSE (loop().isLoopOff());
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the loop menu is open";
+}
+
+TEST_F (RollLoopTest, ARackMacroChoiceAddsTheMacroLaneThroughTheOwner)
+{
+    struct MacroOwner : TestRollOwner
+    {
+        std::vector<int> added;
+        juce::StringArray getRackMacroNames() override { return { "Drive", "Tone" }; }
+        void addMacroLane (int index) override { added.push_back (index); }
+    } owner;
+    roll.setHost (&owner);
+
+    std::vector<int> targets;
+    const auto onTarget = [&targets] (int code) { targets.push_back (code); };
+    auto& canvas = roll.getMenuCanvas();
+    EXPECT_EQ (canvas.menuRackMacroNames(), juce::StringArray ({ "Drive", "Tone" }));
+
+    const struct
+    {
+        int id;
+        std::vector<int> added, targets;
+    } cases[] = { { 9001, { 1 }, {} }, { 5005, {}, { -1005 } }, { 107, {}, { 7 } }, { 4, {}, {} } };
+
+    for (const auto& c : cases)
+    {
+        owner.added.clear();
+        targets.clear();
+        RollLaneTabMenus::handleTargetResult (canvas, c.id, onTarget);
+        EXPECT_EQ (owner.added, c.added) << c.id;
+        EXPECT_EQ (targets, c.targets) << c.id;
+    }
+
+    roll.setHost (nullptr);
 }
