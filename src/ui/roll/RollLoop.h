@@ -111,7 +111,7 @@ public:
 
     //==============================================================================
     // Painting
-    /** The flags hovered by the pointer (the ruler's hover handling sets them). */
+    /** The flags hovered by the pointer (waits for the ruler's flag drags, whose hover handling sets them). */
     struct FlagHover
     {
         bool start = false, end = false, placeholder = false;

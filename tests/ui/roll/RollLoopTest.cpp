@@ -456,3 +456,47 @@ TEST_F (RollLoopTest, ARackMacroChoiceAddsTheMacroLaneThroughTheOwner)
 
     roll.setHost (nullptr);
 }
+
+TEST_F (RollLoopTest, TheTriggerItemMakesARegionCueUntilSixteenAreInUse)
+{
+    struct CueCanvas : RollLoopCanvas
+    {
+        juce::Component owner;
+        int cues = 0, key = 50;
+        std::vector<int> made;
+        TimeRange loopTimeSelection() const override { return { true, 4.0, 8.0 }; }
+        juce::Component& loopMenuOwner() noexcept override { return owner; }
+        float loopRulerHeight() const override { return 20.0f; }
+        int loopFreeTriggerKey() const override { return key; }
+        int loopTriggerCueCount() const override { return cues; }
+        void loopAddRegionTrigger (int k) override { made.push_back (k); }
+    } cueCanvas;
+
+    roll.setRollHost (&host);
+    RollLoop cueLoop (roll.getContext(), playback(), cueCanvas);
+    RollLoop::LoopMenuFacts facts;
+
+    const struct
+    {
+        int cues, key;
+        const char* label;
+        bool enabled;
+    } cases[] = { { 0, 50, "Make MIDI trigger from the selection (", true },
+                  { 15, 50, "Make MIDI trigger from the selection (", true },
+                  { 16, 50, "Make MIDI trigger (all 16 in use)", false },
+                  { 3, -1, "Make MIDI trigger (all 16 in use)", false } };
+
+    for (const auto& c : cases)
+    {
+        cueCanvas.cues = c.cues;
+        cueCanvas.key = c.key;
+        cueCanvas.made.clear();
+        const auto menu = cueLoop.buildLoopMenu (5.0, facts);
+        ASSERT_NE (menu.findItem (6), nullptr) << c.cues;
+        EXPECT_TRUE (menu.findItem (6)->label.startsWith (c.label)) << menu.findItem (6)->label;
+        EXPECT_EQ (menu.findItem (6)->enabled, c.enabled) << c.cues;
+
+        cueLoop.handleLoopMenuResult (6, facts);
+        EXPECT_EQ (cueCanvas.made, c.enabled ? std::vector<int> { c.key } : std::vector<int> {}) << c.cues;
+    }
+}
