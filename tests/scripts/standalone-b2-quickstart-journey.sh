@@ -24,20 +24,6 @@ source "$scripts/standalone-x-session.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-probe_file() { find "$home" -name paint_probe.txt -type f 2>/dev/null | head -n 1; }
-
-# A paint probe at ($1, $2) of the window: waits for a new report and prints its file
-probe_at() {
-    local before
-    before=$(probe_file)
-    [ -n "$before" ] && rm -f "$before"
-    xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 keydown ctrl keydown shift keydown alt sleep 0.1 click 1 \
-        sleep 0.1 keyup alt keyup shift keyup ctrl
-    waits 10 probe_written || return 1
-    probe_file
-}
-probe_written() { [ -n "$(probe_file)" ]; }
-
 geometry() { xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p"; }
 
 # The span from the first to the last glyph of the header right of its first third, rows $1 to $2

@@ -19,8 +19,9 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          note, offset in semitones), each optionally followed by
                                                          :HOX:HOY:b (an out-handle, the in-handle its mirror,
                                                          "b" for handles broken apart)
-       standalone-state.py loops SETTINGS_FILE          prints each pattern's loop: "id gh s e" (gh 1 while
-                                                         the loop is off)
+       standalone-state.py loops SETTINGS_FILE          prints each pattern's loop: "id gh s e raw man" (gh 1
+                                                         while the loop is off; raw the end set by hand, man 1
+                                                         while it is set)
        standalone-state.py routes SETTINGS_FILE         prints the voice's saved routes: "slots S" (the rows),
                                                          then one "name on target" a line
        standalone-state.py attrs FILE NAME...            prints the named attributes of the state's root, one a
@@ -134,7 +135,8 @@ def main():
         for pattern in root.iter("Pattern"):
             loop = pattern.find("Loop")
             if loop is not None:
-                print(pattern.get("id", ""), loop.get("gh", ""), loop.get("s", ""), loop.get("e", ""))
+                print(pattern.get("id", ""), loop.get("gh", ""), loop.get("s", ""), loop.get("e", ""),
+                      loop.get("raw", ""), loop.get("man", ""))
         return
 
     if command == "routes":

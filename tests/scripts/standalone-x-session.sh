@@ -4,9 +4,9 @@
 # editor_window_box finds a window drawn over the editor, open_extensions_library opens the Extensions Library and
 # library_on_online_tab tells whether it shows its Online tab; status_line reads the status line from the window
 # report. launch_window starts the Standalone and waits for its header, show_builtin_card opens the Sound page's
-# built-in instrument card; picture reads the window's picture. open_voice_settings_from_mic clicks the header's mic
-# button and sets settings_window to the "Voice / Input Settings" window it opens; json reads or writes
-# settings.json. openbox_config, when set, is the openbox configuration to use instead of the system one.
+# built-in instrument card; picture reads the window's picture and probe_at runs a paint probe.
+# open_voice_settings_from_mic clicks the header's mic button and sets settings_window to the "Voice / Input
+# Settings" window it opens; json reads or writes settings.json. openbox_config, when set, is the openbox configuration to use instead of the system one.
 
 pid=
 wm=
@@ -173,6 +173,20 @@ status_line() {
 
 # The window's picture read by standalone-picture.py ($@ its command). Needs w.
 picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
+
+# A paint probe (Ctrl+Shift+Alt click) at ($1, $2) of the window: waits for a new report and prints its file; its
+# second line gives the point in the roll, the roll's size and the note area ("grid"). Needs w.
+probe_file() { find "$home" -name paint_probe.txt -type f 2>/dev/null | head -n 1; }
+probe_written() { [ -n "$(probe_file)" ]; }
+probe_at() {
+    local before
+    before=$(probe_file)
+    [ -n "$before" ] && rm -f "$before"
+    xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 keydown ctrl keydown shift keydown alt sleep 0.1 click 1 \
+        sleep 0.1 keyup alt keyup shift keyup ctrl
+    waits 10 probe_written || return 1
+    probe_file
+}
 # Right-clicks the header's mic button (the third glyph right of the header's first third, clear of the first
 # launches' hint bubble), which opens "Voice / Input Settings": prints that window, nothing when none opened within
 # 5 s. Needs w and width.

@@ -254,6 +254,11 @@ juce::AudioProcessorParameter* ProcessorRollHost::getMappableParameter (int slot
     return processor.getHostParameters().getMappableParameter (slot);
 }
 
+juce::String ProcessorRollHost::mappedParameterName (int slot) const
+{
+    return processor.getHostParameters().getParameterMapping().mappedParameterName (slot);
+}
+
 juce::String ProcessorRollHost::getExpressionLaneName (int lane) const { return processor.getLaneName (lane); }
 
 void ProcessorRollHost::setExpressionLaneName (int lane, const juce::String& name)

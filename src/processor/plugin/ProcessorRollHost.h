@@ -117,6 +117,7 @@ public:
                        float value) override;
 
     juce::AudioProcessorParameter* getMappableParameter (int slot) const override;
+    juce::String mappedParameterName (int slot) const override;
     juce::String getExpressionLaneName (int lane) const override;
     void setExpressionLaneName (int lane, const juce::String& name) override;
 

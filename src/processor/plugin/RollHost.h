@@ -209,6 +209,13 @@ public:
         return nullptr;
     }
 
+    /** The name of the synth parameter mapped to mappable slot 0..127; empty when none is mapped there. */
+    virtual juce::String mappedParameterName (int slot) const
+    {
+        juce::ignoreUnused (slot);
+        return {};
+    }
+
     /** The custom name of note lane 0..3 (velocity, pressure, slide, pan); empty = the default name, also for
         any other lane.
     */

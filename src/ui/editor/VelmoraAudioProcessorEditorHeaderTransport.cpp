@@ -12,6 +12,7 @@
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollLoop.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSongLength.h"
 
@@ -56,15 +57,11 @@ void clickLoopFromHeader (VelmoraAudioProcessorEditor& editor)
 {
     auto& roll = editor.getPianoRoll();
     auto& button = editor.getHeader().loopButton;
-    const auto outcome =
-        clickLoopButton (roll.getPlayback(), roll.getSongLength().getSongLengthBeats(), button.hostLoopInCharge);
+    roll.getLoop().toggleLoopFromButton();
 
-    if (outcome.statusText.isNotEmpty())
-        roll.getServices().showStatusMessage (outcome.statusText, 1500);
-
-    button.loopOn = outcome.lit;
-    button.rangeMark = outcome.rangeMark;
-    button.setTooltip (outcome.tooltip);
+    button.loopOn = roll.getPlayback().isLoopOn();
+    button.rangeMark = hasCustomLoopRange (roll.getPlayback());
+    button.setTooltip (roll.getLoop().getLoopButtonTooltip());
     button.repaint();
     roll.repaint();
 }

@@ -14,6 +14,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHoldEraseControl.h"
+#include "ui/roll/RollLoop.h"
 #include "ui/roll/RollNoteStrikes.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintPass.h"
@@ -465,6 +466,11 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
         header->loopButton.hostLoopInCharge = hostPlaying && ! isStandaloneWrapper();
         header->loopButton.repaint();
     }
+
+    // The Loop button's tooltip follows the loop, the ruler's selection and the host's transport
+    if (const auto tip = pages->roll->pianoRoll.getLoop().getLoopButtonTooltip();
+        tip != header->loopButton.getTooltip())
+        header->loopButton.setTooltip (tip);
 }
 
 void VelmoraAudioProcessorEditor::updateLivePitchLights()

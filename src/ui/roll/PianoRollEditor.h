@@ -223,6 +223,8 @@ public:
     // Playback and live voice
     const RollPlayback& getPlayback() const noexcept;
     RollPlayback& getPlayback() noexcept;
+    /** The loop range, the loop menu, the Loop button's tooltip and click, the loop flags and the song span. */
+    RollLoop& getLoop() noexcept;
     /** A timer tick's playhead: takes the beat and repaints what it changed; returns the area it asked to repaint. */
     juce::RectangleList<int> advancePlayhead (double beat);
     RollLiveVoice& getLiveVoice() noexcept;

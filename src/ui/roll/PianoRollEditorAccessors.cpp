@@ -64,6 +64,7 @@ ConfirmDialog* PianoRollEditor::getConfirmDialog() const noexcept { return comma
 RollOpenPanels& PianoRollEditor::getOpenPanels() noexcept { return *commandParts->openPanels; }
 const RollPlayback& PianoRollEditor::getPlayback() const noexcept { return stateParts->playback; }
 RollPlayback& PianoRollEditor::getPlayback() noexcept { return stateParts->playback; }
+RollLoop& PianoRollEditor::getLoop() noexcept { return *commandParts->loop; }
 RollDocument& PianoRollEditor::getDocument() noexcept { return stateParts->document; }
 const RollDocument& PianoRollEditor::getDocument() const noexcept { return stateParts->document; }
 RollLiveVoice& PianoRollEditor::getLiveVoice() noexcept { return *stateParts->liveVoice; }

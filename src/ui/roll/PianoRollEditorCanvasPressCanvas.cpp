@@ -17,6 +17,7 @@
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollLfoOverlay.h"
+#include "ui/roll/RollLoop.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteMenu.h"
@@ -229,6 +230,9 @@ public:
     void restoreToolCursor() override { roll.restoreToolCursor(); }
     void setPlayCursor (double beat) override { roll.getPlayback().setCursor (beat); }
     void setLoopRange (bool on, double start, double end) override { roll.getPlayback().setLoop (on, start, end); }
+    void showLoopMenu (float x, float y) override { roll.getLoop().showLoopMenu (x, y); }
+    void keepLoopBeforeRangePress() override { roll.getLoop().keepLoopBeforeRangePress(); }
+    void restoreLoopBeforeRangePress() override { roll.getLoop().restoreKeptLoop(); }
 
     void noteEdited (int noteId) override { roll.getEditHooks().noteEdited (noteId); }
     void snapPitchPointAtT (int noteId, double t) override { roll.getTuningCommands().snapPitchPointAtT (noteId, t); }

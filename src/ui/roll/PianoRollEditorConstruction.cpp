@@ -39,6 +39,7 @@
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollLiveVoice.h"
+#include "ui/roll/RollLoop.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollModePillPresses.h"
@@ -139,6 +140,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->exportPanelCanvas = CanvasSides::makeExportPanelCanvas (*this);
     commandParts->exportPanel =
         std::make_unique<RollExportPanel> (stateParts->partContext, *commandParts->exportPanelCanvas);
+    commandParts->loopCanvas = makeRollLoopCanvas (*this);
+    commandParts->loop =
+        std::make_unique<RollLoop> (stateParts->partContext, stateParts->playback, *commandParts->loopCanvas);
     commandParts->midiExportCanvas = CanvasSides::makeMidiExportCanvas (*this);
     commandParts->midiExport =
         std::make_unique<RollMidiExport> (stateParts->partContext, *commandParts->midiExportCanvas);

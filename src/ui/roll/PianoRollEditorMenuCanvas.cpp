@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
+#include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollChopRhythmSaver.h"
 #include "ui/roll/RollExpressionPanel.h"
@@ -38,6 +39,8 @@ public:
     }
 
     juce::Component& getMenuTarget() noexcept override { return roll; }
+    juce::StringArray menuRackMacroNames() override { return roll.getHost().getRackMacroNames(); }
+    void menuAddMacroLane (int index) override { roll.getHost().addMacroLane (index); }
 
     void menuAddExtensionsSubmenu (RollMenu& menu) override
     {

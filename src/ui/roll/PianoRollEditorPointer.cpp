@@ -170,6 +170,7 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     if (safeThis == nullptr)
         return;
 
+    pressParts->canvasPresses->finishRulerRange (e);
     pressParts->canvasPresses->endStripPresses();
 
     // The curve and lane handle drags end with every release, also one that a branch above ended early; an

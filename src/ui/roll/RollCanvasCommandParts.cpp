@@ -9,6 +9,7 @@
 #include "ui/roll/RollLessonHooks.h"
 #include "ui/roll/RollLfoBindingCanvas.h"
 #include "ui/roll/RollLinkedNotes.h"
+#include "ui/roll/RollLoop.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollNoteMenu.h"

@@ -55,6 +55,8 @@ struct RollCanvasCommandParts
 
     std::unique_ptr<RollExportPanelCanvas> exportPanelCanvas;
     std::unique_ptr<RollExportPanel> exportPanel;
+    std::unique_ptr<RollLoopCanvas> loopCanvas;
+    std::unique_ptr<RollLoop> loop;
     std::unique_ptr<RollQuickStartCard> quickStartCard;
     std::unique_ptr<RollStatesCanvas> statesCanvas;
     std::unique_ptr<RollStates> states;

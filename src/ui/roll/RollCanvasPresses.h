@@ -102,6 +102,12 @@ public:
     virtual void restoreToolCursor() {}
     virtual void setPlayCursor (double) {}
     virtual void setLoopRange (bool, double, double) {}
+    /** Opens the loop menu at a point of the ruler; a right press that starts a range keeps the loop it replaces,
+        which its click (no drag) restores before the menu opens.
+    */
+    virtual void showLoopMenu (float, float) {}
+    virtual void keepLoopBeforeRangePress() {}
+    virtual void restoreLoopBeforeRangePress() {}
 
     // The hooks after a press placed or edited a note
     virtual void noteEdited (int) {}
@@ -232,6 +238,8 @@ public:
     bool isCurvePartAt (float x, float y, bool alt) const;
     /** The press in the ruler band: time selection, its handles and the playhead; true when taken. */
     bool pressRuler (const juce::MouseEvent& e, float x, float y);
+    /** A right click on the ruler that did not drag: the loop as it was, and the loop menu at the release point. */
+    void finishRulerRange (const juce::MouseEvent& e);
     /** Forgets what these presses armed (the release's end). */
     void endStripPresses() noexcept;
 

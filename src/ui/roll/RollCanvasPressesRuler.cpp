@@ -143,8 +143,20 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
         gesture.setDragMode (RollGesture::DragMode::rulerRange);
         strip.rangeFromLeftPress = ! right && ctx.tools.currentTool != RollTool::highlight;
         strip.rangeAnchorBeat = beat;
+
+        // A right click that does not become a drag gives the loop back and offers the loop menu
+        if (right)
+            canvas.keepLoopBeforeRangePress();
+
         canvas.setLoopRange (true, beat, beat);
         ctx.services.repaintCanvas();
+        return true;
+    }
+
+    // A right press of the other tools offers the loop menu at once
+    if (right)
+    {
+        canvas.showLoopMenu (x, y);
         return true;
     }
 
@@ -160,6 +172,18 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
     gesture.setDragMode (RollGesture::DragMode::playhead);
     ctx.services.repaintCanvas();
     return true;
+}
+
+void RollCanvasPresses::finishRulerRange (const juce::MouseEvent& e)
+{
+    const auto& strip = stripPress;
+
+    if (strip.rangeSelectActive && ! strip.rangeEdgeDrag && e.mods.isRightButtonDown()
+        && e.getDistanceFromDragStart() < 4)
+    {
+        canvas.restoreLoopBeforeRangePress();
+        canvas.showLoopMenu (e.position.x, e.position.y);
+    }
 }
 
 void RollCanvasPresses::endStripPresses() noexcept

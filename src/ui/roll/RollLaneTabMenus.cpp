@@ -417,14 +417,32 @@ void RollLaneTabMenus::setLaneAxisLabels (const RollContext& ctx, int laneId, co
 }
 
 //==============================================================================
-RollMenu RollLaneTabMenus::buildTargetMenu()
+RollMenu RollLaneTabMenus::buildTargetMenu (const RollHost* host, const juce::StringArray& macroNames)
 {
     RollMenu menu;
     menu.addItem (3, learnLabel ("Learn..."));
 
-    // The mapped synth parameters' names are not reachable from the roll yet: the stand-in item shows
-    menu.addItem (4, "Plugin Parameters (learn one first)", false);
-    // The rack's macro knobs join here once the roll is told their names
+    RollMenu parameters;
+
+    if (host != nullptr)
+        for (int slot = 0; slot < 128; ++slot)
+            if (const auto name = host->mappedParameterName (slot); name.isNotEmpty())
+                parameters.addItem (5000 + slot, name);
+
+    if (parameters.getItems().empty())
+        menu.addItem (4, "Plugin Parameters (learn one first)", false);
+    else
+        menu.addSubMenu ("Plugin Parameters", parameters);
+
+    if (! macroNames.isEmpty())
+    {
+        RollMenu macros;
+
+        for (int i = 0; i < std::min (macroNames.size(), 400); ++i)
+            macros.addItem (9000 + i, macroNames[i]);
+
+        menu.addSubMenu ("Loomwork macros  (the lane turns the knob)", macros);
+    }
 
     menu.addSeparator();
 
@@ -471,12 +489,18 @@ int RollLaneTabMenus::targetOfResult (int id) noexcept
 void RollLaneTabMenus::showTargetMenu (const RollContext& ctx, RollMenuCanvas& canvas, juce::Point<int> screenPos,
                                        std::function<void (int)> onTarget)
 {
-    showMenu (ctx, canvas, buildTargetMenu(), screenPos,
-              [onTarget] (const RollContext&, RollMenuCanvas&, int id, juce::Point<int>)
-              {
-                  if (const int code = targetOfResult (id); code != noTarget && onTarget)
-                      onTarget (code);
-              });
+    showMenu (ctx, canvas, buildTargetMenu (ctx.rollHost, canvas.menuRackMacroNames()), screenPos,
+              [onTarget] (const RollContext&, RollMenuCanvas& menuCanvas, int id, juce::Point<int>)
+              { handleTargetResult (menuCanvas, id, onTarget); });
+}
+
+void RollLaneTabMenus::handleTargetResult (RollMenuCanvas& canvas, int id, const std::function<void (int)>& onTarget)
+{
+    // A rack macro is bound by the main editor: the lane turns that knob
+    if (id >= 9000 && id < 9400)
+        canvas.menuAddMacroLane (id - 9000);
+    else if (const int code = targetOfResult (id); code != noTarget && onTarget)
+        onTarget (code);
 }
 
 void RollLaneTabMenus::showAddLaneMenu (const RollContext& ctx, RollMenuCanvas& canvas, juce::Point<int> screenPos)

@@ -8,6 +8,11 @@
 
 #include "ui/UiNamespace.h"
 
+namespace velmora::processor
+{
+class RollHost;
+} // namespace velmora::processor
+
 namespace velmora::ui
 {
 
@@ -92,10 +97,18 @@ struct RollLaneTabMenus
     // Target menu (the "+" tab and "Change CC Number...")
     static constexpr int noTarget = -100000;
 
-    static RollMenu buildTargetMenu();
+    /** The target menu: the synth parameters mapped in host (the stand-in item without one), the rack's macros,
+        the controllers, pitch bend and channel pressure.
+    */
+    static RollMenu buildTargetMenu (const RollHost* host = nullptr, const juce::StringArray& macroNames = {});
 
     /** The lane number (or -99, learn) a target menu result stands for; noTarget for none. */
     static int targetOfResult (int id) noexcept;
+
+    /** A target menu's choice: a rack macro asks the canvas for the lane that turns it, any other target goes to
+        onTarget (nothing for the disabled item or a dismissed menu).
+    */
+    static void handleTargetResult (RollMenuCanvas& canvas, int id, const std::function<void (int)>& onTarget);
 
     /** Opens the target menu at a screen position; a chosen target goes to onTarget. */
     static void showTargetMenu (const RollContext& ctx, RollMenuCanvas& canvas, juce::Point<int> screenPos,

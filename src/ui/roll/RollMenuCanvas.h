@@ -34,6 +34,10 @@ public:
     */
     virtual juce::Component& getMenuTarget() noexcept = 0;
 
+    /** The names of the rack's macro knobs (empty: none), and the lane that turns the macro at index. */
+    virtual juce::StringArray menuRackMacroNames() { return {}; }
+    virtual void menuAddMacroLane (int index) { juce::ignoreUnused (index); }
+
     /** Adds the installed extensions' note-menu entries (nothing without any). */
     virtual void menuAddExtensionsSubmenu (RollMenu& menu) { juce::ignoreUnused (menu); }
 

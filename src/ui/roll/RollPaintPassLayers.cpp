@@ -18,6 +18,7 @@
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollLfoOverlay.h"
+#include "ui/roll/RollLoop.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollModifierTip.h"
 #include "ui/roll/RollNoteLayer.h"
@@ -74,9 +75,14 @@ void RollPaintPass::registerPaintLayers()
                     chrome.paintToolIcons (g);
                 });
     layers.add ("timeline bar",
-                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintTimelineBar (g); });
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    r.getPaintPass().getHeaderPainter().paintTimelineBar (g);
+                    r.getLoop().drawSongSpan (g);
+                });
     layers.add ("navigation bar",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintNavBar (g); });
+    layers.add ("drawLoopMarker", [] (Roll& r, juce::Graphics& g) { r.getLoop().drawLoopMarker (g); });
 
     // Notes and what sits on them
     layers.add ("key strip shadow",

@@ -103,6 +103,8 @@ class RollLessonHooks;
 class RollLfoBindingCanvas;
 class RollLfoEdit;
 class RollLfoOverlay;
+class RollLoop;
+class RollLoopCanvas;
 class RollLfoOverlayCanvas;
 class RollLinkedNotes;
 class RollLiveVoice;

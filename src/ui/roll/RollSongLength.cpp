@@ -19,6 +19,10 @@ namespace velmora::ui
 
 double RollSongLength::getSongLengthBeats() const noexcept
 {
+    // Loop markers set by hand end the song
+    if (const auto loop = ctx.playback.getPatternLoop(); loop.endSetByHand && loop.handSetEnd > 0.0)
+        return loop.handSetEnd;
+
     if (lengthSet && lengthBeats > 0.0)
         return lengthBeats;
 

@@ -35,7 +35,9 @@ public:
     bool isSongLengthSet() const noexcept { return lengthSet; }
     double getSetSongLengthBeats() const noexcept { return lengthBeats; }
 
-    /** The song's length: the set length when it is above 0, else the notes' end in whole bars (4 bars while empty). */
+    /** The song's length: the loop markers' end when they are set (above 0), else the set length when it is above
+        0, else the notes' end in whole bars (4 bars while empty).
+    */
     double getSongLengthBeats() const noexcept;
 
     //==============================================================================

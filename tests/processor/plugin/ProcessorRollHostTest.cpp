@@ -1,4 +1,5 @@
 #include "processor/plugin/EditorSide.h"
+#include "processor/plugin/HostParameters.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/ProcessorStageCosts.h"
 #include "processor/plugin/ProcessorTransport.h"
@@ -320,4 +321,19 @@ TEST (ProcessorRollHost, ExtensionResultsReachTheTempoMeterPatternsAndMacros)
     ASSERT_EQ (pinned[0].binds.size(), 1u);
     EXPECT_EQ (pinned[0].binds[0].curve, "s");
     EXPECT_FLOAT_EQ (pinned[0].binds[0].to, 0.8f);
+}
+
+TEST (ProcessorRollHost, NamesTheSynthParameterMappedToASlot)
+{
+    VelmoraAudioProcessor p;
+    auto& host = p.getRollHost();
+    auto& mapping = p.getHostParameters().getParameterMapping();
+
+    mapping.unmapParameter (3);
+    EXPECT_TRUE (host.mappedParameterName (3).isEmpty()) << "nothing mapped";
+
+    mapping.mapParameter (3, 7, "Cutoff", -1);
+    EXPECT_EQ (host.mappedParameterName (3), "Cutoff");
+    EXPECT_TRUE (host.mappedParameterName (128).isEmpty());
+    EXPECT_TRUE (host.mappedParameterName (-1).isEmpty());
 }

@@ -71,47 +71,49 @@ TEST_F (EditorFixture, LoopButtonSetsAndTogglesTheRollsLoop)
     auto& playback = editor->getPianoRoll().getPlayback();
     ASSERT_FALSE (playback.isLoopOn());
 
-    // Without notes the loop spans 4 bars; the next click stops it, the one after brings it back
+    // Without notes the first click makes a loop of 4 bars with its markers; the next stops it, the one after
+    // brings it back
     const struct
     {
         bool on;
         const char* status;
-    } clicks[] = { { true, "Loop on  0.0 - 16.0 b" }, { false, "Loop off" }, { true, "Loop on  0.0 - 16.0 b" } };
+    } clicks[] = { { true, "Loop 0.00 - 16.00 b" }, { false, "Loop off" }, { true, "Loop on  0.0 - 16.0 b" } };
 
     for (const auto& c : clicks)
     {
         pressLeft (loop);
         EXPECT_EQ (playback.isLoopOn(), c.on) << c.status;
         EXPECT_EQ (loop.loopOn, c.on) << c.status;
-        EXPECT_FALSE (loop.rangeMark) << c.status;
+        EXPECT_TRUE (loop.rangeMark) << c.status;
         EXPECT_EQ (editor->getPianoRoll().getStatusLine().read(), c.status);
     }
 
     EXPECT_DOUBLE_EQ (playback.getLoopEnd(), 16.0);
-    EXPECT_TRUE (loop.getTooltip().startsWith ("Loop on: 0.0 - 16.0 b"));
+    EXPECT_EQ (loop.getTooltip(), "Loop off  (0.0 - 16.0 b)");
 }
 
-TEST (HeaderLoopClick, AHandSetEndIsTheLoopsOwnAndTheDawsLoopIsNamed)
+TEST_F (EditorFixture, LoopButtonKeepsAHandSetEndForTheNextLoop)
 {
-    RollPlayback playback;
+    auto& loop = editor->getHeader().loopButton;
+    auto& playback = editor->getPianoRoll().getPlayback();
     RollPatternLoop pattern;
     pattern.start = 2.0;
     pattern.handSetEnd = 6.0;
     pattern.endSetByHand = true;
     pattern.off = true;
     playback.setPatternLoop (pattern);
-
-    const auto on = clickLoopButton (playback, 32.0, false);
-    EXPECT_EQ (on.statusText, "Loop on  2.0 - 6.0 b");
-    EXPECT_TRUE (on.lit);
-    EXPECT_TRUE (on.rangeMark);
     EXPECT_TRUE (hasCustomLoopRange (playback));
 
-    const auto off = clickLoopButton (playback, 32.0, true);
-    EXPECT_EQ (off.statusText, "Loop off");
-    EXPECT_FALSE (off.lit);
-    EXPECT_TRUE (off.rangeMark) << "the hand-set end stays for the next loop";
-    EXPECT_EQ (off.tooltip, "Loop: your DAW's loop is in charge while it plays");
+    pressLeft (loop);
+    EXPECT_EQ (editor->getPianoRoll().getStatusLine().read(), "Loop on  2.0 - 6.0 b");
+    EXPECT_TRUE (loop.loopOn);
+    EXPECT_TRUE (loop.rangeMark);
+
+    pressLeft (loop);
+    EXPECT_EQ (editor->getPianoRoll().getStatusLine().read(), "Loop off");
+    EXPECT_FALSE (loop.loopOn);
+    EXPECT_TRUE (loop.rangeMark) << "the hand-set end stays for the next loop";
+    EXPECT_EQ (loop.getTooltip(), "Loop on");
     EXPECT_DOUBLE_EQ (playback.getLoopEnd(), 6.0);
 }
 

@@ -414,6 +414,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "tool buttons",
                                               "timeline bar",
                                               "navigation bar",
+                                              "drawLoopMarker",
                                               "key strip shadow",
                                               "notes",
                                               "extract preview",

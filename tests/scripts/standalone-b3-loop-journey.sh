@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The roll's loop menu in the Standalone under a virtual X server with openbox, driven with xdotool: a right-click on
+# the ruler over bar 3 offers the loop menu, whose "Set loop markers on bar 3" loops beats 8 to 12: the ruler's flags
+# hang at both ends (accent pixels under the ruler bottom at bar 3 and bar 4) and the note area past the loop end is
+# dimmed; the Scrivet saved on quit holds the pattern's loop on from 8 with its markers' end at 12, and a relaunch
+# shows the flags again and saves the same loop.
+# The state starts with one note (beat 28) and a view of beats 0 to 32 over the note area (standalone-state.py put); where the
+# note area lies comes from a paint probe.
+# Usage: standalone-b3-loop-journey.sh BINARY TITLE
+set -uo pipefail
+binary="$1"
+title="$2"
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
+
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
+binary="$1"; title="$2"; home="$3"; scripts="$4"
+settings="$home/.config/$title.settings"
+
+source "$scripts/standalone-x-session.sh"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# The note area from a probe in the middle of the window: sets ox, oy (the roll in the window) and gx gy gw gh
+find_note_area() {
+    local report px py rw rh
+    report=$(probe_at 700 450) || fail "the paint probe wrote no report"
+    read -r px py rw rh gx gy gw gh < <(sed -n "2s/^roll point \([0-9-]*\), \([0-9-]*\)   roll size \([0-9]*\)x\([0-9]*\)   headerHeight [0-9.]*   grid \([0-9-]*\) \([0-9-]*\) \([0-9]*\) \([0-9]*\).*/\1 \2 \3 \4 \5 \6 \7 \8/p" "$report" | tr -d "\r")
+    [ -n "${gh:-}" ] || fail "the probe report has no roll geometry: $(sed -n 2p "$report")"
+    ox=$((700 - px)); oy=$((450 - py))
+}
+
+# The window x of a beat of the view of beats 0 to 32
+beat_x() { echo $((ox + gx + gw * $1 / 32)); }
+
+# The flags: "left right top bottom" of the accent pixels hanging under the ruler bottom over beats 0 to 16 (the
+# note lies at beat 28)
+flags() { picture accentbox $((ox + gx)) $((oy + gy + 1)) $((gw / 2)) 12 top; }
+near() { [ "$1" -ge $(($2 - 8)) ] && [ "$1" -le $(($2 + 8)) ]; }
+flags_at_bars_3_and_4() {
+    local found
+    found=$(flags)
+    [ -n "$found" ] || return 1
+    read -r left right _ <<<"$found"
+    near "$left" "$(beat_x 8)" && near "$right" "$(beat_x 12)"
+}
+
+brightness() { picture pixel "$1" "$2" | python3 -c "import sys; print(sum(map(int, sys.stdin.read().split())))"; }
+
+saved_loop() {
+    python3 "$scripts/standalone-state.py" loops "$settings" | head -n 1
+}
+loop_is_bar_3() {
+    local id gh s e raw man
+    read -r id gh s e raw man <<<"$(saved_loop)"
+    [ "$gh" = "0" ] && [ "$man" = "1" ] && python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) == 8 and float(sys.argv[2]) == 12 else 1)" "$s" "$raw"
+}
+
+first_launch
+json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true}"
+python3 "$scripts/standalone-state.py" put "$settings" "1:72:28:1" || fail "the state could not be prepared"
+launch_window "$home/standalone.log"
+xdotool windowsize --sync "$w" 1400 900
+sleep 1
+find_note_area
+echo "note area at $((ox + gx)),$((oy + gy)) ${gw}x$gh"
+dim_x=$(beat_x 20); dim_y=$((oy + gy + gh / 2))
+before=$(brightness "$dim_x" "$dim_y")
+# Without a loop only the placeholder flag hangs, 16 px right of the loop start
+read -r left right _ <<<"$(flags)"
+[ -n "${right:-}" ] && [ "$right" -le $(($(beat_x 0) + 20)) ] || fail "before any loop the flags are \"$(flags)\", not the placeholder at $(($(beat_x 0) + 16))"
+echo "only the placeholder flag hangs ($left-$right)"
+
+# Right-click the ruler over bar 3 (beat 10), just above the note area, and take the menu item
+xdotool mousemove --window "$w" "$(beat_x 10)" $((oy + gy - 6)) sleep 0.3 click 3
+waits 5 popup_menu_shown || fail "a right-click on the ruler opened no menu"
+xdotool key Down sleep 0.2 key Return
+waits 5 flags_at_bars_3_and_4 || fail "no loop flags at bars 3 and 4 (flags: $(flags), bar 3 at $(beat_x 8), bar 4 at $(beat_x 12))"
+echo "the loop flags hang at $(flags)"
+after=$(brightness "$dim_x" "$dim_y")
+[ "$after" -lt "$before" ] || fail "the note area past the loop is not dimmed ($before -> $after)"
+echo "past the loop the note area dims ($before -> $after)"
+
+quit "$w" || fail "the window did not quit cleanly"
+loop_is_bar_3 || fail "the saved loop is \"$(saved_loop)\", not on from 8 with its markers at 12"
+echo "saved loop: $(saved_loop)"
+
+# The loop survives a reopen: the flags show again and the next save keeps it
+launch_window "$home/standalone.log"
+xdotool windowsize --sync "$w" 1400 900
+sleep 1
+find_note_area
+waits 5 flags_at_bars_3_and_4 || fail "the reopened roll shows no flags at bars 3 and 4 (flags: $(flags))"
+quit "$w" || fail "the reopened window did not quit cleanly"
+loop_is_bar_3 || fail "the reopened roll saved the loop \"$(saved_loop)\""
+echo "PASS"
+' bash "$binary" "$title" "$home" "$scripts"

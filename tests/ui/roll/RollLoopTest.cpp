@@ -1,0 +1,502 @@
+#include "support/DisplayInputLock.h"
+#include "support/PianoRollTestSupport.h"
+
+#include "engine/settings/ThemeManager.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollHeaderBands.h"
+#include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollHeaderChromePainter.h"
+#include "ui/roll/RollLaneTabMenus.h"
+#include "ui/roll/RollLoop.h"
+#include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollMenuModel.h"
+#include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollSongLength.h"
+#include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
+
+using namespace velmora::ui;
+
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace rollloopstest
+{
+
+struct LoopRollHost : StubRollHost
+{
+    bool inHost = false, hostPlaying = false;
+    std::map<int, juce::String> mapped;
+    bool isRunningInHost() const override { return inHost; }
+    bool isHostTransportPlaying() const override { return hostPlaying; }
+    juce::String mappedParameterName (int slot) const override
+    {
+        const auto it = mapped.find (slot);
+        return it != mapped.end() ? it->second : juce::String();
+    }
+};
+
+class RollLoopTest : public KnownViewFixture
+{
+protected:
+    void TearDown() override
+    {
+        roll.setRollHost (nullptr);
+        KnownViewFixture::TearDown();
+    }
+
+    RollLoop& loop() { return roll.getLoop(); }
+    RollPlayback& playback() { return roll.getPlayback(); }
+
+    void addNote (double start, double length)
+    {
+        NoteData n;
+        n.pitch = 60;
+        n.start = start;
+        n.length = length;
+        roll.getDocument().notes.push_back (n);
+    }
+
+    void setPattern (bool on, double start, double handEnd, bool markers)
+    {
+        RollPatternLoop p;
+        p.start = start;
+        p.handSetEnd = handEnd;
+        p.endSetByHand = markers;
+        p.off = ! on;
+        playback().setPatternLoop (p);
+    }
+
+    void selectTime (double start, double end)
+    {
+        auto& selection = roll.getPaintPass().getHeaderChrome().getTimeSelection();
+        selection.on = true;
+        selection.startBeat = start;
+        selection.endBeat = end;
+    }
+
+    juce::Image paintLayer (const char* name)
+    {
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        juce::Graphics g (image);
+        paintRollLayer (roll, name, g);
+        return image;
+    }
+
+    float x (double beat) { return roll.getViewport().beatToX (beat); }
+    float rulerBottom() { return roll.getViewport().getNoteArea().getY(); }
+
+    LoopRollHost host;
+};
+
+int alphaAt (const juce::Image& image, float px, float py) { return image.getPixelAt ((int) px, (int) py).getAlpha(); }
+
+int paintedIn (const juce::Image& image, juce::Rectangle<float> area)
+{
+    const auto r = area.toNearestInt().getIntersection (image.getBounds());
+    int count = 0;
+
+    for (int py = r.getY(); py < r.getBottom(); ++py)
+        for (int px = r.getX(); px < r.getRight(); ++px)
+            count += image.getPixelAt (px, py).getAlpha() > 40 ? 1 : 0;
+
+    return count;
+}
+} // namespace rollloopstest
+
+using namespace rollloopstest;
+
+//==============================================================================
+TEST_F (RollLoopTest, EffectiveSongLengthFollowsTheLoopThenTheNotesInWholeBars)
+{
+    const struct
+    {
+        const char* name;
+        bool on, markers;
+        double handEnd, noteEnd;
+        int numerator, denominator;
+        double expected;
+    } cases[] = {
+        { "loop off, whatever the notes", false, true, 12.0, 40.0, 4, 4, 999999.0 },
+        { "markers at 12 beat notes to 40", true, true, 12.0, 40.0, 4, 4, 12.0 },
+        { "no markers, notes to 9.5 in 4/4", true, false, -1.0, 9.5, 4, 4, 12.0 },
+        { "no markers, notes to 9.5 in 3/4", true, false, -1.0, 9.5, 3, 4, 12.0 },
+        { "no markers, no notes in 4/4", true, false, -1.0, -1.0, 4, 4, 16.0 },
+        { "markers with an end of 0 take the notes", true, true, 0.0, 9.5, 4, 4, 12.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        roll.getDocument().notes.clear();
+
+        if (c.noteEnd > 0.0)
+            addNote (c.noteEnd - 1.0, 1.0);
+
+        roll.getSnapping().setTimeSignature (c.numerator, c.denominator);
+        setPattern (c.on, 0.0, c.handEnd, c.markers);
+        EXPECT_DOUBLE_EQ (loop().getEffectiveSongLengthBeats(), c.expected) << c.name;
+    }
+
+    // An empty pattern in 4/4: the content ends after 4 bars
+    roll.getDocument().notes.clear();
+    roll.getSnapping().setTimeSignature (4, 4);
+    EXPECT_DOUBLE_EQ (loop().getContentEndBeats(), 16.0);
+}
+
+TEST_F (RollLoopTest, SetLoopRangeClampsAndSaysWhatItSet)
+{
+    loop().setLoopRange (-3.0, 0.5);
+
+    EXPECT_DOUBLE_EQ (loop().getLoopStartBeats(), 0.0);
+    EXPECT_DOUBLE_EQ (loop().getLoopEndBeats(), 1.0);
+    EXPECT_TRUE (loop().areLoopMarkersSet());
+    EXPECT_FALSE (loop().isLoopOff());
+    EXPECT_EQ (roll.getStatusLine().read(), "Loop 0.00 - 1.00 b");
+    EXPECT_DOUBLE_EQ (playback().getLoopEnd(), 1.0) << "playback wraps at the markers' end";
+    EXPECT_DOUBLE_EQ (roll.getSongLength().getSongLengthBeats(), 1.0) << "the markers end the song";
+}
+
+TEST_F (RollLoopTest, TheLoopMenuOffersTheBarUnderThePress)
+{
+    const struct
+    {
+        int numerator, denominator;
+        double beat;
+        const char* onBar;
+        const char* toEnd;
+        double start, end;
+    } cases[] = {
+        { 4, 4, 9.0, "Set loop markers on bar 3", "Loop from bar 3 to the end", 8.0, 12.0 },
+        { 6, 8, 9.0, "Set loop markers on bar 4", "Loop from bar 4 to the end", 9.0, 12.0 },
+        { 4, 4, -5.0, "Set loop markers on bar 1", "Loop from bar 1 to the end", 0.0, 4.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        roll.getSnapping().setTimeSignature (c.numerator, c.denominator);
+        setPattern (false, 0.0, -1.0, false);
+
+        RollLoop::LoopMenuFacts facts;
+        const auto menu = loop().buildLoopMenu (c.beat, facts);
+        ASSERT_NE (menu.findItem (2), nullptr);
+        EXPECT_EQ (menu.findItem (2)->label, c.onBar);
+        EXPECT_EQ (menu.findItem (3)->label, c.toEnd);
+        EXPECT_EQ (menu.findItem (1), nullptr) << "no time selection, no selection item";
+        EXPECT_EQ (menu.findItem (6), nullptr) << "no time selection, no trigger item";
+
+        loop().handleLoopMenuResult (2, facts);
+        EXPECT_DOUBLE_EQ (loop().getLoopStartBeats(), c.start) << c.onBar;
+        EXPECT_DOUBLE_EQ (loop().getLoopEndBeats(), c.end) << c.onBar;
+        EXPECT_FALSE (loop().isLoopOff());
+    }
+
+    // From bar 3 to the end of the notes (to beat 20, 5 bars)
+    roll.getSnapping().setTimeSignature (4, 4);
+    setPattern (false, 0.0, -1.0, false);
+    addNote (18.0, 1.5);
+    RollLoop::LoopMenuFacts facts;
+    loop().buildLoopMenu (9.0, facts);
+    loop().handleLoopMenuResult (3, facts);
+    EXPECT_DOUBLE_EQ (loop().getLoopStartBeats(), 8.0);
+    EXPECT_DOUBLE_EQ (loop().getLoopEndBeats(), 20.0);
+}
+
+TEST_F (RollLoopTest, ClearingTheMarkersDisablesTheSwitchAndTheButtonMakesALoop)
+{
+    loop().setLoopRange (4.0, 8.0);
+    RollLoop::LoopMenuFacts facts;
+    auto menu = loop().buildLoopMenu (0.0, facts);
+    EXPECT_EQ (menu.findItem (4)->label, "Disable loop");
+    EXPECT_TRUE (menu.findItem (4)->enabled);
+
+    loop().handleLoopMenuResult (5, facts);
+    EXPECT_TRUE (loop().isLoopOff());
+    EXPECT_FALSE (loop().areLoopMarkersSet());
+    EXPECT_DOUBLE_EQ (loop().getLoopStartBeats(), 0.0);
+    EXPECT_EQ (roll.getStatusLine().read(), "Loop markers cleared");
+
+    menu = loop().buildLoopMenu (0.0, facts);
+    EXPECT_EQ (menu.findItem (4)->label, "Enable loop");
+    EXPECT_FALSE (menu.findItem (4)->enabled);
+    EXPECT_FALSE (menu.findItem (5)->enabled);
+
+    EXPECT_EQ (loop().getLoopButtonTooltip(), "Make a loop (to the last bar - then drag the ruler flags)");
+    loop().toggleLoopFromButton();
+    EXPECT_DOUBLE_EQ (loop().getLoopStartBeats(), 0.0);
+    EXPECT_DOUBLE_EQ (loop().getLoopEndBeats(), 16.0) << "an empty pattern loops its 4 bars";
+    EXPECT_FALSE (loop().isLoopOff());
+}
+
+TEST_F (RollLoopTest, TheLoopButtonsTooltipAndClickFollowTheFirstMatch)
+{
+    roll.setRollHost (&host);
+    loop().setLoopRange (0.0, 4.0);
+
+    const struct
+    {
+        const char* tooltipBefore;
+        const char* status;
+        bool offAfter;
+    } clicks[] = {
+        { "Loop off  (0.0 - 4.0 b)", "Loop off", true },
+        { "Loop on", "Loop on  0.0 - 4.0 b", false },
+    };
+
+    for (const auto& c : clicks)
+    {
+        EXPECT_EQ (loop().getLoopButtonTooltip(), c.tooltipBefore);
+        loop().toggleLoopFromButton();
+        EXPECT_EQ (roll.getStatusLine().read(), c.status);
+        EXPECT_EQ (loop().isLoopOff(), c.offAfter);
+        EXPECT_TRUE (loop().areLoopMarkersSet()) << "the button keeps the markers";
+    }
+
+    // A time selection that differs from the loop is what the button loops
+    selectTime (2.0, 6.0);
+    EXPECT_TRUE (loop().selectionDiffersFromLoop());
+    EXPECT_EQ (loop().getLoopButtonTooltip(), "Loop the selection (2.0 - 6.0 b)");
+    loop().toggleLoopFromButton();
+    EXPECT_DOUBLE_EQ (loop().getLoopStartBeats(), 2.0);
+    EXPECT_DOUBLE_EQ (loop().getLoopEndBeats(), 6.0);
+    EXPECT_FALSE (loop().selectionDiffersFromLoop()) << "the selection now is the loop";
+
+    loop().toggleLoopFromButton();
+    EXPECT_TRUE (loop().selectionDiffersFromLoop()) << "the same selection with the loop off differs";
+
+    // Inside a host that plays, the host's loop is in charge; in the Standalone it never is
+    host.hostPlaying = true;
+    EXPECT_FALSE (loop().isHostPlaying());
+    host.inHost = true;
+    EXPECT_TRUE (loop().isHostPlaying());
+    EXPECT_EQ (loop().getLoopButtonTooltip(), "Loop: your DAW's loop is in charge while it plays");
+}
+
+TEST_F (RollLoopTest, TheTriggerItemNeedsATimeSelectionAndAProcessor)
+{
+    selectTime (4.0, 8.0);
+    RollLoop::LoopMenuFacts facts;
+    auto menu = loop().buildLoopMenu (5.0, facts);
+    ASSERT_NE (menu.findItem (1), nullptr);
+    EXPECT_EQ (menu.findItem (1)->label, "Set loop markers to the selection (4.0 - 8.0 b)");
+    EXPECT_EQ (menu.findItem (6), nullptr) << "no processor, no trigger item";
+
+    loop().handleLoopMenuResult (1, facts);
+    EXPECT_DOUBLE_EQ (loop().getLoopStartBeats(), 4.0);
+    EXPECT_DOUBLE_EQ (loop().getLoopEndBeats(), 8.0);
+
+    roll.setRollHost (&host);
+    menu = loop().buildLoopMenu (5.0, facts);
+    ASSERT_NE (menu.findItem (6), nullptr);
+    EXPECT_TRUE (menu.findItem (6)->label.startsWith ("Make MIDI trigger from the selection ("));
+    EXPECT_EQ (facts.triggerKey, 48);
+}
+
+//==============================================================================
+TEST_F (RollLoopTest, TheFlagsAndTheDimmingShowTheLoopsState)
+{
+    const float y0 = rulerBottom();
+    const float noteY = y0 + 100.0f;
+
+    // Loop off without markers: only the placeholder flag, 16 px right of the start; no dimming, no end flag
+    setPattern (false, 0.0, -1.0, false);
+    auto image = paintLayer ("drawLoopMarker");
+    EXPECT_GT (paintedIn (image, { x (0.0) + 16.0f - 8.0f, y0 + 3.0f, 7.0f, 8.0f }), 10) << "placeholder flag";
+    EXPECT_EQ (alphaAt (image, x (20.0), noteY), 0) << "no dimming";
+    EXPECT_EQ (paintedIn (image, { x (16.0) - 12.0f, y0, 12.0f, 14.0f }), 0) << "no end flag";
+
+    // Loop off with markers: the end flag shows faded, the notes are not dimmed
+    setPattern (false, 0.0, 8.0, true);
+    image = paintLayer ("drawLoopMarker");
+    const int faded = alphaAt (image, x (8.0) - 4.0f, y0 + 7.0f);
+    EXPECT_GT (faded, 0);
+    EXPECT_LT (faded, 90) << "the end flag is faded";
+    EXPECT_EQ (alphaAt (image, x (20.0), noteY), 0);
+
+    // A loop on from 0: only the part right of its end is dimmed; the end flag is whole
+    setPattern (true, 0.0, 8.0, true);
+    image = paintLayer ("drawLoopMarker");
+    EXPECT_GT (alphaAt (image, x (20.0), noteY), 40) << "dimmed right of the end";
+    EXPECT_EQ (alphaAt (image, x (4.0), noteY), 0) << "the loop itself is not dimmed";
+    EXPECT_GT (alphaAt (image, x (8.0) - 4.0f, y0 + 7.0f), 200);
+    EXPECT_EQ (loop().getLoopDimRegion().getNumRectangles(), 1);
+
+    // A loop from beat 4: the part left of its start is dimmed too
+    setPattern (true, 4.0, 8.0, true);
+    image = paintLayer ("drawLoopMarker");
+    EXPECT_GT (alphaAt (image, x (2.0), noteY), 40);
+    EXPECT_EQ (loop().getLoopDimRegion().getNumRectangles(), 2);
+}
+
+TEST_F (RollLoopTest, HostShowsOnlyWhileAHostPlays)
+{
+    roll.setRollHost (&host);
+    setPattern (true, 0.0, 8.0, true);
+    const float y0 = rulerBottom();
+    const float rulerTop = y0 - (float) roll.getHeaderBands().getStripHeight();
+    const juce::Rectangle<float> tag (x (8.0) + 4.0f, rulerTop, 34.0f, y0 - rulerTop);
+
+    const struct
+    {
+        bool inHost, playing;
+        bool shown;
+    } cases[] = { { false, true, false }, { true, false, false }, { true, true, true } };
+
+    for (const auto& c : cases)
+    {
+        host.inHost = c.inHost;
+        host.hostPlaying = c.playing;
+        const auto image = paintLayer ("drawLoopMarker");
+        EXPECT_EQ (paintedIn (image, tag) > 0, c.shown) << c.inHost << c.playing;
+    }
+}
+
+TEST_F (RollLoopTest, TheSongSpanRunsFromTheLoopStartToTheSongsEnd)
+{
+    const float y0 = rulerBottom();
+    setPattern (true, 2.0, 8.0, true);
+    auto image = paintLayer ("timeline bar");
+    const auto accent = juce::Colour (getThemeManager().getCurrentTheme().accent);
+    const auto inside = image.getPixelAt ((int) x (5.0), (int) y0 - 2);
+    EXPECT_NEAR (inside.getRed(), accent.getRed(), 40);
+    EXPECT_NEAR (inside.getGreen(), accent.getGreen(), 40);
+
+    // Loop start beyond the end: no strip
+    setPattern (true, 30.0, -1.0, false);
+    juce::Image before (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    {
+        juce::Graphics g (before);
+        roll.getPaintPass().getHeaderPainter().paintTimelineBar (g);
+    }
+    image = paintLayer ("timeline bar");
+    EXPECT_EQ (image.getPixelAt ((int) x (31.0), (int) y0 - 2), before.getPixelAt ((int) x (31.0), (int) y0 - 2));
+}
+
+//==============================================================================
+TEST (RollLaneTargetMenu, MappedParametersAndRackMacrosGetTheirSubmenus)
+{
+    LoopRollHost host;
+    auto menu = RollLaneTabMenus::buildTargetMenu (&host, {});
+    ASSERT_NE (menu.findItem (4), nullptr) << "nothing mapped: the stand-in item stays";
+    EXPECT_FALSE (menu.findItem (4)->enabled);
+    EXPECT_EQ (menu.findSubMenu ("Loomwork macros"), nullptr);
+
+    host.mapped = { { 0, "Cutoff" }, { 5, "Resonance" } };
+    juce::StringArray macros;
+
+    for (int i = 0; i < 500; ++i)
+        macros.add ("Macro " + juce::String (i + 1));
+
+    menu = RollLaneTabMenus::buildTargetMenu (&host, macros);
+    EXPECT_EQ (menu.findItem (4), nullptr);
+    const auto* parameters = menu.findSubMenu ("Plugin Parameters");
+    ASSERT_NE (parameters, nullptr);
+    ASSERT_EQ (parameters->children.size(), 2u);
+    EXPECT_EQ (parameters->children[1].id, 5005);
+    EXPECT_EQ (parameters->children[1].label, "Resonance");
+    EXPECT_EQ (RollLaneTabMenus::targetOfResult (5005), -1005);
+
+    const auto* rack = menu.findSubMenu ("Loomwork macros  (the lane turns the knob)");
+    ASSERT_NE (rack, nullptr);
+    EXPECT_EQ (rack->children.size(), 400u) << "at most 400 macros";
+    EXPECT_EQ (rack->children.front().id, 9000);
+    EXPECT_EQ (RollLaneTabMenus::targetOfResult (9003), RollLaneTabMenus::noTarget);
+}
+
+//==============================================================================
+TEST_F (RollLoopTest, ARightClickOnTheRulerKeepsTheLoopAndOffersTheLoopMenu)
+{
+    const testsupport::DisplayInputLock displayLock;
+    roll.getToolState().currentTool = RollTool::pencil;
+    loop().setLoopRange (4.0, 8.0);
+    const juce::Point<float> inRuler { x (9.0), rulerBottom() - 4.0f };
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent right (juce::Desktop::getInstance().getMainMouseSource(), inRuler,
+                                  juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
+                                  0.0f, &roll, &roll, now, inRuler, now, 1, false);
+
+    static_cast<juce::Component&> (roll).mouseDown (right);
+    static_cast<juce::Component&> (roll).mouseUp (right);
+
+    EXPECT_DOUBLE_EQ (loop().getLoopStartBeats(), 4.0) << "the click gives the loop back";
+    EXPECT_DOUBLE_EQ (loop().getLoopEndBeats(), 8.0);
+    EXPECT_FALSE (loop().isLoopOff());
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the loop menu is open";
+}
+
+TEST_F (RollLoopTest, ARackMacroChoiceAddsTheMacroLaneThroughTheOwner)
+{
+    struct MacroOwner : TestRollOwner
+    {
+        std::vector<int> added;
+        juce::StringArray getRackMacroNames() override { return { "Drive", "Tone" }; }
+        void addMacroLane (int index) override { added.push_back (index); }
+    } owner;
+    roll.setHost (&owner);
+
+    std::vector<int> targets;
+    const auto onTarget = [&targets] (int code) { targets.push_back (code); };
+    auto& canvas = roll.getMenuCanvas();
+    EXPECT_EQ (canvas.menuRackMacroNames(), juce::StringArray ({ "Drive", "Tone" }));
+
+    const struct
+    {
+        int id;
+        std::vector<int> added, targets;
+    } cases[] = { { 9001, { 1 }, {} }, { 5005, {}, { -1005 } }, { 107, {}, { 7 } }, { 4, {}, {} } };
+
+    for (const auto& c : cases)
+    {
+        owner.added.clear();
+        targets.clear();
+        RollLaneTabMenus::handleTargetResult (canvas, c.id, onTarget);
+        EXPECT_EQ (owner.added, c.added) << c.id;
+        EXPECT_EQ (targets, c.targets) << c.id;
+    }
+
+    roll.setHost (nullptr);
+}
+
+TEST_F (RollLoopTest, TheTriggerItemMakesARegionCueUntilSixteenAreInUse)
+{
+    struct CueCanvas : RollLoopCanvas
+    {
+        juce::Component owner;
+        int cues = 0, key = 50;
+        std::vector<int> made;
+        TimeRange loopTimeSelection() const override { return { true, 4.0, 8.0 }; }
+        juce::Component& loopMenuOwner() noexcept override { return owner; }
+        float loopRulerHeight() const override { return 20.0f; }
+        int loopFreeTriggerKey() const override { return key; }
+        int loopTriggerCueCount() const override { return cues; }
+        void loopAddRegionTrigger (int k) override { made.push_back (k); }
+    } cueCanvas;
+
+    roll.setRollHost (&host);
+    RollLoop cueLoop (roll.getContext(), playback(), cueCanvas);
+    RollLoop::LoopMenuFacts facts;
+
+    const struct
+    {
+        int cues, key;
+        const char* label;
+        bool enabled;
+    } cases[] = { { 0, 50, "Make MIDI trigger from the selection (", true },
+                  { 15, 50, "Make MIDI trigger from the selection (", true },
+                  { 16, 50, "Make MIDI trigger (all 16 in use)", false },
+                  { 3, -1, "Make MIDI trigger (all 16 in use)", false } };
+
+    for (const auto& c : cases)
+    {
+        cueCanvas.cues = c.cues;
+        cueCanvas.key = c.key;
+        cueCanvas.made.clear();
+        const auto menu = cueLoop.buildLoopMenu (5.0, facts);
+        ASSERT_NE (menu.findItem (6), nullptr) << c.cues;
+        EXPECT_TRUE (menu.findItem (6)->label.startsWith (c.label)) << menu.findItem (6)->label;
+        EXPECT_EQ (menu.findItem (6)->enabled, c.enabled) << c.cues;
+
+        cueLoop.handleLoopMenuResult (6, facts);
+        EXPECT_EQ (cueCanvas.made, c.enabled ? std::vector<int> { c.key } : std::vector<int> {}) << c.cues;
+    }
+}
