@@ -3,6 +3,7 @@
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollLoop.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollTriggers.h"
 
 #include "processor/plugin/RollHost.h"
 
@@ -31,20 +32,15 @@ public:
     juce::Component& loopMenuOwner() noexcept override { return roll; }
     float loopRulerHeight() const override { return (float) roll.getHeaderBands().getStripHeight(); }
 
-    // The trigger cues the loop menu makes belong to the roll's trigger part (RollTriggers): these three are
-    // its findFreeTriggerKey, its cue count and its addRegionTrigger
-    int loopFreeTriggerKey() const override { return roll.getContext().rollHost != nullptr ? firstTriggerKey : -1; }
-    int loopTriggerCueCount() const override { return 0; }
-    void loopAddRegionTrigger (int key) override
+    int loopFreeTriggerKey() const override { return roll.getTriggers().findFreeTriggerKey(); }
+    int loopTriggerCueCount() const override
     {
-        juce::ignoreUnused (key);
-        // waits for the roll's trigger cues (RollTriggers::addRegionTrigger)
-        roll.getServices().showStatusMessage ("MIDI triggers from the selection wait for the roll's trigger cues",
-                                              4000);
+        const auto* host = roll.getContext().rollHost;
+        return host != nullptr ? (int) host->copyTriggerCues().size() : 0;
     }
+    void loopAddRegionTrigger (int key) override { roll.getTriggers().addRegionTrigger (key); }
 
 private:
-    static constexpr int firstTriggerKey = 48;
     PianoRollEditor& roll;
 };
 } // namespace

@@ -6,6 +6,8 @@
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollPatternsMenu.h"
+#include "ui/roll/RollStates.h"
+#include "ui/roll/RollTriggers.h"
 
 #include "ui/UiNamespace.h"
 
@@ -28,13 +30,12 @@ std::unique_ptr<RollPatternsMenuCanvas> PianoRollEditor::CanvasSides::makePatter
         void arrangementChanged() override { roll.getHost().arrangementChanged(); }
         void selectPattern (int patternId) override { roll.getHost().selectPattern (patternId); }
 
-        // The roll's trigger cues (RollTriggers::findFreeTriggerKey and addPatternTrigger) answer here
-        int findFreeTriggerKey() const override { return -1; }
-        void addPatternTrigger (int patternId) override { juce::ignoreUnused (patternId); }
+        int findFreeTriggerKey() const override { return roll.getTriggers().findFreeTriggerKey(); }
+        void addPatternTrigger (int patternId) override { roll.getTriggers().addPatternTrigger (patternId); }
 
-        // The roll's named states (RollStates::switchToState and logCurrentAsState) answer here
-        void switchToState (int stateId) override { juce::ignoreUnused (stateId); }
-        void logCurrentAsState (const juce::String& name) override { juce::ignoreUnused (name); }
+        // A state chosen in the menu switches as a click on its row does: at the next loop while playing
+        void switchToState (int stateId) override { roll.getStates().switchToState (stateId, true); }
+        void logCurrentAsState (const juce::String& name) override { roll.getStates().logCurrentAsState (name); }
 
         void showPatternsPopup (juce::PopupMenu menu, juce::Rectangle<float> under,
                                 std::function<void (int)> onClosed) override
