@@ -198,6 +198,8 @@ public:
     RollPreferences& getPreferences();
     /** The Quick Start card over the lower right of the canvas, opened by the help button. */
     RollQuickStartCard& getQuickStartCard() noexcept;
+    /** The Layers card, the ghost notes of other patterns and instances and the layer note drag. */
+    RollLayersPanel& getLayersPanel() noexcept;
     RollMidiExport& getMidiExport() noexcept;
     RollDropTargets& getDropTargets() noexcept;
 

@@ -35,6 +35,7 @@
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLayerList.h"
+#include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollLfoBindingCanvas.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollLinkedNotes.h"
@@ -226,6 +227,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
           pressParts->navControls.get(), pressParts->repeatSpan.get(), &stateParts->previews,
           &pressParts->boxGestures });
     commandParts->quickStartCard = makeRollQuickStartCard (*this);
+    commandParts->layersPanel =
+        std::make_unique<RollLayersPanel> (stateParts->partContext, *pressParts->headerStripPresses, *this);
     pressParts->historyCanvas = CanvasSides::makeHistoryCanvas (*this);
     pressParts->history = std::make_unique<RollHistory> (stateParts->partContext, *pressParts->freeCurve,
                                                          pressParts->boxGestures, *pressParts->historyCanvas);

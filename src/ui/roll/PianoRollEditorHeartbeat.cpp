@@ -10,6 +10,7 @@
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollHeartbeat.h"
+#include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollModifierTip.h"
 #include "ui/roll/RollNoteDragFlag.h"
 #include "ui/roll/RollNoteDrags.h"
@@ -129,6 +130,8 @@ public:
         if (auto* layers = roll.getScan().getScanLayers())
             layers->purgeRetired();
     }
+
+    void beatStepLayers (bool gestureUnderWay) override { roll.getLayersPanel().timerStep (gestureUnderWay); }
 
 private:
     PianoRollEditor& roll;

@@ -8,6 +8,7 @@
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollModePillPresses.h"
 #include "ui/roll/RollNavControls.h"
@@ -145,6 +146,13 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     // The Quick Start card takes every press on it; a press beside it falls through and leaves it open
     if (commandParts->quickStartCard->pressCard ({ x, y }))
         return;
+
+    // The synth swap card takes every press while it is open; the Layers card only those inside it
+    if (commandParts->layersPanel->press ({ x, y }))
+    {
+        gesture.press().noteId = -1;
+        return;
+    }
 
     gesture.press().noteId = y >= area.getY() ? getHitTest().noteIndexAt (x, y) : -1;
     gesture.press().onOtherNote =

@@ -48,6 +48,7 @@ std::unique_ptr<RollQuickStartCard> makeRollQuickStartCard (PianoRollEditor& rol
 }
 
 RollQuickStartCard& PianoRollEditor::getQuickStartCard() noexcept { return *commandParts->quickStartCard; }
+RollLayersPanel& PianoRollEditor::getLayersPanel() noexcept { return *commandParts->layersPanel; }
 
 void PianoRollEditor::setUiScalePercent (int percent)
 {

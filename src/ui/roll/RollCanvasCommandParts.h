@@ -56,6 +56,7 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollExportPanelCanvas> exportPanelCanvas;
     std::unique_ptr<RollExportPanel> exportPanel;
     std::unique_ptr<RollQuickStartCard> quickStartCard;
+    std::unique_ptr<RollLayersPanel> layersPanel;
 
     std::unique_ptr<RollTriggerCard> triggerCard;
 

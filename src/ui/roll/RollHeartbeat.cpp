@@ -455,17 +455,18 @@ void RollHeartbeat::syncNotes()
 
 void RollHeartbeat::pushLinkedInstance()
 {
-    // Waits for the linked-instance push (B3).
+    canvas.beatStepLayers (parts.gesture.getDragMode() != RollGesture::DragMode::none
+                           || parts.gesture.isEditGestureActive());
 }
 
 void RollHeartbeat::repaintInstances()
 {
-    // Waits for the instance registry's repaint (B3).
+    // The Layers card's step (pushLinkedInstance) repaints every 8th tick while other instances show ghosts
 }
 
 void RollHeartbeat::fadeGhosts()
 {
-    // Waits for the linked-pattern ghost fade (B3).
+    // The Layers card's step (pushLinkedInstance) fades its warning line
 }
 
 //==============================================================================

@@ -66,6 +66,8 @@ public:
     virtual bool beatRebuildThemeCursors() = 0;
     /** Frees the scan-layer list's retired analysers the audio side no longer uses. */
     virtual void beatFreeRetiredScanLayers() = 0;
+    /** The Layers card's step: link edits pushed back, other instances' ghosts repainted, the warning faded. */
+    virtual void beatStepLayers (bool gestureUnderWay) { juce::ignoreUnused (gestureUnderWay); }
 };
 
 /**

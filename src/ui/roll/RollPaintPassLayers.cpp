@@ -16,6 +16,7 @@
 #include "ui/roll/RollHoverCardPainter.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollKeys.h"
+#include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollModifierTip.h"
@@ -37,6 +38,7 @@
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScan.h"
 
+#include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 
 #include <utility>
@@ -76,6 +78,7 @@ void RollPaintPass::registerPaintLayers()
     // Notes and what sits on them
     layers.add ("key strip shadow",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintKeyStripShadow (g); });
+    layers.add ("ghost notes", [] (Roll& r, juce::Graphics& g) { r.getLayersPanel().drawLinkedGhostNotes (g); });
     layers.add ("notes",
                 [] (Roll& r, juce::Graphics& g)
                 {
@@ -166,6 +169,20 @@ void RollPaintPass::registerPaintLayers()
                     r.getToast().paint (g, r.getWidth(), r.getHeight());
                 });
     layers.add ("hold ring", [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintHoldRing (g); });
+    // The Layers corner button stands 28 s above the help button; its card lies over the canvas's lower layers
+    layers.add ("drawLinkPanel",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    const bool shown = ! r.getOpenPanels().isOverlayOpen() && ! r.isDesignModalOpen();
+                    const float s = (float) getAppSettings().getUiScalePercent() / 100.0f;
+                    const auto dragOut = RollDragOutButton::getButtonTop (r.getViewport().getNoteArea(), r.getHeight());
+                    const juce::Rectangle<float> button (r.getViewport().getNoteArea().getRight() - 24.0f - 8.0f,
+                                                         dragOut - 4.0f - 24.0f - 28.0f * s, 24.0f, 24.0f);
+                    auto& panel = r.getLayersPanel();
+                    panel.drawLayersButton (g, shown ? button : juce::Rectangle<float>());
+                    panel.drawLinkPanel (g);
+                    panel.drawLinkDragPreview (g);
+                });
     // The side buttons (B3), the quick guide's fade-in (B2) and the keyboard banner (B2) take their layers here
     // The help button sits above the MIDI drag-out button; the Quick Start card grows up and left from it
     layers.add ("quick start card",
@@ -202,7 +219,8 @@ void RollPaintPass::registerPaintLayers()
                     if (r.getOpenPanels().isOpen (RollOpenPanels::Panel::preferences))
                         r.getPreferences().drawPreferencesModal (g);
                 });
-    // The synth swap card (B3) and the REC ARMED pill (B5) take their layers here
+    layers.add ("synth swap card", [] (Roll& r, juce::Graphics& g) { r.getLayersPanel().drawSynthSwapCard (g); });
+    // The REC ARMED pill (B5) takes its layer here
     layers.add ("playback offset badge",
                 [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintPlaybackOffsetBadge (g); });
 }
