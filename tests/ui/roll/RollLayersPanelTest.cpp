@@ -210,8 +210,10 @@ TEST_F (RollLayersPanelTest, NewInstancesStartHiddenAndTheChoiceSurvivesANewRoll
 
     // Opening its eye shows it and is kept in the registry
     const auto row = panel().getAreas().instanceRows.front().row;
-    roll.mouseDown (testsupport::mouseEventAt (roll, row.getCentre().translated (-60.0f, 0.0f)));
-    roll.mouseUp (testsupport::mouseEventAt (roll, row.getCentre().translated (-60.0f, 0.0f)));
+    static_cast<juce::Component&> (roll).mouseDown (
+        testsupport::mouseEventAt (roll, row.getCentre().translated (-60.0f, 0.0f)));
+    static_cast<juce::Component&> (roll).mouseUp (
+        testsupport::mouseEventAt (roll, row.getCentre().translated (-60.0f, 0.0f)));
     EXPECT_TRUE (panel().getHiddenInstances().empty());
 
     c.registerIn (source().registry);
@@ -224,7 +226,7 @@ TEST_F (RollLayersPanelTest, NewInstancesStartHiddenAndTheChoiceSurvivesANewRoll
     reopened.setRollHost (nullptr);
 }
 
-TEST_F (RollLayersPanelTest, PatternRowsToggleTheHiddenSetAndOffDrawsEveryRowHidden)
+TEST_F (RollLayersPanelTest, PatternRowsToggleTheHiddenSet)
 {
     roll.getPointerRouter().getHeaderStripPresses().linkPanelOpen = true;
     paintCard();
@@ -262,11 +264,11 @@ TEST_F (RollLayersPanelTest, GripDragMergesTheNotesAsOneUndoWithLinksRemapped)
 
     const int undoBefore = store.undoDepth();
     const juce::Point<float> drop (300.0f, 300.0f);
-    roll.mouseDown (testsupport::mouseEventAt (roll, grip.getCentre()));
+    static_cast<juce::Component&> (roll).mouseDown (testsupport::mouseEventAt (roll, grip.getCentre()));
     EXPECT_TRUE (panel().isLinkDragActive());
     EXPECT_FALSE (header.linkPanelOpen) << "the card closes when the drag starts";
-    roll.mouseDrag (testsupport::mouseEventAt (roll, drop, grip.getCentre()));
-    roll.mouseUp (testsupport::mouseEventAt (roll, drop, grip.getCentre()));
+    static_cast<juce::Component&> (roll).mouseDrag (testsupport::mouseEventAt (roll, drop, grip.getCentre()));
+    static_cast<juce::Component&> (roll).mouseUp (testsupport::mouseEventAt (roll, drop, grip.getCentre()));
 
     const auto notes = store.copyNotes();
     ASSERT_EQ (notes.size(), 5u);
