@@ -1289,7 +1289,31 @@ bool RollLayersPanel::move (juce::Point<float> p)
     if (isOver || wasOver)
         ctx.services.repaintCanvasArea (areas.panel.expanded (2.0f).getSmallestIntegerContainer());
 
+    if (isOver)
+        ctx.services.setCanvasCursor (cursorAt (p));
+
     return isOver;
+}
+
+juce::MouseCursor RollLayersPanel::cursorAt (juce::Point<float> p) const
+{
+    const auto any = [p] (const auto& hits, auto area)
+    { return std::any_of (hits.begin(), hits.end(), [&] (const auto& hit) { return area (hit).contains (p); }); };
+
+    if (any (areas.instanceRows, [] (const LayerInstanceHit& hit) { return hit.grip; })
+        || p.y < areas.panel.getY() + layersTitleBand)
+    {
+        if (! areas.close.contains (p) && ! areas.ghostMode.contains (p))
+            return juce::MouseCursor::DraggingHandCursor;
+    }
+
+    const bool clickable =
+        areas.close.contains (p) || areas.ghostMode.contains (p) || areas.name.contains (p)
+        || areas.ownNotes.contains (p) || any (areas.patternRows, [] (const PatternHit& hit) { return hit.area; })
+        || any (areas.instanceButtons, [] (const LayerButtonHit& hit) { return hit.edit.getUnion (hit.synth); })
+        || any (areas.instanceRows, [] (const LayerInstanceHit& hit) { return hit.row; });
+
+    return clickable ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor;
 }
 
 bool RollLayersPanel::doubleClick (juce::Point<float> p)

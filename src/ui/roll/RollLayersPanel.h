@@ -177,6 +177,8 @@ private:
     void pressSynthCard (juce::Point<float> p);
     void pressInsidePanel (juce::Point<float> p);
     void showGhostModeMenu();
+    /** A pointing hand over what takes a click, a dragging hand over a grip and the title band. */
+    juce::MouseCursor cursorAt (juce::Point<float> p) const;
 
     const RollContext ctx;
     RollHeaderStripPresses& header;

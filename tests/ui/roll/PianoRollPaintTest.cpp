@@ -415,6 +415,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "timeline bar",
                                               "navigation bar",
                                               "key strip shadow",
+                                              "ghost notes",
                                               "notes",
                                               "extract preview",
                                               "delete pops",
@@ -441,11 +442,13 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "extension busy mark",
                                               "toast",
                                               "hold ring",
+                                              "drawLinkPanel",
                                               "quick start card",
                                               "export panel",
                                               "shortcut card",
                                               "file drop overlay",
                                               "drawPreferencesModal",
+                                              "synth swap card",
                                               "playback offset badge" };
     EXPECT_EQ (names, expected);
 }
