@@ -378,7 +378,10 @@ std::vector<GhostNoteRecord> RollLayersPanel::collectPatternGhostNotes() const
         }
     }
 
-    // Beats: the other patterns' live notes at their own beats
+    // Beats: the other patterns' live notes at their own beats (copied once, then moved into one list)
+    std::vector<std::pair<size_t, NoteSequence::NoteList>> copies;
+    size_t total = 0;
+
     for (size_t i = 0; i < arrangement.patterns.size(); ++i)
     {
         const auto* pattern = arrangement.patterns[i].get();
@@ -387,10 +390,19 @@ std::vector<GhostNoteRecord> RollLayersPanel::collectPatternGhostNotes() const
             || pattern->sequence == nullptr)
             continue;
 
-        const auto colour = patternGhostColour (*pattern, (int) i);
+        copies.emplace_back (i, pattern->sequence->copyNotes());
+        total += copies.back().second.size();
+    }
 
-        for (const auto& note : pattern->sequence->copyNotes())
-            ghosts.push_back ({ note, colour, pattern->name, nullptr });
+    ghosts.reserve (total);
+
+    for (auto& [index, notes] : copies)
+    {
+        const auto& pattern = *arrangement.patterns[index];
+        const auto colour = patternGhostColour (pattern, (int) index);
+
+        for (auto& note : notes)
+            ghosts.push_back ({ std::move (note), colour, pattern.name, nullptr });
     }
 
     return ghosts;
@@ -424,16 +436,6 @@ std::vector<GhostNoteRecord> RollLayersPanel::gatherGhostNotes()
             ghosts.push_back ({ std::move (note), entry.tint, entry.name, entry.instance });
     }
 
-    const auto signature = patternGhostSignature();
-
-    if (signature != patternSignature)
-    {
-        patternSignature = signature;
-        patternGhostCache = collectPatternGhostNotes();
-    }
-
-    ghosts.insert (ghosts.end(), patternGhostCache.begin(), patternGhostCache.end());
-
     if (s->getLinkEditTarget() != nullptr && hiddenInstances.count (self) == 0)
     {
         juce::Colour colour (0xff78909c);
@@ -450,23 +452,82 @@ std::vector<GhostNoteRecord> RollLayersPanel::gatherGhostNotes()
     return ghosts;
 }
 
+const std::vector<GhostNoteRecord>& RollLayersPanel::getPatternGhosts()
+{
+    const auto signature = patternGhostSignature();
+
+    if (signature != patternSignature)
+    {
+        patternSignature = signature;
+        patternGhostCache = collectPatternGhostNotes();
+    }
+
+    return patternGhostCache;
+}
+
 void RollLayersPanel::drawLinkedGhostNotes (juce::Graphics& g)
 {
     if (source() == nullptr)
         return;
 
-    const auto ghosts = gatherGhostNotes();
+    const auto instanceGhosts = gatherGhostNotes();
+    const auto& patternGhosts = getPatternGhosts();
 
-    if (ghosts.empty())
+    if (instanceGhosts.empty() && patternGhosts.empty())
+    {
+        ghostPicture = {};
+        ghostPictureKey = 0;
+        return;
+    }
+
+    // The ghosts are drawn into a picture of the canvas, drawn again only when they or the view changed
+    const auto& view = ctx.viewport;
+    const float scale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    std::uint64_t key = fnvMixWord (patternSignature, (std::uint64_t) instanceGhosts.size());
+
+    for (const auto& record : instanceGhosts)
+    {
+        key = fnvMixDouble (fnvMixDouble (key, record.note.start), record.note.length);
+        key = fnvMixWord (fnvMixWord (key, (std::uint64_t) (std::int64_t) record.note.pitch), record.colour);
+        key = fnvMixDouble (key, record.note.micro);
+    }
+
+    for (const double v :
+         { (double) view.getScrollBeat(), (double) view.getScrollRow(), (double) view.getPixelsPerBeat(),
+           (double) view.getRowHeight(), (double) view.pitchToY (60.0), (double) view.pitchToY (24.0),
+           (double) view.pitchToY (96.0), (double) view.beatToX (0.0), (double) view.getCanvasWidth(),
+           (double) view.getCanvasHeight(), (double) view.getKeyWidth(), (double) view.getHeaderHeight(),
+           (double) view.getNoteArea().getBottom(), (double) scale })
+        key = fnvMixDouble (key, v);
+
+    const int width = view.getCanvasWidth(), height = view.getCanvasHeight();
+
+    if (width <= 0 || height <= 0)
         return;
 
+    if (key != ghostPictureKey || ghostPicture.isNull())
+    {
+        ghostPicture = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) width * scale),
+                                    juce::roundToInt ((float) height * scale), true);
+        juce::Graphics picture (ghostPicture);
+        picture.addTransform (juce::AffineTransform::scale (scale));
+        paintGhostRecords (picture, instanceGhosts, patternGhosts);
+        ghostPictureKey = key;
+    }
+
+    g.drawImageTransformed (ghostPicture, juce::AffineTransform::scale (1.0f / scale));
+}
+
+void RollLayersPanel::paintGhostRecords (juce::Graphics& g, const std::vector<GhostNoteRecord>& instanceGhosts,
+                                         const std::vector<GhostNoteRecord>& patternGhosts) const
+{
     const auto& view = ctx.viewport;
     const auto area = view.getNoteArea();
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (area.withBottom ((float) view.getCanvasHeight()).getSmallestIntegerContainer());
     const float u = view.getRowHeight();
 
-    for (const auto& record : ghosts)
+    const auto drawGhost = [&] (const GhostNoteRecord& record)
     {
         const auto& note = record.note;
         const float x = view.beatToX (note.start);
@@ -474,7 +535,7 @@ void RollLayersPanel::drawLinkedGhostNotes (juce::Graphics& g)
         const float y = view.pitchToY (note.pitch + note.micro);
 
         if (x + w < area.getX() || x > area.getRight())
-            continue;
+            return;
 
         const auto colour = layersColour (record.colour);
 
@@ -485,7 +546,7 @@ void RollLayersPanel::drawLinkedGhostNotes (juce::Graphics& g)
             const float length = x + w - 1.0f - x0;
 
             if (length < 1.0f)
-                continue;
+                return;
 
             const int n = std::max (12, (int) std::floor (length / 6.0f));
             juce::Path curve;
@@ -515,18 +576,24 @@ void RollLayersPanel::drawLinkedGhostNotes (juce::Graphics& g)
             g.setColour (colour.withAlpha ((juce::uint8) 0x1f));
             g.strokePath (curve,
                           juce::PathStrokeType (1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-            continue;
+            return;
         }
 
         if (y + u < area.getY() || y > area.getBottom())
-            continue;
+            return;
 
         const juce::Rectangle<float> box (x, y + 1.0f, w, u - 2.0f);
         g.setColour (colour.withAlpha ((juce::uint8) 0x2e));
         g.fillRoundedRectangle (box, 2.0f);
         g.setColour (colour.withAlpha ((juce::uint8) 0x59));
         g.drawRoundedRectangle (box, 2.0f, 0.8f);
-    }
+    };
+
+    for (const auto& record : instanceGhosts)
+        drawGhost (record);
+
+    for (const auto& record : patternGhosts)
+        drawGhost (record);
 }
 
 //==============================================================================

@@ -108,8 +108,10 @@ public:
     std::uint64_t patternGhostSignature() const;
     /** The other patterns' ghosts by the ghost mode (Song or Beats; none when Off). */
     std::vector<GhostNoteRecord> collectPatternGhostNotes() const;
-    /** Every ghost to draw now: other instances, other patterns (cached by signature), own notes while linked. */
+    /** The ghosts of the other instances not hidden and, while link editing, this instance's own notes. */
     std::vector<GhostNoteRecord> gatherGhostNotes();
+    /** The other patterns' ghosts, gathered again only when patternGhostSignature moved. */
+    const std::vector<GhostNoteRecord>& getPatternGhosts();
 
     /** Adds copies of the notes (fresh ids and link keys) to the roll's store as one undo step. */
     void mergeLinkedNotes (const NoteSequence::NoteList& notes);
@@ -177,6 +179,8 @@ private:
     void pressSynthCard (juce::Point<float> p);
     void pressInsidePanel (juce::Point<float> p);
     void showGhostModeMenu();
+    void paintGhostRecords (juce::Graphics& g, const std::vector<GhostNoteRecord>& instanceGhosts,
+                            const std::vector<GhostNoteRecord>& patternGhosts) const;
     /** A pointing hand over what takes a click, a dragging hand over a grip and the title band. */
     juce::MouseCursor cursorAt (juce::Point<float> p) const;
 
@@ -197,6 +201,8 @@ private:
 
     std::uint64_t patternSignature = 0;
     std::vector<GhostNoteRecord> patternGhostCache;
+    juce::Image ghostPicture;
+    std::uint64_t ghostPictureKey = 0;
 
     bool linkDragActive = false;
     Id dragSource = nullptr;
