@@ -10,6 +10,7 @@
 #include "ui/roll/RollPointerRouter.h"
 
 #include <memory>
+#include <utility>
 
 using namespace velmora::ui;
 using velmora::processor::InstanceRegistry;
@@ -47,13 +48,21 @@ struct StubLayerSource : velmora::processor::RollLayerSource
     void setGhostMode (int mode) override { ghostMode = mode; }
     std::set<int> getGhostHiddenPatterns() const override { return hidden; }
     void setGhostHiddenPatterns (const std::set<int>& ids) override { hidden = ids; }
-    Id getLinkEditTarget() const override { return nullptr; }
-    Id getSynthSource() const override { return nullptr; }
-    void startLinkEdit (Id) override {}
-    void stopLinkEdit() override {}
-    void useOtherSynth (Id) override {}
-    void restoreOwnSynth() override {}
-    bool takeRefusedLink() override { return false; }
+    Id linkTarget = nullptr, synthSource = nullptr;
+    bool refuseNextLink = false, refused = false;
+    int restores = 0;
+
+    Id getLinkEditTarget() const override { return linkTarget; }
+    Id getSynthSource() const override { return synthSource; }
+    void startLinkEdit (Id other) override { refuseNextLink ? (void) (refused = true) : (void) (linkTarget = other); }
+    void stopLinkEdit() override { linkTarget = nullptr; }
+    void useOtherSynth (Id other) override { refuseNextLink ? (void) (refused = true) : (void) (synthSource = other); }
+    void restoreOwnSynth() override
+    {
+        synthSource = nullptr;
+        ++restores;
+    }
+    bool takeRefusedLink() override { return std::exchange (refused, false); }
     void pushLinkEditBack() override {}
     NoteSequence::NoteList getOwnNotesBackup() const override { return {}; }
     void setInstanceDisplayName (const juce::String&) override {}
@@ -338,4 +347,81 @@ TEST_F (RollLayersPanelTest, VisibleGhostsArePaintedFaintlyUnderTheNotes)
         paintRollLayer (roll, "ghost notes", g);
     }
     EXPECT_EQ (hidden.getPixelAt ((int) x, (int) y).getAlpha(), 0);
+}
+
+TEST_F (RollLayersPanelTest, EditAndSynthButtonsLinkAndARefusalShowsTheWarning)
+{
+    OtherInstance b;
+    b.registerIn (source().registry);
+    source().registry.setInstanceName (&b, "Keys");
+    roll.getPointerRouter().getHeaderStripPresses().linkPanelOpen = true;
+    paintCard();
+    panel().move (panel().getAreas().instanceRows.front().row.getCentre());
+    paintCard();
+    ASSERT_EQ (panel().getAreas().instanceButtons.size(), 1u);
+    const auto buttons = panel().getAreas().instanceButtons.front();
+
+    // A refused EDIT changes nothing and says why
+    source().refuseNextLink = true;
+    EXPECT_TRUE (panel().press (buttons.edit.getCentre()));
+    EXPECT_EQ (source().linkTarget, nullptr);
+    EXPECT_EQ (panel().getWarning(), "Keys is already editing your notes");
+
+    // EDIT links, a second press ends the link
+    source().refuseNextLink = false;
+    panel().press (buttons.edit.getCentre());
+    EXPECT_EQ (source().linkTarget, &b);
+    panel().press (buttons.edit.getCentre());
+    EXPECT_EQ (source().linkTarget, nullptr);
+
+    // SYNTH opens the swap card; confirm swaps, runs the editor's hook first
+    int hooks = 0;
+    panel().onBeforeSynthSwap = [&hooks] { ++hooks; };
+    panel().press (buttons.synth.getCentre());
+    ASSERT_TRUE (panel().getSynthCard().open);
+    EXPECT_FALSE (panel().getSynthCard().targetIsSource);
+    EXPECT_EQ (panel().getSynthCard().targetName, "Keys");
+    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        panel().drawSynthSwapCard (g);
+    }
+    const auto card = panel().getSynthCard().card;
+    EXPECT_TRUE (panel().press (card.getCentre())) << "a press on the card elsewhere is taken";
+    EXPECT_TRUE (panel().getSynthCard().open);
+    EXPECT_TRUE (panel().press (panel().getSynthCard().confirm.getCentre()));
+    EXPECT_FALSE (panel().getSynthCard().open);
+    EXPECT_EQ (source().synthSource, &b);
+    EXPECT_EQ (hooks, 1);
+
+    // Pressing SYNTH on the instance whose synth is in use offers the restore
+    paintCard();
+    panel().press (panel().getAreas().instanceButtons.front().synth.getCentre());
+    ASSERT_TRUE (panel().getSynthCard().targetIsSource);
+    {
+        juce::Graphics g (image);
+        panel().drawSynthSwapCard (g);
+    }
+    panel().press (panel().getSynthCard().confirm.getCentre());
+    EXPECT_EQ (source().restores, 1);
+    EXPECT_EQ (source().synthSource, nullptr);
+
+    // A press outside the open card closes it and is taken
+    panel().press (panel().getAreas().instanceButtons.front().synth.getCentre());
+    EXPECT_TRUE (panel().press ({ 2.0f, 2.0f }));
+    EXPECT_FALSE (panel().getSynthCard().open);
+}
+
+TEST_F (RollLayersPanelTest, APressBesideTheCardGoesOnAndTheCloseButtonClosesIt)
+{
+    auto& header = roll.getPointerRouter().getHeaderStripPresses();
+    header.linkPanelOpen = true;
+    paintCard();
+    const auto panelArea = panel().getAreas().panel;
+    ASSERT_FALSE (panelArea.isEmpty());
+    EXPECT_FALSE (panel().press ({ 300.0f, 300.0f })) << "the note area gets the press";
+    EXPECT_TRUE (header.linkPanelOpen);
+    EXPECT_TRUE (panel().press (panelArea.getCentre())) << "every press inside is taken";
+    EXPECT_TRUE (panel().press (panel().getAreas().close.getCentre()));
+    EXPECT_FALSE (header.linkPanelOpen);
 }
