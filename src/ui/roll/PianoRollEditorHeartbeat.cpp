@@ -131,7 +131,7 @@ public:
             layers->purgeRetired();
     }
 
-    void beatStepLayers (bool gestureUnderWay) override { roll.getLayersPanel().timerStep (gestureUnderWay); }
+    bool beatStepLayers (bool gestureUnderWay) override { return roll.getLayersPanel().timerStep (gestureUnderWay); }
 
 private:
     PianoRollEditor& roll;

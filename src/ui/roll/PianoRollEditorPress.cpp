@@ -150,6 +150,8 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     // The synth swap card takes every press while it is open; the Layers card only those inside it
     if (commandParts->layersPanel->press ({ x, y }))
     {
+        // Its step (link edits pushed back, the warning's fade) runs in the timer
+        stateParts->playback.startTimerIfStopped (pressTimerMs);
         gesture.press().noteId = -1;
         return;
     }

@@ -455,8 +455,8 @@ void RollHeartbeat::syncNotes()
 
 void RollHeartbeat::pushLinkedInstance()
 {
-    canvas.beatStepLayers (parts.gesture.getDragMode() != RollGesture::DragMode::none
-                           || parts.gesture.isEditGestureActive());
+    layersTicking = canvas.beatStepLayers (parts.gesture.getDragMode() != RollGesture::DragMode::none
+                                           || parts.gesture.isEditGestureActive());
 }
 
 void RollHeartbeat::repaintInstances()
@@ -609,7 +609,7 @@ bool RollHeartbeat::isIdle() const
     if (parts.spaceTransport.countIn.active || strikesStanding || modifierTipWaiting || pendingStackNote >= 0)
         return false;
 
-    if (canvas.beatExpressionToolShowing())
+    if (canvas.beatExpressionToolShowing() || layersTicking)
         return false;
 
     const float target = parts.exprPanel.isOpen() ? 1.0f : 0.0f;

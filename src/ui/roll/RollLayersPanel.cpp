@@ -1462,28 +1462,34 @@ void RollLayersPanel::commitLinkRename (bool commit)
 }
 
 //==============================================================================
-void RollLayersPanel::timerStep (bool gestureUnderWay)
+bool RollLayersPanel::timerStep (bool gestureUnderWay)
 {
     auto* s = source();
 
     if (s == nullptr)
-        return;
+        return false;
 
-    if (s->getLinkEditTarget() != nullptr && ! gestureUnderWay)
+    const bool linkEditing = s->getLinkEditTarget() != nullptr;
+    const bool others = s->getRegistry().countOthers (s->getInstanceId()) > 0;
+
+    if (linkEditing && ! gestureUnderWay)
         s->pushLinkEditBack();
 
-    if (++tickCount % 8 == 0 && (s->getRegistry().countOthers (s->getInstanceId()) > 0 || isOpen()))
+    if (++tickCount % 8 == 0 && (others || isOpen()))
         ctx.services.repaintCanvas();
 
     if (warningFade > 0.0f)
     {
-        warningFade = std::max (0.0f, warningFade - 0.025f);
+        // 40 steps of 0.025; the last one may leave a rounding crumb above 0
+        warningFade = warningFade - 0.025f > 1.0e-4f ? warningFade - 0.025f : 0.0f;
 
         if (warningFade <= 0.0f)
             warning.clear();
 
         ctx.services.repaintCanvas();
     }
+
+    return linkEditing || others || warningFade > 0.0f;
 }
 
 } // namespace velmora::ui

@@ -92,8 +92,10 @@ public:
     /** A double click on the name line opens the rename field; true when it did. */
     bool doubleClick (juce::Point<float> p);
 
-    /** The roll's timer step: pushes link edits back, repaints for other instances' ghosts, fades the warning. */
-    void timerStep (bool gestureUnderWay);
+    /** The roll's timer step: pushes link edits back, repaints for other instances' ghosts, fades the warning; true
+        while a link edit runs, another instance exists or the warning still shows.
+    */
+    bool timerStep (bool gestureUnderWay);
 
     //==============================================================================
     // Operations

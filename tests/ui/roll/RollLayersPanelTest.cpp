@@ -425,3 +425,25 @@ TEST_F (RollLayersPanelTest, APressBesideTheCardGoesOnAndTheCloseButtonClosesIt)
     EXPECT_TRUE (panel().press (panel().getAreas().close.getCentre()));
     EXPECT_FALSE (header.linkPanelOpen);
 }
+
+TEST_F (RollLayersPanelTest, TheWarningFadesOverFortyTicksAndTheStepAsksForTicksWhileOthersExist)
+{
+    EXPECT_FALSE (panel().timerStep (false)) << "alone, nothing to tick for";
+
+    OtherInstance b;
+    b.registerIn (source().registry);
+    roll.getPointerRouter().getHeaderStripPresses().linkPanelOpen = true;
+    paintCard();
+    panel().move (panel().getAreas().instanceRows.front().row.getCentre());
+    paintCard();
+    source().refuseNextLink = true;
+    panel().press (panel().getAreas().instanceButtons.front().edit.getCentre());
+    ASSERT_TRUE (panel().getWarning().isNotEmpty());
+
+    for (int i = 0; i < 39; ++i)
+        EXPECT_TRUE (panel().timerStep (false));
+
+    EXPECT_TRUE (panel().getWarning().isNotEmpty()) << "still fading after 39 ticks";
+    panel().timerStep (false);
+    EXPECT_TRUE (panel().getWarning().isEmpty()) << "gone after 40";
+}
