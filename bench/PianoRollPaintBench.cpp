@@ -3,8 +3,11 @@
 #include "BenchRollHost.h"
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
+#include "model/arrangement/Arrangement.h"
 #include "model/notes/NoteSequence.h"
+#include "processor/plugin/InstanceRegistry.h"
 #include "processor/plugin/RollHost.h"
+#include "processor/plugin/RollLayerSource.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasOverlays.h"
@@ -13,6 +16,7 @@
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollLayerList.h"
+#include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollNoteStrikes.h"
 #include "ui/roll/RollPaintPass.h"
@@ -916,3 +920,113 @@ static void BM_UpdateRowFoldingUnchanged (benchmark::State& state)
         roll.updateRowFolding();
 }
 BENCHMARK (BM_UpdateRowFoldingUnchanged)->Unit (benchmark::kMicrosecond);
+
+namespace
+{
+/** The processor's side of the ghost benchmarks: an arrangement of patterns in the Beats ghost mode, no other
+    instance.
+*/
+struct GhostBenchLayerSource : velmora::processor::RollLayerSource
+{
+    velmora::processor::InstanceRegistry registry;
+    Arrangement arrangement;
+    int openPattern = 0;
+    int selfTag = 0;
+
+    velmora::processor::InstanceRegistry& getRegistry() override { return registry; }
+    Id getInstanceId() const override { return &selfTag; }
+    bool isStandaloneBuild() const override { return false; }
+    Arrangement& getArrangement() override { return arrangement; }
+    int getCurrentPatternId() const override { return openPattern; }
+    void arrangementEdited() override {}
+    int getGhostMode() const override { return 1; }
+    void setGhostMode (int) override {}
+    std::set<int> getGhostHiddenPatterns() const override { return {}; }
+    void setGhostHiddenPatterns (const std::set<int>&) override {}
+    Id getLinkEditTarget() const override { return nullptr; }
+    Id getSynthSource() const override { return nullptr; }
+    void startLinkEdit (Id) override {}
+    void stopLinkEdit() override {}
+    void useOtherSynth (Id) override {}
+    void restoreOwnSynth() override {}
+    bool takeRefusedLink() override { return false; }
+    void pushLinkEditBack() override {}
+    NoteSequence::NoteList getOwnNotesBackup() const override { return {}; }
+    void setInstanceDisplayName (const juce::String&) override {}
+};
+
+struct GhostBenchRollHost : benchsupport::BenchRollHost
+{
+    GhostBenchLayerSource layers;
+    velmora::processor::RollLayerSource* getLayerSource() override { return &layers; }
+};
+
+/** A roll of 1400 x 850 on an open pattern beside `others` patterns of `notesEach` notes each. */
+struct GhostBenchRoll
+{
+    GhostBenchRoll (int others, int notesEach)
+    {
+        auto& a = host.layers.arrangement;
+        a.clear (4.0);
+        host.layers.openPattern = a.patterns.front()->id;
+
+        for (int i = 0; i < others; ++i)
+            fillStore (*a.addPattern ({}, 32.0).sequence, notesEach, 0);
+
+        roll.setRollHost (&host);
+        roll.setSize (1400, 850);
+        roll.getViewMoves().setView (0.0f, 42.0f, 2.0f, 3.2f);
+    }
+
+    ~GhostBenchRoll() { roll.setRollHost (nullptr); }
+
+    GhostBenchRollHost host;
+    NoteSequence sequence;
+    PianoRollEditor roll { sequence };
+};
+} // namespace
+
+/** The other patterns' ghosts with the signature unchanged, 16 patterns of 2,000 notes: goal at most 5 us. */
+static void BM_PatternGhostsUnchanged (benchmark::State& state)
+{
+    GhostBenchRoll bench (16, 2000);
+    auto& panel = bench.roll.getLayersPanel();
+    benchmark::DoNotOptimize (panel.getPatternGhosts().size());
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (panel.getPatternGhosts().size());
+}
+BENCHMARK (BM_PatternGhostsUnchanged)->Unit (benchmark::kMicrosecond);
+
+/** The same gathered again on every call (a colour changes): goal at most 8 ms. */
+static void BM_PatternGhostsChanged (benchmark::State& state)
+{
+    GhostBenchRoll bench (16, 2000);
+    auto& panel = bench.roll.getLayersPanel();
+    auto& pattern = *bench.host.layers.arrangement.patterns.back();
+    int colour = 0;
+
+    for (auto _ : state)
+    {
+        pattern.colour = (int) (0xff000000u | (std::uint32_t) (++colour & 0xffffff));
+        benchmark::DoNotOptimize (panel.getPatternGhosts().size());
+    }
+}
+BENCHMARK (BM_PatternGhostsChanged)->Unit (benchmark::kMillisecond);
+
+/** A frame of 20,000 ghost notes (10 patterns of 2,000) with nothing changed: goal at most 4 ms. */
+static void BM_DrawTwentyThousandGhosts (benchmark::State& state)
+{
+    GhostBenchRoll bench (10, 2000);
+    auto& panel = bench.roll.getLayersPanel();
+    juce::Image image (juce::Image::ARGB, 1400, 850, true);
+    state.counters["ghosts"] = (double) panel.getPatternGhosts().size();
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        panel.drawLinkedGhostNotes (g);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_DrawTwentyThousandGhosts)->Unit (benchmark::kMillisecond);

@@ -16,6 +16,9 @@ Usage: standalone-arrangement.py seed SETTINGS_FILE     gives the state a playli
                                                          unset name prints as "-", colours as 8 hex digits)
        standalone-arrangement.py view SETTINGS_FILE     prints the playlist's view as saved: "open OPEN undocked
                                                          FLAG window X Y W H" ("-" for what was never set)
+       standalone-arrangement.py ghosts SETTINGS_FILE   prints the Layers card's saved ghost choice: "mode M hide
+                                                         IDS" (the ghost mode, 0 when unset; the hidden pattern ids
+                                                         as saved, "-" for none)
        standalone-arrangement.py notes FILE ID          prints the own notes of pattern ID, one "id pitch start
                                                          len" a line, from a settings file or a Scrivet file"""
 import importlib.util
@@ -80,6 +83,13 @@ def main():
             sys.exit("no Arrangement in the saved state")
         print("open", arrangement.get("plOpen", "-"), "undocked", arrangement.get("plUndock", "0"), "window",
               arrangement.get("plWin", "-"))
+        return
+
+    if command == "ghosts":
+        arrangement = root.find("Arrangement")
+        if arrangement is None:
+            sys.exit("no Arrangement in the saved state")
+        print("mode", arrangement.get("ghMode", "0"), "hide", arrangement.get("ghHide") or "-")
         return
 
     if command == "clips":

@@ -51,6 +51,12 @@ bool InstanceLinks::hasBackup() const
     return backup != nullptr;
 }
 
+NoteSequence::NoteList InstanceLinks::getBackupNotes() const
+{
+    const std::lock_guard<std::recursive_mutex> lock (mutex);
+    return backup != nullptr && backup->hasNotes && notesSource != nullptr ? backup->notes : NoteSequence::NoteList();
+}
+
 void InstanceLinks::dropBackupWhenUnused()
 {
     if (backup != nullptr && notesSource == nullptr && soundSource == nullptr)

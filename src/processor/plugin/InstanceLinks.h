@@ -51,6 +51,9 @@ public:
     const VelmoraAudioProcessor* getSoundLinkSource() const;
     bool hasBackup() const;
 
+    /** The notes the notes link replaced (this instance's own); empty while no notes link runs. */
+    NoteSequence::NoteList getBackupNotes() const;
+
     /** Set when a link was refused because the other instance already links to this one the same way. */
     std::atomic<bool> refusedLink { false };
 

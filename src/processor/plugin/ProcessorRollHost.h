@@ -2,6 +2,7 @@
 
 #include "model/arrangement/ArrangementXml.h"
 #include "processor/plugin/ProcessorKeySpelling.h"
+#include "processor/plugin/ProcessorLayerSource.h"
 #include "processor/plugin/RollHost.h"
 
 #include <atomic>
@@ -26,6 +27,7 @@ class ProcessorRollHost final : public RollHost
 public:
     explicit ProcessorRollHost (VelmoraAudioProcessor& owner) noexcept
         : processor (owner)
+        , layerSource (owner)
     {
     }
 
@@ -121,6 +123,8 @@ public:
     juce::String getExpressionLaneName (int lane) const override;
     void setExpressionLaneName (int lane, const juce::String& name) override;
 
+    RollLayerSource* getLayerSource() override { return &layerSource; }
+
     int getPlaybackMode() const override;
     void publishKeySpelling (const KeySpelling& spelling) override;
     void setCustomNoteSettings (const std::map<int, ScrivetCustomNote>& rows) override;
@@ -141,6 +145,7 @@ private:
     std::atomic<bool> noteDragActive { false };
 
     ProcessorKeySpelling keySpelling;
+    ProcessorLayerSource layerSource;
 };
 
 } // namespace velmora::processor

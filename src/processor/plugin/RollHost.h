@@ -28,6 +28,8 @@ class AudioProcessorParameter;
 namespace velmora::processor
 {
 
+class RollLayerSource;
+
 /**
     What the piano roll asks of the processor that plays its notes: the transport's state, the host's
     beat and time signature, the output's channel mode and bend ranges, and a path for preview MIDI.
@@ -264,6 +266,9 @@ public:
 
     /** The id of the pattern open in the roll; 0 when none is known. */
     virtual int getOpenPatternId() const { return 0; }
+
+    /** The Layers card's and the ghost notes' view of the processor (RollLayerSource.h); none without one. */
+    virtual RollLayerSource* getLayerSource() { return nullptr; }
 
     /** A copy of the notes of the first pattern with that id, under its store's lock; false when none has it. */
     virtual bool copyPatternNotes (int patternId, NoteSequence::NoteList& notes) const

@@ -206,6 +206,8 @@ public:
     RollQuickStartCard& getQuickStartCard() noexcept;
     /** The named states: switching, logging, their blocker, the STATES corner button and panel. */
     RollStates& getStates() noexcept;
+    /** The Layers card, the ghost notes of other patterns and instances and the layer note drag. */
+    RollLayersPanel& getLayersPanel() noexcept;
     RollMidiExport& getMidiExport() noexcept;
     RollDropTargets& getDropTargets() noexcept;
 

@@ -35,6 +35,7 @@
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLayerList.h"
+#include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollLfoBindingCanvas.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollLinkedNotes.h"
@@ -239,6 +240,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->statesCanvas = CanvasSides::makeStatesCanvas (*this);
     commandParts->states = std::make_unique<RollStates> (stateParts->partContext, *pressParts->headerStripPresses,
                                                          *commandParts->statesCanvas);
+    commandParts->layersPanel =
+        std::make_unique<RollLayersPanel> (stateParts->partContext, *pressParts->headerStripPresses, *this);
     pressParts->historyCanvas = CanvasSides::makeHistoryCanvas (*this);
     pressParts->history = std::make_unique<RollHistory> (stateParts->partContext, *pressParts->freeCurve,
                                                          pressParts->boxGestures, *pressParts->historyCanvas);

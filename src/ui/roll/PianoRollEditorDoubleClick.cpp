@@ -8,6 +8,7 @@
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -108,6 +109,10 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
     // The Scan Audio panel's zoom strip takes the double click here once the panel exists
 
     if (commandParts->openPanels->isOverlayOpen())
+        return;
+
+    // A double click on the Layers card's name line renames this instance
+    if (commandParts->layersPanel->doubleClick (e.position))
         return;
 
     if (stateParts->exprPanel.isOpen() && ! mods.isAltDown() && ! mods.isMiddleButtonDown()

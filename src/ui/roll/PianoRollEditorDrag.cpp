@@ -23,6 +23,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPreferences.h"
@@ -60,6 +61,10 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         commandParts->exportPanel->drag (e.mouseDownPosition, e.position);
         return;
     }
+
+    // A drag of another instance's notes, or of the Layers card's title band, follows the pointer
+    if (commandParts->layersPanel->drag (e.position))
+        return;
 
     // A press the shortcut card took keeps its drag (its scroll bar follows it)
     if (pressParts->keys.getShortcutCard().drag (y))

@@ -10,6 +10,7 @@
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollHeartbeat.h"
+#include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollModifierTip.h"
 #include "ui/roll/RollNoteDragFlag.h"
 #include "ui/roll/RollNoteDrags.h"
@@ -132,6 +133,7 @@ public:
     }
 
     void beatPollStatesPanel() override { roll.getStates().pollStatesPanel(); }
+    bool beatStepLayers (bool gestureUnderWay) override { return roll.getLayersPanel().timerStep (gestureUnderWay); }
 
 private:
     PianoRollEditor& roll;

@@ -22,6 +22,7 @@
 #include "ui/roll/RollCanvasQueries.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollHoverHints.h"
+#include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollPanelHover.h"
 #include "ui/roll/RollPreferences.h"
 
@@ -73,6 +74,10 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         commandParts->exportPanel->move (p);
         return;
     }
+
+    // The Layers card's rows light under the pointer; the canvas's hover stops at the card
+    if (commandParts->layersPanel->move (p))
+        return;
 
     // The Quick Start card's header buttons light under the pointer; the canvas's hover stops at the card
     if (commandParts->quickStartCard->hoverCard (p))

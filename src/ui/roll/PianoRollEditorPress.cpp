@@ -9,6 +9,7 @@
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollModePillPresses.h"
 #include "ui/roll/RollNavControls.h"
@@ -170,6 +171,15 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     // The Quick Start card takes every press on it; a press beside it falls through and leaves it open
     if (commandParts->quickStartCard->pressCard ({ x, y }))
         return;
+
+    // The synth swap card takes every press while it is open; the Layers card only those inside it
+    if (commandParts->layersPanel->press ({ x, y }))
+    {
+        // Its step (link edits pushed back, the warning's fade) runs in the timer
+        stateParts->playback.startTimerIfStopped (pressTimerMs);
+        gesture.press().noteId = -1;
+        return;
+    }
 
     gesture.press().noteId = y >= area.getY() ? getHitTest().noteIndexAt (x, y) : -1;
     gesture.press().onOtherNote =

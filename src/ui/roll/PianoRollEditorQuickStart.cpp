@@ -88,6 +88,7 @@ void hideQuickStartUnderOpenedPanels (PianoRollEditor& roll)
 }
 
 RollQuickStartCard& PianoRollEditor::getQuickStartCard() noexcept { return *commandParts->quickStartCard; }
+RollLayersPanel& PianoRollEditor::getLayersPanel() noexcept { return *commandParts->layersPanel; }
 
 void PianoRollEditor::setUiScalePercent (int percent)
 {

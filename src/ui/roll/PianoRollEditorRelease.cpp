@@ -8,6 +8,7 @@
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollOpenPanels.h"
@@ -42,6 +43,10 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
         commandParts->exportPanel->release();
         return;
     }
+
+    // A layer note drag merges over the note area; a move of the Layers card ends
+    if (commandParts->layersPanel->release (e.position))
+        return;
 
     // A drag into the host ends with a repaint only; a release on the drag-out button is a click on it
     if (gesture.dragOut().active || gesture.dragOut().armed)

@@ -60,6 +60,7 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollQuickStartCard> quickStartCard;
     std::unique_ptr<RollStatesCanvas> statesCanvas;
     std::unique_ptr<RollStates> states;
+    std::unique_ptr<RollLayersPanel> layersPanel;
 
     std::unique_ptr<RollTriggerCard> triggerCard;
     std::unique_ptr<RollTriggersCanvas> triggersCanvas;

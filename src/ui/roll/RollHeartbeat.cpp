@@ -452,17 +452,18 @@ void RollHeartbeat::syncNotes()
 
 void RollHeartbeat::pushLinkedInstance()
 {
-    // Waits for the linked-instance push (B3).
+    layersTicking = canvas.beatStepLayers (parts.gesture.getDragMode() != RollGesture::DragMode::none
+                                           || parts.gesture.isEditGestureActive());
 }
 
 void RollHeartbeat::repaintInstances()
 {
-    // Waits for the instance registry's repaint (B3).
+    // The Layers card's step (pushLinkedInstance) repaints every 8th tick while other instances show ghosts
 }
 
 void RollHeartbeat::fadeGhosts()
 {
-    // Waits for the linked-pattern ghost fade (B3).
+    // The Layers card's step (pushLinkedInstance) fades its warning line
 }
 
 //==============================================================================
@@ -605,7 +606,7 @@ bool RollHeartbeat::isIdle() const
     if (parts.spaceTransport.countIn.active || strikesStanding || modifierTipWaiting || pendingStackNote >= 0)
         return false;
 
-    if (canvas.beatExpressionToolShowing())
+    if (canvas.beatExpressionToolShowing() || layersTicking)
         return false;
 
     const float target = parts.exprPanel.isOpen() ? 1.0f : 0.0f;

@@ -68,6 +68,14 @@ public:
     virtual void beatFreeRetiredScanLayers() = 0;
     /** The STATES panel's step: its repaint when the "State" value moved and a state switch that is due. */
     virtual void beatPollStatesPanel() {}
+    /** The Layers card's step: link edits pushed back, other instances' ghosts repainted, the warning faded; true
+        while it needs further ticks.
+    */
+    virtual bool beatStepLayers (bool gestureUnderWay)
+    {
+        juce::ignoreUnused (gestureUnderWay);
+        return false;
+    }
 };
 
 /**
@@ -215,6 +223,7 @@ private:
     bool scanWasRunning = false;
     bool modifierTipWaiting = false;
     bool strikesStanding = false;
+    bool layersTicking = false; ///< the Layers card asked for further ticks
     std::uint64_t laneVersionSeen = 0;
     int pendingStackNote = -1;
     std::int64_t storeVersionSeen = -1; ///< the store's version at the last stack-group check

@@ -17,6 +17,7 @@
 #include "ui/roll/RollHoverCardPainter.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollKeys.h"
+#include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollLoop.h"
 #include "ui/roll/RollMidiExport.h"
@@ -87,6 +88,7 @@ void RollPaintPass::registerPaintLayers()
     // Notes and what sits on them
     layers.add ("key strip shadow",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintKeyStripShadow (g); });
+    layers.add ("ghost notes", [] (Roll& r, juce::Graphics& g) { r.getLayersPanel().drawLinkedGhostNotes (g); });
     layers.add ("notes",
                 [] (Roll& r, juce::Graphics& g)
                 {
@@ -177,7 +179,21 @@ void RollPaintPass::registerPaintLayers()
                     r.getToast().paint (g, r.getWidth(), r.getHeight());
                 });
     layers.add ("hold ring", [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintHoldRing (g); });
-    // The STATES corner button stacks above the help button; its panel paints over the notes, under the toast
+    // The Layers corner button stands 28 above the help button; its card lies over the canvas's lower layers
+    layers.add ("drawLinkPanel",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    const bool shown = ! r.getOpenPanels().isOverlayOpen() && ! r.isDesignModalOpen();
+                    const auto dragOut = RollDragOutButton::getButtonTop (r.getViewport().getNoteArea(), r.getHeight());
+                    const juce::Rectangle<float> button (r.getViewport().getNoteArea().getRight() - 24.0f - 8.0f,
+                                                         dragOut - 4.0f - 24.0f - 28.0f, 24.0f, 24.0f);
+                    auto& panel = r.getLayersPanel();
+                    panel.drawLayersButton (g, shown ? button : juce::Rectangle<float>());
+                    panel.drawLinkPanel (g);
+                    panel.drawLinkDragPreview (g);
+                });
+    // The quick guide's fade-in (B2) and the keyboard banner (B2) take their layers here
+    // The STATES corner button stacks above the Layers button; its panel paints over the notes, under the toast
     layers.add ("states panel",
                 [] (Roll& r, juce::Graphics& g)
                 {
@@ -186,7 +202,7 @@ void RollPaintPass::registerPaintLayers()
                                        && ! r.getQuickStartCard().isVisible();
                     const auto dragOut = RollDragOutButton::getButtonTop (r.getViewport().getNoteArea(), r.getHeight());
                     const juce::Rectangle<float> button (r.getViewport().getNoteArea().getRight() - 24.0f - 8.0f,
-                                                         dragOut - 4.0f - 24.0f - 28.0f, 24.0f, 24.0f);
+                                                         dragOut - 4.0f - 24.0f - 56.0f, 24.0f, 24.0f);
                     states.drawStatesButton (g, shown ? button : juce::Rectangle<float>());
 
                     if (shown)
@@ -194,7 +210,6 @@ void RollPaintPass::registerPaintLayers()
                     else
                         states.drawStatesPanel (g, false);
                 });
-    // The quick guide's fade-in (B2) and the keyboard banner (B2) take their layers here
     // The help button sits above the MIDI drag-out button; the Quick Start card grows up and left from it
     layers.add ("quick start card",
                 [] (Roll& r, juce::Graphics& g)
@@ -249,7 +264,8 @@ void RollPaintPass::registerPaintLayers()
                     if (r.getOpenPanels().isOpen (Panel::playbackSettings))
                         r.getPlaybackSettings().drawPlaybackSettingsModal (g, roll, accent, pointer);
                 });
-    // The synth swap card (B3) and the REC ARMED pill (B5) take their layers here
+    layers.add ("synth swap card", [] (Roll& r, juce::Graphics& g) { r.getLayersPanel().drawSynthSwapCard (g); });
+    // The REC ARMED pill (B5) takes its layer here
     layers.add ("playback offset badge",
                 [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintPlaybackOffsetBadge (g); });
 }

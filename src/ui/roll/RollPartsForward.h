@@ -61,6 +61,7 @@ class RollDropTargetsCanvas;
 class RollEditHooks;
 class RollExportPanel;
 class RollExportPanelCanvas;
+class RollLayersPanel;
 class RollPreferences;
 class RollCameraPanel;
 class RollPlaybackSettings;

@@ -2,6 +2,7 @@
 
 #include "processor/plugin/HostParameters.h"
 #include "processor/plugin/InstanceRegistry.h"
+#include "processor/plugin/RollLayerSource.h"
 #include "processor/plugin/VelmoraDocument.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,49 @@ TEST (InstanceLinks, ALeavingSourceEndsEveryLinkThatBorrowsFromIt)
     EXPECT_EQ (a.getInstanceLinks().getSoundLinkSource(), nullptr);
     EXPECT_EQ (a.getHostParameters().getParameterMapping().mappedParameterName (0), "Cutoff");
     EXPECT_FALSE (a.getInstanceLinks().hasBackup());
+}
+
+TEST (InstanceLinks, TheRollsLayerSourceLinksByRegistryIdAndKeepsTheOwnNotesForTheGhosts)
+{
+    VelmoraAudioProcessor a, b;
+    setPitches (a, { 60 });
+    setPitches (b, { 70, 72 });
+    auto* source = a.getRollHost().getLayerSource();
+    auto* other = b.getRollHost().getLayerSource();
+    ASSERT_NE (source, nullptr);
+    ASSERT_NE (other, nullptr);
+    EXPECT_EQ (source->getInstanceId(), &a);
+    EXPECT_TRUE (source->getOwnNotesBackup().empty());
+
+    source->startLinkEdit (&b);
+    EXPECT_EQ (source->getLinkEditTarget(), &b);
+    ASSERT_EQ (source->getOwnNotesBackup().size(), 1u) << "the own notes from before the link, drawn as ghosts";
+    EXPECT_EQ (source->getOwnNotesBackup().front().pitch, 60);
+
+    // A link back is refused; the flag is read and cleared at once
+    other->startLinkEdit (&a);
+    EXPECT_EQ (other->getLinkEditTarget(), nullptr);
+    EXPECT_TRUE (other->takeRefusedLink());
+    EXPECT_FALSE (other->takeRefusedLink());
+
+    source->stopLinkEdit();
+    EXPECT_EQ (source->getLinkEditTarget(), nullptr);
+    EXPECT_TRUE (source->getOwnNotesBackup().empty());
+    EXPECT_EQ (pitchesOf (a.getDocument().getMainSequence()), (Pitches { 60 }));
+
+    // An id the registry does not hold changes nothing
+    int unregistered = 0;
+    source->startLinkEdit (&unregistered);
+    source->useOtherSynth (&unregistered);
+    EXPECT_EQ (source->getLinkEditTarget(), nullptr);
+    EXPECT_EQ (source->getSynthSource(), nullptr);
+
+    // The ghost choices are the playlist view's saved values ("ghMode", "ghHide")
+    source->setGhostMode (1);
+    source->setGhostHiddenPatterns ({ 3 });
+    EXPECT_EQ (a.getDocument().getPlaylistViewState().ghostMode, 1);
+    EXPECT_EQ (a.getDocument().getGhostHiddenPatterns(), (std::set<int> { 3 }));
+    EXPECT_EQ (source->getGhostMode(), 1);
 }
 
 TEST (InstanceLinks, ASoundLinkTakesTheMappingsKeepsMacrosAndEndingItRestoresThem)

@@ -416,6 +416,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "navigation bar",
                                               "drawLoopMarker",
                                               "key strip shadow",
+                                              "ghost notes",
                                               "notes",
                                               "extract preview",
                                               "delete pops",
@@ -442,6 +443,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "extension busy mark",
                                               "toast",
                                               "hold ring",
+                                              "drawLinkPanel",
                                               "states panel",
                                               "quick start card",
                                               "export panel",
@@ -449,6 +451,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "file drop overlay",
                                               "drawPreferencesModal",
                                               "settings panels",
+                                              "synth swap card",
                                               "playback offset badge" };
     EXPECT_EQ (names, expected);
 }

@@ -1,0 +1,1495 @@
+#include "ui/roll/RollLayersPanel.h"
+
+#include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
+#include "model/arrangement/Arrangement.h"
+#include "model/notes/CurveEval.h"
+#include "model/notes/NoteLinks.h"
+#include "processor/plugin/RollHost.h"
+#include "processor/plugin/RollLayerSource.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollViewport.h"
+#include "ui/widgets/Fonts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+constexpr float layersPanelWidth = 260.0f;
+constexpr float layersTitleBand = 34.0f;
+constexpr int layersMaxListedPatterns = 8;
+constexpr std::uint32_t layersDefaultTint = 0xff38bdf8;
+constexpr std::uint64_t layersFnvPrime = 0x100000001b3u;
+constexpr float layersPitchLineFactor = 0.25f;
+constexpr std::uint32_t layersGhostPalette[8] = { 0xff38bdf8, 0xfffbbf24, 0xffa78bfa, 0xff2dd4bf,
+                                                  0xfffb923c, 0xff818cf8, 0xffa3e635, 0xfffb7185 };
+
+juce::Colour layersColour (std::uint32_t argb) { return juce::Colour (argb); }
+
+/** The eye of a row: open (outline and pupil) or closed (one lid curve), stroked 1.4 px. */
+void drawLayersEye (juce::Graphics& g, juce::Rectangle<float> r, bool open, juce::Colour colour)
+{
+    const float e = r.getX() + 2.0f, m = r.getCentreY();
+    juce::Path path;
+
+    if (open)
+    {
+        path.startNewSubPath (e, m);
+        path.quadraticTo (e + 6.0f, m - 5.0f, e + 12.0f, m);
+        path.quadraticTo (e + 6.0f, m + 5.0f, e, m);
+        path.addEllipse (e + 4.5f, m - 1.5f, 3.0f, 3.0f);
+    }
+    else
+    {
+        path.startNewSubPath (e, m - 1.0f);
+        path.quadraticTo (e + 6.0f, m + 4.0f, e + 12.0f, m - 1.0f);
+    }
+
+    g.setColour (colour);
+    g.strokePath (path, juce::PathStrokeType (1.4f));
+}
+
+/** A tint with its saturation set to 0.3 (hue, brightness and alpha kept). */
+juce::Colour layersOwnNotesColour (std::uint32_t tint) { return layersColour (tint).withSaturation (0.3f); }
+
+juce::Colour layersLightened (juce::Colour c, float keep)
+{
+    const auto channel = [keep] (juce::uint8 v)
+    { return (juce::uint8) juce::roundToInt (255.0f - (255.0f - v) * keep); };
+    return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
+}
+
+juce::String layersGhostModeName (int mode)
+{
+    static const char* const names[] = { "Song", "Beats", "Off" };
+    return names[juce::jlimit (0, 2, mode)];
+}
+} // namespace
+
+//==============================================================================
+std::uint64_t fnvMixWord (std::uint64_t hash, std::uint64_t word) noexcept { return (hash ^ word) * layersFnvPrime; }
+
+std::uint64_t fnvMixDouble (std::uint64_t hash, double value) noexcept
+{
+    std::uint64_t bits = 0;
+    std::memcpy (&bits, &value, sizeof (bits));
+    return fnvMixWord (hash, bits);
+}
+
+std::uint32_t patternGhostColour (const model::Pattern& pattern, int index) noexcept
+{
+    if (pattern.colour != 0)
+        return (std::uint32_t) pattern.colour;
+
+    return layersGhostPalette[(size_t) (((index % 8) + 8) % 8)];
+}
+
+//==============================================================================
+RollLayersPanel::RollLayersPanel (const RollContext& context, RollHeaderStripPresses& headerPresses,
+                                  juce::Component& canvasComponent)
+    : ctx (context)
+    , header (headerPresses)
+    , canvas (canvasComponent)
+{
+}
+
+RollLayersPanel::~RollLayersPanel() = default;
+
+processor::RollLayerSource* RollLayersPanel::source() const
+{
+    return ctx.rollHost != nullptr ? ctx.rollHost->getLayerSource() : nullptr;
+}
+
+float RollLayersPanel::uiScale() const { return (float) getAppSettings().getUiScalePercent() / 100.0f; }
+
+void RollLayersPanel::syncFromSource()
+{
+    if (auto* s = source())
+    {
+        ghostMode = s->getGhostMode();
+        hiddenPatterns = s->getGhostHiddenPatterns();
+    }
+}
+
+bool RollLayersPanel::isLayersPanelAvailable() const
+{
+    auto* s = source();
+
+    if (s == nullptr)
+        return false;
+
+    return ! s->isStandaloneBuild() || s->getArrangement().patterns.size() >= 2;
+}
+
+bool RollLayersPanel::isOpen() const { return header.linkPanelOpen && isLayersPanelAvailable(); }
+
+void RollLayersPanel::setGhostMode (int mode)
+{
+    ghostMode = juce::jlimit (0, 2, mode);
+
+    if (auto* s = source())
+        s->setGhostMode (ghostMode);
+
+    ctx.services.repaintCanvas();
+}
+
+std::vector<int> RollLayersPanel::listedPatternIds() const
+{
+    std::vector<int> ids;
+
+    if (auto* s = source())
+    {
+        const int current = s->getCurrentPatternId();
+
+        for (const auto& pattern : s->getArrangement().patterns)
+            if (pattern != nullptr && pattern->id != current && ! pattern->isTrigger
+                && (int) ids.size() < layersMaxListedPatterns)
+                ids.push_back (pattern->id);
+    }
+
+    return ids;
+}
+
+void RollLayersPanel::showWarning (const juce::String& text)
+{
+    warning = text;
+    warningFade = 1.0f;
+    ctx.services.repaintCanvas();
+}
+
+//==============================================================================
+// Hidden instances: the registry keeps each viewer's choice, new instances start hidden
+void RollLayersPanel::loadHiddenInstances()
+{
+    auto* s = source();
+
+    if (s == nullptr)
+        return;
+
+    auto& registry = s->getRegistry();
+    const auto self = s->getInstanceId();
+    const int others = registry.countOthers (self);
+
+    if (hiddenLoaded && others == knownInstances)
+        return;
+
+    auto selection = registry.getGhostSelection (self);
+    selection.initialised = true;
+
+    for (const auto& listed : registry.listInstances (self))
+        if (! listed.self && selection.seen.insert (listed.instance).second)
+            selection.hidden.insert (listed.instance);
+
+    registry.setGhostSelection (self, selection);
+    hiddenInstances = selection.hidden;
+    knownInstances = others;
+    hiddenLoaded = true;
+}
+
+void RollLayersPanel::storeHiddenInstances()
+{
+    auto* s = source();
+
+    if (s == nullptr)
+        return;
+
+    auto& registry = s->getRegistry();
+    auto selection = registry.getGhostSelection (s->getInstanceId());
+    selection.initialised = true;
+    selection.hidden = hiddenInstances;
+    registry.setGhostSelection (s->getInstanceId(), selection);
+}
+
+void RollLayersPanel::toggleHiddenInstance (Id instance)
+{
+    loadHiddenInstances();
+
+    if (hiddenInstances.erase (instance) == 0)
+        hiddenInstances.insert (instance);
+
+    storeHiddenInstances();
+    ctx.services.repaintCanvas();
+}
+
+//==============================================================================
+// Ghost notes
+std::uint64_t RollLayersPanel::patternGhostSignature() const
+{
+    auto* s = source();
+
+    if (s == nullptr)
+        return 0;
+
+    const std::uint64_t seed = 0x14650fb0739d0383u;
+    const auto mode = static_cast<std::uint64_t> (static_cast<unsigned> (s->getGhostMode() + 1));
+    std::uint64_t h = (mode ^ seed) * layersFnvPrime;
+
+    for (const int id : s->getGhostHiddenPatterns())
+        h = fnvMixWord (h, (std::uint64_t) ((std::int64_t) id * 31 + 7));
+
+    h = fnvMixWord (h, (std::uint64_t) (std::int64_t) s->getCurrentPatternId());
+    h = fnvMixDouble (h, 0.0); // the roll's clip offset: the open pattern's beat 0 sits at timeline beat 0
+
+    const auto& arrangement = s->getArrangement();
+
+    for (const auto& pattern : arrangement.patterns)
+    {
+        if (pattern == nullptr)
+            continue;
+
+        h = fnvMixWord (h, (std::uint64_t) (std::int64_t) pattern->id);
+
+        if (pattern->sequence != nullptr)
+        {
+            h = fnvMixWord (h, pattern->sequence->getVersion());
+            const auto book = pattern->sequence->getNamedStates();
+            h = fnvMixWord (h, (std::uint64_t) reinterpret_cast<std::uintptr_t> (book.list.get()));
+            h = fnvMixWord (h, (std::uint64_t) (std::int64_t) book.current);
+        }
+
+        h = fnvMixWord (h, (std::uint64_t) (std::uint32_t) pattern->colour);
+    }
+
+    for (const auto& track : arrangement.tracks)
+    {
+        h = fnvMixWord (h, track.muted ? 1u : 2u);
+
+        for (const auto& clip : track.clips)
+        {
+            h = fnvMixWord (h, (std::uint64_t) (std::int64_t) clip.id);
+            h = fnvMixWord (h, (std::uint64_t) (std::int64_t) clip.patternId);
+            h = fnvMixDouble (h, clip.start);
+            h = fnvMixDouble (h, clip.length);
+            h = fnvMixDouble (h, clip.patternOffset);
+            h = fnvMixWord (h, (std::uint64_t) (std::int64_t) clip.loopCount);
+            h = fnvMixWord (h, clip.muted ? 3u : 4u);
+            h = fnvMixWord (h, (std::uint64_t) (std::int64_t) clip.state);
+            h ^= (std::uint64_t) (std::int64_t) clip.kind;
+        }
+
+        h *= layersFnvPrime;
+    }
+
+    return h | 1u;
+}
+
+std::vector<GhostNoteRecord> RollLayersPanel::collectPatternGhostNotes() const
+{
+    std::vector<GhostNoteRecord> ghosts;
+    auto* s = source();
+
+    if (s == nullptr)
+        return ghosts;
+
+    const int mode = s->getGhostMode();
+    auto& arrangement = s->getArrangement();
+
+    if (mode == 2 || arrangement.patterns.size() < 2)
+        return ghosts;
+
+    const auto hidden = s->getGhostHiddenPatterns();
+    const int current = s->getCurrentPatternId();
+    const double origin = 0.0; // the timeline beat of the open pattern's beat 0
+    constexpr double eps = 1.0e-9;
+
+    const auto indexOf = [&arrangement] (int id)
+    {
+        for (size_t i = 0; i < arrangement.patterns.size(); ++i)
+            if (arrangement.patterns[i] != nullptr && arrangement.patterns[i]->id == id)
+                return (int) i;
+
+        return -1;
+    };
+
+    if (mode == 0)
+    {
+        double windowStart = 0.0, windowEnd = 0.0;
+        bool found = false;
+
+        for (const auto& track : arrangement.tracks)
+            for (const auto& clip : track.clips)
+                if (clip.patternId == current && ! clip.muted
+                    && std::abs (clip.start - clip.patternOffset - origin) <= 1.0e-6)
+                {
+                    windowStart = found ? std::min (windowStart, clip.start) : clip.start;
+                    windowEnd = found ? std::max (windowEnd, clip.start + clip.length) : clip.start + clip.length;
+                    found = true;
+                }
+
+        if (found)
+        {
+            for (const auto& track : arrangement.tracks)
+            {
+                if (track.muted)
+                    continue;
+
+                for (const auto& clip : track.clips)
+                {
+                    if (clip.muted || clip.kind == model::PlaylistClip::triggerClip || clip.patternId == current
+                        || hidden.count (clip.patternId) != 0)
+                        continue;
+
+                    const int index = indexOf (clip.patternId);
+
+                    if (index < 0)
+                        continue;
+
+                    auto& pattern = *arrangement.patterns[(size_t) index];
+                    const auto notes = pattern.notesOfState (clip);
+                    const double clipEnd = clip.start + clip.length;
+                    const auto colour = patternGhostColour (pattern, index);
+
+                    // One pass of the clip: its notes at their timeline places, shifted into the open pattern's beats
+                    const auto addClipPassGhosts = [&] (const model::ClipPass& pass)
+                    {
+                        const double x = pass.timelineStart, y = pass.patternStart, z = pass.length;
+
+                        for (const auto& note : notes)
+                        {
+                            const double e = note.start - y + x;
+
+                            if (e < x - eps || e >= std::min (clipEnd, x + z) - eps
+                                || e + note.length <= windowStart + eps || e >= windowEnd - eps)
+                                continue;
+
+                            GhostNoteRecord record { note, colour, pattern.name, nullptr };
+                            record.note.start = e - origin;
+                            record.note.length = std::min (note.length, clipEnd - e);
+                            ghosts.push_back (std::move (record));
+                        }
+
+                        return true;
+                    };
+
+                    pattern.forEachClipPass (clip, model::ClipPass::playbackCap, addClipPassGhosts);
+                }
+            }
+
+            return ghosts;
+        }
+    }
+
+    // Beats: the other patterns' live notes at their own beats (copied once, then moved into one list)
+    std::vector<std::pair<size_t, NoteSequence::NoteList>> copies;
+    size_t total = 0;
+
+    for (size_t i = 0; i < arrangement.patterns.size(); ++i)
+    {
+        const auto* pattern = arrangement.patterns[i].get();
+
+        if (pattern == nullptr || pattern->id == current || hidden.count (pattern->id) != 0
+            || pattern->sequence == nullptr)
+            continue;
+
+        copies.emplace_back (i, pattern->sequence->copyNotes());
+        total += copies.back().second.size();
+    }
+
+    ghosts.reserve (total);
+
+    for (auto& [index, notes] : copies)
+    {
+        const auto& pattern = *arrangement.patterns[index];
+        const auto colour = patternGhostColour (pattern, (int) index);
+
+        for (auto& note : notes)
+            ghosts.push_back ({ std::move (note), colour, pattern.name, nullptr });
+    }
+
+    return ghosts;
+}
+
+std::vector<GhostNoteRecord> RollLayersPanel::gatherGhostNotes()
+{
+    std::vector<GhostNoteRecord> ghosts;
+    auto* s = source();
+
+    if (s == nullptr)
+        return ghosts;
+
+    loadHiddenInstances();
+    auto& registry = s->getRegistry();
+    const auto self = s->getInstanceId();
+    const auto listed = registry.listInstances (self);
+
+    for (const auto& entry : listed)
+    {
+        if (entry.self || hiddenInstances.count (entry.instance) != 0)
+            continue;
+
+        std::set<Id> others;
+
+        for (const auto& other : listed)
+            if (other.instance != entry.instance)
+                others.insert (other.instance);
+
+        for (auto& note : registry.collectGhostNotes (self, others))
+            ghosts.push_back ({ std::move (note), entry.tint, entry.name, entry.instance });
+    }
+
+    if (s->getLinkEditTarget() != nullptr && hiddenInstances.count (self) == 0)
+    {
+        juce::Colour colour (0xff78909c);
+        juce::String name ("Original");
+
+        for (const auto& entry : listed)
+            if (entry.self)
+                colour = layersOwnNotesColour (entry.tint), name = entry.name;
+
+        for (const auto& note : s->getOwnNotesBackup())
+            ghosts.push_back ({ note, colour.getARGB(), name, self });
+    }
+
+    return ghosts;
+}
+
+const std::vector<GhostNoteRecord>& RollLayersPanel::getPatternGhosts()
+{
+    const auto signature = patternGhostSignature();
+
+    if (signature != patternSignature)
+    {
+        patternSignature = signature;
+        patternGhostCache = collectPatternGhostNotes();
+    }
+
+    return patternGhostCache;
+}
+
+void RollLayersPanel::drawLinkedGhostNotes (juce::Graphics& g)
+{
+    if (source() == nullptr)
+        return;
+
+    const auto instanceGhosts = gatherGhostNotes();
+    const auto& patternGhosts = getPatternGhosts();
+
+    if (instanceGhosts.empty() && patternGhosts.empty())
+    {
+        ghostPicture = {};
+        ghostPictureKey = 0;
+        return;
+    }
+
+    // The ghosts are drawn into a picture of the canvas, drawn again only when they or the view changed
+    const auto& view = ctx.viewport;
+    const float scale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    std::uint64_t key = fnvMixWord (patternSignature, (std::uint64_t) instanceGhosts.size());
+
+    for (const auto& record : instanceGhosts)
+    {
+        key = fnvMixDouble (fnvMixDouble (key, record.note.start), record.note.length);
+        key = fnvMixWord (fnvMixWord (key, (std::uint64_t) (std::int64_t) record.note.pitch), record.colour);
+        key = fnvMixDouble (key, record.note.micro);
+    }
+
+    for (const double v :
+         { (double) view.getScrollBeat(), (double) view.getScrollRow(), (double) view.getPixelsPerBeat(),
+           (double) view.getRowHeight(), (double) view.pitchToY (60.0), (double) view.pitchToY (24.0),
+           (double) view.pitchToY (96.0), (double) view.beatToX (0.0), (double) view.getCanvasWidth(),
+           (double) view.getCanvasHeight(), (double) view.getKeyWidth(), (double) view.getHeaderHeight(),
+           (double) view.getNoteArea().getBottom(), (double) scale })
+        key = fnvMixDouble (key, v);
+
+    const int width = view.getCanvasWidth(), height = view.getCanvasHeight();
+
+    if (width <= 0 || height <= 0)
+        return;
+
+    if (key != ghostPictureKey || ghostPicture.isNull())
+    {
+        ghostPicture = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) width * scale),
+                                    juce::roundToInt ((float) height * scale), true);
+        juce::Graphics picture (ghostPicture);
+        picture.addTransform (juce::AffineTransform::scale (scale));
+        paintGhostRecords (picture, instanceGhosts, patternGhosts);
+        ghostPictureKey = key;
+    }
+
+    g.drawImageTransformed (ghostPicture, juce::AffineTransform::scale (1.0f / scale));
+}
+
+void RollLayersPanel::paintGhostRecords (juce::Graphics& g, const std::vector<GhostNoteRecord>& instanceGhosts,
+                                         const std::vector<GhostNoteRecord>& patternGhosts) const
+{
+    const auto& view = ctx.viewport;
+    const auto area = view.getNoteArea();
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (area.withBottom ((float) view.getCanvasHeight()).getSmallestIntegerContainer());
+    const float u = view.getRowHeight();
+
+    const auto drawGhost = [&] (const GhostNoteRecord& record)
+    {
+        const auto& note = record.note;
+        const float x = view.beatToX (note.start);
+        const float w = (float) (note.length * view.getPixelsPerBeat());
+        const float y = view.pitchToY (note.pitch + note.micro);
+
+        if (x + w < area.getX() || x > area.getRight())
+            return;
+
+        const auto colour = layersColour (record.colour);
+
+        if (! note.pitchPoints.empty())
+        {
+            const double t0 = note.pitchPoints.front().t;
+            const float x0 = x + w * (float) t0 + 1.0f;
+            const float length = x + w - 1.0f - x0;
+
+            if (length < 1.0f)
+                return;
+
+            const int n = std::max (12, (int) std::floor (length / 6.0f));
+            juce::Path curve;
+
+            for (int i = 0; i <= n; ++i)
+            {
+                const double t = t0 + (1.0 - t0) * i / n;
+                const float py =
+                    y + u / 2.0f
+                    + view.pitchSpanToHeight (note.pitch + note.micro, evalPitchCurve (note.pitchPoints, t));
+                const float px = x0 + (float) i * length / (float) n;
+
+                if (i == 0)
+                    curve.startNewSubPath (px, py);
+                else
+                    curve.lineTo (px, py);
+            }
+
+            const juce::PathStrokeType stroke (std::max (u * layersPitchLineFactor, 1.5f), juce::PathStrokeType::curved,
+                                               juce::PathStrokeType::rounded);
+            juce::Path outline;
+            stroke.createStrokedPath (outline, curve);
+            g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 20));
+            g.fillPath (outline, juce::AffineTransform::translation (1.5f, 1.5f));
+            g.setColour (colour.withAlpha ((juce::uint8) 0x38));
+            g.fillPath (outline);
+            g.setColour (colour.withAlpha ((juce::uint8) 0x1f));
+            g.strokePath (curve,
+                          juce::PathStrokeType (1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            return;
+        }
+
+        if (y + u < area.getY() || y > area.getBottom())
+            return;
+
+        const juce::Rectangle<float> box (x, y + 1.0f, w, u - 2.0f);
+        g.setColour (colour.withAlpha ((juce::uint8) 0x2e));
+        g.fillRoundedRectangle (box, 2.0f);
+        g.setColour (colour.withAlpha ((juce::uint8) 0x59));
+        g.drawRoundedRectangle (box, 2.0f, 0.8f);
+    };
+
+    for (const auto& record : instanceGhosts)
+        drawGhost (record);
+
+    for (const auto& record : patternGhosts)
+        drawGhost (record);
+}
+
+//==============================================================================
+// The layer note drag
+void RollLayersPanel::startLinkDrag (Id instance, juce::Point<float> at)
+{
+    auto* s = source();
+
+    if (s == nullptr)
+        return;
+
+    auto& registry = s->getRegistry();
+    const auto self = s->getInstanceId();
+    draggedNotes.clear();
+    dragSource = instance;
+    dragTint = layersDefaultTint;
+    std::set<Id> others;
+
+    for (const auto& entry : registry.listInstances (self))
+    {
+        if (entry.instance == instance)
+            dragTint = entry.tint;
+        else
+            others.insert (entry.instance);
+    }
+
+    if (registry.isRegistered (instance))
+        draggedNotes = registry.collectGhostNotes (self, others);
+
+    linkDragActive = true;
+    dragPosition = at;
+    header.linkPanelOpen = false;
+    ctx.services.repaintCanvas();
+}
+
+void RollLayersPanel::mergeLinkedNotes (const NoteSequence::NoteList& notes)
+{
+    auto* store = ctx.document.getStore();
+
+    if (store == nullptr || notes.empty())
+        return;
+
+    store->pushUndoState();
+    NoteRemapContext remap;
+    remap.store = store;
+    remap.fromOtherStore = true;
+
+    {
+        const NoteSequence::ScopedBatch batch (*store);
+
+        for (auto copy : notes)
+        {
+            copy.id = 0;
+            remapNoteLinkIds (remap, copy);
+            store->addNote (copy);
+        }
+    }
+
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
+}
+
+void RollLayersPanel::drawLinkDragPreview (juce::Graphics& g)
+{
+    if (! linkDragActive || draggedNotes.empty())
+        return;
+
+    const float mx = dragPosition.x, my = dragPosition.y;
+    const auto tint = layersColour (dragTint);
+    const juce::Rectangle<float> card (mx + 12.0f, my - 30.0f, 100.0f, 60.0f);
+    g.setColour (layersColour (0xdd0f172a));
+    g.fillRoundedRectangle (card, 6.0f);
+    g.setColour (tint.withAlpha ((juce::uint8) 0x99));
+    g.drawRoundedRectangle (card, 6.0f, 1.5f);
+
+    double l = draggedNotes.front().start, h = l + draggedNotes.front().length;
+    double low = 127.0, high = 0.0;
+
+    for (const auto& note : draggedNotes)
+    {
+        l = std::min (l, note.start);
+        h = std::max (h, note.start + note.length);
+        low = std::min (low, (double) note.pitch);
+        high = std::max (high, (double) note.pitch);
+
+        for (const auto& point : note.pitchPoints)
+        {
+            low = std::min (low, note.pitch + point.value);
+            high = std::max (high, note.pitch + point.value);
+        }
+    }
+
+    if (h > l)
+    {
+        const float u = (float) (92.0 / (h - l));
+        const float v = (float) (38.0 / std::max (high - low + 1.0, 1.0));
+        const float yb = my - 30.0f + 42.0f, xl = mx + 16.0f;
+        g.setColour (tint.withAlpha ((juce::uint8) 0xbf));
+
+        for (const auto& note : draggedNotes)
+        {
+            const float c = std::max (1.0f, (float) note.length * u);
+            const float x = xl + (float) (note.start - l) * u;
+
+            if (note.pitchPoints.empty())
+            {
+                g.fillRect (x, yb - (float) (note.pitch - low + 1.0) * v, c, std::max (0.8f * v, 1.0f));
+                continue;
+            }
+
+            const int n = std::max (8, (int) std::floor (c / 2.0f));
+            juce::Path path;
+
+            for (int i = 0; i <= n; ++i)
+            {
+                const double t = (double) i / n;
+                const float py = yb - (float) (evalPitchCurve (note.pitchPoints, t) + note.pitch - low + 0.5) * v;
+                const float px = x + c * (float) i / (float) n;
+
+                if (i == 0)
+                    path.startNewSubPath (px, py);
+                else
+                    path.lineTo (px, py);
+            }
+
+            g.strokePath (path, juce::PathStrokeType (std::max (0.5f * v, 1.5f), juce::PathStrokeType::curved,
+                                                      juce::PathStrokeType::rounded));
+        }
+    }
+
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 230));
+    g.setFont (makeUiFontSemiBold (9.0f));
+    g.drawText ("+ MERGE " + juce::String ((int) draggedNotes.size()) + " notes",
+                juce::Rectangle<float> (mx + 12.0f, my + 16.0f, 100.0f, 12.0f), juce::Justification::centred, false);
+}
+
+//==============================================================================
+// The corner button and the card
+void RollLayersPanel::drawLayersButton (juce::Graphics& g, juce::Rectangle<float> button)
+{
+    header.areas.layers = isLayersPanelAvailable() ? button : juce::Rectangle<float>();
+
+    if (header.areas.layers.isEmpty())
+        return;
+
+    const auto& themes = getThemeManager();
+    const auto accent = layersColour (themes.getAccentColour());
+    const bool open = header.linkPanelOpen;
+    g.setColour (layersColour (open ? 0xff1e293b : 0xff0a0e18));
+    g.fillRoundedRectangle (button, 2.5f);
+    g.setColour (open ? accent : layersColour (themes.getButtonHoverColour (0xff475569)));
+    g.drawRoundedRectangle (button.reduced (0.4f), 2.5f, 0.8f);
+
+    // Two stacked sheets
+    const auto icon = button.reduced (button.getWidth() * 0.27f);
+    const float d = icon.getHeight() * 0.28f;
+    g.setColour (open ? accent : layersColour (0xff94a3b8));
+    g.drawRect (icon.withTrimmedRight (d).withTrimmedBottom (d), 1.0f);
+    g.drawRect (icon.withTrimmedLeft (d).withTrimmedTop (d), 1.0f);
+}
+
+void RollLayersPanel::drawLinkPanel (juce::Graphics& g)
+{
+    areas = {};
+
+    if (! isOpen())
+        return;
+
+    auto* s = source();
+    syncFromSource();
+    loadHiddenInstances();
+
+    auto& registry = s->getRegistry();
+    const auto self = s->getInstanceId();
+    const auto listed = registry.listInstances (self);
+    juce::String ownName ("Velmora");
+    std::uint32_t ownTint = layersDefaultTint;
+    int others = 0;
+
+    for (const auto& entry : listed)
+    {
+        if (entry.self)
+            ownName = entry.name, ownTint = entry.tint;
+        else
+            ++others;
+    }
+
+    const bool standalone = s->isStandaloneBuild();
+    const auto patternIds = listedPatternIds();
+    const Id editTarget = s->getLinkEditTarget();
+    const Id synthSource = s->getSynthSource();
+    const bool linkEditing = editTarget != nullptr;
+    const bool showOthers = others > 0 || linkEditing;
+
+    float height = standalone ? 40.0f : 58.0f;
+
+    if (! patternIds.empty())
+        height += 20.0f + 22.0f * (float) patternIds.size();
+
+    if (showOthers)
+        height += 20.0f + 26.0f * (float) (others + (linkEditing ? 1 : 0));
+
+    if (patternIds.empty() && others == 0)
+        height += 42.0f;
+
+    height += 8.0f;
+
+    const auto& view = ctx.viewport;
+    const float rollWidth = (float) view.getCanvasWidth(), rollHeight = (float) view.getCanvasHeight();
+    const float headerHeight = (float) view.getHeaderHeight();
+    const float x = juce::jlimit (0.0f, std::max (0.0f, rollWidth - layersPanelWidth),
+                                  rollWidth - layersPanelWidth - 16.0f - 52.0f * uiScale() + offset.x);
+    const float y0 =
+        juce::jlimit (headerHeight, std::max (headerHeight, rollHeight - height), headerHeight + 8.0f + offset.y);
+    areas.panel = { x, y0, layersPanelWidth, height };
+
+    const auto accent = layersColour (getThemeManager().getAccentColour());
+    const auto over = [this] (juce::Rectangle<float> r) { return r.contains (pointer); };
+
+    g.setColour (layersColour (0xf50b0f17));
+    g.fillRect (areas.panel);
+    g.setColour (layersColour (0xff2a3446));
+    g.drawRect (areas.panel, 1.0f);
+    g.setColour (layersColour (0x12ffffff));
+    g.fillRect (x + 1.0f, y0 + 1.0f, 258.0f, 1.0f);
+
+    g.setFont (makeUiFontSemiBold (13.0f));
+    g.setColour (juce::Colours::white);
+    g.drawText ("Layers", juce::Rectangle<float> (x + 12.0f, y0, 80.0f, 34.0f), juce::Justification::centredLeft,
+                false);
+
+    areas.close = { x + 230.0f, y0 + 6.0f, 22.0f, 22.0f };
+    g.setColour (layersColour (over (areas.close) ? 0xffe2e8f0 : 0xff64748b));
+    g.drawText (juce::String::charToString ((juce::juce_wchar) 0x2715), areas.close, juce::Justification::centred,
+                false);
+
+    if (! patternIds.empty())
+    {
+        const auto text =
+            layersGhostModeName (ghostMode) + "  " + juce::String::charToString ((juce::juce_wchar) 0x25be);
+        const auto font = makeUiFontSemiBold (10.5f);
+        const float width = font.getStringWidthFloat (text) + 14.0f;
+        areas.ghostMode = { areas.close.getX() - 6.0f - width, y0 + 8.0f, width, 18.0f };
+        const bool hovered = over (areas.ghostMode);
+        g.setColour (layersColour (0xff05080e));
+        g.fillRect (areas.ghostMode);
+        g.setColour (hovered ? accent : layersColour (0xff334155));
+        g.drawRect (areas.ghostMode, 1.0f);
+        g.setFont (font);
+        g.setColour (hovered ? layersLightened (accent, 0.7692308f) : layersColour (0xffcbd5e1));
+        g.drawText (text, areas.ghostMode, juce::Justification::centred, false);
+    }
+
+    float y = y0 + 34.0f;
+
+    if (! standalone)
+    {
+        const auto text = "as " + ownName + "  " + juce::String::charToString ((juce::juce_wchar) 0x270e);
+        const auto font = makeUiFont (11.0f);
+        const float w = font.getStringWidthFloat ("as " + ownName) + 18.0f;
+        areas.name = { x + 12.0f, y - 6.0f, std::min (w, 236.0f), 18.0f };
+        g.setColour (layersColour (ownTint));
+        g.fillEllipse (x + 12.0f, y, 6.0f, 6.0f);
+        g.setFont (font);
+        g.setColour (layersColour (over (areas.name) ? 0xffe2e8f0 : 0xff94a3b8));
+        g.drawText (text, juce::Rectangle<float> (x + 22.0f, y - 6.0f, 226.0f, 18.0f), juce::Justification::centredLeft,
+                    true);
+        y += 18.0f;
+    }
+
+    g.setColour (layersColour (0xff1e293b));
+    g.fillRect (x + 12.0f, y, 236.0f, 1.0f);
+    y += 6.0f;
+
+    const auto sectionLabel = [&] (const char* text)
+    {
+        g.setFont (makeUiFontSemiBold (9.5f));
+        g.setColour (layersColour (0xff64748b));
+        g.drawText (text, juce::Rectangle<float> (x + 12.0f, y, 236.0f, 20.0f), juce::Justification::centredLeft,
+                    false);
+        y += 20.0f;
+    };
+
+    if (! patternIds.empty())
+    {
+        sectionLabel ("THIS SCRIVET");
+        const auto& patterns = s->getArrangement().patterns;
+
+        for (const int id : patternIds)
+        {
+            int index = 0;
+
+            while (index < (int) patterns.size()
+                   && (patterns[(size_t) index] == nullptr || patterns[(size_t) index]->id != id))
+                ++index;
+
+            const auto& pattern = *patterns[(size_t) index];
+            const bool hidden = hiddenPatterns.count (id) != 0 || ghostMode == 2;
+            const juce::Rectangle<float> row (x + 8.0f, y, 244.0f, 22.0f);
+            const juce::Rectangle<float> swatchArea (x + 28.0f, y + 2.0f, 18.0f, 18.0f);
+            areas.patternRows.push_back ({ id, row });
+            areas.patternSwatches.push_back ({ id, swatchArea });
+            const auto colour = layersColour (patternGhostColour (pattern, index));
+
+            if (over (row))
+            {
+                g.setColour (layersColour (0x0effffff));
+                g.fillRect (row);
+            }
+
+            drawLayersEye (g, { x + 12.0f, y, 18.0f, 22.0f }, ! hidden, hidden ? layersColour (0xff475569) : colour);
+            g.setColour (colour.withAlpha (hidden ? 0.25f : 0.95f));
+            g.fillRect (x + 32.0f, y + 6.0f, 10.0f, 10.0f);
+            g.setColour (layersColour (over (swatchArea) ? 0xffe2e8f0 : 0x66000000));
+            g.drawRect (juce::Rectangle<float> (x + 31.0f, y + 5.0f, 12.0f, 12.0f), 1.0f);
+            g.setFont (makeUiFontSemiBold (11.5f));
+            g.setColour (layersColour (hidden ? 0xff64748b : 0xffe2e8f0));
+            g.drawText (pattern.name, juce::Rectangle<float> (x + 48.0f, y, 200.0f, 22.0f),
+                        juce::Justification::centredLeft, true);
+            y += 22.0f;
+        }
+    }
+
+    if (showOthers)
+    {
+        sectionLabel ("OTHER VELMORAS");
+
+        if (linkEditing)
+        {
+            areas.ownNotes = { x + 8.0f, y, 244.0f, 26.0f };
+            const bool hidden = hiddenInstances.count (self) != 0;
+
+            if (over (areas.ownNotes))
+            {
+                g.setColour (layersColour (0x0effffff));
+                g.fillRect (areas.ownNotes);
+            }
+
+            drawLayersEye (g, { x + 12.0f, y, 18.0f, 26.0f }, ! hidden,
+                           hidden ? layersColour (0xff475569) : layersOwnNotesColour (ownTint));
+            g.setFont (makeUiFontSemiBold (11.5f));
+            g.setColour (layersColour (hidden ? 0xff64748b : 0xffe2e8f0));
+            g.drawText ("Your notes (" + ownName + ")", juce::Rectangle<float> (x + 48.0f, y, 200.0f, 26.0f),
+                        juce::Justification::centredLeft, true);
+            y += 26.0f;
+        }
+
+        for (const auto& entry : listed)
+        {
+            if (entry.self)
+                continue;
+
+            const bool hidden = hiddenInstances.count (entry.instance) != 0;
+            const bool editing = entry.instance == editTarget, isSource = entry.instance == synthSource;
+            const juce::Rectangle<float> row (x + 8.0f, y, 244.0f, 26.0f);
+            const juce::Rectangle<float> swatchArea (x + 28.0f, y + 4.0f, 18.0f, 18.0f);
+            const auto tint = layersColour (entry.tint);
+            const bool hovered = over (row);
+
+            if (hovered)
+            {
+                g.setColour (layersColour (0x0effffff));
+                g.fillRect (row);
+            }
+
+            if (editing)
+            {
+                g.setColour (accent.withAlpha (0.7f));
+                g.drawRect (row, 1.0f);
+            }
+
+            drawLayersEye (g, { x + 12.0f, y, 18.0f, 26.0f }, ! hidden, hidden ? layersColour (0xff475569) : tint);
+            g.setColour (tint.withAlpha (hidden ? 0.3f : 1.0f));
+            g.fillRect (x + 32.0f, y + 8.0f, 10.0f, 10.0f);
+            g.setColour (over (swatchArea) ? layersColour (0xffe2e8f0) : juce::Colours::black.withAlpha (0.4f));
+            g.drawRect (juce::Rectangle<float> (x + 31.0f, y + 7.0f, 12.0f, 12.0f), 1.0f);
+
+            juce::Rectangle<float> grip;
+            float nameWidth = 200.0f;
+
+            if (hovered || editing || isSource)
+            {
+                float r = x + 248.0f;
+                const juce::Rectangle<float> synth (r - 44.0f, y + 4.0f, 44.0f, 18.0f);
+                r = synth.getX() - 4.0f;
+                const juce::Rectangle<float> edit (r - 36.0f, y + 4.0f, 36.0f, 18.0f);
+                r = edit.getX() - 4.0f;
+                grip = { r - 14.0f, y + 4.0f, 14.0f, 18.0f };
+
+                const auto drawButton = [&] (juce::Rectangle<float> b, const char* label, bool active)
+                {
+                    const bool on = over (b);
+                    g.setColour (active ? tint.withAlpha (0.3f) : layersColour (on ? 0xff1e293b : 0xff111827));
+                    g.fillRect (b);
+                    g.setColour (active ? tint : layersColour (on ? 0xff64748b : 0xff334155));
+                    g.drawRect (b, 1.0f);
+                    g.setFont (makeUiFontSemiBold (9.0f));
+                    g.setColour (active || on ? juce::Colours::white : layersColour (0xffb0bec5));
+                    g.drawText (label, b, juce::Justification::centred, false);
+                };
+
+                drawButton (synth, "SYNTH", isSource);
+                drawButton (edit, "EDIT", editing);
+                g.setColour (layersColour (over (grip) ? 0xffe2e8f0 : 0xff64748b));
+
+                for (const float dx : { 4.0f, 8.0f })
+                    for (const float dy : { -5.0f, -1.0f, 3.0f })
+                        g.fillRect (grip.getX() + dx, grip.getCentreY() + dy, 2.0f, 2.0f);
+
+                areas.instanceButtons.push_back ({ entry.instance, edit, synth });
+                nameWidth = grip.getX() - 4.0f - (x + 48.0f);
+            }
+
+            g.setFont (makeUiFontSemiBold (11.5f));
+            g.setColour (layersColour (hidden ? 0xff64748b : 0xffe2e8f0));
+            g.drawText (entry.name, juce::Rectangle<float> (x + 48.0f, y, nameWidth, 26.0f),
+                        juce::Justification::centredLeft, true);
+            areas.instanceRows.push_back ({ entry.instance, row, grip, swatchArea });
+            y += 26.0f;
+        }
+    }
+
+    if (patternIds.empty() && others == 0)
+    {
+        g.setFont (makeUiFont (11.0f));
+        g.setColour (layersColour (0xff64748b));
+        g.drawFittedText ("Other Velmora instances in this project show here.",
+                          juce::Rectangle<float> (x + 12.0f, y + 2.0f, 236.0f, 36.0f).toNearestInt(),
+                          juce::Justification::topLeft, 2, 1.0f);
+    }
+
+    if (warning.isNotEmpty() && warningFade > 0.0f)
+    {
+        const float a = std::min (warningFade, 1.0f);
+        const juce::Rectangle<float> strip (x, areas.panel.getBottom() + 4.0f, 260.0f, 26.0f);
+        g.setColour (juce::Colour (0xff181818).withAlpha ((juce::uint8) std::min (a * 224.0f, 255.0f)));
+        g.fillRect (strip);
+        g.setColour (juce::Colour (0xffef4444).withAlpha (a * 0.5f));
+        g.drawRect (strip, 1.0f);
+        g.setFont (makeUiFontSemiBold (10.0f));
+        g.setColour (juce::Colour (0xfffca5a5).withAlpha (a));
+        g.drawText (juce::String::charToString ((juce::juce_wchar) 0x26a0) + " " + warning,
+                    strip.withTrimmedLeft (8.0f).withWidth (244.0f), juce::Justification::centredLeft, true);
+    }
+}
+
+void RollLayersPanel::drawSynthSwapCard (juce::Graphics& g)
+{
+    if (! synthCard.open)
+    {
+        synthCard.confirm = synthCard.cancel = synthCard.card = {};
+        return;
+    }
+
+    const float w = 280.0f, h = 110.0f;
+    const auto bounds =
+        juce::Rectangle<float> ((float) ctx.viewport.getCanvasWidth(), (float) ctx.viewport.getCanvasHeight());
+    synthCard.card = juce::Rectangle<float> (w, h).withCentre (bounds.getCentre());
+    const auto& c = synthCard.card;
+    synthCard.cancel = { c.getX() + 16.0f, c.getBottom() - 40.0f, 110.0f, 26.0f };
+    synthCard.confirm = { c.getRight() - 126.0f, c.getBottom() - 40.0f, 110.0f, 26.0f };
+    const auto accent = layersColour (getThemeManager().getAccentColour());
+
+    g.setColour (layersColour (0xf50b0f17));
+    g.fillRoundedRectangle (c, 6.0f);
+    g.setColour (layersColour (0xff2a3446));
+    g.drawRoundedRectangle (c, 6.0f, 1.0f);
+    g.setFont (makeUiFontSemiBold (13.0f));
+    g.setColour (juce::Colours::white);
+    g.drawText (
+        synthCard.targetIsSource ? juce::String ("Restore Your Synth") : "Swap to " + synthCard.targetName + "'s Synth",
+        c.withTrimmedTop (14.0f).withHeight (22.0f).reduced (16.0f, 0.0f), juce::Justification::centredLeft, true);
+    g.setColour (layersColour (0xff334155));
+    g.drawRoundedRectangle (synthCard.cancel, 3.0f, 1.0f);
+    g.setColour (accent.withAlpha (0.3f));
+    g.fillRoundedRectangle (synthCard.confirm, 3.0f);
+    g.setColour (accent);
+    g.drawRoundedRectangle (synthCard.confirm, 3.0f, 1.0f);
+    g.setFont (makeUiFontSemiBold (11.0f));
+    g.setColour (juce::Colours::white);
+    g.drawText ("Cancel", synthCard.cancel, juce::Justification::centred, false);
+    g.drawText (synthCard.targetIsSource ? "Restore" : "Swap Synth", synthCard.confirm, juce::Justification::centred,
+                false);
+}
+
+//==============================================================================
+// Presses
+bool RollLayersPanel::press (juce::Point<float> p)
+{
+    pointer = p;
+
+    if (synthCard.open && source() != nullptr)
+    {
+        pressSynthCard (p);
+        return true;
+    }
+
+    if (! isOpen() || areas.panel.isEmpty() || ! areas.panel.contains (p))
+        return false;
+
+    pressInsidePanel (p);
+    return true;
+}
+
+void RollLayersPanel::pressSynthCard (juce::Point<float> p)
+{
+    auto* s = source();
+
+    if (synthCard.confirm.contains (p))
+    {
+        if (onBeforeSynthSwap != nullptr)
+            onBeforeSynthSwap();
+
+        if (synthCard.targetIsSource)
+        {
+            s->restoreOwnSynth();
+        }
+        else
+        {
+            s->useOtherSynth (synthCard.target);
+
+            if (s->takeRefusedLink())
+                showWarning (synthCard.targetName + " is already using your synth");
+        }
+
+        synthCard.open = false;
+    }
+    else if (synthCard.cancel.contains (p) || ! synthCard.card.contains (p))
+    {
+        synthCard.open = false;
+    }
+
+    ctx.services.repaintCanvas();
+}
+
+void RollLayersPanel::pressInsidePanel (juce::Point<float> p)
+{
+    auto* s = source();
+
+    if (areas.close.contains (p))
+    {
+        header.linkPanelOpen = false;
+        ctx.services.repaintCanvas();
+        return;
+    }
+
+    if (handleLayersPatternPress (p.x, p.y))
+        return;
+
+    for (const auto& hit : areas.instanceButtons)
+    {
+        if (hit.edit.contains (p))
+        {
+            if (s->getLinkEditTarget() != hit.instance)
+            {
+                s->startLinkEdit (hit.instance);
+
+                if (s->takeRefusedLink())
+                    showWarning (s->getRegistry().getInstanceName (hit.instance) + " is already editing your notes");
+            }
+            else
+            {
+                s->stopLinkEdit();
+            }
+
+            ctx.document.syncNotesFromStore();
+            ctx.services.repaintCanvas();
+            return;
+        }
+
+        if (hit.synth.contains (p))
+        {
+            synthCard = {};
+            synthCard.open = true;
+            synthCard.target = hit.instance;
+            synthCard.targetIsSource = s->getSynthSource() == hit.instance;
+            synthCard.targetName = s->getRegistry().getInstanceName (hit.instance);
+            ctx.services.repaintCanvas();
+            return;
+        }
+    }
+
+    if (areas.ownNotes.contains (p))
+    {
+        toggleHiddenInstance (s->getInstanceId());
+        return;
+    }
+
+    for (const auto& hit : areas.instanceRows)
+    {
+        if (hit.swatch.contains (p))
+        {
+            const auto instance = hit.instance;
+            showColourSwatches (hit.swatch,
+                                [this, instance] (int colour)
+                                {
+                                    if (auto* src = source())
+                                        src->getRegistry().setInstanceValue (
+                                            instance, colour == 0 ? layersDefaultTint : (std::uint32_t) colour, true);
+
+                                    ctx.services.repaintCanvas();
+                                });
+            return;
+        }
+
+        if (! hit.grip.isEmpty() && hit.grip.contains (p))
+        {
+            startLinkDrag (hit.instance, p);
+            return;
+        }
+
+        if (hit.row.contains (p))
+        {
+            toggleHiddenInstance (hit.instance);
+            return;
+        }
+    }
+
+    if (areas.name.contains (p))
+        return;
+
+    if (p.y < areas.panel.getY() + layersTitleBand)
+    {
+        panelDragging = true;
+        dragAnchor = p - offset;
+    }
+}
+
+bool RollLayersPanel::handleLayersPatternPress (float x, float y)
+{
+    const juce::Point<float> p (x, y);
+    auto* s = source();
+
+    if (s == nullptr)
+        return false;
+
+    if (! areas.ghostMode.isEmpty() && areas.ghostMode.contains (p))
+    {
+        showGhostModeMenu();
+        return true;
+    }
+
+    for (const auto& hit : areas.patternSwatches)
+    {
+        if (hit.area.contains (p))
+        {
+            const int patternId = hit.patternId;
+            showColourSwatches (hit.area,
+                                [this, patternId] (int colour)
+                                {
+                                    auto* src = source();
+                                    auto* pattern =
+                                        src != nullptr ? src->getArrangement().findPattern (patternId) : nullptr;
+
+                                    if (pattern == nullptr || pattern->colour == colour)
+                                        return;
+
+                                    pattern->colour = colour;
+                                    src->arrangementEdited();
+                                    ctx.services.repaintCanvas();
+                                });
+            return true;
+        }
+    }
+
+    for (const auto& hit : areas.patternRows)
+    {
+        if (hit.area.contains (p))
+        {
+            syncFromSource();
+
+            if (hiddenPatterns.erase (hit.patternId) == 0)
+                hiddenPatterns.insert (hit.patternId);
+
+            s->setGhostHiddenPatterns (hiddenPatterns);
+            ctx.services.repaintCanvas();
+            return true;
+        }
+    }
+
+    return false;
+}
+
+void RollLayersPanel::showGhostModeMenu()
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Ghosts of this scrivet's other patterns");
+    menu.addItem (1, "Song - what plays with this clip on the timeline", true, ghostMode == 0);
+    menu.addItem (2, "Beats - the other patterns at the same beats", true, ghostMode == 1);
+    menu.addItem (3, "Off", true, ghostMode == 2);
+
+    juce::Component::SafePointer<juce::Component> safe (&canvas);
+    const auto screen = canvas.localAreaToGlobal (areas.ghostMode.getSmallestIntegerContainer());
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (screen),
+                        [this, safe] (int result)
+                        {
+                            if (safe != nullptr && result > 0)
+                                setGhostMode (result - 1);
+                        });
+}
+
+void RollLayersPanel::showColourSwatches (juce::Rectangle<float> area, std::function<void (int)> onColour)
+{
+    // Waits for the layer swatch grid of the instrument panels: the press says so and changes nothing
+    juce::ignoreUnused (area, onColour);
+    ctx.services.showStatusMessage ("Layer colours wait for the layer swatch grid", 2600);
+}
+
+//==============================================================================
+// Drags, moves and the rename field
+bool RollLayersPanel::drag (juce::Point<float> p)
+{
+    if (linkDragActive)
+    {
+        dragPosition = p;
+        ctx.services.repaintCanvas();
+        return true;
+    }
+
+    if (panelDragging)
+    {
+        offset = p - dragAnchor;
+        ctx.services.repaintCanvas();
+        return true;
+    }
+
+    return false;
+}
+
+bool RollLayersPanel::release (juce::Point<float> p)
+{
+    if (linkDragActive)
+    {
+        linkDragActive = false;
+
+        if (ctx.viewport.getNoteArea().contains (p) && ! draggedNotes.empty())
+            mergeLinkedNotes (draggedNotes);
+
+        draggedNotes.clear();
+        dragSource = nullptr;
+        ctx.services.repaintCanvas();
+        return true;
+    }
+
+    if (panelDragging)
+    {
+        panelDragging = false;
+        return true;
+    }
+
+    return false;
+}
+
+bool RollLayersPanel::move (juce::Point<float> p)
+{
+    const bool wasOver = areas.panel.contains (pointer);
+    pointer = p;
+    const bool isOver = isOpen() && areas.panel.contains (p);
+
+    if (isOver || wasOver)
+        ctx.services.repaintCanvasArea (areas.panel.expanded (2.0f).getSmallestIntegerContainer());
+
+    if (isOver)
+        ctx.services.setCanvasCursor (cursorAt (p));
+
+    return isOver;
+}
+
+juce::MouseCursor RollLayersPanel::cursorAt (juce::Point<float> p) const
+{
+    const auto any = [p] (const auto& hits, auto area)
+    { return std::any_of (hits.begin(), hits.end(), [&] (const auto& hit) { return area (hit).contains (p); }); };
+
+    if (any (areas.instanceRows, [] (const LayerInstanceHit& hit) { return hit.grip; })
+        || p.y < areas.panel.getY() + layersTitleBand)
+    {
+        if (! areas.close.contains (p) && ! areas.ghostMode.contains (p))
+            return juce::MouseCursor::DraggingHandCursor;
+    }
+
+    const bool clickable =
+        areas.close.contains (p) || areas.ghostMode.contains (p) || areas.name.contains (p)
+        || areas.ownNotes.contains (p) || any (areas.patternRows, [] (const PatternHit& hit) { return hit.area; })
+        || any (areas.instanceButtons, [] (const LayerButtonHit& hit) { return hit.edit.getUnion (hit.synth); })
+        || any (areas.instanceRows, [] (const LayerInstanceHit& hit) { return hit.row; });
+
+    return clickable ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor;
+}
+
+bool RollLayersPanel::doubleClick (juce::Point<float> p)
+{
+    if (! isOpen() || renameField != nullptr || areas.name.isEmpty() || ! areas.name.contains (p))
+        return false;
+
+    beginLinkRename();
+    return true;
+}
+
+void RollLayersPanel::beginLinkRename()
+{
+    auto* s = source();
+
+    if (s == nullptr || renameField != nullptr)
+        return;
+
+    const auto accent = layersColour (getThemeManager().getAccentColour());
+    renameField = std::make_unique<juce::TextEditor> ("linkRename");
+    auto& field = *renameField;
+    field.setInputRestrictions (32);
+    field.setFont (makeUiFontSemiBold (12.0f));
+    field.setColour (juce::TextEditor::backgroundColourId, layersColour (0xff0d1117));
+    field.setColour (juce::TextEditor::textColourId, layersColour (0xfff1f5f9));
+    field.setColour (juce::TextEditor::outlineColourId, accent);
+    field.setColour (juce::TextEditor::focusedOutlineColourId, accent);
+    field.setColour (juce::TextEditor::highlightColourId, layersColour (0xff3b82f6));
+    field.setColour (juce::CaretComponent::caretColourId, juce::Colours::white);
+    field.setText (s->getRegistry().getInstanceName (s->getInstanceId()), false);
+    field.setBounds (
+        juce::Rectangle<float> (areas.panel.getX() + 10.0f, areas.name.getY(), areas.panel.getWidth() - 20.0f, 20.0f)
+            .toNearestInt());
+    field.onReturnKey = [this]
+    {
+        juce::MessageManager::callAsync (
+            [this, safe = juce::Component::SafePointer<juce::Component> (&canvas)]
+            {
+                if (safe != nullptr)
+                    commitLinkRename (true);
+            });
+    };
+    field.onFocusLost = field.onReturnKey;
+    field.onEscapeKey = [this]
+    {
+        juce::MessageManager::callAsync (
+            [this, safe = juce::Component::SafePointer<juce::Component> (&canvas)]
+            {
+                if (safe != nullptr)
+                    commitLinkRename (false);
+            });
+    };
+    canvas.addAndMakeVisible (field);
+    field.selectAll();
+    field.grabKeyboardFocus();
+}
+
+void RollLayersPanel::commitLinkRename (bool commit)
+{
+    if (renameField == nullptr)
+        return;
+
+    if (auto* s = source(); commit && s != nullptr)
+    {
+        auto name = renameField->getText().trim();
+
+        if (name.isEmpty())
+            name = "Velmora";
+
+        s->getRegistry().setInstanceName (s->getInstanceId(), name);
+        s->setInstanceDisplayName (name);
+    }
+
+    auto field = std::move (renameField);
+    field->onFocusLost = nullptr;
+    canvas.removeChildComponent (field.get());
+    field.reset();
+    ctx.services.repaintCanvas();
+}
+
+//==============================================================================
+bool RollLayersPanel::timerStep (bool gestureUnderWay)
+{
+    auto* s = source();
+
+    if (s == nullptr)
+        return false;
+
+    const bool linkEditing = s->getLinkEditTarget() != nullptr;
+    const bool others = s->getRegistry().countOthers (s->getInstanceId()) > 0;
+
+    if (linkEditing && ! gestureUnderWay)
+        s->pushLinkEditBack();
+
+    if (++tickCount % 8 == 0 && (others || isOpen()))
+        ctx.services.repaintCanvas();
+
+    if (warningFade > 0.0f)
+    {
+        // 40 steps of 0.025; the last one may leave a rounding crumb above 0
+        warningFade = warningFade - 0.025f > 1.0e-4f ? warningFade - 0.025f : 0.0f;
+
+        if (warningFade <= 0.0f)
+            warning.clear();
+
+        ctx.services.repaintCanvas();
+    }
+
+    return linkEditing || others || warningFade > 0.0f;
+}
+
+} // namespace velmora::ui
