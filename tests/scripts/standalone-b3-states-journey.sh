@@ -4,8 +4,8 @@
 # and Delete empty the roll, "+ LOG" saves that as state B, and a click on row 1 while stopped switches back to A at
 # once. Quitting saves both states with A current and the roll showing A's note; a relaunch and quit keeps them.
 # Where the roll lies comes from a paint probe (Ctrl+Shift+Alt click): the help button is 24 px square, 8 px in from
-# the note area's right edge and 28 px above the drag-out button, the STATES button 28 px above it; the panel is
-# 300 px wide, 60 px in from the roll's right edge (the side column and a gap), its bottom 10 px above the note
+# the note area's right edge and 28 px above the drag-out button, the STATES button 28 px above it and 28 px to the
+# left (beside the Layers button's place); the panel is 300 px wide, 60 px in from the roll's right edge (the side column and a gap), its bottom 10 px above the note
 # area's, 102 px plus 28 px a state row high, "+ LOG" 68 px left of its right edge and 19 px below its top, the rows
 # from 74 px below its top.
 # Usage: standalone-b3-states-journey.sh BINARY TITLE
@@ -60,7 +60,7 @@ read -r px py rw rh gx gy gw gh < <(sed -n "2s/^roll point \([0-9-]*\), \([0-9-]
 [ -n "${gh:-}" ] || fail "the probe report has no roll geometry: $(sed -n 2p "$report")"
 ox=$((500 - px)); oy=$((330 - py))
 base=$(( gy + gh < rh - 20 ? gy + gh : rh - 20 ))
-states_x=$((ox + gx + gw - 32 + 12)); states_y=$((oy + base - 52 - 28 + 12))
+states_x=$((ox + gx + gw - 32 - 28 + 12)); states_y=$((oy + base - 52 - 28 + 12))
 panel_right=$((ox + rw - 60))
 log_x=$((panel_right - 68))
 row_x=$((panel_right - 300 + 156))

@@ -35,8 +35,8 @@
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollShortcutCard.h"
-#include "ui/roll/RollStretchBpm.h"
 #include "ui/roll/RollStates.h"
+#include "ui/roll/RollStretchBpm.h"
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -193,7 +193,7 @@ void RollPaintPass::registerPaintLayers()
                     panel.drawLinkDragPreview (g);
                 });
     // The quick guide's fade-in (B2) and the keyboard banner (B2) take their layers here
-    // The STATES corner button stacks above the Layers button; its panel paints over the notes, under the toast
+    // The STATES corner button sits left of the Layers button's place (above the help button); its panel paints over the notes, under the toast
     layers.add ("states panel",
                 [] (Roll& r, juce::Graphics& g)
                 {
@@ -201,8 +201,9 @@ void RollPaintPass::registerPaintLayers()
                     const bool shown = ! r.getOpenPanels().isOverlayOpen() && ! r.isDesignModalOpen()
                                        && ! r.getQuickStartCard().isVisible();
                     const auto dragOut = RollDragOutButton::getButtonTop (r.getViewport().getNoteArea(), r.getHeight());
-                    const juce::Rectangle<float> button (r.getViewport().getNoteArea().getRight() - 24.0f - 8.0f,
-                                                         dragOut - 4.0f - 24.0f - 56.0f, 24.0f, 24.0f);
+                    const juce::Rectangle<float> button (r.getViewport().getNoteArea().getRight() - 24.0f - 8.0f
+                                                             - 28.0f,
+                                                         dragOut - 4.0f - 24.0f - 28.0f, 24.0f, 24.0f);
                     states.drawStatesButton (g, shown ? button : juce::Rectangle<float>());
 
                     if (shown)
