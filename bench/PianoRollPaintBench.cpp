@@ -2,8 +2,8 @@
 
 #include "BenchRollHost.h"
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
 #include "model/arrangement/Arrangement.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "processor/plugin/InstanceRegistry.h"
 #include "processor/plugin/RollHost.h"

@@ -7,8 +7,8 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollHeldFragment.h"
-#include "ui/roll/RollTriggers.h"
 #include "ui/roll/RollStates.h"
+#include "ui/roll/RollTriggers.h"
 
 #include "ui/UiNamespace.h"
 
