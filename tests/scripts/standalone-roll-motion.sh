@@ -116,9 +116,11 @@ for state, steps in entries:
     print("  %s:%s" % (state, steps))
 if len(playing) < 3 or len(settled) < 3:
     sys.exit("too few seconds in the trace")
-# Only the eight slowest steps are named: a roll tick of 0.0 ms may be left out of one second
-if sum(1 for steps in playing if "timer: roll" in steps) < len(playing) - 1:
-    sys.exit("seconds of playback have no roll tick")
+# Only the eight slowest steps of a second are named, and a roll tick costs a few hundredths of a millisecond: every
+# painted layer that costs more (the corner buttons, the rail, the panels) can push it out of the list of a second, so
+# the playing seconds must name it at least once, and the settled seconds never
+if not any("timer: roll" in steps for steps in playing):
+    sys.exit("no second of playback has a roll tick")
 if any("timer: roll" in steps for steps in settled):
     sys.exit("the roll ticked while nothing moved")
 EOF

@@ -251,6 +251,12 @@ void RollPaintPass::registerPaintLayers()
                 [] (Roll& r, juce::Graphics& g)
                 {
                     using Panel = RollOpenPanels::Panel;
+                    const auto& open = r.getOpenPanels();
+
+                    if (! open.isOpen (Panel::camera) && ! open.isOpen (Panel::stretchBpm)
+                        && ! open.isOpen (Panel::playbackSettings))
+                        return;
+
                     const auto roll = r.getLocalBounds().toFloat();
                     const juce::Colour accent (getThemeManager().getAccentColour());
                     const auto pointer =

@@ -74,7 +74,9 @@ void RollStates::drawStatesButton (juce::Graphics& g, juce::Rectangle<float> bou
 {
     header.areas.states = bounds;
 
-    if (bounds.getWidth() <= 0.0f || bounds.getHeight() <= 0.0f)
+    // A playhead or note repaint elsewhere leaves the button's pixels as they are
+    if (bounds.getWidth() <= 0.0f || bounds.getHeight() <= 0.0f
+        || ! g.clipRegionIntersects (bounds.expanded (2.0f).getSmallestIntegerContainer()))
         return;
 
     drawHeaderButtonBase (g, bounds);
