@@ -3,6 +3,7 @@
 #include "model/notes/GrooveSettings.h"
 #include "ui/editor/TransportView.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollGridCache.h"
@@ -11,6 +12,7 @@
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollLoop.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
@@ -28,6 +30,7 @@
 
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
+#include "model/arrangement/Arrangement.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/ScrivetState.h"
@@ -222,6 +225,7 @@ void ViewStateMirror::writeBack (const TransportView& transport, bool soundPageS
 
     writeSnapSettings();
     sendTransportRange();
+    mirrorLoop();
     // The list of captured CC lanes waits for the roll's lane capture options
 }
 
@@ -299,6 +303,62 @@ void ViewStateMirror::sendTransportRange()
 
     const auto current = processorTransport.getTransportRange();
     processorTransport.setTransportRange (false, current.playRangeStart, current.playRangeEnd);
+}
+
+// Where playback wraps follows the roll's loop, whichever control set it (the loop menu, the flags, the header's
+// Loop button): the processor's loop range is the loop start and the loop's effective end (endless while the
+// loop is off), and the open pattern keeps the loop's switch and end, which pattern and song playback read. The
+// end is worked out only when the roll's loop facts or notes change; the processor and the pattern are written
+// only when they hold something else.
+void ViewStateMirror::mirrorLoop()
+{
+    if (roll.getPointerRouter().getStripPress().rangeSelectActive)
+        return;
+
+    const auto& playback = roll.getPlayback();
+    const auto shown = playback.getPatternLoop();
+    auto& loop = roll.getLoop();
+
+    LoopFacts facts;
+    facts.on = playback.isLoopOn();
+    facts.start = playback.getLoopStart();
+    facts.handSetEnd = shown.handSetEnd;
+    facts.endSetByHand = shown.endSetByHand;
+    facts.beatsPerBar = loop.getBeatsPerBar();
+    facts.notesVersion = roll.getDocument().getVersion();
+
+    if (mirroredLoop != facts)
+    {
+        mirroredLoop = facts;
+        mirroredLoopEnd = loop.getEffectiveSongLengthBeats();
+    }
+
+    auto& transport = side.getTransport();
+
+    if (const auto range = transport.getTransportRange();
+        range.loopWrapStart != facts.start || range.loopEndEffective != mirroredLoopEnd)
+        transport.setLoopRange (facts.start, mirroredLoopEnd);
+
+    auto& arrangement = side.getDocument().getArrangement();
+    auto* pattern = arrangement.findPattern (side.getDocument().getCurrentPatternId());
+
+    if (pattern == nullptr || pattern->sequence != roll.getDocument().getStore())
+        return;
+
+    auto& kept = pattern->loop;
+    const bool endDiffers = facts.on && kept.end != mirroredLoopEnd;
+
+    if (kept.on == facts.on && ! endDiffers)
+        return;
+
+    if (facts.on)
+    {
+        kept.present = true;
+        kept.end = mirroredLoopEnd;
+    }
+
+    kept.on = facts.on;
+    arrangement.markChanged();
 }
 
 } // namespace velmora::ui

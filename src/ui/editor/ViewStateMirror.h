@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <optional>
 
 #include "ui/UiNamespace.h"
@@ -59,6 +60,24 @@ private:
     void adoptNoteLook();
     void writeSnapSettings();
     void sendTransportRange();
+    void mirrorLoop();
+
+    /** The roll's loop facts the loop's end is worked out from; the end is worked out again only when they
+        change (the notes' end takes a pass over the notes).
+    */
+    struct LoopFacts
+    {
+        bool on = false, endSetByHand = false;
+        double start = 0.0, handSetEnd = -1.0, beatsPerBar = 4.0;
+        std::int64_t notesVersion = -1;
+
+        bool operator== (const LoopFacts& o) const noexcept
+        {
+            return on == o.on && endSetByHand == o.endSetByHand && start == o.start && handSetEnd == o.handSetEnd
+                   && beatsPerBar == o.beatsPerBar && notesVersion == o.notesVersion;
+        }
+        bool operator!= (const LoopFacts& o) const noexcept { return ! operator== (o); }
+    };
 
     EditorSide& side;
     PianoRollEditor& roll;
@@ -67,6 +86,10 @@ private:
 
     // The roll's snapping toggles as last stored in the settings
     std::optional<bool> storedTimeSnap, storedPitchSnap;
+
+    // The roll's loop as last mirrored and the end playback wraps at that it gives
+    std::optional<LoopFacts> mirroredLoop;
+    double mirroredLoopEnd = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE (ViewStateMirror)
 };

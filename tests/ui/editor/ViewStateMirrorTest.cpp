@@ -12,8 +12,10 @@
 #include "ui/editor/PlaylistPage.h"
 
 #include "engine/notes/InstanceSettings.h"
+#include "model/arrangement/Arrangement.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollGridCache.h"
@@ -21,6 +23,8 @@
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollLoop.h"
+#include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
@@ -177,6 +181,90 @@ TEST_F (ViewStateMirrorTest, TheRulerLoopIsSentOnceLetGoAndLoopsUnderA32ndBeatAr
     }
 
     strip.rangeSelectActive = false;
+}
+
+// Where the processor wraps (its loop range) and what the open pattern keeps as its loop follow the roll's loop
+// after the next tick, whichever control set it: the loop menu, the header's Loop button or clearing the markers.
+TEST_F (ViewStateMirrorTest, TheRollsLoopBecomesTheProcessorsLoopRangeAndThePatternsLoopAtTheNextTick)
+{
+    auto& roll = editor->getPianoRoll();
+    auto& loop = roll.getLoop();
+    auto& transport = processor.getEditorSide().getTransport();
+    auto& arrangement = processor.getDocument().getArrangement();
+    editor->runTimerTick();
+
+    const auto openPattern = [&] { return arrangement.findPattern (processor.getDocument().getCurrentPatternId()); };
+    ASSERT_NE (openPattern(), nullptr);
+
+    const auto onBarThree = [&]
+    {
+        RollLoop::LoopMenuFacts facts;
+        loop.buildLoopMenu (9.0, facts); // "Set loop markers on bar 3"
+        loop.handleLoopMenuResult (2, facts);
+    };
+    const auto clearMarkers = [&]
+    {
+        RollLoop::LoopMenuFacts facts;
+        loop.buildLoopMenu (0.0, facts);
+        loop.handleLoopMenuResult (5, facts);
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        bool wantOn;
+        double wantWrapStart, wantEnd;
+    };
+
+    const Case cases[] = {
+        { "Set loop markers on bar 3", onBarThree, true, 8.0, 12.0 },
+        { "Loop button: off", [&] { loop.toggleLoopFromButton(); }, false, 8.0, 999999.0 },
+        { "Loop button: on again", [&] { loop.toggleLoopFromButton(); }, true, 8.0, 12.0 },
+        { "Clear loop markers", clearMarkers, false, 0.0, 999999.0 },
+        { "Loop button without markers: to the content end", [&] { loop.toggleLoopFromButton(); }, true, 0.0, 16.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.act();
+        editor->runTimerTick();
+
+        const auto range = transport.getTransportRange();
+        EXPECT_DOUBLE_EQ (range.loopWrapStart, c.wantWrapStart) << c.what;
+        EXPECT_DOUBLE_EQ (range.loopEndEffective, c.wantEnd) << c.what;
+
+        const auto* pattern = openPattern();
+        ASSERT_NE (pattern, nullptr) << c.what;
+        EXPECT_EQ (pattern->loop.on, c.wantOn) << c.what;
+
+        if (c.wantOn)
+            EXPECT_DOUBLE_EQ (pattern->loop.end, c.wantEnd) << c.what;
+    }
+}
+
+// A tick that finds the roll's loop as the last one left it changes nothing: the pattern is not marked changed
+// (which would rebuild playback) and the processor's loop range is not written again.
+TEST_F (ViewStateMirrorTest, AnUnchangedLoopLeavesThePatternAndTheLoopRangeAloneOnTheNextTick)
+{
+    auto& roll = editor->getPianoRoll();
+    auto& arrangement = processor.getDocument().getArrangement();
+    roll.getLoop().setLoopRange (4.0, 8.0);
+    editor->runTimerTick();
+    ASSERT_DOUBLE_EQ (processor.getEditorSide().getTransport().getTransportRange().loopEndEffective, 8.0);
+
+    arrangement.changed = false;
+    editor->runTimerTick();
+    EXPECT_FALSE (arrangement.changed);
+
+    // The same with the loop turned off
+    roll.getLoop().toggleLoopFromButton();
+    editor->runTimerTick();
+    ASSERT_FALSE (
+        processor.getDocument().getArrangement().findPattern (processor.getDocument().getCurrentPatternId())->loop.on);
+    arrangement.changed = false;
+    editor->runTimerTick();
+    EXPECT_FALSE (arrangement.changed);
 }
 
 TEST_F (ViewStateMirrorTest, ARestoredNoteThicknessIsAdoptedOnlyWhileTheUserSetNone)
