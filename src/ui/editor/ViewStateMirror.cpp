@@ -50,6 +50,7 @@ ViewStateMirror::ViewStateMirror (EditorSide& sideToUse, PianoRollEditor& rollTo
 void ViewStateMirror::pushToRoll (const TransportView& transport)
 {
     readsShown = side.getStateReadCount();
+    mirroredLoop.reset(); // the loop the roll shows now is the processor's: the next tick only takes it in
     const auto& settings = side.getSettings();
 
     roll.getKeyScale().setKeyAndScale (settings.scaleHighlight.load(), settings.scaleRoot.load(),
@@ -306,10 +307,11 @@ void ViewStateMirror::sendTransportRange()
 }
 
 // Where playback wraps follows the roll's loop, whichever control set it (the loop menu, the flags, the header's
-// Loop button): the processor's loop range is the loop start and the loop's effective end (endless while the
-// loop is off), and the open pattern keeps the loop's switch and end, which pattern and song playback read. The
-// end is worked out only when the roll's loop facts or notes change; the processor and the pattern are written
-// only when they hold something else.
+// Loop button): the processor's loop range becomes the loop start and the loop's effective end (endless while the
+// loop is off), and the open pattern keeps the loop's switch and end, which pattern and song playback read. Only
+// a change does this: the tick after the window opened or a state was shown takes the roll's loop as it is and
+// leaves the processor's range alone, so that opening the window never changes what plays. The end is worked out
+// again when the loop changes, or when the notes change while the end follows them.
 void ViewStateMirror::mirrorLoop()
 {
     if (roll.getPointerRouter().getStripPress().rangeSelectActive)
@@ -327,17 +329,20 @@ void ViewStateMirror::mirrorLoop()
     facts.beatsPerBar = loop.getBeatsPerBar();
     facts.notesVersion = roll.getDocument().getVersion();
 
-    if (mirroredLoop != facts)
-    {
-        mirroredLoop = facts;
-        mirroredLoopEnd = loop.getEffectiveSongLengthBeats();
-    }
+    const bool firstLook = ! mirroredLoop.has_value();
+    const bool endFollowsNotes = facts.on && ! (facts.endSetByHand && facts.handSetEnd > 0.0);
 
-    auto& transport = side.getTransport();
+    if (! firstLook && *mirroredLoop == facts
+        && ! (endFollowsNotes && mirroredLoop->notesVersion != facts.notesVersion))
+        return;
 
-    if (const auto range = transport.getTransportRange();
-        range.loopWrapStart != facts.start || range.loopEndEffective != mirroredLoopEnd)
-        transport.setLoopRange (facts.start, mirroredLoopEnd);
+    mirroredLoop = facts;
+
+    if (firstLook)
+        return;
+
+    const double end = loop.getEffectiveSongLengthBeats();
+    side.getTransport().setLoopRange (facts.start, end);
 
     auto& arrangement = side.getDocument().getArrangement();
     auto* pattern = arrangement.findPattern (side.getDocument().getCurrentPatternId());
@@ -346,15 +351,14 @@ void ViewStateMirror::mirrorLoop()
         return;
 
     auto& kept = pattern->loop;
-    const bool endDiffers = facts.on && kept.end != mirroredLoopEnd;
 
-    if (kept.on == facts.on && ! endDiffers)
+    if (kept.on == facts.on && (! facts.on || kept.end == end))
         return;
 
     if (facts.on)
     {
         kept.present = true;
-        kept.end = mirroredLoopEnd;
+        kept.end = end;
     }
 
     kept.on = facts.on;

@@ -62,8 +62,8 @@ private:
     void sendTransportRange();
     void mirrorLoop();
 
-    /** The roll's loop facts the loop's end is worked out from; the end is worked out again only when they
-        change (the notes' end takes a pass over the notes).
+    /** The roll's loop as the mirror last saw it: the switch, the start, the hand-set end and the bar length
+        (equal when these are), and the notes' version, which moves the end while it follows the notes.
     */
     struct LoopFacts
     {
@@ -74,7 +74,7 @@ private:
         bool operator== (const LoopFacts& o) const noexcept
         {
             return on == o.on && endSetByHand == o.endSetByHand && start == o.start && handSetEnd == o.handSetEnd
-                   && beatsPerBar == o.beatsPerBar && notesVersion == o.notesVersion;
+                   && beatsPerBar == o.beatsPerBar;
         }
         bool operator!= (const LoopFacts& o) const noexcept { return ! operator== (o); }
     };
@@ -87,9 +87,8 @@ private:
     // The roll's snapping toggles as last stored in the settings
     std::optional<bool> storedTimeSnap, storedPitchSnap;
 
-    // The roll's loop as last mirrored and the end playback wraps at that it gives
+    // The roll's loop as last mirrored; none until the first tick after the processor's view was shown
     std::optional<LoopFacts> mirroredLoop;
-    double mirroredLoopEnd = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE (ViewStateMirror)
 };
