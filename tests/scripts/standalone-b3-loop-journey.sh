@@ -2,8 +2,9 @@
 # The roll's loop menu in the Standalone under a virtual X server with openbox, driven with xdotool: a right-click on
 # the ruler over bar 3 offers the loop menu, whose "Set loop markers on bar 3" loops beats 8 to 12: the ruler's flags
 # hang at both ends (accent pixels under the ruler bottom at bar 3 and bar 4) and the note area past the loop end is
-# dimmed; the Scrivet saved on quit holds the pattern's loop on from 8 with its markers' end at 12, and a relaunch
-# shows the flags again and saves the same loop.
+# dimmed; the Scrivet saved on quit holds the pattern's loop on from 8 with its markers' end at 12, and playback wraps
+# there (the pattern's loop end and the processor's loop range, 8 to 12); a relaunch shows the flags again and
+# saves the same loop.
 # The state starts with one note (beat 28) and a view of beats 0 to 32 over the note area (standalone-state.py put); where the
 # note area lies comes from a paint probe.
 # Usage: standalone-b3-loop-journey.sh BINARY TITLE
@@ -56,6 +57,16 @@ loop_is_bar_3() {
     read -r id gh s e raw man <<<"$(saved_loop)"
     [ "$gh" = "0" ] && [ "$man" = "1" ] && python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) == 8 and float(sys.argv[2]) == 12 else 1)" "$s" "$raw"
 }
+# Where playback wraps: the pattern loop end that pattern and song playback read, and the processor loop range
+# (wrap start and effective end) that the block wraps in
+wrap_range() {
+    local id gh s e raw man
+    read -r id gh s e raw man <<<"$(saved_loop)"
+    echo "$e $(python3 "$scripts/standalone-state.py" attrs "$settings" loopWrapStart loopEndEffective | tr "\n" " ")"
+}
+wraps_at_bar_3() {
+    python3 -c "import sys; sys.exit(0 if list(map(float, sys.argv[1:4])) == [12, 8, 12] else 1)" $(wrap_range) 2>/dev/null
+}
 
 first_launch
 json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true}"
@@ -85,6 +96,8 @@ echo "past the loop the note area dims ($before -> $after)"
 quit "$w" || fail "the window did not quit cleanly"
 loop_is_bar_3 || fail "the saved loop is \"$(saved_loop)\", not on from 8 with its markers at 12"
 echo "saved loop: $(saved_loop)"
+wraps_at_bar_3 || fail "playback does not wrap in the loop: pattern loop end, processor wrap start and end \"$(wrap_range)\", not 12 8 12"
+echo "playback wraps from beat 12 to beat 8 (pattern end, wrap start, wrap end: $(wrap_range))"
 
 # The loop survives a reopen: the flags show again and the next save keeps it
 launch_window "$home/standalone.log"
@@ -94,5 +107,6 @@ find_note_area
 waits 5 flags_at_bars_3_and_4 || fail "the reopened roll shows no flags at bars 3 and 4 (flags: $(flags))"
 quit "$w" || fail "the reopened window did not quit cleanly"
 loop_is_bar_3 || fail "the reopened roll saved the loop \"$(saved_loop)\""
+wraps_at_bar_3 || fail "the reopened roll saved the wrap range \"$(wrap_range)\", not 12 8 12"
 echo "PASS"
 ' bash "$binary" "$title" "$home" "$scripts"

@@ -3,6 +3,7 @@
 #include "model/notes/GrooveSettings.h"
 #include "ui/editor/TransportView.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollGridCache.h"
@@ -11,6 +12,7 @@
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollLoop.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
@@ -28,6 +30,7 @@
 
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
+#include "model/arrangement/Arrangement.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/ScrivetState.h"
@@ -47,6 +50,7 @@ ViewStateMirror::ViewStateMirror (EditorSide& sideToUse, PianoRollEditor& rollTo
 void ViewStateMirror::pushToRoll (const TransportView& transport)
 {
     readsShown = side.getStateReadCount();
+    mirroredLoop.reset(); // the loop the roll shows now is the processor's: the next tick only takes it in
     const auto& settings = side.getSettings();
 
     roll.getKeyScale().setKeyAndScale (settings.scaleHighlight.load(), settings.scaleRoot.load(),
@@ -222,6 +226,7 @@ void ViewStateMirror::writeBack (const TransportView& transport, bool soundPageS
 
     writeSnapSettings();
     sendTransportRange();
+    mirrorLoop();
     // The list of captured CC lanes waits for the roll's lane capture options
 }
 
@@ -299,6 +304,65 @@ void ViewStateMirror::sendTransportRange()
 
     const auto current = processorTransport.getTransportRange();
     processorTransport.setTransportRange (false, current.playRangeStart, current.playRangeEnd);
+}
+
+// Where playback wraps follows the roll's loop, whichever control set it (the loop menu, the flags, the header's
+// Loop button): the processor's loop range becomes the loop start and the loop's effective end (endless while the
+// loop is off), and the open pattern keeps the loop's switch and end, which pattern and song playback read. Only
+// a change does this: the tick after the window opened or a state was shown takes the roll's loop as it is and
+// leaves the processor's range alone, so that opening the window never changes what plays. The end is worked out
+// again when the loop changes, or when the notes change while the end follows them.
+void ViewStateMirror::mirrorLoop()
+{
+    if (roll.getPointerRouter().getStripPress().rangeSelectActive)
+        return;
+
+    const auto& playback = roll.getPlayback();
+    const auto shown = playback.getPatternLoop();
+    auto& loop = roll.getLoop();
+
+    LoopFacts facts;
+    facts.on = playback.isLoopOn();
+    facts.start = playback.getLoopStart();
+    facts.handSetEnd = shown.handSetEnd;
+    facts.endSetByHand = shown.endSetByHand;
+    facts.beatsPerBar = loop.getBeatsPerBar();
+    facts.notesVersion = roll.getDocument().getVersion();
+
+    const bool firstLook = ! mirroredLoop.has_value();
+    const bool endFollowsNotes = facts.on && ! (facts.endSetByHand && facts.handSetEnd > 0.0);
+
+    if (! firstLook && *mirroredLoop == facts
+        && ! (endFollowsNotes && mirroredLoop->notesVersion != facts.notesVersion))
+        return;
+
+    mirroredLoop = facts;
+
+    if (firstLook)
+        return;
+
+    const double end = loop.getEffectiveSongLengthBeats();
+    side.getTransport().setLoopRange (facts.start, end);
+
+    auto& arrangement = side.getDocument().getArrangement();
+    auto* pattern = arrangement.findPattern (side.getDocument().getCurrentPatternId());
+
+    if (pattern == nullptr || pattern->sequence != roll.getDocument().getStore())
+        return;
+
+    auto& kept = pattern->loop;
+
+    if (kept.on == facts.on && (! facts.on || kept.end == end))
+        return;
+
+    if (facts.on)
+    {
+        kept.present = true;
+        kept.end = end;
+    }
+
+    kept.on = facts.on;
+    arrangement.markChanged();
 }
 
 } // namespace velmora::ui

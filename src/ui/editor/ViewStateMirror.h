@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <optional>
 
 #include "ui/UiNamespace.h"
@@ -59,6 +60,24 @@ private:
     void adoptNoteLook();
     void writeSnapSettings();
     void sendTransportRange();
+    void mirrorLoop();
+
+    /** The roll's loop as the mirror last saw it: the switch, the start, the hand-set end and the bar length
+        (equal when these are), and the notes' version, which moves the end while it follows the notes.
+    */
+    struct LoopFacts
+    {
+        bool on = false, endSetByHand = false;
+        double start = 0.0, handSetEnd = -1.0, beatsPerBar = 4.0;
+        std::int64_t notesVersion = -1;
+
+        bool operator== (const LoopFacts& o) const noexcept
+        {
+            return on == o.on && endSetByHand == o.endSetByHand && start == o.start && handSetEnd == o.handSetEnd
+                   && beatsPerBar == o.beatsPerBar;
+        }
+        bool operator!= (const LoopFacts& o) const noexcept { return ! operator== (o); }
+    };
 
     EditorSide& side;
     PianoRollEditor& roll;
@@ -67,6 +86,9 @@ private:
 
     // The roll's snapping toggles as last stored in the settings
     std::optional<bool> storedTimeSnap, storedPitchSnap;
+
+    // The roll's loop as last mirrored; none until the first tick after the processor's view was shown
+    std::optional<LoopFacts> mirroredLoop;
 
     JUCE_DECLARE_NON_COPYABLE (ViewStateMirror)
 };

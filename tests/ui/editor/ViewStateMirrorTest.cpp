@@ -4,6 +4,7 @@
 #include "ui/editor/ViewStateMirror.h"
 
 #include "support/DisplayInputLock.h"
+#include "support/ProcessorTestSupport.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/EditorWindowFit.h"
@@ -12,8 +13,10 @@
 #include "ui/editor/PlaylistPage.h"
 
 #include "engine/notes/InstanceSettings.h"
+#include "model/arrangement/Arrangement.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollGridCache.h"
@@ -21,9 +24,12 @@
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollLoop.h"
+#include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollStripPress.h"
 #include "ui/roll/RollThemeLook.h"
@@ -177,6 +183,153 @@ TEST_F (ViewStateMirrorTest, TheRulerLoopIsSentOnceLetGoAndLoopsUnderA32ndBeatAr
     }
 
     strip.rangeSelectActive = false;
+}
+
+// Where the processor wraps (its loop range) and what the open pattern keeps as its loop follow the roll's loop
+// after the next tick, whichever control set it: the loop menu, the header's Loop button or clearing the markers.
+TEST_F (ViewStateMirrorTest, TheRollsLoopBecomesTheProcessorsLoopRangeAndThePatternsLoopAtTheNextTick)
+{
+    auto& roll = editor->getPianoRoll();
+    auto& loop = roll.getLoop();
+    auto& transport = processor.getEditorSide().getTransport();
+    auto& arrangement = processor.getDocument().getArrangement();
+    editor->runTimerTick();
+
+    const auto openPattern = [&] { return arrangement.findPattern (processor.getDocument().getCurrentPatternId()); };
+    ASSERT_NE (openPattern(), nullptr);
+
+    const auto onBarThree = [&]
+    {
+        RollLoop::LoopMenuFacts facts;
+        loop.buildLoopMenu (9.0, facts); // "Set loop markers on bar 3"
+        loop.handleLoopMenuResult (2, facts);
+    };
+    const auto clearMarkers = [&]
+    {
+        RollLoop::LoopMenuFacts facts;
+        loop.buildLoopMenu (0.0, facts);
+        loop.handleLoopMenuResult (5, facts);
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        bool wantOn;
+        double wantWrapStart, wantEnd;
+    };
+
+    const Case cases[] = {
+        { "Set loop markers on bar 3", onBarThree, true, 8.0, 12.0 },
+        { "Loop button: off", [&] { loop.toggleLoopFromButton(); }, false, 8.0, 999999.0 },
+        { "Loop button: on again", [&] { loop.toggleLoopFromButton(); }, true, 8.0, 12.0 },
+        { "Clear loop markers", clearMarkers, false, 0.0, 999999.0 },
+        { "Loop button without markers: to the content end", [&] { loop.toggleLoopFromButton(); }, true, 0.0, 16.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.act();
+        editor->runTimerTick();
+
+        const auto range = transport.getTransportRange();
+        EXPECT_DOUBLE_EQ (range.loopWrapStart, c.wantWrapStart) << c.what;
+        EXPECT_DOUBLE_EQ (range.loopEndEffective, c.wantEnd) << c.what;
+
+        const auto* pattern = openPattern();
+        ASSERT_NE (pattern, nullptr) << c.what;
+        EXPECT_EQ (pattern->loop.on, c.wantOn) << c.what;
+
+        if (c.wantOn)
+            EXPECT_DOUBLE_EQ (pattern->loop.end, c.wantEnd) << c.what;
+    }
+}
+
+// Playing through the host's transport, the block's play head wraps where the roll's loop says: inside a loop
+// whose repeat count keeps the play range out of it, and on past the first state's 16 beats once the loop is off.
+TEST_F (ViewStateMirrorTest, ThePlayheadWrapsWhereTheRollsLoopSaysAfterTheNextTick)
+{
+    auto& roll = editor->getPianoRoll();
+    editor->runTimerTick(); // the window's first tick takes the processor's loop in
+    proctest::FakePlayHead head;
+    head.playing = true;
+    processor.setPlayHead (&head);
+    processor.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> audio (2, 64);
+    juce::MidiBuffer midi;
+
+    struct Case
+    {
+        const char* what;
+        RollPatternLoop loop;
+        double hostBeat, wantBeat;
+    };
+
+    const Case cases[] = {
+        { "loop 8 - 12 repeated twice: the second pass", RollPatternLoop { 8.0, 12.0, true, false, 2.0 }, 14.0, 10.0 },
+        { "the same loop after its passes: plays on", RollPatternLoop { 8.0, 12.0, true, false, 2.0 }, 17.0, 17.0 },
+        { "loop off: plays on past beat 16", RollPatternLoop {}, 20.0, 20.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        roll.getPlayback().setPatternLoop (c.loop);
+        roll.getPlaybackSettings().setPlaybackValues (1.0, c.loop.repeatCount);
+        editor->runTimerTick();
+
+        head.ppq = c.hostBeat;
+        audio.clear();
+        midi.clear();
+        processor.processBlock (audio, midi);
+        EXPECT_NEAR (processor.getTransport().getVelmoraPlayHead().ppqPosition.load(), c.wantBeat, 1.0e-9) << c.what;
+    }
+
+    processor.releaseResources();
+    processor.setPlayHead (nullptr);
+}
+
+// Opening the window never changes what plays: a processor that wraps at beat 8 while its pattern keeps no loop
+// (a state written before patterns kept their loops) still wraps there after the window's ticks, until the roll's
+// loop is changed.
+TEST_F (ViewStateMirrorTest, OpeningTheWindowKeepsTheProcessorsLoopRangeUntilTheRollsLoopChanges)
+{
+    editor.reset();
+    processor.getTransport().setLoopRange (0.0, 8.0);
+    editor = std::make_unique<VelmoraAudioProcessorEditor> (processor);
+
+    for (int tick = 0; tick < 3; ++tick)
+        editor->runTimerTick();
+
+    EXPECT_DOUBLE_EQ (processor.getTransport().getTransportRange().loopEndEffective, 8.0);
+
+    editor->getPianoRoll().getLoop().toggleLoopFromButton(); // no markers: a loop over the notes' bars
+    editor->runTimerTick();
+    EXPECT_DOUBLE_EQ (processor.getTransport().getTransportRange().loopEndEffective, 16.0);
+}
+
+// A tick that finds the roll's loop as the last one left it changes nothing: the pattern is not marked changed
+// (which would rebuild playback) and the processor's loop range is not written again.
+TEST_F (ViewStateMirrorTest, AnUnchangedLoopLeavesThePatternAndTheLoopRangeAloneOnTheNextTick)
+{
+    auto& roll = editor->getPianoRoll();
+    auto& arrangement = processor.getDocument().getArrangement();
+    editor->runTimerTick();
+    roll.getLoop().setLoopRange (4.0, 8.0);
+    editor->runTimerTick();
+    ASSERT_DOUBLE_EQ (processor.getEditorSide().getTransport().getTransportRange().loopEndEffective, 8.0);
+
+    arrangement.changed = false;
+    editor->runTimerTick();
+    EXPECT_FALSE (arrangement.changed);
+
+    // The same with the loop turned off
+    roll.getLoop().toggleLoopFromButton();
+    editor->runTimerTick();
+    ASSERT_FALSE (
+        processor.getDocument().getArrangement().findPattern (processor.getDocument().getCurrentPatternId())->loop.on);
+    arrangement.changed = false;
+    editor->runTimerTick();
+    EXPECT_FALSE (arrangement.changed);
 }
 
 TEST_F (ViewStateMirrorTest, ARestoredNoteThicknessIsAdoptedOnlyWhileTheUserSetNone)
