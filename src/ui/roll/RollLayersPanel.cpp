@@ -10,6 +10,7 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollStates.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/widgets/Fonts.h"
 
@@ -285,16 +286,30 @@ std::uint64_t RollLayersPanel::patternGhostSignature() const
 std::vector<GhostNoteRecord> RollLayersPanel::collectPatternGhostNotes() const
 {
     std::vector<GhostNoteRecord> ghosts;
+    NoteSequence::NoteList scratch;
+    collectPatternGhostNotesInto (ghosts, scratch);
+    return ghosts;
+}
+
+void RollLayersPanel::collectPatternGhostNotesInto (std::vector<GhostNoteRecord>& ghosts,
+                                                    NoteSequence::NoteList& scratch) const
+{
     auto* s = source();
 
     if (s == nullptr)
-        return ghosts;
+    {
+        ghosts.clear();
+        return;
+    }
 
     const int mode = s->getGhostMode();
     auto& arrangement = s->getArrangement();
 
     if (mode == 2 || arrangement.patterns.size() < 2)
-        return ghosts;
+    {
+        ghosts.clear();
+        return;
+    }
 
     const auto hidden = s->getGhostHiddenPatterns();
     const int current = s->getCurrentPatternId();
@@ -327,6 +342,8 @@ std::vector<GhostNoteRecord> RollLayersPanel::collectPatternGhostNotes() const
 
         if (found)
         {
+            ghosts.clear();
+
             for (const auto& track : arrangement.tracks)
             {
                 if (track.muted)
@@ -374,13 +391,14 @@ std::vector<GhostNoteRecord> RollLayersPanel::collectPatternGhostNotes() const
                 }
             }
 
-            return ghosts;
+            return;
         }
     }
 
-    // Beats: the other patterns' live notes at their own beats (copied once, then moved into one list)
-    std::vector<std::pair<size_t, NoteSequence::NoteList>> copies;
-    size_t total = 0;
+    // Beats: the other patterns' live notes at their own beats. Each pattern's notes are copied into the reused
+    // scratch list and assigned over the records already there: a rebuild of tens of thousands of ghosts then
+    // touches memory it already owns instead of allocating and faulting in fresh pages
+    size_t used = 0;
 
     for (size_t i = 0; i < arrangement.patterns.size(); ++i)
     {
@@ -390,22 +408,23 @@ std::vector<GhostNoteRecord> RollLayersPanel::collectPatternGhostNotes() const
             || pattern->sequence == nullptr)
             continue;
 
-        copies.emplace_back (i, pattern->sequence->copyNotes());
-        total += copies.back().second.size();
+        pattern->sequence->copyNotes (scratch);
+        const auto colour = patternGhostColour (*pattern, (int) i);
+
+        if (ghosts.size() < used + scratch.size())
+            ghosts.resize (used + scratch.size());
+
+        for (const auto& note : scratch)
+        {
+            auto& record = ghosts[used++];
+            record.note = note;
+            record.colour = colour;
+            record.name = pattern->name;
+            record.instance = nullptr;
+        }
     }
 
-    ghosts.reserve (total);
-
-    for (auto& [index, notes] : copies)
-    {
-        const auto& pattern = *arrangement.patterns[index];
-        const auto colour = patternGhostColour (pattern, (int) index);
-
-        for (auto& note : notes)
-            ghosts.push_back ({ std::move (note), colour, pattern.name, nullptr });
-    }
-
-    return ghosts;
+    ghosts.resize (used);
 }
 
 std::vector<GhostNoteRecord> RollLayersPanel::gatherGhostNotes()
@@ -459,7 +478,7 @@ const std::vector<GhostNoteRecord>& RollLayersPanel::getPatternGhosts()
     if (signature != patternSignature)
     {
         patternSignature = signature;
-        patternGhostCache = collectPatternGhostNotes();
+        collectPatternGhostNotesInto (patternGhostCache, patternGhostScratch);
     }
 
     return patternGhostCache;
@@ -739,18 +758,21 @@ void RollLayersPanel::drawLayersButton (juce::Graphics& g, juce::Rectangle<float
     if (header.areas.layers.isEmpty())
         return;
 
-    const auto& themes = getThemeManager();
-    const auto accent = layersColour (themes.getAccentColour());
+    // The corner buttons' shared base; the icon lights in the accent while the card is open
+    drawHeaderButtonBase (g, button);
+    const auto accent = layersColour (getThemeManager().getAccentColour());
     const bool open = header.linkPanelOpen;
-    g.setColour (layersColour (open ? 0xff1e293b : 0xff0a0e18));
-    g.fillRoundedRectangle (button, 2.5f);
-    g.setColour (open ? accent : layersColour (themes.getButtonHoverColour (0xff475569)));
-    g.drawRoundedRectangle (button.reduced (0.4f), 2.5f, 0.8f);
+
+    if (open)
+    {
+        g.setColour (accent);
+        g.drawRoundedRectangle (button.reduced (0.4f), 2.5f, 0.8f);
+    }
 
     // Two stacked sheets
     const auto icon = button.reduced (button.getWidth() * 0.27f);
     const float d = icon.getHeight() * 0.28f;
-    g.setColour (open ? accent : layersColour (0xff94a3b8));
+    g.setColour (open ? accent : getHeaderIconColour());
     g.drawRect (icon.withTrimmedRight (d).withTrimmedBottom (d), 1.0f);
     g.drawRect (icon.withTrimmedLeft (d).withTrimmedTop (d), 1.0f);
 }
@@ -1038,45 +1060,6 @@ void RollLayersPanel::drawLinkPanel (juce::Graphics& g)
         g.drawText (juce::String::charToString ((juce::juce_wchar) 0x26a0) + " " + warning,
                     strip.withTrimmedLeft (8.0f).withWidth (244.0f), juce::Justification::centredLeft, true);
     }
-}
-
-void RollLayersPanel::drawSynthSwapCard (juce::Graphics& g)
-{
-    if (! synthCard.open)
-    {
-        synthCard.confirm = synthCard.cancel = synthCard.card = {};
-        return;
-    }
-
-    const float w = 280.0f, h = 110.0f;
-    const auto bounds =
-        juce::Rectangle<float> ((float) ctx.viewport.getCanvasWidth(), (float) ctx.viewport.getCanvasHeight());
-    synthCard.card = juce::Rectangle<float> (w, h).withCentre (bounds.getCentre());
-    const auto& c = synthCard.card;
-    synthCard.cancel = { c.getX() + 16.0f, c.getBottom() - 40.0f, 110.0f, 26.0f };
-    synthCard.confirm = { c.getRight() - 126.0f, c.getBottom() - 40.0f, 110.0f, 26.0f };
-    const auto accent = layersColour (getThemeManager().getAccentColour());
-
-    g.setColour (layersColour (0xf50b0f17));
-    g.fillRoundedRectangle (c, 6.0f);
-    g.setColour (layersColour (0xff2a3446));
-    g.drawRoundedRectangle (c, 6.0f, 1.0f);
-    g.setFont (makeUiFontSemiBold (13.0f));
-    g.setColour (juce::Colours::white);
-    g.drawText (
-        synthCard.targetIsSource ? juce::String ("Restore Your Synth") : "Swap to " + synthCard.targetName + "'s Synth",
-        c.withTrimmedTop (14.0f).withHeight (22.0f).reduced (16.0f, 0.0f), juce::Justification::centredLeft, true);
-    g.setColour (layersColour (0xff334155));
-    g.drawRoundedRectangle (synthCard.cancel, 3.0f, 1.0f);
-    g.setColour (accent.withAlpha (0.3f));
-    g.fillRoundedRectangle (synthCard.confirm, 3.0f);
-    g.setColour (accent);
-    g.drawRoundedRectangle (synthCard.confirm, 3.0f, 1.0f);
-    g.setFont (makeUiFontSemiBold (11.0f));
-    g.setColour (juce::Colours::white);
-    g.drawText ("Cancel", synthCard.cancel, juce::Justification::centred, false);
-    g.drawText (synthCard.targetIsSource ? "Restore" : "Swap Synth", synthCard.confirm, juce::Justification::centred,
-                false);
 }
 
 //==============================================================================
