@@ -22,6 +22,7 @@
 #include "ui/editor/WindowChrome.h"
 #include "ui/instruments/BuiltInRackEditor.h"
 #include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/scan/RollScan.h"
 
@@ -181,6 +182,13 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     pages->roll->pianoRoll.getExpressionPanel().onCollapsedRowChanged = [this] (juce::Rectangle<int> row)
     { setStatusAnchor (row); };
     setStatusAnchor (pages->roll->pianoRoll.getExpressionPanel().getCollapsedRowBounds());
+    // Before the roll's Layers card swaps or restores the hosted synth, the plug-in's window and editor go: the
+    // plug-in they show is about to take another instance's state
+    pages->roll->pianoRoll.getLayersPanel().onBeforeSynthSwap = [this]
+    {
+        pages->sound->hostedPluginEditor.closeFloatWindow();
+        pages->sound->hostedPluginEditor.clearPluginEditor();
+    };
     audioExporter->bindExportPanel();
 
     // Timeline mode when the Scrivet chose it, or chose nothing and the docked playlist shows
@@ -261,6 +269,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     pages->sound->hostedPluginEditor.onBrowserHelp = nullptr;
     pages->roll->pianoRoll.setHost (nullptr);
     pages->roll->pianoRoll.getExpressionPanel().onCollapsedRowChanged = nullptr;
+    pages->roll->pianoRoll.getLayersPanel().onBeforeSynthSwap = nullptr;
     outputModePill->onClick = nullptr;
     header->headerScope.onPlaybackToggle = nullptr;
     header->headerScope.setAnimating (false);

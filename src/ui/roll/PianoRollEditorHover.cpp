@@ -76,7 +76,10 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     }
 
     // The Layers card's rows light under the pointer; the canvas's hover stops at the card
-    if (commandParts->layersPanel->move (p))
+    const bool overLayersPanel = commandParts->layersPanel->move (p);
+    commandParts->layersPanel->showEditTip (p, getHover());
+
+    if (overLayersPanel)
         return;
 
     // The Quick Start card's header buttons light under the pointer; the canvas's hover stops at the card

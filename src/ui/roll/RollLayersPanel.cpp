@@ -10,6 +10,7 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollStates.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/widgets/Fonts.h"
 
@@ -28,10 +29,7 @@ constexpr float layersPanelWidth = 260.0f;
 constexpr float layersTitleBand = 34.0f;
 constexpr int layersMaxListedPatterns = 8;
 constexpr std::uint32_t layersDefaultTint = 0xff38bdf8;
-constexpr std::uint64_t layersFnvPrime = 0x100000001b3u;
 constexpr float layersPitchLineFactor = 0.25f;
-constexpr std::uint32_t layersGhostPalette[8] = { 0xff38bdf8, 0xfffbbf24, 0xffa78bfa, 0xff2dd4bf,
-                                                  0xfffb923c, 0xff818cf8, 0xffa3e635, 0xfffb7185 };
 
 juce::Colour layersColour (std::uint32_t argb) { return juce::Colour (argb); }
 
@@ -74,24 +72,6 @@ juce::String layersGhostModeName (int mode)
     return names[juce::jlimit (0, 2, mode)];
 }
 } // namespace
-
-//==============================================================================
-std::uint64_t fnvMixWord (std::uint64_t hash, std::uint64_t word) noexcept { return (hash ^ word) * layersFnvPrime; }
-
-std::uint64_t fnvMixDouble (std::uint64_t hash, double value) noexcept
-{
-    std::uint64_t bits = 0;
-    std::memcpy (&bits, &value, sizeof (bits));
-    return fnvMixWord (hash, bits);
-}
-
-std::uint32_t patternGhostColour (const model::Pattern& pattern, int index) noexcept
-{
-    if (pattern.colour != 0)
-        return (std::uint32_t) pattern.colour;
-
-    return layersGhostPalette[(size_t) (((index % 8) + 8) % 8)];
-}
 
 //==============================================================================
 RollLayersPanel::RollLayersPanel (const RollContext& context, RollHeaderStripPresses& headerPresses,
@@ -218,251 +198,6 @@ void RollLayersPanel::toggleHiddenInstance (Id instance)
 
     storeHiddenInstances();
     ctx.services.repaintCanvas();
-}
-
-//==============================================================================
-// Ghost notes
-std::uint64_t RollLayersPanel::patternGhostSignature() const
-{
-    auto* s = source();
-
-    if (s == nullptr)
-        return 0;
-
-    const std::uint64_t seed = 0x14650fb0739d0383u;
-    const auto mode = static_cast<std::uint64_t> (static_cast<unsigned> (s->getGhostMode() + 1));
-    std::uint64_t h = (mode ^ seed) * layersFnvPrime;
-
-    for (const int id : s->getGhostHiddenPatterns())
-        h = fnvMixWord (h, (std::uint64_t) ((std::int64_t) id * 31 + 7));
-
-    h = fnvMixWord (h, (std::uint64_t) (std::int64_t) s->getCurrentPatternId());
-    h = fnvMixDouble (h, 0.0); // the roll's clip offset: the open pattern's beat 0 sits at timeline beat 0
-
-    const auto& arrangement = s->getArrangement();
-
-    for (const auto& pattern : arrangement.patterns)
-    {
-        if (pattern == nullptr)
-            continue;
-
-        h = fnvMixWord (h, (std::uint64_t) (std::int64_t) pattern->id);
-
-        if (pattern->sequence != nullptr)
-        {
-            h = fnvMixWord (h, pattern->sequence->getVersion());
-            const auto book = pattern->sequence->getNamedStates();
-            h = fnvMixWord (h, (std::uint64_t) reinterpret_cast<std::uintptr_t> (book.list.get()));
-            h = fnvMixWord (h, (std::uint64_t) (std::int64_t) book.current);
-        }
-
-        h = fnvMixWord (h, (std::uint64_t) (std::uint32_t) pattern->colour);
-    }
-
-    for (const auto& track : arrangement.tracks)
-    {
-        h = fnvMixWord (h, track.muted ? 1u : 2u);
-
-        for (const auto& clip : track.clips)
-        {
-            h = fnvMixWord (h, (std::uint64_t) (std::int64_t) clip.id);
-            h = fnvMixWord (h, (std::uint64_t) (std::int64_t) clip.patternId);
-            h = fnvMixDouble (h, clip.start);
-            h = fnvMixDouble (h, clip.length);
-            h = fnvMixDouble (h, clip.patternOffset);
-            h = fnvMixWord (h, (std::uint64_t) (std::int64_t) clip.loopCount);
-            h = fnvMixWord (h, clip.muted ? 3u : 4u);
-            h = fnvMixWord (h, (std::uint64_t) (std::int64_t) clip.state);
-            h ^= (std::uint64_t) (std::int64_t) clip.kind;
-        }
-
-        h *= layersFnvPrime;
-    }
-
-    return h | 1u;
-}
-
-std::vector<GhostNoteRecord> RollLayersPanel::collectPatternGhostNotes() const
-{
-    std::vector<GhostNoteRecord> ghosts;
-    auto* s = source();
-
-    if (s == nullptr)
-        return ghosts;
-
-    const int mode = s->getGhostMode();
-    auto& arrangement = s->getArrangement();
-
-    if (mode == 2 || arrangement.patterns.size() < 2)
-        return ghosts;
-
-    const auto hidden = s->getGhostHiddenPatterns();
-    const int current = s->getCurrentPatternId();
-    const double origin = 0.0; // the timeline beat of the open pattern's beat 0
-    constexpr double eps = 1.0e-9;
-
-    const auto indexOf = [&arrangement] (int id)
-    {
-        for (size_t i = 0; i < arrangement.patterns.size(); ++i)
-            if (arrangement.patterns[i] != nullptr && arrangement.patterns[i]->id == id)
-                return (int) i;
-
-        return -1;
-    };
-
-    if (mode == 0)
-    {
-        double windowStart = 0.0, windowEnd = 0.0;
-        bool found = false;
-
-        for (const auto& track : arrangement.tracks)
-            for (const auto& clip : track.clips)
-                if (clip.patternId == current && ! clip.muted
-                    && std::abs (clip.start - clip.patternOffset - origin) <= 1.0e-6)
-                {
-                    windowStart = found ? std::min (windowStart, clip.start) : clip.start;
-                    windowEnd = found ? std::max (windowEnd, clip.start + clip.length) : clip.start + clip.length;
-                    found = true;
-                }
-
-        if (found)
-        {
-            for (const auto& track : arrangement.tracks)
-            {
-                if (track.muted)
-                    continue;
-
-                for (const auto& clip : track.clips)
-                {
-                    if (clip.muted || clip.kind == model::PlaylistClip::triggerClip || clip.patternId == current
-                        || hidden.count (clip.patternId) != 0)
-                        continue;
-
-                    const int index = indexOf (clip.patternId);
-
-                    if (index < 0)
-                        continue;
-
-                    auto& pattern = *arrangement.patterns[(size_t) index];
-                    const auto notes = pattern.notesOfState (clip);
-                    const double clipEnd = clip.start + clip.length;
-                    const auto colour = patternGhostColour (pattern, index);
-
-                    // One pass of the clip: its notes at their timeline places, shifted into the open pattern's beats
-                    const auto addClipPassGhosts = [&] (const model::ClipPass& pass)
-                    {
-                        const double x = pass.timelineStart, y = pass.patternStart, z = pass.length;
-
-                        for (const auto& note : notes)
-                        {
-                            const double e = note.start - y + x;
-
-                            if (e < x - eps || e >= std::min (clipEnd, x + z) - eps
-                                || e + note.length <= windowStart + eps || e >= windowEnd - eps)
-                                continue;
-
-                            GhostNoteRecord record { note, colour, pattern.name, nullptr };
-                            record.note.start = e - origin;
-                            record.note.length = std::min (note.length, clipEnd - e);
-                            ghosts.push_back (std::move (record));
-                        }
-
-                        return true;
-                    };
-
-                    pattern.forEachClipPass (clip, model::ClipPass::playbackCap, addClipPassGhosts);
-                }
-            }
-
-            return ghosts;
-        }
-    }
-
-    // Beats: the other patterns' live notes at their own beats (copied once, then moved into one list)
-    std::vector<std::pair<size_t, NoteSequence::NoteList>> copies;
-    size_t total = 0;
-
-    for (size_t i = 0; i < arrangement.patterns.size(); ++i)
-    {
-        const auto* pattern = arrangement.patterns[i].get();
-
-        if (pattern == nullptr || pattern->id == current || hidden.count (pattern->id) != 0
-            || pattern->sequence == nullptr)
-            continue;
-
-        copies.emplace_back (i, pattern->sequence->copyNotes());
-        total += copies.back().second.size();
-    }
-
-    ghosts.reserve (total);
-
-    for (auto& [index, notes] : copies)
-    {
-        const auto& pattern = *arrangement.patterns[index];
-        const auto colour = patternGhostColour (pattern, (int) index);
-
-        for (auto& note : notes)
-            ghosts.push_back ({ std::move (note), colour, pattern.name, nullptr });
-    }
-
-    return ghosts;
-}
-
-std::vector<GhostNoteRecord> RollLayersPanel::gatherGhostNotes()
-{
-    std::vector<GhostNoteRecord> ghosts;
-    auto* s = source();
-
-    if (s == nullptr)
-        return ghosts;
-
-    loadHiddenInstances();
-    auto& registry = s->getRegistry();
-    const auto self = s->getInstanceId();
-    const auto listed = registry.listInstances (self);
-
-    for (const auto& entry : listed)
-    {
-        if (entry.self || hiddenInstances.count (entry.instance) != 0)
-            continue;
-
-        std::set<Id> others;
-
-        for (const auto& other : listed)
-            if (other.instance != entry.instance)
-                others.insert (other.instance);
-
-        for (auto& note : registry.collectGhostNotes (self, others))
-            ghosts.push_back ({ std::move (note), entry.tint, entry.name, entry.instance });
-    }
-
-    if (s->getLinkEditTarget() != nullptr && hiddenInstances.count (self) == 0)
-    {
-        juce::Colour colour (0xff78909c);
-        juce::String name ("Original");
-
-        for (const auto& entry : listed)
-            if (entry.self)
-                colour = layersOwnNotesColour (entry.tint), name = entry.name;
-
-        for (const auto& note : s->getOwnNotesBackup())
-            ghosts.push_back ({ note, colour.getARGB(), name, self });
-    }
-
-    return ghosts;
-}
-
-const std::vector<GhostNoteRecord>& RollLayersPanel::getPatternGhosts()
-{
-    const auto signature = patternGhostSignature();
-
-    if (signature != patternSignature)
-    {
-        patternSignature = signature;
-        patternGhostCache = collectPatternGhostNotes();
-    }
-
-    return patternGhostCache;
 }
 
 void RollLayersPanel::drawLinkedGhostNotes (juce::Graphics& g)
@@ -739,18 +474,21 @@ void RollLayersPanel::drawLayersButton (juce::Graphics& g, juce::Rectangle<float
     if (header.areas.layers.isEmpty())
         return;
 
-    const auto& themes = getThemeManager();
-    const auto accent = layersColour (themes.getAccentColour());
+    // The corner buttons' shared base; the icon lights in the accent while the card is open
+    drawHeaderButtonBase (g, button);
+    const auto accent = layersColour (getThemeManager().getAccentColour());
     const bool open = header.linkPanelOpen;
-    g.setColour (layersColour (open ? 0xff1e293b : 0xff0a0e18));
-    g.fillRoundedRectangle (button, 2.5f);
-    g.setColour (open ? accent : layersColour (themes.getButtonHoverColour (0xff475569)));
-    g.drawRoundedRectangle (button.reduced (0.4f), 2.5f, 0.8f);
+
+    if (open)
+    {
+        g.setColour (accent);
+        g.drawRoundedRectangle (button.reduced (0.4f), 2.5f, 0.8f);
+    }
 
     // Two stacked sheets
     const auto icon = button.reduced (button.getWidth() * 0.27f);
     const float d = icon.getHeight() * 0.28f;
-    g.setColour (open ? accent : layersColour (0xff94a3b8));
+    g.setColour (open ? accent : getHeaderIconColour());
     g.drawRect (icon.withTrimmedRight (d).withTrimmedBottom (d), 1.0f);
     g.drawRect (icon.withTrimmedLeft (d).withTrimmedTop (d), 1.0f);
 }
@@ -1038,45 +776,6 @@ void RollLayersPanel::drawLinkPanel (juce::Graphics& g)
         g.drawText (juce::String::charToString ((juce::juce_wchar) 0x26a0) + " " + warning,
                     strip.withTrimmedLeft (8.0f).withWidth (244.0f), juce::Justification::centredLeft, true);
     }
-}
-
-void RollLayersPanel::drawSynthSwapCard (juce::Graphics& g)
-{
-    if (! synthCard.open)
-    {
-        synthCard.confirm = synthCard.cancel = synthCard.card = {};
-        return;
-    }
-
-    const float w = 280.0f, h = 110.0f;
-    const auto bounds =
-        juce::Rectangle<float> ((float) ctx.viewport.getCanvasWidth(), (float) ctx.viewport.getCanvasHeight());
-    synthCard.card = juce::Rectangle<float> (w, h).withCentre (bounds.getCentre());
-    const auto& c = synthCard.card;
-    synthCard.cancel = { c.getX() + 16.0f, c.getBottom() - 40.0f, 110.0f, 26.0f };
-    synthCard.confirm = { c.getRight() - 126.0f, c.getBottom() - 40.0f, 110.0f, 26.0f };
-    const auto accent = layersColour (getThemeManager().getAccentColour());
-
-    g.setColour (layersColour (0xf50b0f17));
-    g.fillRoundedRectangle (c, 6.0f);
-    g.setColour (layersColour (0xff2a3446));
-    g.drawRoundedRectangle (c, 6.0f, 1.0f);
-    g.setFont (makeUiFontSemiBold (13.0f));
-    g.setColour (juce::Colours::white);
-    g.drawText (
-        synthCard.targetIsSource ? juce::String ("Restore Your Synth") : "Swap to " + synthCard.targetName + "'s Synth",
-        c.withTrimmedTop (14.0f).withHeight (22.0f).reduced (16.0f, 0.0f), juce::Justification::centredLeft, true);
-    g.setColour (layersColour (0xff334155));
-    g.drawRoundedRectangle (synthCard.cancel, 3.0f, 1.0f);
-    g.setColour (accent.withAlpha (0.3f));
-    g.fillRoundedRectangle (synthCard.confirm, 3.0f);
-    g.setColour (accent);
-    g.drawRoundedRectangle (synthCard.confirm, 3.0f, 1.0f);
-    g.setFont (makeUiFontSemiBold (11.0f));
-    g.setColour (juce::Colours::white);
-    g.drawText ("Cancel", synthCard.cancel, juce::Justification::centred, false);
-    g.drawText (synthCard.targetIsSource ? "Restore" : "Swap Synth", synthCard.confirm, juce::Justification::centred,
-                false);
 }
 
 //==============================================================================

@@ -28,6 +28,7 @@ namespace velmora::ui
 {
 
 class RollHeaderStripPresses;
+class RollHover;
 
 /** One ghost note to draw: a copy of the note (in the roll's pattern beats), its colour, the name of the pattern or
     instance it comes from and that instance (null for a pattern).
@@ -91,6 +92,8 @@ public:
     bool move (juce::Point<float> p);
     /** A double click on the name line opens the rename field; true when it did. */
     bool doubleClick (juce::Point<float> p);
+    /** Over an EDIT button of the open card: its tip card in the roll's hover; elsewhere this card's tip goes. */
+    void showEditTip (juce::Point<float> p, RollHover& hover) const;
 
     /** The roll's timer step: pushes link edits back, repaints for other instances' ghosts, fades the warning; true
         while a link edit runs, another instance exists or the warning still shows.
@@ -173,6 +176,8 @@ public:
 
 private:
     processor::RollLayerSource* source() const;
+    /** collectPatternGhostNotes into a list whose records (and the scratch copy of a pattern's notes) are reused. */
+    void collectPatternGhostNotesInto (std::vector<GhostNoteRecord>& ghosts, NoteSequence::NoteList& scratch) const;
     void syncFromSource();
     float uiScale() const;
     std::vector<int> listedPatternIds() const;
@@ -203,6 +208,7 @@ private:
 
     std::uint64_t patternSignature = 0;
     std::vector<GhostNoteRecord> patternGhostCache;
+    NoteSequence::NoteList patternGhostScratch;
     juce::Image ghostPicture;
     std::uint64_t ghostPictureKey = 0;
 

@@ -2,13 +2,17 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollExtensionTestSupport.h"
 
+#include "engine/settings/ThemeManager.h"
 #include "model/arrangement/Arrangement.h"
 #include "processor/plugin/InstanceRegistry.h"
 #include "processor/plugin/RollLayerSource.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollHover.h"
 #include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollStates.h"
 
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -446,4 +450,112 @@ TEST_F (RollLayersPanelTest, TheWarningFadesOverFortyTicksAndTheStepAsksForTicks
     EXPECT_TRUE (panel().getWarning().isNotEmpty()) << "still fading after 39 ticks";
     panel().timerStep (false);
     EXPECT_TRUE (panel().getWarning().isEmpty()) << "gone after 40";
+}
+
+TEST_F (RollLayersPanelTest, HoveringEditShowsItsTipCardAndLeavingItTakesTheCardAway)
+{
+    OtherInstance b;
+    b.registerIn (source().registry);
+    roll.getPointerRouter().getHeaderStripPresses().linkPanelOpen = true;
+    paintCard();
+    static_cast<juce::Component&> (roll).mouseMove (
+        testsupport::mouseEventAt (roll, panel().getAreas().instanceRows.front().row.getCentre()));
+    paintCard();
+    ASSERT_EQ (panel().getAreas().instanceButtons.size(), 1u);
+    const auto edit = panel().getAreas().instanceButtons.front().edit;
+
+    // Through the roll's hover walk: over EDIT the card explains it
+    static_cast<juce::Component&> (roll).mouseMove (testsupport::mouseEventAt (roll, edit.getCentre()));
+    const auto& card = roll.getHover().getCard();
+    EXPECT_EQ (card.title, "Edit this instance");
+    EXPECT_EQ (card.body, "Edit this instance's notes here. While editing, they play through this instance.");
+    EXPECT_EQ (card.tip, "TIP: Click again to switch back.");
+    EXPECT_EQ (card.anchor, edit);
+    EXPECT_TRUE (roll.getHover().isCardTimerRunning());
+
+    // While that instance is the link-edit target the title says so
+    source().linkTarget = &b;
+    static_cast<juce::Component&> (roll).mouseMove (testsupport::mouseEventAt (roll, edit.getCentre()));
+    EXPECT_EQ (roll.getHover().getCard().title, "Editing this instance");
+
+    // Off the button (still over the card) the tip goes
+    static_cast<juce::Component&> (roll).mouseMove (testsupport::mouseEventAt (
+        roll, panel().getAreas().instanceRows.front().row.getTopLeft().translated (40.0f, 3.0f)));
+    EXPECT_FALSE (roll.getHover().hasCard());
+}
+
+TEST_F (RollLayersPanelTest, TheSynthSwapCardDimsTheRollAndLaysOutItsButtons)
+{
+    OtherInstance b;
+    b.registerIn (source().registry);
+    source().registry.setInstanceName (&b, "Keys");
+    roll.getPointerRouter().getHeaderStripPresses().linkPanelOpen = true;
+    paintCard();
+    panel().move (panel().getAreas().instanceRows.front().row.getCentre());
+    paintCard();
+    const auto synth = panel().getAreas().instanceButtons.front().synth;
+
+    // Swap: 420 x 240 centred; confirm 120 x 36 ending 22 inside, 54 above the bottom; Cancel 12 to its left
+    struct Case
+    {
+        bool restore;
+        float height;
+    };
+
+    for (const auto& c : { Case { false, 240.0f }, Case { true, 190.0f } })
+    {
+        source().synthSource = c.restore ? &b : nullptr;
+        panel().press (synth.getCentre());
+        ASSERT_TRUE (panel().getSynthCard().open);
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            panel().drawSynthSwapCard (g);
+        }
+        const auto& swap = panel().getSynthCard();
+        EXPECT_EQ (swap.card.getWidth(), 420.0f);
+        EXPECT_EQ (swap.card.getHeight(), c.height);
+        EXPECT_EQ (swap.card.getCentre(),
+                   juce::Rectangle<float> ((float) roll.getWidth(), (float) roll.getHeight()).getCentre());
+        EXPECT_EQ (swap.confirm, juce::Rectangle<float> (swap.card.getRight() - 142.0f, swap.card.getBottom() - 54.0f,
+                                                         120.0f, 36.0f));
+        EXPECT_EQ (swap.cancel, swap.confirm.translated (-132.0f, 0.0f));
+
+        // The roll outside the card is dimmed with 0xcc000000; the band under the top edge is the card's colour
+        EXPECT_EQ (image.getPixelAt (2, 2).getAlpha(), 0xcc);
+        const auto band = image.getPixelAt ((int) swap.card.getCentreX(), (int) swap.card.getY() + 2);
+        if (! c.restore)
+            EXPECT_GT (band.getGreen(), band.getRed()) << "the swap card's green band";
+        EXPECT_NE (band, image.getPixelAt ((int) swap.card.getCentreX(), (int) swap.card.getY() + 12));
+        panel().press (swap.cancel.getCentre());
+        EXPECT_FALSE (panel().getSynthCard().open);
+    }
+}
+
+TEST_F (RollLayersPanelTest, TheLayersButtonIsDrawnOnTheSharedCornerBase)
+{
+    const juce::Rectangle<float> button (100.0f, 100.0f, 24.0f, 24.0f);
+    juce::Image layers (juce::Image::ARGB, 200, 200, true), base (juce::Image::ARGB, 200, 200, true);
+    {
+        juce::Graphics g (layers);
+        panel().drawLayersButton (g, button);
+    }
+    {
+        juce::Graphics g (base);
+        drawHeaderButtonBase (g, button);
+    }
+    EXPECT_EQ (roll.getPointerRouter().getHeaderStripPresses().areas.layers, button);
+
+    // Outside the icon the closed button is the base itself; the icon is in the corner buttons' icon colour
+    EXPECT_EQ (layers.getPixelAt (102, 112), base.getPixelAt (102, 112));
+    EXPECT_EQ (layers.getPixelAt (112, 103), base.getPixelAt (112, 103));
+    const auto icon = button.reduced (24.0f * 0.27f);
+    const auto onIcon = layers.getPixelAt ((int) icon.getX(), (int) icon.getCentreY());
+    const auto beneath = base.getPixelAt ((int) icon.getX(), (int) icon.getCentreY());
+    const auto towards = [] (juce::Colour from, juce::Colour to, juce::Colour target)
+    {
+        return std::abs (to.getBrightness() - target.getBrightness())
+               < std::abs (from.getBrightness() - target.getBrightness());
+    };
+    EXPECT_TRUE (towards (beneath, onIcon, getHeaderIconColour())) << onIcon.toDisplayString (true);
 }
