@@ -312,8 +312,6 @@ public:
 
     /** In memory only (clamped 0..1); saves the other settings when asked. */
     void setCameraShake (float value, bool saveNow);
-    float getCameraDrift() const;
-    void setCameraDrift (float value);
 
     int getJiRootSource() const;
 

@@ -72,7 +72,6 @@ struct AppSettings::State
     bool recordDebug = false;
     bool recordRawAndSimplified = false;
     float cameraShake = 0.0f;
-    float cameraDrift = 0.0f;
     bool pluginContext = false;
     int fittedPluginScale = 100;
     int pluginDefaultScale = 100;

@@ -235,19 +235,6 @@ void AppSettings::setCameraShake (float value, bool saveNow)
     saveIf (saveNow);
 }
 
-float AppSettings::getCameraDrift() const
-{
-    const juce::ScopedLock sl (state->lock);
-    return state->cameraDrift;
-}
-
-void AppSettings::setCameraDrift (float value)
-{
-    const juce::ScopedLock sl (state->lock);
-    state->cameraDrift = std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
-    noteChange();
-}
-
 int AppSettings::getJiRootSource() const { return getInt ("jiRootSource"); }
 
 bool AppSettings::getScanGhostNotes() const { return getBool ("scanGhostNotes"); }

@@ -157,7 +157,8 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     headerControl->wireHeaderPainting();
     pages->roll->pianoRoll.setHost (rollLink.get());
     pages->roll->pianoRoll.setRollHost (&side.getRollHost());
-    // Waits for the roll's state-switch blocker: the processor asks it here whether note states may switch now.
+    // With the roll host the roll hands the processor its state-switch blocker: the processor asks it whether note
+    // states may switch now, and a closed editor's roll holds nothing back.
     // Waits for the game-controller poller (Standalone): its controller states go to the roll's handler here.
     pages->roll->pianoRoll.getScan().setScanLayers (
         &side.getScanLayers()); // the processor keeps them while windows come and go

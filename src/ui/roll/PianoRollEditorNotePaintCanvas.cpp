@@ -4,6 +4,7 @@
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPatternSwitch.h"
 
 #include "ui/UiNamespace.h"
 #include "ui/roll/RollPaintFrames.h"
@@ -24,6 +25,7 @@ public:
 
     int notePaintFrame() const noexcept override { return roll.getPaintPass().getFrames().paintFrameCount; }
     std::uint32_t noteInstanceTint() const noexcept override { return roll.getPaintPass().getFrames().instanceTint; }
+    int notePatternChannel() const noexcept override { return roll.getPatternSwitch().getPatternChannel(); }
     float notePointSize() const noexcept override { return roll.getNoteLayerView().getPointSize(); }
     juce::Rectangle<int> notePaintBounds() const override { return roll.getLocalBounds(); }
     bool noteHasLfoPreview (int noteId) const override

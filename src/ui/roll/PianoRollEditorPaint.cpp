@@ -102,7 +102,7 @@ void PianoRollEditor::paint (juce::Graphics& g)
     updateTimelineForFrame (computeContentEndBeat(), queries.isNoteDragRunning() || queries.isNoteResizeRunning());
 
     const auto& paintSettings = paintParts->notePainter->getPaintSettings();
-    stateParts->viewMoves->updateScrollForFrame (paintSettings.cameraFollowSmoothing, paintSettings.cameraDrift);
+    stateParts->viewMoves->updateScrollForFrame (paintSettings.cameraFollowSmoothing, paintSettings.cameraShake);
     pass.paintBackground (g, getWidth(), getHeight());
 
     if (recordPerf)

@@ -5,6 +5,7 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPatternsMenu.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollTriggers.h"
@@ -29,6 +30,7 @@ std::unique_ptr<RollPatternsMenuCanvas> PianoRollEditor::CanvasSides::makePatter
 
         void arrangementChanged() override { roll.getHost().arrangementChanged(); }
         void selectPattern (int patternId) override { roll.getHost().selectPattern (patternId); }
+        void patternChannelChanged (int channel) override { roll.getPatternSwitch().setPatternChannel (channel); }
 
         int findFreeTriggerKey() const override { return roll.getTriggers().findFreeTriggerKey(); }
         void addPatternTrigger (int patternId) override { roll.getTriggers().addPatternTrigger (patternId); }

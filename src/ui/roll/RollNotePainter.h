@@ -290,6 +290,9 @@ public:
     /** The instance's tint over the notes (transparent: none). */
     virtual std::uint32_t noteInstanceTint() const noexcept = 0;
 
+    /** The open pattern's channel, shown before the pitch of notes on the automatic channel (0: none). */
+    virtual int notePatternChannel() const noexcept { return 0; }
+
     /** The pitch-point dot size in pixels. */
     virtual float notePointSize() const noexcept = 0;
 

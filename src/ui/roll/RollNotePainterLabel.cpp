@@ -118,7 +118,7 @@ void RollNotePainter::drawNoteLabel (juce::Graphics& g, const NoteData& note, fl
     const auto colour = labelColourFor (base, selected ? selectedFillOf (note, look.selectedFill) : base, note.ghosted);
 
     // 7 and 8. Channel prefix and drawing
-    const int patternChannel = 0; // patterns carry no channel of their own yet
+    const int patternChannel = canvas.notePatternChannel();
     const int channel = note.channel > 0 ? note.channel : patternChannel;
     const auto font = makeLabelFontBold (size);
     g.setFont (font);

@@ -216,6 +216,10 @@ bool RollNotePainter::chooseNotePictureLook (const NoteData& note, bool selected
     context = fnvMix (context, at.dim.getARGB());
     context = mixFloat (context, at.alpha);
 
+    // A label inside the picture shows the pattern's channel before the pitch of notes on the automatic channel
+    if (look.labelInside && note.channel <= 0)
+        context = fnvMix (context, (std::uint64_t) canvas.notePatternChannel());
+
     if (look.handlesInside)
         context =
             mixSelectedPoints (fnvMix (context, (std::uint64_t) toStoredToolValue (ctx.tools.currentTool)), note.id);

@@ -21,8 +21,7 @@ bool RollPaintSettings::refresh (const AppSettings& settings)
 
     autoExpandTimeline = settings.getBool ("autoExpandTimeline");
     cameraFollowSmoothing = settings.getCameraFollowSmoothing();
-    // The follow camera's sway: the Camera Settings shake amount (or the drift, when that is set higher)
-    cameraDrift = std::max (settings.getCameraDrift(), settings.getCameraShake());
+    cameraShake = settings.getCameraShake();
 
     noteShadowsFirst = settings.getBool ("noteShadowsFirst");
     hideAttachedNotes = settings.getBool ("hideAttachedNotes");

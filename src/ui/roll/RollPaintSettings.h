@@ -24,7 +24,7 @@ struct RollPaintSettings
     // View
     bool autoExpandTimeline = false;
     float cameraFollowSmoothing = 0.0f;
-    float cameraDrift = 0.0f;
+    float cameraShake = 0.0f; ///< the follow camera's sway, 0..1 (the Camera Settings shake amount)
 
     // Notes
     bool noteShadowsFirst = false;

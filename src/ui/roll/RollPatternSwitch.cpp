@@ -1,4 +1,6 @@
 #include "ui/roll/RollPatternSwitch.h"
+
+#include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollLfoEdit.h"
@@ -21,6 +23,9 @@ RollPatternSwitch::RollPatternSwitch (const RollContext& context, RollPlayback& 
 
 void RollPatternSwitch::setSequence (NoteSequence& store, double offsetBeats)
 {
+    // The owner opens the pattern in the host before it shows it: its channel is the host's by now
+    setPatternChannel (readOpenPatternChannel());
+
     if (&store == ctx.document.getStore() && offsetBeats == patternOffset)
         return;
 
@@ -34,6 +39,33 @@ void RollPatternSwitch::setSequence (NoteSequence& store, double offsetBeats)
 
     ctx.document.syncNotesFromStore();
     lfoEdit.dropIfStale (ctx.document.getStore());
+    ctx.services.repaintCanvas();
+}
+
+int RollPatternSwitch::readOpenPatternChannel() const
+{
+    auto* host = ctx.rollHost;
+
+    if (host == nullptr)
+        return 0;
+
+    const int openId = host->getOpenPatternId();
+
+    for (const auto& pattern : host->getPatternSummaries())
+        if (pattern.id == openId)
+            return pattern.channel;
+
+    return 0;
+}
+
+void RollPatternSwitch::setPatternChannel (int channel)
+{
+    const int taken = channel >= 1 && channel <= 15 ? channel : 0;
+
+    if (taken == patternChannel)
+        return;
+
+    patternChannel = taken;
     ctx.services.repaintCanvas();
 }
 

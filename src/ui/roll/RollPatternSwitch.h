@@ -53,12 +53,23 @@ public:
     void setPatternLoop (const RollPatternLoop& loop);
     void setTriggerPatternMark (bool isTrigger);
 
+    /** The roll's copy of the shown pattern's channel (1..15 given to notes on the automatic channel, 0 none):
+        read from the host's pattern list whenever a pattern is shown, taken from the owner when it changes.
+    */
+    int getPatternChannel() const noexcept { return patternChannel; }
+    /** Takes the shown pattern's channel (outside 0..15: none) and repaints when it changed. */
+    void setPatternChannel (int channel);
+
 private:
     const RollContext& ctx;
     RollPlayback& playback;
     RollLfoEdit& lfoEdit;
     RollPatternSwitchCanvas& canvas;
     double patternOffset = 0.0;
+    int patternChannel = 0;
+
+    /** The channel of the pattern the host has open, from its pattern list (0 without a host or pattern). */
+    int readOpenPatternChannel() const;
 };
 
 } // namespace velmora::ui

@@ -465,7 +465,10 @@ void RollPatternsMenu::handlePatternsMenuResult (int result, const std::vector<i
         const int channel = result - patternsMenuChannelBase;
 
         if (host->setPatternChannel (current->id, channel))
+        {
+            canvas.patternChannelChanged (channel);
             canvas.arrangementChanged();
+        }
 
         ctx.services.showStatusMessage (channel == 0
                                             ? current->name + ": no pattern channel - each note plays on its own"

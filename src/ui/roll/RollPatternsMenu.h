@@ -32,6 +32,8 @@ public:
     virtual void arrangementChanged() {}
     /** The owner opens that pattern in the roll. */
     virtual void selectPattern (int patternId) { juce::ignoreUnused (patternId); }
+    /** The open pattern's channel changed (1..15, 0 none): the roll's note labels follow it. */
+    virtual void patternChannelChanged (int channel) { juce::ignoreUnused (channel); }
 
     /** The key a new pattern cue would get, or -1 when every key is in use. */
     virtual int findFreeTriggerKey() const { return -1; }

@@ -41,10 +41,10 @@ public:
 
     /** A frame's scroll (the paint pass's, before the first layer): while a follow mode is on and playback runs,
         centres the playhead's beat and follows the camera path or the followed note (eased by followSmoothing),
-        with cameraDrift's slow sway, and remembers the view; otherwise restores the view kept when following
+        with the camera shake's slow sway, and remembers the view; otherwise restores the view kept when following
         stopped and clamps the horizontal scroll. A scroll that is not a number is reset (see RollFollow).
     */
-    void updateScrollForFrame (float followSmoothing, float cameraDrift);
+    void updateScrollForFrame (float followSmoothing, float cameraShake);
 
     /** True while a follow mode is on and the transport position is known. */
     bool isViewFollowingPlayhead() const noexcept;

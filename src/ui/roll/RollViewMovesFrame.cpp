@@ -19,7 +19,7 @@ namespace
 constexpr double cameraBaseRow = 55.0;
 } // namespace
 
-void RollViewMoves::updateScrollForFrame (float followSmoothing, float cameraDrift)
+void RollViewMoves::updateScrollForFrame (float followSmoothing, float cameraShake)
 {
     const float visibleBeats = (float) view.getTimelineBeats() / view.getZoomX();
     const float maxScroll = std::max (0.0f, (float) view.getTimelineBeats() - visibleBeats);
@@ -53,17 +53,17 @@ void RollViewMoves::updateScrollForFrame (float followSmoothing, float cameraDri
             }
         }
 
-        if (const float drift = cameraDrift; drift > 0.0f)
+        if (const float shake = cameraShake; shake > 0.0f)
         {
-            const double t = (double) juce::Time::getMillisecondCounter() * 0.001;
+            const double t = juce::Time::getMillisecondCounterHiRes() * 0.001;
             const double w = 6.2832;
 
             view.setScrollRow (view.getScrollRow()
-                               + ((float) (drift * 1.5
+                               + ((float) (shake * 1.5
                                            * (0.3 * std::sin (1.41 * w * t + 2.3) + 0.5 * std::sin (0.37 * w * t + 1.7)
                                               + 0.2 * std::sin (4.13 * w * t + 0.9)))));
             view.setScrollBeat (view.getScrollBeat()
-                                + ((float) (drift * 0.8
+                                + ((float) (shake * 0.8
                                             * (0.3 * std::sin (1.17 * w * t) + 0.5 * std::sin (0.31 * w * t)
                                                + 0.2 * std::sin (3.73 * w * t)))));
         }

@@ -304,7 +304,6 @@ TEST (AppSettingsSave, EveryKeyRoundTripsAndMemoryOnlyStateIsNeverWritten)
         settings.setRecordDebug (true);
         settings.setRecordRawAndSimplified (true);
         settings.setCameraShake (0.5f, false);
-        settings.setCameraDrift (0.5f);
         settings.setPluginContext (true);
         settings.setFittedPluginScale (150);
         settings.setPluginDefaultScale (125);

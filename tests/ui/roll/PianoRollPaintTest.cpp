@@ -28,7 +28,7 @@ protected:
     void TearDown() override
     {
         getAppSettings().setBool ("autoExpandTimeline", false, false);
-        getAppSettings().setCameraDrift (0.0f);
+        getAppSettings().setCameraShake (0.0f, false);
         PianoRollFixture::TearDown();
     }
 
@@ -481,9 +481,9 @@ TEST_F (PianoRollPaintTest, PaintersReadASnapshotThatFollowsEveryChangeOfTheSett
         }
     }
 
-    settings.setCameraDrift (0.5f); // in-memory state counts too
-    EXPECT_FLOAT_EQ (roll.getPaintPass().getNotePainter().getPaintSettings().cameraDrift, 0.5f);
-    settings.setCameraDrift (0.0f);
+    settings.setCameraShake (0.5f, false); // in-memory state counts too
+    EXPECT_FLOAT_EQ (roll.getPaintPass().getNotePainter().getPaintSettings().cameraShake, 0.5f);
+    settings.setCameraShake (0.0f, false);
     const auto subPct = settings.getFloat ("gridSubPct3");
     settings.setFloat ("gridSubPct3", 0.25f, false);
     EXPECT_FLOAT_EQ (roll.getPaintPass().getNotePainter().getPaintSettings().gridSubPct[3], 0.25f);

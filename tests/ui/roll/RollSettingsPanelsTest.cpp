@@ -104,7 +104,7 @@ TEST_F (RollSettingsPanelsTest, CameraShakeIsSessionOnlyAndRightClickFollowSaves
     down (onTrack (areas.shakeTrack, 0.6f, areas.shakeTrack.getCentreY()));
     up (onTrack (areas.shakeTrack, 0.6f, areas.shakeTrack.getCentreY()));
     EXPECT_NEAR (settings.getCameraShake(), 0.6f, 0.01f);
-    EXPECT_NEAR (roll.getPaintPass().getNotePainter().getPaintSettings().cameraDrift, 0.6f, 0.01f)
+    EXPECT_NEAR (roll.getPaintPass().getNotePainter().getPaintSettings().cameraShake, 0.6f, 0.01f)
         << "the follow camera sways by the shake amount";
     EXPECT_TRUE (getAppSettings().getSettingsFile().existsAsFile());
     EXPECT_FALSE (getAppSettings().getSettingsFile().loadFileAsString().containsIgnoreCase ("shake"))

@@ -3,6 +3,8 @@
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollViewMoves.h"
 
+#include <cmath>
+
 using namespace velmora::ui;
 
 namespace
@@ -80,4 +82,36 @@ TEST_F (RollViewMovesContextTest, SetViewKeepsLimitsAndTheFirstPlacementHappensO
     viewport.setScrollRow (55.0f);
     moves.placeViewInitially();
     EXPECT_FLOAT_EQ (viewport.getScrollRow(), 55.0f);
+}
+
+// The follow camera sways by the Camera Settings shake amount while it follows a running playhead; at 0 the view
+// only follows the playhead
+TEST_F (RollViewMovesContextTest, TheFollowCameraSwaysByTheShakeAmount)
+{
+    viewport.setZoomX (2.0f);
+    follow.setMode (1);
+    playback.setRunning (true);
+    playback.setPlayheadBeat (12.0);
+    ASSERT_TRUE (moves.isViewFollowingPlayhead());
+
+    const float row = viewport.clampVerticalScroll (40.0f);
+    viewport.setScrollRow (row);
+    moves.updateScrollForFrame (0.0f, 0.0f);
+    EXPECT_FLOAT_EQ (viewport.getScrollBeat(), 4.0f); // the playhead at the middle of the 16 visible beats
+    EXPECT_FLOAT_EQ (viewport.getScrollRow(), row);
+
+    // Full shake moves the view off the followed place by at most 1.5 rows and 0.8 beats
+    bool moved = false;
+
+    for (int frame = 0; frame < 4 && ! moved; ++frame)
+    {
+        viewport.setScrollRow (row);
+        moves.updateScrollForFrame (0.0f, 1.0f);
+        EXPECT_LE (std::abs (viewport.getScrollRow() - row), 1.5f);
+        EXPECT_LE (std::abs (viewport.getScrollBeat() - 4.0f), 0.8f);
+        moved = viewport.getScrollRow() != row || viewport.getScrollBeat() != 4.0f;
+        juce::Thread::sleep (7);
+    }
+
+    EXPECT_TRUE (moved);
 }
