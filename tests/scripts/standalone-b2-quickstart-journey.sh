@@ -44,7 +44,7 @@ echo "window at $size"
 
 # Where the roll lies: a probe in the middle of the window
 report=$(probe_at 500 330) || fail "the paint probe wrote no report"
-read -r px py rw rh gx gy gw gh < <(sed -n "2s/^roll point \([0-9-]*\), \([0-9-]*\)   roll size \([0-9]*\)x\([0-9]*\)   headerHeight [0-9.]*   grid \([0-9-]*\) \([0-9-]*\) \([0-9]*\) \([0-9]*\).*/\1 \2 \3 \4 \5 \6 \7 \8/p" "$report" | tr -d "\r")
+read -r px py rw rh _ gx gy gw gh < <(probe_geometry "$report")
 [ -n "${gh:-}" ] || fail "the probe report has no roll geometry: $(sed -n 2p "$report")"
 ox=$((500 - px)); oy=$((330 - py))
 base=$(( gy + gh < rh - 20 ? gy + gh : rh - 20 ))
@@ -88,7 +88,7 @@ echo "the relaunch keeps 150 % (header glyphs span $span_again px)"
 
 # The probe reports logical roll points; the window shows them 1.5 times larger
 report=$(probe_at 750 495) || fail "the paint probe wrote no report after the relaunch"
-read -r px py rw rh gx gy gw gh < <(sed -n "2s/^roll point \([0-9-]*\), \([0-9-]*\)   roll size \([0-9]*\)x\([0-9]*\)   headerHeight [0-9.]*   grid \([0-9-]*\) \([0-9-]*\) \([0-9]*\) \([0-9]*\).*/\1 \2 \3 \4 \5 \6 \7 \8/p" "$report" | tr -d "\r")
+read -r px py rw rh _ gx gy gw gh < <(probe_geometry "$report")
 [ -n "${gh:-}" ] || fail "the probe report after the relaunch has no roll geometry"
 base=$(( gy + gh < rh - 20 ? gy + gh : rh - 20 ))
 tip_x=$((750 + (gx + gw - 8 - 215 - px) * 3 / 2)); tip_y=$((495 + (base - 28 - 19 - py) * 3 / 2))

@@ -24,20 +24,6 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 settings="$home/.config/$title.settings"
 
-probe_file() { find "$home" -name paint_probe.txt -type f 2>/dev/null | head -n 1; }
-probe_written() { [ -n "$(probe_file)" ]; }
-
-# A paint probe at ($1, $2) of the window: waits for a new report and prints its file
-probe_at() {
-    local before
-    before=$(probe_file)
-    [ -n "$before" ] && rm -f "$before"
-    xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 keydown ctrl keydown shift keydown alt sleep 0.1 click 1 \
-        sleep 0.1 keyup alt keyup shift keyup ctrl
-    waits 10 probe_written || return 1
-    probe_file
-}
-
 click_at() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 1 sleep 0.2 mousemove --window "$w" 5 5 sleep 0.6; }
 
 first_launch
@@ -49,7 +35,7 @@ launch_window "$home/standalone.log"
 sleep 1
 
 report=$(probe_at 600 420) || fail "the paint probe wrote no report"
-read -r px py rw rh hh gx gy gw gh < <(sed -n "2s/^roll point \([0-9-]*\), \([0-9-]*\)   roll size \([0-9]*\)x\([0-9]*\)   headerHeight \([0-9]*\)[0-9.]*   grid \([0-9-]*\) \([0-9-]*\) \([0-9]*\) \([0-9]*\).*/\1 \2 \3 \4 \5 \6 \7 \8 \9/p" "$report" | tr -d "\r")
+read -r px py rw rh hh gx gy gw gh < <(probe_geometry "$report")
 [ -n "${gh:-}" ] || fail "the probe report has no roll geometry: $(sed -n 2p "$report")"
 ox=$((600 - px)); oy=$((420 - py))
 base=$(( gy + gh < rh - 20 ? gy + gh : rh - 20 ))

@@ -27,7 +27,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 find_note_area() {
     local report px py rw rh
     report=$(probe_at 700 450) || fail "the paint probe wrote no report"
-    read -r px py rw rh gx gy gw gh < <(sed -n "2s/^roll point \([0-9-]*\), \([0-9-]*\)   roll size \([0-9]*\)x\([0-9]*\)   headerHeight [0-9.]*   grid \([0-9-]*\) \([0-9-]*\) \([0-9]*\) \([0-9]*\).*/\1 \2 \3 \4 \5 \6 \7 \8/p" "$report" | tr -d "\r")
+    read -r px py rw rh _ gx gy gw gh < <(probe_geometry "$report")
     [ -n "${gh:-}" ] || fail "the probe report has no roll geometry: $(sed -n 2p "$report")"
     ox=$((700 - px)); oy=$((450 - py))
 }

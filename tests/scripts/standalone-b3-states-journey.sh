@@ -25,20 +25,6 @@ source "$scripts/standalone-x-session.sh"
 fail() { echo "FAIL: $*"; exit 1; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
 
-probe_file() { find "$home" -name paint_probe.txt -type f 2>/dev/null | head -n 1; }
-probe_written() { [ -n "$(probe_file)" ]; }
-
-# A paint probe at ($1, $2) of the window: waits for a new report and prints its file
-probe_at() {
-    local before
-    before=$(probe_file)
-    [ -n "$before" ] && rm -f "$before"
-    xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 keydown ctrl keydown shift keydown alt sleep 0.1 click 1 \
-        sleep 0.1 keyup alt keyup shift keyup ctrl
-    waits 10 probe_written || return 1
-    probe_file
-}
-
 click_at() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 1 sleep 0.4; }
 
 # The panel'"'"'s top with $1 state rows (a panel with none keeps one row for its "No states yet" line)
@@ -56,7 +42,7 @@ xdotool windowsize --sync "$w" 1000 650
 sleep 1
 
 report=$(probe_at 500 330) || fail "the paint probe wrote no report"
-read -r px py rw rh gx gy gw gh < <(sed -n "2s/^roll point \([0-9-]*\), \([0-9-]*\)   roll size \([0-9]*\)x\([0-9]*\)   headerHeight [0-9.]*   grid \([0-9-]*\) \([0-9-]*\) \([0-9]*\) \([0-9]*\).*/\1 \2 \3 \4 \5 \6 \7 \8/p" "$report" | tr -d "\r")
+read -r px py rw rh _ gx gy gw gh < <(probe_geometry "$report")
 [ -n "${gh:-}" ] || fail "the probe report has no roll geometry: $(sed -n 2p "$report")"
 ox=$((500 - px)); oy=$((330 - py))
 base=$(( gy + gh < rh - 20 ? gy + gh : rh - 20 ))

@@ -4,9 +4,10 @@
 # editor_window_box finds a window drawn over the editor, open_extensions_library opens the Extensions Library and
 # library_on_online_tab tells whether it shows its Online tab; status_line reads the status line from the window
 # report. launch_window starts the Standalone and waits for its header, show_builtin_card opens the Sound page's
-# built-in instrument card; picture reads the window's picture and probe_at runs a paint probe.
-# open_voice_settings_from_mic clicks the header's mic button and sets settings_window to the "Voice / Input
-# Settings" window it opens; json reads or writes settings.json. openbox_config, when set, is the openbox configuration to use instead of the system one.
+# built-in instrument card; picture reads the window's picture, probe_at runs a paint probe and probe_geometry reads
+# the roll geometry of its report. open_voice_settings_from_mic clicks the header's mic button and sets
+# settings_window to the "Voice / Input Settings" window it opens; json reads or writes settings.json.
+# openbox_config, when set, is the openbox configuration to use instead of the system one.
 
 pid=
 wm=
@@ -171,6 +172,11 @@ status_line() {
     xclip -selection clipboard -o 2>/dev/null | sed -n "s/^status_line //p"
 }
 
+# The geometry a paint probe report (file $1) gives on its second line: the probe point in the roll, the roll's size,
+# the header height (whole pixels) and the note area, as "px py rw rh hh gx gy gw gh"
+probe_geometry() {
+    sed -n "2s/^roll point \([0-9-]*\), \([0-9-]*\)   roll size \([0-9]*\)x\([0-9]*\)   headerHeight \([0-9]*\)[0-9.]*   grid \([0-9-]*\) \([0-9-]*\) \([0-9]*\) \([0-9]*\).*/\1 \2 \3 \4 \5 \6 \7 \8 \9/p" "$1" | tr -d "\r"
+}
 # The window's picture read by standalone-picture.py ($@ its command). Needs w.
 picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
 

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace testsupport
@@ -25,8 +27,10 @@ inline juce::Image paintComponent (juce::Component& c)
     return image;
 }
 
-/** How many pixels two images differ in (every pixel of the first when their sizes differ). */
-inline int differingPixels (const juce::Image& a, const juce::Image& b)
+/** How many pixels two images differ in by more than `tolerance` in a channel (every pixel of the first when their
+    sizes differ); a tolerance absorbs the rounding of a blended layer drawn another way.
+*/
+inline int differingPixels (const juce::Image& a, const juce::Image& b, int tolerance = 0)
 {
     if (a.getBounds() != b.getBounds())
         return a.getWidth() * a.getHeight();
@@ -35,7 +39,12 @@ inline int differingPixels (const juce::Image& a, const juce::Image& b)
 
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
-            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            const int d = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                      std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+            count += d > tolerance ? 1 : 0;
+        }
 
     return count;
 }

@@ -1,4 +1,5 @@
 #include "ui/roll/RollPreferences.h"
+#include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/ScopedMiddleC.h"
 #include "support/TestSupport.h"
@@ -463,28 +464,6 @@ juce::Image prefsFrameOverStripes (RollPreferences& prefs, int w, int h, float s
     return image;
 }
 
-/** How many pixels of the two images differ by more than 4 in a channel (rounding of a blended layer differs
-    by less); images of different sizes count every pixel.
-*/
-int prefsDifferingPixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return a.getWidth() * a.getHeight();
-
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
-    int count = 0;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = da.getPixelColour (x, y), q = db.getPixelColour (x, y);
-            const int d = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                      std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
-            count += d > 4 ? 1 : 0;
-        }
-
-    return count;
-}
 } // namespace
 
 TEST_F (RollPreferencesTest, TheKeptLayerPaintsWhatADirectFrameDrawsAndFollowsThemePageScaleAndRows)
@@ -502,7 +481,7 @@ TEST_F (RollPreferencesTest, TheKeptLayerPaintsWhatADirectFrameDrawsAndFollowsTh
         layer.setImageEnabled (false);
         const auto direct = prefsFrameOverStripes (prefs(), 900, 700, scale);
         layer.setImageEnabled (true);
-        EXPECT_LE (prefsDifferingPixels (kept, direct), 16) << what << " at " << scale;
+        EXPECT_LE (testsupport::differingPixels (kept, direct, 4), 16) << what << " at " << scale;
     };
 
     for (const float scale : { 1.0f, 2.0f })
