@@ -222,7 +222,7 @@ bool RollHeaderStripPresses::pressBottomPills (const juce::MouseEvent& e)
     }
     else if (on (Id::keyScale))
     {
-        // The scale dialog opens here once it exists
+        // Waits for the scale dialog (its window opens here)
     }
     else if (on (Id::timeSnap) || on (Id::pitchSnap))
     {
