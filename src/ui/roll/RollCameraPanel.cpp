@@ -115,8 +115,8 @@ void RollCameraPanel::drawCameraModal (juce::Graphics& g, juce::Rectangle<float>
 
     g.setColour (juce::Colour (0xFF94A3B8));
     g.setFont (makeUiFontSemiBold (16.0f));
-    g.drawText (juce::String::charToString ((juce::juce_wchar) 0x2715), areas.closeBox, juce::Justification::centred,
-                false);
+    drawTextWithFallback (g, juce::String::charToString ((juce::juce_wchar) 0x2715), g.getCurrentFont(), areas.closeBox,
+                          juce::Justification::centred, false);
 
     layOutBody (g, false, x + 22.0f, C, y + header, accent);
 }

@@ -565,15 +565,15 @@ void RollLayersPanel::drawLinkPanel (juce::Graphics& g)
 
     areas.close = { x + 230.0f, y0 + 6.0f, 22.0f, 22.0f };
     g.setColour (layersColour (over (areas.close) ? 0xffe2e8f0 : 0xff64748b));
-    g.drawText (juce::String::charToString ((juce::juce_wchar) 0x2715), areas.close, juce::Justification::centred,
-                false);
+    drawTextWithFallback (g, juce::String::charToString ((juce::juce_wchar) 0x2715), g.getCurrentFont(), areas.close,
+                          juce::Justification::centred, false);
 
     if (! patternIds.empty())
     {
         const auto text =
             layersGhostModeName (ghostMode) + "  " + juce::String::charToString ((juce::juce_wchar) 0x25be);
         const auto font = makeUiFontSemiBold (10.5f);
-        const float width = font.getStringWidthFloat (text) + 14.0f;
+        const float width = getTextWidthWithFallback (font, text) + 14.0f;
         areas.ghostMode = { areas.close.getX() - 6.0f - width, y0 + 8.0f, width, 18.0f };
         const bool hovered = over (areas.ghostMode);
         g.setColour (layersColour (0xff05080e));
@@ -582,7 +582,7 @@ void RollLayersPanel::drawLinkPanel (juce::Graphics& g)
         g.drawRect (areas.ghostMode, 1.0f);
         g.setFont (font);
         g.setColour (hovered ? layersLightened (accent, 0.7692308f) : layersColour (0xffcbd5e1));
-        g.drawText (text, areas.ghostMode, juce::Justification::centred, false);
+        drawTextWithFallback (g, text, font, areas.ghostMode, juce::Justification::centred, false);
     }
 
     float y = y0 + 34.0f;
@@ -597,8 +597,8 @@ void RollLayersPanel::drawLinkPanel (juce::Graphics& g)
         g.fillEllipse (x + 12.0f, y, 6.0f, 6.0f);
         g.setFont (font);
         g.setColour (layersColour (over (areas.name) ? 0xffe2e8f0 : 0xff94a3b8));
-        g.drawText (text, juce::Rectangle<float> (x + 22.0f, y - 6.0f, 226.0f, 18.0f), juce::Justification::centredLeft,
-                    true);
+        drawTextWithFallback (g, text, font, juce::Rectangle<float> (x + 22.0f, y - 6.0f, 226.0f, 18.0f),
+                              juce::Justification::centredLeft);
         y += 18.0f;
     }
 
@@ -773,8 +773,9 @@ void RollLayersPanel::drawLinkPanel (juce::Graphics& g)
         g.drawRect (strip, 1.0f);
         g.setFont (makeUiFontSemiBold (10.0f));
         g.setColour (juce::Colour (0xfffca5a5).withAlpha (a));
-        g.drawText (juce::String::charToString ((juce::juce_wchar) 0x26a0) + " " + warning,
-                    strip.withTrimmedLeft (8.0f).withWidth (244.0f), juce::Justification::centredLeft, true);
+        drawTextWithFallback (g, juce::String::charToString ((juce::juce_wchar) 0x26a0) + " " + warning,
+                              g.getCurrentFont(), strip.withTrimmedLeft (8.0f).withWidth (244.0f),
+                              juce::Justification::centredLeft);
     }
 }
 

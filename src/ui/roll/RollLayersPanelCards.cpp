@@ -116,9 +116,9 @@ void RollLayersPanel::drawSynthSwapCard (juce::Graphics& g)
         g.drawRoundedRectangle (warningBox, 4.0f, 0.5f);
         g.setColour (swapCardColour (0xfffbbf24));
         g.setFont (makeUiFontSemiBold (11.0f));
-        g.drawText (juce::String::charToString ((juce::juce_wchar) 0x26a0)
-                        + "  Automation & parameter mappings may change",
-                    warningBox.withTrimmedLeft (10.0f), juce::Justification::centredLeft, true);
+        drawTextWithFallback (
+            g, juce::String::charToString ((juce::juce_wchar) 0x26a0) + "  Automation & parameter mappings may change",
+            g.getCurrentFont(), warningBox.withTrimmedLeft (10.0f), juce::Justification::centredLeft);
         y += 40.0f;
 
         // "SYNTH" in the card's colour between the two grey parts of the note's second line

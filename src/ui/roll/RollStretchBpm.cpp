@@ -108,8 +108,8 @@ void RollStretchBpm::drawStretchBpmModal (juce::Graphics& g, juce::Rectangle<flo
     areas.closeBox = at (318, 18, 24, 24);
     g.setColour (areas.closeBox.contains (pointer) ? juce::Colours::white : juce::Colour (0xFF64748B));
     g.setFont (makeUiFontSemiBold (16.0f * k));
-    g.drawText (juce::String::charToString ((juce::juce_wchar) 0x2715), areas.closeBox, juce::Justification::centred,
-                false);
+    drawTextWithFallback (g, juce::String::charToString ((juce::juce_wchar) 0x2715), g.getCurrentFont(), areas.closeBox,
+                          juce::Justification::centred, false);
 
     g.setColour (juce::Colour (0xFF94A3B8));
     g.setFont (makeUiFont (11.0f * k));
