@@ -102,15 +102,30 @@ RollGeometry geometryFrom (const juce::String& first, juce::Point<int> firstAt, 
     return g;
 }
 
-/** "r g b" of one pixel of the plug-in's window. */
+/** "r g b" of one pixel of the plug-in's window. On a busy display the window server now and then refuses one
+    picture of a window it has just shown or re-stacked (BadDrawable); the read is then tried again for up to 3 s.
+*/
 juce::String pixelOf (const juce::String& pluginWindow, int x, int y)
 {
     const auto script = testsupport::sourceFolder().getChildFile ("tests/scripts/standalone-picture.py");
-    return runKeepingTheLoop ({ "bash", "-c",
-                                "xwd -silent -id " + pluginWindow + " | python3 " + script.getFullPathName().quoted()
-                                    + " pixel " + juce::String (x) + " " + juce::String (y) })
-        .value_or ("no picture")
-        .trim();
+    juce::String pixel;
+
+    for (int attempt = 0; attempt < 10; ++attempt)
+    {
+        pixel = runKeepingTheLoop ({ "bash", "-c",
+                                     "xwd -silent -id " + pluginWindow + " 2>/dev/null | python3 "
+                                         + script.getFullPathName().quoted() + " pixel " + juce::String (x) + " "
+                                         + juce::String (y) + " 2>/dev/null" })
+                    .value_or ("no picture")
+                    .trim();
+
+        if (juce::StringArray::fromTokens (pixel, " ", "").size() == 3 && pixel.containsOnly ("0123456789 "))
+            return pixel;
+
+        pump (300);
+    }
+
+    return "no picture: " + pixel;
 }
 
 void clickAt (const juce::String& pluginWindow, int x, int y)
