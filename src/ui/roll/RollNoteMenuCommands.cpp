@@ -159,7 +159,7 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
         case notemenu::simplify:
         case notemenu::adjustTiming:
         case notemenu::saveStamp:
-            // These open their tool windows once they exist
+            // Waits for the Simplify, Adjust Timing and Save Stamp windows (note tools): the press only selects
             selectIfNeeded();
             ctx.services.repaintCanvas();
             break;

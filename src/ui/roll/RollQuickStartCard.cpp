@@ -564,7 +564,7 @@ bool RollQuickStartCard::pressCard (juce::Point<float> p)
     else if (l.headerButtons[2].contains (p))
     {
         // Waits for the lesson overlay: the button is drawn disabled and says why
-        ctx.services.showStatusMessage ("Lessons: not available yet (the lesson overlay is not built)", 2500);
+        ctx.services.showStatusMessage ("Lessons wait for the lesson overlay, which this build does not have", 2500);
     }
     else if (l.headerButtons[1].contains (p))
     {
