@@ -230,6 +230,7 @@ public:
     void restoreToolCursor() override { roll.restoreToolCursor(); }
     void setPlayCursor (double beat) override { roll.getPlayback().setCursor (beat); }
     void setLoopRange (bool on, double start, double end) override { roll.getPlayback().setLoop (on, start, end); }
+    void setDraggedLoop (double start, double end) override { roll.getLoop().setDraggedLoop (start, end); }
     void showLoopMenu (float x, float y) override { roll.getLoop().showLoopMenu (x, y); }
     void keepLoopBeforeRangePress() override { roll.getLoop().keepLoopBeforeRangePress(); }
     void restoreLoopBeforeRangePress() override { roll.getLoop().restoreKeptLoop(); }

@@ -4,6 +4,7 @@
 #include "ui/editor/ViewStateMirror.h"
 
 #include "support/DisplayInputLock.h"
+#include "support/GuiTestHelpers.h"
 #include "support/ProcessorTestSupport.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
@@ -34,6 +35,7 @@
 #include "ui/roll/RollStripPress.h"
 #include "ui/roll/RollThemeLook.h"
 #include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewMoves.h"
 #include "ui/roll/RollViewport.h"
 
@@ -283,6 +285,51 @@ TEST_F (ViewStateMirrorTest, ThePlayheadWrapsWhereTheRollsLoopSaysAfterTheNextTi
         processor.processBlock (audio, midi);
         EXPECT_NEAR (processor.getTransport().getVelmoraPlayHead().ppqPosition.load(), c.wantBeat, 1.0e-9) << c.what;
     }
+
+    processor.releaseResources();
+    processor.setPlayHead (nullptr);
+}
+
+// A loop dragged out on the ruler plays to its dragged end: after the next tick the processor's loop range and the
+// open pattern's loop (which song playback reads) end there, and a block of a loop counted twice wraps at it.
+TEST_F (ViewStateMirrorTest, ALoopDraggedOnTheRulerPlaysToItsDraggedEnd)
+{
+    const testsupport::DisplayInputLock displayLock;
+    auto& roll = editor->getPianoRoll();
+    auto& transport = processor.getEditorSide().getTransport();
+    editor->runTimerTick();
+
+    roll.getPlaybackSettings().setPlaybackValues (1.0, 2.0); // two passes: the loop range counts them
+    roll.getToolState().currentTool = RollTool::highlight;
+    const auto& view = roll.getViewport();
+    const float y = view.getNoteArea().toFloat().getY() - 4.0f;
+    const juce::Point<float> from { view.beatToX (2.0), y }, to { view.beatToX (6.0), y };
+
+    static_cast<juce::Component&> (roll).mouseDown (testsupport::mouseEventAt (roll, from));
+    static_cast<juce::Component&> (roll).mouseDrag (testsupport::mouseEventAt (roll, to, from));
+    static_cast<juce::Component&> (roll).mouseUp (testsupport::mouseEventAt (roll, to, from));
+    editor->runTimerTick();
+
+    const auto range = transport.getTransportRange();
+    EXPECT_DOUBLE_EQ (range.loopWrapStart, 2.0);
+    EXPECT_DOUBLE_EQ (range.loopEndEffective, 6.0) << "the dragged end, not the empty pattern's 16 beats";
+
+    const auto* pattern =
+        processor.getDocument().getArrangement().findPattern (processor.getDocument().getCurrentPatternId());
+    ASSERT_NE (pattern, nullptr);
+    EXPECT_TRUE (pattern->loop.on);
+    EXPECT_DOUBLE_EQ (pattern->loop.end, 6.0);
+
+    proctest::FakePlayHead head;
+    head.playing = true;
+    head.ppq = 7.0; // one beat into the second pass
+    processor.setPlayHead (&head);
+    processor.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> audio (2, 64);
+    juce::MidiBuffer midi;
+    audio.clear();
+    processor.processBlock (audio, midi);
+    EXPECT_NEAR (processor.getTransport().getVelmoraPlayHead().ppqPosition.load(), 3.0, 1.0e-9);
 
     processor.releaseResources();
     processor.setPlayHead (nullptr);
