@@ -435,10 +435,6 @@ void RollDesignModal::drag (juce::Point<float> p)
     if (state.headerDrag)
     {
         state.offset = state.headerDragOffset + (p - state.headerDragStart);
-
-        if (auto* part = getSection (DesignModalSection::savedThemes))
-            part->endEditing();
-
         canvasSide.repaintRoll();
         return;
     }
