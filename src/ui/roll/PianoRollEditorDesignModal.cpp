@@ -50,6 +50,8 @@ RollDesignModal& PianoRollEditor::getDesignModal()
     {
         commandParts->designModalCanvas = std::make_unique<RollDesignModalRollSide> (*this);
         commandParts->designModal = std::make_unique<RollDesignModal> (*commandParts->designModalCanvas);
+        // The saved-themes rows, the NOTES, GRID and MORE settings and the PLAYHEAD section install their sections
+        // here with setSection: until they do, their part of a tab takes no room
     }
 
     return *commandParts->designModal;
