@@ -49,6 +49,18 @@ RollDesignThemes::~RollDesignThemes()
     removePanelField (hexField);
 }
 
+void RollDesignThemes::installIn (RollDesignModal& modal, RollDesignModalCanvas& canvas, juce::Component& roll)
+{
+    auto part = std::make_unique<RollDesignThemes> (modal.getState(), canvas, roll, ThemeLibrary::getInstance());
+    auto* themes = part.get();
+    themes->reloadColourEditor = [&modal] { modal.selectDesignColourSlot (modal.getState().editSlot); };
+    themes->applyDesignColour = [&modal] (juce::Colour colour) { modal.applyDesignColour (colour); };
+
+    // the section lives as long as the modal that owns it
+    modal.beginDesignHexEdit = [themes] (juce::Rectangle<float>) { themes->openHexField(); };
+    modal.setSection (DesignModalSection::savedThemes, std::move (part));
+}
+
 //==============================================================================
 int RollDesignThemes::currentSavedTheme() const
 {
@@ -77,8 +89,11 @@ juce::String RollDesignThemes::savedThemesBoxText() const
     return juce::String (library.size()) + (library.size() == 1 ? " saved theme" : " saved themes");
 }
 
-void RollDesignThemes::paint (juce::Graphics& g, juce::Rectangle<float> body, float s)
+void RollDesignThemes::paint (juce::Graphics& g, juce::Rectangle<float> body, float scale)
 {
+    // Lengths are logical: the roll's graphics already carry the UI scale
+    juce::ignoreUnused (scale);
+    constexpr float s = 1.0f;
     bodyOrigin = body.getPosition();
     areas = {};
 

@@ -46,6 +46,12 @@ public:
                       ThemeLibrary& library);
     ~RollDesignThemes() override;
 
+    /** Makes the saved-themes rows of the user's library and installs them in the modal: applying a saved theme
+        reloads the modal's colour editor, a typed colour goes to the modal's edited colour, and the modal's hex
+        box opens the hex field.
+    */
+    static void installIn (RollDesignModal& modal, RollDesignModalCanvas& canvas, juce::Component& roll);
+
     //==============================================================================
     void paint (juce::Graphics& g, juce::Rectangle<float> body, float scale) override;
     float getContentHeight() const override { return contentHeight; }

@@ -457,24 +457,37 @@ TEST_F (RollDesignThemesTest, RowsPaintAtBothScalesAndTakeTheirPresses)
     for (float scale : { 1.0f, 2.0f })
     {
         SCOPED_TRACE (scale);
-        juce::Image image (juce::Image::ARGB, (int) (480 * scale), 200 * (int) scale, true);
+        // lengths are logical: the UI scale is the graphics' transform
+        juce::Image image (juce::Image::ARGB, (int) (480 * scale), (int) (200 * scale), true);
         juce::Graphics g (image);
-        const juce::Rectangle<float> body (20.0f * scale, 10.0f, 440.0f * scale, 150.0f * scale);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        const juce::Rectangle<float> body (20.0f, 10.0f, 440.0f, 150.0f);
 
         themes.paint (g, body, scale);
         const auto& areas = themes.getHitAreas();
-        EXPECT_NEAR (themes.getContentHeight(), 38.0f * scale, 0.01f);
-        EXPECT_NEAR (areas.saveButton.getWidth(), 54.0f * scale, 0.01f);
+        EXPECT_NEAR (themes.getContentHeight(), 38.0f, 0.01f);
+        EXPECT_NEAR (areas.saveButton.getWidth(), 54.0f, 0.01f);
         EXPECT_NEAR (areas.saveButton.getRight(), body.getWidth(), 0.01f);
-        EXPECT_GE (areas.savedBox.getWidth(), 40.0f * scale);
-        EXPECT_LE (areas.savedBox.getRight(), areas.saveButton.getX() - 8.0f * scale + 0.01f);
+        EXPECT_GE (areas.savedBox.getWidth(), 40.0f);
+        EXPECT_LE (areas.savedBox.getRight(), areas.saveButton.getX() - 8.0f + 0.01f);
+
+        // "+ Save" is drawn in the accent at the right edge: its fill is lit, the space left of the box is not
+        const auto accent = juce::Colour (getThemeManager().getAccentColour());
+        const auto saveCentre = (areas.saveButton.getCentre() + body.getPosition()) * scale;
+        const auto lit = image.getPixelAt ((int) saveCentre.x - (int) (20 * scale), (int) saveCentre.y);
+        EXPECT_NEAR (lit.getAlpha(), 51, 3); // the accent at 0.2
+        EXPECT_NEAR (lit.getGreen(), accent.getGreen(), 4);
+        EXPECT_NEAR (lit.getRed(), accent.getRed(), 4);
+        EXPECT_EQ (
+            image.getPixelAt ((int) ((body.getX() + 2.0f) * scale), (int) ((body.getY() + 30.0f) * scale)).getAlpha(),
+            0);
 
         // "+ Save" opens the name row, which the next paint lays out under the box
         EXPECT_TRUE (themes.press (areas.saveButton.getCentre(), {}));
         EXPECT_TRUE (themes.isNaming());
         EXPECT_EQ (state.renameIndex, -1);
         themes.paint (g, body, scale);
-        EXPECT_NEAR (themes.getContentHeight(), 64.0f * scale, 0.01f);
+        EXPECT_NEAR (themes.getContentHeight(), 64.0f, 0.01f);
         ASSERT_NE (themes.getNameField(), nullptr);
         EXPECT_EQ (themes.getNameField()->getBounds(),
                    themes.getHitAreas().nameField.translated (body.getX(), body.getY()).getSmallestIntegerContainer());
