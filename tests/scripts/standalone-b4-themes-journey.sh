@@ -46,11 +46,25 @@ sleep 0.5
 xdotool key --delay 150 Down Down Down Down Return
 park
 
-# "+ Save": the first accent row inside its span (from 27 to 73 left of the modal'"'"'s right edge), from the top
-save_box=
-save_shown() { save_box=$(picture accentbox $((centre + 240 - 70)) "$roll_y" 44 "$roll_h" top); [ -n "$save_box" ]; }
-waits 5 save_shown || fail "Change Design showed no + Save button"
-read -r _ _ save_top _ <<<"$save_box"
+# "+ Save": the first accent outline from the top that lies wholly inside a span from 80 to 14 left of the modal'"'"'s
+# right edge (the theme cells'"'"' outlines run past its left end)
+span_left=$((centre + 240 - 80)); span_width=66
+save_top=
+save_found() {
+    local y=$roll_y left right top bottom
+    while [ "$y" -lt $((roll_y + roll_h)) ]; do
+        read -r left right top bottom <<<"$(picture accentbox "$span_left" "$y" "$span_width" $((roll_y + roll_h - y)) top)"
+        [ -n "$top" ] || return 1
+        if [ "$left" -gt $((span_left + 2)) ] && [ "$right" -lt $((span_left + span_width - 3)) ] \
+            && [ $((right - left)) -ge 48 ] && [ $((right - left)) -le 58 ]; then
+            save_top=$top
+            return 0
+        fi
+        y=$((bottom + 1))
+    done
+    return 1
+}
+waits 5 save_found || fail "Change Design showed no + Save button"
 echo "+ Save: its top edge at y $save_top"
 xdotool mousemove --window "$w" $((centre + 240 - 20 - 27)) $((save_top + 9)) sleep 0.3 click 1 sleep 1
 
