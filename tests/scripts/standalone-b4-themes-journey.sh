@@ -3,6 +3,8 @@
 # "Change Design" opens "Design" over the roll on its THEMES tab; "+ Save" opens the theme-name row with "My Theme"
 # selected in its field; typing "Night" and Return saves the current theme as one ".vlmtheme" file in the Themes
 # folder, named Night.vlmtheme and holding the name "Night". A second Return in the closed row saves nothing more.
+# The saved-themes box's menu, "Delete" > Delete "Night", moves the file to the desktop's trash (the private
+# home's, with its restore information).
 # The modal is 480 wide and centred on the roll, whose place in the window a paint probe gives; "+ Save" is the first
 # accent outline from the top of the modal's right edge (54 wide, 20 in from it).
 # Usage: standalone-b4-themes-journey.sh BINARY TITLE
@@ -95,7 +97,18 @@ xdotool key Return
 sleep 0.5
 [ "$(themes | wc -l)" -eq 1 ] || fail "a Return after the save made another file: $(themes)"
 
+# The saved-themes box (left of + Save) > "Delete" > Delete "Night": the file goes to the desktop'"'"'s trash
+xdotool mousemove --window "$w" $((centre + 240 - 20 - 54 - 60)) $((save_top + 9)) sleep 0.3 click 1
+waits 5 popup_menu_shown || fail "the saved-themes box opened no menu"
+sleep 0.5
+xdotool key --delay 200 Down Down Down Right Return
+sleep 1
+trashed() { [ -z "$(themes | grep -v "/Trash/")" ] && [ -f "$home/.local/share/Trash/files/Night.vlmtheme" ]; }
+waits 5 trashed || fail "Delete left $(themes) (the trash holds: $(ls "$home/.local/share/Trash/files" 2>/dev/null))"
+[ -f "$home/.local/share/Trash/info/Night.vlmtheme.trashinfo" ] || fail "the trashed theme has no restore information"
+echo "deleted to the trash: $(themes)"
+
 quit "$w" || fail "the window did not quit cleanly"
-[ "$(themes | wc -l)" -eq 1 ] || fail "quitting changed the theme files: $(themes)"
+[ -z "$(themes | grep -v "/Trash/")" ] || fail "quitting brought theme files back: $(themes)"
 echo "PASS"
 ' bash "$binary" "$title" "$home" "$scripts"
