@@ -367,6 +367,11 @@ TEST_F (RollDesignThemesTest, MenuResultsApplyRenameDeleteAndOpenTheFolder)
     EXPECT_EQ (canvas.lastOld.first, (int) before.note);
     EXPECT_EQ (reloads, 1);
 
+    // the theme the Custom slot already wears is applied again in full: its notes are recoloured once more
+    themes.handleSavedThemeMenuResult (2);
+    EXPECT_EQ (canvas.switches, 2);
+    EXPECT_EQ (reloads, 2);
+
     themes.handleSavedThemeMenuResult (2001);
     EXPECT_TRUE (themes.isNaming());
     EXPECT_EQ (state.renameIndex, 0);
@@ -379,7 +384,7 @@ TEST_F (RollDesignThemesTest, MenuResultsApplyRenameDeleteAndOpenTheFolder)
     themes.handleSavedThemeMenuResult (0);
     EXPECT_EQ (library.size(), 2);
     EXPECT_EQ (state.renameIndex, 0);
-    EXPECT_EQ (canvas.switches, 1);
+    EXPECT_EQ (canvas.switches, 2);
 
     // a refused trash keeps the theme and says so; an accepted one removes it and the rename under way follows
     const auto nightFile = library.getTheme (0)->file;
