@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollDesignThemes.h"
 #include "ui/roll/RollThemeLook.h"
 
 #include "ui/UiNamespace.h"
@@ -51,7 +52,7 @@ RollDesignModal& PianoRollEditor::getDesignModal()
         commandParts->designModalCanvas = std::make_unique<RollDesignModalRollSide> (*this);
         commandParts->designModal = std::make_unique<RollDesignModal> (*commandParts->designModalCanvas);
         // The saved-themes rows, the NOTES, GRID and MORE settings and the PLAYHEAD section install their sections
-        // here with setSection: until they do, their part of a tab takes no room
+        RollDesignThemes::installIn (*commandParts->designModal, *commandParts->designModalCanvas, *this);
     }
 
     return *commandParts->designModal;
