@@ -192,7 +192,9 @@ public:
     RollExpressionPanel& getExpressionPanel() noexcept;
     /** Whether the Design modal is open (Escape closes it; ".svg" files drop on it). */
     bool isDesignModalOpen() const noexcept;
-    void setDesignModalOpen (bool open) noexcept;
+    void setDesignModalOpen (bool open);
+    /** The Design modal the roll paints over its canvas (its state, frame and THEMES tab), made on first use. */
+    RollDesignModal& getDesignModal();
     RollDesignSliders& getDesignSliders() noexcept;
     /** The note design panel's control rectangles and their hit test, made on first use. */
     RollDesignPanelHits& getDesignPanelHits();

@@ -91,8 +91,6 @@ const RollWheel& PianoRollEditor::getWheel() const noexcept { return pressParts-
 RollCursors& PianoRollEditor::getCursors() noexcept { return paintParts->cursors; }
 RollPointerRouter& PianoRollEditor::getPointerRouter() noexcept { return *pressParts->pointerRouter; }
 const RollPointerRouter& PianoRollEditor::getPointerRouter() const noexcept { return *pressParts->pointerRouter; }
-bool PianoRollEditor::isDesignModalOpen() const noexcept { return commandParts->designModalOpen; }
-void PianoRollEditor::setDesignModalOpen (bool open) noexcept { commandParts->designModalOpen = open; }
 const RollLfoEdit& PianoRollEditor::getLfoEdit() const noexcept { return stateParts->lfoEdit; }
 RollLfoEdit& PianoRollEditor::getLfoEdit() noexcept { return stateParts->lfoEdit; }
 const RollHitTest& PianoRollEditor::getHitTest() const noexcept { return *pressParts->hitTests; }

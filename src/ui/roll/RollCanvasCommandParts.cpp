@@ -29,6 +29,7 @@
 #include "ui/roll/RollStretchBpm.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
+#include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollTriggers.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"

@@ -4,7 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+
+#include "model/notes/NoteData.h" // ColourStop
+
+#include <vector>
 
 #include "ui/UiNamespace.h"
 
@@ -178,8 +183,26 @@ public:
     /** Clamps to 0..3; a different tab ends naming and the hex field, scrolls to the top and clears editTarget. */
     void setDesignTab (int tab);
 
-    /** Makes the Custom Colors slot the edited one and loads its colour into the colour editor. */
+    /** Makes the Custom Colors slot the edited one and loads its colour (or its selected stop's, while a stop is
+        edited) into the colour editor.
+    */
     void selectDesignColourSlot (int slot);
+
+    /** The edited slot's colour stops: the roll and note gradients for Roll and Notes, else its one colour. */
+    std::vector<ColourStop> getDesignGradientStops() const;
+
+    /** Makes the current theme Custom and stores the edited slot's stops (Roll and Notes; one stop is a plain
+        colour, which clears the roll gradient's bottom colour).
+    */
+    void setDesignGradientStops (std::vector<ColourStop> stops);
+
+    /** Makes the current theme Custom and gives the colour to what the editor edits: the selected stop, or the
+        edited slot's colour kind. The playhead follows at once when it is the playhead kind.
+    */
+    void applyDesignColour (juce::Colour colour);
+
+    /** The hex field's press: set by the part that edits the field (it gets the field's rectangle). */
+    std::function<void (juce::Rectangle<float> field)> beginDesignHexEdit;
 
     /** Paints the open panel over a roll of the given size (logical lengths) and stores every rectangle. pointer
         lights the hovered tab (far away when the mouse is elsewhere).
@@ -192,6 +215,13 @@ public:
     bool press (juce::Point<float> p, const juce::ModifierKeys& mods);
     void drag (juce::Point<float> p);
     void release();
+
+    /** True while a press the panel took is held: the header, a stop, a colour channel or a section's control. */
+    bool isDragging() const noexcept
+    {
+        return state.headerDrag || state.draggedStop >= 0 || draggedChannel >= 0
+               || pressedSection != DesignModalSection::count;
+    }
 
     /** A wheel turn: true when the pointer is inside the open panel (the content scrolls). */
     bool wheel (juce::Point<float> p, float deltaY);
@@ -220,6 +250,7 @@ private:
     std::array<std::unique_ptr<RollDesignModalSection>, (size_t) DesignModalSection::count> sections;
     std::array<juce::Rectangle<float>, (size_t) DesignModalSection::count> sectionBodies {};
     DesignModalSection pressedSection = DesignModalSection::count;
+    int draggedChannel = -1; ///< 0 H, 1 S, 2 B while a colour channel is dragged
 
     float layOutThemes (juce::Graphics& g, float x, float y, float width, float scale);
     float layOutCustomColours (juce::Graphics& g, float x, float y, float width, float scale);
@@ -229,6 +260,9 @@ private:
     bool pressThemes (juce::Point<float> p, const juce::ModifierKeys& mods);
     bool pressSections (juce::Point<float> p, const juce::ModifierKeys& mods);
     bool pressScaleButtons (juce::Point<float> p);
+    bool pressColourEditor (juce::Point<float> p);
+    bool dragColourEditor (juce::Point<float> p);
+    void setColourChannel (int channel, float x);
     void switchTheme (int index);
     void endEditing();
 

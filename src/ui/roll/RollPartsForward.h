@@ -64,6 +64,8 @@ class RollExportPanelCanvas;
 class RollLayersPanel;
 class RollPreferences;
 class RollCameraPanel;
+class RollDesignModal;
+class RollDesignModalCanvas;
 class RollPlaybackSettings;
 class RollStretchBpm;
 class RollPreferencesCanvas;
