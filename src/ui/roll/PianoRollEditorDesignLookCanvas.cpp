@@ -120,6 +120,12 @@ public:
         , RollDesignModalLook (shownPage, modal.getState(), *side, roll.getDesignSliders())
     {
     }
+
+    // The editor's transform applies the UI scale to everything the roll draws: lengths stay logical here
+    void paint (juce::Graphics& g, juce::Rectangle<float> body, float) override
+    {
+        RollDesignModalLook::paint (g, body, 1.0f);
+    }
 };
 
 class RollOwnedDesignPlayheadSection final
@@ -132,6 +138,12 @@ public:
                                                                                                           picture) }
         , RollDesignModalPlayhead (modal.getState(), *side)
     {
+    }
+
+    // The editor's transform applies the UI scale to everything the roll draws: lengths stay logical here
+    void paint (juce::Graphics& g, juce::Rectangle<float> body, float) override
+    {
+        RollDesignModalPlayhead::paint (g, body, 1.0f);
     }
 };
 } // namespace

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollThemeLook.h"
@@ -50,6 +51,7 @@ RollDesignModal& PianoRollEditor::getDesignModal()
     {
         commandParts->designModalCanvas = std::make_unique<RollDesignModalRollSide> (*this);
         commandParts->designModal = std::make_unique<RollDesignModal> (*commandParts->designModalCanvas);
+        CanvasSides::installDesignLookSections (*commandParts->designModal, *this);
     }
 
     return *commandParts->designModal;

@@ -54,6 +54,16 @@ RollDesignModalPlayhead::RollDesignModalPlayhead (DesignModalState& modalState, 
 
 RollDesignModalPlayhead::~RollDesignModalPlayhead() { *alive = false; }
 
+RollPlayheadPicture::Look RollDesignModalPlayhead::getPlayheadLook() const
+{
+    return canvas.getRollPlayheadPicture().getLook();
+}
+
+void RollDesignModalPlayhead::setPlayheadLook (const RollPlayheadPicture::Look& look)
+{
+    canvas.getRollPlayheadPicture().setLook (look);
+}
+
 juce::String RollDesignModalPlayhead::shapeName (int shape)
 {
     return shape >= 0 && shape < numShapes ? juce::String (playheadShapeNames[shape]) : juce::String();

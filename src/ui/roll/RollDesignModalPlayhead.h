@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollPlayheadPicture.h"
 #include "ui/widgets/PlayheadPicture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,8 +14,6 @@
 
 namespace velmora::ui
 {
-
-class RollPlayheadPicture;
 
 /** What the PLAYHEAD section asks of the roll: its playhead picture and look, the built picture loader and its
     repaint. The canvas implements it. Message thread only.
@@ -54,6 +53,12 @@ public:
     void release() override;
     bool isOverControl (juce::Point<float> local) const override;
     void endEditing() override;
+
+    /** The playhead's opacity, size and colour the roll draws with (the document's values, handed in and back by
+        the editor).
+    */
+    RollPlayheadPicture::Look getPlayheadLook() const;
+    void setPlayheadLook (const RollPlayheadPicture::Look& look);
 
     //==============================================================================
     // The section's operations
