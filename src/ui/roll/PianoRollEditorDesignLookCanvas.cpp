@@ -96,6 +96,10 @@ public:
     {
         return roll.getDropTargets().loadPlayheadImage (picture);
     }
+    void setPlayheadPictureDropArea (juce::Rectangle<int> area) override
+    {
+        roll.getDropTargets().setPlayheadPictureDropArea (area);
+    }
     void repaintRoll() override { roll.repaint(); }
 
 private:

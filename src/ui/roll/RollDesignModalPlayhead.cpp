@@ -113,6 +113,7 @@ void RollDesignModalPlayhead::paint (juce::Graphics& g, juce::Rectangle<float> b
     auto& rollPicture = canvas.getRollPlayheadPicture();
     const auto& look = rollPicture.getLook();
     const bool hasPicture = rollPicture.isValid();
+    canvas.setPlayheadPictureDropArea (state.areas.panel.getSmallestIntegerContainer());
 
     juce::Graphics::ScopedSaveState saved (g);
     g.addTransform (juce::AffineTransform::translation (body.getX(), body.getY()));

@@ -29,6 +29,9 @@ public:
     /** Takes a picture file for the playhead: copied into the Playhead folder first (RollDropTargets). */
     virtual bool loadPlayheadImage (const juce::File& picture) = 0;
 
+    /** Where a dropped picture becomes the playhead's: the open modal's panel (roll coordinates). */
+    virtual void setPlayheadPictureDropArea (juce::Rectangle<int> area) = 0;
+
     virtual void repaintRoll() = 0;
 };
 

@@ -20,9 +20,11 @@ class FakeDesignPlayheadCanvas final : public RollDesignPlayheadCanvas
 public:
     RollPlayheadPicture& getRollPlayheadPicture() override { return picture; }
     bool loadPlayheadImage (const juce::File& file) override { return picture.take (file); }
+    void setPlayheadPictureDropArea (juce::Rectangle<int> area) override { dropArea = area; }
     void repaintRoll() override { ++repaints; }
 
     RollPlayheadPicture picture;
+    juce::Rectangle<int> dropArea;
     int repaints = 0;
 };
 
@@ -98,7 +100,11 @@ TEST_F (RollDesignModalPlayheadTest, SectionWithoutAPicture)
     for (const float s : { 1.0f, 2.0f })
     {
         SCOPED_TRACE (s);
+        state.areas.panel = { 10.0f, 20.0f, 480.0f * s, 500.0f * s };
         const auto image = paintSection (s);
+
+        // A picture dropped anywhere on the open modal becomes the playhead's
+        EXPECT_EQ (canvas.dropArea, state.areas.panel.getSmallestIntegerContainer());
 
         const auto* choose = find (RollDesignModalPlayhead::Control::choosePicture);
         ASSERT_NE (choose, nullptr);
