@@ -4,6 +4,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDesignPreview.h"
+#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -59,6 +60,35 @@ void BM_DesignPreviewAtScale2 (benchmark::State& state)
     }
 }
 BENCHMARK (BM_DesignPreviewAtScale2)->Unit (benchmark::kMillisecond);
+
+class BenchEmptyPreviewCanvas final : public RollDesignPreviewCanvas
+{
+public:
+    void drawPreviewNote (juce::Graphics&, const NoteData&) override {}
+    int exchangeHoveredNoteId (int) override { return -1; }
+};
+
+void BM_DesignPreviewFrameOnlyAtScale2 (benchmark::State& state)
+{
+    NoteSequence sequence;
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    roll.getViewMoves().setView (0.0f, 42.0f, 2.0f, 3.2f);
+    BenchEmptyPreviewCanvas canvas;
+    RollDesignPreview preview (roll.getViewport(), roll.getSelection(), canvas);
+    juce::Image image (juce::Image::ARGB, 880, 184, true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        preview.drawDesignPreview (g, { 0.0f, 0.0f, 440.0f, 92.0f });
+        benchmark::DoNotOptimize (image.getPixelAt (40, 90));
+    }
+    state.counters["imageW"] = (double) preview.getLastLayout().imageSize.getWidth();
+    state.counters["imageH"] = (double) preview.getLastLayout().imageSize.getHeight();
+}
+BENCHMARK (BM_DesignPreviewFrameOnlyAtScale2)->Unit (benchmark::kMillisecond);
 
 void BM_DesignModalNotesTabAtScale2 (benchmark::State& state)
 {

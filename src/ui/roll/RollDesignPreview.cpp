@@ -133,8 +133,13 @@ void RollDesignPreview::drawDesignPreview (juce::Graphics& g, juce::Rectangle<fl
                         canvas.drawPreviewNote (ig, note);
                 }
 
+                // The image was made at the display's resolution: one of its pixels is one device pixel of (x + 8,
+                // top, m u, u t), so it is placed there on whole device pixels and drawn without resampling
+                const float physical = k / u;
                 g.setOpacity (1.0f);
-                g.drawImage (image, { x + 8.0f, top, m * u, u * t }, juce::RectanglePlacement::stretchToFit);
+                g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / physical)
+                                                   .translated (std::round ((x + 8.0f) * physical) / physical,
+                                                                std::round (top * physical) / physical));
             }
         }
     }
