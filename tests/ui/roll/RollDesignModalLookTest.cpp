@@ -6,6 +6,7 @@
 
 #include "ui/roll/RollDesignModalLook.h"
 #include "ui/roll/RollDesignSliders.h"
+#include "ui/widgets/ThemeLibrary.h"
 
 #include <cmath>
 
@@ -291,4 +292,36 @@ TEST_F (RollDesignModalLookTest, RollSwitchesFlipTheirValues)
     EXPECT_TRUE (canvas.flat);
     EXPECT_NE (getAppSettings().getBool ("realisticPianoKeys"), keys);
     EXPECT_NEAR (roll.getContentHeight(), (18.0f + 3 * 22.0f + 6.0f) * 2.0f, 0.01f);
+}
+
+TEST_F (RollDesignModalLookTest, ResetOnACustomThemeWearingASavedNameTakesTheSavedLook)
+{
+    auto& library = ThemeLibrary::getInstance();
+    library.setFolderOverride (temp.folder.getChildFile ("Themes"));
+    library.reload();
+
+    auto look = juce::var (new juce::DynamicObject());
+    look.getDynamicObject()->setProperty ("noteShading", 3);
+    look.getDynamicObject()->setProperty ("bendRound", 1.5);
+    auto custom = themetest::makeTheme (0xff101820);
+    custom.name = "Harbour";
+    library.addTheme (custom, "Harbour", look);
+    themetest::useTheme (custom);
+    ASSERT_EQ (getCurrentThemeName(), "Harbour");
+
+    auto& settings = getAppSettings();
+    settings.setThemeNoteShading ("Harbour", 0);
+    settings.setThemeBendRound ("Harbour", 0.2f);
+
+    RollDesignModalLook notes (RollDesignModalLook::Page::notes, state, canvas, sliders);
+    paintPage (notes, 1.0f);
+    const auto* reset = find (notes, RollDesignModalLook::Control::resetLook);
+    ASSERT_NE (reset, nullptr);
+    ASSERT_TRUE (notes.press (reset->area.getCentre(), {}));
+
+    EXPECT_EQ (settings.getThemeNoteShading ("Harbour"), 3);
+    EXPECT_FLOAT_EQ (settings.getThemeBendRound ("Harbour"), 1.5f);
+
+    library.setFolderOverride ({});
+    library.reload();
 }
