@@ -96,6 +96,11 @@ public:
     {
         return roll.getDropTargets().loadPlayheadImage (picture);
     }
+    bool didPlayheadPictureLoadFail() const override { return roll.getDropTargets().didPlayheadPictureLoadFail(); }
+    void setPlayheadPictureLoadFailed (bool failed) override
+    {
+        roll.getDropTargets().setPlayheadPictureLoadFailed (failed);
+    }
     void setPlayheadPictureDropArea (juce::Rectangle<int> area) override
     {
         roll.getDropTargets().setPlayheadPictureDropArea (area);

@@ -213,9 +213,10 @@ void RollDesignModalPlayhead::paint (juce::Graphics& g, juce::Rectangle<float> b
     }
 
     const float textTop = box.getY() + buttonHeight + 5.0f * s;
-    g.setColour (juce::Colour (state.pictureLoadFailed ? 0xfff87171 : 0xff64748b));
+    const bool failed = canvas.didPlayheadPictureLoadFail();
+    g.setColour (juce::Colour (failed ? 0xfff87171 : 0xff64748b));
     g.setFont (makeUiFont (9.5f * s));
-    g.drawFittedText (pictureHintText (state.pictureLoadFailed, hasPicture),
+    g.drawFittedText (pictureHintText (failed, hasPicture),
                       juce::Rectangle<float> (rightX, textTop, rest, 26.0f * s).toNearestInt(),
                       juce::Justification::topLeft, 2, 1.0f);
 
@@ -379,6 +380,13 @@ void RollDesignModalPlayhead::writePosition (const Hit& hit, juce::Point<float> 
 }
 
 //==============================================================================
+// The roll keeps one failure flag for every way a picture comes (the drop targets'); the modal's state shows it too
+void RollDesignModalPlayhead::setLoadFailed (bool failed)
+{
+    canvas.setPlayheadPictureLoadFailed (failed);
+    state.pictureLoadFailed = failed;
+}
+
 void RollDesignModalPlayhead::choosePlayheadImage()
 {
     chooser = std::make_unique<juce::FileChooser> ("Choose a playhead picture", juce::File(),
@@ -397,7 +405,7 @@ void RollDesignModalPlayhead::choosePlayheadImage()
 
                               if (file != juce::File() && ! file.isDirectory())
                               {
-                                  state.pictureLoadFailed = ! canvas.loadPlayheadImage (file);
+                                  setLoadFailed (! canvas.loadPlayheadImage (file));
                                   canvas.repaintRoll();
                               }
                           });
@@ -413,7 +421,7 @@ void RollDesignModalPlayhead::removePlayheadImage()
 
     settings.setString ("playheadImageFile", {});
     canvas.getRollPlayheadPicture().clear();
-    state.pictureLoadFailed = false;
+    setLoadFailed (false);
     canvas.repaintRoll();
 }
 
@@ -444,7 +452,7 @@ void RollDesignModalPlayhead::useBuiltInPlayheadShape (int shape)
 
     if (! written || ! canvas.getRollPlayheadPicture().take (target))
     {
-        state.pictureLoadFailed = true;
+        setLoadFailed (true);
         canvas.repaintRoll();
         return;
     }
@@ -452,7 +460,7 @@ void RollDesignModalPlayhead::useBuiltInPlayheadShape (int shape)
     if (old != juce::File() && old != target && old.getParentDirectory() == folder)
         old.deleteFile();
 
-    state.pictureLoadFailed = false;
+    setLoadFailed (false);
     settings.setPlayheadImageFile (target.getFileName());
     settings.setDouble ("playheadImageAnchorX", 0.5, false);
     settings.setDouble ("playheadImageAnchorY", 0.0);

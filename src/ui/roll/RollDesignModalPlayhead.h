@@ -29,6 +29,10 @@ public:
     /** Takes a picture file for the playhead: copied into the Playhead folder first (RollDropTargets). */
     virtual bool loadPlayheadImage (const juce::File& picture) = 0;
 
+    /** Whether the last picture taken (chosen, dropped or a built-in shape) failed: the red text shows. */
+    virtual bool didPlayheadPictureLoadFail() const = 0;
+    virtual void setPlayheadPictureLoadFailed (bool failed) = 0;
+
     /** Where a dropped picture becomes the playhead's: the open modal's panel (roll coordinates). */
     virtual void setPlayheadPictureDropArea (juce::Rectangle<int> area) = 0;
 
@@ -122,6 +126,7 @@ public:
 
 private:
     void writePosition (const Hit& hit, juce::Point<float> local, bool save);
+    void setLoadFailed (bool failed);
     void ensureShapePictures();
 
     DesignModalState& state;

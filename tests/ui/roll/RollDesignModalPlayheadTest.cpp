@@ -20,11 +20,14 @@ class FakeDesignPlayheadCanvas final : public RollDesignPlayheadCanvas
 public:
     RollPlayheadPicture& getRollPlayheadPicture() override { return picture; }
     bool loadPlayheadImage (const juce::File& file) override { return picture.take (file); }
+    bool didPlayheadPictureLoadFail() const override { return failed; }
+    void setPlayheadPictureLoadFailed (bool f) override { failed = f; }
     void setPlayheadPictureDropArea (juce::Rectangle<int> area) override { dropArea = area; }
     void repaintRoll() override { ++repaints; }
 
     RollPlayheadPicture picture;
     juce::Rectangle<int> dropArea;
+    bool failed = false;
     int repaints = 0;
 };
 
@@ -203,6 +206,7 @@ TEST_F (RollDesignModalPlayheadTest, FailedShapeWriteKeepsThePreviousPictureAndS
     section.useBuiltInPlayheadShape (2);
 
     EXPECT_TRUE (state.pictureLoadFailed);
+    EXPECT_TRUE (canvas.failed);
     EXPECT_TRUE (logo.existsAsFile());
     EXPECT_EQ (getAppSettings().getPlayheadImageFile(), logo);
     EXPECT_DOUBLE_EQ (getAppSettings().getFloat ("playheadImageAnchorX"), 0.25);
@@ -288,10 +292,10 @@ TEST_F (RollDesignModalPlayheadTest, OpacityAndSizeShapeThePlayheadAndItsHeadroo
 TEST_F (RollDesignModalPlayheadTest, RemoveDeletesThePictureAndForgetsIt)
 {
     const auto logo = placeUserPicture();
-    state.pictureLoadFailed = true;
+    canvas.failed = true;
     section.removePlayheadImage();
     EXPECT_FALSE (logo.existsAsFile());
     EXPECT_EQ (getAppSettings().getPlayheadImageFile(), juce::File());
     EXPECT_FALSE (canvas.picture.isValid());
-    EXPECT_FALSE (state.pictureLoadFailed);
+    EXPECT_FALSE (canvas.failed);
 }
