@@ -51,6 +51,8 @@ RollDesignModal& PianoRollEditor::getDesignModal()
     {
         commandParts->designModalCanvas = std::make_unique<RollDesignModalRollSide> (*this);
         commandParts->designModal = std::make_unique<RollDesignModal> (*commandParts->designModalCanvas);
+        // The NOTES, GRID and MORE settings and the PLAYHEAD section install their sections here; the saved-themes
+        // rows install theirs with setSection too (until they do, their part of the THEMES tab takes no room)
         CanvasSides::installDesignLookSections (*commandParts->designModal, *this);
     }
 

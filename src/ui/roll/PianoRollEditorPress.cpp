@@ -74,8 +74,9 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    // The Design modal takes every press inside it (the Export panel lies above it); one beside it reaches the roll
-    if (isDesignModalOpen() && ! commandParts->exportPanel->isOpen() && getDesignModal().press ({ x, y }, mods))
+    // The Design modal takes every press inside it (the Export panel and the in-canvas panels lie above it); one
+    // beside it reaches the roll
+    if (isDesignModalOpen() && ! commandParts->openPanels->isOverlayOpen() && getDesignModal().press ({ x, y }, mods))
     {
         gesture.press().noteId = -1;
         return;

@@ -2,6 +2,7 @@
 
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollGridMenus.h"
@@ -29,7 +30,6 @@
 #include "ui/roll/RollStretchBpm.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
-#include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollTriggers.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"

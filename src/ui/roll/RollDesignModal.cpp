@@ -334,7 +334,14 @@ bool RollDesignModal::press (juce::Point<float> p, const juce::ModifierKeys& mod
 {
     const auto& a = state.areas;
 
-    if (! state.open || ! a.panel.contains (p))
+    if (! state.open)
+        return false;
+
+    // Before its first paint the panel has no rectangle yet: the press ends there
+    if (a.panel.isEmpty())
+        return true;
+
+    if (! a.panel.contains (p))
         return false;
 
     // 1. The close button
@@ -435,10 +442,6 @@ void RollDesignModal::drag (juce::Point<float> p)
     if (state.headerDrag)
     {
         state.offset = state.headerDragOffset + (p - state.headerDragStart);
-
-        if (auto* part = getSection (DesignModalSection::savedThemes))
-            part->endEditing();
-
         canvasSide.repaintRoll();
         return;
     }

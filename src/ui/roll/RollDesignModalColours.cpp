@@ -188,12 +188,15 @@ float RollDesignModal::layOutThemes (juce::Graphics& g, float x, float y, float 
         const bool isCurrent = index == current;
         const juce::Colour note (theme.note);
 
+        // The current theme's glow: a shadow of radius 6 in its note colour at 0.4, drawn as rings fading outwards
+        // (a blurred image under the editor's scale costs several milliseconds a frame)
         if (isCurrent)
-        {
-            juce::Path shadowShape;
-            shadowShape.addRoundedRectangle (preview, 5.0f);
-            juce::DropShadow (note.withAlpha (0.4f), 6, {}).drawForPath (g, shadowShape);
-        }
+            for (int ring = 1; ring <= 6; ++ring)
+            {
+                const float fade = 1.0f - (float) ring / 7.0f;
+                g.setColour (note.withAlpha (0.4f * fade * fade));
+                g.drawRoundedRectangle (preview.expanded ((float) ring - 0.5f), 5.0f + (float) ring, 1.0f);
+            }
 
         g.setColour (juce::Colour (theme.bg));
         g.fillRoundedRectangle (preview, 5.0f);
@@ -375,17 +378,29 @@ float RollDesignModal::layOutCustomColours (juce::Graphics& g, float x, float y,
             g.drawText (letters[channel], juce::Rectangle<float> (x, y, 14.0f, 14.0f), juce::Justification::centred,
                         false);
 
-            const int columns = (int) std::ceil (track.getWidth());
+            // Each channel's colours are linear in RGB along the track (the hue circle between its six corners), so
+            // one gradient paints what a column per pixel would
+            juce::ColourGradient fill;
+            fill.point1 = { track.getX(), 0.0f };
+            fill.point2 = { track.getRight(), 0.0f };
+            fill.isRadial = false;
 
-            for (int column = 0; column < columns; ++column)
+            if (channel == 0)
             {
-                const float f = (float) column / std::max (1.0f, track.getWidth() - 1.0f);
-                const auto c = channel == 0   ? juce::Colour::fromHSV (f, 1.0f, 1.0f, 1.0f)
-                               : channel == 1 ? juce::Colour::fromHSV (state.hue, f, state.brightness, 1.0f)
-                                              : juce::Colour::fromHSV (state.hue, state.saturation, f, 1.0f);
-                g.setColour (c);
-                g.fillRect (track.getX() + (float) column, track.getY(), 1.0f, track.getHeight());
+                for (int corner = 0; corner <= 6; ++corner)
+                    fill.addColour (corner / 6.0, juce::Colour::fromHSV ((float) corner / 6.0f, 1.0f, 1.0f, 1.0f));
             }
+            else
+            {
+                const bool saturation = channel == 1;
+                fill.addColour (0.0, saturation ? juce::Colour::fromHSV (state.hue, 0.0f, state.brightness, 1.0f)
+                                                : juce::Colours::black);
+                fill.addColour (1.0, saturation ? juce::Colour::fromHSV (state.hue, 1.0f, state.brightness, 1.0f)
+                                                : juce::Colour::fromHSV (state.hue, state.saturation, 1.0f, 1.0f));
+            }
+
+            g.setGradientFill (fill);
+            g.fillRect (track);
 
             g.setColour (juce::Colour (0xff334155));
             g.drawRoundedRectangle (track, 2.0f, 0.6f);
@@ -473,6 +488,7 @@ bool RollDesignModal::pressThemes (juce::Point<float> p, const juce::ModifierKey
         if (a.swatches[(size_t) slot].contains (p))
         {
             state.editTarget = 0;
+            state.selectedStop = 0;
             selectDesignColourSlot (slot);
             return true;
         }

@@ -361,3 +361,39 @@ TEST_F (RollDesignModalTest, CustomColorsSwatchGradientStopsAndChannels)
     EXPECT_EQ (stops.back().position, 1.0f);
     EXPECT_EQ (state().selectedStop, 0);
 }
+
+TEST_F (RollDesignModalTest, WheelScrollsTheContentAndAControlScrolledOutOfTheViewportTakesNoPress)
+{
+    auto& themes = getThemeManager();
+    themes.setCurrentThemeIndex (0);
+    roll.setSize (1000, 360);
+    roll.setDesignModalOpen (true);
+    paint();
+    paint(); // the panel follows its content
+
+    const auto viewport = state().areas.viewport;
+    ASSERT_GT (state().contentHeight, viewport.getHeight()) << "a short roll makes the THEMES tab scroll";
+
+    // The wheel over the panel scrolls (and is clamped to the content's end); beside the panel it is the roll's
+    auto& c = static_cast<juce::Component&> (roll);
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = -1.0f;
+    const juce::Point<float> inside (viewport.getCentreX(), viewport.getCentreY());
+    c.mouseWheelMove (designModalMouseAt (roll, inside, {}), wheel);
+    paint();
+    EXPECT_GT (state().scroll, 0.0f);
+    EXPECT_LE (state().scroll, state().contentHeight - viewport.getHeight() + 0.01f);
+
+    EXPECT_FALSE (roll.getDesignModal().wheel ({ state().areas.panel.getX() - 20.0f, inside.y }, -1.0f));
+
+    // The first row of theme cells lies above the viewport now: a press there reaches no cell
+    const int second = RollDesignModal::themeGridIndexes()[1];
+    const auto hidden = state().areas.themeCells[(size_t) second];
+    ASSERT_LT (hidden.getCentreY(), viewport.getY());
+    click (hidden.getCentre());
+    EXPECT_EQ (themes.getCurrentThemeIndex(), 0);
+
+    // A tab switch scrolls back to the top
+    roll.getDesignModal().setDesignTab (3);
+    EXPECT_EQ (state().scroll, 0.0f);
+}
