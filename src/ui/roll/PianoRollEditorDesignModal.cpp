@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDesignThemes.h"
@@ -53,6 +54,7 @@ RollDesignModal& PianoRollEditor::getDesignModal()
         commandParts->designModal = std::make_unique<RollDesignModal> (*commandParts->designModalCanvas);
         // The saved-themes rows, the NOTES, GRID and MORE settings and the PLAYHEAD section install their sections
         RollDesignThemes::installIn (*commandParts->designModal, *commandParts->designModalCanvas, *this);
+        CanvasSides::installDesignLookSections (*commandParts->designModal, *this);
     }
 
     return *commandParts->designModal;

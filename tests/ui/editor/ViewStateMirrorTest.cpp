@@ -19,6 +19,8 @@
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollDesignModalPlayhead.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollGridCache.h"
 #include "ui/roll/RollGridPainter.h"
@@ -28,6 +30,7 @@
 #include "ui/roll/RollLoop.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPlaybackSettings.h"
@@ -122,6 +125,35 @@ TEST_F (ViewStateMirrorTest, AStateReadWhileTheWindowIsOpenShowsItsViewAtTheNext
     // And the tick's write-back keeps it
     EXPECT_EQ (processor.getEditorSide().getSettings().uiExprH.load(), 260);
     EXPECT_EQ (processor.getEditorSide().getSettings().scaleRoot.load(), 9);
+}
+
+TEST_F (ViewStateMirrorTest, ThePlayheadLookIsTheDocumentsAndTheNoteLookTheUsers)
+{
+    auto& roll = editor->getPianoRoll();
+    auto& settings = processor.getEditorSide().getSettings();
+    editor->runTimerTick();
+    auto* playhead =
+        dynamic_cast<RollDesignModalPlayhead*> (roll.getDesignModal().getSection (DesignModalSection::playhead));
+    ASSERT_NE (playhead, nullptr);
+
+    // The roll's opacity and size go back to the processor on the tick, and a state read brings the saved ones back
+    playhead->setPlayheadLook ({ 0xff00ff00u, 0.4f, 3.5f });
+    editor->runTimerTick();
+    EXPECT_FLOAT_EQ (settings.playheadOpacity.load(), 0.4f);
+    EXPECT_FLOAT_EQ (settings.playheadThickness.load(), 3.5f);
+    EXPECT_EQ ((juce::uint32) settings.playheadColor.load(), 0xff00ff00u);
+    const auto block = state();
+
+    playhead->setPlayheadLook ({ 0xfffbbf24u, 1.0f, 2.0f });
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    editor->runTimerTick();
+    EXPECT_FLOAT_EQ (playhead->getPlayheadLook().opacity, 0.4f);
+    EXPECT_FLOAT_EQ (playhead->getPlayheadLook().size, 3.5f);
+
+    // The note thickness and point size the roll draws with are the user's settings
+    EXPECT_FLOAT_EQ (roll.getPaintPass().getNotePainter().defaultNoteLineWidth,
+                     getAppSettings().getFloat ("noteThickness"));
+    EXPECT_FLOAT_EQ (roll.getNoteLayerView().getPointSize(), getAppSettings().getFloat ("pointSize"));
 }
 
 TEST_F (ViewStateMirrorTest, ARestoredLaneLowerThan150OpensAt150AndTheGridDivisionsStayInRange)
