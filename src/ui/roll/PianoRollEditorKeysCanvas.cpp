@@ -14,7 +14,6 @@
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollKeys.h"
-#include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollOpenPanels.h"
@@ -58,8 +57,6 @@ public:
         return roll.getNoteLayerView().isAdjustTimingOpen()
                || roll.getOpenPanels().isOpen (RollOpenPanels::Panel::adjustTiming);
     }
-
-    bool keysNoteDesignName (const juce::KeyPress& key) override { return roll.getNoteDesign().nameKeyPressed (key); }
 
     bool keysHoldEraseActive() const noexcept override { return roll.getHoldErase().isActive(); }
     void keysBeginHoldErase (int keyCode) override { roll.getHoldEraseControl().start (keyCode); }

@@ -37,13 +37,6 @@ public:
     /** True while the Adjust Timing panel is open (it takes every key). */
     virtual bool keysPanelTakesEveryKey() const noexcept = 0;
 
-    /** Hands the key to the Note Design panel's name entry; true while a name is typed (it takes every key). */
-    virtual bool keysNoteDesignName (const juce::KeyPress& key)
-    {
-        juce::ignoreUnused (key);
-        return false;
-    }
-
     /** Hold to erase: whether it runs, and its start from a key. */
     virtual bool keysHoldEraseActive() const noexcept = 0;
     virtual void keysBeginHoldErase (int keyCode) = 0;

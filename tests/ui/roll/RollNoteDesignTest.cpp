@@ -708,13 +708,6 @@ TEST_F (PianoRollFixture, ChangeDesignFromTheNoteAndSelectionMenusOpensThePanel)
     EXPECT_EQ (design.getState().designNoteId, b);
     EXPECT_EQ (design.designTargets(), (std::vector<int> { b, a }));
 
-    // While a name is typed the roll's keys go to it ("d" would otherwise pick a tool)
-    design.getState().namingDesign = true;
-    EXPECT_TRUE (static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress ('d', juce::ModifierKeys(), 'd')));
-    EXPECT_TRUE (static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
-    ASSERT_EQ (design.getState().savedDesigns.size(), 1u);
-    EXPECT_EQ (design.getState().savedDesigns[0].name, "d");
-
     // The default design saved from it is what the canvas gives a new note
     design.getState().designTopColour = 0xff0a0b0c;
     design.saveAsDefaultDesign();
