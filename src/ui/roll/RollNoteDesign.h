@@ -129,7 +129,9 @@ public:
     /** Opens the panel on a note of the working copy (nothing when the id is not there). */
     void openNoteDesignPanel (int noteId);
 
-    /** Opens the panel for the Brush tool's colour ("Brush Colour"). */
+    /** Opens the panel for the Brush tool's colour ("Brush Colour"). Its caller, the colour control of the Brush
+        tool's panel, waits for that panel (the note tools' issue).
+    */
     void openBrushColourPicker();
 
     /** Cancel: reverts the preview and closes; brush mode gives back "Use the Default design" and the tab. */
