@@ -638,6 +638,12 @@ TEST_F (RollLoopTest, HoveringAFlagLightsItAndSaysWhatAClickAndADragDo)
         {
             EXPECT_EQ (roll.getHover().getHoverHintText(), c.hint);
             EXPECT_TRUE (roll.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+
+            // The pointer leaving the roll puts the flag out
+            component.mouseExit (flagMoveEvent (roll, { c.px, y }));
+            EXPECT_TRUE (sameHover (loop().getFlagHover(), H {}));
+            EXPECT_FALSE (roll.getHover().marks().loopFlagHovered);
+            EXPECT_EQ (testsupport::differingPixels (plain, paintLayer ("drawLoopMarker")), 0);
         }
     }
 }
