@@ -327,7 +327,8 @@ void ViewStateMirror::writeSnapSettings()
 // count stays the loop range's alone, which counts its passes.
 void ViewStateMirror::sendTransportRange()
 {
-    if (roll.getPointerRouter().getStripPress().rangeSelectActive)
+    // A range dragged on the ruler or a loop flag being dragged is sent once it is let go
+    if (roll.getPointerRouter().getStripPress().rangeSelectActive || roll.getLoop().isFlagPressActive())
         return;
 
     const auto& playback = roll.getPlayback();
@@ -353,7 +354,8 @@ void ViewStateMirror::sendTransportRange()
 // again when the loop changes, or when the notes change while the end follows them.
 void ViewStateMirror::mirrorLoop()
 {
-    if (roll.getPointerRouter().getStripPress().rangeSelectActive)
+    // A range dragged on the ruler or a loop flag being dragged is sent once it is let go
+    if (roll.getPointerRouter().getStripPress().rangeSelectActive || roll.getLoop().isFlagPressActive())
         return;
 
     const auto& playback = roll.getPlayback();

@@ -234,6 +234,17 @@ public:
     void showLoopMenu (float x, float y) override { roll.getLoop().showLoopMenu (x, y); }
     void keepLoopBeforeRangePress() override { roll.getLoop().keepLoopBeforeRangePress(); }
     void restoreLoopBeforeRangePress() override { roll.getLoop().restoreKeptLoop(); }
+    bool isLoopFlagAt (juce::Point<float> p) const override
+    {
+        return roll.getLoop().flagAt (p) != RollLoop::Flag::none;
+    }
+    bool pressLoopFlag (juce::Point<float> p) override { return roll.getLoop().pressFlag (p); }
+    bool dragLoopFlag (juce::Point<float> p, float distance, bool alt) override
+    {
+        return roll.getLoop().dragFlag (p, distance, alt);
+    }
+    void releaseLoopFlag (float distance) override { roll.getLoop().releaseFlag (distance); }
+    void cancelLoopFlagPress() noexcept override { roll.getLoop().cancelFlagPress(); }
 
     void noteEdited (int noteId) override { roll.getEditHooks().noteEdited (noteId); }
     void snapPitchPointAtT (int noteId, double t) override { roll.getTuningCommands().snapPitchPointAtT (noteId, t); }

@@ -24,6 +24,7 @@
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollHoverHints.h"
 #include "ui/roll/RollLayersPanel.h"
+#include "ui/roll/RollLoop.h"
 #include "ui/roll/RollPanelHover.h"
 #include "ui/roll/RollPreferences.h"
 
@@ -350,21 +351,21 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
 
     // (The Stamp chord preview belongs to the Stamp's part.)
 
-    // Loop flag, on the song end's line at the top of the note area. The song end has no handle of its own
-    // yet and the roll does not know yet whether the host's loop is in charge, so the flag's plain hint shows.
+    // Loop flags, hanging from the ruler at the top of the note area: the start, the end and the placeholder a
+    // loop is made from. The hint says whether the host's loop decides and what a click and a drag do to the end.
     {
-        const auto area = stateParts->viewport.getNoteArea();
-        const bool onFlag = y >= area.getY() && y < area.getY() + 14.0f && std::abs (x - getSongEndX()) < 13.0f;
+        auto& loop = getLoop();
+        const bool onFlag = loop.flagAt ({ x, y }) != RollLoop::Flag::none;
+        marks.loopFlagHovered = onFlag;
 
-        if (onFlag != marks.loopFlagHovered)
-        {
-            marks.loopFlagHovered = onFlag;
+        if (loop.hoverFlagAt ({ x, y }))
             repaint();
-        }
 
         if (onFlag)
         {
-            paintParts->pointerHover.setHoverHintText (RollHoverHints::loopFlag (false, false, false, false));
+            const bool off = loop.isLoopOff(), markers = loop.areLoopMarkersSet();
+            paintParts->pointerHover.setHoverHintText (
+                RollHoverHints::loopFlag (loop.isHostPlaying(), markers || ! off, off, markers));
             setMouseCursor (juce::MouseCursor::PointingHandCursor);
             return;
         }

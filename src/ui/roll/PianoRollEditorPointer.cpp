@@ -9,6 +9,7 @@
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollLoop.h"
 #include "ui/roll/RollNoteDragFlag.h"
 #include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -81,6 +82,14 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
     if (hover.noteId >= 0)
     {
         hover.noteId = -1;
+        repaint();
+    }
+
+    // A lit loop flag goes dark when the pointer leaves
+    if (! (getLoop().getFlagHover() == RollLoop::FlagHover {}))
+    {
+        getLoop().setFlagHover ({});
+        paintParts->pointerHover.marks().loopFlagHovered = false;
         repaint();
     }
 

@@ -110,6 +110,14 @@ public:
     virtual void showLoopMenu (float, float) {}
     virtual void keepLoopBeforeRangePress() {}
     virtual void restoreLoopBeforeRangePress() {}
+    /** The loop flags hanging below the ruler: whether one lies under a point, and the press, drag, release and
+        cancel of the flag gesture (see RollLoop).
+    */
+    virtual bool isLoopFlagAt (juce::Point<float>) const { return false; }
+    virtual bool pressLoopFlag (juce::Point<float>) { return false; }
+    virtual bool dragLoopFlag (juce::Point<float>, float, bool) { return false; }
+    virtual void releaseLoopFlag (float) {}
+    virtual void cancelLoopFlagPress() noexcept {}
 
     // The hooks after a press placed or edited a note
     virtual void noteEdited (int) {}
@@ -152,12 +160,13 @@ public:
     {
     }
 
-    /** The pointer router's press: the ruler band's press at the event's position (moved into the ruler when
-        it lies just below it near the song end); true when the ruler took it.
+    /** The pointer router's press: a left press on a loop flag arms the flag's drag, else the ruler band's press
+        at the event's position (moved into the ruler when it lies just below it near the song end); true when the
+        ruler took it.
     */
     bool press (const juce::MouseEvent& e) override;
 
-    /** The ruler's range selection follows the pointer from its anchor; false when no range selection runs. */
+    /** The pressed loop flag, else the ruler's range selection, follows the pointer; false when neither runs. */
     bool drag (const juce::MouseEvent& e) override;
 
     /** The release and a cancel forget what these presses armed. */
@@ -228,7 +237,7 @@ public:
     bool pressGhostSweep (const juce::MouseEvent& e, float x, float y);
     /** A press on a tool pill picks that tool; true when it did. */
     bool pressToolPill (float x, float y);
-    /** The press's y, moved into the ruler for a press just below it near the song end. */
+    /** The press's y, moved into the ruler for a press on a loop flag or just below the ruler near the song end. */
     float moveSongEndStripPress (float x, float y);
     /** The Stamp tool's right press: erases the note under it and starts the erase sweep. */
     void pressStampErase (float x, float y);
@@ -240,7 +249,9 @@ public:
     bool isCurvePartAt (float x, float y, bool alt) const;
     /** The press in the ruler band: time selection, its handles and the playhead; true when taken. */
     bool pressRuler (const juce::MouseEvent& e, float x, float y);
-    /** A right click on the ruler that did not drag: the loop as it was, and the loop menu at the release point. */
+    /** The release of a loop flag press (a click acts on the flag); a right click on the ruler that did not drag:
+        the loop as it was, and the loop menu at the release point.
+    */
     void finishRulerRange (const juce::MouseEvent& e);
     /** Forgets what these presses armed (the release's end). */
     void endStripPresses() noexcept;

@@ -52,12 +52,18 @@ double RollCanvasPresses::snapPitchOffsetToEdo (double basePitch, double offset)
 //==============================================================================
 bool RollCanvasPresses::press (const juce::MouseEvent& e)
 {
+    if (e.mods.isLeftButtonDown() && canvas.pressLoopFlag (e.position))
+        return true;
+
     const float x = (float) e.getPosition().x;
     return pressRuler (e, x, moveSongEndStripPress (x, (float) e.getPosition().y));
 }
 
 bool RollCanvasPresses::drag (const juce::MouseEvent& e)
 {
+    if (canvas.dragLoopFlag (e.position, (float) e.getDistanceFromDragStart(), e.mods.isAltDown()))
+        return true;
+
     auto& strip = stripPress;
 
     if (! strip.rangeSelectActive)
@@ -183,6 +189,8 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
 
 void RollCanvasPresses::finishRulerRange (const juce::MouseEvent& e)
 {
+    canvas.releaseLoopFlag ((float) e.getDistanceFromDragStart());
+
     const auto& strip = stripPress;
 
     if (strip.rangeSelectActive && ! strip.rangeEdgeDrag && e.mods.isRightButtonDown()
@@ -195,6 +203,7 @@ void RollCanvasPresses::finishRulerRange (const juce::MouseEvent& e)
 
 void RollCanvasPresses::endStripPresses() noexcept
 {
+    canvas.cancelLoopFlagPress();
     auto& strip = stripPress;
     strip.songEndStripPress = false;
     strip.brushStroke = false;

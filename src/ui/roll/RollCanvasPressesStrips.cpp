@@ -175,6 +175,10 @@ float RollCanvasPresses::moveSongEndStripPress (float x, float y)
     auto& strip = stripPress;
     strip.songEndStripPress = false;
 
+    // The loop flags hang from the ruler: a press on one is the ruler's
+    if (canvas.isLoopFlagAt ({ x, y }))
+        return area.getY() - 1.0f;
+
     // The song end has no handle of its own in the roll yet, so only its line counts
     if (! (y >= area.getY() && y < area.getY() + songEndStripHeight && x >= area.getX())
         || ! (std::abs (x - canvas.getSongEndX()) <= songEndReach))

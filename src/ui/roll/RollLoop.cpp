@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ui/UiNamespace.h"
 
@@ -28,6 +29,7 @@ constexpr double loopSelectionEpsilon = 1.0e-6;
 constexpr int loopRangeMessageMs = 4000, loopButtonMessageMs = 1500;
 constexpr int maxLoopMenuTriggerCues = 16;
 constexpr float loopFlagWidth = 13.0f, loopFlagHeight = 14.0f, placeholderFlagOffset = 16.0f;
+constexpr float loopFlagGrabBehind = 3.0f, loopFlagClickDistance = 4.0f;
 
 enum LoopMenuItem
 {
@@ -343,6 +345,172 @@ void RollLoop::toggleLoopFromButton()
 }
 
 //==============================================================================
+RollLoop::FlagPlace RollLoop::getFlagPlace (Flag flag) const
+{
+    const float left = ctx.viewport.getNoteArea().getX();
+    const float width = (float) canvas.loopMenuOwner().getWidth();
+    const bool markers = areLoopMarkersSet(), off = isLoopOff();
+    const float xs = ctx.viewport.beatToX (getLoopStartBeats());
+    FlagPlace place;
+
+    switch (flag)
+    {
+        case Flag::start:
+            place.x = xs;
+            place.pointsRight = true;
+            place.shown = ! off && xs >= left - 1.0f && xs <= width;
+            break;
+        case Flag::placeholder:
+            place.x = xs + placeholderFlagOffset;
+            place.shown = ! markers && off && place.x >= left && place.x <= width;
+            break;
+        case Flag::end:
+            place.x = ctx.viewport.beatToX (shownEndBeats());
+            place.shown = (markers || ! off) && place.x >= left && place.x <= width;
+            break;
+        case Flag::none:
+            break;
+    }
+
+    return place;
+}
+
+juce::Rectangle<float> RollLoop::getFlagHitArea (Flag flag) const
+{
+    const auto place = getFlagPlace (flag);
+
+    if (! place.shown || ! std::isfinite (place.x))
+        return {};
+
+    const float y0 = ctx.viewport.getNoteArea().getY();
+    const float left = place.pointsRight ? place.x - loopFlagGrabBehind : place.x - loopFlagWidth;
+    return { left, y0, loopFlagWidth + loopFlagGrabBehind, loopFlagHeight };
+}
+
+RollLoop::Flag RollLoop::flagAt (juce::Point<float> p) const
+{
+    Flag found = Flag::none;
+    float nearest = 0.0f;
+
+    for (const auto flag : { Flag::end, Flag::start, Flag::placeholder })
+    {
+        if (! getFlagHitArea (flag).contains (p))
+            continue;
+
+        const float distance = std::abs (p.x - getFlagPlace (flag).x);
+
+        if (found == Flag::none || distance < nearest)
+        {
+            found = flag;
+            nearest = distance;
+        }
+    }
+
+    return found;
+}
+
+bool RollLoop::hoverFlagAt (juce::Point<float> p)
+{
+    const auto under = flagAt (p);
+    FlagHover hover;
+    hover.start = under == Flag::start;
+    hover.end = under == Flag::end;
+    hover.placeholder = under == Flag::placeholder;
+
+    if (hover == flagHover)
+        return false;
+
+    flagHover = hover;
+    return true;
+}
+
+bool RollLoop::pressFlag (juce::Point<float> p)
+{
+    pressedFlag = flagAt (p);
+
+    if (pressedFlag == Flag::none)
+        return false;
+
+    flagHover = {};
+    flagHover.start = pressedFlag == Flag::start;
+    flagHover.end = pressedFlag == Flag::end;
+    flagHover.placeholder = pressedFlag == Flag::placeholder;
+    ctx.services.repaintCanvas();
+    return true;
+}
+
+bool RollLoop::dragFlag (juce::Point<float> p, float distanceFromPress, bool alt)
+{
+    if (pressedFlag == Flag::none)
+        return false;
+
+    // Under the click distance the press stays a click, and the loop stays as it was
+    if (distanceFromPress < loopFlagClickDistance || ! std::isfinite (p.x))
+        return true;
+
+    const double beat = ctx.snapBeatClamped (ctx.viewport.xToBeat (p.x), alt);
+    const double gridStep = ctx.getGridStepBeats();
+    const double step = std::isfinite (gridStep) && gridStep > 0.0 ? gridStep : 1.0;
+
+    if (pressedFlag == Flag::start)
+    {
+        // The start stays on the grid, at 0 or later and a grid step before the end
+        auto loop = playback.getPatternLoop();
+        loop.start = std::max (0.0, std::min (beat, shownEndBeats() - step));
+        playback.setPatternLoop (loop);
+        flagHover = {};
+        flagHover.start = true;
+    }
+    else
+    {
+        // The end is placed by hand, a grid step after the start at least; the placeholder's drag makes the loop
+        const double end = std::max (beat, getLoopStartBeats() + step);
+
+        if (pressedFlag == Flag::placeholder)
+        {
+            setDraggedLoop (getLoopStartBeats(), end);
+        }
+        else
+        {
+            auto loop = playback.getPatternLoop();
+            loop.handSetEnd = end;
+            loop.endSetByHand = true;
+            playback.setPatternLoop (loop);
+        }
+
+        flagHover = {};
+        flagHover.end = true;
+    }
+
+    ctx.services.repaintCanvas();
+    return true;
+}
+
+void RollLoop::releaseFlag (float distanceFromPress)
+{
+    const auto flag = std::exchange (pressedFlag, Flag::none);
+
+    if (flag == Flag::none)
+        return;
+
+    if (distanceFromPress < loopFlagClickDistance)
+    {
+        if (flag == Flag::placeholder)
+        {
+            setLoopRange (getLoopStartBeats(), getContentEndBeats());
+        }
+        else
+        {
+            invertLoopSwitch();
+            ctx.services.showStatusMessage (isLoopOff() ? "Loop off" : "Loop on", loopButtonMessageMs);
+        }
+    }
+
+    flagHover = {};
+    ctx.services.repaintCanvas();
+}
+
+//==============================================================================
 juce::RectangleList<float> RollLoop::getLoopDimRegion() const
 {
     juce::RectangleList<float> region;
@@ -408,13 +576,9 @@ void RollLoop::drawLoopMarker (juce::Graphics& g) const
     const auto& themes = getThemeManager();
     const auto& theme = themes.getCurrentTheme();
     const auto accent = juce::Colour (theme.accent);
-    const auto area = ctx.viewport.getNoteArea();
-    const float left = area.getX(), y0 = area.getY();
-    const float width = (float) canvas.loopMenuOwner().getWidth();
+    const float y0 = ctx.viewport.getNoteArea().getY();
     const float bottom = (float) canvas.loopMenuOwner().getHeight();
     const bool markers = areLoopMarkersSet(), off = isLoopOff();
-    const double endBeat = shownEndBeats();
-    const float xb = ctx.viewport.beatToX (endBeat);
 
     if (! canvas.loopDimmingSuppressed())
     {
@@ -426,33 +590,32 @@ void RollLoop::drawLoopMarker (juce::Graphics& g) const
             g.fillRect (r);
     }
 
-    const float xs = ctx.viewport.beatToX (getLoopStartBeats());
-
-    if (! off && xs >= left - 1.0f && xs <= width)
+    if (const auto start = getFlagPlace (Flag::start); start.shown)
     {
         g.setColour (accent.withAlpha (flagHover.start ? 0.8f : 0.5f));
-        g.fillRect (juce::Rectangle<float> (xs, y0, 1.0f, bottom - y0));
-        drawLoopFlag (g, xs, true, 1.0f, flagHover.start, accent, {}, 0.0f);
+        g.fillRect (juce::Rectangle<float> (start.x, y0, 1.0f, bottom - y0));
+        drawLoopFlag (g, start.x, true, 1.0f, flagHover.start, accent, {}, 0.0f);
     }
 
     if (! markers && off)
     {
         // Only a placeholder flag to drag out a loop
-        const float xp = xs + placeholderFlagOffset;
-
-        if (xp >= left && xp <= width)
+        if (const auto placeholder = getFlagPlace (Flag::placeholder); placeholder.shown)
         {
             const float t = flagHover.placeholder ? 1.0f : 0.62f;
-            drawLoopFlag (g, xp, false, t, flagHover.placeholder, accent,
+            drawLoopFlag (g, placeholder.x, false, t, flagHover.placeholder, accent,
                           juce::Colour (0xff64748bu).withAlpha (0.5f * t), 1.0f);
         }
 
         return;
     }
 
-    if (xb < left || xb > width)
+    const auto end = getFlagPlace (Flag::end);
+
+    if (! end.shown)
         return;
 
+    const float xb = end.x;
     const float l = off ? 0.2f : 1.0f;
     g.setColour (accent.withAlpha ((flagHover.end ? 0.8f : 0.5f) * l));
     g.fillRect (juce::Rectangle<float> (xb, y0, 1.0f, bottom - y0));

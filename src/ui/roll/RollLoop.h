@@ -115,13 +115,65 @@ public:
     void toggleLoopFromButton();
 
     //==============================================================================
-    // Painting
-    /** The flags hovered by the pointer (waits for the ruler's flag drags, whose hover handling sets them). */
+    // Flags
+    /** The flags hanging from the ruler: the start flag, the end flag and the placeholder a loop is made from. */
+    enum class Flag
+    {
+        none,
+        start,
+        end,
+        placeholder
+    };
+
+    /** Where a flag hangs as drawLoopMarker draws it: its x (the line under it), the way it points, and whether it
+        is drawn at all in the loop's state and the visible width.
+    */
+    struct FlagPlace
+    {
+        bool shown = false;
+        float x = 0.0f;
+        bool pointsRight = false;
+    };
+    FlagPlace getFlagPlace (Flag flag) const;
+    /** The area a flag takes the pointer in: its triangle's 14 px band below the ruler, from 3 px behind its line
+        to its tip. Empty while the flag is not drawn.
+    */
+    juce::Rectangle<float> getFlagHitArea (Flag flag) const;
+    /** The flag under a point (the one whose line is nearer when two overlap), none elsewhere. */
+    Flag flagAt (juce::Point<float> p) const;
+
+    /** The flags hovered by the pointer. */
     struct FlagHover
     {
         bool start = false, end = false, placeholder = false;
+
+        bool operator== (const FlagHover& o) const noexcept
+        {
+            return start == o.start && end == o.end && placeholder == o.placeholder;
+        }
     };
     void setFlagHover (FlagHover hover) noexcept { flagHover = hover; }
+    FlagHover getFlagHover() const noexcept { return flagHover; }
+    /** The hover of the flag under p; true when it changed (the caller repaints then). */
+    bool hoverFlagAt (juce::Point<float> p);
+
+    /** A left press on a flag arms its drag; false when no flag lies under the press. */
+    bool pressFlag (juce::Point<float> p);
+    /** The armed flag follows the pointer on the grid (alt: off the grid) once it has moved 4 px from the press;
+        false while no flag drag runs.
+    */
+    bool dragFlag (juce::Point<float> p, float distanceFromPress, bool alt);
+    /** The release of a flag press: a click (under 4 px) on the placeholder loops from the loop start to the notes'
+        end, one on another flag flips the loop with "Loop on" or "Loop off"; then the hover is cleared.
+    */
+    void releaseFlag (float distanceFromPress);
+    /** Forgets an armed flag press without acting on it. */
+    void cancelFlagPress() noexcept { pressedFlag = Flag::none; }
+    /** A flag press runs: the loop it shows is not final yet. */
+    bool isFlagPressActive() const noexcept { return pressedFlag != Flag::none; }
+
+    //==============================================================================
+    // Painting
 
     /** The note area outside the loop (empty while the loop is off), right of its end and left of its start. */
     juce::RectangleList<float> getLoopDimRegion() const;
@@ -138,6 +190,7 @@ private:
     RollPlayback& playback;
     RollLoopCanvas& canvas;
     FlagHover flagHover;
+    Flag pressedFlag = Flag::none;
     struct KeptLoop
     {
         bool kept = false, on = false;

@@ -46,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace velmora::ui;
 
@@ -642,4 +643,54 @@ TEST_F (ViewStateMirrorTest, TheNoteDesignsPitchMappingAndSavedLooksTravelWithTh
     ASSERT_EQ (design.savedDesigns.size(), 1u);
     EXPECT_EQ (design.savedDesigns[0].name, "Design 1");
     EXPECT_EQ (design.savedDesigns[0].colA, 0xff123456u);
+
+// A loop flag dragged along the ruler moves the roll's loop at once, while the processor keeps playing the loop it
+// had until the flag is let go: the ticks during the drag send nothing, the tick after the release sends the end.
+TEST_F (ViewStateMirrorTest, ADraggedLoopFlagIsSentOnceItIsLetGo)
+{
+    const testsupport::DisplayInputLock displayLock;
+    auto& roll = editor->getPianoRoll();
+    auto& component = static_cast<juce::Component&> (roll);
+    auto& transport = processor.getEditorSide().getTransport();
+    editor->runTimerTick();
+    roll.getLoop().setLoopRange (4.0, 8.0);
+    editor->runTimerTick();
+
+    const auto& view = roll.getViewport();
+    const float y = view.getNoteArea().toFloat().getY() + 7.0f;
+    const juce::Point<float> from { view.beatToX (8.0) - 4.0f, y };
+    std::vector<double> sentEnds { transport.getTransportRange().loopEndEffective };
+    std::vector<double> rollEnds;
+
+    const auto tick = [&]
+    {
+        rollEnds.push_back (roll.getLoop().getLoopEndBeats());
+        editor->runTimerTick();
+        const double sent = transport.getTransportRange().loopEndEffective;
+
+        if (sent != sentEnds.back())
+            sentEnds.push_back (sent);
+    };
+
+    component.mouseDown (testsupport::mouseEventAt (roll, from));
+    tick();
+
+    for (const double beat : { 9.0, 10.0, 11.0, 12.0 })
+    {
+        component.mouseDrag (testsupport::mouseEventAt (roll, { view.beatToX (beat) + 1.0f, y }, from));
+        tick();
+    }
+
+    component.mouseUp (testsupport::mouseEventAt (roll, { view.beatToX (12.0) + 1.0f, y }, from));
+    tick();
+    tick();
+
+    EXPECT_EQ (rollEnds, (std::vector<double> { 8.0, 9.0, 10.0, 11.0, 12.0, 12.0, 12.0 })) << "the roll follows";
+    EXPECT_EQ (sentEnds, (std::vector<double> { 8.0, 12.0 })) << "the processor gets the end once, at the release";
+    EXPECT_DOUBLE_EQ (transport.getTransportRange().loopWrapStart, 4.0);
+
+    const auto* pattern =
+        processor.getDocument().getArrangement().findPattern (processor.getDocument().getCurrentPatternId());
+    ASSERT_NE (pattern, nullptr);
+    EXPECT_DOUBLE_EQ (pattern->loop.end, 12.0);
 }

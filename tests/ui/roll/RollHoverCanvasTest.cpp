@@ -4,6 +4,7 @@
 
 #include "ui/roll/RollHoverCardPainter.h"
 #include "ui/roll/RollHoverHints.h"
+#include "ui/roll/RollLoop.h"
 #include "ui/roll/RollNoteReach.h"
 #include "ui/roll/RollViewport.h"
 
@@ -191,7 +192,10 @@ TEST_F (KnownViewFixture, LoopFlagHoverShowsItsHintAndHand)
     store.addNote (plainNote (60, 0.0, 8.0));
     roll.getDocument().syncNotesFromStore();
     const auto area = roll.getViewport().getNoteArea();
-    const float flagX = roll.getSongEndX();
+    // No loop made yet: the placeholder flag hangs 16 px right of the loop start and says how to make one
+    ASSERT_TRUE (roll.getLoop().isLoopOff());
+    ASSERT_FALSE (roll.getLoop().areLoopMarkersSet());
+    const float flagX = roll.getLoop().getFlagPlace (RollLoop::Flag::placeholder).x;
 
     struct Case
     {
@@ -212,7 +216,7 @@ TEST_F (KnownViewFixture, LoopFlagHoverShowsItsHintAndHand)
         SCOPED_TRACE (c.place);
         static_cast<juce::Component&> (roll).mouseMove (moveEvent (roll, c.pos));
         EXPECT_EQ (roll.getHover().marks().loopFlagHovered, c.onFlag);
-        EXPECT_EQ (roll.getHover().getHoverHintText() == RollHoverHints::loopFlag (false, false, false, false),
+        EXPECT_EQ (roll.getHover().getHoverHintText() == RollHoverHints::loopFlag (false, false, true, false),
                    c.onFlag);
 
         if (c.onFlag)

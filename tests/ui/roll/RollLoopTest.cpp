@@ -1,4 +1,5 @@
 #include "support/DisplayInputLock.h"
+#include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 
 #include "engine/settings/ThemeManager.h"
@@ -6,6 +7,8 @@
 #include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollHeaderChromePainter.h"
+#include "ui/roll/RollHover.h"
+#include "ui/roll/RollHoverHints.h"
 #include "ui/roll/RollLaneTabMenus.h"
 #include "ui/roll/RollLoop.h"
 #include "ui/roll/RollMenuCanvas.h"
@@ -103,6 +106,24 @@ int paintedIn (const juce::Image& image, juce::Rectangle<float> area)
 
     return count;
 }
+
+// A pointer move without a button, and a left press, drag and release from one point to another
+juce::MouseEvent flagMoveEvent (juce::Component& c, juce::Point<float> p)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys(), 0.0f, 0.0f,
+                             0.0f, 0.0f, 0.0f, &c, &c, now, p, now, 1, false);
+}
+
+void dragFlagWithMouse (juce::Component& c, juce::Point<float> from, juce::Point<float> to)
+{
+    c.mouseDown (testsupport::mouseEventAt (c, from));
+    c.mouseDrag (testsupport::mouseEventAt (c, (from + to) / 2.0f, from));
+    c.mouseDrag (testsupport::mouseEventAt (c, to, from));
+    c.mouseUp (testsupport::mouseEventAt (c, to, from));
+}
+
+bool sameHover (RollLoop::FlagHover a, RollLoop::FlagHover b) { return a == b; }
 } // namespace rollloopstest
 
 using namespace rollloopstest;
@@ -556,5 +577,186 @@ TEST_F (RollLoopTest, TheTriggerItemMakesARegionCueUntilSixteenAreInUse)
 
         cueLoop.handleLoopMenuResult (6, facts);
         EXPECT_EQ (cueCanvas.made, c.enabled ? std::vector<int> { c.key } : std::vector<int> {}) << c.cues;
+    }
+}
+
+//==============================================================================
+// The flags take the pointer where they are drawn: hovering one lights it (the painted flag changes), shows the
+// hand and the hint for the loop's state; pressing and dragging one moves it on the grid; a click acts on it.
+TEST_F (RollLoopTest, HoveringAFlagLightsItAndSaysWhatAClickAndADragDo)
+{
+    roll.setRollHost (&host);
+    auto& component = static_cast<juce::Component&> (roll);
+    const float y = rulerBottom() + 7.0f;
+    const juce::Point<float> away { x (2.0), rulerBottom() + 200.0f };
+
+    using H = RollLoop::FlagHover;
+
+    struct Case
+    {
+        const char* what;
+        bool on, markers, hostPlaying;
+        double start, handEnd;
+        float px;
+        H expected;
+        juce::String hint;
+    };
+
+    const Case cases[] = {
+        { "the placeholder of a loop not made yet", false, false, false, 0.0, -1.0, x (0.0) + 16.0f - 6.0f,
+          H { false, false, true }, RollHoverHints::loopFlag (false, false, true, false) },
+        { "the start flag of a loop 4 .. 8", true, true, false, 4.0, 8.0, x (4.0) + 5.0f, H { true, false, false },
+          RollHoverHints::loopFlag (false, true, false, true) },
+        { "the end flag of a loop 4 .. 8", true, true, false, 4.0, 8.0, x (8.0) - 5.0f, H { false, true, false },
+          RollHoverHints::loopFlag (false, true, false, true) },
+        { "the end flag of a loop that follows the notes", true, false, false, 0.0, -1.0, x (16.0) - 5.0f,
+          H { false, true, false }, RollHoverHints::loopFlag (false, true, false, false) },
+        { "the faded end flag of a loop switched off", false, true, false, 0.0, 8.0, x (8.0) - 5.0f,
+          H { false, true, false }, RollHoverHints::loopFlag (false, true, true, true) },
+        { "the end flag while the host plays", true, true, true, 4.0, 8.0, x (8.0) - 5.0f, H { false, true, false },
+          RollHoverHints::loopFlag (true, true, false, true) },
+        { "between the flags", true, true, false, 4.0, 8.0, x (6.0), H {}, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        host.inHost = host.hostPlaying = c.hostPlaying;
+        setPattern (c.on, c.start, c.handEnd, c.markers);
+        component.mouseMove (flagMoveEvent (roll, away));
+        EXPECT_TRUE (sameHover (loop().getFlagHover(), H {}));
+        const auto plain = paintLayer ("drawLoopMarker");
+
+        component.mouseMove (flagMoveEvent (roll, { c.px, y }));
+        const bool onFlag = c.hint.isNotEmpty();
+        EXPECT_TRUE (sameHover (loop().getFlagHover(), c.expected));
+        EXPECT_EQ (roll.getHover().marks().loopFlagHovered, onFlag);
+        EXPECT_EQ (testsupport::differingPixels (plain, paintLayer ("drawLoopMarker")) > 0, onFlag)
+            << "the hovered flag is painted lit";
+
+        if (onFlag)
+        {
+            EXPECT_EQ (roll.getHover().getHoverHintText(), c.hint);
+            EXPECT_TRUE (roll.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+
+            // The pointer leaving the roll puts the flag out
+            component.mouseExit (flagMoveEvent (roll, { c.px, y }));
+            EXPECT_TRUE (sameHover (loop().getFlagHover(), H {}));
+            EXPECT_FALSE (roll.getHover().marks().loopFlagHovered);
+            EXPECT_EQ (testsupport::differingPixels (plain, paintLayer ("drawLoopMarker")), 0);
+        }
+    }
+}
+
+TEST_F (RollLoopTest, DraggingAFlagMovesItOnTheGridAndKeepsTheLoopInOrder)
+{
+    const testsupport::DisplayInputLock displayLock;
+    auto& component = static_cast<juce::Component&> (roll);
+    const double step = roll.getContext().getGridStepBeats();
+    ASSERT_GT (step, 0.0);
+    ASSERT_LE (step, 1.0);
+    ASSERT_NEAR (std::fmod (1.0, step), 0.0, 1.0e-9) << "whole beats lie on the grid";
+    const float y0 = rulerBottom(), y = y0 + 7.0f;
+
+    struct Case
+    {
+        const char* what;
+        bool on, markers;
+        double start, handEnd;
+        float fromX, toX;
+        bool wantOn;
+        double wantStart, wantEnd;
+        bool startFlagMoves;
+    };
+
+    const Case cases[] = {
+        { "the start flag to beat 2", true, true, 4.0, 8.0, x (4.0) + 4.0f, x (2.0) + 1.0f, true, 2.0, 8.0, true },
+        { "the end flag to beat 12", true, true, 4.0, 8.0, x (8.0) - 4.0f, x (12.0) + 1.0f, true, 4.0, 12.0, false },
+        { "the start flag past the end stays a grid step before it", true, true, 4.0, 8.0, x (4.0) + 4.0f, x (11.0),
+          true, 8.0 - step, 8.0, true },
+        { "the start flag left of the roll's start stays at 0", true, true, 4.0, 8.0, x (4.0) + 4.0f, x (0.0) - 60.0f,
+          true, 0.0, 8.0, true },
+        { "the end flag before the start stays a grid step after it", true, true, 4.0, 8.0, x (8.0) - 4.0f, x (1.0),
+          true, 4.0, 4.0 + step, false },
+        { "the placeholder drags out a loop", false, false, 0.0, -1.0, x (0.0) + 16.0f - 4.0f, x (6.0) + 1.0f, true,
+          0.0, 6.0, false },
+        { "the faded end of a loop switched off moves and the loop stays off", false, true, 0.0, 8.0, x (8.0) - 4.0f,
+          x (10.0) + 1.0f, false, 0.0, 10.0, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        setPattern (c.on, c.start, c.handEnd, c.markers);
+        const int undoBefore = store.getNumUndoStates();
+
+        dragFlagWithMouse (component, { c.fromX, y }, { c.toX, y });
+
+        EXPECT_EQ (loop().isLoopOff(), ! c.wantOn);
+        EXPECT_TRUE (loop().areLoopMarkersSet());
+        EXPECT_NEAR (loop().getLoopStartBeats(), c.wantStart, 1.0e-9);
+        EXPECT_NEAR (loop().getLoopEndBeats(), c.wantEnd, 1.0e-9);
+        EXPECT_EQ (store.getNumUndoStates(), undoBefore) << "loop edits leave the notes' undo alone";
+        EXPECT_FALSE (loop().isFlagPressActive());
+        EXPECT_TRUE (sameHover (loop().getFlagHover(), {})) << "the release clears the flags";
+
+        // The flag hangs where it was let go
+        const auto image = paintLayer ("drawLoopMarker");
+        const float movedX = c.startFlagMoves ? x (c.wantStart) + 3.0f : x (c.wantEnd) - 3.0f;
+        const float oldX = c.startFlagMoves ? x (c.start) + 3.0f : x (c.handEnd > 0.0 ? c.handEnd : 0.0) - 3.0f;
+        EXPECT_GT (alphaAt (image, movedX, y), alphaAt (image, oldX, y) + 20);
+
+        const auto hit = loop().getFlagHitArea (c.startFlagMoves ? RollLoop::Flag::start : RollLoop::Flag::end);
+        EXPECT_TRUE (hit.contains (movedX, y)) << "the flag takes the pointer where it is drawn";
+    }
+}
+
+TEST_F (RollLoopTest, AClickOnAFlagLoopsToTheNotesEndOrFlipsTheLoop)
+{
+    const testsupport::DisplayInputLock displayLock;
+    auto& component = static_cast<juce::Component&> (roll);
+    addNote (13.0, 2.0); // the notes end in bar 4: the content ends at beat 16
+    const float y = rulerBottom() + 7.0f;
+
+    struct Case
+    {
+        const char* what;
+        bool on, markers;
+        double start, handEnd;
+        float px;
+        bool wantOn;
+        double wantStart, wantEnd;
+        juce::String status;
+    };
+
+    const Case cases[] = {
+        { "the placeholder loops from the start to the notes' end", false, false, 0.0, -1.0, x (0.0) + 12.0f, true, 0.0,
+          16.0, "Loop 0.00 - 16.00 b" },
+        { "the end flag of a running loop switches it off", true, true, 4.0, 8.0, x (8.0) - 4.0f, false, 4.0, 8.0,
+          "Loop off" },
+        { "the start flag of a running loop switches it off", true, true, 4.0, 8.0, x (4.0) + 4.0f, false, 4.0, 8.0,
+          "Loop off" },
+        { "the faded end flag switches the loop on", false, true, 4.0, 8.0, x (8.0) - 4.0f, true, 4.0, 8.0, "Loop on" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        setPattern (c.on, c.start, c.handEnd, c.markers);
+        roll.getStatusLine().showAt ({}, 0, juce::Time::getMillisecondCounter());
+        const juce::Point<float> at { c.px, y };
+        const juce::Point<float> nudged { c.px + 2.0f, y }; // under the click distance
+
+        component.mouseDown (testsupport::mouseEventAt (roll, at));
+        component.mouseDrag (testsupport::mouseEventAt (roll, nudged, at));
+        EXPECT_TRUE (loop().isFlagPressActive());
+        component.mouseUp (testsupport::mouseEventAt (roll, nudged, at));
+
+        EXPECT_EQ (loop().isLoopOff(), ! c.wantOn);
+        EXPECT_DOUBLE_EQ (loop().getLoopStartBeats(), c.wantStart);
+        EXPECT_DOUBLE_EQ (loop().getLoopEndBeats(), c.wantEnd);
+        EXPECT_EQ (roll.getStatusLine().read(), c.status);
+        EXPECT_TRUE (sameHover (loop().getFlagHover(), {}));
+        EXPECT_DOUBLE_EQ (playback().getCursor(), 0.0) << "the press moved no playhead";
     }
 }
