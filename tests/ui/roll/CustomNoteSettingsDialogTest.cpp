@@ -71,7 +71,7 @@ protected:
         NoteData n;
         n.pitch = pitch;
         n.start = start;
-        n.duration = 1.0;
+        n.length = 1.0;
         const int id = store.addNote (n);
         roll.getDocument().syncNotesFromStore();
         return id;
@@ -136,7 +136,9 @@ TEST_F (CustomNoteSettingsDialogTest, TheCardPaintsItsRowsAtScaleOneAndTwo)
         plain.setSize (300, CustomNoteSettingsDialog::customNoteSettingsHeight (false));
         auto plainGlyphs = paintCard (plain, scale, image);
         EXPECT_TRUE (plainGlyphs->wrote ("Auto Color"));
-        EXPECT_FALSE (plainGlyphs->wrote ("Color "));
+        const auto swatchPlace = (swatches[2].getTopLeft() + juce::Point<float> (4.0f, 4.0f)) * scale;
+        EXPECT_NE (image.getPixelAt ((int) swatchPlace.x, (int) swatchPlace.y).getARGB(),
+                   CustomNoteSettingsDialog::autoColourPalette[2]);
         EXPECT_TRUE (plain.getHits().swatches.empty());
         EXPECT_EQ (plain.getColour(), CustomNoteSettingsDialog::defaultColour)
             << "a colour is kept only with Auto Color";
