@@ -34,9 +34,9 @@ card_top() {
     echo "$top"
 }
 
-# The widest run of ink across the key strip at the middle of the row (the key label), as its width
+# The widest run of ink across the key strip ($1 wide) over the note area'"'"'s height: the key label, as its width
 key_label_width() {
-    picture ink $((oy + label_y - 7)) $((oy + label_y + 7)) $((ox + 3)) $((ox + $1 - 3)) \
+    picture ink $((oy + gy + 20)) $((oy + gy + gh - 20)) $((ox + 3)) $((ox + $1 - 3)) \
         | tr " " "\n" | awk -F- "NF == 2 { w = \$2 - \$1; if (w > m) m = w } END { print m + 0 }"
 }
 
@@ -85,11 +85,12 @@ quit "$w" || fail "the window did not quit cleanly"
 rows=$(state rows "$settings")
 echo "saved rows: $rows"
 [ "$rows" = "72 1 -1096636 Snare Drum" ] || fail "the saved row table is not the named red row 72: $rows"
+colour_of() { state note "$settings" "$1" "$2" | tr A-F a-f; }
 for id in 1 2; do
-    [ "$(state note "$settings" $id colA)" = "ffef4444" ] || [ "$(state note "$settings" $id colA)" = "-1096636" ] \
-        || fail "note $id did not take the red: $(state note "$settings" $id colA)"
+    [ "$(colour_of $id colA)" = "ffef4444" ] && [ "$(colour_of $id colB)" = "ffef4444" ] \
+        || fail "note $id did not take the red: $(colour_of $id colA) $(colour_of $id colB)"
 done
-[ "$(state note "$settings" 3 colA)" != "-1096636" ] || fail "the note on another row took the colour"
+[ "$(colour_of 3 colA)" != "ffef4444" ] || fail "the note on another row took the colour"
 echo "row 72 is saved as Snare Drum in red, and both its notes are red"
 echo "PASS"
 ' bash "$binary" "$title" "$home" "$scripts"
