@@ -285,6 +285,34 @@ TEST_F (CustomNoteSettingsDialogTest, AutoColorRecoloursTheRowsNotesInOneUndoSte
     EXPECT_FALSE (velmora::model::NoteEdits::findNote (store, b)->customColours);
 }
 
+TEST_F (CustomNoteSettingsDialogTest, AnAutoColorRowShowsADotOfItsColourOnItsKey)
+{
+    roll.getPaintPass().getHeaderChrome().getRowSettings()[64] = { "Snare", true, 0xffef4444 };
+    roll.getPaintPass().getHeaderChrome().getRowSettings()[62] = { "Named", false, 0xff3b82f6 };
+
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        juce::Image image (juce::Image::ARGB, (int) std::lround (roll.getWidth() * scale),
+                           (int) std::lround (roll.getHeight() * scale), true);
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            static_cast<juce::Component&> (roll).paint (g);
+        }
+
+        const auto& view = roll.getViewport();
+        const auto dotCentre = [&] (int pitch)
+        {
+            const juce::Point<float> p { (float) view.getKeyWidth() - 8.0f + 2.5f, view.noteNumberToY (pitch) + 4.5f };
+            return image.getPixelAt ((int) (p.x * scale), (int) (p.y * scale));
+        };
+
+        EXPECT_EQ (dotCentre (64).getARGB(), 0xffef4444u) << scale;
+        EXPECT_NE (dotCentre (62).getARGB(), 0xff3b82f6u) << "a row without Auto Color has no dot";
+        EXPECT_NE (dotCentre (65).getARGB(), 0xffef4444u) << "nor a row without an entry";
+    }
+}
+
 TEST_F (CustomNoteSettingsDialogTest, ABlankNameWithoutColourOrClearRemovesTheRowAndRecoloursNothing)
 {
     const int a = addNoteAt (50, 0.0);
