@@ -37,7 +37,7 @@ juce::Colour noteSettingsDarker (juce::Colour c, float amount)
                          (juce::uint8) (c.getBlue() * f), c.getAlpha());
 }
 
-juce::Rectangle<float> wholePixels (juce::Rectangle<float> r)
+juce::Rectangle<float> noteSettingsWholePixels (juce::Rectangle<float> r)
 {
     return { std::trunc (r.getX()), std::trunc (r.getY()), std::trunc (r.getWidth()), std::trunc (r.getHeight()) };
 }
@@ -55,7 +55,7 @@ void drawNoteSettingsText (juce::Graphics& g, const juce::String& text, const ju
                            juce::Rectangle<float> area, juce::Justification justification)
 {
     g.setColour (colour);
-    drawTextWithFallback (g, text, font, wholePixels (area), justification, true);
+    drawTextWithFallback (g, text, font, noteSettingsWholePixels (area), justification, true);
 }
 
 bool insideNoteSettingsRect (juce::Rectangle<float> r, juce::Point<float> p) noexcept
@@ -63,7 +63,7 @@ bool insideNoteSettingsRect (juce::Rectangle<float> r, juce::Point<float> p) noe
     return p.x >= r.getX() && p.y >= r.getY() && p.x < r.getRight() && p.y < r.getBottom();
 }
 
-const juce::String checkMark = juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x93"));
+const juce::String noteSettingsCheckMark = juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x93"));
 
 /** The card's top for a press at y: centred on it, kept below the header and above the roll's bottom. */
 int noteSettingsTop (const PianoRollEditor& roll, float y, int height)
@@ -183,7 +183,7 @@ void CustomNoteSettingsDialog::paint (juce::Graphics& g)
             {
                 g.setColour (juce::Colours::white);
                 g.drawRoundedRectangle (swatch.getX() - 1.0f, swatch.getY() - 1.0f, 22.0f, 22.0f, 4.0f, 2.0f);
-                drawNoteSettingsText (g, checkMark, labelFont, juce::Colours::white, swatch,
+                drawNoteSettingsText (g, noteSettingsCheckMark, labelFont, juce::Colours::white, swatch,
                                       juce::Justification::centred);
             }
         }
@@ -207,7 +207,7 @@ void CustomNoteSettingsDialog::paint (juce::Graphics& g)
                             noteSettingsDarker (accent, 0.5f));
     g.setColour (juce::Colour (0x2effffff));
     g.fillRect (hits.apply.getX() + 4.0f, y, 62.0f, 1.0f);
-    drawNoteSettingsText (g, checkMark + " Apply", labelFont, juce::Colours::white, hits.apply,
+    drawNoteSettingsText (g, noteSettingsCheckMark + " Apply", labelFont, juce::Colours::white, hits.apply,
                           juce::Justification::centred);
 }
 

@@ -27,9 +27,9 @@ juce::String formatEdoRootName (const RollContext& ctx);
 /** A MIDI note spelled in the roll's key, with the octave middle C carries. */
 juce::String formatNoteName (const RollKeyScale& keyScale, int note);
 
-/** A fractional pitch as a read-out shows it. In hertz (inHz): referenceHz at MIDI note 69, one decimal below
-    100 Hz, then " Hz" ("55.0 Hz", "440 Hz"). Otherwise the nearest note spelled in the key, then the cents off it
-    from half a cent ("C4 +25c", "A3 -13c").
+/** A fractional pitch as a read-out shows it. In hertz (inHz): referenceHz at MIDI note 69 (the roll's is
+    RollTuningSnap::getReferencePitchHz), one decimal below 100 Hz, then " Hz" ("55.0 Hz", "440 Hz"). Otherwise the
+    nearest note spelled in the key, then the cents off it from half a cent ("C4 +25c", "A3 -13c").
 */
 juce::String formatPitchLabel (const RollKeyScale& keyScale, double pitch, bool inHz, double referenceHz = 440.0);
 

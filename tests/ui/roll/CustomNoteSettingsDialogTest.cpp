@@ -28,7 +28,7 @@ struct RowTableHost : StubRollHost
     }
 };
 
-juce::MouseEvent pressAt (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods)
+juce::MouseEvent noteSettingsPressAt (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods)
 {
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
@@ -38,7 +38,8 @@ juce::MouseEvent pressAt (juce::Component& c, juce::Point<float> p, juce::Modifi
 void settleAsyncCalls() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
 
 /** The card painted at a display scale into an image of its size times the scale; the glyphs it drew. */
-std::unique_ptr<testsupport::GlyphRecorder> paintCard (CustomNoteSettingsDialog& card, float scale, juce::Image& image)
+std::unique_ptr<testsupport::GlyphRecorder> paintNoteSettingsCard (CustomNoteSettingsDialog& card, float scale,
+                                                                   juce::Image& image)
 {
     image = juce::Image (juce::Image::ARGB, (int) std::lround (card.getWidth() * scale),
                          (int) std::lround (card.getHeight() * scale), true);
@@ -84,13 +85,14 @@ protected:
         const juce::Point<float> p { view.getKeyWidth() * 0.5f,
                                      view.noteNumberToY (pitch) + view.getRowHeight() * 0.5f };
         static_cast<juce::Component&> (roll).mouseDown (
-            pressAt (roll, p, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+            noteSettingsPressAt (roll, p, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
         return roll.getToolWindows().customNoteSettings.get();
     }
 
     static void click (CustomNoteSettingsDialog& card, juce::Rectangle<float> r)
     {
-        card.mouseDown (pressAt (card, r.getCentre(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
+        card.mouseDown (
+            noteSettingsPressAt (card, r.getCentre(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
     }
 
     const std::map<int, RowSetting>& rows() { return roll.getPaintPass().getHeaderChrome().getRowSettings(); }
@@ -109,7 +111,7 @@ TEST_F (CustomNoteSettingsDialogTest, TheCardPaintsItsRowsAtScaleOneAndTwo)
         EXPECT_EQ (card.getHeight(), 260);
 
         juce::Image image;
-        auto glyphs = paintCard (card, scale, image);
+        auto glyphs = paintNoteSettingsCard (card, scale, image);
 
         for (const char* text : { "Note Settings", "E4  (MIDI 64)", "Custom Name", "Auto Color ON", "Color", "Clear",
                                   "Cancel", "Apply", "Snare" })
@@ -134,7 +136,7 @@ TEST_F (CustomNoteSettingsDialogTest, TheCardPaintsItsRowsAtScaleOneAndTwo)
         // Without Auto Color the card is shorter and shows no colours
         CustomNoteSettingsDialog plain (61, "C#4", {}, false, 0xff3b82f6);
         plain.setSize (300, CustomNoteSettingsDialog::customNoteSettingsHeight (false));
-        auto plainGlyphs = paintCard (plain, scale, image);
+        auto plainGlyphs = paintNoteSettingsCard (plain, scale, image);
         EXPECT_TRUE (plainGlyphs->wrote ("Auto Color"));
         const auto swatchPlace = (swatches[2].getTopLeft() + juce::Point<float> (4.0f, 4.0f)) * scale;
         EXPECT_NE (image.getPixelAt ((int) swatchPlace.x, (int) swatchPlace.y).getARGB(),
@@ -150,7 +152,7 @@ TEST_F (CustomNoteSettingsDialogTest, TheCardReportsApplyClearAndCancelAndResize
     CustomNoteSettingsDialog card (40, "E2", {}, false, 0xff123456);
     card.setSize (300, 190);
     juce::Image image;
-    paintCard (card, 1.0f, image);
+    paintNoteSettingsCard (card, 1.0f, image);
 
     std::vector<CustomNoteSettingsDialog::Result> results;
     std::vector<bool> toggles;
@@ -175,7 +177,7 @@ TEST_F (CustomNoteSettingsDialogTest, TheCardReportsApplyClearAndCancelAndResize
     click (card, card.getHits().toggle);
     EXPECT_EQ (toggles, std::vector<bool> { true });
     card.setSize (300, CustomNoteSettingsDialog::customNoteSettingsHeight (true));
-    paintCard (card, 1.0f, image);
+    paintNoteSettingsCard (card, 1.0f, image);
     ASSERT_EQ (card.getHits().swatches.size(), 12u);
     click (card, card.getHits().swatches[4]);
     EXPECT_EQ (card.getColour(), 0xff8b5cf6);
@@ -199,7 +201,8 @@ TEST_F (CustomNoteSettingsDialogTest, TheCardReportsApplyClearAndCancelAndResize
     EXPECT_EQ (cancels, 1);
 
     // A press beside every control changes nothing
-    card.mouseDown (pressAt (card, { 250.0f, 20.0f }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
+    card.mouseDown (
+        noteSettingsPressAt (card, { 250.0f, 20.0f }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
     EXPECT_EQ (results.size(), 3u);
     EXPECT_EQ (cancels, 1);
 }
@@ -230,7 +233,7 @@ TEST_F (CustomNoteSettingsDialogTest, ARightPressOnAKeyOpensTheRowsCardBesideThe
 
     // Its toggle grows it in place, kept inside the roll
     juce::Image image;
-    paintCard (*other, 1.0f, image);
+    paintNoteSettingsCard (*other, 1.0f, image);
     const int x = other->getX();
     click (*other, other->getHits().toggle);
     EXPECT_EQ (other->getHeight(), 260);
@@ -245,11 +248,11 @@ TEST_F (CustomNoteSettingsDialogTest, AutoColorRecoloursTheRowsNotesInOneUndoSte
     auto* card = rightPressKey (64);
     ASSERT_NE (card, nullptr);
     juce::Image image;
-    paintCard (*card, 1.0f, image);
+    paintNoteSettingsCard (*card, 1.0f, image);
     card->getNameField().setText ("Snare", juce::dontSendNotification);
     click (*card, card->getHits().toggle);
     card->setSize (300, 260);
-    paintCard (*card, 1.0f, image);
+    paintNoteSettingsCard (*card, 1.0f, image);
     click (*card, card->getHits().swatches[2]);
 
     const int undoBefore = store.getNumUndoStates();

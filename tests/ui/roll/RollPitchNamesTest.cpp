@@ -12,9 +12,9 @@ using namespace velmora::ui;
 namespace
 {
 
-const juce::String flatSign = juce::String (juce::CharPointer_UTF8 ("\xe2\x99\xad"));
-const juce::String sharpSign = juce::String (juce::CharPointer_UTF8 ("\xe2\x99\xaf"));
-const juce::String middleDot = juce::String (juce::CharPointer_UTF8 ("\xc2\xb7"));
+const juce::String rowLabelFlatSign = juce::String (juce::CharPointer_UTF8 ("\xe2\x99\xad"));
+const juce::String rowLabelSharpSign = juce::String (juce::CharPointer_UTF8 ("\xe2\x99\xaf"));
+const juce::String rowLabelMiddleDot = juce::String (juce::CharPointer_UTF8 ("\xc2\xb7"));
 
 /** The roll's pitch names with middle C as C4. */
 class RollPitchNamesTest : public PianoRollFixture
@@ -114,22 +114,24 @@ TEST_F (RollPitchNamesTest, RowsNamedByDegreeTakeTheDegreeOrItsFlatOrSharp)
     chrome.setNameRowsByDegree (true);
     auto& services = roll.getServices();
 
-    EXPECT_EQ (services.getRowLabel (64), "3" + middleDot + "E4");
-    EXPECT_EQ (services.getRowLabel (60), "1" + middleDot + "C4");
-    EXPECT_EQ (services.getRowLabel (61), flatSign + "2" + middleDot + roll.getKeyScale().noteName (61));
-    EXPECT_EQ (services.getRowLabel (70), flatSign + "7" + middleDot + roll.getKeyScale().noteName (70));
+    EXPECT_EQ (services.getRowLabel (64), "3" + rowLabelMiddleDot + "E4");
+    EXPECT_EQ (services.getRowLabel (60), "1" + rowLabelMiddleDot + "C4");
+    EXPECT_EQ (services.getRowLabel (61),
+               rowLabelFlatSign + "2" + rowLabelMiddleDot + roll.getKeyScale().noteName (61));
+    EXPECT_EQ (services.getRowLabel (70),
+               rowLabelFlatSign + "7" + rowLabelMiddleDot + roll.getKeyScale().noteName (70));
 
     // The degree table alone: a row below only a scale tone above two semitones off takes a sharp
-    EXPECT_EQ (scaleDegreeRowLabel (0b000000000001, 1, "x"), sharpSign + "1" + middleDot + "x");
-    EXPECT_EQ (scaleDegreeRowLabel (0b000000000001, 2, "x"), sharpSign + "1" + middleDot + "x");
-    EXPECT_EQ (scaleDegreeRowLabel (0b000000000001, 10, "x"), flatSign + "1" + middleDot + "x");
-    EXPECT_EQ (scaleDegreeRowLabel (0b000000000001, 6, "x"), "7" + middleDot + "x");
+    EXPECT_EQ (scaleDegreeRowLabel (0b000000000001, 1, "x"), rowLabelSharpSign + "1" + rowLabelMiddleDot + "x");
+    EXPECT_EQ (scaleDegreeRowLabel (0b000000000001, 2, "x"), rowLabelSharpSign + "1" + rowLabelMiddleDot + "x");
+    EXPECT_EQ (scaleDegreeRowLabel (0b000000000001, 10, "x"), rowLabelFlatSign + "1" + rowLabelMiddleDot + "x");
+    EXPECT_EQ (scaleDegreeRowLabel (0b000000000001, 6, "x"), "7" + rowLabelMiddleDot + "x");
 
     // A custom name wins, and clearing it brings the degree back
     chrome.getRowSettings()[64].customName = "Snare";
     EXPECT_EQ (services.getRowLabel (64), "Snare");
     chrome.getRowSettings().erase (64);
-    EXPECT_EQ (services.getRowLabel (64), "3" + middleDot + "E4");
+    EXPECT_EQ (services.getRowLabel (64), "3" + rowLabelMiddleDot + "E4");
 
     chrome.setNameRowsByDegree (false);
     EXPECT_EQ (services.getRowLabel (64), "E4");
