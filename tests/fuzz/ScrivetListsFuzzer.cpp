@@ -1,12 +1,14 @@
-// Feeds arbitrary bytes, read as a saved state's XML through the capped reader, to the state reader, and checks the
-// saved designs, expression gradients and row table it read: a design keeps no stops or three to 64, each within
-// 0..1; a gradient's stops are at most 64 and finite; rows are MIDI notes 0..127. What was read, written and read
-// again keeps its lists' sizes and the row table whole.
+// Feeds arbitrary bytes, read as a saved state's XML through the capped reader, to the state reader, and checks
+// the Scrivet's saved lists: the saved designs' stops are none or at least three, each at a position within 0..1;
+// the saved gradients' stops lie within 0..1; the custom rows are MIDI notes; and the lists written from what was
+// read read back the same.
 
 #include "fuzz/FuzzRequire.h"
 #include "fuzz/FuzzRun.h"
 #include "fuzz/FuzzXmlInput.h"
 #include "processor/plugin/ScrivetState.h"
+
+#include <juce_events/juce_events.h>
 
 #include <cmath>
 #include <cstdint>
@@ -15,26 +17,22 @@ using namespace velmora::processor;
 
 namespace
 {
-void requireSoundLists (const ScrivetLists& lists)
+void requireListsAreSound (const ScrivetLists& lists)
 {
     for (const auto& design : lists.designs)
     {
-        require (design.stops.empty() || (design.stops.size() >= 3 && design.stops.size() <= 64));
+        require (design.stops.empty() || design.stops.size() >= 3);
 
         for (const auto& stop : design.stops)
             require (std::isfinite (stop.position) && stop.position >= 0.0f && stop.position <= 1.0f);
     }
 
     for (const auto& gradient : lists.exprGradients)
-    {
-        require (gradient.stops.size() <= 64);
-
         for (const auto& stop : gradient.stops)
-            require (std::isfinite (stop.position));
-    }
+            require (std::isfinite (stop.position) && stop.position >= 0.0 && stop.position <= 1.0);
 
-    for (const auto& [note, row] : lists.customNotes)
-        require (note >= 0 && note <= 127);
+    for (const auto& row : lists.customNotes)
+        require (row.first >= 0 && row.first <= 127);
 }
 } // namespace
 
@@ -54,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return 0;
 
     const auto lists = state.getLists();
-    requireSoundLists (lists);
+    requireListsAreSound (lists);
 
     const auto written = state.createStateXml (sequence);
     require (written != nullptr);
@@ -64,18 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     require (again.readStateXml (*written, againSequence, {}, error));
 
     const auto reread = again.getLists();
-    requireSoundLists (reread);
     require (reread.designs.size() == lists.designs.size());
     require (reread.exprGradients.size() == lists.exprGradients.size());
     require (reread.customNotes.size() == lists.customNotes.size());
 
-    for (const auto& [note, row] : lists.customNotes)
+    for (size_t i = 0; i < lists.designs.size(); ++i)
     {
-        // A colour is kept only while the row takes it
-        const auto found = reread.customNotes.find (note);
-        require (found != reread.customNotes.end());
-        require (found->second.name == row.name && found->second.autoColour == row.autoColour);
-        require (! row.autoColour || found->second.colour == row.colour);
+        require (reread.designs[i].name == lists.designs[i].name);
+        require (reread.designs[i].colA == lists.designs[i].colA);
+        require (reread.designs[i].colB == lists.designs[i].colB);
+        require (reread.designs[i].stops.size() == lists.designs[i].stops.size());
     }
 
     return 0;

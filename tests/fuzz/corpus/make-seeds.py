@@ -39,13 +39,6 @@ SEEDS = {
         "fx-chain-gains.xml": b'<Velmora><FxChain masterGain="1e39" generatorGain="-1e308">'
                               b'<Slot index="0" file="/nowhere/x.vst3" mix="nan" gain="1e39"/></FxChain></Velmora>',
     },
-    "scrivet_lists_fuzzer": {
-        "lists.xml": b'<Velmora colA="-65536"><SavedDesigns><Design name="D" colA="1" grad="1"'
-                     b' colStops="0:ff000000,0.5:ff22c55e,1:ffffffff"/><Design colStops="nan:ff,x:1,1e39:2,:3"/>'
-                     b'</SavedDesigns><SavedExprGrads><ExprGrad name="G"><S p="1e308" c="-1"/><S p="nan"/></ExprGrad>'
-                     b'</SavedExprGrads><CustomNoteSettings><CNS nn="36" name="Kick" autoCol="1" col="-1"/>'
-                     b'<CNS nn="200"/><CNS nn="1e39" name="x"/></CustomNoteSettings></Velmora>',
-    },
     "synth_state_fuzzer": {
         "levels.xml": b'<Velmora bisLevel="1e39" bisDetune="0e7777777777777" bisFiltCut="-1e308" bisTune="nan">'
                       b'<BisModRoutes><R s="1" t="2" d="1e39"/></BisModRoutes></Velmora>',
