@@ -13,6 +13,9 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          none), then one "name count pitches" a line
        standalone-state.py note SETTINGS_FILE ID NAME    prints an attribute of the note with that id (empty
                                                          when it has none)
+       standalone-state.py rows SETTINGS_FILE           prints the rows' own names and colours
+                                                         ("CustomNoteSettings"), one "nn autoCol col name" a
+                                                         line ("-" for an attribute a row has not)
        standalone-state.py points SETTINGS_FILE         prints the notes' pitch points, one "id index t value
                                                          broken hix hox" a line
        standalone-state.py bend SETTINGS_FILE ID T:V...  gives note ID the pitch points T:V (position 0..1 in the
@@ -146,6 +149,11 @@ def main():
         print("slots", routes.get("slots", ""))
         for route in routes.findall("R"):
             print(route.get("n"), route.get("on"), route.get("t"))
+        return
+
+    if command == "rows":
+        for row in (row for element in root.findall("CustomNoteSettings") for row in element.findall("CNS")):
+            print(row.get("nn", "-"), row.get("autoCol", "-"), row.get("col", "-"), row.get("name", "-"))
         return
 
     if command == "notes":

@@ -3,6 +3,8 @@
 
 #include "processor/ProcessorNamespace.h"
 
+#include <cmath>
+
 namespace velmora::processor
 {
 
@@ -49,8 +51,11 @@ std::vector<ColourStop> colourStopsFromText (const juce::String& text)
         if (colon < 1)
             continue;
 
+        // A stop whose position is no number is left out rather than read as a stop at 0
         double position = 0.0;
-        parseReal (token.substring (0, colon), position);
+
+        if (! parseReal (token.substring (0, colon).trim(), position) || ! std::isfinite (position))
+            continue;
 
         ColourStop stop;
         stop.position = (float) juce::jlimit (0.0, 1.0, position);

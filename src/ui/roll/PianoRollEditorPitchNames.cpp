@@ -6,6 +6,9 @@
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollPitchLabels.h"
 
+#include "engine/tuning/NoteNames.h"
+#include "model/tuning/EdoPitchNames.h"
+
 #include <cmath>
 
 #include "ui/UiNamespace.h"
@@ -18,14 +21,23 @@ juce::String notepaint::noteLabelText (const RollCanvasServices& canvas, const N
     return rowLabelWithCents (canvas, note.exactPitch());
 }
 
-// The key label of a row: the note name spelled in the roll's key, with the octave that middle C carries.
+// The key label of a row: its custom name, else the note name spelled in the roll's key (with the octave that
+// middle C carries), behind the row's scale degree while rows are named by degree.
 juce::String PianoRollEditor::getRowLabel (int noteNumber) const
 {
-    if (const auto row = paintParts->headerChrome->getRowSettings().find (noteNumber);
-        row != paintParts->headerChrome->getRowSettings().end() && row->second.customName.isNotEmpty())
+    const auto& chrome = *paintParts->headerChrome;
+
+    if (const auto row = chrome.getRowSettings().find (noteNumber);
+        row != chrome.getRowSettings().end() && row->second.customName.isNotEmpty())
         return row->second.customName;
 
-    return stateParts->keyScale.noteName (noteNumber);
+    const auto& keyScale = stateParts->keyScale;
+    const auto name = formatNoteName (keyScale, noteNumber);
+
+    if (! chrome.getNameRowsByDegree())
+        return name;
+
+    return scaleDegreeRowLabel (keyScale.getMask(), keyScale.intervalAboveRoot (noteNumber), name);
 }
 
 juce::String PianoRollEditor::formatPitchName (double pitch) const
@@ -36,13 +48,10 @@ juce::String PianoRollEditor::formatPitchName (double pitch) const
     if (! stateParts->keyScale.usesEdoGrid())
         return getRowLabel ((int) std::lround (pitch));
 
-    // Equal divisions: the step number from the grid's reference, with the nearest key's name
-    const double step = stateParts->keyScale.getEdoStepSemitones();
-    const double steps = step > 1.0e-9 ? (pitch - stateParts->keyScale.getEdoReferencePitch()) / step : 0.0;
-    const int whole = (int) std::lround (steps);
-    const int divisions = std::max (1, (int) std::lround (12.0 / std::max (1.0e-9, step)));
-    const int degree = ((whole % divisions) + divisions) % divisions;
-    return juce::String (degree) + "\\" + juce::String (divisions) + " " + getRowLabel ((int) std::lround (pitch));
+    // Equal divisions: the nearest step's up-and-down name with its octave
+    const auto& keyScale = stateParts->keyScale;
+    return spellEdoPitch (pitch, keyScale.getEdoDivisions(), keyScale.getEdoReferencePitch(),
+                          engine::middleCOctaveOffset());
 }
 
 } // namespace velmora::ui

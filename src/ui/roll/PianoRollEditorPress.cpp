@@ -1,3 +1,4 @@
+#include "ui/roll/CustomNoteSettingsDialog.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasChrome.h"
@@ -234,6 +235,10 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     }
 
     if (pressParts->pointerRouter->pressOn (*pressParts->canvasPresses, e))
+        return;
+
+    // A right press on a piano key opens that row's Note Settings
+    if ((mods.isRightButtonDown() || mods.isPopupMenu()) && pressCustomNoteSettingsKey (*this, x, y))
         return;
 
     pressParts->canvasPresses->pressKeyStrip (e, x, y);

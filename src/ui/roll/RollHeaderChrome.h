@@ -61,6 +61,10 @@ public:
     std::map<int, RowSetting>& getRowSettings() noexcept { return rowSettings; }
     const std::map<int, RowSetting>& getRowSettings() const noexcept { return rowSettings; }
 
+    /** Rows without a custom name are labelled by scale degree ("Name rows 1-7"). */
+    bool getNameRowsByDegree() const noexcept { return nameRowsByDegree; }
+    void setNameRowsByDegree (bool on) noexcept { nameRowsByDegree = on; }
+
     /** The scroll extent's high-water mark (see RollCanvasQueries::scrollExtentBeats): it only grows. */
     int& scrollExtentHighWaterMark() noexcept { return scrollExtentHighWater; }
 
@@ -76,6 +80,7 @@ private:
     int scrollExtentHighWater = 0;
     TimeSelection timeSelection;
     std::map<int, RowSetting> rowSettings;
+    bool nameRowsByDegree = false;
 };
 
 } // namespace velmora::ui

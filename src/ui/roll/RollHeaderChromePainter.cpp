@@ -242,6 +242,8 @@ void RollHeaderChromePainter::fillPianoKeysInput (RollPianoKeys::Input& in) cons
 
     if (in.rowLabel == nullptr)
         in.rowLabel = [this] (int note) { return ctx.services.getRowLabel (note); };
+
+    in.rowSettings = &chrome.getRowSettings();
 }
 
 void RollHeaderChromePainter::paintPianoKeys (juce::Graphics& g)

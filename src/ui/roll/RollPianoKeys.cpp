@@ -208,7 +208,14 @@ void RollPianoKeys::paint (const RollViewport& view, juce::Graphics& g, const In
         Row row { n, { 0, keyTop, keyWidth, keyH }, {} };
 
         // Label
-        const bool labelled = pc == 0 || rowH >= 14.0f || (rowTable && (pc == in.keyRoot || rowH >= 10.0f));
+        const RowSetting* custom = nullptr;
+
+        if (in.rowSettings != nullptr)
+            if (const auto found = in.rowSettings->find (n); found != in.rowSettings->end())
+                custom = &found->second;
+
+        const bool labelled =
+            pc == 0 || rowH >= 14.0f || (rowTable && (pc == in.keyRoot || rowH >= 10.0f)) || custom != nullptr;
         const float baseSize = black ? 12.0f : 13.0f;
         const float size = std::min (rowH - 1.0f, baseSize);
 
@@ -234,6 +241,13 @@ void RollPianoKeys::paint (const RollViewport& view, juce::Graphics& g, const In
             g.setColour (colour);
             g.setFont (makeLabelFontSemiBold (size));
             g.drawFittedText (in.rowLabel (n), box, juce::Justification::centred, 1, 0.55f);
+        }
+
+        // An Auto Color row's colour
+        if (custom != nullptr && custom->autoColour)
+        {
+            g.setColour (juce::Colour (custom->colour));
+            g.fillEllipse (kw - 8.0f, top + 2.0f, 5.0f, 5.0f);
         }
 
         rows.push_back (row);

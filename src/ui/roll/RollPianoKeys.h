@@ -2,10 +2,13 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "ui/roll/RollRowSettings.h"
+
 #include <array>
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "ui/UiNamespace.h"
@@ -61,6 +64,11 @@ public:
 
         std::vector<SoundingPitch> sounding;
         std::function<juce::String (int)> rowLabel;
+
+        /** The rows' own names and colours: such a row is always labelled, and an Auto Color row shows a dot of
+            its colour near the key's right edge. Null: none.
+        */
+        const std::map<int, RowSetting>* rowSettings = nullptr;
     };
 
     /** Paints the keys of the visible rows and the divider. */

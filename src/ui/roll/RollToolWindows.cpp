@@ -4,6 +4,7 @@
 #include "ui/lessons/TutorialOverlay.h"
 #include "ui/midi/KeyboardMidiDialog.h"
 #include "ui/midi/MidiTriggerDialog.h"
+#include "ui/roll/CustomNoteSettingsDialog.h"
 #include "ui/tools/ArpDialog.h"
 #include "ui/tools/ChopDialog.h"
 #include "ui/tools/EquationDialog.h"
@@ -100,6 +101,7 @@ void RollToolWindows::closeAllButTutorial()
     closeLater (quantizeWindow);
     closeLater (grooveWindow);
     closeLater (scaleHighlightDialog);
+    closeLater (customNoteSettings);
     closeLater (keyboardMidiDialog);
     closeLater (simplifyDialog);
     closeLater (pitchSimplifyDialog);

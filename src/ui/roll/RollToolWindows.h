@@ -12,6 +12,7 @@ namespace velmora::ui
 // Floating tool windows and overlays the canvas owns (defined with their own features)
 class ArpDialog;
 class ChopDialog;
+class CustomNoteSettingsDialog;
 class EquationDialog;
 class ExpressionToolDialog;
 class ExtensionPanel;
@@ -69,6 +70,7 @@ struct RollToolWindows
     std::unique_ptr<QuantizeDialog> quantizeWindow;
     std::unique_ptr<GrooveDialog> grooveWindow;
     std::unique_ptr<ScaleHighlightDialog> scaleHighlightDialog;
+    std::unique_ptr<CustomNoteSettingsDialog> customNoteSettings; ///< the key strip's Note Settings card
     std::unique_ptr<KeyboardMidiDialog> keyboardMidiDialog;
     std::unique_ptr<SimplifyDialog> simplifyDialog;
     std::unique_ptr<PitchSimplifyDialog> pitchSimplifyDialog;
