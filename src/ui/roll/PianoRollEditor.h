@@ -196,6 +196,8 @@ public:
     RollDesignSliders& getDesignSliders() noexcept;
     /** The note design panel's control rectangles and their hit test, made on first use. */
     RollDesignPanelHits& getDesignPanelHits();
+    /** The Note Design panel's state and the roll's default note look. */
+    RollNoteDesign& getNoteDesign() noexcept;
     RollExportPanel& getExportPanel() noexcept;
     RollPreferences& getPreferences();
     /** The Camera Settings, PLAYBACK SETTINGS and Stretch MIDI to BPM panels, made on first use. */
@@ -395,6 +397,7 @@ private:
     juce::String formatPitchName (double pitch) const override;
     void spawnDeletePops (const std::vector<int>& ids) override;
     juce::String soloMenuLabel (int noteId) const override;
+    void applyActiveDesignToNote (int noteId) override;
 
     // The pointer slots' helpers (PianoRollEditorHover.cpp, PianoRollEditorPointer.cpp, ...)
     void hoverCanvas (const juce::MouseEvent& e, std::pair<int, int> pointUnder);

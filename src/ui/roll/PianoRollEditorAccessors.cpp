@@ -79,6 +79,7 @@ RollDeletePopAnimation& PianoRollEditor::getDeletePopAnimation() noexcept { retu
 const RollHover& PianoRollEditor::getHover() const noexcept { return paintParts->pointerHover; }
 RollHover& PianoRollEditor::getHover() noexcept { return paintParts->pointerHover; }
 RollDesignSliders& PianoRollEditor::getDesignSliders() noexcept { return paintParts->designSliders; }
+RollNoteDesign& PianoRollEditor::getNoteDesign() noexcept { return *stateParts->noteDesign; }
 RollDropTargets& PianoRollEditor::getDropTargets() noexcept { return *pressParts->dropTargets; }
 RollMidiExport& PianoRollEditor::getMidiExport() noexcept { return *commandParts->midiExport; }
 RollExportPanel& PianoRollEditor::getExportPanel() noexcept { return *commandParts->exportPanel; }

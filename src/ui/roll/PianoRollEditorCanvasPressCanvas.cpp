@@ -250,7 +250,7 @@ public:
                                                         roll.getContext().getBendUnitsPerSemitone());
     }
     void applyDefaultExpression (int noteId) override { roll.applyDefaultExpression (noteId); }
-    void applyActiveDesignToNote (int noteId) override { roll.applyActiveDesignToNote (noteId); }
+    void applyActiveDesignToNote (int noteId) override { roll.getServices().applyActiveDesignToNote (noteId); }
     void applyRowColourToNote (int noteId, int pitch) override
     {
         velmora::ui::applyRowColourToNote (roll.getPaintPass().getHeaderChrome().getRowSettings(),

@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "model/notes/NoteData.h"
@@ -209,13 +210,33 @@ public:
     void pullSavedLists();
     void pushSavedLists();
 
-    /** The design note's own expression gradient, else its preset's stops (empty when neither). */
+    /** The design note's own expression gradient, else the stops of the preset its index names (empty for an
+        index outside the preset table).
+    */
     std::vector<ColourStop> effectiveExprGradient() const;
 
     //==============================================================================
+    // The Shape tab's WIDTH controls
+    enum class WidthControl
+    {
+        fixed, ///< source 0
+        byExpression, ///< velocity for the targets without a source; the others keep theirs
+        invert, ///< the design note's invert toggled, given to every target
+        source, ///< that source id (1..7)
+        range ///< that range (0 Full, 1 Half, 2 Subtle)
+    };
+
+    /** One WIDTH press: one undo step; each target changes only the pressed property (a target left on the CC
+        lane source without a lane gets the design note's lane, else the first lane). Nothing without a design note.
+    */
+    void applyWidthChange (WidthControl control, int value = 0);
+
+    //==============================================================================
     // Note looks
-    /** Gives the note the default design, or the theme's look without one. */
-    void resetNoteDesign (int noteId);
+    /** Gives the note the default design, or the theme's look without one; an output channel above 0 (the one
+        the channel keys last gave in this store) goes to the note too.
+    */
+    void resetNoteDesign (int noteId, int outputChannel = 0);
 
     /** The default design becomes the note's look. */
     void pickDesignFromNote (int noteId);
@@ -223,8 +244,10 @@ public:
     /** Flat pressure, slide and pan curves from the values (the MPE defaults panel resolves them). */
     void applyExpressionDefaults (int noteId, const ExpressionValues& values);
 
-    /** A new note's look: the default, then the look of the note being designed when it differs. */
-    void applyActiveDesignToNote (int noteId);
+    /** A new note's look: the default (with the output channel as resetNoteDesign takes it), then the look of
+        the note being designed when it differs from the default.
+    */
+    void applyActiveDesignToNote (int noteId, int outputChannel = 0);
 
     /** Queues pan, slide and pressure of the note at t (0..1) on channel 16. */
     void sendNoteExpressionAt (int noteId, double t);
@@ -237,7 +260,7 @@ public:
 
     //==============================================================================
     // The press handler's per-note edits and panel actions (each skips a note the store no longer holds)
-    void resetDesign (int noteId) { resetNoteDesign (noteId); }
+    void resetDesign (int noteId) { resetNoteDesign (noteId, 0); }
     void applyNoteColours (int noteId, std::uint32_t top, std::uint32_t bottom);
     void clearExprColour (int noteId);
     void clearDesignDefault (int noteId);
@@ -272,6 +295,7 @@ private:
     NoteDesignPanelState state;
     NoteDesign noteDesign;
     DesignPreviewCapture capture;
+    std::shared_ptr<bool> alive { std::make_shared<bool> (true) }; ///< watched by the delayed repaint
 
     JUCE_DECLARE_NON_COPYABLE (RollNoteDesign)
 };

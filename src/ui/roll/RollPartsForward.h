@@ -53,6 +53,7 @@ class RollCurvePointPresses;
 class RollDeletePopAnimation;
 class RollDeletePopCanvas;
 struct RollDesignPanelHits;
+class RollNoteDesign;
 class RollDesignSliders;
 class RollDocument;
 class RollDragOutButton;

@@ -337,3 +337,35 @@ TEST (ProcessorRollHost, NamesTheSynthParameterMappedToASlot)
     EXPECT_TRUE (host.mappedParameterName (128).isEmpty());
     EXPECT_TRUE (host.mappedParameterName (-1).isEmpty());
 }
+
+TEST (ProcessorRollHost, SavedDesignsAndExpressionGradientsComeBackWithTheState)
+{
+    VelmoraAudioProcessor p;
+    auto& host = p.getRollHost();
+    EXPECT_TRUE (host.copySavedDesigns().empty());
+    EXPECT_TRUE (host.copySavedExprGradients().empty());
+
+    const std::vector<ScrivetDesign> designs {
+        { "Warm", 0xffff8800u, 0xff884400u, true, {} },
+        { "Three",
+          0xff000000u,
+          0xffffffffu,
+          true,
+          { { 0.0f, 0xff000000u }, { 0.5f, 0xff808080u }, { 1.0f, 0xffffffffu } } },
+    };
+    const std::vector<ScrivetExprGradient> gradients { { "Sunset", { { 0.0, 0xff1e1b4bu }, { 1.0, 0xfffde047u } } } };
+    host.setSavedDesigns (designs);
+    host.setSavedExprGradients (gradients);
+    EXPECT_EQ (host.copySavedDesigns(), designs);
+
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    VelmoraAudioProcessor reopened;
+    reopened.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (reopened.getRollHost().copySavedDesigns(), designs);
+    EXPECT_EQ (reopened.getRollHost().copySavedExprGradients(), gradients);
+
+    // The list as a whole is replaced: an empty list empties the Scrivet's
+    reopened.getRollHost().setSavedDesigns ({});
+    EXPECT_TRUE (reopened.getRollHost().copySavedDesigns().empty());
+}
