@@ -194,6 +194,8 @@ public:
     bool isDesignModalOpen() const noexcept;
     void setDesignModalOpen (bool open) noexcept;
     RollDesignSliders& getDesignSliders() noexcept;
+    /** The Note Design card's painter and press handler, made on first use. */
+    RollNoteDesignPresses& getNoteDesignPresses();
     /** The note design panel's control rectangles and their hit test, made on first use. */
     RollDesignPanelHits& getDesignPanelHits();
     /** The Note Design panel's state and the roll's default note look. */

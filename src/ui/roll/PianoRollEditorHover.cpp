@@ -23,6 +23,8 @@
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollHoverHints.h"
 #include "ui/roll/RollLayersPanel.h"
+#include "ui/roll/RollNoteDesign.h"
+#include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollPanelHover.h"
 #include "ui/roll/RollPreferences.h"
 
@@ -144,6 +146,14 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
             repaint();
         }
 
+        return;
+    }
+
+    // Over the open Note Design card the pointer shows what a press would do there
+    if (getNoteDesign().getState().designPanelOpen)
+    {
+        setMouseCursor (getNoteDesignPresses().cursorAt (p));
+        repaint (getNoteDesignPresses().getHits().panel.getSmallestIntegerContainer());
         return;
     }
 

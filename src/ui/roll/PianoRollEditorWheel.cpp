@@ -2,6 +2,8 @@
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollNoteDesign.h"
+#include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlaybackSettings.h"
@@ -40,6 +42,10 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
         repaint();
         return;
     }
+
+    // A wheel turn over the open Note Design card scrolls its lower area
+    if (getNoteDesign().getState().designPanelOpen && getNoteDesignPresses().wheel (e.position, dy))
+        return;
 
     // An open in-canvas panel or modal takes the wheel
     if (commandParts->openPanels->isOverlayOpen())

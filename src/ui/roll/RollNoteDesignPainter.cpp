@@ -396,7 +396,7 @@ void RollNoteDesignPainter::drawColorPicker (juce::Graphics& g, juce::Rectangle<
 }
 
 //==============================================================================
-float RollNoteDesignPainter::paintHeader (juce::Graphics& g, Layout& l, const NoteDesignCardView& view)
+float RollNoteDesignPainter::paintHeader (juce::Graphics& g, Layout& l, const NoteDesignCardView&)
 {
     const auto& st = design.getState();
     const float y0 = l.panel.getY() + 16.0f;
@@ -416,8 +416,7 @@ float RollNoteDesignPainter::paintHeader (juce::Graphics& g, Layout& l, const No
     }
     else
     {
-        const bool saved = RollNoteDesign::getDefaultSavedAt() != 0 && view.nowMs >= RollNoteDesign::getDefaultSavedAt()
-                           && view.nowMs - RollNoteDesign::getDefaultSavedAt() < 1500u;
+        const bool saved = RollNoteDesign::isDefaultSavedLabelShown();
         cardHits.saveDefault = { l.K + l.L - 112.0f, y0 + (l.titleRowH - l.tabH) * 0.5f, 112.0f, l.tabH };
         drawNoteDesignSegment (g, cardHits.saveDefault, saved ? "Saved" : "Save as Default", l.semi12, saved,
                                l.over (cardHits.saveDefault), l.accent);

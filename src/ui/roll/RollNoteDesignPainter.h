@@ -76,7 +76,6 @@ struct NoteDesignCardView
     int middleCOctave = 4; ///< the user's octave number of middle C
     juce::Colour accent { 0xff22c55e };
     juce::Point<float> pointer { -1.0e6f, -1.0e6f }; ///< the mouse, for the hover looks
-    std::uint32_t nowMs = 0; ///< the millisecond counter, for the "Saved" label
     juce::Array<juce::uint32> recentBrushColours; ///< most recent first
 };
 

@@ -81,7 +81,6 @@ void RollNoteDesignPresses::paint (juce::Graphics& g, juce::Rectangle<float> rol
     view.middleCOctave = middleC >= 3 ? middleC : 4;
     view.accent = juce::Colour (getThemeManager().getAccentColour());
     view.pointer = pointer;
-    view.nowMs = juce::Time::getMillisecondCounter();
 
     if (design.getState().designBrushMode)
         view.recentBrushColours = getAppSettings().getBrushRecentColours();
@@ -710,7 +709,7 @@ bool RollNoteDesignPresses::pressWidthControls (juce::Point<float> p)
 
     if (source == 7 && lane < 0)
     {
-        canvas.syncLanesFromStore();
+        ctx.document.syncNotesFromStore();
 
         if (! ctx.document.ccLanes.empty())
             lane = ctx.document.ccLanes.front().id;
@@ -906,7 +905,7 @@ void RollNoteDesignPresses::chooseWidthLane (int laneId)
 
 void RollNoteDesignPresses::showLaneMenu (bool forWidth)
 {
-    canvas.syncLanesFromStore();
+    ctx.document.syncNotesFromStore();
     const auto* note = designNote();
     auto* target = canvas.getMenuTarget();
 

@@ -50,9 +50,6 @@ public:
         /** The component the CC lane menus attach to (null: no menu). */
         virtual juce::Component* getMenuTarget() = 0;
 
-        /** Refreshes the working copy's CC lanes from the store. */
-        virtual void syncLanesFromStore() = 0;
-
         /** A4 in Hz, for the Hz labels of the pitch range. */
         virtual double getReferencePitchHz() const = 0;
     };

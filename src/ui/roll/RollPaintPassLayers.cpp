@@ -22,6 +22,8 @@
 #include "ui/roll/RollLoop.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollModifierTip.h"
+#include "ui/roll/RollNoteDesign.h"
+#include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNoteStrikes.h"
@@ -224,6 +226,17 @@ void RollPaintPass::registerPaintLayers()
 
                     if (shown)
                         card.drawQuickStartCard (g, (float) r.getWidth());
+                });
+    // The Note Design card (and the Brush colour) over the notes and the corner panels
+    layers.add ("drawColorPicker",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    if (! r.getNoteDesign().getState().designPanelOpen)
+                        return;
+
+                    const auto pointer =
+                        r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
+                    r.getNoteDesignPresses().paint (g, r.getLocalBounds().toFloat(), pointer);
                 });
     layers.add ("export panel",
                 [] (Roll& r, juce::Graphics& g)
