@@ -5,6 +5,7 @@
 #include "ui/roll/RollDesignPanelHits.h"
 #include "ui/roll/RollGradients.h"
 #include "ui/roll/RollNoteDesign.h"
+#include "ui/roll/RollPaintPrimitives.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>
@@ -289,9 +290,7 @@ void RollNoteDesignPainter::drawColorPicker (juce::Graphics& g, juce::Rectangle<
 
     // Background, outline and the highlight along the top edge
     const auto& panel = l.panel;
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xf20e1220u), panel.getX(), panel.getY(),
-                                             juce::Colour (0xf2060a12u), panel.getX(), panel.getBottom(), false));
-    g.fillRoundedRectangle (panel, 5.0f);
+    fillBandedRoundedGradient (g, panel, 5.0f, juce::Colour (0xf20e1220u), juce::Colour (0xf2060a12u));
     g.setColour (juce::Colour (0xff334155u));
     g.drawRoundedRectangle (panel, 5.0f, 1.0f);
     g.setColour (juce::Colour (0x12ffffffu));
@@ -464,28 +463,78 @@ float RollNoteDesignPainter::paintHeader (juce::Graphics& g, Layout& l, const No
     return y + 8.0f;
 }
 
+void RollNoteDesignPainter::drawHueSquare (juce::Graphics& g, juce::Rectangle<float> area, float hue)
+{
+    const float scale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const int side = juce::roundToInt (area.getWidth() * scale);
+
+    if (side <= 0)
+        return;
+
+    if (squarePicture.isNull() || squarePictureHue != hue || squarePictureScale != scale || squarePictureSide != side)
+    {
+        // Columns 2 logical pixels wide, each a vertical gradient from full brightness to black
+        squarePicture = juce::Image (juce::Image::ARGB, side, side, true);
+        juce::Graphics pg (squarePicture);
+        juce::Path clip;
+        clip.addRoundedRectangle (0.0f, 0.0f, (float) side, (float) side, 3.0f * scale);
+        pg.reduceClipRegion (clip);
+        const float column = 2.0f * scale;
+
+        for (float x = 0.0f; x < (float) side; x += column)
+        {
+            const float sat = juce::jlimit (0.0f, 1.0f, x / (float) side);
+            pg.setGradientFill (juce::ColourGradient (juce::Colour::fromHSV (hue, sat, 1.0f, 1.0f), 0.0f, 0.0f,
+                                                      juce::Colour::fromHSV (hue, sat, 0.0f, 1.0f), 0.0f, (float) side,
+                                                      false));
+            pg.fillRect (x, 0.0f, std::min (column, (float) side - x), (float) side);
+        }
+
+        squarePictureHue = hue;
+        squarePictureScale = scale;
+        squarePictureSide = side;
+    }
+
+    g.drawImage (squarePicture, area);
+}
+
+void RollNoteDesignPainter::drawHueBar (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const float scale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const int high = juce::roundToInt (area.getHeight() * scale);
+    const int wide = juce::roundToInt (area.getWidth() * scale);
+
+    if (high <= 0 || wide <= 0)
+        return;
+
+    if (huePicture.isNull() || huePictureScale != scale || huePictureSide != high)
+    {
+        // Rows 2 logical pixels high, each one hue at full saturation and brightness
+        huePicture = juce::Image (juce::Image::RGB, wide, high, false);
+        juce::Graphics pg (huePicture);
+        const float row = 2.0f * scale;
+
+        for (float r = 0.0f; r < (float) high; r += row)
+        {
+            pg.setColour (juce::Colour::fromHSV (juce::jlimit (0.0f, 1.0f, r / (float) high), 1.0f, 1.0f, 1.0f));
+            pg.fillRect (0.0f, r, (float) wide, std::min (row, (float) high - r));
+        }
+
+        huePictureScale = scale;
+        huePictureSide = high;
+    }
+
+    g.drawImage (huePicture, area);
+}
+
 float RollNoteDesignPainter::paintColourArea (juce::Graphics& g, Layout& l, float y, const NoteDesignCardView& view)
 {
     const auto& st = design.getState();
     const float c = std::min (0.4f * l.L, 140.0f);
 
-    // Hue square: saturation across, brightness up, in columns 2 wide
+    // Hue square: saturation across, brightness up
     cardHits.square = { l.K, y, c, c };
-    {
-        juce::Graphics::ScopedSaveState saved (g);
-        juce::Path clip;
-        clip.addRoundedRectangle (cardHits.square, 3.0f);
-        g.reduceClipRegion (clip);
-
-        for (float x = 0.0f; x < c; x += 2.0f)
-        {
-            const float sat = juce::jlimit (0.0f, 1.0f, x / c);
-            g.setGradientFill (juce::ColourGradient (juce::Colour::fromHSV (st.pickerHue, sat, 1.0f, 1.0f), 0.0f, y,
-                                                     juce::Colour::fromHSV (st.pickerHue, sat, 0.0f, 1.0f), 0.0f, y + c,
-                                                     false));
-            g.fillRect (l.K + x, y, std::min (2.0f, c - x), c);
-        }
-    }
+    drawHueSquare (g, cardHits.square, st.pickerHue);
     g.setColour (juce::Colour (0xff334155u));
     g.drawRoundedRectangle (cardHits.square, 3.0f, 1.0f);
 
@@ -498,11 +547,7 @@ float RollNoteDesignPainter::paintColourArea (juce::Graphics& g, Layout& l, floa
     // Hue bar, in rows 2 high
     cardHits.hueBar = { l.K + c + 8.0f, y, 16.0f, c };
 
-    for (float r = 0.0f; r < c; r += 2.0f)
-    {
-        g.setColour (juce::Colour::fromHSV (juce::jlimit (0.0f, 1.0f, r / c), 1.0f, 1.0f, 1.0f));
-        g.fillRect (cardHits.hueBar.getX(), y + r, 16.0f, std::min (2.0f, c - r));
-    }
+    drawHueBar (g, cardHits.hueBar);
 
     g.setColour (juce::Colour (0xff334155u));
     g.drawRect (cardHits.hueBar, 1.0f);

@@ -135,6 +135,16 @@ private:
     RollNoteDesign& design;
     NoteDesignCardHits cardHits;
 
+    /** The hue square and the hue bar as last drawn, at the pixel scale they were drawn for (the square for its
+        hue): a paint copies them instead of filling 70 gradient columns and rows again.
+    */
+    juce::Image squarePicture, huePicture;
+    float squarePictureHue = -1.0f, squarePictureScale = 0.0f, huePictureScale = 0.0f;
+    int squarePictureSide = 0, huePictureSide = 0;
+
+    void drawHueSquare (juce::Graphics& g, juce::Rectangle<float> area, float hue);
+    void drawHueBar (juce::Graphics& g, juce::Rectangle<float> area);
+
     float paintHeader (juce::Graphics& g, Layout& l, const NoteDesignCardView& view);
     float paintColourArea (juce::Graphics& g, Layout& l, float y, const NoteDesignCardView& view);
     float paintColourTabBody (juce::Graphics& g, Layout& l, float y, const NoteDesignCardView& view);
