@@ -13,6 +13,7 @@
 #include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLoop.h"
+#include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
@@ -122,6 +123,15 @@ void ViewStateMirror::pushToRoll (const TransportView& transport)
         rows[note] = RowSetting { custom.name, custom.autoColour, custom.colour };
 
     roll.getTuningCommands().rebuildRowLabels();
+
+    // The Note Design panel's pitch mapping and saved lists the Scrivet keeps
+    auto& design = roll.getNoteDesign().getState();
+    design.exprPitchGlobal = settings.exprPitchGlobal.load();
+    design.exprPitchMin = settings.exprPitchMin.load();
+    design.exprPitchMax = settings.exprPitchMax.load();
+    design.exprPitchHz = settings.exprPitchHz.load();
+    design.savedDesigns = side.getScrivetState().getLists().designs;
+    design.savedGradients = side.getScrivetState().getLists().exprGradients;
 }
 
 void ViewStateMirror::writeTuningSnapBack()
@@ -171,6 +181,13 @@ void ViewStateMirror::writeBack (const TransportView& transport, bool soundPageS
     settings.grooveDiv.store (groove.divisionsPerBeat);
     settings.tuneSnapHz.store (roll.getTuningSnap().getReferencePitchHz());
     writeTuningSnapBack();
+
+    // The Note Design panel's pitch mapping
+    const auto& design = roll.getNoteDesign().getState();
+    settings.exprPitchGlobal.store (design.exprPitchGlobal);
+    settings.exprPitchMin.store (design.exprPitchMin);
+    settings.exprPitchMax.store (design.exprPitchMax);
+    settings.exprPitchHz.store (design.exprPitchHz);
 
     // View, tools and grid
     settings.viewScrollX.store (roll.getViewport().getScrollBeat());

@@ -41,12 +41,6 @@ struct NoteDesign
     bool designWidthInvert = false;
 };
 
-/** Pressure, slide and pan (0..1 each) of a new note's flat curves and of the live expression messages. */
-struct ExpressionValues
-{
-    double pressure = 1.0, slide = 0.5, pan = 0.5;
-};
-
 /** What the Note Design panel shows and edits. Its painter and press handler read and write it directly. */
 struct NoteDesignPanelState
 {
@@ -241,9 +235,6 @@ public:
     /** The default design becomes the note's look. */
     void pickDesignFromNote (int noteId);
 
-    /** Flat pressure, slide and pan curves from the values (the MPE defaults panel resolves them). */
-    void applyExpressionDefaults (int noteId, const ExpressionValues& values);
-
     /** A new note's look: the default (with the output channel as resetNoteDesign takes it), then the look of
         the note being designed when it differs from the default.
     */
@@ -251,12 +242,6 @@ public:
 
     /** Queues pan, slide and pressure of the note at t (0..1) on channel 16. */
     void sendNoteExpressionAt (int noteId, double t);
-
-    /** Queues pan, slide and pressure for a MIDI channel 1..16 (clamped). */
-    void sendLiveExpressionState (int channel, const ExpressionValues& values);
-
-    /** sendLiveExpressionState for channel 16. */
-    void sendPreviewExpression (const ExpressionValues& values);
 
     //==============================================================================
     // The press handler's per-note edits and panel actions (each skips a note the store no longer holds)

@@ -54,15 +54,6 @@ std::uint8_t noteDesignMidiValue (double x) noexcept
     return (std::uint8_t) juce::jlimit (0, 127, (int) std::lround (x * 127.0));
 }
 
-/** Two points (t 0 and 1, no handles) at one value. */
-CurvePointList noteDesignFlatCurve (double value)
-{
-    CurvePoint a, b;
-    a.t = 0.0;
-    b.t = 1.0;
-    a.value = b.value = value;
-    return { a, b };
-}
 } // namespace
 
 //==============================================================================
@@ -441,26 +432,6 @@ void RollNoteDesign::pickDesignFromNote (int noteId)
     d.designActive = true;
 }
 
-void RollNoteDesign::applyExpressionDefaults (int noteId, const ExpressionValues& values)
-{
-    auto* store = ctx.document.getStore();
-
-    if (store == nullptr)
-        return;
-
-    auto edit = store->edit (NoteSequence::UndoStep::none);
-    const NoteEdits::Scope scope (edit);
-    scope.editNote (noteId,
-                    [&values] (NoteData& note)
-                    {
-                        note.pressurePoints = noteDesignFlatCurve (juce::jlimit (0.0, 1.0, values.pressure));
-                        note.slidePoints = noteDesignFlatCurve (juce::jlimit (0.0, 1.0, values.slide));
-                        note.panPoints = noteDesignFlatCurve (juce::jlimit (0.0, 1.0, values.pan));
-                        return true;
-                    });
-    edit.commit();
-}
-
 bool RollNoteDesign::lookMatchesReference (const NoteData& source) const
 {
     const NoteData plain;
@@ -580,21 +551,6 @@ void RollNoteDesign::sendNoteExpressionAt (int noteId, double t)
     host->pushPreviewMidi (0xBF, 0x4A, noteDesignMidiValue (slide));
     host->pushPreviewMidi (0xDF, noteDesignMidiValue (pressure), 0);
 }
-
-void RollNoteDesign::sendLiveExpressionState (int channel, const ExpressionValues& values)
-{
-    auto* host = ctx.rollHost;
-
-    if (host == nullptr)
-        return;
-
-    const auto ch = (std::uint8_t) juce::jlimit (0, 15, channel - 1);
-    host->pushPreviewMidi ((std::uint8_t) (0xB0 | ch), 10, noteDesignMidiValue (values.pan));
-    host->pushPreviewMidi ((std::uint8_t) (0xB0 | ch), 74, noteDesignMidiValue (values.slide));
-    host->pushPreviewMidi ((std::uint8_t) (0xD0 | ch), noteDesignMidiValue (values.pressure), 0);
-}
-
-void RollNoteDesign::sendPreviewExpression (const ExpressionValues& values) { sendLiveExpressionState (16, values); }
 
 //==============================================================================
 void RollNoteDesign::applyNoteColours (int noteId, std::uint32_t top, std::uint32_t bottom)

@@ -26,6 +26,7 @@
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLoop.h"
 #include "ui/roll/RollMenuModel.h"
+#include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
@@ -526,4 +527,40 @@ TEST_F (ViewStateMirrorTest, AStateReadShowsItsFollowModeOnTheHeadersFollowButto
 
     EXPECT_EQ (roll.getFollow().getMode(), 2);
     EXPECT_EQ (editor->getHeader().followButton.followMode, 2);
+}
+
+TEST_F (ViewStateMirrorTest, TheNoteDesignsPitchMappingAndSavedLooksTravelWithTheState)
+{
+    auto& roll = editor->getPianoRoll();
+    editor->runTimerTick();
+    auto& design = roll.getNoteDesign().getState();
+    design.exprPitchGlobal = true;
+    design.exprPitchMin = 48.5;
+    design.exprPitchMax = 84.0;
+    design.exprPitchHz = true;
+    editor->runTimerTick();
+
+    const auto& settings = processor.getEditorSide().getSettings();
+    EXPECT_TRUE (settings.exprPitchGlobal.load());
+    EXPECT_EQ (settings.exprPitchMin.load(), 48.5);
+    EXPECT_EQ (settings.exprPitchMax.load(), 84.0);
+    EXPECT_TRUE (settings.exprPitchHz.load());
+
+    // A saved design and gradient go to the processor and come back with a state read
+    design.designTopColour = 0xff123456;
+    design.designBottomColour = 0xff654321;
+    roll.getNoteDesign().saveDesign();
+    const auto block = state();
+
+    design.exprPitchGlobal = false;
+    design.savedDesigns.clear();
+    editor->runTimerTick();
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    editor->runTimerTick();
+
+    EXPECT_TRUE (design.exprPitchGlobal);
+    EXPECT_EQ (design.exprPitchMin, 48.5);
+    ASSERT_EQ (design.savedDesigns.size(), 1u);
+    EXPECT_EQ (design.savedDesigns[0].name, "Design 1");
+    EXPECT_EQ (design.savedDesigns[0].colA, 0xff123456u);
 }

@@ -560,26 +560,52 @@ TEST_F (RollNoteDesignFixture, SavedDesignsAndGradientsGoThroughTheProcessorLink
     rollHost = nullptr;
 }
 
-TEST_F (RollNoteDesignFixture, LiveExpressionGoesOutOnTheClampedChannel)
+TEST_F (RollNoteDesignFixture, TheNotesExpressionAtAPlaceGoesOutOnChannelSixteen)
 {
     DesignRecordingHost host;
+    const int a = addNote (60, 2.0);
+    {
+        auto edit = store.edit (NoteSequence::UndoStep::none);
+        const NoteEdits::Scope scope (edit);
+        scope.editNote (a,
+                        [] (NoteData& n)
+                        {
+                            CurvePoint p0, p1;
+                            p0.t = 0.0;
+                            p1.t = 1.0;
+                            p0.value = 0.0;
+                            p1.value = 1.0;
+                            n.pressurePoints = { p0, p1 };
+                            n.panPoints = { p0, p0 };
+                            n.slidePoints = { p1, p1 };
+                            return true;
+                        });
+        edit.commit();
+    }
+
+    design.sendNoteExpressionAt (a, 0.5);
+    EXPECT_TRUE (host.midi.empty()) << "nothing without a processor";
+
     rollHost = &host;
     const struct
     {
-        int channel;
-        std::uint8_t low;
-    } cases[] = { { 0, 0 }, { 1, 0 }, { 16, 15 }, { 20, 15 } };
+        double t;
+        std::uint8_t pressure;
+    } cases[] = { { 0.5, 64 }, { -3.0, 0 }, { 9.0, 127 } };
 
     for (const auto& c : cases)
     {
         host.midi.clear();
-        design.sendLiveExpressionState (c.channel, { 1.0, 0.5, 0.25 });
-        ASSERT_EQ (host.midi.size(), 3u);
-        EXPECT_EQ (host.midi[0], (std::array<std::uint8_t, 3> { (std::uint8_t) (0xB0 | c.low), 10, 32 }));
-        EXPECT_EQ (host.midi[1], (std::array<std::uint8_t, 3> { (std::uint8_t) (0xB0 | c.low), 74, 64 }));
-        EXPECT_EQ (host.midi[2], (std::array<std::uint8_t, 3> { (std::uint8_t) (0xD0 | c.low), 127, 0 }));
+        design.sendNoteExpressionAt (a, c.t);
+        ASSERT_EQ (host.midi.size(), 3u) << c.t;
+        EXPECT_EQ (host.midi[0], (std::array<std::uint8_t, 3> { 0xBF, 0x0A, 0 })) << "pan";
+        EXPECT_EQ (host.midi[1], (std::array<std::uint8_t, 3> { 0xBF, 0x4A, 127 })) << "slide";
+        EXPECT_EQ (host.midi[2], (std::array<std::uint8_t, 3> { 0xDF, c.pressure, 0 })) << "pressure at " << c.t;
     }
 
+    host.midi.clear();
+    design.sendNoteExpressionAt (a + 100, 0.5);
+    EXPECT_TRUE (host.midi.empty()) << "a note the store does not hold sends nothing";
     rollHost = nullptr;
 }
 
