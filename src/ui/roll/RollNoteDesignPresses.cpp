@@ -131,6 +131,13 @@ void RollNoteDesignPresses::press (juce::Point<float> p, bool rightButton)
     if (reachedControl && isOpen())
         design.previewNoteDesign();
 
+    // A closed card keeps no rectangles: nothing of it can be hit or read back
+    if (! isOpen())
+    {
+        painter.clearHits();
+        editHits = {};
+    }
+
     ctx.services.repaintCanvas();
 }
 

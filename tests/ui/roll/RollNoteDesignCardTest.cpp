@@ -342,3 +342,49 @@ TEST (RollNoteDesignCardText, ThicknessAndPitchLabels)
     EXPECT_EQ (noteDesignPitchBoundText (69.0, true, 440.0, 4), "440 Hz");
     EXPECT_EQ (noteDesignPitchBoundText (33.0, true, 440.0, 4), "55.0 Hz");
 }
+
+TEST_F (RollNoteDesignCardTest, PitchMappingCcLaneScrollAndAPressOutside)
+{
+    const int id = addNote (60, 0.0, 0xff123456u, 0xff654321u);
+    roll.getNoteDesign().openNoteDesignPanel (id);
+    paint();
+    click (hits().fillByExpression.getCentre());
+    ASSERT_EQ (hits().exprSources.size(), 6u);
+
+    // Pitch shows the mapping pills; Global shows the range, whose bounds take typed pitches only
+    click (hits().exprSources[1].getCentre());
+    EXPECT_EQ (stored (id).exprColourSource, 3);
+    ASSERT_FALSE (hits().pitchGlobal.isEmpty());
+    EXPECT_TRUE (hits().pitchLow.isEmpty());
+    click (hits().pitchGlobal.getCentre());
+    EXPECT_TRUE (state().exprPitchGlobal);
+    EXPECT_FALSE (hits().pitchLow.isEmpty());
+    auto& presses = roll.getNoteDesignPresses();
+    EXPECT_TRUE (presses.setPitchRangeBound (true, "G#5"));
+    EXPECT_DOUBLE_EQ (state().exprPitchMax, 80.0);
+    EXPECT_FALSE (presses.setPitchRangeBound (false, "not a pitch"));
+    EXPECT_DOUBLE_EQ (state().exprPitchMin, 0.0);
+    click (hits().pitchHz.getCentre());
+    EXPECT_TRUE (state().exprPitchHz);
+
+    // CC shows the lane pill (the pattern has no lanes)
+    click (hits().exprSources[5].getCentre());
+    EXPECT_EQ (stored (id).exprColourSource, 7);
+    EXPECT_FALSE (hits().exprLane.isEmpty());
+    presses.chooseColourLane (4);
+    EXPECT_EQ (stored (id).exprCCLane, 4);
+
+    // The wheel scrolls the lower area and stops at both ends
+    ASSERT_GT (state().designScrollMax, 0.0f);
+    const auto inside = hits().viewport.getCentre();
+    EXPECT_TRUE (presses.wheel (inside, -100.0f));
+    EXPECT_FLOAT_EQ (state().designScroll, state().designScrollMax);
+    EXPECT_TRUE (presses.wheel (inside, 100.0f));
+    EXPECT_FLOAT_EQ (state().designScroll, 0.0f);
+    EXPECT_FALSE (presses.wheel ({ 2.0f, 2.0f }, 1.0f));
+
+    // A press outside the card cancels it
+    click ({ 5.0f, 690.0f });
+    EXPECT_FALSE (state().designPanelOpen);
+    EXPECT_TRUE (hits().panel.isEmpty());
+}
