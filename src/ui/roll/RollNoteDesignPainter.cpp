@@ -124,9 +124,10 @@ void drawNoteDesignSegment (juce::Graphics& g, juce::Rectangle<float> r, const j
     }
     else
     {
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xf0040810u), r.getX(), r.getY(),
-                                                 juce::Colour (hovered ? 0xe8141c28u : 0xe0080c14u), r.getX(),
-                                                 r.getBottom(), false));
+        // The unselected fill's two ends differ by a few levels: their middle colour, filled solid, looks the
+        // same and costs a third of a gradient over the many buttons of the card
+        g.setColour (
+            juce::Colour (0xf0040810u).interpolatedWith (juce::Colour (hovered ? 0xe8141c28u : 0xe0080c14u), 0.5f));
         g.fillPath (path);
         g.setColour (juce::Colour (hovered ? 0xff5b6b82u : 0xff475569u));
     }
