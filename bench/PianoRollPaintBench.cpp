@@ -18,6 +18,8 @@
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollLayersPanel.h"
+#include "ui/roll/RollNoteDesign.h"
+#include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollNoteStrikes.h"
 #include "ui/roll/RollPaintPass.h"
@@ -351,6 +353,47 @@ static void BM_PaintStatesCardEightStates (benchmark::State& state)
     state.SetItemsProcessed (state.iterations());
 }
 BENCHMARK (BM_PaintStatesCardEightStates)->Unit (benchmark::kMicrosecond);
+
+// The open Note Design card over 5,000 notes at 1400 x 850 (goal: it adds at most 2 ms to a frame): the
+// "drawColorPicker" layer alone, on the Colour tab with colour by expression (its longest page; argument 0)
+// and on the Shape tab (argument 1), at the UI scale of the argument's second value.
+static void BM_PaintNoteDesignCard (benchmark::State& state)
+{
+    NoteSequence sequence;
+    fillStore (sequence, 5000, 4);
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    roll.getDocument().syncNotesFromStore();
+    const int id = roll.getDocument().notes.front().id;
+    {
+        const NoteEdits::Scope scope (sequence);
+        scope.editNote (id,
+                        [] (NoteData& n)
+                        {
+                            n.customColours = true;
+                            n.exprColourSource = 3;
+                            n.exprGradientIndex = 3;
+                            return true;
+                        });
+    }
+    roll.getDocument().syncNotesFromStore();
+    roll.getNoteDesign().openNoteDesignPanel (id);
+    roll.getNoteDesign().getState().designTab = (int) state.range (0);
+    roll.getNoteDesign().getState().exprPitchGlobal = true;
+    const float scale = (float) state.range (1);
+    juce::Image image (juce::Image::ARGB, (int) (1400 * scale), (int) (850 * scale), true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        roll.getNoteDesignPresses().paint (g, roll.getLocalBounds().toFloat(), { -1.0e6f, -1.0e6f });
+        benchmark::ClobberMemory();
+    }
+
+    state.SetItemsProcessed (state.iterations());
+}
+BENCHMARK (BM_PaintNoteDesignCard)->Args ({ 0, 1 })->Args ({ 1, 1 })->Args ({ 0, 2 })->Unit (benchmark::kMillisecond);
 
 // Every chrome widget of this file's roll in one frame: tool buttons, link badges, rail (cached), repeat span and
 // mode pills, with a fifth of 200 notes selected, linked and attached.

@@ -196,6 +196,8 @@ public:
     /** The Design modal the roll paints over its canvas (its state, frame and THEMES tab), made on first use. */
     RollDesignModal& getDesignModal();
     RollDesignSliders& getDesignSliders() noexcept;
+    /** The Note Design card's painter and press handler, made on first use. */
+    RollNoteDesignPresses& getNoteDesignPresses();
     /** The note design panel's control rectangles and their hit test, made on first use. */
     RollDesignPanelHits& getDesignPanelHits();
     /** The Note Design panel's state and the roll's default note look. */

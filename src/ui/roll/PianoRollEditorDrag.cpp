@@ -25,6 +25,8 @@
 #include "engine/settings/AppSettings.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollLayersPanel.h"
+#include "ui/roll/RollNoteDesign.h"
+#include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPreferences.h"
@@ -78,6 +80,13 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     if (pressParts->keys.getShortcutCard().drag (y))
     {
         repaint();
+        return;
+    }
+
+    // The Note Design card's drags follow the pointer
+    if (getNoteDesign().getState().designPanelOpen)
+    {
+        getNoteDesignPresses().drag (e.position);
         return;
     }
 

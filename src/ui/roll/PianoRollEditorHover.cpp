@@ -25,6 +25,8 @@
 #include "ui/roll/RollHoverHints.h"
 #include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollLoop.h"
+#include "ui/roll/RollNoteDesign.h"
+#include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollPanelHover.h"
 #include "ui/roll/RollPreferences.h"
 
@@ -155,6 +157,14 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         setMouseCursor (getDesignModal().isOverControl (p) ? juce::MouseCursor::PointingHandCursor
                                                            : juce::MouseCursor::NormalCursor);
         repaint (getDesignModal().getState().areas.panel.getSmallestIntegerContainer());
+        return;
+    }
+
+    // Over the open Note Design card the pointer shows what a press would do there
+    if (getNoteDesign().getState().designPanelOpen)
+    {
+        setMouseCursor (getNoteDesignPresses().cursorAt (p));
+        repaint (getNoteDesignPresses().getHits().panel.getSmallestIntegerContainer());
         return;
     }
 

@@ -35,6 +35,8 @@
 
 #include "ui/UiNamespace.h"
 #include "ui/roll/RollJoinTool.h"
+#include "ui/roll/RollNoteDesign.h"
+#include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollSpaceTransport.h"
 
 namespace velmora::ui
@@ -219,6 +221,10 @@ private:
 
 bool PianoRollEditor::keyPressed (const juce::KeyPress& key)
 {
+    // While the Note Design card takes a name, every key goes to it
+    if (getNoteDesign().nameKeyPressed (key))
+        return true;
+
     KeysCanvas canvasSide (*this);
     return pressParts->keys.route (stateParts->partContext, canvasSide, key);
 }

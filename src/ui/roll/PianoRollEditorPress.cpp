@@ -28,6 +28,8 @@
 #include "engine/settings/AppFolders.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollNoteDesign.h"
+#include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollPreferences.h"
 
 #include <algorithm>
@@ -91,6 +93,17 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         stateParts->previews.scrubAuditionAt (std::max (0.0, stateParts->viewport.xToBeat (x)));
         setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
         repaint();
+        return;
+    }
+
+    // The open Note Design card takes every press
+    if (getNoteDesign().getState().designPanelOpen)
+    {
+        if (! hasKeyboardFocus (true))
+            grabKeyboardFocus();
+
+        gesture.press().noteId = -1;
+        getNoteDesignPresses().press ({ x, y }, mods.isRightButtonDown() || mods.isPopupMenu());
         return;
     }
 

@@ -11,6 +11,8 @@
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollNavControls.h"
+#include "ui/roll/RollNoteDesign.h"
+#include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -87,6 +89,15 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     }
 
     const int distance = releaseDistanceOf (e);
+
+    // The Note Design card's release ends its drags
+    if (getNoteDesign().getState().designPanelOpen)
+    {
+        getNoteDesignPresses().release();
+        repaint();
+        pressParts->noteReleases->finishRelease();
+        return;
+    }
 
     // With a panel open over the canvas no note gesture is committed
     if (commandParts->openPanels->isOverlayOpen())

@@ -3,6 +3,8 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollNoteDesign.h"
+#include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlaybackSettings.h"
@@ -44,6 +46,10 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
 
     // The Design modal scrolls its content while the pointer is over it
     if (isDesignModalOpen() && getDesignModal().wheel (e.position, dy))
+        return;
+
+    // A wheel turn over the open Note Design card scrolls its lower area
+    if (getNoteDesign().getState().designPanelOpen && getNoteDesignPresses().wheel (e.position, dy))
         return;
 
     // An open in-canvas panel or modal takes the wheel

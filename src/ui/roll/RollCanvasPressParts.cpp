@@ -17,6 +17,7 @@
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollModePillPresses.h"
 #include "ui/roll/RollNavControls.h"
+#include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollPanelHover.h"

@@ -42,6 +42,7 @@ struct RollCanvasPressParts
     std::unique_ptr<RollModePillPresses> modePillPresses;
 
     std::unique_ptr<RollDesignPanelHits> designPanelHits;
+    std::unique_ptr<RollNoteDesignPresses> noteDesignPresses; ///< made on first use
 
     RollHoldErase holdErase;
 

@@ -23,6 +23,8 @@
 #include "ui/roll/RollLoop.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollModifierTip.h"
+#include "ui/roll/RollNoteDesign.h"
+#include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNoteStrikes.h"
@@ -238,6 +240,17 @@ void RollPaintPass::registerPaintLayers()
                         r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
                     r.getDesignModal().drawDesignModal (g, r.getLocalBounds().toFloat(), getAppSettings().getUiScale(),
                                                         pointer);
+                });
+    // The Note Design card (and the Brush colour) over the notes and the corner panels
+    layers.add ("drawColorPicker",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    if (! r.getNoteDesign().getState().designPanelOpen)
+                        return;
+
+                    const auto pointer =
+                        r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
+                    r.getNoteDesignPresses().paint (g, r.getLocalBounds().toFloat(), pointer);
                 });
     layers.add ("export panel",
                 [] (Roll& r, juce::Graphics& g)

@@ -120,6 +120,7 @@ class RollModePillPresses;
 class RollModifierTip;
 class RollNavCanvas;
 class RollNavControls;
+class RollNoteDesignPresses;
 class RollNoteDragCanvas;
 class RollNoteDrags;
 class RollNoteLayer;

@@ -447,6 +447,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "states panel",
                                               "quick start card",
                                               "drawDesignModal",
+                                              "drawColorPicker",
                                               "export panel",
                                               "shortcut card",
                                               "file drop overlay",

@@ -1,0 +1,45 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollNoteDesign.h"
+#include "ui/roll/RollNoteDesignPresses.h"
+#include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollTuningSnap.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The canvas's side of the Note Design card: the global note width, the lane menus' parent and A4. */
+class NoteDesignCardCanvas final : public RollNoteDesignPresses::Canvas
+{
+public:
+    explicit NoteDesignCardCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    float getGlobalNoteWidth() const override { return roll.getPaintPass().getNotePainter().defaultNoteLineWidth; }
+
+    juce::Component* getMenuTarget() override { return &roll; }
+
+    double getReferencePitchHz() const override { return roll.getTuningSnap().getReferencePitchHz(); }
+
+private:
+    PianoRollEditor& roll;
+};
+} // namespace
+
+RollNoteDesignPresses& PianoRollEditor::getNoteDesignPresses()
+{
+    if (pressParts->noteDesignPresses == nullptr)
+        pressParts->noteDesignPresses = std::make_unique<RollNoteDesignPresses> (
+            getNoteDesign(), getContext(), std::make_unique<NoteDesignCardCanvas> (*this), getDesignPanelHits());
+
+    return *pressParts->noteDesignPresses;
+}
+
+} // namespace velmora::ui
