@@ -643,6 +643,7 @@ TEST_F (ViewStateMirrorTest, TheNoteDesignsPitchMappingAndSavedLooksTravelWithTh
     ASSERT_EQ (design.savedDesigns.size(), 1u);
     EXPECT_EQ (design.savedDesigns[0].name, "Design 1");
     EXPECT_EQ (design.savedDesigns[0].colA, 0xff123456u);
+}
 
 // A loop flag dragged along the ruler moves the roll's loop at once, while the processor keeps playing the loop it
 // had until the flag is let go: the ticks during the drag send nothing, the tick after the release sends the end.
