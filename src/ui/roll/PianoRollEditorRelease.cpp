@@ -9,6 +9,7 @@
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLayersPanel.h"
+#include "ui/roll/RollMpeDefaults.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollOpenPanels.h"
@@ -87,6 +88,9 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
 
         if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::camera))
             getCameraPanel().release();
+
+        if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::mpeDefaults))
+            getMpeDefaults().release();
 
         repaint();
         pressParts->noteReleases->finishRelease();

@@ -64,6 +64,7 @@ class RollExportPanelCanvas;
 class RollLayersPanel;
 class RollPreferences;
 class RollCameraPanel;
+class RollMpeDefaults;
 class RollPlaybackSettings;
 class RollStretchBpm;
 class RollPreferencesCanvas;
