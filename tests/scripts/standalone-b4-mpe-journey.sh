@@ -5,7 +5,7 @@
 # 0.25, and the state saved on quit holds it (its two "PR" points), while the three notes drawn before keep theirs.
 # The panel is found by the top line of its frame: its sheen (0x12FFFFFF) over its top border (0x334155) is one row
 # of 0x414E61, 330 of its 340 wide, 5 in from either side; its lengths are logical pixels times the editor's UI scale.
-# Usage: standalone-b4-mpe-journey.sh BINARY TITLE
+# Usage: standalone-b4-mpe-journey.sh BINARY TITLE [SHOTS_FOLDER]
 set -uo pipefail
 binary="$1"
 title="$2"
@@ -14,7 +14,7 @@ source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
 HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
+binary="$1"; title="$2"; home="$3"; scripts="$4"; shots="${5:-}"
 settings="$home/.config/$title.settings"
 
 source "$scripts/standalone-x-session.sh"
@@ -22,6 +22,7 @@ source "$scripts/standalone-three-notes.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
+shot() { [ -n "$shots" ] && xwd -silent -id "$w" > "$shots/$1.xwd"; return 0; }
 park() { xdotool mousemove --window "$w" 5 $((height / 2)) sleep 0.3; }
 click_at() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 1 sleep 0.3; }
 
@@ -41,20 +42,26 @@ click_panel() {
     click_at "$x" "$y"
 }
 
-launch_with_three_notes "$home/standalone.log"
+first_launch
+json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"showQuickStartOnOpen\": false}"
+state put "$settings" 1:72:1:3 2:72:6:3 3:72:11:3 || fail "the notes could not be written into $settings"
+launch_window "$home/standalone.log"
+y=$((height * 3 / 5))
+wait_runs three || fail "three notes are not drawn on row $y (runs: $now)"
+echo "notes drawn at $now"
 park
 
 # The Grid & Feel pill at the left of the playback bar: Grid Division, Time Snapping, Pitch Snapping, Pitch Division,
 # Tuning..., then "MPE Defaults  (Auto)"
 for attempt in 1 2 3; do
-    click_at 25 67
+    xdotool mousemove --window "$w" 25 67 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
     waits 5 popup_menu_shown && break
     [ "$attempt" -eq 3 ] && fail "the Grid & Feel pill opened no menu"
 done
 sleep 0.5
 xdotool key --delay 120 Down Down Down Down Down Down Return
 park
-waits 5 frame_shown || fail "MPE Defaults opened no MPE Expression Defaults panel"
+waits 5 frame_shown || { shot panel; fail "MPE Defaults opened no MPE Expression Defaults panel"; }
 read -r frame_y sheen_left sheen_right <<<"$sheen"
 s=$(python3 -c "print(($sheen_right - $sheen_left + 1) / 330.0)")
 frame_x=$(python3 -c "print($sheen_left - 5 * $s)")
@@ -69,7 +76,6 @@ waits 5 frame_gone || fail "Close left the panel open"
 echo "Manual with Pressure at 25 %, panel closed"
 
 # A pencil click past the three notes draws a fourth
-width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
 click_at $((width * 4 / 5)) "$y"
 four() { [ $# -eq 4 ]; }
 wait_runs four || fail "the pencil drew no fourth note (runs: $now)"
@@ -92,4 +98,4 @@ echo "the drawn note $drawn keeps the pressure points $pressure"
 old=$(state children "$settings" 1 PR | tr "\n" " ")
 case "$old" in *0.25*) fail "the note drawn before the panel changed took the Manual pressure ($old)" ;; esac
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+' bash "$binary" "$title" "$home" "$scripts" "${3:-}"

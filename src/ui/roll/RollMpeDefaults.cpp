@@ -163,8 +163,9 @@ juce::Rectangle<float> RollMpeDefaults::getPanelBounds (juce::Rectangle<float> r
 {
     const MpeDefaultsMetrics m;
     const float W = m.panelWidth(), H = m.panelHeight();
-    const float x = roll.getX() + std::max ((roll.getWidth() - W) / 2.0f, 4.0f);
-    const float y = roll.getY() + std::max ((roll.getHeight() - H) / 2.0f, 4.0f);
+    // On whole pixels, so that the frame's one-pixel lines stay crisp
+    const float x = std::floor (roll.getX() + std::max ((roll.getWidth() - W) / 2.0f, 4.0f));
+    const float y = std::floor (roll.getY() + std::max ((roll.getHeight() - H) / 2.0f, 4.0f));
     return { x, y, W, H };
 }
 

@@ -132,8 +132,8 @@ TEST_F (RollMpeDefaultsTest, TheGridMenuItemOpensThePanelAndNamesTheMode)
 
     // At least 340 wide, centred over the roll, the two segments side by side across the content
     EXPECT_GE (areas.panel.getWidth(), 340.0f);
-    EXPECT_NEAR (areas.panel.getCentreX(), roll.getWidth() / 2.0f, 0.5f);
-    EXPECT_NEAR (areas.panel.getCentreY(), roll.getHeight() / 2.0f, 0.5f);
+    EXPECT_NEAR (areas.panel.getCentreX(), roll.getWidth() / 2.0f, 1.0f);
+    EXPECT_NEAR (areas.panel.getCentreY(), roll.getHeight() / 2.0f, 1.0f);
     EXPECT_FLOAT_EQ (areas.autoSegment.getX(), areas.panel.getX() + 22.0f);
     EXPECT_FLOAT_EQ (areas.autoSegment.getRight(), areas.manualSegment.getX());
     EXPECT_FLOAT_EQ (areas.manualSegment.getRight(), areas.panel.getRight() - 22.0f);
