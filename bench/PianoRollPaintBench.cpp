@@ -11,6 +11,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasOverlays.h"
+#include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollKeyScale.h"
@@ -187,6 +188,32 @@ static void BM_PaintRollFiveThousandVisible (benchmark::State& state)
     paintFrames (state, 5000, -1, 1400, 850, Pictures::kept);
 }
 BENCHMARK (BM_PaintRollFiveThousandVisible)->Unit (benchmark::kMillisecond);
+
+// The Design modal's own frame cost over a 1400 x 850 roll (its goal: 3 ms with its preview), per tab and scale
+static void BM_PaintDesignModal (benchmark::State& state)
+{
+    NoteSequence sequence;
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    roll.setDesignModalOpen (true);
+    roll.getDesignModal().setDesignTab ((int) state.range (0));
+    roll.getDesignModal().getState().editTarget = 0; // the colour editor's rows are drawn too
+
+    const float scale = (float) state.range (1);
+    juce::Image image (juce::Image::ARGB, (int) (1400 * scale), (int) (850 * scale), true);
+    const auto bounds = roll.getLocalBounds().toFloat();
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        roll.getDesignModal().drawDesignModal (g, bounds, scale, { -1.0e6f, -1.0e6f });
+        benchmark::ClobberMemory();
+    }
+
+    state.SetItemsProcessed (state.iterations());
+}
+BENCHMARK (BM_PaintDesignModal)->Args ({ 0, 1 })->Args ({ 0, 2 })->Args ({ 1, 1 })->Unit (benchmark::kMillisecond);
 
 // The same frames in an opaque window's pixel format
 static void BM_PaintEmptyRollOpaqueWindow (benchmark::State& state)

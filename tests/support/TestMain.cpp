@@ -3,9 +3,16 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -21,10 +28,113 @@ struct ShardEnvironmentForgetter : public ::testing::EmptyTestEventListener
         unsetenv ("GTEST_SHARD_INDEX");
     }
 };
+
+/** A virtual X server of the run's own. Processes sharing one X server share its clipboard, its keyboard focus and
+    its pointer: a test reading back what it copied could read another test's text. When VELMORA_TEST_OWN_DISPLAY is
+    set (CTest sets it for the tests that use a display), the run starts an Xvfb of its own, points DISPLAY at it for
+    itself and the processes it starts, and ends it on exit; the server also ends when the run dies, since the kernel
+    signals it when its parent goes. Without Xvfb, or when it does not answer, the run keeps the display it was given.
+*/
+class OwnDisplay
+{
+public:
+    OwnDisplay (int argc, char** argv)
+    {
+        const char* wanted = std::getenv ("VELMORA_TEST_OWN_DISPLAY");
+
+        if (wanted == nullptr || std::strcmp (wanted, "1") != 0 || std::getenv ("DISPLAY") == nullptr)
+            return;
+
+        for (int i = 1; i < argc; ++i)
+            if (std::strncmp (argv[i], "--gtest_list_tests", 18) == 0)
+                return;
+
+        // The processes the run starts (a plug-in's child, the run's own executable with a filter) share this
+        // display with it.
+        unsetenv ("VELMORA_TEST_OWN_DISPLAY");
+
+        int ready[2];
+
+        if (pipe (ready) != 0)
+            return;
+
+        const pid_t parent = getpid();
+        server = fork();
+
+        if (server == 0)
+        {
+            prctl (PR_SET_PDEATHSIG, SIGTERM);
+
+            if (getppid() != parent)
+                _exit (1);
+
+            close (ready[0]);
+            const int quiet = open ("/dev/null", O_RDWR);
+            dup2 (quiet, STDIN_FILENO);
+            dup2 (quiet, STDOUT_FILENO);
+            dup2 (quiet, STDERR_FILENO);
+            const auto fd = std::to_string (ready[1]);
+            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                    "-noreset", (char*) nullptr);
+            _exit (127);
+        }
+
+        close (ready[1]);
+
+        if (server < 0)
+        {
+            close (ready[0]);
+            return;
+        }
+
+        std::string number;
+        pollfd waiting { ready[0], POLLIN, 0 };
+
+        while (number.find ('\n') == std::string::npos && poll (&waiting, 1, 20000) > 0)
+        {
+            char chunk[16];
+            const auto got = read (ready[0], chunk, sizeof (chunk));
+
+            if (got <= 0)
+                break;
+
+            number.append (chunk, (size_t) got);
+        }
+
+        close (ready[0]);
+        const auto end = number.find ('\n');
+
+        if (end == std::string::npos || end == 0)
+        {
+            std::fprintf (stderr, "Xvfb did not start: the tests use the display they were given\n");
+            stop();
+            return;
+        }
+
+        setenv ("DISPLAY", (":" + number.substr (0, end)).c_str(), 1);
+    }
+
+    ~OwnDisplay() { stop(); }
+
+private:
+    void stop()
+    {
+        if (server > 0)
+        {
+            kill (server, SIGTERM);
+            waitpid (server, nullptr, 0);
+            server = -1;
+        }
+    }
+
+    pid_t server = -1;
+};
 } // namespace
 
 int main (int argc, char** argv)
 {
+    const OwnDisplay display (argc, argv);
+
     // Tests never touch the real user's folders: HOME and the XDG config folder point into a fresh
     // temporary folder for the whole run.
     const auto home = testsupport::createUniqueTemporaryFolder ("velmora-test-home");

@@ -436,6 +436,7 @@ void NoteSequence::setRepairedNotes (SharedNoteList newNotes)
     fallbackStackGroupId = 0;
     raiseCountersPastNotesLocked();
     stacksToRefresh.clear();
+    ++reloadCount;
     publish();
 }
 

@@ -118,6 +118,40 @@ void ProcessorRollHost::setCustomNoteSettings (const std::map<int, ScrivetCustom
     state.setLists (std::move (lists));
 }
 
+std::vector<ScrivetDesign> ProcessorRollHost::copySavedDesigns() const
+{
+    return processor.getScrivetState().getLists().designs;
+}
+
+void ProcessorRollHost::setSavedDesigns (const std::vector<ScrivetDesign>& designs)
+{
+    auto& state = processor.getScrivetState();
+    auto lists = state.getLists();
+
+    if (lists.designs == designs)
+        return;
+
+    lists.designs = designs;
+    state.setLists (std::move (lists));
+}
+
+std::vector<ScrivetExprGradient> ProcessorRollHost::copySavedExprGradients() const
+{
+    return processor.getScrivetState().getLists().exprGradients;
+}
+
+void ProcessorRollHost::setSavedExprGradients (const std::vector<ScrivetExprGradient>& gradients)
+{
+    auto& state = processor.getScrivetState();
+    auto lists = state.getLists();
+
+    if (lists.exprGradients == gradients)
+        return;
+
+    lists.exprGradients = gradients;
+    state.setLists (std::move (lists));
+}
+
 bool ProcessorRollHost::isRunningInHost() const
 {
     return processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone;

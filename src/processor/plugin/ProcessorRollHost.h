@@ -128,6 +128,10 @@ public:
     int getPlaybackMode() const override;
     void publishKeySpelling (const KeySpelling& spelling) override;
     void setCustomNoteSettings (const std::map<int, ScrivetCustomNote>& rows) override;
+    std::vector<ScrivetDesign> copySavedDesigns() const override;
+    void setSavedDesigns (const std::vector<ScrivetDesign>& designs) override;
+    std::vector<ScrivetExprGradient> copySavedExprGradients() const override;
+    void setSavedExprGradients (const std::vector<ScrivetExprGradient>& gradients) override;
 
     /** The roll's key spelling as last published (read() on another thread, get() on the message thread). */
     const ProcessorKeySpelling& getKeySpelling() const noexcept { return keySpelling; }

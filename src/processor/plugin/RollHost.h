@@ -3,6 +3,7 @@
 #include "model/notes/NoteSequence.h"
 #include "model/tuning/KeySpelling.h"
 #include "processor/plugin/ScrivetCustomNote.h"
+#include "processor/plugin/ScrivetDesigns.h"
 #include "processor/plugin/TriggerRecords.h"
 
 #include <juce_core/juce_core.h>
@@ -407,6 +408,17 @@ public:
 
     /** Replaces the custom row settings (name, colour) the processor saves with the Scrivet, by MIDI note. */
     virtual void setCustomNoteSettings (const std::map<int, ScrivetCustomNote>& rows) { juce::ignoreUnused (rows); }
+
+    /** The Scrivet's saved note designs and expression gradients (empty without a processor), and their
+        replacement as a whole.
+    */
+    virtual std::vector<ScrivetDesign> copySavedDesigns() const { return {}; }
+    virtual void setSavedDesigns (const std::vector<ScrivetDesign>& designs) { juce::ignoreUnused (designs); }
+    virtual std::vector<ScrivetExprGradient> copySavedExprGradients() const { return {}; }
+    virtual void setSavedExprGradients (const std::vector<ScrivetExprGradient>& gradients)
+    {
+        juce::ignoreUnused (gradients);
+    }
 
     //==============================================================================
     // Solo

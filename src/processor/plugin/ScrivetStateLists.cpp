@@ -150,7 +150,8 @@ std::vector<ScrivetExprGradient> exprGradientsFromXml (const juce::XmlElement& e
             if ((int) g.stops.size() >= maxStops)
                 break;
 
-            g.stops.push_back ({ readReal (*s, "p", 0.0), readColour (*s, "c", 0xFFFFFFFFu) });
+            // Positions outside 0..1 are clamped, as the design stops' are
+            g.stops.push_back ({ juce::jlimit (0.0, 1.0, readReal (*s, "p", 0.0)), readColour (*s, "c", 0xFFFFFFFFu) });
         }
 
         gradients.push_back (std::move (g));

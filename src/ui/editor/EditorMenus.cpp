@@ -346,6 +346,17 @@ static void openRollCameraPanel (VelmoraAudioProcessorEditor& editor)
     roll.repaint();
 }
 
+// "Change Design": the roll's Design modal, on the Piano Roll page
+static void openRollDesignModal (VelmoraAudioProcessorEditor& editor)
+{
+    if (editor.getCurrentPage() != VelmoraAudioProcessorEditor::Page::pianoRoll)
+        editor.setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
+
+    auto& roll = editor.getPages().roll->pianoRoll;
+    roll.setDesignModalOpen (true);
+    roll.grabKeyboardFocus();
+}
+
 juce::PopupMenu EditorMenus::buildSettingsMenu() const
 {
     using namespace settingsmenu;
@@ -432,8 +443,9 @@ void EditorMenus::runSettingsMenuResult (int result)
     if (result == settingsmenu::audioSettings && editor.isStandaloneWrapper())
         processor::standaloneaudio::showAudioSettings();
 
+    // The roll paints the Design modal itself; drawing it in the editor's floating Design panel waits for the window
     if (result == settingsmenu::changeDesign)
-        editor.openDesignPanel();
+        openRollDesignModal (editor);
 
     // The shortcut card opens on its editor page
     if (result == settingsmenu::customizeShortcuts)

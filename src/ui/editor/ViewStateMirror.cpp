@@ -3,6 +3,8 @@
 #include "model/notes/GrooveSettings.h"
 #include "ui/editor/TransportView.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollDesignModalPlayhead.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFollow.h"
@@ -13,7 +15,9 @@
 #include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLoop.h"
+#include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPlaybackSettings.h"
@@ -90,7 +94,17 @@ void ViewStateMirror::pushToRoll (const TransportView& transport)
     roll.getFollow().setMode (juce::jlimit (0, 3, settings.uiFollow.load()));
     roll.getPlayback().setCursor (juce::jmax (0.0, settings.uiMarker.load()));
     roll.getPointerRouter().getHeaderStripPresses().spaceDrivesHost = settings.spaceBarDAW.load();
-    // The playhead's colour, opacity and thickness wait for the roll's own playhead look (the theme draws it)
+    // The playhead's colour, opacity and thickness are the document's; the Design modal's PLAYHEAD section edits them
+    if (auto* playhead =
+            dynamic_cast<RollDesignModalPlayhead*> (roll.getDesignModal().getSection (DesignModalSection::playhead)))
+        playhead->setPlayheadLook ({ (juce::uint32) settings.playheadColor.load(), settings.playheadOpacity.load(),
+                                     settings.playheadThickness.load() });
+
+    // The note thickness and point size are the user's, for every document
+    adoptNoteLook();
+    roll.getPaintPass().getNotePainter().defaultNoteLineWidth =
+        juce::jlimit (0.02f, 2.0f, getAppSettings().getFloat ("noteThickness"));
+    roll.getNoteLayerView().setPointSize (getAppSettings().getFloat ("pointSize"));
 
     auto& join = roll.getToolLaunchers().getJoinTool().getSettings();
     join.transitionLength = settings.joinLen.load();
@@ -122,6 +136,15 @@ void ViewStateMirror::pushToRoll (const TransportView& transport)
         rows[note] = RowSetting { custom.name, custom.autoColour, custom.colour };
 
     roll.getTuningCommands().rebuildRowLabels();
+
+    // The Note Design panel's pitch mapping and saved lists the Scrivet keeps
+    auto& design = roll.getNoteDesign().getState();
+    design.exprPitchGlobal = settings.exprPitchGlobal.load();
+    design.exprPitchMin = settings.exprPitchMin.load();
+    design.exprPitchMax = settings.exprPitchMax.load();
+    design.exprPitchHz = settings.exprPitchHz.load();
+    design.savedDesigns = side.getScrivetState().getLists().designs;
+    design.savedGradients = side.getScrivetState().getLists().exprGradients;
 }
 
 void ViewStateMirror::writeTuningSnapBack()
@@ -172,6 +195,13 @@ void ViewStateMirror::writeBack (const TransportView& transport, bool soundPageS
     settings.tuneSnapHz.store (roll.getTuningSnap().getReferencePitchHz());
     writeTuningSnapBack();
 
+    // The Note Design panel's pitch mapping
+    const auto& design = roll.getNoteDesign().getState();
+    settings.exprPitchGlobal.store (design.exprPitchGlobal);
+    settings.exprPitchMin.store (design.exprPitchMin);
+    settings.exprPitchMax.store (design.exprPitchMax);
+    settings.exprPitchHz.store (design.exprPitchHz);
+
     // View, tools and grid
     settings.viewScrollX.store (roll.getViewport().getScrollBeat());
     settings.viewScrollY.store (roll.getViewport().getScrollRow());
@@ -194,6 +224,15 @@ void ViewStateMirror::writeBack (const TransportView& transport, bool soundPageS
     settings.spaceBarDAW.store (roll.getPointerRouter().getHeaderStripPresses().spaceDrivesHost);
     settings.uiLinkPanel.store (roll.getPointerRouter().getHeaderStripPresses().linkPanelOpen);
     // Saved designs and gradients, automatic colours and the expression pitch range wait for the design panel
+
+    if (const auto* playhead = dynamic_cast<const RollDesignModalPlayhead*> (
+            roll.getDesignModal().getSection (DesignModalSection::playhead)))
+    {
+        const auto look = playhead->getPlayheadLook();
+        settings.playheadColor.store ((int) look.colour);
+        settings.playheadOpacity.store (look.opacity);
+        settings.playheadThickness.store (look.size);
+    }
 
     const auto& join = roll.getToolLaunchers().getJoinTool().getSettings();
     settings.joinLen.store (join.transitionLength);

@@ -192,10 +192,14 @@ public:
     RollExpressionPanel& getExpressionPanel() noexcept;
     /** Whether the Design modal is open (Escape closes it; ".svg" files drop on it). */
     bool isDesignModalOpen() const noexcept;
-    void setDesignModalOpen (bool open) noexcept;
+    void setDesignModalOpen (bool open);
+    /** The Design modal the roll paints over its canvas (its state, frame and THEMES tab), made on first use. */
+    RollDesignModal& getDesignModal();
     RollDesignSliders& getDesignSliders() noexcept;
     /** The note design panel's control rectangles and their hit test, made on first use. */
     RollDesignPanelHits& getDesignPanelHits();
+    /** The Note Design panel's state and the roll's default note look. */
+    RollNoteDesign& getNoteDesign() noexcept;
     RollExportPanel& getExportPanel() noexcept;
     RollPreferences& getPreferences();
     /** The Camera Settings, PLAYBACK SETTINGS and Stretch MIDI to BPM panels, made on first use. */
@@ -400,6 +404,7 @@ private:
     juce::String formatPitchName (double pitch) const override;
     void spawnDeletePops (const std::vector<int>& ids) override;
     juce::String soloMenuLabel (int noteId) const override;
+    void applyActiveDesignToNote (int noteId) override;
 
     // The pointer slots' helpers (PianoRollEditorHover.cpp, PianoRollEditorPointer.cpp, ...)
     void hoverCanvas (const juce::MouseEvent& e, std::pair<int, int> pointUnder);

@@ -79,6 +79,7 @@ RollDeletePopAnimation& PianoRollEditor::getDeletePopAnimation() noexcept { retu
 const RollHover& PianoRollEditor::getHover() const noexcept { return paintParts->pointerHover; }
 RollHover& PianoRollEditor::getHover() noexcept { return paintParts->pointerHover; }
 RollDesignSliders& PianoRollEditor::getDesignSliders() noexcept { return paintParts->designSliders; }
+RollNoteDesign& PianoRollEditor::getNoteDesign() noexcept { return *stateParts->noteDesign; }
 RollDropTargets& PianoRollEditor::getDropTargets() noexcept { return *pressParts->dropTargets; }
 RollMidiExport& PianoRollEditor::getMidiExport() noexcept { return *commandParts->midiExport; }
 RollExportPanel& PianoRollEditor::getExportPanel() noexcept { return *commandParts->exportPanel; }
@@ -91,8 +92,6 @@ const RollWheel& PianoRollEditor::getWheel() const noexcept { return pressParts-
 RollCursors& PianoRollEditor::getCursors() noexcept { return paintParts->cursors; }
 RollPointerRouter& PianoRollEditor::getPointerRouter() noexcept { return *pressParts->pointerRouter; }
 const RollPointerRouter& PianoRollEditor::getPointerRouter() const noexcept { return *pressParts->pointerRouter; }
-bool PianoRollEditor::isDesignModalOpen() const noexcept { return commandParts->designModalOpen; }
-void PianoRollEditor::setDesignModalOpen (bool open) noexcept { commandParts->designModalOpen = open; }
 const RollLfoEdit& PianoRollEditor::getLfoEdit() const noexcept { return stateParts->lfoEdit; }
 RollLfoEdit& PianoRollEditor::getLfoEdit() noexcept { return stateParts->lfoEdit; }
 const RollHitTest& PianoRollEditor::getHitTest() const noexcept { return *pressParts->hitTests; }

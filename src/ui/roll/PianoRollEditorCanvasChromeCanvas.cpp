@@ -128,7 +128,7 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::CanvasSides::makeCanvas
 
         bool chromePanelHidesModePills() const override
         {
-            return roll.commandParts->designModalOpen || roll.commandParts->exportPanel->isOpen()
+            return roll.isDesignModalOpen() || roll.commandParts->exportPanel->isOpen()
                    || roll.stateParts->exprPanel.isOpen() || roll.getQuickStartCard().isVisible()
                    || roll.getKeys().helpOverlayOpen;
         }

@@ -230,6 +230,7 @@ public:
     void restoreToolCursor() override { roll.restoreToolCursor(); }
     void setPlayCursor (double beat) override { roll.getPlayback().setCursor (beat); }
     void setLoopRange (bool on, double start, double end) override { roll.getPlayback().setLoop (on, start, end); }
+    void setDraggedLoop (double start, double end) override { roll.getLoop().setDraggedLoop (start, end); }
     void showLoopMenu (float x, float y) override { roll.getLoop().showLoopMenu (x, y); }
     void keepLoopBeforeRangePress() override { roll.getLoop().keepLoopBeforeRangePress(); }
     void restoreLoopBeforeRangePress() override { roll.getLoop().restoreKeptLoop(); }
@@ -250,7 +251,7 @@ public:
                                                         roll.getContext().getBendUnitsPerSemitone());
     }
     void applyMpeDefaultsToNote (int noteId) override { roll.getServices().applyMpeDefaultsToNote (noteId); }
-    void applyActiveDesignToNote (int noteId) override { roll.applyActiveDesignToNote (noteId); }
+    void applyActiveDesignToNote (int noteId) override { roll.getServices().applyActiveDesignToNote (noteId); }
     void applyRowColourToNote (int noteId, int pitch) override
     {
         velmora::ui::applyRowColourToNote (roll.getPaintPass().getHeaderChrome().getRowSettings(),

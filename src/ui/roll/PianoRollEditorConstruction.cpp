@@ -45,6 +45,7 @@
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollModePillPresses.h"
 #include "ui/roll/RollNavControls.h"
+#include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteLayerView.h"
@@ -288,6 +289,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
 
     paintParts->themeLook = std::make_unique<RollThemeLook> (stateParts->partContext);
     stateParts->liveVoice = std::make_unique<RollLiveVoice> (stateParts->partContext);
+    stateParts->noteDesign = std::make_unique<RollNoteDesign> (stateParts->partContext);
     paintParts->playheadPicture.restoreFromSettings();
     defaultBaseNoteRule.store (settings.getMpeBaseMode());
     commandParts->chordTool.loadCustomChords (getSettingsFolder().getChildFile ("custom_chords.json"));

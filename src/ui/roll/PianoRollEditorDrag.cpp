@@ -6,6 +6,7 @@
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeartbeat.h"
@@ -60,6 +61,13 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     if (commandParts->exportPanel->isOpen())
     {
         commandParts->exportPanel->drag (e.mouseDownPosition, e.position);
+        return;
+    }
+
+    // A press the Design modal took keeps its drag (the header, a stop, a colour channel or a section's slider)
+    if (isDesignModalOpen() && getDesignModal().isDragging())
+    {
+        getDesignModal().drag (e.position);
         return;
     }
 

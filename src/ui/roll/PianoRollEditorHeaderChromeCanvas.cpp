@@ -38,6 +38,11 @@ std::unique_ptr<RollHeaderChromeCanvas> PianoRollEditor::CanvasSides::makeHeader
                                                               : nullptr;
         }
 
+        RollPlayheadPicture::Look headerPlayheadLook() const override
+        {
+            return roll.paintParts->playheadPicture.getLook();
+        }
+
         const RollPreviews& headerPreviews() const override { return roll.stateParts->previews; }
         double headerTransientMarkBeat() const override
         {

@@ -5,6 +5,7 @@
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollMidiExport.h"
@@ -144,6 +145,15 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
             repaint();
         }
 
+        return;
+    }
+
+    // Over the Design modal: the pointing hand on its controls, the arrow elsewhere on it
+    if (isDesignModalOpen() && getDesignModal().getState().areas.panel.contains (p))
+    {
+        setMouseCursor (getDesignModal().isOverControl (p) ? juce::MouseCursor::PointingHandCursor
+                                                           : juce::MouseCursor::NormalCursor);
+        repaint (getDesignModal().getState().areas.panel.getSmallestIntegerContainer());
         return;
     }
 

@@ -5,6 +5,7 @@
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollComputerKeyboard.h"
+#include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollExportPanel.h"
@@ -66,14 +67,7 @@ public:
     bool keysExportPanelOpen() const noexcept override { return roll.getExportPanel().isOpen(); }
     void keysCloseExportPanel() override { roll.getExportPanel().close(); }
 
-    bool keysCloseDesignModal() override
-    {
-        if (! roll.isDesignModalOpen())
-            return false;
-
-        roll.setDesignModalOpen (false);
-        return true;
-    }
+    bool keysCloseDesignModal() override { return roll.isDesignModalOpen() && roll.getDesignModal().escape(); }
 
     bool keysCloseInCanvasPanel() override
     {

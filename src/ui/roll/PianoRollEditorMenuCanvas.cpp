@@ -8,6 +8,7 @@
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteSolo.h"
 #include "ui/roll/RollPaintPass.h"
@@ -126,6 +127,7 @@ public:
         roll.getTriggers().addGestureTrigger (noteId, everyKey, adds);
     }
     void menuShowJiRatioDialog (const std::set<int>& ids) override { roll.getTuningPanels().showJiRatioDialog (ids); }
+    void menuOpenNoteDesign (int noteId) override { roll.getNoteDesign().openNoteDesignPanel (noteId); }
 
     void menuConformNotesToGrid (const std::set<int>& ids, bool snapToGrid) override
     {

@@ -28,7 +28,7 @@ void PianoRollEditor::updateModifierTip()
     RollModifierTip::Situation s;
     s.cutDragActive = pressParts->canvasPresses->getStripPress().cutLine;
     s.heldModifiers = poll.readModifiers();
-    s.overlayOpen = commandParts->openPanels->isOverlayOpen() || commandParts->designModalOpen;
+    s.overlayOpen = commandParts->openPanels->isOverlayOpen() || isDesignModalOpen();
     s.helpOverlayVisible = pressParts->keys.helpOverlayOpen;
     s.pointerOverRoll = isMouseOver (true);
     s.buttonDown = isMouseButtonDown (true);

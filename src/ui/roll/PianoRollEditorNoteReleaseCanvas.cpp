@@ -73,7 +73,7 @@ public:
     void notifyTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }
 
     void applyMpeDefaultsToNote (int noteId) override { roll.getServices().applyMpeDefaultsToNote (noteId); }
-    void applyActiveDesignToNote (int noteId) override { roll.applyActiveDesignToNote (noteId); }
+    void applyActiveDesignToNote (int noteId) override { roll.getServices().applyActiveDesignToNote (noteId); }
     void snapNoteAndNeighboursToTuning (int noteId) override
     {
         roll.getTuningCommands().snapNoteAndNeighboursToTuning (noteId);

@@ -5,6 +5,7 @@
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPatternSwitch.h"
@@ -42,6 +43,9 @@ std::unique_ptr<RollPatternSwitchCanvas> PianoRollEditor::CanvasSides::makePatte
             roll.commandParts->toolLaunchers->cancelOpenTools();
             // So is an extension tool's preview
             roll.getInstalledExtensions().releaseExtensionUi();
+            // The Note Design panel's preview goes back into the old store as its Cancel does
+            if (roll.stateParts->noteDesign->getState().designPanelOpen)
+                roll.stateParts->noteDesign->closeNoteDesignPanel();
 
             // The tools' state on the old store: the edited LFO, the panels that work on its notes, and the notes
             // the tool windows kept to show what they change

@@ -211,7 +211,7 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
         }
     }
 
-    if (commandParts->designModalOpen)
+    if (isDesignModalOpen())
         paintParts->themeLook->computeThemeSignature();
 
     if (hoverAfter && ! isMouseButtonDown() && isShowing() && getLocalBounds().toFloat().contains (e.position))

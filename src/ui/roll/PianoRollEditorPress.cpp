@@ -6,6 +6,7 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
@@ -71,6 +72,14 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         pressParts->keys.getShortcutCard().press ({ x, y }, mods.isRightButtonDown() || mods.isPopupMenu(),
                                                   (float) getWidth(), (float) getHeight());
         repaint();
+        return;
+    }
+
+    // The Design modal takes every press inside it (the Export panel and the in-canvas panels lie above it); one
+    // beside it reaches the roll
+    if (isDesignModalOpen() && ! commandParts->openPanels->isOverlayOpen() && getDesignModal().press ({ x, y }, mods))
+    {
+        gesture.press().noteId = -1;
         return;
     }
 

@@ -4,6 +4,7 @@
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
@@ -42,6 +43,14 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     if (commandParts->exportPanel->isOpen())
     {
         commandParts->exportPanel->release();
+        return;
+    }
+
+    // The Design modal's drags end with the button
+    if (isDesignModalOpen() && getDesignModal().isDragging())
+    {
+        getDesignModal().release();
+        repaint();
         return;
     }
 

@@ -2,6 +2,7 @@
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlaybackSettings.h"
@@ -40,6 +41,10 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
         repaint();
         return;
     }
+
+    // The Design modal scrolls its content while the pointer is over it
+    if (isDesignModalOpen() && getDesignModal().wheel (e.position, dy))
+        return;
 
     // An open in-canvas panel or modal takes the wheel
     if (commandParts->openPanels->isOverlayOpen())

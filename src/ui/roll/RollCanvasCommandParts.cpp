@@ -2,6 +2,7 @@
 
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollGridMenus.h"

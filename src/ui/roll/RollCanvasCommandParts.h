@@ -34,7 +34,8 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollMidiExportCanvas> midiExportCanvas;
     std::unique_ptr<RollMidiExport> midiExport;
 
-    bool designModalOpen = false;
+    std::unique_ptr<RollDesignModalCanvas> designModalCanvas;
+    std::unique_ptr<RollDesignModal> designModal; ///< made on first use
 
     std::unique_ptr<RollInstalledExtensions> installedExtensions;
 

@@ -102,6 +102,8 @@ public:
     virtual void restoreToolCursor() {}
     virtual void setPlayCursor (double) {}
     virtual void setLoopRange (bool, double, double) {}
+    /** A loop dragged out on the ruler: its end is placed by hand, so playback ends where the drag let go. */
+    virtual void setDraggedLoop (double, double) {}
     /** Opens the loop menu at a point of the ruler; a right press that starts a range keeps the loop it replaces,
         which its click (no drag) restores before the menu opens.
     */

@@ -71,7 +71,14 @@ bool RollCanvasPresses::drag (const juce::MouseEvent& e)
 
     const double beat = ctx.snapBeatClamped (ctx.viewport.xToBeat (e.position.x), e.mods.isAltDown());
 
-    canvas.setLoopRange (true, std::min (beat, strip.rangeAnchorBeat), std::max (beat, strip.rangeAnchorBeat));
+    const double lo = std::min (beat, strip.rangeAnchorBeat), hi = std::max (beat, strip.rangeAnchorBeat);
+
+    // A range dragged open is the loop with its end placed where the pointer is; one that has shrunk back to the
+    // press point keeps the loop's end as it was set
+    if (hi - lo > emptyRange)
+        canvas.setDraggedLoop (lo, hi);
+    else
+        canvas.setLoopRange (true, lo, hi);
 
     ctx.services.repaintCanvas();
     return true;

@@ -5,6 +5,7 @@
 #include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollHeldFragment.h"
 #include "ui/roll/RollLiveVoice.h"
+#include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollStartupPrompts.h"

@@ -54,6 +54,9 @@ struct RollCanvasStateParts
     std::unique_ptr<RollViewMoves> viewMoves;
     std::unique_ptr<RollSongLength> songLength;
 
+    /** The Note Design panel's state and the default note look (made by the constructor). */
+    std::unique_ptr<RollNoteDesign> noteDesign;
+
     juce::uint32 lastPointAddTime = 0; ///< when a double click last added a pitch point
 
     double stampPreviewLength = 1.0; ///< the primary note's length when the last press began

@@ -69,6 +69,8 @@ public:
     */
     bool loadPlayheadImage (const juce::File& picture);
     bool didPlayheadPictureLoadFail() const noexcept { return playheadPictureLoadFailed; }
+    /** The Design modal's PLAYHEAD section sets it after its own picture actions (a shape, a removal). */
+    void setPlayheadPictureLoadFailed (bool failed) noexcept { playheadPictureLoadFailed = failed; }
 
     /** The Design modal's picture box while the modal is open. */
     void setPlayheadPictureDropArea (juce::Rectangle<int> area) noexcept { playheadPictureDropArea = area; }

@@ -174,7 +174,10 @@ void RollHeaderChromePainter::paintPlaybackCursor (juce::Graphics& g)
     in.mappedBeat = playback.wrapIntoLoop (in.playheadBeat);
     in.contentEndBeat = std::max (canvas.headerContentEndBeat(), (double) viewport.getTimelineBeats());
     in.noteArea = viewport.getNoteArea();
-    in.style = { juce::Colour (themes.getPlayheadColour()), 1.0f, RollPlaybackCursor::lineWidth };
+    // The theme colours the line; the document's opacity and size (2 draws the standard width) shape it
+    const auto look = canvas.headerPlayheadLook();
+    in.style = { juce::Colour (themes.getPlayheadColour()), look.opacity,
+                 RollPlaybackCursor::lineWidth * look.size / RollPlayheadPicture::defaultPlayheadSize };
     in.standalone = juce::JUCEApplicationBase::isStandaloneApp();
     in.showStopLine = settings.showStopLine;
     in.showStartLine = settings.showStartLine;

@@ -5,6 +5,7 @@
 #include "ui/roll/RollCanvasQueries.h"
 #include "ui/roll/RollNavigationBar.h"
 #include "ui/roll/RollPianoKeys.h"
+#include "ui/roll/RollPlayheadPicture.h"
 
 #include <cstdint>
 #include <vector>
@@ -44,6 +45,9 @@ public:
 
     /** The picked playhead picture, or null while the built-in playhead is drawn. */
     virtual PlayheadPicture* headerPlayheadPicture() const = 0;
+
+    /** The playhead's opacity and size the document keeps. */
+    virtual RollPlayheadPicture::Look headerPlayheadLook() const = 0;
 
     virtual const RollPreviews& headerPreviews() const = 0;
 

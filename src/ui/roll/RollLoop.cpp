@@ -78,6 +78,20 @@ void RollLoop::setLoopRange (double start, double end)
     ctx.services.repaintCanvas();
 }
 
+void RollLoop::setDraggedLoop (double start, double end)
+{
+    if (! (std::isfinite (start) && std::isfinite (end)))
+        return;
+
+    auto loop = playback.getPatternLoop();
+    loop.start = std::max (start, 0.0);
+    loop.handSetEnd = std::max (end, loop.start);
+    loop.endSetByHand = true;
+    loop.off = false;
+    playback.setPatternLoop (loop);
+    ctx.services.repaintCanvas();
+}
+
 void RollLoop::clearLoopMarkers()
 {
     auto loop = playback.getPatternLoop();

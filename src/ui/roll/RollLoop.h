@@ -68,6 +68,11 @@ public:
         markers, turns the loop on and shows "Loop <start> - <end> b" (2 decimals) for 4 s.
     */
     void setLoopRange (double start, double end);
+    /** A loop dragged out on the ruler: start .. end as the pointer has them (the start at least 0; the drag draws
+        the range, so no message and no one-beat minimum). The dragged end counts as placed by hand, so playback,
+        the loop range and the flags end where the drag let go rather than at the notes' end.
+    */
+    void setDraggedLoop (double start, double end);
     /** Clears the markers: start 0, no end, loop off, "Loop markers cleared" for 4 s. */
     void clearLoopMarkers();
 

@@ -106,6 +106,8 @@ public:
         juce::ignoreUnused (noteId, everyKey, adds);
     }
     virtual void menuShowJiRatioDialog (const std::set<int>& ids) = 0;
+    /** Opens the Note Design panel on a note (its changes go to the selection too). */
+    virtual void menuOpenNoteDesign (int noteId) { juce::ignoreUnused (noteId); }
     virtual void menuConformNotesToGrid (const std::set<int>& ids, bool snapToGrid) = 0;
 };
 

@@ -3,6 +3,8 @@
 #include "model/notes/NoteData.h"
 #include "model/notes/NoteLfo.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 #include <vector>
@@ -23,6 +25,12 @@ class RollNoteLayerView
 public:
     /** The pitch-point dot size in pixels. */
     float getPointSize() const noexcept { return pointSize; }
+    /** Sets the dot size, clamped to 0..24 px (a value that is not finite is ignored). */
+    void setPointSize (float size) noexcept
+    {
+        if (std::isfinite (size))
+            pointSize = std::clamp (size, 0.0f, 24.0f);
+    }
 
     bool arePitchPointsHidden() const noexcept { return pitchPointsHidden; }
     void setPitchPointsHidden (bool hidden) noexcept { pitchPointsHidden = hidden; }

@@ -109,11 +109,8 @@ RollMenu buildNoteMenu (const NoteMenuFacts& f)
                                  : juce::String ("Transform (Stretch / Warp)..."))
         .addSeparator();
 
-    // "Change Design..." waits for the Note Design panel: shown disabled until then
-    menu.addItem (changeDesign,
-                  count < 2 ? juce::String ("Change Design...")
-                            : "Change Design (" + juce::String (count) + " notes)...",
-                  false)
+    menu.addItem (changeDesign, count < 2 ? juce::String ("Change Design...")
+                                          : "Change Design (" + juce::String (count) + " notes)...")
         .addItem (defaultDesign, "Use Default Design");
 
     RollMenu opacity;

@@ -178,6 +178,11 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
 
             ctx.services.repaintCanvas();
             break;
+        case notemenu::changeDesign:
+            if (clickedExists)
+                canvas.menuOpenNoteDesign (clicked);
+
+            break;
         case notemenu::defaultDesign:
             RollNoteCommands::useDefaultDesign (ctx, selectionPlusClicked);
             break;
@@ -229,7 +234,7 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
             if (result >= notemenu::channelAuto && result <= notemenu::channelLast)
                 RollNoteCommands::setChannel (ctx, selectionPlusClicked, result - notemenu::channelAuto, false);
 
-            // Set Pitch, the Tune window, LFO editing, arpeggio, unison, transform, join and design open their
+            // Set Pitch, the Tune window, LFO editing, arpeggio, unison, transform and join open their
             // windows and panels once those exist
             break;
     }
@@ -251,6 +256,20 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
         case selectionmenu::ghost:
             RollNoteCommands::toggleGhost (ctx, selected);
             break;
+        case selectionmenu::changeDesign:
+        {
+            // The panel opens on the note the menu was opened on, else the primary note, else the first selected
+            int designNote =
+                ctx.document.findWorkingNote (thisNoteId) != nullptr ? thisNoteId : ctx.selection.getPrimaryId();
+
+            if (ctx.document.findWorkingNote (designNote) == nullptr && ! selected.empty())
+                designNote = *selected.begin();
+
+            if (ctx.document.findWorkingNote (designNote) != nullptr)
+                canvas.menuOpenNoteDesign (designNote);
+
+            break;
+        }
         case selectionmenu::defaultDesign:
             RollNoteCommands::useDefaultDesign (ctx, selected);
             break;

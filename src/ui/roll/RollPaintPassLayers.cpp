@@ -6,6 +6,7 @@
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/RollDeletePopAnimation.h"
+#include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDragOutButton.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExportPanel.h"
@@ -225,6 +226,19 @@ void RollPaintPass::registerPaintLayers()
 
                     if (shown)
                         card.drawQuickStartCard (g, (float) r.getWidth());
+                });
+    // The Design modal over the notes, under the Export panel (the roll paints it: the editor's floating Design panel
+    // waits for the window's own drawing of it)
+    layers.add ("drawDesignModal",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    if (! r.isDesignModalOpen())
+                        return;
+
+                    const auto pointer =
+                        r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
+                    r.getDesignModal().drawDesignModal (g, r.getLocalBounds().toFloat(), getAppSettings().getUiScale(),
+                                                        pointer);
                 });
     layers.add ("export panel",
                 [] (Roll& r, juce::Graphics& g)

@@ -31,6 +31,23 @@ bool RollPlayheadPicture::take (const juce::File& dropped)
     return true;
 }
 
+void RollPlayheadPicture::setLook (const Look& newLook) noexcept
+{
+    look.colour = newLook.colour;
+
+    if (std::isfinite (newLook.opacity))
+        look.opacity = std::clamp (newLook.opacity, 0.0f, 1.0f);
+
+    if (std::isfinite (newLook.size))
+        look.size = std::clamp (newLook.size, 1.0f, 5.0f);
+}
+
+void RollPlayheadPicture::clear()
+{
+    picture.clear();
+    name = {};
+}
+
 int RollPlayheadPicture::getPlayheadRepaintReach (float imageSize, float imageAnchorX) const noexcept
 {
     // The band around the line, the head's triangle on the ruler, or the head's picture, whichever is widest

@@ -45,9 +45,26 @@ public:
     /** The playhead size the headroom assumes until the roll keeps one of its own. */
     static constexpr float defaultPlayheadSize = 2.0f;
 
+    /** The playhead's look the document keeps ("playheadColor", "playheadOpacity" 0..1, "playheadThickness"
+        1..5): the editor hands the processor's values in and takes the roll's back.
+    */
+    struct Look
+    {
+        juce::uint32 colour = 0xfffbbf24;
+        float opacity = 1.0f;
+        float size = defaultPlayheadSize;
+    };
+    const Look& getLook() const noexcept { return look; }
+    /** Takes the look, its opacity and size clamped to their ranges (a value that is not finite keeps the old). */
+    void setLook (const Look& newLook) noexcept;
+
+    /** Drops the picture and its name: the built-in playhead is drawn again. */
+    void clear();
+
 private:
     PlayheadPicture picture;
     juce::String name;
+    Look look;
 };
 
 } // namespace velmora::ui

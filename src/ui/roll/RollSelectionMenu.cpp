@@ -100,8 +100,7 @@ RollMenu buildSelectionMenu (const SelectionMenuFacts& f)
 
     menu.addSubMenu ("Link", link).addSeparator();
 
-    // "Change Design..." waits for the Note Design panel: shown disabled until then
-    menu.addItem (changeDesign, "Change Design (" + n + " notes)...", false)
+    menu.addItem (changeDesign, "Change Design (" + n + " notes)...")
         .addItem (defaultDesign, "Use Default Design")
         .addSeparator()
         .addItem (ghost, (f.anySelectedGhost ? "Unghost " : "Ghost ") + n + " notes")

@@ -1,6 +1,7 @@
 #include "ui/widgets/ThemeLibrary.h"
 #include "model/platform/SafeFileCopy.h"
 #include "model/platform/SafeText.h"
+#include "model/platform/Trash.h"
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
@@ -397,15 +398,21 @@ bool ThemeLibrary::overwriteTheme (int index, const Theme& theme, const juce::St
     return true;
 }
 
-void ThemeLibrary::removeTheme (int index)
+bool ThemeLibrary::removeTheme (int index, const MoveToTrash& moveToTrash)
 {
     auto* entry = getTheme (index);
 
     if (entry == nullptr)
-        return;
+        return false;
 
+    // the user's file goes to the trash, from where it can be restored; when the trash refuses it the theme stays
     if (! entry->readOnly && entry->file.existsAsFile())
-        entry->file.deleteFile();
+    {
+        const bool trashed = moveToTrash ? moveToTrash (entry->file) : model::trash::moveToTrash (entry->file);
+
+        if (! trashed && entry->file.existsAsFile())
+            return false;
+    }
 
     auto name = entry->name;
     auto& table = getThemeManager();
@@ -437,6 +444,7 @@ void ThemeLibrary::removeTheme (int index)
     }
 
     themes.erase (themes.begin() + index);
+    return true;
 }
 
 void ThemeLibrary::applyTheme (int index)

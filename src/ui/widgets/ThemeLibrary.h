@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <vector>
 
 #include "ui/UiNamespace.h"
@@ -114,12 +115,17 @@ public:
     */
     bool overwriteTheme (int index, const Theme& theme, const juce::String& name, const juce::var& look);
 
-    /** Deletes a saved theme: its file (unless read-only or missing); when no built-in theme and no other saved
-        theme has its name and the Custom slot wears that name, moves the name's look settings to "Custom" and
-        renames the slot "Custom"; erases the look settings stored under the name (and saves); removes the
-        entry. Nothing for a bad index.
+    /** Moves a file to the desktop's trash; true when it went there. */
+    using MoveToTrash = std::function<bool (const juce::File&)>;
+
+    /** Removes a saved theme: its file goes to the desktop's trash (read-only entries and missing files keep
+        nothing on disk to move); when no built-in theme and no other saved theme has its name and the Custom slot
+        wears that name, moves the name's look settings to "Custom" and renames the slot "Custom"; erases the
+        look settings stored under the name (and saves); removes the entry. When the trash refuses the file,
+        nothing changes (the file, the entry and the look settings stay) and the result is false. False for a
+        bad index too. Tests hand in their own trash; empty = the desktop's.
     */
-    void removeTheme (int index);
+    bool removeTheme (int index, const MoveToTrash& moveToTrash = {});
 
     /** Copies saved theme i into the Custom slot (name, colours, flags, stops), stores its look in the settings
         under its name, and makes the Custom slot current. Nothing for a bad index.

@@ -4,6 +4,7 @@
 #include "processor/plugin/ProcessorStageCosts.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/ProcessorTriggers.h"
+#include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/ProcessorTestSupport.h"
@@ -336,4 +337,73 @@ TEST (ProcessorRollHost, NamesTheSynthParameterMappedToASlot)
     EXPECT_EQ (host.mappedParameterName (3), "Cutoff");
     EXPECT_TRUE (host.mappedParameterName (128).isEmpty());
     EXPECT_TRUE (host.mappedParameterName (-1).isEmpty());
+}
+
+TEST (ProcessorRollHost, SavedDesignsAndExpressionGradientsComeBackWithTheState)
+{
+    VelmoraAudioProcessor p;
+    auto& host = p.getRollHost();
+    EXPECT_TRUE (host.copySavedDesigns().empty());
+    EXPECT_TRUE (host.copySavedExprGradients().empty());
+
+    const std::vector<ScrivetDesign> designs {
+        { "Warm", 0xffff8800u, 0xff884400u, true, {} },
+        { "Three",
+          0xff000000u,
+          0xffffffffu,
+          true,
+          { { 0.0f, 0xff000000u }, { 0.5f, 0xff808080u }, { 1.0f, 0xffffffffu } } },
+    };
+    const std::vector<ScrivetExprGradient> gradients { { "Sunset", { { 0.0, 0xff1e1b4bu }, { 1.0, 0xfffde047u } } } };
+    host.setSavedDesigns (designs);
+    host.setSavedExprGradients (gradients);
+    EXPECT_EQ (host.copySavedDesigns(), designs);
+
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    VelmoraAudioProcessor reopened;
+    reopened.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (reopened.getRollHost().copySavedDesigns(), designs);
+    EXPECT_EQ (reopened.getRollHost().copySavedExprGradients(), gradients);
+
+    // The list as a whole is replaced: an empty list empties the Scrivet's
+    reopened.getRollHost().setSavedDesigns ({});
+    EXPECT_TRUE (reopened.getRollHost().copySavedDesigns().empty());
+}
+
+TEST (ProcessorRollHost, SavedLooksReadFromAStateKeepTheirRules)
+{
+    const auto root = juce::parseXML (R"(<Velmora>
+        <SavedDesigns><Design name="Odd" colStops="::,0.5,1:zz,,0.2:ff00ff00:1,nan:ff,1e999:ff"/><Design/></SavedDesigns>
+        <SavedExprGrads><ExprGrad name="Wide"><S p="7" c="-1"/><S p="-2" c="-16777216"/><S p="0.25"/></ExprGrad>
+        <ExprGrad/></SavedExprGrads></Velmora>)");
+    ASSERT_NE (root, nullptr);
+
+    ScrivetState state;
+    NoteSequence sequence;
+    juce::String error;
+    ASSERT_TRUE (state.readStateXml (*root, sequence, {}, error)) << error;
+    const auto lists = state.getLists();
+
+    // Malformed stop text gives the read defaults: stops within 0..1, kept only when three or more
+    ASSERT_EQ (lists.designs.size(), 2u);
+    EXPECT_EQ (lists.designs[0].name, "Odd");
+    EXPECT_TRUE (lists.designs[0].stops.empty() || lists.designs[0].stops.size() >= 3);
+
+    for (const auto& stop : lists.designs[0].stops)
+        EXPECT_TRUE (stop.position >= 0.0f && stop.position <= 1.0f) << stop.position;
+
+    EXPECT_EQ (lists.designs[1].name, "Design");
+    EXPECT_EQ (lists.designs[1].colA, 0xff22c55eu);
+    EXPECT_EQ (lists.designs[1].colB, 0xff16a34au);
+    EXPECT_FALSE (lists.designs[1].gradient);
+
+    // Gradient stop positions are clamped to 0..1; a stop without a colour is opaque white
+    ASSERT_EQ (lists.exprGradients.size(), 2u);
+    const auto& wide = lists.exprGradients[0];
+    ASSERT_EQ (wide.stops.size(), 3u);
+    EXPECT_DOUBLE_EQ (wide.stops[0].position, 1.0);
+    EXPECT_DOUBLE_EQ (wide.stops[1].position, 0.0);
+    EXPECT_EQ (wide.stops[2].colour, 0xffffffffu);
+    EXPECT_EQ (lists.exprGradients[1].name, "Gradient");
 }

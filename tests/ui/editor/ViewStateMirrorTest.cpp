@@ -4,6 +4,7 @@
 #include "ui/editor/ViewStateMirror.h"
 
 #include "support/DisplayInputLock.h"
+#include "support/GuiTestHelpers.h"
 #include "support/ProcessorTestSupport.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
@@ -18,6 +19,8 @@
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollDesignModalPlayhead.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollGridCache.h"
 #include "ui/roll/RollGridPainter.h"
@@ -26,7 +29,9 @@
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLoop.h"
 #include "ui/roll/RollMenuModel.h"
+#include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPlaybackSettings.h"
@@ -34,6 +39,7 @@
 #include "ui/roll/RollStripPress.h"
 #include "ui/roll/RollThemeLook.h"
 #include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewMoves.h"
 #include "ui/roll/RollViewport.h"
 
@@ -120,6 +126,35 @@ TEST_F (ViewStateMirrorTest, AStateReadWhileTheWindowIsOpenShowsItsViewAtTheNext
     // And the tick's write-back keeps it
     EXPECT_EQ (processor.getEditorSide().getSettings().uiExprH.load(), 260);
     EXPECT_EQ (processor.getEditorSide().getSettings().scaleRoot.load(), 9);
+}
+
+TEST_F (ViewStateMirrorTest, ThePlayheadLookIsTheDocumentsAndTheNoteLookTheUsers)
+{
+    auto& roll = editor->getPianoRoll();
+    auto& settings = processor.getEditorSide().getSettings();
+    editor->runTimerTick();
+    auto* playhead =
+        dynamic_cast<RollDesignModalPlayhead*> (roll.getDesignModal().getSection (DesignModalSection::playhead));
+    ASSERT_NE (playhead, nullptr);
+
+    // The roll's opacity and size go back to the processor on the tick, and a state read brings the saved ones back
+    playhead->setPlayheadLook ({ 0xff00ff00u, 0.4f, 3.5f });
+    editor->runTimerTick();
+    EXPECT_FLOAT_EQ (settings.playheadOpacity.load(), 0.4f);
+    EXPECT_FLOAT_EQ (settings.playheadThickness.load(), 3.5f);
+    EXPECT_EQ ((juce::uint32) settings.playheadColor.load(), 0xff00ff00u);
+    const auto block = state();
+
+    playhead->setPlayheadLook ({ 0xfffbbf24u, 1.0f, 2.0f });
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    editor->runTimerTick();
+    EXPECT_FLOAT_EQ (playhead->getPlayheadLook().opacity, 0.4f);
+    EXPECT_FLOAT_EQ (playhead->getPlayheadLook().size, 3.5f);
+
+    // The note thickness and point size the roll draws with are the user's settings
+    EXPECT_FLOAT_EQ (roll.getPaintPass().getNotePainter().defaultNoteLineWidth,
+                     getAppSettings().getFloat ("noteThickness"));
+    EXPECT_FLOAT_EQ (roll.getNoteLayerView().getPointSize(), getAppSettings().getFloat ("pointSize"));
 }
 
 TEST_F (ViewStateMirrorTest, ARestoredLaneLowerThan150OpensAt150AndTheGridDivisionsStayInRange)
@@ -283,6 +318,51 @@ TEST_F (ViewStateMirrorTest, ThePlayheadWrapsWhereTheRollsLoopSaysAfterTheNextTi
         processor.processBlock (audio, midi);
         EXPECT_NEAR (processor.getTransport().getVelmoraPlayHead().ppqPosition.load(), c.wantBeat, 1.0e-9) << c.what;
     }
+
+    processor.releaseResources();
+    processor.setPlayHead (nullptr);
+}
+
+// A loop dragged out on the ruler plays to its dragged end: after the next tick the processor's loop range and the
+// open pattern's loop (which song playback reads) end there, and a block of a loop counted twice wraps at it.
+TEST_F (ViewStateMirrorTest, ALoopDraggedOnTheRulerPlaysToItsDraggedEnd)
+{
+    const testsupport::DisplayInputLock displayLock;
+    auto& roll = editor->getPianoRoll();
+    auto& transport = processor.getEditorSide().getTransport();
+    editor->runTimerTick();
+
+    roll.getPlaybackSettings().setPlaybackValues (1.0, 2.0); // two passes: the loop range counts them
+    roll.getToolState().currentTool = RollTool::highlight;
+    const auto& view = roll.getViewport();
+    const float y = view.getNoteArea().toFloat().getY() - 4.0f;
+    const juce::Point<float> from { view.beatToX (2.0), y }, to { view.beatToX (6.0), y };
+
+    static_cast<juce::Component&> (roll).mouseDown (testsupport::mouseEventAt (roll, from));
+    static_cast<juce::Component&> (roll).mouseDrag (testsupport::mouseEventAt (roll, to, from));
+    static_cast<juce::Component&> (roll).mouseUp (testsupport::mouseEventAt (roll, to, from));
+    editor->runTimerTick();
+
+    const auto range = transport.getTransportRange();
+    EXPECT_DOUBLE_EQ (range.loopWrapStart, 2.0);
+    EXPECT_DOUBLE_EQ (range.loopEndEffective, 6.0) << "the dragged end, not the empty pattern's 16 beats";
+
+    const auto* pattern =
+        processor.getDocument().getArrangement().findPattern (processor.getDocument().getCurrentPatternId());
+    ASSERT_NE (pattern, nullptr);
+    EXPECT_TRUE (pattern->loop.on);
+    EXPECT_DOUBLE_EQ (pattern->loop.end, 6.0);
+
+    proctest::FakePlayHead head;
+    head.playing = true;
+    head.ppq = 7.0; // one beat into the second pass
+    processor.setPlayHead (&head);
+    processor.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> audio (2, 64);
+    juce::MidiBuffer midi;
+    audio.clear();
+    processor.processBlock (audio, midi);
+    EXPECT_NEAR (processor.getTransport().getVelmoraPlayHead().ppqPosition.load(), 3.0, 1.0e-9);
 
     processor.releaseResources();
     processor.setPlayHead (nullptr);
@@ -526,4 +606,40 @@ TEST_F (ViewStateMirrorTest, AStateReadShowsItsFollowModeOnTheHeadersFollowButto
 
     EXPECT_EQ (roll.getFollow().getMode(), 2);
     EXPECT_EQ (editor->getHeader().followButton.followMode, 2);
+}
+
+TEST_F (ViewStateMirrorTest, TheNoteDesignsPitchMappingAndSavedLooksTravelWithTheState)
+{
+    auto& roll = editor->getPianoRoll();
+    editor->runTimerTick();
+    auto& design = roll.getNoteDesign().getState();
+    design.exprPitchGlobal = true;
+    design.exprPitchMin = 48.5;
+    design.exprPitchMax = 84.0;
+    design.exprPitchHz = true;
+    editor->runTimerTick();
+
+    const auto& settings = processor.getEditorSide().getSettings();
+    EXPECT_TRUE (settings.exprPitchGlobal.load());
+    EXPECT_EQ (settings.exprPitchMin.load(), 48.5);
+    EXPECT_EQ (settings.exprPitchMax.load(), 84.0);
+    EXPECT_TRUE (settings.exprPitchHz.load());
+
+    // A saved design and gradient go to the processor and come back with a state read
+    design.designTopColour = 0xff123456;
+    design.designBottomColour = 0xff654321;
+    roll.getNoteDesign().saveDesign();
+    const auto block = state();
+
+    design.exprPitchGlobal = false;
+    design.savedDesigns.clear();
+    editor->runTimerTick();
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    editor->runTimerTick();
+
+    EXPECT_TRUE (design.exprPitchGlobal);
+    EXPECT_EQ (design.exprPitchMin, 48.5);
+    ASSERT_EQ (design.savedDesigns.size(), 1u);
+    EXPECT_EQ (design.savedDesigns[0].name, "Design 1");
+    EXPECT_EQ (design.savedDesigns[0].colA, 0xff123456u);
 }

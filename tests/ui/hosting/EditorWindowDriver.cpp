@@ -1,6 +1,9 @@
 #include "ui/hosting/EditorWindowDriver.h"
 
 #include "support/HostedPluginFixture.h"
+#include "support/TestSupport.h"
+
+#include "engine/settings/AppFolders.h"
 
 using namespace velmora::model;
 
@@ -195,5 +198,103 @@ juce::String waitForNotes (juce::AudioPluginInstance& instance, const std::funct
     }
 
     return text;
+}
+
+namespace
+{
+/** The point in the roll a probe report names. */
+juce::Point<int> probedRollPoint (const juce::String& report)
+{
+    const auto point = juce::StringArray::fromLines (report)[1].fromFirstOccurrenceOf ("roll point ", false, false);
+    return { point.getIntValue(), point.fromFirstOccurrenceOf (", ", false, false).getIntValue() };
+}
+} // namespace
+
+/** A paint probe at (x, y) of the plug-in's window: the report it wrote, or nothing after 10 s. */
+juce::String probeAt (const juce::String& pluginWindow, int x, int y)
+{
+    const auto file = velmora::engine::getUserDocumentsFolder().getChildFile ("paint_probe.txt");
+    file.deleteFile();
+
+    if (! xdotool ({ "mousemove", "--window", pluginWindow, juce::String (x), juce::String (y) })
+        || ! xdotool ({ "keydown", "ctrl" }) || ! xdotool ({ "keydown", "shift" }) || ! xdotool ({ "keydown", "alt" }))
+        return {};
+
+    xdotool ({ "click", "1" });
+    xdotool ({ "keyup", "alt" });
+    xdotool ({ "keyup", "shift" });
+    xdotool ({ "keyup", "ctrl" });
+
+    for (int waited = 0; waited < 10000 && ! file.existsAsFile(); waited += 100)
+        pump (100);
+
+    return file.loadFileAsString();
+}
+
+/** Two probes a known distance apart on one line give the scale; the second report gives the sizes. */
+RollGeometry geometryFrom (const juce::String& first, juce::Point<int> firstAt, const juce::String& second,
+                           juce::Point<int> secondAt)
+{
+    // "roll point X, Y   roll size WxH   headerHeight H   grid X Y W H"
+    const auto line = juce::StringArray::fromLines (second)[1];
+    RollGeometry g;
+    const auto a = probedRollPoint (first), b = probedRollPoint (second);
+
+    if (a.x == b.x)
+        return g;
+
+    g.scale = (double) (secondAt.x - firstAt.x) / (double) (b.x - a.x);
+    g.originX = secondAt.x - b.x * g.scale;
+    g.originY = secondAt.y - b.y * g.scale;
+    const auto size = line.fromFirstOccurrenceOf ("roll size ", false, false);
+    g.width = size.getIntValue();
+    g.height = size.fromFirstOccurrenceOf ("x", false, false).getIntValue();
+    g.header = line.fromFirstOccurrenceOf ("headerHeight ", false, false).getIntValue();
+    const auto grid = juce::StringArray::fromTokens (line.fromFirstOccurrenceOf ("grid ", false, false), " ", {});
+
+    if (grid.size() < 4 || g.width <= 0)
+        return g;
+
+    g.gridX = grid[0].getIntValue();
+    g.gridY = grid[1].getIntValue();
+    g.gridWidth = grid[2].getIntValue();
+    g.gridHeight = grid[3].getIntValue();
+    g.valid = g.gridWidth > 0 && g.gridHeight > 0 && g.scale > 0.5;
+    return g;
+}
+
+/** "r g b" of one pixel of the plug-in's window. On a busy display the window server now and then refuses one
+    picture of a window it has just shown or re-stacked (BadDrawable); the read is then tried again for up to 3 s.
+*/
+juce::String pixelOf (const juce::String& pluginWindow, int x, int y)
+{
+    const auto script = testsupport::sourceFolder().getChildFile ("tests/scripts/standalone-picture.py");
+    juce::String pixel;
+
+    for (int attempt = 0; attempt < 10; ++attempt)
+    {
+        pixel = runKeepingTheLoop ({ "bash", "-c",
+                                     "xwd -silent -id " + pluginWindow + " 2>/dev/null | python3 "
+                                         + script.getFullPathName().quoted() + " pixel " + juce::String (x) + " "
+                                         + juce::String (y) + " 2>/dev/null" })
+                    .value_or ("no picture")
+                    .trim();
+
+        if (juce::StringArray::fromTokens (pixel, " ", "").size() == 3 && pixel.containsOnly ("0123456789 "))
+            return pixel;
+
+        pump (300);
+    }
+
+    return "no picture: " + pixel;
+}
+
+void clickAt (const juce::String& pluginWindow, int x, int y)
+{
+    xdotool ({ "mousemove", "--window", pluginWindow, juce::String (x), juce::String (y) });
+    xdotool ({ "click", "1" });
+    pump (200);
+    xdotool ({ "mousemove", "--window", pluginWindow, "5", "5" });
+    pump (800);
 }
 } // namespace editorwindow

@@ -79,4 +79,35 @@ juce::String savedNotes (juce::AudioPluginInstance& instance);
 
 /** Waits (with the message loop running) until the saved notes pass the check; returns the last text. */
 juce::String waitForNotes (juce::AudioPluginInstance& instance, const std::function<bool (const juce::String&)>& done);
+/** The roll's place in the plug-in's window (its origin and the scale from its logical pixels to the window's) and
+    its note area, in the roll's pixels, from line 2 of paint probe reports.
+*/
+struct RollGeometry
+{
+    double originX = 0, originY = 0, scale = 1;
+    int width = 0, height = 0, header = 0;
+    int gridX = 0, gridY = 0, gridWidth = 0, gridHeight = 0;
+    bool valid = false;
+
+    int windowX (double x) const { return juce::roundToInt (originX + x * scale); }
+    int windowY (double y) const { return juce::roundToInt (originY + y * scale); }
+};
+
+/** A paint probe (Ctrl+Shift+Alt click) at (x, y) of the plug-in's window: the report it wrote, or nothing after
+    10 s.
+*/
+juce::String probeAt (const juce::String& pluginWindow, int x, int y);
+
+/** Two probes a known distance apart on one line give the scale; the second report gives the sizes. */
+RollGeometry geometryFrom (const juce::String& first, juce::Point<int> firstAt, const juce::String& second,
+                           juce::Point<int> secondAt);
+
+/** "r g b" of one pixel of the plug-in's window (tests/scripts/standalone-picture.py reading xwd's picture). On a
+    busy display the window server now and then refuses one picture of a window it has just shown or re-stacked
+    (BadDrawable); the read is then tried again for up to 3 s.
+*/
+juce::String pixelOf (const juce::String& pluginWindow, int x, int y);
+
+/** A left click at (x, y) of the plug-in's window; the pointer then leaves for the window's corner. */
+void clickAt (const juce::String& pluginWindow, int x, int y);
 } // namespace editorwindow

@@ -446,6 +446,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "drawLinkPanel",
                                               "states panel",
                                               "quick start card",
+                                              "drawDesignModal",
                                               "export panel",
                                               "shortcut card",
                                               "file drop overlay",

@@ -28,6 +28,8 @@ struct RecordingCanvasPressCanvas : RollCanvasPressCanvas
     void armPencilDraw (int noteId) override { pencilDraws.push_back (noteId); }
     void applyRowColourToNote (int noteId, int pitch) override { rowColours.emplace_back (noteId, pitch); }
     void setLoopRange (bool on, double start, double end) override { loops.emplace_back (on, start, end); }
+    /** A range dragged open is a loop turned on with its end placed by hand: kept with the others. */
+    void setDraggedLoop (double start, double end) override { loops.emplace_back (true, start, end); }
 
     std::vector<int> pencilDraws;
     std::vector<std::pair<int, int>> rowColours;

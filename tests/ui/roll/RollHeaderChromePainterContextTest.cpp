@@ -49,6 +49,7 @@ struct PlainHeaderChromeCanvas : RollHeaderChromeCanvas
     double headerContentEndBeat() const override { return 32.0; }
     RollNavControls& headerNavControls() const override { return nav; }
     PlayheadPicture* headerPlayheadPicture() const override { return nullptr; }
+    RollPlayheadPicture::Look headerPlayheadLook() const override { return {}; }
     const RollPreviews& headerPreviews() const override { return previews; }
     double headerTransientMarkBeat() const override { return -1.0; }
 

@@ -424,6 +424,64 @@ TEST_F (RollLoopTest, ARightClickOnTheRulerKeepsTheLoopAndOffersTheLoopMenu)
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the loop menu is open";
 }
 
+// A loop dragged out on the ruler ends where the drag let go, not at the notes' end: the dragged end is placed by
+// hand, so the song length, the flags and the dimming stop there.
+TEST_F (RollLoopTest, ALoopDraggedOnTheRulerEndsWhereTheDragLetGo)
+{
+    const testsupport::DisplayInputLock displayLock;
+    addNote (14.0, 2.0); // the notes end at beat 16
+
+    struct Case
+    {
+        const char* what;
+        RollTool tool;
+        bool rightButton;
+        double from, to;
+    };
+
+    const Case cases[] = {
+        { "Highlight, left to right", RollTool::highlight, false, 2.0, 6.0 },
+        { "Highlight, right to left", RollTool::highlight, false, 6.0, 2.0 },
+        { "Pencil, a right-button drag", RollTool::pencil, true, 2.0, 6.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        setPattern (false, 0.0, -1.0, false);
+        roll.getToolState().currentTool = c.tool;
+        const float y = rulerBottom() - 4.0f;
+        const juce::Point<float> down { x (c.from), y }, mid { x ((c.from + c.to) / 2.0), y }, up { x (c.to), y };
+        const auto mods = juce::ModifierKeys (c.rightButton ? juce::ModifierKeys::rightButtonModifier
+                                                            : juce::ModifierKeys::leftButtonModifier);
+        const auto now = juce::Time::getCurrentTime();
+        const auto at = [&] (juce::Point<float> p)
+        {
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 0.0f, 0.0f, 0.0f, 0.0f,
+                                     0.0f, &roll, &roll, now, down, now, 1, false);
+        };
+
+        static_cast<juce::Component&> (roll).mouseDown (at (down));
+        static_cast<juce::Component&> (roll).mouseDrag (at (mid));
+        static_cast<juce::Component&> (roll).mouseDrag (at (up));
+        static_cast<juce::Component&> (roll).mouseUp (at (up));
+        juce::PopupMenu::dismissAllActiveMenus();
+
+        EXPECT_FALSE (loop().isLoopOff()) << c.what;
+        EXPECT_TRUE (loop().areLoopMarkersSet()) << c.what;
+        EXPECT_DOUBLE_EQ (loop().getLoopStartBeats(), 2.0) << c.what;
+        EXPECT_DOUBLE_EQ (loop().getLoopEndBeats(), 6.0) << c.what;
+        EXPECT_DOUBLE_EQ (loop().getEffectiveSongLengthBeats(), 6.0) << c.what << ": not the notes' 16 beats";
+        EXPECT_DOUBLE_EQ (playback().getLoopEnd(), 6.0) << c.what;
+        EXPECT_DOUBLE_EQ (roll.getSongLength().getSongLengthBeats(), 6.0) << c.what;
+
+        // The end flag hangs at the dragged end and what lies right of it is dimmed
+        const auto image = paintLayer ("drawLoopMarker");
+        EXPECT_GT (alphaAt (image, x (6.0) - 4.0f, rulerBottom() + 7.0f), 200) << c.what;
+        EXPECT_GT (alphaAt (image, x (10.0), rulerBottom() + 100.0f), 40) << c.what << ": dimmed after the end";
+        EXPECT_EQ (alphaAt (image, x (4.0), rulerBottom() + 100.0f), 0) << c.what << ": the loop is not dimmed";
+    }
+}
+
 TEST_F (RollLoopTest, ARackMacroChoiceAddsTheMacroLaneThroughTheOwner)
 {
     struct MacroOwner : TestRollOwner

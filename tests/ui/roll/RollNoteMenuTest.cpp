@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P (
                         f.allTargetsSoloed = true;
                     },
                     solo, "Unsolo 3 notes", true, false },
-        LabelCase { "designOne", none, changeDesign, "Change Design...", false, false },
-        LabelCase { "designThree", three, changeDesign, "Change Design (3 notes)...", false, false },
+        LabelCase { "designOne", none, changeDesign, "Change Design...", true, false },
+        LabelCase { "designThree", three, changeDesign, "Change Design (3 notes)...", true, false },
         LabelCase { "setPitchWaitsForItsPanel", none, setPitch, "Set Pitch...", false, false },
         LabelCase { "tuneAbsentForOne", none, tuneJust, nullptr, false, false },
         LabelCase { "tuneThree", three, tuneJust, "Tune 3 notes (JI)", true, false },

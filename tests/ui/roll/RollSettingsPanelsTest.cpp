@@ -1,3 +1,5 @@
+#include "support/GlyphAudit.h"
+#include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/roll/RollCameraPanel.h"
@@ -198,6 +200,58 @@ TEST_F (RollSettingsPanelsTest, PlaybackSettingsShowTheirValues)
         for (auto* child : roll.getChildren())
             EXPECT_NE (child->getName(), "bar") << "the fields are removed with the panel";
     }
+}
+
+// An endless loop count shows the infinity sign in its field: the UI font draws it (its character map has it), so
+// the field shows the sign rather than an empty field or the box of a character the font lacks.
+TEST_F (RollSettingsPanelsTest, AnEndlessLoopCountShowsTheInfinitySignNotABox)
+{
+    const testsupport::ScopedProgramLookAndFeel lookAndFeel;
+    const auto infinity = (juce::juce_wchar) 0x221E, lacking = (juce::juce_wchar) 0x1F3AF;
+    ASSERT_TRUE (getEmbeddedGlyphCoverage (EmbeddedTypeface::juraMedium).contains (infinity));
+    ASSERT_FALSE (getEmbeddedGlyphCoverage (EmbeddedTypeface::juraMedium).contains (lacking));
+
+    auto& panel = roll.getPlaybackSettings();
+    panel.setPlaybackValues (1.0, 0.0);
+    panel.openPlaybackSettings();
+    paint(); // places the fields over their boxes
+    auto* field = panel.getLoopCountField();
+    ASSERT_NE (field, nullptr);
+    ASSERT_FALSE (field->getBounds().isEmpty());
+    ASSERT_EQ (field->getText(), juce::String::charToString (infinity));
+
+    struct Painted
+    {
+        juce::Image image;
+        std::vector<testsupport::DrawnGlyph> glyphs;
+    };
+    const auto paintField = [field]
+    {
+        Painted painted { juce::Image (juce::Image::ARGB, field->getWidth(), field->getHeight(), true), {} };
+        testsupport::GlyphRecorder recorder (painted.image);
+        {
+            juce::Graphics g (recorder);
+            field->paintEntireComponent (g, false);
+        }
+        painted.glyphs = recorder.getGlyphs();
+        return painted;
+    };
+
+    const auto endless = paintField();
+    EXPECT_TRUE (testsupport::missingGlyphsOf (endless.glyphs).isEmpty())
+        << testsupport::missingGlyphsOf (endless.glyphs).joinIntoString (", ");
+    ASSERT_EQ (endless.glyphs.size(), 1u);
+    EXPECT_EQ (endless.glyphs.front().character, infinity);
+    EXPECT_EQ (endless.glyphs.front().typeface, getEmbeddedTypeface (EmbeddedTypeface::juraMedium));
+
+    field->setText ({}, juce::dontSendNotification);
+    const auto empty = paintField();
+    field->setText (juce::String::charToString (lacking), juce::dontSendNotification);
+    const auto box = paintField();
+    EXPECT_FALSE (testsupport::missingGlyphsOf (box.glyphs).isEmpty()) << "the audit sees a box for what Jura lacks";
+    EXPECT_GT (testsupport::differingPixels (endless.image, empty.image, 40), 20) << "the sign shows in the field";
+    EXPECT_GT (testsupport::differingPixels (endless.image, box.image, 40), 20) << "and it is not the missing box";
+    panel.closePlaybackSettings (false);
 }
 
 TEST_F (RollSettingsPanelsTest, PlaybackSettingsApplyThroughTheRollsPresses)

@@ -34,6 +34,15 @@ protected:
         return t;
     }
 
+    // The desktop's trash lives in the home folder, which GIO reads once per process: one home for every test of
+    // the run, inside the run's private temporary folder, so that each removed theme finds its trash.
+    static juce::File trashHomeFolder()
+    {
+        static const juce::File folder = testsupport::createUniqueTemporaryFolder ("velmora-trash-home");
+        return folder;
+    }
+
+    testsupport::ScopedEnvironmentVariable trashHome { "HOME", trashHomeFolder().getFullPathName() };
     ThemeLibrary library;
 };
 
@@ -286,4 +295,57 @@ TEST_F (ThemeLibraryTest, RemovingOneOfTwoNamesakesKeepsTheLook)
     library.removeTheme (0);
     EXPECT_EQ (getThemeManager().getCustomTheme().name, "Twin");
     EXPECT_EQ (getAppSettings().getThemeNoteShading ("Twin"), 3);
+}
+
+//==============================================================================
+TEST_F (ThemeLibraryTest, RemovedThemeFileLandsInTheTrash)
+{
+    library.addTheme (sampleTheme(), "Trashed Night", {});
+    library.addTheme (sampleTheme(), "Stays", {});
+    auto file = library.getTheme (0)->file;
+    ASSERT_TRUE (file.existsAsFile());
+
+    ASSERT_TRUE (library.removeTheme (0));
+    EXPECT_FALSE (file.existsAsFile());
+    ASSERT_EQ (library.size(), 1);
+    EXPECT_EQ (library.getTheme (0)->name, "Stays");
+
+    // The desktop's trash is the one of the home folder the process first asked for; every home folder of this run
+    // (the run's own and each test's) lies in the run's private temporary folder, so the trash is a private one.
+    const auto runFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    juce::Array<juce::File> trashed;
+
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (runFolder, true, file.getFileName() + "*", juce::File::findFiles))
+        if (entry.getFile().getParentDirectory().getFileName() == "files"
+            && entry.getFile().getFullPathName().contains ("/Trash/files/"))
+            trashed.add (entry.getFile());
+
+    ASSERT_EQ (trashed.size(), 1);
+    EXPECT_EQ (readThemeJson (trashed.getFirst()).name, "Trashed Night");
+    trashed.getFirst().deleteFile();
+}
+
+TEST_F (ThemeLibraryTest, RefusedTrashKeepsTheThemeItsFileAndItsLook)
+{
+    library.addTheme (sampleTheme(), "Kept", juce::JSON::parse ("{\"noteShading\": 3}"));
+    library.applyTheme (0);
+    auto file = library.getTheme (0)->file;
+
+    int asked = 0;
+    EXPECT_FALSE (library.removeTheme (0, [&asked] (const juce::File&) { return ++asked, false; }));
+    EXPECT_EQ (asked, 1);
+    EXPECT_TRUE (file.existsAsFile());
+    ASSERT_EQ (library.size(), 1);
+    EXPECT_EQ (library.getTheme (0)->name, "Kept");
+    EXPECT_EQ (getThemeManager().getCustomTheme().name, "Kept");
+    EXPECT_EQ (getAppSettings().getThemeNoteShading ("Kept"), 3);
+
+    // a read-only entry has no file of the user's to move: it leaves the list without touching the disk
+    library.getTheme (0)->readOnly = true;
+    asked = 0;
+    EXPECT_TRUE (library.removeTheme (0, [&asked] (const juce::File&) { return ++asked, false; }));
+    EXPECT_EQ (asked, 0);
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_EQ (library.size(), 0);
 }

@@ -1,0 +1,112 @@
+#include <benchmark/benchmark.h>
+
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollDesignPreview.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollViewMoves.h"
+
+#include <utility>
+
+using namespace velmora::ui;
+
+// The Design modal at a display scale of 2: the preview of two sample notes drawn through the roll's note painter
+// into its offscreen image (goal 0.5 ms), and the whole modal on its NOTES tab with that preview (goal 3 ms).
+
+namespace
+{
+class BenchPreviewCanvas final : public RollDesignPreviewCanvas
+{
+public:
+    explicit BenchPreviewCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    void drawPreviewNote (juce::Graphics& g, const NoteData& note) override
+    {
+        roll.getPaintPass().getNotePainter().drawNote (g, note, false);
+    }
+
+    int exchangeHoveredNoteId (int noteId) override
+    {
+        return std::exchange (roll.getPointerRouter().pointerState().hover().noteId, noteId);
+    }
+
+private:
+    PianoRollEditor& roll;
+};
+
+void BM_DesignPreviewAtScale2 (benchmark::State& state)
+{
+    NoteSequence sequence;
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    roll.getViewMoves().setView (0.0f, 42.0f, 2.0f, 3.2f);
+    BenchPreviewCanvas canvas (roll);
+    RollDesignPreview preview (roll.getViewport(), roll.getSelection(), canvas);
+    juce::Image image (juce::Image::ARGB, 880, 184, true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        preview.drawDesignPreview (g, { 0.0f, 0.0f, 440.0f, 92.0f });
+        benchmark::DoNotOptimize (image.getPixelAt (40, 90));
+    }
+}
+BENCHMARK (BM_DesignPreviewAtScale2)->Unit (benchmark::kMillisecond);
+
+class BenchEmptyPreviewCanvas final : public RollDesignPreviewCanvas
+{
+public:
+    void drawPreviewNote (juce::Graphics&, const NoteData&) override {}
+    int exchangeHoveredNoteId (int) override { return -1; }
+};
+
+void BM_DesignPreviewFrameOnlyAtScale2 (benchmark::State& state)
+{
+    NoteSequence sequence;
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    roll.getViewMoves().setView (0.0f, 42.0f, 2.0f, 3.2f);
+    BenchEmptyPreviewCanvas canvas;
+    RollDesignPreview preview (roll.getViewport(), roll.getSelection(), canvas);
+    juce::Image image (juce::Image::ARGB, 880, 184, true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        preview.drawDesignPreview (g, { 0.0f, 0.0f, 440.0f, 92.0f });
+        benchmark::DoNotOptimize (image.getPixelAt (40, 90));
+    }
+    state.counters["imageW"] = (double) preview.getLastLayout().imageSize.getWidth();
+    state.counters["imageH"] = (double) preview.getLastLayout().imageSize.getHeight();
+}
+BENCHMARK (BM_DesignPreviewFrameOnlyAtScale2)->Unit (benchmark::kMillisecond);
+
+void BM_DesignModalNotesTabAtScale2 (benchmark::State& state)
+{
+    NoteSequence sequence;
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    roll.getViewMoves().setView (0.0f, 42.0f, 2.0f, 3.2f);
+    roll.setDesignModalOpen (true);
+    roll.getDesignModal().setDesignTab (1);
+    juce::Image image (juce::Image::ARGB, 2800, 1700, true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        roll.getDesignModal().drawDesignModal (g, { 0.0f, 0.0f, 1400.0f, 850.0f }, 1.0f, { -1.0e6f, -1.0e6f });
+        benchmark::DoNotOptimize (image.getPixelAt (1400, 850));
+    }
+}
+BENCHMARK (BM_DesignModalNotesTabAtScale2)->Unit (benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,173 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
+#include "ui/roll/RollCanvasPaintParts.h"
+#include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollDesignModalLook.h"
+#include "ui/roll/RollDesignModalPlayhead.h"
+#include "ui/roll/RollDesignPreview.h"
+#include "ui/roll/RollDropTargets.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollGridCache.h"
+#include "ui/roll/RollGridPainter.h"
+#include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollThemeLook.h"
+#include "ui/roll/RollToolState.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The canvas's side of the Design modal's look settings and their preview. */
+class DesignLookRollCanvas final
+    : public RollDesignLookCanvas
+    , public RollDesignPreviewCanvas
+{
+public:
+    explicit DesignLookRollCanvas (PianoRollEditor& canvas)
+        : roll (canvas)
+        , preview (canvas.getViewport(), canvas.getSelection(), *this)
+    {
+    }
+
+    float getCurveThickness() const override { return roll.getPaintPass().getNotePainter().defaultNoteLineWidth; }
+    void setCurveThickness (float thickness) override
+    {
+        roll.getPaintPass().getNotePainter().defaultNoteLineWidth = juce::jlimit (0.02f, 2.0f, thickness);
+    }
+    float getPointSize() const override { return roll.getNoteLayerView().getPointSize(); }
+    void setPointSize (float size) override { roll.getNoteLayerView().setPointSize (size); }
+
+    float getGridOpacity() const override { return roll.getThemeLook().getGridOpacity(); }
+    void setGridOpacity (float opacity) override
+    {
+        roll.getThemeLook().setGridOpacity (juce::jlimit (0.0f, 1.0f, opacity));
+    }
+
+    bool isCleanUi() const override { return roll.getToolState().cleanUi; }
+    void setCleanUi (bool clean) override { roll.getToolState().cleanUi = clean; }
+    bool isFlatBackground() const override { return roll.getPaintPass().getGrid().getCache().isFlatBackground(); }
+    void setFlatBackground (bool flat) override { roll.getPaintPass().getGrid().getCache().setFlatBackground (flat); }
+
+    // The note look is read again at every paint, and the note pictures key on it: a repaint shows the change
+    void resetPreviewState() override { roll.repaint(); }
+
+    void drawDesignPreview (juce::Graphics& g, juce::Rectangle<float> box) override
+    {
+        preview.drawDesignPreview (g, box);
+    }
+
+    void repaintRoll() override { roll.repaint(); }
+
+    void drawPreviewNote (juce::Graphics& g, const NoteData& note) override
+    {
+        roll.getPaintPass().getNotePainter().drawNote (g, note, false);
+    }
+
+    int exchangeHoveredNoteId (int noteId) override
+    {
+        auto& hovered = roll.getPointerRouter().pointerState().hover().noteId;
+        return std::exchange (hovered, noteId);
+    }
+
+private:
+    PianoRollEditor& roll;
+    RollDesignPreview preview;
+};
+
+/** The canvas's side of the PLAYHEAD section: its playhead picture and the drop targets' picture loader. */
+class DesignPlayheadRollCanvas final : public RollDesignPlayheadCanvas
+{
+public:
+    DesignPlayheadRollCanvas (PianoRollEditor& canvas, RollPlayheadPicture& picture) noexcept
+        : roll (canvas)
+        , playheadPicture (picture)
+    {
+    }
+
+    RollPlayheadPicture& getRollPlayheadPicture() override { return playheadPicture; }
+    bool loadPlayheadImage (const juce::File& picture) override
+    {
+        return roll.getDropTargets().loadPlayheadImage (picture);
+    }
+    bool didPlayheadPictureLoadFail() const override { return roll.getDropTargets().didPlayheadPictureLoadFail(); }
+    void setPlayheadPictureLoadFailed (bool failed) override
+    {
+        roll.getDropTargets().setPlayheadPictureLoadFailed (failed);
+    }
+    void setPlayheadPictureDropArea (juce::Rectangle<int> area) override
+    {
+        roll.getDropTargets().setPlayheadPictureDropArea (area);
+    }
+    void repaintRoll() override { roll.repaint(); }
+
+private:
+    PianoRollEditor& roll;
+    RollPlayheadPicture& playheadPicture;
+};
+
+/** Holds a section's canvas side ahead of the section, so that the side outlives it. */
+template <typename Side>
+struct DesignSectionSideHolder
+{
+    std::unique_ptr<Side> side;
+};
+
+class RollOwnedDesignLookSection final
+    : private DesignSectionSideHolder<DesignLookRollCanvas>
+    , public RollDesignModalLook
+{
+public:
+    RollOwnedDesignLookSection (Page shownPage, RollDesignModal& modal, PianoRollEditor& roll)
+        : DesignSectionSideHolder<DesignLookRollCanvas> { std::make_unique<DesignLookRollCanvas> (roll) }
+        , RollDesignModalLook (shownPage, modal.getState(), *side, roll.getDesignSliders())
+    {
+    }
+
+    // The editor's transform applies the UI scale to everything the roll draws: lengths stay logical here
+    void paint (juce::Graphics& g, juce::Rectangle<float> body, float) override
+    {
+        RollDesignModalLook::paint (g, body, 1.0f);
+    }
+};
+
+class RollOwnedDesignPlayheadSection final
+    : private DesignSectionSideHolder<DesignPlayheadRollCanvas>
+    , public RollDesignModalPlayhead
+{
+public:
+    RollOwnedDesignPlayheadSection (RollDesignModal& modal, PianoRollEditor& roll, RollPlayheadPicture& picture)
+        : DesignSectionSideHolder<DesignPlayheadRollCanvas> { std::make_unique<DesignPlayheadRollCanvas> (roll,
+                                                                                                          picture) }
+        , RollDesignModalPlayhead (modal.getState(), *side)
+    {
+    }
+
+    // The editor's transform applies the UI scale to everything the roll draws: lengths stay logical here
+    void paint (juce::Graphics& g, juce::Rectangle<float> body, float) override
+    {
+        RollDesignModalPlayhead::paint (g, body, 1.0f);
+    }
+};
+} // namespace
+
+void PianoRollEditor::CanvasSides::installDesignLookSections (RollDesignModal& modal, PianoRollEditor& canvas)
+{
+    using Page = RollDesignModalLook::Page;
+    modal.setSection (DesignModalSection::notes,
+                      std::make_unique<RollOwnedDesignLookSection> (Page::notes, modal, canvas));
+    modal.setSection (DesignModalSection::grid,
+                      std::make_unique<RollOwnedDesignLookSection> (Page::grid, modal, canvas));
+    modal.setSection (DesignModalSection::more,
+                      std::make_unique<RollOwnedDesignLookSection> (Page::roll, modal, canvas));
+    modal.setSection (DesignModalSection::playhead, std::make_unique<RollOwnedDesignPlayheadSection> (
+                                                        modal, canvas, canvas.paintParts->playheadPicture));
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,24 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollNoteDesign.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+void PianoRollEditor::applyActiveDesignToNote (int noteId)
+{
+    // The output channel the channel keys last gave goes to new notes of the same store
+    const auto& clipboard = *commandParts->clipboard;
+    const auto* store = stateParts->document.getStore();
+    const int channel = store != nullptr && clipboard.getLastChannelStore() == store->getStoreSerial()
+                            ? clipboard.getLastChannelKey()
+                            : 0;
+
+    stateParts->noteDesign->applyActiveDesignToNote (noteId, channel);
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,38 @@
+#include "ui/roll/RollKitPadRows.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+void RollKitPadRows::setKitPadRows (std::map<int, RowSetting>& rows, const std::vector<KitPadRow>& pads)
+{
+    // 1. The new names by note: a later pad on the same note wins
+    std::map<int, juce::String> labels;
+
+    for (const auto& pad : pads)
+        if (pad.note >= 0 && pad.note <= 127)
+            labels[pad.note] = pad.name;
+
+    // 2. Rows of pads that are gone lose the kit's entry, unless the user renamed them
+    for (const auto& [note, oldName] : kitPadLabels)
+    {
+        if (labels.count (note) != 0)
+            continue;
+
+        const auto row = rows.find (note);
+
+        if (row != rows.end() && row->second.customName == oldName)
+            rows.erase (row);
+    }
+
+    // 3. Every pad in list order names and colours its row
+    for (const auto& pad : pads)
+        if (pad.note >= 0 && pad.note <= 127)
+            rows[pad.note] = RowSetting { pad.name, true, pad.colour };
+
+    // 4. What the kit has put on the rows now
+    kitPadLabels = std::move (labels);
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "ui/roll/RollRowSettings.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+/** One pad of a built-in kit as the key rows show it: its MIDI note, name and colour (ARGB). */
+struct KitPadRow
+{
+    int note = 0;
+    juce::String name;
+    std::uint32_t colour = RowSetting::defaultColour;
+};
+
+/**
+    The names and colours a playing kit puts on the keyboard rows (the editor's timer hands in the pad list once a
+    built-in kit publishes its pads: that waits for the kits' issue). The rows a kit named keep their entry only while
+    the user has not renamed them; a pad list that no longer has a row's note removes the kit's entry. Message
+    thread only.
+*/
+class RollKitPadRows
+{
+public:
+    /** Puts the pads on the rows (a later pad on the same note wins) and forgets the rows of pads that are gone,
+        unless the user has renamed them since. An empty list removes every kit row the user kept as it was.
+    */
+    void setKitPadRows (std::map<int, RowSetting>& rows, const std::vector<KitPadRow>& pads);
+
+    /** The pad names the last update put on the rows, by MIDI note. */
+    const std::map<int, juce::String>& getKitPadLabels() const noexcept { return kitPadLabels; }
+
+private:
+    std::map<int, juce::String> kitPadLabels;
+};
+
+} // namespace velmora::ui
