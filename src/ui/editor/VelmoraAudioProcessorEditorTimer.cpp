@@ -40,6 +40,7 @@
 #include "processor/plugin/StandaloneAudioDevice.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "processor/plugin/VoiceInput.h"
+#include "ui/editor/EditorKitRows.h"
 #include "ui/editor/PendingOpenFiles.h"
 #include "ui/editor/PlayheadFollowerStep.h"
 #include "ui/editor/PlaylistPage.h"
@@ -95,6 +96,7 @@ struct VelmoraAudioProcessorEditor::TimerState
 
     AudioFeedbackDetector feedbackDetector; ///< the own output coming back as voice input
     std::unique_ptr<PlayheadFollowerStep> playheadStep; ///< the roll's playhead between ticks, and the Space lock
+    EditorKitRows kitRows; ///< the built-in kit's pads on the roll's rows
 };
 
 void VelmoraAudioProcessorEditor::TimerStateDeleter::operator() (TimerState* state) const noexcept { delete state; }
@@ -280,6 +282,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     updateHeaderFlags (state);
     updatePlaybackMode (state);
     updatePlaylist (state);
+    state.kitRows.update (side.getSoundSources(), pages->roll->pianoRoll);
 
     // The playlist shows docked or in its window as wanted; the mixer panel leaves the window over a docked
     // plug-in editor and comes back
