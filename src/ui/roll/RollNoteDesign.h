@@ -150,7 +150,12 @@ public:
     std::vector<int> designTargets() const;
 
     /** The fill being edited as a colour list: top at 0, the inner stops, bottom at 1. */
-    std::vector<ColourStop> designColourList() const;
+    std::vector<ColourStop> getDesignColourStops() const;
+
+    /** Clears the inner stops and their selection; a note with custom colours gives its colour stops between
+        its top and bottom colours as the inner stops.
+    */
+    void loadDesignStopsFromNote (const NoteData& note);
 
     //==============================================================================
     // The picker
@@ -266,14 +271,16 @@ public:
 
     //==============================================================================
     // What the roll's theme gives
-    /** The accent colour, the theme's note fill (never empty) and its note colour. */
+    /** The accent colour (the theme's note colours come from getThemeNoteColourStops and
+        getThemeDesignColours).
+    */
     static std::uint32_t themeAccent();
-    static std::vector<ColourStop> themeNoteFill();
-    static std::uint32_t themeNoteColour();
 
 private:
     void capturePreview (NoteSequence& store, const std::vector<int>& targets);
-    void writeFillTo (NoteSequence& store, const std::vector<int>& targets) const;
+    void writeFillTo (NoteSequence& store, const std::vector<int>& targets, bool undoStep) const;
+    std::vector<ColourStop> designFillStops() const;
+    void takeDefaultDesignFrom (const NoteData& note);
     void loadFillFromDefault();
     bool lookMatchesReference (const NoteData& source) const;
     void finishEdit();

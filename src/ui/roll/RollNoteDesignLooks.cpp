@@ -8,6 +8,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGradients.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/widgets/NoteStyle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,8 +67,7 @@ void RollNoteDesign::saveDesign()
     design.colB = state.designBottomColour;
     design.gradient = state.designGradient;
 
-    if (state.designGradient && ! state.designInnerStops.empty())
-        design.stops = designColourList();
+    design.stops = designFillStops();
 
     state.savedDesigns.push_back (std::move (design));
     state.namingDesign = false;
@@ -313,7 +313,7 @@ void RollNoteDesign::resetNoteDesign (int noteId, int outputChannel)
     if (store == nullptr)
         return;
 
-    const auto fill = themeNoteFill();
+    const auto fill = getThemeNoteColourStops();
     const auto& d = noteDesign;
     auto edit = store->edit (NoteSequence::UndoStep::none);
     const NoteEdits::Scope scope (edit);
@@ -412,10 +412,17 @@ void RollNoteDesign::pickDesignFromNote (int noteId)
         note = *live;
     }
 
-    const auto fill = themeNoteFill();
+    takeDefaultDesignFrom (note);
+}
+
+void RollNoteDesign::takeDefaultDesignFrom (const NoteData& note)
+{
+    const auto fill = getThemeNoteColourStops();
+    std::uint32_t themeTop = 0, themeBottom = 0;
+    getThemeDesignColours (themeTop, themeBottom);
     auto& d = noteDesign;
-    d.designColourTop = note.customColours ? note.colourTop : fill.front().colour;
-    d.designColourBottom = note.customColours ? note.colourBottom : themeNoteColour();
+    d.designColourTop = note.customColours ? note.colourTop : themeTop;
+    d.designColourBottom = note.customColours ? note.colourBottom : themeBottom;
     d.designColourStops = note.customColours ? note.colourStops : (fill.size() >= 3 ? fill : std::vector<ColourStop>());
     d.designTwoColour = d.designColourTop != d.designColourBottom || d.designColourStops.size() >= 3;
     d.designLineWidth = note.lineWidth;
@@ -627,9 +634,9 @@ void RollNoteDesign::currentDesignColours (std::uint32_t& top, std::uint32_t& bo
 {
     if (! state.designPanelOpen || state.designUseDefault)
     {
-        const auto fill = themeNoteFill();
+        const auto fill = getThemeNoteColourStops();
         top = fill.size() >= 2 ? fill[1].colour : fill.front().colour;
-        bottom = themeNoteColour();
+        bottom = getThemeNoteBottomColour();
         return;
     }
 

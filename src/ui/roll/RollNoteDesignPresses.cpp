@@ -301,7 +301,7 @@ bool RollNoteDesignPresses::pressFrameAndFill (juce::Point<float> p, bool rightB
             return true;
 
         const float position = noteDesignFractionOn (h.fillBar, p.x, 0.02f, 0.98f);
-        auto drawn = design.designColourList();
+        auto drawn = design.getDesignColourStops();
 
         for (size_t i = 1; i + 1 < drawn.size(); ++i)
             drawn[i].position = juce::jlimit (0.001f, 0.999f, drawn[i].position);
