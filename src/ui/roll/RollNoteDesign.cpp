@@ -49,6 +49,15 @@ void noteDesignEditTargets (NoteSequence& store, const std::vector<int>& ids, bo
     edit.commit();
 }
 
+/** Colour by expression off: no source, the first preset. */
+bool noteDesignClearExprColour (NoteData& note)
+{
+    const bool changed = note.exprColourSource != 0 || note.exprGradientIndex != 0;
+    note.exprColourSource = 0;
+    note.exprGradientIndex = 0;
+    return changed;
+}
+
 /** The note's fill set to a colour list (3 or more stops) or two colours, custom colours on, off the default. */
 bool noteDesignSetFill (NoteData& note, const std::vector<ColourStop>& list, std::uint32_t top, std::uint32_t bottom)
 {
@@ -513,7 +522,7 @@ void RollNoteDesign::leaveDefaultDesign()
     ctx.document.syncNotesFromStore();
 }
 
-void RollNoteDesign::clearColourByExpression()
+void RollNoteDesign::resetExprColours()
 {
     auto* store = ctx.document.getStore();
 
@@ -529,16 +538,18 @@ void RollNoteDesign::clearColourByExpression()
     if (! any)
         return;
 
-    noteDesignEditTargets (*store, targets, true,
-                           [] (NoteData& note)
-                           {
-                               const bool changed = note.exprColourSource != 0 || note.exprGradientIndex != 0;
-                               note.exprColourSource = 0;
-                               note.exprGradientIndex = 0;
-                               return changed;
-                           });
+    noteDesignEditTargets (*store, targets, true, noteDesignClearExprColour);
     state.selectedExprStop = -1;
     finishEdit();
+}
+
+void RollNoteDesign::clearExprColour (int noteId)
+{
+    if (auto* store = ctx.document.getStore())
+    {
+        const NoteEdits::Scope scope (*store);
+        scope.editNote (noteId, noteDesignClearExprColour);
+    }
 }
 
 void RollNoteDesign::captureDefaultDesign (int noteId)

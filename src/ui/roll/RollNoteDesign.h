@@ -179,9 +179,6 @@ public:
     /** Turns "Use the Default design" off on the panel and the targets (no undo step of its own). */
     void leaveDefaultDesign();
 
-    /** Removes colour by expression from the targets as one undo step (nothing when none has it). */
-    void clearColourByExpression();
-
     /** The default design takes the note's whole look. */
     void captureDefaultDesign (int noteId);
 
@@ -260,7 +257,9 @@ public:
     /** flag = flag or the note is coloured by expression; false when it is not (nothing when it is gone). */
     void noteHasExprColour (int noteId, bool& flag) const;
 
-    /** Clears colour by expression on the targets as one undo step (none when no target has it). */
+    /** Clears colour by expression on the targets as one undo step (none when no target has it); the selected
+        expression stop goes.
+    */
     void resetExprColours();
 
     /** The theme's fill without a design being edited, else the design's two colours. */

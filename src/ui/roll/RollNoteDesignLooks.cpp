@@ -566,22 +566,6 @@ void RollNoteDesign::applyNoteColours (int noteId, std::uint32_t top, std::uint3
         NoteEdits::setNoteColours (*store, noteId, top, bottom);
 }
 
-void RollNoteDesign::clearExprColour (int noteId)
-{
-    if (auto* store = ctx.document.getStore())
-    {
-        const NoteEdits::Scope scope (*store);
-        scope.editNote (noteId,
-                        [] (NoteData& note)
-                        {
-                            const bool changed = note.exprColourSource != 0 || note.exprGradientIndex != 0;
-                            note.exprColourSource = 0;
-                            note.exprGradientIndex = 0;
-                            return changed;
-                        });
-    }
-}
-
 void RollNoteDesign::clearDesignDefault (int noteId)
 {
     if (auto* store = ctx.document.getStore())
@@ -599,35 +583,6 @@ void RollNoteDesign::noteHasExprColour (int noteId, bool& flag) const
 
     if (const auto* note = std::as_const (*store).findNoteLocked (noteId))
         flag = flag || note->exprColourSource != 0;
-}
-
-void RollNoteDesign::resetExprColours()
-{
-    auto* store = ctx.document.getStore();
-
-    if (store == nullptr)
-        return;
-
-    const auto targets = designTargets();
-    bool any = false;
-
-    for (const int id : targets)
-        noteHasExprColour (id, any);
-
-    if (! any)
-        return;
-
-    store->pushUndoState();
-
-    {
-        const NoteSequence::ScopedBatch batch (*store);
-
-        for (const int id : targets)
-            clearExprColour (id);
-    }
-
-    ctx.document.syncNotesFromStore();
-    ctx.services.repaintCanvas();
 }
 
 void RollNoteDesign::currentDesignColours (std::uint32_t& top, std::uint32_t& bottom) const

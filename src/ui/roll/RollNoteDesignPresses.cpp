@@ -243,7 +243,7 @@ bool RollNoteDesignPresses::pressFrameAndFill (juce::Point<float> p, bool rightB
 
     if (noteDesignOn (h.fillSolid, p))
     {
-        design.clearColourByExpression();
+        design.resetExprColours();
         st.designGradient = false;
         st.designUseDefault = false;
         st.selectedInnerStop = -1;
@@ -254,7 +254,7 @@ bool RollNoteDesignPresses::pressFrameAndFill (juce::Point<float> p, bool rightB
 
     if (noteDesignOn (h.fillGradient, p))
     {
-        design.clearColourByExpression();
+        design.resetExprColours();
         st.designGradient = true;
         st.designUseDefault = false;
         return true;
