@@ -4,6 +4,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGradients.h"
+#include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollToolState.h"
@@ -12,7 +13,8 @@
 using namespace velmora::ui;
 
 // One paint of 5,000 notes through the single-note painter on a 1400 x 850 canvas, half of them bent; the same notes
-// coloured by pressure, each through a gradient of its own; and one colour-at-position lookup of a gradient.
+// coloured by pressure, each through a gradient of its own; the same coloured by pitch over the Note Design's Global
+// range; and one colour-at-position lookup of a gradient.
 
 namespace
 {
@@ -58,7 +60,8 @@ void colourByPressure (std::vector<NoteData>& notes)
     }
 }
 
-void paintNotes (benchmark::State& state, int noteCount, bool labels, bool byPressure = false)
+void paintNotes (benchmark::State& state, int noteCount, bool labels, bool byPressure = false,
+                 bool byGlobalPitch = false)
 {
     NoteSequence sequence;
     PianoRollEditor roll (sequence);
@@ -66,8 +69,19 @@ void paintNotes (benchmark::State& state, int noteCount, bool labels, bool byPre
     roll.getViewMoves().setView (0.0f, 42.0f, 2.0f, 3.2f); // 32 beats and 40 rows from pitch 85 down
     roll.getDocument().notes = makeNotes (noteCount);
 
-    if (byPressure)
+    if (byPressure || byGlobalPitch)
         colourByPressure (roll.getDocument().notes);
+
+    if (byGlobalPitch)
+    {
+        for (auto& note : roll.getDocument().notes)
+            note.exprColourSource = toInt (NoteExprSource::pitch);
+
+        auto& design = roll.getNoteDesign().getState();
+        design.exprPitchGlobal = true;
+        design.exprPitchMin = 48.0;
+        design.exprPitchMax = 84.0;
+    }
 
     roll.getDocument().markWorkingCopyEdited();
     roll.getToolState().cleanUi = ! labels;
@@ -105,6 +119,13 @@ static void BM_DrawFiveThousandNotesColouredByPressure (benchmark::State& state)
     paintNotes (state, 5000, false, true);
 }
 BENCHMARK (BM_DrawFiveThousandNotesColouredByPressure)->Unit (benchmark::kMillisecond);
+
+// The same notes coloured by pitch over the Global range 48 .. 84: goal at most 2 ms above the plain paint
+static void BM_DrawFiveThousandNotesColouredByGlobalPitch (benchmark::State& state)
+{
+    paintNotes (state, 5000, false, false, true);
+}
+BENCHMARK (BM_DrawFiveThousandNotesColouredByGlobalPitch)->Unit (benchmark::kMillisecond);
 
 // One colour-at-position lookup of a five-stop preset: goal at most 30 ns
 static void BM_GradientColourAt (benchmark::State& state)

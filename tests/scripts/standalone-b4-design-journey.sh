@@ -25,7 +25,6 @@ source "$scripts/standalone-x-session.sh"
 fail() { echo "FAIL: $*"; exit 1; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
 click_at() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 1 sleep 0.4; }
-menu_up() { menu=$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1); [ -n "$menu" ]; }
 note_runs() { xwd -silent -id "$w" | python3 "$scripts/standalone-note-runs.py" "$y"; }
 # The pointer rests on the key strip, clear of the notes and their hover looks
 rest() { xdotool mousemove --window "$w" $((ox + 10)) $((oy + gy + 10)) sleep 0.6; }
@@ -60,24 +59,8 @@ first=${runs%% *}
 left=${first%-*}; right=${first#*-}
 echo "notes drawn at $runs"
 
-# The first note'"'"'s menu, its last item under the pointer: eight items up (Play from a key, Follow Note, Channel,
-# Solo, Ghost, Opacity, Use Default Design; the disabled Save as Stamp is passed over) is "Change Design..."
-opened=
-for attempt in 1 2 3; do
-    xdotool mousemove --window "$w" $(( (left + right) / 2 )) "$y" sleep 0.3 click 3
-    if waits 5 menu_up; then
-        sleep 0.4
-        menu_height=$(xdotool getwindowgeometry "$menu" | sed -n "s/.*Geometry: [0-9]*x//p")
-        xdotool mousemove --window "$menu" 60 $((menu_height - 14)) sleep 0.4
-        xdotool key --delay 150 Up Up Up Up Up Up Up Up Return
-        opened=1
-        break
-    fi
-    echo "no note menu (attempt $attempt): Escape, the focus goes round, again"
-    xdotool key Escape Escape
-    refocus
-done
-[ -n "$opened" ] || fail "the note menu did not open"
+# The first note'"'"'s menu > "Change Design..."
+note_menu_change_design $(( (left + right) / 2 )) "$y" || fail "the note menu did not open"
 sleep 0.6
 
 cx=$((ox + (rw - 420) / 2))

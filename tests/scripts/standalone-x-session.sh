@@ -106,6 +106,28 @@ editor_window_box() {
 # Whether a popup menu is showing
 popup_menu_shown() { [ -n "$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)" ]; }
 
+# A note's menu at $1, $2 (a right click; up to three tries, the focus going round between them) and its "Change
+# Design..." item, eight items up from the last one under the pointer (Play from a key, Follow Note, Channel, Solo,
+# Ghost, Opacity, Use Default Design; the disabled Save as Stamp is passed over). False when no menu opened. Needs w.
+note_menu_change_design() {
+    local attempt menu menu_height
+    for attempt in 1 2 3; do
+        xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 3
+        if waits 5 popup_menu_shown; then
+            sleep 0.4
+            menu=$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)
+            menu_height=$(xdotool getwindowgeometry "$menu" | sed -n "s/.*Geometry: [0-9]*x//p")
+            xdotool mousemove --window "$menu" 60 $((menu_height - 14)) sleep 0.4
+            xdotool key --delay 150 Up Up Up Up Up Up Up Up Return
+            return 0
+        fi
+        echo "no note menu (attempt $attempt): Escape, the focus goes round, again"
+        xdotool key Escape Escape
+        refocus
+    done
+    return 1
+}
+
 # File > Extensions > Extension Library... (Extensions is the eighth item of the File menu, the Library the first of
 # its menu; the File button sits 320 px left of the right edge, 33 px down at a 1920 x 1080 display's UI scale):
 # prints the Library window's editor_window_box, nothing when three tries showed none. Needs w.

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
+#include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
@@ -14,7 +15,8 @@ namespace velmora::ui
 
 namespace
 {
-/** The canvas's side of the note painter: its paint frame, tint, dot size, bounds, LFO previews and note layer. */
+/** The canvas's side of the note painter: its paint frame, tint, dot size, pitch mapping, bounds, LFO previews
+    and note layer. */
 class NotePaintCanvas final : public RollNotePaintCanvas
 {
 public:
@@ -27,6 +29,16 @@ public:
     std::uint32_t noteInstanceTint() const noexcept override { return roll.getPaintPass().getFrames().instanceTint; }
     int notePatternChannel() const noexcept override { return roll.getPatternSwitch().getPatternChannel(); }
     float notePointSize() const noexcept override { return roll.getNoteLayerView().getPointSize(); }
+
+    PitchColourRange notePitchMapping() const noexcept override
+    {
+        const auto& design = roll.getNoteDesign().getState();
+        PitchColourRange mapping;
+        mapping.fixedRange = design.exprPitchGlobal;
+        mapping.rangeA = design.exprPitchMin;
+        mapping.rangeB = design.exprPitchMax;
+        return mapping;
+    }
     juce::Rectangle<int> notePaintBounds() const override { return roll.getLocalBounds(); }
     bool noteHasLfoPreview (int noteId) const override
     {

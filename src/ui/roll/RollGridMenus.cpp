@@ -300,7 +300,7 @@ void RollGridMenus::handleGridMenuResult (int id)
             if (id >= divisionFirst && id <= divisionLast)
                 canvas.gridMenuSetEdoDivisions (divisionPresets[id - divisionFirst]);
 
-            // The computer keyboard window opens here once it exists
+            // The computer keyboard window opens here: waits for the note tools' computer keyboard window
             break;
     }
 }

@@ -9,6 +9,7 @@
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/widgets/NoteStyle.h"
 
 #include <algorithm>
 #include <atomic>
@@ -46,6 +47,15 @@ void noteDesignEditTargets (NoteSequence& store, const std::vector<int>& ids, bo
         scope.editNote (id, [&] (NoteData& note) { return change (note); });
 
     edit.commit();
+}
+
+/** Colour by expression off: no source, the first preset. */
+bool noteDesignClearExprColour (NoteData& note)
+{
+    const bool changed = note.exprColourSource != 0 || note.exprGradientIndex != 0;
+    note.exprColourSource = 0;
+    note.exprGradientIndex = 0;
+    return changed;
 }
 
 /** The note's fill set to a colour list (3 or more stops) or two colours, custom colours on, off the default. */
@@ -89,10 +99,6 @@ RollNoteDesign::~RollNoteDesign() = default;
 //==============================================================================
 std::uint32_t RollNoteDesign::themeAccent() { return getThemeManager().getAccentColour(); }
 
-std::vector<ColourStop> RollNoteDesign::themeNoteFill() { return getThemeManager().getCurrentTheme().getNoteColour(); }
-
-std::uint32_t RollNoteDesign::themeNoteColour() { return getThemeManager().getCurrentTheme().note; }
-
 //==============================================================================
 std::vector<int> RollNoteDesign::designTargets() const
 {
@@ -118,7 +124,7 @@ std::vector<int> RollNoteDesign::designTargets() const
     return ids;
 }
 
-std::vector<ColourStop> RollNoteDesign::designColourList() const
+std::vector<ColourStop> RollNoteDesign::getDesignColourStops() const
 {
     std::vector<ColourStop> list;
     list.reserve (state.designInnerStops.size() + 2);
@@ -129,6 +135,21 @@ std::vector<ColourStop> RollNoteDesign::designColourList() const
 
     list.push_back ({ 1.0f, state.designBottomColour });
     return list;
+}
+
+std::vector<ColourStop> RollNoteDesign::designFillStops() const
+{
+    return state.designGradient && ! state.designInnerStops.empty() ? getDesignColourStops()
+                                                                    : std::vector<ColourStop>();
+}
+
+void RollNoteDesign::loadDesignStopsFromNote (const NoteData& note)
+{
+    state.designInnerStops.clear();
+    state.selectedInnerStop = -1;
+
+    if (note.customColours && note.colourStops.size() >= 3)
+        state.designInnerStops.assign (note.colourStops.begin() + 1, note.colourStops.end() - 1);
 }
 
 void RollNoteDesign::finishEdit()
@@ -165,12 +186,7 @@ void RollNoteDesign::openNoteDesignPanel (int noteId)
 
     state.designGradient =
         note->customColours && ! (note->colourBottom == note->colourTop && note->colourStops.size() < 3);
-    state.designInnerStops.clear();
-
-    if (note->colourStops.size() >= 3)
-        state.designInnerStops.assign (note->colourStops.begin() + 1, note->colourStops.end() - 1);
-
-    state.selectedInnerStop = -1;
+    loadDesignStopsFromNote (*note);
     state.draggedInnerStop = -1;
     state.designUseDefault = note->designDefault;
     setPickerFromColour (state.designTopColour);
@@ -197,7 +213,7 @@ void RollNoteDesign::openBrushColourPicker()
     if (colour == 0)
     {
         const auto recent = settings.getBrushRecentColours();
-        colour = recent.isEmpty() ? themeNoteColour() : (std::uint32_t) recent.getFirst();
+        colour = recent.isEmpty() ? getThemeNoteBottomColour() : (std::uint32_t) recent.getFirst();
     }
 
     if (state.designPanelOpen)
@@ -263,14 +279,13 @@ void RollNoteDesign::capturePreview (NoteSequence& store, const std::vector<int>
     capture.previewActive = true;
 }
 
-void RollNoteDesign::writeFillTo (NoteSequence& store, const std::vector<int>& targets) const
+void RollNoteDesign::writeFillTo (NoteSequence& store, const std::vector<int>& targets, bool undoStep) const
 {
-    const auto list =
-        state.designGradient && ! state.designInnerStops.empty() ? designColourList() : std::vector<ColourStop>();
+    const auto list = designFillStops();
     const auto top = state.designTopColour;
     const auto bottom = state.designGradient ? state.designBottomColour : state.designTopColour;
 
-    noteDesignEditTargets (store, targets, false,
+    noteDesignEditTargets (store, targets, undoStep,
                            [&] (NoteData& note) { return noteDesignSetFill (note, list, top, bottom); });
 }
 
@@ -298,7 +313,7 @@ void RollNoteDesign::previewNoteDesign()
             return;
     }
 
-    writeFillTo (*store, targets);
+    writeFillTo (*store, targets, false);
     finishEdit();
 }
 
@@ -346,12 +361,7 @@ void RollNoteDesign::applyNoteDesign()
 
     if (store != nullptr && state.designNoteId >= 0 && ! state.designUseDefault)
     {
-        const auto list =
-            state.designGradient && ! state.designInnerStops.empty() ? designColourList() : std::vector<ColourStop>();
-        const auto top = state.designTopColour;
-        const auto bottom = state.designGradient ? state.designBottomColour : state.designTopColour;
-        noteDesignEditTargets (*store, designTargets(), true,
-                               [&] (NoteData& note) { return noteDesignSetFill (note, list, top, bottom); });
+        writeFillTo (*store, designTargets(), true);
         ctx.document.syncNotesFromStore();
     }
 
@@ -473,8 +483,7 @@ void RollNoteDesign::loadFillFromDefault()
     }
     else
     {
-        state.designTopColour = themeNoteFill().front().colour;
-        state.designBottomColour = themeNoteColour();
+        getThemeDesignColours (state.designTopColour, state.designBottomColour);
     }
 
     state.designGradient = state.designBottomColour != state.designTopColour;
@@ -513,7 +522,7 @@ void RollNoteDesign::leaveDefaultDesign()
     ctx.document.syncNotesFromStore();
 }
 
-void RollNoteDesign::clearColourByExpression()
+void RollNoteDesign::resetExprColours()
 {
     auto* store = ctx.document.getStore();
 
@@ -529,16 +538,18 @@ void RollNoteDesign::clearColourByExpression()
     if (! any)
         return;
 
-    noteDesignEditTargets (*store, targets, true,
-                           [] (NoteData& note)
-                           {
-                               const bool changed = note.exprColourSource != 0 || note.exprGradientIndex != 0;
-                               note.exprColourSource = 0;
-                               note.exprGradientIndex = 0;
-                               return changed;
-                           });
+    noteDesignEditTargets (*store, targets, true, noteDesignClearExprColour);
     state.selectedExprStop = -1;
     finishEdit();
+}
+
+void RollNoteDesign::clearExprColour (int noteId)
+{
+    if (auto* store = ctx.document.getStore())
+    {
+        const NoteEdits::Scope scope (*store);
+        scope.editNote (noteId, noteDesignClearExprColour);
+    }
 }
 
 void RollNoteDesign::captureDefaultDesign (int noteId)
@@ -548,25 +559,7 @@ void RollNoteDesign::captureDefaultDesign (int noteId)
     if (note == nullptr)
         return;
 
-    const auto fill = themeNoteFill();
-    auto& d = noteDesign;
-    d.designColourTop = note->customColours ? note->colourTop : fill.front().colour;
-    d.designColourBottom = note->customColours ? note->colourBottom : themeNoteColour();
-    d.designColourStops =
-        note->customColours ? note->colourStops : (fill.size() >= 3 ? fill : std::vector<ColourStop>());
-    d.designTwoColour = d.designColourTop != d.designColourBottom || d.designColourStops.size() >= 3;
-    d.designLineWidth = note->lineWidth;
-    d.designPointColourOn = note->pointColourOn;
-    d.designPointColour = note->pointColour;
-    d.designExprColourMode = note->exprColourSource;
-    d.designExprGradient = note->exprGradientIndex;
-    d.designExprStops = note->exprGradientStops;
-    d.designExprCCLane = note->exprCCLane;
-    d.designWidthSource = note->widthSource;
-    d.designWidthCCLane = note->widthCCLane;
-    d.designWidthRange = note->widthRange;
-    d.designWidthInvert = note->widthInvert;
-    d.designActive = true;
+    takeDefaultDesignFrom (*note);
 }
 
 void RollNoteDesign::saveAsDefaultDesign()
@@ -582,8 +575,7 @@ void RollNoteDesign::saveAsDefaultDesign()
     noteDesign.designColourTop = state.designTopColour;
     noteDesign.designColourBottom = state.designGradient ? state.designBottomColour : state.designTopColour;
     noteDesign.designTwoColour = state.designGradient;
-    noteDesign.designColourStops =
-        state.designGradient && ! state.designInnerStops.empty() ? designColourList() : std::vector<ColourStop>();
+    noteDesign.designColourStops = designFillStops();
 
     ctx.services.showStatusMessage ("Default design updated - notes you place from now on will use it", 4000);
     markDefaultDesignUpdated();

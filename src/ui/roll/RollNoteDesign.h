@@ -150,7 +150,12 @@ public:
     std::vector<int> designTargets() const;
 
     /** The fill being edited as a colour list: top at 0, the inner stops, bottom at 1. */
-    std::vector<ColourStop> designColourList() const;
+    std::vector<ColourStop> getDesignColourStops() const;
+
+    /** Clears the inner stops and their selection; a note with custom colours gives its colour stops between
+        its top and bottom colours as the inner stops.
+    */
+    void loadDesignStopsFromNote (const NoteData& note);
 
     //==============================================================================
     // The picker
@@ -173,9 +178,6 @@ public:
 
     /** Turns "Use the Default design" off on the panel and the targets (no undo step of its own). */
     void leaveDefaultDesign();
-
-    /** Removes colour by expression from the targets as one undo step (nothing when none has it). */
-    void clearColourByExpression();
 
     /** The default design takes the note's whole look. */
     void captureDefaultDesign (int noteId);
@@ -255,7 +257,9 @@ public:
     /** flag = flag or the note is coloured by expression; false when it is not (nothing when it is gone). */
     void noteHasExprColour (int noteId, bool& flag) const;
 
-    /** Clears colour by expression on the targets as one undo step (none when no target has it). */
+    /** Clears colour by expression on the targets as one undo step (none when no target has it); the selected
+        expression stop goes.
+    */
     void resetExprColours();
 
     /** The theme's fill without a design being edited, else the design's two colours. */
@@ -266,14 +270,16 @@ public:
 
     //==============================================================================
     // What the roll's theme gives
-    /** The accent colour, the theme's note fill (never empty) and its note colour. */
+    /** The accent colour (the theme's note colours come from getThemeNoteColourStops and
+        getThemeDesignColours).
+    */
     static std::uint32_t themeAccent();
-    static std::vector<ColourStop> themeNoteFill();
-    static std::uint32_t themeNoteColour();
 
 private:
     void capturePreview (NoteSequence& store, const std::vector<int>& targets);
-    void writeFillTo (NoteSequence& store, const std::vector<int>& targets) const;
+    void writeFillTo (NoteSequence& store, const std::vector<int>& targets, bool undoStep) const;
+    std::vector<ColourStop> designFillStops() const;
+    void takeDefaultDesignFrom (const NoteData& note);
     void loadFillFromDefault();
     bool lookMatchesReference (const NoteData& source) const;
     void finishEdit();

@@ -8,6 +8,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGradients.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/widgets/NoteStyle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,8 +67,7 @@ void RollNoteDesign::saveDesign()
     design.colB = state.designBottomColour;
     design.gradient = state.designGradient;
 
-    if (state.designGradient && ! state.designInnerStops.empty())
-        design.stops = designColourList();
+    design.stops = designFillStops();
 
     state.savedDesigns.push_back (std::move (design));
     state.namingDesign = false;
@@ -313,7 +313,7 @@ void RollNoteDesign::resetNoteDesign (int noteId, int outputChannel)
     if (store == nullptr)
         return;
 
-    const auto fill = themeNoteFill();
+    const auto fill = getThemeNoteColourStops();
     const auto& d = noteDesign;
     auto edit = store->edit (NoteSequence::UndoStep::none);
     const NoteEdits::Scope scope (edit);
@@ -412,10 +412,17 @@ void RollNoteDesign::pickDesignFromNote (int noteId)
         note = *live;
     }
 
-    const auto fill = themeNoteFill();
+    takeDefaultDesignFrom (note);
+}
+
+void RollNoteDesign::takeDefaultDesignFrom (const NoteData& note)
+{
+    const auto fill = getThemeNoteColourStops();
+    std::uint32_t themeTop = 0, themeBottom = 0;
+    getThemeDesignColours (themeTop, themeBottom);
     auto& d = noteDesign;
-    d.designColourTop = note.customColours ? note.colourTop : fill.front().colour;
-    d.designColourBottom = note.customColours ? note.colourBottom : themeNoteColour();
+    d.designColourTop = note.customColours ? note.colourTop : themeTop;
+    d.designColourBottom = note.customColours ? note.colourBottom : themeBottom;
     d.designColourStops = note.customColours ? note.colourStops : (fill.size() >= 3 ? fill : std::vector<ColourStop>());
     d.designTwoColour = d.designColourTop != d.designColourBottom || d.designColourStops.size() >= 3;
     d.designLineWidth = note.lineWidth;
@@ -559,22 +566,6 @@ void RollNoteDesign::applyNoteColours (int noteId, std::uint32_t top, std::uint3
         NoteEdits::setNoteColours (*store, noteId, top, bottom);
 }
 
-void RollNoteDesign::clearExprColour (int noteId)
-{
-    if (auto* store = ctx.document.getStore())
-    {
-        const NoteEdits::Scope scope (*store);
-        scope.editNote (noteId,
-                        [] (NoteData& note)
-                        {
-                            const bool changed = note.exprColourSource != 0 || note.exprGradientIndex != 0;
-                            note.exprColourSource = 0;
-                            note.exprGradientIndex = 0;
-                            return changed;
-                        });
-    }
-}
-
 void RollNoteDesign::clearDesignDefault (int noteId)
 {
     if (auto* store = ctx.document.getStore())
@@ -594,42 +585,13 @@ void RollNoteDesign::noteHasExprColour (int noteId, bool& flag) const
         flag = flag || note->exprColourSource != 0;
 }
 
-void RollNoteDesign::resetExprColours()
-{
-    auto* store = ctx.document.getStore();
-
-    if (store == nullptr)
-        return;
-
-    const auto targets = designTargets();
-    bool any = false;
-
-    for (const int id : targets)
-        noteHasExprColour (id, any);
-
-    if (! any)
-        return;
-
-    store->pushUndoState();
-
-    {
-        const NoteSequence::ScopedBatch batch (*store);
-
-        for (const int id : targets)
-            clearExprColour (id);
-    }
-
-    ctx.document.syncNotesFromStore();
-    ctx.services.repaintCanvas();
-}
-
 void RollNoteDesign::currentDesignColours (std::uint32_t& top, std::uint32_t& bottom) const
 {
     if (! state.designPanelOpen || state.designUseDefault)
     {
-        const auto fill = themeNoteFill();
+        const auto fill = getThemeNoteColourStops();
         top = fill.size() >= 2 ? fill[1].colour : fill.front().colour;
-        bottom = themeNoteColour();
+        bottom = getThemeNoteBottomColour();
         return;
     }
 

@@ -183,6 +183,23 @@ void drawNoteDesignSeparator (juce::Graphics& g, float left, float y, float widt
     g.fillRect (left, y, width, 1.0f);
 }
 
+/** A saved row's name, left of its delete button, and the button: a red square with "×" (hovered: brighter). */
+void drawNoteDesignSavedRowEnd (juce::Graphics& g, juce::Rectangle<float> row, float nameLeft,
+                                juce::Rectangle<float> del, const juce::String& name, const juce::Font& nameFont,
+                                juce::Colour nameColour, const juce::Font& crossFont, bool deleteHovered)
+{
+    g.setColour (nameColour);
+    drawTextWithFallback (
+        g, name, nameFont,
+        juce::Rectangle<float>::leftTopRightBottom (nameLeft, row.getY(), del.getX() - 4.0f, row.getBottom()),
+        juce::Justification::centredLeft);
+    g.setColour (juce::Colour (deleteHovered ? 0x80ef4444u : 0x44ef4444u));
+    g.fillRoundedRectangle (del, 2.0f);
+    g.setColour (juce::Colour (0xffef4444u));
+    drawTextWithFallback (g, juce::String::charToString ((juce::juce_wchar) 0x00d7), crossFont, del,
+                          juce::Justification::centred);
+}
+
 juce::String noteDesignSourceLabel (int index, bool width)
 {
     static const char* const colourLabels[] = { "Vel", "Pitch", "Press", "Slide", "Pan", "CC" };
@@ -582,7 +599,7 @@ float RollNoteDesignPainter::paintColourArea (juce::Graphics& g, Layout& l, floa
     {
         cy += 2.0f;
         cardHits.fillBar = { colX, cy, w, l.segRowH * 0.7f };
-        auto list = design.designColourList();
+        auto list = design.getDesignColourStops();
         auto drawn = list;
 
         for (size_t i = 1; i + 1 < drawn.size(); ++i)
@@ -768,16 +785,8 @@ float RollNoteDesignPainter::paintSavedDesigns (juce::Graphics& g, Layout& l, fl
         drawNoteDesignSwatch (g, swatch, juce::Colour (saved.colA),
                               juce::Colour (saved.gradient ? saved.colB : saved.colA), true, false);
         const juce::Rectangle<float> del (row.getRight() - 4.0f - 18.0f, row.getCentreY() - 9.0f, 18.0f, 18.0f);
-        g.setColour (current ? l.accent : juce::Colour (0xffc0c8d8u));
-        drawTextWithFallback (g, saved.name, current ? l.semi12 : l.med11,
-                              juce::Rectangle<float>::leftTopRightBottom (swatch.getRight() + 10.0f, row.getY(),
-                                                                          del.getX() - 4.0f, row.getBottom()),
-                              juce::Justification::centredLeft);
-        g.setColour (juce::Colour (l.overBody (del) ? 0x80ef4444u : 0x44ef4444u));
-        g.fillRoundedRectangle (del, 2.0f);
-        g.setColour (juce::Colour (0xffef4444u));
-        drawTextWithFallback (g, juce::String::charToString ((juce::juce_wchar) 0x00d7), l.semi10, del,
-                              juce::Justification::centred);
+        drawNoteDesignSavedRowEnd (g, row, swatch.getRight() + 10.0f, del, saved.name, current ? l.semi12 : l.med11,
+                                   current ? l.accent : juce::Colour (0xffc0c8d8u), l.semi10, l.overBody (del));
         cardHits.savedDesignRows.push_back (row);
         cardHits.savedDesignDeletes.push_back (del);
         y += rowH + 3.0f;
@@ -1037,16 +1046,8 @@ float RollNoteDesignPainter::paintSavedGradients (juce::Graphics& g, Layout& l, 
         }
 
         const juce::Rectangle<float> del (row.getRight() - 4.0f - 16.0f, row.getCentreY() - 8.0f, 16.0f, 16.0f);
-        g.setColour (juce::Colour (0xffc0c8d8u));
-        drawTextWithFallback (g, saved.name, l.med10,
-                              juce::Rectangle<float>::leftTopRightBottom (preview.getRight() + 10.0f, row.getY(),
-                                                                          del.getX() - 4.0f, row.getBottom()),
-                              juce::Justification::centredLeft);
-        g.setColour (juce::Colour (l.overBody (del) ? 0x80ef4444u : 0x44ef4444u));
-        g.fillRoundedRectangle (del, 2.0f);
-        g.setColour (juce::Colour (0xffef4444u));
-        drawTextWithFallback (g, juce::String::charToString ((juce::juce_wchar) 0x00d7), l.semi10, del,
-                              juce::Justification::centred);
+        drawNoteDesignSavedRowEnd (g, row, preview.getRight() + 10.0f, del, saved.name, l.med10,
+                                   juce::Colour (0xffc0c8d8u), l.semi10, l.overBody (del));
         cardHits.savedGradientRows.push_back (row);
         cardHits.savedGradientDeletes.push_back (del);
         y += rowH + 2.0f;

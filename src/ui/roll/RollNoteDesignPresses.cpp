@@ -243,7 +243,7 @@ bool RollNoteDesignPresses::pressFrameAndFill (juce::Point<float> p, bool rightB
 
     if (noteDesignOn (h.fillSolid, p))
     {
-        design.clearColourByExpression();
+        design.resetExprColours();
         st.designGradient = false;
         st.designUseDefault = false;
         st.selectedInnerStop = -1;
@@ -254,7 +254,7 @@ bool RollNoteDesignPresses::pressFrameAndFill (juce::Point<float> p, bool rightB
 
     if (noteDesignOn (h.fillGradient, p))
     {
-        design.clearColourByExpression();
+        design.resetExprColours();
         st.designGradient = true;
         st.designUseDefault = false;
         return true;
@@ -301,7 +301,7 @@ bool RollNoteDesignPresses::pressFrameAndFill (juce::Point<float> p, bool rightB
             return true;
 
         const float position = noteDesignFractionOn (h.fillBar, p.x, 0.02f, 0.98f);
-        auto drawn = design.designColourList();
+        auto drawn = design.getDesignColourStops();
 
         for (size_t i = 1; i + 1 < drawn.size(); ++i)
             drawn[i].position = juce::jlimit (0.001f, 0.999f, drawn[i].position);

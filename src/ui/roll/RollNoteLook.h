@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/notes/NoteData.h"
+#include "ui/roll/RollGradients.h"
 
 #include <cstdint>
 #include <vector>
@@ -27,6 +28,7 @@ struct RollNoteLook
     std::vector<ColourStop> stops;
     double pitchLow = 0.0, pitchHigh = 12.0; ///< pitch range of the notes, for pitch colouring
     std::int64_t pitchRangeVersion = -2;
+    PitchColourRange pitchMapping; ///< the Global pitch mapping (fixedRange, rangeA, rangeB), read every frame
 
     /** Makes the next reading take the snapshot again. */
     void invalidate() noexcept { frame = -1; }

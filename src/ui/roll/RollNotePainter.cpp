@@ -131,6 +131,7 @@ const RollNoteLook& RollNotePainter::getNoteLook() const
         look.bottom = getThemeNoteBottomColour();
         look.stops = getThemeNoteStops();
         look.selectedFill = getSelectedNoteFillColour();
+        look.pitchMapping = canvas.notePitchMapping();
     }
 
     // The pitch range that pitch colouring spreads its palette over
@@ -278,6 +279,9 @@ PitchColourRange RollNotePainter::getNotePitchColourRange() const
 {
     const auto& look = getNoteLook();
     PitchColourRange range;
+    range.fixedRange = look.pitchMapping.fixedRange;
+    range.rangeA = look.pitchMapping.rangeA;
+    range.rangeB = look.pitchMapping.rangeB;
     range.notesLow = look.pitchLow;
     range.notesHigh = look.pitchHigh;
     return range;

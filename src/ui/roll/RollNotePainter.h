@@ -27,7 +27,6 @@ namespace velmora::ui
 
 class RollHover;
 class RollNotePaintCanvas;
-struct PitchColourRange;
 class RollNotePictures;
 
 /**
@@ -105,7 +104,9 @@ public:
     /** The note's expression colour gradient across area (velocity kinds give a single colour). */
     juce::ColourGradient makeExpressionGradient (const NoteData& note, juce::Rectangle<float> area) const;
 
-    /** The pitch range pitch colouring maps over: the reach of the roll's notes, taken once per notes version. */
+    /** The pitch range pitch colouring maps over: the Global mapping's bounds when it is on, else the reach of
+        the roll's notes, taken once per notes version.
+    */
     PitchColourRange getNotePitchColourRange() const;
 
     /** Scale of note labels and handles from the row height and the "handleSizeMode" setting. */
@@ -299,6 +300,11 @@ public:
 
     /** The pitch-point dot size in pixels. */
     virtual float notePointSize() const noexcept = 0;
+
+    /** The Note Design's Global pitch mapping of colour by pitch: fixedRange on with its two bounds (rangeA,
+        rangeB, fractional MIDI pitches) when Global is chosen; the notes' reach is the painter's own.
+    */
+    virtual PitchColourRange notePitchMapping() const noexcept { return {}; }
 
     /** The canvas's own bounds. */
     virtual juce::Rectangle<int> notePaintBounds() const = 0;

@@ -118,6 +118,9 @@ std::uint64_t RollNotePainter::computeNoteSpriteContext() const
 
     h = mixDouble (h, look.pitchLow);
     h = mixDouble (h, look.pitchHigh);
+    h = fnvMix (h, look.pitchMapping.fixedRange ? 1u : 0u);
+    h = mixDouble (h, look.pitchMapping.rangeA);
+    h = mixDouble (h, look.pitchMapping.rangeB);
 
     // Labels
     h = fnvMix (h, ctx.tools.cleanUi ? 1u : 0u);

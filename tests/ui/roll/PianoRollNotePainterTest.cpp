@@ -1,5 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollToolState.h"
@@ -170,6 +171,54 @@ TEST_F (PianoRollNotePainterTest, AlphaFactorFollowsGhostAndOpacity)
         const auto pixel = image.getPixelAt ((int) roll.getViewport().beatToX (6.0), (int) rowCentre (60));
         EXPECT_NEAR (pixel.getFloatAlpha(), c.expected, 0.02f) << c.ghost << " " << c.opacity;
     }
+}
+
+TEST_F (PianoRollNotePainterTest, ColourByPitchFollowsTheGlobalMapping)
+{
+    // A black-to-white pitch gradient on the note at 60; the roll's notes reach 60 .. 72
+    struct Case
+    {
+        bool global;
+        double low, high;
+        bool hz;
+        float expected; ///< the grey level 0..1 of the painted note
+    };
+
+    const Case cases[] = {
+        { false, 48.0, 72.0, false, 0.0f }, // Relative: 60 is the notes' lowest pitch
+        { true, 48.0, 72.0, false, 0.5f }, // Global, bounds in notes
+        { true, 48.0, 72.0, true, 0.5f }, // Hz only changes how the bounds are shown
+        { true, 72.0, 48.0, false, 0.5f }, // bounds in either order
+        { true, 54.0, 60.0, false, 1.0f }, // the note at the top bound
+        { true, 60.0, 60.1, false, 0.0f }, // bounds closer than half a semitone: 60 .. 60.5
+        { true, 64.0, 76.0, true, 0.0f }, // below the range: clamped
+    };
+
+    auto& design = roll.getNoteDesign().getState();
+    auto note = makeNote (1, 60, 4.0, 4.0);
+    note.customColours = false;
+    note.exprColourSource = toInt (NoteExprSource::pitch);
+    note.exprGradientIndex = -1;
+    note.exprGradientStops = { { 0.0f, 0xff000000 }, { 1.0f, 0xffffffff } };
+    useNotes ({ note, makeNote (2, 72, 12.0, 4.0) });
+
+    for (const auto& c : cases)
+    {
+        const FlatLook flat;
+        design.exprPitchGlobal = c.global;
+        design.exprPitchMin = c.low;
+        design.exprPitchMax = c.high;
+        design.exprPitchHz = c.hz;
+        roll.getPaintPass().getNotePainter().invalidateNoteLook();
+
+        const auto image = paintNote (note, false);
+        const auto pixel = image.getPixelAt ((int) roll.getViewport().beatToX (6.0), (int) rowCentre (60));
+        const auto expected = juce::Colour::greyLevel (c.expected);
+        EXPECT_TRUE (near (pixel, expected, 40))
+            << c.global << " " << c.low << ".." << c.high << " hz " << c.hz << ": " << pixel.toDisplayString (true);
+    }
+
+    design.exprPitchGlobal = false;
 }
 
 TEST_F (PianoRollNotePainterTest, BentNoteRibbonFollowsItsCurve)

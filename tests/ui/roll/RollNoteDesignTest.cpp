@@ -11,6 +11,7 @@
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/widgets/NoteStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,14 @@ TEST_F (RollNoteDesignFixture, OpeningReadsTheNotesFillOrTheThemesAccent)
     const int equalStops = addNote (65, 3.0, 0xff101010, 0xff101010);
     NoteEdits::setNoteColourStops (store, equalStops,
                                    { { 0.0f, 0xff101010 }, { 0.4f, 0xffabcdef }, { 1.0f, 0xff101010 } });
+
+    // Stops on a note that follows the theme are not the note's own fill
+    NoteData themed;
+    themed.pitch = 67;
+    themed.start = 4.0;
+    themed.length = 1.0;
+    themed.colourStops = { { 0.0f, 0xff101010 }, { 0.4f, 0xffabcdef }, { 1.0f, 0xff101010 } };
+    const int themedStops = store.addNote (themed);
     document.syncNotesFromStore();
 
     const struct
@@ -96,10 +105,9 @@ TEST_F (RollNoteDesignFixture, OpeningReadsTheNotesFillOrTheThemesAccent)
         bool gradient;
         size_t innerStops;
     } cases[] = {
-        { plain, accent, darker (accent), false, 0 },
-        { twoColour, 0xff112233, 0xff445566, true, 0 },
-        { equal, 0xff101010, 0xff101010, false, 0 },
-        { equalStops, 0xff101010, 0xff101010, true, 1 },
+        { plain, accent, darker (accent), false, 0 },       { twoColour, 0xff112233, 0xff445566, true, 0 },
+        { equal, 0xff101010, 0xff101010, false, 0 },        { equalStops, 0xff101010, 0xff101010, true, 1 },
+        { themedStops, accent, darker (accent), false, 0 },
     };
 
     for (const auto& c : cases)
@@ -308,7 +316,7 @@ TEST_F (RollNoteDesignFixture, WithoutADesignANewNoteTakesTheThemesLook)
 
     design.applyActiveDesignToNote (placed);
     const auto n = live (placed);
-    const auto fill = RollNoteDesign::themeNoteFill();
+    const auto fill = getThemeNoteColourStops();
     EXPECT_TRUE (n.designDefault);
     EXPECT_FLOAT_EQ (n.lineWidth, -1.0f);
     EXPECT_EQ (n.exprColourSource, 0);
