@@ -3,6 +3,7 @@
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGradients.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollToolState.h"
@@ -10,7 +11,8 @@
 
 using namespace velmora::ui;
 
-// One paint of 5,000 notes through the single-note painter on a 1400 x 850 canvas, half of them bent.
+// One paint of 5,000 notes through the single-note painter on a 1400 x 850 canvas, half of them bent; the same notes
+// coloured by pressure, each through a gradient of its own; and one colour-at-position lookup of a gradient.
 
 namespace
 {
@@ -40,13 +42,33 @@ std::vector<NoteData> makeNotes (int count)
     return notes;
 }
 
-void paintNotes (benchmark::State& state, int noteCount, bool labels)
+/** Colours every note by its pressure (a rising curve) through a four-stop gradient of its own. */
+void colourByPressure (std::vector<NoteData>& notes)
+{
+    for (auto& note : notes)
+    {
+        note.exprColourSource = toInt (NoteExprSource::pressure);
+        const auto shade = (std::uint32_t) (note.id * 37 % 200);
+        note.exprGradientStops = { { 0.0f, 0xff000000u | shade },
+                                   { 0.3f, 0xff00ccffu },
+                                   { 0.7f, 0xfffbbf24u },
+                                   { 1.0f, 0xffef4444u } };
+        note.pressurePoints = { { 0.0, 0.1 }, { 1.0, 0.9 } };
+        note.pressureEdited = true;
+    }
+}
+
+void paintNotes (benchmark::State& state, int noteCount, bool labels, bool byPressure = false)
 {
     NoteSequence sequence;
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
     roll.getViewMoves().setView (0.0f, 42.0f, 2.0f, 3.2f); // 32 beats and 40 rows from pitch 85 down
     roll.getDocument().notes = makeNotes (noteCount);
+
+    if (byPressure)
+        colourByPressure (roll.getDocument().notes);
+
     roll.getDocument().markWorkingCopyEdited();
     roll.getToolState().cleanUi = ! labels;
 
@@ -76,3 +98,30 @@ BENCHMARK (BM_DrawFiveThousandNotes)->Unit (benchmark::kMillisecond);
 
 static void BM_DrawFiveThousandNotesWithoutLabels (benchmark::State& state) { paintNotes (state, 5000, false); }
 BENCHMARK (BM_DrawFiveThousandNotesWithoutLabels)->Unit (benchmark::kMillisecond);
+
+// The same notes coloured by pressure through gradients of their own: goal at most 2 ms above the plain paint
+static void BM_DrawFiveThousandNotesColouredByPressure (benchmark::State& state)
+{
+    paintNotes (state, 5000, false, true);
+}
+BENCHMARK (BM_DrawFiveThousandNotesColouredByPressure)->Unit (benchmark::kMillisecond);
+
+// One colour-at-position lookup of a five-stop preset: goal at most 30 ns
+static void BM_GradientColourAt (benchmark::State& state)
+{
+    const auto& stops = getGradientPreset (0).stops;
+    float x = 0.0f;
+    juce::uint32 sum = 0;
+
+    for (auto _ : state)
+    {
+        x += 0.0137f;
+
+        if (x > 1.0f)
+            x -= 1.0f;
+
+        sum += gradientColourAt (stops, x).getARGB();
+        benchmark::DoNotOptimize (sum);
+    }
+}
+BENCHMARK (BM_GradientColourAt)->Unit (benchmark::kNanosecond);

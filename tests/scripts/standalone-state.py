@@ -41,8 +41,10 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
        standalone-state.py layer SETTINGS_FILE ID NAME=VALUE... XS=t/v,t/v...
                                                          gives note ID an Expression shape layer ("ExprLayer")
                                                          with those attributes and shape points
-       standalone-state.py children SETTINGS_FILE ID TAG  prints note ID's child elements of that tag, one
-                                                         "t v" a line ("-" for an attribute it has not)
+       standalone-state.py children SETTINGS_FILE ID TAG [NAME...]
+                                                         prints note ID's child elements of that tag, one
+                                                         a line: their named attributes ("t v" unless
+                                                         given; "-" for an attribute it has not)
        standalone-state.py kit SETTINGS_FILE PAD:NAME=VALUE...
                                                          plays the built-in kit, a new one (BisKit) with a Pad
                                                          of those attributes for each argument (PAD its index)
@@ -196,8 +198,9 @@ def main():
     if command == "children":
         for note in root.find("Notes") if root.find("Notes") is not None else []:
             if note.get("id") == sys.argv[3]:
+                names = sys.argv[5:] or ["t", "v"]
                 for child in note.findall(sys.argv[4]):
-                    print(child.get("t", "-"), child.get("v", "-"))
+                    print(" ".join(child.get(name, "-") for name in names))
         return
 
     if command == "layer":

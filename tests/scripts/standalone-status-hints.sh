@@ -80,12 +80,16 @@ grep -qF "RClick: Delete pt  |  Hold RClick: Menu" <<<"$line" \
 # 3. The hold-to-erase key (X) held over the canvas: the eraser hint with the key, back to the tool hints once released
 choose_tool 184
 xdotool keydown x
-sleep 0.5
-line=$(status_line)
+# The hint follows the held key on the next tick of the roll: under load that can take a while
+eraser_hint_shown() {
+    line=$(status_line)
+    grep -qF "Eraser (X held)  |  " <<<"$line" && grep -qF "  |  Release X: Back to tool" <<<"$line"
+}
+held=0
+waits 5 eraser_hint_shown || held=1
 echo "X held: $line"
 xdotool keyup x
-grep -qF "Eraser (X held)  |  " <<<"$line" && grep -qF "  |  Release X: Back to tool" <<<"$line" \
-    || fail "the status line does not show the eraser hint while X is held: $line"
+[ "$held" -eq 0 ] || fail "the status line does not show the eraser hint while X is held: $line"
 sleep 0.5
 line=$(status_line)
 echo "X released: $line"

@@ -208,6 +208,11 @@ public:
     RollCameraPanel& getCameraPanel();
     RollPlaybackSettings& getPlaybackSettings();
     RollStretchBpm& getStretchBpm();
+    /** The MPE Expression Defaults panel and the expression new notes start with, made on first use. */
+    RollMpeDefaults& getMpeDefaults();
+    /** Gives a drawn note the MPE defaults' pressure, slide and pan; sends them live on a channel. */
+    void applyMpeDefaultsToNote (int noteId) override;
+    void sendLiveExpressionState (int channel) override;
     /** The Quick Start card over the lower right of the canvas, opened by the help button. */
     RollQuickStartCard& getQuickStartCard() noexcept;
     /** The named states: switching, logging, their blocker, the STATES corner button and panel. */

@@ -261,14 +261,14 @@ public:
         return roll.getTuningSnap().keyboardTuningBend (midiNote, beat, roll.getDocument().notes,
                                                         roll.getContext().getBendUnitsPerSemitone());
     }
-    void applyDefaultExpression (int noteId) override { roll.applyDefaultExpression (noteId); }
+    void applyMpeDefaultsToNote (int noteId) override { roll.getServices().applyMpeDefaultsToNote (noteId); }
     void applyActiveDesignToNote (int noteId) override { roll.getServices().applyActiveDesignToNote (noteId); }
     void applyRowColourToNote (int noteId, int pitch) override
     {
         velmora::ui::applyRowColourToNote (roll.getPaintPass().getHeaderChrome().getRowSettings(),
                                            roll.getDocument().getStore(), noteId, pitch);
     }
-    void sendLiveExpressionState (int channel) override { roll.sendLiveExpressionState (channel); }
+    void sendLiveExpressionState (int channel) override { roll.getServices().sendLiveExpressionState (channel); }
     void setMpeAutoExpression (const std::array<double, 3>& values) override
     {
         roll.getToolState().mpeAutoExpression = values;

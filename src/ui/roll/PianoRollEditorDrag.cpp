@@ -12,6 +12,7 @@
 #include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollMidiExport.h"
+#include "ui/roll/RollMpeDefaults.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteDragFlag.h"
 #include "ui/roll/RollNoteReleases.h"
@@ -94,6 +95,14 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::camera))
     {
         getCameraPanel().drag (e.position);
+        repaint();
+        return;
+    }
+
+    // The MPE Expression Defaults sliders follow the pointer in Manual mode
+    if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::mpeDefaults))
+    {
+        getMpeDefaults().drag (e.position);
         repaint();
         return;
     }

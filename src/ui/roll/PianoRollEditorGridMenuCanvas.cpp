@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollGridMenus.h"
+#include "ui/roll/RollMpeDefaults.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPitchLabels.h"
@@ -33,7 +34,8 @@ public:
     }
     void gridMenuRunTimeSignature (int id) override { roll.runTimeSignatureCommand (id); }
 
-    void gridMenuOpenMpeDefaults() override { roll.getOpenPanels().setOpen (RollOpenPanels::Panel::mpeDefaults, true); }
+    void gridMenuOpenMpeDefaults() override { roll.getMpeDefaults().open(); }
+    juce::String gridMenuMpeDefaultsLabel() const override { return roll.getMpeDefaults().getMenuLabel(); }
 
     void gridMenuToggleTuningPanel() override
     {

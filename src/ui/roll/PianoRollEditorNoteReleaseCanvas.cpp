@@ -72,7 +72,7 @@ public:
     void restoreToolCursor() override { roll.restoreToolCursor(); }
     void notifyTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }
 
-    void applyDefaultExpression (int noteId) override { roll.applyDefaultExpression (noteId); }
+    void applyMpeDefaultsToNote (int noteId) override { roll.getServices().applyMpeDefaultsToNote (noteId); }
     void applyActiveDesignToNote (int noteId) override { roll.getServices().applyActiveDesignToNote (noteId); }
     void snapNoteAndNeighboursToTuning (int noteId) override
     {

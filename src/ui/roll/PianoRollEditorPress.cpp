@@ -14,6 +14,7 @@
 #include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollModePillPresses.h"
+#include "ui/roll/RollMpeDefaults.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintPass.h"
@@ -178,7 +179,14 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    if (takesPress ({ P::mpeDefaults, P::mpeRecord, P::aiConnect }))
+    if (commandParts->openPanels->isOpen (P::mpeDefaults))
+    {
+        getMpeDefaults().press ({ x, y });
+        repaint();
+        return;
+    }
+
+    if (takesPress ({ P::mpeRecord, P::aiConnect }))
     {
         repaint();
         return;

@@ -10,6 +10,7 @@
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLayersPanel.h"
+#include "ui/roll/RollMpeDefaults.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDesignPresses.h"
@@ -107,6 +108,9 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
 
         if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::camera))
             getCameraPanel().release();
+
+        if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::mpeDefaults))
+            getMpeDefaults().release();
 
         repaint();
         pressParts->noteReleases->finishRelease();

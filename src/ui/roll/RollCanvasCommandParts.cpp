@@ -14,6 +14,7 @@
 #include "ui/roll/RollLoop.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMidiExport.h"
+#include "ui/roll/RollMpeDefaults.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteSolo.h"
 #include "ui/roll/RollOpenPanels.h"

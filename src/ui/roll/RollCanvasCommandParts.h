@@ -76,6 +76,7 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollPreferences> preferences; ///< made on first use
 
     std::unique_ptr<RollCameraPanel> cameraPanel; ///< made on first use
+    std::unique_ptr<RollMpeDefaults> mpeDefaults; ///< made on first use
     std::unique_ptr<RollPlaybackSettings> playbackSettings; ///< made on first use
     std::unique_ptr<RollStretchBpm> stretchBpm; ///< made on first use
 

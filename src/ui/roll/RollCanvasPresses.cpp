@@ -299,7 +299,7 @@ void RollCanvasPresses::placeNewNote (int noteNumber, double pitch, double beat,
     if (ctx.keyScale.usesEdoGrid())
         NoteEdits::setNoteMicro (*store, id, pitch - noteNumber);
 
-    canvas.applyDefaultExpression (id);
+    canvas.applyMpeDefaultsToNote (id);
     canvas.applyActiveDesignToNote (id);
     canvas.applyRowColourToNote (id, noteNumber);
     canvas.snapNoteAndNeighboursToTuning (id);

@@ -125,7 +125,7 @@ public:
     virtual void snapNoteAndNeighboursToTuning (int) {}
     /** The bend that sounds a key of the key strip at its tuned pitch (RollTuningSnap::keyboardTuningBend). */
     virtual int keyboardTuningBend (int) { return 8192; }
-    virtual void applyDefaultExpression (int) {}
+    virtual void applyMpeDefaultsToNote (int) {}
     virtual void applyActiveDesignToNote (int) {}
     virtual void applyRowColourToNote (int, int) {}
     virtual void sendLiveExpressionState (int) {}

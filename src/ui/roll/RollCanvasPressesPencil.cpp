@@ -202,7 +202,7 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
         if (ctx.keyScale.usesEdoGrid())
             NoteEdits::setNoteMicro (*ctx.document.getStore(), id, pitch - noteNumber);
 
-        canvas.applyDefaultExpression (id);
+        canvas.applyMpeDefaultsToNote (id);
         canvas.applyActiveDesignToNote (id);
         canvas.applyRowColourToNote (id, noteNumber);
         NoteEdits::insertPitchPoint (*ctx.document.getStore(), id, 0.0, 0.0);

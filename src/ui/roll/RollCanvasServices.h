@@ -112,7 +112,7 @@ public:
     virtual void notifyTutorialAction (const juce::String& action) { juce::ignoreUnused (action); }
 
     /** Gives a new note the default expression, and the active design. */
-    virtual void applyDefaultExpression (int noteId) { juce::ignoreUnused (noteId); }
+    virtual void applyMpeDefaultsToNote (int noteId) { juce::ignoreUnused (noteId); }
     virtual void applyActiveDesignToNote (int noteId) { juce::ignoreUnused (noteId); }
 
     /** Sends the live expression state of a channel to the processor. */

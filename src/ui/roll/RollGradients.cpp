@@ -72,11 +72,12 @@ namespace
 {
 juce::Colour blendGradientStops (std::uint32_t a, std::uint32_t b, float f) noexcept
 {
-    auto channel = [f] (std::uint32_t ca, std::uint32_t cb, int shift) noexcept
+    // Each channel mixed in 1/256 steps: (a x (256 - k) + b x k) / 256, rounded
+    const auto k = (std::uint32_t) juce::jlimit (0.0f, 256.0f, f * 256.0f + 0.5f);
+    const auto channel = [k] (std::uint32_t ca, std::uint32_t cb, int shift) noexcept
     {
-        const float va = (float) ((ca >> shift) & 0xffu);
-        const float vb = (float) ((cb >> shift) & 0xffu);
-        return (std::uint32_t) std::lround (va + (vb - va) * f) << shift;
+        const std::uint32_t va = (ca >> shift) & 0xffu, vb = (cb >> shift) & 0xffu;
+        return ((va * (256u - k) + vb * k + 128u) >> 8) << shift;
     };
 
     return juce::Colour (

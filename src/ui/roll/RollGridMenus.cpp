@@ -175,6 +175,7 @@ RollMenu RollGridMenus::buildGridMenu() const
         .addSubMenu (pitchDivisionMenuTitle(), divisions)
         .addItem (tuning, "Tuning...")
         .addSeparator()
+        .addItem (mpeDefaults, canvas.gridMenuMpeDefaultsLabel())
         .addItem (togglePoints,
                   juce::String (canvas.gridMenuPitchPointsHidden() ? "Show Points" : "Hide Points") + "        Shift+P")
         .addItem (unghostAll, "Unghost All Notes", ghosts > 0)

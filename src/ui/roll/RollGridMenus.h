@@ -30,6 +30,8 @@ public:
     virtual void gridMenuRunTimeSignature (int id) = 0;
 
     virtual void gridMenuOpenMpeDefaults() = 0;
+    /** The MPE Defaults item's text: "MPE Defaults  (Auto)" or "MPE Defaults  (Manual)" after the mode. */
+    virtual juce::String gridMenuMpeDefaultsLabel() const { return "MPE Defaults  (Auto)"; }
     virtual void gridMenuToggleTuningPanel() = 0;
     virtual void gridMenuShowGrooveDialog() = 0;
     virtual void gridMenuShowEdoRootDialog() = 0;

@@ -121,8 +121,6 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
         return true;
     }
 
-    // The Note Design panel's name entry takes every key here once the panel exists.
-
     if (routeEscapeEnter (ctx, canvas, key))
         return true;
 

@@ -660,9 +660,8 @@ bool RollNoteDesignPresses::pressGradientEditor (juce::Point<float> p, bool righ
 bool RollNoteDesignPresses::pressWidthControls (juce::Point<float> p)
 {
     const auto& h = getHits();
-    const auto* note = designNote();
 
-    if (note == nullptr)
+    if (designNote() == nullptr)
         return false;
 
     if (h.inBody (h.widthLane, p))
@@ -671,90 +670,21 @@ bool RollNoteDesignPresses::pressWidthControls (juce::Point<float> p)
         return true;
     }
 
-    enum class Pressed
-    {
-        none,
-        fixed,
-        byExpression,
-        invert,
-        source,
-        range
-    };
-
-    Pressed pressed = Pressed::none;
-    int source = note->widthSource, lane = note->widthCCLane, range = note->widthRange;
-    bool invert = note->widthInvert;
+    using Control = RollNoteDesign::WidthControl;
 
     if (h.inBody (h.widthFixed, p))
-    {
-        pressed = Pressed::fixed;
-        source = 0;
-    }
+        design.applyWidthChange (Control::fixed);
     else if (h.inBody (h.widthByExpression, p))
-    {
-        pressed = Pressed::byExpression;
-        source = source != 0 ? source : 1;
-    }
+        design.applyWidthChange (Control::byExpression);
     else if (h.inBody (h.widthInvert, p))
-    {
-        pressed = Pressed::invert;
-        invert = ! invert;
-    }
+        design.applyWidthChange (Control::invert);
     else if (const int i = noteDesignHitIndex (h.widthSources, p, h, true); i >= 0)
-    {
-        pressed = Pressed::source;
-        source = noteDesignSourceIds[(size_t) i];
-    }
+        design.applyWidthChange (Control::source, noteDesignSourceIds[(size_t) i]);
     else if (const int r = noteDesignHitIndex (h.widthRanges, p, h, true); r >= 0)
-    {
-        pressed = Pressed::range;
-        range = r;
-    }
-
-    if (pressed == Pressed::none)
+        design.applyWidthChange (Control::range, r);
+    else
         return false;
 
-    if (source == 7 && lane < 0)
-    {
-        ctx.document.syncNotesFromStore();
-
-        if (! ctx.document.ccLanes.empty())
-            lane = ctx.document.ccLanes.front().id;
-    }
-
-    editTargets (true,
-                 [=] (NoteData& n)
-                 {
-                     const auto before = std::make_tuple (n.widthSource, n.widthCCLane, n.widthRange, n.widthInvert);
-
-                     switch (pressed)
-                     {
-                         case Pressed::fixed:
-                             n.widthSource = 0;
-                             break;
-                         case Pressed::byExpression:
-                             if (n.widthSource == 0)
-                                 n.widthSource = source;
-                             break;
-                         case Pressed::invert:
-                             n.widthInvert = invert;
-                             break;
-                         case Pressed::source:
-                             n.widthSource = source;
-                             break;
-                         case Pressed::range:
-                             n.widthRange = range;
-                             break;
-                         case Pressed::none:
-                             break;
-                     }
-
-                     if (n.widthSource == 7 && n.widthCCLane < 0)
-                         n.widthCCLane = lane;
-
-                     n.widthRange = juce::jlimit (0, 2, n.widthRange);
-                     return before != std::make_tuple (n.widthSource, n.widthCCLane, n.widthRange, n.widthInvert);
-                 });
     return true;
 }
 

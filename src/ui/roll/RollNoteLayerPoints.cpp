@@ -25,38 +25,6 @@ using namespace notelayer;
 
 namespace
 {
-/** A gradient's colour at a position 0..1: the last stop at or before it, blended towards the next. */
-juce::Colour gradientColourAt (const juce::ColourGradient& gradient, double t) noexcept
-{
-    const int n = gradient.getNumColours();
-
-    if (n <= 0)
-        return juce::Colours::transparentBlack;
-
-    t = juce::jlimit (0.0, 1.0, t);
-
-    if (t <= 0.0 || n < 2)
-        return gradient.getColour (0);
-
-    for (int i = n - 1; i >= 0; --i)
-    {
-        const double pos = gradient.getColourPosition (i);
-
-        if (pos > t)
-            continue;
-
-        if (i == n - 1)
-            return gradient.getColour (i);
-
-        const double next = gradient.getColourPosition (i + 1);
-        const double span = next - pos;
-        const float f = span > 0.0 ? (float) ((t - pos) / span) : 0.0f;
-        return gradient.getColour (i).interpolatedWith (gradient.getColour (i + 1), f);
-    }
-
-    return gradient.getColour (0);
-}
-
 void ring (juce::Graphics& g, juce::Rectangle<float> box, float thickness) { g.drawEllipse (box, thickness); }
 } // namespace
 
@@ -84,8 +52,7 @@ void RollNoteLayer::drawPitchPoints (juce::Graphics& g, const NoteData& note,
     const bool showPoints = painter.getPaintSettings().showPitchPoints;
     const float pointSize = canvas.noteLayerPointSize();
 
-    // The note's point colour; an expression gradient is read per point
-    juce::ColourGradient exprGradient;
+    // The note's point colour; expression colouring is read per point
     bool useGradient = false;
     juce::Colour c0;
 
@@ -95,7 +62,6 @@ void RollNoteLayer::drawPitchPoints (juce::Graphics& g, const NoteData& note,
     }
     else if (note.exprColourSource != toInt (NoteExprSource::none))
     {
-        exprGradient = painter.makeExpressionGradient (note, { 0.0f, 0.0f, 600.0f, 10.0f });
         useGradient = true;
     }
     else if (note.customColours)
@@ -159,7 +125,7 @@ void RollNoteLayer::drawPitchPoints (juce::Graphics& g, const NoteData& note,
         if (point.isAuto)
             a *= 0.5f;
 
-        juce::Colour c = useGradient ? gradientColourAt (exprGradient, point.t) : c0;
+        juce::Colour c = useGradient ? painter.getNoteColourAt (note, (float) point.t) : c0;
 
         if (pointSel)
             c = juce::Colour (0xfffbbf24);

@@ -4,6 +4,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/ChopExpansion.h"
 #include "ui/roll/NoteWidthSource.h"
+#include "ui/roll/RollGradients.h"
 #include "ui/widgets/NoteStyle.h"
 
 #include <algorithm>
@@ -136,36 +137,9 @@ const RollNoteLook& RollNotePainter::getNoteLook() const
     if (look.pitchRangeVersion != ctx.document.getVersion())
     {
         look.pitchRangeVersion = ctx.document.getVersion();
-        double low = 1.0e9, high = -1.0e9;
-
-        for (const auto& n : ctx.document.notes)
-        {
-            const double base = n.exactPitch();
-
-            if (! std::isfinite (base))
-                continue;
-
-            low = std::min (low, base);
-            high = std::max (high, base);
-
-            for (const auto& p : n.pitchPoints)
-            {
-                if (std::isfinite (p.value))
-                {
-                    low = std::min (low, base + p.value);
-                    high = std::max (high, base + p.value);
-                }
-            }
-        }
-
-        if (low > high)
-            low = high = 60.0;
-
-        if (high - low < 0.5)
-            high = low + 12.0;
-
-        look.pitchLow = low;
-        look.pitchHigh = high;
+        const auto range = PitchColourRange::ofNotes (ctx.document.notes);
+        look.pitchLow = range.notesLow;
+        look.pitchHigh = range.notesHigh;
     }
 
     return look;
@@ -221,38 +195,6 @@ struct ShapeHash
     }
 };
 
-/** The expression palette: the note's own gradient stops, else a cool-to-warm ramp. */
-juce::Colour paletteAt (const NoteData& note, double value)
-{
-    const float v = (float) juce::jlimit (0.0, 1.0, std::isfinite (value) ? value : 0.5);
-    const auto& stops = note.exprGradientStops;
-
-    if (stops.size() >= 2)
-    {
-        if (v <= stops.front().position)
-            return juce::Colour (stops.front().colour);
-
-        for (size_t i = 1; i < stops.size(); ++i)
-        {
-            const auto& a = stops[i - 1];
-            const auto& b = stops[i];
-
-            if (v <= b.position)
-            {
-                const float span = b.position - a.position;
-                const float f = span > 1.0e-6f ? (v - a.position) / span : 1.0f;
-                return juce::Colour (a.colour).interpolatedWith (juce::Colour (b.colour), juce::jlimit (0.0f, 1.0f, f));
-            }
-        }
-
-        return juce::Colour (stops.back().colour);
-    }
-
-    static const juce::uint32 ramp[] = { 0xff3b82f6, 0xff22c55e, 0xfff59e0b, 0xffef4444 };
-    const float scaled = v * 3.0f;
-    const int i = std::min (2, (int) scaled);
-    return juce::Colour (ramp[i]).interpolatedWith (juce::Colour (ramp[i + 1]), scaled - (float) i);
-}
 } // namespace
 
 std::uint64_t RollNotePainter::noteShapeSignature (const NoteData& note) const
@@ -302,62 +244,55 @@ juce::ColourGradient RollNotePainter::makeExpressionGradient (const NoteData& no
     const auto source = static_cast<NoteExprSource> (note.exprColourSource);
     const float x0 = area.getX(), x1 = std::max (area.getX() + 1.0f, area.getRight());
     const float y = area.getCentreY();
+    const auto& stops = getNoteGradientStops (note);
 
+    // Velocities colour the whole note once
     if (source == NoteExprSource::velocity || source == NoteExprSource::releaseVelocity)
     {
-        const double v = (source == NoteExprSource::velocity ? note.velocity : note.releaseVelocity) / 127.0;
-        const auto c = paletteAt (note, v);
+        const auto c = gradientColourAt (stops, expressionValueAt (note.start, note, {}, source, {}));
         return juce::ColourGradient (c, x0, y, c, x1, y, false);
     }
 
-    auto valueAt = [&] (double t) -> double
+    const auto range = getNotePitchColourRange();
+    const double length = std::max (0.0, finiteOr (note.length, 0.0));
+    auto colourAt = [&] (double t)
     {
-        switch (source)
-        {
-            case NoteExprSource::pitch:
-            {
-                const auto& look = getNoteLook();
-                const double pitch = note.exactPitch() + note.pitchOffsetAtT (t);
-                return (pitch - look.pitchLow) / std::max (1.0e-6, look.pitchHigh - look.pitchLow);
-            }
-            case NoteExprSource::pressure:
-                return note.laneValueAtT (0, t);
-            case NoteExprSource::slide:
-                return note.laneValueAtT (1, t);
-            case NoteExprSource::pan:
-                return note.laneValueAtT (2, t);
-            case NoteExprSource::ccLane:
-                for (const auto& lane : ctx.document.ccLanes)
-                    if (lane.id == note.exprCCLane)
-                        return lane.points.empty() ? 0.5 : lane.valueAt (note.start + t * note.length);
-                return 0.5;
-            case NoteExprSource::none:
-            case NoteExprSource::velocity:
-            case NoteExprSource::releaseVelocity:
-            default:
-                return 0.5;
-        }
+        return gradientColourAt (
+            stops, expressionValueAt (note.start + t * length, note, ctx.document.ccLanes, source, range));
     };
 
     const float width = x1 - x0;
     const int count = (int) juce::jlimit (8.0f, 128.0f, finiteOr (width / 6.0f, 8.0f));
-    juce::ColourGradient gradient (paletteAt (note, valueAt (0.0)), x0, y, paletteAt (note, valueAt (1.0)), x1, y,
-                                   false);
+    juce::ColourGradient gradient (colourAt (0.0), x0, y, colourAt (1.0), x1, y, false);
 
     for (int i = 1; i < count - 1; ++i)
     {
         const double t = (double) i / (double) (count - 1);
-        gradient.addColour (t, paletteAt (note, valueAt (t)));
+        gradient.addColour (t, colourAt (t));
     }
 
     return gradient;
 }
 
+PitchColourRange RollNotePainter::getNotePitchColourRange() const
+{
+    const auto& look = getNoteLook();
+    PitchColourRange range;
+    range.notesLow = look.pitchLow;
+    range.notesHigh = look.pitchHigh;
+    return range;
+}
+
 juce::Colour RollNotePainter::getNoteColourAt (const NoteData& note, float x) const
 {
     if (note.exprColourSource != toInt (NoteExprSource::none))
-        return makeExpressionGradient (note, { 0.0f, 0.0f, 600.0f, 10.0f })
-            .getColourAtPosition (juce::jlimit (0.0, 1.0, (double) finiteOr (x, 0.5f)));
+    {
+        const auto source = static_cast<NoteExprSource> (note.exprColourSource);
+        const double t = juce::jlimit (0.0, 1.0, (double) finiteOr (x, 0.5f));
+        const double beat = note.start + t * std::max (0.0, finiteOr (note.length, 0.0));
+        return gradientColourAt (
+            expressionValueAt (beat, note, ctx.document.ccLanes, source, getNotePitchColourRange()), note);
+    }
 
     const auto& look = getNoteLook();
     const auto colours = noteColoursOf (note, look.stops, look.top, look.bottom);

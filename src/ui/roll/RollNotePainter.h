@@ -27,6 +27,7 @@ namespace velmora::ui
 
 class RollHover;
 class RollNotePaintCanvas;
+struct PitchColourRange;
 class RollNotePictures;
 
 /**
@@ -103,6 +104,9 @@ public:
 
     /** The note's expression colour gradient across area (velocity kinds give a single colour). */
     juce::ColourGradient makeExpressionGradient (const NoteData& note, juce::Rectangle<float> area) const;
+
+    /** The pitch range pitch colouring maps over: the reach of the roll's notes, taken once per notes version. */
+    PitchColourRange getNotePitchColourRange() const;
 
     /** Scale of note labels and handles from the row height and the "handleSizeMode" setting. */
     float getNoteLabelScale() const;

@@ -239,7 +239,7 @@ bool RollNoteReleases::releaseClickAdd (const juce::MouseEvent& e, int releaseDi
         return true;
     }
 
-    canvas.applyDefaultExpression (id);
+    canvas.applyMpeDefaultsToNote (id);
     canvas.applyActiveDesignToNote (id);
     canvas.snapNoteAndNeighboursToTuning (id);
 

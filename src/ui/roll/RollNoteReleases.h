@@ -47,7 +47,7 @@ public:
     virtual void notifyTutorialAction (const juce::String&) {}
 
     // The hooks after a click added a note
-    virtual void applyDefaultExpression (int) {}
+    virtual void applyMpeDefaultsToNote (int) {}
     virtual void applyActiveDesignToNote (int) {}
     virtual void snapNoteAndNeighboursToTuning (int) {}
 };

@@ -25,6 +25,7 @@
 #include "ui/roll/RollModifierTip.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDesignPresses.h"
+#include "ui/roll/RollMpeDefaults.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNoteStrikes.h"
@@ -297,6 +298,17 @@ void RollPaintPass::registerPaintLayers()
 
                     if (r.getOpenPanels().isOpen (Panel::playbackSettings))
                         r.getPlaybackSettings().drawPlaybackSettingsModal (g, roll, accent, pointer);
+                });
+    layers.add ("drawMpeDefaultsModal",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    if (! r.getOpenPanels().isOpen (RollOpenPanels::Panel::mpeDefaults))
+                        return;
+
+                    const auto pointer =
+                        r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
+                    r.getMpeDefaults().drawMpeDefaultsModal (
+                        g, r.getLocalBounds().toFloat(), juce::Colour (getThemeManager().getAccentColour()), pointer);
                 });
     layers.add ("synth swap card", [] (Roll& r, juce::Graphics& g) { r.getLayersPanel().drawSynthSwapCard (g); });
     // The REC ARMED pill (B5) takes its layer here

@@ -65,6 +65,7 @@ class RollExportPanelCanvas;
 class RollLayersPanel;
 class RollPreferences;
 class RollCameraPanel;
+class RollMpeDefaults;
 class RollDesignModal;
 class RollDesignModalCanvas;
 class RollPlaybackSettings;

@@ -62,4 +62,20 @@ float getCurveNoteDepth() { return getAppSettings().getThemeMpeShadingDepth (get
 float getCurveNoteShadingStrength() { return getAppSettings().getThemeMpeShadeStrength (getCurrentThemeName()); }
 float getCurveRoundEnds() { return getAppSettings().getThemeBendRound (getCurrentThemeName()); }
 
+float getDefaultNoteShadowOpacity()
+{
+    if (const auto preset = themeDesignPreset (getCurrentThemeName()); preset.shadowOpacity >= 0.0f)
+        return juce::jlimit (0.0f, 2.0f, preset.shadowOpacity);
+
+    return getThemeManager().isLightTheme() ? 0.6818182f : 1.0f;
+}
+
+void getThemeDesignColours (std::uint32_t& top, std::uint32_t& bottom)
+{
+    top = getThemeNoteTopColour();
+    bottom = getThemeNoteBottomColour();
+}
+
+ColourStopList getThemeNoteColourStops() { return getThemeManager().getCurrentTheme().getNoteColour(); }
+
 } // namespace velmora::ui

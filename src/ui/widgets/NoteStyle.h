@@ -55,4 +55,17 @@ float getCurveNoteDepth(); ///< CURVE NOTES "Depth", 0..2
 float getCurveNoteShadingStrength(); ///< CURVE NOTES "Strength", 0..2
 float getCurveRoundEnds();
 
+/** The shadow opacity of the current theme when it has no override: its design preset's when that is 0 or more,
+    else 0.6818182 on a light theme (background brightness above 0.5) and 1.0 on a dark one.
+*/
+float getDefaultNoteShadowOpacity();
+
+/** The current theme's default design colours: top = the first stop of its note colours, bottom = its note
+    colour.
+*/
+void getThemeDesignColours (std::uint32_t& top, std::uint32_t& bottom);
+
+/** The current theme's note colours as (position, colour) stops, in order (never empty). */
+ColourStopList getThemeNoteColourStops();
+
 } // namespace velmora::ui

@@ -453,6 +453,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "file drop overlay",
                                               "drawPreferencesModal",
                                               "settings panels",
+                                              "drawMpeDefaultsModal",
                                               "synth swap card",
                                               "playback offset badge" };
     EXPECT_EQ (names, expected);

@@ -275,11 +275,21 @@ TEST_F (PianoRollPressFixture, PlacingAuditionsTheNoteOnChannelSixteen)
 {
     press (at (2.0, 60));
     EXPECT_EQ (roll.getPointerRouter().getPreviews().auditionNote, 60);
-    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0xef, 0x00, 0x40 }, { 0x9f, 60, 80 } }));
+    // Its bend, then the expression new notes start with (MPE defaults: pan, slide, pressure), then its note-on
+    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0xef, 0x00, 0x40 },
+                                                  { 0xbf, 10, 64 },
+                                                  { 0xbf, 74, 64 },
+                                                  { 0xdf, 127, 0 },
+                                                  { 0x9f, 60, 80 } }));
 
     // The next note silences the first one before it sounds
     press (at (6.0, 65));
-    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 60, 0 }, { 0xef, 0x00, 0x40 }, { 0x9f, 65, 80 } }));
+    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 60, 0 },
+                                                  { 0xef, 0x00, 0x40 },
+                                                  { 0xbf, 10, 64 },
+                                                  { 0xbf, 74, 64 },
+                                                  { 0xdf, 127, 0 },
+                                                  { 0x9f, 65, 80 } }));
 
     roll.getPointerRouter().getPreviews().stopAuditionNote();
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 65, 0 } }));
@@ -608,14 +618,27 @@ TEST_F (PianoRollPressFixture, AltRightPressScrubsTheNotesUnderThePointer)
 
     press (at (1.5, 70), juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier);
     EXPECT_TRUE (roll.getPointerRouter().pointerState().scrub().active);
-    // Each note on a channel of its own, with its bend before its note-on
-    EXPECT_EQ (drainRing(),
-               (std::vector<Bytes> { { 0xe1, 0x00, 0x40 }, { 0x91, 60, 90 }, { 0xe2, 0x00, 0x40 }, { 0x92, 64, 90 } }));
+    // Each note on a channel of its own, with its bend and the live expression before its note-on
+    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0xe1, 0x00, 0x40 },
+                                                  { 0xb1, 10, 64 },
+                                                  { 0xb1, 74, 64 },
+                                                  { 0xd1, 127, 0 },
+                                                  { 0x91, 60, 90 },
+                                                  { 0xe2, 0x00, 0x40 },
+                                                  { 0xb2, 10, 64 },
+                                                  { 0xb2, 74, 64 },
+                                                  { 0xd2, 127, 0 },
+                                                  { 0x92, 64, 90 } }));
 
     // The held note keeps sounding untouched; the ended one stops and the new one takes the free channel
     roll.getPointerRouter().getPreviews().scrubAuditionAt (3.5);
-    EXPECT_EQ (drainRing(),
-               (std::vector<Bytes> { { 0x82, 64, 0 }, { 0xe2, 0x00, 0x40 }, { 0xe2, 0x00, 0x40 }, { 0x92, 67, 90 } }));
+    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x82, 64, 0 },
+                                                  { 0xe2, 0x00, 0x40 },
+                                                  { 0xe2, 0x00, 0x40 },
+                                                  { 0xb2, 10, 64 },
+                                                  { 0xb2, 74, 64 },
+                                                  { 0xd2, 127, 0 },
+                                                  { 0x92, 67, 90 } }));
 
     roll.getPointerRouter().getPreviews().stopScrubAudition();
     EXPECT_EQ (drainRing(),
@@ -638,7 +661,11 @@ TEST_F (PianoRollPressFixture, AnAltRightDragScrubsWhereThePointerIsAndItsReleas
 
     // The drag moves the audition to the pointer's beat; the voices name their notes for the trace
     component.mouseDrag (pressEvent (roll, at (3.5, 70), mods));
-    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0xe2, 0x00, 0x40 }, { 0x92, 67, 90 } }));
+    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0xe2, 0x00, 0x40 },
+                                                  { 0xb2, 10, 64 },
+                                                  { 0xb2, 74, 64 },
+                                                  { 0xd2, 127, 0 },
+                                                  { 0x92, 67, 90 } }));
     ASSERT_EQ (previews.scrubNotes.size(), 2u);
     EXPECT_EQ (previews.scrubNotes[0].noteId, held);
     EXPECT_EQ (previews.scrubNotes[1].noteId, later);

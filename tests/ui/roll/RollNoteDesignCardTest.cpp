@@ -320,6 +320,30 @@ TEST_F (RollNoteDesignCardTest, WidthByExpressionKeepsEachNotesOwnSource)
     EXPECT_TRUE (stored (id).widthInvert);
     EXPECT_TRUE (stored (pressed).widthInvert);
     EXPECT_TRUE (stored (plain).widthInvert);
+
+    // A source button (the fifth, Pan) and a range button (Subtle): each press one undo step for every target; the
+    // same press again leaves none
+    scrollIntoView ([this] { return hits().widthSources.at (4); });
+    auto undoBefore = store.getNumUndoStates();
+    click (hits().widthSources.at (4).getCentre());
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
+
+    for (const int note : { id, pressed, plain })
+        EXPECT_EQ (stored (note).widthSource, noteDesignSourceIds[4]);
+
+    scrollIntoView ([this] { return hits().widthRanges.at (2); });
+    undoBefore = store.getNumUndoStates();
+    click (hits().widthRanges.at (2).getCentre());
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
+
+    for (const int note : { id, pressed, plain })
+    {
+        EXPECT_EQ (stored (note).widthRange, 2);
+        EXPECT_EQ (stored (note).widthSource, noteDesignSourceIds[4]) << "only the pressed property changes";
+    }
+
+    click (hits().widthRanges.at (2).getCentre());
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
 }
 
 TEST (RollNoteDesignCardText, ThicknessAndPitchLabels)
