@@ -109,4 +109,31 @@ void BM_DesignModalNotesTabAtScale2 (benchmark::State& state)
     }
 }
 BENCHMARK (BM_DesignModalNotesTabAtScale2)->Unit (benchmark::kMillisecond);
+
+// The modal on a tab (0 THEMES, 1 NOTES) at a display scale of 2 with its frame kept as an image (1) or drawn
+// directly every frame (0), over one roll under the same load
+void BM_DesignModalKeptFrameAtScale2 (benchmark::State& state)
+{
+    NoteSequence sequence;
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    roll.setDesignModalOpen (true);
+    roll.getDesignModal().setDesignTab ((int) state.range (0));
+    roll.getDesignModal().getFrameLayer().setImageEnabled (state.range (1) != 0);
+    juce::Image image (juce::Image::ARGB, 2800, 1700, true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        roll.getDesignModal().drawDesignModal (g, { 0.0f, 0.0f, 1400.0f, 850.0f }, 1.0f, { -1.0e6f, -1.0e6f });
+        benchmark::DoNotOptimize (image.getPixelAt (1400, 850));
+    }
+}
+BENCHMARK (BM_DesignModalKeptFrameAtScale2)
+    ->Args ({ 0, 0 })
+    ->Args ({ 0, 1 })
+    ->Args ({ 1, 0 })
+    ->Args ({ 1, 1 })
+    ->Unit (benchmark::kMillisecond);
 } // namespace

@@ -215,7 +215,14 @@ static void BM_PaintDesignModal (benchmark::State& state)
 
     state.SetItemsProcessed (state.iterations());
 }
-BENCHMARK (BM_PaintDesignModal)->Args ({ 0, 1 })->Args ({ 0, 2 })->Args ({ 1, 1 })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PaintDesignModal)
+    ->Args ({ 0, 1 })
+    ->Args ({ 0, 2 })
+    ->Args ({ 1, 1 })
+    ->Args ({ 1, 2 })
+    ->Args ({ 2, 2 })
+    ->Args ({ 3, 2 })
+    ->Unit (benchmark::kMillisecond);
 
 // The same frames in an opaque window's pixel format
 static void BM_PaintEmptyRollOpaqueWindow (benchmark::State& state)

@@ -59,6 +59,34 @@ void fillDesignChoice (juce::Graphics& g, const juce::Path& shape, juce::Rectang
     g.setColour (chosen ? accent.darker (0.5f) : juce::Colour (0xff475569));
     g.strokePath (shape, juce::PathStrokeType (1.0f));
 }
+
+/** One tab of the strip: the current one raised with its bottom edge open to the content, a hovered one lit. */
+void paintDesignTab (juce::Graphics& g, juce::Rectangle<float> box, int tab, bool current, bool hovered)
+{
+    if (current)
+    {
+        juce::Path raised;
+        raised.addRoundedRectangle (box.getX(), box.getY(), box.getWidth(), box.getHeight() + 2.0f, 4.0f, 4.0f, true,
+                                    true, false, false);
+        g.setColour (juce::Colour (0xff10141f));
+        g.fillPath (raised);
+        g.setColour (juce::Colour (0xff2c374b));
+        g.strokePath (raised, juce::PathStrokeType (1.0f));
+        g.setColour (juce::Colour (0xff10141f));
+        g.fillRect (box.getX() + 1.0f, box.getBottom(), box.getWidth() - 2.0f, 2.0f);
+    }
+    else
+    {
+        g.setColour (juce::Colour (hovered ? 0xff141a28 : 0xff0b0e17));
+        g.fillRoundedRectangle (box, 4.0f);
+        g.setColour (juce::Colour (hovered ? 0xff3b4a63 : 0xff212a3a));
+        g.drawRoundedRectangle (box, 4.0f, 1.0f);
+    }
+
+    g.setColour (current ? juce::Colours::white : juce::Colour (hovered ? 0xffc7d2e2 : 0xff7f8ea6));
+    g.setFont (makeUiFontBold (10.5f));
+    g.drawText (designTabLabel (tab), box, juce::Justification::centred, false);
+}
 } // namespace
 
 //==============================================================================
@@ -85,6 +113,7 @@ void RollDesignModal::close()
     state.headerDrag = false;
     state.areas = {};
     sectionBodies = {};
+    frameLayer.reset();
 }
 
 void RollDesignModal::endEditing()
@@ -157,26 +186,8 @@ void RollDesignModal::drawDesignModal (juce::Graphics& g, juce::Rectangle<float>
     a.panel = { roll.getX() + left, roll.getY() + top, designModalWidth, height };
     const auto panel = a.panel;
 
-    // The body, its top highlight, the title and the close button
-    juce::Path body;
-    body.addRoundedRectangle (panel, 4.0f);
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xf20a0a0e), panel.getY(),
-                                                       juce::Colour (0xf2141418), panel.getBottom()));
-    g.fillPath (body);
-    g.setColour (juce::Colour (0xff334155));
-    g.strokePath (body, juce::PathStrokeType (1.0f));
-    g.setColour (juce::Colour (0x12ffffff));
-    g.fillRect (panel.getX() + 4.0f, panel.getY() + 1.0f, panel.getWidth() - 8.0f, 1.0f);
-
     a.header = panel.withHeight (designHeaderHeight);
-    g.setColour (juce::Colours::white);
-    g.setFont (makeUiFontBold (20.0f));
-    g.drawText ("Design", a.header.withTrimmedLeft (20.0f), juce::Justification::centredLeft, false);
-
     a.closeButton = { panel.getRight() - 10.0f - 26.0f, panel.getY() + 9.0f, 26.0f, 26.0f };
-    g.setColour (juce::Colour (0x99ffffff));
-    drawTextWithFallback (g, juce::String::fromUTF8 ("\xe2\x9c\x95"), makeUiFont (14.0f), a.closeButton,
-                          juce::Justification::centred, false);
 
     // The tab strip: four equal tabs 3 apart, drawn THEMES, NOTES, GRID, MORE
     const float stripY = panel.getY() + designHeaderHeight;
@@ -185,6 +196,7 @@ void RollDesignModal::drawDesignModal (juce::Graphics& g, juce::Rectangle<float>
     const juce::Rectangle<float> viewport (
         panel.getX() + designSideInset, stripY + rowH + 8.0f, stripW,
         std::max (0.0f, panel.getBottom() - designFooterHeight - 4.0f - (stripY + rowH + 8.0f)));
+    int hoveredTab = -1;
 
     for (size_t column = 0; column < designTabDrawOrder.size(); ++column)
     {
@@ -192,34 +204,53 @@ void RollDesignModal::drawDesignModal (juce::Graphics& g, juce::Rectangle<float>
         const juce::Rectangle<float> box (panel.getX() + designSideInset + (float) column * (tabW + 3.0f), stripY, tabW,
                                           rowH);
         a.tabs[(size_t) tab] = box;
-        const bool current = tab == state.tab;
-        const bool hovered = ! current && box.contains (pointer);
 
-        if (current)
-        {
-            // Raised, its bottom edge open to the content
-            juce::Path raised;
-            raised.addRoundedRectangle (box.getX(), box.getY(), box.getWidth(), box.getHeight() + 2.0f, 4.0f, 4.0f,
-                                        true, true, false, false);
-            g.setColour (juce::Colour (0xff10141f));
-            g.fillPath (raised);
-            g.setColour (juce::Colour (0xff2c374b));
-            g.strokePath (raised, juce::PathStrokeType (1.0f));
-            g.setColour (juce::Colour (0xff10141f));
-            g.fillRect (box.getX() + 1.0f, box.getBottom(), box.getWidth() - 2.0f, 2.0f);
-        }
-        else
-        {
-            g.setColour (juce::Colour (hovered ? 0xff141a28 : 0xff0b0e17));
-            g.fillRoundedRectangle (box, 4.0f);
-            g.setColour (juce::Colour (hovered ? 0xff3b4a63 : 0xff212a3a));
-            g.drawRoundedRectangle (box, 4.0f, 1.0f);
-        }
-
-        g.setColour (current ? juce::Colours::white : juce::Colour (hovered ? 0xffc7d2e2 : 0xff7f8ea6));
-        g.setFont (makeUiFontBold (10.5f));
-        g.drawText (designTabLabel (tab), box, juce::Justification::centred, false);
+        if (tab != state.tab && box.contains (pointer))
+            hoveredTab = tab;
     }
+
+    layOutFooter();
+
+    // The still layer: body, frame, header, tab strip and UI Scale footer. Its key holds everything they read;
+    // the content drawn over it is clipped to the viewport, which none of them reach into.
+    const juce::Colour accent (getThemeManager().getAccentColour());
+    const int effectiveScale = juce::jlimit (75, 200, getAppSettings().getUiScalePercent());
+    auto key = RollLayerImage::keyStart;
+
+    for (const float v : { panel.getX(), panel.getY(), panel.getWidth(), panel.getHeight(), rowH, scale })
+        key = RollLayerImage::mixKey (key, v);
+
+    for (const auto v : { (std::uint64_t) accent.getARGB(), (std::uint64_t) state.tab, (std::uint64_t) (hoveredTab + 1),
+                          (std::uint64_t) effectiveScale })
+        key = RollLayerImage::mixKey (key, v);
+
+    frameLayer.draw (g, panel.getSmallestIntegerContainer().expanded (1), key,
+                     [&] (juce::Graphics& lg)
+                     {
+                         // The body, its top highlight, the title and the close button
+                         juce::Path body;
+                         body.addRoundedRectangle (panel, 4.0f);
+                         lg.setGradientFill (juce::ColourGradient::vertical (
+                             juce::Colour (0xf20a0a0e), panel.getY(), juce::Colour (0xf2141418), panel.getBottom()));
+                         lg.fillPath (body);
+                         lg.setColour (juce::Colour (0xff334155));
+                         lg.strokePath (body, juce::PathStrokeType (1.0f));
+                         lg.setColour (juce::Colour (0x12ffffff));
+                         lg.fillRect (panel.getX() + 4.0f, panel.getY() + 1.0f, panel.getWidth() - 8.0f, 1.0f);
+
+                         lg.setColour (juce::Colours::white);
+                         lg.setFont (makeUiFontBold (20.0f));
+                         lg.drawText ("Design", a.header.withTrimmedLeft (20.0f), juce::Justification::centredLeft,
+                                      false);
+                         lg.setColour (juce::Colour (0x99ffffff));
+                         drawTextWithFallback (lg, juce::String::fromUTF8 ("\xe2\x9c\x95"), makeUiFont (14.0f),
+                                               a.closeButton, juce::Justification::centred, false);
+
+                         for (const int tab : designTabDrawOrder)
+                             paintDesignTab (lg, a.tabs[(size_t) tab], tab, tab == state.tab, tab == hoveredTab);
+
+                         paintFooter (lg);
+                     });
 
     // The content, clipped to the viewport and shifted up by the scroll
     a.viewport = viewport;
@@ -274,8 +305,6 @@ void RollDesignModal::drawDesignModal (juce::Graphics& g, juce::Rectangle<float>
         g.setColour (juce::Colour (getThemeManager().getAccentColour()).withMultipliedAlpha (0.5f));
         g.fillRoundedRectangle (track.getX(), thumbY, 3.0f, thumbH, 1.5f);
     }
-
-    drawFooter (g, scale);
 }
 
 float RollDesignModal::layOutSection (juce::Graphics& g, DesignModalSection where, float x, float y, float width,
@@ -295,26 +324,32 @@ float RollDesignModal::layOutSection (juce::Graphics& g, DesignModalSection wher
     return y + used;
 }
 
-void RollDesignModal::drawFooter (juce::Graphics& g, float scale)
+void RollDesignModal::layOutFooter()
 {
-    juce::ignoreUnused (scale);
     auto& a = state.areas;
     a.footer = a.panel.withTop (a.panel.getBottom() - designFooterHeight).reduced (designSideInset, 0.0f);
 
+    const float buttonW = 42.0f, buttonH = 24.0f;
+    const float startX = a.footer.getRight() - buttonW * (float) DesignModalState::numScaleButtons;
+    const float buttonY = a.footer.getCentreY() - buttonH / 2.0f;
+
+    for (int i = 0; i < DesignModalState::numScaleButtons; ++i)
+        a.scaleButtons[(size_t) i] = { startX + (float) i * buttonW, buttonY, buttonW, buttonH };
+}
+
+void RollDesignModal::paintFooter (juce::Graphics& g) const
+{
+    const auto& a = state.areas;
     g.setColour (juce::Colour (0xffcbd5e1));
     g.setFont (makeUiFont (11.0f));
     g.drawText ("UI Scale", a.footer.withWidth (a.footer.getWidth() / 2.0f), juce::Justification::centredLeft, false);
 
     const juce::Colour accent (getThemeManager().getAccentColour());
     const int effective = juce::jlimit (75, 200, getAppSettings().getUiScalePercent());
-    const float buttonW = 42.0f, buttonH = 24.0f;
-    const float startX = a.footer.getRight() - buttonW * (float) DesignModalState::numScaleButtons;
-    const float buttonY = a.footer.getCentreY() - buttonH / 2.0f;
 
     for (int i = 0; i < DesignModalState::numScaleButtons; ++i)
     {
-        const juce::Rectangle<float> box (startX + (float) i * buttonW, buttonY, buttonW, buttonH);
-        a.scaleButtons[(size_t) i] = box;
+        const auto box = a.scaleButtons[(size_t) i];
         const bool first = i == 0, last = i == DesignModalState::numScaleButtons - 1;
         const bool chosen = scaleButtonValue (i) == effective;
 

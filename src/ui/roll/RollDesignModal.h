@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "model/notes/NoteData.h" // ColourStop
+#include "ui/roll/RollLayerImage.h"
 
 #include <vector>
 
@@ -244,6 +245,9 @@ public:
     /** The UI Scale footer's values: 75, 100, 125, 150, 175, 200. */
     static int scaleButtonValue (int index) noexcept;
 
+    /** The panel's still layer (body, frame, header, tab strip and footer), kept between frames. */
+    RollLayerImage& getFrameLayer() noexcept { return frameLayer; }
+
 private:
     RollDesignModalCanvas& canvasSide;
     DesignModalState state;
@@ -251,12 +255,14 @@ private:
     std::array<juce::Rectangle<float>, (size_t) DesignModalSection::count> sectionBodies {};
     DesignModalSection pressedSection = DesignModalSection::count;
     int draggedChannel = -1; ///< 0 H, 1 S, 2 B while a colour channel is dragged
+    RollLayerImage frameLayer; ///< the frame of the last paint, keyed by what it shows
 
     float layOutThemes (juce::Graphics& g, float x, float y, float width, float scale);
     float layOutCustomColours (juce::Graphics& g, float x, float y, float width, float scale);
     float layOutSection (juce::Graphics& g, DesignModalSection where, float x, float y, float width, float bottom,
                          float scale);
-    void drawFooter (juce::Graphics& g, float scale);
+    void layOutFooter();
+    void paintFooter (juce::Graphics& g) const;
     bool pressThemes (juce::Point<float> p, const juce::ModifierKeys& mods);
     bool pressSections (juce::Point<float> p, const juce::ModifierKeys& mods);
     bool pressScaleButtons (juce::Point<float> p);
