@@ -174,9 +174,10 @@ void RollHeaderChromePainter::paintPlaybackCursor (juce::Graphics& g)
     in.mappedBeat = playback.wrapIntoLoop (in.playheadBeat);
     in.contentEndBeat = std::max (canvas.headerContentEndBeat(), (double) viewport.getTimelineBeats());
     in.noteArea = viewport.getNoteArea();
-    // The theme colours the line; the document's opacity and size (2 draws the standard width) shape it
+    // The document's colour, opacity and size (2 draws the standard width) draw the line; a tinted picture takes
+    // the same colour
     const auto look = canvas.headerPlayheadLook();
-    in.style = { juce::Colour (themes.getPlayheadColour()), look.opacity,
+    in.style = { juce::Colour (look.colour), look.opacity,
                  RollPlaybackCursor::lineWidth * look.size / RollPlayheadPicture::defaultPlayheadSize };
     in.standalone = juce::JUCEApplicationBase::isStandaloneApp();
     in.showStopLine = settings.showStopLine;
