@@ -81,6 +81,7 @@ void RollDesignModal::open()
 void RollDesignModal::close()
 {
     endEditing();
+    themeCrossFade.stop();
     state.open = false;
     state.headerDrag = false;
     state.areas = {};

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "model/notes/NoteData.h" // ColourStop
+#include "ui/roll/RollThemeCrossFade.h"
 
 #include <vector>
 
@@ -150,6 +151,11 @@ public:
 
     virtual void showStatusMessage (const juce::String& text, int milliseconds) = 0;
     virtual void repaintRoll() = 0;
+
+    /** The roll as it is drawn now, for the theme cross-fade (none: the switch does not fade); the roll's heartbeat
+        runs from here on so that the fade gets its frames.
+    */
+    virtual juce::Image snapshotRollFrame() { return {}; }
 };
 
 /**
@@ -169,6 +175,9 @@ public:
     const DesignModalState& getState() const noexcept { return state; }
 
     bool isOpen() const noexcept { return state.open; }
+
+    /** The fade from the old theme's frame that a theme cell press starts; the roll paints it over its frame. */
+    RollThemeCrossFade& getThemeCrossFade() noexcept { return themeCrossFade; }
 
     /** Opens the panel at its centred place, scrolled to the top. */
     void open();
@@ -251,6 +260,7 @@ private:
     std::array<juce::Rectangle<float>, (size_t) DesignModalSection::count> sectionBodies {};
     DesignModalSection pressedSection = DesignModalSection::count;
     int draggedChannel = -1; ///< 0 H, 1 S, 2 B while a colour channel is dragged
+    RollThemeCrossFade themeCrossFade;
 
     float layOutThemes (juce::Graphics& g, float x, float y, float width, float scale);
     float layOutCustomColours (juce::Graphics& g, float x, float y, float width, float scale);
