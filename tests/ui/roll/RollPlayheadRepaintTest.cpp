@@ -8,6 +8,7 @@
 #include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDesignModalPlayhead.h"
 #include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayheadRepaint.h"
 #include "ui/roll/RollThemeLook.h"
@@ -304,6 +305,42 @@ TEST_F (RollPlayheadPaintTest, TheLineIsDrawnInTheDocumentsColourOpacityAndSize)
         // The size widens the line and its band: the row's coverage is the band's plus the line's
         const float wanted = 3.0f * width * bandAlpha + width * (lineAlpha - bandAlpha);
         EXPECT_NEAR (covered, wanted, 0.12f * wanted) << "size " << look.size;
+    }
+}
+
+TEST_F (RollPlayheadPaintTest, TheRulersPlayheadMarkerTakesTheDocumentsColour)
+{
+    auto* section =
+        dynamic_cast<RollDesignModalPlayhead*> (roll.getDesignModal().getSection (DesignModalSection::playhead));
+    ASSERT_NE (section, nullptr);
+    roll.getPlayback().setCursor (3.0);
+
+    for (const juce::uint32 colour : { 0xffff0000u, 0xff2040ffu })
+    {
+        section->setPlayheadLook ({ colour, 1.0f, 2.0f });
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            roll.getPaintPass().getHeaderPainter().paintTimelineBar (g);
+        }
+
+        const auto marker = roll.getPaintPass().getHeaderChrome().getTimelineBar().getPlayheadMarkerRect();
+        ASSERT_FALSE (marker.isEmpty());
+
+        // The marker's triangle is filled in the colour (or, while dragged, the colour brightened)
+        const juce::Colour wanted (colour);
+        int found = 0;
+
+        const auto box = marker.getSmallestIntegerContainer();
+
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                if (const auto c = image.getPixelAt (x, y);
+                    c.getAlpha() > 240 && std::abs (c.getRed() - wanted.getRed()) < 8
+                    && std::abs (c.getGreen() - wanted.getGreen()) < 8 && std::abs (c.getBlue() - wanted.getBlue()) < 8)
+                    ++found;
+
+        EXPECT_GT (found, 4) << juce::String::toHexString ((int) colour);
     }
 }
 
