@@ -288,6 +288,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     auto& settings = getAppSettings();
 
     paintParts->themeLook = std::make_unique<RollThemeLook> (stateParts->partContext);
+    paintParts->themeLook->setPlayheadLookTarget (&paintParts->playheadPicture);
     stateParts->liveVoice = std::make_unique<RollLiveVoice> (stateParts->partContext);
     stateParts->noteDesign = std::make_unique<RollNoteDesign> (stateParts->partContext);
     paintParts->playheadPicture.restoreFromSettings();

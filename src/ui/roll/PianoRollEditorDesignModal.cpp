@@ -41,6 +41,16 @@ public:
 
     void repaintRoll() override { roll.repaint(); }
 
+    juce::Image snapshotRollFrame() override
+    {
+        // A roll that is not on screen changes at once: nobody would see the fade
+        if (! roll.isShowing() || roll.getWidth() <= 0 || roll.getHeight() <= 0)
+            return {};
+
+        roll.getPlayback().startTimerIfStopped (33);
+        return roll.createComponentSnapshot (roll.getLocalBounds(), false);
+    }
+
 private:
     PianoRollEditor& roll;
 };

@@ -6,6 +6,7 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollCursors.h"
+#include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeaderChromePainter.h"
@@ -120,6 +121,15 @@ public:
     }
 
     bool beatExpressionToolShowing() const override { return roll.getExpressionTool().isExpressionToolShowing(); }
+
+    bool beatThemeCrossFade() override
+    {
+        if (! roll.isDesignModalOpen() || ! roll.getDesignModal().getThemeCrossFade().tick())
+            return false;
+
+        roll.repaint();
+        return true;
+    }
 
     bool beatRebuildThemeCursors() override
     {

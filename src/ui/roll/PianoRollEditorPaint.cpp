@@ -4,6 +4,7 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollDeletePopAnimation.h"
+#include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollFileDropPaint.h"
@@ -115,6 +116,10 @@ void PianoRollEditor::paint (juce::Graphics& g)
     auto& trace = *paintParts->paintTrace;
     trace.beginPaintSteps (recordPerf, frames.paintRecursing);
     pass.getLayers().paintAll (*this, g, trace);
+
+    // The old theme's frame fading out over this one after a theme switch
+    if (isDesignModalOpen())
+        getDesignModal().getThemeCrossFade().paintOver (g);
 
     if (recordPerf)
     {

@@ -109,6 +109,7 @@ void RollDesignModal::open()
 void RollDesignModal::close()
 {
     endEditing();
+    themeCrossFade.stop();
     state.open = false;
     state.headerDrag = false;
     state.areas = {};

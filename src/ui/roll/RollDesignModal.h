@@ -9,6 +9,7 @@
 
 #include "model/notes/NoteData.h" // ColourStop
 #include "ui/roll/RollLayerImage.h"
+#include "ui/roll/RollThemeCrossFade.h"
 
 #include <vector>
 
@@ -151,6 +152,11 @@ public:
 
     virtual void showStatusMessage (const juce::String& text, int milliseconds) = 0;
     virtual void repaintRoll() = 0;
+
+    /** The roll as it is drawn now, for the theme cross-fade (none: the switch does not fade); the roll's heartbeat
+        runs from here on so that the fade gets its frames.
+    */
+    virtual juce::Image snapshotRollFrame() { return {}; }
 };
 
 /**
@@ -170,6 +176,9 @@ public:
     const DesignModalState& getState() const noexcept { return state; }
 
     bool isOpen() const noexcept { return state.open; }
+
+    /** The fade from the old theme's frame that a theme cell press starts; the roll paints it over its frame. */
+    RollThemeCrossFade& getThemeCrossFade() noexcept { return themeCrossFade; }
 
     /** Opens the panel at its centred place, scrolled to the top. */
     void open();
@@ -256,6 +265,7 @@ private:
     DesignModalSection pressedSection = DesignModalSection::count;
     int draggedChannel = -1; ///< 0 H, 1 S, 2 B while a colour channel is dragged
     RollLayerImage frameLayer; ///< the frame of the last paint, keyed by what it shows
+    RollThemeCrossFade themeCrossFade;
 
     float layOutThemes (juce::Graphics& g, float x, float y, float width, float scale);
     float layOutCustomColours (juce::Graphics& g, float x, float y, float width, float scale);

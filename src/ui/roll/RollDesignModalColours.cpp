@@ -456,6 +456,8 @@ void RollDesignModal::switchTheme (int index)
     const auto& previous = themes.getCurrentTheme();
     const int oldBottom = (int) previous.note, oldTop = (int) previous.getNoteTopColour();
 
+    // The old theme's frame is taken before the switch and fades out over the new one
+    themeCrossFade.start (canvasSide.snapshotRollFrame());
     themes.setCurrentThemeIndex (index);
     canvasSide.themeSwitched (oldBottom, oldTop);
     selectDesignColourSlot (state.editSlot);

@@ -109,9 +109,9 @@ void RollDesignModalPlayhead::paint (juce::Graphics& g, juce::Rectangle<float> b
     auto& settings = getAppSettings();
     const auto& themes = getThemeManager();
     const auto accent = juce::Colour (themes.getAccentColour());
-    const auto playheadColour = juce::Colour (themes.getPlayheadColour());
     auto& rollPicture = canvas.getRollPlayheadPicture();
     const auto& look = rollPicture.getLook();
+    const auto playheadColour = juce::Colour (look.colour);
     const bool hasPicture = rollPicture.isValid();
     canvas.setPlayheadPictureDropArea (state.areas.panel.getSmallestIntegerContainer());
 

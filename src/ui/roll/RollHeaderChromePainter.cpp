@@ -87,7 +87,7 @@ void RollHeaderChromePainter::paintTimelineBar (juce::Graphics& g)
     in.rulerBackground = juce::Colour (theme.getRulerBackground());
     in.accent = juce::Colour (theme.accent);
     in.playheadBeat = playback.getCursor();
-    in.playheadColour = juce::Colour (themes.getPlayheadColour());
+    in.playheadColour = juce::Colour (canvas.headerPlayheadLook().colour); // the document's playhead colour
     in.selectionOn = playback.isLoopOn();
     in.selectionStart = playback.getLoopStart();
     in.selectionEnd = playback.getLoopEnd();
@@ -111,7 +111,7 @@ RollNavigationBar::Input RollHeaderChromePainter::makeNavigationInput() const
     in.toolbarColour = juce::Colour (theme.getToolbarColour());
     in.accent = juce::Colour (theme.accent);
     in.accentOnLight = juce::Colour (themes.darkenForLightTheme (theme.accent));
-    in.playheadColour = juce::Colour (themes.getPlayheadColour());
+    in.playheadColour = juce::Colour (canvas.headerPlayheadLook().colour); // the document's playhead colour
     in.buttonTop = juce::Colour (themes.getButtonColour (defaultButtonTop));
     in.buttonBottom = juce::Colour (themes.getButtonTextColour (defaultButtonBottom));
     in.buttonHighlight = juce::Colour (themes.getButtonLabelColour (defaultButtonHighlight));
@@ -174,9 +174,10 @@ void RollHeaderChromePainter::paintPlaybackCursor (juce::Graphics& g)
     in.mappedBeat = playback.wrapIntoLoop (in.playheadBeat);
     in.contentEndBeat = std::max (canvas.headerContentEndBeat(), (double) viewport.getTimelineBeats());
     in.noteArea = viewport.getNoteArea();
-    // The theme colours the line; the document's opacity and size (2 draws the standard width) shape it
+    // The document's colour, opacity and size (2 draws the standard width) draw the line; a tinted picture takes
+    // the same colour
     const auto look = canvas.headerPlayheadLook();
-    in.style = { juce::Colour (themes.getPlayheadColour()), look.opacity,
+    in.style = { juce::Colour (look.colour), look.opacity,
                  RollPlaybackCursor::lineWidth * look.size / RollPlayheadPicture::defaultPlayheadSize };
     in.standalone = juce::JUCEApplicationBase::isStandaloneApp();
     in.showStopLine = settings.showStopLine;

@@ -100,6 +100,7 @@ void RollHeartbeat::tick()
     tickNoteStrikes();
     tickRunner();
     repaintAnimatedOverlays();
+    themeCrossFading = canvas.beatThemeCrossFade();
     pollModifierTip();
     tickRowFolding();
 
@@ -606,7 +607,7 @@ bool RollHeartbeat::isIdle() const
     if (parts.spaceTransport.countIn.active || strikesStanding || modifierTipWaiting || pendingStackNote >= 0)
         return false;
 
-    if (canvas.beatExpressionToolShowing() || layersTicking)
+    if (canvas.beatExpressionToolShowing() || layersTicking || themeCrossFading)
         return false;
 
     const float target = parts.exprPanel.isOpen() ? 1.0f : 0.0f;

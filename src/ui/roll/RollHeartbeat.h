@@ -68,6 +68,8 @@ public:
     virtual void beatFreeRetiredScanLayers() = 0;
     /** The STATES panel's step: its repaint when the "State" value moved and a state switch that is due. */
     virtual void beatPollStatesPanel() {}
+    /** The theme cross-fade's step and its repaint; true while it needs further ticks. */
+    virtual bool beatThemeCrossFade() { return false; }
     /** The Layers card's step: link edits pushed back, other instances' ghosts repainted, the warning faded; true
         while it needs further ticks.
     */
@@ -224,6 +226,7 @@ private:
     bool modifierTipWaiting = false;
     bool strikesStanding = false;
     bool layersTicking = false; ///< the Layers card asked for further ticks
+    bool themeCrossFading = false; ///< the theme cross-fade asked for further ticks
     std::uint64_t laneVersionSeen = 0;
     int pendingStackNote = -1;
     std::int64_t storeVersionSeen = -1; ///< the store's version at the last stack-group check

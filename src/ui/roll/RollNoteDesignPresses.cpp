@@ -516,10 +516,13 @@ bool RollNoteDesignPresses::pressExpressionAndShape (juce::Point<float> p, bool 
             editTargets (true,
                          [source, &stops] (NoteData& n)
                          {
+                             // The preset the note already wears changes nothing and leaves no undo step
+                             const bool changed = n.exprColourSource != source || n.exprGradientIndex != -1
+                                                  || n.exprGradientStops != stops;
                              n.exprColourSource = source;
                              n.exprGradientIndex = -1;
                              n.exprGradientStops = stops;
-                             return true;
+                             return changed;
                          });
         }
 

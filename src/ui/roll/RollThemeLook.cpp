@@ -3,6 +3,7 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollPlayheadPicture.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -73,6 +74,14 @@ void RollThemeLook::applyThemeToNotes (int oldBottomColour, int oldTopColour)
                 store->publish();
             }
         }
+    }
+
+    // The document's playhead colour takes the new theme's; its opacity and size stay
+    if (playheadLookTarget != nullptr)
+    {
+        auto look = playheadLookTarget->getLook();
+        look.colour = getThemeManager().getPlayheadColour();
+        playheadLookTarget->setLook (look);
     }
 
     ctx.document.syncNotesFromStore();

@@ -8,6 +8,7 @@ namespace velmora::ui
 {
 
 struct RollContext;
+class RollPlayheadPicture;
 
 /**
     The theme as the roll last applied it: the note colours given to the notes that follow the theme, and the
@@ -41,6 +42,9 @@ public:
     float getGridOpacity() const noexcept { return gridOpacity; }
     void setGridOpacity (float opacity) noexcept { gridOpacity = opacity; }
 
+    /** The playhead look whose colour becomes the new theme's playhead colour at every theme change (null: none). */
+    void setPlayheadLookTarget (RollPlayheadPicture* picture) noexcept { playheadLookTarget = picture; }
+
     /** The theme's note colours as last applied to the notes. */
     const RollNoteTheme& getNoteTheme() const noexcept { return noteTheme; }
 
@@ -48,6 +52,7 @@ private:
     const RollContext& ctx;
     RollNoteTheme noteTheme;
     float gridOpacity = 0.65f;
+    RollPlayheadPicture* playheadLookTarget = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (RollThemeLook)
 };

@@ -1,4 +1,5 @@
 #include "ui/roll/RollDesignModal.h"
+#include "support/DisplayInputLock.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -153,6 +154,74 @@ TEST_F (RollDesignModalTest, ThemeGridShowsEmberOnlyWhileCurrentAtBothScales)
             40);
         roll.setDesignModalOpen (false);
     }
+}
+
+TEST_F (RollDesignModalTest, AThemeCellPressFadesTheOldThemesFrameOutOverTheNewOne)
+{
+    testsupport::DisplayInputLock displayLock;
+    ASSERT_TRUE (displayLock.isHeld());
+
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no display";
+
+    // The fade runs on a clock the test moves
+    double nowMs = 1000.0;
+    auto& fade = roll.getDesignModal().getThemeCrossFade();
+    fade.setClock ([&nowMs] { return nowMs; });
+
+    auto& themes = getThemeManager();
+    const auto grid = RollDesignModal::themeGridIndexes();
+    ASSERT_GE (grid.size(), 2);
+    themes.setCurrentThemeIndex (grid[0]);
+    roll.addToDesktop (0);
+    roll.setVisible (true);
+    roll.setDesignModalOpen (true);
+    const auto oldFrame = paint();
+
+    click (state().areas.themeCells[(size_t) grid[1]].getCentre());
+    ASSERT_EQ (themes.getCurrentThemeIndex(), grid[1]);
+    ASSERT_TRUE (fade.isRunning());
+
+    // Once the fade is over only the new theme shows, and the old frame is let go
+    const auto at = [&] (double ms)
+    {
+        nowMs = 1000.0 + ms;
+        return paint();
+    };
+    const auto early = at (0.25 * RollThemeCrossFade::durationMs);
+    const auto late = at (0.75 * RollThemeCrossFade::durationMs);
+    const auto newFrame = at (RollThemeCrossFade::durationMs + 1.0);
+    EXPECT_FALSE (fade.isRunning());
+
+    // Where the two themes differ most, each frame of the fade lies between them, weighted by the time
+    juce::Point<int> where;
+    int widest = 0;
+
+    for (int y = 4; y < roll.getHeight(); y += 8)
+        for (int x = 4; x < roll.getWidth(); x += 8)
+            if (const int d = closestToColour (oldFrame, { x, y, 1, 1 }, newFrame.getPixelAt (x, y)); d > widest)
+            {
+                widest = d;
+                where = { x, y };
+            }
+
+    ASSERT_GT (widest, 60) << "the two themes look alike";
+
+    for (const auto& [frame, oldWeight] : { std::pair { &early, 0.75f }, std::pair { &late, 0.25f } })
+    {
+        const auto o = oldFrame.getPixelAt (where.x, where.y), n = newFrame.getPixelAt (where.x, where.y);
+        const auto mixed = n.interpolatedWith (o, oldWeight);
+        EXPECT_LT (closestToColour (*frame, { where.x, where.y, 1, 1 }, mixed), 12) << "old weight " << oldWeight;
+        EXPECT_GT (closestToColour (*frame, { where.x, where.y, 1, 1 }, o), 10);
+        EXPECT_GT (closestToColour (*frame, { where.x, where.y, 1, 1 }, n), 10);
+    }
+
+    // A later frame is the same: nothing of the old theme is drawn any more
+    EXPECT_EQ (at (4.0 * RollThemeCrossFade::durationMs).getPixelAt (where.x, where.y),
+               newFrame.getPixelAt (where.x, where.y));
+
+    roll.setDesignModalOpen (false);
+    roll.removeFromDesktop();
 }
 
 TEST_F (RollDesignModalTest, TabsAreDrawnThemesNotesGridMoreAndPressesSwitchThem)

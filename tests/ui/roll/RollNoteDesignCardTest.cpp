@@ -293,6 +293,31 @@ TEST_F (RollNoteDesignCardTest, TheExpressionGradientEditorDrawsItsStopsAndEdits
     EXPECT_EQ (stored (id).exprGradientIndex, 0);
 }
 
+TEST_F (RollNoteDesignCardTest, APressOnTheGradientPresetTheNoteWearsLeavesNoUndoStep)
+{
+    const int id = addNote (60, 0.0, 0xff123456u, 0xff654321u);
+    roll.getNoteDesign().openNoteDesignPanel (id);
+    paint();
+    click (hits().fillByExpression.getCentre());
+    ASSERT_EQ (hits().gradientPresetCells.size(), gradientPresets().size());
+
+    // Each row: the preset pressed, and how many undo steps the press adds
+    const std::vector<std::pair<size_t, int>> presses { { 3, 1 }, { 3, 0 }, { 5, 1 }, { 5, 0 }, { 3, 1 } };
+
+    for (const auto& [preset, steps] : presses)
+    {
+        const auto undoBefore = store.getNumUndoStates();
+        click (hits().gradientPresetCells.at (preset).getCentre());
+        EXPECT_EQ (store.getNumUndoStates(), undoBefore + steps) << "preset " << preset;
+        EXPECT_EQ (stored (id).exprGradientStops, gradientPresets()[preset].stops);
+        EXPECT_EQ (stored (id).exprGradientIndex, -1);
+    }
+
+    // One undo takes the note back to the preset it wore before the last real change
+    store.undo();
+    EXPECT_EQ (stored (id).exprGradientStops, gradientPresets()[5].stops);
+}
+
 TEST_F (RollNoteDesignCardTest, WidthByExpressionKeepsEachNotesOwnSource)
 {
     const int id = addNote (60, 0.0, 0xff123456u, 0xff654321u);

@@ -5,9 +5,15 @@
 #include "ui/roll/RollViewMoves.h"
 
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollDesignModalPlayhead.h"
 #include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayheadRepaint.h"
+#include "ui/roll/RollThemeLook.h"
+
+#include "engine/settings/ThemeManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -240,4 +246,116 @@ TEST_F (RollPlayheadPaintTest, APlayheadStepAsksForMuchLessThanTheRollAndCoversT
     EXPECT_TRUE (isWhole (roll.advancePlayhead (3.4), roll.getLocalBounds()));
     roll.getFollow().setMode (1);
     EXPECT_TRUE (isWhole (roll.advancePlayhead (3.6), roll.getLocalBounds()));
+}
+
+TEST_F (RollPlayheadPaintTest, TheLineIsDrawnInTheDocumentsColourOpacityAndSize)
+{
+    auto* section =
+        dynamic_cast<RollDesignModalPlayhead*> (roll.getDesignModal().getSection (DesignModalSection::playhead));
+    ASSERT_NE (section, nullptr);
+    roll.advancePlayhead (3.0);
+
+    const struct
+    {
+        juce::uint32 colour;
+        float opacity, size;
+    } looks[] = { { 0xffff0000u, 1.0f, 3.0f }, { 0xff22c55eu, 0.5f, 5.0f }, { 0xff2040ffu, 1.0f, 4.0f } };
+
+    for (const auto& look : looks)
+    {
+        section->setPlayheadLook ({ look.colour, look.opacity, look.size });
+
+        // The cursor's layer alone on a clear image: what is drawn there is the line and its band
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            paintRollLayer (roll, "playback cursor", g);
+        }
+
+        const auto band = roll.getPaintPass().getHeaderChrome().getPlaybackCursor().getBandRect();
+        ASSERT_FALSE (band.isEmpty());
+        const float width = RollPlaybackCursor::lineWidth * look.size / 2.0f;
+        EXPECT_NEAR (band.getWidth(), 3.0f * width, 1.0e-3f) << "size " << look.size;
+
+        // Across one row: the most covered pixel lies wholly on the line (it is at least 2 wide here)
+        const int y = (int) band.getCentreY();
+        juce::Colour line;
+        float covered = 0.0f;
+
+        for (int x = (int) band.getX() - 2; x <= (int) band.getRight() + 2; ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            covered += pixel.getFloatAlpha();
+
+            if (pixel.getAlpha() > line.getAlpha())
+                line = pixel;
+        }
+
+        const auto expected = juce::Colour (look.colour);
+        const auto name = juce::String::toHexString ((int) look.colour);
+        EXPECT_NEAR (line.getRed(), expected.getRed(), 4) << name;
+        EXPECT_NEAR (line.getGreen(), expected.getGreen(), 4) << name;
+        EXPECT_NEAR (line.getBlue(), expected.getBlue(), 4) << name;
+
+        // The line at 0.9 of the opacity over its band at 0.15 of it
+        const float bandAlpha = 0.15f * look.opacity;
+        const float lineAlpha = 1.0f - (1.0f - bandAlpha) * (1.0f - 0.9f * look.opacity);
+        EXPECT_NEAR (line.getFloatAlpha(), lineAlpha, 0.02f) << "opacity " << look.opacity;
+
+        // The size widens the line and its band: the row's coverage is the band's plus the line's
+        const float wanted = 3.0f * width * bandAlpha + width * (lineAlpha - bandAlpha);
+        EXPECT_NEAR (covered, wanted, 0.12f * wanted) << "size " << look.size;
+    }
+}
+
+TEST_F (RollPlayheadPaintTest, TheRulersPlayheadMarkerTakesTheDocumentsColour)
+{
+    auto* section =
+        dynamic_cast<RollDesignModalPlayhead*> (roll.getDesignModal().getSection (DesignModalSection::playhead));
+    ASSERT_NE (section, nullptr);
+    roll.getPlayback().setCursor (3.0);
+
+    for (const juce::uint32 colour : { 0xffff0000u, 0xff2040ffu })
+    {
+        section->setPlayheadLook ({ colour, 1.0f, 2.0f });
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            roll.getPaintPass().getHeaderPainter().paintTimelineBar (g);
+        }
+
+        const auto marker = roll.getPaintPass().getHeaderChrome().getTimelineBar().getPlayheadMarkerRect();
+        ASSERT_FALSE (marker.isEmpty());
+
+        // The marker's triangle is filled in the colour (or, while dragged, the colour brightened)
+        const juce::Colour wanted (colour);
+        int found = 0;
+
+        const auto box = marker.getSmallestIntegerContainer();
+
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                if (const auto c = image.getPixelAt (x, y);
+                    c.getAlpha() > 240 && std::abs (c.getRed() - wanted.getRed()) < 8
+                    && std::abs (c.getGreen() - wanted.getGreen()) < 8 && std::abs (c.getBlue() - wanted.getBlue()) < 8)
+                    ++found;
+
+        EXPECT_GT (found, 4) << juce::String::toHexString ((int) colour);
+    }
+}
+
+TEST_F (RollPlayheadPaintTest, AThemeChangeGivesTheDocumentTheThemesPlayheadColourAndKeepsOpacityAndSize)
+{
+    auto* section =
+        dynamic_cast<RollDesignModalPlayhead*> (roll.getDesignModal().getSection (DesignModalSection::playhead));
+    ASSERT_NE (section, nullptr);
+    section->setPlayheadLook ({ 0xff123456u, 0.4f, 3.0f });
+
+    const auto& theme = getThemeManager().getCurrentTheme();
+    roll.getThemeLook().applyThemeToNotes ((int) theme.note, (int) theme.getNoteTopColour());
+
+    const auto look = roll.getPlayheadPicture().getLook();
+    EXPECT_EQ (look.colour, getThemeManager().getPlayheadColour());
+    EXPECT_FLOAT_EQ (look.opacity, 0.4f);
+    EXPECT_FLOAT_EQ (look.size, 3.0f);
 }
