@@ -66,10 +66,11 @@ echo "$crasher is the sound source, playing into $ports"
 xdotool mousemove --window "$w" $((width / 2)) $((height * 3 / 5)) sleep 0.3 click 1 sleep 0.3
 xdotool key space
 faulted() { breadcrumbs | grep -q "\[AUDIO-AV\] .$crasher. faulted"; }
-if ! waits 3 faulted; then
+# The playhead can stand a few seconds at the start while the audio device gets going
+if ! waits 10 faulted; then
     # A loaded X server now and then loses a key sent right after the focus change
     xdotool key space
-    waits 3 faulted || fail "$crasher never faulted: $(breadcrumbs | tail -n 5)"
+    waits 10 faulted || fail "$crasher never faulted: $(breadcrumbs | tail -n 5)"
 fi
 kill -0 "$pid" 2>/dev/null || fail "the Standalone ended when $crasher faulted"
 echo "$crasher faulted: $(breadcrumbs | grep -o "\[AUDIO-AV\].*" | head -n 1)"
