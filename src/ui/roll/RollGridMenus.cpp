@@ -285,11 +285,6 @@ void RollGridMenus::handleGridMenuResult (int id)
         case groove:
             canvas.gridMenuShowGrooveDialog();
             break;
-        case scale:
-        case tunePoints:
-            // These open their dialogs once they exist
-            ctx.services.repaintCanvas();
-            break;
         case gridRoot:
             canvas.gridMenuShowEdoRootDialog();
             break;
@@ -297,10 +292,11 @@ void RollGridMenus::handleGridMenuResult (int id)
             canvas.gridMenuShowPitchDivisionDialog();
             break;
         default:
+            // The Scale, Tune Points and computer keyboard items are left out of the menu: they wait for the note
+            // tools' windows
             if (id >= divisionFirst && id <= divisionLast)
                 canvas.gridMenuSetEdoDivisions (divisionPresets[id - divisionFirst]);
 
-            // The computer keyboard window opens here: waits for the note tools' computer keyboard window
             break;
     }
 }
