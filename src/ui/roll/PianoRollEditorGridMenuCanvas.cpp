@@ -6,6 +6,7 @@
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPitchLabels.h"
 #include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollTuneLauncher.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
 
@@ -44,6 +45,7 @@ public:
     }
 
     void gridMenuShowGrooveDialog() override { roll.getToolLaunchers().showGrooveDialog(); }
+    void gridMenuShowTuneDialog() override { roll.getToolLaunchers().getTuneLauncher().showTuneDialog(); }
     void gridMenuShowEdoRootDialog() override { roll.getTuningPanels().showEdoRootDialog(); }
     void gridMenuShowPitchDivisionDialog() override { roll.getTuningPanels().showPitchDivisionDialog(); }
     void gridMenuSetEdoDivisions (int divisions) override { roll.getTuningCommands().setEdoDivisions (divisions); }

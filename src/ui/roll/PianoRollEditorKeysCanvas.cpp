@@ -26,6 +26,7 @@
 #include "ui/roll/RollStrumLauncher.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollTuneLauncher.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewMoves.h"
@@ -125,6 +126,15 @@ public:
     void keysQuickQuantize() override { roll.getToolLaunchers().quickQuantize(); }
     void keysShowUnisonDialog() override { roll.getToolLaunchers().showUnisonDialog(); }
     void keysShowGrooveDialog() override { roll.getToolLaunchers().showGrooveDialog(); }
+    void keysRunTuneCommand() override { roll.getToolLaunchers().getTuneLauncher().runTuneCommand(); }
+    bool keysCancelTuneWindow() override
+    {
+        if (roll.getToolWindows().tuneDialog == nullptr)
+            return false;
+
+        roll.getToolLaunchers().getTuneLauncher().cancelTune();
+        return true;
+    }
     void keysJoin (bool points) override
     {
         auto& join = roll.getToolLaunchers().getJoinTool();

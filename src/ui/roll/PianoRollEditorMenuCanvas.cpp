@@ -19,6 +19,7 @@
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTriggers.h"
+#include "ui/roll/RollTuneLauncher.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
 
@@ -100,6 +101,8 @@ public:
     void menuShowArpDialog() override { roll.getToolLaunchers().showArpDialog(); }
     void menuShowUnisonDialog() override { roll.getToolLaunchers().showUnisonDialog(); }
     void menuShowStrumDialog() override { roll.getToolLaunchers().showStrumDialog(); }
+    void menuShowTuneDialog() override { roll.getToolLaunchers().getTuneLauncher().showTuneDialog(); }
+    void menuShowTuneDialogForPoints() override { roll.getToolLaunchers().getTuneLauncher().showTuneDialogForPoints(); }
     void menuShowRampDialog() override { roll.getToolLaunchers().showRampDialog(); }
     void menuJoinNotes() override { roll.getToolLaunchers().quickJoin(); }
     void menuJoinSelectedPoints() override { roll.getToolLaunchers().getJoinTool().joinSelectedPoints(); }

@@ -216,12 +216,11 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& 
         return true;
     }
 
-    // Waits for the Tune window (its quick tune and the window itself)
+    // The repeat of the last tuning, or the Tune Points window
     if (commandMatches (KeyMap::tune, key) || isCtrlWithKeyOf (key, KeyMap::tune))
     {
-        if (notes || selection.hasPoints())
-            showNotAvailableYet (ctx, "Tune");
-
+        canvas.keysRunTuneCommand();
+        ctx.services.repaintCanvas();
         return true;
     }
 

@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGridMenu.h"
@@ -148,6 +149,17 @@ juce::String RollGridMenus::pitchDivisionMenuTitle() const
                                             : "Pitch Division  (" + juce::String (divisions) + "-EDO)";
 }
 
+namespace
+{
+/** "Tune Points  (T / Ctrl+T)", without the Ctrl form when Free Transform takes Ctrl+T. */
+juce::String tunePointsLabel()
+{
+    const auto key = getKeyBindingMap().getKeyText (KeyMap::tune);
+    const bool ctrlTaken = getAppSettings().getBool ("freeTransformShortcut") && key == "T";
+    return "Tune Points  (" + key + (ctrlTaken ? juce::String() : " / Ctrl+" + key) + ")";
+}
+} // namespace
+
 RollMenu RollGridMenus::buildGridMenu() const
 {
     using namespace gridmenu;
@@ -174,6 +186,8 @@ RollMenu RollGridMenus::buildGridMenu() const
         .addItem (pitchSnapping, "Pitch Snapping", true, ctx.snapping.isPitchSnapEnabled())
         .addSubMenu (pitchDivisionMenuTitle(), divisions)
         .addItem (tuning, "Tuning...")
+        .addSeparator()
+        .addItem (tunePoints, tunePointsLabel(), ctx.selection.hasNotes())
         .addSeparator()
         .addItem (mpeDefaults, canvas.gridMenuMpeDefaultsLabel())
         .addItem (togglePoints,
@@ -282,6 +296,10 @@ void RollGridMenus::handleGridMenuResult (int id)
             canvas.gridMenuToggleTuningPanel();
             ctx.services.repaintCanvas();
             break;
+        case tunePoints:
+            canvas.gridMenuShowTuneDialog();
+            ctx.services.repaintCanvas();
+            break;
         case groove:
             canvas.gridMenuShowGrooveDialog();
             break;
@@ -292,7 +310,7 @@ void RollGridMenus::handleGridMenuResult (int id)
             canvas.gridMenuShowPitchDivisionDialog();
             break;
         default:
-            // The Scale, Tune Points and computer keyboard items are left out of the menu: they wait for the note
+            // The Scale and computer keyboard items are left out of the menu: they wait for the note
             // tools' windows
             if (id >= divisionFirst && id <= divisionLast)
                 canvas.gridMenuSetEdoDivisions (divisionPresets[id - divisionFirst]);

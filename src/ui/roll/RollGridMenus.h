@@ -34,6 +34,8 @@ public:
     virtual juce::String gridMenuMpeDefaultsLabel() const { return "MPE Defaults  (Auto)"; }
     virtual void gridMenuToggleTuningPanel() = 0;
     virtual void gridMenuShowGrooveDialog() = 0;
+    /** The Tune Points window on the selected notes. */
+    virtual void gridMenuShowTuneDialog() {}
     virtual void gridMenuShowEdoRootDialog() = 0;
     virtual void gridMenuShowPitchDivisionDialog() = 0;
 

@@ -222,6 +222,9 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
         return true;
     }
 
+    if (canvas.keysCancelTuneWindow())
+        return true;
+
     if (auto* host = ctx.rollHost)
     {
         host->requestAllNotesOff();

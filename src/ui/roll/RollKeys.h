@@ -78,6 +78,11 @@ public:
     virtual void keysJoin (bool points) = 0;
     virtual void keysShowJoinSettings() = 0;
 
+    /** T and Ctrl+T: the Tune tool's command (RollTuneLauncher::runTuneCommand). */
+    virtual void keysRunTuneCommand() {}
+    /** Escape: closes an open Tune window; false when none is open. */
+    virtual bool keysCancelTuneWindow() { return false; }
+
     /** Ctrl+Shift+R: the runner on the focused note, on or off. */
     virtual void keysToggleRunner() = 0;
 

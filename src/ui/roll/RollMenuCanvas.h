@@ -84,6 +84,11 @@ public:
     virtual void menuShowUnisonDialog() = 0;
     virtual void menuShowStrumDialog() = 0;
     virtual void menuShowRampDialog() = 0;
+    /** The Tune Points window on the selected notes (and the notes of the selected points), or on the selected
+        points alone.
+    */
+    virtual void menuShowTuneDialog() {}
+    virtual void menuShowTuneDialogForPoints() {}
 
     /** "Join n notes" (the quick join of the selection) and "Join Points" (the points' join). */
     virtual void menuJoinNotes() = 0;

@@ -213,6 +213,9 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
         case notemenu::follow:
             RollNoteCommands::toggleFollow (ctx, canvas.menuFollow(), clicked);
             break;
+        case notemenu::tuneJust:
+            canvas.menuShowTuneDialog();
+            break;
         case notemenu::tuneFrom:
             canvas.menuShowJiRatioDialog (selectionPlusClicked);
             break;
@@ -234,7 +237,7 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
             if (result >= notemenu::channelAuto && result <= notemenu::channelLast)
                 RollNoteCommands::setChannel (ctx, selectionPlusClicked, result - notemenu::channelAuto, false);
 
-            // Set Pitch, the Tune window, LFO editing, arpeggio, unison, transform and join open their
+            // Set Pitch, LFO editing, arpeggio, unison, transform and join open their
             // windows and panels once those exist
             break;
     }
@@ -341,6 +344,9 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             break;
         case selectionmenu::solo:
             canvas.menuToggleSolo (thisNoteId);
+            break;
+        case selectionmenu::tune:
+            canvas.menuShowTuneDialog();
             break;
         case selectionmenu::tuneFrom:
             canvas.menuShowJiRatioDialog (selected);

@@ -304,7 +304,10 @@ void RollPitchPointMenu::handlePointMenuResult (const RollContext& ctx, RollMenu
     }
     else if (result == ids.tunePoints)
     {
-        // The tuning of the selected points opens here once the Tune window exists
+        if (ctx.selection.getPoints().empty())
+            ctx.selection.setPoints (clicked);
+
+        canvas.menuShowTuneDialogForPoints();
     }
     else if (result == ids.smooth)
     {

@@ -13,6 +13,7 @@
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollStrumLauncher.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollTuneLauncher.h"
 #include "ui/tools/ArpDialog.h"
 #include "ui/tools/ChopDialog.h"
 #include "ui/tools/ExpressionToolDialog.h"
@@ -24,8 +25,8 @@
 #include "ui/tools/RhythmDialog.h"
 #include "ui/tools/SimplifyDialog.h"
 #include "ui/tools/StrumDialog.h"
-#include "ui/tools/TuneDialog.h"
 #include "ui/tools/UnisonDialog.h"
+#include "ui/tuning/TuneDialog.h"
 
 #include <algorithm>
 
@@ -47,6 +48,7 @@ RollToolLaunchers::RollToolLaunchers (const RollContext& context, RollToolWindow
     , strumLauncher (std::make_unique<RollStrumLauncher> (context, windows, canvasComponent, *this))
     , joinTool (std::make_unique<RollJoinTool> (context, windows, canvasComponent, *this, canvasHooks))
     , chopRhythmSaver (std::make_unique<RollChopRhythmSaver> (context, canvasComponent))
+    , tuneLauncher (std::make_unique<RollTuneLauncher> (context, windows, canvasComponent))
 {
     // A saved rhythm makes an open Chop window re-read the Rhythms folder, keeping its chosen rhythm
     chopRhythmSaver->onRhythmWritten = [this]
@@ -259,6 +261,7 @@ void RollToolLaunchers::cancelOpenTools()
         cancelGroove();
 
     strumLauncher->cancelStrum();
+    tuneLauncher->cancelTune();
 
     if (windows.joinSettingsDialog != nullptr)
         joinTool->closeJoinSettings (false);

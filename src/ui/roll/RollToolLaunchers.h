@@ -26,6 +26,7 @@ class RollPitchLfoBinding;
 class RollRampLauncher;
 class RollSpanLfoBinding;
 class RollStrumLauncher;
+class RollTuneLauncher;
 struct RollToolWindows;
 
 /** What the tool launchers ask of the canvas beyond its services and its component. The canvas implements it. */
@@ -147,6 +148,9 @@ public:
         back, windows closed.
     */
     void cancelOpenTools();
+
+    /** The Tune tool: the Tune Points window and the repeat of the last tuning (RollTuneLauncher). */
+    RollTuneLauncher& getTuneLauncher() noexcept { return *tuneLauncher; }
 
     /** Flip and Time-Stretch of the selection (no tool window). */
     RollFlipTools& getFlipTools() noexcept { return *flipTools; }
@@ -277,6 +281,7 @@ private:
     std::unique_ptr<RollJoinTool> joinTool;
     // Save as Chop Rhythm: its name and replace cards
     std::unique_ptr<RollChopRhythmSaver> chopRhythmSaver;
+    std::unique_ptr<RollTuneLauncher> tuneLauncher;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (RollToolLaunchers)
     JUCE_DECLARE_NON_COPYABLE (RollToolLaunchers)

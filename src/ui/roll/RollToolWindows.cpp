@@ -18,9 +18,9 @@
 #include "ui/tools/RhythmDialog.h"
 #include "ui/tools/SimplifyDialog.h"
 #include "ui/tools/StrumDialog.h"
-#include "ui/tools/TuneDialog.h"
 #include "ui/tools/UnisonDialog.h"
 #include "ui/tuning/ScaleHighlightDialog.h"
+#include "ui/tuning/TuneDialog.h"
 #include "ui/tuning/TuneFromPanel.h"
 
 #include <algorithm>

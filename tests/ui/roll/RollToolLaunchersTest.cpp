@@ -24,8 +24,8 @@
 #include "ui/tools/QuantizeDialog.h"
 #include "ui/tools/RampDialog.h"
 #include "ui/tools/StrumDialog.h"
-#include "ui/tools/TuneDialog.h"
 #include "ui/tools/UnisonDialog.h"
+#include "ui/tuning/TuneDialog.h"
 
 #include <gtest/gtest.h>
 
