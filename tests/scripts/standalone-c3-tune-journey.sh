@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Tune Points in the Standalone under a virtual X server with openbox, driven with xdotool: two notes held together,
 # C5 and E5 (MIDI 72 and 76, beats 2 to 6), and one user tuning in the tunings folder, "Journey Third", whose third
-# lies at 390 cents (10 cents below 12-TET). Ctrl+A selects both; the first note menu > "Tune 2 notes (JI)" opens
+# lies at 390 cents (10 cents below 12-TET). Ctrl+A selects both; the selection menu > "Tune 2 notes" opens
 # the Tune Points window, which opens on the "Custom" tab (it sorts first); a click on its first row picks the user
 # tuning and "Apply Tuning" retunes: with the Auto root the bass C is the root, so E5 gets two pitch points 0.1
 # semitone flat and C5 none. The window closes on Apply; the state saved on quit holds the points.
@@ -49,8 +49,8 @@ ny=$((oy + gy + gh / 2))
 xdotool key --delay 250 ctrl+a
 sleep 0.5
 
-# The note menu: its first item under the pointer, then five down past Cut, the two Duplicates and Delete (Paste and
-# Set Pitch are disabled, so the keys pass over them) to "Tune 2 notes (JI)"
+# The selection menu (two notes selected): its first item under the pointer, then four down past Cut, Delete and Set
+# Pitch (Paste is disabled with an empty clipboard, so the keys pass over it) to "Tune 2 notes"
 opened=0
 for attempt in 1 2 3; do
     xdotool mousemove --window "$w" "$nx" "$ny" sleep 0.3 click 3
@@ -58,15 +58,15 @@ for attempt in 1 2 3; do
         sleep 0.4
         menu=$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)
         xdotool mousemove --window "$menu" 60 14 sleep 0.4
-        xdotool key --delay 150 Down Down Down Down Down Return
+        xdotool key --delay 150 Down Down Down Down Return
         opened=1
         break
     fi
-    echo "no note menu (attempt $attempt): Escape, the focus goes round, again"
+    echo "no selection menu (attempt $attempt): Escape, the focus goes round, again"
     xdotool key Escape Escape
     refocus
 done
-[ "$opened" = "1" ] || fail "the note menu did not open"
+[ "$opened" = "1" ] || fail "the selection menu did not open"
 sleep 0.8
 
 top=$(( (rh - 480) / 2 >= 30 ? (rh - 480) / 2 : 30 ))

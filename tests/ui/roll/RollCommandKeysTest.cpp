@@ -90,7 +90,7 @@ TEST_F (RollCommandKeysFixture, TheChainsRowsTakeOrPassOnTheirKeys)
         { "N without notes", commandKey ('N'), RollTool::pencil, false, false, {} },
         { "Y", commandKey ('Y'), RollTool::pencil, false, true, "Equation" },
         { "T, nothing selected", commandKey ('T'), RollTool::pencil, false, true, {} },
-        { "T with notes", commandKey ('T'), RollTool::pencil, true, true, "Tune" },
+        { "T with notes (the Tune Points window)", commandKey ('T'), RollTool::pencil, true, true, {} },
         { "J with one note", commandKey ('J'), RollTool::pencil, true, true, {} },
         { "backquote with one scan layer", commandKey ('`'), RollTool::pencil, false, false, {} },
         { "O", commandKey ('O'), RollTool::pencil, false, true, "Oscilloscope" },

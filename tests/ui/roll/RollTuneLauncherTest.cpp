@@ -92,7 +92,7 @@ protected:
 
     void TearDown() override
     {
-        engine::getTuningsFolder().deleteRecursively();
+        velmora::engine::getTuningsFolder().deleteRecursively();
         roll.reset();
     }
 
@@ -150,10 +150,10 @@ TEST_F (RollTuneLauncherTest, ApplyRetunesAsOneUndoStepAndTheExportCarriesTheBen
     EXPECT_EQ (launcher().getLastTuneName(), "5-Limit Major");
 
     // python3-mido reads the retuned note's bend from the exported file: -13.69 cents
-    engine::MidiExportOptions options;
+    velmora::engine::MidiExportOptions options;
     options.mode = 3;
     options.bendRange = 2;
-    const auto bytes = engine::exportMidiFileBytes (store.copyNotes(), {}, options);
+    const auto bytes = velmora::engine::exportMidiFileBytes (store.copyNotes(), {}, options);
     testsupport::TemporaryFolder files;
     const auto file = files.folder.getChildFile ("tuned.mid");
     ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
@@ -232,26 +232,26 @@ TEST_F (RollTuneLauncherTest, PointMenuTunesOnlyTheSelectedPoints)
 
 TEST_F (RollTuneLauncherTest, RepeatAfterAnImportAppliesTheSameTuningByName)
 {
-    ASSERT_TRUE (
-        engine::saveUserTuning (userScale ("Nine", { 0, 90, 190, 290, 390, 490, 590, 690, 790, 890, 990, 1090 }))
-            .wasOk());
+    ASSERT_TRUE (velmora::engine::saveUserTuning (
+                     userScale ("Nine", { 0, 90, 190, 290, 390, 490, 590, 690, 790, 890, 990, 1090 }))
+                     .wasOk());
     launcher().showTuneDialog();
     applyTuning ("Nine");
     EXPECT_NEAR (offsetOf (store, e4), -0.1, 1e-6);
 
     // An import sorts before it and shifts the list; the repeat still finds "Nine"
-    ASSERT_TRUE (
-        engine::saveUserTuning (userScale ("Eight", { 0, 80, 180, 280, 380, 480, 580, 680, 780, 880, 980, 1080 }))
-            .wasOk());
+    ASSERT_TRUE (velmora::engine::saveUserTuning (
+                     userScale ("Eight", { 0, 80, 180, 280, 380, 480, 580, 680, 780, 880, 980, 1080 }))
+                     .wasOk());
     const int g4 = NoteEdits::addNoteAt (store, 67, 0.0, 4.0);
     roll->getDocument().syncNotesFromStore();
-    roll->getSelection().setNoteIds ({ g4 });
+    roll->getSelection().setNoteIds ({ c4, g4 });
     launcher().runTuneCommand();
     EXPECT_EQ (window(), nullptr);
     EXPECT_NEAR (offsetOf (store, g4), -0.1, 1e-6);
 
     // Once the tuning is gone the repeat says so and changes nothing
-    ASSERT_TRUE (engine::getTuningsFolder().getChildFile ("Nine.vltune").deleteFile());
+    ASSERT_TRUE (velmora::engine::getTuningsFolder().getChildFile ("Nine.vltune").deleteFile());
     const int a4 = NoteEdits::addNoteAt (store, 69, 0.0, 4.0);
     roll->getDocument().syncNotesFromStore();
     roll->getSelection().setNoteIds ({ a4 });
@@ -260,6 +260,26 @@ TEST_F (RollTuneLauncherTest, RepeatAfterAnImportAppliesTheSameTuningByName)
     EXPECT_EQ (store.undoDepth(), depth);
     EXPECT_NEAR (offsetOf (store, a4), 0.0, 1e-9);
     EXPECT_EQ (roll->getStatusText(), "The tuning \"Nine\" is no longer in the tuning library");
+}
+
+TEST_F (RollTuneLauncherTest, TheTuneKeyOpensTheWindowEscapeClosesItAndAfterAnApplyItRepeats)
+{
+    auto& component = static_cast<juce::Component&> (*roll);
+    const juce::KeyPress t ('T', 0, 't');
+    EXPECT_TRUE (component.keyPressed (t));
+    ASSERT_NE (window(), nullptr);
+    EXPECT_TRUE (component.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_EQ (window(), nullptr);
+    EXPECT_FALSE (store.canUndo());
+
+    component.keyPressed (t);
+    applyTuning ("5-Limit Major");
+    const int g4 = NoteEdits::addNoteAt (store, 67, 0.0, 4.0);
+    roll->getDocument().syncNotesFromStore();
+    roll->getSelection().setNoteIds ({ c4, g4 });
+    EXPECT_TRUE (component.keyPressed (t));
+    EXPECT_EQ (window(), nullptr);
+    EXPECT_NEAR (offsetOf (store, g4), 0.01955, 1e-4);
 }
 
 TEST_F (RollTuneLauncherTest, EdoGridRefusesTheNotesWindow)
