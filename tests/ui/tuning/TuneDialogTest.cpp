@@ -285,6 +285,59 @@ TEST (TuneDialog, DeletePutsTheTuningFileInTheTrash)
     EXPECT_EQ (window.getSelectedPreset(), items.front().index);
 }
 
+TEST (TuneDialog, DeletingATuningWhoseFileWentSaysSo)
+{
+    testsupport::TemporaryFolder files, tunings;
+    const auto scale = files.folder.getChildFile ("pythagorean.scl");
+    ASSERT_TRUE (scale.replaceWithText (pythagorean));
+    TuneDialog window (tunings.folder);
+    juce::StringArray messages;
+    window.onStatusMessage = [&messages] (const juce::String& m, int) { messages.add (m); };
+    window.importScalaFile (scale);
+    ASSERT_TRUE (tunings.folder.getChildFile ("Pythagorean.vltune").deleteFile());
+
+    window.deleteUserTuning (window.getSelectedPreset());
+    EXPECT_EQ (messages[messages.size() - 1],
+               "Could not delete the tuning \"Pythagorean\": its file is not in the tunings folder");
+    EXPECT_FALSE (window.getCategories().contains ("Custom"));
+}
+
+TEST (TuneDialog, WheelScrollsOnlyALongListAndARightClickOutsideCustomSelects)
+{
+    testsupport::TemporaryFolder tunings;
+    TuneDialog window (tunings.folder);
+    window.setSize (TuneDialog::baseWidth, TuneDialog::baseHeight);
+    const auto inList = window.getLayout().list.getCentre();
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = -1.0f;
+
+    // The first tab's list is longer than the list area: the wheel scrolls it, never past its end
+    const int rows = (int) window.currentCategoryItems().size();
+    ASSERT_GT (rows * window.rowHeight(), 90);
+    window.mouseWheelMove (testsupport::mouseEventAt (window, inList), wheel);
+    EXPECT_FLOAT_EQ (window.getScrollOffset(), std::min (60.0f, (float) (rows * 24 - 90 + 4)));
+
+    for (int i = 0; i < 20; ++i)
+        window.mouseWheelMove (testsupport::mouseEventAt (window, inList), wheel);
+
+    EXPECT_FLOAT_EQ (window.getScrollOffset(), (float) (rows * 24 - 90 + 4));
+
+    // Outside the list the wheel does nothing; choosing another tab scrolls back to its top
+    window.selectCategory (window.getCategories().size() - 1);
+    EXPECT_FLOAT_EQ (window.getScrollOffset(), 0.0f);
+
+    // A right-click on a row of a built-in tab only selects it
+    window.selectCategory (0);
+    const auto row = window.rowArea (1).getCentre();
+    const int before = (int) window.getPresets().size();
+    const auto now = juce::Time::getCurrentTime();
+    window.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), row,
+                                        juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f, 0.0f,
+                                        0.0f, 0.0f, &window, &window, now, row, now, 1, false));
+    EXPECT_EQ ((int) window.getPresets().size(), before);
+    EXPECT_EQ (window.getSelectedPreset(), window.currentCategoryItems()[1].index);
+}
+
 TEST (TuneDialog, PaintedWindowAndItsLayout)
 {
     testsupport::TemporaryFolder tunings;
