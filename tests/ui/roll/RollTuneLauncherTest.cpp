@@ -208,7 +208,10 @@ TEST_F (RollTuneLauncherTest, PointMenuTunesOnlyTheSelectedPoints)
     roll->getSelection().setNoteIds ({});
     roll->getSelection().setPoints ({ { e4, 1 } });
 
-    launcher().showTuneDialogForPoints();
+    // The pitch-point menu's "Tune Points..." opens the window on the points alone
+    const auto choice = RollPitchPointMenu::gather (roll->getContext(), roll->getMenuCanvas(), e4, 1);
+    RollPitchPointMenu::handlePointMenuResult (roll->getContext(), roll->getMenuCanvas(), choice,
+                                               choice.ids.tunePoints);
     ASSERT_NE (window(), nullptr);
     ASSERT_EQ (window()->getNotes().size(), 1u);
     EXPECT_EQ (window()->getNotes()[0].pitch, 64);
