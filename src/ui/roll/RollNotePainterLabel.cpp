@@ -4,6 +4,8 @@
 #include "model/tuning/IntervalNames.h"
 #include "model/tuning/KeySpelling.h"
 #include "ui/roll/GuideDrawing.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPitchLabels.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>
@@ -106,7 +108,7 @@ void RollNotePainter::drawNoteLabel (juce::Graphics& g, const NoteData& note, fl
     juce::String pitchText;
 
     if (ctx.keyScale.usesEdoGrid())
-        pitchText = ctx.services.formatPitchName (note.exactPitch());
+        pitchText = formatPitchLabel (ctx.keyScale, note.exactPitch()); // the step's name and the cents off it
     else if (reference != nullptr)
         pitchText = ctx.services.getRowLabel ((int) std::lround (note.exactPitch()));
     else
