@@ -4,8 +4,6 @@
 #include "model/tuning/IntervalNames.h"
 #include "model/tuning/KeySpelling.h"
 #include "ui/roll/GuideDrawing.h"
-#include "ui/roll/RollKeyScale.h"
-#include "ui/roll/RollPitchLabels.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>
@@ -105,14 +103,7 @@ void RollNotePainter::drawNoteLabel (juce::Graphics& g, const NoteData& note, fl
     }
 
     // 6. Pitch text
-    juce::String pitchText;
-
-    if (ctx.keyScale.usesEdoGrid())
-        pitchText = formatPitchLabel (ctx.keyScale, note.exactPitch()); // the step's name and the cents off it
-    else if (reference != nullptr)
-        pitchText = ctx.services.getRowLabel ((int) std::lround (note.exactPitch()));
-    else
-        pitchText = noteLabelText (ctx.services, note);
+    const auto pitchText = notePitchText (ctx, note, reference != nullptr);
 
     // 2. Colour
     const auto& look = getNoteLook();
