@@ -1,8 +1,10 @@
-// Feeds arbitrary bytes to the typed-pitch reader of the Set Pitch prompt and checks that whatever it accepts is a
-// finite pitch inside the MIDI range.
+// Feeds arbitrary bytes to the typed-pitch readers of the Set Pitch prompt (note names under each middle-C octave,
+// and the step names of a few equal-division grids) and checks that whatever they accept is a finite pitch inside
+// the MIDI range.
 
 #include "model/notes/PitchText.h"
 #include "model/platform/SafeText.h"
+#include "model/tuning/EdoPitchNames.h"
 
 #include <cmath>
 #include <cstdint>
@@ -19,10 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return 0;
 
     const auto text = juce::String::fromUTF8 (bytes, (int) size);
-    const double pitch = parsePitchText (text);
+    const auto check = [] (double pitch)
+    {
+        if (! (pitch == -1.0 || (std::isfinite (pitch) && pitch >= 0.0 && pitch < 128.0)))
+            std::abort();
+    };
 
-    if (! (pitch == -1.0 || (std::isfinite (pitch) && pitch >= 0.0 && pitch < 128.0)))
-        std::abort();
+    for (const int middleC : { 3, 4, 5 })
+        check (parsePitchText (text, middleC));
+
+    for (const int divisions : { 19, 31, 53 })
+        check (parseEdoPitchName (text, divisions, 60.0 + (double) (size % 7), -1));
 
     return 0;
 }

@@ -8,7 +8,7 @@
 namespace velmora::model
 {
 
-double parsePitchText (const juce::String& text)
+double parsePitchText (const juce::String& text, int middleCOctave)
 {
     const auto s = text.trim();
     auto p = s.getCharPointer();
@@ -60,7 +60,10 @@ double parsePitchText (const juce::String& text)
 
     // Cents: the rest, with spaces, signs, digits and one decimal point
     double cents = 0.0;
-    const juce::String rest = juce::String (p).removeCharacters (" \t");
+    auto rest = juce::String (p).removeCharacters (" \t");
+
+    if (rest.endsWithChar ((juce::juce_wchar) 0xa2))
+        rest = rest.dropLastCharacters (1);
 
     if (rest.isNotEmpty())
     {
@@ -87,7 +90,7 @@ double parsePitchText (const juce::String& text)
         cents = sign * readNumber (number).value_or (0.0);
     }
 
-    const double pitch = (octave + 1) * 12.0 + semitone + cents / 100.0;
+    const double pitch = (octave - middleCOctave + 5) * 12.0 + semitone + cents / 100.0;
 
     if (! std::isfinite (pitch) || pitch < 0.0 || pitch >= 128.0)
         return -1.0;

@@ -7,11 +7,12 @@
 namespace velmora::model
 {
 
-/** Reads a typed pitch: a note name with its octave (middle C is C4) and optional cents, such as "G#5",
-    "C4 +40" or "Eb3 -20". Letters in any case; accidentals "#", "b" or "x" (double sharp), repeatable; an
-    optional "-" before the octave. Returns the pitch in fractional semitones (MIDI note numbers), or -1 when the
+/** Reads a typed pitch: a note name with its octave and optional cents, such as "G#5", "C4 +40" or "Eb3 -20",
+    with MIDI note 60 in the octave middleCOctave (C4 unless told). Letters in any case; accidentals "#", "b" or
+    "x" (double sharp), repeatable; an optional "-" before the octave; the cents may end with a cent sign "\u00a2"
+    as the roll's labels write it. Returns the pitch in fractional semitones (MIDI note numbers), or -1 when the
     text is not a pitch or lies outside 0..127.99.
 */
-double parsePitchText (const juce::String& text);
+double parsePitchText (const juce::String& text, int middleCOctave = 4);
 
 } // namespace velmora::model

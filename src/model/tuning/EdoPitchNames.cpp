@@ -1,4 +1,5 @@
 #include "model/tuning/EdoPitchNames.h"
+#include "model/notes/NumberText.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +11,9 @@ namespace velmora::model
 
 namespace
 {
+/** The finest grid whose names are looked up (each lookup names every step in 0..128). */
+constexpr int maxParsedDivisions = 1200;
+
 int wrapEdoStep (long long value, int divisions) noexcept
 {
     const auto r = value % divisions;
@@ -85,6 +89,67 @@ juce::String spellEdoPitch (double pitch, int divisions, double referencePitch, 
     const int octave = (int) std::floor (naturalPitch / 12.0 + 0.000001) + octaveOffset;
 
     return spelling.toString() + juce::String (octave);
+}
+
+double parseEdoPitchName (const juce::String& text, int divisions, double referencePitch, int octaveOffset)
+{
+    if (divisions < 2 || divisions == 12 || divisions > maxParsedDivisions)
+        return -1.0;
+
+    const auto trimmed = text.trim();
+    auto p = trimmed.getCharPointer();
+    juce::String name;
+
+    for (; *p == '^' || *p == 'v' || *p == 'V'; ++p)
+        name << (*p == '^' ? "^" : "v");
+
+    const auto letter = juce::CharacterFunctions::toUpperCase (*p);
+
+    if (letter < 'A' || letter > 'G')
+        return -1.0;
+
+    name << juce::String::charToString (letter);
+    ++p;
+
+    for (; *p == '#' || *p == 'b' || *p == 'x'; ++p)
+        name << juce::String::charToString (*p);
+
+    if (*p == '-')
+    {
+        name << "-";
+        ++p;
+    }
+
+    if (! juce::CharacterFunctions::isDigit (*p))
+        return -1.0;
+
+    // An octave beyond any the grid names cannot match; the cap keeps a long run of digits cheap
+    for (int digits = 0; juce::CharacterFunctions::isDigit (*p); ++p)
+        if (++digits <= 4)
+            name << juce::String::charToString (*p);
+        else
+            return -1.0;
+
+    const auto centsText = juce::String (p).trim().retainCharacters ("+-0123456789.");
+    const double cents = readNumber (centsText).value_or (0.0);
+
+    if (! std::isfinite (cents))
+        return -1.0;
+
+    const double step = 12.0 / divisions;
+    const double reference = std::isfinite (referencePitch) ? juce::jlimit (48.0, 84.0, referencePitch) : 60.0;
+    const auto first = (long long) std::floor ((-1.0 - reference) / step);
+    const auto last = (long long) std::ceil ((128.0 - reference) / step);
+
+    for (auto k = first; k <= last; ++k)
+    {
+        const double pitch = (double) k * step + reference;
+
+        if (spellEdoPitch (pitch, divisions, reference, octaveOffset) == name)
+            return juce::jlimit (0.0, 127.99, pitch + cents / 100.0);
+    }
+
+    return -1.0;
 }
 
 } // namespace velmora::model

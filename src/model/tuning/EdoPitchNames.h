@@ -27,4 +27,12 @@ EdoNoteSpelling spellEdoStep (int divisions, int stepClass, int& stepsFromNatura
 */
 juce::String spellEdoPitch (double pitch, int divisions, double referencePitch, int octaveOffset);
 
+/** Reads a step name of the same grid as spellEdoPitch writes it, with optional cents: arrows ("^", "v" or "V"),
+    a letter A to G in either case, accidentals ("#", "b", "x") as spelled, an octave of at least one digit after
+    an optional "-", then cents (only "+-0123456789." of the rest count; none is 0). The result is the lowest step
+    that carries that name, plus the cents, within 0..127.99. -1 on the 12-note grid (divisions below 2, or 12),
+    past 1200 divisions and for a text that no step is called.
+*/
+double parseEdoPitchName (const juce::String& text, int divisions, double referencePitch, int octaveOffset);
+
 } // namespace velmora::model

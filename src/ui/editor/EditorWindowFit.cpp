@@ -558,7 +558,7 @@ void EditorWindowFit::fitEditorToHost()
     if (auto* parent = editor.getParentComponent())
         in.parentArea = editor.getLocalArea (parent, parent->getLocalBounds());
 
-    in.visibleArea = platform::hostVisibleArea (editor);
+    in.visibleArea = platform::getHostVisibleArea (editor);
 
     auto* limits = editor.getConstrainer();
 

@@ -65,13 +65,6 @@ juce::File findOwnModuleFile()
 } // namespace
 
 //==============================================================================
-juce::String formatBoundsText (juce::Rectangle<int> bounds)
-{
-    return juce::String (bounds.getX()) + "," + juce::String (bounds.getY()) + " " + juce::String (bounds.getWidth())
-           + "x" + juce::String (bounds.getHeight());
-}
-
-//==============================================================================
 juce::String writeWindowReport (const juce::Component& editor, const WindowReportContext& context)
 {
     juce::StringArray lines;
@@ -79,7 +72,7 @@ juce::String writeWindowReport (const juce::Component& editor, const WindowRepor
     lines.add ("host " + context.hostDescription + " | os " + context.osName);
     lines.add (context.uiScaleLine);
 
-    lines.add ("editor bounds " + formatBoundsText (editor.getBounds()) + " | transform_scale "
+    lines.add ("editor bounds " + platform::formatRectangleText (editor.getBounds()) + " | transform_scale "
                + threeDecimals (transformScaleOf (editor)) + " | approx_scale "
                + threeDecimals (juce::Component::getApproximateScaleFactorForComponent (&editor)) + " | desktop_scale "
                + threeDecimals (juce::Desktop::getInstance().getGlobalScaleFactor()));
@@ -93,16 +86,16 @@ juce::String writeWindowReport (const juce::Component& editor, const WindowRepor
 
         if (index < 6)
             lines.add ("parent[" + juce::String (index++) + "] " + classNameOf (*parent) + " bounds "
-                       + formatBoundsText (parent->getBounds()) + " | transform_scale "
+                       + platform::formatRectangleText (parent->getBounds()) + " | transform_scale "
                        + threeDecimals (transformScaleOf (*parent)) + " | on_desktop "
                        + juce::String (parent->isOnDesktop() ? 1 : 0));
     }
 
     if (auto* peer = top->getPeer())
     {
-        lines.add ("peer bounds " + formatBoundsText (peer->getBounds()) + " | platform_scale "
+        lines.add ("peer bounds " + platform::formatRectangleText (peer->getBounds()) + " | platform_scale "
                    + threeDecimals (peer->getPlatformScaleFactor()) + " | top " + classNameOf (*top) + " "
-                   + formatBoundsText (top->getBounds()));
+                   + platform::formatRectangleText (top->getBounds()));
 
         if (auto* handle = peer->getNativeHandle())
         {
@@ -113,8 +106,8 @@ juce::String writeWindowReport (const juce::Component& editor, const WindowRepor
             for (const auto& window : platform::describeNativeWindowChain (handle, 10))
             {
                 auto line = "hwnd[" + juce::String (k++) + "] " + window.className.substring (0, 94) + " window "
-                            + formatBoundsText (window.screenBounds) + " | client " + juce::String (window.clientWidth)
-                            + "x" + juce::String (window.clientHeight);
+                            + platform::formatRectangleText (window.screenBounds) + " | client "
+                            + juce::String (window.clientWidth) + "x" + juce::String (window.clientHeight);
 
                 if (dpi > 0.0)
                     line << " | dpi " << juce::roundToInt (dpi);
@@ -126,22 +119,23 @@ juce::String writeWindowReport (const juce::Component& editor, const WindowRepor
 
     for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
         lines.add (juce::String (display.isMain ? "display(main) " : "display ") + "total "
-                   + formatBoundsText (display.totalArea) + " | user " + formatBoundsText (display.userArea)
-                   + " | scale " + threeDecimals (display.scale) + " | dpi " + juce::String (display.dpi, 1));
+                   + platform::formatRectangleText (display.totalArea) + " | user "
+                   + platform::formatRectangleText (display.userArea) + " | scale " + threeDecimals (display.scale)
+                   + " | dpi " + juce::String (display.dpi, 1));
 
-    const auto visible = platform::hostVisibleArea (editor);
-    lines.add (
-        "host_visible_area "
-        + (visible.getWidth() >= 1 && visible.getHeight() >= 1 ? formatBoundsText (visible) : juce::String ("unknown"))
-        + " (editor coords)");
+    const auto visible = platform::getHostVisibleArea (editor);
+    lines.add ("host_visible_area "
+               + (visible.getWidth() >= 1 && visible.getHeight() >= 1 ? platform::formatRectangleText (visible)
+                                                                      : juce::String ("unknown"))
+               + " (editor coords)");
 
     if (editor.isShowing())
     {
         const auto screen = editor.getScreenBounds();
 
         if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (screen))
-            lines.add ("editor on display total " + formatBoundsText (display->totalArea) + " | editor screen "
-                       + formatBoundsText (screen));
+            lines.add ("editor on display total " + platform::formatRectangleText (display->totalArea)
+                       + " | editor screen " + platform::formatRectangleText (screen));
     }
 
     return lines.joinIntoString ("\n");

@@ -11,9 +11,6 @@ namespace velmora::ui
 {
 class VelmoraAudioProcessorEditor;
 
-/** A rectangle as the reports write it: left ",", top, a space, width "x" height. */
-juce::String formatBoundsText (juce::Rectangle<int> bounds);
-
 /** What the window report says about the world around the window. */
 struct WindowReportContext
 {

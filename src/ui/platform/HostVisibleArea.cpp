@@ -1,5 +1,6 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "ui/platform/HostVisibleArea.h"
+#include "ui/platform/NativeChildWindows.h"
 
 #if JUCE_LINUX || JUCE_BSD
     #include "ui/platform/X11Display.h"
@@ -35,38 +36,42 @@ juce::Rectangle<int> visibleAreaInParent (juce::Point<int> componentSize, juce::
     return { 0, 0, width, height };
 }
 
-juce::Rectangle<int> hostVisibleArea (const juce::Component& component)
+juce::Rectangle<int> getHostVisibleArea (const juce::Component& component)
 {
 #if JUCE_LINUX || JUCE_BSD
-    auto* top = component.getTopLevelComponent();
-    auto* peer = top != nullptr ? top->getPeer() : nullptr;
+    auto* top = &component;
+
+    while (top->getParentComponent() != nullptr)
+        top = top->getParentComponent();
+
+    auto* peer = top->getPeer();
     auto* display = juceX11Display();
 
     if (peer == nullptr || display == nullptr || peer->getNativeHandle() == nullptr)
         return {};
 
+    // A window straight under the root is one of the desktop's own: no host window holds it
+    auto* host = nativeParentWindow (peer->getNativeHandle());
+
+    if (host == nullptr)
+        return {};
+
     auto* x = juce::X11Symbols::getInstance();
     const auto window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-
-    if (x->xQueryTree (display, window, &root, &parent, &children, &count) == 0)
-        return {};
-
-    if (children != nullptr)
-        x->xFree (children);
-
-    // A window straight under the root is the desktop's own: the host shows all of it
-    if (parent == 0 || parent == root)
-        return {};
-
+    const auto hostWindow = (::Window) (juce::pointer_sized_uint) host;
     XWindowAttributes own {}, outer {};
 
-    if (x->xGetWindowAttributes (display, window, &own) == 0 || x->xGetWindowAttributes (display, parent, &outer) == 0)
+    if (x->xGetWindowAttributes (display, hostWindow, &outer) == 0
+        || x->xGetWindowAttributes (display, window, &own) == 0)
         return {};
 
+    // The window's client origin in the host window's client coordinates
+    int originX = 0, originY = 0;
+    ::Window child = 0;
+    x->xTranslateCoordinates (display, window, hostWindow, 0, 0, &originX, &originY, &child);
+
     const auto area = visibleAreaInParent ({ top->getWidth(), top->getHeight() }, { outer.width, outer.height },
-                                           { own.x, own.y }, { own.width, own.height });
+                                           { originX, originY }, { own.width, own.height });
 
     if (area.isEmpty())
         return {};
@@ -77,6 +82,12 @@ juce::Rectangle<int> hostVisibleArea (const juce::Component& component)
     juce::ignoreUnused (component);
     return {};
 #endif
+}
+
+juce::String formatRectangleText (const juce::Rectangle<int>& rectangle)
+{
+    return juce::String (rectangle.getX()) + "," + juce::String (rectangle.getY()) + " "
+           + juce::String (rectangle.getWidth()) + "x" + juce::String (rectangle.getHeight());
 }
 } // namespace platform
 

@@ -28,6 +28,11 @@ namespace notepaint
 */
 juce::String noteLabelText (const RollCanvasServices& canvas, const NoteData& note);
 
+/** The pitch text of a note's label: on an equal-division grid the step's name with the cents off it
+    (formatPitchLabel), else the 12-TET label (noteLabelText), or the row label alone beside a just ratio's suffix.
+*/
+juce::String notePitchText (const RollContext& ctx, const NoteData& note, bool withRatio);
+
 /** The colour with its alpha multiplied by f (0..1). */
 inline juce::Colour timesAlpha (juce::Colour c, float f) noexcept
 {

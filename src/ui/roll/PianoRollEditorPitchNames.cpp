@@ -3,6 +3,7 @@
 #include "ui/roll/PianoRollEditorNotePainterInternal.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollContext.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollPitchLabels.h"
 
@@ -19,6 +20,17 @@ namespace velmora::ui
 juce::String notepaint::noteLabelText (const RollCanvasServices& canvas, const NoteData& note)
 {
     return rowLabelWithCents (canvas, note.exactPitch());
+}
+
+juce::String notepaint::notePitchText (const RollContext& ctx, const NoteData& note, bool withRatio)
+{
+    if (ctx.keyScale.usesEdoGrid())
+        return formatPitchLabel (ctx.keyScale, note.exactPitch());
+
+    if (withRatio)
+        return ctx.services.getRowLabel ((int) std::lround (note.exactPitch()));
+
+    return noteLabelText (ctx.services, note);
 }
 
 // The key label of a row: its custom name, else the note name spelled in the roll's key (with the octave that

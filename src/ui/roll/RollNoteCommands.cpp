@@ -3,7 +3,6 @@
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
-#include "model/notes/PitchText.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollDocument.h"
@@ -392,59 +391,6 @@ void RollNoteCommands::pastePitch (const RollContext& ctx, const std::set<int>& 
     }
 
     finish (ctx);
-}
-
-void RollNoteCommands::setPitch (const RollContext& ctx, const std::set<int>& ids, double pitch)
-{
-    auto* store = ctx.document.getStore();
-
-    if (store == nullptr || ! std::isfinite (pitch) || pitch < 0.0 || existingIds (ctx, ids).empty())
-        return;
-
-    store->pushUndoState();
-
-    {
-        const NoteSequence::ScopedBatch batch (*store);
-
-        for (const auto& n : store->copyNotes())
-        {
-            if (ids.count (n.id) == 0)
-                continue;
-
-            editLiveNote (*store, n.id,
-                          [pitch] (NoteData& live)
-                          {
-                              if (! live.pitchPoints.empty())
-                              {
-                                  for (auto& p : live.pitchPoints)
-                                  {
-                                      p.value = pitch - live.exactPitch();
-                                      p.isAuto = false;
-                                  }
-
-                                  return true;
-                              }
-
-                              const double rounded = std::round (pitch);
-                              live.pitch = juce::jlimit (0, 127, (int) rounded);
-                              live.micro = juce::jlimit (-0.5, 0.5, pitch - rounded);
-                              return true;
-                          });
-        }
-    }
-
-    finish (ctx);
-}
-
-bool RollNoteCommands::setPitchFromText (const RollContext& ctx, const juce::String& text, const std::set<int>& ids)
-{
-    const double pitch = parsePitchText (text);
-
-    if (pitch < 0.0)
-        return false;
-
-    setPitch (ctx, ids, pitch);
-    return true;
 }
 
 namespace

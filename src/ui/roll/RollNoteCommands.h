@@ -85,12 +85,6 @@ struct RollNoteCommands
     static void copyPitch (const RollContext& ctx, int noteId);
     static void pastePitch (const RollContext& ctx, const std::set<int>& ids);
 
-    /** Lays every note's curve flat at pitch (fractional semitones); ids in ascending order. */
-    static void setPitch (const RollContext& ctx, const std::set<int>& ids, double pitch);
-
-    /** The same at a typed pitch (a note name and cents); false when the text is not a pitch. */
-    static bool setPitchFromText (const RollContext& ctx, const juce::String& text, const std::set<int>& ids);
-
     static void alignNoteOn (const RollContext& ctx, const std::set<int>& ids);
     static void bakeLfo (const RollContext& ctx, int noteId, int lfoIndex);
     static void deleteLfo (const RollContext& ctx, int noteId, int lfoIndex);

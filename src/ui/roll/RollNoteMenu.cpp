@@ -58,8 +58,7 @@ RollMenu buildNoteMenu (const NoteMenuFacts& f)
         .addItem (deleteNotes, "Delete " + countNoun (count))
         .addSeparator();
 
-    // "Set Pitch..." waits for the Set Pitch panel: shown disabled until then
-    menu.addItem (setPitch, "Set Pitch...", false);
+    menu.addItem (setPitch, "Set Pitch...");
 
     if (count >= 2)
         menu.addItem (tuneJust, "Tune " + juce::String (count) + " notes (JI)");

@@ -81,6 +81,9 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
         case notemenu::deleteNotes:
             RollNoteCommands::deleteNotes (ctx, ctx.selection.getNoteIds());
             break;
+        case notemenu::setPitch:
+            showSetPitchPrompt (ctx, selectionPlusClicked);
+            break;
         case notemenu::copyPitch:
             RollNoteCommands::copyPitch (ctx, clicked);
             break;

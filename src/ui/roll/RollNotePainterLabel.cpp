@@ -103,14 +103,7 @@ void RollNotePainter::drawNoteLabel (juce::Graphics& g, const NoteData& note, fl
     }
 
     // 6. Pitch text
-    juce::String pitchText;
-
-    if (ctx.keyScale.usesEdoGrid())
-        pitchText = ctx.services.formatPitchName (note.exactPitch());
-    else if (reference != nullptr)
-        pitchText = ctx.services.getRowLabel ((int) std::lround (note.exactPitch()));
-    else
-        pitchText = noteLabelText (ctx.services, note);
+    const auto pitchText = notePitchText (ctx, note, reference != nullptr);
 
     // 2. Colour
     const auto& look = getNoteLook();

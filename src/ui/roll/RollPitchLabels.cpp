@@ -1,5 +1,7 @@
 #include "ui/roll/RollPitchLabels.h"
 
+#include "engine/tuning/NoteNames.h"
+#include "model/tuning/EdoPitchNames.h"
 #include "model/tuning/KeySpelling.h"
 #include "model/tuning/TuningSnap.h"
 #include "ui/roll/RollCanvasServices.h"
@@ -67,6 +69,34 @@ juce::String formatPitchLabel (const RollKeyScale& keyScale, double pitch, bool 
 
     if (std::abs (cents) >= 0.5)
         text << (cents > 0.0 ? " +" : " ") << juce::String ((int) std::lround (cents)) << "c";
+
+    return text;
+}
+
+juce::String formatPitchLabel (const RollKeyScale& keyScale, double pitch)
+{
+    if (! std::isfinite (pitch))
+        return {};
+
+    if (keyScale.usesEdoGrid())
+    {
+        auto text = spellEdoPitch (pitch, keyScale.getEdoDivisions(), keyScale.getEdoReferencePitch(),
+                                   engine::middleCOctaveOffset());
+        const auto cents = std::lround ((pitch - keyScale.snapPitchToEdo (pitch)) * 100.0);
+
+        if (cents != 0)
+            text << (cents > 0 ? " +" : " ") << juce::String ((int) cents);
+
+        return text;
+    }
+
+    const double nearest = std::round (pitch);
+    auto text = keyScale.noteName ((int) juce::jlimit (0.0, 127.0, nearest));
+    const double cents = (pitch - nearest) * 100.0;
+
+    if (std::abs (cents) >= 0.5)
+        text << (cents > 0.0 ? " +" : " ") << juce::String ((int) std::lround (cents))
+             << juce::String (juce::CharPointer_UTF8 ("\xc2\xa2"));
 
     return text;
 }

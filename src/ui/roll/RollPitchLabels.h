@@ -33,6 +33,13 @@ juce::String formatNoteName (const RollKeyScale& keyScale, int note);
 */
 juce::String formatPitchLabel (const RollKeyScale& keyScale, double pitch, bool inHz, double referenceHz = 440.0);
 
+/** The roll's label of a pitch, as Set Pitch, the note labels and the menus write it. On an equal-division grid
+    the step's name, then the cents off that step when they round to any (" +12", " -7", no cent sign); on the
+    12-note grid the nearest note spelled in the key, then the cents off it from half a cent (" +12\u00a2").
+    Empty for a pitch that is not finite.
+*/
+juce::String formatPitchLabel (const RollKeyScale& keyScale, double pitch);
+
 /** The grid step of the key's root on the equal-division grid while the scale is highlighted on one; else 0. */
 int edoRootDegree (const RollKeyScale& keyScale);
 

@@ -7,6 +7,7 @@
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollNoteCommands.h"
+#include "ui/roll/RollSetPitch.h"
 #include "ui/roll/RollToolState.h"
 
 #include <algorithm>
@@ -223,9 +224,9 @@ RollMenu RollPitchPointMenu::build (const PitchPointMenuFacts& f)
     if (ids.deleteSelected > 0)
         menu.addItem (ids.deleteSelected, "Delete the " + n + " selected points");
 
-    // "Set Pitch..." and "Adjust Timing..." wait for their panels: shown disabled until then
+    // "Adjust Timing..." waits for the Adjust Timing panel of points (issue 62): shown disabled
     menu.addSeparator()
-        .addItem (ids.setPitch, "Set Pitch...", false)
+        .addItem (ids.setPitch, "Set Pitch...")
         .addItem (ids.adjustTiming, "Adjust Timing...  (" + f.adjustTimingShortcut + ")", false)
         .addItem (ids.copyPitch, "Copy Pitch")
         .addItem (ids.pastePitch, "Paste Pitch", f.pitchCopied)
@@ -277,12 +278,17 @@ void RollPitchPointMenu::handlePointMenuResult (const RollContext& ctx, RollMenu
         ctx.selection.clearCurveParts();
         ctx.services.repaintCanvas();
     }
+    else if (result == ids.setPitch)
+    {
+        // The selected points, or the clicked one when none is selected
+        showSetPitchPrompt (ctx, {}, choice.points.empty() ? clicked : choice.points);
+    }
     else if (result == ids.adjustTiming)
     {
         if (ctx.selection.getPoints().empty() && ctx.selection.getSegments().empty())
             ctx.selection.setPoints (clicked);
 
-        // The item is disabled until the Adjust Timing panel exists to open on these points
+        // Opening the Adjust Timing panel on these points waits for that panel (issue 62)
         ctx.services.repaintCanvas();
     }
     else if (result == ids.copyPitch)

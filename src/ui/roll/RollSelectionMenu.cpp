@@ -172,46 +172,4 @@ SelectionMenuFacts gatherSelectionMenu (const RollContext& ctx, const RollClipbo
     return f;
 }
 
-//==============================================================================
-void showSetPitchPrompt (const RollContext& ctx, const std::set<int>& ids)
-{
-    if (ids.empty())
-        return;
-
-    const bool grid = ctx.keyScale.usesEdoGrid() && ctx.keyScale.getEdoDivisions() >= 2;
-    const juce::String example = grid ? "(this grid's names, e.g. "
-                                            + ctx.services.formatPitchName (ctx.keyScale.snapPitchToEdo (64.0)
-                                                                            - ctx.keyScale.getEdoStepSemitones())
-                                            + ", or C4 +40)."
-                                      : juce::String ("(e.g. G#5, C4 +40, Eb3 -20).");
-
-    // The field starts at the first selected note's sounding start, as a name and cents
-    juce::String initial ("C5");
-
-    for (const int id : ids)
-        if (const auto* note = ctx.document.findWorkingNote (id))
-        {
-            const double pitch =
-                note->exactPitch() + (note->pitchPoints.empty() ? 0.0 : note->pitchPoints.front().value);
-            const int rounded = (int) std::lround (pitch);
-            const int cents = (int) std::lround ((pitch - rounded) * 100.0);
-
-            if (std::isfinite (pitch) && rounded >= 0 && rounded <= 127)
-                initial = ctx.services.getRowLabel (rounded)
-                          + (cents == 0 ? juce::String() : (cents > 0 ? " +" : " ") + juce::String (cents));
-
-            break;
-        }
-
-    // (the grid's own step names are read once the pitch reader knows them)
-    ctx.services.showConfirmDialog (
-        "Set Pitch", "Target pitch for all points in " + juce::String ((int) ids.size()) + " notes " + example, "Set",
-        initial, "Note + cents",
-        [ctx, ids] (const juce::String& text)
-        {
-            // The dialog that keeps this is the canvas's own, so the context outlives it
-            RollNoteCommands::setPitchFromText (ctx, text, ids);
-        });
-}
-
 } // namespace velmora::ui

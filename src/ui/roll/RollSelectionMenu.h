@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/roll/RollMenuModel.h"
+#include "ui/roll/RollSetPitch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -41,11 +42,6 @@ struct SelectionMenuFacts
 
 /** The selection menu's items for these facts, in menu order. */
 RollMenu buildSelectionMenu (const SelectionMenuFacts& facts);
-
-/** The "Set Pitch" prompt for the selected notes: the typed pitch lays every note's curve at it (one undo step);
-    an unreadable answer changes nothing.
-*/
-void showSetPitchPrompt (const RollContext& ctx, const std::set<int>& ids);
 
 /** The facts for a selection menu opened with thisNoteId as its "this note". */
 SelectionMenuFacts gatherSelectionMenu (const RollContext& ctx, const RollClipboard& clipboard, int thisNoteId);

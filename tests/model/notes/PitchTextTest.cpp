@@ -21,3 +21,25 @@ TEST (PitchText, RefusesWhatIsNotAPitch)
          { "", "H4", "C", "C#", "4", "C4 cents", "C4 +4+0", "C4 1.2.3", "A9", "C-2", "C12345", "C4 ++", "Cb-1" })
         EXPECT_LT (parsePitchText (text), 0.0) << text;
 }
+
+TEST (PitchText, FollowsTheMiddleCOctaveAndReadsTheLabelsCentSign)
+{
+    const struct
+    {
+        const char* text;
+        int middleC;
+        double pitch;
+    } cases[] = {
+        { "C3", 3, 60.0 },
+        { "C4", 3, 72.0 },
+        { "C5 +40", 5, 60.4 },
+        { "A4", 4, 69.0 },
+        { "C4 +12\xc2\xa2", 4, 60.12 },
+        { "Db4 -50\xc2\xa2", 4, 60.5 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (parsePitchText (juce::String::fromUTF8 (c.text), c.middleC), c.pitch, 1e-9) << c.text;
+
+    EXPECT_LT (parsePitchText ("C-1", 5), 0.0) << "below note 0 with middle C as C5";
+}

@@ -5,6 +5,7 @@
 #include "ui/editor/EditorMenus.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/platform/HostVisibleArea.h"
 
 #include <gtest/gtest.h>
 
@@ -83,8 +84,10 @@ TEST (WindowReport, BoundsAreWrittenLeftCommaTopSpaceWidthByHeight)
         const char* text;
     };
 
-    for (const auto& c : { Case { { 0, 0, 1400, 850 }, "0,0 1400x850" }, Case { { -8, 12, 5, 0 }, "-8,12 5x0" } })
-        EXPECT_EQ (formatBoundsText (c.bounds), juce::String (c.text));
+    for (const auto& c : { Case { { 0, 0, 1400, 850 }, "0,0 1400x850" }, Case { { -8, 12, 5, 0 }, "-8,12 5x0" },
+                           Case { { -8, -31, 1936, 1056 }, "-8,-31 1936x1056" }, Case { {}, "0,0 0x0" },
+                           Case { { 0, 0, 800, 600 }, "0,0 800x600" } })
+        EXPECT_EQ (velmora::ui::platform::formatRectangleText (c.bounds), juce::String (c.text));
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
+#include "support/ScopedMiddleC.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/LfoRender.h"
@@ -35,6 +36,7 @@
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollNoteSolo.h"
+#include "ui/roll/RollPitchLabels.h"
 #include "ui/roll/RollPitchPointMenu.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointHold.h"
@@ -322,12 +324,14 @@ TEST_F (RollContextFixture, TheSetPitchPromptAsksThroughTheServicesAndSetsTheDoc
         });
     ASSERT_EQ (document.notes.size(), 2u);
     const int a = document.notes[0].id, b = document.notes[1].id;
+    const testsupport::ScopedMiddleC middleC (4, 5);
 
     showSetPitchPrompt (context, { a, b });
     ASSERT_TRUE (services.confirm != nullptr);
     EXPECT_EQ (services.dialogTitle, "Set Pitch");
     EXPECT_TRUE (services.dialogMessage.contains ("2 notes"));
-    EXPECT_EQ (services.dialogText, services.getRowLabel (62)) << "starts at the first note's pitch";
+    EXPECT_EQ (services.dialogText, "D4") << "starts at the first note's pitch";
+    EXPECT_EQ (services.dialogText, formatPitchLabel (context.keyScale, 62.0));
 
     // An answer that is not a pitch changes nothing; a pitch goes to every note as one undo step
     const int steps = store.getNumUndoStates();

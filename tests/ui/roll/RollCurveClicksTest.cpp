@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "support/ScopedMiddleC.h"
 #include "ui/roll/RollChopLauncher.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollDocument.h"
@@ -27,6 +28,7 @@
 #include "ui/roll/RollViewport.h"
 #include "ui/tools/ChopDialog.h"
 #include "ui/tools/LFODialog.h"
+#include "ui/widgets/ConfirmDialog.h"
 
 #include <cmath>
 #include <limits>
@@ -564,6 +566,10 @@ TEST_F (CurveClicksFixture, ThePointMenuOffersItsItemsByTheSelectionAndTheTool)
         EXPECT_EQ (choice.ids.setPitch, c.setPitchId);
         EXPECT_EQ (choice.ids.addLfo, c.labels.contains ("Add LFO...") ? c.setPitchId + 6 : -1);
         EXPECT_FALSE (menu.findItem (choice.ids.pastePitch)->enabled); // nothing copied yet
+        EXPECT_TRUE (menu.findItem (choice.ids.setPitch)->enabled);
+        EXPECT_FALSE (menu.findItem (choice.ids.adjustTiming)->enabled); // waits for the points' timing panel
+        EXPECT_TRUE (menu.findItem (choice.ids.copyPitch)->enabled && menu.findItem (choice.ids.tunePoints)->enabled
+                     && menu.findItem (choice.ids.smooth)->enabled);
     }
 
     // Add LFO spans the first run of neighbouring points, else the lowest to the highest
@@ -650,6 +656,55 @@ TEST_F (CurveClicksFixture, EachPointMenuEditIsOneUndoStepAndAnEditThatChangesNo
         RollPitchPointMenu::gather (roll.getContext(), roll.getMenuCanvas(), id, 1), 0);
     EXPECT_TRUE (note().pitchPoints == start);
     EXPECT_FALSE (store.canUndo());
+}
+
+TEST_F (CurveClicksFixture, SetPitchFromThePointMenuMovesTheSelectedPointsToTheTypedPitchAsOneStep)
+{
+    const testsupport::ScopedMiddleC middleC (4, 5);
+    setCurve ({ point (0.0, 0.0), point (0.3, 1.0), point (0.6, 0.5), point (1.0, 0.0) });
+    store.clearUndoHistory();
+    roll.getToolState().currentTool = RollTool::point;
+
+    const auto setPitchOn = [this] (RollSelection::PointSet points, int clicked, const juce::String& text)
+    {
+        roll.getSelection().setPoints (std::move (points));
+        const auto choice = RollPitchPointMenu::gather (roll.getContext(), roll.getMenuCanvas(), id, clicked);
+        RollPitchPointMenu::handlePointMenuResult (roll.getContext(), roll.getMenuCanvas(), choice,
+                                                   choice.ids.setPitch);
+        auto* dialog = roll.getConfirmDialog();
+
+        if (dialog == nullptr)
+            return juce::String ("(no prompt)");
+
+        const auto initial = dialog->getText();
+        dialog->addTextField (text, "Note + cents");
+        dialog->answer (true);
+        return initial;
+    };
+
+    // The prompt starts at the first selected point's pitch and moves the selected points only
+    EXPECT_EQ (setPitchOn ({ { id, 1 }, { id, 2 } }, 1, "D4 +10"), "C#4");
+    auto curve = note().pitchPoints;
+    EXPECT_NEAR (curve[1].value, 2.1, 1e-9);
+    EXPECT_NEAR (curve[2].value, 2.1, 1e-9);
+    EXPECT_EQ (curve[0].value, 0.0);
+    EXPECT_EQ (curve[3].value, 0.0);
+    EXPECT_EQ (curve[1].t, 0.3) << "each point keeps its time";
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+    // Without a selection the clicked point; an unreadable answer changes nothing
+    EXPECT_EQ (setPitchOn ({}, 3, "B3"), "C4");
+    EXPECT_NEAR (note().pitchPoints[3].value, -1.0, 1e-9);
+    EXPECT_EQ (store.getNumUndoStates(), 2);
+    setPitchOn ({ { id, 0 } }, 0, "not a pitch");
+    EXPECT_EQ (note().pitchPoints[0].value, 0.0);
+    EXPECT_EQ (store.getNumUndoStates(), 2);
+
+    // On a nineteen-step grid the grid's step names are read
+    roll.getKeyScale().setEdoGrid (19, 60.0);
+    setPitchOn ({ { id, 0 } }, 0, "Db4");
+    EXPECT_NEAR (note().pitchPoints[0].value, 24.0 / 19.0, 1e-9);
+    roll.getKeyScale().setEdoGrid (12, 60.0);
 }
 
 TEST_F (CurveClicksFixture, AShiftClickTogglesASegmentAndKeepsAnEndPointAnotherSelectedSegmentShares)

@@ -110,3 +110,23 @@ TEST (RollKeySpelling, TwoRollsInDifferentKeysNameTheSamePitchDifferently)
     EXPECT_EQ (eMajor.getKeyScale().getRootName(), "C#");
 }
 } // namespace
+
+TEST (RollKeySpelling, NoteLabelsOnAnEqualDivisionGridShowTheStepNameWithItsCents)
+{
+    NoteSequence store;
+    PianoRollEditor roll { store };
+    const ScopedMiddleC scoped (4, 5);
+    const auto cent = juce::String (juce::CharPointer_UTF8 ("\xc2\xa2"));
+
+    // 12-TET: the row label with the cent sign; beside a just ratio the row label alone
+    EXPECT_EQ (notepaint::notePitchText (roll.getContext(), noteAt (60, 0.12), false), "C4 +12" + cent);
+    EXPECT_EQ (notepaint::notePitchText (roll.getContext(), noteAt (60, 0.12), true), "C4");
+
+    // Nineteen steps: the step's name and the cents off it, with or without a ratio
+    roll.getKeyScale().setEdoGrid (19, 60.0);
+    const double step = 12.0 / 19.0;
+    EXPECT_EQ (notepaint::notePitchText (roll.getContext(), noteAt (60, 2 * step + 0.12), false), "Db4 +12");
+    EXPECT_EQ (notepaint::notePitchText (roll.getContext(), noteAt (60, step), true), "C#4");
+    EXPECT_EQ (notepaint::notePitchText (roll.getContext(), noteAt (60, -0.07), false), "C4 -7");
+    roll.getKeyScale().setEdoGrid (12, 60.0);
+}

@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "support/ScopedMiddleC.h"
 #include "ui/roll/RollClipboard.h"
 
 #include "model/notes/NoteEdits.h"
@@ -8,14 +9,17 @@
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
+#include "ui/roll/RollPitchLabels.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSetPitch.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 #include <functional>
 
 using namespace velmora::ui;
+using testsupport::ScopedMiddleC;
 
 namespace
 {
@@ -218,10 +222,17 @@ TEST_F (MenuCommandFixture, CopyThenPasteLandsAtTheCursorAsOneStep)
 
 TEST_F (MenuCommandFixture, SetPitchTextLaysTheCurveFlat)
 {
-    EXPECT_FALSE (RollNoteCommands::setPitchFromText (roll.getContext(), "not a pitch", { b }));
+    const ScopedMiddleC middleC (4, 5);
+    SetPitchState state;
+    state.setPitchNotes = { b };
+    state.setPitchNameField = "not a pitch";
+    EXPECT_FALSE (RollSetPitch::applySetPitch (roll.getContext(), state));
     EXPECT_EQ (store.getNumUndoStates(), 0);
+    EXPECT_TRUE (state.setPitchNotes.empty() && ! state.setPitchNameField.has_value()) << "closed all the same";
 
-    EXPECT_TRUE (RollNoteCommands::setPitchFromText (roll.getContext(), "C4 +40", { a, b }));
+    state.setPitchNotes = { a, b };
+    state.setPitchNameField = "C4 +40";
+    EXPECT_TRUE (RollSetPitch::applySetPitch (roll.getContext(), state));
     EXPECT_EQ (store.getNumUndoStates(), 1);
     EXPECT_EQ (note (a).pitch, 60);
     EXPECT_NEAR (note (a).micro, 0.4, 1e-9);
@@ -229,12 +240,12 @@ TEST_F (MenuCommandFixture, SetPitchTextLaysTheCurveFlat)
     for (const auto& p : note (b).pitchPoints)
         EXPECT_NEAR (p.value, 60.4 - 64.0, 1e-9);
 
-    // The selection menu's item asks in a prompt that starts at the first note's pitch; Cancel changes nothing
+    // The selection menu's item asks in a prompt that starts at the first note's pitch label; Cancel changes nothing
     select ({ a, b });
     roll.getNoteMenu().handleSelectionMenuResult (selectionmenu::setPitch, a);
     auto* dialog = roll.getConfirmDialog();
     ASSERT_NE (dialog, nullptr);
-    EXPECT_EQ (dialog->getText(), roll.getContext().services.getRowLabel (60) + " +40");
+    EXPECT_EQ (dialog->getText(), juce::String::fromUTF8 ("C4 +40\xc2\xa2"));
     dialog->answer (false);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
@@ -245,6 +256,126 @@ TEST_F (MenuCommandFixture, SetPitchTextLaysTheCurveFlat)
     dialog->answer (true);
     EXPECT_EQ (store.getNumUndoStates(), 2);
     EXPECT_EQ (note (a).pitch, 80);
+}
+
+TEST_F (MenuCommandFixture, ConfirmingTheSetPitchPromptAsItOpensLeavesTheNotesWhereTheyAreInEveryMiddleCOctave)
+{
+    for (const int octave : { 3, 4, 5 })
+    {
+        const ScopedMiddleC middleC (octave, 5);
+        SetPitchState state;
+        state.setPitchNotes = { a };
+        state.setPitchNameField = formatPitchLabel (roll.getKeyScale(), 60.25);
+        ASSERT_TRUE (RollSetPitch::applySetPitch (roll.getContext(), state)) << octave;
+        EXPECT_EQ (note (a).pitch, 60) << octave;
+        EXPECT_NEAR (note (a).micro, 0.25, 1e-9) << octave;
+    }
+
+    // An unchanged pitch takes no undo step
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+}
+
+TEST_F (MenuCommandFixture, SetPitchRoundsAFlatNoteToTheNearestKeyAndKeepsTheRestAsMicro)
+{
+    const ScopedMiddleC middleC (4, 5);
+    const struct
+    {
+        const char* text;
+        int pitch;
+        double micro;
+    } cases[] = { { "C#4 +30", 61, 0.3 }, { "D4 -30", 62, -0.3 }, { "C4 +50", 61, -0.5 }, { "A4", 69, 0.0 } };
+
+    for (const auto& c : cases)
+    {
+        SetPitchState state;
+        state.setPitchNotes = { a };
+        state.setPitchNameField = c.text;
+        ASSERT_TRUE (RollSetPitch::applySetPitch (roll.getContext(), state)) << c.text;
+        EXPECT_EQ (note (a).pitch, c.pitch) << c.text;
+        EXPECT_NEAR (note (a).micro, c.micro, 1e-9) << c.text;
+    }
+
+    // A frequency against the reference: 440 Hz is A4 as the name is; a reference that changes warns once
+    double tuningReference = 440.0;
+    int warnings = 0;
+    const SetPitchTuning tuning { &tuningReference, [&warnings] { ++warnings; } };
+
+    SetPitchState hz;
+    hz.setPitchMode = 1;
+    hz.setPitchNotes = { a };
+    hz.setPitchHzField = "440";
+    hz.setPitchReferenceField = "440";
+    ASSERT_TRUE (RollSetPitch::applySetPitch (roll.getContext(), hz, tuning));
+    EXPECT_EQ (note (a).pitch, 69);
+    EXPECT_NEAR (note (a).micro, 0.0, 1e-9);
+    EXPECT_EQ (warnings, 0);
+
+    for (int time = 0; time < 2; ++time)
+    {
+        hz.setPitchMode = 1;
+        hz.setPitchNotes = { a };
+        hz.setPitchHzField = "432";
+        hz.setPitchReferenceField = "432";
+        ASSERT_TRUE (RollSetPitch::applySetPitch (roll.getContext(), hz, tuning));
+        EXPECT_EQ (note (a).pitch, 69);
+        EXPECT_DOUBLE_EQ (tuningReference, 432.0);
+        EXPECT_EQ (warnings, 1) << "the warning comes with the change only";
+    }
+
+    // A frequency of 0 or less, or a missing field, changes nothing
+    const auto steps = store.getNumUndoStates();
+
+    for (const char* text : { "0", "-5", "abc" })
+    {
+        hz.setPitchMode = 1;
+        hz.setPitchNotes = { a };
+        hz.setPitchHzField = text;
+        EXPECT_FALSE (RollSetPitch::applySetPitch (roll.getContext(), hz, tuning)) << text;
+    }
+
+    hz.setPitchMode = 0;
+    hz.setPitchNotes = { a };
+    EXPECT_FALSE (RollSetPitch::applySetPitch (roll.getContext(), hz, tuning)) << "no name field";
+    EXPECT_EQ (store.getNumUndoStates(), steps);
+}
+
+TEST_F (MenuCommandFixture, OnANineteenStepGridSetPitchReadsTheGridsNamesAndTheLabelsWriteThem)
+{
+    const ScopedMiddleC middleC (4, 5);
+    roll.getKeyScale().setEdoGrid (19, 60.0);
+    const double step = 12.0 / 19.0;
+
+    const struct
+    {
+        double pitch;
+        const char* label;
+    } labels[] = { { 60.0, "C4" },
+                   { 60.0 + step, "C#4" },
+                   { 60.0 + 2 * step + 0.12, "Db4 +12" },
+                   { 60.0 - 0.07, "C4 -7" },
+                   { 60.0 + 18 * step, "B#4" } };
+
+    for (const auto& l : labels)
+    {
+        EXPECT_EQ (formatPitchLabel (roll.getKeyScale(), l.pitch), l.label) << l.pitch;
+        EXPECT_NEAR (RollSetPitch::readPitchName (roll.getKeyScale(), l.label), l.pitch, 1e-9) << l.label;
+    }
+
+    EXPECT_LT (RollSetPitch::parseEdoPitchName (roll.getKeyScale(), "^C4"), 0.0) << "no step of 19 carries an arrow";
+    EXPECT_NEAR (RollSetPitch::readPitchName (roll.getKeyScale(), "C4 +40"), 60.4, 1e-9);
+
+    SetPitchState state;
+    state.setPitchNotes = { a };
+    state.setPitchNameField = "E#4";
+    ASSERT_TRUE (RollSetPitch::applySetPitch (roll.getContext(), state));
+    EXPECT_NEAR (note (a).exactPitch(), 60.0 + 7 * step, 1e-9);
+    roll.getKeyScale().setEdoGrid (12, 60.0);
+
+    // On the 12-note grid the step reader reads nothing and the labels carry the cent sign
+    EXPECT_LT (RollSetPitch::parseEdoPitchName (roll.getKeyScale(), "C4"), 0.0);
+    EXPECT_EQ (formatPitchLabel (roll.getKeyScale(), 60.0), "C4");
+    EXPECT_EQ (formatPitchLabel (roll.getKeyScale(), 60.12), juce::String::fromUTF8 ("C4 +12\xc2\xa2"));
+    EXPECT_EQ (formatPitchLabel (roll.getKeyScale(), 59.93), juce::String::fromUTF8 ("C4 -7\xc2\xa2"));
 }
 
 TEST_F (MenuCommandFixture, AlignNoteOnWithoutAnOffsetChangesNothing)

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P (
                     solo, "Unsolo 3 notes", true, false },
         LabelCase { "designOne", none, changeDesign, "Change Design...", true, false },
         LabelCase { "designThree", three, changeDesign, "Change Design (3 notes)...", true, false },
-        LabelCase { "setPitchWaitsForItsPanel", none, setPitch, "Set Pitch...", false, false },
+        LabelCase { "setPitchAsksForThePitch", none, setPitch, "Set Pitch...", true, false },
         LabelCase { "tuneAbsentForOne", none, tuneJust, nullptr, false, false },
         LabelCase { "tuneThree", three, tuneJust, "Tune 3 notes (JI)", true, false },
         LabelCase { "duplicatesOne", [] (NoteMenuFacts& f) { f.duplicatesExist = true; }, removeDuplicates,

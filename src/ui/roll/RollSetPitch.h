@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ui/roll/RollSelection.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <optional>
+#include <set>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+class RollKeyScale;
+struct RollContext;
+
+/** What Set Pitch works on and what its entry holds: filled when the entry opens, emptied when it closes. */
+struct SetPitchState
+{
+    bool setPitchOpen = false;
+    RollSelection::PointSet setPitchPoints; ///< pitch points to set, as (note id, point index)
+    std::set<int> setPitchNotes; ///< whole notes to set
+    int setPitchMode = 0; ///< 0 a note or step name, 1 a frequency
+    double setPitchReferenceHz = 440.0; ///< A4 for the frequency entry
+
+    /** The texts of the entry's name, frequency and reference fields; absent when the entry has no such field. */
+    std::optional<juce::String> setPitchNameField, setPitchHzField, setPitchReferenceField;
+};
+
+/** The tuning reference the roll last applied (A4 in Hz), and what runs when Set Pitch changes it. */
+struct SetPitchTuning
+{
+    double* tuningReferenceHz = nullptr;
+    std::function<void()> warnStaleTuning;
+};
+
+/**
+    Set Pitch: the exact pitch of chosen pitch points or whole notes, typed as a note name with cents, a step name
+    of the roll's equal-division grid, or a frequency against a reference A4. Applying is one undo step and one
+    publish (none when the pitch is unreadable or changes nothing) and always closes the entry.
+
+    Until the roll has a panel of its own, the text prompt of showSetPitchPrompt fills the name field.
+    Message thread only.
+*/
+struct RollSetPitch
+{
+    /** Reads the entry, moves its targets to the pitch read, then closes it. True when a pitch was read. */
+    static bool applySetPitch (const RollContext& ctx, SetPitchState& state, const SetPitchTuning& tuning = {});
+
+    /** Closes the entry without applying: its fields and targets go, and the canvas repaints. */
+    static void closeSetPitchPanel (const RollContext& ctx, SetPitchState& state);
+
+    /** A typed step name of the roll's equal-division grid with cents (see model::parseEdoPitchName, under the
+        middle-C octave of the user); -1 on the 12-note grid or for a name no step carries.
+    */
+    static double parseEdoPitchName (const RollKeyScale& keyScale, const juce::String& text);
+
+    /** A typed pitch: the grid's step name first, else a note name with its octave (middle C in the user's octave)
+        and cents; -1 when the text is neither.
+    */
+    static double readPitchName (const RollKeyScale& keyScale, const juce::String& text);
+};
+
+/** The "Set Pitch" prompt for notes (ids) and pitch points: the canvas's text prompt starts at the first target's
+    pitch label; confirming applies the typed pitch through RollSetPitch::applySetPitch (every selected note's
+    curve laid flat at it, each point moved to it; one undo step). An unreadable answer changes nothing.
+*/
+void showSetPitchPrompt (const RollContext& ctx, const std::set<int>& ids, const RollSelection::PointSet& points = {});
+
+} // namespace velmora::ui
