@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include "ui/platform/ScreenPixel.h"
+#include "ui/roll/EyedropperOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,75 @@ TEST_P (ScreenPixelTest, ReadsTheColourOfTheWindowUnderThePointer)
     juce::Colour untouched (0xff123456);
     EXPECT_FALSE (velmora::ui::platform::readScreenPixel ({ -50000, -50000 }, untouched));
     EXPECT_EQ (untouched, juce::Colour (0xff123456));
+}
+
+TEST_P (ScreenPixelTest, TheEyedropperOverAScaledEditorShowsAndPicksTheColourUnderThePointer)
+{
+    const float scale = GetParam();
+    juce::Desktop::getInstance().setGlobalScaleFactor (scale);
+    pump (100);
+
+    // A window whose content is drawn at the editor's UI scale of 1.5: its left part one colour, its right another
+    const juce::Colour left (0xffd04a2f), right (0xff2fd07a);
+
+    struct TwoColours final : juce::Component
+    {
+        TwoColours (juce::Colour l, juce::Colour r)
+            : leftColour (l)
+            , rightColour (r)
+        {
+        }
+
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (rightColour);
+            g.setColour (leftColour);
+            g.fillRect (0, 0, 100, getHeight());
+        }
+
+        juce::Colour leftColour, rightColour;
+    };
+
+    juce::Component window;
+    TwoColours editor (left, right);
+    editor.setBounds (0, 0, 200, 120);
+    editor.setTransform (juce::AffineTransform::scale (1.5f));
+    window.setOpaque (true);
+    window.addAndMakeVisible (editor);
+    window.setBounds (200, 200, 300, 180);
+
+    EyedropperOverlay overlay;
+    overlay.sampleColour = [] (juce::Point<int> p, juce::Colour& c)
+    { return velmora::ui::platform::readScreenPixel (p, c); };
+    juce::Colour picked;
+    overlay.onPick = [&picked] (juce::Colour c) { picked = c; };
+    window.addAndMakeVisible (overlay);
+    overlay.setBounds (window.getLocalBounds());
+
+    window.addToDesktop (0);
+    window.setVisible (true);
+    window.toFront (true);
+
+    // The editor's left part covers window units 0 to 150; the pointer goes to window unit 130 (physical, through
+    // the desktop scale), which the editor draws in the left colour and an unscaled editor would draw in the right
+    const auto target = window.localPointToGlobal (juce::Point<int> (130, 90));
+    const auto physical = (target.toFloat() * scale).roundToInt();
+    bool shown = false;
+
+    for (int attempt = 0; attempt < 20 && ! shown; ++attempt)
+    {
+        window.repaint();
+        pump (100);
+        ASSERT_TRUE (runTool ({ "xdotool", "mousemove", juce::String (physical.x), juce::String (physical.y) }));
+        pump (100);
+        shown = overlay.hasSampledColour() && overlay.getSampledColour() == left;
+    }
+
+    EXPECT_TRUE (shown) << "the card shows " << overlay.getSampledColour().toDisplayString (true);
+
+    ASSERT_TRUE (runTool ({ "xdotool", "click", "1" }));
+    pump (200);
+    EXPECT_EQ (picked, left) << "the click picks the colour under the pointer";
 }
 
 INSTANTIATE_TEST_SUITE_P (DesktopScales, ScreenPixelTest, ::testing::Values (1.0f, 1.5f));
