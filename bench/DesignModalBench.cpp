@@ -9,6 +9,7 @@
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollViewMoves.h"
+#include "ui/widgets/PlayheadPicture.h"
 
 #include <utility>
 
@@ -136,4 +137,59 @@ BENCHMARK (BM_DesignModalKeptFrameAtScale2)
     ->Args ({ 1, 0 })
     ->Args ({ 1, 1 })
     ->Unit (benchmark::kMillisecond);
+} // namespace
+
+// The MORE tab (roll settings and the PLAYHEAD section with its eight shapes) at a display scale of 2: the shapes
+// and the picture are kept at the display's size, so a frame copies them (goal: within the modal's 3 ms)
+namespace
+{
+void BM_DesignModalMoreTabAtScale2 (benchmark::State& state)
+{
+    NoteSequence sequence;
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    roll.setDesignModalOpen (true);
+    roll.getDesignModal().setDesignTab ((int) DesignModalTab::more);
+    juce::Image image (juce::Image::ARGB, 2800, 1700, true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        roll.getDesignModal().drawDesignModal (g, { 0.0f, 0.0f, 1400.0f, 850.0f }, 1.0f, { -1.0e6f, -1.0e6f });
+        benchmark::DoNotOptimize (image.getPixelAt (1400, 850));
+    }
+}
+BENCHMARK (BM_DesignModalMoreTabAtScale2)->Unit (benchmark::kMillisecond);
+
+// One tinted playhead picture (a 512 px PNG) drawn at 64 px on a display scale of 2: kept (1) or resampled every
+// frame (0)
+void BM_PlayheadPictureDrawAtScale2 (benchmark::State& state)
+{
+    juce::Image source (juce::Image::ARGB, 512, 512, true);
+    {
+        juce::Graphics sg (source);
+        sg.setColour (juce::Colours::white);
+        sg.fillEllipse (16.0f, 16.0f, 480.0f, 480.0f);
+    }
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat().writeImageToStream (source, png);
+    const auto file = juce::File::createTempFile (".png");
+    file.replaceWithData (png.getData(), png.getDataSize());
+
+    PlayheadPicture picture;
+    picture.load (file);
+    file.deleteFile();
+    picture.setShownCacheEnabled (state.range (0) != 0);
+    juce::Image image (juce::Image::ARGB, 400, 400, true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        picture.draw (g, { 20.0f, 20.0f, 64.0f, 64.0f }, true, juce::Colour (0xfffbbf24), 0.9f);
+        benchmark::DoNotOptimize (image.getPixelAt (104, 104));
+    }
+}
+BENCHMARK (BM_PlayheadPictureDrawAtScale2)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 } // namespace

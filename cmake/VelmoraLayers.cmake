@@ -268,6 +268,7 @@ if(VELMORA_PCH)
         "${CMAKE_SOURCE_DIR}/src/ui/platform/NativeWindowChain.cpp"
         "${CMAKE_SOURCE_DIR}/src/ui/platform/KeyFocusProbe.cpp"
         "${CMAKE_SOURCE_DIR}/src/ui/platform/HostVisibleArea.cpp"
+        "${CMAKE_SOURCE_DIR}/src/ui/platform/ScreenPixel.cpp"
         TARGET_DIRECTORY velmora_ui PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
 endif()
 

@@ -196,6 +196,10 @@ public:
     /** The Design modal the roll paints over its canvas (its state, frame and THEMES tab), made on first use. */
     RollDesignModal& getDesignModal();
     RollDesignSliders& getDesignSliders() noexcept;
+    /** The screen colour picker of the Design modal's colour editor over the whole window: on or off. */
+    void showEyedropper (bool on);
+    bool isEyedropperActive() const noexcept;
+    EyedropperOverlay* getEyedropperOverlay() const noexcept;
     /** The Note Design card's painter and press handler, made on first use. */
     RollNoteDesignPresses& getNoteDesignPresses();
     /** The note design panel's control rectangles and their hit test, made on first use. */

@@ -1,9 +1,12 @@
+#include "ui/platform/ScreenPixel.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDesignThemes.h"
 #include "ui/roll/RollThemeLook.h"
+
+#include "engine/settings/ThemeManager.h"
 
 #include "ui/UiNamespace.h"
 
@@ -40,6 +43,9 @@ public:
     }
 
     void repaintRoll() override { roll.repaint(); }
+
+    void showEyedropper (bool on) override { roll.showEyedropper (on); }
+    bool isEyedropperActive() const override { return roll.isEyedropperActive(); }
 
     juce::Image snapshotRollFrame() override
     {
@@ -91,6 +97,90 @@ void PianoRollEditor::setDesignModalOpen (bool open)
         getDesignModal().close();
     }
 
+    repaint();
+}
+
+//==============================================================================
+bool PianoRollEditor::isEyedropperActive() const noexcept { return commandParts->eyedropperActive; }
+
+EyedropperOverlay* PianoRollEditor::getEyedropperOverlay() const noexcept
+{
+    return commandParts->eyedropperOverlay.get();
+}
+
+void PianoRollEditor::showEyedropper (bool on)
+{
+    auto& parts = *commandParts;
+
+    if (! on)
+    {
+        parts.eyedropperActive = false;
+
+        if (parts.eyedropperOverlay != nullptr)
+        {
+            // Deleted on a later message: this may run inside one of the overlay's own callbacks
+            std::shared_ptr<EyedropperOverlay> leaving (parts.eyedropperOverlay.release());
+
+            if (auto* parent = leaving->getParentComponent())
+                parent->removeChildComponent (leaving.get());
+
+            juce::MessageManager::callAsync ([leaving]() mutable { leaving.reset(); });
+        }
+
+        setMouseCursor (juce::MouseCursor::NormalCursor);
+        repaint();
+        return;
+    }
+
+    parts.eyedropperActive = true;
+
+    if (parts.eyedropperOverlay != nullptr)
+        return;
+
+    auto overlay = std::make_unique<EyedropperOverlay>();
+    const juce::Component::SafePointer<PianoRollEditor> self (this);
+
+    overlay->sampleColour = [self] (juce::Point<int> screenPoint, juce::Colour& colour)
+    { return self != nullptr && platform::readScreenPixel (screenPoint, colour); };
+
+    overlay->onPick = [self] (juce::Colour colour)
+    {
+        if (self == nullptr)
+            return;
+
+        auto& modal = self->getDesignModal();
+
+        if (modal.getState().editTarget >= 0)
+        {
+            modal.getState().setFromColour (colour);
+            makeCurrentThemeCustom();
+            modal.applyDesignColour (colour);
+            self->getThemeLook().computeThemeSignature();
+
+            if (auto* top = self->getTopLevelComponent())
+                top->repaint();
+        }
+
+        self->showEyedropper (false);
+    };
+
+    overlay->onCancel = [self]
+    {
+        if (self != nullptr)
+            self->showEyedropper (false);
+    };
+
+    auto* top = getTopLevelComponent();
+    top->addChildComponent (*overlay);
+    overlay->setBounds (top->getLocalBounds());
+    overlay->setAlwaysOnTop (true);
+    overlay->setVisible (true);
+    overlay->toFront (false);
+
+    if (overlay->isShowing())
+        overlay->grabKeyboardFocus();
+
+    parts.eyedropperOverlay = std::move (overlay);
     repaint();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/roll/EyedropperOverlay.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollChordTool.h"
@@ -36,6 +37,10 @@ struct RollCanvasCommandParts
 
     std::unique_ptr<RollDesignModalCanvas> designModalCanvas;
     std::unique_ptr<RollDesignModal> designModal; ///< made on first use
+
+    // The Design modal's screen colour picker: the overlay while it is on
+    std::unique_ptr<EyedropperOverlay> eyedropperOverlay;
+    bool eyedropperActive = false;
 
     std::unique_ptr<RollInstalledExtensions> installedExtensions;
 

@@ -103,12 +103,15 @@ void RollDesignModal::open()
     state.offset = {};
     state.scroll = 0.0f;
     state.headerDrag = false;
-    selectDesignColourSlot (state.editSlot);
+    state.editTarget = -1;
+    reloadDesignColour();
 }
 
 void RollDesignModal::close()
 {
     endEditing();
+    canvasSide.showEyedropper (false);
+    state.editTarget = -1;
     themeCrossFade.stop();
     state.open = false;
     state.headerDrag = false;
@@ -145,15 +148,11 @@ RollDesignModalSection* RollDesignModal::getSection (DesignModalSection where) c
 
 void RollDesignModal::setDesignTab (int tab)
 {
-    tab = juce::jlimit (0, DesignModalState::numTabs - 1, tab);
-
-    if (tab == state.tab)
+    if (! state.switchTab (tab))
         return;
 
     endEditing();
-    state.tab = tab;
-    state.scroll = 0.0f;
-    state.editTarget = -1;
+    canvasSide.showEyedropper (false);
     canvasSide.repaintRoll();
 }
 

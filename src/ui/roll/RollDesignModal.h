@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "model/notes/NoteData.h" // ColourStop
+#include "ui/roll/RollDesignColours.h"
 #include "ui/roll/RollLayerImage.h"
 #include "ui/roll/RollThemeCrossFade.h"
 
@@ -27,19 +28,15 @@ enum class DesignModalTab
     grid = 3
 };
 
-/** The state of the Design modal: what is open, where the panel sits, which tab and colour slot are edited, and
-    the rectangles of the last paint. The section parts read and write the fields that are theirs (naming,
+/** The state of the Design modal: what is open, where the panel sits, the tab and colour edit (RollDesignColours),
+    and the rectangles of the last paint. The section parts read and write the fields that are theirs (naming,
     grid rows, playhead picture). Message thread only.
 */
-struct DesignModalState
+struct DesignModalState : RollDesignColours
 {
     static constexpr int numTabs = 4;
-    static constexpr int numColourSlots = 14;
     static constexpr int maxThemeCells = 24;
     static constexpr int numScaleButtons = 6;
-
-    /** What the colour editor edits besides a theme colour kind: the selected gradient stop. */
-    static constexpr int editTargetStop = 100;
 
     bool open = false;
     juce::Point<float> offset; ///< the user's drag offset from the centred place
@@ -48,16 +45,9 @@ struct DesignModalState
     juce::Point<float> headerDragStart; ///< mouse position at the header press
     juce::Point<float> headerDragOffset; ///< offset at the header press
 
-    int tab = 0; ///< DesignModalTab as an int, 0..3
     std::array<float, 3> tabHeights { 360.0f, 170.0f, 290.0f }; ///< unscaled content heights: slot min(tab, 2)
-    float scroll = 0.0f;
     float contentHeight = 0.0f; ///< laid-out content height of the last paint (scaled)
-
-    int editSlot = 0; ///< the Custom Colors slot being edited, 0..13
-    int editTarget = -1; ///< -1 nothing, a theme colour kind, or editTargetStop
-    int selectedStop = 0;
     int draggedStop = -1;
-    float hue = 0.0f, saturation = 0.0f, brightness = 0.0f;
 
     bool naming = false; ///< the theme-name row is open
     int renameIndex = -1; ///< saved theme being renamed, -1 for a new save
@@ -157,6 +147,10 @@ public:
         runs from here on so that the fade gets its frames.
     */
     virtual juce::Image snapshotRollFrame() { return {}; }
+
+    /** The screen colour picker for the edited colour: on or off, and whether it is on (its button is drawn lit). */
+    virtual void showEyedropper (bool on) { juce::ignoreUnused (on); }
+    virtual bool isEyedropperActive() const { return false; }
 };
 
 /**
@@ -193,10 +187,13 @@ public:
     /** Clamps to 0..3; a different tab ends naming and the hex field, scrolls to the top and clears editTarget. */
     void setDesignTab (int tab);
 
-    /** Makes the Custom Colors slot the edited one and loads its colour (or its selected stop's, while a stop is
-        edited) into the colour editor.
+    /** Makes the Custom Colors slot the edited one and loads its colour (or its selected stop's, while it holds a
+        gradient) into the colour editor.
     */
     void selectDesignColourSlot (int slot);
+
+    /** Loads the edited colour into the editor again after the theme changed; nothing starts while none is edited. */
+    void reloadDesignColour();
 
     /** The edited slot's colour stops: the roll and note gradients for Roll and Notes, else its one colour. */
     std::vector<ColourStop> getDesignGradientStops() const;

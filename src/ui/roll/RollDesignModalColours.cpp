@@ -14,82 +14,13 @@ namespace velmora::ui
 
 namespace
 {
-constexpr int designRollSlot = 0;
-constexpr int designNotesSlot = 3;
+constexpr int designRollSlot = RollDesignColours::rollSlot;
+constexpr int designNotesSlot = RollDesignColours::notesSlot;
 constexpr float designStopGap = 0.01f;
 
-struct DesignColourSlot
-{
-    const char* label;
-    int kind;
-};
-
-constexpr std::array<DesignColourSlot, DesignModalState::numColourSlots> designColourSlots { {
-    { "Roll", 0 },
-    { "Grid", 5 },
-    { "Lanes", 11 },
-    { "Notes", 4 },
-    { "Accent", 2 },
-    { "Acc 2", 3 },
-    { "On", 7 },
-    { "Playhead", 6 },
-    { "Top Bar", 14 },
-    { "Toolbar", 13 },
-    { "Ruler", 1 },
-    { "Ruler Alt", 12 },
-    { "Button", 8 },
-    { "Nav", 10 },
-} };
-
-/** The colour a slot shows: the theme's colour of that kind, or what the theme derives when it has none. */
-juce::Colour designSlotColour (const Theme& theme, int kind)
-{
-    switch (kind)
-    {
-        case 11:
-            return juce::Colour (theme.getLaneBackground());
-        case 14:
-            return juce::Colour (theme.getTopBarColour());
-        case 13:
-            return juce::Colour (theme.getToolbarColour());
-        case 12:
-            return juce::Colour (theme.getRulerBackground());
-        case 8:
-            return juce::Colour (theme.getButtonOrDefaultColour());
-        case 10:
-            return juce::Colour (theme.getNavBarColour());
-        default:
-            return juce::Colour (theme.getColour (kind));
-    }
-}
-
-/** The stops of a slot of a theme (see RollDesignModal::getDesignGradientStops). */
 std::vector<ColourStop> designSlotStops (const Theme& theme, int slot)
 {
-    if (slot == designRollSlot)
-    {
-        if (theme.rollStops.size() >= 3)
-            return theme.rollStops;
-
-        if (theme.rollBottom != 0)
-            return { { 0.0f, theme.bg }, { 1.0f, theme.rollBottom } };
-
-        return { { 0.0f, theme.bg } };
-    }
-
-    if (slot == designNotesSlot)
-    {
-        if (! theme.noteGradient)
-            return { { 0.0f, theme.note } };
-
-        auto stops = theme.getNoteColour();
-
-        if (! stops.empty())
-            return stops;
-    }
-
-    const auto& entry = designColourSlots[(size_t) juce::jlimit (0, DesignModalState::numColourSlots - 1, slot)];
-    return { { 0.0f, designSlotColour (theme, entry.kind).getARGB() } };
+    return RollDesignColours::slotStops (theme, slot);
 }
 
 /** Stops as the bar draws them: the first at 0, the last at 1, inner ones inside 0.001..0.999. */
@@ -151,15 +82,9 @@ juce::Array<int> RollDesignModal::themeGridIndexes()
     return indexes;
 }
 
-juce::String RollDesignModal::colourSlotLabel (int slot)
-{
-    return slot >= 0 && slot < DesignModalState::numColourSlots ? designColourSlots[(size_t) slot].label : "";
-}
+juce::String RollDesignModal::colourSlotLabel (int slot) { return RollDesignColours::slotLabel (slot); }
 
-int RollDesignModal::colourSlotKind (int slot) noexcept
-{
-    return slot >= 0 && slot < DesignModalState::numColourSlots ? designColourSlots[(size_t) slot].kind : -1;
-}
+int RollDesignModal::colourSlotKind (int slot) noexcept { return RollDesignColours::slotKind (slot); }
 
 //==============================================================================
 float RollDesignModal::layOutThemes (juce::Graphics& g, float x, float y, float width, float scale)
@@ -427,9 +352,10 @@ float RollDesignModal::layOutCustomColours (juce::Graphics& g, float x, float y,
                     juce::Justification::centredLeft, false);
 
         a.eyedropperButton = { x + width - 24.0f, y + 1.0f, 24.0f, 24.0f };
-        g.setColour (juce::Colour (0xff0d1117));
+        const bool picking = canvasSide.isEyedropperActive();
+        g.setColour (picking ? accent.withAlpha (0.85f) : juce::Colour (0xff0d1117));
         g.fillRoundedRectangle (a.eyedropperButton, 3.0f);
-        g.setColour (juce::Colour (0xff334155));
+        g.setColour (picking ? juce::Colours::white : juce::Colour (0xff334155));
         g.drawRoundedRectangle (a.eyedropperButton, 3.0f, 1.0f);
 
         juce::Path pipette;
@@ -439,7 +365,7 @@ float RollDesignModal::layOutCustomColours (juce::Graphics& g, float x, float y,
             pipette.addPath (juce::Drawable::parseSVGPath (d));
 
         const auto iconBox = a.eyedropperButton.reduced (5.0f);
-        g.setColour (juce::Colour (0xffcbd5e1));
+        g.setColour (picking ? juce::Colours::white : juce::Colour (0xffcbd5e1));
         g.strokePath (
             pipette, juce::PathStrokeType (1.7f * iconBox.getWidth() / 24.0f),
             juce::AffineTransform::scale (iconBox.getWidth() / 24.0f).translated (iconBox.getX(), iconBox.getY()));
@@ -460,7 +386,7 @@ void RollDesignModal::switchTheme (int index)
     themeCrossFade.start (canvasSide.snapshotRollFrame());
     themes.setCurrentThemeIndex (index);
     canvasSide.themeSwitched (oldBottom, oldTop);
-    selectDesignColourSlot (state.editSlot);
+    reloadDesignColour();
 }
 
 bool RollDesignModal::pressThemes (juce::Point<float> p, const juce::ModifierKeys& mods)
@@ -619,8 +545,7 @@ bool RollDesignModal::pressColourEditor (juce::Point<float> p)
 
     if (a.eyedropperButton.contains (p))
     {
-        // The screen colour picker belongs to the note tools' eyedropper
-        canvasSide.showStatusMessage ("The eyedropper waits for the note tools' screen colour picker", 2500);
+        canvasSide.showEyedropper (! canvasSide.isEyedropperActive());
         return true;
     }
 
@@ -680,17 +605,10 @@ void RollDesignModal::setColourChannel (int channel, float x)
 //==============================================================================
 void RollDesignModal::selectDesignColourSlot (int slot)
 {
-    state.editSlot = juce::jlimit (0, DesignModalState::numColourSlots - 1, slot);
-    const auto stops = getDesignGradientStops();
-    state.selectedStop = juce::jlimit (0, (int) stops.size() - 1, state.selectedStop);
-
-    const auto colour = state.editTarget == DesignModalState::editTargetStop
-                            ? juce::Colour (stops[(size_t) state.selectedStop].colour)
-                            : designSlotColour (getThemeManager().getCurrentTheme(), colourSlotKind (state.editSlot));
-    state.hue = colour.getHue();
-    state.saturation = colour.getSaturation();
-    state.brightness = colour.getBrightness();
+    state.selectSlot (slot, getThemeManager().getCurrentTheme());
 }
+
+void RollDesignModal::reloadDesignColour() { state.reload (getThemeManager().getCurrentTheme()); }
 
 std::vector<ColourStop> RollDesignModal::getDesignGradientStops() const
 {

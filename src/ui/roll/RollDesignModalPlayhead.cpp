@@ -414,11 +414,7 @@ void RollDesignModalPlayhead::choosePlayheadImage()
 void RollDesignModalPlayhead::removePlayheadImage()
 {
     auto& settings = getAppSettings();
-    const auto file = settings.getPlayheadImageFile();
-
-    if (file != juce::File() && file.getParentDirectory() == settings.getPlayheadFolder())
-        file.deleteFile();
-
+    RollPlayheadPicture::deletePictureFile (settings.getPlayheadFolder(), settings.getString ("playheadImageFile"));
     settings.setString ("playheadImageFile", {});
     canvas.getRollPlayheadPicture().clear();
     setLoadFailed (false);
@@ -434,6 +430,7 @@ void RollDesignModalPlayhead::useBuiltInPlayheadShape (int shape)
     const auto folder = settings.getPlayheadFolder();
     const auto target = folder.getChildFile ("head.svg");
     const auto old = settings.getPlayheadImageFile();
+    const auto oldName = settings.getString ("playheadImageFile");
 
     // "head.svg" is written first; the picture it replaces is deleted only after that worked, so a failed write
     // leaves the previous picture in place for this session and the next
@@ -457,8 +454,8 @@ void RollDesignModalPlayhead::useBuiltInPlayheadShape (int shape)
         return;
     }
 
-    if (old != juce::File() && old != target && old.getParentDirectory() == folder)
-        old.deleteFile();
+    if (old != target)
+        RollPlayheadPicture::deletePictureFile (folder, oldName);
 
     setLoadFailed (false);
     settings.setPlayheadImageFile (target.getFileName());

@@ -53,7 +53,7 @@ void RollDesignThemes::installIn (RollDesignModal& modal, RollDesignModalCanvas&
 {
     auto part = std::make_unique<RollDesignThemes> (modal.getState(), canvas, roll, ThemeLibrary::getInstance());
     auto* themes = part.get();
-    themes->reloadColourEditor = [&modal] { modal.selectDesignColourSlot (modal.getState().editSlot); };
+    themes->reloadColourEditor = [&modal] { modal.reloadDesignColour(); };
     themes->applyDesignColour = [&modal] (juce::Colour colour) { modal.applyDesignColour (colour); };
 
     // the section lives as long as the modal that owns it

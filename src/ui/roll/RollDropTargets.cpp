@@ -8,6 +8,7 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollPlayheadPicture.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/widgets/PlayheadPicture.h"
 
@@ -198,7 +199,6 @@ bool RollDropTargets::openScanAudio (const juce::File& audio)
 
 bool RollDropTargets::loadPlayheadImage (const juce::File& picture)
 {
-    constexpr juce::int64 maxPictureBytes = 10485760;
     const auto failed = [this]
     {
         playheadPictureLoadFailed = true;
@@ -208,7 +208,7 @@ bool RollDropTargets::loadPlayheadImage (const juce::File& picture)
 
     PlayheadPicture trial;
 
-    if (! picture.existsAsFile() || picture.getSize() > maxPictureBytes || ! trial.load (picture))
+    if (! picture.existsAsFile() || picture.getSize() > PlayheadPicture::maxFileBytes || ! trial.load (picture))
         return failed();
 
     auto& settings = getAppSettings();
@@ -222,8 +222,8 @@ bool RollDropTargets::loadPlayheadImage (const juce::File& picture)
         if (! folder.createDirectory() || ! copyFileSafely (picture, target))
             return failed();
 
-        if (old != juce::File() && old != target && old.getParentDirectory() == folder)
-            old.deleteFile();
+        if (old != target)
+            RollPlayheadPicture::deletePictureFile (folder, settings.getString ("playheadImageFile"));
     }
 
     playheadPictureLoadFailed = false;

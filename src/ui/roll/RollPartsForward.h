@@ -67,6 +67,7 @@ class RollPreferences;
 class RollCameraPanel;
 class RollMpeDefaults;
 class RollDesignModal;
+class EyedropperOverlay;
 class RollDesignModalCanvas;
 class RollPlaybackSettings;
 class RollStretchBpm;

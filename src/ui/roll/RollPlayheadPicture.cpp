@@ -81,4 +81,24 @@ int RollPlayheadPicture::getPlayheadHeadroom (float playheadSize, float imageSiz
     return std::max (base, (int) std::ceil (std::max (anchor, 1.0f - anchor) * width) + 3);
 }
 
+juce::File RollPlayheadPicture::pictureFileToDelete (const juce::File& playheadFolder, const juce::String& storedName)
+{
+    if (playheadFolder == juce::File() || storedName.isEmpty() || storedName == "." || storedName == ".."
+        || storedName.containsAnyOf ("/\\") || juce::File::isAbsolutePath (storedName))
+        return {};
+
+    const auto file = playheadFolder.getChildFile (storedName);
+
+    if (file.getParentDirectory() != playheadFolder || file.getFileName() != storedName)
+        return {};
+
+    return file;
+}
+
+bool RollPlayheadPicture::deletePictureFile (const juce::File& playheadFolder, const juce::String& storedName)
+{
+    const auto file = pictureFileToDelete (playheadFolder, storedName);
+    return file != juce::File() && file.existsAsFile() && file.deleteFile();
+}
+
 } // namespace velmora::ui

@@ -61,6 +61,14 @@ public:
     /** Drops the picture and its name: the built-in playhead is drawn again. */
     void clear();
 
+    /** The picture file a stored name ("playheadImageFile") lets the roll delete from the Playhead folder: only a
+        plain file name (no separator, not "." or "..") whose file lies directly in that folder; otherwise none.
+    */
+    static juce::File pictureFileToDelete (const juce::File& playheadFolder, const juce::String& storedName);
+
+    /** Deletes the file pictureFileToDelete allows; false when it allows none or the delete failed. */
+    static bool deletePictureFile (const juce::File& playheadFolder, const juce::String& storedName);
+
 private:
     PlayheadPicture picture;
     juce::String name;

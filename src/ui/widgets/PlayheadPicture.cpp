@@ -4,6 +4,7 @@
 
 #include "engine/settings/Theme.h"
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE declared before it
@@ -327,6 +328,7 @@ void PlayheadPicture::clear()
     image = {};
     aspectRatio = 1.0f;
     cache.clear();
+    shown.clear();
 }
 
 bool PlayheadPicture::load (const juce::File& file)
@@ -335,22 +337,27 @@ bool PlayheadPicture::load (const juce::File& file)
         return false;
 
     if (file.getFileExtension().equalsIgnoreCase (".svg"))
-        return loadSvgText (loadTextFileStrictly (file));
+        return loadSvgText (loadTextFileStrictly (file, maxFileBytes));
 
+    // Read through one stream and never past the cap, even when the file grows after its size was asked
     juce::MemoryBlock data;
+    juce::FileInputStream in (file);
 
-    if (! file.loadFileAsData (data) || data.getSize() == 0)
+    if (! in.openedOk() || in.readIntoMemoryBlock (data, (ssize_t) maxFileBytes + 1) == 0
+        || (juce::int64) data.getSize() > maxFileBytes)
         return false;
 
-    auto decoded = decodePictureBytes (data, maxBitmapSide);
+    auto decoded = decodePictureBytes (data, maxHeadSide);
 
-    if (! decoded.isValid() || decoded.getWidth() <= 0 || decoded.getHeight() <= 0)
+    if (! decoded.isValid() || decoded.getWidth() <= 0 || decoded.getHeight() <= 0 || decoded.getWidth() > maxHeadSide
+        || decoded.getHeight() > maxHeadSide)
         return false;
 
     drawable.reset();
     image = decoded;
     aspectRatio = (float) decoded.getWidth() / (float) decoded.getHeight();
     cache.clear();
+    shown.clear();
     return true;
 }
 
@@ -379,6 +386,7 @@ bool PlayheadPicture::loadSvgText (const juce::String& svgText)
     image = {};
     aspectRatio = bounds.getWidth() / bounds.getHeight();
     cache.clear();
+    shown.clear();
     return true;
 }
 
@@ -421,20 +429,16 @@ juce::Image PlayheadPicture::renderAt (int pixels)
     return rendered;
 }
 
-void PlayheadPicture::draw (juce::Graphics& g, juce::Rectangle<float> area, bool tint, juce::Colour colour,
-                            float opacity)
+void PlayheadPicture::setShownCacheEnabled (bool enabled) noexcept
 {
-    if (! isValid() || area.isEmpty() || ! std::isfinite (area.getWidth()) || ! std::isfinite (area.getHeight()))
-        return;
+    shownCacheEnabled = enabled;
+    shown.clear();
+}
 
-    // Rendered at twice the display's pixels, which the window's transform may make more than its units
-    const auto physicalScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    auto longer = juce::jmax (area.getWidth(), area.getHeight())
-                  * (std::isfinite (physicalScale) ? juce::jlimit (1.0f, 4.0f, physicalScale) : 1.0f);
-    auto pixels = juce::jlimit (8, 512, (int) std::ceil (2.0f * longer));
+void PlayheadPicture::drawDirect (juce::Graphics& g, juce::Rectangle<float> area, bool tint, juce::Colour colour,
+                                  float alpha, int pixels)
+{
     auto rendered = renderAt (pixels);
-    auto alpha = juce::jlimit (0.0f, 1.0f, opacity);
-
     juce::Graphics::ScopedSaveState state (g);
 
     if (tint)
@@ -447,6 +451,61 @@ void PlayheadPicture::draw (juce::Graphics& g, juce::Rectangle<float> area, bool
         g.setOpacity (alpha);
         g.drawImage (rendered, area, juce::RectanglePlacement::stretchToFit);
     }
+}
+
+juce::Image PlayheadPicture::makeShown (const ShownKey& key)
+{
+    // The same render and resampling a direct draw makes, once, into the display's pixels
+    const auto pixels = juce::jlimit (8, 512, (int) std::ceil (2.0f * (float) juce::jmax (key.width, key.height)));
+    juce::Image made (juce::Image::ARGB, key.width, key.height, true);
+    juce::Graphics g (made);
+    drawDirect (g, { 0.0f, 0.0f, (float) key.width, (float) key.height }, key.tint, juce::Colour (key.colour),
+                key.opacity, pixels);
+    return made;
+}
+
+void PlayheadPicture::draw (juce::Graphics& g, juce::Rectangle<float> area, bool tint, juce::Colour colour,
+                            float opacity)
+{
+    if (! isValid() || area.isEmpty() || ! std::isfinite (area.getWidth()) || ! std::isfinite (area.getHeight())
+        || ! std::isfinite (area.getX()) || ! std::isfinite (area.getY()))
+        return;
+
+    // Rendered at twice the display's pixels, which the window's transform may make more than its units
+    const auto physicalScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto scale = std::isfinite (physicalScale) ? juce::jlimit (1.0f, 4.0f, physicalScale) : 1.0f;
+    const auto alpha = juce::jlimit (0.0f, 1.0f, std::isfinite (opacity) ? opacity : 1.0f);
+    const ShownKey key { juce::jmax (1, juce::roundToInt (area.getWidth() * scale)),
+                         juce::jmax (1, juce::roundToInt (area.getHeight() * scale)), tint,
+                         tint ? colour.getARGB() : 0u, alpha };
+
+    // A picture larger than any head (a zoomed preview) is drawn directly rather than kept
+    if (! shownCacheEnabled || key.width > 1024 || key.height > 1024)
+    {
+        const auto longer = juce::jmax (area.getWidth(), area.getHeight()) * scale;
+        drawDirect (g, area, tint, colour, alpha, juce::jlimit (8, 512, (int) std::ceil (2.0f * longer)));
+        return;
+    }
+
+    auto found = std::find_if (shown.begin(), shown.end(), [&key] (const auto& entry) { return entry.first == key; });
+
+    if (found == shown.end())
+    {
+        if (shown.size() >= 6)
+            shown.pop_back();
+
+        shown.insert (shown.begin(), { key, makeShown (key) });
+        found = shown.begin();
+    }
+    else if (found != shown.begin())
+    {
+        std::rotate (shown.begin(), found, found + 1);
+        found = shown.begin();
+    }
+
+    // One display pixel per picture pixel: the drawing is a copy, not a resampling
+    g.drawImageTransformed (found->second,
+                            juce::AffineTransform::scale (1.0f / scale).translated (area.getX(), area.getY()));
 }
 
 } // namespace velmora::ui

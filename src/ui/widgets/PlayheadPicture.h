@@ -6,6 +6,8 @@
 
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "ui/UiNamespace.h"
 
@@ -21,11 +23,14 @@ namespace velmora::ui
 class PlayheadPicture
 {
 public:
-    /** The largest picture file that is read (bytes). */
-    static constexpr juce::int64 maxFileBytes = 10485760;
+    /** The largest picture file that is read (bytes, 8 MiB). */
+    static constexpr juce::int64 maxFileBytes = 8388608;
 
-    /** The largest bitmap side that is decoded (pixels); larger pictures are refused before decoding. */
+    /** The largest bitmap side the pictures of the roll decode (pixels); larger ones are refused before decoding. */
     static constexpr int maxBitmapSide = 8192;
+
+    /** The largest side of a playhead picture that load decodes (pixels): a head is drawn at most 128 px high. */
+    static constexpr int maxHeadSide = 4096;
 
     PlayheadPicture() = default;
 
@@ -35,7 +40,8 @@ public:
     /** Loads an existing file that is not a folder and holds at most maxFileBytes: ".svg" (any case) is read as
         SVG text, anything else decoded as a bitmap. The result needs positive width and height. On success
         the content and the aspect ratio (width / height) are replaced; on failure nothing changes.
-        A PNG, GIF or JPEG whose header names a side above maxBitmapSide is refused without decoding.
+        A PNG, GIF or JPEG whose header names a side above maxHeadSide is refused without decoding, and so is any
+        decoded bitmap with a longer side.
     */
     bool load (const juce::File& file);
 
@@ -58,16 +64,42 @@ public:
     /** Draws the picture into the rectangle: rendered into a cached image of clamp (ceil (2 x longer side),
         8, 512) pixels, then drawn at the opacity; with tint, its shape is filled with the colour. Nothing for
         an empty picture or rectangle.
+
+        What a frame draws is kept too: the picture at the rectangle's size in the display's pixels, tinted and
+        faded, keyed by that size, the tint, the colour and the opacity (a few such keys at once), and drawn
+        pixel for pixel, so that a frame that changes none of them resamples nothing.
     */
     void draw (juce::Graphics& g, juce::Rectangle<float> area, bool tint, juce::Colour colour, float opacity);
 
+    /** Whether draw keeps what it drew (on by default); off, every frame resamples the rendered picture. */
+    void setShownCacheEnabled (bool enabled) noexcept;
+
 private:
+    struct ShownKey
+    {
+        int width = 0, height = 0;
+        bool tint = false;
+        juce::uint32 colour = 0;
+        float opacity = 0.0f;
+
+        bool operator== (const ShownKey& other) const noexcept
+        {
+            return width == other.width && height == other.height && tint == other.tint && colour == other.colour
+                   && opacity == other.opacity;
+        }
+    };
+
     juce::Image renderAt (int pixels);
+    juce::Image makeShown (const ShownKey& key);
+    void drawDirect (juce::Graphics& g, juce::Rectangle<float> area, bool tint, juce::Colour colour, float alpha,
+                     int pixels);
 
     std::unique_ptr<juce::Drawable> drawable;
     juce::Image image;
     float aspectRatio = 1.0f;
     std::map<int, juce::Image> cache; // rendered pictures by the longer side in pixels
+    std::vector<std::pair<ShownKey, juce::Image>> shown; // the last frames' pictures, newest first
+    bool shownCacheEnabled = true;
 };
 
 /** The size a PNG's, GIF's or JPEG's header announces, for the formats whose decoders allocate the whole picture at

@@ -366,10 +366,11 @@ TEST_F (RollDesignModalTest, CustomColorsSwatchGradientStopsAndChannels)
     roll.setDesignModalOpen (true);
     paint();
 
-    // The Notes swatch: the editor loads its colour
+    // The Notes swatch: the editor loads its colour (the first stop of the theme's note gradient)
     click (state().areas.swatches[3].getCentre());
     EXPECT_EQ (state().editSlot, 3);
-    EXPECT_EQ (state().editTarget, 0);
+    EXPECT_EQ (state().editTarget, DesignModalState::editTargetStop);
+    EXPECT_EQ (state().selectedStop, 0);
     EXPECT_EQ (RollDesignModal::colourSlotLabel (3), "Notes");
     paint();
 
