@@ -3,6 +3,7 @@
 #include "ui/roll/RollPlaybackCursor.h"
 
 #include "engine/settings/AppSettings.h"
+#include "model/platform/Trash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,7 +99,8 @@ juce::File RollPlayheadPicture::pictureFileToDelete (const juce::File& playheadF
 bool RollPlayheadPicture::deletePictureFile (const juce::File& playheadFolder, const juce::String& storedName)
 {
     const auto file = pictureFileToDelete (playheadFolder, storedName);
-    return file != juce::File() && file.existsAsFile() && file.deleteFile();
+    return file != juce::File() && file.existsAsFile()
+           && trash::removeFile (file, nullptr) == trash::Outcome::trashed;
 }
 
 } // namespace velmora::ui

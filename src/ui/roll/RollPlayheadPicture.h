@@ -66,7 +66,9 @@ public:
     */
     static juce::File pictureFileToDelete (const juce::File& playheadFolder, const juce::String& storedName);
 
-    /** Deletes the file pictureFileToDelete allows; false when it allows none or the delete failed. */
+    /** Moves the file pictureFileToDelete allows to the desktop's trash; false when it allows none or the trash
+        refused it (the copy then stays in the folder: nothing is deleted for good without asking).
+    */
     static bool deletePictureFile (const juce::File& playheadFolder, const juce::String& storedName);
 
 private:
