@@ -99,8 +99,7 @@ juce::File RollPlayheadPicture::pictureFileToDelete (const juce::File& playheadF
 bool RollPlayheadPicture::deletePictureFile (const juce::File& playheadFolder, const juce::String& storedName)
 {
     const auto file = pictureFileToDelete (playheadFolder, storedName);
-    return file != juce::File() && file.existsAsFile()
-           && trash::removeFile (file, nullptr) == trash::Outcome::trashed;
+    return file != juce::File() && file.existsAsFile() && trash::removeFile (file, nullptr) == trash::Outcome::trashed;
 }
 
 } // namespace velmora::ui
