@@ -76,6 +76,7 @@
 #include "ui/roll/RollStartupPrompts.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollThemeLook.h"
+#include "ui/roll/RollEquationLauncher.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTriggers.h"
@@ -135,6 +136,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->toolLauncherCanvas = CanvasSides::makeToolLauncherCanvas (*this);
     commandParts->toolLaunchers = std::make_unique<RollToolLaunchers> (
         stateParts->partContext, commandParts->toolWindows, *this, *commandParts->toolLauncherCanvas);
+    commandParts->equationLauncher =
+        std::make_unique<RollEquationLauncher> (stateParts->partContext, commandParts->toolWindows, *this);
     paintParts->noteLayerView = std::make_unique<RollNoteLayerView>();
     paintParts->deletePopCanvas = CanvasSides::makeDeletePopCanvas (*this);
     paintParts->deletePopAnimation = std::make_unique<RollDeletePopAnimation> (

@@ -213,12 +213,18 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
     if (canvas.keysCancelRampWindow())
         return true;
 
-    // The other tool windows' cancel actions (Strum, Chop, Unison, Tune after the Expression tool), the Equation
-    // window and the chord build come here.
+    // The other tool windows' cancel actions (Strum, Chop, Unison, Tune after the Expression tool) and the chord
+    // build come here.
 
     if (canvas.keysExpressionToolShowing())
     {
         canvas.keysCancelExpressionTool();
+        return true;
+    }
+
+    if (canvas.keysCloseEquationDialog())
+    {
+        ctx.services.repaintCanvas();
         return true;
     }
 
