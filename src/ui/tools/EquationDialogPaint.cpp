@@ -105,6 +105,10 @@ void EquationDialog::layoutControls()
     const float W = (float) getWidth();
     const float e = W - 28.0f * s;
 
+    // Nothing to place before the owner gives the window its width
+    if (W <= 0.0f)
+        return;
+
     layout.titleBar = { 14.0f * s, 10.0f * s, e - 20.0f * s, 22.0f * s };
     layout.closeBox = { W - 14.0f * s - 18.0f * s, 10.0f * s, 18.0f * s, 22.0f * s };
 
