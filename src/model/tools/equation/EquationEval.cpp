@@ -15,7 +15,7 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 /** Native frames one evaluation may stack: operator nodes recurse, and chains of user functions stack their
     bodies, so a hostile text could otherwise nest thousands of frames. Far above any equation a person types.
 */
-constexpr std::int32_t maxEvalFrames = 1000;
+constexpr std::int32_t maxEvalFrames = 400;
 
 bool isTrue (double v) noexcept { return v != 0.0; } // NaN counts as true
 
@@ -177,11 +177,8 @@ double evaluateNode (Program& program, std::int32_t index, const Variables& vari
         if (++program.evalCount > evaluationBudget)
             return nan;
 
-        const Node node = program.nodes[(std::size_t) index];
+        const Node& node = program.nodes[(std::size_t) index];
         const auto kind = node.nodeKind();
-
-        const auto eval = [&] (std::int32_t child)
-        { return evaluateNode (program, child, variables, arguments, depth); };
 
         switch (kind)
         {
@@ -199,42 +196,42 @@ double evaluateNode (Program& program, std::int32_t index, const Variables& vari
                 return variables.d;
             case NodeKind::Add:
             {
-                const double a = eval (node.a);
-                return a + eval (node.b);
+                const double a = evaluateNode (program, node.a, variables, arguments, depth);
+                return a + evaluateNode (program, node.b, variables, arguments, depth);
             }
             case NodeKind::Subtract:
             {
-                const double a = eval (node.a);
-                return a - eval (node.b);
+                const double a = evaluateNode (program, node.a, variables, arguments, depth);
+                return a - evaluateNode (program, node.b, variables, arguments, depth);
             }
             case NodeKind::Multiply:
             {
-                const double a = eval (node.a);
-                return a * eval (node.b);
+                const double a = evaluateNode (program, node.a, variables, arguments, depth);
+                return a * evaluateNode (program, node.b, variables, arguments, depth);
             }
             case NodeKind::Divide:
             {
-                const double b = eval (node.b);
+                const double b = evaluateNode (program, node.b, variables, arguments, depth);
 
                 if (b == 0.0)
                     return nan;
 
-                return eval (node.a) / b;
+                return evaluateNode (program, node.a, variables, arguments, depth) / b;
             }
             case NodeKind::Modulo:
             {
-                const double b = eval (node.b);
-                return flooredMod (eval (node.a), b);
+                const double b = evaluateNode (program, node.b, variables, arguments, depth);
+                return flooredMod (evaluateNode (program, node.a, variables, arguments, depth), b);
             }
             case NodeKind::Power:
             {
-                const double a = eval (node.a);
-                return std::pow (a, eval (node.b));
+                const double a = evaluateNode (program, node.a, variables, arguments, depth);
+                return std::pow (a, evaluateNode (program, node.b, variables, arguments, depth));
             }
             case NodeKind::Negate:
-                return -eval (node.a);
+                return -evaluateNode (program, node.a, variables, arguments, depth);
             case NodeKind::Not:
-                return eval (node.a) == 0.0 ? 1.0 : 0.0;
+                return evaluateNode (program, node.a, variables, arguments, depth) == 0.0 ? 1.0 : 0.0;
             case NodeKind::Less:
             case NodeKind::LessEqual:
             case NodeKind::Greater:
@@ -242,37 +239,37 @@ double evaluateNode (Program& program, std::int32_t index, const Variables& vari
             case NodeKind::Equal:
             case NodeKind::NotEqual:
             {
-                const double a = eval (node.a);
-                return comparison (kind, a, eval (node.b));
+                const double a = evaluateNode (program, node.a, variables, arguments, depth);
+                return comparison (kind, a, evaluateNode (program, node.b, variables, arguments, depth));
             }
             case NodeKind::And:
-                if (eval (node.a) == 0.0)
+                if (evaluateNode (program, node.a, variables, arguments, depth) == 0.0)
                     return 0.0;
 
-                return isTrue (eval (node.b)) ? 1.0 : 0.0;
+                return isTrue (evaluateNode (program, node.b, variables, arguments, depth)) ? 1.0 : 0.0;
             case NodeKind::Or:
-                if (isTrue (eval (node.a)))
+                if (isTrue (evaluateNode (program, node.a, variables, arguments, depth)))
                     return 1.0;
 
-                return isTrue (eval (node.b)) ? 1.0 : 0.0;
+                return isTrue (evaluateNode (program, node.b, variables, arguments, depth)) ? 1.0 : 0.0;
             case NodeKind::Select:
             {
-                const double condition = eval (node.a);
+                const double condition = evaluateNode (program, node.a, variables, arguments, depth);
                 index = (condition == 0.0 || std::isnan (condition)) ? node.c : node.b;
                 continue;
             }
             case NodeKind::Builtin1:
-                return builtin1 (node.builtin, eval (node.a));
+                return builtin1 (node.builtin, evaluateNode (program, node.a, variables, arguments, depth));
             case NodeKind::Builtin2:
             {
-                const double a = eval (node.a);
-                return builtin2 (node.builtin, a, eval (node.b));
+                const double a = evaluateNode (program, node.a, variables, arguments, depth);
+                return builtin2 (node.builtin, a, evaluateNode (program, node.b, variables, arguments, depth));
             }
             case NodeKind::Builtin3:
             {
                 if ((BuiltinId) node.builtin == BuiltinId::ifThenElse)
                 {
-                    const double condition = eval (node.a);
+                    const double condition = evaluateNode (program, node.a, variables, arguments, depth);
                     index = (condition == 0.0 || std::isnan (condition)) ? node.c : node.b;
                     continue;
                 }
@@ -280,9 +277,9 @@ double evaluateNode (Program& program, std::int32_t index, const Variables& vari
                 if ((BuiltinId) node.builtin != BuiltinId::clamp)
                     return nan;
 
-                const double v = eval (node.a);
-                const double low = eval (node.b);
-                const double high = eval (node.c);
+                const double v = evaluateNode (program, node.a, variables, arguments, depth);
+                const double low = evaluateNode (program, node.b, variables, arguments, depth);
+                const double high = evaluateNode (program, node.c, variables, arguments, depth);
                 const double m = low > v ? low : v;
                 return std::isnan (v) ? nan : (high < m ? high : m);
             }
@@ -312,7 +309,7 @@ double evaluateNode (Program& program, std::int32_t index, const Variables& vari
                 if (list >= program.lists.size())
                     return nan;
 
-                const double i = eval (node.a);
+                const double i = evaluateNode (program, node.a, variables, arguments, depth);
                 const auto& roots = program.lists[list].itemRoots;
                 const auto n = (double) roots.size();
 

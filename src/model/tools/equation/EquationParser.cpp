@@ -1,11 +1,13 @@
 #include "model/tools/equation/EquationProgram.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 namespace velmora::model::EquationGen
 {
@@ -91,7 +93,7 @@ std::int32_t Program::compileText (const std::string& text)
     skipSpaces();
 
     if (error.empty() && cursor < source.size())
-        setError (std::string ("unexpected '") + source[cursor] + "'");
+        setUnexpected (source[cursor]);
 
     return root;
 }
@@ -121,18 +123,12 @@ std::int32_t Program::parseExpression()
 
     const auto condition = parseLogicalOr();
     const auto otherwise = (acceptWord ("else") || acceptWord ("otherwise")) ? parseExpression() : addUndefinedNode();
-    return addNode ({ (std::uint8_t) NodeKind::Select, 0, 0.0, condition, value, otherwise });
+    return addNodeOf (NodeKind::Select, condition, value, otherwise);
 }
 
 std::int32_t Program::parseLogicalOr()
 {
-    auto r = parseLogicalAnd();
-
-    while (acceptToken ("||") || acceptWord ("or"))
-    {
-        const auto right = parseLogicalAnd();
-        r = addBinaryNode (NodeKind::Or, r, right);
-    }
+    const auto r = parseBinary (orLevel);
 
     if (! acceptToken ("?"))
         return r;
@@ -146,136 +142,115 @@ std::int32_t Program::parseLogicalOr()
     }
 
     const auto otherwise = parseExpression();
-    return addNode ({ (std::uint8_t) NodeKind::Select, 0, 0.0, r, then, otherwise });
+    return addNodeOf (NodeKind::Select, r, then, otherwise);
 }
 
-std::int32_t Program::parseLogicalAnd()
+std::int32_t Program::parseLogicalAnd() { return parseBinary (andLevel); }
+std::int32_t Program::parseComparison() { return parseBinary (comparisonLevel); }
+std::int32_t Program::parseAdditive() { return parseBinary (additiveLevel); }
+std::int32_t Program::parseMultiplicative() { return parseBinary (multiplicativeLevel); }
+
+std::int32_t Program::parseBinary (int minLevel)
 {
-    auto r = parseComparison();
-
-    while (acceptToken ("&&") || acceptWord ("and"))
-    {
-        const auto right = parseComparison();
-        r = addBinaryNode (NodeKind::And, r, right);
-    }
-
-    return r;
-}
-
-std::int32_t Program::parseComparison()
-{
-    const auto r = parseAdditive();
-
-    static const std::pair<const char*, NodeKind> operators[] = {
-        { "<=", NodeKind::LessEqual }, { ">=", NodeKind::GreaterEqual }, { "==", NodeKind::Equal },
-        { "!=", NodeKind::NotEqual },  { "<", NodeKind::Less },          { ">", NodeKind::Greater },
-        { "=", NodeKind::Equal },
-    };
-
-    for (const auto& [token, kind] : operators)
-    {
-        if (acceptToken (token))
-        {
-            const auto right = parseAdditive();
-            return addBinaryNode (kind, r, right);
-        }
-    }
-
-    return r;
-}
-
-std::int32_t Program::parseAdditive()
-{
-    auto r = parseMultiplicative();
+    // The five levels from "or" to "*" read by precedence climbing: one frame for all of them, so that deeply
+    // nested texts stack few frames per level. Left to right within a level; comparisons do not chain.
+    auto r = parseUnary();
+    bool compared = false;
 
     for (;;)
     {
-        if (acceptToken ("+"))
-        {
-            const auto right = parseMultiplicative();
-            r = addBinaryNode (NodeKind::Add, r, right);
-        }
-        else if (acceptToken ("-"))
-        {
-            const auto right = parseMultiplicative();
-            r = addBinaryNode (NodeKind::Subtract, r, right);
-        }
-        else
-        {
+        const auto op = acceptOperator (minLevel, compared);
+
+        if (op.level < 0)
             return r;
-        }
+
+        compared = compared || op.level == comparisonLevel;
+        const auto right = op.level == multiplicativeLevel ? parseUnary() : parseBinary (op.level + 1);
+        r = addBinaryNode (op.kind, r, right);
     }
 }
 
-std::int32_t Program::parseMultiplicative()
+[[gnu::noinline]] Program::Operator Program::acceptOperator (int minLevel, bool compared)
 {
-    auto r = parseUnary();
-
-    while (error.empty())
+    if (minLevel <= multiplicativeLevel && error.empty())
     {
-        NodeKind kind;
-
         if (acceptToken ("*"))
-        {
-            kind = NodeKind::Multiply;
-        }
-        else if (acceptToken ("/"))
-        {
-            kind = NodeKind::Divide;
-        }
-        else if (acceptToken ("%") || acceptWord ("mod"))
-        {
-            kind = NodeKind::Modulo;
-        }
-        else
-        {
-            // Implicit multiplication: 2x, 3(x+1), (x-1)(x+1), but not before a word operator
-            skipSpaces();
+            return { NodeKind::Multiply, multiplicativeLevel };
 
-            if (cursor >= source.size())
-                break;
+        if (acceptToken ("/"))
+            return { NodeKind::Divide, multiplicativeLevel };
 
-            const char c = source[cursor];
+        if (acceptToken ("%") || acceptWord ("mod"))
+            return { NodeKind::Modulo, multiplicativeLevel };
 
-            if (isLetter (c))
-            {
-                bool stop = false;
-
-                for (const auto* word : stopWords)
-                {
-                    const auto length = std::strlen (word);
-
-                    if (source.size() - cursor < length)
-                        continue;
-
-                    bool same = true;
-
-                    for (std::size_t i = 0; i < length && same; ++i)
-                        same = lower (source[cursor + i]) == word[i];
-
-                    if (same && (cursor + length == source.size() || ! isWordCharacter (source[cursor + length])))
-                    {
-                        stop = true;
-                        break;
-                    }
-                }
-
-                if (stop)
-                    break;
-            }
-            else if (! (isDigit (c) || c == '(' || c == '.' || c == '{'))
-            {
-                break;
-            }
-
-            kind = NodeKind::Multiply;
-        }
-
-        const auto right = parseUnary();
-        r = addBinaryNode (kind, r, right);
+        if (implicitMultiplicationFollows())
+            return { NodeKind::Multiply, multiplicativeLevel };
     }
 
-    return r;
+    if (minLevel <= additiveLevel)
+    {
+        if (acceptToken ("+"))
+            return { NodeKind::Add, additiveLevel };
+
+        if (acceptToken ("-"))
+            return { NodeKind::Subtract, additiveLevel };
+    }
+
+    if (minLevel <= comparisonLevel && ! compared)
+    {
+        static const std::pair<const char*, NodeKind> comparisons[] = {
+            { "<=", NodeKind::LessEqual }, { ">=", NodeKind::GreaterEqual }, { "==", NodeKind::Equal },
+            { "!=", NodeKind::NotEqual },  { "<", NodeKind::Less },          { ">", NodeKind::Greater },
+            { "=", NodeKind::Equal },
+        };
+
+        for (const auto& [token, kind] : comparisons)
+            if (acceptToken (token))
+                return { kind, comparisonLevel };
+    }
+
+    if (minLevel <= andLevel && (acceptToken ("&&") || acceptWord ("and")))
+        return { NodeKind::And, andLevel };
+
+    if (minLevel <= orLevel && (acceptToken ("||") || acceptWord ("or")))
+        return { NodeKind::Or, orLevel };
+
+    return {};
+}
+
+bool Program::implicitMultiplicationFollows()
+{
+    // 2x, 3(x+1), (x-1)(x+1) and 1.8(u - 3.5) are products, but a word operator ends the operand
+    skipSpaces();
+
+    if (cursor >= source.size())
+        return false;
+
+    const char c = source[cursor];
+
+    if (isDigit (c) || c == '(' || c == '.' || c == '{')
+        return true;
+
+    if (! isLetter (c))
+        return false;
+
+    for (const auto* word : stopWords)
+    {
+        const auto length = std::strlen (word);
+
+        if (source.size() - cursor < length)
+            continue;
+
+        bool same = true;
+
+        for (std::size_t i = 0; i < length && same; ++i)
+            same = lower (source[cursor + i]) == word[i];
+
+        if (same && (cursor + length == source.size() || ! isWordCharacter (source[cursor + length])))
+            return false;
+    }
+
+    return true;
 }
 
 std::int32_t Program::parseNestedUnary()
@@ -295,7 +270,7 @@ std::int32_t Program::parseUnary()
     if (acceptToken ("-"))
     {
         const auto operand = parseNestedUnary();
-        return addNode ({ (std::uint8_t) NodeKind::Negate, 0, 0.0, operand, -1, -1 });
+        return addNodeOf (NodeKind::Negate, operand, -1, -1);
     }
 
     if (acceptToken ("+"))
@@ -309,7 +284,7 @@ std::int32_t Program::parseUnary()
             ++cursor;
 
         const auto operand = parseNestedUnary();
-        return addNode ({ (std::uint8_t) NodeKind::Not, 0, 0.0, operand, -1, -1 });
+        return addNodeOf (NodeKind::Not, operand, -1, -1);
     }
 
     const auto base = parsePrimary();
@@ -357,7 +332,7 @@ std::int32_t Program::parsePrimary()
         if (! acceptToken ("|"))
             setError ("expected '|'");
 
-        return addNode ({ (std::uint8_t) NodeKind::Builtin1, (std::uint8_t) BuiltinId::abs, 0.0, r, -1, -1 });
+        return addNodeOf (NodeKind::Builtin1, r, -1, -1, 0.0, (std::uint8_t) BuiltinId::abs);
     }
 
     if (isDigit (c) || c == '.')
@@ -366,11 +341,11 @@ std::int32_t Program::parsePrimary()
     if (isLetter (c))
         return parseName();
 
-    setError (std::string ("unexpected '") + c + "'");
+    setUnexpected (c);
     return -1;
 }
 
-std::int32_t Program::parseNumber()
+[[gnu::noinline]] std::int32_t Program::parseNumber()
 {
     auto end = cursor;
 
@@ -404,33 +379,23 @@ std::int32_t Program::parseNumber()
     }
 
     cursor = end;
-    return addNode ({ (std::uint8_t) NodeKind::Constant, 0, value, -1, -1, -1 });
+    return addNodeOf (NodeKind::Constant, -1, -1, -1, value);
 }
 
-std::int32_t Program::parseName()
+[[gnu::noinline]] void Program::lookupName()
 {
+    auto& found = lookup;
+    found = {};
     auto end = cursor;
 
     while (end < source.size() && (isLetter (source[end]) || isDigit (source[end])))
         ++end;
 
+    // A run that is no known name is read as its longest known prefix: ax is a x, sinx is sin(x)
+    if (const auto length = longestKnownPrefix (cursor, end); length > 0)
+        end = cursor + length;
+
     auto name = lowercase (source.substr (cursor, end - cursor));
-
-    if (! isKnownName (name) && name.size() > 1)
-    {
-        for (auto length = name.size() - 1; length >= 1; --length)
-        {
-            const auto prefix = name.substr (0, length);
-
-            if (isKnownName (prefix))
-            {
-                name = prefix;
-                end = cursor + length;
-                break;
-            }
-        }
-    }
-
     cursor = end;
 
     // A subscript that completes a defined name: v_max, v_{max}
@@ -472,140 +437,250 @@ std::int32_t Program::parseName()
         }
     }
 
+    found.hasIndex = cursor < source.size() && source[cursor] == '_';
+
+    if (! found.hasIndex)
+        found.argument = findArgument (name);
+
+    found.function = findFunction (name);
+    found.list = findList (name);
+    found.definition = findDefinition (name);
+    found.builtin = findBuiltin (name);
+
+    if (name == "x" || name == "t")
+    {
+        found.fixed = NodeKind::VarX;
+    }
+    else if (name == "a" || name == "b" || name == "c" || name == "d")
+    {
+        found.fixed = (NodeKind) ((int) NodeKind::ParamA + (name[0] - 'a'));
+    }
+    else if (name == "pi" || name == "tau" || name == "e")
+    {
+        found.fixed = NodeKind::Constant;
+        found.constant = name == "pi" ? 3.141592653589793 : name == "tau" ? 6.283185307179586 : 2.718281828459045;
+    }
+    else if (found.argument < 0 && found.function < 0 && found.list < 0 && found.definition < 0
+             && found.builtin == nullptr)
+    {
+        unknownName = name;
+    }
+}
+
+std::int32_t Program::parseName()
+{
+    // The name's text is looked up in a frame of its own and its findings copied: the calls below recurse, and
+    // deep texts must not stack strings or records
+    lookupName();
+    const bool hasIndex = lookup.hasIndex;
+    const int argument = lookup.argument;
+    const int function = lookup.function;
+    const int list = lookup.list;
+    const int definition = lookup.definition;
+    const auto* builtin = lookup.builtin;
+    const auto fixed = lookup.fixed;
+    const double constant = lookup.constant;
+
     // An index: x_2, c_{1+1}
     std::int32_t indexNode = -1;
-    bool hasIndex = false;
 
-    if (cursor < source.size() && source[cursor] == '_')
+    if (hasIndex)
     {
         ++cursor;
-        hasIndex = true;
         indexNode = parseGroup();
 
         if (! error.empty())
             return -1;
     }
 
-    if (! hasIndex)
-    {
-        const int argument = findArgument (name);
+    if (argument >= 0)
+        return addNodeOf (NodeKind::ArgumentRef, -1, -1, -1, (double) argument);
 
-        if (argument >= 0)
-            return addNode ({ (std::uint8_t) NodeKind::ArgumentRef, 0, (double) argument, -1, -1, -1 });
-    }
+    if (function >= 0)
+        return hasIndex ? makeIndexCall (function, indexNode) : parseUserCall (function);
 
-    if (const int function = findFunction (name); function >= 0)
-    {
-        if (hasIndex)
-            return makeUserCall (function, { indexNode });
+    if (list >= 0)
+        return hasIndex ? makeListItem (list, indexNode) : parseListIndex (list);
 
-        if (! acceptToken ("("))
-        {
-            setError (name + " is a function: write " + name + "(...)");
-            return -1;
-        }
-
-        std::vector<std::int32_t> arguments;
-
-        if (! parseArguments (arguments))
-        {
-            setError ("expected ')' after " + name + "(...)");
-            return -1;
-        }
-
-        return makeUserCall (function, arguments);
-    }
-
-    if (const int list = findList (name); list >= 0)
-    {
-        if (hasIndex)
-            return makeListItem (list, indexNode);
-
-        if (acceptToken ("["))
-        {
-            const auto item = parseExpression();
-
-            if (! acceptToken ("]"))
-            {
-                setError ("expected ']'");
-                return -1;
-            }
-
-            return makeListItem (list, item);
-        }
-
-        if (acceptToken ("("))
-        {
-            const auto item = parseExpression();
-
-            if (! acceptToken (")"))
-            {
-                setError ("expected ')'");
-                return -1;
-            }
-
-            return makeListItem (list, item);
-        }
-
-        setError (name + " is a list: write " + name + "[i]");
-        return -1;
-    }
+    if (definition < 0 && builtin != nullptr)
+        return parseBuiltinCall (*builtin);
 
     std::int32_t node = -1;
 
-    if (const int definition = findDefinition (name); definition >= 0)
+    if (definition >= 0)
     {
-        node = addNode ({ (std::uint8_t) NodeKind::DefinitionRef, 0, (double) definition, -1, -1, -1 });
+        node = addNodeOf (NodeKind::DefinitionRef, -1, -1, -1, (double) definition);
     }
-    else if (isBuiltinName (name))
+    else if (fixed == NodeKind::Constant)
     {
-        std::vector<std::int32_t> arguments;
-
-        if (acceptToken ("("))
-        {
-            if (! parseArguments (arguments))
-            {
-                setError ("expected ')' after " + name + "(...)");
-                return -1;
-            }
-        }
-        else
-        {
-            // sin x^2 is sin(x^2): the operand is one more level, like a prefix
-            arguments.push_back (parseNestedUnary());
-        }
-
-        return makeBuiltinCall (name, arguments);
+        node = addNodeOf (NodeKind::Constant, -1, -1, -1, constant);
     }
-    else if (name == "x" || name == "t")
+    else if (fixed != NodeKind::Not)
     {
-        node = addNode ({ (std::uint8_t) NodeKind::VarX, 0, 0.0, -1, -1, -1 });
-    }
-    else if (name == "a" || name == "b" || name == "c" || name == "d")
-    {
-        const int which = name[0] - 'a';
-        (which == 0 ? usesA : which == 1 ? usesB : which == 2 ? usesC : usesD) = true;
-        node = addNode ({ (std::uint8_t) ((int) NodeKind::ParamA + which), 0, 0.0, -1, -1, -1 });
-    }
-    else if (name == "pi")
-    {
-        node = addNode ({ (std::uint8_t) NodeKind::Constant, 0, 3.141592653589793, -1, -1, -1 });
-    }
-    else if (name == "tau")
-    {
-        node = addNode ({ (std::uint8_t) NodeKind::Constant, 0, 6.283185307179586, -1, -1, -1 });
-    }
-    else if (name == "e")
-    {
-        node = addNode ({ (std::uint8_t) NodeKind::Constant, 0, 2.718281828459045, -1, -1, -1 });
+        usesA = usesA || fixed == NodeKind::ParamA;
+        usesB = usesB || fixed == NodeKind::ParamB;
+        usesC = usesC || fixed == NodeKind::ParamC;
+        usesD = usesD || fixed == NodeKind::ParamD;
+        node = addNodeOf (fixed, -1);
     }
     else
     {
-        setError ("unknown name '" + name + "'");
+        setNameError ("unknown name '%'", unknownName);
         return -1;
     }
 
     return hasIndex ? addBinaryNode (NodeKind::Multiply, node, indexNode) : node;
+}
+
+std::int32_t Program::parseUserCall (int function)
+{
+    if (! acceptToken ("("))
+    {
+        setNameError ("% is a function: write %(...)", functions[(std::size_t) function].name);
+        return -1;
+    }
+
+    const auto base = argumentStack.size();
+
+    if (! parseArgumentsOntoStack())
+    {
+        argumentStack.resize (base);
+        setNameError ("expected ')' after %(...)", functions[(std::size_t) function].name);
+        return -1;
+    }
+
+    return finishCall (function, nullptr, base);
+}
+
+std::int32_t Program::parseListIndex (int list)
+{
+    const bool bracket = acceptToken ("[");
+
+    if (! bracket && ! acceptToken ("("))
+    {
+        setNameError ("% is a list: write %[i]", lists[(std::size_t) list].name);
+        return -1;
+    }
+
+    const auto item = parseExpression();
+
+    if (! acceptToken (bracket ? "]" : ")"))
+    {
+        setError (bracket ? "expected ']'" : "expected ')'");
+        return -1;
+    }
+
+    return makeListItem (list, item);
+}
+
+std::int32_t Program::parseBuiltinCall (const BuiltinFunction& function)
+{
+    const auto base = argumentStack.size();
+
+    if (acceptToken ("("))
+    {
+        if (! parseArgumentsOntoStack())
+        {
+            argumentStack.resize (base);
+            setNameError ("expected ')' after %(...)", function.name);
+            return -1;
+        }
+    }
+    else
+    {
+        // sin x^2 is sin(x^2): the operand is one more level, like a prefix
+        pushArgument (parseNestedUnary());
+    }
+
+    return finishCall (-1, &function, base);
+}
+
+bool Program::parseArgumentsOntoStack()
+{
+    skipSpaces();
+
+    if (cursor < source.size() && source[cursor] != ')')
+    {
+        pushArgument (parseExpression());
+
+        while (error.empty() && acceptToken (","))
+            pushArgument (parseExpression());
+    }
+
+    return acceptToken (")");
+}
+
+[[gnu::noinline]] void Program::pushArgument (std::int32_t node) { argumentStack.push_back (node); }
+
+[[gnu::noinline]] std::int32_t Program::finishCall (int function, const BuiltinFunction* builtin, std::size_t base)
+{
+    const std::vector<std::int32_t> arguments (argumentStack.begin() + (std::ptrdiff_t) base, argumentStack.end());
+    argumentStack.resize (base);
+    return builtin != nullptr ? makeBuiltinCallOf (*builtin, arguments) : makeUserCall (function, arguments);
+}
+
+[[gnu::noinline]] std::int32_t Program::makeIndexCall (int function, std::int32_t indexNode)
+{
+    return makeUserCall (function, { indexNode });
+}
+
+[[gnu::noinline]] void Program::setNameError (const char* pattern, const std::string& name)
+{
+    std::string message;
+
+    for (const auto* c = pattern; *c != 0; ++c)
+        if (*c == '%')
+            message += name;
+        else
+            message += *c;
+
+    setError (message);
+}
+
+[[gnu::noinline]] void Program::setUnexpected (char c) { setError (std::string ("unexpected '") + c + "'"); }
+
+std::size_t Program::longestKnownPrefix (std::size_t begin, std::size_t end) const
+{
+    // The longest known name that starts the run (the whole run included), compared in place: a run may be
+    // thousands of letters long
+    std::size_t best = 0;
+
+    const auto consider = [&] (const std::string& known)
+    {
+        const auto length = known.size();
+
+        if (length <= best || length > end - begin)
+            return;
+
+        for (std::size_t i = 0; i < length; ++i)
+            if (lower (source[begin + i]) != known[i])
+                return;
+
+        best = length;
+    };
+
+    static const std::vector<std::string> fixed { "x", "t", "a", "b", "c", "d", "pi", "e", "tau" };
+
+    for (const auto& known : fixed)
+        consider (known);
+
+    for (const auto& row : builtinFunctions())
+        consider (row.name);
+
+    for (const auto& definition : definitions)
+        consider (definition.name);
+
+    for (const auto& function : functions)
+        consider (function.name);
+
+    for (const auto& list : lists)
+        consider (list.name);
+
+    if (currentInputs != nullptr)
+        for (const auto& input : *currentInputs)
+            consider (input);
+
+    return best;
 }
 
 std::int32_t Program::parseGroup()
@@ -702,41 +777,68 @@ std::int32_t Program::parsePiecewise()
     auto result = fallback >= 0 ? fallback : addUndefinedNode();
 
     for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece)
-        result = addNode ({ (std::uint8_t) NodeKind::Select, 0, 0.0, piece->first, piece->second, result });
+        result = addNodeOf (NodeKind::Select, piece->first, piece->second, result);
 
     return result;
 }
 
 bool Program::parseArguments (std::vector<std::int32_t>& out)
 {
-    skipSpaces();
-
-    if (cursor < source.size() && source[cursor] != ')')
-    {
-        out.push_back (parseExpression());
-
-        while (error.empty() && acceptToken (","))
-            out.push_back (parseExpression());
-    }
-
-    return acceptToken (")");
+    const auto base = argumentStack.size();
+    const bool closed = parseArgumentsOntoStack();
+    out.insert (out.end(), argumentStack.begin() + (std::ptrdiff_t) base, argumentStack.end());
+    argumentStack.resize (base);
+    return closed;
 }
 
 //==============================================================================
-std::int32_t Program::addNode (const Node& node)
+[[gnu::noinline]] std::int32_t Program::addNode (const Node& node)
 {
+    const auto heightOf = [this] (std::int32_t index)
+    { return index >= 0 && (std::size_t) index < nodeHeights.size() ? nodeHeights[(std::size_t) index] : 0; };
+
+    std::int32_t below = 0;
+
+    if (node.nodeKind() == NodeKind::UserCall)
+    {
+        for (std::int32_t i = 0; i < node.c; ++i)
+            below = std::max (below, heightOf (callArguments[(std::size_t) (node.b + i)]));
+    }
+    else
+    {
+        below = std::max ({ heightOf (node.a), heightOf (node.b), heightOf (node.c) });
+    }
+
+    // The evaluation recurses along the longest chain: bound it like the parser's nesting
+    if (below + 1 > maxExpressionHeight)
+        setError ("the equation is nested too deeply");
+
     nodes.push_back (node);
+    nodeHeights.push_back (below + 1);
     return (std::int32_t) nodes.size() - 1;
 }
 
-std::int32_t Program::addBinaryNode (NodeKind kind, std::int32_t a, std::int32_t b)
+[[gnu::noinline]] std::int32_t Program::addBinaryNode (NodeKind kind, std::int32_t a, std::int32_t b)
 {
-    return addNode ({ (std::uint8_t) kind, 0, 0.0, a, b, -1 });
+    return addNodeOf (kind, a, b);
 }
 
-std::int32_t Program::addUndefinedNode() { return addNode ({ (std::uint8_t) NodeKind::Constant, 0, nan, -1, -1, -1 }); }
+[[gnu::noinline]] std::int32_t Program::addNodeOf (NodeKind kind, std::int32_t a, std::int32_t b, std::int32_t c,
+                                                   double value, std::uint8_t builtin)
+{
+    Node node;
+    node.kind = (std::uint8_t) kind;
+    node.builtin = builtin;
+    node.value = value;
+    node.a = a;
+    node.b = b;
+    node.c = c;
+    return addNode (node);
+}
 
-std::int32_t Program::makeUserCall (int functionIndex, const std::vector<std::int32_t>& arguments)
+[[gnu::noinline]] std::int32_t Program::addUndefinedNode() { return addNodeOf (NodeKind::Constant, -1, -1, -1, nan); }
+
+[[gnu::noinline]] std::int32_t Program::makeUserCall (int functionIndex, const std::vector<std::int32_t>& arguments)
 {
     const auto& function = functions[(std::size_t) functionIndex];
 
@@ -748,36 +850,38 @@ std::int32_t Program::makeUserCall (int functionIndex, const std::vector<std::in
 
     const auto first = (std::int32_t) callArguments.size();
     callArguments.insert (callArguments.end(), arguments.begin(), arguments.end());
-    return addNode (
-        { (std::uint8_t) NodeKind::UserCall, 0, (double) functionIndex, -1, first, (std::int32_t) arguments.size() });
+    return addNodeOf (NodeKind::UserCall, -1, first, (std::int32_t) arguments.size(), (double) functionIndex);
 }
 
 std::int32_t Program::makeListItem (int listIndex, std::int32_t indexNode)
 {
-    return addNode ({ (std::uint8_t) NodeKind::ListItem, 0, (double) listIndex, indexNode, -1, -1 });
+    return addNodeOf (NodeKind::ListItem, indexNode, -1, -1, (double) listIndex);
 }
 
 std::int32_t Program::makeBuiltinCall (const std::string& name, const std::vector<std::int32_t>& arguments)
 {
     const auto* row = findBuiltin (name);
+    return row == nullptr ? -1 : makeBuiltinCallOf (*row, arguments);
+}
 
-    if (row == nullptr)
-        return -1;
-
-    if ((int) arguments.size() != row->inputs)
+[[gnu::noinline]] std::int32_t Program::makeBuiltinCallOf (const BuiltinFunction& row,
+                                                           const std::vector<std::int32_t>& arguments)
+{
+    if ((int) arguments.size() != row.inputs)
     {
-        setError (name + "() takes " + std::to_string (row->inputs) + (row->inputs == 1 ? " value" : " values"));
+        setError (std::string (row.name) + "() takes " + std::to_string (row.inputs)
+                  + (row.inputs == 1 ? " value" : " values"));
         return -1;
     }
 
-    const auto kind = row->inputs == 1   ? NodeKind::Builtin1
-                      : row->inputs == 2 ? NodeKind::Builtin2
-                                         : NodeKind::Builtin3;
+    const auto kind = row.inputs == 1 ? NodeKind::Builtin1 : row.inputs == 2 ? NodeKind::Builtin2 : NodeKind::Builtin3;
     const auto argument = [&] (std::size_t i) { return i < arguments.size() ? arguments[i] : -1; };
-    return addNode ({ (std::uint8_t) kind, row->id, 0.0, argument (0), argument (1), argument (2) });
+    return addNodeOf (kind, argument (0), argument (1), argument (2), 0.0, row.id);
 }
 
-void Program::setError (const std::string& message)
+[[gnu::noinline]] void Program::setError (const char* message) { setError (std::string (message)); }
+
+[[gnu::noinline]] void Program::setError (const std::string& message)
 {
     if (! error.empty())
         return;
@@ -843,20 +947,20 @@ bool Program::isKnownName (const std::string& name) const
 }
 
 //==============================================================================
-void Program::skipSpaces()
+[[gnu::noinline]] void Program::skipSpaces()
 {
     while (cursor < source.size() && isSpace (source[cursor]))
         ++cursor;
 }
 
-bool Program::peekToken (const char* token)
+[[gnu::noinline]] bool Program::peekToken (const char* token)
 {
     skipSpaces();
     const auto length = std::strlen (token);
     return source.size() - cursor >= length && source.compare (cursor, length, token) == 0;
 }
 
-bool Program::acceptToken (const char* token)
+[[gnu::noinline]] bool Program::acceptToken (const char* token)
 {
     if (! peekToken (token))
         return false;
@@ -865,7 +969,7 @@ bool Program::acceptToken (const char* token)
     return true;
 }
 
-bool Program::acceptWord (const char* word)
+[[gnu::noinline]] bool Program::acceptWord (const char* word)
 {
     skipSpaces();
     const auto length = std::strlen (word);

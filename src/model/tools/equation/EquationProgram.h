@@ -149,6 +149,11 @@ struct Variables
 */
 constexpr int maxNesting = 200;
 
+/** The longest chain of operators one body may hold (a + b + c ... or x x x ... chains, which the parser reads in a
+    loop, included): the evaluation recurses along it.
+*/
+constexpr int maxExpressionHeight = 256;
+
 /** The node visits one evaluation may make before it gives NaN. */
 constexpr std::int32_t evaluationBudget = 200000;
 
@@ -171,6 +176,7 @@ public:
     // Tables
     std::vector<Node> nodes;
     std::vector<std::int32_t> callArguments; ///< the argument nodes of every UserCall, each call's run contiguous
+    std::vector<std::int32_t> nodeHeights; ///< per node, the longest chain of nodes below it within its body (1: leaf)
     std::int32_t evalCount = 0; ///< node visits of the evaluation in progress; callers reset it
     std::vector<Definition> definitions;
     std::vector<UserFunction> functions;
@@ -231,6 +237,7 @@ public:
 
     /** Records the first error (with the context in front) and the cursor; later errors are ignored. */
     void setError (const std::string& message);
+    void setError (const char* message);
 
     //==============================================================================
     // Names (exact lowercase; the first match's index, or -1)
@@ -255,11 +262,67 @@ public:
     void collectReferences (std::int32_t root, std::vector<int>& out) const;
 
 private:
+    /** What a name refers to: each kind of thing's index (-1 none), the built-in row, the fixed name's node kind
+        (Not when it is none) and whether an index ("_") follows.
+    */
+    struct NameLookup
+    {
+        int argument = -1;
+        int function = -1;
+        int list = -1;
+        int definition = -1;
+        const BuiltinFunction* builtin = nullptr;
+        NodeKind fixed = NodeKind::Not;
+        double constant = 0.0;
+        bool hasIndex = false;
+    };
+
+    std::string unknownName; ///< the last name that named nothing, for its message
+
+    /** The binary operator levels, loosest first. */
+    enum Level
+    {
+        orLevel,
+        andLevel,
+        comparisonLevel,
+        additiveLevel,
+        multiplicativeLevel
+    };
+
+    /** An operator read after an operand: its node kind and level (-1: none). */
+    struct Operator
+    {
+        NodeKind kind = NodeKind::Constant;
+        int level = -1;
+    };
+
+    std::int32_t parseBinary (int minLevel);
+    Operator acceptOperator (int minLevel, bool compared);
+    bool implicitMultiplicationFollows();
+
+    NameLookup lookup; ///< what lookupName found last
+    std::vector<std::int32_t> argumentStack; ///< the arguments of the calls being read, innermost last
+
+    void lookupName();
+    bool parseArgumentsOntoStack();
+    void pushArgument (std::int32_t node);
+    std::int32_t finishCall (int function, const BuiltinFunction* builtin, std::size_t base);
+    std::int32_t makeIndexCall (int function, std::int32_t indexNode);
+    std::int32_t parseUserCall (int function);
+    std::int32_t parseListIndex (int list);
+    std::int32_t parseBuiltinCall (const BuiltinFunction& function);
+
+    void setNameError (const char* pattern, const std::string& name); // "%" stands for the name
+    void setUnexpected (char c);
+    std::int32_t makeBuiltinCallOf (const BuiltinFunction& row, const std::vector<std::int32_t>& arguments);
+    std::int32_t addNodeOf (NodeKind kind, std::int32_t a, std::int32_t b = -1, std::int32_t c = -1, double value = 0.0,
+                            std::uint8_t builtin = 0);
     std::int32_t parseNumber();
     std::int32_t parseName();
     std::int32_t parsePiecewise();
     std::int32_t parseNestedUnary();
     bool enterNesting();
+    std::size_t longestKnownPrefix (std::size_t begin, std::size_t end) const;
 };
 
 } // namespace velmora::model::EquationGen

@@ -321,6 +321,8 @@ Program parseEquation (const char* utf8Text)
     return parseEquation (std::string_view (utf8Text != nullptr ? utf8Text : ""));
 }
 
+Program parseEquation (const std::string& utf8Text) { return parseEquation (std::string_view (utf8Text)); }
+
 void parseStatements (Program& program, const std::string& text)
 {
     std::vector<std::string> statements;

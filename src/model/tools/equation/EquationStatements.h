@@ -20,6 +20,7 @@ namespace velmora::model::EquationGen
 Program parseEquation (std::string_view utf8Text);
 Program parseEquation (const juce::String& text);
 Program parseEquation (const char* utf8Text);
+Program parseEquation (const std::string& utf8Text);
 
 /** Fills a new Program from an already normalised (plain ASCII) text; parseEquation's second half. */
 void parseStatements (Program& program, const std::string& text);
