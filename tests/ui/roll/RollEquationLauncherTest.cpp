@@ -45,7 +45,16 @@ protected:
     void typeEquation (const juce::String& text)
     {
         ASSERT_NE (window(), nullptr);
-        window()->getEquationEditor().setText (text, juce::sendNotificationSync);
+        typeInto (window()->getEquationEditor(), text);
+    }
+
+    /** Types into a field of the open window: the text replaced, the window told (the editor tells it later, from
+        the message loop).
+    */
+    void typeInto (juce::TextEditor& field, const juce::String& text)
+    {
+        field.setText (text, juce::dontSendNotification);
+        window()->textEditorTextChanged (field);
     }
 
     NoteSequence store;
@@ -111,7 +120,7 @@ TEST_F (RollEquationLauncherTest, NothingToPlaceSaysWhyAndKeepsTheWindowAndTheSt
 
     // Too long a stretch is refused in plain words
     typeEquation ("sin(x)");
-    window()->getLengthField().setText ("1025", juce::sendNotificationSync);
+    typeInto (window()->getLengthField(), "1025");
     EXPECT_EQ (launcher().getEquationError(), "too long (4096 beats at most)");
     EXPECT_TRUE (launcher().placeEquationNotes().empty());
     EXPECT_EQ (store.copyNotes().size(), 1u);
@@ -128,8 +137,8 @@ TEST_F (RollEquationLauncherTest, TheStartSettingsComeFromTheViewThenFromTheLast
 
     // Cancel remembers the edited settings: the next opening keeps the length and the centre
     launcher().showEquationDialog();
-    window()->getLengthField().setText ("2", juce::sendNotificationSync);
-    window()->getCentreField().setText ("72", juce::sendNotificationSync);
+    typeInto (window()->getLengthField(), "2");
+    typeInto (window()->getCentreField(), "72");
     typeEquation ("x^2");
     launcher().closeEquationDialog();
     EXPECT_EQ (window(), nullptr);

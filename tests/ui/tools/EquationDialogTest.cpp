@@ -40,8 +40,14 @@ struct OpenEquation
         dialog->mouseUp (mouseAt (*dialog, p));
     }
 
-    /** Types into a field as the user does: the text replaced, the listener told. */
-    void type (juce::TextEditor& field, const juce::String& text) { field.setText (text, juce::sendNotificationSync); }
+    /** Types into a field as the user does: the text replaced, the window told (the editor tells it later, from
+        the message loop).
+    */
+    void type (juce::TextEditor& field, const juce::String& text)
+    {
+        field.setText (text, juce::dontSendNotification);
+        dialog->textEditorTextChanged (field);
+    }
 
     juce::Image paintInto()
     {
@@ -201,6 +207,7 @@ TEST (EquationDialog, TheFieldsReadBarsSpansAndPitchesAndIgnoreWhatTheyCannotRea
     EXPECT_TRUE (length.getText().isEmpty());
     length.insertTextAtCaret ("1 5");
     EXPECT_EQ (length.getText(), "15");
+    d.textEditorTextChanged (length);
     EXPECT_TRUE (length.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
     EXPECT_EQ (open.spaces, 2);
 
