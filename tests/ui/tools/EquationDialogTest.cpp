@@ -345,3 +345,36 @@ TEST (EquationDialog, ThePaintingShowsTheStatusTheChipsAndThePreviewCurve)
 }
 
 } // namespace equationdialogtest
+
+namespace equationdialogtest
+{
+TEST (EquationDialog, EveryLengthFollowsTheUiScaleAndPlayShowsStopWhilePlaying)
+{
+    OpenEquation open;
+    getAppSettings().setUiScalePercent (150);
+    auto& d = *open.dialog;
+    d.setSize (690, 900);
+    const auto& r = d.getLayout();
+
+    EXPECT_EQ (r.titleBar, juce::Rectangle<float> (21.0f, 15.0f, 618.0f, 33.0f));
+    EXPECT_EQ (r.closeBox, juce::Rectangle<float> (642.0f, 15.0f, 27.0f, 33.0f));
+    EXPECT_EQ (d.getEquationEditor().getBounds(), juce::Rectangle<int> (21, 57, 648, 72));
+    EXPECT_FLOAT_EQ (r.statusLine.getY(), 57.0f + 72.0f + 6.0f);
+    EXPECT_FLOAT_EQ (r.previewBox.getHeight(), 165.0f);
+    EXPECT_EQ (d.getPlaceButton().getRight(), 669);
+    EXPECT_EQ (d.getPlaceButton().getWidth(), 141);
+    getAppSettings().setUiScalePercent (100);
+
+    // The timer shows what the owner says about playback
+    bool playing = false;
+    d.isPlaying = [&playing] { return playing; };
+    d.timerCallback();
+    EXPECT_EQ (d.getPlayButton().getButtonText(), "Play");
+    playing = true;
+    d.timerCallback();
+    EXPECT_EQ (d.getPlayButton().getButtonText(), "Stop");
+    playing = false;
+    d.timerCallback();
+    EXPECT_EQ (d.getPlayButton().getButtonText(), "Play");
+}
+} // namespace equationdialogtest
