@@ -192,8 +192,14 @@ TEST_F (RollEquationLauncherTest, TheWindowKeepsInsideTheRollAndANarrowRollGives
     EXPECT_EQ (window()->getX(), 0);
     EXPECT_EQ (window()->getWidth(), 400);
 
-    // Escape in the window closes it without placing
+    // Escape in the window closes it without placing, and so does the roll's Escape
     window()->textEditorEscapeKeyPressed (window()->getEquationEditor());
+    EXPECT_EQ (window(), nullptr);
+    EXPECT_EQ (store.copyNotes().size(), 1u);
+
+    launcher().showEquationDialog();
+    ASSERT_NE (window(), nullptr);
+    EXPECT_TRUE (static_cast<juce::Component&> (*roll).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_EQ (window(), nullptr);
     EXPECT_EQ (store.copyNotes().size(), 1u);
 }
