@@ -63,11 +63,15 @@ private:
     void flushGlidePiece();
 };
 
-double sortedPercentile (const std::vector<double>& sorted, double p)
+/** The value that would stand at index min(floor((m - 1) p), m - 1) of the m values sorted ascending (the values'
+    order changes).
+*/
+double percentileOf (std::vector<double>& values, double p)
 {
-    const auto m = sorted.size();
+    const auto m = values.size();
     const auto index = std::min ((std::size_t) std::floor ((double) (m - 1) * p), m - 1);
-    return sorted[index];
+    std::nth_element (values.begin(), values.begin() + (std::ptrdiff_t) index, values.end());
+    return values[index];
 }
 
 double NoteDrawer::curveValueAt (double beat)
@@ -176,27 +180,28 @@ Result NoteDrawer::draw()
         return result;
     }
 
-    std::vector<double> sorted;
-    sorted.reserve (ys.size());
+    std::vector<double> finite;
+    finite.reserve (ys.size());
 
     for (const double y : ys)
         if (std::isfinite (y))
-            sorted.push_back (y);
+            finite.push_back (y);
 
-    if (sorted.empty())
+    if (finite.empty())
     {
         result.error = "the expression has no value anywhere in this x range";
         return result;
     }
 
-    std::sort (sorted.begin(), sorted.end());
-    lo = sortedPercentile (sorted, 0.05);
-    hi = sortedPercentile (sorted, 0.95);
+    // The 5th and 95th percentiles, so that single spikes do not squash the curve
+    lo = percentileOf (finite, 0.05);
+    hi = percentileOf (finite, 0.95);
 
     if (hi - lo < 1e-9)
     {
-        lo = sorted.front();
-        hi = sorted.back();
+        const auto [smallest, largest] = std::minmax_element (finite.begin(), finite.end());
+        lo = *smallest;
+        hi = *largest;
     }
 
     if (settings.notesMode)
@@ -267,6 +272,7 @@ bool NoteDrawer::drawSteps (const std::vector<double>& beats, const std::vector<
 
 void NoteDrawer::drawGlides (const std::vector<double>& beats, const std::vector<double>& ys)
 {
+    piece.reserve (beats.size());
     bool hasPrevious = false;
     double previousPitch = 0.0;
     double previousBeat = 0.0;
@@ -347,7 +353,8 @@ void NoteDrawer::flushGlidePiece()
         for (const auto& point : piece)
             pitches.push_back (point.second);
 
-        std::sort (pitches.begin(), pitches.end());
+        // The median: the value at index floor(count / 2) of the sorted pitches
+        std::nth_element (pitches.begin(), pitches.begin() + (std::ptrdiff_t) (count / 2), pitches.end());
 
         NoteData note;
         note.pitch = (int) std::lround (juce::jlimit (0.0, 127.0, pitches[count / 2]));
