@@ -173,6 +173,13 @@ TEST_F (RollEquationLauncherTest, ScaleLockSnapsToTheNeighbourOnThePitchsOwnSide
     roll->getKeyScale().setLocked (false);
     EXPECT_DOUBLE_EQ (launcher().snapEquationPitch (61.4), 61.0);
     EXPECT_DOUBLE_EQ (launcher().snapEquationPitch (60.5), 61.0);
+
+    // With 19 equal divisions the grid's steps win over the scale, and the Centre field names the step
+    roll->getKeyScale().setEdoGrid (19, 60.0);
+    const double step = 12.0 / 19.0;
+    EXPECT_NEAR (launcher().snapEquationPitch (60.0 + step * 0.9), 60.0 + step, 1e-9);
+    EXPECT_EQ (launcher().formatEquationPitch (60.0 + step), roll->getServices().formatPitchName (60.0 + step));
+    EXPECT_NE (launcher().formatEquationPitch (60.0 + step), launcher().formatEquationPitch (60.0));
 }
 
 TEST_F (RollEquationLauncherTest, TheWindowKeepsInsideTheRollAndANarrowRollGivesItTheWholeWidth)
