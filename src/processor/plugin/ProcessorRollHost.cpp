@@ -88,6 +88,11 @@ void ProcessorRollHost::requestAllNotesOff() { processor.requestPanic(); }
 
 void ProcessorRollHost::clearPendingPreviewNotes() { processor.getPreviewControl().clearPendingPreviewNotes(); }
 
+void ProcessorRollHost::setToolPreviewNotes (const std::vector<NoteData>& notes)
+{
+    processor.getPreviewControl().setMergedPreviewNotes (notes);
+}
+
 bool ProcessorRollHost::isSingleChannelOutput() const { return processor.getSettings().midiOutputMode.load() == 1; }
 
 int ProcessorRollHost::getMpeBendRange() const { return processor.getSettings().mpePitchBendRange.load(); }

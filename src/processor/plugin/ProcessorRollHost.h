@@ -45,6 +45,7 @@ public:
     InputScaleRemap getInputScaleRemap() const override;
     void requestAllNotesOff() override;
     void clearPendingPreviewNotes() override;
+    void setToolPreviewNotes (const std::vector<NoteData>& notes) override;
 
     bool isSingleChannelOutput() const override;
     int getMpeBendRange() const override;

@@ -104,6 +104,8 @@ public:
     virtual void requestAllNotesOff() {}
     /** Drops the preview notes still queued for the audio side (the roll closes). */
     virtual void clearPendingPreviewNotes() {}
+    /** Lays a tool window's live result over the pattern that plays, until clearPendingPreviewNotes. */
+    virtual void setToolPreviewNotes (const std::vector<NoteData>& notes) { juce::ignoreUnused (notes); }
 
     //==============================================================================
     // Output

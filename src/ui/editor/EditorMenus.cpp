@@ -23,6 +23,7 @@
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollDropTargets.h"
+#include "ui/roll/RollEquationLauncher.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollKeys.h"
@@ -189,7 +190,7 @@ juce::PopupMenu EditorMenus::buildFileMenu()
     menu.addItem (exportPanel, "Export...");
     menu.addSeparator();
     menu.addItem (visualizer, "Visualizer  (O)", false);
-    menu.addItem (equationToMidi, "Equation to MIDI...  (Y)", false);
+    menu.addItem (equationToMidi, "Equation to MIDI...  (Y)");
     menu.addSeparator();
 
     juce::PopupMenu helpMenu;
@@ -270,6 +271,13 @@ void EditorMenus::handleFileMenuResult (int result)
 
         editor.getPages().roll->pianoRoll.getExportPanel().open();
         editor.getPages().roll->pianoRoll.repaint();
+    }
+    else if (result == filemenu::equationToMidi)
+    {
+        if (editor.getCurrentPage() != VelmoraAudioProcessorEditor::Page::pianoRoll)
+            editor.setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
+
+        editor.getPages().roll->pianoRoll.getEquationLauncher().showEquationDialog();
     }
     else if (result == filemenu::reportProblem)
     {

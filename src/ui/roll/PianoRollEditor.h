@@ -231,6 +231,8 @@ public:
     /** The trigger cues the roll makes (keys, pattern, gesture and region cues) and the trigger dialog it hosts. */
     RollTriggers& getTriggers() noexcept;
     RollToolLaunchers& getToolLaunchers() noexcept;
+    /** The Equation window: its opening, live preview and placing. */
+    RollEquationLauncher& getEquationLauncher() noexcept;
     RollPitchLfoBinding& getPitchLfoBinding() noexcept;
     RollSpanLfoBinding& getSpanLfoBinding() noexcept;
     const RollLfoEdit& getLfoEdit() const noexcept;

@@ -72,6 +72,7 @@ const RollHeaderBands& PianoRollEditor::getHeaderBands() const noexcept { return
 const RollPlayheadPicture& PianoRollEditor::getPlayheadPicture() const noexcept { return paintParts->playheadPicture; }
 RollToolWindows& PianoRollEditor::getToolWindows() noexcept { return commandParts->toolWindows; }
 RollToolLaunchers& PianoRollEditor::getToolLaunchers() noexcept { return *commandParts->toolLaunchers; }
+RollEquationLauncher& PianoRollEditor::getEquationLauncher() noexcept { return *commandParts->equationLauncher; }
 RollPitchLfoBinding& PianoRollEditor::getPitchLfoBinding() noexcept { return *commandParts->pitchLfoBinding; }
 RollSpanLfoBinding& PianoRollEditor::getSpanLfoBinding() noexcept { return *commandParts->spanLfoBinding; }
 RollNoteLayerView& PianoRollEditor::getNoteLayerView() noexcept { return *paintParts->noteLayerView; }

@@ -18,6 +18,7 @@
 #include "ui/roll/RollDesignPanelHits.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollEditHooks.h"
+#include "ui/roll/RollEquationLauncher.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollExpressionTool.h"
@@ -135,6 +136,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->toolLauncherCanvas = CanvasSides::makeToolLauncherCanvas (*this);
     commandParts->toolLaunchers = std::make_unique<RollToolLaunchers> (
         stateParts->partContext, commandParts->toolWindows, *this, *commandParts->toolLauncherCanvas);
+    commandParts->equationLauncher =
+        std::make_unique<RollEquationLauncher> (stateParts->partContext, commandParts->toolWindows, *this);
     paintParts->noteLayerView = std::make_unique<RollNoteLayerView>();
     paintParts->deletePopCanvas = CanvasSides::makeDeletePopCanvas (*this);
     paintParts->deletePopAnimation = std::make_unique<RollDeletePopAnimation> (

@@ -8,6 +8,7 @@
 #include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollEditHooks.h"
+#include "ui/roll/RollEquationLauncher.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollHeldFragment.h"
@@ -109,6 +110,17 @@ public:
         return true;
     }
     void keysShowExpressionTool() override { roll.getExpressionTool().showExpressionTool(); }
+    void keysShowEquationDialog() override { roll.getEquationLauncher().showEquationDialog(); }
+    bool keysCloseEquationDialog() override
+    {
+        auto& equation = roll.getEquationLauncher();
+
+        if (! equation.isOpen())
+            return false;
+
+        equation.closeEquationDialog();
+        return true;
+    }
     /** The previews the roll sounds are forgotten without note-offs (an all-notes-off silences them). */
     void keysForgetSoundingPreviews() override
     {

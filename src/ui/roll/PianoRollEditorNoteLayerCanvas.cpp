@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
+#include "ui/roll/RollEquationLauncher.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollHitTest.h"
@@ -65,6 +66,15 @@ public:
                            juce::Rectangle<float>& hitBox) const override
     {
         return roll.getHitTest().curveEndBadgeRect (roll.getViewport(), note, box, hitBox);
+    }
+
+    const std::vector<NoteData>& noteLayerEquationPreview() const override
+    {
+        return roll.getEquationLauncher().getPreviewNotes();
+    }
+    std::uint64_t noteLayerEquationPreviewGeneration() const override
+    {
+        return roll.getEquationLauncher().getPreviewGeneration();
     }
 
     const std::vector<NoteData>* noteLayerOldPositions() const override

@@ -3,6 +3,7 @@
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollEquationLauncher.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollNoteDesign.h"
@@ -65,6 +66,8 @@ std::unique_ptr<RollPatternSwitchCanvas> PianoRollEditor::CanvasSides::makePatte
 
             // The trigger list is the processor's, not the pattern's: the dialog's edits are kept as it closes
             roll.commandParts->triggers->closeTriggerDialog();
+            // The Equation window's preview leaves the playing pattern with its window
+            roll.getEquationLauncher().closeEquationDialog();
             // Every tool window and overlay but the tutorial's goes, with a text prompt still open
             roll.commandParts->toolWindows.closeAllButTutorial();
             closeToolWindowOf (roll, roll.commandParts->confirmDialog);

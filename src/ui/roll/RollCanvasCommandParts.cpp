@@ -4,6 +4,7 @@
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollEditHooks.h"
+#include "ui/roll/RollEquationLauncher.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollInstalledExtensions.h"

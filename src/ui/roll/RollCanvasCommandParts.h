@@ -27,6 +27,7 @@ struct RollCanvasCommandParts
     RollToolWindows toolWindows;
     std::unique_ptr<RollToolLauncherCanvas> toolLauncherCanvas;
     std::unique_ptr<RollToolLaunchers> toolLaunchers;
+    std::unique_ptr<RollEquationLauncher> equationLauncher; ///< the Equation window and its preview
 
     std::unique_ptr<RollLfoBindingCanvas> lfoBindingCanvas;
     std::unique_ptr<RollPitchLfoBinding> pitchLfoBinding;

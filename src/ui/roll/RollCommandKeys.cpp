@@ -190,10 +190,10 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& 
         return true;
     }
 
-    // Waits for the Equation window
     if (commandMatches (KeyMap::equation, key))
     {
-        showNotAvailableYet (ctx, "Equation");
+        canvas.keysShowEquationDialog();
+        ctx.services.repaintCanvas();
         return true;
     }
 

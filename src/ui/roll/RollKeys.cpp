@@ -213,8 +213,8 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
     if (canvas.keysCancelRampWindow())
         return true;
 
-    // The other tool windows' cancel actions (Strum, Chop, Unison, Tune after the Expression tool), the Equation
-    // window and the chord build come here.
+    // The other tool windows' cancel actions (Strum, Chop, Unison, Tune after the Expression tool) and the chord
+    // build come here.
 
     if (canvas.keysExpressionToolShowing())
     {
@@ -224,6 +224,11 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
 
     if (canvas.keysCancelTuneWindow())
         return true;
+    if (canvas.keysCloseEquationDialog())
+    {
+        ctx.services.repaintCanvas();
+        return true;
+    }
 
     if (auto* host = ctx.rollHost)
     {

@@ -65,6 +65,10 @@ public:
     /** Runs the open Ramp window's Cancel; false when no Ramp window with a Cancel is open. */
     virtual bool keysCancelRampWindow() = 0;
 
+    /** The Equation window: opens it (or brings it to the front), and closes it; false when none was open. */
+    virtual void keysShowEquationDialog() {}
+    virtual bool keysCloseEquationDialog() { return false; }
+
     /** Forgets the previews the roll sounds (after an all-notes-off). */
     virtual void keysForgetSoundingPreviews() = 0;
 

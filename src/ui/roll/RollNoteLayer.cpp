@@ -343,6 +343,11 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
 
             pictures.endFrame (g, layerGraphics);
         }
+        else if (! g.isClipEmpty())
+        {
+            // An empty pattern still shows what the Equation window would place
+            drawEquationPreview (g);
+        }
 
         drawHoldRing (g, 0);
 
@@ -427,6 +432,9 @@ std::uint64_t RollNoteLayer::computeLayerKey() const
            (std::uint64_t) canvas.noteLayerPointsHidden(), (std::uint64_t) getAppSettings().getChangeCount(),
            (std::uint64_t) theme.note, (std::uint64_t) theme.bg })
         h = fnvMix (h, v);
+
+    // The Equation window's preview is drawn in the layer
+    h = fnvMix (h, canvas.noteLayerEquationPreviewGeneration());
 
     return h | 1u;
 }

@@ -125,7 +125,7 @@ private:
     */
     std::uint64_t computeLayerKey() const;
 
-    /** The equation dialog's preview notes (none while the dialog keeps no preview). */
+    /** The Equation window's preview notes: their outlines filled and dashed in green, whatever the theme. */
     void drawEquationPreview (juce::Graphics& g);
 
     /** The live recording traces over the notes (drawn only while recordingActive). */
@@ -191,6 +191,16 @@ public:
 
     /** The expression panel's body (lane point holds are drawn in it). */
     virtual juce::Rectangle<float> noteLayerExpressionPanelBounds() const = 0;
+
+    /** The notes the open Equation window would place (empty while it is closed), and a count that moves on
+        whenever they change.
+    */
+    virtual const std::vector<NoteData>& noteLayerEquationPreview() const
+    {
+        static const std::vector<NoteData> none;
+        return none;
+    }
+    virtual std::uint64_t noteLayerEquationPreviewGeneration() const { return 0; }
 };
 
 } // namespace velmora::ui

@@ -214,8 +214,30 @@ void RollNoteLayer::drawRecordingTraces (juce::Graphics& g, bool recordingActive
 
 void RollNoteLayer::drawEquationPreview (juce::Graphics& g)
 {
-    // The equation dialog keeps no preview notes yet
-    juce::ignoreUnused (g);
+    const auto& preview = canvas.noteLayerEquationPreview();
+
+    if (preview.empty())
+        return;
+
+    const juce::Colour green (0xff22c55e);
+    const float dashes[] = { 4.0f, 3.0f };
+    const auto visible = g.getClipBounds().toFloat();
+
+    for (const auto& note : preview)
+    {
+        const auto outline = painter.getNoteOutlinePath (note);
+
+        if (! outline.getBounds().intersects (visible))
+            continue;
+
+        g.setColour (green.withAlpha ((juce::uint8) 56));
+        g.fillPath (outline);
+
+        juce::Path dashed;
+        juce::PathStrokeType (1.2f).createDashedStroke (dashed, outline, dashes, 2);
+        g.setColour (green.withAlpha ((juce::uint8) 230));
+        g.fillPath (dashed);
+    }
 }
 
 } // namespace velmora::ui

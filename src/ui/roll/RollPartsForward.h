@@ -58,6 +58,7 @@ class RollDesignSliders;
 class RollDocument;
 class RollDragOutButton;
 class RollDropTargets;
+class RollEquationLauncher;
 class RollDropTargetsCanvas;
 class RollEditHooks;
 class RollExportPanel;

@@ -1,5 +1,7 @@
 #include "ui/editor/EditorMenus.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/PageStack.h"
+#include "ui/editor/RollPage.h"
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/SoundPage.h"
 
@@ -12,6 +14,7 @@
 #include "ui/hosting/ParamMappingStrip.h"
 #include "ui/instruments/BuiltInSynthShell.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollEquationLauncher.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/widgets/ConfirmDialog.h"
 
@@ -78,6 +81,7 @@ TEST_F (NewWorkspace, HelpOffersReportingAProblemAndKeepsWhatDoesNotExistYetDisa
     const auto menu = editor->getMenus().buildFileMenu();
     EXPECT_TRUE (menuHas (menu, 29, "Report a Problem...", true));
     EXPECT_TRUE (menuHas (menu, 46, "Copy Window Report", true));
+    EXPECT_TRUE (menuHas (menu, 45, "Equation to MIDI...  (Y)", true));
 
     struct Case
     {
@@ -85,10 +89,19 @@ TEST_F (NewWorkspace, HelpOffersReportingAProblemAndKeepsWhatDoesNotExistYetDisa
         const char* text;
     };
 
-    for (const auto& c : { Case { 14, "Help..." }, Case { 28, "What's New" }, Case { 26, "Open Template..." },
-                           Case { 27, "Save as Template..." }, Case { 41, "Video..." }, Case { 17, "Visualizer  (O)" },
-                           Case { 45, "Equation to MIDI...  (Y)" } })
+    for (const auto& c :
+         { Case { 14, "Help..." }, Case { 28, "What's New" }, Case { 26, "Open Template..." },
+           Case { 27, "Save as Template..." }, Case { 41, "Video..." }, Case { 17, "Visualizer  (O)" } })
         EXPECT_TRUE (menuHas (menu, c.id, c.text, false)) << c.text;
+}
+
+TEST_F (NewWorkspace, EquationToMidiOpensTheEquationWindowOverTheRoll)
+{
+    editor->getMenus().handleFileMenuResult (45);
+    auto& equation = editor->getPages().roll->pianoRoll.getEquationLauncher();
+    EXPECT_TRUE (equation.isOpen());
+    equation.closeEquationDialog();
+    EXPECT_FALSE (equation.isOpen());
 }
 
 TEST_F (NewWorkspace, ConfirmedItLeavesAnEmptySavedDocumentWithOnePatternAndNoLoop)

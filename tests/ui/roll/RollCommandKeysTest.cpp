@@ -3,6 +3,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollEquationLauncher.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollNoteLayerView.h"
@@ -88,7 +89,7 @@ TEST_F (RollCommandKeysFixture, TheChainsRowsTakeOrPassOnTheirKeys)
           false,
           {} },
         { "N without notes", commandKey ('N'), RollTool::pencil, false, false, {} },
-        { "Y", commandKey ('Y'), RollTool::pencil, false, true, "Equation" },
+        { "Y opens the Equation window", commandKey ('Y'), RollTool::pencil, false, true, {} },
         { "T, nothing selected", commandKey ('T'), RollTool::pencil, false, true, {} },
         { "T with notes (the Tune Points window)", commandKey ('T'), RollTool::pencil, true, true, {} },
         { "J with one note", commandKey ('J'), RollTool::pencil, true, true, {} },
@@ -118,6 +119,10 @@ TEST_F (RollCommandKeysFixture, TheChainsRowsTakeOrPassOnTheirKeys)
         else
             EXPECT_TRUE (status.startsWith (c.status + " is not available yet")) << status;
     }
+
+    // Y left the Equation window open, with no note placed
+    EXPECT_TRUE (roll.getEquationLauncher().isOpen());
+    roll.getEquationLauncher().closeEquationDialog();
 
     // W cycles the wheel axis with the Perform tool and toggles Reveal with every other tool
     tools.currentTool = RollTool::perform;
