@@ -224,6 +224,7 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
 
     if (canvas.keysCancelTuneWindow())
         return true;
+
     if (canvas.keysCloseEquationDialog())
     {
         ctx.services.repaintCanvas();
