@@ -371,14 +371,14 @@ void markDouglasPeucker (const std::vector<std::pair<double, double>>& points, d
         const auto [x0, y0] = points[(std::size_t) first];
         const auto [x1, y1] = points[(std::size_t) last];
         const double dx = x1 - x0;
-        const double dy = y1 - y0;
+        const double slope = dx > 0.0 ? (y1 - y0) / dx : 0.0;
         double largest = -1.0;
         int largestIndex = -1;
 
         for (int i = first + 1; i < last; ++i)
         {
             const auto [xi, yi] = points[(std::size_t) i];
-            const double distance = dx > 0.0 ? std::abs (yi - (y0 + dy * (xi - x0) / dx)) : std::abs (yi - y0);
+            const double distance = std::abs (yi - (y0 + slope * (xi - x0)));
 
             if (distance > largest)
             {

@@ -50,6 +50,8 @@ private:
     std::vector<std::pair<double, double>> piece;
     std::vector<std::pair<double, double>> bridge;
     bool tooMany = false;
+    std::vector<std::uint8_t> keepScratch; // reused from piece to piece
+    std::vector<double> pitchScratch;
 
     double curveValueAt (double beat);
     double mapYToPitch (double y) const;
@@ -57,20 +59,32 @@ private:
     double snapPitch (double pitch) const;
     int noteVelocity() const { return juce::jlimit (1, 127, settings.velocity); }
 
-    bool drawSteps (const std::vector<double>& beats, const std::vector<double>& ys, juce::String& error);
-    void drawGlides (const std::vector<double>& beats, const std::vector<double>& ys);
+    /** The beat of sample i. */
+    double beatAt (std::size_t i) const
+    {
+        return settings.startBeat + std::min ((double) i * step, settings.lengthBeats);
+    }
+
+    bool drawSteps (const std::vector<double>& ys, juce::String& error);
+    void drawGlides (const std::vector<double>& ys);
     bool bridgeJump (double t0, double p0, double t1, double p1, int depth);
     void flushGlidePiece();
 };
 
-/** The value that would stand at index min(floor((m - 1) p), m - 1) of the m values sorted ascending (the values'
-    order changes).
-*/
-double percentileOf (std::vector<double>& values, double p)
+/** The index min(floor((m - 1) p), m - 1) of the percentile p among m sorted values. */
+std::size_t indexOfPercentile (std::size_t m, double p)
 {
-    const auto m = values.size();
-    const auto index = std::min ((std::size_t) std::floor ((double) (m - 1) * p), m - 1);
-    std::nth_element (values.begin(), values.begin() + (std::ptrdiff_t) index, values.end());
+    return std::min ((std::size_t) std::floor ((double) (m - 1) * p), m - 1);
+}
+
+/** The value that would stand at the percentile's index if the values were sorted ascending, found by partial
+    sorting (the values' order changes); the values before from are known to be the smallest already.
+*/
+double percentileOf (std::vector<double>& values, double p, std::size_t from)
+{
+    const auto index = indexOfPercentile (values.size(), p);
+    from = std::min (from, index);
+    std::nth_element (values.begin() + (std::ptrdiff_t) from, values.begin() + (std::ptrdiff_t) index, values.end());
     return values[index];
 }
 
@@ -162,13 +176,11 @@ Result NoteDrawer::draw()
         step = glideStep;
 
     const auto count = std::max (2, (int) std::ceil (length / step - 1e-9) + (settings.notesMode ? 0 : 1));
-    std::vector<double> beats ((std::size_t) count);
     std::vector<double> ys ((std::size_t) count);
 
     for (int i = 0; i < count; ++i)
     {
-        beats[(std::size_t) i] = settings.startBeat + std::min ((double) i * step, length);
-        ys[(std::size_t) i] = curveValueAt (beats[(std::size_t) i]);
+        ys[(std::size_t) i] = curveValueAt (beatAt ((std::size_t) i));
 
         if (tooSlow)
             break;
@@ -194,8 +206,8 @@ Result NoteDrawer::draw()
     }
 
     // The 5th and 95th percentiles, so that single spikes do not squash the curve
-    lo = percentileOf (finite, 0.05);
-    hi = percentileOf (finite, 0.95);
+    lo = percentileOf (finite, 0.05, 0);
+    hi = percentileOf (finite, 0.95, indexOfPercentile (finite.size(), 0.05) + 1);
 
     if (hi - lo < 1e-9)
     {
@@ -206,12 +218,12 @@ Result NoteDrawer::draw()
 
     if (settings.notesMode)
     {
-        if (! drawSteps (beats, ys, result.error))
+        if (! drawSteps (ys, result.error))
             return result;
     }
     else
     {
-        drawGlides (beats, ys);
+        drawGlides (ys);
 
         if (tooSlow)
         {
@@ -236,11 +248,11 @@ Result NoteDrawer::draw()
     return result;
 }
 
-bool NoteDrawer::drawSteps (const std::vector<double>& beats, const std::vector<double>& ys, juce::String& error)
+bool NoteDrawer::drawSteps (const std::vector<double>& ys, juce::String& error)
 {
     const double end = settings.startBeat + settings.lengthBeats;
 
-    for (std::size_t i = 0; i < beats.size(); ++i)
+    for (std::size_t i = 0; i < ys.size(); ++i)
     {
         double p = mapYToPitch (ys[i]);
 
@@ -259,8 +271,8 @@ bool NoteDrawer::drawSteps (const std::vector<double>& beats, const std::vector<
         NoteData note;
         note.pitch = (int) std::lround (juce::jlimit (0.0, 127.0, p));
         note.micro = juce::jlimit (-0.5, 0.5, p - note.pitch);
-        note.start = beats[i];
-        note.length = std::min (end - beats[i], step);
+        note.start = beatAt (i);
+        note.length = std::min (end - beatAt (i), step);
         note.velocity = noteVelocity();
 
         if (note.length >= shortestNote)
@@ -270,14 +282,14 @@ bool NoteDrawer::drawSteps (const std::vector<double>& beats, const std::vector<
     return true;
 }
 
-void NoteDrawer::drawGlides (const std::vector<double>& beats, const std::vector<double>& ys)
+void NoteDrawer::drawGlides (const std::vector<double>& ys)
 {
-    piece.reserve (beats.size());
+    piece.reserve (ys.size());
     bool hasPrevious = false;
     double previousPitch = 0.0;
     double previousBeat = 0.0;
 
-    for (std::size_t i = 0; i < beats.size() && ! tooSlow; ++i)
+    for (std::size_t i = 0; i < ys.size() && ! tooSlow; ++i)
     {
         const double p = mapYToPitch (ys[i]);
 
@@ -292,16 +304,16 @@ void NoteDrawer::drawGlides (const std::vector<double>& beats, const std::vector
         {
             bridge.clear();
 
-            if (bridgeJump (previousBeat, previousPitch, beats[i], p, 0))
+            if (bridgeJump (previousBeat, previousPitch, beatAt (i), p, 0))
                 piece.insert (piece.end(), bridge.begin(), bridge.end());
             else
                 flushGlidePiece();
         }
 
-        piece.emplace_back (beats[i], snapPitch (p));
+        piece.emplace_back (beatAt (i), snapPitch (p));
         hasPrevious = true;
         previousPitch = p;
-        previousBeat = beats[i];
+        previousBeat = beatAt (i);
     }
 
     flushGlidePiece();
@@ -342,13 +354,14 @@ void NoteDrawer::flushGlidePiece()
 
     if (count >= 2 && piece.back().first - piece.front().first >= shortestNote)
     {
-        std::vector<std::uint8_t> keep (count, 0);
+        auto& keep = keepScratch;
+        keep.assign (count, 0);
         keep.front() = 1;
         keep.back() = 1;
         markDouglasPeucker (piece, glideEpsilon, keep, (int) count - 1);
 
-        std::vector<double> pitches;
-        pitches.reserve (count);
+        auto& pitches = pitchScratch;
+        pitches.clear();
 
         for (const auto& point : piece)
             pitches.push_back (point.second);
