@@ -113,11 +113,17 @@ void RollDesignPreview::drawDesignPreview (juce::Graphics& g, juce::Rectangle<fl
                 const int imageHeight = std::max (1, (int) std::ceil (k * t));
                 lastLayout.imageSize = { imageWidth, imageHeight };
 
-                juce::Image image (juce::Image::ARGB, imageWidth, imageHeight, false);
+                // The image of the last paint is painted over when it has the size: a new one each frame would
+                // cost its allocation and the first touch of every page
+                if (! offscreen.isValid() || offscreen.getWidth() != imageWidth || offscreen.getHeight() != imageHeight)
+                    offscreen =
+                        juce::Image (juce::Image::ARGB, imageWidth, imageHeight, false, juce::SoftwareImageType());
+
+                auto& image = offscreen;
+                image.clear (image.getBounds(), background);
 
                 {
                     juce::Graphics ig (image);
-                    ig.fillAll (background);
                     ig.setColour (lineColour);
                     const int thickness = std::max (1, (int) k);
 
