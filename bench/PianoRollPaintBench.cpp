@@ -214,6 +214,8 @@ static void BM_PaintDesignModal (benchmark::State& state)
     }
 
     state.SetItemsProcessed (state.iterations());
+    state.counters["stillImagePaints"] = (double) roll.getDesignModal().getFrameLayer().getRenderCount();
+    state.counters["panelH"] = (double) roll.getDesignModal().getState().areas.panel.getHeight();
 }
 BENCHMARK (BM_PaintDesignModal)
     ->Args ({ 0, 1 })

@@ -10,6 +10,7 @@
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollGridCache.h"
 #include "ui/roll/RollGridPainter.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintPass.h"
@@ -86,6 +87,12 @@ public:
                (std::uint64_t) themes.getCurrentTheme().note, (std::uint64_t) themes.getRaisedColour(),
                (std::uint64_t) (themes.isLightTheme() ? 1 : 0), (std::uint64_t) (isCleanUi() ? 1 : 0) })
             key = RollLayerImage::mixKey (key, v);
+
+        // The note labels can show the rows' own names
+        for (const auto& [note, row] : roll.getPaintPass().getHeaderChrome().getRowSettings())
+            for (const std::uint64_t v : { (std::uint64_t) note, (std::uint64_t) row.customName.hashCode64(),
+                                           (std::uint64_t) row.colour, (std::uint64_t) (row.autoColour ? 1 : 0) })
+                key = RollLayerImage::mixKey (key, v);
 
         return key | 1u;
     }
