@@ -214,6 +214,8 @@ static void BM_PaintDesignModal (benchmark::State& state)
     }
 
     state.SetItemsProcessed (state.iterations());
+    state.counters["stillImagePaints"] = (double) roll.getDesignModal().getFrameLayer().getRenderCount();
+    state.counters["panelH"] = (double) roll.getDesignModal().getState().areas.panel.getHeight();
 }
 BENCHMARK (BM_PaintDesignModal)
     ->Args ({ 0, 1 })
@@ -363,7 +365,8 @@ BENCHMARK (BM_PaintStatesCardEightStates)->Unit (benchmark::kMicrosecond);
 
 // The open Note Design card over 5,000 notes at 1400 x 850 (goal: it adds at most 2 ms to a frame): the
 // "drawColorPicker" layer alone, on the Colour tab with colour by expression (its longest page; argument 0)
-// and on the Shape tab (argument 1), at the UI scale of the argument's second value.
+// and on the Shape tab (argument 1), at the UI scale of the argument's second value, kept as an image (third value
+// 1) or drawn directly every frame (0).
 static void BM_PaintNoteDesignCard (benchmark::State& state)
 {
     NoteSequence sequence;
@@ -387,6 +390,7 @@ static void BM_PaintNoteDesignCard (benchmark::State& state)
     roll.getNoteDesign().openNoteDesignPanel (id);
     roll.getNoteDesign().getState().designTab = (int) state.range (0);
     roll.getNoteDesign().getState().exprPitchGlobal = true;
+    roll.getNoteDesignPresses().getPainter().getCardLayer().setImageEnabled (state.range (2) != 0);
     const float scale = (float) state.range (1);
     juce::Image image (juce::Image::ARGB, (int) (1400 * scale), (int) (850 * scale), true);
 
@@ -400,7 +404,13 @@ static void BM_PaintNoteDesignCard (benchmark::State& state)
 
     state.SetItemsProcessed (state.iterations());
 }
-BENCHMARK (BM_PaintNoteDesignCard)->Args ({ 0, 1 })->Args ({ 1, 1 })->Args ({ 0, 2 })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PaintNoteDesignCard)
+    ->Args ({ 0, 1, 1 })
+    ->Args ({ 1, 1, 1 })
+    ->Args ({ 0, 2, 1 })
+    ->Args ({ 1, 2, 1 })
+    ->Args ({ 0, 2, 0 })
+    ->Unit (benchmark::kMillisecond);
 
 // Every chrome widget of this file's roll in one frame: tool buttons, link badges, rail (cached), repeat span and
 // mode pills, with a fifth of 200 notes selected, linked and attached.

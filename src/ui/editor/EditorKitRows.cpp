@@ -3,6 +3,7 @@
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/SoundSources.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollTuningCommands.h"
@@ -44,6 +45,25 @@ std::vector<KitPadRow> EditorKitRows::readPads (processor::SoundSources& sources
     }
 
     return pads;
+}
+
+int EditorKitRows::colourNotesByPad (processor::SoundSources& sources, PianoRollEditor& roll)
+{
+    auto& document = roll.getDocument();
+    auto* store = document.getStore();
+
+    if (store == nullptr)
+        return 0;
+
+    const int recoloured = velmora::ui::colourNotesByPad (*store, readPads (sources, true));
+
+    if (recoloured > 0)
+    {
+        document.syncNotesFromStore();
+        roll.repaint();
+    }
+
+    return recoloured;
 }
 
 bool EditorKitRows::update (processor::SoundSources& sources, PianoRollEditor& roll)

@@ -25,6 +25,12 @@ public:
     /** The pads with a sound, in pad order; empty unless the setting is on and the kit plays. */
     static std::vector<KitPadRow> readPads (processor::SoundSources& sources, bool labelsOn);
 
+    /** "Colour the roll's notes by pad": every note of the roll on the note of a pad with a sound takes that pad's
+        colour, as one undo step (none when nothing changes). Nothing unless the kit plays. The number of notes
+        recoloured.
+    */
+    static int colourNotesByPad (processor::SoundSources& sources, PianoRollEditor& roll);
+
     /** One tick: hands the pads to the roll when they changed. True when the rows were updated. */
     bool update (processor::SoundSources& sources, PianoRollEditor& roll);
 

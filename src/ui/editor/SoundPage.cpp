@@ -2,6 +2,7 @@
 
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorHeader.h"
+#include "ui/editor/EditorKitRows.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/HostedViewRequests.h"
 #include "ui/editor/MixerPage.h"
@@ -325,6 +326,8 @@ void SoundPage::wireSoundPage()
     addBuiltInKitPanelParts (builtInKitPanel, side.getSoundSources().getKitPlayer());
     builtInKitPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
     connectKitPanelToHost (builtInKitPanel, side.getAudioProcessor());
+    builtInKitPanel.onColourNotesByPad = [this]
+    { EditorKitRows::colourNotesByPad (side.getSoundSources(), editor.getPianoRoll()); };
     builtInSoundFontPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
 }
 

@@ -212,6 +212,10 @@ public:
     std::function<bool (int bus)> isOutputBusActive;
     /** Set by the owner: called after the kit's pads changed. */
     std::function<void()> onKitChanged;
+    /** Set by the owner: gives the roll's notes the colours of the pads they play (the save menu's "Colour the
+        roll's notes by pad", enabled while this is set and the kit names the roll's keys).
+    */
+    std::function<void()> onColourNotesByPad;
 
     /** Opens every file chooser of the panel; the default launches a juce::FileChooser asynchronously. Tests
         replace it and call the result function themselves.

@@ -226,15 +226,26 @@ bool KitPagesPart::pressRegion (const KitHitRegion& region, const juce::MouseEve
             return true;
         case KitRegion::saveMenu:
         {
-            // "Colour the roll's notes by pad" stays disabled: it waits for the roll's colour-notes-by-pad operation.
             const bool labelsRoll = getAppSettings().getBool ("kitLabelsRoll");
-            openMenu (fileActions->buildSaveMenu (labelsRoll, false),
+            openMenu (fileActions->buildSaveMenu (labelsRoll, panel.onColourNotesByPad != nullptr),
                       [self] (int r)
                       {
                           if (r == KitFileActions::labelsRollItem)
+                          {
                               getAppSettings().setBool ("kitLabelsRoll", ! getAppSettings().getBool ("kitLabelsRoll"));
+                          }
+                          else if (r == KitFileActions::colourNotesItem)
+                          {
+                              if (self->panel.onColourNotesByPad != nullptr)
+                              {
+                                  self->panel.onColourNotesByPad();
+                                  self->panel.showStatus ("Notes coloured by pad");
+                              }
+                          }
                           else
+                          {
                               self->fileActions->applySaveMenuChoice (r);
+                          }
                       });
             return true;
         }

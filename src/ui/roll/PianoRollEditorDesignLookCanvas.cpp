@@ -10,12 +10,16 @@
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollGridCache.h"
 #include "ui/roll/RollGridPainter.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollThemeLook.h"
 #include "ui/roll/RollToolState.h"
+
+#include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
 
 #include "ui/UiNamespace.h"
 
@@ -61,6 +65,36 @@ public:
     void drawDesignPreview (juce::Graphics& g, juce::Rectangle<float> box) override
     {
         preview.drawDesignPreview (g, box);
+    }
+
+    std::uint64_t getDesignPreviewKey() const override
+    {
+        // What the note pictures key on (view, theme, note look, labels), with the view's place, the point size and
+        // the settings' change count on top
+        const auto& view = roll.getViewport();
+        const auto area = view.getNoteArea();
+        auto key = roll.getPaintPass().getNotePainter().computeNoteSpriteContext();
+
+        for (const float v :
+             { view.getRowHeight(), view.getPixelsPerBeat(), view.getScrollBeat(), view.getScrollRow(), area.getX(),
+               area.getY(), area.getWidth(), area.getHeight(), getPointSize(), getCurveThickness() })
+            key = RollLayerImage::mixKey (key, v);
+
+        const auto& themes = getThemeManager();
+
+        for (const std::uint64_t v :
+             { (std::uint64_t) getAppSettings().getChangeCount(), (std::uint64_t) themes.getCurrentTheme().bg,
+               (std::uint64_t) themes.getCurrentTheme().note, (std::uint64_t) themes.getRaisedColour(),
+               (std::uint64_t) (themes.isLightTheme() ? 1 : 0), (std::uint64_t) (isCleanUi() ? 1 : 0) })
+            key = RollLayerImage::mixKey (key, v);
+
+        // The note labels can show the rows' own names
+        for (const auto& [note, row] : roll.getPaintPass().getHeaderChrome().getRowSettings())
+            for (const std::uint64_t v : { (std::uint64_t) note, (std::uint64_t) row.customName.hashCode64(),
+                                           (std::uint64_t) row.colour, (std::uint64_t) (row.autoColour ? 1 : 0) })
+                key = RollLayerImage::mixKey (key, v);
+
+        return key | 1u;
     }
 
     void repaintRoll() override { roll.repaint(); }

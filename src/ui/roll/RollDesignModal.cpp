@@ -210,9 +210,30 @@ void RollDesignModal::drawDesignModal (juce::Graphics& g, juce::Rectangle<float>
     }
 
     layOutFooter();
+    a.viewport = viewport;
+    paintPointer = pointer;
 
-    // The still layer: body, frame, header, tab strip and UI Scale footer. Its key holds everything they read;
-    // the content drawn over it is clipped to the viewport, which none of them reach into.
+    // The sections of the tab, top to bottom; the THEMES tab also draws its theme grid and Custom Colors here
+    std::array<DesignModalSection, 2> tabSections { DesignModalSection::count, DesignModalSection::count };
+
+    switch (state.tab)
+    {
+        case 0:
+            tabSections[0] = DesignModalSection::savedThemes;
+            break;
+        case 1:
+            tabSections[0] = DesignModalSection::notes;
+            break;
+        case 3:
+            tabSections[0] = DesignModalSection::grid;
+            break;
+        default:
+            tabSections = { DesignModalSection::more, DesignModalSection::playhead };
+            break;
+    }
+
+    // The still layer: body, frame, header, tab strip and UI Scale footer, and the content of a tab whose sections
+    // all tell their key. Its key holds everything they read; what is drawn over it stays inside the viewport.
     const juce::Colour accent (getThemeManager().getAccentColour());
     const int effectiveScale = juce::jlimit (75, 200, getAppSettings().getUiScalePercent());
     auto key = RollLayerImage::keyStart;
@@ -223,6 +244,61 @@ void RollDesignModal::drawDesignModal (juce::Graphics& g, juce::Rectangle<float>
     for (const auto v : { (std::uint64_t) accent.getARGB(), (std::uint64_t) state.tab, (std::uint64_t) (hoveredTab + 1),
                           (std::uint64_t) effectiveScale })
         key = RollLayerImage::mixKey (key, v);
+
+    const float contentTop = viewport.getY() - state.scroll;
+    const float x = viewport.getX(), w = viewport.getWidth(), bottom = viewport.getBottom();
+    bool contentKept = state.tab != (int) DesignModalTab::themes;
+
+    // The sections' places from the heights of the last paint (a paint that lays them out otherwise changes their
+    // keys, so the next frame draws the image again)
+    {
+        float y = contentTop;
+
+        for (const auto where : tabSections)
+        {
+            auto* part = getSection (where);
+
+            if (part == nullptr)
+                continue;
+
+            const juce::Rectangle<float> bodyArea (x, y, w, std::max (0.0f, bottom - y));
+            part->setHoverPoint (viewport.contains (pointer) ? pointer - bodyArea.getPosition()
+                                                             : juce::Point<float> (-1.0e6f, -1.0e6f));
+            const auto partKey = part->getPaintKey (bodyArea, scale);
+            const float used = std::max (0.0f, part->getContentHeight());
+            sectionBodies[(size_t) where] = bodyArea.withHeight (used);
+            contentKept = contentKept && partKey != 0;
+            key = RollLayerImage::mixKey (key, partKey);
+            y += used;
+        }
+    }
+
+    key = RollLayerImage::mixKey (key, (std::uint64_t) (contentKept ? 1 : 0));
+
+    const auto paintSections = [&] (juce::Graphics& cg)
+    {
+        float y = contentTop;
+        juce::Graphics::ScopedSaveState clip (cg);
+        cg.reduceClipRegion (viewport.getSmallestIntegerContainer());
+
+        if (state.tab == (int) DesignModalTab::themes)
+            y = layOutThemes (cg, x, y, w, scale);
+
+        for (const auto where : tabSections)
+        {
+            if (state.tab == (int) DesignModalTab::themes && where == DesignModalSection::count)
+                break;
+
+            y = layOutSection (cg, where, x, y, w, bottom, scale);
+
+            if (state.tab == (int) DesignModalTab::themes)
+                y = layOutCustomColours (cg, x, y, w, scale);
+        }
+
+        return y;
+    };
+
+    float contentBottom = contentTop;
 
     frameLayer.draw (g, panel.getSmallestIntegerContainer().expanded (1), key,
                      [&] (juce::Graphics& lg)
@@ -250,36 +326,38 @@ void RollDesignModal::drawDesignModal (juce::Graphics& g, juce::Rectangle<float>
                              paintDesignTab (lg, a.tabs[(size_t) tab], tab, tab == state.tab, tab == hoveredTab);
 
                          paintFooter (lg);
+
+                         if (contentKept)
+                         {
+                             paintingStillLayer = true;
+                             paintSections (lg);
+                             paintingStillLayer = false;
+                         }
                      });
 
-    // The content, clipped to the viewport and shifted up by the scroll
-    a.viewport = viewport;
-    const float contentTop = viewport.getY() - state.scroll;
-    float y = contentTop;
+    if (contentKept)
     {
+        // Over the kept content: what its sections draw every frame
         juce::Graphics::ScopedSaveState clip (g);
         g.reduceClipRegion (viewport.getSmallestIntegerContainer());
-        const float x = viewport.getX(), w = viewport.getWidth(), bottom = viewport.getBottom();
 
-        switch (state.tab)
+        for (const auto where : tabSections)
         {
-            case 0:
-                y = layOutThemes (g, x, y, w, scale);
-                y = layOutSection (g, DesignModalSection::savedThemes, x, y, w, bottom, scale);
-                y = layOutCustomColours (g, x, y, w, scale);
-                break;
-            case 1:
-                y = layOutSection (g, DesignModalSection::notes, x, y, w, bottom, scale);
-                break;
-            case 3:
-                y = layOutSection (g, DesignModalSection::grid, x, y, w, bottom, scale);
-                break;
-            default:
-                y = layOutSection (g, DesignModalSection::more, x, y, w, bottom, scale);
-                y = layOutSection (g, DesignModalSection::playhead, x, y, w, bottom, scale);
-                break;
+            if (auto* part = getSection (where))
+            {
+                const auto bodyArea = sectionBodies[(size_t) where];
+                part->paintLive (g, bodyArea.withHeight (std::max (0.0f, bottom - bodyArea.getY())), scale);
+                contentBottom = bodyArea.getBottom();
+            }
         }
     }
+    else
+    {
+        // The content, clipped to the viewport and shifted up by the scroll
+        contentBottom = paintSections (g);
+    }
+
+    const float y = contentBottom;
 
     // The panel follows its content: a height that changed by more than 1 is remembered and painted again
     state.contentHeight = y - contentTop;
@@ -318,7 +396,13 @@ float RollDesignModal::layOutSection (juce::Graphics& g, DesignModalSection wher
 
     const juce::Rectangle<float> bodyArea (x, y, width, std::max (0.0f, bottom - y));
     sectionBodies[(size_t) where] = bodyArea;
+    part->setHoverPoint (state.areas.viewport.contains (paintPointer) ? paintPointer - bodyArea.getPosition()
+                                                                      : juce::Point<float> (-1.0e6f, -1.0e6f));
     part->paint (g, bodyArea, scale);
+
+    // Drawn every frame: into a kept image only the still part goes, the modal draws the live part over it
+    if (! paintingStillLayer)
+        part->paintLive (g, bodyArea, scale);
     const float used = std::max (0.0f, part->getContentHeight());
     sectionBodies[(size_t) where] = bodyArea.withHeight (used);
     return y + used;

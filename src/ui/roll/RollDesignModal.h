@@ -104,6 +104,27 @@ public:
         return false;
     }
 
+    /** Where the mouse is before each paint, body-local (far away when it is outside the viewport), for the
+        hover looks of the section's links.
+    */
+    virtual void setHoverPoint (juce::Point<float> local) { juce::ignoreUnused (local); }
+
+    /** A key of everything paint would draw into body at that scale (0: the section cannot tell). A tab whose
+        sections all have keys keeps them in the modal's still image with its frame while the keys stay; their
+        paint then runs only when the image is drawn again, and paintLive draws over it every frame.
+    */
+    virtual std::uint64_t getPaintKey (juce::Rectangle<float> body, float scale) const
+    {
+        juce::ignoreUnused (body, scale);
+        return 0;
+    }
+
+    /** What the section draws every frame after paint, over the still image (the NOTES tab's live preview). */
+    virtual void paintLive (juce::Graphics& g, juce::Rectangle<float> body, float scale)
+    {
+        juce::ignoreUnused (g, body, scale);
+    }
+
     /** True over a control (the pointing hand). */
     virtual bool isOverControl (juce::Point<float> local) const
     {
@@ -261,6 +282,8 @@ private:
     std::array<juce::Rectangle<float>, (size_t) DesignModalSection::count> sectionBodies {};
     DesignModalSection pressedSection = DesignModalSection::count;
     int draggedChannel = -1; ///< 0 H, 1 S, 2 B while a colour channel is dragged
+    juce::Point<float> paintPointer { -1.0e6f, -1.0e6f }; ///< the mouse of the paint that runs
+    bool paintingStillLayer = false; ///< the sections are painted into the still image (their live parts are not)
     RollLayerImage frameLayer; ///< the frame of the last paint, keyed by what it shows
     RollThemeCrossFade themeCrossFade;
 

@@ -144,10 +144,78 @@ void RollDesignModalLook::addHit (Control control, int arg, juce::Rectangle<floa
     hits.push_back ({ control, arg, area.translated (-bodyOrigin.x, -bodyOrigin.y) });
 }
 
+std::uint64_t RollDesignModalLook::computePageKey (juce::Rectangle<float> body, float s) const
+{
+    // Everything the page's rows read: the body's place and size, the scale, the accent, the page's values and texts
+    // and the lit link
+    auto key = RollLayerImage::keyStart;
+    const auto mixText = [&key] (const juce::String& text)
+    { key = RollLayerImage::mixKey (key, (std::uint64_t) text.hashCode64()); };
+    const auto mixFloat = [&key] (float v) { key = RollLayerImage::mixKey (key, v); };
+    const auto mixInt = [&key] (std::int64_t v) { key = RollLayerImage::mixKey (key, (std::uint64_t) v); };
+
+    for (const float v : { body.getX(), body.getY(), body.getWidth(), s })
+        mixFloat (v);
+
+    mixInt ((std::int64_t) page);
+    mixInt ((std::int64_t) getThemeManager().getAccentColour());
+    auto& settings = getAppSettings();
+
+    switch (page)
+    {
+        case Page::notes:
+        {
+            const auto theme = getCurrentThemeName();
+            const bool light = getThemeManager().isLightTheme();
+            mixText (theme);
+            mixInt (light ? 1 : 0);
+
+            for (const float v :
+                 { canvas.getCurveThickness(), canvas.getPointSize(), settings.getThemeShadingDepth (theme),
+                   settings.getThemeShadeStrength (theme), settings.getThemeMpeShadingDepth (theme),
+                   settings.getThemeMpeShadeStrength (theme), settings.getThemeBendRound (theme),
+                   settings.getThemeNoteShadow (theme, light), settings.getThemeShadowDist (theme) })
+                mixFloat (v);
+
+            for (const int v : { settings.getInt ("handleSizeMode"), settings.getThemeNoteShading (theme),
+                                 settings.getThemeNoteOutline (theme) ? 1 : 0, settings.getThemeBentShading (theme),
+                                 settings.getThemeMpeOutline (theme) ? 1 : 0, settings.getThemeBentGradient (theme) })
+                mixInt (v);
+
+            mixInt ((std::int64_t) canvas.getDesignPreviewKey());
+
+            const auto link = std::find_if (hits.begin(), hits.end(),
+                                            [] (const Hit& hit) { return hit.control == Control::resetLook; });
+            mixInt (link != hits.end() && link->area.contains (hoverPoint) ? 1 : 0);
+            break;
+        }
+        case Page::grid:
+            mixInt (state.showAdvancedGrid ? 1 : 0);
+
+            for (int row = 0; row <= gridOpacityRow; ++row)
+            {
+                mixFloat (gridRowPosition (row));
+                mixText (gridRowText (row));
+            }
+
+            break;
+        case Page::roll:
+            mixInt ((canvas.isCleanUi() ? 1 : 0) | (canvas.isFlatBackground() ? 2 : 0)
+                    | (settings.getBool ("realisticPianoKeys") ? 4 : 0));
+            break;
+    }
+
+    return key;
+}
+
+std::uint64_t RollDesignModalLook::getPaintKey (juce::Rectangle<float> body, float scale) const
+{
+    return computePageKey (body, std::isfinite (scale) && scale > 0.0f ? scale : 1.0f);
+}
+
 void RollDesignModalLook::paint (juce::Graphics& g, juce::Rectangle<float> body, float scale)
 {
     hits.clear();
-    bodyOrigin = body.getPosition();
     const float s = std::isfinite (scale) && scale > 0.0f ? scale : 1.0f;
 
     juce::Graphics::ScopedSaveState saved (g);
@@ -168,14 +236,29 @@ void RollDesignModalLook::paint (juce::Graphics& g, juce::Rectangle<float> body,
     }
 }
 
+void RollDesignModalLook::paintLive (juce::Graphics& g, juce::Rectangle<float> body, float scale)
+{
+    if (page != Page::notes || canvas.getDesignPreviewKey() != 0)
+        return;
+
+    // A preview the canvas cannot key is drawn every frame over the rows
+    const float s = std::isfinite (scale) && scale > 0.0f ? scale : 1.0f;
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (juce::AffineTransform::translation (body.getX(), body.getY()));
+    canvas.drawDesignPreview (g, { 0.0f, 0.0f, body.getWidth(), 92.0f * s });
+}
+
 void RollDesignModalLook::paintNotes (juce::Graphics& g, float width, float s)
 {
     auto& settings = getAppSettings();
     const auto theme = getCurrentThemeName();
     DesignModalRows rows (g, 0.0f, width, 0.0f, s, juce::Colour (getThemeManager().getAccentColour()));
+    rows.pointer = hoverPoint;
 
-    const auto previewBox = juce::Rectangle<float> (0.0f, 0.0f, width, 92.0f * s);
-    canvas.drawDesignPreview (g, previewBox);
+    // The preview fills the top 92: drawn here when the canvas keys it, else by paintLive every frame
+    if (canvas.getDesignPreviewKey() != 0)
+        canvas.drawDesignPreview (g, { 0.0f, 0.0f, width, 92.0f * s });
+
     rows.y += 92.0f * s + 10.0f * s;
 
     rows.drawSectionHeader ("SIZE", juce::CharPointer_UTF8 ("\xc2\xb7  all themes"), false, false, false);
@@ -199,7 +282,8 @@ void RollDesignModalLook::paintNotes (juce::Graphics& g, float width, float s)
 
     const auto link = rows.drawSectionHeader (
         "LOOK", juce::String (juce::CharPointer_UTF8 ("\xc2\xb7  ")) + theme + "  (saved with this theme)", true, true,
-        resetHovered);
+        false);
+    resetHovered = link.contains (hoverPoint);
     addHit (Control::resetLook, 0, link);
 
     // Two columns: straight notes on the left, curve notes on the right

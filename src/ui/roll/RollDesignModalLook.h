@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "ui/UiNamespace.h"
@@ -41,6 +42,11 @@ public:
     /** The two sample notes with the current look (RollDesignPreview). */
     virtual void drawDesignPreview (juce::Graphics& g, juce::Rectangle<float> box) = 0;
 
+    /** A key of everything the preview shows (the roll's view, theme, note look and settings), or 0 when the
+        canvas cannot tell: the preview is then drawn every frame instead of being kept with the rows.
+    */
+    virtual std::uint64_t getDesignPreviewKey() const { return 0; }
+
     virtual void repaintRoll() = 0;
 };
 
@@ -72,13 +78,20 @@ public:
     RollDesignModalLook (Page page, DesignModalState& modalState, RollDesignLookCanvas& canvasSide,
                          RollDesignSliders& designSliders) noexcept;
 
+    /** Draws the page's rows, with the NOTES preview when the canvas keys it (else paintLive draws it). */
     void paint (juce::Graphics& g, juce::Rectangle<float> body, float scale) override;
+    void paintLive (juce::Graphics& g, juce::Rectangle<float> body, float scale) override;
+    std::uint64_t getPaintKey (juce::Rectangle<float> body, float scale) const override;
     float getContentHeight() const override { return contentHeight; }
     bool press (juce::Point<float> local, const juce::ModifierKeys& mods) override;
     void drag (juce::Point<float> local) override;
     void release() override;
     bool isOverControl (juce::Point<float> local) const override;
     void endEditing() override;
+    void setHoverPoint (juce::Point<float> local) override { hoverPoint = local; }
+
+    /** True when the last paint drew the NOTES tab's "Reset to theme defaults" link lit (the pointer on it). */
+    bool isResetLinkHovered() const noexcept { return resetHovered; }
 
     //==============================================================================
     // The value rules of the rows
@@ -151,6 +164,7 @@ private:
     void writeSlider (const Hit& hit, float position, bool pressed);
     void resetThemeLookToDefaults();
     void addHit (Control control, int arg, juce::Rectangle<float> area);
+    std::uint64_t computePageKey (juce::Rectangle<float> body, float s) const;
 
     Page page;
     DesignModalState& state;
@@ -161,6 +175,7 @@ private:
     std::vector<Hit> hits;
     float contentHeight = 0.0f;
     bool resetHovered = false;
+    juce::Point<float> hoverPoint { -1.0e6f, -1.0e6f }; ///< body-local mouse of the paint that runs
 
     bool dragging = false;
     Hit dragged { Control::preview, 0, {} };

@@ -71,6 +71,7 @@ juce::Rectangle<float> DesignModalRows::drawSectionHeader (const juce::String& t
         const auto linkFont = makeUiFont (11.0f * s);
         const float linkWidth = getTextWidthWithFallback (linkFont, text) + 2.0f * s;
         link = { x + width - linkWidth, y, linkWidth, 18.0f * s };
+        resetHovered = resetHovered || link.contains (pointer);
         g.setColour (juce::Colour (resetHovered ? 0xffe2e8f0 : designRowNoteColour));
         drawTextWithFallback (g, text, linkFont, link, juce::Justification::centredRight);
 

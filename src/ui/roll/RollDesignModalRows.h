@@ -30,8 +30,11 @@ struct DesignModalRows
     juce::Graphics& g;
     float x = 0.0f, width = 0.0f, y = 0.0f, s = 1.0f;
     juce::Colour accent;
+    juce::Point<float> pointer { -1.0e6f, -1.0e6f }; ///< the mouse, for the hover of the reset link
 
-    /** The section title with its subtitle; with a reset link, its rectangle (else empty). Advances 24. */
+    /** The section title with its subtitle; with a reset link, its rectangle (else empty), lit while resetHovered
+        or while the pointer is on it. Advances 24.
+    */
     juce::Rectangle<float> drawSectionHeader (const juce::String& title, const juce::String& subtitle, bool withDivider,
                                               bool withResetLink, bool resetHovered);
 

@@ -113,11 +113,20 @@ void RollDesignPreview::drawDesignPreview (juce::Graphics& g, juce::Rectangle<fl
                 const int imageHeight = std::max (1, (int) std::ceil (k * t));
                 lastLayout.imageSize = { imageWidth, imageHeight };
 
-                juce::Image image (juce::Image::ARGB, imageWidth, imageHeight, false);
+                // The image of the last paint is painted over when it has the size and format: a new one each
+                // frame would cost its allocation and the first touch of every page. On an opaque background the
+                // image is opaque too, and an opaque image is copied onto the frame instead of being blended.
+                const auto format = background.isOpaque() ? juce::Image::RGB : juce::Image::ARGB;
+
+                if (! offscreen.isValid() || offscreen.getWidth() != imageWidth || offscreen.getHeight() != imageHeight
+                    || offscreen.getFormat() != format)
+                    offscreen = juce::Image (format, imageWidth, imageHeight, false, juce::SoftwareImageType());
+
+                auto& image = offscreen;
+                image.clear (image.getBounds(), background);
 
                 {
                     juce::Graphics ig (image);
-                    ig.fillAll (background);
                     ig.setColour (lineColour);
                     const int thickness = std::max (1, (int) k);
 

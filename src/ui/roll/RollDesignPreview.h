@@ -30,8 +30,8 @@ public:
 /**
     The Design modal's preview box: two sample notes on four rows of the grid at the roll's current zoom, the
     second bending up two semitones, drawn by the roll's own note painter so that every look setting shows as on
-    the canvas. The notes are drawn at the display's physical resolution into an offscreen image made for each
-    paint. Message thread only.
+    the canvas. The notes are drawn at the display's physical resolution into an offscreen image that each paint
+    draws anew. Message thread only.
 */
 class RollDesignPreview
 {
@@ -72,6 +72,7 @@ private:
     RollSelection& rollSelection;
     RollDesignPreviewCanvas& canvas;
     Layout lastLayout;
+    juce::Image offscreen; ///< the sample notes' image, painted over by every paint of its size
 };
 
 } // namespace velmora::ui

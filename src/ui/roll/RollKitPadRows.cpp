@@ -1,5 +1,8 @@
 #include "ui/roll/RollKitPadRows.h"
 
+#include "model/notes/NoteEdits.h"
+#include "model/notes/NoteSequence.h"
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -33,6 +36,48 @@ void RollKitPadRows::setKitPadRows (std::map<int, RowSetting>& rows, const std::
 
     // 4. What the kit has put on the rows now
     kitPadLabels = std::move (labels);
+}
+
+int colourNotesByPad (NoteSequence& store, const std::vector<KitPadRow>& pads)
+{
+    std::map<int, std::uint32_t> colours;
+
+    for (const auto& pad : pads)
+        if (pad.note >= 0 && pad.note <= 127)
+            colours[pad.note] = pad.colour;
+
+    if (colours.empty())
+        return 0;
+
+    int recoloured = 0;
+    auto edit = store.edit();
+
+    {
+        const NoteEdits::Scope scope (edit);
+
+        for (const auto& note : store.copyNotes())
+        {
+            const auto colour = colours.find (note.pitch);
+
+            if (colour == colours.end())
+                continue;
+
+            scope.editNote (note.id,
+                            [&recoloured, argb = colour->second] (NoteData& live)
+                            {
+                                if (live.customColours && live.colourTop == argb && live.colourBottom == argb
+                                    && live.colourStops.empty() && ! live.designDefault)
+                                    return false;
+
+                                takeRowColour (live, argb);
+                                ++recoloured;
+                                return true;
+                            });
+        }
+    }
+
+    edit.commit();
+    return recoloured;
 }
 
 } // namespace velmora::ui

@@ -42,4 +42,10 @@ private:
     std::map<int, juce::String> kitPadLabels;
 };
 
+/** Gives every note of the store whose pitch is a pad's note that pad's colour as its own (a later pad on the same
+    note wins), in one edit: one undo step and one publish. Notes that wear their pad's colour already are left as
+    they are, so a call that changes nothing leaves no undo step. Returns how many notes took a colour.
+*/
+int colourNotesByPad (NoteSequence& store, const std::vector<KitPadRow>& pads);
+
 } // namespace velmora::ui

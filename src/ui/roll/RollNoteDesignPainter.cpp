@@ -278,15 +278,10 @@ juce::Rectangle<float> RollNoteDesignPainter::getDesignPanelBounds (juce::Rectan
     return { x, y, width, std::max (0.0f, height) };
 }
 
-void RollNoteDesignPainter::drawColorPicker (juce::Graphics& g, juce::Rectangle<float> roll,
-                                             const NoteDesignCardView& view, RollDesignPanelHits* hits)
+void RollNoteDesignPainter::paintCard (juce::Graphics& g, juce::Rectangle<float> roll, const NoteDesignCardView& view)
 {
     cardHits = {};
     auto& st = design.getState();
-
-    if (! st.designPanelOpen)
-        return;
-
     Layout l;
     l.panel = getDesignPanelBounds (roll);
     l.K = l.panel.getX() + 18.0f;
@@ -376,40 +371,6 @@ void RollNoteDesignPainter::drawColorPicker (juce::Graphics& g, juce::Rectangle<
     }
 
     paintFooter (g, l, view);
-
-    if (hits != nullptr)
-    {
-        hits->fixedControls = { cardHits.square,       cardHits.hueBar,  cardHits.fillSolid,
-                                cardHits.fillGradient, cardHits.fillBar, cardHits.fillByExpression };
-        hits->fixedControls.insert (hits->fixedControls.end(), cardHits.fillMarkers.begin(),
-                                    cardHits.fillMarkers.end());
-        hits->fixedControls.insert (hits->fixedControls.end(), cardHits.swatchPairs.begin(),
-                                    cardHits.swatchPairs.end());
-        hits->fixedControls.insert (hits->fixedControls.end(), cardHits.recentColours.begin(),
-                                    cardHits.recentColours.end());
-
-        auto& body = hits->bodyControls;
-        body.clear();
-        const auto addAll = [&body] (const std::vector<juce::Rectangle<float>>& list)
-        { body.insert (body.end(), list.begin(), list.end()); };
-
-        for (const auto& list :
-             { cardHits.presetCells, cardHits.savedDesignRows, cardHits.savedDesignDeletes, cardHits.pointSwatches,
-               cardHits.exprSources, cardHits.gradientPresetCells, cardHits.exprHandles, cardHits.savedGradientRows,
-               cardHits.savedGradientDeletes, cardHits.widthSources, cardHits.widthRanges })
-            addAll (list);
-
-        for (const auto& r :
-             { cardHits.saveDesign,    cardHits.designOk,     cardHits.pointAuto,         cardHits.pointCustom,
-               cardHits.pitchRelative, cardHits.pitchGlobal,  cardHits.pitchLow,          cardHits.pitchHigh,
-               cardHits.pitchNote,     cardHits.pitchHz,      cardHits.exprLane,          cardHits.gradientReset,
-               cardHits.exprBar,       cardHits.saveGradient, cardHits.gradientOk,        cardHits.thicknessRow,
-               cardHits.thicknessMode, cardHits.widthFixed,   cardHits.widthByExpression, cardHits.widthLane,
-               cardHits.widthInvert })
-            body.push_back (r);
-
-        hits->bodyVisible = cardHits.viewport;
-    }
 }
 
 //==============================================================================

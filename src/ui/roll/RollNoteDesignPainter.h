@@ -5,6 +5,7 @@
 #include "engine/settings/Theme.h"
 #include "model/notes/CCAutomationLane.h"
 #include "model/notes/NoteData.h"
+#include "ui/roll/RollLayerImage.h"
 
 #include <array>
 #include <cstdint>
@@ -77,6 +78,11 @@ struct NoteDesignCardView
     juce::Colour accent { 0xff22c55e };
     juce::Point<float> pointer { -1.0e6f, -1.0e6f }; ///< the mouse, for the hover looks
     juce::Array<juce::uint32> recentBrushColours; ///< most recent first
+
+    /** What tells the design note's content apart: the working copy's version and the note's place in it (0 when
+        the caller has none; the card then reads the note's fields it shows).
+    */
+    std::uint64_t designNoteStamp = 0;
 };
 
 /** The ids of the six expression sources in the order of their buttons (colour and width). */
@@ -129,6 +135,9 @@ public:
     /** Empties every hit rectangle (the card closed). */
     void clearHits() { cardHits = {}; }
 
+    /** The card as last drawn, kept between frames while nothing it shows changes. */
+    RollLayerImage& getCardLayer() noexcept { return cardLayer; }
+
 private:
     struct Layout;
 
@@ -141,6 +150,14 @@ private:
     juce::Image squarePicture, huePicture;
     float squarePictureHue = -1.0f, squarePictureScale = 0.0f, huePictureScale = 0.0f;
     int squarePictureSide = 0, huePictureSide = 0;
+
+    RollLayerImage cardLayer;
+
+    /** A key of everything the card shows: its place, the panel's state, the design note, the view and which of
+        the last paint's controls the pointer is on.
+    */
+    std::uint64_t computeCardKey (juce::Rectangle<float> panel, const NoteDesignCardView& view) const;
+    void paintCard (juce::Graphics& g, juce::Rectangle<float> roll, const NoteDesignCardView& view);
 
     void drawHueSquare (juce::Graphics& g, juce::Rectangle<float> area, float hue);
     void drawHueBar (juce::Graphics& g, juce::Rectangle<float> area);

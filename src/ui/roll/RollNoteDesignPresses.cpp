@@ -68,6 +68,7 @@ void RollNoteDesignPresses::paint (juce::Graphics& g, juce::Rectangle<float> rol
     if (! isOpen())
     {
         painter.clearHits();
+        painter.getCardLayer().reset();
         editHits = {};
         return;
     }
@@ -81,6 +82,11 @@ void RollNoteDesignPresses::paint (juce::Graphics& g, juce::Rectangle<float> rol
     view.middleCOctave = middleC >= 3 ? middleC : 4;
     view.accent = juce::Colour (getThemeManager().getAccentColour());
     view.pointer = pointer;
+
+    // The working copy changes only through a new version: a note at the same place in the same version is the same
+    if (view.designNote != nullptr)
+        view.designNoteStamp = (std::uint64_t) ctx.document.getVersion() * 0x9e3779b97f4a7c15ull
+                               ^ (std::uint64_t) reinterpret_cast<std::uintptr_t> (view.designNote);
 
     if (design.getState().designBrushMode)
         view.recentBrushColours = getAppSettings().getBrushRecentColours();

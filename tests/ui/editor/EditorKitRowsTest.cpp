@@ -5,10 +5,14 @@
 #include "engine/instruments/KitPlayer.h"
 #include "engine/instruments/SampleData.h"
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
+#include "model/notes/NoteSequence.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/SoundSources.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollPaintPass.h"
 
@@ -81,4 +85,48 @@ TEST_F (EditorKitRowsTest, ReadPadsTakesOnlyPadsWithASound)
     EXPECT_EQ (pads[0].name, "Hat");
     EXPECT_EQ (pads[0].colour, RowSetting::defaultColour) << "a pad without a colour gives the rows' default";
     EXPECT_TRUE (EditorKitRows::readPads (sources, false).empty());
+}
+
+TEST_F (EditorKitRowsTest, TheKitPanelColoursTheRollsNotesByPadInOneUndoStep)
+{
+    auto& sources = processor.getEditorSide().getSoundSources();
+    auto& roll = editor->getPianoRoll();
+    auto* store = roll.getDocument().getStore();
+    ASSERT_NE (store, nullptr);
+    sources.setInstrumentSource (velmora::processor::InstrumentSource::kit);
+    giveKitPadASound (sources.getKitPlayer(), 0, 36, "Kick", 0xffff0000);
+    giveKitPadASound (sources.getKitPlayer(), 1, 38, "Snare", 0xff0000ff);
+
+    const int kick = NoteEdits::addNoteAt (*store, 36, 0.0, 1.0);
+    const int snare = NoteEdits::addNoteAt (*store, 38, 1.0, 1.0);
+    const int plain = NoteEdits::addNoteAt (*store, 50, 2.0, 1.0);
+    store->clearUndoHistory();
+    roll.getDocument().syncNotesFromStore();
+
+    auto& kitPanel = editor->getSoundPage().builtInKitPanel;
+    ASSERT_TRUE (kitPanel.onColourNotesByPad != nullptr) << "the editor colours its roll";
+    kitPanel.onColourNotesByPad();
+
+    const auto colourOf = [&roll] (int id) -> std::uint32_t
+    {
+        for (const auto& n : roll.getDocument().notes)
+            if (n.id == id)
+                return n.customColours ? n.colourTop : 0u;
+
+        return 1u;
+    };
+
+    EXPECT_EQ (colourOf (kick), 0xffff0000u) << "the working copy shows the new colours at once";
+    EXPECT_EQ (colourOf (snare), 0xff0000ffu);
+    EXPECT_EQ (colourOf (plain), 0u);
+
+    store->undo();
+    EXPECT_FALSE (store->canUndo()) << "one undo step";
+    EXPECT_FALSE (NoteEdits::findNote (*store, kick)->customColours);
+
+    // Another instrument playing: nothing changes and no step is taken
+    store->clearUndoHistory();
+    sources.setInstrumentSource (velmora::processor::InstrumentSource::builtInSynth);
+    EXPECT_EQ (EditorKitRows::colourNotesByPad (sources, roll), 0);
+    EXPECT_FALSE (store->canUndo());
 }

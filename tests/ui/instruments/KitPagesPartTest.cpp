@@ -137,7 +137,7 @@ TEST_F (KitPagesPartTest, TheSaveMenuNamesTheRollsKeysFromTheSetting)
         answers = { KitFileActions::labelsRollItem };
         EXPECT_TRUE (press (KitRegion::saveMenu));
         EXPECT_EQ (item (KitFileActions::labelsRollItem), std::make_pair (true, row.settingBefore));
-        EXPECT_FALSE (item (KitFileActions::colourNotesItem).first) << "no roll operation colours notes by pad";
+        EXPECT_FALSE (item (KitFileActions::colourNotesItem).first) << "the panel has no roll to colour";
         EXPECT_EQ (settings.getBool ("kitLabelsRoll"), row.settingAfter);
 
         const auto saved = juce::JSON::parse (settings.getSettingsFile().loadFileAsString());
@@ -145,6 +145,44 @@ TEST_F (KitPagesPartTest, TheSaveMenuNamesTheRollsKeysFromTheSetting)
             << "the settings file is saved";
     }
 
+    settings.setBool ("kitLabelsRoll", before);
+}
+
+TEST_F (KitPagesPartTest, ColourTheRollsNotesByPadCallsTheOwnerWhileTheKitNamesTheRollsKeys)
+{
+    auto enabled = [this]
+    {
+        for (juce::PopupMenu::MenuItemIterator it (lastMenu); it.next();)
+            if (it.getItem().itemID == KitFileActions::colourNotesItem)
+                return it.getItem().isEnabled && ! it.getItem().isTicked;
+
+        return false;
+    };
+
+    auto& settings = getAppSettings();
+    const bool before = settings.getBool ("kitLabelsRoll");
+    int calls = 0;
+    panel.onColourNotesByPad = [&calls] { ++calls; };
+
+    struct Row
+    {
+        bool labelsRoll, expectEnabled;
+    };
+
+    for (const auto& row : { Row { false, false }, Row { true, true } })
+    {
+        settings.setBool ("kitLabelsRoll", row.labelsRoll);
+        answers = { 0 };
+        EXPECT_TRUE (press (KitRegion::saveMenu));
+        EXPECT_EQ (enabled(), row.expectEnabled) << row.labelsRoll;
+    }
+
+    answers = { KitFileActions::colourNotesItem };
+    EXPECT_TRUE (press (KitRegion::saveMenu));
+    EXPECT_EQ (calls, 1);
+    EXPECT_EQ (panel.getDialogs().getVisibleStatus(), "Notes coloured by pad");
+
+    panel.onColourNotesByPad = nullptr;
     settings.setBool ("kitLabelsRoll", before);
 }
 

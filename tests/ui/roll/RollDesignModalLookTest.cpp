@@ -2,6 +2,7 @@
 // rectangles the paint stored: the values the GRID sliders write (detail 1.03 lands on 1, the subdivisions scale
 // every finer share), the theme's look written while dragging and saved once on release, and the value texts.
 
+#include "support/GuiTestHelpers.h"
 #include "support/ThemeTestSupport.h"
 
 #include "ui/roll/RollDesignModalLook.h"
@@ -45,12 +46,13 @@ public:
 class RollDesignModalLookTest : public themetest::IsolatedSettings
 {
 protected:
-    /** Paints the page into an image body at scale s; returns the image. */
+    /** Paints the page (its rows, then its live part) into an image body at scale s; returns the image. */
     juce::Image paintPage (RollDesignModalLook& look, float s)
     {
         juce::Image image (juce::Image::ARGB, (int) std::ceil (520.0f * s), (int) std::ceil (900.0f * s), true);
         juce::Graphics g (image);
         look.paint (g, { 0.0f, 0.0f, 500.0f * s, 900.0f * s }, s);
+        look.paintLive (g, { 0.0f, 0.0f, 500.0f * s, 900.0f * s }, s);
         return image;
     }
 
@@ -324,4 +326,48 @@ TEST_F (RollDesignModalLookTest, ResetOnACustomThemeWearingASavedNameTakesTheSav
 
     library.setFolderOverride ({});
     library.reload();
+}
+
+TEST_F (RollDesignModalLookTest, TheResetLinkLightsUnderThePointer)
+{
+    for (const float s : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (s);
+        RollDesignModalLook notes (RollDesignModalLook::Page::notes, state, canvas, sliders);
+        const auto plain = paintPage (notes, s);
+        EXPECT_FALSE (notes.isResetLinkHovered());
+        const auto* link = find (notes, RollDesignModalLook::Control::resetLook);
+        ASSERT_NE (link, nullptr);
+        const auto area = link->area;
+        ASSERT_FALSE (area.isEmpty());
+        EXPECT_TRUE (notes.isOverControl (area.getCentre()));
+
+        // On the link: it is drawn lit, with its underline, and nothing else changes
+        notes.setHoverPoint (area.getCentre());
+        const auto lit = paintPage (notes, s);
+        EXPECT_TRUE (notes.isResetLinkHovered());
+        const auto underline =
+            lit.getPixelAt (juce::roundToInt (area.getCentreX()), (int) std::floor (area.getBottom() - 1.5f * s));
+        EXPECT_EQ (underline.getARGB(), 0xffe2e8f0u) << "the lit link's underline";
+        EXPECT_NE (
+            plain.getPixelAt (juce::roundToInt (area.getCentreX()), (int) std::floor (area.getBottom() - 1.5f * s)),
+            underline);
+        const int changed = testsupport::differingPixels (plain, lit, 4);
+        EXPECT_GT (changed, 20);
+
+        juce::Image outside (plain.createCopy());
+        juce::Image litOutside (lit.createCopy());
+        {
+            const auto cover = area.expanded (1.0f).getSmallestIntegerContainer();
+            juce::Graphics (outside).fillRect (cover);
+            juce::Graphics (litOutside).fillRect (cover);
+        }
+        EXPECT_EQ (testsupport::differingPixels (outside, litOutside, 0), 0) << "only the link changes";
+
+        // The pointer leaves: the next paint is the plain one again
+        notes.setHoverPoint ({ -1.0e6f, -1.0e6f });
+        const auto left = paintPage (notes, s);
+        EXPECT_FALSE (notes.isResetLinkHovered());
+        EXPECT_EQ (testsupport::differingPixels (plain, left, 0), 0);
+    }
 }

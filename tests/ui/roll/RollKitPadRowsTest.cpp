@@ -1,5 +1,8 @@
 #include "ui/roll/RollKitPadRows.h"
 
+#include "model/notes/NoteEdits.h"
+#include "model/notes/NoteSequence.h"
+
 #include <gtest/gtest.h>
 
 using namespace velmora::ui;
@@ -55,5 +58,69 @@ TEST (RollKitPadRows, TheLaterPadOnANoteWins)
     kit.setKitPadRows (rows, {});
     EXPECT_TRUE (rows.empty());
     EXPECT_TRUE (kit.getKitPadLabels().empty());
+}
+
+TEST (RollKitPadRows, ColouringNotesByPadIsOneUndoStepAndChangesNothingTheSecondTime)
+{
+    NoteSequence store;
+    const int kick = NoteEdits::addNoteAt (store, 36, 0.0, 0.5);
+    const int snare = NoteEdits::addNoteAt (store, 38, 1.0, 0.5);
+    const int other = NoteEdits::addNoteAt (store, 40, 2.0, 0.5);
+    const int outside = NoteEdits::addNoteAt (store, 37, 3.0, 0.5);
+    NoteEdits::setNoteColours (store, outside, 0xff123456, 0xff654321);
+    store.clearUndoHistory();
+    const auto before = store.copyNotes();
+
+    const std::vector<KitPadRow> pads { { 36, "Kick", 0xffff0000 },
+                                        { 38, "Snare", 0xff0000ff },
+                                        { 36, "Kick 2", 0xff00ff00 },
+                                        { 300, "Out of range", 0xffffffff } };
+    EXPECT_EQ (colourNotesByPad (store, pads), 2);
+
+    const struct
+    {
+        int id;
+        bool custom;
+        std::uint32_t colour;
+    } cases[] = {
+        { kick, true, 0xff00ff00 }, // the later pad on the note wins
+        { snare, true, 0xff0000ff },
+        { other, false, 0 }, // no pad plays 40
+        { outside, true, 0xff123456 }, // its own colour stays
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto note = NoteEdits::findNote (store, c.id);
+        ASSERT_TRUE (note.has_value()) << c.id;
+        EXPECT_EQ (note->customColours, c.custom) << c.id;
+
+        if (c.custom)
+        {
+            EXPECT_EQ (note->colourTop, c.colour) << c.id;
+            EXPECT_FALSE (note->designDefault) << c.id;
+        }
+    }
+
+    // One undo step puts every colour back
+    ASSERT_TRUE (store.canUndo());
+    store.undo();
+    EXPECT_FALSE (store.canUndo()) << "the colouring was one step";
+    const auto undone = store.copyNotes();
+    ASSERT_EQ (undone.size(), before.size());
+
+    for (size_t i = 0; i < undone.size(); ++i)
+    {
+        EXPECT_EQ (undone[i].customColours, before[i].customColours) << i;
+        EXPECT_EQ (undone[i].colourTop, before[i].colourTop) << i;
+    }
+
+    // Notes that wear their pads' colours already: no step
+    store.redo();
+    store.clearUndoHistory();
+    EXPECT_EQ (colourNotesByPad (store, pads), 0);
+    EXPECT_FALSE (store.canUndo());
+    EXPECT_EQ (colourNotesByPad (store, {}), 0);
+    EXPECT_FALSE (store.canUndo());
 }
 } // namespace
