@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
+#include "model/tuning/ScaleType.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGridMenu.h"
@@ -148,6 +149,17 @@ juce::String RollGridMenus::pitchDivisionMenuTitle() const
                                             : "Pitch Division  (" + juce::String (divisions) + "-EDO)";
 }
 
+juce::String RollGridMenus::scaleItemLabel() const
+{
+    const auto& key = ctx.keyScale;
+
+    if (! key.isHighlighted())
+        return "Scale...";
+
+    return juce::String (key.isLocked() ? "Scale Lock:  " : "Scale:  ") + key.getRootName() + " "
+           + ScaleType::get (key.getMode()).name + "...";
+}
+
 RollMenu RollGridMenus::buildGridMenu() const
 {
     using namespace gridmenu;
@@ -174,6 +186,7 @@ RollMenu RollGridMenus::buildGridMenu() const
         .addItem (pitchSnapping, "Pitch Snapping", true, ctx.snapping.isPitchSnapEnabled())
         .addSubMenu (pitchDivisionMenuTitle(), divisions)
         .addItem (tuning, "Tuning...")
+        .addItem (scale, scaleItemLabel())
         .addSeparator()
         .addItem (mpeDefaults, canvas.gridMenuMpeDefaultsLabel())
         .addItem (togglePoints,
@@ -285,6 +298,10 @@ void RollGridMenus::handleGridMenuResult (int id)
         case groove:
             canvas.gridMenuShowGrooveDialog();
             break;
+        case scale:
+            canvas.gridMenuShowScaleHighlightDialog();
+            ctx.services.repaintCanvas();
+            break;
         case gridRoot:
             canvas.gridMenuShowEdoRootDialog();
             break;
@@ -292,8 +309,8 @@ void RollGridMenus::handleGridMenuResult (int id)
             canvas.gridMenuShowPitchDivisionDialog();
             break;
         default:
-            // The Scale, Tune Points and computer keyboard items are left out of the menu: they wait for the note
-            // tools' windows
+            // The Tune Points and computer keyboard items are left out of the menu: they wait for the note tools'
+            // windows
             if (id >= divisionFirst && id <= divisionLast)
                 canvas.gridMenuSetEdoDivisions (divisionPresets[id - divisionFirst]);
 

@@ -34,6 +34,7 @@ public:
     virtual juce::String gridMenuMpeDefaultsLabel() const { return "MPE Defaults  (Auto)"; }
     virtual void gridMenuToggleTuningPanel() = 0;
     virtual void gridMenuShowGrooveDialog() = 0;
+    virtual void gridMenuShowScaleHighlightDialog() {}
     virtual void gridMenuShowEdoRootDialog() = 0;
     virtual void gridMenuShowPitchDivisionDialog() = 0;
 
@@ -68,6 +69,11 @@ public:
 
     /** "Pitch Division  (12-TET)", or the equal division in use. */
     juce::String pitchDivisionMenuTitle() const;
+
+    /** The Scale item: "Scale..." with the highlight off, else "Scale:  " (or "Scale Lock:  " while locked), the
+        key's root, its scale's name and "...".
+    */
+    juce::String scaleItemLabel() const;
 
     RollMenu buildGridMenu() const;
     void showGridMenu (juce::Point<float> position);

@@ -179,6 +179,8 @@ struct RollToolWindows;
 class RollTriggerCard;
 class RollTriggers;
 class RollTriggersCanvas;
+class RollScaleHighlight;
+class RollScaleHighlightCanvas;
 class RollTuningCommands;
 class RollTuningCommandsCanvas;
 class RollTuningPanels;
