@@ -74,7 +74,8 @@ new_top=$((top_roll >= hh ? (top_roll < limit ? top_roll : limit) : hh))
 wy=$((oy + new_top))
 dy=$((wy + 446))
 waits 5 done_shown || fail "switching Scale on did not grow the window to 488 (no Done at $((wx + 132)),$dy)"
-echo "the window grew: top now $wy"
+read -r left right top bottom < <(done_box)
+echo "the window grew: top now $wy, Done at $left-$right, $top-$bottom"
 read -r rl _ _ _ < <(picture accentbox $((wx + 18)) $((wy + 104)) 324 26)
 [ -n "${rl:-}" ] || fail "no root button is lit"
 root=$(( (rl - wx - 18 + 13) / 27 ))
@@ -85,8 +86,10 @@ echo "the lit root button is number $root"
 click_at $((wx + 97)) $((wy + 411))
 click_at $((wx + 180)) $((wy + 461))
 xdotool mousemove --window "$w" $((ox + 60)) $((oy + rh / 2)) sleep 0.6
-gone() { ! done_shown; }
+# The Done button (its own accent block, as found above) goes with the window
+gone() { [ "$(done_box)" != "$left $right $top $bottom" ]; }
 waits 5 gone || fail "Done did not close the window"
+echo "the window closed (the band now shows: $(done_box))"
 sleep 1
 quit "$w" || fail "the window did not quit cleanly"
 
