@@ -219,3 +219,59 @@ TEST_F (RollScaleHighlightTest, TheGridMenuOffersTheWindow)
     EXPECT_NE (roll.getScaleHighlight().getWindow(), nullptr);
     runLoop();
 }
+
+namespace
+{
+/** A canvas side that only counts: Tuning Snap follows the key as told. */
+struct CountingSide : RollScaleHighlightCanvas
+{
+    int countNotesOutsideScale (int, int, bool& usedSelection) override
+    {
+        usedSelection = false;
+        return 0;
+    }
+    void foldNotesToScale (bool) override { ++folds; }
+    bool getNameRows() const override { return nameRows; }
+    void setNameRows (bool on) override { nameRows = on; }
+    bool tuningFollowsKey() const override { return follows; }
+    void warnStaleTuning() override { ++warnings; }
+    void hideQuickStart() override { ++quickStartHidden; }
+
+    bool follows = true, nameRows = false;
+    int warnings = 0, folds = 0, quickStartHidden = 0;
+};
+} // namespace
+
+TEST_F (RollScaleHighlightTest, DoneWarnsOfStaleTuningOnlyAfterANewRoot)
+{
+    struct Case
+    {
+        bool follows;
+        int newRoot; ///< -1: the root is left alone
+        int warnings;
+    };
+
+    for (const auto& c : { Case { true, 4, 1 }, Case { true, -1, 0 }, Case { false, 4, 0 } })
+    {
+        roll.getKeyScale().setKeyAndScale (true, 0, 0, false);
+        roll.getKeyScale().setKeyChosen (true);
+        CountingSide side;
+        side.follows = c.follows;
+        RollScaleHighlight part (roll.getContext(), roll.getKeyScale(), roll.getToolWindows(), roll, side);
+        part.showScaleHighlightDialog();
+        auto* window = part.getWindow();
+        ASSERT_NE (window, nullptr);
+        EXPECT_EQ (side.quickStartHidden, 1);
+        EXPECT_EQ (window->getHeight(), 488);
+
+        const auto l = window->computeLayout();
+
+        if (c.newRoot >= 0)
+            click (*window, l.rootButtons[(size_t) c.newRoot].getCentre());
+
+        click (*window, l.doneButton.getCentre());
+        EXPECT_EQ (part.getWindow(), nullptr);
+        EXPECT_EQ (side.warnings, c.warnings) << c.follows << " " << c.newRoot;
+        runLoop();
+    }
+}
