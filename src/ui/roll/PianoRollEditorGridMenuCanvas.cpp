@@ -44,10 +44,10 @@ public:
     }
 
     void gridMenuShowGrooveDialog() override { roll.getToolLaunchers().showGrooveDialog(); }
-    void gridMenuShowScaleHighlightDialog() override { roll.showScaleHighlightDialog(); }
     void gridMenuShowEdoRootDialog() override { roll.getTuningPanels().showEdoRootDialog(); }
     void gridMenuShowPitchDivisionDialog() override { roll.getTuningPanels().showPitchDivisionDialog(); }
     void gridMenuSetEdoDivisions (int divisions) override { roll.getTuningCommands().setEdoDivisions (divisions); }
+    void gridMenuShowScaleHighlightDialog() override { roll.showScaleHighlightDialog(); }
 
 private:
     PianoRollEditor& roll;

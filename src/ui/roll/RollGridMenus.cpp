@@ -149,17 +149,6 @@ juce::String RollGridMenus::pitchDivisionMenuTitle() const
                                             : "Pitch Division  (" + juce::String (divisions) + "-EDO)";
 }
 
-juce::String RollGridMenus::scaleItemLabel() const
-{
-    const auto& key = ctx.keyScale;
-
-    if (! key.isHighlighted())
-        return "Scale...";
-
-    return juce::String (key.isLocked() ? "Scale Lock:  " : "Scale:  ") + key.getRootName() + " "
-           + ScaleType::get (key.getMode()).name + "...";
-}
-
 RollMenu RollGridMenus::buildGridMenu() const
 {
     using namespace gridmenu;
@@ -206,6 +195,17 @@ void RollGridMenus::showGridMenu (juce::Point<float> position)
                                                      if (safe != nullptr)
                                                          handleGridMenuResult (result);
                                                  });
+}
+
+juce::String RollGridMenus::scaleItemLabel() const
+{
+    const auto& key = ctx.keyScale;
+
+    if (! key.isHighlighted())
+        return "Scale...";
+
+    return juce::String (key.isLocked() ? "Scale Lock:  " : "Scale:  ") + key.getRootName() + " "
+           + ScaleType::get (key.getMode()).name + "...";
 }
 
 void RollGridMenus::handleGridMenuResult (int id)

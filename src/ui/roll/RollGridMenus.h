@@ -34,12 +34,14 @@ public:
     virtual juce::String gridMenuMpeDefaultsLabel() const { return "MPE Defaults  (Auto)"; }
     virtual void gridMenuToggleTuningPanel() = 0;
     virtual void gridMenuShowGrooveDialog() = 0;
-    virtual void gridMenuShowScaleHighlightDialog() {}
     virtual void gridMenuShowEdoRootDialog() = 0;
     virtual void gridMenuShowPitchDivisionDialog() = 0;
 
     /** Sets the equal divisions of the octave of the pitch grid. */
     virtual void gridMenuSetEdoDivisions (int divisions) = 0;
+
+    /** "Scale...": the Scale Highlight window. */
+    virtual void gridMenuShowScaleHighlightDialog() {}
 };
 
 /**
