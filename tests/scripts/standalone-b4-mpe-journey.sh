@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # MPE Expression Defaults in the Standalone under a virtual X server with openbox, driven with xdotool: the Grid &
-# Feel menu's "MPE Defaults  (Auto)" (its sixth item) opens the panel over the roll; Manual, then a press a quarter
+# Feel menu's "MPE Defaults  (Auto)" (its seventh item) opens the panel over the roll; Manual, then a press a quarter
 # along the Pressure slider and Close; a note drawn with the pencil after that starts with a flat pressure curve at
 # 0.25, and the state saved on quit holds it (its two "PR" points), while the three notes drawn before keep theirs.
 # The panel is found by the top line of its frame: its sheen (0x12FFFFFF) over its top border (0x334155) is one row
@@ -52,14 +52,14 @@ echo "notes drawn at $now"
 park
 
 # The Grid & Feel pill at the left of the playback bar: Grid Division, Time Snapping, Pitch Snapping, Pitch Division,
-# Tuning..., then "MPE Defaults  (Auto)"
+# Tuning..., Scale..., then "MPE Defaults  (Auto)"
 for attempt in 1 2 3; do
     xdotool mousemove --window "$w" 25 67 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
     waits 5 popup_menu_shown && break
     [ "$attempt" -eq 3 ] && fail "the Grid & Feel pill opened no menu"
 done
 sleep 0.5
-xdotool key --delay 120 Down Down Down Down Down Down Return
+xdotool key --delay 120 Down Down Down Down Down Down Down Return
 park
 waits 5 frame_shown || { shot panel; fail "MPE Defaults opened no MPE Expression Defaults panel"; }
 read -r frame_y sheen_left sheen_right <<<"$sheen"

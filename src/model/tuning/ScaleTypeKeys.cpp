@@ -59,4 +59,125 @@ std::vector<KeyCandidate> detectKeys (const std::array<int, 12>& bins, int maxCa
     return candidates;
 }
 
+//==============================================================================
+namespace
+{
+constexpr std::array<double, 12> majorProfile {
+    6.35, 2.23, 3.48, 2.33, 4.38, 4.09, 2.52, 5.19, 2.39, 3.66, 2.29, 2.88
+};
+constexpr std::array<double, 12> minorProfile {
+    6.33, 2.68, 3.52, 5.38, 2.60, 3.53, 2.54, 4.75, 3.98, 2.69, 3.34, 3.17
+};
+
+/** The profile about its mean, and the square root of its sum of squares. */
+struct CentredProfile
+{
+    std::array<double, 12> values {};
+    double norm = 0.0;
+};
+
+CentredProfile centre (const std::array<double, 12>& profile) noexcept
+{
+    CentredProfile result;
+    double mean = 0.0;
+
+    for (const double v : profile)
+        mean += v / 12.0;
+
+    double squares = 0.0;
+
+    for (size_t k = 0; k < 12; ++k)
+    {
+        result.values[k] = profile[k] - mean;
+        squares += result.values[k] * result.values[k];
+    }
+
+    result.norm = std::sqrt (squares);
+    return result;
+}
+} // namespace
+
+std::optional<KeyCandidate> guessKeyFromLengths (const std::array<double, 12>& lengthsByPitchClass)
+{
+    static const CentredProfile major = centre (majorProfile);
+    static const CentredProfile minor = centre (minorProfile);
+
+    double total = 0.0;
+
+    for (const double v : lengthsByPitchClass)
+    {
+        if (! std::isfinite (v))
+            return std::nullopt;
+
+        total += v;
+    }
+
+    if (! (total > 0.0) || ! std::isfinite (total))
+        return std::nullopt;
+
+    const double mean = total / 12.0;
+    std::array<double, 12> centred {};
+    double squares = 0.0;
+
+    for (size_t k = 0; k < 12; ++k)
+    {
+        centred[k] = lengthsByPitchClass[k] - mean;
+        squares += centred[k] * centred[k];
+    }
+
+    const double spread = std::sqrt (squares);
+
+    const auto correlation = [&] (int tonic, const CentredProfile& profile)
+    {
+        if (! (spread > 0.0) || ! (profile.norm > 0.0))
+            return 0.0;
+
+        double sum = 0.0;
+
+        for (size_t k = 0; k < 12; ++k)
+            sum += centred[(size_t) ((tonic + (int) k) % 12)] * profile.values[k];
+
+        return sum / (spread * profile.norm);
+    };
+
+    constexpr double margin = 1e-12;
+    KeyCandidate best;
+    double bestScore = -2.0;
+
+    for (int tonic = 0; tonic < 12; ++tonic)
+    {
+        if (const double score = correlation (tonic, major); score > bestScore + margin)
+        {
+            bestScore = score;
+            best = { tonic, false, 0.0f };
+        }
+
+        if (const double score = correlation (tonic, minor); score > bestScore + margin)
+        {
+            bestScore = score;
+            best = { tonic, true, 0.0f };
+        }
+    }
+
+    best.confidence = (float) (bestScore * 100.0);
+    return best;
+}
+
+std::optional<KeyCandidate> guessKeyFromNotes (const std::vector<NoteData>& notes)
+{
+    std::array<double, 12> lengths {};
+    bool counted = false;
+
+    for (const auto& note : notes)
+    {
+        if (note.ghosted || ! (note.length > 0.0) || ! std::isfinite (note.length))
+            continue;
+
+        lengths[(size_t) (((note.pitch % 12) + 12) % 12)] += note.length;
+        counted = true;
+    }
+
+    return counted ? guessKeyFromLengths (lengths) : std::nullopt;
+}
+
 } // namespace velmora::model

@@ -156,6 +156,9 @@ public:
     /** The tuning panels and commands, made on first use. */
     RollTuningPanels& getTuningPanels();
     RollTuningCommands& getTuningCommands();
+    /** The Scale Highlight window's launcher, made on first use; the menus, pills and keys open it here. */
+    RollScaleHighlight& getScaleHighlight();
+    void showScaleHighlightDialog();
     bool runTimeSignatureCommand (int commandId);
 
     //==============================================================================

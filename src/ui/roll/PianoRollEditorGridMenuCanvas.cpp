@@ -49,6 +49,7 @@ public:
     void gridMenuShowEdoRootDialog() override { roll.getTuningPanels().showEdoRootDialog(); }
     void gridMenuShowPitchDivisionDialog() override { roll.getTuningPanels().showPitchDivisionDialog(); }
     void gridMenuSetEdoDivisions (int divisions) override { roll.getTuningCommands().setEdoDivisions (divisions); }
+    void gridMenuShowScaleHighlightDialog() override { roll.showScaleHighlightDialog(); }
 
 private:
     PianoRollEditor& roll;

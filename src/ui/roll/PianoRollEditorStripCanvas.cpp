@@ -60,6 +60,7 @@ public:
     void openTuningPanel() override { roll.getTuningPanels().setPanelOpen (true); }
     void openPlaybackSettings() override { roll.getPlaybackSettings().openPlaybackSettings(); }
     void showGrooveDialog() override { roll.getToolLaunchers().showGrooveDialog(); }
+    void showScaleHighlightDialog() override { roll.showScaleHighlightDialog(); }
     void showGridMenu (juce::Point<float> position) override { roll.getGridMenus().showGridMenu (position); }
     void showPatternsMenu() override { roll.getPatternsMenu().showPatternsMenu(); }
     juce::PopupMenu buildSnapMenu() const override { return roll.getGridMenus().buildSnapMenu().toPopupMenu(); }

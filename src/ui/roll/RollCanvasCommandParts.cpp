@@ -26,6 +26,7 @@
 #include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollQuickStartCard.h"
+#include "ui/roll/RollScaleHighlight.h"
 #include "ui/roll/RollScriptedRun.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollStates.h"

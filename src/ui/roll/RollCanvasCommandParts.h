@@ -91,6 +91,9 @@ struct RollCanvasCommandParts
 
     std::unique_ptr<RollPitchSnapping> pitchSnappingPart;
 
+    std::unique_ptr<RollScaleHighlightCanvas> scaleHighlightCanvas;
+    std::unique_ptr<RollScaleHighlight> scaleHighlight; ///< made on first use
+
     std::unique_ptr<RollLinkedNotes> linkedNotes;
     std::unique_ptr<RollClipboard> clipboard;
     std::unique_ptr<RollMenuCanvas> menuCanvas;

@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
+#include "model/tuning/ScaleType.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
@@ -186,6 +187,7 @@ RollMenu RollGridMenus::buildGridMenu() const
         .addItem (pitchSnapping, "Pitch Snapping", true, ctx.snapping.isPitchSnapEnabled())
         .addSubMenu (pitchDivisionMenuTitle(), divisions)
         .addItem (tuning, "Tuning...")
+        .addItem (scale, scaleItemLabel())
         .addSeparator()
         .addItem (tunePoints, tunePointsLabel(), ctx.selection.hasNotes())
         .addSeparator()
@@ -207,6 +209,17 @@ void RollGridMenus::showGridMenu (juce::Point<float> position)
                                                      if (safe != nullptr)
                                                          handleGridMenuResult (result);
                                                  });
+}
+
+juce::String RollGridMenus::scaleItemLabel() const
+{
+    const auto& key = ctx.keyScale;
+
+    if (! key.isHighlighted())
+        return "Scale...";
+
+    return juce::String (key.isLocked() ? "Scale Lock:  " : "Scale:  ") + key.getRootName() + " "
+           + ScaleType::get (key.getMode()).name + "...";
 }
 
 void RollGridMenus::handleGridMenuResult (int id)
@@ -303,6 +316,10 @@ void RollGridMenus::handleGridMenuResult (int id)
         case groove:
             canvas.gridMenuShowGrooveDialog();
             break;
+        case scale:
+            canvas.gridMenuShowScaleHighlightDialog();
+            ctx.services.repaintCanvas();
+            break;
         case gridRoot:
             canvas.gridMenuShowEdoRootDialog();
             break;
@@ -310,8 +327,7 @@ void RollGridMenus::handleGridMenuResult (int id)
             canvas.gridMenuShowPitchDivisionDialog();
             break;
         default:
-            // The Scale and computer keyboard items are left out of the menu: they wait for the note
-            // tools' windows
+            // The computer keyboard item is left out of the menu: it waits for its window
             if (id >= divisionFirst && id <= divisionLast)
                 canvas.gridMenuSetEdoDivisions (divisionPresets[id - divisionFirst]);
 

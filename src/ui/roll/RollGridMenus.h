@@ -41,6 +41,9 @@ public:
 
     /** Sets the equal divisions of the octave of the pitch grid. */
     virtual void gridMenuSetEdoDivisions (int divisions) = 0;
+
+    /** "Scale...": the Scale Highlight window. */
+    virtual void gridMenuShowScaleHighlightDialog() {}
 };
 
 /**
@@ -70,6 +73,11 @@ public:
 
     /** "Pitch Division  (12-TET)", or the equal division in use. */
     juce::String pitchDivisionMenuTitle() const;
+
+    /** The Scale item: "Scale..." with the highlight off, else "Scale:  " (or "Scale Lock:  " while locked), the
+        key's root, its scale's name and "...".
+    */
+    juce::String scaleItemLabel() const;
 
     RollMenu buildGridMenu() const;
     void showGridMenu (juce::Point<float> position);

@@ -151,7 +151,7 @@ bool RollHeaderStripPresses::pressHeader (const juce::MouseEvent& e)
     }
     else if (a.scalePill.contains (p))
     {
-        // The scale dialog opens here: it waits for the scale tools
+        canvas.showScaleHighlightDialog();
     }
     else if (a.snappingPill.contains (p))
     {
@@ -222,7 +222,7 @@ bool RollHeaderStripPresses::pressBottomPills (const juce::MouseEvent& e)
     }
     else if (on (Id::keyScale))
     {
-        // Waits for the scale dialog (its window opens here)
+        canvas.showScaleHighlightDialog();
     }
     else if (on (Id::timeSnap) || on (Id::pitchSnap))
     {

@@ -38,6 +38,7 @@ public:
     virtual void openTuningPanel() {}
     virtual void openPlaybackSettings() {}
     virtual void showGrooveDialog() {}
+    virtual void showScaleHighlightDialog() {}
     virtual void showGridMenu (juce::Point<float>) {}
     /** Opens the Patterns menu under the pattern pill. */
     virtual void showPatternsMenu() {}

@@ -181,6 +181,8 @@ struct RollToolWindows;
 class RollTriggerCard;
 class RollTriggers;
 class RollTriggersCanvas;
+class RollScaleHighlight;
+class RollScaleHighlightCanvas;
 class RollTuningCommands;
 class RollTuningCommandsCanvas;
 class RollTuningPanels;

@@ -331,7 +331,7 @@ void RollTuningCommands::snapOutOfScaleNotes (bool deleteNotes)
                                                : juce::String (ScaleType::get (mode).name);
     const auto scaleName = keyScale.getRootName() + " " + scaleWord;
     const auto storeNotes = ctx.document.getStore()->copyNotes();
-    ctx.document.getStore()->pushUndoState();
+    const auto version = takeUndoStep (*ctx.document.getStore());
 
     if (deleteNotes)
     {
@@ -374,6 +374,8 @@ void RollTuningCommands::snapOutOfScaleNotes (bool deleteNotes)
             tuningSnap.snapSelectionToTuning (*ctx.document.getStore(), moved);
     }
 
+    // Notes that could not move (bent past the roll's edge) leave no undo step
+    giveBackUnusedUndoStep (*ctx.document.getStore(), version);
     ctx.document.syncNotesFromStore();
     ctx.services.repaintCanvas();
     auto text = "Snapped " + countText ((int) moved.size(), " note", " notes") + " to " + scaleName;
