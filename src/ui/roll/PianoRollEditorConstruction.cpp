@@ -12,6 +12,7 @@
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollDeletePopAnimation.h"
@@ -32,6 +33,7 @@
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollKeyboardLauncher.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLayerList.h"
@@ -135,6 +137,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->toolLauncherCanvas = CanvasSides::makeToolLauncherCanvas (*this);
     commandParts->toolLaunchers = std::make_unique<RollToolLaunchers> (
         stateParts->partContext, commandParts->toolWindows, *this, *commandParts->toolLauncherCanvas);
+    commandParts->keyboardLauncher =
+        std::make_unique<RollKeyboardLauncher> (commandParts->toolWindows, *this, *stateParts->computerKeyboard);
     paintParts->noteLayerView = std::make_unique<RollNoteLayerView>();
     paintParts->deletePopCanvas = CanvasSides::makeDeletePopCanvas (*this);
     paintParts->deletePopAnimation = std::make_unique<RollDeletePopAnimation> (

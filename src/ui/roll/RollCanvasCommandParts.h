@@ -26,6 +26,8 @@ struct RollCanvasCommandParts
     RollToolWindows toolWindows;
     std::unique_ptr<RollToolLauncherCanvas> toolLauncherCanvas;
     std::unique_ptr<RollToolLaunchers> toolLaunchers;
+    /** The Computer Keyboard window's launcher. */
+    std::unique_ptr<RollKeyboardLauncher> keyboardLauncher;
 
     std::unique_ptr<RollLfoBindingCanvas> lfoBindingCanvas;
     std::unique_ptr<RollPitchLfoBinding> pitchLfoBinding;

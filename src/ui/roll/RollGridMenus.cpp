@@ -176,6 +176,8 @@ RollMenu RollGridMenus::buildGridMenu() const
         .addItem (tuning, "Tuning...")
         .addSeparator()
         .addItem (mpeDefaults, canvas.gridMenuMpeDefaultsLabel())
+        .addItem (computerKeyboard,
+                  canvas.gridMenuComputerKeyboardOn() ? "Computer Keyboard  (On)" : "Computer Keyboard")
         .addItem (togglePoints,
                   juce::String (canvas.gridMenuPitchPointsHidden() ? "Show Points" : "Hide Points") + "        Shift+P")
         .addItem (unghostAll, "Unghost All Notes", ghosts > 0)
@@ -285,6 +287,9 @@ void RollGridMenus::handleGridMenuResult (int id)
         case groove:
             canvas.gridMenuShowGrooveDialog();
             break;
+        case computerKeyboard:
+            canvas.gridMenuShowComputerKeyboard();
+            break;
         case gridRoot:
             canvas.gridMenuShowEdoRootDialog();
             break;
@@ -292,8 +297,7 @@ void RollGridMenus::handleGridMenuResult (int id)
             canvas.gridMenuShowPitchDivisionDialog();
             break;
         default:
-            // The Scale, Tune Points and computer keyboard items are left out of the menu: they wait for the note
-            // tools' windows
+            // The Scale and Tune Points items are left out of the menu: they wait for their windows
             if (id >= divisionFirst && id <= divisionLast)
                 canvas.gridMenuSetEdoDivisions (divisionPresets[id - divisionFirst]);
 

@@ -39,6 +39,10 @@ public:
 
     /** Sets the equal divisions of the octave of the pitch grid. */
     virtual void gridMenuSetEdoDivisions (int divisions) = 0;
+
+    /** The Computer Keyboard item: whether typing plays notes now, and the window it opens. */
+    virtual bool gridMenuComputerKeyboardOn() const { return false; }
+    virtual void gridMenuShowComputerKeyboard() {}
 };
 
 /**

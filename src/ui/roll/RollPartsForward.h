@@ -174,6 +174,7 @@ class RollThemeLook;
 class RollToast;
 class RollToolLauncherCanvas;
 class RollToolLaunchers;
+class RollKeyboardLauncher;
 struct RollToolState;
 struct RollToolWindows;
 class RollTriggerCard;
