@@ -41,12 +41,17 @@ sleep 1
 # Where the roll lies: a probe in the middle of the window
 probe_x=$((width / 2)); probe_y=$((height / 2))
 report=$(probe_at "$probe_x" "$probe_y") || fail "the paint probe wrote no report"
-read -r px py rw rh _ < <(probe_geometry "$report")
-[ -n "${rh:-}" ] || fail "the probe report has no roll geometry: $(sed -n 2p "$report")"
+read -r px py rw rh hh _ < <(probe_geometry "$report")
+[ -n "${hh:-}" ] || fail "the probe report has no roll geometry: $(sed -n 2p "$report")"
 ox=$((probe_x - px)); oy=$((probe_y - py))
-left=$(( rw - 380 >= 30 ? ox + rw - 400 : ox + 10 )); top=$(( rh - 420 >= 100 ? oy + rh - 490 : oy + 30 ))
-echo "roll at $ox,$oy (${rw}x$rh); the window goes to $left,$top"
+# 20 from the right of the roll and 70 from its bottom, kept inside the panel area: left of the 52 wide side
+# column and below the header
+left=$(( rw - 400 < rw - 52 - 380 ? rw - 400 : rw - 52 - 380 )); top=$(( rh - 490 > hh ? rh - 490 : hh ))
+left=$((ox + left)); top=$((oy + top))
+echo "roll at $ox,$oy (${rw}x$rh, header $hh); the window goes to $left,$top"
 park
+window_area() { picture region "$left" "$top" 380 420; }
+closed_area=$(window_area)
 
 # Nothing plays before the window switches typing on
 jack_record 1 "$home/before.wav" || fail "jack_capture wrote nothing"
@@ -62,6 +67,8 @@ done
 sleep 0.5
 xdotool key --delay 120 Down Down Down Down Down Down Down Return
 sleep 0.8
+window_shown() { [ "$(window_area)" != "$closed_area" ]; }
+waits 5 window_shown || fail "the Grid & Feel item opened no Computer Keyboard window at $left,$top"
 
 # The bar switches typing on; the "+" button raises the octave twice (C3 to C5)
 click_at $((left + 190)) $((top + 347))
