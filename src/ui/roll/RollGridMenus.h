@@ -46,9 +46,9 @@ public:
 };
 
 /**
-    The Grid & Feel menu (grid division, time and pitch snapping, pitch division, tuning, MPE defaults, the Computer Keyboard window, points and ghost
-    notes) and its "Snap / grid division" submenu, with the labels the header shows for them. Result ids are
-    those of RollGridMenu.h. The ghost commands are one undo step each (none when there is no ghost note).
+    The Grid & Feel menu (grid division, time and pitch snapping, pitch division, tuning, MPE defaults, the
+    Computer Keyboard window, points and ghost notes) and its "Snap / grid division" submenu, with the labels the
+    header shows for them. Result ids are those of RollGridMenu.h. The ghost commands are one undo step each (none when there is no ghost note).
 
     Message thread only.
 */
