@@ -208,10 +208,10 @@ TEST_F (RollKeyboardLauncherTest, AKeysNoteOffIsNeverLostToAFullRing)
     EXPECT_TRUE (roll.getComputerKeyboard().heldKeyNotes.empty());
     EXPECT_GE (io.getUiMidiOverflowCount(), 1) << "the note-off waits for room";
 
-    // The block takes the ring's messages; the next tick moves the waiting note-off in, and it comes out
-    EXPECT_EQ (countStatus (drainRing(), 0x80, 36), 0);
-    io.flushUiMidiOverflow();
+    // The next block takes the ring's messages and then the waiting note-off
+    const auto block = drainRing();
+    EXPECT_EQ (countStatus (block, 0x80, 36), 1);
+    EXPECT_EQ ((block.back()[0] & 0xf0), 0x80);
     EXPECT_EQ (io.getUiMidiOverflowCount(), 0);
-    EXPECT_EQ (countStatus (drainRing(), 0x80, 36), 1);
 }
 } // namespace rollkeyboardlaunchertest

@@ -1,5 +1,5 @@
-// A selection preview's delayed note-off reaches the processor's UI MIDI ring even when the ring is full at the
-// moment the delay ends: the release waits and goes out, with its centred bend, once the block made room.
+// A selection preview's delayed note-off reaches the processor even when its UI MIDI ring is full at the moment the
+// delay ends: the release waits in the release ring and the next block takes it after the ring.
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
@@ -79,8 +79,10 @@ TEST_F (RollPreviewNoteOffRingTest, TheDelayedNoteOffWaitsForRoomInAFullRingAndC
     EXPECT_TRUE (previews->arrowAuditionNotes.empty());
     EXPECT_EQ (io.getUiMidiOverflowCount(), 1) << "the note-off waits; the bend that follows is no release";
 
-    drainRing();
-    io.flushUiMidiOverflow();
-    EXPECT_EQ (drainRing(), (std::vector<std::vector<int>> { { 0x80 | channelNibble, 64, 0 } }));
+    // The next block takes the ring's messages and then the waiting note-off
+    const auto block = drainRing();
+    ASSERT_EQ ((int) block.size(), MidiIo::uiMidiCapacity + 1);
+    EXPECT_EQ (block.back(), (std::vector<int> { 0x80 | channelNibble, 64, 0 }));
+    EXPECT_EQ (io.getUiMidiOverflowCount(), 0);
 }
 } // namespace rollpreviewnoteoffringtest
