@@ -4,7 +4,6 @@
 # semitones from its start to its end, its audio device set to JACK. An Alt+right drag at the middle of the roll
 # sounds the note where its curve stands there, 2 semitones up (D5, 587.33 Hz), not at its written pitch (C5): the
 # scrub sends the note's bend on a channel of its own before its note-on. The release silences it.
-# (The computer keyboard's notes have no switch a user can reach yet: its window is still to come.)
 # Exits 77 (skipped) when jackd cannot start here. Everything it starts is killed when it ends.
 # Usage: standalone-b2-keyboard-journey.sh BINARY TITLE
 set -uo pipefail

@@ -26,9 +26,6 @@ bool isRelease (const ShortMidi& m) noexcept
     return false;
 }
 
-/** More releases than this can't be outstanding in any real burst; past it the oldest is given up. */
-constexpr size_t maxWaitingReleases = 16 * 128 + 64;
-
 /** A message of one to three bytes as a ring entry; false for any other size. */
 bool toShortMidi (const juce::MidiMessage& message, ShortMidi& item) noexcept
 {
@@ -75,26 +72,11 @@ bool MidiIo::pushUiMidi (const juce::MidiMessage& message)
     if (! toShortMidi (message, item))
         return false;
 
-    // Waiting releases go first, so that the order of the messages is kept
-    flushUiMidiOverflow();
-
-    if (uiMidiOverflow.empty() && uiMidiRing.push (item))
+    // While releases wait, everything else is refused and further releases queue behind them: the order is kept
+    if (uiReleaseRing.isEmpty() && uiMidiRing.push (item))
         return true;
 
-    if (! isRelease (item))
-        return false;
-
-    if (uiMidiOverflow.size() >= maxWaitingReleases)
-        uiMidiOverflow.pop_front();
-
-    uiMidiOverflow.push_back (item);
-    return true;
-}
-
-void MidiIo::flushUiMidiOverflow()
-{
-    while (! uiMidiOverflow.empty() && uiMidiRing.push (uiMidiOverflow.front()))
-        uiMidiOverflow.pop_front();
+    return isRelease (item) && uiReleaseRing.push (item);
 }
 
 bool MidiIo::pushKeyMidi (const juce::MidiMessage& message)

@@ -7,7 +7,6 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <deque>
 #include <memory>
 
 #include "processor/ProcessorNamespace.h"
@@ -22,14 +21,20 @@ class MidiBridgeOut;
     and notes) and the MPE channel allocator of live input.
 
     The rings are single-producer: the trackpad's and the roll's are pushed on the message thread, and only the block
-    pops them. A release pushed while the preview ring is full waits on the message thread (never dropped) and goes
-    out, in order, with the next push or the next flush.
+    pops them. A release (note-off, a note-on of velocity 0, all-notes-off, all-sound-off, sustain up) pushed while
+    the preview ring is full waits in a second ring (511 of them) that the block drains right after the first, so it
+    goes out with the next block, whether or not an editor is open to tick. While releases wait there, a message that
+    is no release is refused, so nothing overtakes them.
 */
 class MidiIo
 {
 public:
     using TrackpadRing = SpscRing<ShortMidi, 2048>;
     using UiMidiRing = SpscRing<ShortMidi, 32>;
+    /** Room for many times the releases of any burst the roll sends (every preview channel, every typing key), yet
+        few enough that one block takes them all within the room its output buffer was given.
+    */
+    using UiReleaseRing = SpscRing<ShortMidi, 512>;
     using RecordKeyRing = SpscRing<ShortMidi, 32>;
 
     MidiIo();
@@ -54,25 +59,36 @@ public:
     //==============================================================================
     // The roll's preview MIDI (pushed on the message thread, popped by the block).
     /** Queues one short message (at most three bytes) for the next block; false when it is dropped (longer than
-        three bytes, or the ring is full and it is no release). Releases wait for room instead.
+        three bytes, or the ring is full, or releases wait, and it is no release). A release that finds the ring full
+        waits in the release ring, which the next block drains after the ring.
     */
     bool pushUiMidi (const juce::MidiMessage& message);
-    /** Moves waiting releases into the ring (message thread; the editor's timer calls it). */
-    void flushUiMidiOverflow();
-    /** How many releases wait for room in the ring. */
-    int getUiMidiOverflowCount() const noexcept { return (int) uiMidiOverflow.size(); }
+    /** How many releases wait in the release ring for the next block. */
+    int getUiMidiOverflowCount() const noexcept { return (int) uiReleaseRing.size(); }
     static constexpr int uiMidiCapacity = (int) UiMidiRing::capacity();
     int getUiMidiCount() const noexcept { return (int) uiMidiRing.size(); }
-    /** Audio thread: the next queued message; false when none waits. */
-    bool popUiMidi (ShortMidi& message) noexcept { return uiMidiRing.pop (message); }
-    /** Audio thread: visits the queued messages in order without taking them, until visit returns true. */
+    /** Audio thread: the next queued message, the ring's first and then the waiting releases; false when none
+        waits.
+    */
+    bool popUiMidi (ShortMidi& message) noexcept { return uiMidiRing.pop (message) || uiReleaseRing.pop (message); }
+    /** Audio thread: visits the queued messages in the order popUiMidi gives them without taking them, until visit
+        returns true.
+    */
     template <typename Visit>
     void peekUiMidi (Visit&& visit) noexcept
     {
-        uiMidiRing.peekEach (std::forward<Visit> (visit));
+        bool stopped = false;
+        uiMidiRing.peekEach ([&] (const ShortMidi& m) { return stopped = visit (m); });
+
+        if (! stopped)
+            uiReleaseRing.peekEach (std::forward<Visit> (visit));
     }
     /** Audio thread: drops what waits (the output is off). */
-    void clearUiMidi() noexcept { uiMidiRing.clear(); }
+    void clearUiMidi() noexcept
+    {
+        uiMidiRing.clear();
+        uiReleaseRing.clear();
+    }
 
     //==============================================================================
     // The roll's record keys and the trackpad.
@@ -110,7 +126,7 @@ private:
     TrackpadRing trackpadRing;
     UiMidiRing uiMidiRing;
     RecordKeyRing recordKeyRing;
-    std::deque<ShortMidi> uiMidiOverflow; // message thread only
+    UiReleaseRing uiReleaseRing; // releases that found uiMidiRing full
 
     JUCE_DECLARE_NON_COPYABLE (MidiIo)
 };

@@ -230,9 +230,6 @@ void VelmoraAudioProcessorEditor::timerCallback()
     if (loomworkBridge != nullptr)
         loomworkBridge->runRackStep();
 
-    // Releases of the roll's previews that found the ring full go out as soon as there is room
-    side.getMidiIo().flushUiMidiOverflow();
-
     // A rack effect that now reports another latency, or a layer whose copies or send changed, is lined up again.
     side.getRacks().getRackEffects().checkRackLatency();
 

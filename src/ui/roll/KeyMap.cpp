@@ -153,10 +153,10 @@ KeyMap::KeyMap()
     defaults = bindings;
 }
 
-void KeyMap::setDefaultBinding (int command, int key, int altKey, bool ctrlBlocks, const juce::String& name,
+void KeyMap::setDefaultBinding (int command, int key, int altKey, bool ignoreWithCtrl, const juce::String& name,
                                 const juce::String& category, int modifiers, bool performLayer)
 {
-    bindings[command] = { command, key, altKey, ctrlBlocks, name, category, modifiers & 7, performLayer };
+    bindings[command] = { command, key, altKey, ignoreWithCtrl, name, category, modifiers & 7, performLayer };
 }
 
 void KeyMap::addDefaultBindings()
@@ -525,7 +525,7 @@ bool KeyMap::matches (const KeyBinding& binding, const juce::KeyPress& press) no
     if (binding.modifiers != 0)
         return binding.key != 0 && held == binding.modifiers && modifiedPressCharacter (press) == binding.key;
 
-    if (binding.ctrlBlocks && (held & ctrlBit) != 0)
+    if (binding.ignoreWithCtrl && (held & ctrlBit) != 0)
         return false;
 
     const int typed = lowerCase ((int) press.getTextCharacter());
@@ -535,6 +535,10 @@ bool KeyMap::matches (const KeyBinding& binding, const juce::KeyPress& press) no
 
     return (binding.key != 0 && typed == binding.key) || (binding.altKey != 0 && typed == binding.altKey);
 }
+
+bool KeyBinding::matches (const juce::KeyPress& press) const noexcept { return KeyMap::matches (*this, press); }
+
+int keyPressCharacter (const juce::KeyPress& press) noexcept { return modifiedPressCharacter (press); }
 
 bool KeyMap::isPressed (int command, const juce::KeyPress& press) const noexcept
 {

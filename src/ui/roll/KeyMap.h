@@ -16,12 +16,22 @@ struct KeyBinding
     int command = 0;
     int key = 0; ///< lower-case character; 0 unbound
     int altKey = 0; ///< a second character (bindings without modifiers only); 0 none
-    bool ctrlBlocks = false; ///< a binding without modifiers does not fire while Ctrl is held
+    bool ignoreWithCtrl = false; ///< a binding without modifiers does not fire while Ctrl is held
     juce::String name;
     juce::String category; ///< "Tools", "Editing" or "View"
     int modifiers = 0; ///< Shift 1, Ctrl 2, Alt 4
     bool performLayer = false; ///< lives in the Perform tool's own key layer
+
+    /** Whether the press is this binding's main or alternative key (KeyMap::matches; no check against other
+        bindings).
+    */
+    bool matches (const juce::KeyPress& press) const noexcept;
 };
+
+/** The lower-case character a press stands for when a key is assigned or a modified binding is compared: the key
+    code when it lies in 1..127, else the typed character.
+*/
+int keyPressCharacter (const juce::KeyPress& press) noexcept;
 
 /** A mouse gesture that a modifier key switches on. */
 struct ModifierMode
@@ -114,7 +124,7 @@ public:
 
     //==============================================================================
     // Building the table
-    void setDefaultBinding (int command, int key, int altKey, bool ctrlBlocks, const juce::String& name,
+    void setDefaultBinding (int command, int key, int altKey, bool ignoreWithCtrl, const juce::String& name,
                             const juce::String& category, int modifiers, bool performLayer);
     void addDefaultBindings();
     void addModifierModes();
@@ -187,6 +197,7 @@ public:
 
     /** isPressed while the table is enabled; nothing matches while it is disabled. */
     bool matches (int command, const juce::KeyPress& press) const noexcept;
+    bool isCommandKey (int command, const juce::KeyPress& press) const noexcept { return matches (command, press); }
 
     void setEnabled (bool shouldBeEnabled) noexcept { enabled = shouldBeEnabled; }
     bool isEnabled() const noexcept { return enabled; }

@@ -280,6 +280,19 @@ public:
     RollHoldErase& getHoldErase() noexcept;
     /** Computer-keyboard MIDI: the letter keys as a small piano keyboard while it is on. */
     RollComputerKeyboard& getComputerKeyboard() noexcept;
+    /** The Computer Keyboard window (PianoRollEditorComputerKeyboard.cpp): opens it (the Quick Start card
+        hides) or brings the open one to the front.
+    */
+    void showComputerKeyboardDialog();
+    RollKeyboardLauncher& getKeyboardLauncher() noexcept;
+    /** Sends the note-offs of the keys the computer keyboard holds and forgets them. */
+    void releaseComputerKeyboardNotes();
+    /** The note a key code plays in the "keyboardLayout" setting's layout and the computer keyboard's octave:
+        12 x octave plus the key's semitone (the lower row first); -1 for a key in neither row.
+    */
+    int computerKeyToNote (int keyCode) const;
+    /** Whether a press is the Stamp tool's audition key (the setting "stampAuditionKey", else Shift+Space). */
+    bool isStampAuditionKey (const juce::KeyPress& press) const;
     /** The held fragment and its audition. */
     RollHeldFragment& getHeldFragment() noexcept;
     RollHoldEraseControl& getHoldEraseControl() noexcept;

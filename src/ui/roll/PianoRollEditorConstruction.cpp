@@ -12,6 +12,7 @@
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollDeletePopAnimation.h"
@@ -33,6 +34,7 @@
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollKeyboardLauncher.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLayerList.h"
@@ -138,6 +140,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         stateParts->partContext, commandParts->toolWindows, *this, *commandParts->toolLauncherCanvas);
     commandParts->equationLauncher =
         std::make_unique<RollEquationLauncher> (stateParts->partContext, commandParts->toolWindows, *this);
+    commandParts->keyboardLauncher =
+        std::make_unique<RollKeyboardLauncher> (commandParts->toolWindows, *this, *stateParts->computerKeyboard);
     paintParts->noteLayerView = std::make_unique<RollNoteLayerView>();
     paintParts->deletePopCanvas = CanvasSides::makeDeletePopCanvas (*this);
     paintParts->deletePopAnimation = std::make_unique<RollDeletePopAnimation> (

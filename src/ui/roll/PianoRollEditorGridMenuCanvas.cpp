@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
+#include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollMpeDefaults.h"
 #include "ui/roll/RollNoteLayerView.h"
@@ -50,6 +51,9 @@ public:
     void gridMenuShowPitchDivisionDialog() override { roll.getTuningPanels().showPitchDivisionDialog(); }
     void gridMenuSetEdoDivisions (int divisions) override { roll.getTuningCommands().setEdoDivisions (divisions); }
     void gridMenuShowScaleHighlightDialog() override { roll.showScaleHighlightDialog(); }
+
+    bool gridMenuComputerKeyboardOn() const override { return roll.getComputerKeyboard().keyboardMidiOn; }
+    void gridMenuShowComputerKeyboard() override { roll.showComputerKeyboardDialog(); }
 
 private:
     PianoRollEditor& roll;

@@ -8,6 +8,7 @@
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollKeyboardLauncher.h"
 #include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollLessonHooks.h"
 #include "ui/roll/RollLfoBindingCanvas.h"

@@ -28,6 +28,8 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollToolLauncherCanvas> toolLauncherCanvas;
     std::unique_ptr<RollToolLaunchers> toolLaunchers;
     std::unique_ptr<RollEquationLauncher> equationLauncher; ///< the Equation window and its preview
+    /** The Computer Keyboard window's launcher. */
+    std::unique_ptr<RollKeyboardLauncher> keyboardLauncher;
 
     std::unique_ptr<RollLfoBindingCanvas> lfoBindingCanvas;
     std::unique_ptr<RollPitchLfoBinding> pitchLfoBinding;

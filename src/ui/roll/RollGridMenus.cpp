@@ -192,6 +192,8 @@ RollMenu RollGridMenus::buildGridMenu() const
         .addItem (tunePoints, tunePointsLabel(), ctx.selection.hasNotes())
         .addSeparator()
         .addItem (mpeDefaults, canvas.gridMenuMpeDefaultsLabel())
+        .addItem (computerKeyboard,
+                  canvas.gridMenuComputerKeyboardOn() ? "Computer Keyboard  (On)" : "Computer Keyboard")
         .addItem (togglePoints,
                   juce::String (canvas.gridMenuPitchPointsHidden() ? "Show Points" : "Hide Points") + "        Shift+P")
         .addItem (unghostAll, "Unghost All Notes", ghosts > 0)
@@ -320,6 +322,9 @@ void RollGridMenus::handleGridMenuResult (int id)
             canvas.gridMenuShowScaleHighlightDialog();
             ctx.services.repaintCanvas();
             break;
+        case computerKeyboard:
+            canvas.gridMenuShowComputerKeyboard();
+            break;
         case gridRoot:
             canvas.gridMenuShowEdoRootDialog();
             break;
@@ -327,7 +332,6 @@ void RollGridMenus::handleGridMenuResult (int id)
             canvas.gridMenuShowPitchDivisionDialog();
             break;
         default:
-            // The computer keyboard item is left out of the menu: it waits for its window
             if (id >= divisionFirst && id <= divisionLast)
                 canvas.gridMenuSetEdoDivisions (divisionPresets[id - divisionFirst]);
 

@@ -44,12 +44,15 @@ public:
 
     /** "Scale...": the Scale Highlight window. */
     virtual void gridMenuShowScaleHighlightDialog() {}
+    /** The Computer Keyboard item: whether typing plays notes now, and the window it opens. */
+    virtual bool gridMenuComputerKeyboardOn() const { return false; }
+    virtual void gridMenuShowComputerKeyboard() {}
 };
 
 /**
-    The Grid & Feel menu (grid division, time and pitch snapping, pitch division, tuning, points and ghost
-    notes) and its "Snap / grid division" submenu, with the labels the header shows for them. Result ids are
-    those of RollGridMenu.h. The ghost commands are one undo step each (none when there is no ghost note).
+    The Grid & Feel menu (grid division, time and pitch snapping, pitch division, tuning, MPE defaults, the
+    Computer Keyboard window, points and ghost notes) and its "Snap / grid division" submenu, with the labels the
+    header shows for them. Result ids are those of RollGridMenu.h. The ghost commands are one undo step each (none when there is no ghost note).
 
     Message thread only.
 */

@@ -176,6 +176,7 @@ class RollThemeLook;
 class RollToast;
 class RollToolLauncherCanvas;
 class RollToolLaunchers;
+class RollKeyboardLauncher;
 struct RollToolState;
 struct RollToolWindows;
 class RollTriggerCard;

@@ -126,7 +126,7 @@ std::vector<int> soundingNotes (const std::vector<NoteData>& notes, double beat)
 class RollChordReadout
 {
 public:
-    // (The computer keyboard's note handler, which plays notes from the letter keys, fills these once it lands.)
+    // The computer keyboard (RollComputerKeyboard) keeps these as its keys go down and up
     std::set<int> computerKeyNotes; ///< MIDI notes held on the computer keyboard
     std::vector<RollStatusHints::BentKeyNote> bentKeyNotes; ///< the keyboard's notes that carry a bend
 

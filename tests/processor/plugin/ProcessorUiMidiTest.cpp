@@ -36,18 +36,62 @@ TEST (ProcessorUiMidi, ABurstThatFillsTheRingKeepsItsNoteOffsInOrder)
     EXPECT_TRUE (p.getMidiIo().pushUiMidi (juce::MidiMessage::noteOn (16, 61, (juce::uint8) 0)));
     EXPECT_EQ (p.getMidiIo().getUiMidiOverflowCount(), 3);
 
-    // While releases wait, a new note-on can't overtake them
+    // While releases wait, a new note-on can't overtake them, even with room in the ring
     ShortMidi one;
     ASSERT_TRUE (p.getMidiIo().popUiMidi (one));
     EXPECT_FALSE (p.getMidiIo().pushUiMidi (juce::MidiMessage::noteOn (16, 64, (juce::uint8) 100)));
 
+    // The next block takes the rest of the burst and then the waiting releases, in order: no tick of the message
+    // thread is needed
     auto statuses = drainStatuses (p);
-    EXPECT_EQ ((int) statuses.size(), capacity); // the rest of the burst and the first waiting release
-    EXPECT_EQ (statuses.back(), 0x8f);
-
-    p.getMidiIo().flushUiMidiOverflow();
+    ASSERT_EQ ((int) statuses.size(), capacity - 1 + 3);
+    EXPECT_EQ (std::vector<int> (statuses.end() - 3, statuses.end()), (std::vector<int> { 0x8f, 0xbf, 0x9f }));
     EXPECT_EQ (p.getMidiIo().getUiMidiOverflowCount(), 0);
-    EXPECT_EQ (drainStatuses (p), (std::vector<int> { 0xbf, 0x9f }));
+    EXPECT_TRUE (p.getMidiIo().pushUiMidi (juce::MidiMessage::noteOn (16, 64, (juce::uint8) 100)));
+}
+
+TEST (ProcessorUiMidi, ANoteOffIntoAFullRingComesOutWithTheNextBlock)
+{
+    VelmoraAudioProcessor p;
+
+    while (p.getMidiIo().pushUiMidi (juce::MidiMessage::pitchWheel (2, 8192)))
+        ;
+
+    // More releases than the ring holds: every one of them waits and comes out, in order
+    for (int note = 0; note < 128; ++note)
+        ASSERT_TRUE (p.getMidiIo().pushUiMidi (juce::MidiMessage::noteOff (2, note)));
+
+    ShortMidi item;
+    std::vector<int> notesOff;
+
+    while (p.getMidiIo().popUiMidi (item))
+        if ((item.bytes[0] & 0xf0) == 0x80)
+            notesOff.push_back (item.bytes[1]);
+
+    ASSERT_EQ (notesOff.size(), 128u);
+
+    for (int note = 0; note < 128; ++note)
+        EXPECT_EQ (notesOff[(size_t) note], note);
+}
+
+TEST (ProcessorUiMidi, PeekingSeesTheWaitingReleasesAfterTheRing)
+{
+    VelmoraAudioProcessor p;
+
+    while (p.getMidiIo().pushUiMidi (juce::MidiMessage::noteOn (3, 70, (juce::uint8) 90)))
+        ;
+
+    ASSERT_TRUE (p.getMidiIo().pushUiMidi (juce::MidiMessage::noteOff (3, 70)));
+    int seen = 0, lastStatus = 0;
+    p.getMidiIo().peekUiMidi ([&] (const ShortMidi& m) { return ++seen, lastStatus = m.bytes[0], false; });
+    EXPECT_EQ (seen, (int) MidiIo::uiMidiCapacity + 1);
+    EXPECT_EQ (lastStatus, 0x82);
+
+    // The output switched off drops both
+    p.getMidiIo().clearUiMidi();
+    ShortMidi item;
+    EXPECT_FALSE (p.getMidiIo().popUiMidi (item));
+    EXPECT_EQ (p.getMidiIo().getUiMidiOverflowCount(), 0);
 }
 
 TEST (ProcessorUiMidi, LongMessagesAreRefused)

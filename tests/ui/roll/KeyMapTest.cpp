@@ -154,8 +154,8 @@ TEST (KeyMap, PressesMatchBindingsAsTheTableSays)
     const Case cases[] = {
         { KeyMap::toolPencil, press ('V', 0, 'v'), true },
         { KeyMap::toolPencil, press ('M', shift, 'M'), true },
-        { KeyMap::toolPencil, press ('V', ctrl, 'v'), true }, // no command is Ctrl+V and Pencil is not ctrlBlocks
-        { KeyMap::toolPoint, press ('P', ctrl, 'p'), false }, // ctrlBlocks
+        { KeyMap::toolPencil, press ('V', ctrl, 'v'), true }, // no command is Ctrl+V and Pencil is not ignoreWithCtrl
+        { KeyMap::toolPoint, press ('P', ctrl, 'p'), false }, // ignoreWithCtrl
         { KeyMap::toolBrush, press ('B', ctrl, 2), false }, // Ctrl+B is Duplicate After's
         { KeyMap::duplicateAfter, press ('B', ctrl, 2), true },
         { KeyMap::duplicateAfter, press ('B', ctrl | shift, 2), false },
@@ -347,4 +347,55 @@ TEST_F (KeyMapSettingsFixture, TheMouseModifiersAnswerFromTheTable)
     EXPECT_FALSE (KeyMap::isModifierHeld (KeyMap::ModifierBinding::addPitchPoints, juce::ModifierKeys (alt)));
     EXPECT_EQ (KeyMap::getModifierName (KeyMap::ModifierBinding::addPitchPoints), "shift");
     EXPECT_EQ (KeyMap::getModifierName (KeyMap::ModifierBinding::highlightSelect), "ctrl");
+}
+
+TEST (KeyMap, ABindingMatchesItsKeysAndIgnoreWithCtrlHoldsItBackUnderCtrl)
+{
+    struct Case
+    {
+        KeyBinding binding;
+        juce::KeyPress key;
+        bool matches;
+    };
+
+    const auto plain = [] (int key, int altKey, bool ignoreWithCtrl)
+    {
+        KeyBinding b;
+        b.key = key;
+        b.altKey = altKey;
+        b.ignoreWithCtrl = ignoreWithCtrl;
+        return b;
+    };
+
+    KeyBinding shiftD;
+    shiftD.key = 'd';
+    shiftD.altKey = 'm';
+    shiftD.modifiers = KeyMap::shiftBit;
+
+    const Case cases[] = {
+        { plain ('d', 0, false), press ('D', 0, 'd'), true },
+        { plain ('d', 0, false), press ('D', shift, 'D'), true }, // other modifiers play no part
+        { plain ('d', 0, false), press ('D', ctrl, 'd'), true },
+        { plain ('d', 0, true), press ('D', ctrl, 'd'), false }, // ignoreWithCtrl
+        { plain ('d', 0, true), press ('D', shift, 'D'), true },
+        { plain ('d', 'm', true), press ('M', 0, 'm'), true }, // the alternative key
+        { plain (0, 'm', false), press ('M', 0, 'm'), true },
+        { plain (0, 0, false), press ('D', 0, 'd'), false },
+        { shiftD, press ('D', shift, 'D'), true },
+        { shiftD, press ('D', 0, 'd'), false }, // modifiers must be exact
+        { shiftD, press ('D', shift | ctrl, 'D'), false },
+        { shiftD, press ('M', shift, 'M'), false }, // a modified binding never fires through its alternative key
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (c.binding.matches (c.key), c.matches)
+            << (char) c.binding.key << " " << c.key.getTextDescription() << " " << c.binding.ignoreWithCtrl;
+}
+
+TEST (KeyMap, KeyPressCharacterIsTheLowerCaseKeyCodeElseTheTypedCharacter)
+{
+    EXPECT_EQ (keyPressCharacter (press ('D', shift, 'D')), 'd');
+    EXPECT_EQ (keyPressCharacter (press ('/', shift, '?')), '/');
+    EXPECT_EQ (keyPressCharacter (press (juce::KeyPress::F1Key, 0, 0)), 0);
+    EXPECT_EQ (keyPressCharacter (press (0x10000 + 'x', 0, 'X')), 'x');
 }
