@@ -57,7 +57,7 @@ closed_area=$(window_area)
 jack_record 1 "$home/before.wav" || fail "jack_capture wrote nothing"
 python3 "$scripts/standalone-jack-audio.py" silent "$home/before.wav" || fail "the Standalone sounds before any key"
 
-# Grid & Feel: Grid Division, Time Snapping, Pitch Snapping, Pitch Division, Tuning..., MPE Defaults, then
+# Grid & Feel: Grid Division, Time Snapping, Pitch Snapping, Pitch Division, Tuning..., Scale..., MPE Defaults, then
 # Computer Keyboard
 for attempt in 1 2 3; do
     xdotool mousemove --window "$w" 25 67 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
