@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -141,6 +142,11 @@ int main (int argc, char** argv)
     home.getChildFile (".config").createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+
+    // The desktop library reads the home folder once and keeps it: reading it now ties the desktop trash to the
+    // run's home for the whole run, whatever home a test sets and removes later.
+    g_get_home_dir();
+    g_get_user_data_dir();
 
     // Each run, and every process it starts, gets a temporary folder of its own, so runs side by side never
     // clear or read each other's files.

@@ -8,8 +8,6 @@
 #include "ui/roll/RollDesignModalPlayhead.h"
 #include "ui/roll/RollPlayheadPicture.h"
 
-#include <glib.h>
-
 using namespace velmora::ui;
 
 namespace
@@ -31,15 +29,6 @@ public:
 
 class RollPlayheadPictureDeleteTest : public themetest::IsolatedSettings
 {
-protected:
-    void SetUp() override
-    {
-        themetest::IsolatedSettings::SetUp();
-        // A removed picture goes to the desktop trash. The desktop library keeps the home folder it saw first in
-        // this process (an earlier test's, maybe gone by now): that folder must exist for its trash to take files.
-        temp.folder.getChildFile ("home").createDirectory();
-        juce::File (juce::CharPointer_UTF8 (g_get_home_dir())).createDirectory();
-    }
 };
 
 TEST_F (RollPlayheadPictureDeleteTest, OnlyAPlainNameInThePlayheadFolderIsDeleted)
