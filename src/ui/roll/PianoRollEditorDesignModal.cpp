@@ -5,6 +5,7 @@
 #include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDesignThemes.h"
 #include "ui/roll/RollThemeLook.h"
+#include "ui/widgets/DeferredDelete.h"
 
 #include "engine/settings/ThemeManager.h"
 
@@ -119,12 +120,12 @@ void PianoRollEditor::showEyedropper (bool on)
         if (parts.eyedropperOverlay != nullptr)
         {
             // Deleted on a later message: this may run inside one of the overlay's own callbacks
-            std::shared_ptr<EyedropperOverlay> leaving (parts.eyedropperOverlay.release());
+            std::unique_ptr<juce::Component> leaving (parts.eyedropperOverlay.release());
 
             if (auto* parent = leaving->getParentComponent())
                 parent->removeChildComponent (leaving.get());
 
-            juce::MessageManager::callAsync ([leaving]() mutable { leaving.reset(); });
+            deleteLater (std::move (leaving));
         }
 
         setMouseCursor (juce::MouseCursor::NormalCursor);

@@ -39,9 +39,9 @@ std::set<int> commandTargetNotes (const RollSelection& selection)
 } // namespace
 
 //==============================================================================
-void RollCommandKeys::showNotAvailableYet (const RollContext& ctx, const juce::String& windowName)
+void RollCommandKeys::showWindowNotBuilt (const RollContext& ctx, const juce::String& windowName)
 {
-    ctx.services.showStatusMessage (windowName + " is not available yet", 6000);
+    ctx.services.showStatusMessage (windowName + " is not in this build", 6000);
 }
 
 juce::String RollCommandKeys::pitchPointsHint (bool hidden)
@@ -186,7 +186,7 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& 
     // Waits for the Adjust Timing panel's repeat
     if (commandMatches (KeyMap::repeatTimingAdjust, key))
     {
-        showNotAvailableYet (ctx, "Adjust Timing");
+        showWindowNotBuilt (ctx, "Adjust Timing");
         return true;
     }
 
@@ -371,11 +371,11 @@ bool RollCommandKeys::routeAfterZoom (const RollContext& ctx, RollKeysCanvas& ca
         return true;
     }
 
-    // Waits for the oscilloscope window: Shift+O closes every open one (there are none yet)
+    // Waits for the oscilloscope window: Shift+O closes every open one (there are none in this build)
     if (commandMatches (KeyMap::toggleOscilloscope, key))
     {
         if ((key.getModifiers().getRawFlags() & KeyMap::shiftBit) == 0)
-            showNotAvailableYet (ctx, "Oscilloscope");
+            showWindowNotBuilt (ctx, "Oscilloscope");
 
         return true;
     }

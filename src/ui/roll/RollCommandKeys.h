@@ -90,7 +90,7 @@ public:
     RollTool getPreviousTool() const noexcept { return previousTool; }
 
     /** The status line's answer for a key whose window this build does not have: the window's name and why. */
-    static void showNotAvailableYet (const RollContext& ctx, const juce::String& windowName);
+    static void showWindowNotBuilt (const RollContext& ctx, const juce::String& windowName);
 
     /** The hint Shift+P leaves when the pitch points become hidden or shown. */
     static juce::String pitchPointsHint (bool hidden);

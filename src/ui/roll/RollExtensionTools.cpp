@@ -13,6 +13,7 @@
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/widgets/DeferredDelete.h"
 
 #include <chrono>
 #include <cmath>
@@ -364,10 +365,10 @@ void takeDownToolPanel (const RollContext& ctx, RollExtensionCanvas& canvas)
     auto& slot = canvas.getToolWindows().extensionPanel;
 
     // Taken out now, deleted once the button that closed it has returned
-    std::shared_ptr<juce::Component> panel (slot.release());
+    std::unique_ptr<juce::Component> panel (slot.release());
     panel->setVisible (false);
     canvas.getComponent().removeChildComponent (panel.get());
-    juce::MessageManager::callAsync ([panel]() mutable { panel.reset(); });
+    deleteLater (std::move (panel));
 
     if (auto* rollHost = ctx.rollHost; rollHost != nullptr && ctx.document.getStore() != nullptr)
         rollHost->holdNotesForSave (*ctx.document.getStore(), false, {}, {});

@@ -76,12 +76,12 @@ void closeLater (std::unique_ptr<WindowType>& slot)
     if (slot == nullptr)
         return;
 
-    std::shared_ptr<juce::Component> window (slot.release());
+    std::unique_ptr<juce::Component> window (slot.release());
 
     if (auto* parent = window->getParentComponent())
         parent->removeChildComponent (window.get());
 
-    juce::MessageManager::callAsync ([window]() mutable { window.reset(); });
+    deleteLater (std::move (window));
 }
 } // namespace
 

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "ui/widgets/DeferredDelete.h"
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -89,12 +91,12 @@ void closeToolWindowOf (juce::Component& parent, std::unique_ptr<ChildType>& slo
     if (slot == nullptr)
         return;
 
-    std::shared_ptr<ChildType> child (slot.release());
+    std::unique_ptr<juce::Component> child (slot.release());
 
     if (const int index = parent.getIndexOfChildComponent (child.get()); index >= 0)
         parent.removeChildComponent (index);
 
-    juce::MessageManager::callAsync ([child]() mutable { child.reset(); });
+    deleteLater (std::move (child));
 }
 
 } // namespace velmora::ui

@@ -10,6 +10,7 @@
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTriggerCard.h"
+#include "ui/widgets/DeferredDelete.h"
 
 #include <algorithm>
 #include <cmath>
@@ -363,7 +364,7 @@ void RollTriggers::toggleMidiTriggerDialog()
     // The dialog's own content waits for the MIDI trigger dialog; until it is installed the press says so
     if (dialogMaker == nullptr)
     {
-        RollCommandKeys::showNotAvailableYet (ctx, "The MIDI trigger dialog");
+        RollCommandKeys::showWindowNotBuilt (ctx, "The MIDI trigger dialog");
         return;
     }
 
@@ -455,8 +456,7 @@ void RollTriggers::closeTriggerDialog()
         // The request may come from inside the window: it goes after this call has returned
         triggerPopout->clearContentComponent();
         triggerPopout->setVisible (false);
-        std::shared_ptr<juce::DocumentWindow> window (triggerPopout.release());
-        juce::MessageManager::callAsync ([window]() mutable { window.reset(); });
+        deleteLater (std::move (triggerPopout));
     }
 
     if (ctx.rollHost != nullptr)
@@ -469,12 +469,12 @@ void RollTriggers::closeTriggerDialog()
     }
 
     // The dialog may be the caller (its close request): it goes after this call has returned
-    std::shared_ptr<juce::Component> closing (windows.midiTriggerDialog.release());
+    std::unique_ptr<juce::Component> closing (windows.midiTriggerDialog.release());
 
     if (auto* parent = closing->getParentComponent())
         parent->removeChildComponent (closing.get());
 
-    juce::MessageManager::callAsync ([closing]() mutable { closing.reset(); });
+    deleteLater (std::move (closing));
     ctx.services.repaintCanvas();
 }
 
@@ -525,8 +525,7 @@ void RollTriggers::dockTriggerDialog()
     }
 
     // The window's close button may be the caller
-    std::shared_ptr<juce::DocumentWindow> closing (triggerPopout.release());
-    juce::MessageManager::callAsync ([closing]() mutable { closing.reset(); });
+    deleteLater (std::move (triggerPopout));
     ctx.services.repaintCanvas();
 }
 

@@ -117,7 +117,7 @@ TEST_F (RollCommandKeysFixture, TheChainsRowsTakeOrPassOnTheirKeys)
         if (c.status.isEmpty())
             EXPECT_TRUE (status.isEmpty()) << status;
         else
-            EXPECT_TRUE (status.startsWith (c.status + " is not available yet")) << status;
+            EXPECT_TRUE (status.startsWith (c.status + " is not in this build")) << status;
     }
 
     // Y left the Equation window open, with no note placed
