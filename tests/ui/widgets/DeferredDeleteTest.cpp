@@ -10,7 +10,10 @@ namespace
 {
 struct CountedComponent final : juce::Component
 {
-    explicit CountedComponent (int& deletions) : deleted (deletions) {}
+    explicit CountedComponent (int& deletions)
+        : deleted (deletions)
+    {
+    }
     ~CountedComponent() override { ++deleted; }
 
     int& deleted;
