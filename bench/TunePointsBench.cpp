@@ -15,7 +15,7 @@ using namespace velmora::model;
 
 namespace
 {
-std::vector<NoteData> chordNotes (int count, bool bent)
+std::vector<NoteData> tunePointsChord (int count, bool bent)
 {
     std::mt19937 random (7);
     std::vector<NoteData> notes;
@@ -50,7 +50,7 @@ TuningPreset fiveLimitMajor()
 
 void tunePreview (benchmark::State& state)
 {
-    const auto notes = chordNotes (500, state.range (0) != 0);
+    const auto notes = tunePointsChord (500, state.range (0) != 0);
     const auto tuning = fiveLimitMajor();
 
     for (auto _ : state)

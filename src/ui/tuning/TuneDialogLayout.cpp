@@ -18,7 +18,7 @@ const juce::Colour slateLine (0xff475569u);
 const juce::Colour frameLine (0xff334155u);
 const juce::Colour dimText (0xff64748bu);
 
-float textWidth (const juce::Font& font, const juce::String& text)
+float labelWidth (const juce::Font& font, const juce::String& text)
 {
     juce::GlyphArrangement glyphs;
     glyphs.addLineOfText (font, text, 0.0f, 0.0f);
@@ -65,7 +65,7 @@ void TuneDialog::resized()
 
     for (const auto& category : categories)
     {
-        const float tabW = textWidth (tabFont, category) + 16.0f * s;
+        const float tabW = labelWidth (tabFont, category) + 16.0f * s;
         layout.tabs.push_back ({ tabX, (float) u (48), tabW, 22.0f * s });
         tabX += tabW + 4.0f * s;
     }
@@ -97,7 +97,7 @@ void TuneDialog::resized()
     applyButton.setBounds (w - 2 * u (100) - u (6) - pad, btnY, u (100), u (32));
     cancelButton.setBounds (w - u (100) - pad, btnY, u (100), u (32));
 
-    const float importW = std::max (textWidth (makeUiFontSemiBold (12.0f * s), "Import .scl") + 20.0f * s, 90.0f * s);
+    const float importW = std::max (labelWidth (makeUiFontSemiBold (12.0f * s), "Import .scl") + 20.0f * s, 90.0f * s);
     layout.importButton = { (float) pad, (float) btnY + ((float) u (32) - 26.0f * s) / 2.0f, importW, 26.0f * s };
 }
 

@@ -1,5 +1,7 @@
 #include "model/tools/equation/EquationEval.h"
 
+#include "model/tools/equation/EquationCommon.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,7 +12,6 @@ namespace velmora::model::EquationGen
 
 namespace
 {
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 /** Native frames one evaluation may stack: operator nodes recurse, and chains of user functions stack their
     bodies, so a hostile text could otherwise nest thousands of frames. Far above any equation a person types.

@@ -1,5 +1,6 @@
 #include "model/tools/equation/EquationNotes.h"
 
+#include "model/tools/equation/EquationCommon.h"
 #include "model/tools/equation/EquationEval.h"
 #include "model/tools/equation/EquationStatements.h"
 
@@ -13,7 +14,6 @@ namespace velmora::model::EquationGen
 
 namespace
 {
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double shortestNote = 1.0 / 64.0;
 constexpr double glideStep = 1.0 / 48.0;
 constexpr double maxBeats = 4096.0;

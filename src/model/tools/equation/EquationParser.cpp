@@ -1,5 +1,7 @@
 #include "model/tools/equation/EquationProgram.h"
 
+#include "model/tools/equation/EquationCommon.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -14,11 +16,9 @@ namespace velmora::model::EquationGen
 
 namespace
 {
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 bool isDigit (char c) noexcept { return std::isdigit ((unsigned char) c) != 0; }
 bool isLetter (char c) noexcept { return std::isalpha ((unsigned char) c) != 0; }
-bool isSpace (char c) noexcept { return std::isspace ((unsigned char) c) != 0; }
 bool isWordCharacter (char c) noexcept { return isLetter (c) || isDigit (c) || c == '_'; }
 char lower (char c) noexcept { return (char) std::tolower ((unsigned char) c); }
 

@@ -1,5 +1,7 @@
 #include "model/tools/equation/EquationStatements.h"
 
+#include "model/tools/equation/EquationCommon.h"
+
 #include <cctype>
 #include <cstring>
 
@@ -8,7 +10,6 @@ namespace velmora::model::EquationGen
 
 namespace
 {
-bool isSpace (char c) noexcept { return std::isspace ((unsigned char) c) != 0; }
 
 /** The Unicode signs a person may type or paste, with their spelling in the language. */
 struct Replacement
