@@ -82,6 +82,11 @@ juce::String runTool (const juce::StringArray& args, int* exitCode, bool withStd
     return output;
 }
 
+juce::String listDesktopTrash()
+{
+    return runTool ({ "dbus-run-session", "--", "gio", "trash", "--list" }, nullptr, false);
+}
+
 TemporaryFolder::TemporaryFolder()
     : folder (createUniqueTemporaryFolder ("velmora-test"))
 {

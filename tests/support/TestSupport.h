@@ -42,6 +42,11 @@ struct TemporaryFolder
 */
 juce::String runTool (const juce::StringArray& args, int* exitCode = nullptr, bool withStdErr = true);
 
+/** What `gio trash --list` shows for the desktop trash of the test's home (gio reads the trash through the GVfs
+    daemon, which needs a session bus: a private one for the call).
+*/
+juce::String listDesktopTrash();
+
 /** Sets an environment variable for the lifetime of the object, then restores it. */
 struct ScopedEnvironmentVariable
 {

@@ -5,25 +5,6 @@
 
 using namespace velmora::model;
 
-namespace
-{
-/** What `gio trash --list` shows for the test's home folder (gio reads the trash through the GVfs daemon, which
-    needs a session bus: a private one for the call).
-*/
-juce::String listTrash()
-{
-    juce::ChildProcess gio;
-
-    if (! gio.start (juce::StringArray { "dbus-run-session", "--", "gio", "trash", "--list" },
-                     juce::ChildProcess::wantStdOut))
-        return {};
-
-    auto text = gio.readAllProcessOutput();
-    gio.waitForProcessToFinish (10000);
-    return text;
-}
-} // namespace
-
 TEST (Trash, DeletedShapeShowsInTheTrash)
 {
     // The test runner points HOME into a fresh folder, so this is a private trash.
@@ -38,7 +19,7 @@ TEST (Trash, DeletedShapeShowsInTheTrash)
     EXPECT_EQ (outcome, trash::Outcome::trashed);
     EXPECT_EQ (asked, 0);
     EXPECT_FALSE (file.exists());
-    EXPECT_TRUE (listTrash().contains ("Shape 01.vshape"));
+    EXPECT_TRUE (testsupport::listDesktopTrash().contains ("Shape 01.vshape"));
     EXPECT_TRUE (home.getChildFile (".local/share/Trash/info/Shape 01.vshape.trashinfo").existsAsFile());
     shapes.deleteRecursively();
 }

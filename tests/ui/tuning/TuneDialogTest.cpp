@@ -61,20 +61,6 @@ juce::String sharper (const char* cents)
     return juce::String (cents) + juce::String (juce::CharPointer_UTF8 ("\xc2\xa2")) + "  (sharper)";
 }
 
-/** What `gio trash --list` shows for the test's home folder (through a private session bus). */
-juce::String listTrash()
-{
-    juce::ChildProcess gio;
-
-    if (! gio.start (juce::StringArray { "dbus-run-session", "--", "gio", "trash", "--list" },
-                     juce::ChildProcess::wantStdOut))
-        return {};
-
-    auto text = gio.readAllProcessOutput();
-    gio.waitForProcessToFinish (10000);
-    return text;
-}
-
 /** A tunings folder inside the test's private home, so that its files can go to that home's trash. */
 struct HomeTunings
 {
@@ -275,7 +261,7 @@ TEST (TuneDialog, DeletePutsTheTuningFileInTheTrash)
     window.deleteUserTuning (window.getSelectedPreset());
     EXPECT_FALSE (file.exists());
     EXPECT_EQ (asked, 0);
-    EXPECT_TRUE (listTrash().contains ("Pythagorean.vltune"));
+    EXPECT_TRUE (testsupport::listDesktopTrash().contains ("Pythagorean.vltune"));
     EXPECT_EQ (messages[messages.size() - 1], "Moved the tuning \"Pythagorean\" to the trash");
 
     // The last user tuning gone, so is its tab; the tab now at its place is shown and its first tuning chosen
