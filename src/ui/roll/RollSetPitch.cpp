@@ -169,7 +169,7 @@ void showSetPitchPrompt (const RollContext& ctx, const std::set<int>& ids, const
         keys.usesEdoGrid()
             ? "(this grid's names, e.g. "
                   + formatPitchLabel (keys, keys.snapPitchToEdo (64.0) - keys.getEdoStepSemitones()) + ", or C4 +40)."
-            : juce::String ("(e.g. G#5, C4 +40, Eb3 -20).");
+            : juce::String ("(e.g. G#5, C4 +40, Eb3 -20, 261.6 Hz).");
 
     // The field starts at the first target's pitch label: the first point, else the first note's curve start
     juce::String initial ("C5");
@@ -184,16 +184,39 @@ void showSetPitchPrompt (const RollContext& ctx, const std::set<int>& ids, const
                              : "Target pitch for all points in " + juce::String ((int) ids.size()) + " notes ";
 
     // The dialog that keeps this is the canvas's own, so the context outlives it
-    ctx.services.showConfirmDialog ("Set Pitch", message + example, "Set", initial, "Note + cents",
-                                    [ctx, ids, points] (const juce::String& text)
-                                    {
-                                        SetPitchState state;
-                                        state.setPitchOpen = true;
-                                        state.setPitchNotes = ids;
-                                        state.setPitchPoints = points;
-                                        state.setPitchNameField = text;
-                                        RollSetPitch::applySetPitch (ctx, state);
-                                    });
+    ctx.services.showConfirmDialog (
+        "Set Pitch", message + example, "Set", initial, "Note + cents",
+        [ctx, ids, points] (const juce::String& text)
+        {
+            SetPitchState state;
+            state.setPitchOpen = true;
+            state.setPitchNotes = ids;
+            state.setPitchPoints = points;
+            const auto typed = text.trim();
+
+            // "261.6 Hz" is a frequency against A4 = 440 Hz, anything else a name
+            if (typed.endsWithIgnoreCase ("hz"))
+            {
+                state.setPitchMode = 1;
+                state.setPitchHzField = typed.dropLastCharacters (2).trim();
+            }
+            else
+            {
+                state.setPitchNameField = typed;
+            }
+
+            const bool readable = state.setPitchMode == 1 ? fieldNumber (*state.setPitchHzField) > 0.0
+                                                          : RollSetPitch::readPitchName (ctx.keyScale, typed) >= 0.0;
+
+            if (! readable)
+            {
+                ctx.services.showStatusMessage (
+                    "Set Pitch: \"" + typed + "\" is not a note name, a step name or a frequency in Hz", 4000);
+                return;
+            }
+
+            RollSetPitch::applySetPitch (ctx, state);
+        });
 }
 
 } // namespace velmora::ui

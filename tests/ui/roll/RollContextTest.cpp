@@ -337,6 +337,9 @@ TEST_F (RollContextFixture, TheSetPitchPromptAsksThroughTheServicesAndSetsTheDoc
     const int steps = store.getNumUndoStates();
     services.confirm ("not a pitch");
     EXPECT_EQ (store.getNumUndoStates(), steps);
+    EXPECT_EQ (services.status, "Set Pitch: \"not a pitch\" is not a note name, a step name or a frequency in Hz");
+    services.confirm ("0 Hz");
+    EXPECT_EQ (store.getNumUndoStates(), steps);
     services.confirm ("C4 +40");
     EXPECT_EQ (store.getNumUndoStates(), steps + 1);
 
@@ -346,6 +349,17 @@ TEST_F (RollContextFixture, TheSetPitchPromptAsksThroughTheServicesAndSetsTheDoc
         ASSERT_NE (note, nullptr);
         EXPECT_EQ (note->pitch, 60);
         EXPECT_NEAR (note->micro, 0.4, 1e-9);
+    }
+
+    // A frequency is read against A4 = 440 Hz: 466.16 Hz is A#4, a hair flat
+    services.confirm ("466.16 Hz");
+    EXPECT_EQ (store.getNumUndoStates(), steps + 2);
+
+    for (const int id : { a, b })
+    {
+        const auto* note = document.findWorkingNote (id);
+        ASSERT_NE (note, nullptr);
+        EXPECT_NEAR (note->pitch + note->micro, 70.0, 0.001);
     }
 
     // The selection menu's facts come from the same context
