@@ -11,7 +11,7 @@ namespace velmora::ui
 
 namespace
 {
-juce::Colour accent() { return juce::Colour (getThemeManager().getAccentColour()); }
+juce::Colour tuneAccent() { return juce::Colour (getThemeManager().getAccentColour()); }
 
 const juce::Colour slate (0xff1e293bu);
 const juce::Colour slateLine (0xff475569u);
@@ -108,7 +108,7 @@ void TuneDialog::paint (juce::Graphics& g)
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
     const float pad = (float) (int) (12.0f * s);
-    const auto a = accent();
+    const auto a = tuneAccent();
 
     g.setColour (juce::Colour (0xf0101828u));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 6.0f);
@@ -200,7 +200,7 @@ void TuneDialog::paintList (juce::Graphics& g, float s)
 
     juce::Graphics::ScopedSaveState clip (g);
     g.reduceClipRegion (list.getSmallestIntegerContainer());
-    const auto a = accent();
+    const auto a = tuneAccent();
 
     for (int j = 0; j < (int) items.size(); ++j)
     {
