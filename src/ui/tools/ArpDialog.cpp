@@ -4,6 +4,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "ui/tools/ToolWindowFrame.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/ThemeAccent.h"
 
 #include <cmath>
 
@@ -48,7 +49,6 @@ const KnobInfo knobInfo[] = {
 
 constexpr float titleHeight = 34.0f;
 
-juce::Colour accent() { return juce::Colour (getThemeManager().getAccentColour()); }
 } // namespace
 
 ArpDialog::ArpDialog()
@@ -356,7 +356,7 @@ void drawSeparator (juce::Graphics& g, float y, float w, bool single)
         g.fillRect (12.0f, y, w - 24.0f, 1.0f);
         return;
     }
-    g.setColour (accent().withAlpha ((juce::uint8) 0x33));
+    g.setColour (themeAccent().withAlpha ((juce::uint8) 0x33));
     g.fillRect (12.0f, y, w - 24.0f, 1.0f);
     g.fillRect (12.0f, y + 2.0f, w - 24.0f, 1.0f);
 }
@@ -364,7 +364,7 @@ void drawSeparator (juce::Graphics& g, float y, float w, bool single)
 void drawChipRow (juce::Graphics& g, const RowInfo& info, juce::Rectangle<float> caption,
                   const std::vector<juce::Rectangle<float>>& cells, int chosen, int hovered)
 {
-    const auto colour = accent();
+    const auto colour = themeAccent();
     g.setFont (info.large ? makeUiFont (13.0f) : makeUiFontSemiBold (10.5f));
     g.setColour (info.large ? colour : juce::Colour (0xff64748b));
     g.drawText (info.caption, caption, juce::Justification::centredLeft, false);
@@ -409,7 +409,7 @@ void ArpDialog::paint (juce::Graphics& g)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
     layOut (w);
-    const auto colour = accent();
+    const auto colour = themeAccent();
 
     toolframe::paintBody (g, w, h);
 

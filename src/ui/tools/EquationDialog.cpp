@@ -16,7 +16,7 @@ namespace
 const juce::String numberCharacters ("0123456789.-+eE ");
 
 /** A number field's reading: the trimmed text holds only number characters and is not empty. */
-bool readNumber (const juce::String& text, double& value)
+bool readNumberText (const juce::String& text, double& value)
 {
     const auto trimmed = text.trim();
 
@@ -275,7 +275,7 @@ void EquationDialog::readNumberField (juce::TextEditor& editor)
 {
     double n = 0.0;
 
-    if (! readNumber (editor.getText(), n))
+    if (! readNumberText (editor.getText(), n))
         return;
 
     const double bar = beatsPerBar;

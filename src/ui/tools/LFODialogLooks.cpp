@@ -3,6 +3,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/ThemeAccent.h"
 
 #include "ui/UiNamespace.h"
 
@@ -11,8 +12,6 @@ namespace velmora::ui
 
 namespace
 {
-juce::Colour accent() { return juce::Colour (getThemeManager().getAccentColour()); }
-
 /** Each of red, green and blue raised to 255 - (255 - c) x factor, cut to an integer; alpha kept. */
 juce::Colour lifted (juce::Colour c, float factor)
 {
@@ -41,7 +40,7 @@ void LFODialog::ThinSliderLnF::drawLinearSlider (juce::Graphics& g, int x, int y
     g.setColour (track);
     g.fillRect ((float) x, cy - th / 2.0f, (float) width, th);
 
-    const auto colour = accent();
+    const auto colour = themeAccent();
     g.setColour (colour.withAlpha ((juce::uint8) 0xbf));
     g.fillRect ((float) x, cy - th / 2.0f, std::max (sliderPos - (float) x, 0.0f), th);
 
@@ -53,7 +52,7 @@ LFODialog::HouseComboLnF::HouseComboLnF()
 {
     setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff0a0f1a));
     setColour (juce::PopupMenu::textColourId, juce::Colour (0xffcbd5e1));
-    setColour (juce::PopupMenu::highlightedBackgroundColourId, accent().withAlpha ((juce::uint8) 0x40));
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, themeAccent().withAlpha ((juce::uint8) 0x40));
     setColour (juce::PopupMenu::highlightedTextColourId, juce::Colours::white);
 }
 
@@ -75,7 +74,7 @@ void LFODialog::HouseComboLnF::drawComboBox (juce::Graphics& g, int width, int h
     chevron.startNewSubPath (ax - 4.0f, ay - 2.0f);
     chevron.lineTo (ax, ay + 2.5f);
     chevron.lineTo (ax + 4.0f, ay - 2.0f);
-    g.setColour (accent());
+    g.setColour (themeAccent());
     g.strokePath (chevron, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 

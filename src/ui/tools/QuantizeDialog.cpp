@@ -5,6 +5,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "ui/tools/ToolWindowFrame.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/ThemeAccent.h"
 
 #include <cmath>
 
@@ -22,8 +23,6 @@ constexpr int divisionsOfPill[] = { 0, 1, 2, 4, 8 };
 
 constexpr float pillHeight = 24.0f;
 constexpr float gridX = 106.0f;
-
-juce::Colour accent() { return juce::Colour (getThemeManager().getAccentColour()); }
 
 juce::Colour darkened (juce::Colour c, float divisor)
 {
@@ -335,7 +334,7 @@ void drawPillRow (juce::Graphics& g, const std::array<juce::Rectangle<float>, N>
     g.setColour (juce::Colour (0x40000000));
     g.fillRoundedRectangle (first.getX() + 0.5f, first.getY() + 2.0f, width * (float) N - 1.0f, pillHeight, 4.0f);
 
-    const auto colour = accent();
+    const auto colour = themeAccent();
     for (std::size_t i = 0; i < N; ++i)
     {
         const auto r = row[i];
@@ -378,7 +377,7 @@ void drawPillRow (juce::Graphics& g, const std::array<juce::Rectangle<float>, N>
 
 void drawKnob (juce::Graphics& g, juce::Rectangle<float> box, float value)
 {
-    const auto colour = accent();
+    const auto colour = themeAccent();
     const auto c = box.getCentre();
     const float r = box.getWidth() / 2.0f;
 
@@ -431,14 +430,14 @@ void drawDoubleRule (juce::Graphics& g, float y, float w)
 {
     if (w - 32.0f <= 0.0f)
         return;
-    g.setColour (accent().withAlpha ((juce::uint8) 0x33));
+    g.setColour (themeAccent().withAlpha ((juce::uint8) 0x33));
     g.fillRect (16.0f, y, w - 32.0f, 1.0f);
     g.fillRect (16.0f, y + 2.0f, w - 32.0f, 1.0f);
 }
 
 void drawButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, bool primary, bool hovered)
 {
-    const auto colour = accent();
+    const auto colour = themeAccent();
     if (primary)
         g.setGradientFill (juce::ColourGradient::vertical (darkened (colour, hovered ? 1.0f : 1.1f), r.getY(),
                                                            darkened (colour, hovered ? 1.3f : 1.4f), r.getBottom()));
@@ -464,7 +463,7 @@ void QuantizeDialog::paint (juce::Graphics& g)
     const float w = (float) getWidth(), h = (float) getHeight();
     layOut (w, h);
 
-    const auto colour = accent();
+    const auto colour = themeAccent();
     toolframe::paintBody (g, w, h);
 
     toolframe::paintTitle (g, "Quantize", { 16.0f, 10.0f, 200.0f, 24.0f });

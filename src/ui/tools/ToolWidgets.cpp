@@ -4,22 +4,19 @@
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/CurveEval.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/ThemeAccent.h"
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
-namespace
-{
-juce::Colour accent() { return juce::Colour (getThemeManager().getAccentColour()); }
-} // namespace
 
 //==============================================================================
 void ArpKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float proportion,
                                            float startAngle, float endAngle, juce::Slider&)
 {
-    const auto colour = accent();
+    const auto colour = themeAccent();
     const float r = (float) std::min (width, height) * 0.42f;
     const juce::Point<float> c ((float) x + (float) width / 2.0f, (float) y + (float) height / 2.0f);
     const auto circle = [c] (float radius)

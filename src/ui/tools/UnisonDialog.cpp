@@ -6,6 +6,7 @@
 #include "model/tools/UnisonEngine.h"
 #include "ui/tools/ToolWindowFrame.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/ThemeAccent.h"
 
 #include <cmath>
 
@@ -16,8 +17,6 @@ namespace velmora::ui
 
 namespace
 {
-juce::Colour accent() { return juce::Colour (getThemeManager().getAccentColour()); }
-
 constexpr float titleStrip = 44.0f;
 constexpr juce::uint32 amber = 0xfff59e0b;
 
@@ -331,7 +330,7 @@ float UnisonDialog::previewX (juce::Rectangle<float> panel, double offset, doubl
 void UnisonDialog::paint (juce::Graphics& g)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
-    const auto colour = accent();
+    const auto colour = themeAccent();
 
     toolframe::paintBody (g, w, h, toolframe::Body::opaque);
 
@@ -393,7 +392,7 @@ void UnisonDialog::paintVoicePreview (juce::Graphics& g, float s)
     const auto panel = previewPanel;
     if (panel.isEmpty())
         return;
-    const auto colour = accent();
+    const auto colour = themeAccent();
     g.setColour (juce::Colour (0xff0d1119));
     g.fillRoundedRectangle (panel, 3.0f * s);
     g.setColour (juce::Colour (0xff252535));

@@ -4,6 +4,7 @@
 #include "model/tuning/KeySpelling.h"
 #include "model/tuning/ScaleType.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/ThemeAccent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +23,6 @@ const char* const switchLabels[] = { "Predictor", "Fold to Scale", "Name rows 1-
 constexpr juce::uint32 switchColours[] = { 0xffef4444, 0xffa78bfa, 0xff38bdf8, 0xfffbbf24 };
 constexpr float switchRowY[] = { 216.0f, 248.0f, 280.0f, 312.0f };
 
-juce::Colour accent() { return juce::Colour (getThemeManager().getAccentColour()); }
-
 /** The colour with its red, green and blue multiplied by factor (alpha kept). */
 juce::Colour darkened (juce::Colour c, float factor)
 {
@@ -33,13 +32,13 @@ juce::Colour darkened (juce::Colour c, float factor)
 
 void paintDivider (juce::Graphics& g, float y, float width)
 {
-    g.setColour (accent().withAlpha ((juce::uint8) 46));
+    g.setColour (themeAccent().withAlpha ((juce::uint8) 46));
     g.fillRect (14.0f, y, std::max (width - 28.0f, 0.0f), 1.0f);
 }
 
 void paintHeader (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float s)
 {
-    g.setColour (accent().withMultipliedAlpha (0.85f));
+    g.setColour (themeAccent().withMultipliedAlpha (0.85f));
     g.setFont (makeLabelFontSemiBold (10.0f * s));
     g.drawText (text, area, juce::Justification::centredLeft, false);
 }
@@ -49,7 +48,7 @@ void paintSwitchRow (juce::Graphics& g, const juce::String& label, juce::Colour 
                      float labelColumn, float s)
 {
     if (colour.getAlpha() < 255)
-        colour = accent();
+        colour = themeAccent();
 
     g.setColour (juce::Colour (0xffe2e8f0));
     g.setFont (makeUiFont (14.0f * s));
@@ -79,7 +78,7 @@ void paintSwitchRow (juce::Graphics& g, const juce::String& label, juce::Colour 
 void paintKeyButtonBody (juce::Graphics& g, juce::Rectangle<float> r, bool selected, bool hovered, float lineAlpha,
                          float outline)
 {
-    const auto a = accent();
+    const auto a = themeAccent();
 
     if (selected)
         g.setGradientFill (juce::ColourGradient::vertical (darkened (a, 10.0f / 11.0f), r.getY(),
@@ -118,7 +117,7 @@ void paintAccidentalButton (juce::Graphics& g, juce::Rectangle<float> r, const j
 {
     if (selected)
     {
-        g.setColour (accent().withAlpha ((juce::uint8) 0xd9));
+        g.setColour (themeAccent().withAlpha ((juce::uint8) 0xd9));
         g.fillRoundedRectangle (r, 3.0f * s);
     }
     else
@@ -148,7 +147,7 @@ void paintDoneButton (juce::Graphics& g, juce::Rectangle<float> r, bool hovered,
     path.quadraticTo (r.getX(), r.getY(), r.getX() + radius, r.getY());
     path.closeSubPath();
 
-    const auto a = accent();
+    const auto a = themeAccent();
     g.setGradientFill (hovered ? juce::ColourGradient::vertical (a, r.getY(), darkened (a, 5.0f / 6.0f), r.getBottom())
                                : juce::ColourGradient::vertical (darkened (a, 10.0f / 11.0f), r.getY(),
                                                                  darkened (a, 5.0f / 7.0f), r.getBottom()));
@@ -272,7 +271,7 @@ void ScaleHighlightDialog::paint (juce::Graphics& g)
     const auto& l = layout;
     const float s = l.scale;
     const float w = (float) getWidth(), h = (float) getHeight();
-    const auto a = accent();
+    const auto a = themeAccent();
 
     // Body, border and the line along the top
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xf20e1220), 0.0f, juce::Colour (0xf2060a12), h));

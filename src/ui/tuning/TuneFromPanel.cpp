@@ -5,6 +5,7 @@
 #include "engine/settings/Theme.h"
 #include "engine/settings/ThemeManager.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/ThemeAccent.h"
 
 #include <cmath>
 
@@ -16,7 +17,6 @@ namespace velmora::ui
 namespace
 {
 bool light() { return getThemeManager().isLightTheme(); }
-juce::Colour accent() { return juce::Colour (getThemeManager().getAccentColour()); }
 juce::Colour shaded() { return juce::Colour (getThemeManager().getCurrentTheme().getShadedBackground()); }
 
 juce::Colour scaled (juce::Colour c, float k)
@@ -106,7 +106,7 @@ TuneFromPanel::TuneFromPanel (std::vector<Row> initialRows)
     : rows (std::move (initialRows))
 {
     setWantsKeyboardFocus (true);
-    const auto a = accent();
+    const auto a = themeAccent();
 
     for (int i = 0; i < (int) rows.size(); ++i)
     {
@@ -344,7 +344,7 @@ void TuneFromPanel::paint (juce::Graphics& g)
     g.drawText ("Cancel", getCancelButtonBounds(), juce::Justification::centred);
 
     const bool valid = allRatiosValid();
-    const auto base = valid ? accent() : juce::Colour (0xff334155u);
+    const auto base = valid ? themeAccent() : juce::Colour (0xff334155u);
     const float u = hovered == 2 && valid ? 0.0f : 0.15f;
     const auto applyArea = getApplyButtonBounds();
     g.setGradientFill (juce::ColourGradient::vertical (scaled (base, 1.0f / (1.0f + u)), applyArea.getY(),

@@ -7,6 +7,7 @@
 #include "model/tuning/TuningSnap.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/ThemeAccent.h"
 
 #include <typeinfo>
 
@@ -25,7 +26,6 @@ constexpr float headerRowHeight = 22.0f;
 constexpr float presetRowHeight = 26.0f;
 constexpr int edoChoiceValues[] = { 12, 17, 19, 22, 24, 31, 41, 53 };
 
-juce::Colour accent() { return juce::Colour (getThemeManager().getAccentColour()); }
 juce::Colour play() { return juce::Colour (getThemeManager().getPlayColour()); }
 
 bool isEdoPreset (const TuningPreset& preset) { return preset.category == "EDO"; }
@@ -45,7 +45,7 @@ void paintSegment (juce::Graphics& g, juce::Rectangle<float> r, const juce::Stri
     juce::Path path;
     path.addRoundedRectangle (r.getX(), r.getY(), r.getWidth(), r.getHeight(), 3.0f * s, 3.0f * s, roundLeft,
                               roundRight, roundLeft, roundRight);
-    const auto a = accent();
+    const auto a = themeAccent();
     juce::Colour top, bottom, border, text;
 
     if (selected)
@@ -79,7 +79,7 @@ void paintPanelButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (hovered ? 0xe8141c28u : 0xe0101820u), r.getY(),
                                                        juce::Colour (0xf0040810u), r.getBottom()));
     g.fillPath (path);
-    g.setColour (hovered ? accent().withAlpha ((juce::uint8) 0xcc) : juce::Colour (0xff475569u));
+    g.setColour (hovered ? themeAccent().withAlpha ((juce::uint8) 0xcc) : juce::Colour (0xff475569u));
     g.strokePath (path, juce::PathStrokeType (0.8f));
     drawText (g, label, r, makeLabelFontSemiBold (11.0f * s),
               hovered ? juce::Colours::white : juce::Colour (0xffe2e8f0u), juce::Justification::centred);
@@ -293,7 +293,7 @@ void TuningSnapPanel::paint (juce::Graphics& g, juce::Rectangle<float> roll, juc
     key.master = host.hasMtsEspMaster();
     key.masterName = key.master ? host.mtsMasterScaleName() : juce::String();
     key.referenceHz = host.getReferencePitchHz();
-    key.accent = accent().getARGB();
+    key.accent = themeAccent().getARGB();
     key.play = play().getARGB();
     key.listGeneration = listGeneration;
 
@@ -537,7 +537,7 @@ void TuningSnapPanel::paintList (juce::Graphics& g, const Derived& d, juce::Poin
     const float rowX = box.getX() + 4.0f * s;
     const float rowW = box.getWidth() - 8.0f * s - (scrolls ? 6.0f * s : 0.0f);
     const auto view = box.reduced (1.0f, 2.0f * s);
-    const auto a = accent();
+    const auto a = themeAccent();
     areas.presetRows.assign ((size_t) getNumTunings(), {});
 
     juce::Graphics::ScopedSaveState saved (g);
@@ -725,7 +725,7 @@ void TuningSnapPanel::paintReference (juce::Graphics& g, juce::Point<float> poin
 
     g.setColour (juce::Colour (0xff080c14u));
     g.fillRoundedRectangle (button, 3.0f * s);
-    g.setColour (hovered ? accent().withAlpha (0.8f) : juce::Colour (0xff1f2937u));
+    g.setColour (hovered ? themeAccent().withAlpha (0.8f) : juce::Colour (0xff1f2937u));
     g.drawRoundedRectangle (button.reduced (0.5f), 3.0f * s, 1.0f);
     drawText (g, text, button.withTrimmedRight (14.0f * s), font, juce::Colour (0xffe2e8f0u),
               juce::Justification::centred);
