@@ -11,7 +11,6 @@
 namespace velmora::ui
 {
 
-
 //==============================================================================
 void ArpKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float proportion,
                                            float startAngle, float endAngle, juce::Slider&)
