@@ -7,8 +7,10 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPitchLabels.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSetPitch.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollViewport.h"
@@ -93,14 +95,19 @@ juce::String RollEquationLauncher::formatEquationPitch (double pitch) const
     if (! std::isfinite (pitch))
         return {};
 
+    // On an equal-division grid the step's name with the cents off it, as Set Pitch and the note labels write it
     if (ctx.keyScale.usesEdoGrid())
-        return ctx.services.formatPitchName (pitch);
+        return formatPitchLabel (ctx.keyScale, pitch);
 
     return ctx.keyScale.noteName (juce::jlimit (0, 127, (int) std::lround (pitch)));
 }
 
 double RollEquationLauncher::parseEquationPitch (const juce::String& text) const
 {
+    // A step name of the equal-division grid first ("E#4" is a grid step there, not F4)
+    if (const double step = RollSetPitch::parseEdoPitchName (ctx.keyScale, text.trim()); step >= 0.0)
+        return step < 128.0 ? step : -1.0;
+
     // The parser counts middle C as C4; the roll names it with the user's octave
     const double pitch = parsePitchText (text);
 
@@ -164,7 +171,7 @@ bool RollEquationLauncher::showEquationDialog()
 
     window.formatPitch = [safe] (double pitch)
     { return safe != nullptr ? safe->formatEquationPitch (pitch) : EquationDialog::formatEquationNumber (pitch); };
-    // The grid's step names (^C#4) join the note names here with the Set Pitch parser: waits for the EDO name reader
+    // The grid's step names (^C#4) read as Set Pitch reads them, then the note names
     window.parsePitch = [safe] (const juce::String& text)
     { return safe != nullptr ? safe->parseEquationPitch (text) : -1.0; };
     window.onSettingsChanged = [update = whileOpen ([] (RollEquationLauncher& l) { l.updateEquationPreview(); })] (

@@ -53,10 +53,14 @@ public:
     /** The settings a new window opens with: the last run's, over the loop or from the snapped playhead. */
     EquationGen::Settings getEquationStartSettings() const;
 
-    /** A pitch as the Centre field shows it: its note name in the key, or its grid step's name. */
+    /** A pitch as the Centre field shows it: its note name in the key, or on an equal-division grid its step's
+        name with the cents off the step (formatPitchLabel).
+    */
     juce::String formatEquationPitch (double pitch) const;
 
-    /** The pitch a typed note name gives ("C4 +40", octaves as the roll names them); negative when none. */
+    /** The pitch a typed name gives: on an equal-division grid a step name first ("^C#4 +10"), then a note name
+        ("C4 +40"), octaves as the roll names them; negative when none.
+    */
     double parseEquationPitch (const juce::String& text) const;
 
     /** The Scale / grid snap: the grid's nearest step, else the nearest whole pitch moved into the locked scale. */

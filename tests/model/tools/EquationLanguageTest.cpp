@@ -200,6 +200,70 @@ TEST (EquationEvaluation, DouglasPeuckerKeepsOnlyWhatTheLineMisses)
     EXPECT_EQ (keep, (std::vector<std::uint8_t> { 0, 1, 1, 1, 0 }));
 }
 
+TEST (EquationEvaluation, ValueAtRankIsTheValueSortingWouldPutThere)
+{
+    juce::Random random (61);
+    const auto shapes = [&random] (int shape, std::size_t count)
+    {
+        std::vector<double> v (count);
+
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const double x = (double) i;
+
+            switch (shape)
+            {
+                case 0:
+                    v[i] = random.nextDouble() * 100.0 - 50.0;
+                    break;
+                case 1:
+                    v[i] = std::sin (x / 5000.0);
+                    break; // a slow curve, as a long glide samples it
+                case 2:
+                    v[i] = x;
+                    break;
+                case 3:
+                    v[i] = -x;
+                    break;
+                case 4:
+                    v[i] = 3.0;
+                    break; // every value the same
+                case 5:
+                    v[i] = (double) (i % 3);
+                    break; // few distinct values, many ties
+                case 6:
+                    v[i] = i % 64 == 0 ? 0.0 : x;
+                    break; // the strided sample sees only one value
+                default:
+                    v[i] = std::floor (random.nextDouble() * 12.0) + (i % 2 == 0 ? 1e300 : -1e300);
+                    break;
+            }
+        }
+
+        return v;
+    };
+
+    std::vector<double> scratch;
+
+    for (int shape = 0; shape <= 7; ++shape)
+    {
+        for (const std::size_t count : { std::size_t { 1 }, std::size_t { 7 }, std::size_t { 4095 },
+                                         std::size_t { 4096 }, std::size_t { 30001 }, std::size_t { 65537 } })
+        {
+            const auto values = shapes (shape, count);
+            auto sorted = values;
+            std::sort (sorted.begin(), sorted.end());
+
+            for (const double p : { 0.0, 0.05, 0.5, 0.95, 1.0 })
+            {
+                const auto rank = std::min ((std::size_t) std::floor ((double) (count - 1) * p), count - 1);
+                EXPECT_EQ (EquationGen::valueAtRank (values, rank, scratch), sorted[rank])
+                    << "shape " << shape << ", " << count << " values, rank " << rank;
+            }
+        }
+    }
+}
+
 //==============================================================================
 struct ErrorCase
 {

@@ -257,6 +257,73 @@ TEST (EquationNotes, SineGlideIsOneThinnedNote)
     }
 }
 
+/** True when both calls gave the same notes, bit for bit, and the same message. */
+::testing::AssertionResult sameNotes (const EquationGen::Result& a, const EquationGen::Result& b)
+{
+    if (a.error != b.error || a.notes.size() != b.notes.size())
+        return ::testing::AssertionFailure()
+               << a.notes.size() << " notes (" << a.error << ") against " << b.notes.size() << " (" << b.error << ")";
+
+    for (std::size_t i = 0; i < a.notes.size(); ++i)
+    {
+        const auto& x = a.notes[i];
+        const auto& y = b.notes[i];
+
+        if (x.pitch != y.pitch || x.micro != y.micro || x.start != y.start || x.length != y.length
+            || x.velocity != y.velocity || x.pitchPoints.size() != y.pitchPoints.size())
+            return ::testing::AssertionFailure() << "note " << i << " differs";
+
+        for (std::size_t j = 0; j < x.pitchPoints.size(); ++j)
+            if (x.pitchPoints[j].t != y.pitchPoints[j].t || x.pitchPoints[j].value != y.pitchPoints[j].value)
+                return ::testing::AssertionFailure() << "point " << j << " of note " << i << " differs";
+    }
+
+    return ::testing::AssertionSuccess();
+}
+
+TEST (EquationNotes, ACallGivesTheSameNotesWhateverCameBefore)
+{
+    // The calls share working buffers: a long glide, a short one, every preset and a call made from inside the
+    // snap function of another must each give what they give on their own
+    auto longGlide = settingsOf ("sin(x) + 0.3 sin(7x)");
+    longGlide.lengthBeats = 4096.0;
+    auto jumps = settingsOf ("floor(4 sin(x))");
+    jumps.lengthBeats = 600.0;
+
+    std::vector<Settings> cases { longGlide, settingsOf ("sin(x)"), jumps, settingsOf ("x^2", true) };
+
+    for (const auto& preset : EquationGen::equationPresets())
+        cases.push_back (settingsOfPreset (preset));
+
+    std::vector<EquationGen::Result> first;
+
+    for (const auto& s : cases)
+        first.push_back (EquationGen::equationToNotes (s));
+
+    ASSERT_EQ (first[0].notes.size(), 1u) << first[0].error;
+    EXPECT_GT (first[0].notes[0].pitchPoints.size(), 100u);
+    EXPECT_GT (first[2].notes.size(), 8u) << first[2].error;
+
+    for (std::size_t i = cases.size(); i-- > 0;)
+        EXPECT_TRUE (sameNotes (EquationGen::equationToNotes (cases[i]), first[i])) << i;
+
+    auto snapped = longGlide;
+    snapped.snap = 2;
+    const auto alone = EquationGen::equationToNotes (snapped, [] (double p) { return std::round (p * 4.0) / 4.0; });
+    int nestedCalls = 0;
+    const auto nested =
+        EquationGen::equationToNotes (snapped,
+                                      [&] (double p)
+                                      {
+                                          if (nestedCalls++ < 3)
+                                              EXPECT_TRUE (sameNotes (EquationGen::equationToNotes (jumps), first[2]));
+
+                                          return std::round (p * 4.0) / 4.0;
+                                      });
+    EXPECT_EQ (nestedCalls > 3, true);
+    EXPECT_TRUE (sameNotes (nested, alone));
+}
+
 struct PresetCase
 {
     const char* name;

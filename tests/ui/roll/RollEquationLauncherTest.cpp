@@ -3,6 +3,7 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/ScopedMiddleC.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPlayback.h"
@@ -180,6 +181,52 @@ TEST_F (RollEquationLauncherTest, ScaleLockSnapsToTheNeighbourOnThePitchsOwnSide
     EXPECT_NEAR (launcher().snapEquationPitch (60.0 + step * 0.9), 60.0 + step, 1e-9);
     EXPECT_EQ (launcher().formatEquationPitch (60.0 + step), roll->getServices().formatPitchName (60.0 + step));
     EXPECT_NE (launcher().formatEquationPitch (60.0 + step), launcher().formatEquationPitch (60.0));
+}
+
+TEST_F (RollEquationLauncherTest, TheCentreFieldReadsAndShowsTheGridsStepNames)
+{
+    const testsupport::ScopedMiddleC middleC (4, 5);
+    roll->getKeyScale().setEdoGrid (19, 60.0);
+    const double step = 12.0 / 19.0;
+
+    struct Case
+    {
+        const char* text;
+        double pitch; ///< -1: refused
+    } cases[] = {
+        { "E#4", 60.0 + 7 * step }, // a step of nineteen, not the F4 of twelve
+        { "c#4", 60.0 + step },
+        { " Db4 ", 60.0 + 2 * step },
+        { "D4 +25", 60.0 + 3 * step + 0.25 },
+        { "C4 +40", 60.4 },
+        { "^C4", -1.0 }, // no step of nineteen carries an arrow
+        { "H4", -1.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const double read = launcher().parseEquationPitch (c.text);
+
+        if (c.pitch < 0.0)
+            EXPECT_LT (read, 0.0) << c.text;
+        else
+            EXPECT_NEAR (read, c.pitch, 1e-9) << c.text;
+    }
+
+    // The open window's Centre field takes the step typed and shows the step's name, cents included
+    ASSERT_TRUE (launcher().showEquationDialog());
+    auto& centre = window()->getCentreField();
+    typeInto (centre, "E#4");
+    EXPECT_NEAR (window()->settings.centre, 60.0 + 7 * step, 1e-9);
+    window()->textEditorReturnKeyPressed (centre);
+    EXPECT_EQ (centre.getText(), "E#4");
+    EXPECT_EQ (launcher().formatEquationPitch (60.0 + 7 * step), "E#4");
+    EXPECT_EQ (launcher().formatEquationPitch (60.0 + 7 * step + 0.12), "E#4 +12");
+    EXPECT_NEAR (launcher().parseEquationPitch (launcher().formatEquationPitch (61.0)), 61.0, 0.005);
+
+    // Back on twelve notes the same text is F4 again
+    roll->getKeyScale().setEdoGrid (12, 60.0);
+    EXPECT_NEAR (launcher().parseEquationPitch ("E#4"), 65.0, 1e-9);
 }
 
 TEST_F (RollEquationLauncherTest, TheWindowKeepsInsideTheRollAndANarrowRollGivesItTheWholeWidth)

@@ -353,13 +353,70 @@ double evaluateY (Program& program, const Variables& variables)
     return evaluateNode (program, program.yRoot, variables, nullptr, 0);
 }
 
+double valueAtRank (const std::vector<double>& values, std::size_t rank, std::vector<double>& scratch)
+{
+    const auto count = values.size();
+    constexpr std::size_t sampleCount = 512;
+    constexpr std::size_t margin = 24; // sample places either side of the rank's: a bracket of some 10 %
+
+    const auto selectFromCopy = [&]
+    {
+        scratch.assign (values.begin(), values.end());
+        std::nth_element (scratch.begin(), scratch.begin() + (std::ptrdiff_t) rank, scratch.end());
+        return scratch[rank];
+    };
+
+    if (count < sampleCount * 8)
+        return selectFromCopy();
+
+    // An evenly strided sample, sorted, brackets the rank's value
+    std::array<double, sampleCount> sample {};
+    const auto stride = count / sampleCount;
+
+    for (std::size_t i = 0; i < sampleCount; ++i)
+        sample[i] = values[i * stride];
+
+    std::sort (sample.begin(), sample.end());
+    const auto place = (std::size_t) ((double) rank / (double) count * (double) sampleCount);
+    const bool openBelow = place < margin;
+    const bool openAbove = place + margin >= sampleCount - 1;
+    const double low = openBelow ? -std::numeric_limits<double>::infinity() : sample[place - margin];
+    const double high = openAbove ? std::numeric_limits<double>::infinity() : sample[place + margin];
+
+    std::size_t below = 0;
+    scratch.clear();
+
+    for (const double v : values)
+    {
+        if (v < low)
+            ++below;
+        else if (v <= high)
+            scratch.push_back (v);
+    }
+
+    if (rank < below || rank - below >= scratch.size())
+        return selectFromCopy();
+
+    const auto within = (std::ptrdiff_t) (rank - below);
+    std::nth_element (scratch.begin(), scratch.begin() + within, scratch.end());
+    return scratch[(std::size_t) within];
+}
+
 void markDouglasPeucker (const std::vector<std::pair<double, double>>& points, double epsilon,
                          std::vector<std::uint8_t>& keep, int lastIndex)
+{
+    std::vector<std::pair<int, int>> stack;
+    markDouglasPeucker (points, epsilon, keep, lastIndex, stack);
+}
+
+void markDouglasPeucker (const std::vector<std::pair<double, double>>& points, double epsilon,
+                         std::vector<std::uint8_t>& keep, int lastIndex, std::vector<std::pair<int, int>>& stack)
 {
     if (lastIndex <= 1 || (std::size_t) lastIndex >= points.size() || keep.size() < points.size())
         return;
 
-    std::vector<std::pair<int, int>> stack { { 0, lastIndex } };
+    stack.clear();
+    stack.emplace_back (0, lastIndex);
 
     while (! stack.empty())
     {

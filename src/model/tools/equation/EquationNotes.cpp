@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace velmora::model::EquationGen
@@ -21,15 +23,107 @@ constexpr std::size_t maxNotes = 4096;
 constexpr int maxBridgeDepth = 12;
 constexpr double glideEpsilon = 0.02;
 
+/** The working buffers of one call: a long glide fills some 200,000 samples, and fresh buffers of that size
+    cost more in page faults than the thinning itself, so each thread keeps one set from call to call.
+*/
+struct DrawScratch
+{
+    std::vector<double> ys;
+    std::vector<double> finite;
+    std::vector<double> select;
+    std::vector<std::pair<double, double>> piece;
+    std::vector<std::pair<double, double>> bridge;
+    std::vector<std::uint8_t> keep;
+    std::vector<double> pitches;
+    std::vector<std::pair<int, int>> spans;
+
+    void trimLargerThan (std::size_t count)
+    {
+        const auto trim = [count] (auto& buffer)
+        {
+            if (buffer.capacity() > count)
+                std::decay_t<decltype (buffer)>().swap (buffer);
+        };
+
+        trim (ys);
+        trim (finite);
+        trim (select);
+        trim (piece);
+        trim (bridge);
+        trim (keep);
+        trim (pitches);
+        trim (spans);
+    }
+};
+
+/** The buffer length kept from call to call: a full-length glide's samples with room for its bridges. */
+constexpr std::size_t keptSamples = 1u << 18;
+
+/** Lends the thread's scratch to one call; a call made while it is lent (a snap function drawing again) gets
+    buffers of its own.
+*/
+class ScratchLoan
+{
+public:
+    ScratchLoan()
+    {
+        if (! lent)
+        {
+            lent = true;
+            borrowed = &threadScratch();
+        }
+        else
+        {
+            own = std::make_unique<DrawScratch>();
+        }
+    }
+
+    ~ScratchLoan()
+    {
+        if (borrowed == nullptr)
+            return;
+
+        // A glide of many bridged jumps may grow a buffer far past a full-length sampling: that one is let go
+        borrowed->trimLargerThan (keptSamples);
+        lent = false;
+    }
+
+    ScratchLoan (const ScratchLoan&) = delete;
+    ScratchLoan& operator= (const ScratchLoan&) = delete;
+
+    DrawScratch& get() noexcept { return borrowed != nullptr ? *borrowed : *own; }
+
+private:
+    static DrawScratch& threadScratch()
+    {
+        thread_local DrawScratch scratch;
+        return scratch;
+    }
+
+    static inline thread_local bool lent = false;
+    DrawScratch* borrowed = nullptr;
+    std::unique_ptr<DrawScratch> own;
+};
+
 /** The sampling, fitting and note making of one equationToNotes call. */
 class NoteDrawer
 {
 public:
-    NoteDrawer (const Settings& s, const SnapFunction& f, Program& p)
+    NoteDrawer (const Settings& s, const SnapFunction& f, Program& p, DrawScratch& scratch)
         : settings (s)
         , snapFunction (f)
         , program (p)
+        , samples (scratch.ys)
+        , finite (scratch.finite)
+        , selectScratch (scratch.select)
+        , piece (scratch.piece)
+        , bridge (scratch.bridge)
+        , keepScratch (scratch.keep)
+        , pitchScratch (scratch.pitches)
+        , spanScratch (scratch.spans)
     {
+        piece.clear();
+        bridge.clear();
     }
 
     Result draw();
@@ -45,13 +139,17 @@ private:
     double lo = 0.0;
     double hi = 0.0;
     std::vector<NoteData> notes;
+    std::vector<double>& samples; ///< y of every sample, NaN where there is none
+    std::vector<double>& finite;
+    std::vector<double>& selectScratch;
 
     // Glide mode
-    std::vector<std::pair<double, double>> piece;
-    std::vector<std::pair<double, double>> bridge;
+    std::vector<std::pair<double, double>>& piece;
+    std::vector<std::pair<double, double>>& bridge;
     bool tooMany = false;
-    std::vector<std::uint8_t> keepScratch; // reused from piece to piece
-    std::vector<double> pitchScratch;
+    std::vector<std::uint8_t>& keepScratch; // reused from piece to piece
+    std::vector<double>& pitchScratch;
+    std::vector<std::pair<int, int>>& spanScratch;
 
     double curveValueAt (double beat);
     double mapYToPitch (double y) const;
@@ -77,15 +175,10 @@ std::size_t indexOfPercentile (std::size_t m, double p)
     return std::min ((std::size_t) std::floor ((double) (m - 1) * p), m - 1);
 }
 
-/** The value that would stand at the percentile's index if the values were sorted ascending, found by partial
-    sorting (the values' order changes); the values before from are known to be the smallest already.
-*/
-double percentileOf (std::vector<double>& values, double p, std::size_t from)
+/** The value that would stand at the percentile's index if the values were sorted ascending. */
+double percentileOf (const std::vector<double>& values, double p, std::vector<double>& scratch)
 {
-    const auto index = indexOfPercentile (values.size(), p);
-    from = std::min (from, index);
-    std::nth_element (values.begin() + (std::ptrdiff_t) from, values.begin() + (std::ptrdiff_t) index, values.end());
-    return values[index];
+    return valueAtRank (values, indexOfPercentile (values.size(), p), scratch);
 }
 
 double NoteDrawer::curveValueAt (double beat)
@@ -176,11 +269,11 @@ Result NoteDrawer::draw()
         step = glideStep;
 
     const auto count = std::max (2, (int) std::ceil (length / step - 1e-9) + (settings.notesMode ? 0 : 1));
-    std::vector<double> ys ((std::size_t) count);
+    samples.assign ((std::size_t) count, 0.0);
 
     for (int i = 0; i < count; ++i)
     {
-        ys[(std::size_t) i] = curveValueAt (beatAt ((std::size_t) i));
+        samples[(std::size_t) i] = curveValueAt (beatAt ((std::size_t) i));
 
         if (tooSlow)
             break;
@@ -192,10 +285,10 @@ Result NoteDrawer::draw()
         return result;
     }
 
-    std::vector<double> finite;
-    finite.reserve (ys.size());
+    finite.clear();
+    finite.reserve (samples.size());
 
-    for (const double y : ys)
+    for (const double y : samples)
         if (std::isfinite (y))
             finite.push_back (y);
 
@@ -206,8 +299,8 @@ Result NoteDrawer::draw()
     }
 
     // The 5th and 95th percentiles, so that single spikes do not squash the curve
-    lo = percentileOf (finite, 0.05, 0);
-    hi = percentileOf (finite, 0.95, indexOfPercentile (finite.size(), 0.05) + 1);
+    lo = percentileOf (finite, 0.05, selectScratch);
+    hi = percentileOf (finite, 0.95, selectScratch);
 
     if (hi - lo < 1e-9)
     {
@@ -218,12 +311,12 @@ Result NoteDrawer::draw()
 
     if (settings.notesMode)
     {
-        if (! drawSteps (ys, result.error))
+        if (! drawSteps (samples, result.error))
             return result;
     }
     else
     {
-        drawGlides (ys);
+        drawGlides (samples);
 
         if (tooSlow)
         {
@@ -358,7 +451,7 @@ void NoteDrawer::flushGlidePiece()
         keep.assign (count, 0);
         keep.front() = 1;
         keep.back() = 1;
-        markDouglasPeucker (piece, glideEpsilon, keep, (int) count - 1);
+        markDouglasPeucker (piece, glideEpsilon, keep, (int) count - 1, spanScratch);
 
         auto& pitches = pitchScratch;
         pitches.clear();
@@ -367,10 +460,10 @@ void NoteDrawer::flushGlidePiece()
             pitches.push_back (point.second);
 
         // The median: the value at index floor(count / 2) of the sorted pitches
-        std::nth_element (pitches.begin(), pitches.begin() + (std::ptrdiff_t) (count / 2), pitches.end());
+        const double median = valueAtRank (pitches, count / 2, selectScratch);
 
         NoteData note;
-        note.pitch = (int) std::lround (juce::jlimit (0.0, 127.0, pitches[count / 2]));
+        note.pitch = (int) std::lround (juce::jlimit (0.0, 127.0, median));
         note.start = piece.front().first;
         note.length = piece.back().first - piece.front().first;
         note.velocity = noteVelocity();
@@ -400,7 +493,8 @@ Result equationToNotes (const Settings& settings, const SnapFunction& snap)
         return result;
     }
 
-    NoteDrawer drawer (settings, snap, program);
+    ScratchLoan scratch;
+    NoteDrawer drawer (settings, snap, program, scratch.get());
     return drawer.draw();
 }
 
