@@ -38,6 +38,22 @@ const char* designTabLabel (int tab)
     }
 }
 
+/** The THEMES tab's rectangles of the theme grid, Custom Colors and the colour editor, copied into a frame's. */
+void restoreThemesAreas (const DesignModalState::HitAreas& kept, DesignModalState::HitAreas& a)
+{
+    a.themeCells = kept.themeCells;
+    a.swatches = kept.swatches;
+    a.stopHandles = kept.stopHandles;
+
+    for (const auto field :
+         { &DesignModalState::HitAreas::solidButton, &DesignModalState::HitAreas::gradientButton,
+           &DesignModalState::HitAreas::viewButton, &DesignModalState::HitAreas::fullRangeButton,
+           &DesignModalState::HitAreas::gradientBar, &DesignModalState::HitAreas::hueTrack,
+           &DesignModalState::HitAreas::saturationTrack, &DesignModalState::HitAreas::brightnessTrack,
+           &DesignModalState::HitAreas::hexField, &DesignModalState::HitAreas::eyedropperButton })
+        a.*field = kept.*field;
+}
+
 /** The tab strip's row height: at least 22, else the 10.5 font's height plus 8. */
 float designTabRowHeight() { return std::max (22.0f, makeUiFont (10.5f).getHeight() + 8.0f); }
 
@@ -247,12 +263,13 @@ void RollDesignModal::drawDesignModal (juce::Graphics& g, juce::Rectangle<float>
 
     const float contentTop = viewport.getY() - state.scroll;
     const float x = viewport.getX(), w = viewport.getWidth(), bottom = viewport.getBottom();
-    bool contentKept = state.tab != (int) DesignModalTab::themes;
+    const bool themesTab = state.tab == (int) DesignModalTab::themes;
+    bool contentKept = true;
 
     // The sections' places from the heights of the last paint (a paint that lays them out otherwise changes their
     // keys, so the next frame draws the image again)
     {
-        float y = contentTop;
+        float y = contentTop + (themesTab ? themeGridHeight() : 0.0f);
 
         for (const auto where : tabSections)
         {
@@ -271,6 +288,10 @@ void RollDesignModal::drawDesignModal (juce::Graphics& g, juce::Rectangle<float>
             key = RollLayerImage::mixKey (key, partKey);
             y += used;
         }
+
+        // The THEMES tab's theme grid above its sections and Custom Colors under them
+        if (themesTab)
+            key = RollLayerImage::mixKey (key, themesPaintKey (contentTop, y, w));
     }
 
     key = RollLayerImage::mixKey (key, (std::uint64_t) (contentKept ? 1 : 0));
@@ -299,6 +320,7 @@ void RollDesignModal::drawDesignModal (juce::Graphics& g, juce::Rectangle<float>
     };
 
     float contentBottom = contentTop;
+    bool contentPainted = false;
 
     frameLayer.draw (g, panel.getSmallestIntegerContainer().expanded (1), key,
                      [&] (juce::Graphics& lg)
@@ -330,8 +352,10 @@ void RollDesignModal::drawDesignModal (juce::Graphics& g, juce::Rectangle<float>
                          if (contentKept)
                          {
                              paintingStillLayer = true;
-                             paintSections (lg);
+                             keptThemesHeight = paintSections (lg) - contentTop;
                              paintingStillLayer = false;
+                             keptThemesAreas = a;
+                             contentPainted = true;
                          }
                      });
 
@@ -349,6 +373,15 @@ void RollDesignModal::drawDesignModal (juce::Graphics& g, juce::Rectangle<float>
                 part->paintLive (g, bodyArea.withHeight (std::max (0.0f, bottom - bodyArea.getY())), scale);
                 contentBottom = bodyArea.getBottom();
             }
+        }
+
+        // The theme grid and Custom Colors are all in the image: a frame that only blits it keeps their rectangles
+        if (themesTab)
+        {
+            if (! contentPainted)
+                restoreThemesAreas (keptThemesAreas, a);
+
+            contentBottom = contentTop + keptThemesHeight;
         }
     }
     else

@@ -287,8 +287,16 @@ private:
     RollLayerImage frameLayer; ///< the frame of the last paint, keyed by what it shows
     RollThemeCrossFade themeCrossFade;
 
+    /** The THEMES tab's rectangles and content height as the still image was last painted with them: a frame that
+        only blits the image takes them from here.
+    */
+    DesignModalState::HitAreas keptThemesAreas;
+    float keptThemesHeight = 0.0f;
+
     float layOutThemes (juce::Graphics& g, float x, float y, float width, float scale);
     float layOutCustomColours (juce::Graphics& g, float x, float y, float width, float scale);
+    float themeGridHeight() const;
+    std::uint64_t themesPaintKey (float gridTop, float coloursTop, float width) const;
     float layOutSection (juce::Graphics& g, DesignModalSection where, float x, float y, float width, float bottom,
                          float scale);
     void layOutFooter();

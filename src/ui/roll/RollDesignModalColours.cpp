@@ -167,6 +167,57 @@ float RollDesignModal::layOutThemes (juce::Graphics& g, float x, float y, float 
     return y + (float) rows * (60.0f + gap);
 }
 
+float RollDesignModal::themeGridHeight() const
+{
+    // The title row and the rows of five cells, as layOutThemes lays them out
+    const int rows = (themeGridIndexes().size() + 4) / 5;
+    return 18.0f + (float) rows * (60.0f + 6.0f);
+}
+
+std::uint64_t RollDesignModal::themesPaintKey (float gridTop, float coloursTop, float width) const
+{
+    // Everything the theme grid and Custom Colors read: their places, the themes of the grid with the current one,
+    // the current theme's slot colours, the edited slot, stop and colour, and the eyedropper's button
+    const auto& themes = getThemeManager();
+    const auto& current = themes.getCurrentTheme();
+    auto key = RollLayerImage::keyStart;
+    const auto mixInt = [&key] (std::int64_t v) { key = RollLayerImage::mixKey (key, (std::uint64_t) v); };
+    const auto mixFloat = [&key] (float v) { key = RollLayerImage::mixKey (key, v); };
+
+    for (const float v : { gridTop, coloursTop, width, state.hue, state.saturation, state.brightness })
+        mixFloat (v);
+
+    for (const int v : { themes.getCurrentThemeIndex(), state.editSlot, state.editTarget, state.selectedStop,
+                         current.rollSpan, canvasSide.isEyedropperActive() ? 1 : 0 })
+        mixInt (v);
+
+    mixInt ((std::int64_t) current.accent);
+
+    for (const int index : themeGridIndexes())
+    {
+        const auto& theme = themes.getTheme (index);
+        mixInt (index);
+        mixInt (theme.name.hashCode64());
+
+        for (const auto colour : { theme.bg, theme.grid, theme.accent, theme.note, theme.getNoteTopColour() })
+            mixInt ((std::int64_t) colour);
+    }
+
+    for (int slot = 0; slot < DesignModalState::numColourSlots; ++slot)
+    {
+        const auto stops = designSlotStops (current, slot);
+        mixInt ((std::int64_t) stops.size());
+
+        for (const auto& stop : stops)
+        {
+            mixFloat (stop.position);
+            mixInt ((std::int64_t) stop.colour);
+        }
+    }
+
+    return key;
+}
+
 float RollDesignModal::layOutCustomColours (juce::Graphics& g, float x, float y, float width, float scale)
 {
     juce::ignoreUnused (scale);

@@ -182,9 +182,46 @@ void RollDesignThemes::paint (juce::Graphics& g, juce::Rectangle<float> body, fl
 
         nameFieldInRoll = areas.nameField.translated (bodyOrigin.x, bodyOrigin.y);
         placeNameField();
+        fieldPlaced = true;
     }
 
     contentHeight = y;
+}
+
+std::uint64_t RollDesignThemes::getPaintKey (juce::Rectangle<float> body, float scale) const
+{
+    // Everything the rows read: the body's place, the accent, the library's count and the theme the box names with
+    // its dots, and the name row
+    juce::ignoreUnused (scale);
+    auto key = RollLayerImage::keyStart;
+    const auto mixInt = [&key] (std::int64_t v) { key = RollLayerImage::mixKey (key, (std::uint64_t) v); };
+
+    for (const float v : { body.getX(), body.getY(), body.getWidth() })
+        key = RollLayerImage::mixKey (key, v);
+
+    const int current = currentSavedTheme();
+
+    for (const std::int64_t v : { (std::int64_t) getThemeManager().getAccentColour(), (std::int64_t) library.size(),
+                                  (std::int64_t) current, (std::int64_t) savedThemesBoxText().hashCode64(),
+                                  (std::int64_t) (state.naming ? 1 : 0), (std::int64_t) state.renameIndex })
+        mixInt (v);
+
+    if (current >= 0)
+        for (const auto colour : savedThemeDots (*library.getTheme (current)))
+            mixInt ((std::int64_t) colour);
+
+    return key;
+}
+
+void RollDesignThemes::paintLive (juce::Graphics& g, juce::Rectangle<float> body, float scale)
+{
+    // The name field is a child of the roll: a frame that only blits the rows keeps it over its row and focused
+    juce::ignoreUnused (g, body, scale);
+
+    if (state.naming && ! fieldPlaced)
+        placeNameField();
+
+    fieldPlaced = false;
 }
 
 bool RollDesignThemes::press (juce::Point<float> local, const juce::ModifierKeys& mods)

@@ -55,6 +55,10 @@ public:
     //==============================================================================
     void paint (juce::Graphics& g, juce::Rectangle<float> body, float scale) override;
     float getContentHeight() const override { return contentHeight; }
+
+    /** A key of what the rows show; the name field (a child of the roll) is placed over its row every frame. */
+    std::uint64_t getPaintKey (juce::Rectangle<float> body, float scale) const override;
+    void paintLive (juce::Graphics& g, juce::Rectangle<float> body, float scale) override;
     bool press (juce::Point<float> local, const juce::ModifierKeys& mods) override;
     bool isOverControl (juce::Point<float> local) const override;
 
@@ -166,6 +170,7 @@ private:
     Theme themeDraft;
     std::unique_ptr<juce::TextEditor> nameField, hexField;
     juce::Rectangle<float> nameFieldInRoll;
+    bool fieldPlaced = false; ///< the paint of this frame placed the name field
 
     FolderOpener folderOpener;
     ThemeLibrary::MoveToTrash moveToTrash;

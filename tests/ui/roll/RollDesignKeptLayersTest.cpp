@@ -1,7 +1,7 @@
-// The Design modal's NOTES and GRID tabs and the Note Design card kept as images at the display's scale: a kept
-// frame draws what a frame drawn directly draws, frames that change nothing blit the image without painting it
-// again, and a change (a look setting, the roll's zoom, the pointer on a link or a control) shows in the very next
-// frame.
+// The Design modal's THEMES, NOTES and GRID tabs and the Note Design card kept as images at the display's scale:
+// a kept frame draws what a frame drawn directly draws, frames that change nothing blit the image without painting
+// it again, and a change (a look setting, the roll's zoom, a theme, a colour, the pointer on a link or a control)
+// shows in the very next frame.
 
 #include "model/notes/NoteEdits.h"
 #include "support/GuiTestHelpers.h"
@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 #include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDesignModalLook.h"
+#include "ui/roll/RollDesignThemes.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDesignPainter.h"
@@ -72,7 +73,8 @@ protected:
     /** A kept modal frame against one drawn directly: a blended layer rounds a few edge pixels, a stale one differs
         in many.
     */
-    void expectModalSameAsDirect (float scale, const juce::String& what, juce::Point<float> pointer = farAway)
+    void expectModalSameAsDirect (float scale, const juce::String& what, juce::Point<float> pointer = farAway,
+                                  int roundedPixels = 24)
     {
         const auto heights = modal().getState().tabHeights;
         const auto kept = modalFrame (scale, pointer);
@@ -80,7 +82,7 @@ protected:
         modal().getFrameLayer().setImageEnabled (false);
         const auto direct = modalFrame (scale, pointer);
         modal().getFrameLayer().setImageEnabled (true);
-        EXPECT_LE (testsupport::differingPixels (kept, direct, 4), 24) << what << " at " << scale;
+        EXPECT_LE (testsupport::differingPixels (kept, direct, 4), roundedPixels) << what << " at " << scale;
     }
 
     /** The Note Design card over stripes at a display scale. */
@@ -266,4 +268,92 @@ TEST_F (RollDesignKeptLayersTest, TheNoteDesignCardIsKeptAndAChangeShowsInTheNex
     design.closeNoteDesignPanel();
     cardFrame (1.0f);
     EXPECT_TRUE (roll.getNoteDesignPresses().getHits().panel.isEmpty());
+}
+
+TEST_F (RollDesignKeptLayersTest, TheThemesTabIsKeptAndEachChangeShowsInTheNextFrame)
+{
+    roll.setDesignModalOpen (true);
+    modal().setDesignTab (0);
+    auto& layer = modal().getFrameLayer();
+    auto& s = modal().getState();
+
+    // The theme cells' tiny rounded note bars blend a few more corner pixels another way through the image (about
+    // 35 at scale 1 and 60 at scale 2, each a few levels off); a stale image differs in thousands
+    constexpr int themeCellCorners = 100;
+
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        modalFrame (scale);
+        modalFrame (scale); // the panel follows its content's height
+        const int renders = layer.getRenderCount();
+        modalFrame (scale);
+        modalFrame (scale);
+        EXPECT_EQ (layer.getRenderCount(), renders) << "a still THEMES frame blits the image";
+        expectModalSameAsDirect (scale, "THEMES tab", farAway, themeCellCorners);
+    }
+
+    // Scrolls so that an area of the last frame lies inside the viewport, and settles
+    const auto bringIntoView = [&] (const std::function<juce::Rectangle<float>()>& area)
+    {
+        s.scroll = 0.0f;
+        modalFrame (1.0f);
+        s.scroll = std::max (0.0f, area().getBottom() + 4.0f - s.areas.viewport.getBottom());
+        modalFrame (1.0f);
+        modalFrame (1.0f);
+        ASSERT_TRUE (s.areas.viewport.contains (area().getCentre()));
+    };
+
+    const auto showsInNextFrame =
+        [&] (const juce::String& what, const std::function<void()>& change, juce::Point<float> pointer = farAway)
+    {
+        modalFrame (1.0f);
+        const int renders = layer.getRenderCount();
+        const auto before = modalFrame (1.0f);
+        EXPECT_EQ (layer.getRenderCount(), renders) << what << ": the frame before only blits";
+        change();
+        const auto after = modalFrame (1.0f, pointer);
+        EXPECT_GT (testsupport::differingPixels (before, after, 4), 20) << what << " shows in the next frame";
+        expectModalSameAsDirect (1.0f, what, pointer, themeCellCorners);
+    };
+
+    // A press on the rectangles of a blitted frame still finds the theme cells
+    const auto grid = RollDesignModal::themeGridIndexes();
+    const int current = getThemeManager().getCurrentThemeIndex();
+    const int other = grid[0] == current ? grid[1] : grid[0];
+    bringIntoView ([&] { return s.areas.themeCells[(size_t) other]; });
+    showsInNextFrame ("theme switch",
+                      [&] { EXPECT_TRUE (modal().press (s.areas.themeCells[(size_t) other].getCentre(), {})); });
+    EXPECT_EQ (getThemeManager().getCurrentThemeIndex(), other);
+
+    showsInNextFrame (
+        "hovered tab", [] {}, s.areas.tabs[(size_t) DesignModalTab::notes].getCentre());
+
+    auto* savedRows = dynamic_cast<RollDesignThemes*> (modal().getSection (DesignModalSection::savedThemes));
+    ASSERT_NE (savedRows, nullptr);
+    showsInNextFrame ("saved theme added",
+                      [&] { savedRows->storeNamedTheme (getThemeManager().getCurrentTheme(), "Kept Frame Blue", -1); });
+
+    showsInNextFrame ("naming", [&] { savedRows->beginThemeNameEdit (-1); });
+    showsInNextFrame ("naming ended", [&] { savedRows->endThemeNaming(); });
+
+    bringIntoView ([&] { return s.areas.swatches[5]; });
+    showsInNextFrame ("slot select", [&] { EXPECT_TRUE (modal().press (s.areas.swatches[5].getCentre(), {})); });
+    EXPECT_EQ (s.editSlot, 5);
+    EXPECT_GE (s.editTarget, 0);
+
+    bringIntoView ([&] { return s.areas.hueTrack; });
+    const float hueBefore = s.hue;
+    showsInNextFrame (
+        "hue drag",
+        [&]
+        {
+            const auto track = s.areas.hueTrack;
+            ASSERT_TRUE (modal().press ({ track.getX() + 0.15f * track.getWidth(), track.getCentreY() }, {}));
+            modal().drag ({ track.getX() + 0.65f * track.getWidth(), track.getCentreY() });
+            modal().release();
+        });
+    EXPECT_NE (s.hue, hueBefore);
+
+    const float scrolled = s.scroll;
+    showsInNextFrame ("scroll", [&] { s.scroll = scrolled > 30.0f ? scrolled - 30.0f : scrolled + 30.0f; });
 }

@@ -54,7 +54,8 @@ protected:
     /** A kept frame against a direct one: a blended layer rounds a few edge pixels, a stale one differs in
         hundreds (a tab, a footer button, the accent).
     */
-    void expectSameAsDirect (float scale, const juce::String& what, juce::Point<float> pointer = { -1.0e6f, -1.0e6f })
+    void expectSameAsDirect (float scale, const juce::String& what, juce::Point<float> pointer = { -1.0e6f, -1.0e6f },
+                             int roundedPixels = 16)
     {
         // The first frame after a tab change lays the panel out at the height the tab had: the direct frame
         // starts from the same heights
@@ -64,7 +65,7 @@ protected:
         layer().setImageEnabled (false);
         const auto direct = frame (scale, pointer);
         layer().setImageEnabled (true);
-        EXPECT_LE (testsupport::differingPixels (kept, direct, 4), 16) << what << " at " << scale;
+        EXPECT_LE (testsupport::differingPixels (kept, direct, 4), roundedPixels) << what << " at " << scale;
     }
 
     testsupport::TemporaryFolder temp;
@@ -86,7 +87,9 @@ TEST_F (RollDesignModalFrameLayerTest, AKeptFrameDrawsWhatADirectFrameDrawsOnEve
             modal().setDesignTab (tab);
             frame (scale);
             frame (scale); // the panel follows its content's height
-            expectSameAsDirect (scale, "tab " + juce::String (tab));
+            // The THEMES tab's content is kept too: its theme cells' tiny rounded note bars blend a few more corner
+            // pixels another way through the image
+            expectSameAsDirect (scale, "tab " + juce::String (tab), { -1.0e6f, -1.0e6f }, tab == 0 ? 100 : 16);
 
             // Switching the image off frees it: one render, then frames that change nothing blit it
             const int renders = layer().getRenderCount();
