@@ -3,7 +3,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "engine/tuning/NoteNames.h"
-#include "ui/roll/RollComputerKeyboard.h"
+#include "model/tuning/ComputerKeyLayouts.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>
@@ -65,7 +65,7 @@ KeyboardMidiDialog::~KeyboardMidiDialog() = default;
 
 KeyboardMidiDialog::KeyRows KeyboardMidiDialog::cellsForLayout (int layout)
 {
-    const auto& rows = RollComputerKeyboard::layoutRows[(size_t) std::clamp (layout, 0, 2)];
+    const auto& rows = computerKeyLayoutRows[(size_t) std::clamp (layout, 0, 2)];
     KeyRows cells;
 
     for (size_t row = 0; row < 4; ++row)

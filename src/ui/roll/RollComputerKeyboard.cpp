@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteData.h"
+#include "model/tuning/ComputerKeyLayouts.h"
 #include "model/tuning/ScaleType.h"
 #include "processor/plugin/RollHost.h"
 #include "processor/rack/runtime/CompiledRouting.h"
@@ -36,17 +37,6 @@ bool isNoteOnOrOff (const juce::MidiMessage& message) noexcept
 }
 } // namespace
 
-// clang-format off
-const std::array<std::array<std::array<int, 17>, 2>, 3> RollComputerKeyboard::layoutRows { {
-    { { { 'Z', 'S', 'X', 'D', 'C', 'V', 'G', 'B', 'H', 'N', 'J', 'M', ',', 'L', '.', ';', '/' },
-        { 'Q', '2', 'W', '3', 'E', 'R', '5', 'T', '6', 'Y', '7', 'U', 'I', '9', 'O', '0', 'P' } } },
-    { { { 'W', 'S', 'X', 'D', 'C', 'V', 'G', 'B', 'H', 'N', 'J', ',', ';', 'L', ':', 'M', '!' },
-        { 'A', '2', 'Z', '3', 'E', 'R', '5', 'T', '6', 'Y', '7', 'U', 'I', '9', 'O', '0', 'P' } } },
-    { { { 'Y', 'S', 'X', 'D', 'C', 'V', 'G', 'B', 'H', 'N', 'J', 'M', ',', 'L', '.', ';', '/' },
-        { 'Q', '2', 'W', '3', 'E', 'R', '5', 'T', '6', 'Z', '7', 'U', 'I', '9', 'O', '0', 'P' } } },
-} };
-// clang-format on
-
 RollComputerKeyboard::RollComputerKeyboard (const RollContext& context, RollChordReadout& readout) noexcept
     : ctx (context)
     , chordReadout (readout)
@@ -56,7 +46,7 @@ RollComputerKeyboard::RollComputerKeyboard (const RollContext& context, RollChor
 //==============================================================================
 int RollComputerKeyboard::keyOffsetInLayout (int keyCode, int layout) noexcept
 {
-    const auto& rows = layoutRows[(size_t) std::clamp (layout, 0, (int) layoutRows.size() - 1)];
+    const auto& rows = computerKeyLayoutRows[(size_t) std::clamp (layout, 0, (int) computerKeyLayoutRows.size() - 1)];
     const int code = computerKeyCode (keyCode);
 
     for (size_t row = 0; row < rows.size(); ++row)

@@ -78,9 +78,6 @@ public:
     /** Repaints the roll and the Computer Keyboard window when the notes change (the roll's repaint when empty). */
     std::function<void()> onNotesChanged;
 
-    /** The layouts' two rows of 17 key codes each: [layout][0] offsets 0..16, [layout][1] offsets 12..28. */
-    static const std::array<std::array<std::array<int, 17>, 2>, 3> layoutRows;
-
 private:
     bool isTriggerPlayback() const;
     void routeMessage (bool toTrigger, const juce::MidiMessage& message);
