@@ -2,6 +2,8 @@
 
 #include "ui/widgets/ThemeLibrary.h"
 
+#include <glib.h>
+
 using namespace velmora::ui;
 
 namespace
@@ -310,16 +312,14 @@ TEST_F (ThemeLibraryTest, RemovedThemeFileLandsInTheTrash)
     ASSERT_EQ (library.size(), 1);
     EXPECT_EQ (library.getTheme (0)->name, "Stays");
 
-    // The desktop's trash is the one of the home folder the process first asked for; every home folder of this run
-    // (the run's own and each test's) lies in the run's private temporary folder, so the trash is a private one.
-    const auto runFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    // The desktop's trash is the one of the data folder the desktop library read first: the run's private home's
+    const auto trashFiles =
+        juce::File (juce::CharPointer_UTF8 (g_get_user_data_dir())).getChildFile ("Trash").getChildFile ("files");
     juce::Array<juce::File> trashed;
 
     for (const auto& entry :
-         juce::RangedDirectoryIterator (runFolder, true, file.getFileName() + "*", juce::File::findFiles))
-        if (entry.getFile().getParentDirectory().getFileName() == "files"
-            && entry.getFile().getFullPathName().contains ("/Trash/files/"))
-            trashed.add (entry.getFile());
+         juce::RangedDirectoryIterator (trashFiles, false, file.getFileName() + "*", juce::File::findFiles))
+        trashed.add (entry.getFile());
 
     ASSERT_EQ (trashed.size(), 1);
     EXPECT_EQ (readThemeJson (trashed.getFirst()).name, "Trashed Night");
