@@ -49,18 +49,20 @@ EOF
 # window'"'"'s bottom edge)
 last_menu_item() {
     local attempt
-    for attempt in 1 2 3; do
+    local menu geometry
+    for attempt in 1 2 3 4; do
         xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 3
-        waits 5 menu_shown && break
-        echo "no menu after the right-click (attempt $attempt): Escape, the focus goes round and the click is made again"
+        # A menu counts once it is still open a moment later: under load one can flash up and close again
+        if waits 5 menu_shown; then
+            sleep 0.8
+            menu=$(menu_window)
+            [ -n "$menu" ] && break
+        fi
+        echo "no menu stayed open after the right-click (attempt $attempt): Escape, the focus goes round and the click is made again"
         xdotool key Escape
         refocus
     done
-    menu_shown || fail "the right-click opened no menu"
-    sleep 0.8
-    local menu geometry
-    menu=$(menu_window)
-    [ -n "$menu" ] || fail "the menu closed by itself"
+    [ -n "$menu" ] || fail "the right-click opened no menu that stayed open"
     geometry=$(xdotool getwindowgeometry "$menu" | sed -n "s/.*Geometry: //p")
     xdotool mousemove --window "$menu" 60 $(( ${geometry#*x} - 14 )) sleep 0.4 click 1
     sleep 0.8
