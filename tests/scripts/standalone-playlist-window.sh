@@ -137,10 +137,14 @@ echo "closed: the playlist is docked again"
 
 # 3. Out again, where the user left it
 pop_out
-read -r qx qy qw qh <<<"$(geometry "$p")"
+# (the window manager shows a new window where it likes first; the window then puts itself back at its place)
+back_in_place() {
+    read -r qx qy qw qh <<<"$(geometry "$p")"
+    near "$qx" "$mx" 2 && near "$qy" "$my" 2 && [ "$qw" -eq "$mw" ] && [ "$qh" -eq "$mh" ]
+}
+waits 10 back_in_place
 echo "popped out again at $qx,$qy ${qw}x$qh"
-near "$qx" "$mx" 2 && near "$qy" "$my" 2 && [ "$qw" -eq "$mw" ] && [ "$qh" -eq "$mh" ] \
-    || fail "the window came back at $qx,$qy ${qw}x$qh, not at $mx,$my ${mw}x$mh"
+back_in_place || fail "the window came back at $qx,$qy ${qw}x$qh, not at $mx,$my ${mw}x$mh"
 waits 10 not_docked || fail "popped out again, the playlist still shows docked above the roll"
 
 # 4. Quit while popped out: the Scrivet keeps the playlist open, undocked, and the window'"'"'s place
