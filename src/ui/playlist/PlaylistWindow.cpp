@@ -63,6 +63,7 @@ void PlaylistWindow::placeAt (juce::Rectangle<int> bounds)
 {
     placement = bounds;
     placedAtMs = juce::Time::getMillisecondCounter();
+    placedStillSinceMs = 0;
     setBounds (bounds);
 
     // The frame's size can arrive after the window manager's move, with no move of its own to tell us
@@ -87,13 +88,27 @@ bool PlaylistWindow::settlePlacement()
         return false;
 
     const auto wanted = *placement;
-    placement.reset();
-    stopTimer();
+    const auto now = juce::Time::getMillisecondCounter();
 
     if (getBounds() == wanted)
+    {
+        // The window manager may still place a newly shown window after it is framed: the placement ends once
+        // the window has stayed where it was placed for a while
+        if (placedStillSinceMs == 0)
+            placedStillSinceMs = now;
+
+        if (now - placedStillSinceMs >= placementStillMs)
+        {
+            placement.reset();
+            placedStillSinceMs = 0;
+            stopTimer();
+        }
+
         return false;
+    }
 
     // Put back where it was placed: that move reports the bounds
+    placedStillSinceMs = 0;
     setBounds (wanted);
     return true;
 }

@@ -57,10 +57,13 @@ private:
     /** How long a placement waits for the window manager's frame before the window's bounds count as the user's: a
         loaded system can take seconds to frame a new window, and nobody moves a window that has no frame yet. */
     static constexpr juce::uint32 placementHoldMs = 10000;
+    /** How long a framed window must stay where it was placed before later moves count as the user's. */
+    static constexpr juce::uint32 placementStillMs = 400;
 
     float contentScale = 1.0f;
     std::optional<juce::Rectangle<int>> placement;
     juce::uint32 placedAtMs = 0;
+    juce::uint32 placedStillSinceMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlaylistWindow)
 };
