@@ -91,14 +91,9 @@ void BM_DesignPreviewFrameOnlyAtScale2 (benchmark::State& state)
 }
 BENCHMARK (BM_DesignPreviewFrameOnlyAtScale2)->Unit (benchmark::kMillisecond);
 
-void BM_DesignModalNotesTabAtScale2 (benchmark::State& state)
+/** Paints the open modal over a 1400 x 850 roll at a display scale of 2, once per iteration. */
+void runDesignModalFramesAtScale2 (benchmark::State& state, PianoRollEditor& roll)
 {
-    NoteSequence sequence;
-    PianoRollEditor roll (sequence);
-    roll.setSize (1400, 850);
-    roll.getViewMoves().setView (0.0f, 42.0f, 2.0f, 3.2f);
-    roll.setDesignModalOpen (true);
-    roll.getDesignModal().setDesignTab (1);
     juce::Image image (juce::Image::ARGB, 2800, 1700, true);
 
     for (auto _ : state)
@@ -108,6 +103,17 @@ void BM_DesignModalNotesTabAtScale2 (benchmark::State& state)
         roll.getDesignModal().drawDesignModal (g, { 0.0f, 0.0f, 1400.0f, 850.0f }, 1.0f, { -1.0e6f, -1.0e6f });
         benchmark::DoNotOptimize (image.getPixelAt (1400, 850));
     }
+}
+
+void BM_DesignModalNotesTabAtScale2 (benchmark::State& state)
+{
+    NoteSequence sequence;
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    roll.getViewMoves().setView (0.0f, 42.0f, 2.0f, 3.2f);
+    roll.setDesignModalOpen (true);
+    roll.getDesignModal().setDesignTab (1);
+    runDesignModalFramesAtScale2 (state, roll);
 }
 BENCHMARK (BM_DesignModalNotesTabAtScale2)->Unit (benchmark::kMillisecond);
 
@@ -121,15 +127,7 @@ void BM_DesignModalKeptFrameAtScale2 (benchmark::State& state)
     roll.setDesignModalOpen (true);
     roll.getDesignModal().setDesignTab ((int) state.range (0));
     roll.getDesignModal().getFrameLayer().setImageEnabled (state.range (1) != 0);
-    juce::Image image (juce::Image::ARGB, 2800, 1700, true);
-
-    for (auto _ : state)
-    {
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (2.0f));
-        roll.getDesignModal().drawDesignModal (g, { 0.0f, 0.0f, 1400.0f, 850.0f }, 1.0f, { -1.0e6f, -1.0e6f });
-        benchmark::DoNotOptimize (image.getPixelAt (1400, 850));
-    }
+    runDesignModalFramesAtScale2 (state, roll);
 }
 BENCHMARK (BM_DesignModalKeptFrameAtScale2)
     ->Args ({ 0, 0 })
@@ -150,15 +148,7 @@ void BM_DesignModalMoreTabAtScale2 (benchmark::State& state)
     roll.setSize (1400, 850);
     roll.setDesignModalOpen (true);
     roll.getDesignModal().setDesignTab ((int) DesignModalTab::more);
-    juce::Image image (juce::Image::ARGB, 2800, 1700, true);
-
-    for (auto _ : state)
-    {
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (2.0f));
-        roll.getDesignModal().drawDesignModal (g, { 0.0f, 0.0f, 1400.0f, 850.0f }, 1.0f, { -1.0e6f, -1.0e6f });
-        benchmark::DoNotOptimize (image.getPixelAt (1400, 850));
-    }
+    runDesignModalFramesAtScale2 (state, roll);
 }
 BENCHMARK (BM_DesignModalMoreTabAtScale2)->Unit (benchmark::kMillisecond);
 
