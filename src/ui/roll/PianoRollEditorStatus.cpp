@@ -90,6 +90,7 @@ juce::String PianoRollEditor::buildStatusHint (const juce::Image*& picture)
     in.hoverTip = hover.getHoverHintText();
     in.canvasHint = hover.getDragHintText().isNotEmpty() ? hover.getDragHintText() : pressParts->keys.hintLine;
     in.canvasHintIsDrop = false; // (The drag-out tile's and the drop targets' hints arrive with the drag-out part.)
+    in.toolHintOverride = stateParts->statusLine.getToolHintOverride();
     in.tool = statusToolNumber (tool);
     in.toolKey = keyMap.getKeyText (statusToolCommand (tool));
 

@@ -182,6 +182,9 @@ Line compose (const Inputs& in)
             return { "MIDI in - press the transport RECORD dot to capture what you play.", RollHintPicture::none };
     }
 
+    if (in.toolHintOverride.isNotEmpty())
+        return { in.toolHintOverride, RollHintPicture::none };
+
     return toolLine (in);
 }
 

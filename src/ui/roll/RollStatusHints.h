@@ -47,6 +47,7 @@ struct Inputs
     juce::String hoverTip; ///< the tip of the on-canvas control under the pointer
     juce::String canvasHint; ///< the hint of the canvas place or mode under the pointer
     bool canvasHintIsDrop = false; ///< the canvas hint is about dropping or dragging out
+    juce::String toolHintOverride; ///< a running canvas tool's hint, shown in place of the tool's key hints
 
     /** 0 Pencil, 1 Point, 2 Highlight, 3 Cut, 4 Brush, 5 Stamp, 6 Perform, 7 Camera; any other value gets the
         general Pencil line.

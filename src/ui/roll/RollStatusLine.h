@@ -29,9 +29,17 @@ public:
     /** The same reading at the millisecond counter's current value. */
     juce::String read() { return readAt (juce::Time::getMillisecondCounter()); }
 
+    /** The running canvas tool's own hint, shown in place of the current tool's key hints while it is not
+        empty; the tool sets it and empties it when it ends.
+    */
+    void setToolHintOverride (const juce::String& hint) { toolHint = hint; }
+    void clearToolHintOverride() { toolHint.clear(); }
+    const juce::String& getToolHintOverride() const noexcept { return toolHint; }
+
 private:
     std::shared_ptr<const juce::String> text;
     juce::uint32 expiry = 0;
+    juce::String toolHint;
 };
 
 } // namespace velmora::ui

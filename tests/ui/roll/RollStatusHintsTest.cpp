@@ -197,6 +197,16 @@ TEST (RollStatusHintLines, TheFirstSourceWithSomethingToSayWins)
         { "MIDI in while recording: the tool line",
           [] (auto& in) { in.hasProcessor = in.midiInputHeld = in.recording = true; }, pencilLine, P::pencil },
         { "MIDI in without a processor", [] (auto& in) { in.midiInputHeld = true; }, pencilLine, P::pencil },
+        { "a running tool's hint replaces the tool line",
+          [] (auto& in) { in.toolHintOverride = "Free Transform  |  Enter: apply"; }, "Free Transform  |  Enter: apply",
+          P::none },
+        { "a canvas hint comes before the running tool's hint",
+          [] (auto& in)
+          {
+              in.toolHintOverride = "tool";
+              in.canvasHint = "hint";
+          },
+          "hint", P::pencil },
         { "Perform recording on the slide axis",
           [] (auto& in)
           {
