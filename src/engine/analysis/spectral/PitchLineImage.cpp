@@ -14,10 +14,7 @@ namespace spectral
 {
 namespace
 {
-bool hasPeakRecords (const SpectralAnalysisSnapshot& s)
-{
-    return s.frameCount >= 1 && ! s.peaks.empty() && s.peakOffsets.size() == (size_t) s.frameCount + 1;
-}
+bool hasPeakRecords (const SpectralAnalysisSnapshot& s) { return s.frameCount >= 1 && fineSnapshotUsable (s); }
 
 /** What one render shares between its draw calls. */
 struct LineContext
@@ -253,10 +250,9 @@ ArgbPixels renderPitchLineImage (const SpectralAnalysisSnapshot& snapshot, const
                                  const SpectralView& view, std::vector<float>& scratch,
                                  const std::atomic<bool>* cancelFlag, const SpectralAnalysisSnapshot* detail)
 {
-    if (snapshot.frameCount < 1 || snapshot.rows < 1
-        || snapshot.magnitudes.size() < (size_t) snapshot.frameCount * (size_t) snapshot.rows
-        || ! hasPeakRecords (snapshot) || view.width <= 0 || view.height <= 0 || ! (view.endBeat > view.startBeat)
-        || ! (view.topPitch > view.bottomPitch) || (std::int64_t) view.width * view.height > (std::int64_t) 1 << 26)
+    if (! snapshotGridComplete (snapshot) || ! hasPeakRecords (snapshot) || view.width <= 0 || view.height <= 0
+        || ! (view.endBeat > view.startBeat) || ! (view.topPitch > view.bottomPitch)
+        || (std::int64_t) view.width * view.height > (std::int64_t) 1 << 26)
         return {};
 
     scratch.assign ((size_t) view.width * (size_t) view.height, 0.0f);

@@ -234,8 +234,11 @@ std::shared_ptr<const std::vector<float>> SpectralAnalyzer::getPlaybackSamples()
 void SpectralAnalyzer::updateRenderSettings()
 {
     SpectralRenderSettings settings;
-    settings.customCurve = customCurve.enabled;
-    settings.customCurvePoints = customCurve.points;
+    // The renderers read the points in rising x, clamped to 0..1
+    auto curve = customCurve;
+    curve.tidy();
+    settings.customCurve = curve.custom;
+    settings.customCurvePoints = std::move (curve.points);
     settings.floorDb = floorDb;
     settings.brightness = brightness;
     settings.lineBlur = lineBlur;

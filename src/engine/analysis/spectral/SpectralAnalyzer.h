@@ -42,13 +42,6 @@ struct SpectralFrameSet
 /** A linear magnitude of an N-point transform in normalised dB units: 0 is -90 dB, 1 is 0 dB. */
 float normalisedLevel (double magnitude, int fftSize) noexcept;
 
-/** A custom level curve: points in rising x. */
-struct SpectralCurve
-{
-    bool enabled = false;
-    std::vector<std::pair<float, float>> points;
-};
-
 /** The analyser of one scan layer: its analysis and look settings, the analysis of a sample buffer at one FFT
     size, and the colour scale its images are drawn with. Settings are written on the message thread.
 */
@@ -69,7 +62,7 @@ public:
     float kneeWidth = 0.5f;
     float noiseSuppression = 0.2f;
     int lineSmoothing = 1;
-    SpectralCurve customCurve;
+    LevelCurve customCurve;
     int octaveShift = 0;
     float referencePitch = 440.0f;
     int detailChoice = 1;

@@ -31,8 +31,7 @@ bool usableView (const SpectralView& view) noexcept
 
 bool hasPeaks (const SpectralAnalysisSnapshot* snapshot) noexcept
 {
-    return snapshot != nullptr && ! snapshot->peaks.empty()
-           && snapshot->peakOffsets.size() == (size_t) snapshot->frameCount + 1;
+    return snapshot != nullptr && fineSnapshotUsable (*snapshot);
 }
 
 int fftOrderOf (int fftSize) noexcept
@@ -243,7 +242,7 @@ void SpectralAnalyzer::runDetailAnalysis()
 
             std::lock_guard<std::mutex> guard (snapshotMutex);
 
-            if (currentSnapshot == request.snapshot)
+            if (isCurrentSnapshot (request.snapshot.get(), currentSnapshot.get()))
             {
                 detailSnapshot = std::move (detail);
                 detailFirst = request.first;

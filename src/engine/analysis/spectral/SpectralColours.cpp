@@ -60,6 +60,27 @@ std::uint32_t inferno (float x, float alpha) noexcept
 
     return fromFloats (r, g, b, alpha);
 }
+
+float curveValueAt (const std::vector<std::pair<float, float>>& points, float x) noexcept
+{
+    if (points.size() < 2)
+        return std::clamp (x, 0.0f, 1.0f);
+
+    if (! (x > points.front().first))
+        return points.front().second;
+
+    if (x >= points.back().first)
+        return points.back().second;
+
+    size_t i = 1;
+
+    while (i < points.size() - 1 && x > points[i].first)
+        ++i;
+
+    const auto& [x0, y0] = points[i - 1];
+    const auto& [x1, y1] = points[i];
+    return y0 + (y1 - y0) * std::clamp ((x - x0) / std::max (x1 - x0, 1.0e-6f), 0.0f, 1.0f);
+}
 } // namespace
 
 const char* colourMapName (int map) noexcept
@@ -140,46 +161,69 @@ std::vector<std::uint32_t> bakeGradient (std::vector<SpectralGradientStop> stops
     return table;
 }
 
+float spectrogramLevel (float level, float floorDb, float rise, float brightness) noexcept
+{
+    const float e = std::clamp ((floorDb + 90.0f) / 90.0f, 0.0f, 1.0f);
+    const float f = 1.0f - e;
+
+    if (! (level >= e))
+        return 0.0f;
+
+    const float base = std::clamp ((level - e) / std::max (f, 0.001f), 0.0f, 1.0f);
+    const float g = std::clamp ((level - e) / std::max (f * rise, 0.0001f), 0.0f, 1.0f);
+    const float v = g * g * (3.0f - 2.0f * g) * base;
+
+    if (! (v > 0.003f))
+        return 0.0f;
+
+    return std::pow (v, 1.0f / std::max (brightness, 0.1f));
+}
+
+LevelCurve makeSimpleLevelCurve (float floorDb, float rise, float brightness)
+{
+    const float e = std::clamp ((floorDb + 90.0f) / 90.0f, 0.0f, 1.0f);
+    const float k = e + std::max ((1.0f - e) * rise, 0.0001f);
+
+    LevelCurve curve;
+    curve.custom = true;
+    curve.points.emplace_back (0.0f, 0.0f);
+
+    if (e > 0.01f)
+        curve.points.emplace_back (e, 0.0f);
+
+    if (k < 0.97f)
+        curve.points.emplace_back (k, spectrogramLevel (k, floorDb, rise, brightness));
+
+    curve.points.emplace_back (1.0f, spectrogramLevel (1.0f, floorDb, rise, brightness));
+    curve.tidy();
+    return curve;
+}
+
 float levelCurve (float v, const SpectralRenderSettings& settings) noexcept
 {
     if (settings.customCurve)
-    {
-        const auto& points = settings.customCurvePoints;
+        return curveValueAt (settings.customCurvePoints, v);
 
-        if (points.size() < 2)
-            return std::clamp (v, 0.0f, 1.0f);
-
-        if (v <= points.front().first)
-            return points.front().second;
-
-        if (v >= points.back().first)
-            return points.back().second;
-
-        size_t k = 1;
-
-        while (k < points.size() - 1 && v > points[k].first)
-            ++k;
-
-        const float f = std::clamp (
-            (v - points[k - 1].first) / std::max (points[k].first - points[k - 1].first, 1.0e-6f), 0.0f, 1.0f);
-        return points[k - 1].second + (points[k].second - points[k - 1].second) * f;
-    }
-
-    const float floor = std::clamp ((settings.floorDb + 90.0f) / 90.0f, 0.0f, 1.0f);
-
-    if (v < floor)
-        return 0.0f;
-
-    const float rise = std::clamp ((v - floor) / std::max (1.0f - floor, 0.001f), 0.0f, 1.0f);
-    const float knee = std::max ((1.0f - floor) * settings.kneeWidth, 0.0001f);
-    const float s = std::clamp ((v - floor) / knee, 0.0f, 1.0f);
-    const float y = (3.0f - 2.0f * s) * s * s * rise;
-
-    if (y <= 0.003f)
-        return 0.0f;
-
-    return std::pow (y, 1.0f / std::max (settings.brightness, 0.1f));
+    return spectrogramLevel (v, settings.floorDb, settings.kneeWidth, settings.brightness);
 }
 } // namespace spectral
+
+//==============================================================================
+void spectral::LevelCurve::tidy()
+{
+    std::stable_sort (points.begin(), points.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+    for (auto& [x, y] : points)
+    {
+        x = std::isnan (x) ? 0.0f : std::clamp (x, 0.0f, 1.0f);
+        y = std::isnan (y) ? 0.0f : std::clamp (y, 0.0f, 1.0f);
+    }
+
+    // Clamping keeps the order, so the list stays sorted
+    if (points.size() < 2)
+        points = { { 0.0f, 0.0f }, { 1.0f, 1.0f } };
+}
+
+float spectral::LevelCurve::valueAt (float x) const noexcept { return curveValueAt (points, x); }
 
 } // namespace velmora::engine

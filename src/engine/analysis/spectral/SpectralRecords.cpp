@@ -1,5 +1,7 @@
 #include "engine/analysis/spectral/SpectralRecords.h"
 
+#include <algorithm>
+
 #include "engine/EngineNamespace.h"
 
 namespace velmora::engine
@@ -26,6 +28,23 @@ int fftOrderForDetailChoice (int detailChoice) noexcept
         default:
             return 11;
     }
+}
+
+bool snapshotGridComplete (const SpectralAnalysisSnapshot& snapshot) noexcept
+{
+    return snapshot.frameCount > 0 && snapshot.rows > 0
+           && snapshot.magnitudes.size() >= (size_t) snapshot.frameCount * (size_t) snapshot.rows;
+}
+
+bool fineSnapshotUsable (const SpectralAnalysisSnapshot& snapshot) noexcept
+{
+    return ! snapshot.peaks.empty() && snapshot.frameCount >= 0
+           && snapshot.peakOffsets.size() == (size_t) snapshot.frameCount + 1;
+}
+
+bool isCurrentSnapshot (const SpectralAnalysisSnapshot* held, const SpectralAnalysisSnapshot* current) noexcept
+{
+    return held != nullptr && held == current;
 }
 } // namespace spectral
 

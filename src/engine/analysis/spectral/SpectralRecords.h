@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/EngineNamespace.h"
@@ -81,6 +82,21 @@ struct SpectralAnalysisSnapshot
     std::vector<int> peakOffsets; // frameCount + 1 entries: frame f owns peaks [offsets[f], offsets[f + 1])
 
     std::shared_ptr<const SpectralSourceContext> source;
+};
+
+/** A scan layer's custom level curve: (x, y) points, both 0..1, kept in rising x. While `custom` is set it takes
+    the place of the simple floor, rise and brightness mapping.
+*/
+struct LevelCurve
+{
+    bool custom = false;
+    std::vector<std::pair<float, float>> points;
+
+    /** Sorts the points by x and clamps both coordinates to 0..1; fewer than 2 points become (0, 0), (1, 1). */
+    void tidy();
+
+    /** The piecewise-linear value at x: clamp (x, 0, 1) with fewer than 2 points; the end values outside them. */
+    float valueAt (float x) const noexcept;
 };
 
 /** One gradient stop of a custom colour map. */
@@ -165,6 +181,17 @@ struct SpectralImageInfo
     int generation = 0;
     bool hasImage = false;
 };
+/** True when the snapshot's grid is whole: frames and rows above 0 and at least frames x rows magnitudes. */
+bool snapshotGridComplete (const SpectralAnalysisSnapshot& snapshot) noexcept;
+
+/** True when a detail (fine) snapshot's peaks can be read: the peak list is not empty and the frame edges hold
+    exactly frames + 1 entries.
+*/
+bool fineSnapshotUsable (const SpectralAnalysisSnapshot& snapshot) noexcept;
+
+/** True when the held snapshot is set and is the current one (an empty held pointer is never current). */
+bool isCurrentSnapshot (const SpectralAnalysisSnapshot* held, const SpectralAnalysisSnapshot* current) noexcept;
+
 } // namespace spectral
 
 } // namespace velmora::engine

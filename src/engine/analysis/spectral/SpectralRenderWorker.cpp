@@ -12,11 +12,7 @@ namespace spectral
 {
 namespace
 {
-bool usable (const SpectralAnalysisSnapshot* s)
-{
-    return s != nullptr && s->frameCount >= 1 && s->rows >= 1
-           && s->magnitudes.size() == (size_t) s->frameCount * (size_t) s->rows;
-}
+bool usable (const SpectralAnalysisSnapshot* s) { return s != nullptr && snapshotGridComplete (*s); }
 } // namespace
 
 SpectralRenderWorker::~SpectralRenderWorker() { stop(); }

@@ -80,7 +80,7 @@ ArgbPixels renderSpectrumImage (const SpectralAnalysisSnapshot& snapshot, const 
 {
     const int frames = snapshot.frameCount, rows = snapshot.rows;
 
-    if (frames < 1 || rows < 1 || snapshot.magnitudes.size() < (size_t) frames * (size_t) rows)
+    if (! snapshotGridComplete (snapshot))
         return {};
 
     // With WHOLE FILE loudness every frame is weighed against the loudest one.
