@@ -20,6 +20,9 @@ namespace velmora::ui
     `getOutputMin` and `getOutputMax` in the callbacks and removes the panel from onApply or onCancel.
 
     Sizes are in the UI's logical pixels (the editor window applies the UI scale as one transform).
+
+    Opening it from a MIDI trigger window's route waits for the trigger window's modulation routes (issue 75); from
+    a rack layer's input route waits for the rack page's layer inputs (issue 66).
 */
 class ModCurveEditor
     : public juce::Component
