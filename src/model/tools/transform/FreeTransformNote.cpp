@@ -272,6 +272,8 @@ void FreeTransformMesh::transformNote (const NoteData& sourceNote, NoteData& out
         else
         {
             MeshPoint mapped = mapPoint (boxU (s.beat), boxV (s.pitch));
+            if (! std::isfinite (mapped.beat) || ! std::isfinite (mapped.pitch))
+                mapped = { s.beat, s.pitch }; // a broken lattice never writes a non-finite note
             if (s.weight < 1.0)
                 mapped = MeshPoint (s.beat, s.pitch) + (mapped - MeshPoint (s.beat, s.pitch)) * s.weight;
             w.newBeat = mapped.beat;
@@ -282,6 +284,8 @@ void FreeTransformMesh::transformNote (const NoteData& sourceNote, NoteData& out
                 const MeshPoint outTip = mapPoint (boxU (s.beat + s.point.outX * len), boxV (s.pitch + s.point.outY));
                 w.newIn = inTip - mapped;
                 w.newOut = outTip - mapped;
+                if (! std::isfinite (w.newIn.beat + w.newIn.pitch + w.newOut.beat + w.newOut.pitch))
+                    w.newIn = w.newOut = {};
             }
         }
         warped.push_back (w);
@@ -472,12 +476,12 @@ void FreeTransformMesh::transformNote (const NoteData& sourceNote, NoteData& out
     {
         double end = source.gateEnd;
         if (selection == nullptr)
-            end = mapPoint (boxU (end), boxV (basePitch)).beat;
+            end = finiteOr (mapPoint (boxU (end), boxV (basePitch)).beat, source.gateEnd);
         out.gateEnd = std::clamp (end, newStart, newStart + newLength);
     }
 
     if (source.originStart >= 0.0 && selection == nullptr)
-        out.originStart = mapPoint (boxU (source.originStart), boxV (basePitch)).beat;
+        out.originStart = finiteOr (mapPoint (boxU (source.originStart), boxV (basePitch)).beat, source.originStart);
 }
 
 } // namespace velmora::model
