@@ -9,6 +9,8 @@
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollQuickDetune.h"
+#include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollClipboard.h"
@@ -174,6 +176,16 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->linkedNotes = std::make_unique<RollLinkedNotes> (stateParts->partContext);
     commandParts->clipboard = std::make_unique<RollClipboard> (stateParts->partContext);
     pressParts->freeCurve = std::make_unique<RollFreeCurve> (stateParts->partContext);
+    pressParts->quickDetune = std::make_unique<RollQuickDetune> (stateParts->partContext, stateParts->statusLine);
+    pressParts->quickDetune->refusesStart = [this]
+    {
+        const auto& windows = commandParts->toolWindows;
+        return windows.lfoWindow != nullptr || windows.unisonWindow != nullptr
+               || commandParts->toolLaunchers->blockedByExpressionTool ("Detune");
+    };
+    pressParts->scanTrace = std::make_unique<RollScanTrace> (stateParts->partContext);
+    // waits for the scan panel's TRACE toggle and the analysis snapshot the trace reads (issue 69): they set
+    // traceEnabled and currentSnapshot
     commandParts->pitchSnappingPart = std::make_unique<RollPitchSnapping> (stateParts->partContext);
     paintParts->notePaintCanvas = CanvasSides::makeNotePaintCanvas (*this);
     paintParts->notePainter =

@@ -3,6 +3,8 @@
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollQuickDetune.h"
+#include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollCurveGestures.h"
@@ -45,6 +47,14 @@ namespace velmora::ui
 void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 {
     const RollPerfScope timed (*paintParts->paintTrace, rollsteps::mouseDrag);
+
+    // A running DETUNE tool takes its pull and rail drags first
+    if (pressParts->quickDetune->mouseDrag (e))
+        return;
+
+    if (pressParts->scanTrace->isActive())
+        return pressParts->scanTrace->extendTrace (e.position.x, e.position.y);
+
     auto& gesture = pressParts->pointerRouter->pointerState();
     const RollNoteDragFlagScope<RollGesture> noteDragFlag (stateParts->rollHost, gesture);
     auto& scroll = gesture.handScroll();

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollNoteDesign.h"
@@ -30,6 +31,10 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
 {
     if (auto& perf = getPaintPass().getFrames().perf; perf.recording)
         ++perf.wheelPinchEvents;
+
+    // A running DETUNE tool takes the wheel over its rail and panel (and during its pull) for the voice count
+    if (pressParts->quickDetune->wheel (e, wheel))
+        return;
 
     const float dx = wheel.deltaX;
     const float dy = wheel.deltaY;
