@@ -2,9 +2,9 @@
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollScanTrace.h"
-#include "ui/roll/RollCanvasStateParts.h"
 
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollComputerKeyboard.h"

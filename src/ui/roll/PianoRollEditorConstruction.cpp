@@ -9,8 +9,6 @@
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
-#include "ui/roll/RollQuickDetune.h"
-#include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollClipboard.h"
@@ -71,9 +69,11 @@
 #include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRunner.h"
+#include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollSpaceTransport.h"
@@ -186,6 +186,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->scanTrace = std::make_unique<RollScanTrace> (stateParts->partContext);
     // waits for the scan panel's TRACE toggle and the analysis snapshot the trace reads (issue 69): they set
     // traceEnabled and currentSnapshot
+    // waits for the scan ridge follower (issue 70): followScanRidge and traceSegmentToNote become followRidge and
+    // segmentToNote
     commandParts->pitchSnappingPart = std::make_unique<RollPitchSnapping> (stateParts->partContext);
     paintParts->notePaintCanvas = CanvasSides::makeNotePaintCanvas (*this);
     paintParts->notePainter =

@@ -1,9 +1,9 @@
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollHistory.h"
+#include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollToolLaunchers.h"
 
 #include "ui/UiNamespace.h"

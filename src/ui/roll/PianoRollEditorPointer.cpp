@@ -3,8 +3,6 @@
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
-#include "ui/roll/RollQuickDetune.h"
-#include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollCurveGestures.h"
@@ -15,6 +13,8 @@
 #include "ui/roll/RollNoteDragFlag.h"
 #include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollQuickDetune.h"
+#include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollThemeLook.h"
 

@@ -106,9 +106,9 @@ bool RollQuickDetune::startQuickDetune (int handle)
     // The box of one note spans its row; a pitch curve that bends it over more than that is no unison source
     if (! found->pitchPoints.empty())
     {
-        const auto [low, high] = std::minmax_element (found->pitchPoints.begin(), found->pitchPoints.end(),
-                                                      [] (const CurvePoint& a, const CurvePoint& b)
-                                                      { return a.value < b.value; });
+        const auto [low, high] =
+            std::minmax_element (found->pitchPoints.begin(), found->pitchPoints.end(),
+                                 [] (const CurvePoint& a, const CurvePoint& b) { return a.value < b.value; });
 
         if (high->value - low->value > 1.001)
             return false;
@@ -541,8 +541,8 @@ void RollQuickDetune::layout()
             { rail.getX() + (float) point.t * rail.getWidth(),
               rail.getBottom() - rail.getHeight() * (float) juce::jlimit (0.0, 1.0, point.value) });
 
-    const float drawnRight = std::max (std::max (area.getX() + 2.0f * s, x) + 10.0f * s,
-                                       std::min (area.getRight() - 2.0f * s, x + w));
+    const float drawnRight =
+        std::max (std::max (area.getX() + 2.0f * s, x) + 10.0f * s, std::min (area.getRight() - 2.0f * s, x + w));
     const float pw = panelWidth * s, ph = panelHeight * s;
     float px = area.getX() + 4.0f * s;
 
@@ -612,9 +612,9 @@ void RollQuickDetune::drawPanel (juce::Graphics& g)
     g.setColour (juce::Colour (0x2affffff));
     g.drawRoundedRectangle (panel, 6.0f * s, 1.0f * s);
 
-    const auto voicesRect = juce::Rectangle<float>::leftTopRightBottom (
-        state.minusRect.getRight() + 4.0f * s, state.minusRect.getY(), state.plusRect.getX() - 4.0f * s,
-        state.minusRect.getBottom());
+    const auto voicesRect =
+        juce::Rectangle<float>::leftTopRightBottom (state.minusRect.getRight() + 4.0f * s, state.minusRect.getY(),
+                                                    state.plusRect.getX() - 4.0f * s, state.minusRect.getBottom());
     drawChip (g, state.minusRect, juce::String::charToString ((juce::juce_wchar) 0x2212), false, amber, s);
     drawChip (g, voicesRect, juce::String (state.voices) + " VOICES", true, amber, s);
     drawChip (g, state.plusRect, "+", false, amber, s);

@@ -2,7 +2,10 @@
 
 #include "engine/analysis/spectral/SpectralRecords.h"
 #include "engine/settings/ThemeManager.h"
+#include "model/notes/NoteSequence.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollSelection.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
@@ -69,10 +72,7 @@ void RollScanTrace::startTrace (float x, float y)
     ctx.services.repaintCanvas();
 }
 
-bool RollScanTrace::snapshotChanged() const
-{
-    return (currentSnapshot ? currentSnapshot() : nullptr) != traceSnapshot;
-}
+bool RollScanTrace::snapshotChanged() const { return (currentSnapshot ? currentSnapshot() : nullptr) != traceSnapshot; }
 
 void RollScanTrace::clear()
 {
@@ -103,8 +103,8 @@ void RollScanTrace::extendTrace (float x, float y)
         || std::abs (p.second - tracePath.back().second) > 0.05)
         tracePath.push_back (p);
 
-    // waits for the scan ridge follower (issue 70): with more than one path point and a ready snapshot,
-    // setSegments (followScanRidge (snapshot, extraction settings, tracePath, traceSearchWidth))
+    if (tracePath.size() > 1 && traceSnapshot != nullptr && traceSnapshot->frameCount > 0 && followRidge)
+        traceSegments = followRidge (traceSnapshot, tracePath, traceSearchWidth);
 
     traceGlowPhase += 0.15f;
     ctx.services.repaintCanvas();
@@ -147,11 +147,115 @@ void RollScanTrace::finishTrace()
     if (traceSegments.empty())
         return;
 
-    // waits for the scan ridge follower (issue 70): the merged segment becomes a note through traceSegmentToNote,
-    // is thinned and pulled toward the grid, and goes into the store as one undo step
+    auto* store = ctx.document.getStore();
+
+    if (store != nullptr && segmentToNote)
+    {
+        auto note = segmentToNote (mergeTraceSegments (traceSegments));
+        note.pitchPoints = thinTracePoints (note.pitchPoints, traceSmoothing);
+        const auto [start, length] = quantizeTraceSpan (note.start, note.length, traceQuantize,
+                                                        [this] (double beat) { return ctx.snapBeat (beat, false); });
+        note.start = start;
+        note.length = length;
+        note.id = 0;
+
+        NoteSequence::ScopedBatch batch (*store);
+        store->pushUndoState();
+
+        if (const int id = store->addNote (note); id > 0)
+        {
+            ctx.selection.clearNotes();
+            ctx.selection.selectNote (id);
+            ctx.selection.setPrimaryId (id);
+        }
+    }
+
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
     traceSegments.clear();
     tracePath.clear();
     traceActive = false;
+}
+
+TraceSegment RollScanTrace::mergeTraceSegments (std::vector<TraceSegment> segments)
+{
+    TraceSegment merged;
+
+    if (segments.empty())
+        return merged;
+
+    std::stable_sort (segments.begin(), segments.end(),
+                      [] (const TraceSegment& a, const TraceSegment& b) { return a.start < b.start; });
+    const auto& first = segments.front();
+    double end = first.start + first.length;
+
+    for (const auto& segment : segments)
+        end = std::max (end, segment.start + segment.length);
+
+    merged.pitch = first.pitch;
+    merged.start = first.start;
+    merged.length = std::max (0.01, end - first.start);
+    merged.velocity = first.velocity;
+    merged.confidence = first.confidence;
+
+    for (const auto& segment : segments)
+        for (const auto& p : segment.points)
+        {
+            CurvePoint point;
+            point.t = (segment.length * p.t + segment.start - merged.start) / merged.length;
+            point.value = (segment.pitch - merged.pitch) + p.value;
+            merged.points.push_back (point);
+        }
+
+    std::stable_sort (merged.points.begin(), merged.points.end(),
+                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    return merged;
+}
+
+CurvePointList RollScanTrace::thinTracePoints (const CurvePointList& points, float smoothing)
+{
+    if (smoothing <= 0.001f || points.size() <= 2)
+        return points;
+
+    const double tolerance = 2.0 * (double) smoothing;
+    CurvePointList kept { points.front() };
+
+    for (std::size_t i = 1; i + 1 < points.size(); ++i)
+    {
+        const auto& last = kept.back();
+        const auto& next = points[i + 1];
+        const double span = next.t - last.t;
+        const double weight = span > 0.0 ? (points[i].t - last.t) / span : 0.0;
+        const double line = last.value + (next.value - last.value) * weight;
+
+        if (std::abs (points[i].value - line) > tolerance)
+            kept.push_back (points[i]);
+    }
+
+    kept.push_back (points.back());
+    return kept;
+}
+
+std::pair<double, double> RollScanTrace::quantizeTraceSpan (double start, double length, float quantize,
+                                                            const std::function<double (double)>& snap)
+{
+    if (quantize <= 0.001f || ! snap)
+        return { start, length };
+
+    const double a = start, b = start + length, q = (double) quantize;
+    const double sa = snap (a);
+    double sb = snap (b);
+
+    if (sa >= sb)
+        sb = sa + snap (0.25);
+
+    const double newStart = a + (sa - a) * q;
+    double newLength = (b + (sb - b) * q) - newStart;
+
+    if (newLength < 0.01)
+        newLength = 0.25;
+
+    return { newStart, newLength };
 }
 
 //==============================================================================
@@ -222,8 +326,7 @@ void RollScanTrace::drawTracePreview (juce::Graphics& g)
             const double beat = snapshot->firstFrameStartBeat + tracePath[i].first / snapshot->frameCount * span;
             const int row = (int) std::round (tracePath[i].second);
             const float px = v.beatToX (beat);
-            const float py = v.noteNumberToY (row) + rowHeight * 0.5f
-                             - (float) (tracePath[i].second - row) * rowHeight;
+            const float py = v.noteNumberToY (row) + rowHeight * 0.5f - (float) (tracePath[i].second - row) * rowHeight;
 
             if (i == 0)
                 path.startNewSubPath (px, py);

@@ -51,6 +51,13 @@ public:
     /** The analyser's current snapshot (null while the roll has no scan). */
     std::function<Snapshot()> currentSnapshot;
 
+    /** The ridge follower: the preview's segments for the snapshot, the path and the search width. */
+    std::function<std::vector<TraceSegment> (const Snapshot&, const std::vector<std::pair<double, double>>&, double)>
+        followRidge;
+
+    /** A segment as a note (its pitch, span, velocity, points and the colours of a weak trace). */
+    std::function<NoteData (const TraceSegment&)> segmentToNote;
+
     // The TRACE toggle of the scan panel and its two sliders, and how far around the drawn pitch partials are sought
     bool traceEnabled = false;
     float traceSmoothing = 0.09f;
@@ -80,6 +87,23 @@ public:
 
     /** Joins the preview's segments into one note (one undo step, selected); nothing without segments. */
     void finishTrace();
+
+    /** The segments sorted by start joined into one: pitch, velocity and confidence of the first, its span from the
+        first start to the last end (at least 0.01 beat), the points of all of them on that span in semitones from
+        the first pitch, without handles. Empty input gives a segment of length 0 without points.
+    */
+    static TraceSegment mergeTraceSegments (std::vector<TraceSegment> segments);
+
+    /** Keeps the first and last point and each interior point further than 2 x smoothing semitones from the line
+        between the last kept point and the next point; all of them with smoothing at most 0.001.
+    */
+    static CurvePointList thinTracePoints (const CurvePointList& points, float smoothing);
+
+    /** Start and length pulled by the share quantize toward the snapped start and end (snap gives a snapped beat);
+        a length below 0.01 becomes 0.25.
+    */
+    static std::pair<double, double> quantizeTraceSpan (double start, double length, float quantize,
+                                                        const std::function<double (double)>& snap);
 
     /** The paint step: the path drawn so far and the preview's glowing segments, while a trace runs. */
     void drawTracePreview (juce::Graphics& g);

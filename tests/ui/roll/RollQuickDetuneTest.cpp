@@ -80,8 +80,8 @@ TEST_F (RollQuickDetuneTest, ThePullSetsTheDepthInHalfSemitonesOrFreeWithCtrlAnd
         double depth;
     };
 
-    for (const auto row : { Row { 0.74, false, 0.5 }, Row { 0.74, true, 0.74 }, Row { 20.0, false, 12.0 },
-                            Row { 1.2, false, 1.0 } })
+    for (const auto row :
+         { Row { 0.74, false, 0.5 }, Row { 0.74, true, 0.74 }, Row { 20.0, false, 12.0 }, Row { 1.2, false, 1.0 } })
     {
         SCOPED_TRACE (row.pulled);
         roll->getViewport().setScroll (0.0f, 40.0f);
@@ -176,8 +176,8 @@ enum class Ending
 
 TEST_F (RollQuickDetuneTest, EveryEndingLeavesTheRightNotesAndOneUndoStepOrNone)
 {
-    for (const auto ending : { Ending::apply, Ending::cancel, Ending::escape, Ending::storeSwitch,
-                               Ending::voiceDeleted, Ending::takeJoined, Ending::pressElsewhere })
+    for (const auto ending : { Ending::apply, Ending::cancel, Ending::escape, Ending::storeSwitch, Ending::voiceDeleted,
+                               Ending::takeJoined, Ending::pressElsewhere })
     {
         SCOPED_TRACE ((int) ending);
         store.setNotes ({});

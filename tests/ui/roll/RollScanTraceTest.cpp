@@ -3,11 +3,14 @@
 #include "engine/analysis/spectral/SpectralRecords.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollViewport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace velmora::ui;
@@ -53,6 +56,109 @@ protected:
     std::unique_ptr<PianoRollEditor> roll;
     Snapshot scan;
 };
+
+TraceSegment segmentOf (int pitch, double start, double length, std::initializer_list<std::pair<double, double>> pts)
+{
+    TraceSegment segment;
+    segment.pitch = pitch;
+    segment.start = start;
+    segment.length = length;
+    segment.velocity = 90;
+    segment.confidence = 0.5;
+
+    for (const auto& [t, v] : pts)
+    {
+        CurvePoint p;
+        p.t = t;
+        p.value = v;
+        segment.points.push_back (p);
+    }
+
+    return segment;
+}
+
+TEST (RollScanTraceRules, TwoPiecesAFifthApartJoinIntoOneSegmentWhoseCurveJumpsBySeven)
+{
+    const auto merged =
+        RollScanTrace::mergeTraceSegments ({ segmentOf (67, 2.0, 1.0, { { 0.0, 0.0 }, { 1.0, 0.0 } }),
+                                             segmentOf (60, 0.0, 2.0, { { 0.0, 0.0 }, { 1.0, 0.0 } }) });
+    EXPECT_EQ (merged.pitch, 60);
+    EXPECT_EQ (merged.start, 0.0);
+    EXPECT_EQ (merged.length, 3.0);
+    EXPECT_EQ (merged.velocity, 90);
+    ASSERT_EQ (merged.points.size(), 4u);
+    EXPECT_NEAR (merged.points[1].t, 2.0 / 3.0, 1.0e-12);
+    EXPECT_EQ (merged.points[1].value, 0.0);
+    EXPECT_NEAR (merged.points[2].t, 2.0 / 3.0, 1.0e-12);
+    EXPECT_EQ (merged.points[2].value, 7.0);
+    EXPECT_EQ (RollScanTrace::mergeTraceSegments ({ segmentOf (60, 1.0, 0.0, {}) }).length, 0.01);
+}
+
+TEST (RollScanTraceRules, SmoothingDropsPointsNearTheLineBetweenTheirNeighbours)
+{
+    // 0.3 at 0.25 lies 0.05 from the line from the first point to the next; 0.5 and 1.5 lie far from theirs
+    const auto curve =
+        segmentOf (60, 0.0, 1.0, { { 0.0, 0.0 }, { 0.25, 0.3 }, { 0.5, 0.5 }, { 0.75, 1.5 }, { 1.0, 0.0 } });
+    const auto thinned = RollScanTrace::thinTracePoints (curve.points, 0.09f);
+    ASSERT_EQ (thinned.size(), 4u);
+    EXPECT_EQ (thinned[1].t, 0.5);
+    EXPECT_EQ (thinned[2].t, 0.75);
+    EXPECT_EQ (RollScanTrace::thinTracePoints (curve.points, 0.0f).size(), 5u);
+}
+
+TEST (RollScanTraceRules, QuantizePullsTheSpanTowardTheGridByItsShare)
+{
+    const auto grid = [] (double beat) { return std::round (beat); };
+    const auto [start, length] = RollScanTrace::quantizeTraceSpan (0.9, 1.3, 0.22f, grid);
+    EXPECT_NEAR (start, 0.922, 1.0e-9);
+    EXPECT_NEAR (start + length, 2.156, 1.0e-9);
+
+    for (const auto& [q, snap] : { std::pair<float, std::function<double (double)>> { 0.0f, grid },
+                                   { 0.22f, [] (double beat) { return beat; } } })
+    {
+        const auto unchanged = RollScanTrace::quantizeTraceSpan (0.9, 1.3, q, snap);
+        EXPECT_NEAR (unchanged.first, 0.9, 1.0e-12);
+        EXPECT_NEAR (unchanged.second, 1.3, 1.0e-12);
+    }
+}
+
+TEST_F (RollScanTraceTest, AReleaseJoinsTheFollowedSegmentsIntoOneSelectedNoteAsOneUndoStep)
+{
+    trace().followRidge = [] (const Snapshot&, const std::vector<std::pair<double, double>>& path, double width)
+    {
+        EXPECT_GT (path.size(), 1u);
+        EXPECT_EQ (width, 1.5);
+        return std::vector<TraceSegment> { segmentOf (60, 1.0, 1.0, { { 0.0, 0.0 }, { 1.0, 0.0 } }),
+                                           segmentOf (67, 2.0, 1.0, { { 0.0, 0.0 }, { 1.0, 0.0 } }) };
+    };
+    trace().segmentToNote = [] (const TraceSegment& s)
+    {
+        NoteData note;
+        note.pitch = s.pitch;
+        note.start = s.start;
+        note.length = s.length;
+        note.velocity = s.velocity;
+        note.pitchPoints = s.points;
+        return note;
+    };
+
+    const int undoBefore = store.getNumUndoStates();
+    trace().startTrace (xAt (1.0), yAt (60.0));
+    trace().extendTrace (xAt (3.0), yAt (67.0));
+    ASSERT_EQ (trace().getSegments().size(), 2u);
+    trace().finishTraceGesture();
+
+    EXPECT_FALSE (trace().isActive());
+    const auto notes = store.copyNotes();
+    ASSERT_EQ (notes.size(), 1u);
+    EXPECT_EQ (notes[0].pitch, 60);
+    EXPECT_EQ (notes[0].start, 1.0);
+    EXPECT_EQ (notes[0].length, 2.0) << "whole beats stay where the grid has them";
+    EXPECT_EQ (notes[0].pitchPoints.size(), 4u);
+    EXPECT_EQ (notes[0].pitchPoints[2].value, 7.0);
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
+    EXPECT_TRUE (roll->getSelection().containsNote (notes[0].id));
+}
 
 TEST_F (RollScanTraceTest, TheToggleStaysOffSoNoPressStartsATrace)
 {
