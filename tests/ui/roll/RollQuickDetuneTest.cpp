@@ -1,5 +1,6 @@
 #include "ui/roll/RollQuickDetune.h"
 
+#include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollDocument.h"
@@ -380,6 +381,46 @@ TEST_F (RollQuickDetuneTest, ItsWidgetsArePaintedWhereTheirRectanglesAre)
     EXPECT_NE (apply.getARGB(), cancel.getARGB());
     EXPECT_TRUE (s.panelRect.getY() >= s.railRect.getBottom() || s.panelRect.getBottom() <= s.railRect.getY());
     roll->cancelDetuneTool();
+}
+
+TEST_F (RollQuickDetuneTest, TheWheelOverItsWidgetsStepsTheVoicesAndApplyKeepsTheCountForTheNextPull)
+{
+    const int savedVoices = getAppSettings().getInt ("quickDetuneVoices");
+    ASSERT_TRUE (roll->startQuickDetune (1));
+    detune().pullTo (yForDepth (1.0), false);
+    detune().mouseUp();
+    detune().layout();
+    const auto panel = detune().getState().panelRect.getCentre();
+    const auto away = juce::Point<float> (panel.x, panel.y + 200.0f);
+
+    const auto eventAt = [this] (juce::Point<float> p)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 roll.get(), roll.get(), juce::Time(), p, juce::Time(), 0, false);
+    };
+    juce::MouseWheelDetails up {};
+    up.deltaY = 0.2f;
+
+    EXPECT_TRUE (detune().wheel (eventAt (panel), up));
+    EXPECT_EQ (detune().getState().voices, 4);
+    EXPECT_EQ (roll->getStatusLine().getToolHintOverride(), "Detune  1.00 st  |  4 voices");
+    EXPECT_FALSE (detune().wheel (eventAt (away), up)) << "elsewhere the wheel scrolls the roll";
+    EXPECT_EQ (detune().getState().voices, 4);
+
+    EXPECT_TRUE (detune().mouseMove (eventAt (panel)));
+    EXPECT_FALSE (detune().mouseMove (eventAt (away)));
+
+    EXPECT_TRUE (detune().keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_EQ (roll->getSelection().noteCount(), 4u) << "Apply selects every voice";
+    EXPECT_EQ (getAppSettings().getInt ("quickDetuneVoices"), 4);
+    EXPECT_EQ (getAppSettings().getDouble ("quickDetuneSpread"), 1.0);
+
+    const auto voice = *roll->getSelection().getNoteIds().begin();
+    select ({ voice });
+    ASSERT_TRUE (roll->startQuickDetune (5));
+    EXPECT_EQ (detune().getState().voices, 4) << "the next pull starts with the kept count";
+    roll->cancelDetuneTool();
+    getAppSettings().setInt ("quickDetuneVoices", savedVoices, false);
 }
 
 TEST_F (RollQuickDetuneTest, UndoWhileItRunsCancelsIt)
