@@ -308,6 +308,14 @@ public:
     RollModePillPresses& getModePillPresses() noexcept;
     RollScan& getScan() noexcept;
 
+    /** The DETUNE tool (RollQuickDetune.h) and its entry points. */
+    RollQuickDetune& getQuickDetune() noexcept;
+    bool startQuickDetune (int handle);
+    void applyQuickDetune();
+    void cancelDetuneTool();
+    /** The trace drawn over a loaded scan (RollScanTrace.h). */
+    RollScanTrace& getScanTrace() noexcept;
+
     //==============================================================================
     // Painting
     RollPaintPass& getPaintPass() noexcept;

@@ -3,6 +3,8 @@
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollQuickDetune.h"
+#include "ui/roll/RollScanTrace.h"
 
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollComputerKeyboard.h"
@@ -59,6 +61,11 @@ RollSnapping& PianoRollEditor::getSnapping() noexcept { return stateParts->snapp
 const RollPitchSnapping& PianoRollEditor::getPitchSnapping() const noexcept { return *commandParts->pitchSnappingPart; }
 RollChordTool& PianoRollEditor::getChordTool() noexcept { return commandParts->chordTool; }
 RollStatusLine& PianoRollEditor::getStatusLine() noexcept { return stateParts->statusLine; }
+RollQuickDetune& PianoRollEditor::getQuickDetune() noexcept { return *pressParts->quickDetune; }
+bool PianoRollEditor::startQuickDetune (int handle) { return pressParts->quickDetune->startQuickDetune (handle); }
+void PianoRollEditor::applyQuickDetune() { pressParts->quickDetune->applyQuickDetune(); }
+void PianoRollEditor::cancelDetuneTool() { pressParts->quickDetune->cancelDetuneTool(); }
+RollScanTrace& PianoRollEditor::getScanTrace() noexcept { return *pressParts->scanTrace; }
 RollChordReadout& PianoRollEditor::getChordReadout() noexcept { return stateParts->chordReadout; }
 ConfirmDialog* PianoRollEditor::getConfirmDialog() const noexcept { return commandParts->confirmDialog.get(); }
 RollOpenPanels& PianoRollEditor::getOpenPanels() noexcept { return *commandParts->openPanels; }

@@ -69,9 +69,11 @@
 #include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRunner.h"
+#include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollSpaceTransport.h"
@@ -174,6 +176,18 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->linkedNotes = std::make_unique<RollLinkedNotes> (stateParts->partContext);
     commandParts->clipboard = std::make_unique<RollClipboard> (stateParts->partContext);
     pressParts->freeCurve = std::make_unique<RollFreeCurve> (stateParts->partContext);
+    pressParts->quickDetune = std::make_unique<RollQuickDetune> (stateParts->partContext, stateParts->statusLine);
+    pressParts->quickDetune->refusesStart = [this]
+    {
+        const auto& windows = commandParts->toolWindows;
+        return windows.lfoWindow != nullptr || windows.unisonWindow != nullptr
+               || commandParts->toolLaunchers->blockedByExpressionTool ("Detune");
+    };
+    pressParts->scanTrace = std::make_unique<RollScanTrace> (stateParts->partContext);
+    // waits for the scan panel's TRACE toggle and the analysis snapshot the trace reads (issue 69): they set
+    // traceEnabled and currentSnapshot
+    // waits for the scan ridge follower (issue 70): followScanRidge and traceSegmentToNote become followRidge and
+    // segmentToNote
     commandParts->pitchSnappingPart = std::make_unique<RollPitchSnapping> (stateParts->partContext);
     paintParts->notePaintCanvas = CanvasSides::makeNotePaintCanvas (*this);
     paintParts->notePainter =

@@ -19,7 +19,9 @@
 #include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollRepeatSpan.h"
+#include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollShortcutCard.h"
 
@@ -45,6 +47,14 @@ namespace velmora::ui
 void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 {
     const RollPerfScope timed (*paintParts->paintTrace, rollsteps::mouseDrag);
+
+    // A running DETUNE tool takes its pull and rail drags first
+    if (pressParts->quickDetune->mouseDrag (e))
+        return;
+
+    if (pressParts->scanTrace->isActive())
+        return pressParts->scanTrace->extendTrace (e.position.x, e.position.y);
+
     auto& gesture = pressParts->pointerRouter->pointerState();
     const RollNoteDragFlagScope<RollGesture> noteDragFlag (stateParts->rollHost, gesture);
     auto& scroll = gesture.handScroll();

@@ -3,6 +3,7 @@
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollHistory.h"
+#include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollToolLaunchers.h"
 
 #include "ui/UiNamespace.h"
@@ -21,7 +22,19 @@ public:
     {
     }
 
-    bool historyStepOpenTool (bool redo) override { return roll.getToolLaunchers().routeUndoToOpenTool (redo); }
+    bool historyStepOpenTool (bool redo) override
+    {
+        // While DETUNE runs, undo cancels it and redo is ignored
+        if (roll.getQuickDetune().isActive())
+        {
+            if (! redo)
+                roll.cancelDetuneTool();
+
+            return true;
+        }
+
+        return roll.getToolLaunchers().routeUndoToOpenTool (redo);
+    }
     std::uint64_t historyArrangementStamp (bool redo) override
     {
         return roll.getHost().getArrangementHistoryStamp (redo);

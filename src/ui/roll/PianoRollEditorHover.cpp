@@ -196,7 +196,8 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         return;
     }
 
-    // (Free Transform, DETUNE handles, hold-to-erase and the notice card belong to later parts.)
+    // (Free Transform, hold-to-erase and the notice card belong to later parts; a running DETUNE takes the hover in
+    // mouseMove before this walk.)
 
     // The card goes as soon as the pointer leaves its anchor
     if (paintParts->pointerHover.hasCard() && ! paintParts->pointerHover.getCard().anchor.contains (p))

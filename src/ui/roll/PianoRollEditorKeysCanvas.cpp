@@ -22,7 +22,9 @@
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollRunner.h"
+#include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollScrollLimits.h"
 #include "ui/roll/RollStrumLauncher.h"
 #include "ui/roll/RollToolLaunchers.h"
@@ -245,6 +247,14 @@ bool PianoRollEditor::keyPressed (const juce::KeyPress& key)
 {
     // While the Note Design card takes a name, every key goes to it
     if (getNoteDesign().nameKeyPressed (key))
+        return true;
+
+    // A running DETUNE tool takes Enter, Esc and the up and down arrows first
+    if (pressParts->quickDetune->keyPressed (key))
+        return true;
+
+    // Esc ends a running scan trace without a note
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && pressParts->scanTrace->cancelTrace())
         return true;
 
     KeysCanvas canvasSide (*this);

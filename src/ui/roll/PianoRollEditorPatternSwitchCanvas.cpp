@@ -36,6 +36,9 @@ std::unique_ptr<RollPatternSwitchCanvas> PianoRollEditor::CanvasSides::makePatte
 
         void endTransientEdits() override
         {
+            // A running DETUNE tool puts its source note back into the old store
+            roll.cancelDetuneTool();
+
             // The Expression tool's preview goes back into the old store first, as its Cancel does
             if (roll.commandParts->toolWindows.exprToolWindow != nullptr)
                 roll.getExpressionTool().cancelExpressionTool();

@@ -13,6 +13,8 @@
 #include "ui/roll/RollNoteDragFlag.h"
 #include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollQuickDetune.h"
+#include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollThemeLook.h"
 
@@ -35,6 +37,10 @@ constexpr float baseLineClickSlop = 4.0f;
 void PianoRollEditor::mouseMove (const juce::MouseEvent& e)
 {
     const RollPerfScope timed (*paintParts->paintTrace, rollsteps::mouseMove);
+
+    // A running DETUNE tool takes the hover over its widgets first
+    if (pressParts->quickDetune->mouseMove (e))
+        return;
 
     if (pressParts->keys.getShortcutCard().hover (e.position))
         repaint();
@@ -137,6 +143,15 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
     const RollPerfScope timed (*paintParts->paintTrace, rollsteps::mouseDown);
     stateParts->lfoEdit.dropIfStale (stateParts->document.getStore());
     pressParts->baseNotes->recordPressState();
+
+    // A running DETUNE tool takes the press first (a press beside its widgets applies it and goes on)
+    if (pressParts->quickDetune->mouseDown (e))
+        return;
+
+    // A press over a loaded scan with TRACE on starts a trace instead of the tool's own press
+    if (auto& trace = *pressParts->scanTrace; trace.wantsPress (e.position.x, e.position.y, e.mods))
+        return trace.startTrace (e.position.x, e.position.y);
+
     handlePress (e);
     syncNoteDragFlag (stateParts->rollHost, pressParts->pointerRouter->pointerState().getDragMode());
 
@@ -150,6 +165,13 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     const RollPerfScope timed (*paintParts->paintTrace, rollsteps::mouseUp);
     auto& gesture = pressParts->pointerRouter->pointerState();
     pressParts->heartbeat->cancelPendingHold();
+
+    // A running DETUNE tool ends its pull or rail drag first
+    if (pressParts->quickDetune->mouseUp())
+        return;
+
+    if (pressParts->scanTrace->isActive())
+        return pressParts->scanTrace->finishTraceGesture();
     if (gesture.hover().pressedToolPill >= 0)
     {
         gesture.hover().pressedToolPill = -1;

@@ -9,6 +9,7 @@
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPreferences.h"
+#include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollScrollLimits.h"
 #include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollSongLength.h"
@@ -30,6 +31,10 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
 {
     if (auto& perf = getPaintPass().getFrames().perf; perf.recording)
         ++perf.wheelPinchEvents;
+
+    // A running DETUNE tool takes the wheel over its rail and panel (and during its pull) for the voice count
+    if (pressParts->quickDetune->wheel (e, wheel))
+        return;
 
     const float dx = wheel.deltaX;
     const float dy = wheel.deltaY;

@@ -24,7 +24,9 @@
 #include "ui/roll/RollPitchPointDeletion.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollRepeatSpan.h"
+#include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollSpaceTransport.h"
 

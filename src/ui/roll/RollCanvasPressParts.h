@@ -98,6 +98,10 @@ struct RollCanvasPressParts
     /** The wheel's zoom gesture and navigation count. */
     RollWheel wheelState;
 
+    // The canvas tools that take the roll's events first while they run: DETUNE and the scan trace
+    std::unique_ptr<RollQuickDetune> quickDetune;
+    std::unique_ptr<RollScanTrace> scanTrace;
+
     // The heartbeat the roll's timer ticks, and its side of the canvas
     std::unique_ptr<RollHeartbeatCanvas> heartbeatCanvas;
     std::unique_ptr<RollHeartbeat> heartbeat;

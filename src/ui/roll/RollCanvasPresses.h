@@ -78,6 +78,8 @@ public:
     virtual bool pressInsideBoxedSelection (const juce::MouseEvent&, float, float) { return false; }
     virtual int pointBoxHandleAt (float, float) const { return -1; }
     virtual int noteBoxHandleAt (float, float) const { return -1; }
+    /** Starts DETUNE from a press on that handle of the note box; false when it does not start. */
+    virtual bool startQuickDetune (int) { return false; }
     virtual std::pair<int, int> segmentUnder (float, float) const { return { -1, -1 }; }
 
     // The drags a press arms on those families

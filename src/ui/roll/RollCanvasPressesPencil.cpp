@@ -46,10 +46,13 @@ bool RollCanvasPresses::pressBeforeToolBranches (const juce::MouseEvent& e, floa
 
     const bool right = e.mods.isRightButtonDown();
 
-    // The Detune tool's pull from the top or bottom handle is offered the press first once that tool exists
+    // A pull on the top or bottom middle handle of one note's box starts DETUNE; other handles drag the box
     if (ctx.tools.currentTool == RollTool::pencil && ! right)
         if (const int handle = canvas.noteBoxHandleAt (x, y); handle >= 0)
         {
+            if (canvas.startQuickDetune (handle))
+                return true;
+
             canvas.startNoteBoxDrag (handle, x, y);
             return true;
         }

@@ -111,7 +111,8 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
     if (helpOverlayOpen)
         return routeOverlayKey (ctx, key);
 
-    // Waits for the free-transform box (C2), the DETUNE overlay and the Ctrl+T stretch box (B6): their keys go here.
+    // Waits for the free-transform box (C2) and the Ctrl+T stretch box (B6): their keys go here (DETUNE takes its keys
+    // in the roll's keyPressed, before this routing).
 
     if (stretchHintShown && (code == juce::KeyPress::returnKey || isEscape (key)))
     {

@@ -35,9 +35,11 @@
 #include "ui/roll/RollPointLabels.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreferences.h"
+#include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRunner.h"
+#include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollStretchBpm.h"
@@ -112,6 +114,9 @@ void RollPaintPass::registerPaintLayers()
                     r.getPaintPass().getLfoOverlay().drawCurveHandlesOnTop (
                         g, r.getNoteLayerView().arePitchPointsHidden());
                 });
+    // The canvas tools drawn over the notes: the scan trace preview and DETUNE
+    layers.add ("drawTracePreview", [] (Roll& r, juce::Graphics& g) { r.getScanTrace().drawTracePreview (g); });
+    layers.add ("drawQuickDetune", [] (Roll& r, juce::Graphics& g) { r.getQuickDetune().drawQuickDetune (g); });
     layers.add ("header shadow",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintHeaderShadow (g); });
     // The game controller's mode labels and box selection join the cursor's layer with the controller mode (B6)

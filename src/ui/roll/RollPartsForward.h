@@ -77,6 +77,8 @@ class RollExpressionPanel;
 class RollExpressionPanelPaintCanvas;
 class RollExpressionPanelPainter;
 class RollExpressionTool;
+class RollQuickDetune;
+class RollScanTrace;
 class RollExpressionToolCanvas;
 class RollFollow;
 class RollFreeCurve;

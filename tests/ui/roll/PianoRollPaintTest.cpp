@@ -422,6 +422,8 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "delete pops",
                                               "link badges",
                                               "LFO edit overlay",
+                                              "drawTracePreview",
+                                              "drawQuickDetune",
                                               "header shadow",
                                               "scan card",
                                               "segment buttons",

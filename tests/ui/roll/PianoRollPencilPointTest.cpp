@@ -5,6 +5,7 @@
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollStatusLine.h"
@@ -400,7 +401,7 @@ TEST_F (PencilPointFixture, NoteBoxHandlesStretchTheBoxedSelectionInOneStepAndOn
         { 3, true, { 62.5f, 0.0f }, 0.0, 16.0 / 3.0, 16.0 / 3.0, 60, 66, true }, // the end follows the pointer
         { 7, true, { 62.5f, 0.0f }, 2.0, 8.0 / 3.0, 14.0 / 3.0, 60, 66, true }, // the start follows it
         { 1, true, { 0.0f, -40.0f }, 0.0, 4.0, 4.0, 60, 68, true }, // the pitches spread
-        { 1, false, { 0.0f, -40.0f }, 0.0, 4.0, 4.0, 60, 66, false }, // a one-row box keeps its pitches
+        { 1, false, { 0.0f, -40.0f }, 0.0, 4.0, 4.0, 60, 66, false }, // one note's middle handle pulls DETUNE
         { 3, true, { 0.0f, 0.0f }, 0.0, 4.0, 4.0, 60, 66, false },
     };
 
@@ -429,11 +430,22 @@ TEST_F (PencilPointFixture, NoteBoxHandlesStretchTheBoxedSelectionInOneStepAndOn
         ASSERT_EQ (roll.getPointerRouter().getSelectionBoxes().noteBoxHandleAt (start.x, start.y), c.handle);
 
         press (start);
-        EXPECT_TRUE (roll.getPointerRouter().getBoxGestures().noteBox.active);
+        const bool detune = c.handle == 1 && ! c.both;
+        EXPECT_EQ (roll.getPointerRouter().getBoxGestures().noteBox.active, ! detune);
+        EXPECT_EQ (roll.getQuickDetune().isActive(), detune);
         const auto version = store.getVersion();
         dragTo (start + c.move);
         EXPECT_LE (store.getVersion() - version, 1u);
         release (start + c.move);
+
+        // The pull of two rows from the row's top edge (half a semitone above the note) spread the note into three
+        // voices 2.5 semitones apart; its cancel brings the note back as it was
+        if (detune)
+        {
+            EXPECT_EQ (roll.getQuickDetune().getState().depth, 2.5);
+            EXPECT_EQ (roll.getQuickDetune().getState().voiceNoteIds.size(), 3u);
+            roll.cancelDetuneTool();
+        }
 
         EXPECT_NEAR (note().start, c.lowerStart, 1.0e-9);
         EXPECT_NEAR (note().length, c.lowerLength, 1.0e-9);
