@@ -168,11 +168,15 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 
     juce::Component::SafePointer<PianoRollEditor> safeThis (this);
 
-    if (gesture.laneStroke().active)
+    if (gesture.laneStroke().active || pressParts->canvasPresses->getBrush().isLaneStrokeActive())
     {
         finishLaneStroke();
         repaint();
     }
+
+    // The left button's release ends a Brush stroke: its notes are placed
+    if (pressParts->canvasPresses->getBrush().release (e))
+        repaint();
 
     handleMouseRelease (e);
 
@@ -229,7 +233,7 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 
 void PianoRollEditor::finishLaneStroke()
 {
-    // Strokes over the lane are applied by a later part of the roll; the pending stroke is dropped.
+    pressParts->canvasPresses->getBrush().finishLaneStroke();
     pressParts->pointerRouter->pointerState().laneStroke() = {};
 }
 

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
+#include "ui/roll/RollBrush.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollChannelBadges.h"
 
@@ -138,6 +139,7 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("scrub trace", [] (Roll& r, juce::Graphics& g) { r.getRunner().drawScrubTrace (g, false); });
     layers.add ("drawPitchPointLabels",
                 [] (Roll& r, juce::Graphics& g) { r.getPointLabels().drawPitchPointLabels (g); });
+    layers.add ("drawBrushPreview", [] (Roll& r, juce::Graphics& g) { r.getBrush().drawBrushPreview (g); });
     layers.add ("drawRunner", [] (Roll& r, juce::Graphics& g) { r.getRunner().drawRunner (g); });
 
     layers.add ("piano keys",
@@ -151,6 +153,7 @@ void RollPaintPass::registerPaintLayers()
     // The mode pills read where the panel's header tab ended
     layers.add ("expression panel",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getExpressionPanelPainter().paintPanel (g); });
+    layers.add ("drawLaneStrokePreview", [] (Roll& r, juce::Graphics& g) { r.getBrush().drawLaneStrokePreview (g); });
     layers.add ("mode pills",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getCanvasChrome().paintModePills (g); });
 
