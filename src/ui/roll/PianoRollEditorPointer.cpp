@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollBrush.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
@@ -10,6 +11,7 @@
 #include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLoop.h"
+#include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDragFlag.h"
 #include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -137,6 +139,20 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
     const RollPerfScope timed (*paintParts->paintTrace, rollsteps::mouseDown);
     stateParts->lfoEdit.dropIfStale (stateParts->document.getStore());
     pressParts->baseNotes->recordPressState();
+
+    // The Brush panel takes every press inside it (its chosen colour opens the colour picker for the Brush)
+    if (stateParts->toolState.currentTool == RollTool::brush)
+    {
+        if (const auto hit = getBrush().getPanel().press (e.position); hit != RollBrushPanel::Hit::none)
+        {
+            if (hit == RollBrushPanel::Hit::chosenColour)
+                getNoteDesign().openBrushColourPicker();
+
+            repaint();
+            return;
+        }
+    }
+
     handlePress (e);
     syncNoteDragFlag (stateParts->rollHost, pressParts->pointerRouter->pointerState().getDragMode());
 
@@ -155,6 +171,10 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
         gesture.hover().pressedToolPill = -1;
         repaint (0, 0, getWidth(), paintParts->toolPillStripHeight);
     }
+
+    // A drag of the Brush panel or of its slider ends (the slider saves the settings)
+    if (getBrush().getPanel().release())
+        repaint();
 
     // A press the shortcut card took ends there
     if (pressParts->keys.getShortcutCard().release())

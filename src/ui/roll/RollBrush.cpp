@@ -68,6 +68,13 @@ double RollBrush::pitchAt (float x, float y) const
 //==============================================================================
 bool RollBrush::drag (const juce::MouseEvent& e)
 {
+    // A press on the panel keeps its drag (the title row moves the panel, the slider sets the simplify)
+    if (panel.drag (e.position))
+    {
+        ctx.services.repaintCanvas();
+        return true;
+    }
+
     if (stripPress.brushStroke)
     {
         addPitchStrokePoint (e.position.x, e.position.y, e.mods.isRightButtonDown() || e.mods.isShiftDown());
@@ -265,12 +272,12 @@ bool RollBrush::writeCcLane (const brush::Stroke& raster, double beatsPerPixel)
     auto& store = *ctx.document.getStore();
     const double u = raster.front().first, v = raster.back().first, g = beatsPerPixel * 0.5;
     const auto fitted = fitStrokeToLaneCurve (raster, u, v, laneStrokeTolerance (simplifySetting()));
-    CurvePointList before;
+    CCAutomationLane before;
 
-    if (! store.getCCLanes().findLaneForEdit (laneId, [&before] (CCAutomationLane& lane) { before = lane.points; }))
+    if (! store.getCCLanes().getLane (laneId, before))
         return false;
 
-    const auto merged = mergeStrokeIntoLane (before, fitted, u, v, g);
+    const auto merged = mergeStrokeIntoLane (before.points, fitted, u, v, g);
     // One edit and one publish of the lanes: the new points, the regions whose two end points are found again
     // (others go) and their waves baked again; one undo step
     auto edit = store.edit (NoteSequence::UndoStep::take);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/tools/BrushEngine.h"
+#include "ui/roll/RollBrushPanel.h"
 #include "ui/roll/RollContext.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -76,6 +77,9 @@ public:
     */
     std::uint32_t brushColourForPitch (int pitch) const;
 
+    /** The floating Brush panel (its settings and colour). */
+    RollBrushPanel& getPanel() noexcept { return panel; }
+
     /** "brushSimplify", clamped to 0.05..1. */
     static double simplifySetting();
 
@@ -94,6 +98,7 @@ private:
     int laneKind = 0, laneId = -1;
     juce::Rectangle<float> laneArea;
     brush::Stroke lanePoints;
+    RollBrushPanel panel;
 
     JUCE_DECLARE_NON_COPYABLE (RollBrush)
 };

@@ -248,8 +248,8 @@ void RollCanvasPresses::pressBrush (const juce::MouseEvent& e, float x, float y)
         return;
     }
 
-    // Trace mode over the scan layer belongs to the scan, which the roll does not have yet: every other
-    // Brush press starts a stroke
+    // A press over a traceable scan with the trace toggle on waits for the scan trace (issue 62): every Brush
+    // press here starts a stroke, whose drags and release go to RollBrush
     if (ctx.document.getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 

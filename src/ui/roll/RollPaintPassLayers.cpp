@@ -245,6 +245,18 @@ void RollPaintPass::registerPaintLayers()
                     r.getDesignModal().drawDesignModal (g, r.getLocalBounds().toFloat(), getAppSettings().getUiScale(),
                                                         pointer);
                 });
+    // The Brush panel while the Brush is the tool and no modal panel is open (hidden, its presses fall through)
+    layers.add ("drawBrushPanel",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    const bool shown = r.getToolState().currentTool == RollTool::brush && ! r.isDesignModalOpen()
+                                       && ! r.getNoteDesign().getState().designPanelOpen
+                                       && ! r.getExportPanel().isOpen();
+                    const auto pointer =
+                        r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
+                    r.getBrush().getPanel().paint (g, shown, r.getLocalBounds().toFloat(),
+                                                   r.getViewport().getNoteArea(), pointer);
+                });
     // The Note Design card (and the Brush colour) over the notes and the corner panels
     layers.add ("drawColorPicker",
                 [] (Roll& r, juce::Graphics& g)

@@ -4,12 +4,14 @@
 
 #include "ui/roll/RollBrush.h"
 #include "engine/settings/AppSettings.h"
+#include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/MidiIo.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollStripPress.h"
@@ -238,6 +240,8 @@ TEST_F (RollBrushTest, ACcLaneStrokeReplacesThePointsUnderItInOnePublishAndOneUn
     CCAutomationLane lane;
     ASSERT_TRUE (store.getCCLanes().getLane (laneId, lane));
     EXPECT_EQ (store.getCCLanes().getLaneVersion(), laneVersion + 1) << "one change, one publish of the lanes";
+    ASSERT_NE (store.getCCLanes().getPublishedLanes(), nullptr);
+    EXPECT_EQ (store.getCCLanes().getPublishedLanes()->version, laneVersion + 1) << "the published lanes hold it";
     EXPECT_EQ (store.getVersion(), notesVersion);
     EXPECT_EQ (store.getNumUndoStates(), 1);
     ASSERT_GE (lane.points.size(), 4u);
@@ -287,7 +291,7 @@ TEST_F (RollBrushTest, APressureStrokeRewritesOnlyTheSelectedNoteInOnePublish)
 
 TEST_F (RollBrushTest, ThePreviewIsPaintedInTheBrushColour)
 {
-    getAppSettings().setValue ("brushColour", (int) 0xffff0000u, false);
+    getAppSettings().setBrushColour (0xffff0000u);
     press ({ 200.0f, 338.0f });
 
     for (float x = 204.0f; x <= 400.0f; x += 4.0f)
@@ -310,9 +314,90 @@ TEST_F (RollBrushTest, ThePreviewIsPaintedInTheBrushColour)
     EXPECT_GT (red, 150) << "the stroke's line along the row";
     EXPECT_EQ (image.getPixelAt (300, 200).getAlpha(), 0) << "nothing away from the stroke";
     releaseAt ({ 400.0f, 338.0f });
-    getAppSettings().setValue ("brushColour", 0, false);
+    getAppSettings().setBrushColour (0);
     ASSERT_EQ (store.copyNotes().size(), 1u);
-    EXPECT_EQ (store.copyNotes()[0].topColour, 0xffff0000u);
+    EXPECT_EQ (store.copyNotes()[0].colourTop, 0xffff0000u);
+}
+
+//==============================================================================
+TEST_F (RollBrushTest, ThePanelIsPaintedOverTheTopRightAndItsControlsSetTheBrushSettings)
+{
+    auto& settings = getAppSettings();
+    settings.setBrushColour (0);
+    settings.setValue ("brushRecentColours", juce::var (juce::Array<juce::var>()), false);
+    settings.setDouble ("brushSimplify", 0.3, false);
+    auto& panel = roll.getBrush().getPanel();
+
+    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        paintRollLayer (roll, "drawBrushPanel", g);
+    }
+
+    const auto layout = panel.getLayout();
+    const auto area = roll.getViewport().getNoteArea();
+    ASSERT_FALSE (layout.panel.isEmpty());
+    EXPECT_FLOAT_EQ (layout.panel.getWidth(), 236.0f);
+    EXPECT_FLOAT_EQ (layout.panel.getHeight(), 5.0f * 20.0f + 29.0f + 93.0f);
+    EXPECT_FLOAT_EQ (layout.panel.getX(), (float) roll.getWidth() - 236.0f - 52.0f);
+    EXPECT_FLOAT_EQ (layout.panel.getY(), area.getY() + 6.0f);
+    EXPECT_TRUE (layout.panel.contains (layout.slider));
+    EXPECT_TRUE (layout.panel.contains (layout.chosenSwatch));
+    EXPECT_TRUE (layout.recent[0].isEmpty()) << "no recent colour yet: an empty slot has no press rectangle";
+    const auto centre = layout.panel.getCentre().toInt();
+    EXPECT_GT (image.getPixelAt (centre.x, centre.y).getAlpha(), 200) << "the body is painted";
+    EXPECT_EQ (image.getPixelAt (100, 400).getAlpha(), 0) << "nothing outside it";
+
+    // The slider's ends, the checkbox, the chosen swatch (its caller opens the picker) and Auto
+    EXPECT_EQ (panel.press ({ layout.slider.getX() - 0.0f, layout.slider.getCentreY() }), RollBrushPanel::Hit::slider);
+    EXPECT_NEAR (settings.getDouble ("brushSimplify"), 0.05, 1e-6);
+    EXPECT_TRUE (panel.drag ({ layout.slider.getRight() + 40.0f, layout.slider.getCentreY() }));
+    EXPECT_NEAR (settings.getDouble ("brushSimplify"), 1.0, 1e-6);
+    EXPECT_TRUE (panel.release());
+
+    const bool snap = settings.getBool ("brushSnapStart2");
+    EXPECT_EQ (panel.press (layout.checkbox.getCentre()), RollBrushPanel::Hit::snapStart);
+    EXPECT_NE (settings.getBool ("brushSnapStart2"), snap);
+    settings.setBool ("brushSnapStart2", false, false);
+
+    // The roll's press on the chosen swatch opens the Note Design card for the Brush colour
+    press (layout.chosenSwatch.getCentre());
+    releaseAt (layout.chosenSwatch.getCentre());
+    EXPECT_TRUE (roll.getNoteDesign().getState().designPanelOpen);
+    EXPECT_TRUE (roll.getNoteDesign().getState().designBrushMode);
+    roll.getNoteDesign().closeNoteDesignPanel();
+    EXPECT_EQ (settings.getBrushColour(), 0u) << "cancelled: the colour stays Auto";
+    EXPECT_TRUE (store.copyNotes().empty()) << "presses on the panel paint nothing";
+
+    // A recent colour is chosen with a press; Auto leaves the recent list as it is
+    settings.setBrushColour (0xff3366ccu);
+    settings.setBrushColour (0);
+    {
+        juce::Graphics g (image);
+        paintRollLayer (roll, "drawBrushPanel", g);
+    }
+    ASSERT_FALSE (panel.getLayout().recent[0].isEmpty());
+    EXPECT_TRUE (panel.getLayout().recent[1].isEmpty());
+    EXPECT_EQ (panel.press (panel.getLayout().recent[0].getCentre()), RollBrushPanel::Hit::recentColour);
+    EXPECT_EQ (settings.getBrushColour(), 0xff3366ccu);
+    EXPECT_EQ (panel.press (panel.getLayout().autoSwatch.getCentre()), RollBrushPanel::Hit::autoColour);
+    EXPECT_EQ (settings.getBrushColour(), 0u);
+    EXPECT_EQ (settings.getBrushRecentColours().getFirst(), 0xff3366ccu);
+
+    // The title row drags the panel; another tool hides it and its presses fall through
+    EXPECT_EQ (panel.press (panel.getLayout().title.getCentre()), RollBrushPanel::Hit::title);
+    EXPECT_TRUE (panel.drag (panel.getLayout().title.getCentre().translated (-100.0f, 30.0f)));
+    EXPECT_TRUE (panel.release());
+    EXPECT_EQ (panel.getOffset(), juce::Point<float> (-100.0f, 30.0f));
+    roll.getToolState().currentTool = RollTool::pencil;
+    {
+        juce::Graphics g (image);
+        paintRollLayer (roll, "drawBrushPanel", g);
+    }
+    EXPECT_TRUE (panel.getLayout().panel.isEmpty());
+    EXPECT_EQ (panel.press (layout.panel.getCentre()), RollBrushPanel::Hit::none);
+    EXPECT_EQ (RollBrushPanel::swatchTextColour (0xffffffffu), 0xff000000u);
+    EXPECT_EQ (RollBrushPanel::swatchTextColour (0xff101010u), 0xffffffffu);
 }
 
 //==============================================================================
