@@ -413,11 +413,21 @@ void RollBrush::drawBrushPreview (juce::Graphics& g) const
         return juce::Point<float> (view.beatToX (p.first), y);
     };
 
+    // A long stroke is drawn through points at least 1.5 px apart (the last one always)
     juce::Path path;
-    path.startNewSubPath (pointAt (points.front()));
+    auto drawn = pointAt (points.front());
+    path.startNewSubPath (drawn);
 
     for (size_t i = 1; i < points.size(); ++i)
-        path.lineTo (pointAt (points[i]));
+    {
+        const auto p = pointAt (points[i]);
+
+        if (i + 1 == points.size() || p.getDistanceSquaredFrom (drawn) >= 2.25f)
+        {
+            path.lineTo (p);
+            drawn = p;
+        }
+    }
 
     const auto colour = juce::Colour (brushColourForPitch ((int) std::lround (points.back().second)));
     const juce::PathStrokeType wide (6.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
