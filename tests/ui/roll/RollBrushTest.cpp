@@ -11,6 +11,8 @@
 #include "support/ProcessorTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
@@ -259,6 +261,33 @@ TEST_F (RollBrushTest, ACcLaneStrokeReplacesThePointsUnderItInOnePublishAndOneUn
     store.undo();
     ASSERT_TRUE (store.getCCLanes().getLane (laneId, lane));
     EXPECT_EQ (lane.points.size(), 3u);
+}
+
+TEST_F (RollBrushTest, ALaneStrokeDrawnWithTheMouseOverTheCcLaneOnShowRewritesIt)
+{
+    const int laneId = store.getCCLanes().addLane (74, "Cutoff");
+    store.getCCLanes().addLanePoint (laneId, 0.0, 0.2);
+    store.getCCLanes().addLanePoint (laneId, 4.0, 0.9);
+    store.getCCLanes().addLanePoint (laneId, 12.0, 0.4);
+    roll.getExpressionPanel().showCCLane (laneId);
+    roll.setExpressionPanelOpen (true);
+    static_cast<juce::Component&> (roll).resized();
+    const auto view = roll.getPointerRouter().getLaneStrip().getLanePressView();
+    ASSERT_EQ (view.tab, 4);
+    ASSERT_EQ (view.laneId, laneId);
+    ASSERT_FALSE (view.body.isEmpty());
+
+    stroke (46.0f + 2.0f * 31.25f, 46.0f + 8.0f * 31.25f, view.body.getCentreY());
+
+    CCAutomationLane lane;
+    ASSERT_TRUE (store.getCCLanes().getLane (laneId, lane));
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    EXPECT_TRUE (store.copyNotes().empty()) << "a lane stroke paints no note";
+    EXPECT_EQ (lane.points.front().t, 0.0);
+    EXPECT_EQ (lane.points.back().t, 12.0);
+
+    for (const auto& p : lane.points)
+        EXPECT_FALSE (std::abs (p.t - 4.0) < 1e-9) << "the point under the stroke is replaced";
 }
 
 TEST_F (RollBrushTest, APressureStrokeRewritesOnlyTheSelectedNoteInOnePublish)
