@@ -385,10 +385,12 @@ bool RollBrush::writeLaneCurves (const brush::Stroke& raster, double beatsPerPix
 //==============================================================================
 std::uint32_t RollBrush::brushColourForPitch (int pitch) const
 {
-    juce::ignoreUnused (pitch);
-
     if (const auto colour = (std::uint32_t) getAppSettings().getBrushColour(); colour != 0)
         return colour;
+
+    if (rowColourFor)
+        if (const auto row = rowColourFor (juce::jlimit (0, 127, pitch)); row != 0)
+            return row;
 
     return mixColours (getThemeNoteTopColour(), getThemeNoteBottomColour());
 }

@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ui/UiNamespace.h"
@@ -79,6 +80,9 @@ public:
 
     /** The floating Brush panel (its settings and colour). */
     RollBrushPanel& getPanel() noexcept { return panel; }
+
+    /** The loaded row table's colour of a row (0 when the row has none); unset, no row has one. */
+    std::function<std::uint32_t (int pitch)> rowColourFor;
 
     /** "brushSimplify", clamped to 0.05..1. */
     static double simplifySetting();

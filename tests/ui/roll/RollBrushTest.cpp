@@ -12,9 +12,12 @@
 #include "support/TestSupport.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollNoteDesign.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollRowSettings.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollStripPress.h"
 #include "ui/roll/RollTool.h"
@@ -196,6 +199,24 @@ TEST_F (RollBrushTest, AStrokeRightThenLeftGivesTwoNotesAndShiftLocksThePitch)
     EXPECT_EQ (notes[1].pitch, 60) << "Shift keeps the pitch where the lock began";
     EXPECT_EQ (store.getNumUndoStates(), 1);
     EXPECT_EQ (roll.getSelection().noteCount(), 2u);
+}
+
+TEST_F (RollBrushTest, WithAutoColourAStrokeOnARowWithItsOwnColourPaintsInIt)
+{
+    getAppSettings().setBrushColour (0);
+    RowSetting row;
+    row.autoColour = true;
+    row.colour = 0xff2255ddu;
+    roll.getPaintPass().getHeaderChrome().getRowSettings()[60] = row;
+    EXPECT_EQ (roll.getBrush().brushColourForPitch (60), 0xff2255ddu);
+    EXPECT_NE (roll.getBrush().brushColourForPitch (62), 0xff2255ddu);
+
+    stroke (200.0f, 400.0f, 338.0f);
+    const auto notes = store.copyNotes();
+    ASSERT_EQ (notes.size(), 1u);
+    EXPECT_EQ (notes[0].colourTop, 0xff2255ddu);
+    EXPECT_EQ (store.getNumUndoStates(), 1) << "the row colour is part of the stroke's step";
+    roll.getPaintPass().getHeaderChrome().getRowSettings().clear();
 }
 
 TEST_F (RollBrushTest, AnEditJoinedDuringTheStrokeSurvivesTheStrokesUndo)
