@@ -339,6 +339,35 @@ TEST_F (RollBrushTest, APressureStrokeRewritesOnlyTheSelectedNoteInOnePublish)
     EXPECT_NEAR (evalLaneCurve (edited.pressurePoints, 0.5), brushLaneValue (550.0, 450.0, 110.0), 0.03);
 }
 
+TEST_F (RollBrushTest, APressureStrokeRemovesTheLaneLfoItMeetsAndKeepsTheOthers)
+{
+    const int id = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
+    ExprLfo met, apart, slide;
+    met.t0 = 0.3;
+    met.t1 = 0.6;
+    apart.t0 = 0.85;
+    apart.t1 = 0.95;
+    slide.type = 1;
+    slide.t0 = 0.3;
+    slide.t1 = 0.6;
+    NoteEdits::setExprLfos (store, id, { met, apart, slide });
+    roll.getDocument().syncNotesFromStore();
+    const juce::Rectangle<float> area (46.0f, 450.0f, 900.0f, 110.0f);
+    auto& brush = roll.getBrush();
+    brush.beginLaneStroke (46.0f + 31.25f, 520.0f, 1, -1, area);
+
+    for (float x = 46.0f + 31.25f; x <= 46.0f + 3.0f * 31.25f; x += 2.0f)
+        brush.addLaneStrokePoint (x, 520.0f);
+
+    EXPECT_TRUE (brush.finishLaneStroke());
+    const auto lfos = NoteEdits::findNote (store, id)->exprLfos;
+    ASSERT_EQ (lfos.size(), 2u);
+    EXPECT_EQ (lfos[0].type, 0);
+    EXPECT_DOUBLE_EQ (lfos[0].t0, 0.85) << "the pressure LFO apart from the stroke stays";
+    EXPECT_EQ (lfos[1].type, 1) << "another lane's LFO stays";
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+}
+
 TEST_F (RollBrushTest, ThePreviewIsPaintedInTheBrushColour)
 {
     getAppSettings().setBrushColour (0xffff0000u);
