@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "ui/roll/scan/CurveFit.h"
+#include "model/notes/CurveFit.h"
 #include "ui/roll/scan/PreviewShaping.h"
 
 #include <cmath>

@@ -307,6 +307,8 @@ public:
     const RollInstalledExtensions& getInstalledExtensions() const noexcept;
     RollModePillPresses& getModePillPresses() noexcept;
     RollScan& getScan() noexcept;
+    /** The Brush tool's strokes (owned by the canvas presses). */
+    RollBrush& getBrush() noexcept;
 
     /** The DETUNE tool (RollQuickDetune.h) and its entry points. */
     RollQuickDetune& getQuickDetune() noexcept;

@@ -2,6 +2,7 @@
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollScanTrace.h"
@@ -41,6 +42,7 @@ RollToast& PianoRollEditor::getToast() noexcept { return stateParts->toast; }
 RollPatternSwitch& PianoRollEditor::getPatternSwitch() noexcept { return *stateParts->patternSwitch; }
 const RollPatternSwitch& PianoRollEditor::getPatternSwitch() const noexcept { return *stateParts->patternSwitch; }
 RollScan& PianoRollEditor::getScan() noexcept { return *stateParts->scan; }
+RollBrush& PianoRollEditor::getBrush() noexcept { return pressParts->canvasPresses->getBrush(); }
 const RollViewport& PianoRollEditor::getViewport() const noexcept { return stateParts->viewport; }
 RollViewport& PianoRollEditor::getViewport() noexcept { return stateParts->viewport; }
 RollViewMoves& PianoRollEditor::getViewMoves() noexcept { return *stateParts->viewMoves; }

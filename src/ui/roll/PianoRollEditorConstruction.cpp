@@ -72,6 +72,7 @@
 #include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollRepeatSpan.h"
+#include "ui/roll/RollRowSettings.h"
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollSelectionBoxes.h"
@@ -230,6 +231,13 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->canvasPresses = std::make_unique<RollCanvasPresses> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->previews, *pressParts->freeCurve,
         *pressParts->canvasPressCanvas);
+    // The Brush paints in the loaded row table's colour of a row that has one
+    pressParts->canvasPresses->getBrush().rowColourFor = [this] (int pitch) -> std::uint32_t
+    {
+        const auto& rows = getPaintPass().getHeaderChrome().getRowSettings();
+        const auto row = rows.find (juce::jlimit (0, 127, pitch));
+        return row != rows.end() && row->second.autoColour ? row->second.colour : 0u;
+    };
     pressParts->noteReleaseCanvas = CanvasSides::makeNoteReleaseCanvas (*this);
     pressParts->noteReleases = std::make_unique<RollNoteReleases> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->previews, *pressParts->freeCurve,

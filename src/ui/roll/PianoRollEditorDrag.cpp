@@ -124,6 +124,10 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
+    // The Brush's pitch and lane strokes follow the pointer
+    if (pressParts->canvasPresses->getBrush().drag (e))
+        return;
+
     // The scrub audition sounds the moment under the pointer, kept inside the note area
     if (gesture.scrub().active)
     {

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
+#include "ui/roll/RollBrush.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
@@ -536,9 +537,16 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
         }
 
         case RollTool::brush:
-            // (The Brush panel and the brush colour of the row belong to the Brush's part.)
+        {
+            // The Brush cursor takes the colour a stroke at the pitch under the pointer paints
+            const auto colour = getBrush().brushColourForPitch (stateParts->viewport.yToNoteNumber (y));
+
+            if (colour != paintParts->cursors.getBrushCursorColour())
+                paintParts->cursors.setBrushCursorColour (colour);
+
             setMouseCursor (noteUnder >= 0 ? paintParts->cursors.moveCursor : paintParts->cursors.brushCursor);
             return;
+        }
 
         case RollTool::stamp:
             // (The Stamp panel and the chord tool's anchor button belong to the Stamp's part.)

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollBrush.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
@@ -10,6 +11,7 @@
 #include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLoop.h"
+#include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDragFlag.h"
 #include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -151,6 +153,18 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
     // A press over a loaded scan with TRACE on starts a trace instead of the tool's own press
     if (auto& trace = *pressParts->scanTrace; trace.wantsPress (e.position.x, e.position.y, e.mods))
         return trace.startTrace (e.position.x, e.position.y);
+    // The Brush panel takes every press inside it (its chosen colour opens the colour picker for the Brush)
+    if (stateParts->toolState.currentTool == RollTool::brush)
+    {
+        if (const auto hit = getBrush().getPanel().press (e.position); hit != RollBrushPanel::Hit::none)
+        {
+            if (hit == RollBrushPanel::Hit::chosenColour)
+                getNoteDesign().openBrushColourPicker();
+
+            repaint();
+            return;
+        }
+    }
 
     handlePress (e);
     syncNoteDragFlag (stateParts->rollHost, pressParts->pointerRouter->pointerState().getDragMode());
@@ -178,6 +192,10 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
         repaint (0, 0, getWidth(), paintParts->toolPillStripHeight);
     }
 
+    // A drag of the Brush panel or of its slider ends (the slider saves the settings)
+    if (getBrush().getPanel().release())
+        repaint();
+
     // A press the shortcut card took ends there
     if (pressParts->keys.getShortcutCard().release())
     {
@@ -190,11 +208,15 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 
     juce::Component::SafePointer<PianoRollEditor> safeThis (this);
 
-    if (gesture.laneStroke().active)
+    if (gesture.laneStroke().active || pressParts->canvasPresses->getBrush().isLaneStrokeActive())
     {
         finishLaneStroke();
         repaint();
     }
+
+    // The left button's release ends a Brush stroke: its notes are placed
+    if (pressParts->canvasPresses->getBrush().release (e))
+        repaint();
 
     handleMouseRelease (e);
 
@@ -251,7 +273,7 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 
 void PianoRollEditor::finishLaneStroke()
 {
-    // Strokes over the lane are applied by a later part of the roll; the pending stroke is dropped.
+    pressParts->canvasPresses->getBrush().finishLaneStroke();
     pressParts->pointerRouter->pointerState().laneStroke() = {};
 }
 

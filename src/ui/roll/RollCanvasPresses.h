@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "model/notes/NoteData.h"
+#include "ui/roll/RollBrush.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollStripPress.h"
@@ -183,6 +184,10 @@ public:
     /** The grab zone at a note's edges for a note this wide on screen: 0.15 of its width, 3 to 6 px. */
     static float noteEdgeZone (float width) noexcept { return juce::jlimit (3.0f, 6.0f, width * 0.15f); }
 
+    /** The Brush tool's strokes. */
+    RollBrush& getBrush() noexcept { return brush; }
+    const RollBrush& getBrush() const noexcept { return brush; }
+
     /** What the ruler, Brush, Cut and song-end presses armed. */
     RollStripPress& getStripPress() noexcept { return stripPress; }
     const RollStripPress& getStripPress() const noexcept { return stripPress; }
@@ -286,6 +291,7 @@ private:
     RollFreeCurve& freeCurve;
     RollCanvasPressCanvas& canvas;
     RollStripPress stripPress;
+    RollBrush brush { ctx, gesture, previews, canvas, stripPress };
     int tutorialFirstNoteId = -1; ///< the first note the tutorial placed (-1 until it places one)
 
     JUCE_DECLARE_NON_COPYABLE (RollCanvasPresses)

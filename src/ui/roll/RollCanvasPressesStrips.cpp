@@ -248,8 +248,8 @@ void RollCanvasPresses::pressBrush (const juce::MouseEvent& e, float x, float y)
         return;
     }
 
-    // Trace mode over the scan layer belongs to the scan, which the roll does not have yet: every other
-    // Brush press starts a stroke
+    // A press the scan trace claims never reaches here (the roll's press handler gives the trace the first
+    // chance); every Brush press here starts a stroke, whose drags and release go to RollBrush
     if (ctx.document.getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 

@@ -133,9 +133,6 @@ public:
     */
     static bool keyStripEdgeAt (const RollViewport& view, juce::Rectangle<float> keyStripButton, float x, float y);
 
-    // (Keeping the Brush cursor in the colour of the pitch under the pointer, updateBrushCursorForY, arrives with
-    // the Brush tool's pitch colours, getBrushColourForPitch.)
-
 private:
     juce::MouseCursor savedCursor;
     juce::uint32 cursorFlashUntil = 0;

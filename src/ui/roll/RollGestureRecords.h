@@ -151,6 +151,7 @@ struct LaneStroke
     int mode = 0;
     int laneId = -1;
     std::vector<juce::Point<float>> points;
+    juce::Rectangle<float> area; ///< the lane's value area at the press
 };
 
 /** The scrub audition (Alt + right press). */

@@ -211,7 +211,8 @@ bool RollLanePresses::press (const View& view, const juce::MouseEvent& e)
     if (ctx.tools.currentTool == RollTool::brush && mods.isLeftButtonDown() && ! mods.isAltDown() && view.tab != 0
         && view.body.expanded (4.0f).contains (x, y) && ctx.viewport.xToBeat (x) >= 0.0)
     {
-        // Brush strokes on a lane start here once the lane brush exists
+        // A Brush stroke over the lane: its drags and release belong to the Brush
+        gesture.laneStroke() = { true, view.tab, view.tab == 4 ? view.laneId : -1, { e.position }, view.body };
         return true;
     }
 

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
+#include "ui/roll/RollBrush.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollChannelBadges.h"
 
@@ -143,6 +144,7 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("scrub trace", [] (Roll& r, juce::Graphics& g) { r.getRunner().drawScrubTrace (g, false); });
     layers.add ("drawPitchPointLabels",
                 [] (Roll& r, juce::Graphics& g) { r.getPointLabels().drawPitchPointLabels (g); });
+    layers.add ("drawBrushPreview", [] (Roll& r, juce::Graphics& g) { r.getBrush().drawBrushPreview (g); });
     layers.add ("drawRunner", [] (Roll& r, juce::Graphics& g) { r.getRunner().drawRunner (g); });
 
     layers.add ("piano keys",
@@ -156,6 +158,7 @@ void RollPaintPass::registerPaintLayers()
     // The mode pills read where the panel's header tab ended
     layers.add ("expression panel",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getExpressionPanelPainter().paintPanel (g); });
+    layers.add ("drawLaneStrokePreview", [] (Roll& r, juce::Graphics& g) { r.getBrush().drawLaneStrokePreview (g); });
     layers.add ("mode pills",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getCanvasChrome().paintModePills (g); });
 
@@ -246,6 +249,18 @@ void RollPaintPass::registerPaintLayers()
                         r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
                     r.getDesignModal().drawDesignModal (g, r.getLocalBounds().toFloat(), getAppSettings().getUiScale(),
                                                         pointer);
+                });
+    // The Brush panel while the Brush is the tool and no modal panel is open (hidden, its presses fall through)
+    layers.add ("drawBrushPanel",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    const bool shown = r.getToolState().currentTool == RollTool::brush && ! r.isDesignModalOpen()
+                                       && ! r.getNoteDesign().getState().designPanelOpen
+                                       && ! r.getExportPanel().isOpen();
+                    const auto pointer =
+                        r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
+                    r.getBrush().getPanel().paint (g, shown, r.getLocalBounds().toFloat(),
+                                                   r.getViewport().getNoteArea(), pointer);
                 });
     // The Note Design card (and the Brush colour) over the notes and the corner panels
     layers.add ("drawColorPicker",

@@ -160,6 +160,7 @@ class RollQuickStartCard;
 class RollRepeatSpan;
 class RollRepeatSpanCanvas;
 class RollScan;
+class RollBrush;
 class RollScriptedRun;
 class RollSelection;
 class RollSelectionBoxCanvas;

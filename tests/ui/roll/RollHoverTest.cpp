@@ -1,5 +1,6 @@
 #include "ui/roll/RollHover.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollBrush.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
@@ -54,6 +55,8 @@ TEST_F (HoverFixture, CursorAndHintPerPlace)
     const auto& view = roll.getViewport();
     const float rowY = roll.getViewport().pitchToY (60.0) + view.getRowHeight() * 0.5f;
     const float bentY = roll.getViewport().pitchToY (64.0) + view.getRowHeight() * 0.5f;
+    // The Brush cursor is in the colour a stroke on the row under the pointer paints
+    roll.getCursors().setBrushCursorColour (roll.getBrush().brushColourForPitch (60));
     const auto& cursors = roll.getCursors();
     const auto key = getKeyBindingMap().getKeyText (KeyMap::toolPencil);
 

@@ -1,7 +1,7 @@
 #include "ui/roll/scan/PreviewShaping.h"
 
+#include "model/notes/CurveFit.h"
 #include "model/notes/PitchLfoDetect.h"
-#include "ui/roll/scan/CurveFit.h"
 
 #include <algorithm>
 #include <cmath>

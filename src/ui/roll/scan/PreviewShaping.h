@@ -9,10 +9,13 @@
 
 #include "ui/UiNamespace.h"
 
+namespace velmora::model
+{
+class CurveFitCache;
+} // namespace velmora::model
+
 namespace velmora::ui
 {
-
-class CurveFitCache;
 
 /** How the notes of an audio-to-notes result are shaped into preview notes (shares 0..1 are clamped). */
 struct PreviewShaping

@@ -2,8 +2,8 @@
 
 #include "engine/analysis/extract/ExtractTypes.h"
 #include "engine/analysis/spectral/ScanLayerList.h"
+#include "model/notes/CurveFit.h"
 #include "model/notes/NoteData.h"
-#include "ui/roll/scan/CurveFit.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,12 +1,12 @@
+#include "model/notes/CurveFit.h"
 #include "model/notes/CurveEval.h"
-#include "ui/roll/scan/CurveFit.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-using namespace velmora::ui;
+using namespace velmora::model;
 
 // The fitter that thins sampled note curves into a few Bézier points.
 

@@ -1,4 +1,4 @@
-#include "ui/roll/scan/CurveFit.h"
+#include "model/notes/CurveFit.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,9 +10,9 @@
 #include <map>
 #include <thread>
 
-#include "ui/UiNamespace.h"
+#include "model/ModelNamespace.h"
 
-namespace velmora::ui
+namespace velmora::model
 {
 
 namespace
@@ -830,4 +830,4 @@ void fitCurves (std::vector<CurveFitJob>& jobs, CurveFitCache* cache)
             cache->store (job->samples, job->durationSeconds, job->settings, job->fitted);
 }
 
-} // namespace velmora::ui
+} // namespace velmora::model

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "ui/UiNamespace.h"
+#include "model/ModelNamespace.h"
 
-namespace velmora::ui
+namespace velmora::model
 {
 
 /** How closely a run of sampled curve values is followed by the fitted Bézier points. */
@@ -150,4 +150,4 @@ private:
     std::map<Key, Entry, KeyOrder> fits;
 };
 
-} // namespace velmora::ui
+} // namespace velmora::model
