@@ -78,6 +78,7 @@
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollStartupPrompts.h"
 #include "ui/roll/RollStates.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollThemeLook.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
@@ -248,6 +249,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->statesCanvas = CanvasSides::makeStatesCanvas (*this);
     commandParts->states = std::make_unique<RollStates> (stateParts->partContext, *pressParts->headerStripPresses,
                                                          *commandParts->statesCanvas);
+    commandParts->freeTransformCanvas = CanvasSides::makeFreeTransformCanvas (*this);
+    commandParts->freeTransform =
+        std::make_unique<RollFreeTransform> (stateParts->partContext, *commandParts->freeTransformCanvas);
     commandParts->layersPanel =
         std::make_unique<RollLayersPanel> (stateParts->partContext, *pressParts->headerStripPresses, *this);
     pressParts->historyCanvas = CanvasSides::makeHistoryCanvas (*this);

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
@@ -58,6 +59,9 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     pressParts->heartbeat->dragMovedTo (e.position);
     const auto distance = (float) e.getDistanceFromDragStart();
     gesture.press().maxDragDistance = std::max (gesture.press().maxDragDistance, distance);
+
+    if (getFreeTransform().freeTransformMouseDrag (e))
+        return;
 
     // The export panel takes every drag while it is open: only its drag chip starts a drag-out
     if (commandParts->exportPanel->isOpen())

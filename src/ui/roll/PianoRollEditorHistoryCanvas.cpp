@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollDeletePopAnimation.h"
@@ -21,7 +22,18 @@ public:
     {
     }
 
-    bool historyStepOpenTool (bool redo) override { return roll.getToolLaunchers().routeUndoToOpenTool (redo); }
+    bool historyStepOpenTool (bool redo) override
+    {
+        if (roll.getToolLaunchers().routeUndoToOpenTool (redo))
+            return true;
+
+        // Inside a running Free Transform, Undo and Redo step its mesh
+        if (! roll.getFreeTransform().isActive())
+            return false;
+
+        roll.getFreeTransform().stepMeshHistory (redo);
+        return true;
+    }
     std::uint64_t historyArrangementStamp (bool redo) override
     {
         return roll.getHost().getArrangementHistoryStamp (redo);

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasCommandParts.h"
@@ -72,6 +73,9 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     auto& hover = pressParts->pointerRouter->pointerState().hover();
 
     // (The pinned Design modal and the trigger strip belong to later parts.)
+
+    if (getFreeTransform().freeTransformMouseMove (e))
+        return;
 
     if (commandParts->exportPanel->isOpen())
     {

@@ -1,5 +1,6 @@
 #include "ui/roll/CustomNoteSettingsDialog.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasCommandParts.h"
@@ -75,6 +76,15 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         pressParts->keys.getShortcutCard().press ({ x, y }, mods.isRightButtonDown() || mods.isPopupMenu(),
                                                   (float) getWidth(), (float) getHeight());
         repaint();
+        return;
+    }
+
+    // A running Free Transform takes the presses on its lattice and bars first; the stretch bar and the Ctrl+T
+    // chip come next
+    if (getFreeTransform().freeTransformMouseDown (e)
+        || (! mods.isRightButtonDown() && ! mods.isPopupMenu() && getFreeTransform().stretchBarMouseDown (x, y)))
+    {
+        gesture.press().noteId = -1;
         return;
     }
 

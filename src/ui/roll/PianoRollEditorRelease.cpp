@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
@@ -41,6 +42,9 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
 {
     auto& gesture = pressParts->pointerRouter->pointerState();
     gesture.handleDrag().detachPair = { -1, -1 };
+
+    if (getFreeTransform().freeTransformMouseUp (e))
+        return;
 
     if (commandParts->exportPanel->isOpen())
     {

@@ -31,6 +31,7 @@
 #include "ui/roll/RollScriptedRun.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollStates.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollStretchBpm.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"

@@ -111,7 +111,10 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
     if (helpOverlayOpen)
         return routeOverlayKey (ctx, key);
 
-    // Waits for the free-transform box (C2), the DETUNE overlay and the Ctrl+T stretch box (B6): their keys go here.
+    // A running Free Transform takes its keys first. Waits for the DETUNE overlay and the Ctrl+T stretch box (B6):
+    // their keys go here.
+    if (canvas.keysFreeTransformKey (key))
+        return true;
 
     if (stretchHintShown && (code == juce::KeyPress::returnKey || isEscape (key)))
     {

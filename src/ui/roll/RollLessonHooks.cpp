@@ -3,6 +3,7 @@
 #include "ui/lessons/TutorialOverlay.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollContext.h"
@@ -116,11 +117,16 @@ juce::Rectangle<float> RollLessonHooks::anchorBounds (const TutorialOverlay& ove
         r = unionOfDrawn (strip.areas.source[0], strip.areas.source[1]);
     else if (name == "stretchdrag")
     {
-        // Free Transform's warp grid comes first here (it waits for the Free Transform lattice); meanwhile the selection frame's handle
+        // Free Transform's lattice comes first here (between its right-hand corners); else the selection frame's handle
         auto& boxes = roll.getPointerRouter().getSelectionBoxes();
         std::array<double, 4> box {};
+        juce::Point<float> latticeEdge;
 
-        if (boxes.wantsNoteBox() && boxes.getSelectedNotesBox (box))
+        if (roll.getFreeTransform().getRightEdgeMidpoint (latticeEdge))
+        {
+            r = juce::Rectangle<float> (12.0f, 12.0f).withCentre (latticeEdge);
+        }
+        else if (boxes.wantsNoteBox() && boxes.getSelectedNotesBox (box))
         {
             const auto top = view.pitchToY (box[3]);
             const auto bottom = view.pitchToY (box[2]) + view.getRowHeight();

@@ -226,6 +226,10 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
         case notemenu::removeRatioSnap:
             canvas.menuConformNotesToGrid (selectionPlusClicked, result == notemenu::removeRatioSnap);
             break;
+        case notemenu::transform:
+            selectIfNeeded();
+            canvas.menuStartStretch();
+            break;
         case notemenu::selectUnderneath:
             if (context.underneathNoteId >= 0 && ctx.document.findWorkingNote (context.underneathNoteId) != nullptr)
             {
@@ -329,6 +333,10 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             break;
         case selectionmenu::join:
             canvas.menuJoinNotes();
+            break;
+
+        case selectionmenu::transform:
+            canvas.menuStartStretch();
             break;
 
         case selectionmenu::chop:
