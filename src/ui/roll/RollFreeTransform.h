@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "model/notes/NoteSequence.h"
 #include "model/tools/transform/FreeTransformMesh.h"
 #include "ui/roll/RollContext.h"
 

@@ -318,7 +318,7 @@ void RollFreeTransform::pressCurveNode (const MeshHit& hit, const juce::MouseEve
     mesh.pressCurve = curve;
     mesh.grabbedCol = hit.col;
     mesh.grabbedRow = hit.row;
-    mesh.pressPoint = { (float) e.x, (float) e.y };
+    mesh.pressPoint = { e.position.x, e.position.y };
     mesh.pressNodes = mesh.nodes;
     mesh.dragKind = (int) MeshDrag::Handle;
     mesh.dragCol = hit.col;
@@ -376,7 +376,7 @@ bool RollFreeTransform::freeTransformMouseDown (const juce::MouseEvent& e)
     if (! mesh.active)
         return false;
 
-    const float x = (float) e.x, y = (float) e.y;
+    const float x = e.position.x, y = e.position.y;
     const auto mods = e.mods;
     const bool rightButton = mods.isRightButtonDown() || mods.isPopupMenu();
 
@@ -735,7 +735,7 @@ bool RollFreeTransform::freeTransformMouseDrag (const juce::MouseEvent& e)
     if (! mesh.active || canvas.transformPanInProgress())
         return false;
 
-    const float x = (float) e.x, y = (float) e.y;
+    const float x = e.position.x, y = e.position.y;
 
     switch ((MeshDrag) mesh.dragKind)
     {
@@ -819,7 +819,7 @@ bool RollFreeTransform::freeTransformMouseUp (const juce::MouseEvent& e)
         return false;
 
     if (kind == MeshDrag::Handle)
-        releaseHandleClick ((float) e.x, (float) e.y);
+        releaseHandleClick (e.position.x, e.position.y);
 
     if (kind == MeshDrag::None && canvas.transformRollDragInProgress())
         return false;
@@ -846,7 +846,7 @@ bool RollFreeTransform::freeTransformMouseUp (const juce::MouseEvent& e)
 //==============================================================================
 void RollFreeTransform::hoverHint (const MeshHit& hit, const juce::MouseEvent& e)
 {
-    const float x = (float) e.x, y = (float) e.y;
+    const float x = e.position.x, y = e.position.y;
     const bool alt = e.mods.isAltDown(), shift = e.mods.isShiftDown();
     const juce::String snapText = mesh.snapTime || mesh.snapPitch ? "Ctrl: no snap" : "Ctrl: snap";
     const juce::String shiftSuffix = shift ? "  (snapped)" : "  |  Shift: snap";
@@ -968,7 +968,7 @@ bool RollFreeTransform::freeTransformMouseMove (const juce::MouseEvent& e)
     if (! mesh.active)
         return false;
 
-    const float x = (float) e.x, y = (float) e.y;
+    const float x = e.position.x, y = e.position.y;
     auto hit = hitTestMesh (screenMapping(), mesh, x, y);
 
     if (e.mods.isAltDown() && hit.handle < 0)
