@@ -1,0 +1,622 @@
+#include "ui/roll/RollFreeTransformPainter.h"
+
+#include "engine/settings/ThemeManager.h"
+#include "ui/roll/GuideDrawing.h"
+#include "ui/widgets/DrawingHelpers.h"
+#include "ui/widgets/Fonts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace velmora::ui
+{
+
+using model::FreeTransformMesh;
+using model::MeshDrag;
+using model::MeshPoint;
+using model::MeshRect;
+
+namespace
+{
+constexpr float barHeight = 30.0f;
+constexpr float switchWidth = 30.0f;
+constexpr float barGap = 9.0f;
+constexpr float barMargin = 3.0f;
+constexpr std::uint32_t offIconColour = 0xff94a3b8;
+
+juce::Font pillFont() { return makeLabelFontSemiBold (10.5f); }
+juce::Font escFont() { return makeLabelFontSemiBold (8.0f); }
+juce::Font hintFont() { return makeLabelFontSemiBold (11.0f); }
+
+float textWidth (const juce::Font& font, const juce::String& text) { return getTextWidthWithFallback (font, text); }
+
+MeshRect toMeshRect (juce::Rectangle<float> r) noexcept { return { r.getX(), r.getY(), r.getWidth(), r.getHeight() }; }
+
+bool pointerIn (const std::optional<juce::Point<float>>& pointer, juce::Rectangle<float> r) noexcept
+{
+    return pointer.has_value() && r.contains (*pointer);
+}
+
+void fillHover (juce::Graphics& g, juce::Rectangle<float> r)
+{
+    g.setColour (juce::Colours::white.withAlpha (0.07f));
+    g.fillRect (r.getX() + 1.0f, r.getY() + 3.0f, r.getWidth() - 2.0f, r.getHeight() - 6.0f);
+}
+
+void fillSelected (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colour)
+{
+    juce::Path p;
+    p.addRoundedRectangle (r.getX() + 2.0f, r.getY() + 3.0f, r.getWidth() - 4.0f, r.getHeight() - 6.0f, 2.5f);
+    drawCardHighlight (g, p, colour.getARGB());
+}
+
+juce::Path starPath (juce::Point<float> c, float outer)
+{
+    juce::Path p;
+    p.addStar (c, 4, outer * 0.62f, outer, 0.0f);
+    return p;
+}
+
+/** A dashed polyline through the points. */
+void strokeDashed (juce::Graphics& g, const juce::Path& path, float width, float on, float off)
+{
+    const float dashes[] = { on, off };
+    juce::Path dashed;
+    juce::PathStrokeType (width).createDashedStroke (dashed, path, dashes, 2);
+    g.fillPath (dashed);
+}
+
+void drawReturnSign (juce::Graphics& g, float x, float midY, juce::Colour colour)
+{
+    // A stroke down from 3.5 above the middle to 1.5 below it, left from there, and an arrow head at its end
+    const float right = x + 9.0f;
+    juce::Path p;
+    p.startNewSubPath (right, midY - 3.5f);
+    p.lineTo (right, midY + 1.5f);
+    p.lineTo (x + 3.0f, midY + 1.5f);
+    g.setColour (colour);
+    g.strokePath (p, juce::PathStrokeType (1.2f));
+    juce::Path head;
+    head.addTriangle (x, midY + 1.5f, x + 3.5f, midY - 1.0f, x + 3.5f, midY + 4.0f);
+    g.fillPath (head);
+}
+
+void drawSnapIcon (juce::Graphics& g, juce::Rectangle<float> r, bool vertical, juce::Colour colour)
+{
+    g.setColour (colour);
+    const auto c = r.getCentre();
+
+    // The magnet: an arc of radius 2.6 opening downwards, with two short legs
+    const float mx = c.x - 6.0f, my = c.y - 1.0f;
+    juce::Path magnet;
+    magnet.addCentredArc (mx, my, 2.6f, 2.6f, 0.0f, -juce::MathConstants<float>::halfPi,
+                          juce::MathConstants<float>::halfPi, true);
+    magnet.startNewSubPath (mx - 2.6f, my);
+    magnet.lineTo (mx - 2.6f, my + 3.0f);
+    magnet.startNewSubPath (mx + 2.6f, my);
+    magnet.lineTo (mx + 2.6f, my + 3.0f);
+    g.strokePath (magnet, juce::PathStrokeType (1.3f));
+
+    // The double arrow of 10 pixels
+    const float ax = c.x + 4.0f;
+    juce::Line<float> line = vertical ? juce::Line<float> (ax, c.y - 5.0f, ax, c.y + 5.0f)
+                                      : juce::Line<float> (ax - 5.0f, c.y, ax + 5.0f, c.y);
+    juce::Path arrows;
+    arrows.addArrow (line, 1.1f, 3.5f, 2.5f);
+    arrows.addArrow ({ line.getEnd(), line.getStart() }, 1.1f, 3.5f, 2.5f);
+    g.fillPath (arrows);
+}
+
+void drawSnapSwitch (juce::Graphics& g, juce::Rectangle<float> r, bool on, bool hovered, bool vertical,
+                     juce::Colour pill)
+{
+    if (on)
+        fillSelected (g, r, pill);
+    else if (hovered)
+        fillHover (g, r);
+    drawSnapIcon (g, r, vertical,
+                  on ? juce::Colour (pickReadableTextColour (pill.getARGB())) : juce::Colour (offIconColour));
+}
+
+juce::Path edgePath (const FreeTransformMesh& mesh, const FreeTransformGeometry& geometry, int col, int row,
+                     bool horizontal)
+{
+    MeshPoint p[4];
+    mesh.edgeControlPoints (col, row, horizontal, p);
+    const auto a = geometry.meshToScreen (p[0].beat, p[0].pitch);
+    const auto d = geometry.meshToScreen (p[3].beat, p[3].pitch);
+    juce::Path path;
+    path.startNewSubPath (a);
+    const int endCol = horizontal ? col + 1 : col, endRow = horizontal ? row : row + 1;
+    if (! mesh.nodeCurve (col, row).curved && ! mesh.nodeCurve (endCol, endRow).curved)
+    {
+        path.lineTo (d);
+    }
+    else
+    {
+        path.cubicTo (geometry.meshToScreen (p[1].beat, p[1].pitch), geometry.meshToScreen (p[2].beat, p[2].pitch), d);
+    }
+    return path;
+}
+
+void strokeEdge (juce::Graphics& g, const juce::Path& path, float width, juce::Colour colour)
+{
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x73));
+    g.strokePath (path, juce::PathStrokeType (width + 1.0f), juce::AffineTransform::translation (0.0f, 1.0f));
+    g.setColour (colour);
+    g.strokePath (path, juce::PathStrokeType (width));
+}
+
+void drawEdges (juce::Graphics& g, const FreeTransformMesh& mesh, const FreeTransformGeometry& geometry)
+{
+    const int cols = mesh.numColumns(), rows = mesh.numRows();
+    const auto& colours = geometry.colours;
+    auto colourFor = [&] (bool highlighted, bool border)
+    { return highlighted ? colours.highlight : colours.lattice.withAlpha (border ? 0.95f : 0.7f); };
+
+    for (int col = 0; col < cols; ++col)
+    {
+        const bool highlighted =
+            col == mesh.hoverColumnLine
+            || (mesh.dragKind == (int) MeshDrag::ColumnLine && (col == mesh.dragCol || col == mesh.mirrorCol));
+        const bool border = col == 0 || col == cols - 1;
+        const float width = highlighted ? 2.6f : (border ? 2.0f : 1.2f);
+        for (int row = 0; row + 1 < rows; ++row)
+            strokeEdge (g, edgePath (mesh, geometry, col, row, false), width, colourFor (highlighted, border));
+    }
+    for (int row = 0; row < rows; ++row)
+    {
+        const bool highlighted =
+            row == mesh.hoverRowLine
+            || (mesh.dragKind == (int) MeshDrag::RowLine && (row == mesh.dragRow || row == mesh.mirrorRow));
+        const bool border = row == 0 || row == rows - 1;
+        const float width = highlighted ? 2.6f : (border ? 2.0f : 1.2f);
+        for (int col = 0; col + 1 < cols; ++col)
+            strokeEdge (g, edgePath (mesh, geometry, col, row, true), width, colourFor (highlighted, border));
+    }
+}
+
+void drawSlicePreview (juce::Graphics& g, const FreeTransformMesh& mesh, const FreeTransformGeometry& geometry,
+                       bool vertical, double at)
+{
+    juce::Path path;
+    for (int i = 0; i <= 24; ++i)
+    {
+        const double s = i / 24.0;
+        const MeshPoint p = vertical ? mesh.mapPoint (at, s) : mesh.mapPoint (s, at);
+        const auto screen = geometry.meshToScreen (p.beat, p.pitch);
+        if (i == 0)
+            path.startNewSubPath (screen);
+        else
+            path.lineTo (screen);
+    }
+    g.setColour (geometry.colours.highlight.withAlpha ((juce::uint8) 0xe6));
+    strokeDashed (g, path, 1.6f, 5.0f, 4.0f);
+}
+
+bool nodeHighlighted (const FreeTransformMesh& mesh, int col, int row) noexcept
+{
+    if (col == mesh.hoverCol && row == mesh.hoverRow)
+        return true;
+    return mesh.dragKind == (int) MeshDrag::Node
+           && ((col == mesh.dragCol && row == mesh.dragRow) || (col == mesh.mirrorCol && row == mesh.mirrorRow));
+}
+
+void drawNodes (juce::Graphics& g, const FreeTransformMesh& mesh, const FreeTransformGeometry& geometry)
+{
+    const auto reach = geometry.noteArea.expanded (7.0f);
+    const auto& colours = geometry.colours;
+    for (int row = 0; row < mesh.numRows(); ++row)
+        for (int col = 0; col < mesh.numColumns(); ++col)
+        {
+            const MeshPoint n = mesh.nodeAt (col, row);
+            const auto c = geometry.meshToScreen (n.beat, n.pitch);
+            if (! reach.contains (c))
+                continue;
+            const bool corner = mesh.isCorner (col, row);
+            const bool highlighted = nodeHighlighted (mesh, col, row);
+            const float r = 5.0f + (corner ? 1.0f : 0.0f) + (highlighted ? 1.5f : 0.0f);
+            const auto disc = juce::Rectangle<float> (r * 2.0f, r * 2.0f).withCentre (c);
+            g.setColour (juce::Colours::black.withAlpha (0.5f));
+            g.fillEllipse (disc.translated (0.0f, 1.0f));
+            g.setColour (juce::Colours::white);
+            g.fillEllipse (disc);
+            g.setColour (highlighted ? colours.highlight
+                                     : (corner ? colours.lattice : colours.lattice.withAlpha (0.85f)));
+            const float ring = corner ? 2.0f : 1.4f;
+            g.drawEllipse (disc.reduced (ring * 0.5f), ring);
+        }
+}
+
+void drawHandles (juce::Graphics& g, const FreeTransformMesh& mesh, const FreeTransformGeometry& geometry)
+{
+    const int col = mesh.grabbedCol, row = mesh.grabbedRow;
+    if (col < 0 || row < 0 || col >= mesh.numColumns() || row >= mesh.numRows() || ! mesh.nodeCurve (col, row).curved)
+        return;
+    const auto& curve = mesh.nodeCurve (col, row);
+    const MeshPoint n = mesh.nodeAt (col, row);
+    const auto node = geometry.meshToScreen (n.beat, n.pitch);
+    for (int handle = 0; handle < 4; ++handle)
+    {
+        const MeshPoint tipPosition = model::meshHandlePosition (mesh, col, row, handle);
+        const auto tip = geometry.meshToScreen (tipPosition.beat, tipPosition.pitch);
+        const bool highlighted =
+            mesh.hoverHandle == handle || (mesh.dragKind == (int) MeshDrag::Handle && mesh.dragHandle == handle);
+        const bool broken = handle < 2 ? curve.horizontalBroken : curve.verticalBroken;
+        const auto colour = highlighted ? geometry.colours.highlight : geometry.colours.handle;
+
+        g.setColour (juce::Colours::black.withAlpha (0.45f));
+        g.drawLine ({ node.translated (0.0f, 1.0f), tip.translated (0.0f, 1.0f) }, 1.6f);
+        juce::Path line;
+        line.startNewSubPath (node);
+        line.lineTo (tip);
+        g.setColour (colour.withAlpha (0.7f));
+        if (broken)
+            strokeDashed (g, line, 1.0f, 4.0f, 3.0f);
+        else
+            g.strokePath (line, juce::PathStrokeType (1.0f));
+
+        const float s = (4.0f + (highlighted ? 1.5f : 0.0f)) * 1.3f;
+        g.setColour (juce::Colours::black.withAlpha (0.5f));
+        g.fillPath (starPath (tip.translated (0.0f, 1.0f), s));
+        drawSparkle (g, tip, s, colour, 0.8f, 1.0f);
+    }
+}
+
+void drawAngle (juce::Graphics& g, const FreeTransformMesh& mesh, const FreeTransformGeometry& geometry)
+{
+    const auto font = hintFont();
+    const juce::String text = juce::String (mesh.angleDegrees, 1) + juce::String (juce::CharPointer_UTF8 ("\xc2\xb0"));
+    const auto box =
+        juce::Rectangle<float> (textWidth (font, text) + 14.0f, 20.0f).withCentre ({ mesh.pivot.x, mesh.pivot.y });
+    g.setColour (juce::Colour (0xe0101623));
+    g.fillRoundedRectangle (box, 5.0f);
+    g.setColour (geometry.colours.highlight);
+    drawTextWithFallback (g, text, font, box, juce::Justification::centred, false);
+}
+
+/** The x of a bar of width w laid against the lattice's leftmost node. */
+float barX (float w, float leftmost, juce::Rectangle<float> area) noexcept
+{
+    const float x = area.getX() + 6.0f;
+    if (leftmost >= x)
+        return std::min (std::max (area.getRight() - w - 6.0f, area.getX() + 6.0f), leftmost);
+    return x;
+}
+
+void drawModeBar (juce::Graphics& g, FreeTransformMesh& mesh, const FreeTransformGeometry& geometry)
+{
+    const auto& area = geometry.noteArea;
+    float leftmost = std::numeric_limits<float>::max(), topmost = std::numeric_limits<float>::max();
+    for (const auto& n : mesh.nodes)
+    {
+        const auto p = geometry.meshToScreen (n.beat, n.pitch);
+        leftmost = std::min (leftmost, p.x);
+        topmost = std::min (topmost, p.y);
+    }
+
+    const float w = freeTransformBarWidth();
+    const float hintHeight = freeTransformHintHeight (area.getWidth(), geometry.hintDismissed);
+    const float x = barX (w, leftmost, area);
+    float y = topmost - barHeight - hintHeight - barHeight;
+    if (y < area.getY() + 4.0f)
+        y = std::min (topmost + 16.0f, area.getBottom() - barHeight - hintHeight - 4.0f);
+
+    const juce::Rectangle<float> bar (x, y, w, barHeight);
+    mesh.barBounds = toMeshRect (bar);
+    drawTransformBarPanel (g, bar);
+
+    const auto pill = geometry.colours.pill;
+    float cx = x + barMargin;
+    auto next = [&] (float width)
+    {
+        const juce::Rectangle<float> r (cx, y, width, barHeight);
+        cx += width;
+        return r;
+    };
+    auto divider = [&]
+    {
+        drawBarDivider (g, cx + barGap * 0.5f, bar);
+        cx += barGap;
+    };
+    auto pillIn =
+        [&] (const juce::String& text, TransformPillKind kind, bool selected, MeshRect* stored, bool hoverable = false)
+    {
+        const auto r = next (transformPillWidth (text, kind));
+        drawTransformPill (g, r, text, selected, pill, hoverable && pointerIn (geometry.pointer, r), kind);
+        if (stored != nullptr)
+            *stored = toMeshRect (r);
+    };
+
+    pillIn ("STRETCH", TransformPillKind::plain, false, &mesh.stretchButton, true);
+    pillIn ("WARP", TransformPillKind::plain, true, nullptr);
+    divider();
+    pillIn ("POINTS", TransformPillKind::plain, mesh.curveMode != FreeTransformMesh::curveModeRefit,
+            &mesh.pointsButton);
+    pillIn ("REFIT", TransformPillKind::plain, mesh.curveMode == FreeTransformMesh::curveModeRefit, &mesh.refitButton);
+    divider();
+    const auto timeSwitch = next (switchWidth);
+    const auto pitchSwitch = next (switchWidth);
+    drawSnapSwitch (g, timeSwitch, mesh.snapTime, pointerIn (geometry.pointer, timeSwitch), false, pill);
+    drawSnapSwitch (g, pitchSwitch, mesh.snapPitch, pointerIn (geometry.pointer, pitchSwitch), true, pill);
+    if (! mesh.snapTime && ! mesh.snapPitch)
+    {
+        g.setColour (juce::Colours::black.withAlpha (0.5f));
+        g.fillRect (pitchSwitch.getX(), y + 6.0f, 1.0f, barHeight - 12.0f);
+    }
+    mesh.snapTimeButton = toMeshRect (timeSwitch);
+    mesh.snapPitchButton = toMeshRect (pitchSwitch);
+    divider();
+    pillIn ("APPLY", TransformPillKind::returnKey, true, &mesh.applyButton);
+    pillIn ("CANCEL", TransformPillKind::escape, false, &mesh.cancelButton, true);
+
+    mesh.hintBounds = {};
+    mesh.hintCloseButton = {};
+    if (hintHeight <= 0.0f)
+        return;
+
+    const auto font = hintFont();
+    const auto text = freeTransformHintText();
+    const float available = std::max (area.getWidth() - 12.0f, 120.0f);
+    const bool twoLines = hintHeight > 26.0f;
+    const float hw = twoLines ? available : std::min (textWidth (font, text) + 32.0f, available);
+    const juce::Rectangle<float> hint (barX (hw, leftmost, area), y + 34.0f, hw, hintHeight - 4.0f);
+    const auto close = hint.withLeft (hint.getRight() - 18.0f);
+    mesh.hintBounds = toMeshRect (hint);
+    mesh.hintCloseButton = toMeshRect (close);
+
+    g.setColour (juce::Colour (0xe00b111c));
+    g.fillRoundedRectangle (hint, 4.0f);
+    g.setColour (juce::Colour (0x1effffff));
+    g.drawRoundedRectangle (hint, 4.0f, 0.8f);
+    g.setColour (juce::Colour (0xffb6c2d4));
+    const auto textArea = hint.withTrimmedLeft (7.0f).withTrimmedRight (28.0f);
+    if (twoLines)
+        drawWrappedTextWithFallback (g, text, font, textArea, juce::Justification::centredLeft, 1.1f);
+    else
+        drawTextWithFallback (g, text, font, textArea, juce::Justification::centredLeft, false);
+    g.setColour (juce::Colour (0xff8a98ad));
+    drawTextWithFallback (g, juce::String (juce::CharPointer_UTF8 ("\xc3\x97")), makeLabelFontSemiBold (10.0f), close,
+                          juce::Justification::centred, false);
+}
+} // namespace
+
+//==============================================================================
+FreeTransformColours FreeTransformColours::fromTheme()
+{
+    const auto& theme = getThemeManager();
+    FreeTransformColours colours;
+    colours.lattice = juce::Colour (theme.getAccent2Colour());
+    colours.pill = juce::Colour (theme.getPlayColour());
+    colours.chipOutline = juce::Colour (theme.getAccentColour()).withAlpha (0.45f);
+    return colours;
+}
+
+float transformPillWidth (const juce::String& text, TransformPillKind kind)
+{
+    float w = std::ceil (textWidth (pillFont(), text)) + 20.0f;
+    if (kind == TransformPillKind::returnKey)
+        w += 13.0f;
+    else if (kind == TransformPillKind::escape)
+        w += std::ceil (textWidth (escFont(), "esc")) + 4.0f;
+    return w;
+}
+
+void drawTransformPill (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, bool selected,
+                        juce::Colour pillColour, bool hovered, TransformPillKind kind)
+{
+    if (selected)
+        fillSelected (g, r, pillColour);
+    else if (hovered)
+        fillHover (g, r);
+
+    if (kind == TransformPillKind::plain)
+    {
+        drawCardTitle (g, text, r, selected, true, 10.5f, pillColour.getARGB());
+        return;
+    }
+
+    const auto font = pillFont();
+    const auto readable = juce::Colour (pickReadableTextColour (pillColour.getARGB()));
+    const float textW = std::ceil (textWidth (font, text));
+    const float markW = kind == TransformPillKind::returnKey ? 9.0f : std::ceil (textWidth (escFont(), "esc"));
+    const float left = r.getCentreX() - (textW + 4.0f + markW) * 0.5f;
+    g.setColour (selected ? readable : juce::Colour (getThemeManager().getTextColour()));
+    drawTextWithFallback (g, text, font, { left, r.getY(), textW + 1.0f, r.getHeight() },
+                          juce::Justification::centredLeft, false);
+
+    const auto markColour = selected ? readable : juce::Colour (offIconColour);
+    const float markX = left + textW + 4.0f;
+    if (kind == TransformPillKind::returnKey)
+    {
+        drawReturnSign (g, markX, r.getCentreY(), markColour);
+    }
+    else
+    {
+        g.setColour (markColour);
+        drawTextWithFallback (g, "esc", escFont(), { markX, r.getY(), markW + 1.0f, r.getHeight() },
+                              juce::Justification::centredLeft, false);
+    }
+}
+
+void drawBarDivider (juce::Graphics& g, float x, juce::Rectangle<float> bar)
+{
+    g.setColour (juce::Colour (getThemeManager().getButtonHoverColour (0xff475569)));
+    g.fillRect (std::floor (x), bar.getY() + 6.0f, 1.0f, bar.getHeight() - 12.0f);
+}
+
+void drawTransformBarPanel (juce::Graphics& g, juce::Rectangle<float> r)
+{
+    const auto& theme = getThemeManager();
+    const auto path = makeNotchedRectPath (r, 4.0f, 7.0f);
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x55));
+    g.fillPath (path, juce::AffineTransform::translation (0.0f, 2.0f));
+
+    const juce::Colour top (theme.getButtonColour (0xf01e293b, true));
+    const juce::Colour bottom (theme.getButtonColour (0xf00f172a));
+    g.setGradientFill (juce::ColourGradient (top, 0.0f, r.getY(), bottom, 0.0f, r.getBottom(), false));
+    g.fillPath (path);
+
+    g.setColour (juce::Colour (theme.getButtonLabelColour (0x15ffffff)));
+    g.fillRect (r.getX() + 4.0f, r.getY() + 1.0f, r.getWidth() - 11.0f, 1.0f);
+    g.setColour (juce::Colour (theme.getButtonHoverColour (0xff475569)));
+    g.strokePath (path, juce::PathStrokeType (0.8f));
+}
+
+float freeTransformBarWidth()
+{
+    return barMargin + transformPillWidth ("STRETCH", TransformPillKind::plain)
+           + transformPillWidth ("WARP", TransformPillKind::plain) + barGap
+           + transformPillWidth ("POINTS", TransformPillKind::plain)
+           + transformPillWidth ("REFIT", TransformPillKind::plain) + barGap + 2.0f * switchWidth + barGap
+           + transformPillWidth ("APPLY", TransformPillKind::returnKey)
+           + transformPillWidth ("CANCEL", TransformPillKind::escape) + barMargin;
+}
+
+float freeTransformHintHeight (float noteAreaWidth, bool dismissed)
+{
+    if (dismissed)
+        return 0.0f;
+    const float available = std::max (noteAreaWidth - 12.0f, 120.0f);
+    return textWidth (hintFont(), freeTransformHintText()) + 32.0f <= available ? 26.0f : 44.0f;
+}
+
+juce::String freeTransformHintText()
+{
+    return "Shift+drag a node: its mirror follows  |  Alt+drag a node: curve it, Alt+click: straighten";
+}
+
+void drawFreeTransform (juce::Graphics& g, FreeTransformMesh& mesh, const FreeTransformGeometry& geometry)
+{
+    mesh.barBounds = mesh.stretchButton = mesh.pointsButton = mesh.refitButton = {};
+    mesh.snapTimeButton = mesh.snapPitchButton = mesh.applyButton = mesh.cancelButton = {};
+    mesh.hintBounds = mesh.hintCloseButton = {};
+    if (! mesh.active || mesh.nodes.empty() || ! geometry.meshToScreen)
+        return;
+
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (geometry.noteArea.getSmallestIntegerContainer());
+        drawEdges (g, mesh, geometry);
+
+        if (mesh.crossPreview)
+        {
+            drawSlicePreview (g, mesh, geometry, true, mesh.crossPreviewU);
+            drawSlicePreview (g, mesh, geometry, false, mesh.crossPreviewV);
+        }
+        if (mesh.slicePreview)
+            drawSlicePreview (g, mesh, geometry, mesh.slicePreviewVertical, mesh.slicePreviewAt);
+
+        if (mesh.dragKind == (int) MeshDrag::Node && mesh.mirrorCol >= 0 && mesh.mirrorRow >= 0)
+        {
+            const MeshPoint a = mesh.nodeAt (mesh.dragCol, mesh.dragRow),
+                            b = mesh.nodeAt (mesh.mirrorCol, mesh.mirrorRow);
+            juce::Path guide;
+            guide.startNewSubPath (geometry.meshToScreen (a.beat, a.pitch));
+            guide.lineTo (geometry.meshToScreen (b.beat, b.pitch));
+            g.setColour (geometry.colours.highlight.withAlpha (0.6f));
+            strokeDashed (g, guide, 1.2f, 4.0f, 4.0f);
+        }
+
+        drawNodes (g, mesh, geometry);
+        drawHandles (g, mesh, geometry);
+        if (mesh.dragKind == (int) MeshDrag::Rotate)
+            drawAngle (g, mesh, geometry);
+    }
+
+    drawModeBar (g, mesh, geometry);
+}
+
+//==============================================================================
+bool stretchModeEnds (int selectedNotes, int selectedPoints, bool stretchBoxOnSelect) noexcept
+{
+    return (selectedNotes == 0 && selectedPoints < 2) || stretchBoxOnSelect;
+}
+
+juce::Point<float> placeTransformBar (float w, float h, juce::Rectangle<float> box, juce::Rectangle<float> area,
+                                      bool quickActionBarShown)
+{
+    float x = area.getX() + 4.0f;
+    if (box.getX() >= area.getX() + 4.0f)
+        x = std::min (std::max (area.getRight() - w - 4.0f, area.getX() + 4.0f), box.getX());
+    float y = box.getY() - h - 16.0f - (quickActionBarShown ? 14.0f : 0.0f);
+    if (y < area.getY() + 2.0f)
+        y = std::min (box.getBottom() + 16.0f, area.getBottom() - h - 2.0f);
+    return { x, y };
+}
+
+StretchBarRects drawStretchBar (juce::Graphics& g, const StretchBarView& view)
+{
+    StretchBarRects rects;
+    if (view.transformActive || view.boxSelecting || view.overlaysSuppressed)
+        return rects;
+    const auto& box = view.selectionBox;
+    const auto& area = view.noteArea;
+    if (box.getWidth() <= 0.0f || box.getHeight() <= 0.0f || ! box.intersects (area))
+        return rects;
+
+    auto fits = [&] (juce::Rectangle<float> r) { return r.getY() >= area.getY() && r.getBottom() <= area.getBottom(); };
+
+    if (view.stretchMode && view.offersStretchWarpChips)
+    {
+        const auto font = pillFont();
+        const float stretchW = std::ceil (textWidth (font, "STRETCH")) + 20.0f;
+        const float warpW = std::ceil (textWidth (font, "WARP")) + 20.0f;
+        const float doneW = transformPillWidth ("DONE", TransformPillKind::returnKey);
+        const float w = barMargin + stretchW + warpW + barGap + doneW + barMargin;
+        const auto at = placeTransformBar (w, barHeight, box, area, view.quickActionBarShown);
+        const juce::Rectangle<float> bar (at.x, at.y, w, barHeight);
+        if (! fits (bar))
+            return rects;
+
+        drawTransformBarPanel (g, bar);
+        const juce::Rectangle<float> stretch (bar.getX() + barMargin, bar.getY(), stretchW, barHeight);
+        const juce::Rectangle<float> warp (stretch.getRight(), bar.getY(), warpW, barHeight);
+        const juce::Rectangle<float> done (warp.getRight() + barGap, bar.getY(), doneW, barHeight);
+        drawTransformPill (g, stretch, "STRETCH", true, view.colours.pill, false, TransformPillKind::plain);
+        drawTransformPill (g, warp, "WARP", false, view.colours.pill, pointerIn (view.pointer, warp),
+                           TransformPillKind::plain);
+        drawBarDivider (g, warp.getRight() + barGap * 0.5f, bar);
+        drawTransformPill (g, done, "DONE", false, view.colours.pill, pointerIn (view.pointer, done),
+                           TransformPillKind::returnKey);
+        rects.stretchBarBounds = bar;
+        rects.stretchBarStretchButton = stretch;
+        rects.stretchBarWarpButton = warp;
+        rects.stretchBarDoneButton = done;
+        return rects;
+    }
+
+    if (view.lessonRunning || view.transformHintDismissed || view.stretchMode || ! view.chipSelection)
+        return rects;
+
+    const auto font = makeLabelFontSemiBold (11.5f);
+    const juce::String text = view.shortcutText + ": Stretch / Warp";
+    const float textW = textWidth (font, text);
+    const float w = textW + 18.0f + 24.0f, h = 24.0f;
+    const auto at = placeTransformBar (w, h, box, area, view.quickActionBarShown);
+    const juce::Rectangle<float> chip (at.x, at.y, w, h);
+    if (! fits (chip))
+        return rects;
+    const auto close = chip.withLeft (chip.getRight() - 24.0f);
+    rects.transformChipBounds = chip;
+    rects.transformChipCloseButton = close;
+
+    g.setColour (juce::Colour (0xea0f1523));
+    g.fillRoundedRectangle (chip, 5.0f);
+    g.setColour (view.colours.chipOutline);
+    g.drawRoundedRectangle (chip, 5.0f, 0.8f);
+    g.setColour (juce::Colour (0xffdbe4f0));
+    drawTextWithFallback (g, text, font, { chip.getX() + 9.0f, chip.getY(), textW + 2.0f, h },
+                          juce::Justification::centredLeft, false);
+    g.setColour (juce::Colour (0x33ffffff));
+    g.fillRect (close.getX(), close.getY() + 5.0f, 1.0f, h - 10.0f);
+    const auto c = close.getCentre();
+    g.setColour (juce::Colour (0xffc3cfdd));
+    const float arm = 4.0f / juce::MathConstants<float>::sqrt2; // each stroke 8 pixels long
+    g.drawLine (c.x - arm, c.y - arm, c.x + arm, c.y + arm, 1.7f);
+    g.drawLine (c.x - arm, c.y + arm, c.x + arm, c.y - arm, 1.7f);
+    return rects;
+}
+
+} // namespace velmora::ui
