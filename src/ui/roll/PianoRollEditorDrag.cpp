@@ -1,5 +1,4 @@
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
@@ -9,6 +8,7 @@
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollLaneStripPresses.h"

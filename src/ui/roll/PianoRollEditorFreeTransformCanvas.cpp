@@ -33,6 +33,8 @@ public:
         return roll.getToolLaunchers().blockedByExpressionTool (toolName);
     }
 
+    bool transformBoxSelecting() const override { return roll.getPointerRouter().pointerState().box().active; }
+
     bool transformLfoDialogOpen() const override { return roll.getToolWindows().lfoWindow != nullptr; }
 
     juce::Rectangle<float> transformRulerBounds() const override
@@ -49,10 +51,7 @@ public:
         return g.getDragMode() != RollGesture::DragMode::none || g.isEditGestureActive() || g.box().active;
     }
 
-    bool transformPanInProgress() const override
-    {
-        return roll.getPointerRouter().pointerState().handScroll().active;
-    }
+    bool transformPanInProgress() const override { return roll.getPointerRouter().pointerState().handScroll().active; }
 
     void transformStartPan (const juce::MouseEvent& e) override
     {

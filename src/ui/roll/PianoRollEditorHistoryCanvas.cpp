@@ -1,8 +1,8 @@
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollDeletePopAnimation.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollHistory.h"
 #include "ui/roll/RollToolLaunchers.h"
 

@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollSelection.h"
@@ -9,6 +10,8 @@
 #include "ui/roll/RollUndoGiveBack.h"
 #include "ui/roll/RollViewport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "ui/UiNamespace.h"
@@ -31,10 +34,7 @@ RollFreeTransform::RollFreeTransform (const RollContext& context, RollFreeTransf
 
 RollFreeTransform::~RollFreeTransform() = default;
 
-void RollFreeTransform::setHint (const juce::String& text)
-{
-    canvas.transformSetHint (text);
-}
+void RollFreeTransform::setHint (const juce::String& text) { canvas.transformSetHint (text); }
 
 bool RollFreeTransform::pointsInFocus() const
 {
@@ -123,8 +123,8 @@ void RollFreeTransform::startFreeTransform()
     if (pointsMode)
     {
         for (const auto& [noteId, index] : points)
-            if (const auto found = mesh.sourceNotes.find (noteId); found != mesh.sourceNotes.end()
-                && index >= 0 && index < (int) found->second.pitchPoints.size())
+            if (const auto found = mesh.sourceNotes.find (noteId);
+                found != mesh.sourceNotes.end() && index >= 0 && index < (int) found->second.pitchPoints.size())
                 mesh.pointSelection[noteId].insert (index);
 
         if (mesh.pointSelection.empty())
@@ -381,24 +381,24 @@ bool RollFreeTransform::stretchBarMouseDown (float x, float y)
     auto& settings = getAppSettings();
     auto& r = barRects;
 
-    if (! r.chipClose.isEmpty() && r.chipClose.contains (x, y))
+    if (! r.transformChipCloseButton.isEmpty() && r.transformChipCloseButton.contains (x, y))
     {
         settings.setBool ("transformHintDismissed", true);
-        r.chip = r.chipClose = {};
+        r.transformChipBounds = r.transformChipCloseButton = {};
         ctx.services.repaintCanvas();
         return true;
     }
 
-    if (r.chip.contains (x, y))
+    if (r.transformChipBounds.contains (x, y))
     {
         startStretch();
         return true;
     }
 
-    if (r.bar.isEmpty() || ! r.bar.contains (x, y))
+    if (r.stretchBarBounds.isEmpty() || ! r.stretchBarBounds.contains (x, y))
         return false;
 
-    if (r.warpButton.contains (x, y))
+    if (r.stretchBarWarpButton.contains (x, y))
     {
         if (! settings.getBool ("transformWarpLast"))
             settings.setBool ("transformWarpLast", true);
@@ -408,7 +408,7 @@ bool RollFreeTransform::stretchBarMouseDown (float x, float y)
         return true;
     }
 
-    if (r.doneButton.contains (x, y))
+    if (r.stretchBarDoneButton.contains (x, y))
     {
         if (stretchMode)
         {
@@ -462,6 +462,103 @@ bool RollFreeTransform::getRightEdgeMidpoint (juce::Point<float>& out) const
     const auto b = meshToScreen (mesh.nodeAt (right, mesh.numRows() - 1));
     out = (a + b) * 0.5f;
     return true;
+}
+
+//==============================================================================
+juce::Rectangle<float> RollFreeTransform::getTransformBarBounds() const
+{
+    const auto& view = ctx.viewport;
+    double low = 1.0e300, high = -1.0e300, bottom = 1.0e300, top = -1.0e300;
+    const auto take = [&] (double beat0, double beat1, double pitch0, double pitch1)
+    {
+        low = std::min (low, beat0);
+        high = std::max (high, beat1);
+        bottom = std::min (bottom, pitch0);
+        top = std::max (top, pitch1);
+    };
+
+    if (pointsInFocus())
+    {
+        for (const auto& [id, index] : ctx.selection.getPoints())
+            if (const auto* note = ctx.document.findWorkingNote (id);
+                note != nullptr && index >= 0 && index < (int) note->pitchPoints.size())
+            {
+                const auto& point = note->pitchPoints[(size_t) index];
+                const double beat = note->start + note->length * point.t;
+                const double pitch = note->pitch + note->micro + point.value;
+                take (beat, beat, pitch, pitch);
+            }
+
+        if (low > high)
+            return {};
+
+        const float margin = (float) std::max (0, getAppSettings().getInt ("pointSize")) * 0.5f + 4.0f;
+        const float x0 = view.beatToX (low) - margin, x1 = view.beatToX (high) + margin;
+        const float y0 = view.pitchToY (top) + view.getRowHeight() * 0.5f - margin;
+        const float y1 = view.pitchToY (bottom) + view.getRowHeight() * 0.5f + margin;
+        return { x0, y0, std::max (12.0f, x1 - x0), std::max (12.0f, y1 - y0) };
+    }
+
+    for (const int id : ctx.selection.getNoteIds())
+        if (const auto* note = ctx.document.findWorkingNote (id))
+        {
+            double lowest = note->pitch, highest = note->pitch;
+
+            for (const auto& point : note->pitchPoints)
+            {
+                lowest = std::min (lowest, note->pitch + point.value);
+                highest = std::max (highest, note->pitch + point.value);
+            }
+
+            take (note->start, note->start + note->length, std::floor (lowest), std::floor (highest));
+        }
+
+    if (low > high)
+        return {};
+
+    const float x0 = view.beatToX (low), x1 = view.beatToX (high);
+    const float y0 = view.pitchToY (top), y1 = view.pitchToY (bottom) + view.getRowHeight();
+    return { x0, y0, x1 - x0, y1 - y0 };
+}
+
+void RollFreeTransform::paintStretchBar (juce::Graphics& g)
+{
+    auto& settings = getAppSettings();
+
+    if (stretchMode
+        && stretchModeEnds ((int) ctx.selection.noteCount(), (int) ctx.selection.pointCount(),
+                            settings.getBool ("stretchBoxOnSelect")))
+        stretchMode = false;
+
+    StretchBarView view;
+    view.noteArea = ctx.viewport.getNoteArea();
+    view.selectionBox = getTransformBarBounds();
+    view.transformActive = mesh.active;
+    view.boxSelecting = canvas.transformBoxSelecting();
+    view.stretchMode = stretchMode;
+    view.offersStretchWarpChips = offersStretchWarpChips();
+    view.lessonRunning = ctx.services.isTutorialActive();
+    view.transformHintDismissed = settings.getBool ("transformHintDismissed");
+    view.chipSelection = pointsInFocus() || ctx.selection.noteCount() >= 2;
+    view.shortcutText = getKeyBindingMap().getShortcutText (KeyMap::freeTransform);
+    view.pointer = lastPointer;
+    view.colours = FreeTransformColours::fromTheme();
+    barRects = drawStretchBar (g, view);
+}
+
+void RollFreeTransform::paintFreeTransform (juce::Graphics& g)
+{
+    if (! mesh.active)
+        return;
+
+    FreeTransformGeometry geometry;
+    auto area = ctx.viewport.getNoteArea();
+    geometry.noteArea = area;
+    geometry.meshToScreen = [this] (double beat, double pitch) { return meshToScreen ({ beat, pitch }); };
+    geometry.pointer = lastPointer;
+    geometry.colours = FreeTransformColours::fromTheme();
+    geometry.hintDismissed = getAppSettings().getBool ("shiftScaleHintDismissed2");
+    drawFreeTransform (g, mesh, geometry);
 }
 
 } // namespace velmora::ui

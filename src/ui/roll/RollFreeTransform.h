@@ -5,10 +5,12 @@
 #include "model/notes/NoteSequence.h"
 #include "model/tools/transform/FreeTransformMesh.h"
 #include "ui/roll/RollContext.h"
+#include "ui/roll/RollFreeTransformPainter.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "ui/UiNamespace.h"
 
@@ -24,6 +26,9 @@ class RollFreeTransformCanvas
 {
 public:
     virtual ~RollFreeTransformCanvas() = default;
+
+    /** True while the roll's box selection runs (the stretch bar and the chip hide meanwhile). */
+    virtual bool transformBoxSelecting() const { return false; }
 
     /** True (and the user told) while the Expression tool window refuses toolName. */
     virtual bool transformBlockedByExpressionTool (const juce::String& toolName) = 0;
@@ -149,11 +154,14 @@ public:
     const model::FreeTransformMesh& getMesh() const noexcept { return mesh; }
 
     /** Where the stretch bar, its pills and the Ctrl+T chip were last painted (empty when not). */
-    struct StretchBarRects
-    {
-        juce::Rectangle<float> bar, stretchButton, warpButton, doneButton, chip, chipClose;
-    };
     StretchBarRects& getStretchBarRects() noexcept { return barRects; }
+
+    /** The selection's box on screen that the stretch bar and the chip are placed against (empty for none). */
+    juce::Rectangle<float> getTransformBarBounds() const;
+
+    /** Paints the stretch bar or the Ctrl+T chip, then the lattice and its mode bar (after the point box). */
+    void paintStretchBar (juce::Graphics& g);
+    void paintFreeTransform (juce::Graphics& g);
 
     /** Lattice position to canvas pixels: x at the beat, y at the centre of the pitch's row. */
     juce::Point<float> meshToScreen (model::MeshPoint p) const noexcept;
@@ -170,6 +178,7 @@ private:
     model::FreeTransformMesh mesh;
     bool stretchMode = false;
     StretchBarRects barRects;
+    std::optional<juce::Point<float>> lastPointer;
 
     // The store the transform edits and the undo step it took there
     NoteSequence* transformStore = nullptr;

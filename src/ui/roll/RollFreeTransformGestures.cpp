@@ -271,8 +271,8 @@ bool RollFreeTransform::pressModeBar (float x, float y)
         cancelFreeTransform();
     else if (mesh.pointsButton.contains (x, y) || mesh.refitButton.contains (x, y))
     {
-        mesh.curveMode = mesh.refitButton.contains (x, y) ? FreeTransformMesh::curveModeRefit
-                                                          : FreeTransformMesh::curveModePoints;
+        mesh.curveMode =
+            mesh.refitButton.contains (x, y) ? FreeTransformMesh::curveModeRefit : FreeTransformMesh::curveModePoints;
         refreshFreeTransform();
     }
     else if (mesh.snapTimeButton.contains (x, y))
@@ -553,8 +553,8 @@ void RollFreeTransform::dragNode (float x, float y, const juce::ModifierKeys& mo
     mesh.mirrorRow = partnerRow;
     const auto d = moved - mesh.pressNodes[(size_t) index];
     const auto partner = (size_t) mesh.nodeIndex (partnerCol, partnerRow);
-    mesh.nodes[partner] = mesh.pressNodes[partner]
-                          + (mesh.mirrorAxis == 0 ? MeshPoint (-d.beat, d.pitch) : MeshPoint (d.beat, -d.pitch));
+    mesh.nodes[partner] =
+        mesh.pressNodes[partner] + (mesh.mirrorAxis == 0 ? MeshPoint (-d.beat, d.pitch) : MeshPoint (d.beat, -d.pitch));
 }
 
 void RollFreeTransform::dragLines (float x, float y, const juce::ModifierKeys& mods)
@@ -660,8 +660,8 @@ void RollFreeTransform::dragRotate (float x, float y, bool shift)
     {
         const auto p = meshToScreen (mesh.pressNodes[i]);
         const double dx = p.x - mesh.pivot.x, dy = p.y - mesh.pivot.y;
-        mesh.nodes[i] = screenToMeshPosition ((float) (mesh.pivot.x + dx * c - dy * s),
-                                              (float) (mesh.pivot.y + dx * s + dy * c));
+        mesh.nodes[i] =
+            screenToMeshPosition ((float) (mesh.pivot.x + dx * c - dy * s), (float) (mesh.pivot.y + dx * s + dy * c));
     }
 }
 
@@ -871,7 +871,8 @@ void RollFreeTransform::hoverHint (const MeshHit& hit, const juce::MouseEvent& e
             { &mesh.cancelButton, "Cancel and restore (Esc)" },
             { &mesh.pointsButton, "Move points: existing pitch points ride the mesh (exact for scale/rotate)" },
             { &mesh.refitButton, "Refit: resample the curve through the warp with the fewest points that match" },
-            { &mesh.snapTimeButton, "Snap TIME: nodes and handles land on the beat grid (Ctrl while dragging inverts)" },
+            { &mesh.snapTimeButton,
+              "Snap TIME: nodes and handles land on the beat grid (Ctrl while dragging inverts)" },
             { &mesh.snapPitchButton,
               "Snap PITCH: nodes and handles land on pitch centres (Ctrl while dragging inverts)" },
         };
@@ -960,7 +961,8 @@ void RollFreeTransform::hoverHint (const MeshHit& hit, const juce::MouseEvent& e
         return show (juce::MouseCursor::UpDownLeftRightResizeCursor,
                      "Drag to move the whole selection  |  Enter: apply  |  Esc: cancel");
 
-    show (juce::MouseCursor::NormalCursor, "Free Transform  |  Enter: apply  |  Esc: cancel  |  Tab: move points / refit");
+    show (juce::MouseCursor::NormalCursor,
+          "Free Transform  |  Enter: apply  |  Esc: cancel  |  Tab: move points / refit");
 }
 
 bool RollFreeTransform::freeTransformMouseMove (const juce::MouseEvent& e)
@@ -970,6 +972,7 @@ bool RollFreeTransform::freeTransformMouseMove (const juce::MouseEvent& e)
 
     const float x = e.position.x, y = e.position.y;
     auto hit = hitTestMesh (screenMapping(), mesh, x, y);
+    lastPointer = juce::Point<float> (x, y);
 
     if (e.mods.isAltDown() && hit.handle < 0)
         findNearestBorder (screenMapping(), mesh, x, y, hit);

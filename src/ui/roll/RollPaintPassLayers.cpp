@@ -13,6 +13,7 @@
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollFileDropPaint.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollHoverCardPainter.h"
@@ -112,6 +113,9 @@ void RollPaintPass::registerPaintLayers()
                     r.getPaintPass().getLfoOverlay().drawCurveHandlesOnTop (
                         g, r.getNoteLayerView().arePitchPointsHidden());
                 });
+    // Free Transform's stretch bar or Ctrl+T chip after the point box, then its lattice and mode bar
+    layers.add ("drawStretchBar", [] (Roll& r, juce::Graphics& g) { r.getFreeTransform().paintStretchBar (g); });
+    layers.add ("drawFreeTransform", [] (Roll& r, juce::Graphics& g) { r.getFreeTransform().paintFreeTransform (g); });
     layers.add ("header shadow",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintHeaderShadow (g); });
     // The game controller's mode labels and box selection join the cursor's layer with the controller mode (B6)

@@ -76,24 +76,24 @@ constexpr float diag = 0.70710678f;
 
 INSTANTIATE_TEST_SUITE_P (
     Reaches, MeshHitTest,
-    ::testing::Values (
-        HitCase { "8.5 px beside a corner node grabs it", 100.0f, 508.5f, 0, 0, -1, -1, false, false },
-        HitCase { "8.5 px below an inner node misses it (and the border 8.5 away)", 300.0f, 508.5f, -1, -1, -1, -1,
-                  false, false },
-        HitCase { "7.9 px below an inner node grabs it", 300.0f, 507.9f, 1, 0, -1, -1, false, false },
-        HitCase { "4.9 px inside the left border is on its line", 104.9f, 300.0f, -1, -1, 0, -1, false, true },
-        HitCase { "a point 4.9 px below the top border is on that row line", 200.0f, 104.9f, -1, -1, -1, 1, false,
-                  true },
-        HitCase { "9 px inside a cell is on no line", 209.0f, 300.0f, -1, -1, -1, -1, false, true },
-        HitCase { "8.9 px beyond a corner still grabs the corner node", 500.0f + 8.9f * diag, 100.0f - 8.9f * diag, 2,
-                  1, -1, -1, false, false },
-        HitCase { "9.2 px beyond a corner outside rotates", 500.0f + 9.2f * diag, 100.0f - 9.2f * diag, -1, -1, -1, -1,
-                  true, false },
-        HitCase { "26 px beyond a corner outside rotates", 100.0f - 26.0f * diag, 100.0f - 26.0f * diag, -1, -1, -1,
-                  -1, true, false },
-        HitCase { "27 px beyond a corner does nothing", 100.0f - 27.0f * diag, 500.0f + 27.0f * diag, -1, -1, -1, -1,
-                  false, false },
-        HitCase { "17 px inside a corner never rotates", 112.0f, 112.0f, -1, -1, -1, -1, false, true }));
+    ::testing::Values (HitCase { "8.5 px beside a corner node grabs it", 100.0f, 508.5f, 0, 0, -1, -1, false, false },
+                       HitCase { "8.5 px below an inner node misses it (and the border 8.5 away)", 300.0f, 508.5f, -1,
+                                 -1, -1, -1, false, false },
+                       HitCase { "7.9 px below an inner node grabs it", 300.0f, 507.9f, 1, 0, -1, -1, false, false },
+                       HitCase { "4.9 px inside the left border is on its line", 104.9f, 300.0f, -1, -1, 0, -1, false,
+                                 true },
+                       HitCase { "a point 4.9 px below the top border is on that row line", 200.0f, 104.9f, -1, -1, -1,
+                                 1, false, true },
+                       HitCase { "9 px inside a cell is on no line", 209.0f, 300.0f, -1, -1, -1, -1, false, true },
+                       HitCase { "8.9 px beyond a corner still grabs the corner node", 500.0f + 8.9f * diag,
+                                 100.0f - 8.9f * diag, 2, 1, -1, -1, false, false },
+                       HitCase { "9.2 px beyond a corner outside rotates", 500.0f + 9.2f * diag, 100.0f - 9.2f * diag,
+                                 -1, -1, -1, -1, true, false },
+                       HitCase { "26 px beyond a corner outside rotates", 100.0f - 26.0f * diag, 100.0f - 26.0f * diag,
+                                 -1, -1, -1, -1, true, false },
+                       HitCase { "27 px beyond a corner does nothing", 100.0f - 27.0f * diag, 500.0f + 27.0f * diag, -1,
+                                 -1, -1, -1, false, false },
+                       HitCase { "17 px inside a corner never rotates", 112.0f, 112.0f, -1, -1, -1, -1, false, true }));
 
 TEST (MeshHitGeometry, DistanceToSegmentClampsToTheEnds)
 {
@@ -182,8 +182,7 @@ TEST_F (RollFreeTransformTest, NothingSelectedSaysSoAndTakesNoStep)
 
     EXPECT_FALSE (tool().isActive());
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
-    EXPECT_EQ (roll->getStatusLine().getToolHintOverride(),
-               "Select notes first - Free Transform works on a selection");
+    EXPECT_EQ (roll->getStatusLine().getToolHintOverride(), "Select notes first - Free Transform works on a selection");
 }
 
 TEST_F (RollFreeTransformTest, ACornerDragRefreshesWithOnePublishAndMovesTheNotesLive)
@@ -235,7 +234,9 @@ struct EndingCase
     bool stepKept; ///< one more undo step than before the transform
 };
 
-class RollFreeTransformEndings : public RollFreeTransformTest, public ::testing::WithParamInterface<EndingCase>
+class RollFreeTransformEndings
+    : public RollFreeTransformTest
+    , public ::testing::WithParamInterface<EndingCase>
 {
 };
 
