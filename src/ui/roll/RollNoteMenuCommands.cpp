@@ -244,7 +244,7 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
             if (result >= notemenu::channelAuto && result <= notemenu::channelLast)
                 RollNoteCommands::setChannel (ctx, selectionPlusClicked, result - notemenu::channelAuto, false);
 
-            // Set Pitch, LFO editing, arpeggio, unison, transform and join open their
+            // Set Pitch, LFO editing, arpeggio, unison and join open their
             // windows and panels once those exist
             break;
     }

@@ -1,5 +1,6 @@
 #include "ui/roll/RollFreeTransform.h"
 
+#include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollDocument.h"
@@ -417,6 +418,95 @@ TEST_F (RollFreeTransformTest, ANodeShiftDragMirrorsItsPartnerAcross)
     EXPECT_EQ (mesh().mirrorCol, 2);
     EXPECT_LT (mesh().nodeAt (2, 0).beat, partnerBefore.beat) << "the partner moves the opposite way in time";
     roll->handleMouseRelease (eventAt (*roll, to, from));
+}
+
+TEST_F (RollFreeTransformTest, AltClicksSliceCurveAndStraighten)
+{
+    roll->startStretch();
+    const auto centre = (nodeOnScreen (0, 0) + nodeOnScreen (1, 1)) * 0.5f;
+    const int alt = juce::ModifierKeys::altModifier;
+
+    // Inside a cell: one column line and one row line through the click, as one mesh step
+    dragFromTo (centre, centre, alt);
+    EXPECT_EQ (mesh().columnLines.size(), 1u);
+    EXPECT_EQ (mesh().rowLines.size(), 1u);
+    EXPECT_EQ (mesh().undoSteps.size(), 1u);
+
+    // On that interior column line (away from its node): the line goes
+    const auto onLine = tool().meshToScreen (mesh().nodeAt (1, 0)) + juce::Point<float> (0.0f, -20.0f);
+    dragFromTo (onLine, onLine, alt);
+    EXPECT_TRUE (mesh().columnLines.empty());
+    EXPECT_EQ (mesh().rowLines.size(), 1u);
+
+    // On a corner node: curved at the press, straightened by the release of a click
+    const auto corner = nodeOnScreen (0, 0);
+    roll->handlePress (eventAt (*roll, corner, corner, alt));
+    EXPECT_TRUE (mesh().nodeCurve (0, 0).curved);
+    roll->handleMouseRelease (eventAt (*roll, corner, corner, alt));
+    EXPECT_FALSE (mesh().nodeCurve (0, 0).curved);
+}
+
+TEST_F (RollFreeTransformTest, ARulerClickIsLeftToTheRollAndTheTransformRuns)
+{
+    roll->startStretch();
+    const auto area = roll->getViewport().getNoteArea();
+    const juce::Point<float> ruler (area.getX() + 200.0f, area.getY() - 5.0f);
+    EXPECT_FALSE (tool().freeTransformMouseDown (eventAt (*roll, ruler, ruler)));
+    EXPECT_TRUE (tool().isActive());
+}
+
+TEST_F (RollFreeTransformTest, CtrlInvertsTheSnapSwitches)
+{
+    roll->startStretch();
+    const auto from = nodeOnScreen (1, 1);
+    const auto to = from + juce::Point<float> (13.0f, 0.0f);
+    mesh().snapTime = true;
+
+    roll->handlePress (eventAt (*roll, from, from, juce::ModifierKeys::ctrlModifier));
+    roll->freeTransformMouseDrag (eventAt (*roll, to, from, juce::ModifierKeys::ctrlModifier));
+    const double unsnapped = mesh().nodeAt (1, 1).beat;
+    roll->freeTransformMouseDrag (eventAt (*roll, to, from));
+    const double snapped = mesh().nodeAt (1, 1).beat;
+    roll->handleMouseRelease (eventAt (*roll, to, from));
+
+    EXPECT_NEAR (unsnapped, roll->getViewport().xToBeat (to.x), 1e-6) << "Ctrl held: the beat is not snapped";
+    EXPECT_DOUBLE_EQ (snapped, roll->getContext().snapBeat (unsnapped, false)) << "snap TIME on: the grid";
+}
+
+TEST_F (RollFreeTransformTest, TheShortcutSettingOffLeavesCtrlTAlone)
+{
+    getAppSettings().setBool ("freeTransformShortcut", false, false);
+    key (juce::KeyPress ('t', juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_FALSE (tool().isActive());
+    getAppSettings().setBool ("freeTransformShortcut", true, false);
+}
+
+TEST_F (RollFreeTransformTest, PointsModeKeepsThePointSelectionOnTheRefreshedCurve)
+{
+    auto note = *NoteEdits::findNote (store, b);
+    note.pitchPoints.resize (3);
+    note.pitchPoints[0].t = 0.0;
+    note.pitchPoints[1].t = 0.5;
+    note.pitchPoints[1].value = 1.0;
+    note.pitchPoints[2].t = 1.0;
+    store.replaceNoteById (note);
+    roll->getDocument().syncNotesFromStore();
+    roll->getToolState().currentTool = RollTool::point;
+    roll->getSelection().clearNotes();
+    roll->getSelection().setPoints ({ { b, 1 }, { b, 2 } });
+
+    roll->startFreeTransform();
+    ASSERT_TRUE (tool().isActive());
+    EXPECT_EQ (mesh().pointSelection.size(), 1u);
+    EXPECT_FALSE (roll->getSelection().hasNotes()) << "points mode empties the note selection";
+    EXPECT_TRUE (roll->getStatusLine().getToolHintOverride().startsWith ("Free Transform (points)"));
+
+    const auto from = nodeOnScreen (1, 1);
+    dragFromTo (from, from + juce::Point<float> (0.0f, -30.0f));
+    EXPECT_EQ (roll->getSelection().getPoints().size(), 2u) << "the selected points follow the refreshed curve";
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, b)->pitchPoints[0].value, 0.0) << "an unselected point stays put";
+    roll->cancelFreeTransform();
+    EXPECT_EQ (*NoteEdits::findNote (store, b), note);
 }
 } // namespace
 } // namespace rollfreetransformtest
