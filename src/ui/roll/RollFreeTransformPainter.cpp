@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace velmora::ui
 {
@@ -24,6 +25,22 @@ constexpr float switchWidth = 30.0f;
 constexpr float barGap = 9.0f;
 constexpr float barMargin = 3.0f;
 constexpr std::uint32_t offIconColour = 0xff94a3b8;
+
+/** Narrows the clip to a drawing's own area while it lives. The software renderer builds the edge table of every
+    fill over the whole clip's height, so a small shape drawn under the roll's full clip costs as much as a tall one.
+*/
+class ScopedTightClip
+{
+public:
+    ScopedTightClip (juce::Graphics& graphics, juce::Rectangle<float> area)
+        : saved (graphics)
+    {
+        graphics.reduceClipRegion (area.getSmallestIntegerContainer());
+    }
+
+private:
+    juce::Graphics::ScopedSaveState saved;
+};
 
 juce::Font pillFont() { return makeLabelFontSemiBold (10.5f); }
 juce::Font escFont() { return makeLabelFontSemiBold (8.0f); }
@@ -142,6 +159,7 @@ juce::Path edgePath (const FreeTransformMesh& mesh, const FreeTransformGeometry&
 
 void strokeEdge (juce::Graphics& g, const juce::Path& path, float width, juce::Colour colour)
 {
+    const ScopedTightClip clip (g, path.getBounds().expanded (width + 2.0f).withTrimmedBottom (-1.0f));
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x73));
     g.strokePath (path, juce::PathStrokeType (width + 1.0f), juce::AffineTransform::translation (0.0f, 1.0f));
     g.setColour (colour);
@@ -191,6 +209,7 @@ void drawSlicePreview (juce::Graphics& g, const FreeTransformMesh& mesh, const F
         else
             path.lineTo (screen);
     }
+    const ScopedTightClip clip (g, path.getBounds().expanded (3.0f));
     g.setColour (geometry.colours.highlight.withAlpha ((juce::uint8) 0xe6));
     strokeDashed (g, path, 1.6f, 5.0f, 4.0f);
 }
@@ -218,6 +237,7 @@ void drawNodes (juce::Graphics& g, const FreeTransformMesh& mesh, const FreeTran
             const bool highlighted = nodeHighlighted (mesh, col, row);
             const float r = 5.0f + (corner ? 1.0f : 0.0f) + (highlighted ? 1.5f : 0.0f);
             const auto disc = juce::Rectangle<float> (r * 2.0f, r * 2.0f).withCentre (c);
+            const ScopedTightClip clip (g, disc.expanded (3.0f));
             g.setColour (juce::Colours::black.withAlpha (0.5f));
             g.fillEllipse (disc.translated (0.0f, 1.0f));
             g.setColour (juce::Colours::white);
@@ -245,6 +265,7 @@ void drawHandles (juce::Graphics& g, const FreeTransformMesh& mesh, const FreeTr
             mesh.hoverHandle == handle || (mesh.dragKind == (int) MeshDrag::Handle && mesh.dragHandle == handle);
         const bool broken = handle < 2 ? curve.horizontalBroken : curve.verticalBroken;
         const auto colour = highlighted ? geometry.colours.highlight : geometry.colours.handle;
+        const ScopedTightClip clip (g, juce::Rectangle<float> (node, tip).expanded (12.0f));
 
         g.setColour (juce::Colours::black.withAlpha (0.45f));
         g.drawLine ({ node.translated (0.0f, 1.0f), tip.translated (0.0f, 1.0f) }, 1.6f);
@@ -270,6 +291,7 @@ void drawAngle (juce::Graphics& g, const FreeTransformMesh& mesh, const FreeTran
     const juce::String text = juce::String (mesh.angleDegrees, 1) + juce::String (juce::CharPointer_UTF8 ("\xc2\xb0"));
     const auto box =
         juce::Rectangle<float> (textWidth (font, text) + 14.0f, 20.0f).withCentre ({ mesh.pivot.x, mesh.pivot.y });
+    const ScopedTightClip clip (g, box.expanded (2.0f));
     g.setColour (juce::Colour (0xe0101623));
     g.fillRoundedRectangle (box, 5.0f);
     g.setColour (geometry.colours.highlight);
@@ -305,6 +327,7 @@ void drawModeBar (juce::Graphics& g, FreeTransformMesh& mesh, const FreeTransfor
 
     const juce::Rectangle<float> bar (x, y, w, barHeight);
     mesh.barBounds = toMeshRect (bar);
+    auto barClip = std::make_unique<ScopedTightClip> (g, bar.expanded (2.0f, 4.0f));
     drawTransformBarPanel (g, bar);
 
     const auto pill = geometry.colours.pill;
@@ -350,6 +373,7 @@ void drawModeBar (juce::Graphics& g, FreeTransformMesh& mesh, const FreeTransfor
     divider();
     pillIn ("APPLY", TransformPillKind::returnKey, true, &mesh.applyButton);
     pillIn ("CANCEL", TransformPillKind::escape, false, &mesh.cancelButton, true);
+    barClip.reset();
 
     mesh.hintBounds = {};
     mesh.hintCloseButton = {};
@@ -366,6 +390,7 @@ void drawModeBar (juce::Graphics& g, FreeTransformMesh& mesh, const FreeTransfor
     mesh.hintBounds = toMeshRect (hint);
     mesh.hintCloseButton = toMeshRect (close);
 
+    const ScopedTightClip hintClip (g, hint.expanded (2.0f));
     g.setColour (juce::Colour (0xe00b111c));
     g.fillRoundedRectangle (hint, 4.0f);
     g.setColour (juce::Colour (0x1effffff));
@@ -515,6 +540,7 @@ void drawFreeTransform (juce::Graphics& g, FreeTransformMesh& mesh, const FreeTr
             juce::Path guide;
             guide.startNewSubPath (geometry.meshToScreen (a.beat, a.pitch));
             guide.lineTo (geometry.meshToScreen (b.beat, b.pitch));
+            const ScopedTightClip clip (g, guide.getBounds().expanded (3.0f));
             g.setColour (geometry.colours.highlight.withAlpha (0.6f));
             strokeDashed (g, guide, 1.2f, 4.0f, 4.0f);
         }
@@ -570,6 +596,7 @@ StretchBarRects drawStretchBar (juce::Graphics& g, const StretchBarView& view)
         if (! fits (bar))
             return rects;
 
+        const ScopedTightClip clip (g, bar.expanded (2.0f, 4.0f));
         drawTransformBarPanel (g, bar);
         const juce::Rectangle<float> stretch (bar.getX() + barMargin, bar.getY(), stretchW, barHeight);
         const juce::Rectangle<float> warp (stretch.getRight(), bar.getY(), warpW, barHeight);
@@ -602,6 +629,7 @@ StretchBarRects drawStretchBar (juce::Graphics& g, const StretchBarView& view)
     rects.transformChipBounds = chip;
     rects.transformChipCloseButton = close;
 
+    const ScopedTightClip clip (g, chip.expanded (2.0f));
     g.setColour (juce::Colour (0xea0f1523));
     g.fillRoundedRectangle (chip, 5.0f);
     g.setColour (view.colours.chipOutline);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace velmora::model;
 
@@ -365,4 +366,47 @@ TEST (RefitKeepMask, KeepsTheEndsTheFlaggedAndTheFarSamples)
         EXPECT_EQ (refitKeepMask (t, c.values, c.keep, 0.02), c.expected);
     }
     EXPECT_TRUE (refitKeepMask ({}, {}, {}, 0.02).empty());
+}
+
+TEST (FreeTransformNote, ABrokenLatticeNeverWritesANonFiniteNote)
+{
+    auto note = curvedNote (
+        1, 1.0, 2.0, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 1.0, -0.1, 0.0, 0.1, 0.0), CurvePoint (1.0, 0.0) });
+    note.gateEnd = 2.5;
+    note.originStart = 1.0;
+    note.slideEdited = true;
+    note.slidePoints = { CurvePoint (0.5, 0.5) };
+    for (int mode : { FreeTransformMesh::curveModePoints, FreeTransformMesh::curveModeRefit })
+    {
+        auto mesh = meshOver ({ note }, mode);
+        corner (mesh, 1, 1).beat = std::numeric_limits<double>::quiet_NaN();
+        corner (mesh, 0, 0).pitch = std::numeric_limits<double>::infinity();
+        const auto out = transformed (mesh, note);
+        EXPECT_TRUE (std::isfinite (out.start) && std::isfinite (out.length) && out.length >= minimumNoteLength);
+        EXPECT_TRUE (std::isfinite (out.gateEnd) && std::isfinite (out.originStart));
+        for (const auto& p : out.pitchPoints)
+            EXPECT_TRUE (std::isfinite (p.t + p.value + p.inX + p.inY + p.outX + p.outY));
+        for (const auto& p : out.slidePoints)
+            EXPECT_TRUE (std::isfinite (p.t));
+    }
+}
+
+TEST (FreeTransformNote, RefitEasesTheCurveBetweenAMovedAndAFixedPoint)
+{
+    const auto note = curvedNote (3, 0.0, 2.0, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 0.0), CurvePoint (1.0, 0.0) });
+    auto mesh = meshOver ({ note }, FreeTransformMesh::curveModeRefit);
+    mesh.pointSelection[3] = { 1 };
+    mesh.fitBoxToSources();
+    mesh.buildGrid();
+    for (auto& n : mesh.nodes)
+        n.pitch += 1.0;
+    const auto out = transformed (mesh, note);
+    EXPECT_EQ (out.pitch, 60);
+    for (double x : { 0.25, 0.5, 0.75 })
+    {
+        const double eased = (3.0 - 2.0 * x) * x * x;
+        EXPECT_NEAR (evalPitchCurve (out.pitchPoints, 0.5 * x), eased, 0.025) << x;
+        EXPECT_NEAR (evalPitchCurve (out.pitchPoints, 0.5 + 0.5 * x), 1.0 - eased, 0.025) << x;
+    }
+    EXPECT_NEAR (evalPitchCurve (out.pitchPoints, 0.5), 1.0, 1e-9);
 }

@@ -336,3 +336,38 @@ TEST (RollFreeTransformPainter, TheStretchModeEndsWithoutASelection)
     EXPECT_FALSE (stretchModeEnds (1, 0, false));
     EXPECT_TRUE (stretchModeEnds (3, 0, true));
 }
+
+TEST (RollFreeTransformPainter, OnlyStretchAndCancelLightUpUnderThePointer)
+{
+    auto mesh = activeMesh();
+    auto geometry = geometryOf (900.0f, true);
+    const auto plain = paintMesh (mesh, geometry);
+    struct Case
+    {
+        const model::MeshRect* pill;
+        bool lights;
+    };
+    const Case cases[] = { { &mesh.stretchButton, true }, { &mesh.cancelButton, true }, { &mesh.refitButton, false } };
+    for (const auto& c : cases)
+    {
+        const auto r = rectOf (*c.pill);
+        const auto probe = juce::Point<float> (r.getX() + 2.0f, r.getY() + 5.0f);
+        geometry.pointer = r.getCentre();
+        auto hovered = mesh;
+        const auto image = paintMesh (hovered, geometry);
+        EXPECT_EQ (image.getPixelAt ((int) probe.x, (int) probe.y) != plain.getPixelAt ((int) probe.x, (int) probe.y),
+                   c.lights);
+    }
+}
+
+TEST (RollFreeTransformPainter, ARotationShowsItsAngleAtThePivot)
+{
+    auto mesh = activeMesh();
+    mesh.dragKind = (int) model::MeshDrag::Rotate;
+    mesh.angleDegrees = 15.0;
+    mesh.pivot = { 300.0f, 400.0f };
+    const auto image = paintMesh (mesh, geometryOf (900.0f, true));
+    // The box is 20 pixels high around the pivot; below the digits it shows its fill
+    EXPECT_TRUE (near (at (image, 300.0f, 408.0f), juce::Colour (0xff101623), 20));
+    EXPECT_EQ (at (image, 300.0f, 400.0f - 14.0f).getAlpha(), 0);
+}

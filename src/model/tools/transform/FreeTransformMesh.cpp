@@ -331,11 +331,29 @@ MeshPoint FreeTransformMesh::mapPoint (double u, double v) const noexcept
 
     const MeshPoint n00 = nodeAt (i, j), n10 = nodeAt (i + 1, j), n01 = nodeAt (i, j + 1), n11 = nodeAt (i + 1, j + 1);
     const MeshPoint q = n00 * ((1.0 - a) * (1.0 - b)) + n10 * (a * (1.0 - b)) + n01 * ((1.0 - a) * b) + n11 * (a * b);
-    if (! anyCurved())
+
+    // The patch form differs from the bilinear one only where an edge of the cell is bent, which takes a curved
+    // corner of that cell.
+    const MeshNodeCurve& c00 = nodeCurve (i, j);
+    const MeshNodeCurve& c10 = nodeCurve (i + 1, j);
+    const MeshNodeCurve& c01 = nodeCurve (i, j + 1);
+    const MeshNodeCurve& c11 = nodeCurve (i + 1, j + 1);
+    if (! (c00.curved || c10.curved || c01.curved || c11.curved))
         return q;
 
-    return edgePoint (i, j, true, a) * (1.0 - b) + edgePoint (i, j + 1, true, a) * b
-           + edgePoint (i, j, false, b) * (1.0 - a) + edgePoint (i + 1, j, false, b) * a - q;
+    auto edge = [] (MeshPoint p0, const MeshNodeCurve& startCurve, MeshPoint startHandle, MeshPoint p3,
+                    const MeshNodeCurve& endCurve, MeshPoint endHandle, double s)
+    {
+        const MeshPoint d = p3 - p0;
+        const MeshPoint p[4] = { p0, startCurve.curved ? p0 + startHandle : p0 + d * (1.0 / 3.0),
+                                 endCurve.curved ? p3 + endHandle : p3 - d * (1.0 / 3.0), p3 };
+        return bezier (p, s);
+    };
+    const MeshPoint bottomEdge = edge (n00, c00, c00.rightHandle, n10, c10, c10.leftHandle, a);
+    const MeshPoint topEdge = edge (n01, c01, c01.rightHandle, n11, c11, c11.leftHandle, a);
+    const MeshPoint leftEdge = edge (n00, c00, c00.upperHandle, n01, c01, c01.lowerHandle, b);
+    const MeshPoint rightEdge = edge (n10, c10, c10.upperHandle, n11, c11, c11.lowerHandle, b);
+    return bottomEdge * (1.0 - b) + topEdge * b + leftEdge * (1.0 - a) + rightEdge * a - q;
 }
 
 bool FreeTransformMesh::unmapPoint (double beat, double pitch, double& u, double& v) const noexcept

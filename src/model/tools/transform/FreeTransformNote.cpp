@@ -140,10 +140,12 @@ std::vector<bool> refitKeepMask (const std::vector<double>& t, const std::vector
 //==============================================================================
 void FreeTransformMesh::transformNote (const NoteData& sourceNote, NoteData& out, std::map<int, int>* indexMap) const
 {
-    // The expression layers are written into the curves first, so they travel with them.
-    NoteData source = sourceNote;
-    source.rebuildExprLayerCurves (-1);
-    out = source;
+    // The expression layers are written into the curves first, so they travel with them. The pitch curve, the
+    // span and the anchors are read from the source; the lanes and their edited flags from the rebuilt copy.
+    out = sourceNote;
+    if (! out.exprLayers.empty())
+        out.rebuildExprLayerCurves (-1);
+    const NoteData& source = sourceNote;
 
     const double len = std::max (source.length, 1e-6);
     const double basePitch = source.exactPitch();
@@ -179,8 +181,11 @@ void FreeTransformMesh::transformNote (const NoteData& sourceNote, NoteData& out
     }
 
     // Samples of the curve before mapping.
-    std::vector<WarpSample> samples;
-    samples.reserve ((size_t) n + 72);
+    // Working lists kept from call to call: the tool transforms every source note on every drag step.
+    static thread_local std::vector<WarpSample> samples;
+    static thread_local std::vector<WarpedSample> warped;
+    samples.clear();
+    warped.clear();
     auto addSynthetic = [&] (double t, bool keep, double weight)
     {
         WarpSample s;
@@ -249,8 +254,6 @@ void FreeTransformMesh::transformNote (const NoteData& sourceNote, NoteData& out
                       [] (const WarpSample& a, const WarpSample& b) { return a.t < b.t; });
 
     // Through the lattice.
-    std::vector<WarpedSample> warped;
-    warped.reserve (samples.size());
     for (const WarpSample& s : samples)
     {
         WarpedSample w;
@@ -269,6 +272,8 @@ void FreeTransformMesh::transformNote (const NoteData& sourceNote, NoteData& out
         else
         {
             MeshPoint mapped = mapPoint (boxU (s.beat), boxV (s.pitch));
+            if (! std::isfinite (mapped.beat) || ! std::isfinite (mapped.pitch))
+                mapped = { s.beat, s.pitch }; // a broken lattice never writes a non-finite note
             if (s.weight < 1.0)
                 mapped = MeshPoint (s.beat, s.pitch) + (mapped - MeshPoint (s.beat, s.pitch)) * s.weight;
             w.newBeat = mapped.beat;
@@ -279,6 +284,8 @@ void FreeTransformMesh::transformNote (const NoteData& sourceNote, NoteData& out
                 const MeshPoint outTip = mapPoint (boxU (s.beat + s.point.outX * len), boxV (s.pitch + s.point.outY));
                 w.newIn = inTip - mapped;
                 w.newOut = outTip - mapped;
+                if (! std::isfinite (w.newIn.beat + w.newIn.pitch + w.newOut.beat + w.newOut.pitch))
+                    w.newIn = w.newOut = {};
             }
         }
         warped.push_back (w);
@@ -347,8 +354,8 @@ void FreeTransformMesh::transformNote (const NoteData& sourceNote, NoteData& out
     }
 
     // The new pitch points.
-    CurvePointList newPoints;
-    newPoints.reserve (warped.size());
+    static thread_local CurvePointList newPoints;
+    newPoints.clear();
     std::map<int, int> localMap;
     std::map<int, int>& map = indexMap != nullptr ? *indexMap : localMap;
     map.clear();
@@ -372,7 +379,7 @@ void FreeTransformMesh::transformNote (const NoteData& sourceNote, NoteData& out
             p.clearHandles();
         }
         if (w.sample.isSource)
-            map[w.sample.sourceIndex] = (int) newPoints.size();
+            map.emplace_hint (map.end(), w.sample.sourceIndex, (int) newPoints.size());
         newPoints.push_back (p);
     }
     if (! newPoints.empty())
@@ -398,7 +405,7 @@ void FreeTransformMesh::transformNote (const NoteData& sourceNote, NoteData& out
     out.start = newStart;
     out.length = newLength;
     out.pitch = newPitch;
-    out.pitchPoints = std::move (newPoints);
+    out.pitchPoints.assign (newPoints.begin(), newPoints.end());
 
     NoteTransformContext context;
     context.selection = selection;
@@ -410,9 +417,9 @@ void FreeTransformMesh::transformNote (const NoteData& sourceNote, NoteData& out
     context.basePitch = basePitch;
     context.reversed = reversed;
 
-    remapLaneCurve (context, out.pressurePoints, source.pressureEdited);
-    remapLaneCurve (context, out.slidePoints, source.slideEdited);
-    remapLaneCurve (context, out.panPoints, source.panEdited);
+    remapLaneCurve (context, out.pressurePoints, out.pressureEdited);
+    remapLaneCurve (context, out.slidePoints, out.slideEdited);
+    remapLaneCurve (context, out.panPoints, out.panEdited);
 
     for (NoteLfo& lfo : out.lfos)
     {
@@ -469,12 +476,12 @@ void FreeTransformMesh::transformNote (const NoteData& sourceNote, NoteData& out
     {
         double end = source.gateEnd;
         if (selection == nullptr)
-            end = mapPoint (boxU (end), boxV (basePitch)).beat;
+            end = finiteOr (mapPoint (boxU (end), boxV (basePitch)).beat, source.gateEnd);
         out.gateEnd = std::clamp (end, newStart, newStart + newLength);
     }
 
     if (source.originStart >= 0.0 && selection == nullptr)
-        out.originStart = mapPoint (boxU (source.originStart), boxV (basePitch)).beat;
+        out.originStart = finiteOr (mapPoint (boxU (source.originStart), boxV (basePitch)).beat, source.originStart);
 }
 
 } // namespace velmora::model
