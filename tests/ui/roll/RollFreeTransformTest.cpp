@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
+#include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPatternSwitch.h"
@@ -507,6 +508,45 @@ TEST_F (RollFreeTransformTest, PointsModeKeepsThePointSelectionOnTheRefreshedCur
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, b)->pitchPoints[0].value, 0.0) << "an unselected point stays put";
     roll->cancelFreeTransform();
     EXPECT_EQ (*NoteEdits::findNote (store, b), note);
+}
+
+TEST_F (RollFreeTransformTest, TheChipAndTheModeBarPillsDrawnOnTheRollWork)
+{
+    getAppSettings().setBool ("transformHintDismissed", false, false);
+    roll->getToolState().currentTool = RollTool::pencil;
+    testsupport::paintComponent (*roll);
+    const auto chip = tool().getStretchBarRects().transformChipBounds;
+    ASSERT_FALSE (chip.isEmpty()) << "two selected notes under the Pencil offer the Ctrl+T chip";
+
+    // The chip's text starts the transform; the lattice's mode bar is drawn with it
+    const auto onChip = chip.getCentre().withX (chip.getX() + 12.0f);
+    roll->handlePress (eventAt (*roll, onChip, onChip));
+    ASSERT_TRUE (tool().isActive());
+    testsupport::paintComponent (*roll);
+    ASSERT_FALSE (mesh().applyButton.isEmpty());
+    EXPECT_TRUE (tool().getStretchBarRects().transformChipBounds.isEmpty()) << "no chip while the lattice runs";
+
+    // REFIT, then CANCEL: the notes are back and no undo step is left
+    const auto centreOf = [] (const velmora::model::MeshRect& r)
+    { return juce::Point<float> (r.x + r.w / 2, r.y + r.h / 2); };
+    const auto refit = centreOf (mesh().refitButton);
+    roll->handlePress (eventAt (*roll, refit, refit));
+    EXPECT_EQ (mesh().curveMode, FreeTransformMesh::curveModeRefit);
+
+    const int undoStates = store.getNumUndoStates();
+    const auto cancel = centreOf (mesh().cancelButton);
+    roll->handlePress (eventAt (*roll, cancel, cancel));
+    EXPECT_FALSE (tool().isActive());
+    EXPECT_EQ (store.copyNotes(), originals);
+    EXPECT_EQ (store.getNumUndoStates(), undoStates - 1) << "the step taken at the start is given back";
+
+    // The chip's close box hides it for good
+    testsupport::paintComponent (*roll);
+    const auto close = tool().getStretchBarRects().transformChipCloseButton.getCentre();
+    roll->handlePress (eventAt (*roll, close, close));
+    EXPECT_TRUE (getAppSettings().getBool ("transformHintDismissed"));
+    EXPECT_FALSE (tool().isActive());
+    getAppSettings().setBool ("transformHintDismissed", false, false);
 }
 } // namespace
 } // namespace rollfreetransformtest
