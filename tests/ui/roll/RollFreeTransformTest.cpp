@@ -548,5 +548,23 @@ TEST_F (RollFreeTransformTest, TheChipAndTheModeBarPillsDrawnOnTheRollWork)
     EXPECT_FALSE (tool().isActive());
     getAppSettings().setBool ("transformHintDismissed", false, false);
 }
+
+TEST_F (RollFreeTransformTest, CancelAfterATakeJoinedMeanwhileKeepsTheTake)
+{
+    roll->startStretch();
+    const auto from = nodeOnScreen (0, 0);
+    dragFromTo (from, from + juce::Point<float> (80.0f, 0.0f));
+
+    // A recorded take joins the store as an edit of its own (its own undo step)
+    store.pushUndoState();
+    const int take = NoteEdits::addNoteAt (store, 48, 0.0, 4.0);
+    const int undoStates = store.getNumUndoStates();
+
+    EXPECT_TRUE (key (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (NoteEdits::findNote (store, take).has_value()) << "the take is not reverted with the transform";
+    EXPECT_DOUBLE_EQ (startOf (a), 1.0);
+    EXPECT_DOUBLE_EQ (startOf (b), 2.0);
+    EXPECT_EQ (store.getNumUndoStates(), undoStates) << "no other step is given back";
+}
 } // namespace
 } // namespace rollfreetransformtest
