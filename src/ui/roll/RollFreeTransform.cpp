@@ -32,7 +32,28 @@ RollFreeTransform::RollFreeTransform (const RollContext& context, RollFreeTransf
 {
 }
 
-RollFreeTransform::~RollFreeTransform() = default;
+RollFreeTransform::~RollFreeTransform()
+{
+    // A roll closed during a transform puts the notes back as Cancel does
+    if (mesh.active)
+        writeBackSourceNotes();
+}
+
+void RollFreeTransform::writeBackSourceNotes()
+{
+    if (transformStore == nullptr)
+        return;
+
+    {
+        const NoteSequence::ScopedBatch batch (*transformStore);
+
+        // By id: a note deleted meanwhile stays deleted and no other edit is reverted
+        for (const auto& [id, source] : mesh.sourceNotes)
+            transformStore->replaceNoteById (id, source);
+    }
+
+    giveBackUnchangedUndoStep (transformStore, undoSerial, mesh.sourceNotes);
+}
 
 void RollFreeTransform::setHint (const juce::String& text) { canvas.transformSetHint (text); }
 
@@ -235,19 +256,7 @@ void RollFreeTransform::cancelFreeTransform()
     if (! mesh.active)
         return;
 
-    if (transformStore != nullptr)
-    {
-        {
-            const NoteSequence::ScopedBatch batch (*transformStore);
-
-            // By id: a note deleted meanwhile stays deleted and no other edit is reverted
-            for (const auto& [id, source] : mesh.sourceNotes)
-                transformStore->replaceNoteById (id, source);
-        }
-
-        giveBackUnchangedUndoStep (transformStore, undoSerial, mesh.sourceNotes);
-    }
-
+    writeBackSourceNotes();
     finish();
 }
 

@@ -187,6 +187,7 @@ private:
     bool pointsInFocus() const;
     void setHint (const juce::String& text);
     void finish();
+    void writeBackSourceNotes();
     void stretchPillPressed();
 
     // Gestures (RollFreeTransformGestures.cpp)

@@ -225,6 +225,7 @@ enum class Ending
     cancel,
     escape,
     storeSwitch,
+    rollClosed,
     noteDeletedThenApply,
     noteDeletedThenCancel
 };
@@ -278,10 +279,17 @@ TEST_P (RollFreeTransformEndings, EndTheTransformAsTheUserMeant)
         case Ending::storeSwitch:
             roll->getPatternSwitch().setSequence (other, 0.0);
             break;
+        case Ending::rollClosed:
+            roll.reset();
+            break;
     }
 
-    EXPECT_FALSE (tool().isActive());
-    EXPECT_TRUE (roll->getStatusLine().getToolHintOverride().isEmpty());
+    if (roll != nullptr)
+    {
+        EXPECT_FALSE (tool().isActive());
+        EXPECT_TRUE (roll->getStatusLine().getToolHintOverride().isEmpty());
+    }
+
     EXPECT_DOUBLE_EQ (startOf (a), c.moved ? movedStart : 1.0);
     EXPECT_EQ (NoteEdits::findNote (store, b).has_value(), ! deleted) << "a deleted note stays deleted";
 
@@ -301,6 +309,7 @@ INSTANTIATE_TEST_SUITE_P (Table, RollFreeTransformEndings,
                                              EndingCase { Ending::cancel, false, false },
                                              EndingCase { Ending::escape, false, false },
                                              EndingCase { Ending::storeSwitch, false, false },
+                                             EndingCase { Ending::rollClosed, false, false },
                                              EndingCase { Ending::noteDeletedThenApply, true, true },
                                              EndingCase { Ending::noteDeletedThenCancel, false, false }));
 
