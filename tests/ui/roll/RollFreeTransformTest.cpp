@@ -575,5 +575,28 @@ TEST_F (RollFreeTransformTest, CancelAfterATakeJoinedMeanwhileKeepsTheTake)
     EXPECT_DOUBLE_EQ (startOf (b), 2.0);
     EXPECT_EQ (store.getNumUndoStates(), undoStates) << "no other step is given back";
 }
+
+TEST_F (RollFreeTransformTest, HandlesPulledFromANodeMirrorTheirTwinUntilAltBreaksThePair)
+{
+    roll->startStretch();
+    const int alt = juce::ModifierKeys::altModifier;
+    const auto node = nodeOnScreen (1, 1);
+
+    // An Alt-press on the node and a drag to the left pull its left handle; the right one mirrors it
+    dragFromTo (node, node + juce::Point<float> (-40.0f, 0.0f), alt);
+    const auto& curve = mesh().nodeCurve (1, 1);
+    ASSERT_TRUE (curve.curved);
+    EXPECT_LT (curve.leftHandle.beat, 0.0);
+    EXPECT_DOUBLE_EQ (curve.rightHandle.beat, -curve.leftHandle.beat);
+    EXPECT_FALSE (curve.horizontalBroken);
+
+    // Alt on the right handle's tip: the twin stays put and the pair is marked broken
+    const auto leftBefore = curve.leftHandle;
+    const auto tip = tool().meshToScreen (velmora::model::meshHandlePosition (mesh(), 1, 1, 0));
+    dragFromTo (tip, tip + juce::Point<float> (0.0f, -25.0f), alt);
+    EXPECT_TRUE (mesh().nodeCurve (1, 1).horizontalBroken);
+    EXPECT_EQ (mesh().nodeCurve (1, 1).leftHandle, leftBefore);
+    EXPECT_NE (mesh().nodeCurve (1, 1).rightHandle.pitch, 0.0);
+}
 } // namespace
 } // namespace rollfreetransformtest
