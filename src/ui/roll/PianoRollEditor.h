@@ -319,6 +319,20 @@ public:
     RollScanTrace& getScanTrace() noexcept;
 
     //==============================================================================
+    // Free Transform (RollFreeTransform.h): the lattice over the selection and its gestures
+    RollFreeTransform& getFreeTransform() noexcept;
+    void startStretch();
+    void startFreeTransform();
+    void applyFreeTransform();
+    void cancelFreeTransform();
+    void refreshFreeTransform();
+    bool freeTransformKeyPressed (const juce::KeyPress& key);
+    bool freeTransformMouseDown (const juce::MouseEvent& e);
+    bool freeTransformMouseDrag (const juce::MouseEvent& e);
+    bool freeTransformMouseUp (const juce::MouseEvent& e);
+    bool freeTransformMouseMove (const juce::MouseEvent& e);
+
+    //==============================================================================
     // Painting
     RollPaintPass& getPaintPass() noexcept;
     const RollPaintPass& getPaintPass() const noexcept;

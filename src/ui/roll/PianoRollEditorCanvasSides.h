@@ -39,6 +39,7 @@ struct PianoRollEditor::CanvasSides
     static std::unique_ptr<RollGridMenuCanvas> makeGridMenuCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollSpaceTransportCanvas> makeSpaceTransportCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollTriggersCanvas> makeTriggersCanvas (PianoRollEditor& canvas);
+    static std::unique_ptr<RollFreeTransformCanvas> makeFreeTransformCanvas (PianoRollEditor& canvas);
     // The heartbeat's side (PianoRollEditorHeartbeat.cpp)
     static std::unique_ptr<RollHeartbeatCanvas> makeHeartbeatCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollNavCanvas> makeNavCanvas (PianoRollEditor& canvas);

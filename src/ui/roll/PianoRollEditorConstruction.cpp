@@ -24,6 +24,7 @@
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollHeaderChrome.h"
@@ -270,6 +271,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->statesCanvas = CanvasSides::makeStatesCanvas (*this);
     commandParts->states = std::make_unique<RollStates> (stateParts->partContext, *pressParts->headerStripPresses,
                                                          *commandParts->statesCanvas);
+    commandParts->freeTransformCanvas = CanvasSides::makeFreeTransformCanvas (*this);
+    commandParts->freeTransform =
+        std::make_unique<RollFreeTransform> (stateParts->partContext, *commandParts->freeTransformCanvas);
     commandParts->layersPanel =
         std::make_unique<RollLayersPanel> (stateParts->partContext, *pressParts->headerStripPresses, *this);
     pressParts->historyCanvas = CanvasSides::makeHistoryCanvas (*this);

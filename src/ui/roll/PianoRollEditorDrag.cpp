@@ -8,6 +8,7 @@
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollLaneStripPresses.h"
@@ -68,6 +69,9 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     pressParts->heartbeat->dragMovedTo (e.position);
     const auto distance = (float) e.getDistanceFromDragStart();
     gesture.press().maxDragDistance = std::max (gesture.press().maxDragDistance, distance);
+
+    if (getFreeTransform().freeTransformMouseDrag (e))
+        return;
 
     // The export panel takes every drag while it is open: only its drag chip starts a drag-out
     if (commandParts->exportPanel->isOpen())

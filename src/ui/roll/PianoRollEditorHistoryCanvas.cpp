@@ -2,6 +2,7 @@
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollDeletePopAnimation.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollHistory.h"
 #include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollToolLaunchers.h"
@@ -33,7 +34,15 @@ public:
             return true;
         }
 
-        return roll.getToolLaunchers().routeUndoToOpenTool (redo);
+        if (roll.getToolLaunchers().routeUndoToOpenTool (redo))
+            return true;
+
+        // Inside a running Free Transform, Undo and Redo step its mesh
+        if (! roll.getFreeTransform().isActive())
+            return false;
+
+        roll.getFreeTransform().stepMeshHistory (redo);
+        return true;
     }
     std::uint64_t historyArrangementStamp (bool redo) override
     {

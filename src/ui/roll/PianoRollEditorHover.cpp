@@ -7,6 +7,7 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollMidiExport.h"
@@ -73,6 +74,9 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     auto& hover = pressParts->pointerRouter->pointerState().hover();
 
     // (The pinned Design modal and the trigger strip belong to later parts.)
+
+    if (getFreeTransform().freeTransformMouseMove (e))
+        return;
 
     if (commandParts->exportPanel->isOpen())
     {

@@ -149,6 +149,9 @@ public:
         roll.getToolLaunchers().getTuneLauncher().cancelTune();
         return true;
     }
+    bool keysFreeTransformKey (const juce::KeyPress& key) override { return roll.freeTransformKeyPressed (key); }
+    void keysStartStretch() override { roll.startStretch(); }
+
     void keysJoin (bool points) override
     {
         auto& join = roll.getToolLaunchers().getJoinTool();

@@ -106,6 +106,7 @@ public:
     void menuShowRampDialog() override { roll.getToolLaunchers().showRampDialog(); }
     void menuJoinNotes() override { roll.getToolLaunchers().quickJoin(); }
     void menuJoinSelectedPoints() override { roll.getToolLaunchers().getJoinTool().joinSelectedPoints(); }
+    void menuStartStretch() override { roll.startStretch(); }
 
     void menuShowChopDialog() override { roll.getToolLaunchers().showChopDialog (-1, -1); }
     void menuSaveSelectionAsChopRhythm() override

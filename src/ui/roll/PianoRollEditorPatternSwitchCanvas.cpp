@@ -45,6 +45,8 @@ std::unique_ptr<RollPatternSwitchCanvas> PianoRollEditor::CanvasSides::makePatte
 
             // The open note tools are cancelled first, on the store they previewed in
             roll.commandParts->toolLaunchers->cancelOpenTools();
+            // A running Free Transform puts its notes back into the store it warped
+            roll.cancelFreeTransform();
             // So is an extension tool's preview
             roll.getInstalledExtensions().releaseExtensionUi();
             // The Note Design panel's preview goes back into the old store as its Cancel does

@@ -8,6 +8,7 @@
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
@@ -75,6 +76,15 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         pressParts->keys.getShortcutCard().press ({ x, y }, mods.isRightButtonDown() || mods.isPopupMenu(),
                                                   (float) getWidth(), (float) getHeight());
         repaint();
+        return;
+    }
+
+    // A running Free Transform takes the presses on its lattice and bars first; the stretch bar and the Ctrl+T
+    // chip come next
+    if (getFreeTransform().freeTransformMouseDown (e)
+        || (! mods.isRightButtonDown() && ! mods.isPopupMenu() && getFreeTransform().stretchBarMouseDown (x, y)))
+    {
+        gesture.press().noteId = -1;
         return;
     }
 

@@ -6,6 +6,7 @@
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
@@ -41,6 +42,9 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
 {
     auto& gesture = pressParts->pointerRouter->pointerState();
     gesture.handleDrag().detachPair = { -1, -1 };
+
+    if (getFreeTransform().freeTransformMouseUp (e))
+        return;
 
     if (commandParts->exportPanel->isOpen())
     {

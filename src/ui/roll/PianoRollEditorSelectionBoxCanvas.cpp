@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollEditHooks.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollPitchSnapping.h"
@@ -25,6 +26,7 @@ public:
     }
 
     void boxRestoreToolCursor() override { roll.restoreToolCursor(); }
+    bool boxFreeTransformRunning() const override { return roll.getFreeTransform().isActive(); }
 
     void boxSelectNotesInRect (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add) override
     {

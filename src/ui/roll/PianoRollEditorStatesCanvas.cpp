@@ -3,6 +3,7 @@
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollExpressionTool.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollViewport.h"
@@ -25,7 +26,8 @@ public:
     {
     }
 
-    // Free Transform's active edit comes first in the blockers: waits for the Free Transform tool
+    // Free Transform's active edit comes first in the blockers
+    bool statesFreeTransformActive() const override { return roll.getFreeTransform().isActive(); }
     bool statesLfoGeneratorOpen() const override { return roll.getToolWindows().lfoWindow != nullptr; }
     bool statesExpressionEditOpen() const override { return roll.getExpressionTool().isExpressionToolShowing(); }
     // The Perform tool's recording blocks too: waits for the Perform gesture's recording

@@ -1,5 +1,7 @@
 #include "ui/roll/RollCommandKeys.h"
 
+#include "engine/settings/AppSettings.h"
+
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollFollow.h"
@@ -213,6 +215,14 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& 
             ctx.services.repaintCanvas();
         }
 
+        return true;
+    }
+
+    // Ctrl+T: Stretch / Warp, while the "freeTransformShortcut" setting leaves the key to it
+    if (commandMatches (KeyMap::freeTransform, key) && getAppSettings().getBool ("freeTransformShortcut"))
+    {
+        canvas.keysStartStretch();
+        ctx.services.repaintCanvas();
         return true;
     }
 

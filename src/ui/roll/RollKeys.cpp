@@ -111,8 +111,10 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
     if (helpOverlayOpen)
         return routeOverlayKey (ctx, key);
 
-    // Waits for the free-transform box (C2) and the Ctrl+T stretch box (B6): their keys go here (DETUNE takes its keys
-    // in the roll's keyPressed, before this routing).
+    // A running Free Transform takes its keys first (DETUNE takes its keys in the roll's keyPressed, before this
+    // routing)
+    if (canvas.keysFreeTransformKey (key))
+        return true;
 
     if (stretchHintShown && (code == juce::KeyPress::returnKey || isEscape (key)))
     {

@@ -104,6 +104,15 @@ public:
         return false;
     }
 
+    /** A running Free Transform's keys (Enter, Esc, Tab, Ctrl+Z ...); false when none runs or the key is Space. */
+    virtual bool keysFreeTransformKey (const juce::KeyPress& key)
+    {
+        juce::ignoreUnused (key);
+        return false;
+    }
+    /** Ctrl+T: Stretch / Warp the selection. */
+    virtual void keysStartStretch() {}
+
     /** Runs the extension entry a Ctrl+Alt shortcut is bound to; false when the key runs none. */
     virtual bool keysRunExtensionShortcut (const juce::KeyPress& key)
     {

@@ -8,6 +8,7 @@
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollDragOutButton.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
@@ -116,11 +117,16 @@ juce::Rectangle<float> RollLessonHooks::anchorBounds (const TutorialOverlay& ove
         r = unionOfDrawn (strip.areas.source[0], strip.areas.source[1]);
     else if (name == "stretchdrag")
     {
-        // Free Transform's warp grid comes first here (it waits for the Free Transform lattice); meanwhile the selection frame's handle
+        // Free Transform's lattice comes first here (between its right-hand corners); else the selection frame's handle
         auto& boxes = roll.getPointerRouter().getSelectionBoxes();
         std::array<double, 4> box {};
+        juce::Point<float> latticeEdge;
 
-        if (boxes.wantsNoteBox() && boxes.getSelectedNotesBox (box))
+        if (roll.getFreeTransform().getRightEdgeMidpoint (latticeEdge))
+        {
+            r = juce::Rectangle<float> (12.0f, 12.0f).withCentre (latticeEdge);
+        }
+        else if (boxes.wantsNoteBox() && boxes.getSelectedNotesBox (box))
         {
             const auto top = view.pitchToY (box[3]);
             const auto bottom = view.pitchToY (box[2]) + view.getRowHeight();

@@ -94,6 +94,9 @@ public:
     virtual void menuJoinNotes() = 0;
     virtual void menuJoinSelectedPoints() = 0;
 
+    /** "Transform (Stretch / Warp)...": the Ctrl+T entry on the selection. */
+    virtual void menuStartStretch() {}
+
     virtual void menuShowChopDialog() = 0;
 
     /** "Save as Chop Rhythm": asks for a name and saves the selected notes' timing as a rhythm file. */

@@ -226,6 +226,10 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
         case notemenu::removeRatioSnap:
             canvas.menuConformNotesToGrid (selectionPlusClicked, result == notemenu::removeRatioSnap);
             break;
+        case notemenu::transform:
+            selectIfNeeded();
+            canvas.menuStartStretch();
+            break;
         case notemenu::selectUnderneath:
             if (context.underneathNoteId >= 0 && ctx.document.findWorkingNote (context.underneathNoteId) != nullptr)
             {
@@ -240,7 +244,7 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
             if (result >= notemenu::channelAuto && result <= notemenu::channelLast)
                 RollNoteCommands::setChannel (ctx, selectionPlusClicked, result - notemenu::channelAuto, false);
 
-            // Set Pitch, LFO editing, arpeggio, unison, transform and join open their
+            // Set Pitch, LFO editing, arpeggio, unison and join open their
             // windows and panels once those exist
             break;
     }
@@ -329,6 +333,10 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             break;
         case selectionmenu::join:
             canvas.menuJoinNotes();
+            break;
+
+        case selectionmenu::transform:
+            canvas.menuStartStretch();
             break;
 
         case selectionmenu::chop:

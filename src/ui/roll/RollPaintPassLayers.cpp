@@ -14,6 +14,7 @@
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollFileDropPaint.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollHoverCardPainter.h"
@@ -115,6 +116,10 @@ void RollPaintPass::registerPaintLayers()
                     r.getPaintPass().getLfoOverlay().drawCurveHandlesOnTop (
                         g, r.getNoteLayerView().arePitchPointsHidden());
                 });
+    // Free Transform's stretch bar or Ctrl+T chip after the point box, then its lattice and mode bar
+    layers.add ("drawStretchBar", [] (Roll& r, juce::Graphics& g) { r.getFreeTransform().paintStretchBar (g); });
+    layers.add ("drawFreeTransform", [] (Roll& r, juce::Graphics& g) { r.getFreeTransform().paintFreeTransform (g); });
+
     // The canvas tools drawn over the notes: the scan trace preview and DETUNE
     layers.add ("drawTracePreview", [] (Roll& r, juce::Graphics& g) { r.getScanTrace().drawTracePreview (g); });
     layers.add ("drawQuickDetune", [] (Roll& r, juce::Graphics& g) { r.getQuickDetune().drawQuickDetune (g); });

@@ -172,6 +172,8 @@ class RollSpaceTransportCanvas;
 class RollSpanLfoBinding;
 class RollStartupPrompts;
 class RollStates;
+class RollFreeTransform;
+class RollFreeTransformCanvas;
 class RollStatesCanvas;
 class RollStatusLine;
 struct RollStripPress;

@@ -34,6 +34,8 @@ public:
 
     /** Puts back the current tool's cursor. */
     virtual void boxRestoreToolCursor() = 0;
+    /** True while a Free Transform runs (the action bars give way to its lattice). */
+    virtual bool boxFreeTransformRunning() const { return false; }
 
     /** Selects the notes in the rectangle of two canvas corners (add: to the selection). */
     virtual void boxSelectNotesInRect (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add) = 0;

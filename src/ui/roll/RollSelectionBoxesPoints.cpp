@@ -51,6 +51,7 @@ RollHeaderMetrics::SelectionState RollSelectionBoxes::getBoxSelectionState() con
     state.pointsBoxSelected = boxGestures.pointsFromBox;
     state.notesBoxSelectedWithPencil = boxGestures.selectionJustBoxed;
     state.stretchBoxOnSelect = getAppSettings().getBool ("stretchBoxOnSelect");
+    state.freeTransformRunning = canvas.boxFreeTransformRunning();
     return state;
 }
 

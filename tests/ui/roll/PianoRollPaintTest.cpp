@@ -422,6 +422,8 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "delete pops",
                                               "link badges",
                                               "LFO edit overlay",
+                                              "drawStretchBar",
+                                              "drawFreeTransform",
                                               "drawTracePreview",
                                               "drawQuickDetune",
                                               "header shadow",

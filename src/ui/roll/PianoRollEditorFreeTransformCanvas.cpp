@@ -1,0 +1,114 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
+#include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollFreeTransform.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeaderBands.h"
+#include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollViewport.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The canvas's side of Free Transform: its Expression tool and LFO Generator guards, its ruler, its own drags
+    and pan, its status line and its tool cursor.
+*/
+class FreeTransformCanvas final : public RollFreeTransformCanvas
+{
+public:
+    explicit FreeTransformCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    bool transformBlockedByExpressionTool (const juce::String& toolName) override
+    {
+        return roll.getToolLaunchers().blockedByExpressionTool (toolName);
+    }
+
+    bool transformBoxSelecting() const override { return roll.getPointerRouter().pointerState().box().active; }
+
+    bool transformLfoDialogOpen() const override { return roll.getToolWindows().lfoWindow != nullptr; }
+
+    juce::Rectangle<float> transformRulerBounds() const override
+    {
+        // The ruler is 26 px at 100 % UI scale (the top band is 40 at that scale)
+        const auto area = roll.getViewport().getNoteArea();
+        const float height = 26.0f * (float) roll.getHeaderBands().getRulerHeight() / 40.0f;
+        return { area.getX(), area.getY() - height, area.getWidth(), height };
+    }
+
+    bool transformRollDragInProgress() const override
+    {
+        const auto& g = roll.getPointerRouter().pointerState();
+        return g.getDragMode() != RollGesture::DragMode::none || g.isEditGestureActive() || g.box().active;
+    }
+
+    bool transformPanInProgress() const override { return roll.getPointerRouter().pointerState().handScroll().active; }
+
+    void transformStartPan (const juce::MouseEvent& e) override
+    {
+        auto& scroll = roll.getPointerRouter().pointerState().handScroll();
+        scroll.active = true;
+        scroll.anchorX = (float) e.x;
+        scroll.anchorY = (float) e.y;
+        roll.getServices().setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
+    }
+
+    void transformSetHint (const juce::String& text) override
+    {
+        if (text.isEmpty())
+            roll.getStatusLine().clearToolHintOverride();
+        else
+            roll.getStatusLine().setToolHintOverride (text);
+    }
+
+    void transformRestoreToolCursor() override { roll.restoreToolCursor(); }
+
+private:
+    PianoRollEditor& roll;
+};
+} // namespace
+
+std::unique_ptr<RollFreeTransformCanvas> PianoRollEditor::CanvasSides::makeFreeTransformCanvas (PianoRollEditor& canvas)
+{
+    return std::make_unique<FreeTransformCanvas> (canvas);
+}
+
+//==============================================================================
+RollFreeTransform& PianoRollEditor::getFreeTransform() noexcept { return *commandParts->freeTransform; }
+
+void PianoRollEditor::startStretch() { getFreeTransform().startStretch(); }
+void PianoRollEditor::startFreeTransform() { getFreeTransform().startFreeTransform(); }
+void PianoRollEditor::applyFreeTransform() { getFreeTransform().applyFreeTransform(); }
+void PianoRollEditor::cancelFreeTransform() { getFreeTransform().cancelFreeTransform(); }
+void PianoRollEditor::refreshFreeTransform() { getFreeTransform().refreshFreeTransform(); }
+bool PianoRollEditor::freeTransformKeyPressed (const juce::KeyPress& key)
+{
+    return getFreeTransform().freeTransformKeyPressed (key);
+}
+bool PianoRollEditor::freeTransformMouseDown (const juce::MouseEvent& e)
+{
+    return getFreeTransform().freeTransformMouseDown (e);
+}
+bool PianoRollEditor::freeTransformMouseDrag (const juce::MouseEvent& e)
+{
+    return getFreeTransform().freeTransformMouseDrag (e);
+}
+bool PianoRollEditor::freeTransformMouseUp (const juce::MouseEvent& e)
+{
+    return getFreeTransform().freeTransformMouseUp (e);
+}
+bool PianoRollEditor::freeTransformMouseMove (const juce::MouseEvent& e)
+{
+    return getFreeTransform().freeTransformMouseMove (e);
+}
+
+} // namespace velmora::ui
