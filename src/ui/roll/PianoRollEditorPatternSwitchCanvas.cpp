@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
+#include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
@@ -42,6 +43,9 @@ std::unique_ptr<RollPatternSwitchCanvas> PianoRollEditor::CanvasSides::makePatte
 
             // The open note tools are cancelled first, on the store they previewed in
             roll.commandParts->toolLaunchers->cancelOpenTools();
+            // So is the Adjust Timing panel's preview
+            if (roll.commandParts->adjustTiming != nullptr)
+                roll.commandParts->adjustTiming->endForStoreSwitch();
             // So is an extension tool's preview
             roll.getInstalledExtensions().releaseExtensionUi();
             // The Note Design panel's preview goes back into the old store as its Cancel does
@@ -59,10 +63,8 @@ std::unique_ptr<RollPatternSwitchCanvas> PianoRollEditor::CanvasSides::makePatte
             for (const auto panel : { Panel::setPitch, Panel::stretchBpm, Panel::adjustTiming })
                 roll.commandParts->openPanels->setOpen (panel, false);
 
-            roll.paintParts->noteLayerView->setAdjustTimingOpen (false);
             roll.paintParts->noteLayerView->clearLfoPreviews();
             roll.commandParts->toolLaunchers->getQuantizeSourceNotes().clear();
-            roll.paintParts->noteLayerView->clearAdjustTimingSourceNotes();
 
             // The trigger list is the processor's, not the pattern's: the dialog's edits are kept as it closes
             roll.commandParts->triggers->closeTriggerDialog();

@@ -172,8 +172,8 @@ TEST (AdjustTimingTest, HostileTextsGiveTheFormatsMessageAndNeverAPositionBelowZ
 
         std::vector<NoteData> out { note (9, 1.0, 1.0) };
         juce::String message;
-        const bool done = computeAdjustedTiming (moveTo (c.text, 0, c.format), notesTarget ({ note (1, 4.0, 1.0) }),
-                                                 {}, out, message);
+        const bool done = computeAdjustedTiming (moveTo (c.text, 0, c.format), notesTarget ({ note (1, 4.0, 1.0) }), {},
+                                                 out, message);
         EXPECT_EQ (done, c.reads) << c.text;
 
         if (! c.reads)
@@ -347,8 +347,8 @@ TEST (AdjustTimingTest, NotesMoveOrResizeByWhatMoves)
     EXPECT_DOUBLE_EQ (out[1].length, 2.5);
 
     // Exactly 1/64 beat passes; a short note passes Start only when the new length reaches 1/64
-    ASSERT_TRUE (computeAdjustedTiming (moveBy (-1.0, 5, 2), notesTarget ({ note (1, 1.0, 0.078125) }), {}, out,
-                                        message));
+    ASSERT_TRUE (
+        computeAdjustedTiming (moveBy (-1.0, 5, 2), notesTarget ({ note (1, 1.0, 0.078125) }), {}, out, message));
     EXPECT_DOUBLE_EQ (out[0].length, 0.015625);
     ASSERT_TRUE (computeAdjustedTiming (moveBy (-1.0, 5, 1), notesTarget ({ note (1, 1.0, 0.01) }), {}, out, message));
     EXPECT_NEAR (out[0].length, 0.0725, 1e-12);

@@ -88,8 +88,8 @@ bool fail (juce::String& message, const juce::String& text)
     return false;
 }
 
-bool adjustNotes (const AdjustTimingSettings& settings, const AdjustTimingTarget& target, double position,
-                  double delta, std::vector<NoteData>& notes, juce::String& message)
+bool adjustNotes (const AdjustTimingSettings& settings, const AdjustTimingTarget& target, double position, double delta,
+                  std::vector<NoteData>& notes, juce::String& message)
 {
     const bool moveTo = settings.mode == 1;
     double earliest = target.snapshot.front().start;
@@ -308,7 +308,10 @@ bool adjustPoints (const AdjustTimingSettings& settings, const AdjustTimingTarge
 } // namespace
 
 //==============================================================================
-double AdjustTimingMetre::tempo() const noexcept { return std::isfinite (tempoBpm) && tempoBpm > 1.0 ? tempoBpm : 120.0; }
+double AdjustTimingMetre::tempo() const noexcept
+{
+    return std::isfinite (tempoBpm) && tempoBpm > 1.0 ? tempoBpm : 120.0;
+}
 
 double AdjustTimingMetre::beatsPerBar() const noexcept
 {
@@ -317,7 +320,10 @@ double AdjustTimingMetre::beatsPerBar() const noexcept
 
 double AdjustTimingMetre::beatLength() const noexcept { return 4.0 / (double) std::max (denominator, 1); }
 
-double AdjustTimingMetre::rulerOffset() const noexcept { return beatsPerBar() * (double) (std::max (rulerFirstBar, 1) - 1); }
+double AdjustTimingMetre::rulerOffset() const noexcept
+{
+    return beatsPerBar() * (double) (std::max (rulerFirstBar, 1) - 1);
+}
 
 //==============================================================================
 juce::String AdjustTimingSettings::toStoredText() const
