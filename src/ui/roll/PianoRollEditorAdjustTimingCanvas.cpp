@@ -3,6 +3,7 @@
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollToolLaunchers.h"
 
 #include "ui/UiNamespace.h"
 
@@ -19,6 +20,7 @@ RollAdjustTiming& PianoRollEditor::getAdjustTiming()
     if (slot == nullptr)
     {
         slot = std::make_unique<RollAdjustTiming> (getContext(), *commandParts->openPanels, *this);
+        slot->blockedByOtherTool = [this] { return getToolLaunchers().blockedByOpenTool ("Adjust Timing"); };
         slot->onPitchPointsMoved = [this] { commandParts->pitchLfoBinding->syncLfoDialogToNote(); };
         slot->setToolHint = [this] (const juce::String& hint) { getStatusLine().setToolHintOverride (hint); };
         slot->clearToolHint = [this] { getStatusLine().clearToolHintOverride(); };

@@ -141,6 +141,8 @@ void RollAdjustTiming::showAdjustTiming (int kind)
 {
     if (open)
         closeAdjustTiming (false);
+    else if (blockedByOtherTool && blockedByOtherTool())
+        return;
 
     auto* store = ctx.document.getStore();
     ctx.document.syncNotesFromStore();

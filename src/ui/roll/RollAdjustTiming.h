@@ -119,6 +119,11 @@ public:
     /** The store the canvas shows is about to change: the panel cancels on the store it previewed in. */
     void endForStoreSwitch();
 
+    /** True (with the canvas's own refusal shown) while another tool's window is open: the panel then stays closed,
+        so that two previews never work on the same notes (set by the canvas).
+    */
+    std::function<bool()> blockedByOtherTool;
+
     /** Keeps an open LFO window in step after pitch points moved (set by the canvas). */
     std::function<void()> onPitchPointsMoved;
 

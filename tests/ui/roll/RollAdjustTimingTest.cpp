@@ -7,6 +7,9 @@
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollToolWindows.h"
+#include "ui/tools/UnisonDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +200,14 @@ TEST_F (RollAdjustTimingTest, AnApplyThatChangesNothingOrFailsLeavesNoUndoStep)
     EXPECT_TRUE (timing().isOpen()) << "other keys are consumed";
     roll->closeAdjustTiming (false);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
+
+    // Another tool's window open: the panel stays closed and the notes as they are
+    roll->getSelection().setNoteIds ({ a });
+    roll->getToolLaunchers().showUnisonDialog();
+    ASSERT_NE (roll->getToolWindows().unisonWindow, nullptr);
+    roll->showAdjustTiming (0);
+    EXPECT_FALSE (timing().isOpen());
+    roll->getToolWindows().unisonWindow->onCancel();
 
     // Nothing selected: no panel
     roll->getSelection().clearNotes();
