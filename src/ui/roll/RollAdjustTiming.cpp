@@ -104,7 +104,18 @@ RollAdjustTiming::RollAdjustTiming (const RollContext& context, RollOpenPanels& 
 {
 }
 
-RollAdjustTiming::~RollAdjustTiming() { removeField(); }
+RollAdjustTiming::~RollAdjustTiming()
+{
+    // A canvas closed with the panel open leaves the notes as they were, not the preview
+    if (open)
+        if (auto* store = liveStore())
+        {
+            NoteSequence::ScopedBatch batch (*store);
+            writeNotes (*store, target.snapshot);
+        }
+
+    removeField();
+}
 
 AdjustTimingMetre RollAdjustTiming::metre() const
 {

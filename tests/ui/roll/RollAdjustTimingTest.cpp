@@ -7,6 +7,7 @@
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/tools/UnisonDialog.h"
@@ -303,5 +304,30 @@ TEST_F (RollAdjustTimingTest, ThePanelPaintsItsControlsWhereItsPressesGo)
     EXPECT_TRUE (timing().getHitAreas().minus.isEmpty());
     EXPECT_FALSE (timing().getHitAreas().formats[1].isEmpty());
     EXPECT_EQ (timing().getField()->getText(), "1.2.0");
+    EXPECT_TRUE (roll->getStatusLine().getToolHintOverride().contains ("Enter applies"));
+
+    // Up and Down in the field step by one grid step in Move to
+    const double grid = roll->getContext().getGridStepBeats();
+    EXPECT_TRUE (timing().getField()->keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_DOUBLE_EQ (startOf (a), 1.0 + grid);
+    EXPECT_TRUE (timing().getField()->keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_TRUE (timing().getField()->keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_DOUBLE_EQ (startOf (a), 1.0 - grid);
     roll->closeAdjustTiming (false);
+    EXPECT_TRUE (roll->getStatusLine().getToolHintOverride().isEmpty());
+    EXPECT_DOUBLE_EQ (startOf (a), 1.0);
+
+    // In Move by with ticks a step is 10
+    getAppSettings().setString ("adjustTimingLast", "0,5,1,0,0");
+    roll->showAdjustTiming (0);
+    timing().stepAdjustTiming (1);
+    EXPECT_DOUBLE_EQ (timing().getSettings().amount, 15.0);
+    EXPECT_EQ (timing().getField()->getText(), "15");
+
+    // A roll closed with the panel open puts the notes back as they were, with no undo step
+    EXPECT_NE (startOf (a), 1.0);
+    const int undoBefore = store.getNumUndoStates();
+    roll.reset();
+    EXPECT_DOUBLE_EQ (startOf (a), 1.0);
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore);
 }
