@@ -6,6 +6,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPatternSwitch.h"
+#include "ui/roll/RollPointMenus.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToolLaunchers.h"
@@ -222,9 +223,12 @@ TEST_F (RollAdjustTimingTest, LanePointsMoveInsideTheirNoteAndApplySavesTheSetti
     NoteEdits::setExpressionPoints (store, b, 0,
                                     { CurvePoint (0.0, 0.2), CurvePoint (0.5, 0.8), CurvePoint (1.0, 0.1) });
     roll->getDocument().syncNotesFromStore();
-    roll->showAdjustTimingOnLanePoints (b, 1, { 1 });
+    // The expression lane's point menu: its "Adjust Timing..." item opens the panel on the lane's points
+    RollPointMenus::handleExpressionPointMenu (roll->getContext(), b, 1, { 1 }, 6);
     ASSERT_TRUE (timing().isOpen());
     EXPECT_EQ (timing().getKind(), 2);
+    EXPECT_EQ (timing().getLane(), 1);
+    EXPECT_EQ (timing().getSelectedPoints(), (std::set<std::pair<int, int>> { { b, 1 } }));
     timing().getSettings().unit = 3;
     type ("1"); // one sixteenth: a quarter of the note
     EXPECT_NEAR (NoteEdits::findNote (store, b)->pressurePoints[1].t, 0.75, 1e-9);
