@@ -22,7 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     metre.numerator = 1 + data[0] % 12;
     metre.denominator = 1 << (data[0] % 4);
     metre.rulerFirstBar = 1 + (data[0] >> 4);
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data + 1), (int) size - 1);
+    // Typed text and the settings file's strings reach the readers as valid UTF-8 (juce::String's own invariant)
+    const auto* bytes = reinterpret_cast<const char*> (data + 1);
+
+    if (! juce::CharPointer_UTF8::isValidString (bytes, (int) size - 1))
+        return 0;
+
+    const auto text = juce::String::fromUTF8 (bytes, (int) size - 1);
 
     for (const int format : { 0, 1 })
     {
