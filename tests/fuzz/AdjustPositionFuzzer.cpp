@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     AdjustTimingMetre metre;
     metre.numerator = 1 + data[0] % 12;
     metre.denominator = 1 << (data[0] % 4);
-    metre.rulerFirstBar = 1 + (data[0] >> 4);
+    metre.rulerFirstBar = 1.0 + (data[0] >> 4) * 0.5;
     // Typed text and the settings file's strings reach the readers as valid UTF-8 (juce::String's own invariant)
     const auto* bytes = reinterpret_cast<const char*> (data + 1);
 

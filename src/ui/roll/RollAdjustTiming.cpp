@@ -9,6 +9,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollUndoGiveBack.h"
@@ -123,8 +124,8 @@ AdjustTimingMetre RollAdjustTiming::metre() const
     m.tempoBpm = tempoFollowedBy (ctx.rollHost);
     m.numerator = ctx.snapping.getTimeSigNumerator();
     m.denominator = ctx.snapping.getTimeSigDenominator();
-    // The ruler numbers its first bar 1 at beat 0
-    m.rulerFirstBar = 1;
+    // Bars are numbered as the ruler numbers them, from the playback's "Start at bar"
+    m.rulerFirstBar = ctx.playback.getStartBar();
     m.gridStepBeats = ctx.getGridStepBeats();
     return m;
 }

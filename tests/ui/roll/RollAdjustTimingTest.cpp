@@ -6,6 +6,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPatternSwitch.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointMenus.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollStatusLine.h"
@@ -320,6 +321,18 @@ TEST_F (RollAdjustTimingTest, ThePanelPaintsItsControlsWhereItsPressesGo)
     roll->closeAdjustTiming (false);
     EXPECT_TRUE (roll->getStatusLine().getToolHintOverride().isEmpty());
     EXPECT_DOUBLE_EQ (startOf (a), 1.0);
+
+    // Bars count as the ruler shows them: from the playback's start bar
+    roll->getPlayback().setStartBar (5.0);
+    roll->showAdjustTiming (0);
+    EXPECT_EQ (timing().getField()->getText(), "5.2.0");
+    type ("5.3.0");
+    EXPECT_DOUBLE_EQ (startOf (a), 2.0);
+    type ("4.4.0");
+    EXPECT_EQ (timing().getErrorText(), "Type a position like 3.2.240 (bar.beat.tick).");
+    EXPECT_DOUBLE_EQ (startOf (a), 1.0);
+    roll->closeAdjustTiming (false);
+    roll->getPlayback().setStartBar (1.0);
 
     // In Move by with ticks a step is 10
     getAppSettings().setString ("adjustTimingLast", "0,5,1,0,0");

@@ -322,7 +322,7 @@ double AdjustTimingMetre::beatLength() const noexcept { return 4.0 / (double) st
 
 double AdjustTimingMetre::rulerOffset() const noexcept
 {
-    return beatsPerBar() * (double) (std::max (rulerFirstBar, 1) - 1);
+    return beatsPerBar() * (std::isfinite (rulerFirstBar) ? std::max (rulerFirstBar, 1.0) - 1.0 : 0.0);
 }
 
 //==============================================================================

@@ -38,7 +38,7 @@ struct AdjustTimingMetre
     double tempoBpm = 120.0; ///< 1 BPM or less (or not finite) counts as 120
     int numerator = 4;
     int denominator = 4;
-    int rulerFirstBar = 1; ///< the bar number the ruler shows at beat 0 (1 or more)
+    double rulerFirstBar = 1.0; ///< the bar number the ruler shows at beat 0 (1 or more, fractions allowed)
     double gridStepBeats = 0.25;
 
     double tempo() const noexcept;
