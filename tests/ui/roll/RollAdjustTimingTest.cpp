@@ -4,6 +4,8 @@
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollNoteMenu.h"
+#include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPlayback.h"
@@ -211,6 +213,24 @@ TEST_F (RollAdjustTimingTest, AnApplyThatChangesNothingOrFailsLeavesNoUndoStep)
     roll->showAdjustTiming (0);
     EXPECT_FALSE (timing().isOpen());
     roll->getToolWindows().unisonWindow->onCancel();
+
+    // The ways in: the selection menu's item and Ctrl+Shift+T on the notes, Ctrl+Shift+T on selected pitch points
+    roll->getNoteMenu().handleSelectionMenuResult (selectionmenu::adjustTiming, a);
+    EXPECT_TRUE (timing().isOpen());
+    EXPECT_EQ (timing().getKind(), 0);
+    roll->closeAdjustTiming (false);
+    const juce::KeyPress ctrlShiftT ('t', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0);
+    EXPECT_TRUE (canvas().keyPressed (ctrlShiftT));
+    EXPECT_TRUE (timing().isOpen());
+    EXPECT_EQ (timing().getKind(), 0);
+    roll->closeAdjustTiming (false);
+    roll->getSelection().setPoints ({ { a, 1 } });
+    EXPECT_TRUE (canvas().keyPressed (ctrlShiftT));
+    EXPECT_EQ (timing().getKind(), 1);
+    EXPECT_EQ (timing().getSelectedPoints(), (std::set<std::pair<int, int>> { { a, 1 } }));
+    roll->closeAdjustTiming (false);
+    roll->getSelection().clearPoints();
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore);
 
     // Nothing selected: no panel
     roll->getSelection().clearNotes();
