@@ -215,6 +215,12 @@ public:
     RollCameraPanel& getCameraPanel();
     RollPlaybackSettings& getPlaybackSettings();
     RollStretchBpm& getStretchBpm();
+    /** The Adjust Timing panel, made on first use, and its ways in (RollAdjustTiming.h). */
+    RollAdjustTiming& getAdjustTiming();
+    void showAdjustTiming (int kind) override;
+    void showAdjustTimingOnLanePoints (int noteId, int lane, const std::vector<int>& indices) override;
+    void closeAdjustTiming (bool apply);
+    bool repeatAdjustTiming();
     /** The MPE Expression Defaults panel and the expression new notes start with, made on first use. */
     RollMpeDefaults& getMpeDefaults();
     /** Gives a drawn note the MPE defaults' pressure, slide and pan; sends them live on a channel. */

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
@@ -77,6 +78,13 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     if (commandParts->exportPanel->isOpen())
     {
         commandParts->exportPanel->drag (e.mouseDownPosition, e.position);
+        return;
+    }
+
+    // The open Adjust Timing panel takes every drag: its top strip moves it
+    if (commandParts->adjustTiming != nullptr && commandParts->adjustTiming->isOpen())
+    {
+        commandParts->adjustTiming->dragTo (e.position);
         return;
     }
 

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
@@ -61,9 +62,12 @@ public:
 
     bool keysPanelTakesEveryKey() const noexcept override
     {
-        return roll.getNoteLayerView().isAdjustTimingOpen()
-               || roll.getOpenPanels().isOpen (RollOpenPanels::Panel::adjustTiming);
+        return roll.getAdjustTiming().isOpen() || roll.getOpenPanels().isOpen (RollOpenPanels::Panel::adjustTiming);
     }
+
+    bool keysAdjustTimingKey (const juce::KeyPress& key) override { return roll.getAdjustTiming().keyPressed (key); }
+    void commandsShowAdjustTiming (bool points) override { roll.showAdjustTiming (points ? 1 : 0); }
+    void commandsRepeatAdjustTiming() override { roll.repeatAdjustTiming(); }
 
     bool keysHoldEraseActive() const noexcept override { return roll.getHoldErase().isActive(); }
     void keysBeginHoldErase (int keyCode) override { roll.getHoldEraseControl().start (keyCode); }

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
+#include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollEquationLauncher.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollExpressionTool.h"
@@ -79,15 +80,15 @@ public:
 
     const std::vector<NoteData>* noteLayerOldPositions() const override
     {
-        const bool fromAdjustTiming = roll.getNoteLayerView().showsAdjustTimingOldPositions();
+        const bool fromAdjustTiming = roll.getAdjustTiming().showsOldPositions();
         const bool fromQuantize = roll.getToolWindows().quantizeWindow != nullptr
                                   && ! roll.getToolLaunchers().getQuantizeSourceNotes().empty();
 
         if (! fromAdjustTiming && ! fromQuantize)
             return nullptr;
 
-        return roll.getNoteLayerView().isAdjustTimingOpen() ? &roll.getNoteLayerView().getAdjustTimingSourceNotes()
-                                                            : &roll.getToolLaunchers().getQuantizeSourceNotes();
+        return fromAdjustTiming ? &roll.getAdjustTiming().getSnapshot()
+                                : &roll.getToolLaunchers().getQuantizeSourceNotes();
     }
 
     juce::uint32 noteLayerHoldNow() const override { return roll.getPointerRouter().getPointHold().pointTapNow(); }

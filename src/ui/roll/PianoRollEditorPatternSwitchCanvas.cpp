@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
+#include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
@@ -47,6 +48,10 @@ std::unique_ptr<RollPatternSwitchCanvas> PianoRollEditor::CanvasSides::makePatte
             roll.commandParts->toolLaunchers->cancelOpenTools();
             // A running Free Transform puts its notes back into the store it warped
             roll.cancelFreeTransform();
+
+            // The Adjust Timing panel puts its kept notes back
+            if (roll.commandParts->adjustTiming != nullptr)
+                roll.commandParts->adjustTiming->endForStoreSwitch();
             // So is an extension tool's preview
             roll.getInstalledExtensions().releaseExtensionUi();
             // The Note Design panel's preview goes back into the old store as its Cancel does
@@ -64,10 +69,8 @@ std::unique_ptr<RollPatternSwitchCanvas> PianoRollEditor::CanvasSides::makePatte
             for (const auto panel : { Panel::setPitch, Panel::stretchBpm, Panel::adjustTiming })
                 roll.commandParts->openPanels->setOpen (panel, false);
 
-            roll.paintParts->noteLayerView->setAdjustTimingOpen (false);
             roll.paintParts->noteLayerView->clearLfoPreviews();
             roll.commandParts->toolLaunchers->getQuantizeSourceNotes().clear();
-            roll.paintParts->noteLayerView->clearAdjustTimingSourceNotes();
 
             // The trigger list is the processor's, not the pattern's: the dialog's edits are kept as it closes
             roll.commandParts->triggers->closeTriggerDialog();

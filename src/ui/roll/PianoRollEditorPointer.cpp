@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollBrush.h"
 #include "ui/roll/RollCanvasCommandParts.h"
@@ -190,6 +191,14 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     {
         gesture.hover().pressedToolPill = -1;
         repaint (0, 0, getWidth(), paintParts->toolPillStripHeight);
+    }
+
+    // The open Adjust Timing panel takes every release (one ends the drag of its top strip)
+    if (commandParts->adjustTiming != nullptr
+        && (commandParts->adjustTiming->release() || commandParts->adjustTiming->isOpen()))
+    {
+        repaint();
+        return;
     }
 
     // A drag of the Brush panel or of its slider ends (the slider saves the settings)

@@ -1,5 +1,6 @@
 #include "ui/roll/CustomNoteSettingsDialog.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasCommandParts.h"
@@ -172,6 +173,13 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     if (commandParts->openPanels->isOpen (P::playbackSettings))
     {
         getPlaybackSettings().press ({ x, y });
+        repaint();
+        return;
+    }
+
+    // The Adjust Timing panel takes every press while it is open (one outside it cancels and goes no further)
+    if (commandParts->adjustTiming != nullptr && commandParts->adjustTiming->adjustTimingPanelPressed (x, y))
+    {
         repaint();
         return;
     }

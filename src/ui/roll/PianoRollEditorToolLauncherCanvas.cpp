@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
+#include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollFollow.h"
@@ -40,7 +41,7 @@ public:
     void launcherOpenLfoOnSelection() override { roll.getPitchLfoBinding().openOnFirstSelectedNote(); }
     bool launcherQuickLfo() override { return roll.getPitchLfoBinding().quickLfo(); }
     void launcherShowExpressionTool() override { roll.getExpressionTool().showExpressionTool(); }
-    bool launcherAdjustTimingOpen() const override { return roll.getNoteLayerView().isAdjustTimingOpen(); }
+    bool launcherAdjustTimingOpen() const override { return roll.getAdjustTiming().isOpen(); }
     RollFollow* launcherFollow() noexcept override { return &roll.getFollow(); }
 
 private:

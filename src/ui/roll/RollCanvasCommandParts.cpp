@@ -1,5 +1,6 @@
 #include "ui/roll/RollCanvasCommandParts.h"
 
+#include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollDesignModal.h"

@@ -59,6 +59,15 @@ public:
     /** Shows a note lane in the expression panel (1 pressure, 2 slide, anything else pan). */
     virtual void showNoteLane (int kind) { juce::ignoreUnused (kind); }
 
+    /** Opens the Adjust Timing panel on the selected notes (0) or pitch points (1), or on the given points of a
+        note's lane (1 pressure, 2 slide, 3 pan). Nothing without a canvas.
+    */
+    virtual void showAdjustTiming (int kind) { juce::ignoreUnused (kind); }
+    virtual void showAdjustTimingOnLanePoints (int noteId, int lane, const std::vector<int>& indices)
+    {
+        juce::ignoreUnused (noteId, lane, indices);
+    }
+
     /** Opens the LFO window on an expression curve's span of a note (curve 1 pressure, 2 slide, else pan; editIndex
         the LFO to edit, -1 a new one), or on a CC lane's span. Nothing without a canvas.
     */

@@ -185,10 +185,16 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& 
         return true;
     }
 
-    // Waits for the Adjust Timing panel's repeat
+    // Adjust Timing: on the selected pitch points (or segments), else on the notes; and the repeat of its Move by
+    if (commandMatches (KeyMap::adjustTiming, key))
+    {
+        canvas.commandsShowAdjustTiming (ctx.selection.hasPoints() || ctx.selection.hasSegments());
+        return true;
+    }
+
     if (commandMatches (KeyMap::repeatTimingAdjust, key))
     {
-        showWindowNotBuilt (ctx, "Adjust Timing");
+        canvas.commandsRepeatAdjustTiming();
         return true;
     }
 

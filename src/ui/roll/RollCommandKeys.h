@@ -48,6 +48,10 @@ public:
     virtual void commandsQuickLfo() {}
     virtual void commandsOpenLfoWindow() {}
 
+    /** The Adjust Timing panel on the selected pitch points (points) or notes, and the repeat of its last Move by. */
+    virtual void commandsShowAdjustTiming (bool points) { juce::ignoreUnused (points); }
+    virtual void commandsRepeatAdjustTiming() {}
+
     /** The cursor of the current tool. */
     virtual void commandsRestoreToolCursor() {}
 

@@ -98,15 +98,12 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
 
     // While the Adjust Timing panel is open it takes every key (Enter applies, Escape cancels, Up and Down
     // step its value, through the panel's own operations).
-    if (canvas.keysPanelTakesEveryKey())
+    if (canvas.keysAdjustTimingKey (key) || canvas.keysPanelTakesEveryKey())
         return true;
 
     // Ctrl+Alt keys bound to extension entries run them ahead of the roll's own bindings
     if ((held & ctrlBit) != 0 && (held & altBit) != 0 && canvas.keysRunExtensionShortcut (key))
         return true;
-
-    // Ctrl+Shift+T opens the Adjust Timing panel and the Stamp tool's audition-key prompt takes its key here, once
-    // those exist.
 
     if (helpOverlayOpen)
         return routeOverlayKey (ctx, key);

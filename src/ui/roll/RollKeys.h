@@ -37,6 +37,13 @@ public:
     /** True while the Adjust Timing panel is open (it takes every key). */
     virtual bool keysPanelTakesEveryKey() const noexcept = 0;
 
+    /** The open Adjust Timing panel's keys (Return, Escape, Up, Down; the others consumed); false while closed. */
+    virtual bool keysAdjustTimingKey (const juce::KeyPress& key)
+    {
+        juce::ignoreUnused (key);
+        return false;
+    }
+
     /** Hold to erase: whether it runs, and its start from a key. */
     virtual bool keysHoldEraseActive() const noexcept = 0;
     virtual void keysBeginHoldErase (int keyCode) = 0;

@@ -18,7 +18,7 @@ namespace velmora::ui
     The view state the note layer reads, written by the key handler, the grid menu, the transport and the
     editor's header: the size of the pitch-point dots, whether the points are hidden (Shift+P), reveal mode
     (notes right of the play position stay hidden while playing), the transient play mark, the LFO window's
-    preview per note and the Adjust Timing panel's notes as they were. Plain values, message thread only.
+    preview per note. Plain values, message thread only.
 */
 class RollNoteLayerView
 {
@@ -46,30 +46,12 @@ public:
     const std::map<int, std::vector<NoteLfo>>& getLfoPreviews() const noexcept { return lfoPreviewByNote; }
     void clearLfoPreviews() noexcept { lfoPreviewByNote.clear(); }
 
-    /** The Adjust Timing panel: whether it is open, its mode (0 notes) and its notes as they were. */
-    bool isAdjustTimingOpen() const noexcept { return adjustTimingOpen; }
-    void setAdjustTimingOpen (bool open) noexcept { adjustTimingOpen = open; }
-    int getAdjustTimingMode() const noexcept { return adjustTimingMode; }
-    void setAdjustTimingMode (int mode) noexcept { adjustTimingMode = mode; }
-    const std::vector<NoteData>& getAdjustTimingSourceNotes() const noexcept { return adjustTimingSourceNotes; }
-    void setAdjustTimingSourceNotes (std::vector<NoteData> notes) { adjustTimingSourceNotes = std::move (notes); }
-    void clearAdjustTimingSourceNotes() noexcept { adjustTimingSourceNotes.clear(); }
-
-    /** The notes the Adjust Timing panel shows at their old places: while it is open in its notes mode. */
-    bool showsAdjustTimingOldPositions() const noexcept
-    {
-        return adjustTimingOpen && adjustTimingMode == 0 && ! adjustTimingSourceNotes.empty();
-    }
-
 private:
     float pointSize = 8.0f;
     bool pitchPointsHidden = false;
     bool revealMode = false;
     double transientMarkBeat = -1.0;
     std::map<int, std::vector<NoteLfo>> lfoPreviewByNote;
-    bool adjustTimingOpen = false;
-    int adjustTimingMode = 0;
-    std::vector<NoteData> adjustTimingSourceNotes;
 };
 
 } // namespace velmora::ui

@@ -102,7 +102,7 @@ RollMenu buildNoteMenu (const NoteMenuFacts& f)
         .addItem (unison, "Detuned Unison...  (" + f.unisonKey + ")")
         .addSeparator()
         .addItem (quantize, "Quantize...  (" + f.quantizeShortcut + ")")
-        .addItem (adjustTiming, "Adjust Timing...  (" + f.adjustTimingShortcut + ")", false)
+        .addItem (adjustTiming, "Adjust Timing...  (" + f.adjustTimingShortcut + ")")
         .addItem (transform, f.freeTransformShortcut
                                  ? "Transform (Stretch / Warp)...  (" + f.freeTransformShortcutText + ")"
                                  : juce::String ("Transform (Stretch / Warp)..."))

@@ -159,10 +159,13 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
             selectIfNeeded();
             canvas.menuShowChopDialog();
             break;
-        case notemenu::simplify:
         case notemenu::adjustTiming:
+            selectIfNeeded();
+            ctx.services.showAdjustTiming (0);
+            break;
+        case notemenu::simplify:
         case notemenu::saveStamp:
-            // Waits for the Simplify, Adjust Timing and Save Stamp windows (note tools): the press only selects
+            // Waits for the Simplify and Save Stamp windows (note tools): the press only selects
             selectIfNeeded();
             ctx.services.repaintCanvas();
             break;
@@ -352,6 +355,9 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             break;
         case selectionmenu::timeStretch:
             canvas.menuShowTimeStretchDialog();
+            break;
+        case selectionmenu::adjustTiming:
+            ctx.services.showAdjustTiming (0);
             break;
         case selectionmenu::solo:
             canvas.menuToggleSolo (thisNoteId);

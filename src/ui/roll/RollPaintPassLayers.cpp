@@ -4,6 +4,7 @@
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollChannelBadges.h"
 
+#include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/RollDeletePopAnimation.h"
@@ -334,6 +335,17 @@ void RollPaintPass::registerPaintLayers()
                         r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
                     r.getMpeDefaults().drawMpeDefaultsModal (
                         g, r.getLocalBounds().toFloat(), juce::Colour (getThemeManager().getAccentColour()), pointer);
+                });
+    // The Adjust Timing panel, the last of the modal panels
+    layers.add ("drawAdjustTimingPanel",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    if (! r.getOpenPanels().isOpen (RollOpenPanels::Panel::adjustTiming))
+                        return;
+
+                    const auto pointer =
+                        r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
+                    r.getAdjustTiming().drawAdjustTimingPanel (g, pointer);
                 });
     layers.add ("synth swap card", [] (Roll& r, juce::Graphics& g) { r.getLayersPanel().drawSynthSwapCard (g); });
     // The REC ARMED pill (B5) takes its layer here

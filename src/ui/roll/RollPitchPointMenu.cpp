@@ -224,10 +224,9 @@ RollMenu RollPitchPointMenu::build (const PitchPointMenuFacts& f)
     if (ids.deleteSelected > 0)
         menu.addItem (ids.deleteSelected, "Delete the " + n + " selected points");
 
-    // "Adjust Timing..." waits for the Adjust Timing panel of points (issue 62): shown disabled
     menu.addSeparator()
         .addItem (ids.setPitch, "Set Pitch...")
-        .addItem (ids.adjustTiming, "Adjust Timing...  (" + f.adjustTimingShortcut + ")", false)
+        .addItem (ids.adjustTiming, "Adjust Timing...  (" + f.adjustTimingShortcut + ")")
         .addItem (ids.copyPitch, "Copy Pitch")
         .addItem (ids.pastePitch, "Paste Pitch", f.pitchCopied)
         .addItem (ids.tunePoints, "Tune Points...")
@@ -288,8 +287,7 @@ void RollPitchPointMenu::handlePointMenuResult (const RollContext& ctx, RollMenu
         if (ctx.selection.getPoints().empty() && ctx.selection.getSegments().empty())
             ctx.selection.setPoints (clicked);
 
-        // Opening the Adjust Timing panel on these points waits for that panel (issue 62)
-        ctx.services.repaintCanvas();
+        ctx.services.showAdjustTiming (1);
     }
     else if (result == ids.copyPitch)
     {

@@ -92,7 +92,7 @@ void RollPointMenus::handleExpressionPointMenu (const RollContext& ctx, int note
             state.exprPointSelection = indices;
             state.exprPointOwner = noteId;
             ctx.services.showNoteLane (kind);
-            // Adjust Timing opens on the points once its panel exists
+            ctx.services.showAdjustTimingOnLanePoints (noteId, kind == 1 || kind == 2 ? kind : 3, indices);
             break;
         case 4:
         {

@@ -70,7 +70,7 @@ RollMenu buildSelectionMenu (const SelectionMenuFacts& f)
         .addItem (join, "Join " + n + " notes  (" + f.quickJoinKey + ")")
         .addItem (unison, "Detuned Unison...  (" + f.unisonKey + ")")
         .addSeparator()
-        .addItem (adjustTiming, "Adjust Timing...  (" + f.adjustTimingShortcut + ")", false)
+        .addItem (adjustTiming, "Adjust Timing...  (" + f.adjustTimingShortcut + ")")
         .addItem (timeStretch, "Time-Stretch (BPM match)...")
         .addItem (transform, f.freeTransformShortcut
                                  ? "Transform (Stretch / Warp)...  (" + f.freeTransformShortcutText + ")"

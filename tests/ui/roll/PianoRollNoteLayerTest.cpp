@@ -1,5 +1,6 @@
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollDeletePops.h"
 #include "ui/roll/RollDocument.h"
@@ -575,18 +576,28 @@ TEST_F (PianoRollNoteLayerTest, MarkersShowEndGripsOfBentNotesAndOldPlacesOfMove
     EXPECT_EQ (differingPixels (before, paintLayer(), flatGrip, 3), 0);
     roll.getHover().setGripNearNoteId (-1);
 
-    // A note moved by the Adjust Timing panel shows an outline where it was; an unmoved one shows none
-    auto moved = *NoteEdits::findNote (store, flat);
-    roll.getNoteLayerView().setAdjustTimingSourceNotes ({ moved, *NoteEdits::findNote (store, bent) });
-    moved.start = 5.0;
-    store.replaceNoteById (moved);
-    roll.getDocument().syncNotesFromStore();
-    const auto plain = paintLayer();
-    roll.getNoteLayerView().setAdjustTimingOpen (true);
+    // A note the Adjust Timing panel moves shows an outline where it was while the panel is open on notes
+    roll.getSelection().setNoteIds ({ flat });
+    roll.getSelection().setPrimaryId (flat);
+    roll.showAdjustTiming (0);
+    auto& timing = roll.getAdjustTiming();
+    ASSERT_TRUE (timing.isOpen());
+    timing.getSettings().mode = 1;
+    timing.getSettings().positionText = "2.2.0";
+    timing.updateAdjustTimingPreview();
+    ASSERT_DOUBLE_EQ (NoteEdits::findNote (store, flat)->start, 5.0);
     const auto outlined = paintLayer();
+    roll.closeAdjustTiming (true);
+    ASSERT_DOUBLE_EQ (NoteEdits::findNote (store, flat)->start, 5.0);
+    const auto plain = paintLayer();
     const juce::Point<int> oldTopEdge ((int) roll.getViewport().beatToX (2.0),
                                        (int) roll.getViewport().pitchToY (66.0) + 1);
     EXPECT_GT (differingPixels (plain, outlined, oldTopEdge, 1), 0);
-    roll.getNoteLayerView().setAdjustTimingMode (2);
+
+    // Open on lane points it outlines nothing
+    roll.showAdjustTimingOnLanePoints (flat, 1, { 0 });
+    ASSERT_TRUE (timing.isOpen());
+    EXPECT_EQ (timing.getKind(), 2);
     EXPECT_EQ (differingPixels (plain, paintLayer(), oldTopEdge, 1), 0);
+    roll.closeAdjustTiming (false);
 }

@@ -461,6 +461,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "drawPreferencesModal",
                                               "settings panels",
                                               "drawMpeDefaultsModal",
+                                              "drawAdjustTimingPanel",
                                               "synth swap card",
                                               "playback offset badge" };
     EXPECT_EQ (names, expected);

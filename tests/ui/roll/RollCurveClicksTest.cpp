@@ -1,5 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/ScopedMiddleC.h"
+#include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollChopLauncher.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollDocument.h"
@@ -567,7 +568,7 @@ TEST_F (CurveClicksFixture, ThePointMenuOffersItsItemsByTheSelectionAndTheTool)
         EXPECT_EQ (choice.ids.addLfo, c.labels.contains ("Add LFO...") ? c.setPitchId + 6 : -1);
         EXPECT_FALSE (menu.findItem (choice.ids.pastePitch)->enabled); // nothing copied yet
         EXPECT_TRUE (menu.findItem (choice.ids.setPitch)->enabled);
-        EXPECT_FALSE (menu.findItem (choice.ids.adjustTiming)->enabled); // waits for the points' timing panel
+        EXPECT_TRUE (menu.findItem (choice.ids.adjustTiming)->enabled);
         EXPECT_TRUE (menu.findItem (choice.ids.copyPitch)->enabled && menu.findItem (choice.ids.tunePoints)->enabled
                      && menu.findItem (choice.ids.smooth)->enabled);
     }
@@ -645,12 +646,17 @@ TEST_F (CurveClicksFixture, EachPointMenuEditIsOneUndoStepAndAnEditThatChangesNo
     EXPECT_TRUE (note().pitchPoints == start);
     EXPECT_FALSE (store.canUndo());
 
-    // Add LFO opens the LFO window on the span; Adjust Timing selects the clicked point; 0 does nothing
+    // Add LFO opens the LFO window on the span; Adjust Timing selects the clicked point and opens on it (no undo step
+    // until it applies); 0 does nothing
     EXPECT_EQ (choose ({ { id, 1 }, { id, 2 } }, 1, &PitchPointMenuIds::addLfo), 0);
     ASSERT_NE (roll.getToolWindows().lfoWindow, nullptr);
     roll.getToolWindows().lfoWindow->onCancel();
     EXPECT_EQ (choose ({}, 3, &PitchPointMenuIds::adjustTiming), 0);
     EXPECT_EQ (roll.getSelection().getPoints(), (RollSelection::PointSet { { id, 3 } }));
+    EXPECT_TRUE (roll.getAdjustTiming().isOpen());
+    EXPECT_EQ (roll.getAdjustTiming().getSelectedPoints(), (std::set<std::pair<int, int>> { { id, 3 } }));
+    roll.closeAdjustTiming (false);
+    EXPECT_TRUE (note().pitchPoints == start);
     RollPitchPointMenu::handlePointMenuResult (
         roll.getContext(), roll.getMenuCanvas(),
         RollPitchPointMenu::gather (roll.getContext(), roll.getMenuCanvas(), id, 1), 0);

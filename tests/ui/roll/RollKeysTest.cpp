@@ -3,6 +3,7 @@
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExportPanel.h"
@@ -123,12 +124,14 @@ TEST_F (RollKeysFixture, PrecedenceCases)
     EXPECT_FALSE (send (key ('3', alt | ctrl))) << "not with Ctrl";
 
     // while Adjust Timing is open letters are consumed, but Ctrl+3 still sets the channel
-    roll.getNoteLayerView().setAdjustTimingOpen (true);
     select ({ a });
+    roll.showAdjustTiming (0);
+    ASSERT_TRUE (roll.getAdjustTiming().isOpen());
     EXPECT_TRUE (send (key ('Q')));
+    EXPECT_TRUE (roll.getAdjustTiming().isOpen());
     EXPECT_TRUE (send (key ('3', ctrl)));
     EXPECT_EQ (NoteEdits::findNote (store, a)->channel, 3);
-    roll.getNoteLayerView().setAdjustTimingOpen (false);
+    roll.closeAdjustTiming (false);
 
     // Escape closes the Export panel, then the Design modal, then the in-canvas panels, then panics
     roll.setRollHost (&host);

@@ -94,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P (
                     "Duplicate to Ruler Selection  (Smart-Linked)", true, false },
         // Shown disabled until their tool windows and the stamp library exist
         LabelCase { "simplifyWaits", none, simplify, "Simplify Pitch Points  (Ctrl+Q)", false, false },
-        LabelCase { "adjustTimingWaits", [] (NoteMenuFacts& f) { f.adjustTimingShortcut = "Ctrl+Shift+T"; },
-                    adjustTiming, "Adjust Timing...  (Ctrl+Shift+T)", false, false },
+        LabelCase { "adjustTiming", [] (NoteMenuFacts& f) { f.adjustTimingShortcut = "Ctrl+Shift+T"; }, adjustTiming,
+                    "Adjust Timing...  (Ctrl+Shift+T)", true, false },
         LabelCase { "saveStampWaits", none, saveStamp, "Save as Stamp...", false, false },
         LabelCase { "polishNeedsPoints", none, polishTake, "Polish Take", false, false },
         LabelCase { "convertWithPoints", [] (NoteMenuFacts& f) { f.anyPitchPoints = true; }, convertToMidi,

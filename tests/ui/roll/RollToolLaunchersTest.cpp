@@ -1,6 +1,7 @@
 #include "ui/roll/RollToolLaunchers.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionTool.h"
@@ -757,7 +758,8 @@ TEST_F (RollToolLaunchersTest, AnOpenToolWindowOrTheAdjustTimingPanelRefusesASec
     auto& w = roll->getToolWindows();
     EXPECT_FALSE (launchers.blockedByOpenTool ("Join"));
 
-    roll->getNoteLayerView().setAdjustTimingOpen (true);
+    roll->showAdjustTiming (0);
+    ASSERT_TRUE (roll->getAdjustTiming().isOpen());
     EXPECT_TRUE (launchers.blockedByOpenTool ("Join"));
     EXPECT_EQ (roll->getToast().getTitle(), "Apply or Cancel first.");
     EXPECT_EQ (roll->getToast().getText(), "Join waits while Adjust Timing is open");
@@ -782,7 +784,7 @@ TEST_F (RollToolLaunchersTest, AnOpenToolWindowOrTheAdjustTimingPanelRefusesASec
 
     w.exprToolWindow->setVisible (false);
     w.pitchSimplifyDialog->setVisible (false);
-    roll->getNoteLayerView().setAdjustTimingOpen (false);
+    roll->closeAdjustTiming (false);
     EXPECT_FALSE (launchers.blockedByOpenTool ("Join"));
 }
 
