@@ -90,15 +90,16 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
     if (keyHook && keyHook (key))
         return true;
 
+    // While the Adjust Timing panel is open it takes every key (Enter applies, Escape cancels, Up and Down
+    // step its value, through the panel's own operations); a key that edited the notes beneath it would be
+    // undone by the panel's Cancel or Apply, which write its kept notes back
+    if (canvas.keysAdjustTimingKey (key) || canvas.keysPanelTakesEveryKey())
+        return true;
+
     if (held == altBit && code >= '1' && code <= '9' && onNumberKey && onNumberKey (code - '0'))
         return true;
 
     if ((held & ctrlBit) != 0 && (held & altBit) == 0 && canvas.keysClipboard().applyChannelKey (key))
-        return true;
-
-    // While the Adjust Timing panel is open it takes every key (Enter applies, Escape cancels, Up and Down
-    // step its value, through the panel's own operations).
-    if (canvas.keysAdjustTimingKey (key) || canvas.keysPanelTakesEveryKey())
         return true;
 
     // Ctrl+Alt keys bound to extension entries run them ahead of the roll's own bindings
