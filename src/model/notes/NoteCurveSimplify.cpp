@@ -247,16 +247,17 @@ CurvePointList simplifyNotePitchPoints (const NoteData& note, const PitchSimplif
 
     if (settings.quantizeStep > 0.0 && ! settings.levelsOnly)
         for (auto& point : result)
-            point.value = std::round ((point.value + settings.pitchOffset) / settings.quantizeStep)
-                              * settings.quantizeStep
-                          - settings.pitchOffset;
+            point.value =
+                std::round ((point.value + settings.pitchOffset) / settings.quantizeStep) * settings.quantizeStep
+                - settings.pitchOffset;
 
     std::vector<double> restored;
 
     for (const auto& anchor : anchors)
     {
-        const bool present = std::any_of (result.begin(), result.end(), [&anchor] (const CurvePoint& q)
-                                          { return std::abs (q.t - anchor.t) <= 1e-6; });
+        const bool present =
+            std::any_of (result.begin(), result.end(),
+                         [&anchor] (const CurvePoint& q) { return std::abs (q.t - anchor.t) <= 1e-6; });
 
         if (! present)
         {
@@ -267,13 +268,13 @@ CurvePointList simplifyNotePitchPoints (const NoteData& note, const PitchSimplif
         }
     }
 
-    std::stable_sort (result.begin(), result.end(), [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    std::stable_sort (result.begin(), result.end(),
+                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
 
     // A restored anchor splits the segment it lands in: its neighbours' handles shrink in proportion
     for (const double t : restored)
     {
-        const auto found =
-            std::find_if (result.begin(), result.end(), [t] (const CurvePoint& q) { return q.t == t; });
+        const auto found = std::find_if (result.begin(), result.end(), [t] (const CurvePoint& q) { return q.t == t; });
         const auto i = (std::size_t) std::distance (result.begin(), found);
 
         if (found == result.end() || i == 0 || i + 1 >= result.size())

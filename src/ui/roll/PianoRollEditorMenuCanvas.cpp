@@ -108,6 +108,8 @@ public:
     void menuJoinSelectedPoints() override { roll.getToolLaunchers().getJoinTool().joinSelectedPoints(); }
 
     void menuShowChopDialog() override { roll.getToolLaunchers().showChopDialog (-1, -1); }
+    void menuSimplifySelection() override { roll.simplifySelection(); }
+    void menuSimplifyExpressionLane() override { roll.showExpressionSimplifyDialog(); }
     void menuSaveSelectionAsChopRhythm() override
     {
         roll.getToolLaunchers().getChopRhythmSaver().saveSelectionAsChopRhythm();

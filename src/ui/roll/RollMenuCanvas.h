@@ -96,6 +96,12 @@ public:
 
     virtual void menuShowChopDialog() = 0;
 
+    /** "Simplify Pitch Points": the pitch window on the selected notes (or the expression window when their pitch
+        is simple); "Simplify <lane> Points": the count-based window on the shown lane's curves of the selection.
+    */
+    virtual void menuSimplifySelection() {}
+    virtual void menuSimplifyExpressionLane() {}
+
     /** "Save as Chop Rhythm": asks for a name and saves the selected notes' timing as a rhythm file. */
     virtual void menuSaveSelectionAsChopRhythm() = 0;
 

@@ -160,9 +160,13 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
             canvas.menuShowChopDialog();
             break;
         case notemenu::simplify:
+            selectIfNeeded();
+            canvas.menuSimplifySelection();
+            ctx.services.repaintCanvas();
+            break;
         case notemenu::adjustTiming:
         case notemenu::saveStamp:
-            // Waits for the Simplify, Adjust Timing and Save Stamp windows (note tools): the press only selects
+            // Waits for the Adjust Timing and Save Stamp windows (note tools): the press only selects
             selectIfNeeded();
             ctx.services.repaintCanvas();
             break;
@@ -296,6 +300,14 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
         }
         case selectionmenu::paste:
             clipboard.paste (false);
+            break;
+        case selectionmenu::simplify:
+            canvas.menuSimplifySelection();
+            ctx.services.repaintCanvas();
+            break;
+        case selectionmenu::simplifyLane:
+            canvas.menuSimplifyExpressionLane();
+            ctx.services.repaintCanvas();
             break;
         case selectionmenu::convertToMidi:
             PitchCurveCleanup::convertToStandardMidi (ctx, toVector (selected));

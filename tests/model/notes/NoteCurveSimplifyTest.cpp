@@ -128,10 +128,12 @@ TEST (NoteCurveSimplify, MethodsTable)
                 EXPECT_NEAR (p.value / c.quantize, std::round (p.value / c.quantize), 1e-9);
 
         if (c.levelsOnly && (c.method == 1 || ! c.curveFit))
-            EXPECT_EQ (result, simplifyNotePitchPoints (note, [s = settings]() mutable {
-                           s.quantizeStep = 0.0;
-                           return s;
-                       }()));
+            EXPECT_EQ (result, simplifyNotePitchPoints (note,
+                                                        [s = settings]() mutable
+                                                        {
+                                                            s.quantizeStep = 0.0;
+                                                            return s;
+                                                        }()));
     }
 }
 
@@ -273,8 +275,7 @@ TEST (ReduceCurveToPointCount, MatchesTheOracle)
 
     ASSERT_TRUE (input.replaceWithText (text));
 
-    const auto script =
-        testsupport::sourceFolder().getChildFile ("tests/model/notes/data/count_reduce_oracle.py");
+    const auto script = testsupport::sourceFolder().getChildFile ("tests/model/notes/data/count_reduce_oracle.py");
     const juce::File systemPython ("/usr/bin/python3");
     const auto python3 = systemPython.existsAsFile() ? systemPython.getFullPathName() : juce::String ("python3");
     juce::ChildProcess python;

@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P (
         LabelCase { "duplicateAfter", none, duplicate, "Duplicate After", true, false },
         LabelCase { "duplicateRuler", [] (NoteMenuFacts& f) { f.timeSelectionActive = true; }, duplicateLinked,
                     "Duplicate to Ruler Selection  (Smart-Linked)", true, false },
+        LabelCase { "simplify", none, simplify, "Simplify Pitch Points  (Ctrl+Q)", true, false },
         // Shown disabled until their tool windows and the stamp library exist
-        LabelCase { "simplifyWaits", none, simplify, "Simplify Pitch Points  (Ctrl+Q)", false, false },
         LabelCase { "adjustTimingWaits", [] (NoteMenuFacts& f) { f.adjustTimingShortcut = "Ctrl+Shift+T"; },
                     adjustTiming, "Adjust Timing...  (Ctrl+Shift+T)", false, false },
         LabelCase { "saveStampWaits", none, saveStamp, "Save as Stamp...", false, false },
