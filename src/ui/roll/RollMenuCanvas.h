@@ -101,6 +101,11 @@ public:
     */
     virtual void menuSimplifySelection() {}
     virtual void menuSimplifyExpressionLane() {}
+    /** "Simplify Pitch Points" of the pitch-point menu: the stretch of one note between its selected points. */
+    virtual void menuSimplifyPitchPoints (int noteId, const std::set<std::pair<int, int>>& points)
+    {
+        juce::ignoreUnused (noteId, points);
+    }
 
     /** "Save as Chop Rhythm": asks for a name and saves the selected notes' timing as a rhythm file. */
     virtual void menuSaveSelectionAsChopRhythm() = 0;
