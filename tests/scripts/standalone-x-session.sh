@@ -56,10 +56,20 @@ refocus() {
 }
 
 # Quits the instance of window $1 with Ctrl+Q and waits up to 10 s for it to end; false when it did not end with
-# code 0
+# code 0. The roll takes Ctrl+Q when it opens a Simplify window on the selection: then Escape cancels that window and
+# the window is closed as its close button does (the state is saved the same way)
 quit() {
     xdotool windowactivate --sync "$1" 2>/dev/null
     xdotool key ctrl+q
+    for _ in $(seq 1 30); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        xdotool key Escape
+        sleep 0.3
+        wmctrl -i -c "$1" 2>/dev/null
+    fi
     for _ in $(seq 1 100); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1

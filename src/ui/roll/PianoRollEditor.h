@@ -240,6 +240,19 @@ public:
     /** The trigger cues the roll makes (keys, pattern, gesture and region cues) and the trigger dialog it hosts. */
     RollTriggers& getTriggers() noexcept;
     RollToolLaunchers& getToolLaunchers() noexcept;
+
+    // Simplify: the two Simplify windows on the expression panel's lane (RollSimplify, PianoRollEditorSimplify.cpp)
+    /** The Simplify key's choice: the CC lane shown, the selected pitch points or the selected notes; true when a
+        Simplify window is open afterwards.
+    */
+    bool runSimplifyCommand();
+    void simplifySelection();
+    /** A stretch of one note's pitch curve between its lowest and highest point in points (note id, index). */
+    void showPitchSimplifyDialog (int noteId, const std::vector<std::pair<int, int>>& points);
+    void showExpressionSimplifyDialog();
+    void showSimplifyForActiveLane();
+    void showSimplifyForNoteLane();
+
     /** The Equation window: its opening, live preview and placing. */
     RollEquationLauncher& getEquationLauncher() noexcept;
     RollPitchLfoBinding& getPitchLfoBinding() noexcept;

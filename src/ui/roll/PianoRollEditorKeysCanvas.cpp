@@ -236,6 +236,7 @@ public:
 
     void commandsQuickChop() override { roll.getToolLaunchers().quickChop(); }
     void commandsShowChopDialog() override { roll.getToolLaunchers().showChopDialog (-1, -1); }
+    bool commandsSimplify() override { return roll.runSimplifyCommand(); }
 
     bool commandsLfoApplied() const override { return roll.getPitchLfoBinding().hasLastLfo(); }
     void commandsQuickLfo() override { roll.getPitchLfoBinding().quickLfo(); }

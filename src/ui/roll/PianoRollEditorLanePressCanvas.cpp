@@ -5,8 +5,11 @@
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollPointMenus.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSimplify.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollSpanLfoMenus.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolState.h"
 
 #include "ui/UiNamespace.h"
@@ -68,7 +71,19 @@ public:
     void lanePointMenuChosen (int target, int kind, const std::vector<int>& indices, int result) override
     {
         if (kind == 4)
+        {
             RollPointMenus::handleLanePointMenu (roll.getContext(), target, indices, result);
+        }
+        else if (result == 5)
+        {
+            // "Simplify n points": the count-based window on this curve of the selection and the pressed note
+            auto& selection = roll.getSelection();
+
+            if (! selection.isNoteSelected (target))
+                selection.setPrimaryId (target);
+
+            roll.getToolLaunchers().getSimplify().showExpressionSimplifyDialog (kind);
+        }
         else
             RollPointMenus::handleExpressionPointMenu (roll.getContext(), target, kind, indices, result);
     }

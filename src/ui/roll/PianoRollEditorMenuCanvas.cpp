@@ -109,6 +109,12 @@ public:
     void menuStartStretch() override { roll.startStretch(); }
 
     void menuShowChopDialog() override { roll.getToolLaunchers().showChopDialog (-1, -1); }
+    void menuSimplifySelection() override { roll.simplifySelection(); }
+    void menuSimplifyExpressionLane() override { roll.showExpressionSimplifyDialog(); }
+    void menuSimplifyPitchPoints (int noteId, const std::set<std::pair<int, int>>& points) override
+    {
+        roll.showPitchSimplifyDialog (noteId, { points.begin(), points.end() });
+    }
     void menuSaveSelectionAsChopRhythm() override
     {
         roll.getToolLaunchers().getChopRhythmSaver().saveSelectionAsChopRhythm();

@@ -124,6 +124,14 @@ public:
     {
         RollLaneTabMenus::showCcLaneMenu (roll.getContext(), roll.getMenuCanvas(), laneId, screen);
     }
+    void pressSimplifyButton (int tab) override
+    {
+        if (tab == 4)
+            roll.showSimplifyForActiveLane();
+        else
+            roll.showSimplifyForNoteLane();
+    }
+
     void showAddLaneMenu (juce::Point<int> screen) override
     {
         RollLaneTabMenus::showAddLaneMenu (roll.getContext(), roll.getMenuCanvas(), screen);

@@ -142,8 +142,16 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& 
         return true;
     }
 
-    // Ctrl+Q runs Simplify on the CC lane shown, the selected pitch points or the selected notes once the Simplify
-    // windows exist (waits for the Simplify windows); until then it is passed on, and the Standalone's Ctrl+Q quits
+    // Ctrl+Q runs Simplify on the CC lane shown, the selected pitch points or the selected notes. The roll takes it
+    // when a Simplify window is open afterwards; otherwise it is passed on (the Standalone's Ctrl+Q quits)
+    if (RollKeys::isExactly (key, 'q', KeyMap::ctrlBit))
+    {
+        const bool opened = canvas.commandsSimplify();
+        ctx.services.repaintCanvas();
+
+        if (opened)
+            return true;
+    }
 
     if (commandMatches (KeyMap::alignNoteOn, key))
     {

@@ -43,6 +43,11 @@ public:
     virtual void commandsQuickChop() {}
     virtual void commandsShowChopDialog() {}
 
+    /** Ctrl+Q: the Simplify windows on the CC lane shown, the selected pitch points or the selected notes; true
+        when a Simplify window is open afterwards.
+    */
+    virtual bool commandsSimplify() { return false; }
+
     /** The LFO window: whether it was applied once, the quick LFO, and the window on the first selected note. */
     virtual bool commandsLfoApplied() const { return false; }
     virtual void commandsQuickLfo() {}
@@ -71,7 +76,7 @@ public:
     reveal, the Perform tool's wheel axis, the runner), frame the notes and hand the arrows to RollArrowKeys.
 
     A key whose test matches is consumed whether or not anything could be done, except where a row passes it on
-    (Ctrl+Q, N without notes, the scan-layer key without a second layer). A launcher whose
+    (Ctrl+Q without a Simplify window, N without notes, the scan-layer key without a second layer). A launcher whose
     window this build does not have yet says so on the status line and still takes its key. It keeps the tool before
     the last tool key and the Perform tool's wheel axis. Message thread only.
 */

@@ -137,7 +137,8 @@ bool RollLaneStripPresses::pressLaneStrip (const juce::MouseEvent& e)
     }
     else if (layout.simpButton.contains (p))
     {
-        return true; // the Simplify windows open here once they exist
+        canvas.pressSimplifyButton (exprPanel.getTab());
+        return true;
     }
     else if (layout.headerTab.contains (p))
     {

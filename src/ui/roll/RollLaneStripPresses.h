@@ -40,6 +40,8 @@ public:
     virtual void showLaneTabMenu (juce::Point<int>) {}
     virtual void showCcLaneMenu (int, juce::Point<int>) {}
     virtual void showAddLaneMenu (juce::Point<int>) {}
+    /** SIMP: the count-based Simplify window on the CC lane shown (tab 4) or on the shown note lane's curves. */
+    virtual void pressSimplifyButton (int) {}
     virtual bool pressTriggerCard (juce::Point<float>) { return false; }
 };
 

@@ -99,6 +99,17 @@ public:
 
     virtual void menuShowChopDialog() = 0;
 
+    /** "Simplify Pitch Points": the pitch window on the selected notes (or the expression window when their pitch
+        is simple); "Simplify <lane> Points": the count-based window on the shown lane's curves of the selection.
+    */
+    virtual void menuSimplifySelection() {}
+    virtual void menuSimplifyExpressionLane() {}
+    /** "Simplify Pitch Points" of the pitch-point menu: the stretch of one note between its selected points. */
+    virtual void menuSimplifyPitchPoints (int noteId, const std::set<std::pair<int, int>>& points)
+    {
+        juce::ignoreUnused (noteId, points);
+    }
+
     /** "Save as Chop Rhythm": asks for a name and saves the selected notes' timing as a rhythm file. */
     virtual void menuSaveSelectionAsChopRhythm() = 0;
 

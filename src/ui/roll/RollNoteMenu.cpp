@@ -76,9 +76,9 @@ RollMenu buildNoteMenu (const NoteMenuFacts& f)
     menu.addItem (copyPitch, "Copy Pitch").addItem (pastePitch, "Paste Pitch", f.pitchCopied);
 
     RollMenu points;
-    // "Simplify Pitch Points" and "Adjust Timing..." wait for their tool windows, "Save as Stamp..." for the stamp
-    // library: shown disabled until then
-    points.addItem (simplify, "Simplify Pitch Points  (Ctrl+Q)", false)
+    // "Adjust Timing..." waits for its tool window, "Save as Stamp..." for the stamp library: shown disabled until
+    // then
+    points.addItem (simplify, "Simplify Pitch Points  (Ctrl+Q)")
         .addItem (polishTake, "Polish Take", f.anyPitchPoints)
         .addItem (captureVibrato, "Convert vibrato to LFO", f.anyPitchPoints)
         .addItem (alignNoteOn, "Align Note-On  (" + f.alignNoteOnShortcut + ")", f.anyPitchPoints)
@@ -300,7 +300,9 @@ void RollNoteMenu::showNoteContextMenu (int noteId, juce::Point<float> position)
 
 void RollNoteMenu::showSelectionMenu (int thisNoteId, juce::Point<float> position)
 {
-    const auto facts = gatherSelectionMenu (ctx, clipboard, thisNoteId);
+    auto facts = gatherSelectionMenu (ctx, clipboard, thisNoteId);
+    const char* const laneNames[] = { "", "Pressure", "Slide", "Pan", "" };
+    facts.simplifyLaneName = laneNames[juce::jlimit (0, 4, canvas.menuExpressionTab())];
     auto& target = canvas.getMenuTarget();
 
     buildSelectionMenu (facts).toPopupMenu().showMenuAsync (

@@ -159,13 +159,17 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
             selectIfNeeded();
             canvas.menuShowChopDialog();
             break;
+        case notemenu::simplify:
+            selectIfNeeded();
+            canvas.menuSimplifySelection();
+            ctx.services.repaintCanvas();
+            break;
         case notemenu::adjustTiming:
             selectIfNeeded();
             ctx.services.showAdjustTiming (0);
             break;
-        case notemenu::simplify:
         case notemenu::saveStamp:
-            // Waits for the Simplify and Save Stamp windows (note tools): the press only selects
+            // Waits for the Save Stamp window (note tools): the press only selects
             selectIfNeeded();
             ctx.services.repaintCanvas();
             break;
@@ -303,6 +307,14 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
         }
         case selectionmenu::paste:
             clipboard.paste (false);
+            break;
+        case selectionmenu::simplify:
+            canvas.menuSimplifySelection();
+            ctx.services.repaintCanvas();
+            break;
+        case selectionmenu::simplifyLane:
+            canvas.menuSimplifyExpressionLane();
+            ctx.services.repaintCanvas();
             break;
         case selectionmenu::convertToMidi:
             PitchCurveCleanup::convertToStandardMidi (ctx, toVector (selected));

@@ -192,6 +192,9 @@ PitchPointMenuChoice RollPitchPointMenu::gather (const RollContext& ctx, const R
         f.lfoNoteId = grouped.begin()->first;
         f.lfoStart = span.first;
         f.lfoEnd = span.second;
+
+        if (f.selectedCount >= 3)
+            f.simplifyNoteId = f.lfoNoteId;
     }
 
     choice.ids = idsFor (f);
@@ -211,6 +214,7 @@ PitchPointMenuIds RollPitchPointMenu::idsFor (const PitchPointMenuFacts& f) noex
     ids.tunePoints = g + 4;
     ids.smooth = g + 5;
     ids.addLfo = f.lfoNoteId >= 0 ? g + 6 : -1;
+    ids.simplify = f.simplifyNoteId >= 0 ? g + 7 : -1;
     return ids;
 }
 
@@ -234,6 +238,9 @@ RollMenu RollPitchPointMenu::build (const PitchPointMenuFacts& f)
 
     if (ids.addLfo > 0)
         menu.addItem (ids.addLfo, "Add LFO...");
+
+    if (ids.simplify > 0)
+        menu.addItem (ids.simplify, "Simplify Pitch Points  (Ctrl+Q)");
 
     return menu;
 }
@@ -319,6 +326,10 @@ void RollPitchPointMenu::handlePointMenuResult (const RollContext& ctx, RollMenu
         editPoints (ctx, canvas, byNote (choice.facts.multiDeleteForm ? choice.points : clicked),
                     [remove] (NoteData& n, const std::vector<int>& indices)
                     { return smoothPoints (n, indices, remove); });
+    }
+    else if (result == ids.simplify)
+    {
+        canvas.menuSimplifyPitchPoints (choice.facts.simplifyNoteId, choice.points);
     }
     else if (result == ids.addLfo)
     {

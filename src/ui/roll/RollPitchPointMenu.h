@@ -22,6 +22,7 @@ struct PitchPointMenuFacts
     bool clickedHasHandles = false;
     bool pitchCopied = false;
     int lfoNoteId = -1, lfoStart = -1, lfoEnd = -1; ///< "Add LFO..." and its span; -1 when not offered
+    int simplifyNoteId = -1; ///< "Simplify Pitch Points": the note of 3 or more selected points; -1 when not offered
     juce::String adjustTimingShortcut;
 };
 
@@ -29,7 +30,7 @@ struct PitchPointMenuFacts
 struct PitchPointMenuIds
 {
     int deleteClicked = 1, deleteSelected = -1, setPitch = 2, adjustTiming = 3, copyPitch = 4, pastePitch = 5,
-        tunePoints = 6, smooth = 7, addLfo = -1;
+        tunePoints = 6, smooth = 7, addLfo = -1, simplify = -1;
 };
 
 /** What the menu's callback keeps: the clicked point, a copy of the point selection and the ids. */

@@ -105,7 +105,7 @@ void RollPointMenus::handleExpressionPointMenu (const RollContext& ctx, int note
             break;
         }
         default:
-            // Simplify opens its dialog once it exists
+            // 5, Simplify, is the roll's: it opens the count-based Simplify window
             break;
     }
 }

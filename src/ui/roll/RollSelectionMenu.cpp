@@ -50,12 +50,12 @@ RollMenu buildSelectionMenu (const SelectionMenuFacts& f)
                                            + ")");
 
     RollMenu points;
-    // "Simplify ... Points" and "Adjust Timing..." wait for their tool windows, "Save as Stamp..." for the stamp
-    // library: shown disabled until then
-    points.addItem (simplify, "Simplify Pitch Points  (Ctrl+Q)", false);
+    // "Adjust Timing..." waits for its tool window, "Save as Stamp..." for the stamp library: shown disabled until
+    // then
+    points.addItem (simplify, "Simplify Pitch Points  (Ctrl+Q)");
 
     if (f.simplifyLaneName.isNotEmpty())
-        points.addItem (simplifyLane, "Simplify " + f.simplifyLaneName + " Points  (Ctrl+Q)", false);
+        points.addItem (simplifyLane, "Simplify " + f.simplifyLaneName + " points  (Ctrl+Q)");
 
     points.addItem (polishTake, "Polish Take", f.anyPitchPoints)
         .addItem (removePitchPoints, "Remove Pitch Points", f.anyPitchPoints)
@@ -159,7 +159,7 @@ SelectionMenuFacts gatherSelectionMenu (const RollContext& ctx, const RollClipbo
     if (const auto* store = ctx.document.getStore())
         f.keyswitchPairs = (int) NoteEdits::findKeyswitchPairs (*store, ids, thisNoteId).size();
 
-    // The expression lane's Simplify item joins once the expression panel shows its curves here
+    // The expression lane's Simplify item is named by the menu's owner (the expression panel's lane)
 
     const auto& keys = getKeyBindingMap();
     f.tuneKey = keys.getKeyText (KeyMap::tune);

@@ -10,6 +10,7 @@
 #include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollRampLauncher.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSimplify.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollStrumLauncher.h"
 #include "ui/roll/RollToolWindows.h"
@@ -49,6 +50,7 @@ RollToolLaunchers::RollToolLaunchers (const RollContext& context, RollToolWindow
     , joinTool (std::make_unique<RollJoinTool> (context, windows, canvasComponent, *this, canvasHooks))
     , chopRhythmSaver (std::make_unique<RollChopRhythmSaver> (context, canvasComponent))
     , tuneLauncher (std::make_unique<RollTuneLauncher> (context, windows, canvasComponent))
+    , simplify (std::make_unique<RollSimplify> (context, windows, canvasComponent, *this))
 {
     // A saved rhythm makes an open Chop window re-read the Rhythms folder, keeping its chosen rhythm
     chopRhythmSaver->onRhythmWritten = [this]
@@ -262,6 +264,7 @@ void RollToolLaunchers::cancelOpenTools()
 
     strumLauncher->cancelStrum();
     tuneLauncher->cancelTune();
+    simplify->cancelOpenRun();
 
     if (windows.joinSettingsDialog != nullptr)
         joinTool->closeJoinSettings (false);

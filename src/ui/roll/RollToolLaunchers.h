@@ -24,6 +24,7 @@ class RollChopRhythmSaver;
 class RollFlipTools;
 class RollPitchLfoBinding;
 class RollRampLauncher;
+class RollSimplify;
 class RollSpanLfoBinding;
 class RollStrumLauncher;
 class RollTuneLauncher;
@@ -148,6 +149,9 @@ public:
         back, windows closed.
     */
     void cancelOpenTools();
+
+    /** The two Simplify windows: pitch curves, and expression curves or a CC lane by point count (RollSimplify). */
+    RollSimplify& getSimplify() noexcept { return *simplify; }
 
     /** The Tune tool: the Tune Points window and the repeat of the last tuning (RollTuneLauncher). */
     RollTuneLauncher& getTuneLauncher() noexcept { return *tuneLauncher; }
@@ -282,6 +286,7 @@ private:
     // Save as Chop Rhythm: its name and replace cards
     std::unique_ptr<RollChopRhythmSaver> chopRhythmSaver;
     std::unique_ptr<RollTuneLauncher> tuneLauncher;
+    std::unique_ptr<RollSimplify> simplify;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (RollToolLaunchers)
     JUCE_DECLARE_NON_COPYABLE (RollToolLaunchers)

@@ -81,20 +81,17 @@ TEST_F (RollCommandKeysFixture, TheChainsRowsTakeOrPassOnTheirKeys)
     const Case cases[] = {
         { "R, nothing selected", commandKey ('R'), RollTool::pencil, false, true, {} },
         { "Ctrl+R, nothing selected", commandKey ('R', commandCtrl), RollTool::pencil, false, true, {} },
-        { "Ctrl+Q, nothing to simplify", commandKey ('Q', commandCtrl), RollTool::pencil, false, false, {} },
-        { "Ctrl+Q with notes (the Standalone quits)",
-          commandKey ('Q', commandCtrl),
-          RollTool::pencil,
-          true,
-          false,
-          {} },
+        { "Ctrl+Q, nothing to simplify (passed on)", commandKey ('Q', commandCtrl), RollTool::pencil, false, false,
+          "Nothing to simplify" },
+        { "Ctrl+Q with a flat note (passed on: the Standalone quits)", commandKey ('Q', commandCtrl), RollTool::pencil,
+          true, false, "Nothing to simplify" },
         { "N without notes", commandKey ('N'), RollTool::pencil, false, false, {} },
         { "Y opens the Equation window", commandKey ('Y'), RollTool::pencil, false, true, {} },
         { "T, nothing selected", commandKey ('T'), RollTool::pencil, false, true, {} },
         { "T with notes (the Tune Points window)", commandKey ('T'), RollTool::pencil, true, true, {} },
         { "J with one note", commandKey ('J'), RollTool::pencil, true, true, {} },
         { "backquote with one scan layer", commandKey ('`'), RollTool::pencil, false, false, {} },
-        { "O", commandKey ('O'), RollTool::pencil, false, true, "Oscilloscope" },
+        { "O", commandKey ('O'), RollTool::pencil, false, true, "Oscilloscope is not in this build" },
         { "Shift+O closes all", commandKey ('O', commandShift), RollTool::pencil, false, true, {} },
         { "F5, no row", juce::KeyPress (juce::KeyPress::F5Key), RollTool::pencil, false, false, {} },
     };
@@ -117,7 +114,7 @@ TEST_F (RollCommandKeysFixture, TheChainsRowsTakeOrPassOnTheirKeys)
         if (c.status.isEmpty())
             EXPECT_TRUE (status.isEmpty()) << status;
         else
-            EXPECT_TRUE (status.startsWith (c.status + " is not in this build")) << status;
+            EXPECT_TRUE (status.startsWith (c.status)) << status;
     }
 
     // Y left the Equation window open, with no note placed

@@ -92,10 +92,10 @@ INSTANTIATE_TEST_SUITE_P (
         LabelCase { "duplicateAfter", none, duplicate, "Duplicate After", true, false },
         LabelCase { "duplicateRuler", [] (NoteMenuFacts& f) { f.timeSelectionActive = true; }, duplicateLinked,
                     "Duplicate to Ruler Selection  (Smart-Linked)", true, false },
-        // Shown disabled until their tool windows and the stamp library exist
-        LabelCase { "simplifyWaits", none, simplify, "Simplify Pitch Points  (Ctrl+Q)", false, false },
+        LabelCase { "simplify", none, simplify, "Simplify Pitch Points  (Ctrl+Q)", true, false },
         LabelCase { "adjustTiming", [] (NoteMenuFacts& f) { f.adjustTimingShortcut = "Ctrl+Shift+T"; }, adjustTiming,
                     "Adjust Timing...  (Ctrl+Shift+T)", true, false },
+        // Shown disabled until the stamp library exists
         LabelCase { "saveStampWaits", none, saveStamp, "Save as Stamp...", false, false },
         LabelCase { "polishNeedsPoints", none, polishTake, "Polish Take", false, false },
         LabelCase { "convertWithPoints", [] (NoteMenuFacts& f) { f.anyPitchPoints = true; }, convertToMidi,
