@@ -197,7 +197,7 @@ void collectLatticeLines (const FreeTransformMesh& mesh, const FreeTransformGeom
         {
             const auto edge =
                 horizontal ? edgePath (mesh, geometry, i, index, true) : edgePath (mesh, geometry, index, i, false);
-            painted.addWithoutMerging (
+            painted.add (
                 edge.getBounds().expanded (line.width + 2.0f).withTrimmedBottom (-1.0f).getSmallestIntegerContainer());
             line.path.addPath (edge);
         }
@@ -462,6 +462,15 @@ struct LayerKey
 class LayerCache
 {
 public:
+    /** True when key is the one of the last paint that found no image: what it shows has stayed a frame. */
+    bool stayed (const LayerKey& key)
+    {
+        if (lastMissed == key)
+            return true;
+        lastMissed = key;
+        return false;
+    }
+
     const juce::Image* find (const LayerKey& key) noexcept
     {
         for (auto& entry : entries)
@@ -494,6 +503,7 @@ private:
     };
     std::array<Entry, 4> entries;
     std::uint64_t clock = 0;
+    LayerKey lastMissed;
 };
 
 bool layerCaching = true;
@@ -533,7 +543,8 @@ void addLookToKey (LayerKey& key)
 }
 
 /** Paints into an image what paint draws inside area (whole pixels), keyed by key and the device scale, and blits
-    it; paints directly while the caching is off.
+    it, or only its parts in blitOnly (rectangles that do not overlap). Paints directly while the caching is off, and
+    when the key differs from the last paint's (the image is made on the second paint of a key).
 */
 template <typename Paint>
 void drawCached (juce::Graphics& g, LayerCache& cache, LayerKey key, juce::Rectangle<float> area, Paint&& paint,
@@ -556,6 +567,12 @@ void drawCached (juce::Graphics& g, LayerCache& cache, LayerKey key, juce::Recta
     key.add (area.getHeight());
 
     const auto* image = cache.find (key);
+    if (image == nullptr && ! cache.stayed (key))
+    {
+        // Changing from frame to frame (a drag): an image would serve once, so paint directly
+        paint (g);
+        return;
+    }
     if (image == nullptr)
     {
         ++layerRenders;
@@ -572,9 +589,21 @@ void drawCached (juce::Graphics& g, LayerCache& cache, LayerKey key, juce::Recta
     }
 
     const juce::Graphics::ScopedSaveState saved (g);
+    g.setOpacity (1.0f);
+    if (blitOnly != nullptr && std::abs (scale - 1.0f) < 1.0e-6f)
+    {
+        // The parts one by one: they do not overlap, and a clip of many rectangles costs more than the blits
+        const juce::Rectangle<int> bounds (image->getWidth(), image->getHeight());
+        for (const auto& part : *blitOnly)
+        {
+            const auto source = part.translated (-(int) ix, -(int) iy).getIntersection (bounds);
+            if (! source.isEmpty())
+                g.drawImageAt (image->getClippedImage (source), source.getX() + (int) ix, source.getY() + (int) iy);
+        }
+        return;
+    }
     if (blitOnly != nullptr)
         g.reduceClipRegion (*blitOnly);
-    g.setOpacity (1.0f);
     g.drawImageTransformed (*image, juce::AffineTransform::translation ((float) ix, (float) iy).scaled (1.0f / scale));
 }
 

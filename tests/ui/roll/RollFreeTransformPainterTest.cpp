@@ -480,20 +480,24 @@ TEST (RollFreeTransformPainter, CachedLayersLookAsPaintedOnesAfterEachChangeOfWh
         auto directMesh = mesh;
         const auto direct = paintScaled (directMesh, geometry, scale);
 
+        // The first paint of a new look paints directly, the second keeps an image, the third blits it
         setFreeTransformLayerCaching (true);
         const int rendersBefore = freeTransformLayerRenders();
         auto cachedMesh = mesh;
         const auto first = paintScaled (cachedMesh, geometry, scale);
-        const int rendersAfterFirst = freeTransformLayerRenders();
         auto againMesh = mesh;
         const auto again = paintScaled (againMesh, geometry, scale);
+        const int rendersAfterAgain = freeTransformLayerRenders();
+        auto thirdMesh = mesh;
+        const auto third = paintScaled (thirdMesh, geometry, scale);
 
-        EXPECT_EQ (rendersAfterFirst > rendersBefore, change.paints) << change.name;
-        EXPECT_EQ (freeTransformLayerRenders(), rendersAfterFirst) << change.name;
+        EXPECT_EQ (rendersAfterAgain > rendersBefore, change.paints) << change.name;
+        EXPECT_EQ (freeTransformLayerRenders(), rendersAfterAgain) << change.name;
         expectAlike (direct, first, change.name);
         expectAlike (direct, again, change.name);
+        expectAlike (direct, third, change.name);
         EXPECT_EQ (rectOf (cachedMesh.barBounds), rectOf (directMesh.barBounds)) << change.name;
-        EXPECT_EQ (rectOf (cachedMesh.hintBounds), rectOf (directMesh.hintBounds)) << change.name;
+        EXPECT_EQ (rectOf (thirdMesh.hintBounds), rectOf (directMesh.hintBounds)) << change.name;
         mesh = cachedMesh;
     }
     setFreeTransformLayerCaching (true);
