@@ -12,7 +12,8 @@ using namespace velmora::model;
 // A Free Transform refresh rewrites every source note through the lattice into the store, with one publish. Goals:
 // 200 notes of 32 pitch points within half a 16.7 ms frame (8.3 ms) with REFIT and within an eighth (2 ms) with
 // POINTS, beside the same store write with the transform off; painting the lattice and its mode bar adds at most
-// 1 ms to a frame of the roll.
+// 1 ms to a frame of the roll (transformPaintLattice beside transformPaintOff: the lines and the bars come from
+// their cached images; transformPaintLatticeDragged shows a frame of a node drag, which paints the lines anew).
 
 namespace
 {
@@ -115,8 +116,10 @@ void transformRefreshRefit (benchmark::State& state)
 BENCHMARK (transformRefreshRefit)->Unit (benchmark::kMillisecond);
 
 //==============================================================================
-/** A roll-sized frame, with or without the lattice of 4 x 3 nodes, one of them curved and grabbed. */
-void paintFrame (benchmark::State& state, bool withLattice)
+/** A roll-sized frame, with or without the lattice of 4 x 3 nodes, one of them curved and grabbed; dragged moves a
+    node by a part of a pixel each frame, so the lattice's lines are painted anew each time.
+*/
+void paintFrame (benchmark::State& state, bool withLattice, bool dragged = false)
 {
     RefreshFixture fixture (FreeTransformMesh::curveModePoints);
     auto& mesh = fixture.mesh;
@@ -132,6 +135,8 @@ void paintFrame (benchmark::State& state, bool withLattice)
     {
         juce::Graphics g (image);
         g.fillAll (juce::Colour (0xff0b1018));
+        if (dragged)
+            mesh.nodes[5].beat += 0.01;
         if (withLattice)
             ui::drawFreeTransform (g, mesh, geometry);
         benchmark::DoNotOptimize (image.getPixelAt (10, 10));
@@ -143,4 +148,7 @@ BENCHMARK (transformPaintOff)->Unit (benchmark::kMillisecond);
 
 void transformPaintLattice (benchmark::State& state) { paintFrame (state, true); }
 BENCHMARK (transformPaintLattice)->Unit (benchmark::kMillisecond);
+
+void transformPaintLatticeDragged (benchmark::State& state) { paintFrame (state, true, true); }
+BENCHMARK (transformPaintLatticeDragged)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -6,9 +6,11 @@
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace velmora::ui
 {
@@ -157,42 +159,68 @@ juce::Path edgePath (const FreeTransformMesh& mesh, const FreeTransformGeometry&
     return path;
 }
 
-void strokeEdge (juce::Graphics& g, const juce::Path& path, float width, juce::Colour colour)
+/** Strokes one lattice line (a column's or a row's edges): its shadow 1 pixel lower and 1 pixel wider, then the
+    line, each in one fill clipped to the line's own area.
+*/
+void strokeLatticeLine (juce::Graphics& g, const juce::Path& line, float width, juce::Colour colour)
 {
-    const ScopedTightClip clip (g, path.getBounds().expanded (width + 2.0f).withTrimmedBottom (-1.0f));
+    if (line.isEmpty())
+        return;
+    const ScopedTightClip clip (g, line.getBounds().expanded (width + 2.0f).withTrimmedBottom (-1.0f));
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x73));
-    g.strokePath (path, juce::PathStrokeType (width + 1.0f), juce::AffineTransform::translation (0.0f, 1.0f));
+    g.strokePath (line, juce::PathStrokeType (width + 1.0f), juce::AffineTransform::translation (0.0f, 1.0f));
     g.setColour (colour);
-    g.strokePath (path, juce::PathStrokeType (width));
+    g.strokePath (line, juce::PathStrokeType (width));
 }
 
-void drawEdges (juce::Graphics& g, const FreeTransformMesh& mesh, const FreeTransformGeometry& geometry)
+/** A lattice line (a column's or a row's edges) with its look. */
+struct LatticeLine
+{
+    juce::Path path;
+    float width = 0.0f;
+    juce::Colour colour;
+};
+
+/** The lattice's lines on screen, and the area each edge paints in whole pixels (its shadow included). */
+void collectLatticeLines (const FreeTransformMesh& mesh, const FreeTransformGeometry& geometry,
+                          std::vector<LatticeLine>& lines, juce::RectangleList<int>& painted)
 {
     const int cols = mesh.numColumns(), rows = mesh.numRows();
     const auto& colours = geometry.colours;
-    auto colourFor = [&] (bool highlighted, bool border)
-    { return highlighted ? colours.highlight : colours.lattice.withAlpha (border ? 0.95f : 0.7f); };
+    auto add = [&] (bool highlighted, bool border, bool horizontal, int index)
+    {
+        LatticeLine line;
+        line.width = highlighted ? 2.6f : (border ? 2.0f : 1.2f);
+        line.colour = highlighted ? colours.highlight : colours.lattice.withAlpha (border ? 0.95f : 0.7f);
+        const int count = horizontal ? cols - 1 : rows - 1;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto edge =
+                horizontal ? edgePath (mesh, geometry, i, index, true) : edgePath (mesh, geometry, index, i, false);
+            painted.add (
+                edge.getBounds().expanded (line.width + 2.0f).withTrimmedBottom (-1.0f).getSmallestIntegerContainer());
+            line.path.addPath (edge);
+        }
+        lines.push_back (std::move (line));
+    };
 
     for (int col = 0; col < cols; ++col)
-    {
-        const bool highlighted =
-            col == mesh.hoverColumnLine
-            || (mesh.dragKind == (int) MeshDrag::ColumnLine && (col == mesh.dragCol || col == mesh.mirrorCol));
-        const bool border = col == 0 || col == cols - 1;
-        const float width = highlighted ? 2.6f : (border ? 2.0f : 1.2f);
-        for (int row = 0; row + 1 < rows; ++row)
-            strokeEdge (g, edgePath (mesh, geometry, col, row, false), width, colourFor (highlighted, border));
-    }
+        add (col == mesh.hoverColumnLine
+                 || (mesh.dragKind == (int) MeshDrag::ColumnLine && (col == mesh.dragCol || col == mesh.mirrorCol)),
+             col == 0 || col == cols - 1, false, col);
     for (int row = 0; row < rows; ++row)
-    {
-        const bool highlighted =
-            row == mesh.hoverRowLine
-            || (mesh.dragKind == (int) MeshDrag::RowLine && (row == mesh.dragRow || row == mesh.mirrorRow));
-        const bool border = row == 0 || row == rows - 1;
-        const float width = highlighted ? 2.6f : (border ? 2.0f : 1.2f);
-        for (int col = 0; col + 1 < cols; ++col)
-            strokeEdge (g, edgePath (mesh, geometry, col, row, true), width, colourFor (highlighted, border));
-    }
+        add (row == mesh.hoverRowLine
+                 || (mesh.dragKind == (int) MeshDrag::RowLine && (row == mesh.dragRow || row == mesh.mirrorRow)),
+             row == 0 || row == rows - 1, true, row);
+}
+
+/** The lattice's lines, each stroked as one path: edges meet only at nodes, which are drawn over them, so this
+    looks as stroking the edges one by one at a fraction of the fills.
+*/
+void drawLatticeLines (juce::Graphics& g, const std::vector<LatticeLine>& lines)
+{
+    for (const auto& line : lines)
+        strokeLatticeLine (g, line.path, line.width, line.colour);
 }
 
 void drawSlicePreview (juce::Graphics& g, const FreeTransformMesh& mesh, const FreeTransformGeometry& geometry,
@@ -307,6 +335,307 @@ float barX (float w, float leftmost, juce::Rectangle<float> area) noexcept
     return x;
 }
 
+//==============================================================================
+/** Where the mode bar's parts sit for a bar at (x, y). */
+struct ModeBarLayout
+{
+    juce::Rectangle<float> bar, stretch, warp, points, refit, timeSwitch, pitchSwitch, apply, cancel;
+    std::array<float, 3> dividers {};
+};
+
+ModeBarLayout layoutModeBar (float x, float y)
+{
+    ModeBarLayout layout;
+    layout.bar = { x, y, freeTransformBarWidth(), barHeight };
+    float cx = x + barMargin;
+    auto next = [&] (float width)
+    {
+        const juce::Rectangle<float> r (cx, y, width, barHeight);
+        cx += width;
+        return r;
+    };
+    auto divider = [&] (size_t index)
+    {
+        layout.dividers[index] = cx + barGap * 0.5f;
+        cx += barGap;
+    };
+    layout.stretch = next (transformPillWidth ("STRETCH", TransformPillKind::plain));
+    layout.warp = next (transformPillWidth ("WARP", TransformPillKind::plain));
+    divider (0);
+    layout.points = next (transformPillWidth ("POINTS", TransformPillKind::plain));
+    layout.refit = next (transformPillWidth ("REFIT", TransformPillKind::plain));
+    divider (1);
+    layout.timeSwitch = next (switchWidth);
+    layout.pitchSwitch = next (switchWidth);
+    divider (2);
+    layout.apply = next (transformPillWidth ("APPLY", TransformPillKind::returnKey));
+    layout.cancel = next (transformPillWidth ("CANCEL", TransformPillKind::escape));
+    return layout;
+}
+
+/** What the mode bar shows besides its place. */
+struct ModeBarState
+{
+    bool stretchHovered = false, timeHovered = false, pitchHovered = false, cancelHovered = false;
+    bool refit = false, snapTime = false, snapPitch = false;
+    juce::Colour pill;
+};
+
+juce::Rectangle<float> modeBarArea (const ModeBarLayout& layout)
+{
+    return layout.bar.expanded (2.0f, 4.0f).getSmallestIntegerContainer().toFloat();
+}
+
+void paintModeBar (juce::Graphics& g, const ModeBarLayout& layout, const ModeBarState& state)
+{
+    const auto& bar = layout.bar;
+    const auto pill = state.pill;
+    const ScopedTightClip clip (g, bar.expanded (2.0f, 4.0f));
+    drawTransformBarPanel (g, bar);
+    drawTransformPill (g, layout.stretch, "STRETCH", false, pill, state.stretchHovered, TransformPillKind::plain);
+    drawTransformPill (g, layout.warp, "WARP", true, pill, false, TransformPillKind::plain);
+    drawBarDivider (g, layout.dividers[0], bar);
+    drawTransformPill (g, layout.points, "POINTS", ! state.refit, pill, false, TransformPillKind::plain);
+    drawTransformPill (g, layout.refit, "REFIT", state.refit, pill, false, TransformPillKind::plain);
+    drawBarDivider (g, layout.dividers[1], bar);
+    drawSnapSwitch (g, layout.timeSwitch, state.snapTime, state.timeHovered, false, pill);
+    drawSnapSwitch (g, layout.pitchSwitch, state.snapPitch, state.pitchHovered, true, pill);
+    if (! state.snapTime && ! state.snapPitch)
+    {
+        g.setColour (juce::Colours::black.withAlpha (0.5f));
+        g.fillRect (layout.pitchSwitch.getX(), bar.getY() + 6.0f, 1.0f, barHeight - 12.0f);
+    }
+    drawBarDivider (g, layout.dividers[2], bar);
+    drawTransformPill (g, layout.apply, "APPLY", true, pill, false, TransformPillKind::returnKey);
+    drawTransformPill (g, layout.cancel, "CANCEL", false, pill, state.cancelHovered, TransformPillKind::escape);
+}
+
+juce::Rectangle<float> hintArea (juce::Rectangle<float> hint)
+{
+    return hint.expanded (2.0f).getSmallestIntegerContainer().toFloat();
+}
+
+void paintHint (juce::Graphics& g, juce::Rectangle<float> hint, bool twoLines)
+{
+    const auto close = hint.withLeft (hint.getRight() - 18.0f);
+    const auto font = hintFont();
+    const auto text = freeTransformHintText();
+    const ScopedTightClip hintClip (g, hint.expanded (2.0f));
+    g.setColour (juce::Colour (0xe00b111c));
+    g.fillRoundedRectangle (hint, 4.0f);
+    g.setColour (juce::Colour (0x1effffff));
+    g.drawRoundedRectangle (hint, 4.0f, 0.8f);
+    g.setColour (juce::Colour (0xffb6c2d4));
+    const auto textArea = hint.withTrimmedLeft (7.0f).withTrimmedRight (28.0f);
+    if (twoLines)
+        drawWrappedTextWithFallback (g, text, font, textArea, juce::Justification::centredLeft, 1.1f);
+    else
+        drawTextWithFallback (g, text, font, textArea, juce::Justification::centredLeft, false);
+    g.setColour (juce::Colour (0xff8a98ad));
+    drawTextWithFallback (g, juce::String (juce::CharPointer_UTF8 ("\xc3\x97")), makeLabelFontSemiBold (10.0f), close,
+                          juce::Justification::centred, false);
+}
+
+//==============================================================================
+/** What a cached layer shows: numbers and a text, compared exactly. */
+struct LayerKey
+{
+    std::vector<double> values;
+    juce::String text;
+
+    void add (double v) { values.push_back (v); }
+
+    void addColour (juce::Colour c) { add ((double) c.getARGB()); }
+
+    void addRect (juce::Rectangle<float> r, juce::Rectangle<float> area)
+    {
+        add (r.getX() - area.getX());
+        add (r.getY() - area.getY());
+        add (r.getWidth());
+        add (r.getHeight());
+    }
+
+    bool operator== (const LayerKey& other) const noexcept { return values == other.values && text == other.text; }
+};
+
+/** A few painted layers with their keys; the least recently used goes first. */
+class LayerCache
+{
+public:
+    /** True when key is the one of the last paint that found no image: what it shows has stayed a frame. */
+    bool stayed (const LayerKey& key)
+    {
+        if (lastMissed == key)
+            return true;
+        lastMissed = key;
+        return false;
+    }
+
+    const juce::Image* find (const LayerKey& key) noexcept
+    {
+        for (auto& entry : entries)
+            if (entry.image.isValid() && entry.key == key)
+            {
+                entry.lastUse = ++clock;
+                return &entry.image;
+            }
+        return nullptr;
+    }
+
+    const juce::Image& store (const LayerKey& key, juce::Image image)
+    {
+        auto* oldest = &entries.front();
+        for (auto& entry : entries)
+            if (entry.lastUse < oldest->lastUse)
+                oldest = &entry;
+        oldest->key = key;
+        oldest->image = std::move (image);
+        oldest->lastUse = ++clock;
+        return oldest->image;
+    }
+
+private:
+    struct Entry
+    {
+        LayerKey key;
+        juce::Image image;
+        std::uint64_t lastUse = 0;
+    };
+    std::array<Entry, 4> entries;
+    std::uint64_t clock = 0;
+    LayerKey lastMissed;
+};
+
+bool layerCaching = true;
+int layerRenders = 0;
+
+LayerCache& modeBarCache()
+{
+    static LayerCache cache;
+    return cache;
+}
+
+LayerCache& hintCache()
+{
+    static LayerCache cache;
+    return cache;
+}
+
+LayerCache& edgeCache()
+{
+    static LayerCache cache;
+    return cache;
+}
+
+/** The theme's colours and the fonts' sizes that the bars are painted with. */
+void addLookToKey (LayerKey& key)
+{
+    const auto& theme = getThemeManager();
+    key.add (theme.getTextColour());
+    key.add (getButtonFaceColour());
+    key.add (theme.getButtonColour (0xf01e293b, true));
+    key.add (theme.getButtonColour (0xf00f172a));
+    key.add (theme.getButtonLabelColour (0x15ffffff));
+    key.add (theme.getButtonHoverColour (0xff475569));
+    key.add (pillFont().getHeight());
+    key.add (hintFont().getHeight());
+    key.text << pillFont().getTypefaceName() << "|" << hintFont().getTypefaceName();
+}
+
+/** Paints into an image what paint draws inside area (whole pixels), keyed by key and the device scale, and blits
+    it, or only its parts in blitOnly (rectangles that do not overlap). Paints directly while the caching is off, and
+    when the key differs from the last paint's (the image is made on the second paint of a key).
+*/
+template <typename Paint>
+void drawCached (juce::Graphics& g, LayerCache& cache, LayerKey key, juce::Rectangle<float> area, Paint&& paint,
+                 const juce::RectangleList<int>* blitOnly = nullptr)
+{
+    if (! layerCaching)
+    {
+        paint (g);
+        return;
+    }
+
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const double px = (double) area.getX() * scale, py = (double) area.getY() * scale;
+    const double ix = std::floor (px), iy = std::floor (py);
+    const auto fx = (float) (px - ix), fy = (float) (py - iy);
+    key.add (scale);
+    key.add (fx);
+    key.add (fy);
+    key.add (area.getWidth());
+    key.add (area.getHeight());
+
+    const auto* image = cache.find (key);
+    if (image == nullptr && ! cache.stayed (key))
+    {
+        // Changing from frame to frame (a drag): an image would serve once, so paint directly
+        paint (g);
+        return;
+    }
+    if (image == nullptr)
+    {
+        ++layerRenders;
+        const int w = (int) std::ceil (area.getWidth() * scale + fx) + 1;
+        const int h = (int) std::ceil (area.getHeight() * scale + fy) + 1;
+        juce::Image painted (juce::Image::ARGB, std::max (w, 1), std::max (h, 1), true, juce::SoftwareImageType());
+        {
+            juce::Graphics ig (painted);
+            ig.addTransform (
+                juce::AffineTransform::translation (-area.getX(), -area.getY()).scaled (scale).translated (fx, fy));
+            paint (ig);
+        }
+        image = &cache.store (key, std::move (painted));
+    }
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setOpacity (1.0f);
+    if (blitOnly != nullptr && std::abs (scale - 1.0f) < 1.0e-6f)
+    {
+        // The parts one by one: they do not overlap, and a clip of many rectangles costs more than the blits
+        const juce::Rectangle<int> bounds (image->getWidth(), image->getHeight());
+        for (const auto& part : *blitOnly)
+        {
+            const auto source = part.translated (-(int) ix, -(int) iy).getIntersection (bounds);
+            if (! source.isEmpty())
+                g.drawImageAt (image->getClippedImage (source), source.getX() + (int) ix, source.getY() + (int) iy);
+        }
+        return;
+    }
+    if (blitOnly != nullptr)
+        g.reduceClipRegion (*blitOnly);
+    g.drawImageTransformed (*image, juce::AffineTransform::translation ((float) ix, (float) iy).scaled (1.0f / scale));
+}
+
+/** The lattice's lines as a layer keyed by their paths and looks, blitted only where an edge paints. */
+void drawEdges (juce::Graphics& g, const FreeTransformMesh& mesh, const FreeTransformGeometry& geometry)
+{
+    std::vector<LatticeLine> lines;
+    juce::RectangleList<int> painted;
+    collectLatticeLines (mesh, geometry, lines, painted);
+    painted.clipTo (geometry.noteArea.getSmallestIntegerContainer());
+    if (painted.isEmpty())
+        return;
+
+    const auto area = painted.getBounds().toFloat();
+    LayerKey key;
+    for (const auto& line : lines)
+    {
+        key.add (line.width);
+        key.addColour (line.colour);
+        for (juce::Path::Iterator it (line.path); it.next();)
+        {
+            key.add ((double) it.elementType);
+            for (const float v : { it.x1 - area.getX(), it.y1 - area.getY(), it.x2 - area.getX(), it.y2 - area.getY(),
+                                   it.x3 - area.getX(), it.y3 - area.getY() })
+                key.add (v);
+        }
+    }
+    drawCached (
+        g, edgeCache(), std::move (key), area, [&] (juce::Graphics& target) { drawLatticeLines (target, lines); },
+        &painted);
+}
+
 void drawModeBar (juce::Graphics& g, FreeTransformMesh& mesh, const FreeTransformGeometry& geometry)
 {
     const auto& area = geometry.noteArea;
@@ -325,87 +654,68 @@ void drawModeBar (juce::Graphics& g, FreeTransformMesh& mesh, const FreeTransfor
     if (y < area.getY() + 4.0f)
         y = std::min (topmost + 16.0f, area.getBottom() - barHeight - hintHeight - 4.0f);
 
-    const juce::Rectangle<float> bar (x, y, w, barHeight);
-    mesh.barBounds = toMeshRect (bar);
-    auto barClip = std::make_unique<ScopedTightClip> (g, bar.expanded (2.0f, 4.0f));
-    drawTransformBarPanel (g, bar);
+    const auto layout = layoutModeBar (x, y);
+    mesh.barBounds = toMeshRect (layout.bar);
+    mesh.stretchButton = toMeshRect (layout.stretch);
+    mesh.pointsButton = toMeshRect (layout.points);
+    mesh.refitButton = toMeshRect (layout.refit);
+    mesh.snapTimeButton = toMeshRect (layout.timeSwitch);
+    mesh.snapPitchButton = toMeshRect (layout.pitchSwitch);
+    mesh.applyButton = toMeshRect (layout.apply);
+    mesh.cancelButton = toMeshRect (layout.cancel);
 
-    const auto pill = geometry.colours.pill;
-    float cx = x + barMargin;
-    auto next = [&] (float width)
-    {
-        const juce::Rectangle<float> r (cx, y, width, barHeight);
-        cx += width;
-        return r;
-    };
-    auto divider = [&]
-    {
-        drawBarDivider (g, cx + barGap * 0.5f, bar);
-        cx += barGap;
-    };
-    auto pillIn =
-        [&] (const juce::String& text, TransformPillKind kind, bool selected, MeshRect* stored, bool hoverable = false)
-    {
-        const auto r = next (transformPillWidth (text, kind));
-        drawTransformPill (g, r, text, selected, pill, hoverable && pointerIn (geometry.pointer, r), kind);
-        if (stored != nullptr)
-            *stored = toMeshRect (r);
-    };
+    ModeBarState state;
+    state.stretchHovered = pointerIn (geometry.pointer, layout.stretch);
+    state.timeHovered = pointerIn (geometry.pointer, layout.timeSwitch);
+    state.pitchHovered = pointerIn (geometry.pointer, layout.pitchSwitch);
+    state.cancelHovered = pointerIn (geometry.pointer, layout.cancel);
+    state.refit = mesh.curveMode == FreeTransformMesh::curveModeRefit;
+    state.snapTime = mesh.snapTime;
+    state.snapPitch = mesh.snapPitch;
+    state.pill = geometry.colours.pill;
 
-    pillIn ("STRETCH", TransformPillKind::plain, false, &mesh.stretchButton, true);
-    pillIn ("WARP", TransformPillKind::plain, true, nullptr);
-    divider();
-    pillIn ("POINTS", TransformPillKind::plain, mesh.curveMode != FreeTransformMesh::curveModeRefit,
-            &mesh.pointsButton);
-    pillIn ("REFIT", TransformPillKind::plain, mesh.curveMode == FreeTransformMesh::curveModeRefit, &mesh.refitButton);
-    divider();
-    const auto timeSwitch = next (switchWidth);
-    const auto pitchSwitch = next (switchWidth);
-    drawSnapSwitch (g, timeSwitch, mesh.snapTime, pointerIn (geometry.pointer, timeSwitch), false, pill);
-    drawSnapSwitch (g, pitchSwitch, mesh.snapPitch, pointerIn (geometry.pointer, pitchSwitch), true, pill);
-    if (! mesh.snapTime && ! mesh.snapPitch)
-    {
-        g.setColour (juce::Colours::black.withAlpha (0.5f));
-        g.fillRect (pitchSwitch.getX(), y + 6.0f, 1.0f, barHeight - 12.0f);
-    }
-    mesh.snapTimeButton = toMeshRect (timeSwitch);
-    mesh.snapPitchButton = toMeshRect (pitchSwitch);
-    divider();
-    pillIn ("APPLY", TransformPillKind::returnKey, true, &mesh.applyButton);
-    pillIn ("CANCEL", TransformPillKind::escape, false, &mesh.cancelButton, true);
-    barClip.reset();
+    const auto barArea = modeBarArea (layout);
+    LayerKey barKey;
+    for (const auto& r : { layout.bar, layout.stretch, layout.warp, layout.points, layout.refit, layout.timeSwitch,
+                           layout.pitchSwitch, layout.apply, layout.cancel })
+        barKey.addRect (r, barArea);
+    for (const auto divider : layout.dividers)
+        barKey.add (divider - barArea.getX());
+    barKey.add ((state.stretchHovered ? 1 : 0) | (state.timeHovered ? 2 : 0) | (state.pitchHovered ? 4 : 0)
+                | (state.cancelHovered ? 8 : 0) | (state.refit ? 16 : 0) | (state.snapTime ? 32 : 0)
+                | (state.snapPitch ? 64 : 0));
+    barKey.addColour (state.pill);
+    addLookToKey (barKey);
+    drawCached (g, modeBarCache(), barKey, barArea,
+                [&] (juce::Graphics& target) { paintModeBar (target, layout, state); });
 
     mesh.hintBounds = {};
     mesh.hintCloseButton = {};
     if (hintHeight <= 0.0f)
         return;
 
-    const auto font = hintFont();
-    const auto text = freeTransformHintText();
     const float available = std::max (area.getWidth() - 12.0f, 120.0f);
     const bool twoLines = hintHeight > 26.0f;
-    const float hw = twoLines ? available : std::min (textWidth (font, text) + 32.0f, available);
+    const float hw =
+        twoLines ? available : std::min (textWidth (hintFont(), freeTransformHintText()) + 32.0f, available);
     const juce::Rectangle<float> hint (barX (hw, leftmost, area), y + 34.0f, hw, hintHeight - 4.0f);
-    const auto close = hint.withLeft (hint.getRight() - 18.0f);
     mesh.hintBounds = toMeshRect (hint);
-    mesh.hintCloseButton = toMeshRect (close);
+    mesh.hintCloseButton = toMeshRect (hint.withLeft (hint.getRight() - 18.0f));
 
-    const ScopedTightClip hintClip (g, hint.expanded (2.0f));
-    g.setColour (juce::Colour (0xe00b111c));
-    g.fillRoundedRectangle (hint, 4.0f);
-    g.setColour (juce::Colour (0x1effffff));
-    g.drawRoundedRectangle (hint, 4.0f, 0.8f);
-    g.setColour (juce::Colour (0xffb6c2d4));
-    const auto textArea = hint.withTrimmedLeft (7.0f).withTrimmedRight (28.0f);
-    if (twoLines)
-        drawWrappedTextWithFallback (g, text, font, textArea, juce::Justification::centredLeft, 1.1f);
-    else
-        drawTextWithFallback (g, text, font, textArea, juce::Justification::centredLeft, false);
-    g.setColour (juce::Colour (0xff8a98ad));
-    drawTextWithFallback (g, juce::String (juce::CharPointer_UTF8 ("\xc3\x97")), makeLabelFontSemiBold (10.0f), close,
-                          juce::Justification::centred, false);
+    const auto area2 = hintArea (hint);
+    LayerKey key;
+    key.addRect (hint, area2);
+    key.add (twoLines ? 1.0 : 0.0);
+    addLookToKey (key);
+    key.text << "|" << freeTransformHintText();
+    drawCached (g, hintCache(), key, area2, [&] (juce::Graphics& target) { paintHint (target, hint, twoLines); });
 }
 } // namespace
+
+//==============================================================================
+void setFreeTransformLayerCaching (bool shouldCache) noexcept { layerCaching = shouldCache; }
+
+int freeTransformLayerRenders() noexcept { return layerRenders; }
 
 //==============================================================================
 FreeTransformColours FreeTransformColours::fromTheme()

@@ -58,6 +58,15 @@ struct FreeTransformGeometry
 */
 void drawFreeTransform (juce::Graphics& g, model::FreeTransformMesh& mesh, const FreeTransformGeometry& geometry);
 
+/** The lattice's lines, the mode bar and the hint bar are kept as images keyed by all they show (their shapes and
+    places within a pixel, device scale, hovered and dragged parts, switch states, colours, fonts, texts) and blitted
+    while that stays; off paints them directly each time. On by default.
+*/
+void setFreeTransformLayerCaching (bool shouldCache) noexcept;
+
+/** How many times one of those images was painted, to see the cache's keys at work. */
+int freeTransformLayerRenders() noexcept;
+
 //==============================================================================
 /** The roll's state that decides the stretch bar and the Ctrl+T chip. */
 struct StretchBarView

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 using namespace velmora;
 using namespace velmora::ui;
 
@@ -370,4 +373,132 @@ TEST (RollFreeTransformPainter, ARotationShowsItsAngleAtThePivot)
     // The box is 20 pixels high around the pivot; below the digits it shows its fill
     EXPECT_TRUE (near (at (image, 300.0f, 408.0f), juce::Colour (0xff101623), 20));
     EXPECT_EQ (at (image, 300.0f, 400.0f - 14.0f).getAlpha(), 0);
+}
+
+//==============================================================================
+namespace
+{
+/** How two images of one size differ: the largest difference of a premultiplied channel, and how many pixels
+    differ by more than 3 in some channel.
+*/
+struct Difference
+{
+    int largest = 0, pixelsOver3 = 0;
+};
+
+Difference differenceOf (const juce::Image& a, const juce::Image& b)
+{
+    Difference difference;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y).getPixelARGB(), q = b.getPixelAt (x, y).getPixelARGB();
+            const int largest = std::max ({ std::abs ((int) p.getAlpha() - (int) q.getAlpha()),
+                                            std::abs ((int) p.getRed() - (int) q.getRed()),
+                                            std::abs ((int) p.getGreen() - (int) q.getGreen()),
+                                            std::abs ((int) p.getBlue() - (int) q.getBlue()) });
+            difference.largest = std::max (difference.largest, largest);
+            difference.pixelsOver3 += largest > 3 ? 1 : 0;
+        }
+    return difference;
+}
+
+/** Alike within antialiasing: a curve flattened in the layer's own coordinates may cover the odd edge pixel a
+    little more or less.
+*/
+void expectAlike (const juce::Image& a, const juce::Image& b, const char* name)
+{
+    const auto difference = differenceOf (a, b);
+    EXPECT_LE (difference.largest, 16) << name;
+    EXPECT_LE (difference.pixelsOver3, 24) << name;
+}
+
+juce::Image paintScaled (model::FreeTransformMesh& mesh, const FreeTransformGeometry& geometry, float scale)
+{
+    juce::Image image (juce::Image::ARGB, imageWidth, imageHeight, true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    drawFreeTransform (g, mesh, geometry);
+    return image;
+}
+} // namespace
+
+TEST (RollFreeTransformPainter, CachedLayersLookAsPaintedOnesAfterEachChangeOfWhatTheyShow)
+{
+    auto mesh = activeMesh();
+    auto geometry = geometryOf (880.0f, false);
+    geometry.colours.pill = juce::Colour (0xff16a34a); // keys of this test only
+    float scale = 1.0f;
+
+    struct Change
+    {
+        const char* name;
+        std::function<void()> apply;
+        bool paints = true; ///< false: the cache still holds what it shows
+    };
+    auto pointerOn = [&] (const model::MeshRect& r) { geometry.pointer = rectOf (r).getCentre(); };
+    const Change changes[] = {
+        { "first paint", [] {} },
+        { "STRETCH hovered", [&] { pointerOn (mesh.stretchButton); } },
+        { "CANCEL hovered", [&] { pointerOn (mesh.cancelButton); } },
+        { "time snap hovered", [&] { pointerOn (mesh.snapTimeButton); } },
+        { "pointer away", [&] { geometry.pointer.reset(); }, false },
+        { "node moved by a part of a pixel",
+          [&]
+          {
+              for (auto& n : mesh.nodes)
+                  n.beat -= 0.0137;
+              mesh.nodes[1].pitch += 0.31;
+          } },
+        { "time snap on", [&] { mesh.snapTime = true; } },
+        { "pitch snap on", [&] { mesh.snapPitch = true; } },
+        { "column line hovered", [&] { mesh.hoverColumnLine = 1; } },
+        { "node hovered: drawn directly",
+          [&]
+          {
+              mesh.hoverCol = 1;
+              mesh.hoverRow = 0;
+          },
+          false },
+        { "a node curved",
+          [&]
+          {
+              mesh.nodeCurves[(size_t) mesh.nodeIndex (1, 0)].curved = true;
+              mesh.nodeCurves[(size_t) mesh.nodeIndex (1, 0)].rightHandle = { 1.5, 2.0 };
+          } },
+        { "REFIT chosen", [&] { mesh.curveMode = model::FreeTransformMesh::curveModeRefit; } },
+        { "pill colour", [&] { geometry.colours.pill = juce::Colour (0xff15803d); } },
+        { "hint on two lines", [&] { geometry.noteArea.setWidth (320.0f); } },
+        { "hint dismissed: the bar moves by whole pixels", [&] { geometry.hintDismissed = true; }, false },
+        { "twice the scale", [&] { scale = 2.0f; } },
+    };
+
+    for (const auto& change : changes)
+    {
+        change.apply();
+        setFreeTransformLayerCaching (false);
+        auto directMesh = mesh;
+        const auto direct = paintScaled (directMesh, geometry, scale);
+
+        // The first paint of a new look paints directly, the second keeps an image, the third blits it
+        setFreeTransformLayerCaching (true);
+        const int rendersBefore = freeTransformLayerRenders();
+        auto cachedMesh = mesh;
+        const auto first = paintScaled (cachedMesh, geometry, scale);
+        auto againMesh = mesh;
+        const auto again = paintScaled (againMesh, geometry, scale);
+        const int rendersAfterAgain = freeTransformLayerRenders();
+        auto thirdMesh = mesh;
+        const auto third = paintScaled (thirdMesh, geometry, scale);
+
+        EXPECT_EQ (rendersAfterAgain > rendersBefore, change.paints) << change.name;
+        EXPECT_EQ (freeTransformLayerRenders(), rendersAfterAgain) << change.name;
+        expectAlike (direct, first, change.name);
+        expectAlike (direct, again, change.name);
+        expectAlike (direct, third, change.name);
+        EXPECT_EQ (rectOf (cachedMesh.barBounds), rectOf (directMesh.barBounds)) << change.name;
+        EXPECT_EQ (rectOf (thirdMesh.hintBounds), rectOf (directMesh.hintBounds)) << change.name;
+        mesh = cachedMesh;
+    }
+    setFreeTransformLayerCaching (true);
 }
