@@ -18,6 +18,11 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          line ("-" for an attribute a row has not)
        standalone-state.py points SETTINGS_FILE         prints the notes' pitch points, one "id index t value
                                                          broken hix hox" a line
+       standalone-state.py pressure SETTINGS_FILE       prints the notes' pressure points, one "id index t
+                                                         value" a line
+       standalone-state.py press SETTINGS_FILE ID T:V... gives note ID the pressure points T:V (position 0..1 in
+                                                         the note, value 0..1) and marks its pressure curve as
+                                                         its own ("prEd")
        standalone-state.py bend SETTINGS_FILE ID T:V...  gives note ID the pitch points T:V (position 0..1 in the
                                                          note, offset in semitones), each optionally followed by
                                                          :HOX:HOY:b (an out-handle, the in-handle its mirror,
@@ -186,6 +191,12 @@ def main():
                       point.get("hix", "0"), point.get("hox", "0"))
         return
 
+    if command == "pressure":
+        for note in root.find("Notes") if root.find("Notes") is not None else []:
+            for index, point in enumerate(note.findall("PR")):
+                print(note.get("id"), index, point.get("t"), point.get("v"))
+        return
+
     if command == "kitpad":
         kit = root.find("BisKit")
         pad = next((p for p in (kit if kit is not None else []) if p.tag == "Pad" and p.get("i") == sys.argv[3]), None)
@@ -217,6 +228,17 @@ def main():
                     ET.SubElement(layer, "XS", t=t, v=v)
             else:
                 layer.set(name, wanted)
+    elif command == "press":
+        ident = sys.argv[3]
+        note = next((n for n in root.find("Notes") if n.get("id") == ident), None)
+        if note is None:
+            sys.exit("no note " + ident)
+        for old in note.findall("PR"):
+            note.remove(old)
+        for text in sys.argv[4:]:
+            t, v = text.split(":")
+            ET.SubElement(note, "PR", t=t, v=v)
+        note.set("prEd", "1")
     elif command == "bend":
         ident = sys.argv[3]
         note = next((n for n in root.find("Notes") if n.get("id") == ident), None)
