@@ -143,13 +143,15 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& 
     }
 
     // Ctrl+Q runs Simplify on the CC lane shown, the selected pitch points or the selected notes. The roll takes it
-    // when a Simplify window is open afterwards; otherwise it is passed on (the Standalone's Ctrl+Q quits)
+    // when there was a selection to work on (a selection with nothing to simplify is told why) or a Simplify window
+    // opened; with nothing selected it is passed on (the Standalone's Ctrl+Q quits)
     if (RollKeys::isExactly (key, 'q', KeyMap::ctrlBit))
     {
+        const bool hadSelection = notes || selection.hasPrimary() || selection.hasPoints();
         const bool opened = canvas.commandsSimplify();
         ctx.services.repaintCanvas();
 
-        if (opened)
+        if (opened || hadSelection)
             return true;
     }
 

@@ -123,15 +123,20 @@ TEST_F (RollKeysFixture, PrecedenceCases)
     EXPECT_FALSE (send (key ('9', alt)));
     EXPECT_FALSE (send (key ('3', alt | ctrl))) << "not with Ctrl";
 
-    // while Adjust Timing is open letters are consumed, but Ctrl+3 still sets the channel
+    // while Adjust Timing is open every other key is consumed, the channel keys too: Cancel puts the notes back as
+    // they were at opening, so no edit may slip in beneath the panel
     select ({ a });
+    const int channelBefore = NoteEdits::findNote (store, a)->channel;
     roll.showAdjustTiming (0);
     ASSERT_TRUE (roll.getAdjustTiming().isOpen());
     EXPECT_TRUE (send (key ('Q')));
     EXPECT_TRUE (roll.getAdjustTiming().isOpen());
     EXPECT_TRUE (send (key ('3', ctrl)));
-    EXPECT_EQ (NoteEdits::findNote (store, a)->channel, 3);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->channel, channelBefore);
     roll.closeAdjustTiming (false);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->channel, channelBefore);
+    EXPECT_TRUE (send (key ('3', ctrl)));
+    EXPECT_EQ (NoteEdits::findNote (store, a)->channel, 3) << "the channel key works again once the panel is closed";
 
     // Escape closes the Export panel, then the Design modal, then the in-canvas panels, then panics
     roll.setRollHost (&host);
