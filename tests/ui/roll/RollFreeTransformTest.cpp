@@ -686,6 +686,14 @@ TEST_F (RollStretchModeTest, CtrlTShowsTheBoxAndItsBarWithoutAnUndoStep)
         juce::Graphics g (image);
         roll->paintEntireComponent (g, false);
     }
+    // The bar 16 px above the selection, its STRETCH pill filled in the pill colour where it takes presses
+    EXPECT_FLOAT_EQ (r.stretchBarBounds.getBottom(), tool().getTransformBarBounds().getY() - 16.0f);
+    const auto pill = FreeTransformColours::fromTheme().pill;
+    const auto onPill =
+        image.getPixelAt ((int) r.stretchBarStretchButton.getX() + 4, (int) r.stretchBarStretchButton.getCentreY());
+    EXPECT_LE (std::abs ((int) onPill.getGreen() - (int) pill.getGreen()), 40) << onPill.toDisplayString (true);
+    EXPECT_LE (std::abs ((int) onPill.getRed() - (int) pill.getRed()), 40) << onPill.toDisplayString (true);
+
     const auto handle = stretchBoxHandleRects (box, false)[3];
     // Inside the square's top left (the repeat span's line at the selection's end crosses its middle)
     const auto px = image.getPixelAt ((int) handle.getX() + 2, (int) handle.getY() + 2);
@@ -805,6 +813,27 @@ TEST_F (RollStretchModeTest, PressesOnTheBoxAndTheSelectedNotesKeepTheMode)
     pressAt ({ view.beatToX (4.0) + 7.0f, view.pitchToY (62.0) + 2.0f });
     EXPECT_TRUE (tool().isStretchMode());
     EXPECT_EQ (hint(), stretchHint);
+}
+
+TEST_F (RollStretchModeTest, UnderTheCutToolTheModeShowsNoBarNoChipAndNoBox)
+{
+    const bool dismissed = getAppSettings().getBool ("transformHintDismissed");
+    getAppSettings().setBool ("transformHintDismissed", false, false);
+    ctrlT();
+    roll->getToolState().currentTool = RollTool::cut;
+    testsupport::paintComponent (*roll);
+    EXPECT_TRUE (tool().isStretchMode());
+    EXPECT_TRUE (bar().stretchBarBounds.isEmpty());
+    EXPECT_TRUE (bar().transformChipBounds.isEmpty()) << "no chip while the mode is on";
+    juce::Rectangle<float> box;
+    bool withCentre = false;
+    EXPECT_FALSE (roll->getPointerRouter().getSelectionBoxes().getShownBox (box, withCentre));
+
+    // Back under the Pencil the bar and the box come back
+    roll->getToolState().currentTool = RollTool::pencil;
+    testsupport::paintComponent (*roll);
+    EXPECT_FALSE (bar().stretchBarBounds.isEmpty());
+    getAppSettings().setBool ("transformHintDismissed", dismissed, false);
 }
 
 TEST_F (RollStretchModeTest, TwoPointsUnderThePencilTakeTheFocusAndTheMode)
