@@ -1,10 +1,12 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
+#include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
@@ -34,6 +36,13 @@ public:
     }
 
     bool transformBoxSelecting() const override { return roll.getPointerRouter().pointerState().box().active; }
+    bool transformStretchBox (juce::Rectangle<float>& box, bool& withCentre) const override
+    {
+        return roll.getPointerRouter().getSelectionBoxes().getShownBox (box, withCentre);
+    }
+
+    bool transformPointFocus() const override { return roll.getPointerRouter().getBoxGestures().pointsFromBox; }
+    void transformSetPointFocus() override { roll.getPointerRouter().getBoxGestures().pointsFromBox = true; }
 
     bool transformLfoDialogOpen() const override { return roll.getToolWindows().lfoWindow != nullptr; }
 

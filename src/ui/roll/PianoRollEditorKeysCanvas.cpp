@@ -12,6 +12,7 @@
 #include "ui/roll/RollEquationLauncher.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExpressionTool.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollHeldFragment.h"
 #include "ui/roll/RollHistory.h"
 #include "ui/roll/RollHoldEraseControl.h"
@@ -155,6 +156,7 @@ public:
     }
     bool keysFreeTransformKey (const juce::KeyPress& key) override { return roll.freeTransformKeyPressed (key); }
     void keysStartStretch() override { roll.startStretch(); }
+    bool keysEndStretchMode() override { return roll.getFreeTransform().endStretchMode(); }
 
     void keysJoin (bool points) override
     {

@@ -89,6 +89,14 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
+    // In the stretch mode a press away from the box, its handles and the selected notes ends the mode and is used
+    // up by that, as DONE would be
+    if (! mods.isRightButtonDown() && ! mods.isPopupMenu() && getFreeTransform().stretchModePress (x, y))
+    {
+        gesture.press().noteId = -1;
+        return;
+    }
+
     // The Design modal takes every press inside it (the Export panel and the in-canvas panels lie above it); one
     // beside it reaches the roll
     if (isDesignModalOpen() && ! commandParts->openPanels->isOverlayOpen() && getDesignModal().press ({ x, y }, mods))

@@ -27,6 +27,7 @@ public:
 
     void boxRestoreToolCursor() override { roll.restoreToolCursor(); }
     bool boxFreeTransformRunning() const override { return roll.getFreeTransform().isActive(); }
+    bool boxStretchModeOn() const override { return roll.getFreeTransform().isStretchMode(); }
 
     void boxSelectNotesInRect (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add) override
     {

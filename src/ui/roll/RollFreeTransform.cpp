@@ -60,7 +60,8 @@ void RollFreeTransform::setHint (const juce::String& text) { canvas.transformSet
 bool RollFreeTransform::pointsInFocus() const
 {
     const auto tool = ctx.tools.currentTool;
-    return ctx.selection.pointCount() >= 2 && (tool == RollTool::point || ! ctx.selection.hasNotes());
+    return ctx.selection.pointCount() >= 2
+           && (tool == RollTool::point || canvas.transformPointFocus() || ! ctx.selection.hasNotes());
 }
 
 bool RollFreeTransform::offersStretchWarpChips() const
@@ -87,15 +88,33 @@ void RollFreeTransform::startStretch()
         return;
     }
 
-    if (stretchMode)
+    if (endStretchMode())
+        return;
+
+    // Two or more points with no note beside them take the focus, outside the Point tool too
+    if (ctx.selection.pointCount() >= 2 && ! ctx.selection.hasNotes() && ctx.tools.currentTool != RollTool::point
+        && ! canvas.transformPointFocus())
+        canvas.transformSetPointFocus();
+
+    // The stretch mode shows the roll's own stretch box around the selection; with the box already shown on
+    // every selection Ctrl+T goes straight to the lattice
+    if (! settings.getBool ("stretchBoxOnSelect") && offersStretchWarpChips())
     {
-        stretchMode = false;
+        if (! ctx.selection.hasNotes() && ctx.selection.pointCount() < 2)
+        {
+            setHint ("Select notes or 2+ points first - Ctrl+T stretches or warps a selection");
+        }
+        else if (! canvas.transformBlockedByExpressionTool ("Stretch"))
+        {
+            stretchMode = true;
+            ctx.services.notifyTutorialAction ("stretch");
+            setHint (stretchHint);
+        }
+
         ctx.services.repaintCanvas();
         return;
     }
 
-    // The stretch mode drags the roll's stretch box: waits for the selection's stretch box and its handles
-    // (issue 72); until then Ctrl+T lays the lattice at once, as with "stretchBoxOnSelect" on.
     startFreeTransform();
 
     if (mesh.active)
@@ -412,22 +431,49 @@ bool RollFreeTransform::stretchBarMouseDown (float x, float y)
         if (! settings.getBool ("transformWarpLast"))
             settings.setBool ("transformWarpLast", true);
 
-        stretchMode = false;
+        endStretchMode();
         startFreeTransform();
         return true;
     }
 
     if (r.stretchBarDoneButton.contains (x, y))
-    {
-        if (stretchMode)
-        {
-            stretchMode = false;
-            ctx.services.repaintCanvas();
-        }
+        if (! endStretchMode())
+            setHint ({});
 
-        setHint ({});
-    }
+    return true;
+}
 
+bool RollFreeTransform::endStretchMode()
+{
+    if (! stretchMode)
+        return false;
+
+    stretchMode = false;
+    setHint ({});
+    ctx.services.repaintCanvas();
+    return true;
+}
+
+bool RollFreeTransform::stretchModePress (float x, float y)
+{
+    if (! stretchMode || mesh.active || ! ctx.viewport.getNoteArea().contains (x, y))
+        return false;
+
+    // The box (its handles lie on its border) widened by 8 px and the selected notes keep the press for the box
+    auto kept = getTransformBarBounds();
+    juce::Rectangle<float> shown;
+    bool withCentre = false;
+
+    if (canvas.transformStretchBox (shown, withCentre))
+        kept = kept.isEmpty() ? shown : kept.getUnion (shown);
+
+    if (kept.expanded (8.0f).contains (x, y))
+        return false;
+
+    if (const int id = ctx.services.noteIdAt (x, y, false, false); id >= 0 && ctx.selection.containsNote (id))
+        return false;
+
+    endStretchMode();
     return true;
 }
 
@@ -438,9 +484,16 @@ void RollFreeTransform::stretchPillPressed()
     if (settings.getBool ("transformWarpLast"))
         settings.setBool ("transformWarpLast", false);
 
-    // The STRETCH pill keeps the warp; the stretch box it then shows waits for the selection's stretch box and
-    // its handles (issue 72)
+    // The STRETCH pill keeps the warp, then shows the stretch box around what is still selected
     applyFreeTransform();
+
+    if (! settings.getBool ("stretchBoxOnSelect") && (pointsInFocus() || ctx.selection.hasNotes()))
+    {
+        stretchMode = true;
+        ctx.services.notifyTutorialAction ("stretch");
+        setHint (stretchHint);
+        ctx.services.repaintCanvas();
+    }
 }
 
 //==============================================================================
@@ -537,7 +590,18 @@ void RollFreeTransform::paintStretchBar (juce::Graphics& g)
     if (stretchMode
         && stretchModeEnds ((int) ctx.selection.noteCount(), (int) ctx.selection.pointCount(),
                             settings.getBool ("stretchBoxOnSelect")))
-        stretchMode = false;
+        endStretchMode();
+
+    // The roll's stretch box that the stretch mode shows, under its bar
+    juce::Rectangle<float> box;
+    bool withCentre = false;
+
+    if (stretchMode && ! mesh.active && canvas.transformStretchBox (box, withCentre))
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (ctx.viewport.getNoteArea().getSmallestIntegerContainer());
+        drawStretchBox (g, box, withCentre, FreeTransformColours::fromTheme());
+    }
 
     StretchBarView view;
     view.noteArea = ctx.viewport.getNoteArea();

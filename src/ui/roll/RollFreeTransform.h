@@ -30,6 +30,21 @@ public:
     /** True while the roll's box selection runs (the stretch bar and the chip hide meanwhile). */
     virtual bool transformBoxSelecting() const { return false; }
 
+    /** The roll's stretch box around the selection as its handles take presses (withCentre for the points box);
+        false when the roll shows none.
+    */
+    virtual bool transformStretchBox (juce::Rectangle<float>& box, bool& withCentre) const
+    {
+        juce::ignoreUnused (box, withCentre);
+        return false;
+    }
+
+    /** True while the selected pitch points are the active selection beside selected notes; the setter gives
+        them that focus.
+    */
+    virtual bool transformPointFocus() const { return false; }
+    virtual void transformSetPointFocus() {}
+
     /** True (and the user told) while the Expression tool window refuses toolName. */
     virtual bool transformBlockedByExpressionTool (const juce::String& toolName) = 0;
     virtual bool transformLfoDialogOpen() const = 0;
@@ -145,6 +160,12 @@ public:
     bool stretchBarMouseDown (float x, float y);
     /** Whether the stretch bar is offered for the current tool and selection. */
     bool offersStretchWarpChips() const;
+    /** Switches the stretch mode off and empties the hint (Enter, Esc, DONE, Ctrl+T again); false when it was off. */
+    bool endStretchMode();
+    /** A press in the note area away from the stretch box (widened by 8 px), its handles and the selected notes
+        ends the stretch mode. True when it ended the mode (the press goes no further then).
+    */
+    bool stretchModePress (float x, float y);
 
     //==============================================================================
     bool isActive() const noexcept { return mesh.active; }

@@ -865,6 +865,44 @@ void drawFreeTransform (juce::Graphics& g, FreeTransformMesh& mesh, const FreeTr
 }
 
 //==============================================================================
+std::vector<juce::Rectangle<float>> stretchBoxHandleRects (juce::Rectangle<float> r, bool withCentre)
+{
+    constexpr float side = 7.0f;
+    const juce::Point<float> at[] = { r.getTopLeft(),     { r.getCentreX(), r.getY() },
+                                      r.getTopRight(),    { r.getRight(), r.getCentreY() },
+                                      r.getBottomRight(), { r.getCentreX(), r.getBottom() },
+                                      r.getBottomLeft(),  { r.getX(), r.getCentreY() },
+                                      r.getCentre() };
+    std::vector<juce::Rectangle<float>> rects;
+
+    for (int h = 0; h < (withCentre ? 9 : 8); ++h)
+        rects.push_back (juce::Rectangle<float> (side, side).withCentre (at[h]));
+
+    return rects;
+}
+
+void drawStretchBox (juce::Graphics& g, juce::Rectangle<float> r, bool withCentre, const FreeTransformColours& colours)
+{
+    if (r.isEmpty() || ! std::isfinite (r.getX()) || ! std::isfinite (r.getWidth()))
+        return;
+
+    const float dashes[] = { 5.0f, 3.0f };
+    g.setColour (colours.lattice.withAlpha (0.85f));
+    juce::Path outline;
+    outline.addRectangle (r);
+    juce::Path dashed;
+    juce::PathStrokeType (1.0f).createDashedStroke (dashed, outline, dashes, 2);
+    g.fillPath (dashed);
+
+    for (const auto& h : stretchBoxHandleRects (r, withCentre))
+    {
+        g.setColour (juce::Colour (0xff0b111c));
+        g.fillRect (h);
+        g.setColour (colours.lattice);
+        g.drawRect (h, 1.2f);
+    }
+}
+
 bool stretchModeEnds (int selectedNotes, int selectedPoints, bool stretchBoxOnSelect) noexcept
 {
     return (selectedNotes == 0 && selectedPoints < 2) || stretchBoxOnSelect;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "ui/UiNamespace.h"
 
@@ -101,6 +102,11 @@ bool stretchModeEnds (int selectedNotes, int selectedPoints, bool stretchBoxOnSe
 
 /** Draws the stretch bar (stretch mode) or the Ctrl+T chip. */
 StretchBarRects drawStretchBar (juce::Graphics& g, const StretchBarView& view);
+
+/** The handle squares of the stretch box r: 0..7 clockwise from the top-left, then the centre when it has one. */
+std::vector<juce::Rectangle<float>> stretchBoxHandleRects (juce::Rectangle<float> r, bool withCentre);
+/** Draws the stretch box of the stretch mode: a dashed outline and its handle squares. */
+void drawStretchBox (juce::Graphics& g, juce::Rectangle<float> r, bool withCentre, const FreeTransformColours& colours);
 
 //==============================================================================
 // The parts, for the tool's own bars and for tests

@@ -114,6 +114,10 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
     if (canvas.keysFreeTransformKey (key))
         return true;
 
+    // Enter or Esc switch the stretch mode off
+    if ((code == juce::KeyPress::returnKey || isEscape (key)) && canvas.keysEndStretchMode())
+        return true;
+
     if (stretchHintShown && (code == juce::KeyPress::returnKey || isEscape (key)))
     {
         stretchHintShown = false;

@@ -119,6 +119,8 @@ public:
     }
     /** Ctrl+T: Stretch / Warp the selection. */
     virtual void keysStartStretch() {}
+    /** Enter or Esc in the stretch mode: switches it off and empties its hint; false when it was off. */
+    virtual bool keysEndStretchMode() { return false; }
 
     /** Runs the extension entry a Ctrl+Alt shortcut is bound to; false when the key runs none. */
     virtual bool keysRunExtensionShortcut (const juce::KeyPress& key)

@@ -36,6 +36,8 @@ public:
     virtual void boxRestoreToolCursor() = 0;
     /** True while a Free Transform runs (the action bars give way to its lattice). */
     virtual bool boxFreeTransformRunning() const { return false; }
+    /** True while the stretch mode shows the box around the selection. */
+    virtual bool boxStretchModeOn() const { return false; }
 
     /** Selects the notes in the rectangle of two canvas corners (add: to the selection). */
     virtual void boxSelectNotesInRect (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add) = 0;
@@ -99,6 +101,10 @@ public:
         clockwise from the top-left, -1 none) and the stretch of the selection by one of its handles.
     */
     bool wantsNoteBox() const;
+    /** The box the roll shows around the selection on screen (the notes box, else the points box with its centre
+        handle); false when it shows none.
+    */
+    bool getShownBox (juce::Rectangle<float>& box, bool& withCentre) const;
     bool getSelectedNotesBox (std::array<double, 4>& box) const;
     int noteBoxHandleAt (float x, float y) const;
     void startNoteBoxDrag (int handle, float x, float y);
@@ -117,6 +123,10 @@ private:
         Returns true (the release was taken).
     */
     bool endBoxDrag();
+
+    /** A box (beat low, beat high, pitch low, pitch high) on screen as its handles take presses. */
+    juce::Rectangle<float> noteBoxOnScreen (const std::array<double, 4>& box) const;
+    juce::Rectangle<float> pointBoxOnScreen (const std::array<double, 4>& box) const;
 
     const RollContext ctx;
     RollGesture& gesture;

@@ -70,6 +70,13 @@ bool RollSelectionBoxes::getSelectedNotesBox (std::array<double, 4>& box) const
     return any;
 }
 
+juce::Rectangle<float> RollSelectionBoxes::noteBoxOnScreen (const std::array<double, 4>& box) const
+{
+    return juce::Rectangle<float>::leftTopRightBottom (ctx.viewport.beatToX (box[0]), ctx.viewport.pitchToY (box[3]),
+                                                       ctx.viewport.beatToX (box[1]),
+                                                       ctx.viewport.pitchToY (box[2]) + ctx.viewport.getRowHeight());
+}
+
 int RollSelectionBoxes::noteBoxHandleAt (float x, float y) const
 {
     std::array<double, 4> box;
@@ -77,11 +84,28 @@ int RollSelectionBoxes::noteBoxHandleAt (float x, float y) const
     if (! std::isfinite (x) || ! std::isfinite (y) || ! wantsNoteBox() || ! getSelectedNotesBox (box))
         return -1;
 
-    const auto r = juce::Rectangle<float>::leftTopRightBottom (
-        ctx.viewport.beatToX (box[0]), ctx.viewport.pitchToY (box[3]), ctx.viewport.beatToX (box[1]),
-        ctx.viewport.pitchToY (box[2]) + ctx.viewport.getRowHeight());
+    return RollBoxGestures::handleAt (noteBoxOnScreen (box), { x, y }, false, handleTolerance);
+}
 
-    return RollBoxGestures::handleAt (r, { x, y }, false, handleTolerance);
+bool RollSelectionBoxes::getShownBox (juce::Rectangle<float>& r, bool& withCentre) const
+{
+    std::array<double, 4> box;
+
+    if (wantsNoteBox() && getSelectedNotesBox (box))
+    {
+        r = noteBoxOnScreen (box);
+        withCentre = false;
+        return true;
+    }
+
+    if (wantsPointBox() && getSelectedPointsBox (box))
+    {
+        r = pointBoxOnScreen (box);
+        withCentre = true;
+        return true;
+    }
+
+    return false;
 }
 
 void RollSelectionBoxes::startNoteBoxDrag (int handle, float x, float y)

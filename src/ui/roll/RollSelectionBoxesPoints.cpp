@@ -52,6 +52,7 @@ RollHeaderMetrics::SelectionState RollSelectionBoxes::getBoxSelectionState() con
     state.notesBoxSelectedWithPencil = boxGestures.selectionJustBoxed;
     state.stretchBoxOnSelect = getAppSettings().getBool ("stretchBoxOnSelect");
     state.freeTransformRunning = canvas.boxFreeTransformRunning();
+    state.stretchBoxActive = canvas.boxStretchModeOn();
     return state;
 }
 
@@ -92,14 +93,18 @@ int RollSelectionBoxes::pointBoxHandleAt (float x, float y) const
     if (! std::isfinite (x) || ! std::isfinite (y) || ! wantsPointBox() || ! getSelectedPointsBox (box))
         return -1;
 
+    return RollBoxGestures::handleAt (pointBoxOnScreen (box), { x, y }, true, handleTolerance);
+}
+
+juce::Rectangle<float> RollSelectionBoxes::pointBoxOnScreen (const std::array<double, 4>& box) const
+{
     const float half = ctx.viewport.getRowHeight() * 0.5f;
     juce::Rectangle<float> r = juce::Rectangle<float>::leftTopRightBottom (
         ctx.viewport.beatToX (box[0]), ctx.viewport.pitchToY (box[3]) + half, ctx.viewport.beatToX (box[1]),
         ctx.viewport.pitchToY (box[2]) + half);
     r = r.expanded (boxPadding);
-    r = r.withSizeKeepingCentre (std::max (smallestBoxSide, r.getWidth()), std::max (smallestBoxSide, r.getHeight()));
-
-    return RollBoxGestures::handleAt (r, { x, y }, true, handleTolerance);
+    return r.withSizeKeepingCentre (std::max (smallestBoxSide, r.getWidth()),
+                                    std::max (smallestBoxSide, r.getHeight()));
 }
 
 void RollSelectionBoxes::startPointBoxDrag (int handle)

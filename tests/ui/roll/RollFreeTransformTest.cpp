@@ -4,9 +4,13 @@
 #include "model/notes/NoteEdits.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollFreeTransformPainter.h"
 #include "ui/roll/RollPatternSwitch.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
@@ -527,10 +531,17 @@ TEST_F (RollFreeTransformTest, TheChipAndTheModeBarPillsDrawnOnTheRollWork)
     const auto chip = tool().getStretchBarRects().transformChipBounds;
     ASSERT_FALSE (chip.isEmpty()) << "two selected notes under the Pencil offer the Ctrl+T chip";
 
-    // The chip's text starts the transform; the lattice's mode bar is drawn with it
+    // The chip's text starts the stretch mode under the Pencil; its bar's WARP lays the lattice, drawn with its
+    // mode bar
     const auto onChip = chip.getCentre().withX (chip.getX() + 12.0f);
     roll->handlePress (eventAt (*roll, onChip, onChip));
+    ASSERT_TRUE (tool().isStretchMode());
+    testsupport::paintComponent (*roll);
+    const auto warp = tool().getStretchBarRects().stretchBarWarpButton.getCentre();
+    roll->handlePress (eventAt (*roll, warp, warp));
     ASSERT_TRUE (tool().isActive());
+    EXPECT_TRUE (getAppSettings().getBool ("transformWarpLast"));
+    getAppSettings().setBool ("transformWarpLast", false, false);
     testsupport::paintComponent (*roll);
     ASSERT_FALSE (mesh().applyButton.isEmpty());
     EXPECT_TRUE (tool().getStretchBarRects().transformChipBounds.isEmpty()) << "no chip while the lattice runs";
@@ -597,6 +608,364 @@ TEST_F (RollFreeTransformTest, HandlesPulledFromANodeMirrorTheirTwinUntilAltBrea
     EXPECT_TRUE (mesh().nodeCurve (1, 1).horizontalBroken);
     EXPECT_EQ (mesh().nodeCurve (1, 1).leftHandle, leftBefore);
     EXPECT_NE (mesh().nodeCurve (1, 1).rightHandle.pitch, 0.0);
+}
+
+//==============================================================================
+// The stretch mode: the roll's own stretch box around the selection with the STRETCH / WARP / DONE bar
+class RollStretchModeTest : public RollFreeTransformTest
+{
+protected:
+    void SetUp() override
+    {
+        RollFreeTransformTest::SetUp();
+        roll->getToolState().currentTool = RollTool::pencil;
+        setSettings (false, false);
+        // Pitch 62 in the middle of the note area, clear of the status line along its bottom
+        roll->getViewport().setScrollRow (53.0f);
+    }
+
+    void TearDown() override { setSettings (false, false); }
+
+    static void setSettings (bool boxOnSelect, bool warpLast)
+    {
+        getAppSettings().setBool ("stretchBoxOnSelect", boxOnSelect, false);
+        getAppSettings().setBool ("transformWarpLast", warpLast, false);
+    }
+
+    bool ctrlT() { return key (juce::KeyPress ('t', juce::ModifierKeys::ctrlModifier, 0)); }
+    juce::String hint() { return roll->getStatusLine().getToolHintOverride(); }
+    StretchBarRects& bar() { return tool().getStretchBarRects(); }
+
+    /** The right middle handle of the box around a (60, beats 1..2) and b (64, beats 2..4). */
+    juce::Point<float> rightHandle()
+    {
+        const auto& view = roll->getViewport();
+        const float top = view.pitchToY (64.0), bottom = view.pitchToY (60.0) + view.getRowHeight();
+        return { view.beatToX (4.0), (top + bottom) * 0.5f };
+    }
+
+    void pressAt (juce::Point<float> p)
+    {
+        roll->handlePress (eventAt (*roll, p, p));
+        roll->handleMouseRelease (eventAt (*roll, p, p));
+    }
+
+    static constexpr const char* stretchHint = "Stretch: drag a handle  |  Ctrl+T / Enter / Esc: done";
+};
+
+TEST_F (RollStretchModeTest, CtrlTShowsTheBoxAndItsBarWithoutAnUndoStep)
+{
+    const int undoBefore = store.getNumUndoStates();
+    ASSERT_TRUE (ctrlT());
+
+    EXPECT_TRUE (tool().isStretchMode());
+    EXPECT_FALSE (tool().isActive()) << "no lattice in the stretch mode";
+    EXPECT_EQ (hint(), stretchHint);
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore) << "showing the box takes no step";
+
+    // The bar is painted above the box, its pills side by side inside it
+    testsupport::paintComponent (*roll);
+    const auto& r = bar();
+    ASSERT_FALSE (r.stretchBarBounds.isEmpty());
+    EXPECT_LT (r.stretchBarBounds.getBottom(), tool().getTransformBarBounds().getY());
+    EXPECT_FLOAT_EQ (r.stretchBarStretchButton.getX(), r.stretchBarBounds.getX() + 3.0f);
+    EXPECT_FLOAT_EQ (r.stretchBarWarpButton.getX(), r.stretchBarStretchButton.getRight());
+    EXPECT_FLOAT_EQ (r.stretchBarDoneButton.getX(), r.stretchBarWarpButton.getRight() + 9.0f);
+    EXPECT_TRUE (r.transformChipBounds.isEmpty()) << "no Ctrl+T chip while the bar shows";
+
+    // The roll's box handles take presses now, and the box is drawn with them
+    auto& boxes = roll->getPointerRouter().getSelectionBoxes();
+    EXPECT_EQ (boxes.noteBoxHandleAt (rightHandle().x, rightHandle().y), 3);
+    juce::Rectangle<float> box;
+    bool withCentre = true;
+    ASSERT_TRUE (boxes.getShownBox (box, withCentre));
+    EXPECT_FALSE (withCentre);
+
+    juce::Image image (juce::Image::ARGB, 1200, 700, true);
+    {
+        juce::Graphics g (image);
+        roll->paintEntireComponent (g, false);
+    }
+    // The bar 16 px above the selection, its STRETCH pill filled in the pill colour where it takes presses
+    EXPECT_FLOAT_EQ (r.stretchBarBounds.getBottom(), tool().getTransformBarBounds().getY() - 16.0f);
+    const auto pill = FreeTransformColours::fromTheme().pill;
+    const auto onPill =
+        image.getPixelAt ((int) r.stretchBarStretchButton.getX() + 4, (int) r.stretchBarStretchButton.getCentreY());
+    EXPECT_LE (std::abs ((int) onPill.getGreen() - (int) pill.getGreen()), 40) << onPill.toDisplayString (true);
+    EXPECT_LE (std::abs ((int) onPill.getRed() - (int) pill.getRed()), 40) << onPill.toDisplayString (true);
+
+    const auto handle = stretchBoxHandleRects (box, false)[3];
+    // Inside the square's top left (the repeat span's line at the selection's end crosses its middle)
+    const auto px = image.getPixelAt ((int) handle.getX() + 2, (int) handle.getY() + 2);
+    EXPECT_EQ (px.getRed(), 0x0b) << "the handle square is filled where it takes presses";
+    EXPECT_EQ (px.getBlue(), 0x1c);
+
+    // Without the stretch mode (and the setting off) the roll shows no box
+    ASSERT_TRUE (tool().endStretchMode());
+    EXPECT_EQ (boxes.noteBoxHandleAt (rightHandle().x, rightHandle().y), -1);
+}
+
+TEST_F (RollStretchModeTest, ARightHandleDragStretchesTheNotesInOneUndoStep)
+{
+    ctrlT();
+    const int undoBefore = store.getNumUndoStates();
+    const auto from = rightHandle();
+    const auto to = juce::Point<float> (roll->getViewport().beatToX (7.0), from.y);
+    roll->handlePress (eventAt (*roll, from, from));
+    static_cast<juce::Component&> (*roll).mouseDrag (eventAt (*roll, to, from));
+    roll->handleMouseRelease (eventAt (*roll, to, from));
+
+    // The box from beat 1 to 4 now reaches 7: twice as long about its left edge
+    const auto na = NoteEdits::findNote (store, a), nb = NoteEdits::findNote (store, b);
+    EXPECT_NEAR (na->start, 1.0, 1.0e-6);
+    EXPECT_NEAR (na->length, 2.0, 1.0e-6);
+    EXPECT_NEAR (nb->start, 3.0, 1.0e-6);
+    EXPECT_NEAR (nb->length, 4.0, 1.0e-6);
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1) << "the drag is the box's own one step";
+    EXPECT_TRUE (tool().isStretchMode()) << "the mode stays for the next handle";
+
+    // Enter ends the mode without another step; one Undo puts the notes back
+    EXPECT_TRUE (key (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_FALSE (tool().isStretchMode());
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
+    store.undo();
+    EXPECT_EQ (store.copyNotes(), originals);
+}
+
+// How the stretch mode ends: the notes and the undo history as they were, the hint empty
+enum class StretchEnd
+{
+    enter,
+    escape,
+    ctrlTAgain,
+    done,
+    pressAway,
+    selectionCleared,
+    boxOnSelectTurnedOn
+};
+
+class RollStretchModeEndings
+    : public RollStretchModeTest
+    , public ::testing::WithParamInterface<StretchEnd>
+{
+};
+
+TEST_P (RollStretchModeEndings, EndsWithNoStepAndNoHint)
+{
+    const int undoBefore = store.getNumUndoStates();
+    ctrlT();
+    testsupport::paintComponent (*roll);
+    ASSERT_TRUE (tool().isStretchMode());
+
+    switch (GetParam())
+    {
+        case StretchEnd::enter:
+            EXPECT_TRUE (key (juce::KeyPress (juce::KeyPress::returnKey)));
+            break;
+        case StretchEnd::escape:
+            EXPECT_TRUE (key (juce::KeyPress (juce::KeyPress::escapeKey)));
+            break;
+        case StretchEnd::ctrlTAgain:
+            ctrlT();
+            break;
+        case StretchEnd::done:
+            pressAt (bar().stretchBarDoneButton.getCentre());
+            break;
+        case StretchEnd::pressAway:
+            pressAt ({ roll->getViewport().beatToX (9.0), roll->getViewport().pitchToY (70.0) + 4.0f });
+            break;
+        case StretchEnd::selectionCleared:
+            roll->getSelection().clearNotes();
+            roll->getSelection().clearPrimary();
+            testsupport::paintComponent (*roll);
+            break;
+        case StretchEnd::boxOnSelectTurnedOn:
+            getAppSettings().setBool ("stretchBoxOnSelect", true, false);
+            testsupport::paintComponent (*roll);
+            break;
+    }
+
+    EXPECT_FALSE (tool().isStretchMode());
+    EXPECT_FALSE (tool().isActive());
+    EXPECT_TRUE (hint().isEmpty());
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore);
+    EXPECT_EQ (store.copyNotes(), originals);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, RollStretchModeEndings,
+                          ::testing::Values (StretchEnd::enter, StretchEnd::escape, StretchEnd::ctrlTAgain,
+                                             StretchEnd::done, StretchEnd::pressAway, StretchEnd::selectionCleared,
+                                             StretchEnd::boxOnSelectTurnedOn));
+
+TEST_F (RollStretchModeTest, PressesOnTheBoxAndTheSelectedNotesKeepTheMode)
+{
+    ctrlT();
+    const auto& view = roll->getViewport();
+    // On the selected note a, on the right handle (a click that stretches nothing) and 7 px right of the box's
+    // right edge (inside it widened by 8 px, where the roll's own press goes on)
+    pressAt ({ view.beatToX (1.5), view.pitchToY (60.0) + view.getRowHeight() * 0.5f });
+    EXPECT_TRUE (tool().isStretchMode());
+    pressAt (rightHandle());
+    EXPECT_TRUE (tool().isStretchMode());
+    EXPECT_EQ (store.copyNotes(), originals);
+    EXPECT_EQ (store.getNumUndoStates(), 0) << "a click on a handle leaves no step";
+
+    pressAt ({ view.beatToX (4.0) + 7.0f, view.pitchToY (62.0) + 2.0f });
+    EXPECT_TRUE (tool().isStretchMode());
+    EXPECT_EQ (hint(), stretchHint);
+}
+
+TEST_F (RollStretchModeTest, UnderTheCutToolTheModeShowsNoBarNoChipAndNoBox)
+{
+    const bool dismissed = getAppSettings().getBool ("transformHintDismissed");
+    getAppSettings().setBool ("transformHintDismissed", false, false);
+    ctrlT();
+    roll->getToolState().currentTool = RollTool::cut;
+    testsupport::paintComponent (*roll);
+    EXPECT_TRUE (tool().isStretchMode());
+    EXPECT_TRUE (bar().stretchBarBounds.isEmpty());
+    EXPECT_TRUE (bar().transformChipBounds.isEmpty()) << "no chip while the mode is on";
+    juce::Rectangle<float> box;
+    bool withCentre = false;
+    EXPECT_FALSE (roll->getPointerRouter().getSelectionBoxes().getShownBox (box, withCentre));
+
+    // Back under the Pencil the bar and the box come back
+    roll->getToolState().currentTool = RollTool::pencil;
+    testsupport::paintComponent (*roll);
+    EXPECT_FALSE (bar().stretchBarBounds.isEmpty());
+    getAppSettings().setBool ("transformHintDismissed", dismissed, false);
+}
+
+TEST_F (RollStretchModeTest, TwoPointsUnderThePencilTakeTheFocusAndTheMode)
+{
+    auto note = *NoteEdits::findNote (store, b);
+    note.pitchPoints.resize (3);
+    note.pitchPoints[0].t = 0.0;
+    note.pitchPoints[1].t = 0.5;
+    note.pitchPoints[1].value = 1.0;
+    note.pitchPoints[2].t = 1.0;
+    store.replaceNoteById (note);
+    roll->getDocument().syncNotesFromStore();
+    roll->getSelection().clearNotes();
+    roll->getSelection().setPoints ({ { b, 1 }, { b, 2 } });
+    auto& boxes = roll->getPointerRouter().getBoxGestures();
+    boxes.pointsFromBox = false;
+    const int undoBefore = store.getNumUndoStates();
+
+    ASSERT_TRUE (ctrlT());
+    EXPECT_TRUE (boxes.pointsFromBox) << "the points have the focus";
+    EXPECT_TRUE (tool().isStretchMode());
+    EXPECT_FALSE (tool().isActive());
+    EXPECT_EQ (hint(), stretchHint);
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore);
+
+    // The roll's points box with its centre handle is shown and takes presses; the bar sits above it
+    juce::Rectangle<float> box;
+    bool withCentre = false;
+    ASSERT_TRUE (roll->getPointerRouter().getSelectionBoxes().getShownBox (box, withCentre));
+    EXPECT_TRUE (withCentre);
+    EXPECT_EQ (roll->getPointerRouter().getSelectionBoxes().pointBoxHandleAt (box.getCentreX(), box.getCentreY()), 8);
+    testsupport::paintComponent (*roll);
+    ASSERT_FALSE (bar().stretchBarBounds.isEmpty());
+    EXPECT_TRUE (tool().isStretchMode()) << "two selected points keep the mode at paint";
+
+    // WARP lays the lattice over the points
+    pressAt (bar().stretchBarWarpButton.getCentre());
+    ASSERT_TRUE (tool().isActive());
+    EXPECT_EQ (mesh().pointSelection.size(), 1u);
+    roll->cancelFreeTransform();
+}
+
+// Where Ctrl+T leads: the stretch mode, the lattice at once, or a hint
+struct EntryCase
+{
+    const char* what;
+    RollTool tool;
+    bool boxOnSelect, warpLast;
+    int selectedNotes; ///< 0 none, 1 the note a, 2 both
+    bool stretch, lattice;
+    const char* hint; ///< the hint's start
+};
+
+class RollStretchEntries
+    : public RollStretchModeTest
+    , public ::testing::WithParamInterface<EntryCase>
+{
+};
+
+TEST_P (RollStretchEntries, CtrlTLeadsWhereTheSettingsAndToolSay)
+{
+    const auto& c = GetParam();
+    roll->getToolState().currentTool = c.tool;
+    setSettings (c.boxOnSelect, c.warpLast);
+
+    if (c.selectedNotes == 0)
+    {
+        roll->getSelection().clearNotes();
+        roll->getSelection().clearPrimary();
+    }
+    else if (c.selectedNotes == 1)
+    {
+        roll->getSelection().setNoteIds ({ a });
+    }
+
+    const int undoBefore = store.getNumUndoStates();
+    ctrlT();
+    EXPECT_EQ (tool().isStretchMode(), c.stretch) << c.what;
+    EXPECT_EQ (tool().isActive(), c.lattice) << c.what;
+    EXPECT_TRUE (hint().startsWith (c.hint)) << c.what << ": " << hint();
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore + (c.lattice ? 1 : 0)) << c.what << ": only the lattice's step";
+    roll->cancelFreeTransform();
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, RollStretchEntries,
+    ::testing::Values (
+        EntryCase { "Pencil", RollTool::pencil, false, false, 2, true, false, "Stretch: drag a handle" },
+        EntryCase { "one note under the Pencil", RollTool::pencil, false, false, 1, true, false,
+                    "Stretch: drag a handle  |  Ctrl+T / Enter / Esc: done" },
+        EntryCase { "Highlight", RollTool::highlight, false, false, 2, true, false, "Stretch: drag a handle" },
+        EntryCase { "Stamp", RollTool::stamp, false, false, 2, true, false, "Stretch: drag a handle" },
+        EntryCase { "Cut goes to the lattice", RollTool::cut, false, false, 1, false, true, "Free Transform  |" },
+        EntryCase { "Brush goes to the lattice", RollTool::brush, false, false, 1, false, true, "Free Transform  |" },
+        EntryCase { "the box on every selection", RollTool::pencil, true, false, 1, false, true, "Free Transform  |" },
+        EntryCase { "the warp chosen last is only stored", RollTool::pencil, false, true, 2, true, false,
+                    "Stretch: drag a handle" },
+        EntryCase { "nothing selected", RollTool::pencil, false, false, 0, false, false,
+                    "Select notes or 2+ points first - Ctrl+T stretches or warps a selection" }));
+
+TEST_F (RollStretchModeTest, WarpOpensTheLatticeAndTheModeBarStretchComesBack)
+{
+    ctrlT();
+    testsupport::paintComponent (*roll);
+    pressAt (bar().stretchBarWarpButton.getCentre());
+    ASSERT_TRUE (tool().isActive());
+    EXPECT_FALSE (tool().isStretchMode());
+    EXPECT_TRUE (getAppSettings().getBool ("transformWarpLast")) << "WARP is remembered";
+
+    // The mode bar's STRETCH applies the warp, forgets the choice and goes back to the stretch mode
+    testsupport::paintComponent (*roll);
+    const auto& s = mesh().stretchButton;
+    const juce::Point<float> onStretch (s.x + s.w / 2, s.y + s.h / 2);
+    roll->handlePress (eventAt (*roll, onStretch, onStretch));
+    EXPECT_FALSE (tool().isActive());
+    EXPECT_TRUE (tool().isStretchMode());
+    EXPECT_FALSE (getAppSettings().getBool ("transformWarpLast"));
+    EXPECT_EQ (hint(), stretchHint);
+}
+
+TEST (StretchBoxPainter, HandlesSitOnTheCornersAndEdgeMiddles)
+{
+    const juce::Rectangle<float> box (100.0f, 50.0f, 200.0f, 80.0f);
+    const auto handles = stretchBoxHandleRects (box, false);
+    ASSERT_EQ (handles.size(), 8u);
+    EXPECT_EQ (handles[0].getCentre(), box.getTopLeft());
+    EXPECT_EQ (handles[3].getCentre(), juce::Point<float> (300.0f, 90.0f));
+    EXPECT_EQ (stretchBoxHandleRects (box, true).size(), 9u);
+
+    for (size_t h = 0; h < handles.size(); ++h)
+        EXPECT_EQ (RollBoxGestures::handleAt (box, handles[h].getCentre(), false, 6.0f), (int) h)
+            << "every drawn handle takes its own presses";
 }
 } // namespace
 } // namespace rollfreetransformtest
