@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Chop in the Standalone under a virtual X server with openbox, driven with xdotool: one note (pitch 72, beats 1 to
 # 17, shown alone over the whole roll, so its row is found at any height) is selected with a click and chopped from
-# its right-click menu: with the pointer on the menu's last item ("Save as Chop Rhythm..."), "Chop..." is fourteen
+# its right-click menu: with the pointer on the menu's last item ("Save as Chop Rhythm..."), "Chop..." is fifteen
 # items up (the items below it do not depend on the note; those above it do). The Chop window opens with 4 slices; BAKE (left of the green APPLY) splits the note into four notes, which the roll draws as four runs.
 # 1. Quit: the saved state holds the four pieces, back to back across the note's 16 beats.
 # 2. A second session does the same, then Ctrl+Z: the roll draws the one note again, and the saved state holds it.
@@ -95,7 +95,7 @@ chop_into_four() {
             sleep 0.4
             local menu_height=$(xdotool getwindowgeometry "$menu" | sed -n "s/.*Geometry: [0-9]*x//p")
             xdotool mousemove --window "$menu" 60 $((menu_height - 14)) sleep 0.4
-            xdotool key --delay 120 Up Up Up Up Up Up Up Up Up Up Up Up Up Up
+            xdotool key --delay 120 Up Up Up Up Up Up Up Up Up Up Up Up Up Up Up
             xdotool key Return
             found() { button=$(apply_button); [ -n "$button" ]; }
             waits 5 found && break

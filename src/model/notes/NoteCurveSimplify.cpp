@@ -7,7 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
+#include <limits>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -339,20 +340,21 @@ double distanceToSegment (const CurvePoint& p, const CurvePoint& a, const CurveP
     return std::hypot (p.t - (a.t + u * dx), p.value - (a.value + u * dy));
 }
 
-/** Marks the Ramer-Douglas-Peucker set of the points at a tolerance; its size. */
-int keepAtTolerance (const CurvePointList& points, double tolerance, std::vector<std::uint8_t>& marks,
-                     std::vector<std::pair<std::size_t, std::size_t>>& spans)
+/** The Ramer-Douglas-Peucker split of the points, which does not depend on the tolerance: for each interior point
+    that some span splits at, the smallest distance along its chain of splits (its own and its ancestors'). The set
+    kept at a tolerance is the two ends and the points whose value is above it; points no span splits at stay -1.
+*/
+void splitDistances (const CurvePointList& points, std::vector<double>& reach,
+                     std::vector<std::tuple<std::size_t, std::size_t, double>>& spans)
 {
     const auto n = points.size();
-    marks.assign (n, 0);
-    marks.front() = marks.back() = 1;
-    int count = n > 1 ? 2 : 1;
+    reach.assign (n, -1.0);
     spans.clear();
-    spans.emplace_back (0, n - 1);
+    spans.emplace_back (0, n - 1, std::numeric_limits<double>::infinity());
 
     while (! spans.empty())
     {
-        const auto [i, j] = spans.back();
+        const auto [i, j, above] = spans.back();
         spans.pop_back();
 
         if (j <= i + 1)
@@ -368,14 +370,24 @@ int keepAtTolerance (const CurvePointList& points, double tolerance, std::vector
                 index = k;
             }
 
-        if (farthest > tolerance)
-        {
-            marks[index] = 1;
-            ++count;
-            spans.emplace_back (index, j);
-            spans.emplace_back (i, index);
-        }
+        // A span whose points all lie on its segment keeps none of them at any tolerance
+        if (farthest <= 0.0)
+            continue;
+
+        const double chain = std::min (farthest, above);
+        reach[index] = chain;
+        spans.emplace_back (index, j, chain);
+        spans.emplace_back (i, index, chain);
     }
+}
+
+/** The size of the Ramer-Douglas-Peucker set at a tolerance, from the split distances. */
+int keptCount (const std::vector<double>& reach, double tolerance) noexcept
+{
+    int count = reach.size() > 1 ? 2 : 1;
+
+    for (const double d : reach)
+        count += d > tolerance ? 1 : 0;
 
     return count;
 }
@@ -387,14 +399,15 @@ CurvePointList reduceCurveToPointCount (const CurvePointList& points, int target
         return points;
 
     const int goal = std::max (target, 2);
-    std::vector<std::uint8_t> marks;
-    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::vector<double> reach;
+    std::vector<std::tuple<std::size_t, std::size_t, double>> spans;
+    splitDistances (points, reach, spans);
     double lo = 0.0, hi = 1.0, best = 0.0;
 
     for (int iteration = 0; iteration < 50; ++iteration)
     {
         const double mid = (lo + hi) * 0.5;
-        const int count = keepAtTolerance (points, mid, marks, spans);
+        const int count = keptCount (reach, mid);
 
         if (count > goal)
         {
@@ -411,19 +424,19 @@ CurvePointList reduceCurveToPointCount (const CurvePointList& points, int target
         }
     }
 
-    int count = keepAtTolerance (points, best, marks, spans);
+    int count = keptCount (reach, best);
 
     while (count > goal && best < 1.0)
     {
         best = std::max (best * 1.1, 0.0001);
-        count = keepAtTolerance (points, best, marks, spans);
+        count = keptCount (reach, best);
     }
 
     CurvePointList kept;
     kept.reserve ((std::size_t) count);
 
     for (std::size_t i = 0; i < points.size(); ++i)
-        if (marks[i] != 0)
+        if (i == 0 || i + 1 == points.size() || reach[i] > best)
             kept.emplace_back (points[i].t, points[i].value);
 
     return kept;

@@ -76,8 +76,6 @@ RollMenu buildNoteMenu (const NoteMenuFacts& f)
     menu.addItem (copyPitch, "Copy Pitch").addItem (pastePitch, "Paste Pitch", f.pitchCopied);
 
     RollMenu points;
-    // "Adjust Timing..." waits for its tool window, "Save as Stamp..." for the stamp library: shown disabled until
-    // then
     points.addItem (simplify, "Simplify Pitch Points  (Ctrl+Q)")
         .addItem (polishTake, "Polish Take", f.anyPitchPoints)
         .addItem (captureVibrato, "Convert vibrato to LFO", f.anyPitchPoints)
@@ -137,6 +135,7 @@ RollMenu buildNoteMenu (const NoteMenuFacts& f)
                      channels);
     menu.addItem (follow, f.followsClickedNote ? "Stop Following Note" : "Follow Note").addSeparator();
 
+    // "Save as Stamp..." waits for the stamp library: shown disabled until then
     menu.addItem (saveStamp, "Save as Stamp...", false);
     RollMenu keys;
     keys.addItem (keyFromAny, "From any key (moves with the key)")

@@ -39,6 +39,25 @@ int largestLaneCount (const NoteData& note) noexcept
 {
     return (int) std::max ({ note.pressurePoints.size(), note.slidePoints.size(), note.panPoints.size() });
 }
+
+/** Closes a Simplify window without its callbacks; the keys go back to the roll when the window had them (Ctrl+Z
+    right after Apply).
+*/
+template <typename Slot>
+void detachWindow (juce::Component& canvas, Slot& slot)
+{
+    if (slot == nullptr)
+        return;
+
+    slot->onChange = nullptr;
+    slot->onApply = nullptr;
+    slot->onCancel = nullptr;
+    const bool hadFocus = slot->hasKeyboardFocus (true);
+    closeToolWindowOf (canvas, slot);
+
+    if (hadFocus && canvas.isShowing())
+        canvas.grabKeyboardFocus();
+}
 } // namespace
 
 RollSimplify::RollSimplify (const RollContext& context, RollToolWindows& windows, juce::Component& canvasComponent,
@@ -467,20 +486,7 @@ void RollSimplify::closePitchWindow()
     pitchSimplifyBackup.clear();
     pitchKeptNotes.clear();
     stretchNoteId = -1;
-    auto& slot = toolWindows.pitchSimplifyDialog;
-
-    if (slot != nullptr)
-    {
-        slot->onChange = nullptr;
-        slot->onApply = nullptr;
-        slot->onCancel = nullptr;
-        const bool hadFocus = slot->hasKeyboardFocus (true);
-        closeToolWindowOf (canvas, slot);
-
-        // The keys go back to the roll (Ctrl+Z right after Apply)
-        if (hadFocus && canvas.isShowing())
-            canvas.grabKeyboardFocus();
-    }
+    detachWindow (canvas, toolWindows.pitchSimplifyDialog);
 
     refresh (false);
 }
@@ -756,20 +762,7 @@ void RollSimplify::closeCountWindow()
     exprEditedBackup.clear();
     laneSimplifyBackup.clear();
     laneSimplifyLaneId = -1;
-    auto& slot = toolWindows.simplifyDialog;
-
-    if (slot != nullptr)
-    {
-        slot->onChange = nullptr;
-        slot->onApply = nullptr;
-        slot->onCancel = nullptr;
-        const bool hadFocus = slot->hasKeyboardFocus (true);
-        closeToolWindowOf (canvas, slot);
-
-        // The keys go back to the roll (Ctrl+Z right after Apply)
-        if (hadFocus && canvas.isShowing())
-            canvas.grabKeyboardFocus();
-    }
+    detachWindow (canvas, toolWindows.simplifyDialog);
 
     refresh (lane);
 }
