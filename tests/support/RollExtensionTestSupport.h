@@ -9,7 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 using namespace velmora::ui;
+
+/** A list of texts that may mix literals and UTF-8 texts. */
+inline juce::StringArray textList (std::initializer_list<juce::String> texts)
+{
+    juce::StringArray list;
+
+    for (const auto& text : texts)
+        list.add (text);
+
+    return list;
+}
 
 /** Writes one extension folder (manifest and main.js) under the Extensions folder, approves whatever the scan
     holds for review, and loads the roll's extensions again.

@@ -14,17 +14,6 @@ using namespace velmora::ui;
 
 namespace
 {
-/** A list of texts that may mix literals and UTF-8 texts. */
-juce::StringArray textList (std::initializer_list<juce::String> texts)
-{
-    juce::StringArray list;
-
-    for (const auto& text : texts)
-        list.add (text);
-
-    return list;
-}
-
 void pumpAboutMessages (int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;

@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "support/RollExtensionTestSupport.h"
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ExtensionLibrary.h"
@@ -14,17 +15,6 @@ using namespace velmora::ui;
 
 namespace
 {
-/** A list of texts that may mix literals and UTF-8 texts. */
-juce::StringArray textList (std::initializer_list<juce::String> texts)
-{
-    juce::StringArray list;
-
-    for (const auto& text : texts)
-        list.add (text);
-
-    return list;
-}
-
 class RollExtensions : public PianoRollFixture
 {
 protected:

@@ -20,8 +20,6 @@ constexpr juce::uint32 cancelColour = 0xffef4444;
 const char* const presetNames[] = { "Linear", "Invert", "S-Curve", "Steps" };
 const char* const captionText = "Output Range:";
 
-float textWidth (const juce::Font& font, const juce::String& text) { return font.getStringWidthFloat (text); }
-
 /** A typed range end: a finite number, optionally followed by the unit; false for anything else. */
 bool parseRangeText (juce::String text, double& value)
 {
@@ -269,9 +267,9 @@ void ModCurveEditor::resized()
     const auto small = makeUiFontSemiBold (9.0f);
 
     layout.title = 42.0f;
-    layout.captionWidth = textWidth (makeUiFont (12.0f), captionText) + 2.0f;
-    layout.rangeTextWidth = std::max (textWidth (small, formatRangeValue (outputMax) + unit),
-                                      textWidth (small, formatRangeValue (outputMin) + unit));
+    layout.captionWidth = makeUiFont (12.0f).getStringWidthFloat (captionText) + 2.0f;
+    layout.rangeTextWidth = std::max (small.getStringWidthFloat (formatRangeValue (outputMax) + unit),
+                                      small.getStringWidthFloat (formatRangeValue (outputMin) + unit));
     layout.leftMargin = std::max (28.0f, layout.rangeTextWidth + 4.0f);
 
     const float canvasWidth = std::max (0.0f, w - 28.0f - layout.leftMargin);
@@ -405,7 +403,8 @@ void ModCurveEditor::paintRangeTexts (juce::Graphics& g) const
     const auto unit = getUnitSuffix();
     const auto small = makeUiFontSemiBold (9.0f);
     const auto top = formatRangeValue (outputMax) + unit, bottom = formatRangeValue (outputMin) + unit;
-    const float width = std::max ({ layout.rangeTextWidth, textWidth (small, top), textWidth (small, bottom) });
+    const float width =
+        std::max ({ layout.rangeTextWidth, small.getStringWidthFloat (top), small.getStringWidthFloat (bottom) });
 
     g.setColour (juce::Colour (0xffa0aec0));
     g.setFont (small);
