@@ -200,8 +200,20 @@ void limitHandles (CurvePointList& points) noexcept
 }
 } // namespace
 
+std::vector<double> samplePitchCurveForStats (const CurvePointList& points)
+{
+    std::vector<double> samples;
+    samples.reserve (513);
+    CurveSweep curve (points, true);
+
+    for (int i = 0; i <= 512; ++i)
+        samples.push_back (curve.at ((double) i / 512.0));
+
+    return samples;
+}
+
 CurvePointList simplifyNotePitchPoints (const NoteData& note, const PitchSimplifySettings& settings,
-                                        PitchSimplifyStats* stats)
+                                        PitchSimplifyStats* stats, const std::vector<double>* samplesBefore)
 {
     const auto& p = note.pitchPoints;
     const int n = (int) p.size();
@@ -308,12 +320,20 @@ CurvePointList simplifyNotePitchPoints (const NoteData& note, const PitchSimplif
     {
         stats->pointsAfter = (int) result.size();
         double largest = 0.0, sumSquares = 0.0;
-        CurveSweep oldCurve (p, true), newCurve (result, true);
+        std::vector<double> sampled;
+
+        if (samplesBefore == nullptr || samplesBefore->size() != 513)
+        {
+            sampled = samplePitchCurveForStats (p);
+            samplesBefore = &sampled;
+        }
+
+        CurveSweep newCurve (result, true);
 
         for (int i = 0; i <= 512; ++i)
         {
             const double t = (double) i / 512.0;
-            const double d = std::abs (oldCurve.at (t) - newCurve.at (t));
+            const double d = std::abs ((*samplesBefore)[(std::size_t) i] - newCurve.at (t));
             largest = std::max (largest, d);
             sumSquares += d * d;
         }

@@ -2,6 +2,8 @@
 
 #include "model/notes/CurvePoint.h"
 
+#include <vector>
+
 #include "model/ModelNamespace.h"
 
 namespace velmora::model
@@ -37,7 +39,13 @@ struct PitchSimplifyStats
     note and the settings are only read; stats (when given) gets the counts and the deviation in cents.
 */
 CurvePointList simplifyNotePitchPoints (const NoteData& note, const PitchSimplifySettings& settings,
-                                        PitchSimplifyStats* stats = nullptr);
+                                        PitchSimplifyStats* stats = nullptr,
+                                        const std::vector<double>* samplesBefore = nullptr);
+
+/** The values of a pitch curve at the 513 even steps of t from 0 to 1 that the stats compare: a caller that runs
+    simplifyNotePitchPoints on the same curve many times (a preview) works them out once and hands them in.
+*/
+std::vector<double> samplePitchCurveForStats (const CurvePointList& points);
 
 /** The curve reduced to at most target points (never fewer than 2) by a Ramer-Douglas-Peucker tolerance found by
     bisection: kept points carry t and value only (no handles, no flags). A target at or above the point count

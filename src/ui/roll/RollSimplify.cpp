@@ -187,12 +187,14 @@ void RollSimplify::simplifySelection (int laneKind)
 
         pitchSimplifyBackup.clear();
         pitchKeptNotes.clear();
+        pitchKeptSamples.clear();
 
         for (const auto& note : ctx.document.notes)
             if (ctx.selection.containsNote (note.id) && ! note.pitchPoints.empty())
             {
                 pitchSimplifyBackup.emplace (note.id, note.pitchPoints);
                 pitchKeptNotes.emplace (note.id, note);
+                pitchKeptSamples.emplace (note.id, samplePitchCurveForStats (note.pitchPoints));
             }
 
         stretchNoteId = -1;
@@ -236,6 +238,7 @@ void RollSimplify::showPitchSimplifyDialog (int noteId, const PointSet& points)
 
     pitchSimplifyBackup.clear();
     pitchKeptNotes.clear();
+    pitchKeptSamples.clear();
     pitchSimplifyBackup.emplace (noteId, note->pitchPoints);
     pitchKeptNotes.emplace (noteId, *note);
     stretchNoteId = noteId;
@@ -285,8 +288,7 @@ void RollSimplify::openPitchWindow()
     previewPitch();
 }
 
-std::map<int, CurvePointList> RollSimplify::pitchPreview (PitchSimplifyStats& totals, double& sumSquares,
-                                                          int& notes) const
+std::map<int, CurvePointList> RollSimplify::pitchPreview (PitchSimplifyStats& totals, double& sumSquares, int& notes)
 {
     std::map<int, CurvePointList> result;
     const auto* window = toolWindows.pitchSimplifyDialog.get();
@@ -346,13 +348,15 @@ std::map<int, CurvePointList> RollSimplify::pitchPreview (PitchSimplifyStats& to
         else
         {
             // The note as it was at opening (its LFO and chop anchors name the kept points), where it is now
-            auto copy = pitchKeptNotes.at (id);
-            copy.pitch = live->pitch;
-            copy.micro = live->micro;
-            copy.start = live->start;
-            copy.length = live->length;
-            copy.pitchPoints = saved;
-            result.emplace (id, simplifyNotePitchPoints (copy, settings, &stats));
+            auto& kept = pitchKeptNotes.at (id);
+            kept.pitch = live->pitch;
+            kept.micro = live->micro;
+            kept.start = live->start;
+            kept.length = live->length;
+            const auto samples = pitchKeptSamples.find (id);
+            result.emplace (id,
+                            simplifyNotePitchPoints (kept, settings, &stats,
+                                                     samples != pitchKeptSamples.end() ? &samples->second : nullptr));
         }
 
         totals.pointsBefore += stats.pointsBefore;
@@ -485,6 +489,7 @@ void RollSimplify::closePitchWindow()
 {
     pitchSimplifyBackup.clear();
     pitchKeptNotes.clear();
+    pitchKeptSamples.clear();
     stretchNoteId = -1;
     detachWindow (canvas, toolWindows.pitchSimplifyDialog);
 

@@ -110,7 +110,7 @@ private:
     void refresh (bool lanes);
 
     /** The pitch curves of a preview from the kept curves (stretch form when stretchNote >= 0). */
-    std::map<int, CurvePointList> pitchPreview (PitchSimplifyStats& totals, double& sumSquares, int& notes) const;
+    std::map<int, CurvePointList> pitchPreview (PitchSimplifyStats& totals, double& sumSquares, int& notes);
     void writePitchCurves (const std::map<int, CurvePointList>& curves);
     void restoreKeptPitch();
     void writeLaneCurves (const std::map<int, CurvePointList>& curves, bool restoreFlags);
@@ -124,6 +124,7 @@ private:
 
     std::map<int, CurvePointList> pitchSimplifyBackup;
     std::map<int, NoteData> pitchKeptNotes; ///< the notes at opening, for their LFO and chop anchors
+    std::map<int, std::vector<double>> pitchKeptSamples; ///< the kept curves sampled for the stats, once
     int stretchNoteId = -1, stretchFirst = 0, stretchLast = 0; ///< the stretch form's note and point range
     int selectionNoteCount = 0;
 
