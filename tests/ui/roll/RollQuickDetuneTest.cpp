@@ -8,7 +8,10 @@
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/tools/UnisonDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -304,6 +307,29 @@ TEST_F (RollQuickDetuneTest, StartRefusesOtherHandlesSeveralNotesAndABendingNote
     roll->getSelection().setPrimaryId (source);
     EXPECT_TRUE (roll->startQuickDetune (5));
     EXPECT_FALSE (roll->startQuickDetune (5)) << "no second start while it runs";
+    roll->cancelDetuneTool();
+}
+
+TEST_F (RollQuickDetuneTest, AnOpenUnisonWindowKeepsThePullFromStarting)
+{
+    roll->getToolLaunchers().showUnisonDialog();
+    ASSERT_NE (roll->getToolWindows().unisonWindow, nullptr);
+    const int undoBefore = store.getNumUndoStates();
+    const auto notesBefore = store.copyNotes(); // the window's own preview
+
+    EXPECT_FALSE (roll->startQuickDetune (1));
+    EXPECT_FALSE (detune().isActive());
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore);
+    const auto notesAfter = store.copyNotes();
+    ASSERT_EQ (notesAfter.size(), notesBefore.size());
+
+    for (std::size_t i = 0; i < notesAfter.size(); ++i)
+        EXPECT_TRUE (notesAfter[i].id == notesBefore[i].id && notesAfter[i].pitch == notesBefore[i].pitch
+                     && notesAfter[i].start == notesBefore[i].start);
+
+    roll->getToolWindows().unisonWindow->onCancel();
+    ASSERT_EQ (roll->getToolWindows().unisonWindow, nullptr);
+    EXPECT_TRUE (roll->startQuickDetune (1)) << "it starts once the window is closed";
     roll->cancelDetuneTool();
 }
 
