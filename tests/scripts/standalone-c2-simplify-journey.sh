@@ -45,11 +45,7 @@ open_simplify() {
     launch_window "$home/standalone.log"
     xdotool windowsize --sync "$w" 1000 650
     sleep 1
-    report=$(probe_at 500 330) || fail "the paint probe wrote no report"
-    read -r px py rw rh _ gx gy gw gh < <(probe_geometry "$report")
-    [ -n "${gh:-}" ] || fail "the probe report has no roll geometry: $(sed -n 2p "$report")"
-    ox=$((500 - px)); oy=$((330 - py))
-    echo "roll at $ox,$oy (${rw}x$rh), grid $gx $gy $gw $gh"
+    probe_roll_at 500 330 || fail "no roll geometry"
     # The note spans beats 4 to 12 of the 32 in view: its middle lies at a quarter of the note area
     nx=$((ox + gx + gw / 4)); ny=$((oy + gy + gh / 2))
     xdotool mousemove --window "$w" "$nx" "$ny" sleep 0.3 click 1 sleep 0.5
@@ -101,12 +97,8 @@ open_count_simplify() {
     launch_window "$home/standalone.log"
     xdotool windowsize --sync "$w" 1000 650
     sleep 1
-    report=$(probe_at 500 200) || fail "the paint probe wrote no report"
-    read -r px py rw rh _ gx gy gw gh < <(probe_geometry "$report")
-    [ -n "${gh:-}" ] || fail "the probe report has no roll geometry: $(sed -n 2p "$report")"
+    probe_roll_at 500 200 || fail "no roll geometry"
     grep -q "velocityPanelOpen yes" "$report" || fail "the expression panel is not open: $(sed -n 2p "$report")"
-    ox=$((500 - px)); oy=$((200 - py))
-    echo "roll at $ox,$oy (${rw}x$rh), grid $gx $gy $gw $gh"
     # The panel header row, 40 high, starts under the note area. Its tabs follow the EXPRESSION tab (47 wide plus
     # the title, about 80) 8 further on, 86 wide and 4 apart: Velocity, then Pressure, whose middle lies about 268 in
     xdotool mousemove --window "$w" $((ox + 268)) $((oy + gy + gh + 20)) sleep 0.3 click 1 sleep 0.5

@@ -58,10 +58,7 @@ transform_run() {
     launch_window "$home/standalone.log"
     xdotool windowsize --sync "$w" 1200 800
     sleep 1
-    report=$(probe_at 600 400) || fail "the paint probe wrote no report"
-    read -r px py rw rh hh gx gy gw gh < <(probe_geometry "$report")
-    [ -n "${gh:-}" ] || fail "the probe report has no roll geometry: $(sed -n 2p "$report")"
-    ox=$((600 - px)); oy=$((400 - py))
+    probe_roll_at 600 400 || fail "no roll geometry"
     # 32 beats over the width right of the keys, 8 rows below the header, row 75 on top
     ppb=$(( (rw - gx) * 1000 / 32 )); row=$(( (rh - hh) * 1000 / 8 ))
     cx=$((ox + gx + 2 * ppb / 1000)); cy=$((oy + hh + (3 * row + row / 2) / 1000))

@@ -49,11 +49,7 @@ launch_window "$home/standalone.log"
 xdotool windowsize --sync "$w" 1000 650
 sleep 1
 
-report=$(probe_at 500 330) || fail "the paint probe wrote no report"
-read -r px py rw rh _ gx gy gw gh < <(probe_geometry "$report")
-[ -n "${gh:-}" ] || fail "the probe report has no roll geometry: $(sed -n 2p "$report")"
-ox=$((500 - px)); oy=$((330 - py))
-echo "roll at $ox,$oy (${rw}x$rh), grid $gx $gy $gw $gh"
+probe_roll_at 500 330 || fail "no roll geometry"
 
 # The note spans beats 4 to 12 of the 32 in view: its middle lies at a quarter of the note area
 nx=$((ox + gx + gw / 4)); ny=$((oy + gy + gh / 2))

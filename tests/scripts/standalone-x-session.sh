@@ -209,6 +209,17 @@ status_line() {
 probe_geometry() {
     sed -n "2s/^roll point \([0-9-]*\), \([0-9-]*\)   roll size \([0-9]*\)x\([0-9]*\)   headerHeight \([0-9]*\)[0-9.]*   grid \([0-9-]*\) \([0-9-]*\) \([0-9]*\) \([0-9]*\).*/\1 \2 \3 \4 \5 \6 \7 \8 \9/p" "$1" | tr -d "\r"
 }
+# A paint probe at ($1, $2) of the window read into report, px py rw rh hh gx gy gw gh (probe_geometry) and ox, oy:
+# where the roll lies in the window; prints where. False, with the reason, when the probe gives no roll geometry.
+# Needs w.
+probe_roll_at() {
+    gh=
+    report=$(probe_at "$1" "$2") || { echo "the paint probe wrote no report"; return 1; }
+    read -r px py rw rh hh gx gy gw gh < <(probe_geometry "$report")
+    [ -n "${gh:-}" ] || { echo "the probe report has no roll geometry: $(sed -n 2p "$report")"; return 1; }
+    ox=$(($1 - px)); oy=$(($2 - py))
+    echo "roll at $ox,$oy (${rw}x$rh), grid $gx $gy $gw $gh"
+}
 # The window's picture read by standalone-picture.py ($@ its command). Needs w.
 picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
 
