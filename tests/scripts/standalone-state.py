@@ -113,6 +113,14 @@ def state_root(path):
     return ET.fromstring(xml.rstrip("\0").encode("utf-8"))
 
 
+def note_with_id(root, ident):
+    """The saved note with that id; exits when there is none."""
+    note = next((n for n in root.find("Notes") if n.get("id") == ident), None)
+    if note is None:
+        sys.exit("no note " + ident)
+    return note
+
+
 def main():
     command, path = sys.argv[1], sys.argv[2]
 
@@ -215,10 +223,7 @@ def main():
         return
 
     if command == "layer":
-        ident = sys.argv[3]
-        note = next((n for n in root.find("Notes") if n.get("id") == ident), None)
-        if note is None:
-            sys.exit("no note " + ident)
+        note = note_with_id(root, sys.argv[3])
         layer = ET.SubElement(note, "ExprLayer")
         for text in sys.argv[4:]:
             name, wanted = text.split("=", 1)
@@ -229,10 +234,7 @@ def main():
             else:
                 layer.set(name, wanted)
     elif command == "press":
-        ident = sys.argv[3]
-        note = next((n for n in root.find("Notes") if n.get("id") == ident), None)
-        if note is None:
-            sys.exit("no note " + ident)
+        note = note_with_id(root, sys.argv[3])
         for old in note.findall("PR"):
             note.remove(old)
         for text in sys.argv[4:]:
@@ -240,10 +242,7 @@ def main():
             ET.SubElement(note, "PR", t=t, v=v)
         note.set("prEd", "1")
     elif command == "bend":
-        ident = sys.argv[3]
-        note = next((n for n in root.find("Notes") if n.get("id") == ident), None)
-        if note is None:
-            sys.exit("no note " + ident)
+        note = note_with_id(root, sys.argv[3])
         for old in note.findall("PP"):
             note.remove(old)
         for text in sys.argv[4:]:

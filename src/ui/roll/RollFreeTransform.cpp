@@ -590,7 +590,11 @@ void RollFreeTransform::paintStretchBar (juce::Graphics& g)
     if (stretchMode
         && stretchModeEnds ((int) ctx.selection.noteCount(), (int) ctx.selection.pointCount(),
                             settings.getBool ("stretchBoxOnSelect")))
-        endStretchMode();
+    {
+        // Found while painting: this paint already draws the roll without the mode, so no repaint is asked for
+        stretchMode = false;
+        setHint ({});
+    }
 
     // The roll's stretch box that the stretch mode shows, under its bar
     juce::Rectangle<float> box;

@@ -40,6 +40,25 @@ int largestLaneCount (const NoteData& note) noexcept
     return (int) std::max ({ note.pressurePoints.size(), note.slidePoints.size(), note.panPoints.size() });
 }
 
+/** Apply of a window whose kept curves are back in the store: takes the undo step that holds them, writes the
+    previewed curves again (writePreviewed) and gives the step back when the notes came out as they were.
+*/
+template <typename WritePreviewed>
+void keepPreviewAsOneStep (NoteSequence& store, const std::map<int, CurvePointList>& previewed,
+                           WritePreviewed&& writePreviewed)
+{
+    store.pushUndoState();
+    const auto serial = store.newestUndoSerial();
+    std::map<int, NoteData> before;
+
+    for (const auto& entry : previewed)
+        if (const auto live = NoteEdits::findNote (store, entry.first))
+            before.emplace (entry.first, *live);
+
+    writePreviewed();
+    giveBackUnchangedUndoStep (&store, serial, before);
+}
+
 /** Closes a Simplify window without its callbacks; the keys go back to the roll when the window had them (Ctrl+Z
     right after Apply).
 */
@@ -452,16 +471,7 @@ void RollSimplify::applyPitch()
 
         NoteSequence::ScopedBatch batch (*store);
         restoreKeptPitch();
-        store->pushUndoState();
-        const auto serial = store->newestUndoSerial();
-        std::map<int, NoteData> before;
-
-        for (const auto& entry : previewed)
-            if (const auto live = NoteEdits::findNote (*store, entry.first))
-                before.emplace (entry.first, *live);
-
-        writePitchCurves (previewed);
-        giveBackUnchangedUndoStep (store, serial, before);
+        keepPreviewAsOneStep (*store, previewed, [this, &previewed] { writePitchCurves (previewed); });
     }
 
     // Point indices changed with the stretch
@@ -724,18 +734,8 @@ void RollSimplify::applyCount()
                 kept.emplace (entry.first, exprSimplifyBackup[entry.first]);
 
             writeLaneCurves (kept, true);
-            store->pushUndoState();
-            const auto serial = store->newestUndoSerial();
-            std::map<int, NoteData> before;
-
-            for (const auto& entry : previewed)
-                if (const auto live = NoteEdits::findNote (*store, entry.first))
-                    before.emplace (entry.first, *live);
-
             // The previewed curves go on again with the flags their preview set
-            writeLaneCurves (previewed, false);
-
-            giveBackUnchangedUndoStep (store, serial, before);
+            keepPreviewAsOneStep (*store, previewed, [this, &previewed] { writeLaneCurves (previewed, false); });
         }
     }
 
