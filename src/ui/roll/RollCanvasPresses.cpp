@@ -155,7 +155,8 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     if (ctx.tools.currentTool == RollTool::point && canvas.pressPitchCurvePoints (e, x, y))
         return;
 
-    // Brush strokes, Stamp presses and the Point tool's own presses on empty space are not handled here yet
+    // The Brush places nothing from a press on a curve part or with another button; Stamp presses and the Point
+    // tool's own presses on empty space are not handled here yet
     if ((ctx.tools.currentTool == RollTool::brush || ctx.tools.currentTool == RollTool::point) && noteAt (x, y) < 0)
         return;
 
