@@ -97,6 +97,17 @@ public:
     /** The table key for a plug-in that keeps one file name across major versions ("serum" → "serum 2"). */
     juce::String resolveVersionedName (const juce::String& name, const juce::File& path, const RemoteGuideMap& guides);
 
+    /** A copy of the downloaded synth guides, taken under the catalogue's lock. */
+    RemoteGuideMap copyGuides() const;
+
+    /** The MPE text of the downloaded synth guide for a guide key (resolveVersionedName's answer) and the name as
+        the plug-in writes it; empty when no guide matches.
+    */
+    juce::String findGuideText (const juce::String& key, const juce::String& writtenName) const;
+
+    /** The MPE text of the built-in hint table's row for a guide key; empty when no row matches. */
+    juce::String findBuiltInMpeHint (const juce::String& key, const juce::String& writtenName) const;
+
     /** Loads the cached guides once; the download is not available (no guide feed ships). */
     void ensureGuidesLoaded();
 

@@ -31,6 +31,7 @@ class ScanLayerList;
 namespace velmora::processor
 {
 
+class HostParameters;
 class LoomworkActions;
 class MidiCapture;
 class MidiIo;
@@ -87,6 +88,9 @@ public:
 
     /** The rack (Loomwork): its layers, records, edits, routing and render. */
     virtual ProcessorRacks& getRacks() = 0;
+
+    /** The 128 host parameter slots and what they are mapped to (the mapping strip, the synth macros). */
+    virtual HostParameters& getHostParameters() = 0;
 
     /** The loop and play ranges, the host's position and metre and the own clock. */
     virtual ProcessorTransport& getTransport() = 0;

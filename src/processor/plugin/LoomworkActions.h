@@ -157,6 +157,12 @@ public:
     /** Switches the sound to the rack with the hosted synth as its main layer, one copy. */
     void useSingleSynthInstance();
 
+    /** The Sound page's Loomwork tile: with the rack on, switches it off and empties it; with it off, switches it
+        on with the hosted synth (when one is ready) as its main layer, one copy, whole when the catalogue lists
+        it as an MPE synth. Returns the rack's new state; the status line says what happened.
+    */
+    bool toggleRackFromTile();
+
     //==============================================================================================
     // Layer hooks of the rack page and the mixer
 

@@ -337,4 +337,52 @@ void LoomworkActions::useSingleSynthInstance()
         hooks.showSoundPage();
 }
 
+bool LoomworkActions::toggleRackFromTile()
+{
+    auto& doc = processor.getRacks().getRackDocument();
+
+    if (doc.rackDrivesSound.load())
+    {
+        processor.getRacks().clearRack();
+        status ("Loomwork off  |  the synth plays as itself again", 2200);
+        return false;
+    }
+
+    const Gesture gesture (processor);
+    doc.rackDrivesSound.exchange (true);
+    auto& host = processor.getSoundSources().getSynthHost();
+
+    if (host.isPluginReady())
+    {
+        const auto name = host.getPluginName();
+        juce::PluginDescription description;
+
+        if (auto* instance = host.getPluginInstance();
+            instance == nullptr || ! pluginguard::getDescription (*instance, description))
+            description.name = name;
+
+        {
+            const juce::ScopedLock sl (processor.getRacks().getRackLock());
+            doc.mainWhole = processor.isCatalogedPlugin (description);
+            doc.mainCopies = 1;
+            doc.layers[0].flags.modeSet = false;
+        }
+
+        juce::String message;
+
+        if (processor.getRacks().setMainLayerCopies (doc.mainCopies, message))
+        {
+            layerSynthNames[0] = name;
+            status ("Loomwork on  |  " + name
+                        + (doc.mainWhole ? " - one instance, its own MPE"
+                                         : " x1 - one note at a time: press + on its card for chords"),
+                    3600);
+            return true;
+        }
+    }
+
+    status ("Loomwork on  |  choose a synth - it becomes " + juce::String (doc.mainCopies) + " linked copies", 3200);
+    return true;
+}
+
 } // namespace velmora::processor

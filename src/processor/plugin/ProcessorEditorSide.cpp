@@ -24,6 +24,7 @@ engine::InstanceSettings& ProcessorEditorSide::getSettings() { return processor.
 ScrivetState& ProcessorEditorSide::getScrivetState() { return processor.getScrivetState(); }
 SoundSources& ProcessorEditorSide::getSoundSources() { return processor.getSoundSources(); }
 ProcessorRacks& ProcessorEditorSide::getRacks() { return processor.getRacks(); }
+HostParameters& ProcessorEditorSide::getHostParameters() { return processor.getHostParameters(); }
 ProcessorTransport& ProcessorEditorSide::getTransport() { return processor.getTransport(); }
 MidiIo& ProcessorEditorSide::getMidiIo() { return processor.getMidiIo(); }
 MidiCapture& ProcessorEditorSide::getMidiCapture() { return processor.getMidiCapture(); }

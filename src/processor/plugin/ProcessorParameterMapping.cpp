@@ -361,6 +361,24 @@ void ProcessorParameterMapping::unmapParameter (int slotIndex)
     }
 }
 
+void ProcessorParameterMapping::unmapSlotsWithoutMacros()
+{
+    std::array<bool, numSlots> drivesMacro {};
+
+    {
+        const juce::ScopedLock sl (macrosLock);
+
+        for (const auto& macro : macros)
+            if (macro.hostSlot >= 0 && macro.hostSlot < numSlots)
+                drivesMacro[(size_t) macro.hostSlot] = true;
+    }
+
+    for (int slot = 0; slot < numSlots; ++slot)
+        if (! drivesMacro[(size_t) slot])
+            if (auto* s = slotAt (slot); s != nullptr && s->isMapped())
+                unmapParameter (slot);
+}
+
 void ProcessorParameterMapping::mapParameter (int slotIndex, int index, const juce::String& name, int fxSlot)
 {
     if (auto* slot = slotAt (slotIndex))

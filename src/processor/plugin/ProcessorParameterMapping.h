@@ -115,6 +115,8 @@ public:
     //==============================================================================
     void clearParameterMappings();
     void unmapParameter (int slot);
+    /** Unmaps every slot except the ones that drive a synth macro (a new synth loaded: its macros stay). */
+    void unmapSlotsWithoutMacros();
     void mapParameter (int slot, int index, const juce::String& name, int fxSlot);
     juce::String mappedParameterName (int slot) const;
     int mapEffectMix (int fxSlot, const juce::String& label);

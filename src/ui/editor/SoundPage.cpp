@@ -14,6 +14,7 @@
 #include "engine/settings/AppSettings.h"
 #include "processor/hosting/SynthHost.h"
 #include "processor/plugin/EditorSide.h"
+#include "processor/plugin/HostParameters.h"
 #include "processor/plugin/InstrumentSource.h"
 #include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/SoundSources.h"
@@ -246,22 +247,27 @@ void SoundPage::placeMappingControls()
     }
 }
 
-void SoundPage::useBuiltInInstrument (int kind, bool unloadHostedPlugin)
+void SoundPage::useBuiltInInstrument (int kind, bool unloadHosted)
 {
     using Source = InstrumentSource;
     static constexpr Source sources[] = { Source::builtInSynth, Source::sampler, Source::soundFont, Source::kit };
     const int tab = juce::jlimit (0, 3, kind);
 
-    if (unloadHostedPlugin)
-    {
-        hostedPluginEditor.hidePluginEditor();
-        side.getSoundSources().getSynthHost().unloadPlugin();
-    }
+    if (unloadHosted)
+        unloadHostedPlugin();
 
     side.getSoundSources().setInstrumentSource (sources[tab]);
+
+    // The built-in synth starts from the default mappings; the other instruments keep the user's
+    if (tab == 0)
+        side.getHostParameters().getParameterMapping().clearParameterMappings();
+
     hostedPluginEditor.setVisible (false);
+    paramMappingStrip.setVisible (false);
     requestBuiltInTab (tab); // the Sound page keeps showing it
     showBuiltInTab (builtInSynthShell, tab);
+    paramMappingStrip.setPluginHeader (builtInInstrumentTitle (tab), "Fully MPE compatible out of the box", 0);
+    placeMappingControls();
 
     editor.getHeader().synthTabButton.label = editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound
                                                   ? juce::String ("Piano Roll")
@@ -278,6 +284,8 @@ void SoundPage::wireSoundPage()
     builtInSynthShell.onClose = [this]
     {
         hideBuiltInSynthShell();
+        placeMappingControls();
+        paramMappingStrip.setVisible (false);
         hostedPluginEditor.setVisible (editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound);
         editor.resized();
         editor.repaint();
@@ -293,8 +301,11 @@ void SoundPage::wireSoundPage()
     hostedPluginEditor.setRecentPluginPaths (host.recentPaths);
     hostedPluginEditor.onLoadPlugin = [this] (const juce::String& path) { loadHostedPluginFile (path, false); };
     hostedPluginEditor.onBrowse = [this] { showSynthMenu(); };
+    hostedPluginEditor.onPickNothing = [this] { useBuiltInInstrument (0, true); };
     hostedPluginEditor.onPickSampler = [this] { useBuiltInInstrument (1, true); };
-    hostedPluginEditor.onCloseSynth = [this] { side.getSoundSources().getSynthHost().unloadPlugin(); };
+    // The title bar's x asks first: the synth's settings would be lost
+    hostedPluginEditor.onCloseSynth = [this] { askSwitchSynth(); };
+    editor.getHeader().synthTabButton.onRightClick = [this] { showSoundMenu(); };
     HostedViewRequests::wire (editor); // the synth's MPE guide and the MPE check from its title bar
     // The view's resize grip resizes the window as the window's own grips do
     hostedPluginEditor.onResizeGripStart = [this] { editor.getWindowFrame().beginWindowDrag(); };

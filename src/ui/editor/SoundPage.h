@@ -78,9 +78,10 @@ public:
     bool isBuiltInShellDetached() const noexcept;
 
     /** Makes built-in instrument `kind` (0 synth, 1 sampler, 2 SoundFont loader, 3 kit) the sound source and
-        shows its tab; with `unloadHostedPlugin` the hosted plug-in is unloaded first.
+        shows its tab and its name in the mapping strip's header; with `unloadHosted` the hosted plug-in is
+        unloaded first. The built-in synth starts from the default parameter mappings.
     */
-    void useBuiltInInstrument (int kind, bool unloadHostedPlugin);
+    void useBuiltInInstrument (int kind, bool unloadHosted);
 
     /** Gives the built-in shell its callbacks, the panels their engines and tab handlers, and the synth host its
         release hook (construction).
@@ -94,9 +95,57 @@ public:
     void showSynthMenu();
     void handleSynthMenuResult (int result);
 
-    /** Loads a plug-in the catalogue lists (a chosen bundle joins it first), showing the loading screen. */
-    void loadHostedPluginFile (const juce::String& path, bool fromDetectedList);
+    /** Loads a plug-in the catalogue lists (a chosen bundle joins it first), showing the loading screen; the
+        result comes back through onPluginLoadFinished. A load from the synth menu marks its arrival in the load
+        log.
+    */
+    void loadHostedPluginFile (const juce::String& path, bool fromSynthMenu);
     void loadChosenPluginFile (const juce::File& file);
+
+    /** The synth menu's "Browse for VST3...": a chooser for one plug-in bundle, loaded when one is chosen. */
+    void browseForPluginFile();
+
+    /** A load ended (message thread). Loaded: the synth becomes the sound source, the host parameters its
+        predecessor held are freed, its editor shows (the one already made for this load stays), the roll's advice
+        for its catalogue column is queued and its MPE note refreshed. Failed: the synth loaded before stays and
+        shows again, and "Failed to load plugin" says why.
+    */
+    void onPluginLoadFinished (bool ok, const juce::String& error);
+
+    /** Shows the loaded synth's editor unless the view already shows the one made for the load with this count;
+        the steps are logged. True when a new editor was asked for.
+    */
+    bool adoptHostedEditor (int loadCount);
+
+    /** The window's timer saw a load complete (a synth restored with the state, or loaded before the window
+        opened): adopts its editor as a finished load does.
+    */
+    void adoptEditorOfLoad (int loadCount);
+
+    /** The instrument tiles: 0 to 3 make a built-in instrument the sound (the hosted synth is unloaded); 4 turns
+        the Loomwork rack on or off.
+    */
+    void chooseInstrumentTile (int kind);
+    bool isLoomworkTileLit() const noexcept { return loomworkTileLit; }
+
+    /** "Switch Synth?" over the window; Switch unloads the hosted synth and shows the empty synth view. */
+    void askSwitchSynth();
+
+    /** Closes the floating synth window, drops the synth's editor and unloads the synth. */
+    void unloadHostedPlugin();
+
+    /** Finds the hosted synth's MPE note (the catalogue's notes, its synth guide, the built-in hints, else the
+        "may or may not" text), gives it with the name and its tier to the mapping strip's header and keeps it.
+    */
+    void refreshMpeCompatibilityNote();
+    const juce::String& getMpeCompatibilityNote() const noexcept { return mpeCompatibilityNote; }
+
+    /** The page switch's right-click menu while a synth is loaded: "Open in Loomwork" while the rack is off and
+        "Unload Synth"; and its result.
+    */
+    juce::PopupMenu buildSoundMenu();
+    void showSoundMenu();
+    void handleSoundMenuResult (int result);
 
     /** Gives the hosted plug-in's view its smallest content size once, and refits its editor then. */
     void fitHostedContent();
@@ -119,6 +168,17 @@ private:
     int builtInTabRequest = 0; ///< 0 synth, 1 sampler, 2 SoundFont loader, 3 kit
     bool builtInTabRequestPending = false;
     int hostedMinContentSize = 0;
+    int editorGeneration = -1; ///< the host's completed-load count the shown synth editor was made for
+    int handledGeneration = 0; ///< the completed-load count the last finished load saw
+    bool hostReadyCopy = false; ///< whether the synth was ready when the last load finished
+    juce::String mpeCompatibilityNote;
+
+    bool loomworkTileLit = false;
+
+    void answerSwitchSynth (juce::Component* card, bool confirmed);
+
+    /** Floats the synth's editor 500 ms after it docked, when the synth's record says it opens detached. */
+    void scheduleDetachedOpen (const juce::String& pluginName);
     juce::Rectangle<int> contentArea;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SoundPage)

@@ -18,12 +18,6 @@ namespace velmora::ui
 
 namespace
 {
-/** A plug-in file's name without folder and extension; a name that is no file path (an LV2 URI) stays whole. */
-juce::String pluginFileStem (const juce::String& path)
-{
-    return juce::File::isAbsolutePath (path) ? juce::File (path).getFileNameWithoutExtension() : path;
-}
-
 const juce::String tick (juce::CharPointer_UTF8 ("\xe2\x9c\x93 "));
 } // namespace
 
@@ -80,8 +74,6 @@ void SoundPage::showSynthMenu()
 
 void SoundPage::handleSynthMenuResult (int result)
 {
-    auto& host = side.getSoundSources().getSynthHost();
-
     switch (result)
     {
         case 0:
@@ -90,28 +82,14 @@ void SoundPage::handleSynthMenuResult (int result)
         case 51:
         case 52:
         case 53:
-            // The parameter mappings' reset waits for the mapping store
             useBuiltInInstrument (result - 50, true);
             editor.setEditorView (VelmoraAudioProcessorEditor::Page::sound);
             return;
         case 1:
-        {
-            EditorServices::ChooserRequest request;
-            request.title = "Select a plug-in";
-            request.pattern = "*.vst3";
-            request.foldersToo = true; // a VST3 plug-in is a bundle folder here
-            juce::WeakReference<SoundPage> self (this);
-            editor.getServices().launchChooser (request,
-                                                [self] (const juce::File& file)
-                                                {
-                                                    if (self != nullptr && file.getFullPathName().isNotEmpty())
-                                                        self->loadChosenPluginFile (file);
-                                                });
+            browseForPluginFile();
             return;
-        }
         case 2:
-            hostedPluginEditor.clearPluginEditor();
-            host.unloadPlugin();
+            unloadHostedPlugin();
             editor.setSoundName ("Sound");
             editor.repaint();
             return;
@@ -129,6 +107,21 @@ void SoundPage::handleSynthMenuResult (int result)
         loadHostedPluginFile (loadTargetOf (entries[index]), true);
 }
 
+void SoundPage::browseForPluginFile()
+{
+    EditorServices::ChooserRequest request;
+    request.title = "Select a plug-in";
+    request.pattern = "*.vst3";
+    request.foldersToo = true; // a VST3 plug-in is a bundle folder here
+    juce::WeakReference<SoundPage> self (this);
+    editor.getServices().launchChooser (request,
+                                        [self] (const juce::File& file)
+                                        {
+                                            if (self != nullptr && file.getFullPathName().isNotEmpty())
+                                                self->loadChosenPluginFile (file);
+                                        });
+}
+
 void SoundPage::loadChosenPluginFile (const juce::File& file)
 {
     // A bundle the user picked joins the catalogue first: plug-ins load only from what it lists
@@ -143,47 +136,6 @@ void SoundPage::loadChosenPluginFile (const juce::File& file)
     }
 
     loadHostedPluginFile (file.getFullPathName(), false);
-}
-
-void SoundPage::loadHostedPluginFile (const juce::String& path, bool fromDetectedList)
-{
-    if (! side.getSoundSources().getPluginCatalog().listsPath (path))
-        return;
-
-    // A plug-in named by a URI (LV2) shows the name the catalogue lists it under
-    auto shownName = pluginFileStem (path);
-
-    if (! juce::File::isAbsolutePath (path))
-        for (const auto& entry : side.getSoundSources().getPluginCatalog().getEntries())
-            if (loadTargetOf (entry) == path)
-                shownName = entry.name;
-
-    hostedPluginEditor.clearPluginEditor();
-    hostedPluginEditor.setPlaceholder (1, shownName);
-    editor.setEditorView (VelmoraAudioProcessorEditor::Page::sound);
-
-    juce::WeakReference<SoundPage> self (this);
-    side.getSoundSources().getSynthHost().loadPluginFromFile (
-        path,
-        [self, fromDetectedList] (bool success, const juce::String&)
-        {
-            // The result reaches the window on the message thread, or not at all once it is gone
-            juce::MessageManager::callAsync (
-                [self, fromDetectedList, success]
-                {
-                    if (self == nullptr)
-                        return;
-
-                    if (fromDetectedList)
-                        writeHostBreadcrumb ("  [8b] callAsync callback entered (success="
-                                             + juce::String (success ? "true" : "false") + ")");
-
-                    auto& view = self->hostedPluginEditor;
-                    view.setPlaceholder (0, {});
-                    view.setToolbarVisible (! view.hasPluginEditor());
-                    view.repaint();
-                });
-        });
 }
 
 } // namespace velmora::ui

@@ -17,6 +17,7 @@
 #include "engine/settings/AppSettings.h"
 #include "processor/hosting/SynthHost.h"
 #include "processor/plugin/EditorSide.h"
+#include "processor/plugin/SoundSources.h"
 #include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"
@@ -95,6 +96,9 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
         pages->sound->hostedPluginEditor.showPluginEditor();
         pages->sound->refreshSoundPage();
     }
+
+    if (side.getSoundSources().getSynthHost().isPluginReady())
+        pages->sound->refreshMpeCompatibilityNote();
 
     pages->sound->placeMappingControls();
     pages->sound->updateAutomationSidePanel();

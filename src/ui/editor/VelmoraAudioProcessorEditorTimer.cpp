@@ -644,21 +644,6 @@ void VelmoraAudioProcessorEditor::updateStatusLine()
                     && ! isAnyOverlayShowing() && currentPage == Page::pianoRoll && ! statusAnchor.isEmpty());
 }
 
-namespace
-{
-/** Shows the loaded synth's editor in the Sound page's view, floating when the synth was floating last time (or,
-    for a synth seen the first time, when new synths open floating).
-*/
-void adoptEditorOf (SynthHost& host, HostedPluginEditor& view)
-{
-    const auto name = host.getPluginName();
-    view.setPluginEditor (std::unique_ptr<juce::Component> (host.createPluginEditor()), name);
-
-    if (view.hasPluginEditor() && getAppSettings().shouldSynthOpenDetached (name))
-        view.setEditorDetached (true);
-}
-} // namespace
-
 bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
 {
     auto& host = side.getSoundSources().getSynthHost();
@@ -675,7 +660,7 @@ bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
         if (ready)
         {
             setSoundName (host.getPluginName());
-            adoptEditorOf (host, pages->sound->hostedPluginEditor);
+            pages->sound->adoptEditorOfLoad (count);
         }
 
         return true;
@@ -684,7 +669,7 @@ bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
     if (ready && (! state.pluginReady || count != state.pluginLoadCount))
     {
         setSoundName (host.getPluginName());
-        adoptEditorOf (host, pages->sound->hostedPluginEditor);
+        pages->sound->adoptEditorOfLoad (count);
     }
     else if (! ready && state.pluginReady)
     {

@@ -4,7 +4,9 @@
 #include "processor/hosting/HostLoadFiles.h"
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/hosting/SynthHost.h"
+#include "processor/plugin/HostParameters.h"
 #include "processor/plugin/SoundSources.h"
+#include "ui/widgets/ConfirmDialog.h"
 
 using namespace velmora::ui;
 
@@ -158,6 +160,19 @@ TEST_F (SynthMenu, ADetectedSynthThatFailsToLoadLeavesItsBreadcrumbsAndTheBrowse
     const auto log = getBreadcrumbLogFile().loadFileAsString();
     EXPECT_TRUE (log.contains ("[0] Load-from-file requested: " + entry.path.getFullPathName()));
     EXPECT_TRUE (log.contains ("[8b] callAsync callback entered (success=false)"));
+    ASSERT_EQ (alerts.size(), 1);
+    EXPECT_TRUE (alerts[0].startsWith ("Failed to load plugin|")) << alerts[0];
+    EXPECT_FALSE (log.contains ("[9] createHostedEditor()")) << "a failed load asks for no editor";
+
+    // The browser's own load (no synth menu) marks no arrival
+    getBreadcrumbLogFile().deleteFile();
+    editor->getSoundPage().loadHostedPluginFile (entry.path.getFullPathName(), false);
+
+    for (int i = 0; i < 500 && alerts.size() < 2; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    ASSERT_EQ (alerts.size(), 2);
+    EXPECT_FALSE (getBreadcrumbLogFile().loadFileAsString().contains ("[8b]"));
 }
 
 TEST_F (SynthMenu, ASynthThatCrashesWhilePlayingIsNamedToTheUserUntilTheWindowCloses)
@@ -185,4 +200,71 @@ TEST_F (SynthMenu, TheSoundPagesKitPanelFollowsTheHostsOutputBuses)
     ASSERT_TRUE (processor.getBus (false, 1)->enable (true));
     EXPECT_TRUE (kitPanel.isOutputBusActive (1));
     EXPECT_FALSE (kitPanel.isOutputBusActive (99));
+}
+
+TEST_F (SynthMenu, ABuiltInInstrumentNamesItselfInTheStripAndOnlyTheSynthDropsTheMappings)
+{
+    auto& page = editor->getSoundPage();
+    auto& mapping = processor.getHostParameters().getParameterMapping();
+    mapping.mapParameter (40, 3, "Cutoff", -1);
+    ASSERT_EQ (mapping.mappedParameterName (40), "Cutoff");
+
+    struct Case
+    {
+        int kind;
+        const char* name;
+        bool mappingKept;
+    };
+
+    for (const auto& c : { Case { 1, "Velmora Sampler", true }, Case { 2, "Velmora SF Loader", true },
+                           Case { 3, "Velmora Kit", true }, Case { 0, "Velmora Synth", false } })
+    {
+        page.useBuiltInInstrument (c.kind, false);
+        EXPECT_EQ (page.paramMappingStrip.headerName, c.name);
+        EXPECT_EQ (page.paramMappingStrip.headerNote, "Fully MPE compatible out of the box");
+        EXPECT_EQ (mapping.mappedParameterName (40) == "Cutoff", c.mappingKept) << c.name;
+        EXPECT_FALSE (page.paramMappingStrip.isVisible());
+    }
+}
+
+TEST_F (SynthMenu, SwitchSynthAsksFirstAndOnlyASwitchEmptiesTheSynthView)
+{
+    auto& page = editor->getSoundPage();
+    editor->setEditorView (Editor::Page::sound);
+    page.useBuiltInInstrument (1, false);
+    page.paramMappingStrip.setPluginHeader ("Velmora Sampler", "note", 0);
+    editor->setSoundName ("Sampler");
+
+    ASSERT_TRUE (view().onCloseSynth != nullptr);
+    view().onCloseSynth(); // the title bar's x
+    auto* card = dynamic_cast<ConfirmDialog*> (editor->getInWindowAlert());
+    ASSERT_NE (card, nullptr);
+    EXPECT_EQ (card->getTitle(), "Switch Synth?");
+    EXPECT_EQ (card->getMessage(), "Your current synth settings will be lost.");
+    EXPECT_EQ (card->getConfirmButton()->getButtonText(), "Switch");
+    EXPECT_EQ (card->getCancelButton()->getButtonText(), "Cancel");
+
+    card->answer (false);
+    EXPECT_EQ (editor->getInWindowAlert(), nullptr);
+    EXPECT_EQ (processor.getSoundSources().getInstrumentSource(), Source::sampler) << "Cancel changes nothing";
+    EXPECT_EQ (page.paramMappingStrip.headerName, "Velmora Sampler");
+
+    view().onCloseSynth();
+    dynamic_cast<ConfirmDialog*> (editor->getInWindowAlert())->answer (true);
+    EXPECT_EQ (processor.getSoundSources().getInstrumentSource(), Source::hostedPlugin);
+    EXPECT_TRUE (view().isVisible()) << "the empty synth view with its browser";
+    EXPECT_EQ (page.paramMappingStrip.headerName, "");
+    EXPECT_EQ (page.paramMappingStrip.headerNote, "");
+    EXPECT_EQ (editor->getSoundName(), "Sound");
+}
+
+TEST_F (SynthMenu, WithoutASynthTheSoundMenuIsEmptyAndTheNoteSaysMayOrMayNot)
+{
+    auto& page = editor->getSoundPage();
+    EXPECT_EQ (menuItems (page.buildSoundMenu()).size(), 0u);
+
+    page.refreshMpeCompatibilityNote();
+    EXPECT_EQ (page.getMpeCompatibilityNote(),
+               " may or may not be MPE compatible.\nPlease refer to 's documentation for MPE setup instructions.");
+    EXPECT_EQ (page.paramMappingStrip.headerTier, 3);
 }
