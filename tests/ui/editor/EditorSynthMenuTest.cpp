@@ -5,6 +5,7 @@
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/hosting/SynthHost.h"
 #include "processor/plugin/HostParameters.h"
+#include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/SoundSources.h"
 #include "ui/widgets/ConfirmDialog.h"
 
@@ -267,4 +268,27 @@ TEST_F (SynthMenu, WithoutASynthTheSoundMenuIsEmptyAndTheNoteSaysMayOrMayNot)
     EXPECT_EQ (page.getMpeCompatibilityNote(),
                " may or may not be MPE compatible.\nPlease refer to 's documentation for MPE setup instructions.");
     EXPECT_EQ (page.paramMappingStrip.headerTier, 3);
+}
+
+TEST_F (SynthMenu, TheLoomworkTileTurnsTheRackOnWithoutASynthAndOffAgain)
+{
+    auto& page = editor->getSoundPage();
+    auto& doc = processor.getRacks().getRackDocument();
+    const int copies = doc.mainCopies;
+
+    page.chooseInstrumentTile (4);
+    EXPECT_TRUE (doc.rackDrivesSound.load());
+    EXPECT_TRUE (page.isLoomworkTileLit());
+    EXPECT_EQ (doc.mainCopies, copies) << "no synth: the copy count is left as it was";
+    ASSERT_FALSE (statuses.isEmpty());
+    EXPECT_EQ (statuses[statuses.size() - 1],
+               "Loomwork on  |  choose a synth - it becomes " + juce::String (copies) + " linked copies");
+
+    page.chooseInstrumentTile (4);
+    EXPECT_FALSE (doc.rackDrivesSound.load());
+    EXPECT_FALSE (page.isLoomworkTileLit());
+    EXPECT_EQ (statuses[statuses.size() - 1], "Loomwork off  |  the synth plays as itself again");
+
+    page.chooseInstrumentTile (2);
+    EXPECT_EQ (processor.getSoundSources().getInstrumentSource(), Source::soundFont);
 }
