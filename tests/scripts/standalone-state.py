@@ -222,6 +222,11 @@ def main():
                     print(" ".join(child.get(name, "-") for name in names))
         return
 
+    if command == "hostedname":
+        plugin = next((h.find("PLUGIN") for h in root.findall("HostedPlugin")), None)
+        print(plugin.get("name", "") if plugin is not None else "")
+        return
+
     if command == "layer":
         note = note_with_id(root, sys.argv[3])
         layer = ET.SubElement(note, "ExprLayer")
