@@ -95,10 +95,21 @@ protected:
 
 TEST_F (PluginScanPaths, TheMenuListsTheDefaultsThenTheUsersFoldersThenTheDisplayMode)
 {
+    // The user's own VST3 folder is a default only while it exists
+    const auto userVst3 = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3");
+    const bool madeUserVst3 = ! userVst3.exists() && userVst3.createDirectory();
+    ASSERT_TRUE (userVst3.isDirectory());
+    EXPECT_EQ (linesOf (PluginScanPathsMenu::build())[1], "-1|" + userVst3.getFullPathName() + "  (default)|off");
+
+    if (madeUserVst3)
+        userVst3.deleteRecursively();
+
     juce::StringArray expected { "[Plugin Scan Paths]" };
 
-    for (const auto& folder : getDefaultScanFolders())
-        expected.add ("-1|" + folder.getFullPathName() + "  (default)|off");
+    if (userVst3.isDirectory())
+        expected.add ("-1|" + userVst3.getFullPathName() + "  (default)|off");
+
+    expected.addArray ({ "-1|/usr/lib/vst3  (default)|off", "-1|/usr/local/lib/vst3  (default)|off" });
 
     // No folders of the user's: straight from the defaults to the separator before "Add scan path..."
     expected.addArray (
@@ -133,8 +144,10 @@ TEST_F (PluginScanPaths, AddingAndRemovingFoldersIsSavedAndOffersTheDeepScan)
 {
     const auto one = temp.folder.getChildFile ("Plugins One");
     const auto two = temp.folder.getChildFile ("Plugins Two");
+    const auto oneInSmallLetters = temp.folder.getChildFile ("plugins one"); // another folder on this system
     one.createDirectory();
     two.createDirectory();
+    oneInSmallLetters.createDirectory();
     ASSERT_TRUE (view().getCatalog() != nullptr);
 
     struct Step
@@ -151,8 +164,16 @@ TEST_F (PluginScanPaths, AddingAndRemovingFoldersIsSavedAndOffersTheDeepScan)
         { 100, juce::File(), { one.getFullPathName() }, false }, // cancelled
         { 100, temp.folder.getChildFile ("missing"), { one.getFullPathName() }, false },
         { 100, two, { one.getFullPathName(), two.getFullPathName() }, true },
-        { 250, {}, { one.getFullPathName(), two.getFullPathName() }, true }, // no such entry: the scan is offered
-        { 200, {}, { two.getFullPathName() }, true },
+        { 100,
+          oneInSmallLetters,
+          { one.getFullPathName(), two.getFullPathName(), oneInSmallLetters.getFullPathName() },
+          true },
+        { 250,
+          {},
+          { one.getFullPathName(), two.getFullPathName(), oneInSmallLetters.getFullPathName() },
+          true }, // no such entry: the scan is offered all the same
+        { 200, {}, { two.getFullPathName(), oneInSmallLetters.getFullPathName() }, true }, // the rest keep their order
+        { 201, {}, { two.getFullPathName() }, true },
         { 200, {}, {}, true }, // the last one goes: an empty list
         { 304, {}, {}, false },
         { 0, {}, {}, false },
@@ -219,4 +240,19 @@ TEST_F (PluginScanPaths, TheSettingsButtonAndTheRackBrowserOpenTheMenu)
     ASSERT_TRUE (view().onStatusMessage != nullptr);
     view().onStatusMessage ("Deep Scan could not start: no thread");
     EXPECT_EQ (statuses, juce::StringArray { "Deep Scan could not start: no thread" });
+}
+
+TEST_F (PluginScanPaths, AFolderChosenAfterTheWindowClosedChangesNothing)
+{
+    const auto folder = temp.folder.getChildFile ("Late");
+    folder.createDirectory();
+    EditorServices::ChooserResult pending;
+    services.launchChooser = [&pending] (const EditorServices::ChooserRequest&, EditorServices::ChooserResult onResult)
+    { pending = std::move (onResult); };
+
+    PluginScanPathsMenu::handleResult (*editor, PluginScanPathsMenu::addPathId);
+    ASSERT_TRUE (pending != nullptr);
+    editor.reset();
+    pending (folder);
+    EXPECT_TRUE (getAppSettings().getStringList ("customScanPaths").isEmpty());
 }
