@@ -90,15 +90,8 @@ juce::File getKitsFolder()
 int removeMacMetadataFiles (juce::Array<juce::File>& files)
 {
     const int before = files.size();
-    files.removeIf (
-        [] (const juce::File& f)
-        {
-            const auto path = f.getFullPathName();
-            return path.fromLastOccurrenceOf ("\\", false, false)
-                       .fromLastOccurrenceOf ("/", false, false)
-                       .startsWith ("._")
-                   || path.contains ("__MACOSX");
-        });
+    files.removeIf ([] (const juce::File& f)
+                    { return f.getFileName().startsWith ("._") || f.getFullPathName().contains ("__MACOSX"); });
     return before - files.size();
 }
 

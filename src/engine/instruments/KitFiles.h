@@ -40,7 +40,9 @@ int classifyDrumSound (const juce::File& file);
 */
 int writeKitPackage (const KitPlayer& kit, const juce::File& file);
 
-/** Removes the "._" files and anything under "__MACOSX" from the list; returns how many went. */
+/** Removes the macOS metadata an unpacked archive may hold: files whose name begins with "._" and anything whose
+    path holds "__MACOSX" (both case-sensitive). The others keep their order; returns how many went.
+*/
 int removeMacMetadataFiles (juce::Array<juce::File>& files);
 
 /** Limits of one unpacking. */

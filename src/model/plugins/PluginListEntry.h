@@ -99,7 +99,8 @@ inline bool hintKeyEndsInsideWord (const juce::String& text, int j)
     name; writtenName the same name as the plug-in writes it (its capitals mark word boundaries).
 */
 template <typename Row>
-const Row* findHint (const std::map<juce::String, Row>& table, const juce::String& key, const juce::String& writtenName)
+const Row* findSynthGuide (const std::map<juce::String, Row>& table, const juce::String& key,
+                           const juce::String& writtenName)
 {
     if (key.isEmpty())
         return nullptr;

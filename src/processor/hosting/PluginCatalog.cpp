@@ -134,39 +134,44 @@ void PluginCatalog::joinThread (std::thread& thread)
 
 void PluginCatalog::startQuickScan (bool forced, std::function<void()> done)
 {
-    // The new scan thread waits for the one before it: the caller (the message thread) never does
-    quickScanThread = std::thread (
-        [this, forced, done = std::move (done), flag = alive, previous = std::move (quickScanThread)]() mutable
-        {
-            joinThread (previous);
-            runQuickScan (forced);
-
-            if (done)
-                juce::MessageManager::callAsync (
-                    [done, flag]
-                    {
-                        if (flag->load())
-                            done();
-                    });
-        });
+    startScanThread (
+        quickScanThread, [this, forced] { runQuickScan (forced); }, std::move (done));
 }
 
 void PluginCatalog::startDeepScan (std::function<void()> done)
 {
-    deepScanThread = std::thread (
-        [this, done = std::move (done), flag = alive, previous = std::move (deepScanThread)]() mutable
-        {
-            joinThread (previous);
-            runDeepScan();
+    startScanThread (
+        deepScanThread, [this] { runDeepScan(); }, std::move (done));
+}
 
-            if (done)
-                juce::MessageManager::callAsync (
-                    [done, flag]
-                    {
-                        if (flag->load())
-                            done();
-                    });
-        });
+void PluginCatalog::startScanThread (std::thread& slot, std::function<void()> scan, std::function<void()> done)
+{
+    // The new scan thread waits for the one before it: the caller (the message thread) never does. The earlier
+    // thread stays in the slot when no new thread starts.
+    auto previous = std::make_shared<std::thread> (std::move (slot));
+    std::function<void()> job = [previous, scan = std::move (scan), done = std::move (done), flag = alive]
+    {
+        joinThread (*previous);
+        scan();
+
+        if (done)
+            juce::MessageManager::callAsync (
+                [done, flag]
+                {
+                    if (flag->load())
+                        done();
+                });
+    };
+
+    try
+    {
+        slot = launchScanThread ? launchScanThread (std::move (job)) : std::thread (std::move (job));
+    }
+    catch (...)
+    {
+        slot = std::move (*previous);
+        throw;
+    }
 }
 
 //==============================================================================
@@ -675,8 +680,8 @@ bool PluginCatalog::applyHints (PluginListEntry& entry, const RemoteGuideMap& gu
         return false;
 
     const auto written = entry.name.trim();
-    const auto* hint = findHint (hints, key, written);
-    const auto* guide = findHint (guides, key, written);
+    const auto* hint = findSynthGuide (hints, key, written);
+    const auto* guide = findSynthGuide (guides, key, written);
 
     if (guide != nullptr)
     {

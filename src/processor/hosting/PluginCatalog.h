@@ -48,6 +48,11 @@ public:
     void startQuickScan (bool forced, std::function<void()> done = {});
     void startDeepScan (std::function<void()> done = {});
 
+    /** Starts a scan's worker thread (std::thread when unset). A thread that cannot start throws std::system_error
+        out of startQuickScan and startDeepScan, which then leave the catalogue as it was; tests set this to refuse.
+    */
+    std::function<std::thread (std::function<void()> job)> launchScanThread;
+
     /** Replaces the list with "scan_results.cache"; false when a scan is running or the file gives nothing. */
     bool loadScanResults();
     ///@}
@@ -130,6 +135,7 @@ private:
     int majorVersionFor (const juce::File& path);
     void replaceEntries (juce::Array<PluginListEntry> list, bool fullScan);
     static void joinThread (std::thread& thread);
+    void startScanThread (std::thread& slot, std::function<void()> scan, std::function<void()> done);
 
     std::atomic<bool> abortRequested { false };
     std::thread quickScanThread, deepScanThread;

@@ -30,6 +30,7 @@ public:
         bool saveMode = false;
         bool warnAboutOverwriting = true; ///< save mode only
         bool foldersToo = false; ///< open mode: folders may be picked too (plug-in bundles)
+        bool foldersOnly = false; ///< open mode: only folders may be picked
     };
 
     /** What the open dialog answers: 0 cancel, 1 "Everything", 2 "MIDI only", 3 "Synth only", and its

@@ -30,7 +30,8 @@ void VelmoraAudioProcessorEditor::WindowServices::launchChooser (const ChooserRe
     slot = std::make_unique<juce::FileChooser> (request.title, request.startFolder, request.pattern);
 
     const int chooserFlags =
-        juce::FileBrowserComponent::canSelectFiles
+        (request.foldersOnly && ! request.saveMode ? juce::FileBrowserComponent::canSelectDirectories
+                                                   : juce::FileBrowserComponent::canSelectFiles)
         | (request.saveMode ? (juce::FileBrowserComponent::saveMode
                                | (request.warnAboutOverwriting ? juce::FileBrowserComponent::warnAboutOverwriting : 0))
                             : juce::FileBrowserComponent::openMode

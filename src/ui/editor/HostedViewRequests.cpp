@@ -32,7 +32,7 @@ juce::String HostedViewRequests::hintFor (VelmoraAudioProcessorEditor& editor, c
         if (entry.name.equalsIgnoreCase (name) && entry.notes.isNotEmpty())
             return entry.notes;
 
-    if (const auto* row = findHint (getBuiltInSynthHints(), name.toLowerCase(), name);
+    if (const auto* row = findSynthGuide (getBuiltInSynthHints(), name.toLowerCase(), name);
         row != nullptr && juce::String (row->notes).isNotEmpty())
         return row->notes;
 

@@ -7,6 +7,7 @@
 #include "ui/editor/HostedViewRequests.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/PluginScanPathsMenu.h"
 #include "ui/editor/SynthCrashFallback.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/hosting/FloatingSynthWindows.h"
@@ -307,6 +308,7 @@ void SoundPage::wireSoundPage()
     hostedPluginEditor.onCloseSynth = [this] { askSwitchSynth(); };
     editor.getHeader().synthTabButton.onRightClick = [this] { showSoundMenu(); };
     HostedViewRequests::wire (editor); // the synth's MPE guide and the MPE check from its title bar
+    PluginScanPathsMenu::wire (editor); // the settings button's scan-folder and display-mode menu
     // The view's resize grip resizes the window as the window's own grips do
     hostedPluginEditor.onResizeGripStart = [this] { editor.getWindowFrame().beginWindowDrag(); };
     hostedPluginEditor.onResizeGripDrag = [this] (int dx, int dy) { editor.getWindowFrame().dragWindowBy (dx, dy); };

@@ -125,6 +125,8 @@ public:
     void setSoundName (const juce::String& name);
     const juce::String& getSoundName() const noexcept { return soundName; }
     void updateViewSwitchTip(); ///< shows, places or hides the tip that points at the page switch
+    /** The "Plugin Scan Paths" menu over the hosted view's settings button (PluginScanPathsMenu.cpp). */
+    void showPluginScanPaths();
     /** Queues a toast that the roll shows once the Piano Roll page is current. */
     void queueRollToast (const juce::String& title, const juce::String& text);
     void closeHostMenuOverEditor(); ///< ends a host menu-bar menu left open over the window (where allowed)

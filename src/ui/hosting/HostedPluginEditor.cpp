@@ -80,7 +80,8 @@ HostedPluginEditor::HostedPluginEditor()
     searchBox.onTextChange = [this] { refreshSynthList(); };
     searchBox.onEscapeKey = [this]
     {
-        searchBox.clear();
+        searchBox.clear(); // also forgets the field's undo steps
+        searchBox.giveAwayKeyboardFocus();
         searchBox.repaint();
         refreshSynthList();
     };
@@ -89,7 +90,7 @@ HostedPluginEditor::HostedPluginEditor()
         if (onOpenScanSettings)
             onOpenScanSettings();
     };
-    // Shown disabled until the scan-folder and display-mode menu is wired to it
+    // Shown disabled until the owner wires the scan-folder and display-mode menu to it
     scanSettingsButton.setEnabled (false);
 
     for (auto* c : std::initializer_list<juce::Component*> { &searchBox, &quickScanButton, &deepScanButton, &helpButton,
@@ -127,12 +128,7 @@ void HostedPluginEditor::setCatalog (PluginCatalog* newCatalog)
 
     // The synth lists are rebuilt from the catalogue when it changes (while the view lives)
     juce::WeakReference<HostedPluginEditor> self (this);
-    catalog->setChangeCallback (
-        [self]
-        {
-            if (self != nullptr)
-                self->repaint();
-        });
+    catalog->setChangeCallback ([self] { onCatalogueChanged (self); });
 }
 
 void HostedPluginEditor::setRecentPluginPaths (const juce::StringArray& paths)

@@ -71,6 +71,9 @@ public:
     std::function<void (juce::Rectangle<int> screenBounds)> onRecipes, onMacros, onExtensions;
     std::function<void (bool detached)> onDetachedChanged;
 
+    /** A line for the window's status bar: a scan that could not start, a copy of a plug-in this build cannot host. */
+    std::function<void (const juce::String& text)> onStatusMessage;
+
     /** Asks the owner for a new editor of the hosted plug-in (the view takes it; may give none). Floating and
         docking again each start with a new editor, as some plug-ins' windows do not survive a move to another
         window; without this callback the view moves the editor it has.
@@ -127,8 +130,21 @@ public:
     /** Runs a quick scan on the catalogue's thread (force skips its cache); the list refreshes when it ends. */
     void startPluginScan (bool force);
 
-    /** Asks whether to run a deep scan, and runs it when confirmed. */
+    /** Asks whether to run a deep scan ("Deep Scan?", confirmDeepScan), and runs it when confirmed. Asks nothing
+        without a catalogue or while a scan runs.
+    */
     void askDeepScan();
+
+    /** What runs on the message thread when a scan ends: the flag goes down, the buttons read and work as before
+        the scan (after a deep scan both are enabled) and the list refreshes. Nothing once the view is gone.
+    */
+    static void onQuickScanFinished (juce::WeakReference<HostedPluginEditor> view);
+    static void onDeepScanFinished (juce::WeakReference<HostedPluginEditor> view);
+
+    /** The catalogue's change callback: refreshes the list when the catalogue has entries (message thread; from
+        another thread it runs later on the message thread). Nothing once the view is gone.
+    */
+    static void onCatalogueChanged (juce::WeakReference<HostedPluginEditor> view);
     bool isQuickScanRunning() const noexcept { return quickScanRunning; }
     bool isDeepScanRunning() const noexcept { return deepScanRunning; }
     juce::Component* getDeepScanPrompt() const noexcept { return deepScanPrompt.get(); }
@@ -275,6 +291,8 @@ private:
     void wireFloatToolbar();
     void wireSynthList (TierPanel&);
     void pickListedPlugin (const juce::String& path);
+    void pickFormat (const PluginListEntry& entry, int index);
+    void startConfirmedDeepScan();
     void clampEditorOffset();
     void layoutTitleBar();
     void paintBackground (juce::Graphics&);

@@ -1,10 +1,10 @@
 #include "ui/hosting/HostedPluginEditor.h"
 
 #include "engine/settings/AppSettings.h"
+#include "model/platform/ClapEvents.h"
 #include "model/plugins/PluginCatalogText.h"
 #include "processor/hosting/PluginCatalog.h"
 #include "ui/hosting/SynthBrowserRefresh.h"
-#include "ui/widgets/ConfirmDialog.h"
 
 #include "ui/UiNamespace.h"
 
@@ -15,10 +15,21 @@ namespace
 {
 const juce::String samplerSentinel ("__velmora_sampler_sentinel__");
 
-/** The file name of a listed path (after its last separator of either kind). */
+/** The file name of a listed path; none for what is no path (an LV2 plug-in's URI). */
 juce::String listedFileName (const juce::String& path)
 {
-    return path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
+    return juce::File::isAbsolutePath (path) ? juce::File (path).getFileName() : juce::String();
+}
+
+/** The formats this build hosts; the others a plug-in may come in are listed but cannot load here. */
+bool isHostedFormat (int format) { return format == PluginListEntry::vst3 || format == PluginListEntry::lv2; }
+
+/** By format code (PluginListEntry::Format). */
+juce::String formatName (int format)
+{
+    static const char* const names[] = { "VST3", "AU", "VST2", "CLAP", "LV2" };
+    return juce::isPositiveAndBelow (format, (int) std::size (names)) ? juce::String (names[format])
+                                                                      : juce::String ("This format");
 }
 
 juce::Array<PluginListEntry> filtered (const juce::Array<PluginListEntry>& list, const juce::String& key)
@@ -112,84 +123,6 @@ void HostedPluginEditor::refreshSynthList()
     repaint();
 }
 
-void HostedPluginEditor::startPluginScan (bool force)
-{
-    if (catalog == nullptr || quickScanRunning)
-        return;
-
-    quickScanRunning = true;
-    quickScanButton.setButtonText ("Scanning...");
-    quickScanButton.setEnabled (false);
-
-    juce::WeakReference<HostedPluginEditor> self (this);
-    catalog->startQuickScan (force,
-                             [self]
-                             {
-                                 if (self == nullptr)
-                                     return;
-
-                                 self->quickScanRunning = false;
-                                 self->quickScanButton.setButtonText ("Quick Scan");
-                                 self->quickScanButton.setEnabled (true);
-                                 self->refreshSynthList();
-                             });
-}
-
-void HostedPluginEditor::askDeepScan()
-{
-    if (catalog == nullptr || deepScanRunning)
-        return;
-
-    auto dialog = std::make_unique<ConfirmDialog> (
-        "Deep Scan?",
-        "Searches every VST3 directory and the LV2 folders for installed plugins. On a large collection this can take "
-        "a few minutes.",
-        "Scan", false, "Cancel");
-    juce::WeakReference<HostedPluginEditor> self (this);
-
-    dialog->onResult = [self] (bool confirmed)
-    {
-        if (self == nullptr)
-            return;
-
-        // The prompt goes later: this runs inside its own button
-        if (auto* prompt = self->deepScanPrompt.release())
-        {
-            self->removeChildComponent (prompt);
-            juce::MessageManager::callAsync ([prompt] { delete prompt; });
-        }
-
-        if (! confirmed || self->catalog == nullptr || self->deepScanRunning)
-            return;
-
-        self->deepScanRunning = true;
-        self->deepScanButton.setButtonText ("Scanning...");
-        self->deepScanButton.setEnabled (false);
-        self->quickScanButton.setEnabled (false);
-        self->catalog->startDeepScan (
-            [self]
-            {
-                if (self == nullptr)
-                    return;
-
-                self->deepScanRunning = false;
-                self->deepScanButton.setButtonText ("Deep Scan");
-                self->deepScanButton.setEnabled (true);
-                self->quickScanButton.setEnabled (! self->quickScanRunning);
-                self->refreshSynthList();
-            });
-    };
-
-    if (deepScanPrompt != nullptr)
-        removeChildComponent (deepScanPrompt.get());
-
-    deepScanPrompt = std::move (dialog);
-    addAndMakeVisible (*deepScanPrompt);
-    deepScanPrompt->setBounds (getLocalBounds());
-    deepScanPrompt->toFront (true);
-    deepScanPrompt->grabKeyboardFocus();
-}
-
 void HostedPluginEditor::pickListedPlugin (const juce::String& path)
 {
     if (path.isEmpty())
@@ -222,6 +155,7 @@ juce::PopupMenu HostedPluginEditor::buildRerateMenu (const juce::String& name) c
     const int current = overrides->hasProperty (key) ? (int) overrides->getProperty (key) : -1;
 
     juce::PopupMenu menu;
+    menu.addSectionHeader (name);
     menu.addItem (1, "Move to MPE COMPATIBLE", current != 0, current == 0);
     menu.addItem (2, "Move to BASIC MIDI ONLY", current != 1, current == 1);
     menu.addSeparator();
@@ -233,18 +167,22 @@ void HostedPluginEditor::applyRerate (const juce::String& name, int result)
 {
     const auto key = pluginNameKey (name);
 
-    if (result < 1 || result > 3 || key.isEmpty() || catalog == nullptr)
+    if (result < 1 || result > 3 || catalog == nullptr)
         return;
 
-    auto overrides = storedOverrides();
+    if (key.isNotEmpty())
+    {
+        auto overrides = storedOverrides();
 
-    if (result == 3)
-        overrides->removeProperty (key);
-    else
-        overrides->setProperty (key, result - 1);
+        if (result == 3)
+            overrides->removeProperty (key);
+        else
+            overrides->setProperty (key, result - 1);
 
-    getAppSettings().setValue ("synthTierOverrides", juce::var (overrides.get()));
-    catalog->reloadTierOverrides();
+        getAppSettings().setValue ("synthTierOverrides", juce::var (overrides.get()));
+        catalog->reloadTierOverrides();
+    }
+
     refreshSynthList();
 }
 
@@ -256,7 +194,9 @@ void HostedPluginEditor::wireSynthList (TierPanel& column)
 
     column.list.onRightClick = [this] (const PluginListEntry& entry)
     {
-        if (catalog == nullptr || listedFileName (entry.path.getFullPathName()) == samplerSentinel)
+        const auto path = entry.path.getFullPathName();
+
+        if (catalog == nullptr || path.isEmpty() || listedFileName (path) == samplerSentinel)
             return;
 
         juce::WeakReference<HostedPluginEditor> self (this);
@@ -269,21 +209,31 @@ void HostedPluginEditor::wireSynthList (TierPanel& column)
                                               });
     };
 
-    column.list.onFormatPicked = [this] (const PluginListEntry& entry, int index)
+    column.list.onFormatPicked = [this] (const PluginListEntry& entry, int index) { pickFormat (entry, index); };
+}
+
+void HostedPluginEditor::pickFormat (const PluginListEntry& entry, int index)
+{
+    if (index < 0 || index >= entry.alternatives.size())
+        return;
+
+    const auto chosen = entry.alternatives[index];
+
+    if (! isHostedFormat (chosen.format))
     {
-        if (index < 0 || index >= entry.alternatives.size())
-            return;
+        if (onStatusMessage)
+            onStatusMessage (formatName (chosen.format) + ": " + velmora::model::platform::clapNotAvailable);
 
-        const auto chosen = entry.alternatives[index];
+        return;
+    }
 
-        if (catalog != nullptr)
-            catalog->rememberPluginFormat (entry, chosen.format);
+    if (catalog != nullptr)
+        catalog->rememberPluginFormat (entry, chosen.format);
 
-        refreshSynthList();
+    refreshSynthList();
 
-        if (onLoadPlugin)
-            onLoadPlugin (loadTargetOf (chosen));
-    };
+    if (onLoadPlugin)
+        onLoadPlugin (loadTargetOf (chosen));
 }
 
 void HostedPluginEditor::visibilityChanged()

@@ -261,3 +261,38 @@ TEST_F (KitFilesTest, AFailedPackageWriteKeepsTheOldFile)
     EXPECT_EQ (removeMacMetadataFiles (files), 2);
     EXPECT_EQ (files.size(), 1);
 }
+
+TEST (KitFiles, MacMetadataIsDroppedByFileNameAndFolderAndTheRestKeepsItsOrder)
+{
+    struct Case
+    {
+        juce::StringArray paths, expectedKept;
+    };
+
+    const Case cases[] = {
+        { { "/a/z.wav", "/a/._x.wav", "/a/__MACOSX/y.wav" }, { "/a/z.wav" } },
+        { { "/a/b.wav", "/a/._", "/c/a.wav" }, { "/a/b.wav", "/c/a.wav" } },
+        { { "/a/x._y.wav", "/a/._dir/kick.wav" }, { "/a/x._y.wav", "/a/._dir/kick.wav" } }, // only the name counts
+        { { "/a/__macosx/y.wav", "/a/.__x.wav" }, { "/a/__macosx/y.wav" } }, // case-sensitive; ".__" begins "._"
+        // "__MACOSX" anywhere in the path; a backslash is no separator here, so that name begins with "back"
+        { { "/a/__MACOSXfiles/y.wav", "/a/back\\._x.wav" }, { "/a/back\\._x.wav" } },
+        { {}, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::Array<juce::File> files;
+
+        for (const auto& path : c.paths)
+            files.add (juce::File (path));
+
+        const int removed = removeMacMetadataFiles (files);
+        juce::StringArray kept;
+
+        for (const auto& file : files)
+            kept.add (file.getFullPathName());
+
+        EXPECT_EQ (kept, c.expectedKept) << c.paths.joinIntoString (" ");
+        EXPECT_EQ (removed, c.paths.size() - c.expectedKept.size()) << c.paths.joinIntoString (" ");
+    }
+}

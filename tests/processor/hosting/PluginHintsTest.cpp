@@ -52,7 +52,7 @@ TEST (PluginHints, FindsTheRowForAName)
     for (const auto& c : cases)
     {
         const auto key = c.written.toLowerCase().trim();
-        const auto* hint = findHint (table, key, c.written.trim());
+        const auto* hint = findSynthGuide (table, key, c.written.trim());
 
         if (c.expectedKey == nullptr)
             EXPECT_EQ (hint, nullptr) << c.written;
@@ -75,4 +75,41 @@ TEST (PluginHints, ANewEntryIsUnrated)
     EXPECT_TRUE (entry.notes.isEmpty());
     EXPECT_EQ (entry.format, 0);
     EXPECT_TRUE (entry.alternatives.isEmpty());
+}
+
+TEST (PluginHints, FindSynthGuideMatchesANameOnlyAtAWordEdge)
+{
+    struct Case
+    {
+        std::map<juce::String, SynthHint> table;
+        juce::String key, plainName;
+        const char* expected; // nullptr: no entry
+    };
+
+    const std::map<juce::String, SynthHint> both { { "alto", { 0, "alto" } }, { "alto strings", { 1, "strings" } } };
+    const std::map<juce::String, SynthHint> stringsOnly { { "alto strings", { 1, "strings" } } };
+
+    const Case cases[] = {
+        { both, "alto", "Alto", "alto" }, // exact
+        { both, "alto 2", "Alto 2", "alto" }, // a space follows the name
+        { both, "alto strings 2", "Alto Strings 2", "alto strings" }, // both begin the key: the longer wins
+        { both, "altofx", "AltoFX", "alto" }, // a capital in the plain name follows the name
+        { both, "altofx", "Altofx", nullptr }, // a lower-case letter follows, and no name begins with the key
+        { both, "alt", "Alt", nullptr }, // in both names a lower-case letter follows "alt"
+        { both, "alto7", "alto7", "alto" }, // a digit is an edge
+        { both, "alto-x", "Alto-X", "alto" }, // so is punctuation
+        { both, "", "", nullptr },
+        { stringsOnly, "alto", "Alto", "alto strings" }, // the third pass: a name that the key begins
+        { stringsOnly, "alto str", "Alto Str", nullptr }, // the key ends inside "strings"
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto* found = findSynthGuide (c.table, c.key, c.plainName);
+
+        if (c.expected == nullptr)
+            EXPECT_EQ (found, nullptr) << c.key << " / " << c.plainName;
+        else
+            EXPECT_EQ (found, &c.table.at (c.expected)) << c.key << " / " << c.plainName;
+    }
 }

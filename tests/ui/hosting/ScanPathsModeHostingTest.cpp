@@ -1,0 +1,40 @@
+// The display mode of the scan-folder menu applied to a loaded outside instrument: its editor is made again at once.
+
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/PluginScanPathsMenu.h"
+#include "ui/editor/SoundPage.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+
+#include "engine/settings/AppSettings.h"
+#include "support/SynthHostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmora::ui;
+using namespace testsupport;
+
+TEST (ScanPathsModeHosting, ChoosingADisplayModeMakesTheLoadedSynthsEditorAgain)
+{
+    VelmoraAudioProcessor processor;
+    auto& host = processor.getSoundSources().getSynthHost();
+    ASSERT_TRUE (loadAndWait (host, testPlugin ("Velmora Test Sine").getFullPathName()).ok);
+
+    auto editor = std::make_unique<VelmoraAudioProcessorEditor> (processor);
+    auto& view = editor->getSoundPage().hostedPluginEditor;
+    editor->runTimerTick(); // the window takes over the loaded synth's editor
+    ASSERT_TRUE (view.hasPluginEditor());
+
+    for (const int result : { 302, 303, 301 })
+    {
+        view.getPluginEditor()->setComponentID ("the editor before"); // the new one may take its address
+        PluginScanPathsMenu::handleResult (*editor, result);
+        EXPECT_EQ (getAppSettings().getInt ("pluginHostingMode"), result - 301);
+        ASSERT_TRUE (view.hasPluginEditor()) << result;
+        EXPECT_NE (view.getPluginEditor()->getComponentID(), "the editor before") << result;
+        EXPECT_EQ (view.getPluginName(), host.getPluginName());
+    }
+
+    editor.reset();
+}
