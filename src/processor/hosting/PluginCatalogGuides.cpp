@@ -15,7 +15,7 @@ juce::String PluginCatalog::findGuideText (const juce::String& key, const juce::
 {
     const std::lock_guard<std::recursive_mutex> lock (entriesMutex);
 
-    if (const auto* guide = findHint (remoteGuides, key, writtenName))
+    if (const auto* guide = findSynthGuide (remoteGuides, key, writtenName))
         return guide->notes;
 
     return {};
@@ -23,7 +23,7 @@ juce::String PluginCatalog::findGuideText (const juce::String& key, const juce::
 
 juce::String PluginCatalog::findBuiltInMpeHint (const juce::String& key, const juce::String& writtenName) const
 {
-    if (const auto* row = findHint (hints, key, writtenName))
+    if (const auto* row = findSynthGuide (hints, key, writtenName))
         return juce::String (juce::CharPointer_UTF8 (row->notes));
 
     return {};
