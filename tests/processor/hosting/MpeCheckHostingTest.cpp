@@ -10,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 
@@ -24,6 +25,7 @@ namespace mpecheckhostingtest
 namespace
 {
 constexpr double rate = 48000.0;
+constexpr const char* childVariable = "VELMORA_MPE_CHECK_CHILD";
 
 /** Sets a parameter of an instance by its name from its text ("24", "Off"); false when it has none by that name. */
 bool setParameter (juce::AudioProcessor& instance, const juce::String& name, const juce::String& text)
@@ -283,6 +285,40 @@ TEST (MpeCheck, AThreadThatCannotStartIsReportedAndAGoneRequesterHearsNothing)
     pumpUntil ([&asked] { return asked; }, 20000);
     EXPECT_TRUE (asked);
     EXPECT_FALSE (gone.arrived);
+}
+
+// The child of the next case: a copy of the instrument that faults in its fourth block. The process ends at once
+// afterwards: the kept copy is never destroyed, and its framework threads must not race the exit's destructors.
+TEST (MpeCheckChild, FaultingCopy)
+{
+    if (std::getenv (childVariable) == nullptr)
+        GTEST_SKIP() << "only run as the child of the faulting copy's case";
+
+    LoadedSynth synth ("Velmora Test Block 4 Crash");
+    std::printf ("LOADED %s\n", synth.loaded ? "yes" : "no");
+    const auto outcome = checkCopy (synth.host, 48);
+    std::printf ("ARRIVED %s\n", outcome.arrived ? "yes" : "no");
+    std::printf ("ERROR %s\n", outcome.result.error.toRawUTF8());
+    std::printf ("LIVE %s\n", pluginguard::hasFaulted (synth.host.getPluginInstance()) ? "faulted" : "fine");
+    std::printf ("DONE\n");
+    std::fflush (stdout);
+    std::_Exit (0);
+}
+
+// A copy that faults ends the check with the guard's message; the process and the live instance go on
+TEST (MpeCheck, ACopyThatFaultsEndsTheCheckWithTheGuardsMessage)
+{
+    setenv (childVariable, "1", 1);
+    juce::ChildProcess child;
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    const auto started = child.start (juce::StringArray { self, "--gtest_filter=MpeCheckChild.FaultingCopy" });
+    unsetenv (childVariable);
+    ASSERT_TRUE (started);
+
+    const auto output = child.readAllProcessOutput();
+    child.waitForProcessToFinish (60000);
+    EXPECT_TRUE (output.contains ("LOADED yes\nARRIVED yes\nERROR the synth faulted in processBlock at ")) << output;
+    EXPECT_TRUE (output.contains ("LIVE fine\nDONE")) << output;
 }
 
 } // namespace mpecheckhostingtest
