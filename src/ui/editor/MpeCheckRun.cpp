@@ -7,6 +7,7 @@
 
 #include "engine/notes/InstanceSettings.h"
 #include "engine/notes/MidiOutputSetup.h"
+#include "processor/hosting/HostLoadFiles.h"
 #include "processor/hosting/SynthHost.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorSharedState.h"
@@ -204,6 +205,14 @@ void MpeCheckRun::showMpeCheckResults (const processor::MpeCheckResult& result, 
 
     const auto note = noteSource != nullptr ? noteSource() : juce::String();
     auto content = describe (result, synthName, note, editor.getSide().getSettings().midiOutputMode.load());
+
+    // The verdict goes into the hosted plug-ins' log too, for a report of what the synth did
+    juce::StringArray logged;
+
+    for (const auto& row : content.rows)
+        logged.add (juce::String (row.state) + " " + row.text);
+
+    processor::writeHostBreadcrumb ("[mpe-check] " + content.title + " | " + logged.joinIntoString (" | "));
 
     juce::WeakReference<MpeCheckRun> self (this);
     dialog->onButton = [self, labels = content.buttons, match = content.matchRange] (int index)
