@@ -3,7 +3,8 @@
 //   TEST_PLUGIN_KIND 1  the sine on four stereo output buses (bus b plays at 1 / (b + 1) of the level)
 //   TEST_PLUGIN_KIND 2  faults in its constructor
 //   TEST_PLUGIN_KIND 3  faults in its audio callback when note 13 starts
-//   TEST_PLUGIN_KIND 4  the sine under the name of the known synth, with its MPE, voice and bend-range parameters
+//   TEST_PLUGIN_KIND 4  the sine under the name of the known synth, with its MPE, voice and bend-range parameters;
+//                       with MPE off a bend on any channel moves every note (one shared bend of the range)
 //   TEST_PLUGIN_KIND 5  the sine, whose module constructor appends a line to the file VELMORA_TEST_PROBE_MARKER
 //                       names: the trust tests' proof that a refused bundle was never loaded
 //   TEST_PLUGIN_KIND 6  the sine over a stereo input that it passes on (so it serves as an effect too), writing
@@ -213,6 +214,13 @@ private:
         }
         else if (message.isPitchWheel())
         {
+#if TEST_PLUGIN_KIND == 4
+            if (! mpeEnabled->get())
+            {
+                bends.fill ((message.getPitchWheelValue() - 8192) / 8192.0 * (double) bendRange->get());
+                return;
+            }
+#endif
             const auto range = channel == 1 ? 2.0 : (double) bendRange->get();
             bends[(size_t) (channel - 1)] = (message.getPitchWheelValue() - 8192) / 8192.0 * range;
         }

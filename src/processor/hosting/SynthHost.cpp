@@ -195,6 +195,12 @@ juce::String SynthHost::getPluginFilePath() const
     return pluginNode != nullptr ? loadedFilePath : juce::String();
 }
 
+juce::PluginDescription SynthHost::getLoadedDescription() const
+{
+    const juce::ScopedLock lock (graph.getCallbackLock());
+    return pluginNode != nullptr ? loadedDescription : juce::PluginDescription();
+}
+
 juce::AudioProcessor* SynthHost::getPluginInstance() const noexcept
 {
     return pluginNode != nullptr ? pluginNode->getProcessor() : nullptr;

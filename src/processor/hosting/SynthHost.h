@@ -69,6 +69,8 @@ public:
     bool isPluginReady() const noexcept { return ready.load(); }
     juce::String getPluginName() const;
     juce::String getPluginFilePath() const;
+    /** The loaded plug-in's description as it was loaded (empty without one), copied under the graph's lock. */
+    juce::PluginDescription getLoadedDescription() const;
     juce::AudioProcessor* getPluginInstance() const noexcept;
     juce::AudioPluginFormatManager& getFormatManager() noexcept { return formatManager; }
     int getPluginLatencySamples() const noexcept;

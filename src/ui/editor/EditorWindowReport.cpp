@@ -5,6 +5,7 @@
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/hosting/HostedPluginEditor.h"
 #include "ui/platform/NativeWindowChain.h"
 
 #include "engine/settings/AppFolders.h"
@@ -157,6 +158,28 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                            ? juce::String ("(none)")
                            : (bar->requestedGlyph.isNotEmpty() ? bar->requestedGlyph + " " : juce::String())
                                  + bar->requestedText);
+
+    // Where the hosted synth's "Check MPE" pill lies in the native window (after the UI scale) while its title bar
+    // shows it
+    const auto* window = editor.getTopLevelComponent();
+    std::function<void (const juce::Component&)> findHostedViews = [&] (const juce::Component& parent)
+    {
+        for (const auto* child : parent.getChildren())
+        {
+            if (const auto* view = dynamic_cast<const HostedPluginEditor*> (child);
+                view != nullptr && view->isShowing())
+            {
+                const auto pill = view->getTitleItemBounds (HostedPluginEditor::TitleItem::checkMpe).toNearestInt();
+
+                if (! pill.isEmpty())
+                    report << "\ncheck_mpe_button "
+                           << platform::formatRectangleText (window->getLocalArea (view, pill));
+            }
+
+            findHostedViews (*child);
+        }
+    };
+    findHostedViews (editor);
 
     return report;
 }

@@ -53,8 +53,8 @@ void HostedViewRequests::wire (VelmoraAudioProcessorEditor& editor)
         window->getMidiSettings().showMpeGuide (name, hintFor (*window, name));
     };
 
-    // "Check MPE": the check that the synth answers per-note MPE
-    view.onCheckMpe = [window] { window->getMidiSettings().openMpeCheckDialog(); };
+    // "Check MPE": the check that the synth answers per-note MPE, on a hidden copy of it
+    view.onCheckMpe = [window] { window->checkHostedSynth(); };
 
     // "Fit window" and "Reset Size": around the docked plug-in editor, else back to the default size
     view.onFitWindow = [window]

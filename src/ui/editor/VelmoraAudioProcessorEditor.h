@@ -16,6 +16,7 @@ namespace velmora::processor
 {
 class EditorSide;
 class VelmoraAudioProcessor;
+struct MpeCheckResult;
 } // namespace velmora::processor
 
 namespace velmora::ui
@@ -44,6 +45,7 @@ class EditorDiagnostics;
 class HeaderPainter;
 class HeaderPaintControl;
 class SynthQuickStartCard;
+class MpeCheckRun;
 
 /** The Velmora plug-in window: the header over the Piano Roll and Sound pages (see the constructor's definition). */
 class VelmoraAudioProcessorEditor
@@ -80,8 +82,17 @@ public:
     PlaylistPage& getPlaylistPage() noexcept; ///< the docked playlist, the playback mode, the edited pattern
     EditorMenus& getMenus() noexcept { return *menus; } ///< the header's menus and the New Scrivet question
     MidiSettingsCommands& getMidiSettings() noexcept { return *midiSettings; } ///< MIDI Settings, the MPE cards
+    MpeCheckRun& getMpeCheck() noexcept { return *mpeCheck; } ///< the hosted synth's MPE check and its dialog
     MidiDeviceNotices& getMidiDeviceNotices() noexcept { return *midiDeviceNotices; } ///< first-run inputs, device log
     ViewStateMirror& getViewStateMirror() noexcept { return *viewStateMirror; } ///< the view between roll and processor
+    ///@}
+
+    /** @name The hosted synth's MPE check ("Check MPE"; MpeCheckRun.cpp) */
+    ///@{
+    void checkHostedSynth(); ///< starts a run on a hidden copy of the synth; the results come later
+    void showMpeCheckDialog(); ///< the check's dialog over the whole window
+    void showMpeCheckResults (const processor::MpeCheckResult& result, const juce::String& synthName);
+    void usePitchWheelOutput(); ///< MIDI out as one pitch wheel for all notes, the pill and the status line
     ///@}
 
     /** @name What the commands ask of the world around the window (EditorServices.h) */
@@ -266,6 +277,7 @@ private:
     std::unique_ptr<RecordDrain> recordDrain; ///< recorded notes and controller takes, drained by the timer
     std::unique_ptr<EditorMenus> menus;
     std::unique_ptr<MidiSettingsCommands> midiSettings;
+    std::unique_ptr<MpeCheckRun> mpeCheck;
 
     juce::String soundName { "Sound" };
     Page currentPage = Page::pianoRoll;

@@ -10,6 +10,7 @@
 #include "ui/editor/LoomworkPageBridge.h"
 #include "ui/editor/MidiDeviceNotices.h"
 #include "ui/editor/MidiSettingsCommands.h"
+#include "ui/editor/MpeCheckRun.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/PanelWindows.h"
 #include "ui/editor/RecordDrain.h"
@@ -80,6 +81,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     , voice (std::make_unique<VoiceCommands> (*this))
     , menus (std::make_unique<EditorMenus> (*this))
     , midiSettings (std::make_unique<MidiSettingsCommands> (*this))
+    , mpeCheck (std::make_unique<MpeCheckRun> (*this))
     , pillCalloutHit (std::make_unique<PillCalloutHit> (*this))
     , header (std::make_unique<EditorHeader>())
     , outputModePill (std::make_unique<OutputModePill>())

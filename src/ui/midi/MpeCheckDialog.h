@@ -55,6 +55,9 @@ public:
     void dismiss();
 
     bool isClosed() const noexcept { return closed; }
+    const juce::String& getTitle() const noexcept { return title; }
+    const std::vector<MpeCheckRow>& getRows() const noexcept { return rows; }
+    const juce::StringArray& getButtonLabels() const noexcept { return buttons; }
     bool isSpinning() const { return isTimerRunning(); }
 
     /** The card's area and the lines each row is laid out on, for the current size and UI scale. */

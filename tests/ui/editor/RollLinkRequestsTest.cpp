@@ -19,6 +19,7 @@
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/HostedViewRequests.h"
+#include "ui/editor/MpeCheckRun.h"
 #include "ui/editor/PanelWindows.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/SynthCrashFallback.h"
@@ -402,9 +403,11 @@ TEST_F (RollLinkRequests, TheHostedViewsBadgeShowsTheSynthsGuideAndCheckMpeOpens
         EXPECT_EQ (guide->getParentComponent(), editor.get());
     }
 
+    // "Check MPE" without a loaded synth has nothing to check
     ASSERT_EQ (editor->getDialogs().mpeCheckCard, nullptr);
     view.onCheckMpe();
-    EXPECT_NE (editor->getDialogs().mpeCheckCard, nullptr);
+    EXPECT_EQ (editor->getDialogs().mpeCheckCard, nullptr);
+    EXPECT_FALSE (editor->getMpeCheck().isRunning());
 }
 
 // "Reset Size" without a docked plug-in editor returns the window to its default size; with one, "Fit window" sizes

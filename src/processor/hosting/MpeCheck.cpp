@@ -1,0 +1,301 @@
+#include "processor/hosting/MpeCheck.h"
+
+#include "engine/voice/PitchTracker.h"
+#include "processor/platform/PluginGuard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
+namespace
+{
+constexpr int noteChannel = 3;
+constexpr int testNote = 57; // A3
+constexpr int centre = 8192;
+constexpr double soundLevel = 2.0e-4;
+} // namespace
+
+//==============================================================================
+MpeCheckHarness::MpeCheckHarness (juce::AudioProcessor& processor, double rate)
+    : instance (processor)
+    , sampleRate (rate > 0.0 ? rate : 48000.0)
+    , buffer (juce::jmax (2, processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()), blockSize)
+{
+    buffer.clear();
+}
+
+void MpeCheckHarness::sendRpn (int channel, int parameter, int value)
+{
+    const auto ch = juce::jlimit (1, 16, channel);
+
+    for (const auto& [controller, data] :
+         { std::pair { 101, (parameter >> 7) & 127 }, std::pair { 100, parameter & 127 }, std::pair { 6, value & 127 },
+           std::pair { 38, 0 }, std::pair { 101, 127 }, std::pair { 100, 127 } })
+        send (juce::MidiMessage::controllerEvent (ch, controller, data));
+}
+
+void MpeCheckHarness::send (const juce::MidiMessage& message) { midi.addEvent (message, 0); }
+
+int MpeCheckHarness::blocksFor (double milliseconds, double rate) noexcept
+{
+    return juce::jmax (1, (int) std::ceil (milliseconds * 0.001 * rate / (double) blockSize));
+}
+
+bool MpeCheckHarness::renderFor (double milliseconds, bool capture)
+{
+    if (failed)
+        return false;
+
+    const auto blocks = blocksFor (milliseconds, sampleRate);
+
+    for (int b = 0; b < blocks; ++b)
+    {
+        // Every block starts silent: an instrument with an input bus must not hear its own last block
+        buffer.clear();
+
+        if (! pluginguard::processBlock (instance, buffer, midi))
+        {
+            failed = true;
+            midi.clear();
+            return false;
+        }
+
+        midi.clear();
+
+        if (capture)
+        {
+            const auto* left = buffer.getReadPointer (0);
+            const auto* right = buffer.getReadPointer (1);
+
+            for (int i = 0; i < blockSize; ++i)
+                captured.push_back ((left[i] + right[i]) * 0.5f);
+        }
+    }
+
+    return true;
+}
+
+ListenResult MpeCheckHarness::listen (double milliseconds)
+{
+    captured.clear();
+    ListenResult result;
+
+    if (! renderFor (milliseconds, true) || captured.empty())
+        return result;
+
+    double sum = 0.0;
+
+    for (const auto x : captured)
+        sum += (double) x * (double) x;
+
+    result.level = std::sqrt (sum / (double) captured.size());
+
+    auto analyser = std::make_unique<engine::PitchTracker>();
+    analyser->prepare (sampleRate, 256);
+    std::vector<float> pitches, brightness;
+
+    for (const auto x : captured)
+    {
+        if (! analyser->pushSample (x))
+            continue;
+
+        const auto frame = analyser->analyse();
+
+        if (frame.rms > 1.0e-4f)
+        {
+            brightness.push_back (frame.brightness);
+
+            if (frame.pitchNote > 0.0f && frame.pitchConfidence >= 0.8f)
+                pitches.push_back (frame.pitchNote);
+        }
+    }
+
+    result.hasPitch = pitches.size() >= 4;
+
+    if (result.hasPitch)
+        result.pitch = mpecheck::median (std::move (pitches));
+
+    if (! brightness.empty())
+        result.brightness = mpecheck::median (std::move (brightness));
+
+    return result;
+}
+
+juce::String MpeCheckHarness::getFailure() const
+{
+    if (! failed)
+        return {};
+
+    const auto fault = pluginguard::describeFault (&instance);
+    return fault.isNotEmpty() ? "the synth faulted in " + fault : juce::String ("the synth failed while it rendered");
+}
+
+//==============================================================================
+namespace mpecheck
+{
+int clampBendRange (int bendRange) noexcept { return juce::jlimit (1, 96, bendRange); }
+
+int testBendSemitones (int bendRange) noexcept { return juce::jmin (clampBendRange (bendRange), 12); }
+
+int testBendValue (int bendRange) noexcept
+{
+    const auto range = clampBendRange (bendRange);
+    const auto target = testBendSemitones (range);
+    return juce::jlimit (0, 16383, (int) std::lround (target * 8191.0 / range) + centre);
+}
+
+int snapRange (double estimate) noexcept
+{
+    static constexpr int common[] = { 1, 2, 3, 4, 5, 7, 12, 24, 36, 48, 60, 72, 96 };
+    auto guess = (int) std::lround (estimate);
+    auto best = 1.0e9;
+
+    for (const auto entry : common)
+    {
+        const auto distance = std::abs (entry - estimate);
+
+        if (distance < best && distance <= juce::jmax (0.06 * entry, 0.6))
+        {
+            guess = entry;
+            best = distance;
+        }
+    }
+
+    return guess < 1 ? 0 : guess;
+}
+
+bool soundChanged (const ListenResult& low, const ListenResult& high) noexcept
+{
+    if (low.level < 1.0e-5 && high.level < 1.0e-5)
+        return false;
+
+    const auto ratio = (high.level + 1.0e-6) / (low.level + 1.0e-6);
+    return ratio > 1.15 || ratio < 0.87 || std::abs (high.brightness - low.brightness) > 0.04f;
+}
+
+float median (std::vector<float> values)
+{
+    if (values.empty())
+        return 0.0f;
+
+    std::sort (values.begin(), values.end());
+    return values[values.size() / 2];
+}
+} // namespace mpecheck
+
+//==============================================================================
+namespace
+{
+juce::MidiMessage bend (int channel, int value) { return juce::MidiMessage::pitchWheel (channel, value); }
+
+/** The steps after the plain note; false when the instance failed on the way. */
+bool runSoundingTests (MpeCheckHarness& rig, MpeCheckResult& result, const ListenResult& base, int range)
+{
+    if (result.hasPitch)
+    {
+        // A bend on channel 2, where no note plays: an MPE synth leaves the note on channel 3 alone
+        rig.send (bend (2, 16383));
+        rig.renderFor (120.0);
+        const auto cross = rig.listen (250.0);
+        rig.send (bend (2, centre));
+        rig.renderFor (150.0);
+
+        if (cross.hasPitch)
+        {
+            result.crossBendTested = true;
+            result.mpeOn = std::abs (cross.pitch - base.pitch) < 0.3f;
+        }
+
+        // The note's own bend of min (range, 12) semitones
+        const auto target = mpecheck::testBendSemitones (range);
+        rig.send (bend (noteChannel, mpecheck::testBendValue (range)));
+        rig.renderFor (150.0);
+        const auto own = rig.listen (250.0);
+        rig.send (bend (noteChannel, centre));
+        rig.renderFor (150.0);
+
+        if (own.hasPitch)
+        {
+            result.bendTested = true;
+            result.bendShift = (double) own.pitch - (double) base.pitch;
+            result.rangeMatches = std::abs (result.bendShift - target) < 0.5;
+            result.detectedRange =
+                result.rangeMatches ? range : mpecheck::snapRange (std::abs (result.bendShift) * range / target);
+        }
+    }
+
+    rig.send (juce::MidiMessage::channelPressureChange (noteChannel, 0));
+    rig.renderFor (120.0);
+    const auto calm = rig.listen (200.0);
+    rig.send (juce::MidiMessage::channelPressureChange (noteChannel, 127));
+    rig.renderFor (150.0);
+    const auto pressed = rig.listen (200.0);
+    result.pressureTested = ! rig.hasFailed();
+    result.reactsToPressure = result.pressureTested && mpecheck::soundChanged (calm, pressed);
+
+    rig.send (juce::MidiMessage::channelPressureChange (noteChannel, 0));
+    rig.send (juce::MidiMessage::controllerEvent (noteChannel, 74, 0));
+    rig.renderFor (120.0);
+    const auto dark = rig.listen (200.0);
+    rig.send (juce::MidiMessage::controllerEvent (noteChannel, 74, 127));
+    rig.renderFor (150.0);
+    const auto bright = rig.listen (200.0);
+    result.slideTested = ! rig.hasFailed();
+    result.reactsToSlide = result.slideTested && mpecheck::soundChanged (dark, bright);
+
+    rig.send (juce::MidiMessage::noteOff (noteChannel, testNote, (juce::uint8) 0));
+    rig.send (juce::MidiMessage::allNotesOff (noteChannel));
+    return rig.renderFor (60.0);
+}
+} // namespace
+
+MpeCheckResult runMpeCheck (juce::AudioProcessor& instance, double sampleRate, int bendRange)
+{
+    MpeCheckResult result;
+    const auto range = mpecheck::clampBendRange (bendRange);
+    result.sentRange = range;
+
+    MpeCheckHarness rig (instance, sampleRate);
+
+    // MPE set-up: a lower zone of 15 member channels, each bending range semitones, all centred
+    rig.sendRpn (1, 6, 15);
+
+    for (int channel = 2; channel <= 16; ++channel)
+    {
+        rig.sendRpn (channel, 0, range);
+        rig.send (bend (channel, centre));
+    }
+
+    rig.renderFor (60.0);
+
+    rig.send (juce::MidiMessage::noteOn (noteChannel, testNote, (juce::uint8) 100));
+    rig.renderFor (250.0);
+    const auto base = rig.listen (300.0);
+    result.madeSound = base.level > soundLevel;
+    result.hasPitch = base.hasPitch;
+
+    if (! rig.hasFailed())
+    {
+        if (result.madeSound)
+        {
+            runSoundingTests (rig, result, base, range);
+        }
+        else
+        {
+            rig.send (juce::MidiMessage::allNotesOff (noteChannel));
+            rig.renderFor (50.0);
+        }
+    }
+
+    if (rig.hasFailed())
+        result.error = rig.getFailure();
+
+    return result;
+}
+
+} // namespace velmora::processor

@@ -1,0 +1,28 @@
+#include "ui/editor/MpeCheckRun.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+void VelmoraAudioProcessorEditor::checkHostedSynth() { mpeCheck->checkHostedSynth(); }
+
+void VelmoraAudioProcessorEditor::showMpeCheckDialog() { mpeCheck->showMpeCheckDialog(); }
+
+void VelmoraAudioProcessorEditor::showMpeCheckResults (const processor::MpeCheckResult& result,
+                                                       const juce::String& synthName)
+{
+    mpeCheck->showMpeCheckResults (result, synthName);
+}
+
+void VelmoraAudioProcessorEditor::usePitchWheelOutput()
+{
+    mpeCheck->switchToPitchWheel();
+
+    // The header's pill shows the new mode now (it lays the window out again when it changed)
+    updateOutputModePill();
+    resized();
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,300 @@
+// "Check MPE" through the real editor with a real outside instrument (tests/plugins): the run on a hidden copy, its
+// dialog (closed during a run, it opens again with the results), one run at a time, and the dialog's buttons: the
+// synth's bend range adopted, and the switch to one pitch wheel for a synth with MPE off.
+
+#include "support/SynthHostTestSupport.h"
+#include "ui/editor/EditorTestSupport.h"
+
+#include "engine/notes/InstanceSettings.h"
+#include "processor/hosting/MpeCheck.h"
+#include "processor/plugin/SoundSources.h"
+#include "ui/editor/EditorDialogs.h"
+#include "ui/editor/MpeCheckRun.h"
+#include "ui/midi/MpeCheckDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <system_error>
+
+using namespace velmora::ui;
+
+namespace mpecheckrunhostingtest
+{
+namespace
+{
+bool setParameter (juce::AudioProcessor& instance, const juce::String& name, const juce::String& text)
+{
+    for (auto* parameter : instance.getParameters())
+    {
+        if (parameter->getName (128) != name)
+            continue;
+
+        parameter->setValueNotifyingHost (parameter->getValueForText (text));
+        return true;
+    }
+
+    return false;
+}
+
+juce::StringArray textsOf (const std::vector<MpeCheckRow>& rows)
+{
+    juce::StringArray texts;
+
+    for (const auto& row : rows)
+        texts.add (juce::String (row.state) + " " + row.text);
+
+    return texts;
+}
+
+struct MpeCheckEditor : editortest::EditorFixture
+{
+    SynthHost& host() { return processor.getSoundSources().getSynthHost(); }
+    MpeCheckRun& run() { return editor->getMpeCheck(); }
+    MpeCheckDialog* dialog() { return run().getDialog(); }
+
+    bool load (const juce::String& product)
+    {
+        processor.prepareToPlay (48000.0, 512);
+        return testsupport::loadAndWait (host(), testsupport::testPlugin (product).getFullPathName()).ok;
+    }
+
+    /** Waits for the run to end; the dialog's rows then. */
+    void waitForResults()
+    {
+        ASSERT_TRUE (testsupport::pumpUntil ([this] { return ! run().isRunning(); }, 30000));
+    }
+
+    void TearDown() override
+    {
+        if (editor != nullptr)
+            testsupport::pumpUntil ([this] { return ! run().isRunning(); }, 30000);
+
+        editortest::EditorFixture::TearDown();
+        processor.releaseResources();
+    }
+};
+} // namespace
+
+// A result's rows, kinds and buttons (0 passed, 1 problem, 2 hint)
+TEST (MpeCheckRunText, AResultBecomesRowsAndButtons)
+{
+    using R = velmora::processor::MpeCheckResult;
+    const auto sounding = []
+    {
+        R r;
+        r.madeSound = r.hasPitch = r.crossBendTested = r.bendTested = r.pressureTested = r.slideTested = true;
+        r.sentRange = 48;
+        return r;
+    };
+
+    struct Case
+    {
+        const char* what;
+        R result;
+        juce::String note;
+        int outputMode;
+        juce::StringArray rows, buttons;
+    };
+
+    auto error = R();
+    error.error = "the copy faulted in processBlock at Synth+0x10";
+    auto silent = R();
+    auto mpeOff = sounding();
+    auto mismatch = sounding();
+    mismatch.mpeOn = true;
+    mismatch.detectedRange = 24;
+    auto tooSmall = sounding();
+    tooSmall.mpeOn = true;
+    auto matches = sounding();
+    matches.mpeOn = matches.rangeMatches = matches.reactsToPressure = matches.reactsToSlide = true;
+    matches.detectedRange = 48;
+    auto noPitch = R();
+    noPitch.madeSound = noPitch.pressureTested = true;
+
+    const juce::String unit = juce::String::charToString ((juce::juce_wchar) 0x1f);
+
+    for (const auto& c : {
+             Case { "error",
+                    error,
+                    {},
+                    0,
+                    { "1 The check could not run: the copy faulted in processBlock at Synth+0x10" },
+                    { "Check again" } },
+             Case { "silent",
+                    silent,
+                    {},
+                    0,
+                    { "1 Syn made no sound for a plain note (A3). Try a simple patch, then check again." },
+                    { "Check again" } },
+             Case { "mpe off",
+                    mpeOff,
+                    "Open Settings" + unit + "turn MPE on",
+                    1,
+                    { "1 MPE is off: a bend on one note moves every note.", "2 Open Settings; turn MPE on",
+                      "2 Pressure doesn't change this patch (map it in the synth to use it).",
+                      "2 Slide (CC74) doesn't change this patch (map it in the synth to use it).",
+                      "2 Velmora is sending Pitch Wheel right now, not MPE." },
+                    { "Check again", "Use Pitch Wheel instead" } },
+             Case { "mismatch",
+                    mismatch,
+                    {},
+                    0,
+                    { "0 MPE is on: each note bends on its own.",
+                      "1 Syn bends 24 semitones where Velmora sends 48, so your bends come out narrower than drawn.",
+                      "2 Pressure doesn't change this patch (map it in the synth to use it).",
+                      "2 Slide (CC74) doesn't change this patch (map it in the synth to use it)." },
+                    { "Match bend range (24)", "Check again" } },
+             Case { "estimate 0",
+                    tooSmall,
+                    {},
+                    0,
+                    { "0 MPE is on: each note bends on its own.",
+                      "2 Pressure doesn't change this patch (map it in the synth to use it).",
+                      "2 Slide (CC74) doesn't change this patch (map it in the synth to use it)." },
+                    { "Check again" } },
+             Case { "matches",
+                    matches,
+                    {},
+                    0,
+                    { "0 MPE is on: each note bends on its own.",
+                      "0 Bend range matches: Velmora's 48 semitones land exactly.", "0 Pressure changes the sound.",
+                      "0 Slide (CC74) changes the sound." },
+                    { "Check again" } },
+             Case { "no pitch",
+                    noPitch,
+                    {},
+                    0,
+                    { "2 This patch has no clear pitch (a pad or noise?), so bends can't be measured. Try a simple "
+                      "patch.",
+                      "2 Pressure doesn't change this patch (map it in the synth to use it)." },
+                    { "Check again" } },
+         })
+    {
+        const auto content = MpeCheckRun::describe (c.result, "Syn", c.note, c.outputMode);
+        EXPECT_EQ (content.title, "MPE check: Syn");
+        EXPECT_EQ (textsOf (content.rows), c.rows) << c.what;
+        EXPECT_EQ (content.buttons, c.buttons) << c.what;
+    }
+}
+
+// Closing the dialog during a run opens it again with the results; a second start during a run does nothing; the
+// match button adopts the synth's range and checks again, which then passes
+TEST_F (MpeCheckEditor, TheSineAtHalfTheRangeIsMatchedAndTheClosedDialogComesBack)
+{
+    ASSERT_TRUE (load ("Velmora Test Sine"));
+    ASSERT_TRUE (setParameter (*host().getPluginInstance(), "Pitch Bend Range", "24"));
+    processor.getSettings().mpePitchBendRange.store (48);
+
+    int threads = 0;
+    run().startThread = [&threads] (std::function<void()> job)
+    {
+        ++threads;
+        std::thread (std::move (job)).detach();
+    };
+
+    editor->checkHostedSynth();
+    ASSERT_TRUE (run().isRunning());
+    ASSERT_NE (dialog(), nullptr);
+    EXPECT_EQ (dialog()->getParentComponent(), editor.get());
+    EXPECT_EQ (dialog()->getBounds(), editor->getLocalBounds());
+    EXPECT_EQ (dialog()->getTitle(), "Checking Velmora Test Sine...");
+    EXPECT_EQ (
+        textsOf (dialog()->getRows()),
+        juce::StringArray ("3 Listening to a hidden copy of Velmora Test Sine (the one you play is not touched)."));
+    EXPECT_TRUE (dialog()->getButtonLabels().isEmpty());
+    editor->checkHostedSynth(); // blocked while the first runs
+
+    dialog()->dismiss();
+    EXPECT_EQ (dialog(), nullptr);
+    waitForResults();
+    EXPECT_EQ (threads, 1);
+
+    auto* shown = dialog();
+    ASSERT_NE (shown, nullptr); // opened again with the results
+    EXPECT_TRUE (shown->isVisible());
+    EXPECT_EQ (shown->getTitle(), "MPE check: Velmora Test Sine");
+    const auto rows = textsOf (shown->getRows());
+    EXPECT_TRUE (rows.contains ("0 MPE is on: each note bends on its own.")) << rows.joinIntoString ("\n");
+    EXPECT_TRUE (rows.contains ("1 Velmora Test Sine bends 24 semitones where Velmora sends 48, so your bends come out "
+                                "narrower than drawn."))
+        << rows.joinIntoString ("\n");
+    EXPECT_EQ (shown->getButtonLabels(), juce::StringArray ("Match bend range (24)", "Check again"));
+
+    shown->onButton (0);
+    EXPECT_EQ (processor.getSettings().mpePitchBendRange.load(), 24);
+    EXPECT_TRUE (statuses.contains ("MPE bend range set to 24 to match the synth"));
+    EXPECT_TRUE (run().isRunning());
+    waitForResults();
+    EXPECT_EQ (threads, 2);
+    ASSERT_EQ (dialog(), shown); // the same dialog, reused
+    EXPECT_TRUE (textsOf (shown->getRows()).contains ("0 Bend range matches: Velmora's 24 semitones land exactly."))
+        << textsOf (shown->getRows()).joinIntoString ("\n");
+    EXPECT_EQ (shown->getButtonLabels(), juce::StringArray ("Check again"));
+}
+
+// A synth with MPE off: the problem row, the synth's note and the switch to one pitch wheel
+TEST_F (MpeCheckEditor, MpeOffOffersThePitchWheelWhichSwitchesTheOutput)
+{
+    ASSERT_TRUE (load ("Vital"));
+    auto* live = host().getPluginInstance();
+    ASSERT_TRUE (setParameter (*live, "MPE Enabled", "Off"));
+    ASSERT_TRUE (setParameter (*live, "Pitch Bend Range", "2"));
+    run().noteSource = []
+    { return "Turn MPE on in its settings" + juce::String::charToString ((juce::juce_wchar) 0x1f) + "Bend 48"; };
+
+    editor->checkHostedSynth();
+    waitForResults();
+    ASSERT_NE (dialog(), nullptr);
+    const auto rows = textsOf (dialog()->getRows());
+    EXPECT_EQ (rows.indexOf ("1 MPE is off: a bend on one note moves every note.") + 1,
+               rows.indexOf ("2 Turn MPE on in its settings; Bend 48"))
+        << rows.joinIntoString ("\n");
+    EXPECT_FALSE (rows.joinIntoString ("\n").contains ("Bend range")); // no range line with MPE off
+    ASSERT_EQ (dialog()->getButtonLabels(), juce::StringArray ("Check again", "Use Pitch Wheel instead"));
+    EXPECT_EQ (processor.getSettings().midiOutputMode.load(), 0);
+
+    dialog()->onButton (1);
+    EXPECT_EQ (processor.getSettings().midiOutputMode.load(), 1);
+    EXPECT_EQ (host().pendingMpeMembers.load(), 0);
+    EXPECT_TRUE (statuses.contains ("MIDI out: Pitch Wheel (one bend for all notes)"));
+    EXPECT_EQ (dialog(), nullptr); // dismissed
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_FALSE (run().isRunning());
+}
+
+// No thread for the check: the flag clears, the status line and the dialog say why
+TEST_F (MpeCheckEditor, AThreadThatCannotStartIsShownAndEndsTheRun)
+{
+    ASSERT_TRUE (load ("Velmora Test Sine"));
+    run().startThread = [] (std::function<void()>)
+    { throw std::system_error (std::make_error_code (std::errc::resource_unavailable_try_again)); };
+
+    editor->checkHostedSynth();
+    waitForResults();
+    ASSERT_EQ (statuses.size(), 1);
+    EXPECT_TRUE (statuses[0].startsWith ("MPE check: the check's thread could not start")) << statuses[0];
+    ASSERT_NE (dialog(), nullptr);
+    ASSERT_EQ (dialog()->getRows().size(), 1u);
+    EXPECT_TRUE (
+        dialog()->getRows()[0].text.startsWith ("The check could not run: the check's thread could not start"));
+    EXPECT_EQ (dialog()->getButtonLabels(), juce::StringArray ("Check again"));
+
+    // "Check again" starts a new run once a thread can start
+    run().startThread = {};
+    dialog()->onButton (0);
+    EXPECT_TRUE (run().isRunning());
+    waitForResults();
+    EXPECT_EQ (dialog()->getTitle(), "MPE check: Velmora Test Sine");
+}
+
+// The editor closed while the copy is made or checked: nothing is shown and nothing is left running
+TEST_F (MpeCheckEditor, ClosingTheEditorDuringARunShowsNothing)
+{
+    ASSERT_TRUE (load ("Velmora Test Sine"));
+    editor->checkHostedSynth();
+    editor.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (3000);
+    EXPECT_EQ (host().getPluginName(), "Velmora Test Sine");
+}
+
+} // namespace mpecheckrunhostingtest
