@@ -51,6 +51,10 @@ std::unique_ptr<LoomworkActions> ProcessorEditorSide::makeLoomworkActions()
 
 int ProcessorEditorSide::getStateReadCount() const { return processor.getStateReadCount(); }
 bool ProcessorEditorSide::reportLatency() { return processor.reportLatency(); }
+
+void ProcessorEditorSide::updateLatency() { processor.updateLatency(); }
+
+HostParameters& ProcessorEditorSide::getHostParameters() { return processor.getHostParameters(); }
 const DisplayValues& ProcessorEditorSide::getDisplayValues() const { return processor.getDisplayValues(); }
 const ReceivedControls& ProcessorEditorSide::getReceivedControls() const { return processor.getReceivedControls(); }
 int ProcessorEditorSide::getHeldInputCount() const { return processor.getHeldInputCount(); }

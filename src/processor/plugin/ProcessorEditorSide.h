@@ -42,6 +42,8 @@ public:
 
     int getStateReadCount() const override;
     bool reportLatency() override;
+    void updateLatency() override;
+    HostParameters& getHostParameters() override;
     const DisplayValues& getDisplayValues() const override;
     const ReceivedControls& getReceivedControls() const override;
     int getHeldInputCount() const override;
