@@ -124,6 +124,13 @@ void FxMixerPanel::showEffectPicker (int slot)
     repaint();
 }
 
+void FxMixerPanel::showGeneratorPicker()
+{
+    // The popup itself, anchored at the generator's slot, waits for the mixer's slot rows.
+    currentPicker = makeGeneratorPickerActions();
+    repaint();
+}
+
 void FxMixerPanel::launchPluginChooser (const juce::String& title,
                                         std::function<void (const juce::String& path)> onChosen)
 {

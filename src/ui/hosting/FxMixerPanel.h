@@ -95,6 +95,8 @@ public:
     PickerActions makeGeneratorPickerActions();
     /** Opens the picker that replaces slot s's effect (its actions are currentPicker). */
     void showEffectPicker (int slot);
+    /** Opens the picker titled "MIDI generators" of the generator slot. */
+    void showGeneratorPicker();
     /** The file chooser of a picker's "Browse...": one at a time, a new one replacing the one before. */
     void launchPluginChooser (const juce::String& title, std::function<void (const juce::String& path)> onChosen);
 

@@ -178,13 +178,14 @@ void FxMixerPanel::showGeneratorWindow()
     if (! gen.hasPlugin())
         return;
 
-    if (generatorWindow != nullptr)
+    if (generatorWindow != nullptr && generatorEditor != nullptr)
     {
         generatorWindow->setVisible (true);
         generatorWindow->toFront (false);
         return;
     }
 
+    // A window left without its editor (the generator it showed was unloaded) is made again for this one.
     if (generatorEditor == nullptr)
         if (auto* plugin = gen.getPluginInstance(); plugin != nullptr && pluginguard::hasEditor (*plugin))
             generatorEditor.reset (pluginguard::createEditor (*plugin));

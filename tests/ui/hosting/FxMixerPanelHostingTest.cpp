@@ -390,3 +390,28 @@ TEST_F (FxMixerPanelTest, ReDockKeepsTheEditorAndClosingDestroysIt)
     EXPECT_EQ (deletions, 4); // with the frame of the empty slot 1
     pump();
 }
+
+TEST_F (FxMixerPanelTest, TheGeneratorWindowIsTitledAndItsClosePostsTheDeletion)
+{
+    EXPECT_EQ (GenFloatWindow::titleFor ("Arp"), juce::String::fromUTF8 ("Arp \xe2\x80\x94 MIDI GEN"));
+
+    auto window = GenFloatWindow::create ("Arp", *panel);
+    EXPECT_EQ (window->getName(), GenFloatWindow::titleFor ("Arp"));
+    EXPECT_TRUE (window->isAlwaysOnTop());
+    EXPECT_FALSE (window->getWantsKeyboardFocus());
+
+    // Closed while the panel goes: the posted deletion finds no panel
+    window->closeButtonPressed();
+    panel.reset();
+    pump();
+
+    // Without a loaded generator there is no window to show, and a failed load says so
+    panel = std::make_unique<FxMixerPanel> (processor.getEditorSide());
+    panel->showGeneratorWindow();
+    EXPECT_EQ (panel->getGeneratorWindow(), nullptr);
+    panel->generatorLoaded ({});
+    EXPECT_EQ (panel->getNoticeText(), "MIDI GEN: could not load that plugin");
+    panel->showGeneratorPicker();
+    EXPECT_EQ (panel->currentPicker.title, "MIDI generators");
+    EXPECT_EQ (panel->currentPicker.slot, -1);
+}
