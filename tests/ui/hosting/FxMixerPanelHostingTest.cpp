@@ -415,3 +415,44 @@ TEST_F (FxMixerPanelTest, TheGeneratorWindowIsTitledAndItsClosePostsTheDeletion)
     EXPECT_EQ (panel->currentPicker.title, "MIDI generators");
     EXPECT_EQ (panel->currentPicker.slot, -1);
 }
+
+TEST_F (FxMixerPanelTest, LoadsBypassAndRemovalReportTheChainsLatency)
+{
+    processor.prepareToPlay (48000.0, 256); // the hosted delay tells its latency once prepared
+    load (0); // the load's end reports the delay's 64 samples
+    EXPECT_EQ (processor.getLatencySamples(), 64);
+
+    struct Row
+    {
+        int id, slot, latency;
+    };
+    for (const auto& row : { Row { 2, 0, 0 }, Row { 2, 0, 64 }, Row { 8, 0, 0 } })
+    {
+        panel->slotMenuResult (row.id, row.slot);
+        EXPECT_EQ (processor.getLatencySamples(), row.latency) << row.id;
+    }
+
+    // A load that fails only reports and opens nothing
+    panel->loadEffect (1, "/nowhere/Nothing.vst3");
+    pump();
+    EXPECT_EQ (chain().getSlot (1).plugin, nullptr);
+    EXPECT_EQ (panel->getDockedFrame (1), nullptr);
+    processor.releaseResources();
+}
+
+TEST_F (FxMixerPanelTest, TheFloatingWindowsMidiToggleSetsTheSlotsFlag)
+{
+    load (2);
+    panel->dockEditor (2, editor());
+    panel->floatEditor (2);
+    auto* host = panel->getFloatWindow (2)->getHost();
+    EXPECT_FALSE (host->midiButton.getToggleState());
+
+    for (const bool expected : { true, false })
+    {
+        host->midiButton.triggerClick();
+        pump();
+        EXPECT_EQ (chain().getSlot (2).receiveMidi.load(), expected);
+        EXPECT_EQ (host->midiButton.getToggleState(), expected);
+    }
+}
