@@ -159,24 +159,40 @@ TEST_F (FxMixerPanelTest, AutomateMixTakesOneHostParameterPerSlot)
     std::vector<std::pair<int, juce::String>> calls;
     panel->onAutomateParameter = [&] (int index, const juce::String& label) { calls.emplace_back (index, label); };
 
+    // What the host hears: parameter info changed, and nothing else
+    struct HostEar : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& d) override
+        {
+            infoChanges += d.parameterInfoChanged ? 1 : 0;
+            others += d.latencyChanged || d.programChanged || d.nonParameterStateChanged ? 1 : 0;
+        }
+        int infoChanges = 0, others = 0;
+    } host;
+    processor.addListener (&host);
+
     struct Row
     {
         int id, slot;
         int parameter; ///< -1: no call
         const char* label;
+        int infoChanges; ///< so far
     };
     const Row rows[] = {
-        { 1, 3, 1, "FX 4 Mix" },
-        { 1, 3, 1, "FX 4 Mix" }, // reused, not a second one
-        { 1, 0, 2, "Velmora Test Delay 64 Mix" },
-        { 0, 3, -1, "" },
-        { 1, 4, -1, "" },
+        { 1, 3, 1, "FX 4 Mix", 1 },
+        { 1, 3, 1, "FX 4 Mix", 1 }, // reused, not a second one
+        { 1, 0, 2, "Velmora Test Delay 64 Mix", 2 },
+        { 0, 3, -1, "", 2 },
+        { 1, 4, -1, "", 2 },
     };
 
     for (const auto& row : rows)
     {
         calls.clear();
         panel->automateMixResult (row.id, row.slot);
+        EXPECT_EQ (host.infoChanges, row.infoChanges) << row.slot;
+        EXPECT_EQ (host.others, 0);
 
         if (row.parameter < 0)
         {
@@ -201,6 +217,7 @@ TEST_F (FxMixerPanelTest, AutomateMixTakesOneHostParameterPerSlot)
     calls.clear();
     panel->automateMixResult (1, 3);
     EXPECT_TRUE (calls.empty());
+    processor.removeListener (&host);
 }
 
 TEST_F (FxMixerPanelTest, TheMidiTogglesReachOnlyLoadedSlots)
