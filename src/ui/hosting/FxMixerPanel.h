@@ -28,7 +28,7 @@ class GenFloatWindow;
     one file chooser and the one-line notice it shows for 12 seconds. It registers with the chain for the
     missing-plug-in notice and the closing of slots, and with the generator slot for its unloading.
 
-    The loads, menus, pickers and windows are the panel's callbacks (FxMixerCallbacks.cpp, FxEditorWindows.cpp).
+    The loads, menus, pickers and windows are the panel's callbacks (FxMixerCallbacks.cpp, FxMixerPanelEditors.cpp; the frames and windows in FxEditorWindows.h).
     Message thread only.
 */
 class FxMixerPanel : public juce::Component

@@ -89,7 +89,7 @@ void FxMixerPanel::dockEditor (int slot, EditorPtr editor)
     frame->onMidiChanged = [this, at] (bool on) { setSlotReceivesMidi (at (*this), on); };
     frame->refreshMidiToggle();
 
-    // Its place on the page waits for the mixer's slot rows: until they show, the frame sits below the panel's top.
+    // Its place on the page waits for the mixer's slot rows: until they show, the frame sits at the panel's top left.
     addAndMakeVisible (*frame);
     frame->setTopLeftPosition (0, 0);
     frame->toFront (false);
