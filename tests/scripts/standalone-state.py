@@ -35,6 +35,11 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
        standalone-state.py attrs FILE NAME...            prints the named attributes of the state's root, one a
                                                          line: of a Scrivet file (the same binary XML block) or of
                                                          the state in a settings file
+       standalone-state.py fxslots SETTINGS_FILE        prints the effect chain's saved slots, one a line: its
+                                                         attributes as "name=value", sorted by name
+       standalone-state.py fxslot SETTINGS_FILE INDEX NAME=VALUE...
+                                                         puts an effect slot of that index with those attributes
+                                                         into the state's "FxChain" (made when missing)
        standalone-state.py scrivet SETTINGS_FILE OUT NAME=VALUE...
                                                          writes the state in the settings file, with those
                                                          attributes of its root set, as the Scrivet file OUT
@@ -214,6 +219,12 @@ def main():
             print(pad.get(name, ""))
         return
 
+    if command == "fxslots":
+        chain = root.find("FxChain")
+        for slot in chain.findall("Slot") if chain is not None else []:
+            print(" ".join("%s=%s" % (k, slot.get(k)) for k in sorted(slot.keys())))
+        return
+
     if command == "children":
         for note in root.find("Notes") if root.find("Notes") is not None else []:
             if note.get("id") == sys.argv[3]:
@@ -289,6 +300,16 @@ def main():
                     note.set(name, wanted)
         for name, wanted in (("viewScrollX", "0"), ("viewScrollY", "55"), ("viewZoomX", "2"), ("viewZoomY", "128")):
             root.set(name, wanted)
+    elif command == "fxslot":
+        chain = root.find("FxChain")
+        if chain is None:
+            chain = ET.SubElement(root, "FxChain", masterGain="1.0", generatorGain="1.0")
+        for old in [e for e in chain.findall("Slot") if e.get("index") == sys.argv[3]]:
+            chain.remove(old)
+        slot = ET.SubElement(chain, "Slot", index=sys.argv[3])
+        for text in sys.argv[4:]:
+            name, wanted = text.split("=", 1)
+            slot.set(name, wanted)
     elif command == "kit":
         for old in root.findall("BisKit"):
             root.remove(old)

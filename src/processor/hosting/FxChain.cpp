@@ -295,6 +295,34 @@ void FxChain::clearSlot (int slot)
     ++revision;
 }
 
+void FxChain::swapSlots (int a, int b)
+{
+    if (! validSlot (a) || ! validSlot (b) || a == b)
+        return;
+
+    detachLearn (a);
+    detachLearn (b);
+    auto& x = slots[(size_t) a];
+    auto& y = slots[(size_t) b];
+
+    {
+        fxslots::ScopedTake taken (lock);
+        std::swap (x.plugin, y.plugin);
+
+        const auto swapAtomic = [] (auto& p, auto& q) { p.store (q.exchange (p.load())); };
+        swapAtomic (x.bypass, y.bypass);
+        swapAtomic (x.receiveMidi, y.receiveMidi);
+        swapAtomic (x.mix, y.mix);
+        swapAtomic (x.gain, y.gain);
+    }
+
+    std::swap (x.name, y.name);
+    std::swap (x.file, y.file);
+    std::swap (x.missing, y.missing);
+    std::swap (x.savedState, y.savedState);
+    ++revision;
+}
+
 namespace
 {
 int sumSlotLatencies (const std::array<FxChain::FxSlot, FxChain::numSlots>& slots)
@@ -348,7 +376,7 @@ std::unique_ptr<juce::XmlElement> FxChain::writeState()
 
             state = s.savedState;
         }
-        else if (s.missing && s.file.isNotEmpty())
+        else if (s.missing)
             state = s.savedState;
         else
             continue;
@@ -374,8 +402,9 @@ void FxChain::restoreState (const juce::XmlElement& element, juce::AudioPluginFo
     masterGain = readFloatAttribute (element, "masterGain", 1.0f, 0.0f, maxGain);
     generatorGain = readFloatAttribute (element, "generatorGain", 1.0f, 0.0f, maxGain);
 
+    // Every slot starts empty: one kept as missing from the state before must not be saved into this one.
     for (int i = 0; i < numSlots; ++i)
-        if (slots[(size_t) i].plugin != nullptr)
+        if (auto& s = slots[(size_t) i]; s.plugin != nullptr || s.missing || s.file.isNotEmpty())
             clearSlot (i);
 
     const auto folders = getScanFolders ? getScanFolders() : getAppSettings().getScanFolders();

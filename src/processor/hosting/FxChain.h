@@ -71,6 +71,9 @@ public:
 
     void loadSlot (int slot, const juce::String& path, juce::AudioPluginFormatManager& formats, Completion completion);
     void clearSlot (int slot);
+    /** Swaps two slots' plug-ins and settings under the lock (a move up or down); nothing for an index outside
+        0..3 or the same slot twice. */
+    void swapSlots (int a, int b);
 
     std::unique_ptr<juce::XmlElement> writeState();
     void restoreState (const juce::XmlElement& element, juce::AudioPluginFormatManager& formats,

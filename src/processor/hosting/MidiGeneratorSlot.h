@@ -46,6 +46,8 @@ public:
 
     bool isPrepared() const noexcept { return prepared; }
     bool hasPlugin() const noexcept { return plugin != nullptr; }
+    /** The loaded plug-in (null when none); message thread, for its editor. */
+    juce::AudioPluginInstance* getPluginInstance() const noexcept { return plugin.get(); }
     const juce::String& getName() const noexcept { return name; }
     const juce::String& getFile() const noexcept { return file; }
     int getLastProcessTime() const noexcept { return lastProcessTime.load(); }

@@ -31,7 +31,6 @@ class ScanLayerList;
 namespace velmora::processor
 {
 
-class HostParameters;
 class LoomworkActions;
 class MidiCapture;
 class MidiIo;
@@ -44,6 +43,7 @@ class ScopeCapture;
 class RollHost;
 class ScrivetState;
 class SoundSources;
+class HostParameters;
 class VelmoraDocument;
 class VoiceInput;
 class BlockStatistics;
@@ -86,11 +86,12 @@ public:
     /** The hosted synth, effect chain, MIDI generator, built-in instruments, aux outputs and the catalogue. */
     virtual SoundSources& getSoundSources() = 0;
 
+    /** The host parameters: the 128 mappable slots and their bindings (the mapping strip, the synth macros, an effect's
+        mix in the mixer). */
+    virtual HostParameters& getHostParameters() = 0;
+
     /** The rack (Loomwork): its layers, records, edits, routing and render. */
     virtual ProcessorRacks& getRacks() = 0;
-
-    /** The 128 host parameter slots and what they are mapped to (the mapping strip, the synth macros). */
-    virtual HostParameters& getHostParameters() = 0;
 
     /** The loop and play ranges, the host's position and metre and the own clock. */
     virtual ProcessorTransport& getTransport() = 0;
@@ -139,6 +140,9 @@ public:
 
     /** Reports the latency total without waiting for the effect chain; true when the host was told. */
     virtual bool reportLatency() = 0;
+
+    /** Sums the effect chain's latency (waiting for it) and reports the total to the host. */
+    virtual void updateLatency() = 0;
 
     /** What the block last wrote for the editor: sounding notes, channel pitches, output peaks. */
     virtual const DisplayValues& getDisplayValues() const = 0;

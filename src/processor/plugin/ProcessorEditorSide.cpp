@@ -24,7 +24,6 @@ engine::InstanceSettings& ProcessorEditorSide::getSettings() { return processor.
 ScrivetState& ProcessorEditorSide::getScrivetState() { return processor.getScrivetState(); }
 SoundSources& ProcessorEditorSide::getSoundSources() { return processor.getSoundSources(); }
 ProcessorRacks& ProcessorEditorSide::getRacks() { return processor.getRacks(); }
-HostParameters& ProcessorEditorSide::getHostParameters() { return processor.getHostParameters(); }
 ProcessorTransport& ProcessorEditorSide::getTransport() { return processor.getTransport(); }
 MidiIo& ProcessorEditorSide::getMidiIo() { return processor.getMidiIo(); }
 MidiCapture& ProcessorEditorSide::getMidiCapture() { return processor.getMidiCapture(); }
@@ -52,6 +51,10 @@ std::unique_ptr<LoomworkActions> ProcessorEditorSide::makeLoomworkActions()
 
 int ProcessorEditorSide::getStateReadCount() const { return processor.getStateReadCount(); }
 bool ProcessorEditorSide::reportLatency() { return processor.reportLatency(); }
+
+void ProcessorEditorSide::updateLatency() { processor.updateLatency(); }
+
+HostParameters& ProcessorEditorSide::getHostParameters() { return processor.getHostParameters(); }
 const DisplayValues& ProcessorEditorSide::getDisplayValues() const { return processor.getDisplayValues(); }
 const ReceivedControls& ProcessorEditorSide::getReceivedControls() const { return processor.getReceivedControls(); }
 int ProcessorEditorSide::getHeldInputCount() const { return processor.getHeldInputCount(); }

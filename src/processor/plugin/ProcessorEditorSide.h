@@ -25,7 +25,6 @@ public:
     ScrivetState& getScrivetState() override;
     SoundSources& getSoundSources() override;
     ProcessorRacks& getRacks() override;
-    HostParameters& getHostParameters() override;
     ProcessorTransport& getTransport() override;
     MidiIo& getMidiIo() override;
     MidiCapture& getMidiCapture() override;
@@ -43,6 +42,8 @@ public:
 
     int getStateReadCount() const override;
     bool reportLatency() override;
+    void updateLatency() override;
+    HostParameters& getHostParameters() override;
     const DisplayValues& getDisplayValues() const override;
     const ReceivedControls& getReceivedControls() const override;
     int getHeldInputCount() const override;

@@ -10,6 +10,7 @@
 #include "ui/editor/LoomworkPageBridge.h"
 #include "ui/editor/MidiDeviceNotices.h"
 #include "ui/editor/MidiSettingsCommands.h"
+#include "ui/editor/MixerPanelRequests.h"
 #include "ui/editor/MpeCheckRun.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/PanelWindows.h"
@@ -394,6 +395,7 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     pages->rack->loomworkPage.setHost (loomworkBridge.get());
     pages->sound->wireSoundPage();
     addChildComponent (*pages->mixer);
+    MixerPanelRequests::wire (*this);
     header->addAndMakeVisible (header->mixerNavButton);
     header->addAndMakeVisible (header->playlistNavButton);
     addChildComponent (*pages->playlist);

@@ -1,0 +1,33 @@
+#include "ui/editor/MixerPanelRequests.h"
+
+#include "ui/editor/MixerPage.h"
+#include "ui/editor/PageStack.h"
+#include "ui/editor/PanelWindows.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+void MixerPanelRequests::wire (VelmoraAudioProcessorEditor& editor)
+{
+    auto& panel = editor.getPages().mixer->fxMixerPanel;
+    auto* window = &editor;
+
+    // The service is read when the chooser opens: a test may have installed its own
+    panel.launchChooser = [window] (const juce::String& title, const juce::String& pattern,
+                                    std::function<void (const juce::File&)> onResult)
+    {
+        EditorServices::ChooserRequest request;
+        request.title = title;
+        request.pattern = pattern;
+        request.foldersToo = true; // a plug-in bundle is a folder
+        window->getServices().launchChooser (request, std::move (onResult));
+    };
+
+    panel.onAutomateParameter = [window] (int parameterIndex, const juce::String& label)
+    { window->getPanelWindows().automateMixerParameter (parameterIndex, label); };
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,104 @@
+#include "ui/hosting/FxMixerPanel.h"
+
+#include "processor/hosting/FxChain.h"
+#include "processor/hosting/MidiGeneratorSlot.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/SoundSources.h"
+#include "ui/hosting/FxEditorWindows.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+FxMixerPanel::FxMixerPanel (EditorSide& owner)
+    : side (&owner)
+{
+    auto& fx = chain();
+    juce::WeakReference<FxMixerPanel> weak (this);
+
+    // The chain may report from the thread that restores the state: the notice always hops to the message thread.
+    fx.onPluginMissing = [weak] (int slot, const juce::String& name)
+    {
+        const auto text = missingSlotNotice (slot, name);
+        juce::MessageManager::callAsync (
+            [weak, text]
+            {
+                if (auto* panel = weak.get())
+                    panel->setNotice (text);
+            });
+    };
+
+    // A slot that closes takes its editor first: the editor never outlives its plug-in.
+    fx.onSlotClosing = [this] (int slot)
+    {
+        deleteDockedFrame (slot);
+        deleteFloatWindow (slot);
+    };
+
+    generator().onClosing = [this] { dropGeneratorEditor(); };
+}
+
+FxMixerPanel::~FxMixerPanel()
+{
+    masterReference.clear();
+
+    auto& fx = chain();
+    fx.onPluginMissing = nullptr;
+    fx.onSlotClosing = nullptr;
+    generator().onClosing = nullptr;
+
+    generatorWindow.reset();
+    generatorEditor.reset();
+
+    for (auto& window : floatWindows)
+        window.reset();
+
+    for (auto& frame : dockedFrames)
+        frame.reset();
+}
+
+processor::FxChain& FxMixerPanel::chain() const { return side->getSoundSources().getFxChain(); }
+
+processor::MidiGeneratorSlot& FxMixerPanel::generator() const { return side->getSoundSources().getMidiGenerator(); }
+
+bool FxMixerPanel::isSlotLoaded (int slot) const
+{
+    return juce::isPositiveAndBelow (slot, numSlots) && chain().getSlot (slot).plugin != nullptr;
+}
+
+void FxMixerPanel::post (FxMixerPanel& panel, std::function<void (FxMixerPanel&)> step)
+{
+    juce::MessageManager::callAsync (
+        [weak = juce::WeakReference<FxMixerPanel> (&panel), step = std::move (step)]
+        {
+            if (auto* target = weak.get())
+                step (*target);
+        });
+}
+
+bool FxMixerPanel::slotReceivesMidi (int slot) const
+{
+    return isSlotLoaded (slot) && chain().getSlot (slot).receiveMidi.load();
+}
+
+void FxMixerPanel::setSlotReceivesMidi (int slot, bool on)
+{
+    if (isSlotLoaded (slot))
+        chain().getSlot (slot).receiveMidi.exchange (on);
+}
+
+juce::String FxMixerPanel::missingSlotNotice (int slot, const juce::String& name)
+{
+    return "Slot " + juce::String (slot + 1) + ": " + (name.isNotEmpty() ? name : juce::String ("effect"))
+           + " not found - kept, will re-save";
+}
+
+void FxMixerPanel::setNotice (const juce::String& text)
+{
+    noticeText = text;
+    noticeTime = juce::Time::getMillisecondCounter();
+    repaint();
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,475 @@
+// The mixer panel's callbacks over the whole processor with the test delay effect in its slots: the slot and mix
+// menus, the MIDI toggles, the notices, the pickers' choosers and the docked and floating editors.
+
+#include "support/SynthHostTestSupport.h"
+
+#include "engine/settings/AppSettings.h"
+#include "processor/hosting/FxChain.h"
+#include "processor/plugin/HostParameters.h"
+#include "processor/plugin/MappableParameter.h"
+#include "processor/plugin/ProcessorParameterMapping.h"
+#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/hosting/FxEditorWindows.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmora::ui;
+using namespace testsupport;
+
+namespace
+{
+/** A plain editor of a fixed size that says when it is deleted. */
+struct Fixed : juce::Component
+{
+    Fixed (int w, int h, int* deletions)
+        : deleted (deletions)
+    {
+        setSize (w, h);
+    }
+    ~Fixed() override
+    {
+        if (deleted != nullptr)
+            ++*deleted;
+    }
+    int* deleted;
+};
+
+struct FxMixerPanelTest : ::testing::Test
+{
+    VelmoraAudioProcessor processor;
+    std::unique_ptr<FxMixerPanel> panel = std::make_unique<FxMixerPanel> (processor.getEditorSide());
+    int deletions = 0;
+    const int keptScale = getAppSettings().getUiScalePercent();
+
+    ~FxMixerPanelTest() override { getAppSettings().setUiScalePercent (keptScale); }
+
+    FxChain& chain() { return processor.getSoundSources().getFxChain(); }
+    static juce::String delayPath() { return testPlugin ("Velmora Test Delay 64").getFullPathName(); }
+
+    void load (int slot)
+    {
+        panel->loadEffect (slot, delayPath());
+        ASSERT_TRUE (pumpUntil ([&] { return chain().getSlot (slot).plugin != nullptr; }, 20000)) << slot;
+    }
+
+    FxMixerPanel::EditorPtr editor (int w = 180, int h = 400)
+    {
+        return FxMixerPanel::EditorPtr (new Fixed (w, h, &deletions));
+    }
+
+    /** Runs the posted steps. */
+    static void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
+
+    static juce::String texts (const std::vector<FxMixerPanel::MenuItem>& items)
+    {
+        juce::StringArray out;
+        for (const auto& item : items)
+            out.add (item.id == 0 ? "-" : juce::String (item.id) + (item.enabled ? ":" : ":off:") + item.text);
+        return out.joinIntoString ("|");
+    }
+};
+} // namespace
+
+TEST_F (FxMixerPanelTest, TheSlotMenuFollowsTheSlotsAroundIt)
+{
+    load (0);
+    load (1);
+
+    struct Row
+    {
+        int slot;
+        bool bypassed;
+        const char* expected;
+    };
+    const Row rows[] = {
+        { 0, false, "1:Open Editor|2:Bypass|-|5:off:Move Up|6:Move Down|7:Replace...|-|8:Remove" },
+        { 1, false, "1:Open Editor|2:Bypass|-|5:Move Up|6:off:Move Down|7:Replace...|-|8:Remove" },
+        { 1, true, "1:Open Editor|2:Enable|-|5:Move Up|6:off:Move Down|7:Replace...|-|8:Remove" },
+    };
+
+    for (const auto& row : rows)
+    {
+        chain().getSlot (row.slot).bypass = row.bypassed;
+        EXPECT_EQ (texts (panel->getSlotMenuItems (row.slot)), row.expected) << row.slot;
+    }
+
+    EXPECT_EQ (texts (FxMixerPanel::getMixMenuItems()), "1:Automate Mix in Expression Lane");
+}
+
+TEST_F (FxMixerPanelTest, SlotMenuResultsChangeTheChainAndMoveTheEditorsWithTheirEffects)
+{
+    load (1);
+    load (2);
+    chain().getSlot (1).mix = 0.25f;
+    chain().getSlot (2).mix = 0.75f;
+    auto* const first = chain().getSlot (1).plugin.get();
+
+    // Bypass flips and flips back
+    for (const bool expected : { true, false })
+    {
+        panel->slotMenuResult (2, 1);
+        EXPECT_EQ (chain().getSlot (1).bypass.load(), expected);
+    }
+
+    // Dismissed, an empty slot, an index outside the chain: nothing
+    const auto revision = chain().revision.load();
+    for (const auto [id, slot] : { std::pair { 0, 1 }, std::pair { 8, 0 }, std::pair { 8, 4 }, std::pair { 5, -1 } })
+        panel->slotMenuResult (id, slot);
+    EXPECT_EQ (chain().revision.load(), revision);
+    EXPECT_NE (chain().getSlot (1).plugin, nullptr);
+
+    // "Move Down" on slot 1: the effects, their settings and their editors change places
+    panel->dockEditor (1, editor());
+    auto* const docked = panel->getDockedFrame (1)->getEditor();
+    panel->slotMenuResult (6, 1);
+    EXPECT_EQ (chain().getSlot (2).plugin.get(), first);
+    EXPECT_FLOAT_EQ (chain().getSlot (2).mix.load(), 0.25f);
+    EXPECT_FLOAT_EQ (chain().getSlot (1).mix.load(), 0.75f);
+    EXPECT_EQ (panel->getDockedFrame (1), nullptr);
+    ASSERT_NE (panel->getDockedFrame (2), nullptr);
+    EXPECT_EQ (panel->getDockedFrame (2)->getEditor(), docked);
+
+    // The moved frame's float button floats it from its new slot
+    panel->getDockedFrame (2)->floatButton.triggerClick();
+    pump();
+    ASSERT_NE (panel->getFloatWindow (2), nullptr);
+    EXPECT_EQ (panel->getFloatWindow (2)->getEditor(), docked);
+
+    // "Replace..." opens the slot's picker; "Remove" empties the slot and closes its editor
+    panel->slotMenuResult (7, 2);
+    EXPECT_EQ (panel->currentPicker.slot, 2);
+    EXPECT_EQ (panel->currentPicker.title, "Effects");
+    panel->slotMenuResult (8, 2);
+    EXPECT_EQ (chain().getSlot (2).plugin, nullptr);
+    EXPECT_EQ (panel->getFloatWindow (2), nullptr);
+    EXPECT_EQ (deletions, 1);
+}
+
+TEST_F (FxMixerPanelTest, AutomateMixTakesOneHostParameterPerSlot)
+{
+    load (3);
+    load (0);
+    chain().getSlot (3).name = {};
+    auto& mapping = processor.getHostParameters().getParameterMapping();
+    for (int i = 0; i < HostParameters::numMappableParameters; ++i)
+        mapping.unmapParameter (i);
+    mapping.mapParameter (0, 5, "Taken", -1);
+
+    std::vector<std::pair<int, juce::String>> calls;
+    panel->onAutomateParameter = [&] (int index, const juce::String& label) { calls.emplace_back (index, label); };
+
+    // What the host hears: parameter info changed, and nothing else
+    struct HostEar : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& d) override
+        {
+            infoChanges += d.parameterInfoChanged ? 1 : 0;
+            others += d.latencyChanged || d.programChanged || d.nonParameterStateChanged ? 1 : 0;
+        }
+        int infoChanges = 0, others = 0;
+    } host;
+    processor.addListener (&host);
+
+    struct Row
+    {
+        int id, slot;
+        int parameter; ///< -1: no call
+        const char* label;
+        int infoChanges; ///< so far
+    };
+    const Row rows[] = {
+        { 1, 3, 1, "FX 4 Mix", 1 },
+        { 1, 3, 1, "FX 4 Mix", 1 }, // reused, not a second one
+        { 1, 0, 2, "Velmora Test Delay 64 Mix", 2 },
+        { 0, 3, -1, "", 2 },
+        { 1, 4, -1, "", 2 },
+    };
+
+    for (const auto& row : rows)
+    {
+        calls.clear();
+        panel->automateMixResult (row.id, row.slot);
+        EXPECT_EQ (host.infoChanges, row.infoChanges) << row.slot;
+        EXPECT_EQ (host.others, 0);
+
+        if (row.parameter < 0)
+        {
+            EXPECT_TRUE (calls.empty()) << row.slot;
+            continue;
+        }
+
+        ASSERT_EQ (calls.size(), 1u) << row.slot;
+        EXPECT_EQ (calls[0].first, row.parameter);
+        EXPECT_EQ (calls[0].second, row.label);
+        auto* parameter = processor.getHostParameters().getMappableParameter (row.parameter);
+        EXPECT_EQ (parameter->getMappedIndex(), MappableParameter::effectMix);
+        EXPECT_EQ (parameter->getFxSlot(), row.slot);
+        EXPECT_EQ (parameter->getName (100), row.label);
+    }
+
+    EXPECT_FALSE (processor.getHostParameters().getMappableParameter (3)->isMapped());
+
+    // Every host parameter taken: nothing is mapped and no lane is asked for
+    for (int i = 0; i < HostParameters::numMappableParameters; ++i)
+        mapping.mapParameter (i, 1, "Full", -1);
+    calls.clear();
+    panel->automateMixResult (1, 3);
+    EXPECT_TRUE (calls.empty());
+    processor.removeListener (&host);
+}
+
+TEST_F (FxMixerPanelTest, TheMidiTogglesReachOnlyLoadedSlots)
+{
+    load (1);
+
+    struct Row
+    {
+        int slot;
+        bool set, expected;
+    };
+    for (const auto& row : { Row { 1, true, true }, Row { 1, false, false }, Row { 2, true, false },
+                             Row { 4, true, false }, Row { -1, true, false } })
+    {
+        panel->setSlotReceivesMidi (row.slot, row.set);
+        EXPECT_EQ (panel->slotReceivesMidi (row.slot), row.expected) << row.slot;
+    }
+
+    EXPECT_FALSE (chain().getSlot (2).receiveMidi.load());
+
+    panel->dockEditor (1, editor());
+    auto& toggle = panel->getDockedFrame (1)->midiButton;
+    toggle.triggerClick();
+    pump();
+    EXPECT_TRUE (chain().getSlot (1).receiveMidi.load());
+    EXPECT_TRUE (toggle.getToggleState());
+}
+
+TEST_F (FxMixerPanelTest, NoticesNameTheMissingSlotAndLastTwelveSeconds)
+{
+    struct Row
+    {
+        int slot;
+        const char* name;
+        const char* expected;
+    };
+    for (const auto& row : { Row { 1, "", "Slot 2: effect not found - kept, will re-save" },
+                             Row { 0, "Echo", "Slot 1: Echo not found - kept, will re-save" },
+                             Row { 3, "Verb", "Slot 4: Verb not found - kept, will re-save" } })
+        EXPECT_EQ (FxMixerPanel::missingSlotNotice (row.slot, row.name), row.expected);
+
+    // Two missing slots of a restore: the later notice stays
+    juce::XmlElement state ("FxChain");
+    for (const auto& [index, name] : { std::pair { 1, "" }, std::pair { 2, "Gone" } })
+    {
+        auto* slot = state.createNewChildElement ("Slot");
+        slot->setAttribute ("index", index);
+        slot->setAttribute ("file", "/nowhere/Missing.vst3");
+        slot->setAttribute ("name", name);
+    }
+    chain().restoreState (state, processor.getSoundSources().getSynthHost().getFormatManager(), {});
+    EXPECT_TRUE (panel->getNoticeText().isEmpty()); // posted, not yet shown
+    pump();
+    EXPECT_EQ (panel->getNoticeText(), "Slot 3: Gone not found - kept, will re-save");
+
+    const auto at = panel->getNoticeTime();
+    EXPECT_TRUE (panel->isNoticeShowing (at + 11999));
+    EXPECT_FALSE (panel->isNoticeShowing (at + 12000));
+}
+
+TEST_F (FxMixerPanelTest, ANoticeQueuedForAPanelThatWentIsDropped)
+{
+    chain().onPluginMissing (1, "");
+    panel.reset();
+    EXPECT_EQ (chain().onPluginMissing, nullptr);
+
+    // The queued notice finds no panel, and never reaches the next one
+    panel = std::make_unique<FxMixerPanel> (processor.getEditorSide());
+    pump();
+    EXPECT_TRUE (panel->getNoticeText().isEmpty());
+}
+
+TEST_F (FxMixerPanelTest, PickersLoadWhatTheirChoosersChoose)
+{
+    struct Request
+    {
+        juce::String title, pattern;
+    };
+    std::vector<Request> requests;
+    juce::File answer;
+    panel->launchChooser =
+        [&] (const juce::String& title, const juce::String& pattern, std::function<void (const juce::File&)> onResult)
+    {
+        requests.push_back ({ title, pattern });
+        onResult (answer);
+    };
+
+    // Dismissed: nothing loads
+    auto effects = panel->makeEffectPickerActions (2);
+    effects.browse();
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests[0].title, "Load Effect");
+    EXPECT_EQ (requests[0].pattern, "*.vst3");
+    pump();
+    EXPECT_EQ (chain().getSlot (2).plugin, nullptr);
+
+    answer = juce::File (delayPath());
+    effects.browse();
+    EXPECT_TRUE (pumpUntil ([&] { return chain().getSlot (2).plugin != nullptr; }, 20000));
+    EXPECT_EQ (chain().getSlot (2).file, delayPath());
+
+    // The generator's picker: a file that holds no generator leaves the failure notice
+    auto generators = panel->makeGeneratorPickerActions();
+    EXPECT_EQ (generators.title, "MIDI generators");
+    answer = juce::File ("/nowhere/NoGenerator.vst3");
+    generators.browse();
+    EXPECT_EQ (requests.back().title, "Load MIDI Generator");
+    EXPECT_TRUE (pumpUntil ([&] { return panel->getNoticeText().isNotEmpty(); }, 5000));
+    EXPECT_EQ (panel->getNoticeText(), "MIDI GEN: could not load that plugin");
+}
+
+TEST_F (FxMixerPanelTest, FloatHostSizesFollowTheUiScale)
+{
+    struct Row
+    {
+        int w, h, scale, hostW, hostH;
+    };
+    for (const auto& r :
+         { Row { 180, 400, 125, 275, 437 }, Row { 600, 400, 125, 600, 437 }, Row { 100, 50, 75, 165, 72 },
+           Row { 300, 200, 200, 440, 260 }, Row { 219, 10, 101, 222, 40 } })
+        EXPECT_EQ (FxMixerPanel::FxFloatHost::sizeFor ({ r.w, r.h }, r.scale), juce::Point<int> (r.hostW, r.hostH))
+            << r.w << "x" << r.h << " at " << r.scale;
+}
+
+TEST_F (FxMixerPanelTest, ReDockKeepsTheEditorAndClosingDestroysIt)
+{
+    getAppSettings().setUiScalePercent (125);
+    load (3);
+
+    // Nothing floats without a frame, outside the chain or from an empty slot
+    panel->floatEditor (3);
+    panel->floatEditor (4);
+    panel->dockEditor (1, editor());
+    panel->floatEditor (1);
+    EXPECT_EQ (panel->getFloatWindow (1), nullptr);
+    EXPECT_EQ (panel->getFloatWindow (3), nullptr);
+
+    panel->dockEditor (3, editor());
+    auto* const shown = panel->getDockedFrame (3)->getEditor();
+    panel->getDockedFrame (3)->onFloat();
+    EXPECT_NE (panel->getDockedFrame (3), nullptr); // posted: the frame's own click has returned first
+    pump();
+
+    auto* window = panel->getFloatWindow (3);
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (panel->getDockedFrame (3), nullptr);
+    EXPECT_EQ (window->getEditor(), shown);
+    EXPECT_EQ (window->getName(), "Velmora Test Delay 64");
+    EXPECT_EQ (window->getHost()->getBounds().getWidth(), 275);
+    EXPECT_EQ (window->getHost()->getBounds().getHeight(), 437);
+    EXPECT_EQ (shown->getParentComponent(), window->getHost());
+    EXPECT_TRUE (window->isAlwaysOnTop());
+
+    // The pin toggle
+    window->getHost()->pinButton.triggerClick();
+    pump();
+    EXPECT_FALSE (window->isAlwaysOnTop());
+    EXPECT_EQ (window->getHost()->pinButton.getButtonText(), "AUTO");
+
+    // "RE-DOCK": the same editor in a new frame
+    window->getHost()->onRedock();
+    pump();
+    EXPECT_EQ (panel->getFloatWindow (3), nullptr);
+    ASSERT_NE (panel->getDockedFrame (3), nullptr);
+    EXPECT_EQ (panel->getDockedFrame (3)->getEditor(), shown);
+    EXPECT_EQ (deletions, 0);
+
+    // The window's close button: the editor goes with the window
+    panel->floatEditor (3);
+    ASSERT_NE (panel->getFloatWindow (3), nullptr);
+    panel->getFloatWindow (3)->closeButtonPressed();
+    EXPECT_EQ (panel->getFloatWindow (3), nullptr);
+    EXPECT_EQ (panel->getDockedFrame (3), nullptr);
+    EXPECT_EQ (deletions, 1);
+
+    // A docked frame's close button (posted) deletes it with its editor
+    panel->dockEditor (3, editor());
+    panel->getDockedFrame (3)->closeButton.triggerClick();
+    pump();
+    EXPECT_EQ (panel->getDockedFrame (3), nullptr);
+    EXPECT_EQ (deletions, 2);
+
+    // A step posted for a panel that went does nothing
+    panel->dockEditor (3, editor());
+    panel->getDockedFrame (3)->onFloat();
+    panel.reset();
+    EXPECT_EQ (deletions, 4); // with the frame of the empty slot 1
+    pump();
+}
+
+TEST_F (FxMixerPanelTest, TheGeneratorWindowIsTitledAndItsClosePostsTheDeletion)
+{
+    EXPECT_EQ (GenFloatWindow::titleFor ("Arp"), juce::String::fromUTF8 ("Arp \xe2\x80\x94 MIDI GEN"));
+
+    auto window = GenFloatWindow::create ("Arp", *panel);
+    EXPECT_EQ (window->getName(), GenFloatWindow::titleFor ("Arp"));
+    EXPECT_TRUE (window->isAlwaysOnTop());
+    EXPECT_FALSE (window->getWantsKeyboardFocus());
+
+    // Closed while the panel goes: the posted deletion finds no panel
+    window->closeButtonPressed();
+    panel.reset();
+    pump();
+
+    // Without a loaded generator there is no window to show, and a failed load says so
+    panel = std::make_unique<FxMixerPanel> (processor.getEditorSide());
+    panel->showGeneratorWindow();
+    EXPECT_EQ (panel->getGeneratorWindow(), nullptr);
+    panel->generatorLoaded ({});
+    EXPECT_EQ (panel->getNoticeText(), "MIDI GEN: could not load that plugin");
+    panel->showGeneratorPicker();
+    EXPECT_EQ (panel->currentPicker.title, "MIDI generators");
+    EXPECT_EQ (panel->currentPicker.slot, -1);
+}
+
+TEST_F (FxMixerPanelTest, LoadsBypassAndRemovalReportTheChainsLatency)
+{
+    processor.prepareToPlay (48000.0, 256); // the hosted delay tells its latency once prepared
+    load (0); // the load's end reports the delay's 64 samples
+    EXPECT_EQ (processor.getLatencySamples(), 64);
+
+    struct Row
+    {
+        int id, slot, latency;
+    };
+    for (const auto& row : { Row { 2, 0, 0 }, Row { 2, 0, 64 }, Row { 8, 0, 0 } })
+    {
+        panel->slotMenuResult (row.id, row.slot);
+        EXPECT_EQ (processor.getLatencySamples(), row.latency) << row.id;
+    }
+
+    // A load that fails only reports and opens nothing
+    panel->loadEffect (1, "/nowhere/Nothing.vst3");
+    pump();
+    EXPECT_EQ (chain().getSlot (1).plugin, nullptr);
+    EXPECT_EQ (panel->getDockedFrame (1), nullptr);
+    processor.releaseResources();
+}
+
+TEST_F (FxMixerPanelTest, TheFloatingWindowsMidiToggleSetsTheSlotsFlag)
+{
+    load (2);
+    panel->dockEditor (2, editor());
+    panel->floatEditor (2);
+    auto* host = panel->getFloatWindow (2)->getHost();
+    EXPECT_FALSE (host->midiButton.getToggleState());
+
+    for (const bool expected : { true, false })
+    {
+        host->midiButton.triggerClick();
+        pump();
+        EXPECT_EQ (chain().getSlot (2).receiveMidi.load(), expected);
+        EXPECT_EQ (host->midiButton.getToggleState(), expected);
+    }
+}
