@@ -394,6 +394,8 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     loomworkBridge = std::make_unique<LoomworkPageBridge> (*this, pages->rack->loomworkPage);
     pages->rack->loomworkPage.setHost (loomworkBridge.get());
     pages->sound->wireSoundPage();
+    // The check's advice for a synth whose MPE is off quotes the synth's MPE note
+    mpeCheck->noteSource = [this] { return pages->sound->getMpeCompatibilityNote(); };
     addChildComponent (*pages->mixer);
     MixerPanelRequests::wire (*this);
     header->addAndMakeVisible (header->mixerNavButton);
