@@ -4,9 +4,12 @@
 #include "processor/hosting/SynthHost.h"
 #include "processor/platform/PluginGuard.h"
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "processor/ProcessorNamespace.h"
 
@@ -62,7 +65,57 @@ juce::String faultOf (juce::AudioProcessor& instance, const char* stage)
     return fault.isNotEmpty() ? "the copy faulted in " + fault : "the copy failed in " + juce::String (stage);
 }
 
-void startOnThread (std::function<void()> job) { std::thread (std::move (job)).detach(); }
+/** The checks' threads, kept joinable: the window waits for them when it closes (a plug-in's code must not go on
+    rendering while its module is unloaded). A finished thread is joined when the next one starts.
+*/
+struct CheckThreads
+{
+    std::mutex lock;
+    std::vector<std::pair<std::thread, std::shared_ptr<std::atomic<bool>>>> threads;
+
+    ~CheckThreads() { reap (true); }
+
+    void start (std::function<void()> job)
+    {
+        auto finished = std::make_shared<std::atomic<bool>> (false);
+        std::thread thread (
+            [job = std::move (job), finished]
+            {
+                job();
+                finished->store (true);
+            });
+
+        const std::lock_guard<std::mutex> guard (lock);
+        reap (false);
+        threads.emplace_back (std::move (thread), std::move (finished));
+    }
+
+    void reap (bool all)
+    {
+        for (auto it = threads.begin(); it != threads.end();)
+        {
+            if (all || it->second->load())
+            {
+                if (it->first.joinable())
+                    it->first.join();
+
+                it = threads.erase (it);
+            }
+            else
+            {
+                ++it;
+            }
+        }
+    }
+};
+
+CheckThreads& checkThreads()
+{
+    static CheckThreads threads;
+    return threads;
+}
+
+void startOnThread (std::function<void()> job) { checkThreads().start (std::move (job)); }
 
 /** On the check's thread: the run, then the result and the copy back to the message thread. */
 void runAndPost (std::shared_ptr<CopyOwner> owner, double sampleRate, int bendRange, MpeCheckCopy::Done onDone)
@@ -208,6 +261,13 @@ bool MpeCheckCopy::start (SynthHost& host, double sampleRate, int bendRange, std
         });
 
     return true;
+}
+
+void MpeCheckCopy::waitForRunningChecks()
+{
+    auto& threads = checkThreads();
+    const std::lock_guard<std::mutex> guard (threads.lock);
+    threads.reap (true);
 }
 
 } // namespace velmora::processor

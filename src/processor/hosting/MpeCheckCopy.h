@@ -34,6 +34,11 @@ struct MpeCheckCopy
     */
     static bool start (SynthHost& host, double sampleRate, int bendRange, std::function<bool()> stillWanted,
                        Done onDone, ThreadStarter startThread = {});
+
+    /** Waits for the checks still rendering on their threads (at most about a second each); their results still
+        arrive through the message loop, to owners that may be gone.
+    */
+    static void waitForRunningChecks();
 };
 
 } // namespace velmora::processor

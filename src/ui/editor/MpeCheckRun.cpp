@@ -28,7 +28,8 @@ MpeCheckRun::MpeCheckRun (VelmoraAudioProcessorEditor& owner)
 {
 }
 
-MpeCheckRun::~MpeCheckRun() = default;
+// A check still rendering its hidden copy finishes before the window goes (the copy is the synth's own code)
+MpeCheckRun::~MpeCheckRun() { processor::MpeCheckCopy::waitForRunningChecks(); }
 
 MpeCheckDialog* MpeCheckRun::getDialog() const noexcept
 {
