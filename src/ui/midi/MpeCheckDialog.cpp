@@ -132,10 +132,17 @@ void MpeCheckDialog::paint (juce::Graphics& g)
         switch (row.state)
         {
             case MpeCheckRow::passed:
+            {
+                // Drawn, not a glyph: the UI fonts have no check mark
+                juce::Path tick;
+                tick.startNewSubPath (mark.getX() + 2.5f, mark.getCentreY() + 0.5f);
+                tick.lineTo (mark.getX() + 5.75f, mark.getBottom() - 3.0f);
+                tick.lineTo (mark.getRight() - 2.0f, mark.getY() + 3.0f);
                 g.setColour (juce::Colour (0xff4ade80));
-                g.setFont (makeUiFontSemiBold (14.0f));
-                g.drawText (juce::String::fromUTF8 ("\xe2\x9c\x93"), mark, juce::Justification::centred, false);
+                g.strokePath (tick,
+                              juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
                 break;
+            }
             case MpeCheckRow::problem:
                 g.setColour (juce::Colour (0xfff59e0b));
                 g.fillEllipse (mark.reduced (3.0f));
