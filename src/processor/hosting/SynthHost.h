@@ -149,9 +149,16 @@ public:
         int voicesMax = 32;
     };
 
-    VitalSettings getVitalSettings() const;
+    /** The known synth's MPE switch, bend range and voices, read from its parameters (names in lower case): the
+        first "mpe" + "enable" parameter (on at 0.5 and above), the first "polyphony" or "voices" parameter and the
+        first "bend" + "range" parameter whose texts start with a number (the largest: the larger of the numbers
+        shown at 0 and 1). Defaults for another plug-in or a missing parameter. Message thread. */
+    VitalSettings readVitalSettings() const;
+    /** Sets the known synth's first voices parameter to show voices; false (nothing changed) when it cannot. */
     bool setVitalVoices (int voices);
-    bool setVitalMpeAndBendRange (double semitones);
+    /** Switches the known synth's MPE on and sets the first bend-range parameter that can show semitones to it;
+        true when a bend range was set. */
+    bool setVitalBendAndMpe (double semitones);
 
     /** For tests and the fault report: the output channels the instance renders. */
     int getNumOutputs() const noexcept { return numOutputs; }
