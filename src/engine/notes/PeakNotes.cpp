@@ -11,40 +11,41 @@ namespace velmora::engine
 namespace
 {
 template <typename Notes>
-void appendSteps (const Notes& notes, std::vector<NoteStep>& steps)
+void addTimes (const Notes& notes, NoteTimes& times)
 {
-    steps.reserve (steps.size() + 2 * notes.size());
+    times.starts.reserve (times.starts.size() + notes.size());
+    times.ends.reserve (times.ends.size() + notes.size());
 
     for (const auto& note : notes)
     {
         if (! (note.length > 0.0))
             continue;
 
-        steps.push_back ({ note.start, 1 });
-        steps.push_back ({ note.start + note.length, -1 });
+        times.starts.push_back (note.start);
+        times.ends.push_back (note.start + note.length);
     }
 }
 } // namespace
 
-void appendNoteSteps (const notestore::SharedNoteList& notes, std::vector<NoteStep>& steps)
+void NoteTimes::add (const notestore::SharedNoteList& notes) { addTimes (notes, *this); }
+
+void NoteTimes::add (const notestore::NoteList& notes) { addTimes (notes, *this); }
+
+int NoteTimes::countPeak()
 {
-    appendSteps (notes, steps);
-}
+    // The starts and the ends sorted apart, then walked together: at equal times the ends go first.
+    std::sort (starts.begin(), starts.end());
+    std::sort (ends.begin(), ends.end());
 
-void appendNoteSteps (const notestore::NoteList& notes, std::vector<NoteStep>& steps) { appendSteps (notes, steps); }
+    int sounding = 0, peak = 0;
+    size_t e = 0;
 
-int peakOfSteps (std::vector<NoteStep>& steps)
-{
-    std::sort (steps.begin(), steps.end(),
-               [] (const NoteStep& a, const NoteStep& b)
-               { return a.time < b.time || (a.time == b.time && a.step < b.step); });
-
-    int sum = 0, peak = 0;
-
-    for (const auto& s : steps)
+    for (const auto start : starts)
     {
-        sum += s.step;
-        peak = std::max (peak, sum);
+        for (; e < ends.size() && ends[e] <= start; ++e)
+            --sounding;
+
+        peak = std::max (peak, ++sounding);
     }
 
     return peak;
@@ -52,9 +53,9 @@ int peakOfSteps (std::vector<NoteStep>& steps)
 
 int peakSimultaneousNotes (const notestore::NoteList& notes)
 {
-    std::vector<NoteStep> steps;
-    appendNoteSteps (notes, steps);
-    return peakOfSteps (steps);
+    NoteTimes times;
+    times.add (notes);
+    return times.countPeak();
 }
 
 int PeakNotesCache::get (const NoteSequence& store)
@@ -65,15 +66,15 @@ int PeakNotesCache::get (const NoteSequence& store)
         return peakNotes;
 
     peakNotesStamp = stamp;
-    steps.clear();
+    times.clear();
 
     {
         const std::lock_guard<NoteSequence::Mutex> hold (store.getMutex());
-        appendNoteSteps (store.liveNotesLocked(), steps);
+        times.add (store.liveNotesLocked());
     }
 
     ++counts;
-    peakNotes = peakOfSteps (steps);
+    peakNotes = times.countPeak();
     return peakNotes;
 }
 

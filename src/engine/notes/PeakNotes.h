@@ -10,20 +10,24 @@
 namespace velmora::engine
 {
 
-/** A note starting (+1) or ending (-1) at a time in beats. */
-struct NoteStep
+/** The start and end beats of notes longer than 0 beats, each list in its own order until counted. */
+struct NoteTimes
 {
-    double time = 0.0;
-    int step = 0;
+    std::vector<double> starts, ends;
+
+    void clear() noexcept
+    {
+        starts.clear();
+        ends.clear();
+    }
+
+    void add (const notestore::SharedNoteList& notes);
+    void add (const notestore::NoteList& notes);
+
+    /** The most notes that sound at once (0 without notes): a note that ends where another starts does not
+        overlap it. Sorts the lists. */
+    int countPeak();
 };
-
-/** Adds the start and end of every note longer than 0 beats (start, +1; start + length, -1). */
-void appendNoteSteps (const notestore::SharedNoteList& notes, std::vector<NoteStep>& steps);
-void appendNoteSteps (const notestore::NoteList& notes, std::vector<NoteStep>& steps);
-
-/** The most steps that are open at once: the steps are sorted by time, the ends of a time before its starts (a
-    note that ends where another starts does not overlap it). 0 without steps. */
-int peakOfSteps (std::vector<NoteStep>& steps);
 
 /** The most notes of the list that sound at the same time. */
 int peakSimultaneousNotes (const notestore::NoteList& notes);
@@ -43,7 +47,7 @@ struct PeakNotesCache
     int get (const NoteSequence& store);
 
 private:
-    std::vector<NoteStep> steps;
+    NoteTimes times;
 };
 
 } // namespace velmora::engine

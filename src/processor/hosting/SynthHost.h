@@ -212,6 +212,16 @@ private:
     void renderSplit (juce::AudioProcessor& instance, juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     bool isVitalLoaded() const;
 
+    /** The known synth's parameters that its names match, in order, found once per loaded instance (a plug-in
+        may list thousands of parameters; the once-a-second advice reads only these). Message thread. */
+    struct VitalParameterIndices
+    {
+        const juce::AudioProcessor* instance = nullptr;
+        int loads = -1, count = -1;
+        std::vector<int> mpe, voices, bend;
+    };
+    mutable VitalParameterIndices vitalIndices;
+
     AuxOutputs* auxOutputs = nullptr;
     bool loadFromLink = false; ///< consumed by the next restoreState
     juce::String loadToken;

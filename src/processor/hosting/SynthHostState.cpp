@@ -513,34 +513,60 @@ SynthHost::VitalSettings SynthHost::readVitalSettings() const
         instance, "parameters",
         [&]
         {
-            for (auto* parameter : instance.getParameters())
-            {
-                const auto name = parameter->getName (128).toLowerCase();
+            const auto& parameters = instance.getParameters();
+            auto& found = vitalIndices;
 
-                if (! read.mpeFound && name.contains ("mpe") && name.contains ("enable"))
+            if (found.instance != &instance || found.loads != loadCount.load() || found.count != parameters.size())
+            {
+                // Built apart and taken whole, so a fault inside the plug-in leaves no half list behind.
+                VitalParameterIndices fresh { &instance, loadCount.load(), parameters.size(), {}, {}, {} };
+
+                for (int i = 0; i < parameters.size(); ++i)
                 {
-                    read.mpeFound = true;
-                    read.mpeEnabled = parameter->getValue() >= 0.5f;
+                    const auto name = parameters[i]->getName (128).toLowerCase();
+
+                    if (name.contains ("mpe") && name.contains ("enable"))
+                        fresh.mpe.push_back (i);
+                    else if (name.contains ("polyphony") || name == "voices")
+                        fresh.voices.push_back (i);
+                    else if (name.contains ("bend") && name.contains ("range"))
+                        fresh.bend.push_back (i);
                 }
-                else if (! read.voicesFound && (name.contains ("polyphony") || name == "voices"))
+
+                found = std::move (fresh);
+            }
+
+            if (! found.mpe.empty())
+            {
+                read.mpeFound = true;
+                read.mpeEnabled = parameters[found.mpe.front()]->getValue() >= 0.5f;
+            }
+
+            for (const auto i : found.voices)
+            {
+                auto& parameter = *parameters[i];
+
+                if (const auto text = parameter.getCurrentValueAsText().trim(); startsWithDigit (text))
                 {
-                    if (const auto text = parameter->getCurrentValueAsText().trim(); startsWithDigit (text))
-                    {
-                        read.voicesFound = true;
-                        read.voices = text.getIntValue();
-                        read.voicesMax = juce::jmax (parameterTextInteger (*parameter, 0.0f),
-                                                     parameterTextInteger (*parameter, 1.0f));
-                    }
+                    read.voicesFound = true;
+                    read.voices = text.getIntValue();
+                    read.voicesMax =
+                        juce::jmax (parameterTextInteger (parameter, 0.0f), parameterTextInteger (parameter, 1.0f));
+                    break;
                 }
-                else if (! read.bendFound && name.contains ("bend") && name.contains ("range"))
+            }
+
+            for (const auto i : found.bend)
+            {
+                auto& parameter = *parameters[i];
+
+                if (const auto text = parameter.getCurrentValueAsText().trim(); startsWithDigit (text))
                 {
-                    if (const auto text = parameter->getCurrentValueAsText().trim(); startsWithDigit (text))
-                    {
-                        read.bendFound = true;
-                        read.bendRange = readNumber (text).value_or (0.0);
-                        read.bendRangeMax =
-                            juce::jmax (parameterTextNumber (*parameter, 0.0f), parameterTextNumber (*parameter, 1.0f));
-                    }
+                    read.bendFound = true;
+                    read.bendRange = readNumber (text).value_or (0.0);
+                    read.bendRangeMax =
+                        juce::jmax (parameterTextNumber (parameter, 0.0f), parameterTextNumber (parameter, 1.0f));
+                    break;
                 }
             }
         });
