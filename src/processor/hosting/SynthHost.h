@@ -151,9 +151,16 @@ public:
         int voicesMax = 32;
     };
 
-    VitalSettings getVitalSettings() const;
+    /** The known synth's MPE switch, bend range and voices, read from its parameters (names in lower case): the
+        first "mpe" + "enable" parameter (on at 0.5 and above), the first "polyphony" or "voices" parameter and the
+        first "bend" + "range" parameter whose texts start with a number (the largest: the larger of the numbers
+        shown at 0 and 1). Defaults for another plug-in or a missing parameter. Message thread. */
+    VitalSettings readVitalSettings() const;
+    /** Sets the known synth's first voices parameter to show voices; false (nothing changed) when it cannot. */
     bool setVitalVoices (int voices);
-    bool setVitalMpeAndBendRange (double semitones);
+    /** Switches the known synth's MPE on and sets the first bend-range parameter that can show semitones to it;
+        true when a bend range was set. */
+    bool setVitalBendAndMpe (double semitones);
 
     /** For tests and the fault report: the output channels the instance renders. */
     int getNumOutputs() const noexcept { return numOutputs; }
@@ -206,6 +213,16 @@ private:
     void renderDirect (juce::AudioProcessor& instance, juce::AudioBuffer<float>& buffer) noexcept;
     void renderSplit (juce::AudioProcessor& instance, juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     bool isVitalLoaded() const;
+
+    /** The known synth's parameters that its names match, in order, found once per loaded instance (a plug-in
+        may list thousands of parameters; the once-a-second advice reads only these). Message thread. */
+    struct VitalParameterIndices
+    {
+        const juce::AudioProcessor* instance = nullptr;
+        int loads = -1, count = -1;
+        std::vector<int> mpe, voices, bend;
+    };
+    mutable VitalParameterIndices vitalIndices;
 
     AuxOutputs* auxOutputs = nullptr;
     bool loadFromLink = false; ///< consumed by the next restoreState

@@ -5,6 +5,7 @@
 #include "model/notes/NumberText.h"
 #include "processor/hosting/GraphGate.h"
 #include "processor/hosting/HostLoadFiles.h"
+#include "processor/hosting/ParameterShownNumber.h"
 #include "processor/hosting/SynthHostFormats.h"
 #include "processor/platform/PluginGuard.h"
 
@@ -40,46 +41,12 @@ juce::String relocatePluginPath (const juce::String& path, const juce::Array<juc
 
 double parameterTextNumber (juce::AudioProcessorParameter& parameter, float value)
 {
-    return readNumber (parameter.getText (value, 32).trim()).value_or (0.0);
+    return shownnumber::at (parameter, value);
 }
 
 int parameterTextInteger (juce::AudioProcessorParameter& parameter, float value)
 {
     return parameter.getText (value, 32).trim().getIntValue();
-}
-
-bool setParameterByText (juce::AudioProcessorParameter& parameter, double target)
-{
-    auto value = parameter.getValueForText (juce::String ((int) std::lround (target)));
-
-    if (std::abs (parameterTextNumber (parameter, value) - target) > 0.5)
-    {
-        const auto hi = parameterTextNumber (parameter, 1.0f);
-        const auto lo = parameterTextNumber (parameter, 0.0f);
-        const bool ascending = hi >= lo;
-        float a = 0.0f, b = 1.0f;
-
-        for (int i = 0; i < 30; ++i)
-        {
-            const float m = (a + b) / 2.0f;
-
-            if (ascending == (target > parameterTextNumber (parameter, m)))
-                a = m;
-            else
-                b = m;
-        }
-
-        value = std::abs (parameterTextNumber (parameter, b) - target)
-                        < std::abs (parameterTextNumber (parameter, a) - target)
-                    ? b
-                    : a;
-    }
-
-    if (std::abs (parameterTextNumber (parameter, value) - target) > 0.5)
-        return false;
-
-    parameter.setValueNotifyingHost (value);
-    return true;
 }
 
 /** Decodes the framework's memory-block text only when its byte count fits the text and a cap. */
@@ -531,7 +498,7 @@ bool SynthHost::isVitalLoaded() const
            && loadedDescription.name.toLowerCase().contains ("vital");
 }
 
-SynthHost::VitalSettings SynthHost::getVitalSettings() const
+SynthHost::VitalSettings SynthHost::readVitalSettings() const
 {
     VitalSettings settings;
 
@@ -546,34 +513,60 @@ SynthHost::VitalSettings SynthHost::getVitalSettings() const
         instance, "parameters",
         [&]
         {
-            for (auto* parameter : instance.getParameters())
-            {
-                const auto name = parameter->getName (128).toLowerCase();
+            const auto& parameters = instance.getParameters();
+            auto& found = vitalIndices;
 
-                if (! read.mpeFound && name.contains ("mpe") && name.contains ("enable"))
+            if (found.instance != &instance || found.loads != loadCount.load() || found.count != parameters.size())
+            {
+                // Built apart and taken whole, so a fault inside the plug-in leaves no half list behind.
+                VitalParameterIndices fresh { &instance, loadCount.load(), parameters.size(), {}, {}, {} };
+
+                for (int i = 0; i < parameters.size(); ++i)
                 {
-                    read.mpeFound = true;
-                    read.mpeEnabled = parameter->getValue() >= 0.5f;
+                    const auto name = parameters[i]->getName (128).toLowerCase();
+
+                    if (name.contains ("mpe") && name.contains ("enable"))
+                        fresh.mpe.push_back (i);
+                    else if (name.contains ("polyphony") || name == "voices")
+                        fresh.voices.push_back (i);
+                    else if (name.contains ("bend") && name.contains ("range"))
+                        fresh.bend.push_back (i);
                 }
-                else if (! read.voicesFound && (name.contains ("polyphony") || name == "voices"))
+
+                found = std::move (fresh);
+            }
+
+            if (! found.mpe.empty())
+            {
+                read.mpeFound = true;
+                read.mpeEnabled = parameters[found.mpe.front()]->getValue() >= 0.5f;
+            }
+
+            for (const auto i : found.voices)
+            {
+                auto& parameter = *parameters[i];
+
+                if (const auto text = parameter.getCurrentValueAsText().trim(); startsWithDigit (text))
                 {
-                    if (const auto text = parameter->getCurrentValueAsText().trim(); startsWithDigit (text))
-                    {
-                        read.voicesFound = true;
-                        read.voices = text.getIntValue();
-                        read.voicesMax = juce::jmax (parameterTextInteger (*parameter, 0.0f),
-                                                     parameterTextInteger (*parameter, 1.0f));
-                    }
+                    read.voicesFound = true;
+                    read.voices = text.getIntValue();
+                    read.voicesMax =
+                        juce::jmax (parameterTextInteger (parameter, 0.0f), parameterTextInteger (parameter, 1.0f));
+                    break;
                 }
-                else if (! read.bendFound && name.contains ("bend") && name.contains ("range"))
+            }
+
+            for (const auto i : found.bend)
+            {
+                auto& parameter = *parameters[i];
+
+                if (const auto text = parameter.getCurrentValueAsText().trim(); startsWithDigit (text))
                 {
-                    if (const auto text = parameter->getCurrentValueAsText().trim(); startsWithDigit (text))
-                    {
-                        read.bendFound = true;
-                        read.bendRange = readNumber (text).value_or (0.0);
-                        read.bendRangeMax =
-                            juce::jmax (parameterTextNumber (*parameter, 0.0f), parameterTextNumber (*parameter, 1.0f));
-                    }
+                    read.bendFound = true;
+                    read.bendRange = readNumber (text).value_or (0.0);
+                    read.bendRangeMax =
+                        juce::jmax (parameterTextNumber (parameter, 0.0f), parameterTextNumber (parameter, 1.0f));
+                    break;
                 }
             }
         });
@@ -589,6 +582,7 @@ bool SynthHost::setVitalVoices (int voices)
     auto& instance = *pluginNode->getProcessor();
     bool set = false;
 
+    // The first voices parameter only: when it cannot show the count, nothing changes.
     pluginguard::call (instance, "parameters",
                        [&]
                        {
@@ -598,7 +592,7 @@ bool SynthHost::setVitalVoices (int voices)
 
                                if (name.contains ("polyphony") || name == "voices")
                                {
-                                   set = setParameterByText (*parameter, voices);
+                                   set = shownnumber::setToShow (*parameter, voices);
                                    return;
                                }
                            }
@@ -607,7 +601,7 @@ bool SynthHost::setVitalVoices (int voices)
     return set;
 }
 
-bool SynthHost::setVitalMpeAndBendRange (double semitones)
+bool SynthHost::setVitalBendAndMpe (double semitones)
 {
     if (! isVitalLoaded())
         return false;
@@ -615,27 +609,26 @@ bool SynthHost::setVitalMpeAndBendRange (double semitones)
     auto& instance = *pluginNode->getProcessor();
     bool bendSet = false;
 
-    const auto finished =
-        pluginguard::call (instance, "parameters",
-                           [&]
-                           {
-                               bool mpeDone = false;
+    // The first MPE switch goes on; the first bend-range parameter that can show the range takes it.
+    const auto finished = pluginguard::call (instance, "parameters",
+                                             [&]
+                                             {
+                                                 bool mpeDone = false;
 
-                               for (auto* parameter : instance.getParameters())
-                               {
-                                   const auto name = parameter->getName (128).toLowerCase();
+                                                 for (auto* parameter : instance.getParameters())
+                                                 {
+                                                     const auto name = parameter->getName (128).toLowerCase();
 
-                                   if (! mpeDone && name.contains ("mpe") && name.contains ("enable"))
-                                   {
-                                       parameter->setValueNotifyingHost (1.0f);
-                                       mpeDone = true;
-                                   }
-                                   else if (! bendSet && name.contains ("bend") && name.contains ("range"))
-                                   {
-                                       bendSet = setParameterByText (*parameter, semitones);
-                                   }
-                               }
-                           });
+                                                     if (! mpeDone && name.contains ("mpe") && name.contains ("enable"))
+                                                     {
+                                                         shownnumber::setAndNotify (*parameter, 1.0f);
+                                                         mpeDone = true;
+                                                     }
+
+                                                     if (! bendSet && name.contains ("bend") && name.contains ("range"))
+                                                         bendSet = shownnumber::setToShow (*parameter, semitones);
+                                                 }
+                                             });
 
     return finished && bendSet;
 }

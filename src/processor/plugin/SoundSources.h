@@ -9,6 +9,7 @@
 #include "processor/hosting/FxChain.h"
 #include "processor/hosting/MidiGeneratorSlot.h"
 #include "processor/hosting/SynthHost.h"
+#include "processor/hosting/VitalAdvice.h"
 #include "processor/plugin/InstrumentFileLoader.h"
 #include "processor/plugin/InstrumentSource.h"
 
@@ -101,6 +102,9 @@ public:
     /** The installed plug-ins this instance knows of; made on first use (any thread). */
     PluginCatalog& getPluginCatalog();
 
+    /** The answers to the hosted synth's set-up advice, kept for the instance's life (never saved). */
+    vitaladvice::VitalAnswers& getVitalAnswers() noexcept { return vitalAnswers; }
+
     /** Held while the hosted synth is swapped out on the message thread. */
     juce::CriticalSection& getHostedSynthLock() noexcept { return hostedSynthLock; }
 
@@ -118,6 +122,7 @@ private:
     KitPlayer kitPlayer;
     InstrumentFileLoader instrumentFiles;
     juce::CriticalSection hostedSynthLock;
+    vitaladvice::VitalAnswers vitalAnswers;
 
     JUCE_DECLARE_NON_COPYABLE (SoundSources)
 };

@@ -46,6 +46,7 @@ class HeaderPainter;
 class HeaderPaintControl;
 class SynthQuickStartCard;
 class MpeCheckRun;
+class SynthAdvice;
 
 /** The Velmora plug-in window: the header over the Piano Roll and Sound pages (see the constructor's definition). */
 class VelmoraAudioProcessorEditor
@@ -214,6 +215,13 @@ public:
     SynthQuickStartCard& getSynthCard() noexcept { return *synthCard; }
     ///@}
 
+    /** @name The hosted synth's advice (SynthAdvice.cpp) */
+    ///@{
+    SynthAdvice& getSynthAdvice(); ///< made on first use
+    void checkVoiceCountAdvice(); ///< the timer's once-a-second check of Vital's MPE, bend range and voices
+    int peakSimultaneousNotes(); ///< the most notes of the main pattern that sound at once (kept until an edit)
+    ///@}
+
 private:
     friend class LoomworkPageBridge; ///< the rack step switches between the rack page and the hosted synth's view
 
@@ -311,6 +319,12 @@ private:
     std::unique_ptr<HeaderPainter> headerPainter;
     std::unique_ptr<SynthQuickStartCard> synthCard;
     std::unique_ptr<HeaderPaintControl> headerControl;
+
+    struct SynthAdviceDeleter
+    {
+        void operator() (SynthAdvice*) const noexcept;
+    };
+    std::unique_ptr<SynthAdvice, SynthAdviceDeleter> synthAdvice;
 
     // Keys and clicks reach the window while it paints without pause
     juce::SharedResourcePointer<platform::WindowEventPump> windowEventPump;

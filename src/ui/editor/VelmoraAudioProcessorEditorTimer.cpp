@@ -289,6 +289,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     updateTempoDisplay();
     updateBeatFeed();
     updateVoiceWarnings();
+    checkVoiceCountAdvice();
 
     // The standalone's first run switches the controllers on; later runs reopen the Scrivet's inputs
     midiDeviceNotices->runFirstRunStep();

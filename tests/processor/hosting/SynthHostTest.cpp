@@ -307,11 +307,11 @@ TEST (SynthHost, TheKnownSynthsVoicesMpeAndBendRange)
 {
     PreparedHost prepared;
     auto& host = prepared.host;
-    EXPECT_FALSE (host.getVitalSettings().voicesFound);
+    EXPECT_FALSE (host.readVitalSettings().voicesFound);
     ASSERT_TRUE (loadAndWait (host, testPlugin ("Vital").getFullPathName()).ok);
 
     // Its MPE switch was turned on by the load.
-    auto settings = host.getVitalSettings();
+    auto settings = host.readVitalSettings();
     EXPECT_TRUE (settings.mpeFound);
     EXPECT_TRUE (settings.mpeEnabled);
     EXPECT_TRUE (settings.voicesFound);
@@ -322,16 +322,16 @@ TEST (SynthHost, TheKnownSynthsVoicesMpeAndBendRange)
     EXPECT_DOUBLE_EQ (settings.bendRangeMax, 96.0);
 
     EXPECT_FALSE (host.setVitalVoices (100));
-    EXPECT_EQ (host.getVitalSettings().voices, 8);
+    EXPECT_EQ (host.readVitalSettings().voices, 8);
     EXPECT_TRUE (host.setVitalVoices (16));
-    EXPECT_EQ (host.getVitalSettings().voices, 16);
-    EXPECT_TRUE (host.setVitalMpeAndBendRange (24.0));
-    EXPECT_DOUBLE_EQ (host.getVitalSettings().bendRange, 24.0);
+    EXPECT_EQ (host.readVitalSettings().voices, 16);
+    EXPECT_TRUE (host.setVitalBendAndMpe (24.0));
+    EXPECT_DOUBLE_EQ (host.readVitalSettings().bendRange, 24.0);
 
     // Another plug-in gets the defaults.
     ASSERT_TRUE (loadAndWait (host, testPlugin ("Velmora Test Sine").getFullPathName()).ok);
-    EXPECT_FALSE (host.setVitalMpeAndBendRange (24.0));
-    EXPECT_FALSE (host.getVitalSettings().bendFound);
+    EXPECT_FALSE (host.setVitalBendAndMpe (24.0));
+    EXPECT_FALSE (host.readVitalSettings().bendFound);
 }
 
 TEST (SynthHost, ParameterLearnFindsTheMovedParameter)
