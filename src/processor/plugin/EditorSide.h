@@ -36,6 +36,7 @@ class MidiCapture;
 class MidiIo;
 class MidiMonitorTap;
 class ProcessorMetronome;
+class ProcessorParameterMapping;
 class ProcessorPreview;
 class ProcessorTransport;
 class ProcessorTriggers;
@@ -87,6 +88,9 @@ public:
 
     /** The rack (Loomwork): its layers, records, edits, routing and render. */
     virtual ProcessorRacks& getRacks() = 0;
+
+    /** The bindings of the 128 host parameter slots (the mapping strip's learn and clear). */
+    virtual ProcessorParameterMapping& getParameterMapping() = 0;
 
     /** The loop and play ranges, the host's position and metre and the own clock. */
     virtual ProcessorTransport& getTransport() = 0;

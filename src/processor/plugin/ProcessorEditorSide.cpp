@@ -1,5 +1,6 @@
 #include "processor/plugin/ProcessorEditorSide.h"
 
+#include "processor/plugin/HostParameters.h"
 #include "processor/plugin/LoomworkActions.h"
 #include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/MidiIo.h"
@@ -24,6 +25,10 @@ engine::InstanceSettings& ProcessorEditorSide::getSettings() { return processor.
 ScrivetState& ProcessorEditorSide::getScrivetState() { return processor.getScrivetState(); }
 SoundSources& ProcessorEditorSide::getSoundSources() { return processor.getSoundSources(); }
 ProcessorRacks& ProcessorEditorSide::getRacks() { return processor.getRacks(); }
+ProcessorParameterMapping& ProcessorEditorSide::getParameterMapping()
+{
+    return processor.getHostParameters().getParameterMapping();
+}
 ProcessorTransport& ProcessorEditorSide::getTransport() { return processor.getTransport(); }
 MidiIo& ProcessorEditorSide::getMidiIo() { return processor.getMidiIo(); }
 MidiCapture& ProcessorEditorSide::getMidiCapture() { return processor.getMidiCapture(); }

@@ -25,6 +25,7 @@ public:
     ScrivetState& getScrivetState() override;
     SoundSources& getSoundSources() override;
     ProcessorRacks& getRacks() override;
+    ProcessorParameterMapping& getParameterMapping() override;
     ProcessorTransport& getTransport() override;
     MidiIo& getMidiIo() override;
     MidiCapture& getMidiCapture() override;

@@ -7,6 +7,7 @@
 #include "ui/editor/HostedViewRequests.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/SoundPageStripRequests.h"
 #include "ui/editor/SynthCrashFallback.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/hosting/FloatingSynthWindows.h"
@@ -296,6 +297,7 @@ void SoundPage::wireSoundPage()
     hostedPluginEditor.onPickSampler = [this] { useBuiltInInstrument (1, true); };
     hostedPluginEditor.onCloseSynth = [this] { side.getSoundSources().getSynthHost().unloadPlugin(); };
     HostedViewRequests::wire (editor); // the synth's MPE guide and the MPE check from its title bar
+    SoundPageStripRequests::wire (editor); // the mapping strip's hooks, the extensions, detaching
     // The view's resize grip resizes the window as the window's own grips do
     hostedPluginEditor.onResizeGripStart = [this] { editor.getWindowFrame().beginWindowDrag(); };
     hostedPluginEditor.onResizeGripDrag = [this] (int dx, int dy) { editor.getWindowFrame().dragWindowBy (dx, dy); };
