@@ -8,6 +8,7 @@
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollInstalledExtensions.h"
 
+#include "engine/settings/AppSettings.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/LoomworkActions.h"
 
@@ -144,7 +145,15 @@ void SoundPageStripRequests::wire (VelmoraAudioProcessorEditor& editor)
         mappingStrip.resized();
         mappingStrip.repaint();
     };
-    view.onSpaceLockChanged = [window] { window->getSoundPage().paramMappingStrip.controls.refreshMappedParamNames(); };
+    view.onSpaceLockChanged = [window]
+    {
+        // The strip's toggle follows the lock the view's pill or the floating window flipped
+        auto& controls = window->getSoundPage().paramMappingStrip.controls;
+        controls.spaceLockButton.setToggleState (getAppSettings().getBool ("synthSpaceLock"),
+                                                 juce::dontSendNotification);
+        controls.spaceLockClicked();
+        controls.refreshMappedParamNames();
+    };
 }
 
 } // namespace velmora::ui

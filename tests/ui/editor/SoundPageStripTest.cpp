@@ -343,6 +343,15 @@ TEST_F (SoundPageStrip, TheSpaceLockToggle)
         EXPECT_EQ (getAppSettings().getBool ("synthSpaceLock"), on);
         EXPECT_EQ (toggle.getButtonText(), on ? "Space: Roll" : "Space: Synth");
     }
+
+    // Flipped from the view's pill: the strip's toggle follows
+    for (const bool on : { true, false })
+    {
+        getAppSettings().setBool ("synthSpaceLock", on);
+        editor->getSoundPage().hostedPluginEditor.onSpaceLockChanged();
+        EXPECT_EQ (toggle.getToggleState(), on);
+        EXPECT_EQ (toggle.getButtonText(), on ? "Space: Roll" : "Space: Synth");
+    }
 }
 
 // The set-up card: the pitch-wheel choice flips the header's pill at once and its hint reads the pitch-wheel range;
