@@ -331,6 +331,22 @@ TEST_F (SoundPageStrip, TheDetachedLabelFollowsTheView)
     }
 }
 
+// With the built-in shell showing, Detach floats the shell in its own window and docks it again
+TEST_F (SoundPageStrip, DetachMovesTheBuiltInShellWhenItShows)
+{
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+    auto& page = editor->getSoundPage();
+    page.builtInSynthShell.setVisible (true);
+    page.hostedPluginEditor.setVisible (false);
+
+    for (const bool detached : { true, false })
+    {
+        strip().onDetach();
+        EXPECT_EQ (page.isBuiltInShellDetached(), detached);
+        EXPECT_FALSE (page.hostedPluginEditor.isFloating());
+    }
+}
+
 // The space lock is stored and names what the spacebar drives
 TEST_F (SoundPageStrip, TheSpaceLockToggle)
 {
@@ -380,6 +396,14 @@ TEST_F (SoundPageStrip, TheSoundSetupCardsCallbacks)
     }
 
     EXPECT_TRUE (settings.soundSetupSeen.load());
+
+    // CHOOSE AN INSTRUMENT: the built-in shell closes and the synth browser shows
+    auto& page = editor->getSoundPage();
+    page.builtInSynthShell.setVisible (true);
+    page.hostedPluginEditor.setVisible (false);
+    card.onChooseInstrument();
+    EXPECT_FALSE (page.builtInSynthShell.isVisible());
+    EXPECT_TRUE (page.hostedPluginEditor.isVisible());
 
     // MIDI FX opens the edition's page, and nothing else
     juce::StringArray opened;
