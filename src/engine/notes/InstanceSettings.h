@@ -154,6 +154,9 @@ struct InstanceSettings
     std::atomic<int> uiExprH { 150 }, uiEDO { 12 };
     std::atomic<double> uiEDORoot { 60.0 };
     std::atomic<int> uiTab { 0 };
+    /** The Sound page's set-up card was answered or an output mode chosen on it; kept for the instance's life, not
+        saved. */
+    std::atomic<bool> soundSetupSeen { false };
     std::atomic<double> uiRampD { 7.0 }, uiRampT { 0.25 };
     std::atomic<bool> uiRampExt { false }, uiRampEnd { false };
     std::atomic<double> uiStrumAmt { 0.125 };

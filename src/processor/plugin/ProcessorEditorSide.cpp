@@ -1,5 +1,6 @@
 #include "processor/plugin/ProcessorEditorSide.h"
 
+#include "processor/plugin/HostParameters.h"
 #include "processor/plugin/LoomworkActions.h"
 #include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/MidiIo.h"

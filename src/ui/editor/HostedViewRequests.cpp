@@ -28,15 +28,11 @@ juce::String HostedViewRequests::hintFor (VelmoraAudioProcessorEditor& editor, c
     if (name.isEmpty())
         return fallbackHint;
 
-    for (const auto& entry : editor.getSide().getSoundSources().getPluginCatalog().getEntries())
-        if (entry.name.equalsIgnoreCase (name) && entry.notes.isNotEmpty())
-            return entry.notes;
-
-    if (const auto* row = findSynthGuide (getBuiltInSynthHints(), name.toLowerCase(), name);
-        row != nullptr && juce::String (row->notes).isNotEmpty())
-        return row->notes;
-
-    return fallbackHint;
+    auto& host = editor.getSide().getSoundSources().getSynthHost();
+    const auto path = host.isPluginReady() && host.getPluginName() == synthName ? host.getPluginFilePath()
+                                                                                 : juce::String();
+    const auto note = editor.getSoundPage().findSynthMpeNote (name, path);
+    return note.isNotEmpty() ? note : fallbackHint;
 }
 
 void HostedViewRequests::wire (VelmoraAudioProcessorEditor& editor)
@@ -48,9 +44,19 @@ void HostedViewRequests::wire (VelmoraAudioProcessorEditor& editor)
     view.onShowSynthGuide = [window]
     {
         auto& host = window->getSide().getSoundSources().getSynthHost();
+        auto& strip = window->getSoundPage().paramMappingStrip;
         const auto name =
             host.isPluginReady() ? host.getPluginName() : window->getSoundPage().hostedPluginEditor.getPluginName();
-        window->getMidiSettings().showMpeGuide (name, hintFor (*window, name));
+
+        // The strip's guide when it has one, else the catalogue's or the table's for the synth's name
+        const bool stripHasGuide = strip.mpeGuideText.trim().isNotEmpty();
+        const auto title = stripHasGuide && strip.mpeGuideTitle.isNotEmpty() ? strip.mpeGuideTitle : name;
+        const auto text = stripHasGuide ? strip.mpeGuideText : hintFor (*window, name);
+
+        if (strip.onShowMpeGuide != nullptr)
+            strip.onShowMpeGuide (title, text);
+        else
+            window->getMidiSettings().showMpeGuide (title, text);
     };
 
     // "Check MPE": the check that the synth answers per-note MPE, on a hidden copy of it
@@ -66,10 +72,15 @@ void HostedViewRequests::wire (VelmoraAudioProcessorEditor& editor)
             return;
 
         if (fit.findDockedPlugin != nullptr && fit.findDockedPlugin().has_value())
+        {
             fit.fitToPluginView();
-        else
-            frame.setBoundsGuarded (VelmoraAudioProcessorEditor::defaultWidth,
-                                    VelmoraAudioProcessorEditor::defaultHeight);
+            return;
+        }
+
+        // Nothing docked: no remembered fit size, the default size where the window is, kept on its display
+        fit.updateResizeLimits (0, 0);
+        frame.setBoundsGuarded (VelmoraAudioProcessorEditor::defaultWidth, VelmoraAudioProcessorEditor::defaultHeight);
+        fit.fitToDisplay();
     };
 }
 

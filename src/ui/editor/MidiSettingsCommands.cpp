@@ -265,7 +265,22 @@ void MidiSettingsCommands::showMpeGuide (const juce::String& synthName, const ju
     if (editor.getDialogs().mpeGuideCard != nullptr)
         removeOwnedChildAndDeleteLater (editor, editor.getDialogs().mpeGuideCard);
 
-    showCardInSlot (editor, editor.getDialogs().mpeGuideCard, std::make_unique<MpeGuideDialog> (synthName, hint));
+    auto& guide =
+        showCardInSlot (editor, editor.getDialogs().mpeGuideCard, std::make_unique<MpeGuideDialog> (synthName, hint));
+
+    // Its close also brings the plug-in's window back (a close when the card already went only does that)
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeEditor (&editor);
+    guide.onClose = [safeEditor, removeCard = std::move (guide.onClose)]
+    {
+        if (removeCard != nullptr)
+            removeCard();
+
+        if (safeEditor != nullptr && safeEditor->getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound)
+            safeEditor->getSoundPage().hostedPluginEditor.showPluginEditor();
+    };
+
+    if (guide.isShowing())
+        guide.grabKeyboardFocus();
 }
 
 void MidiSettingsCommands::openMpeCheckDialog()

@@ -8,6 +8,7 @@
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/PluginScanPathsMenu.h"
+#include "ui/editor/SoundPageStripRequests.h"
 #include "ui/editor/SynthCrashFallback.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/hosting/FloatingSynthWindows.h"
@@ -263,6 +264,8 @@ void SoundPage::useBuiltInInstrument (int kind, bool unloadHosted)
     if (tab == 0)
         side.getHostParameters().getParameterMapping().clearParameterMappings();
 
+    paramMappingStrip.controls.refreshMappedParamNames();
+
     hostedPluginEditor.setVisible (false);
     paramMappingStrip.setVisible (false);
     requestBuiltInTab (tab); // the Sound page keeps showing it
@@ -304,11 +307,16 @@ void SoundPage::wireSoundPage()
     hostedPluginEditor.onBrowse = [this] { showSynthMenu(); };
     hostedPluginEditor.onPickNothing = [this] { useBuiltInInstrument (0, true); };
     hostedPluginEditor.onPickSampler = [this] { useBuiltInInstrument (1, true); };
-    // The title bar's x asks first: the synth's settings would be lost
-    hostedPluginEditor.onCloseSynth = [this] { askSwitchSynth(); };
+    // The title bar's x is the strip's "New Synth": it asks first, as the synth's settings would be lost
+    hostedPluginEditor.onCloseSynth = [this]
+    {
+        if (paramMappingStrip.onNewSynth != nullptr)
+            paramMappingStrip.onNewSynth();
+    };
     editor.getHeader().synthTabButton.onRightClick = [this] { showSoundMenu(); };
     HostedViewRequests::wire (editor); // the synth's MPE guide and the MPE check from its title bar
     PluginScanPathsMenu::wire (editor); // the settings button's scan-folder and display-mode menu
+    SoundPageStripRequests::wire (editor); // the mapping strip's hooks, the extensions, detaching
     // The view's resize grip resizes the window as the window's own grips do
     hostedPluginEditor.onResizeGripStart = [this] { editor.getWindowFrame().beginWindowDrag(); };
     hostedPluginEditor.onResizeGripDrag = [this] (int dx, int dy) { editor.getWindowFrame().dragWindowBy (dx, dy); };

@@ -138,6 +138,11 @@ public:
         "may or may not" text), gives it with the name and its tier to the mapping strip's header and keeps it.
     */
     void refreshMpeCompatibilityNote();
+
+    /** A synth's MPE note by its name and file: the catalogue's notes (its exact name, else the longest listed name
+        it contains), else its synth guide, else the built-in hints; empty when none knows it.
+    */
+    juce::String findSynthMpeNote (const juce::String& name, const juce::String& path);
     const juce::String& getMpeCompatibilityNote() const noexcept { return mpeCompatibilityNote; }
 
     /** The page switch's right-click menu while a synth is loaded: "Open in Loomwork" while the rack is off and

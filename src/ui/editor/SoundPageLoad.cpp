@@ -161,6 +161,7 @@ void SoundPage::onPluginLoadFinished (bool ok, const juce::String& error)
     side.getSoundSources().setInstrumentSource (InstrumentSource::hostedPlugin);
     // The host parameters the last synth's knobs held go; the synth macros keep theirs
     side.getHostParameters().getParameterMapping().unmapSlotsWithoutMacros();
+    paramMappingStrip.controls.refreshMappedParamNames();
     editor.setSoundName (host.getPluginName());
 
     const int generation = host.loadCount.load();
@@ -171,7 +172,6 @@ void SoundPage::onPluginLoadFinished (bool ok, const juce::String& error)
     const auto name = host.getPluginName();
     const auto entries = side.getSoundSources().getPluginCatalog().getEntries();
     const int tier = model::loadedPluginTier (entries, host.getPluginFilePath(), name);
-    hostedPluginEditor.synthTier = tier;
 
     const bool rackOn = side.getRacks().getRackDocument().rackDrivesSound.load();
     const bool mpeOutput = side.getSettings().midiOutputMode.load() == 0;
@@ -196,12 +196,9 @@ void SoundPage::adoptEditorOfLoad (int loadCount)
         handledGeneration = loadCount;
 }
 
-void SoundPage::refreshMpeCompatibilityNote()
+juce::String SoundPage::findSynthMpeNote (const juce::String& name, const juce::String& path)
 {
-    auto& host = side.getSoundSources().getSynthHost();
     auto& catalog = side.getSoundSources().getPluginCatalog();
-    const auto name = host.isPluginReady() ? host.getPluginName() : juce::String();
-    const auto path = host.getPluginFilePath();
 
     if (! catalog.hasEntries())
         catalog.loadScanResults();
@@ -211,6 +208,7 @@ void SoundPage::refreshMpeCompatibilityNote()
 
     if (note.isEmpty() && key.isNotEmpty())
     {
+        // A plug-in that keeps its file name across major versions is looked up under its versioned name
         const auto file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
         const auto guideKey = catalog.resolveVersionedName (key, file, catalog.copyGuides());
         note = catalog.findGuideText (guideKey, name.trim());
@@ -218,6 +216,15 @@ void SoundPage::refreshMpeCompatibilityNote()
         if (note.isEmpty())
             note = catalog.findBuiltInMpeHint (guideKey, name.trim());
     }
+
+    return note;
+}
+
+void SoundPage::refreshMpeCompatibilityNote()
+{
+    auto& host = side.getSoundSources().getSynthHost();
+    const auto name = host.isPluginReady() ? host.getPluginName() : juce::String();
+    auto note = findSynthMpeNote (name, host.getPluginFilePath());
 
     if (note.isEmpty())
         note = model::unknownMpeNote (name);

@@ -128,6 +128,7 @@ public:
 
     /** The header's widgets, its last layout pass and the measurements painting writes back. */
     EditorHeader& getHeader() noexcept { return *header; }
+    OutputModePill* getOutputModePill() noexcept { return outputModePill.get(); } ///< the header's output pill
     /** Takes the host's factor: the frame applies host x user scale; the window keeps its physical size. */
     void setScaleFactor (float newHostScale) override;
     /** Shows page 0 (Piano Roll) or 1 (Sound); stores it in the Scrivet's "uiTab". */

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
+class EditorSide;
+} // namespace velmora::processor
+
+namespace velmora::ui
+{
+
+class ParamMappingStrip;
+
+/**
+    The mapping strip's controls and what they do on their own: the slot selector (item id = host slot + 1, 0 none
+    selected) with its 128 names, the clear button, Learn with its 33 ms timer (the notice when nothing is loaded,
+    the watch for the first moved parameter and its binding), the header's "?", the space-lock toggle, and the
+    buttons that only forward to a hook of the strip. The strip lends the selector, the clear button, Learn and the
+    mapping help "?" to the panel that hosts them (getMappingControl).
+
+    Without the processor's side (setEditorSide) the selector keeps its names and Learn and clear do nothing.
+    Message thread only.
+*/
+class ParamMappingStripControls : private juce::Timer
+{
+public:
+    static constexpr int numSlots = 128;
+    static constexpr int timerMs = 33;
+    static constexpr int noticeTicks = 60; ///< how long "Load a synth first" shows (about two seconds)
+    static constexpr int maxLearnTicks = 30 * 1000 / timerMs; ///< a learn that sees no move ends after 30 s
+
+    explicit ParamMappingStripControls (ParamMappingStrip& owner);
+    ~ParamMappingStripControls() override;
+
+    /** The processor the controls map (null: none). Ends a learn that runs. */
+    void setEditorSide (processor::EditorSide* newSide);
+    processor::EditorSide* getEditorSide() const noexcept { return side; }
+
+    //==============================================================================
+    /** Rebuilds the selector's 128 names from the slots' mappings ("Param n" when unmapped), keeping the selection. */
+    void refreshMappedParamNames();
+
+    /** The selected host slot (0..127), or -1 when none is. */
+    int getSelectedSlot() const noexcept;
+
+    /** The clear button: unmaps the selected slot (nothing without a selection or a processor). */
+    void clearSelectedSlot();
+
+    /** Learn, after the button toggled itself: starts or ends a learn. */
+    void learnClicked();
+
+    /** Ends a learn: stops the synth's and the effects' watches; a parameter either of them reported in the
+        meantime is bound to the target slot all the same (found: the timer saw it move).
+    */
+    void finishLearn (bool found);
+
+    /** The header's "?": the strip's guide hook with its name and note, or the general tips when the note is empty. */
+    void showHeaderGuide();
+
+    /** The space-lock toggle: stores and saves "synthSpaceLock", and names what the spacebar drives. */
+    void spaceLockClicked();
+
+    /** The detach button reads "Re-dock" while the plug-in editor floats. */
+    void setDetached (bool detached);
+
+    bool isLearning() const noexcept { return learning; }
+    int getNoticeCountdown() const noexcept { return countdown; }
+    int getLearnTicks() const noexcept { return tickCount; }
+
+    /** What the header's "?" shows for a synth without a guide of its own. */
+    static const juce::String generalTips;
+
+    //==============================================================================
+    /** A button look filled with one colour of the current theme. */
+    class ThemedLook : public juce::LookAndFeel_V4
+    {
+    public:
+        explicit ThemedLook (std::function<std::uint32_t()> colourToUse)
+            : colourOf (std::move (colourToUse))
+        {
+        }
+
+        juce::Colour getColour() const { return juce::Colour (colourOf()); }
+        void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool highlighted,
+                                   bool down) override;
+
+    private:
+        std::function<std::uint32_t()> colourOf;
+    };
+
+    ThemedLook activeLearnLook; ///< the theme's accent: Learn while it watches
+    ThemedLook boundLook; ///< the theme's play colour: Learn after it bound a parameter
+
+    juce::ComboBox slotSelector;
+    juce::TextButton clearButton, learnButton { "Learn" }, mappingHelpButton { "?" };
+    juce::TextButton headerHelpButton { "?" }, checkMpeButton { "Check MPE" }, newSynthButton { "New Synth" };
+    juce::TextButton detachButton { "Detach" }, mixerButton { "Mixer" }, resetSizeButton { "Reset Size" };
+    juce::TextButton spaceLockButton;
+
+private:
+    void timerCallback() override;
+    void pollLearn();
+    int learnTargetSlot() const;
+    bool anyEffectLoaded() const;
+    void startEffectLearn();
+    int stopEffectLearn();
+    void bind (int synthIndex, const juce::String& synthName, int effectCode);
+
+    ParamMappingStrip& strip;
+    processor::EditorSide* side = nullptr;
+
+    bool learning = false;
+    int tickCount = 0;
+    int countdown = 0;
+    int noMoveTicks = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (ParamMappingStripControls)
+};
+
+} // namespace velmora::ui

@@ -1,0 +1,437 @@
+// The Sound page's mapping strip and what its buttons, the hosted view's pills and the set-up card ask of the window:
+// Learn, clear and the header's "?", the guides (one card at a time, the plug-in's window back after it), the
+// extensions menu, the MPE status light, "Reset Size", and the set-up card's output mode and its dismissal.
+
+#include "processor/plugin/HostParameters.h"
+#include "ui/editor/EditorTestSupport.h"
+
+#include "engine/notes/InstanceSettings.h"
+#include "processor/hosting/FxChain.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ProcessorParameterMapping.h"
+#include "processor/plugin/SoundSources.h"
+#include "ui/editor/EditorDialogs.h"
+#include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/OutputModePill.h"
+#include "ui/editor/SoundPage.h"
+#include "ui/editor/SoundPageStripRequests.h"
+#include "ui/editor/SoundSetupCommands.h"
+#include "ui/midi/MpeGuideDialog.h"
+
+using namespace velmora::ui;
+using namespace editortest;
+
+namespace soundpagestriptest
+{
+namespace
+{
+/** An effect with two parameters that never processes (the strip only reads and watches its parameters). */
+struct FakeEffect final : juce::AudioPluginInstance
+{
+    FakeEffect()
+    {
+        addHostedParameter (
+            std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "drive", 1 }, "Drive", 0.0f, 1.0f, 0.2f));
+        addHostedParameter (
+            std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "tone", 1 }, "Tone", 0.0f, 1.0f, 0.5f));
+    }
+
+    void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = "Fake Effect"; }
+    const juce::String getName() const override { return "Fake Effect"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+struct SoundPageStrip : EditorFixture
+{
+    ParamMappingStrip& strip() { return editor->getSoundPage().paramMappingStrip; }
+    ParamMappingStripControls& controls() { return strip().controls; }
+    velmora::processor::FxChain& fx() { return processor.getSoundSources().getFxChain(); }
+    velmora::processor::ProcessorParameterMapping& mapping() { return processor.getEditorSide().getHostParameters().getParameterMapping(); }
+
+    void TearDown() override
+    {
+        if (controls().isLearning())
+            controls().finishLearn (false);
+
+        fx().getSlot (0).plugin.reset();
+        EditorFixture::TearDown();
+    }
+
+    /** Learn as a click leaves it: the button toggled itself, then its callback ran. */
+    void clickLearn()
+    {
+        controls().learnButton.setToggleState (! controls().learnButton.getToggleState(), juce::dontSendNotification);
+        controls().learnButton.onClick();
+    }
+
+    static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+    static bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
+    {
+        for (int waited = 0; ! done() && waited < timeoutMs; waited += 20)
+            pump (20);
+
+        return done();
+    }
+
+    MpeGuideDialog* guide() { return dynamic_cast<MpeGuideDialog*> (editor->getDialogs().mpeGuideCard.get()); }
+};
+} // namespace
+
+// Learn with nothing loaded never stays on and says so for 60 ticks; with only an effect loaded it watches the
+// effect, and the effect's first moved parameter binds to the first free slot
+TEST_F (SoundPageStrip, LearnNeedsASynthOrAnEffectAndBindsTheFirstMove)
+{
+    auto& learn = controls().learnButton;
+
+    struct Row
+    {
+        const char* name;
+        bool effectLoaded;
+        bool learning;
+        const char* text;
+        int countdown;
+    };
+
+    const Row rows[] = {
+        { "nothing loaded", false, false, "Load a synth first", ParamMappingStripControls::noticeTicks },
+        { "only an effect loaded", true, true, "Move a knob", 0 },
+    };
+
+    for (const auto& row : rows)
+    {
+        if (row.effectLoaded)
+            fx().getSlot (0).plugin.reset (new FakeEffect());
+
+        clickLearn();
+        EXPECT_EQ (controls().isLearning(), row.learning) << row.name;
+        EXPECT_EQ (learn.getToggleState(), row.learning) << row.name;
+        EXPECT_EQ (learn.getButtonText(), juce::String (row.text)) << row.name;
+        EXPECT_EQ (controls().getNoticeCountdown(), row.countdown) << row.name;
+        EXPECT_EQ (fx().learning, row.learning) << row.name;
+        EXPECT_EQ (fx().learnListenedPlugins[0] != nullptr, row.effectLoaded) << row.name;
+    }
+
+    EXPECT_EQ (fx().learnSnapshots[0].size(), 2);
+    EXPECT_FLOAT_EQ (fx().learnSnapshots[0][0], 0.2f);
+
+    // The effect's "Tone" moves and binds to the first slot that maps nothing (some have default mappings)
+    int firstFree = 0;
+
+    while (mapping().mappedParameterName (firstFree).isNotEmpty())
+        ++firstFree;
+
+    ASSERT_LT (firstFree, ParamMappingStripControls::numSlots);
+    auto* tone = fx().getSlot (0).plugin->getParameters()[1];
+    tone->setValue (0.9f);
+    ASSERT_TRUE (pumpUntil ([this] { return ! controls().isLearning(); }, 3000));
+    EXPECT_EQ (mapping().mappedParameterName (firstFree), "Tone");
+    EXPECT_EQ (controls().getSelectedSlot(), firstFree);
+    EXPECT_EQ (controls().slotSelector.getItemText (firstFree), "Tone");
+    EXPECT_EQ (learn.getButtonText(), "Bound: Tone");
+    EXPECT_FALSE (fx().learning);
+    EXPECT_EQ (fx().learnListenedPlugins[0], nullptr);
+
+    // The bound notice returns to "Learn" after its 60 ticks
+    ASSERT_TRUE (pumpUntil ([&learn] { return learn.getButtonText() == "Learn"; }, 4000));
+    EXPECT_EQ (controls().getNoticeCountdown(), 0);
+}
+
+// Learn with nothing loaded: the notice stays for about two seconds, then the button reads "Learn" again
+TEST_F (SoundPageStrip, TheLoadASynthNoticeReturnsToLearn)
+{
+    auto& learn = controls().learnButton;
+    clickLearn();
+    pump (1000);
+    EXPECT_EQ (learn.getButtonText(), "Load a synth first");
+    EXPECT_GT (controls().getNoticeCountdown(), 0);
+    ASSERT_TRUE (pumpUntil ([&learn] { return learn.getButtonText() == "Learn"; }, 3000));
+    EXPECT_FALSE (learn.getToggleState());
+}
+
+// Switching Learn off ends the watch and binds nothing that did not move
+TEST_F (SoundPageStrip, LearnSwitchedOffEndsTheWatch)
+{
+    const auto names = [this]
+    {
+        juce::StringArray all;
+
+        for (int slot = 0; slot < ParamMappingStripControls::numSlots; ++slot)
+            all.add (mapping().mappedParameterName (slot));
+
+        return all;
+    };
+
+    const auto before = names();
+    fx().getSlot (0).plugin.reset (new FakeEffect());
+    clickLearn();
+    ASSERT_TRUE (controls().isLearning());
+    clickLearn();
+    EXPECT_FALSE (controls().isLearning());
+    EXPECT_FALSE (fx().learning);
+    EXPECT_EQ (fx().learnListenedPlugins[0], nullptr);
+    EXPECT_EQ (controls().learnButton.getButtonText(), "Learn");
+    EXPECT_EQ (names(), before);
+}
+
+// "×" clears only a selected slot
+TEST_F (SoundPageStrip, ClearUnmapsTheSelectedSlotOnly)
+{
+    mapping().mapParameter (3, 1, "Tone", 0);
+    controls().refreshMappedParamNames();
+    ASSERT_EQ (controls().slotSelector.getItemText (3), "Tone");
+
+    struct Row
+    {
+        int selectedId;
+        bool stillMapped;
+    };
+
+    for (const auto& row : { Row { 0, true }, Row { 3, true }, Row { 4, false } })
+    {
+        controls().slotSelector.setSelectedId (row.selectedId, juce::dontSendNotification);
+        controls().clearButton.onClick();
+        EXPECT_EQ (mapping().mappedParameterName (3).isNotEmpty(), row.stillMapped) << row.selectedId;
+    }
+
+    EXPECT_EQ (controls().slotSelector.getItemText (3), "Param 4");
+}
+
+// The header's "?" sends the strip's name and its note, or the general tips when the note is empty
+TEST_F (SoundPageStrip, TheHeaderGuideFallsBackOnTheGeneralTips)
+{
+    juce::StringArray shown;
+    strip().onShowMpeGuide = [&shown] (const juce::String& title, const juce::String& text)
+    { shown.add (title + "|" + text); };
+
+    strip().setPluginHeader ("Some Synth", "", 3);
+    controls().headerHelpButton.onClick();
+    strip().setPluginHeader ("Other Synth", "Turn MPE on", 0);
+    controls().headerHelpButton.onClick();
+
+    EXPECT_EQ (shown, (juce::StringArray { "Some Synth|" + ParamMappingStripControls::generalTips,
+                                           "Other Synth|Turn MPE on" }));
+}
+
+// Two guides leave one card; while it shows the plug-in's window is hidden, and its close brings the window back
+TEST_F (SoundPageStrip, OneGuideAtATimeAndThePluginWindowBackAfterIt)
+{
+    getAppSettings().setInt ("pluginHostingMode", 1, false); // docked as a child, not a window of its own
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+    auto& view = editor->getSoundPage().hostedPluginEditor;
+    view.setPluginEditor (std::make_unique<juce::Component>(), "Fake Synth");
+
+    strip().onMappingHelp();
+    auto* first = guide();
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (first->getSteps().size(), 7);
+    EXPECT_EQ (first->getSteps()[0], "Pick a Param slot -- or let Learn take the first free one");
+    EXPECT_TRUE (view.isPluginEditorHidden());
+
+    strip().controls.headerHelpButton.onClick();
+    auto* second = guide();
+    ASSERT_NE (second, nullptr);
+    EXPECT_NE (second, first);
+    pump (50);
+
+    int guidesShown = 0;
+
+    for (auto* child : editor->getChildren())
+        guidesShown += dynamic_cast<MpeGuideDialog*> (child) != nullptr ? 1 : 0;
+
+    EXPECT_EQ (guidesShown, 1);
+    EXPECT_TRUE (view.isPluginEditorHidden());
+
+    second->onClose();
+    EXPECT_EQ (guide(), nullptr);
+    EXPECT_FALSE (view.isPluginEditorHidden());
+    pump (50);
+    view.clearPluginEditor();
+}
+
+// The MPE status light: 0 green, 1 amber, 2 red, anything else grey; the strip's header sets the view's
+TEST_F (SoundPageStrip, TheMpeStatusLight)
+{
+    const std::pair<int, juce::uint32> rows[] = { { 0, 0xff22c55e }, { 1, 0xfff59e0b }, { 2, 0xffef4444 },
+                                                  { 3, 0xff64748b }, { 7, 0xff64748b }, { -1, 0xff64748b } };
+
+    for (const auto& [status, colour] : rows)
+        EXPECT_EQ (SoundPageStripRequests::mpeStatusColour (status), colour) << status;
+
+    strip().setPluginHeader ("Some Synth", "", 7);
+    EXPECT_EQ (editor->getSoundPage().hostedPluginEditor.synthTier, 7);
+}
+
+// With no extension turned on the menu holds its header and the disabled "None turned on"; ids 1..n otherwise
+TEST_F (SoundPageStrip, TheSynthExtensionsMenu)
+{
+    const auto read = [] (const juce::PopupMenu& menu)
+    {
+        juce::StringArray items;
+
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            items.add (juce::String (item.itemID) + ":" + item.text + (item.isSectionHeader ? ":header" : "")
+                       + (item.isEnabled ? "" : ":off"));
+        }
+
+        return items;
+    };
+
+    EXPECT_EQ (read (SoundPageStripRequests::buildSynthExtensionsMenu ({})),
+               (juce::StringArray { "0:Extensions for the synth:header", "-1:None turned on:off" }));
+    EXPECT_EQ (read (SoundPageStripRequests::buildSynthExtensionsMenu ({ "A", "B" })),
+               (juce::StringArray { "0:Extensions for the synth:header", "1:A", "2:B" }));
+
+    // Choices outside 1..n run nothing and stay on the page
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+
+    for (const int result : { -1, 0, 3 })
+    {
+        SoundPageStripRequests::runSynthExtension (*editor, { { 0, 0 }, { 0, 1 } }, result);
+        EXPECT_EQ (editor->getCurrentPage(), VelmoraAudioProcessorEditor::Page::sound) << result;
+    }
+}
+
+// "Reset Size" with nothing docked returns the window to 1400 x 850
+TEST_F (SoundPageStrip, ResetSizeWithNothingLoaded)
+{
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+    editor->getWindowFrame().setBoundsGuarded (1000, 700);
+    ASSERT_EQ (editor->getWidth(), 1000);
+    strip().onResetSize();
+    EXPECT_EQ (editor->getWidth(), 1400);
+    EXPECT_EQ (editor->getHeight(), 850);
+}
+
+// The detach button reads "Re-dock" while the plug-in editor floats
+TEST_F (SoundPageStrip, TheDetachedLabelFollowsTheView)
+{
+    auto& view = editor->getSoundPage().hostedPluginEditor;
+
+    for (const bool detached : { true, false })
+    {
+        view.onDetachedChanged (detached);
+        EXPECT_EQ (strip().editorDetached, detached);
+        EXPECT_EQ (controls().detachButton.getButtonText(), detached ? "Re-dock" : "Detach");
+    }
+}
+
+// With the built-in shell showing, Detach floats the shell in its own window and docks it again
+TEST_F (SoundPageStrip, DetachMovesTheBuiltInShellWhenItShows)
+{
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+    auto& page = editor->getSoundPage();
+    page.builtInSynthShell.setVisible (true);
+    page.hostedPluginEditor.setVisible (false);
+
+    for (const bool detached : { true, false })
+    {
+        strip().onDetach();
+        EXPECT_EQ (page.isBuiltInShellDetached(), detached);
+        EXPECT_FALSE (page.hostedPluginEditor.isFloating());
+    }
+}
+
+// The space lock is stored and names what the spacebar drives
+TEST_F (SoundPageStrip, TheSpaceLockToggle)
+{
+    auto& toggle = controls().spaceLockButton;
+
+    for (const bool on : { true, false })
+    {
+        toggle.setToggleState (on, juce::dontSendNotification);
+        toggle.onClick();
+        EXPECT_EQ (getAppSettings().getBool ("synthSpaceLock"), on);
+        EXPECT_EQ (toggle.getButtonText(), on ? "Space: Roll" : "Space: Synth");
+    }
+
+    // Flipped from the view's pill: the strip's toggle follows
+    for (const bool on : { true, false })
+    {
+        getAppSettings().setBool ("synthSpaceLock", on);
+        editor->getSoundPage().hostedPluginEditor.onSpaceLockChanged();
+        EXPECT_EQ (toggle.getToggleState(), on);
+        EXPECT_EQ (toggle.getButtonText(), on ? "Space: Roll" : "Space: Synth");
+    }
+}
+
+// The set-up card: the pitch-wheel choice flips the header's pill at once and its hint reads the pitch-wheel range;
+// NOT NOW closes it for this instance and the quick start for good
+TEST_F (SoundPageStrip, TheSoundSetupCardsCallbacks)
+{
+    auto& settings = processor.getEditorSide().getSettings();
+    settings.monoBendRange.store (12);
+    settings.mpePitchBendRange.store (48);
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+
+    auto& card = SoundSetupCommands::showSoundSetupCard (*editor);
+    ASSERT_EQ (editor->getDialogs().soundSetupCard.get(), &card);
+    EXPECT_EQ (card.getParentComponent(), editor.get());
+    EXPECT_EQ (card.isPitchWheel(), 0);
+    EXPECT_EQ (card.bendRange(), 48);
+
+    for (const int mode : { 1, 0, 1 })
+    {
+        card.setMode (mode);
+        EXPECT_EQ (settings.midiOutputMode.load(), mode);
+        EXPECT_EQ (card.isPitchWheel(), mode);
+        EXPECT_EQ (card.bendRange(), mode == 1 ? 12 : 48);
+        ASSERT_NE (editor->getOutputModePill(), nullptr);
+        EXPECT_EQ (editor->getOutputModePill()->usePitchWheel, mode == 1);
+    }
+
+    EXPECT_TRUE (settings.soundSetupSeen.load());
+
+    // CHOOSE AN INSTRUMENT: the built-in shell closes and the synth browser shows
+    auto& page = editor->getSoundPage();
+    page.builtInSynthShell.setVisible (true);
+    page.hostedPluginEditor.setVisible (false);
+    card.onChooseInstrument();
+    EXPECT_FALSE (page.builtInSynthShell.isVisible());
+    EXPECT_TRUE (page.hostedPluginEditor.isVisible());
+
+    // MIDI FX opens the edition's page, and nothing else
+    juce::StringArray opened;
+    auto saved = SoundSetupCommands::browserLauncher();
+    SoundSetupCommands::browserLauncher() = [&opened] (const juce::URL& url)
+    {
+        opened.add (url.toString (false));
+        return true;
+    };
+    card.onMidiFx();
+    SoundSetupCommands::browserLauncher() = saved;
+    EXPECT_EQ (opened, (juce::StringArray { SoundSetupCommands::midiFxEditionAddress }));
+
+    settings.soundSetupSeen.store (false);
+    getAppSettings().setBool ("showSynthQuickStart", true);
+    card.onDone (false);
+    EXPECT_TRUE (settings.soundSetupSeen.load());
+    EXPECT_FALSE (getAppSettings().getBool ("showSynthQuickStart"));
+    EXPECT_NE (editor->getDialogs().soundSetupCard, nullptr); // removed after this message
+    pump (50);
+    EXPECT_EQ (editor->getDialogs().soundSetupCard, nullptr);
+
+    for (const auto page : { VelmoraAudioProcessorEditor::Page::pianoRoll, VelmoraAudioProcessorEditor::Page::sound })
+    {
+        editor->setEditorView (page);
+        EXPECT_EQ (editor->getDialogs().soundSetupCard, nullptr);
+    }
+}
+
+} // namespace soundpagestriptest
