@@ -60,7 +60,10 @@ struct SoundPageStrip : EditorFixture
     ParamMappingStrip& strip() { return editor->getSoundPage().paramMappingStrip; }
     ParamMappingStripControls& controls() { return strip().controls; }
     velmora::processor::FxChain& fx() { return processor.getSoundSources().getFxChain(); }
-    velmora::processor::ProcessorParameterMapping& mapping() { return processor.getEditorSide().getHostParameters().getParameterMapping(); }
+    velmora::processor::ProcessorParameterMapping& mapping()
+    {
+        return processor.getEditorSide().getHostParameters().getParameterMapping();
+    }
 
     void TearDown() override
     {
