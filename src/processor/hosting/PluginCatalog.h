@@ -113,6 +113,13 @@ public:
     /** The MPE text of the built-in hint table's row for a guide key; empty when no row matches. */
     juce::String findBuiltInMpeHint (const juce::String& key, const juce::String& writtenName) const;
 
+    /** A hosted synth's MPE note by its name and file (path: empty, a file or what it loads by): the notes of the
+        listed entry of that exact name, else of the longest listed name it contains (ignoring case), else its synth
+        guide, else its built-in hint, each under the synth's versioned name when it has one; empty when none knows
+        it. Reads the cached scan results first when nothing is listed yet.
+    */
+    juce::String findSynthMpeNote (const juce::String& name, const juce::String& path);
+
     /** Loads the cached guides once; the download is not available (no guide feed ships). */
     void ensureGuidesLoaded();
 

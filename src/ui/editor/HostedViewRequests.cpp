@@ -29,8 +29,8 @@ juce::String HostedViewRequests::hintFor (VelmoraAudioProcessorEditor& editor, c
         return fallbackHint;
 
     auto& host = editor.getSide().getSoundSources().getSynthHost();
-    const auto path = host.isPluginReady() && host.getPluginName() == synthName ? host.getPluginFilePath()
-                                                                                 : juce::String();
+    const auto path =
+        host.isPluginReady() && host.getPluginName() == synthName ? host.getPluginFilePath() : juce::String();
     const auto note = editor.getSoundPage().findSynthMpeNote (name, path);
     return note.isNotEmpty() ? note : fallbackHint;
 }

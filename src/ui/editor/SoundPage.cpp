@@ -152,8 +152,14 @@ void SoundPage::popOutBuiltInSynthShell()
     detachedShellWindow = std::make_unique<DetachedSynthWindow> (builtInInstrumentTitle (tab));
 
     detachedShellHost->onTogglePin = [this] { DetachedSynthWindow::togglePinned (detachedShellWindow.get()); };
-    // SPACE also renames the mapped host parameters once the mapping strip shows their names (it waits for them)
-    detachedShellHost->onSpaceLockChanged = [this] { builtInSynthShell.repaint(); };
+    // SPACE as the view's own space lock does: the strip's toggle follows and the mapped names are read again
+    detachedShellHost->onSpaceLockChanged = [this]
+    {
+        if (hostedPluginEditor.onSpaceLockChanged != nullptr)
+            hostedPluginEditor.onSpaceLockChanged();
+
+        builtInSynthShell.repaint();
+    };
     detachedShellHost->onRedock = [this] { closeBuiltInSynthShell(); };
     detachedShellWindow->onClose = detachedShellHost->onRedock;
 

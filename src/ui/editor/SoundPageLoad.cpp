@@ -198,26 +198,7 @@ void SoundPage::adoptEditorOfLoad (int loadCount)
 
 juce::String SoundPage::findSynthMpeNote (const juce::String& name, const juce::String& path)
 {
-    auto& catalog = side.getSoundSources().getPluginCatalog();
-
-    if (! catalog.hasEntries())
-        catalog.loadScanResults();
-
-    auto note = catalog.hasEntries() ? model::findCatalogueNote (catalog.getEntries(), name) : juce::String();
-    const auto key = name.trim().toLowerCase();
-
-    if (note.isEmpty() && key.isNotEmpty())
-    {
-        // A plug-in that keeps its file name across major versions is looked up under its versioned name
-        const auto file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
-        const auto guideKey = catalog.resolveVersionedName (key, file, catalog.copyGuides());
-        note = catalog.findGuideText (guideKey, name.trim());
-
-        if (note.isEmpty())
-            note = catalog.findBuiltInMpeHint (guideKey, name.trim());
-    }
-
-    return note;
+    return side.getSoundSources().getPluginCatalog().findSynthMpeNote (name, path);
 }
 
 void SoundPage::refreshMpeCompatibilityNote()

@@ -580,3 +580,25 @@ TEST_F (CatalogueFolders, EntriesOfOneTierComeInCatalogueOrder)
     EXPECT_EQ (names (collectEntriesById (catalog, 1)), juce::StringArray ({ "Bravo" }));
     EXPECT_TRUE (collectEntriesById (catalog, 2).isEmpty());
 }
+
+TEST_F (CatalogueFolders, AHostedSynthsMpeNoteComesFromItsEntryItsGuideOrTheBuiltInHints)
+{
+    PluginCatalog catalog;
+    PluginListEntry serum, serum2, silent;
+    serum.name = "Zorblax";
+    serum.notes = "one";
+    serum2.name = "zorblax 2";
+    serum2.notes = "two";
+    silent.name = "Quiet";
+    catalog.deliverEntries ({ serum, serum2, silent });
+
+    EXPECT_EQ (catalog.findSynthMpeNote ("Zorblax", {}), "one");
+    EXPECT_EQ (catalog.findSynthMpeNote ("Zorblax 2 (x64)", {}), "two") << "the longest contained name, ignoring case";
+
+    // No entry with notes: the built-in hints answer for a synth they know, nothing for one they do not
+    const auto hint = catalog.findBuiltInMpeHint ("vital", "Vital");
+    ASSERT_TRUE (hint.isNotEmpty()) << "the built-in hints know Vital";
+    EXPECT_EQ (catalog.findSynthMpeNote ("Vital", "/nowhere/Vital.vst3"), hint);
+    EXPECT_EQ (catalog.findSynthMpeNote ("Quiet", {}), "");
+    EXPECT_EQ (catalog.findSynthMpeNote ("", {}), "");
+}
