@@ -59,6 +59,17 @@ void HostedViewRequests::wire (VelmoraAudioProcessorEditor& editor)
             window->getMidiSettings().showMpeGuide (title, text);
     };
 
+    // A browser row's "?": that synth's guide in the same card
+    view.onShowEntryGuide = [window] (const juce::String& name, const juce::String& guide)
+    {
+        auto& strip = window->getSoundPage().paramMappingStrip;
+
+        if (strip.onShowMpeGuide != nullptr)
+            strip.onShowMpeGuide (name, guide);
+        else
+            window->getMidiSettings().showMpeGuide (name, guide);
+    };
+
     // "Check MPE": the check that the synth answers per-note MPE, on a hidden copy of it
     view.onCheckMpe = [window] { window->checkHostedSynth(); };
 

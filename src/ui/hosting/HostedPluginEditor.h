@@ -70,6 +70,8 @@ public:
     std::function<void()> onCloseSynth, onShowSynthGuide, onCheckMpe, onLoomwork, onSpaceLockChanged;
     std::function<void (juce::Rectangle<int> screenBounds)> onRecipes, onMacros, onExtensions;
     std::function<void (bool detached)> onDetachedChanged;
+    /** A browser row's "?": the synth's MPE guide, titled with its name. */
+    std::function<void (const juce::String& synthName, const juce::String& guide)> onShowEntryGuide;
 
     /** A line for the window's status bar: a scan that could not start, a copy of a plug-in this build cannot host. */
     std::function<void (const juce::String& text)> onStatusMessage;

@@ -190,7 +190,11 @@ void HostedPluginEditor::wireSynthList (TierPanel& column)
 {
     column.list.onPick = [this] (const juce::String& path) { pickListedPlugin (path); };
 
-    // The row's "?" opens the synth's MPE guide once the guide dialog exists
+    column.list.onInfo = [this] (const PluginListEntry& entry, const juce::String& text)
+    {
+        if (onShowEntryGuide != nullptr)
+            onShowEntryGuide (entry.name, text);
+    };
 
     column.list.onRightClick = [this] (const PluginListEntry& entry)
     {

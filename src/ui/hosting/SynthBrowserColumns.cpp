@@ -1,5 +1,7 @@
 #include "ui/hosting/SynthBrowserColumns.h"
 
+#include "model/plugins/MpeCompatibility.h"
+
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/plugins/PluginCatalogText.h"
@@ -141,9 +143,7 @@ void SynthListBox::mouseUp (const juce::MouseEvent& event)
 
     if (getInfoDot (row).expanded (4.0f).contains (event.position))
     {
-        const auto text = entry.notes.isNotEmpty() ? entry.notes
-                                                   : entry.name + " may or may not be MPE compatible.\nPlease refer to "
-                                                         + entry.name + "'s documentation for MPE setup instructions.";
+        const auto text = entry.notes.isNotEmpty() ? entry.notes : model::unknownMpeNote (entry.name);
         if (onInfo)
             onInfo (entry, text);
 

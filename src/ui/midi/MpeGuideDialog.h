@@ -28,6 +28,7 @@ public:
     static juce::StringArray stepsFromHint (const juce::String& hint);
 
     const juce::StringArray& getSteps() const noexcept { return steps; }
+    const juce::String& getTitle() const noexcept { return title; }
     bool isPitchWheelGuide() const noexcept { return pitchWheel; }
     juce::String getHeading() const { return pitchWheel ? "PITCH WHEEL SETUP" : "MPE SETUP GUIDE"; }
 

@@ -7,6 +7,7 @@
 
 #include "engine/notes/InstanceSettings.h"
 #include "processor/hosting/FxChain.h"
+#include "processor/hosting/PluginCatalog.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorParameterMapping.h"
 #include "processor/plugin/SoundSources.h"
@@ -435,6 +436,40 @@ TEST_F (SoundPageStrip, TheSoundSetupCardsCallbacks)
         editor->setEditorView (page);
         EXPECT_EQ (editor->getDialogs().soundSetupCard, nullptr);
     }
+}
+
+TEST_F (SoundPageStrip, ABrowserRowsQuestionMarkShowsThatSynthsGuide)
+{
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+    auto& view = editor->getSoundPage().hostedPluginEditor;
+    PluginListEntry entry;
+    entry.name = "Zorblax";
+    entry.path = juce::File ("/nowhere/Zorblax.vst3");
+    processor.getSoundSources().getPluginCatalog().deliverEntries ({ entry });
+    view.refreshSynthList();
+
+    auto& list = view.unknownColumn.list;
+    int row = -1;
+
+    for (int i = 0; i < list.entries.size(); ++i)
+        if (list.entries[i].name == "Zorblax")
+            row = i;
+
+    ASSERT_GE (row, 0) << "the unknown column lists it";
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, list.getWidth()), juce::jmax (1, list.getHeight()), true);
+    juce::Graphics g (image);
+    list.paint (g);
+    const auto dot = list.getInfoDot (row);
+    ASSERT_FALSE (dot.isEmpty());
+    list.mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), dot.getCentre(), {}, 0.0f, 0.0f,
+                                    0.0f, 0.0f, 0.0f, &list, &list, juce::Time(), dot.getCentre(), juce::Time(), 1,
+                                    false));
+
+    auto* shown = guide();
+    ASSERT_NE (shown, nullptr) << "the row's ? opened no guide";
+    EXPECT_TRUE (shown->getTitle().contains ("Zorblax")) << shown->getTitle();
+    ASSERT_FALSE (shown->getSteps().isEmpty());
+    EXPECT_TRUE (shown->getSteps()[0].startsWith ("Zorblax may or may not be MPE compatible."));
 }
 
 } // namespace soundpagestriptest
