@@ -159,21 +159,26 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                            : (bar->requestedGlyph.isNotEmpty() ? bar->requestedGlyph + " " : juce::String())
                                  + bar->requestedText);
 
-    // Where the hosted synth's "Check MPE" pill lies in the native window (after the UI scale) while its title bar
-    // shows it
+    // Where the hosted synth's "Check MPE" pill and its x lie in the native window (after the UI scale) while its
+    // title bar shows them
     const auto* window = editor.getTopLevelComponent();
     std::function<void (const juce::Component&)> findHostedViews = [&] (const juce::Component& parent)
     {
         for (const auto* child : parent.getChildren())
         {
+            // (the title bar's places are those of its last paint: only a docked editor's are current)
             if (const auto* view = dynamic_cast<const HostedPluginEditor*> (child);
-                view != nullptr && view->isShowing())
+                view != nullptr && view->isShowing() && view->hasPluginEditor() && ! view->isFloating())
             {
                 const auto pill = view->getTitleItemBounds (HostedPluginEditor::TitleItem::checkMpe).toNearestInt();
 
                 if (! pill.isEmpty())
                     report << "\ncheck_mpe_button "
                            << platform::formatRectangleText (window->getLocalArea (view, pill));
+
+                if (const auto close = view->getCloseIconBounds().toNearestInt(); ! close.isEmpty())
+                    report << "\nclose_synth_icon "
+                           << platform::formatRectangleText (window->getLocalArea (view, close));
             }
 
             findHostedViews (*child);
