@@ -3,9 +3,10 @@
 # with openbox, driven with xdotool. The test instrument "Vital" (a VST3 built from tests/plugins) is copied into the
 # private home's ~/.vst3, where the quick scan finds it by its name. The page switch opens the Sound page and its
 # instrument browser; a click on "Vital" in the MPE COMPATIBLE column loads it, and the load log (read by python3,
-# CR LF line ends) shows its editor made and handed to the view; a right-click on the page switch and "Unload Synth"
-# unloads it (the browser shows again); "Browse..." and the synth menu's detected "Vital" load it again (the log's [8b] line marks the menu's
-# load); the state saved on quit hosts Vital. LV2_PATH names an empty folder, so the machine's own LV2 synths are
+# CR LF line ends) shows its editor made and handed to the view. The x of its title bar asks "Switch Synth?": Cancel
+# keeps it, Switch empties the synth view; "Browse..." and the synth menu's detected "Vital" load it again (the log's
+# [8b] line marks the menu's load); a right-click on the page switch and "Unload Synth" unload it, and the state saved
+# on quit hosts no synth. LV2_PATH names an empty folder, so the machine's own LV2 synths are
 # not listed.
 # Usage: standalone-a3-synth-load-journey.sh BINARY TITLE TEST_PLUGIN_DIR
 set -uo pipefail
@@ -16,7 +17,7 @@ plugins="$3"
 [ -d "$plugins/Vital.vst3" ] || { echo "FAIL: no test instrument at $plugins/Vital.vst3"; exit 1; }
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
 
 # LV2_PATH names an empty folder: the catalogue then lists no LV2 instrument of this machine, and Vital is the synth
 # menu's only detected synth
@@ -68,19 +69,46 @@ steps | grep -q "^\[10\] createHostedEditor() returned OK (" || fail "no editor 
 steps | grep -q "^\[8b\]" && fail "the browser'"'"'s load marked a synth menu load"
 echo "a click on Vital in the browser loaded it: $(steps | grep "^\[11\]")"
 
-# The page switch'"'"'s right-click: the synth'"'"'s name, "Open in Loomwork", "Unload Synth"
-rm -f "$(log)"
-xdotool mousemove --window "$w" "$(switch_x)" 24 sleep 0.3 mousedown 3 sleep 0.1 mouseup 3
-waits 5 popup_menu_shown || fail "the page switch opened no menu on a right-click"
-sleep 0.5
-xdotool key --delay 150 Down Down Return
+# The x of the synth'"'"'s title bar (its place from the window report) asks "Switch Synth?" first: Escape keeps the
+# synth and its editor, Return switches to the empty synth view (the report then names no x: no editor is docked)
+# (the report is copied through the File menu; a copy that did not come is tried again)
+close_icon() {
+    local found=
+    for _ in 1 2 3; do
+        xdotool mousemove --window "$w" 40 $((height - 40))
+        sleep 0.5
+        # File (at 100 %, 256 px left of the right edge) > the window report
+        printf "before" | xclip -selection clipboard
+        xdotool mousemove --window "$w" $((width - 256)) 23 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
+        waits 5 popup_menu_shown || { xdotool key Escape; continue; }
+        xdotool mousemove --window "$w" $((width / 4)) $((height * 2 / 3))
+        sleep 0.6
+        xdotool key --delay 150 Up Right Up Return
+        waits 5 window_report_copied || { xdotool key Escape Escape; continue; }
+        found=$(xclip -selection clipboard -o 2>/dev/null \
+            | sed -n "s/^close_synth_icon \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p")
+        break
+    done
+    echo "$found"
+}
+read -r cx cy cw ch <<<"$(close_icon)"
+[ -n "${ch:-}" ] || fail "the window report names no x on the synth'"'"'s title bar: $(xclip -selection clipboard -o 2>/dev/null | tail -n 4)"
+xdotool mousemove --window "$w" $((cx + cw / 2)) $((cy + ch / 2)) sleep 0.3 click 1
+sleep 1
+xdotool key Escape
+sleep 1
+[ -n "$(close_icon)" ] || fail "Cancel on \"Switch Synth?\" took the synth'"'"'s editor away"
+echo "Switch Synth? cancelled: Vital stays"
+xdotool mousemove --window "$w" $((cx + cw / 2)) $((cy + ch / 2)) sleep 0.3 click 1
+sleep 1
+xdotool key Return
 sleep 1.5
-echo "Unload Synth chosen: the Piano Roll page shows"
+[ -z "$(close_icon)" ] || fail "Switch on \"Switch Synth?\" left the synth'"'"'s editor docked"
+echo "Switch Synth? switched: the synth view is empty"
 
-# Back on the Sound page the browser shows again (the synth is gone), and its Browse... opens the synth menu: the four
-# built-in instruments, Browse for VST3..., then the detected Vital
-xdotool mousemove --window "$w" "$(switch_x)" 24 sleep 0.3 click 1
-sleep 1.5
+# Its browser'"'"'s Browse... opens the synth menu: the four built-in instruments, Browse for VST3..., then the
+# detected Vital
+rm -f "$(log)"
 xdotool mousemove --window "$w" 1136 123 sleep 0.3 click 1
 waits 5 popup_menu_shown || fail "Browse... opened no synth menu: the browser does not show, Vital is still loaded"
 sleep 0.5
@@ -89,8 +117,16 @@ waits 15 editor_adopted || fail "the synth menu loaded no editor: $(steps | tail
 steps | grep -q "^\[8b\] callAsync callback entered (success=true)" || fail "the menu load left no [8b] line"
 echo "the synth menu loaded Vital again"
 
+# The page switch'"'"'s right-click: the synth'"'"'s name, "Open in Loomwork", "Unload Synth"
+xdotool mousemove --window "$w" "$(switch_x)" 24 sleep 0.3 mousedown 3 sleep 0.1 mouseup 3
+waits 5 popup_menu_shown || fail "the page switch opened no menu on a right-click"
+sleep 0.5
+xdotool key --delay 150 Down Down Return
+sleep 1.5
+echo "Unload Synth chosen"
+
 quit "$w" || fail "the Standalone did not quit cleanly"
 name=$(python3 "$scripts/standalone-state.py" hostedname "$settings")
-[ "$name" = "Vital" ] || fail "the saved state hosts \"$name\", not Vital"
+[ -z "$name" ] || fail "the saved state still hosts \"$name\" after Unload Synth"
 echo "PASS"
 ' bash "$binary" "$title" "$home" "$scripts" "$plugins"
