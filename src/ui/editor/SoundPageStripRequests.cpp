@@ -24,21 +24,6 @@ const juce::String SoundPageStripRequests::automationGuide {
     "The built-in Synth / Sampler / SF Loader are early beta -- work in progress"
 };
 
-juce::uint32 SoundPageStripRequests::mpeStatusColour (int status) noexcept
-{
-    switch (status)
-    {
-        case 0:
-            return 0xff22c55e;
-        case 1:
-            return 0xfff59e0b;
-        case 2:
-            return 0xffef4444;
-        default:
-            return 0xff64748b;
-    }
-}
-
 juce::PopupMenu SoundPageStripRequests::buildSynthExtensionsMenu (const juce::StringArray& labels)
 {
     juce::PopupMenu menu;

@@ -26,9 +26,6 @@ struct SoundPageStripRequests
     /** The steps of the parameter automation guide ("?" of the mapping row). */
     static const juce::String automationGuide;
 
-    /** The colour of the view's MPE status light: 0 green, 1 amber, 2 red, any other grey. */
-    static juce::uint32 mpeStatusColour (int status) noexcept;
-
     /** The extensions menu: its header, then one item per entry (ids 1..n), or "None turned on" (disabled). */
     static juce::PopupMenu buildSynthExtensionsMenu (const juce::StringArray& labels);
 

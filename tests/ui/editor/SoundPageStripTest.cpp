@@ -17,6 +17,7 @@
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/SoundPageStripRequests.h"
 #include "ui/editor/SoundSetupCommands.h"
+#include "ui/hosting/HostedPluginEditorTitleBar.h"
 #include "ui/midi/MpeGuideDialog.h"
 
 using namespace velmora::ui;
@@ -274,7 +275,7 @@ TEST_F (SoundPageStrip, TheMpeStatusLight)
                                                   { 3, 0xff64748b }, { 7, 0xff64748b }, { -1, 0xff64748b } };
 
     for (const auto& [status, colour] : rows)
-        EXPECT_EQ (SoundPageStripRequests::mpeStatusColour (status), colour) << status;
+        EXPECT_EQ (hostedview::tierColour (status), colour) << status;
 
     strip().setPluginHeader ("Some Synth", "", 7);
     EXPECT_EQ (editor->getSoundPage().hostedPluginEditor.synthTier, 7);
