@@ -172,4 +172,18 @@ double measureFundamental (const juce::AudioBuffer<float>& audio, int channel, d
 juce::String readBreadcrumbs() { return getBreadcrumbLogFile().loadFileAsString(); }
 
 double centsBetween (double frequency, double reference) { return 1200.0 * std::log2 (frequency / reference); }
+bool setParameterByText (juce::AudioProcessor& instance, const juce::String& name, const juce::String& text)
+{
+    for (auto* parameter : instance.getParameters())
+    {
+        if (parameter->getName (128) != name)
+            continue;
+
+        parameter->setValueNotifyingHost (parameter->getValueForText (text));
+        return true;
+    }
+
+    return false;
+}
+
 } // namespace testsupport

@@ -45,5 +45,8 @@ juce::AudioBuffer<float> renderBlocks (SynthHost& host, int blockSize, int numBl
 
 juce::String readBreadcrumbs();
 
+/** Sets a parameter of an instance by its name from its text ("24", "Off"); false when it has none by that name. */
+bool setParameterByText (juce::AudioProcessor& instance, const juce::String& name, const juce::String& text);
+
 double centsBetween (double frequency, double reference);
 } // namespace testsupport

@@ -27,20 +27,6 @@ namespace
 constexpr double rate = 48000.0;
 constexpr const char* childVariable = "VELMORA_MPE_CHECK_CHILD";
 
-/** Sets a parameter of an instance by its name from its text ("24", "Off"); false when it has none by that name. */
-bool setParameter (juce::AudioProcessor& instance, const juce::String& name, const juce::String& text)
-{
-    for (auto* parameter : instance.getParameters())
-    {
-        if (parameter->getName (128) != name)
-            continue;
-
-        parameter->setValueNotifyingHost (parameter->getValueForText (text));
-        return true;
-    }
-
-    return false;
-}
 
 struct LoadedSynth
 {
@@ -181,7 +167,7 @@ TEST (MpeCheck, TheSineIsMpeAndItsBendRangeIsMeasured)
     {
         auto copy = synth.makeCopy();
         ASSERT_NE (copy, nullptr);
-        ASSERT_TRUE (setParameter (*copy, "Pitch Bend Range", c.synthRange));
+        ASSERT_TRUE (testsupport::setParameterByText (*copy, "Pitch Bend Range", c.synthRange));
 
         const auto result = checkOnThread (*copy, c.sent);
         EXPECT_TRUE (result.error.isEmpty()) << result.error;
@@ -212,8 +198,8 @@ TEST (MpeCheck, TheStandInSynthWithMpeOffBendsEveryNote)
     {
         auto copy = synth.makeCopy();
         ASSERT_NE (copy, nullptr);
-        ASSERT_TRUE (setParameter (*copy, "MPE Enabled", mpe));
-        ASSERT_TRUE (setParameter (*copy, "Pitch Bend Range", "2"));
+        ASSERT_TRUE (testsupport::setParameterByText (*copy, "MPE Enabled", mpe));
+        ASSERT_TRUE (testsupport::setParameterByText (*copy, "Pitch Bend Range", "2"));
 
         const auto result = checkOnThread (*copy, 48);
         EXPECT_TRUE (result.crossBendTested) << mpe;
@@ -232,7 +218,7 @@ TEST (MpeCheck, TheHiddenCopyHasTheLiveStateAndTheLiveInstanceIsLeftAlone)
     LoadedSynth synth ("Velmora Test Sine");
     ASSERT_TRUE (synth.loaded);
     auto* live = synth.host.getPluginInstance();
-    ASSERT_TRUE (setParameter (*live, "Pitch Bend Range", "24"));
+    ASSERT_TRUE (testsupport::setParameterByText (*live, "Pitch Bend Range", "24"));
     juce::MemoryBlock before;
     ASSERT_TRUE (pluginguard::getState (*live, before));
 

@@ -22,19 +22,6 @@ namespace mpecheckrunhostingtest
 {
 namespace
 {
-bool setParameter (juce::AudioProcessor& instance, const juce::String& name, const juce::String& text)
-{
-    for (auto* parameter : instance.getParameters())
-    {
-        if (parameter->getName (128) != name)
-            continue;
-
-        parameter->setValueNotifyingHost (parameter->getValueForText (text));
-        return true;
-    }
-
-    return false;
-}
 
 juce::StringArray textsOf (const std::vector<MpeCheckRow>& rows)
 {
@@ -182,7 +169,7 @@ TEST (MpeCheckRunText, AResultBecomesRowsAndButtons)
 TEST_F (MpeCheckEditor, TheSineAtHalfTheRangeIsMatchedAndTheClosedDialogComesBack)
 {
     ASSERT_TRUE (load ("Velmora Test Sine"));
-    ASSERT_TRUE (setParameter (*host().getPluginInstance(), "Pitch Bend Range", "24"));
+    ASSERT_TRUE (testsupport::setParameterByText (*host().getPluginInstance(), "Pitch Bend Range", "24"));
     processor.getSettings().mpePitchBendRange.store (48);
 
     int threads = 0;
@@ -237,8 +224,8 @@ TEST_F (MpeCheckEditor, MpeOffOffersThePitchWheelWhichSwitchesTheOutput)
 {
     ASSERT_TRUE (load ("Vital"));
     auto* live = host().getPluginInstance();
-    ASSERT_TRUE (setParameter (*live, "MPE Enabled", "Off"));
-    ASSERT_TRUE (setParameter (*live, "Pitch Bend Range", "2"));
+    ASSERT_TRUE (testsupport::setParameterByText (*live, "MPE Enabled", "Off"));
+    ASSERT_TRUE (testsupport::setParameterByText (*live, "Pitch Bend Range", "2"));
     run().noteSource = []
     { return "Turn MPE on in its settings" + juce::String::charToString ((juce::juce_wchar) 0x1f) + "Bend 48"; };
 
