@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -139,13 +140,15 @@ public:
     void ensureGuidesLoaded();
 
     /** The synth-guide feed the download reads: the one set with setGuideFeedAddress, else the environment's
-        VELMORA_SYNTH_GUIDES_ADDRESS when it is set (empty: no download), else the build's. Only http:// and
-        https:// addresses are fetched.
+        VELMORA_SYNTH_GUIDES_ADDRESS when it is empty (no download) or names 127.0.0.1, else the build's. Only
+        http:// and https:// addresses are fetched.
     */
     static juce::String getGuideFeedAddress();
 
-    /** Points every catalogue of this process at another feed (tests serve one on 127.0.0.1); empty: no download. */
-    static void setGuideFeedAddress (const juce::String& address);
+    /** Points every catalogue of this process at another feed (tests serve one on 127.0.0.1; empty: no download);
+        nullopt goes back to the environment's and the build's.
+    */
+    static void setGuideFeedAddress (std::optional<juce::String> address);
 
     /** Takes the settings' column choices again and reclassifies the list (after the browser's menu). */
     void reloadTierOverrides();

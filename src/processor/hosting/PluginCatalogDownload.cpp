@@ -2,8 +2,6 @@
 
 #include "model/platform/SafeText.h"
 
-#include <optional>
-
 // The build's guide feed (cmake/VelmoraLayers.cmake gives VELMORA_SYNTH_GUIDES_ADDRESS to this source alone). The
 // address is no secret: the feed is a public list of set-up notes.
 #ifndef VELMORA_SYNTH_GUIDES_ADDRESS
@@ -36,6 +34,33 @@ GuideFeedOverride& guideFeedOverride()
 bool isFetchableAddress (const juce::String& address)
 {
     return address.startsWithIgnoreCase ("https://") || address.startsWithIgnoreCase ("http://");
+}
+
+/** "http://127.0.0.1/..." or "https://127.0.0.1:PORT/...": the only feeds the environment may name. */
+bool isLocalAddress (const juce::String& address)
+{
+    for (const juce::String host : { "http://127.0.0.1", "https://127.0.0.1" })
+    {
+        if (! address.startsWith (host))
+            continue;
+
+        auto rest = address.substring (host.length());
+
+        // An optional port of digits, then the path: anything else ("@", ".", a letter) names another host
+        if (rest.startsWithChar (':'))
+        {
+            const auto port = rest.substring (1).initialSectionContainingOnly ("0123456789");
+
+            if (port.isEmpty() || port.length() > 5)
+                return false;
+
+            rest = rest.substring (1 + port.length());
+        }
+
+        return rest.startsWithChar ('/');
+    }
+
+    return false;
 }
 
 /** The whole body of a stream that answered 200, as text; empty when the transfer failed, was cut short, ran past
@@ -95,17 +120,23 @@ juce::String PluginCatalog::getGuideFeedAddress()
             return *store.address;
     }
 
+    // The environment turns the download off, or points it at this machine; it never sends it to another host.
     if (const char* fromEnvironment = std::getenv (guideAddressVariable))
-        return juce::String::fromUTF8 (fromEnvironment).trim();
+    {
+        const auto address = juce::String::fromUTF8 (fromEnvironment).trim();
+
+        if (address.isEmpty() || isLocalAddress (address))
+            return address;
+    }
 
     return VELMORA_SYNTH_GUIDES_ADDRESS;
 }
 
-void PluginCatalog::setGuideFeedAddress (const juce::String& address)
+void PluginCatalog::setGuideFeedAddress (std::optional<juce::String> address)
 {
     auto& store = guideFeedOverride();
     const std::lock_guard<std::mutex> lock (store.mutex);
-    store.address = address.trim();
+    store.address = address.has_value() ? std::optional<juce::String> (address->trim()) : std::nullopt;
 }
 
 void PluginCatalog::ensureGuidesLoaded()

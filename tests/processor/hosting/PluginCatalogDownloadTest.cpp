@@ -110,7 +110,7 @@ struct GuideDownload : ::testing::Test
     void TearDown() override
     {
         catalogue.reset();
-        PluginCatalog::setGuideFeedAddress ({});
+        PluginCatalog::setGuideFeedAddress (std::nullopt);
         setFolderOverrideRoot ({});
     }
 
@@ -156,14 +156,48 @@ struct GuideDownload : ::testing::Test
 } // namespace
 
 //==============================================================================
-TEST (GuideFeedAddress, TestRunsDownloadNothingUnlessTheyNameAFeed)
+TEST (GuideFeedAddress, TestRunsDownloadNothingAndTheEnvironmentNamesOnlyThisMachine)
 {
     // The run's environment turns the download off for every catalogue the tests make, in this process and the
     // processes it starts; the build's own feed is never asked.
-    const char* fromEnvironment = std::getenv ("VELMORA_SYNTH_GUIDES_ADDRESS");
-    ASSERT_NE (fromEnvironment, nullptr);
-    EXPECT_STREQ (fromEnvironment, "");
+    const char* fromRun = std::getenv ("VELMORA_SYNTH_GUIDES_ADDRESS");
+    ASSERT_NE (fromRun, nullptr);
+    EXPECT_STREQ (fromRun, "");
     EXPECT_EQ (PluginCatalog::getGuideFeedAddress(), "");
+
+    juce::String buildFeed;
+
+    {
+        const testsupport::ScopedEnvironmentVariable variable ("VELMORA_SYNTH_GUIDES_ADDRESS", {});
+        unsetenv ("VELMORA_SYNTH_GUIDES_ADDRESS");
+        buildFeed = PluginCatalog::getGuideFeedAddress();
+    }
+
+    EXPECT_TRUE (buildFeed.startsWith ("https://")) << buildFeed;
+
+    struct Case
+    {
+        const char* environment;
+        juce::String feed;
+    };
+
+    for (const auto& c :
+         { Case { " ", "" }, Case { "http://127.0.0.1:8080/guides.json", "http://127.0.0.1:8080/guides.json" },
+           Case { "https://127.0.0.1/guides.json", "https://127.0.0.1/guides.json" },
+           Case { "https://mirror.example/guides.json", buildFeed },
+           Case { "http://127.0.0.1.example/guides.json", buildFeed },
+           Case { "http://127.0.0.1@example.org/guides.json", buildFeed },
+           Case { "http://127.0.0.1:123456/guides.json", buildFeed }, Case { "file:///tmp/guides.json", buildFeed } })
+    {
+        const testsupport::ScopedEnvironmentVariable variable ("VELMORA_SYNTH_GUIDES_ADDRESS", c.environment);
+        EXPECT_EQ (PluginCatalog::getGuideFeedAddress(), c.feed) << c.environment;
+
+        // What the process sets wins over the environment until it is dropped.
+        PluginCatalog::setGuideFeedAddress ("http://127.0.0.1:9/set.json");
+        EXPECT_EQ (PluginCatalog::getGuideFeedAddress(), "http://127.0.0.1:9/set.json") << c.environment;
+        PluginCatalog::setGuideFeedAddress (std::nullopt);
+        EXPECT_EQ (PluginCatalog::getGuideFeedAddress(), c.feed) << c.environment;
+    }
 }
 
 TEST_F (GuideDownload, ArrivedGuidesReclassifyTheListAndReplaceTheFile)
