@@ -157,7 +157,11 @@ void PluginCatalog::ensureGuidesLoaded()
         }
     }
 
-    // Only this first call reaches here, so the slot is free; a thread that cannot start leaves the cached guides.
+    // No thread for a download that is off. Only this first call reaches here, so the slot is free; a thread that
+    // cannot start leaves the cached guides.
+    if (! isFetchableAddress (getGuideFeedAddress()))
+        return;
+
     joinThread (guidesThread);
 
     try
