@@ -299,6 +299,17 @@ set_source_files_properties("${CMAKE_SOURCE_DIR}/src/engine/extensions/Extension
     TARGET_DIRECTORY velmora_engine
     PROPERTIES COMPILE_DEFINITIONS "${velmora_catalogue_definitions}" SKIP_UNITY_BUILD_INCLUSION ON)
 
+# The synth-guide feed the plug-in catalogue downloads once per catalogue (empty: the built-in one). At run time the
+# environment's VELMORA_SYNTH_GUIDES_ADDRESS replaces it; set and empty, it turns the download off (the tests do so).
+set(VELMORA_SYNTH_GUIDES_ADDRESS "" CACHE STRING "The synth-guide feed's address (empty: the built-in one)")
+
+if(NOT VELMORA_SYNTH_GUIDES_ADDRESS STREQUAL "")
+    set_source_files_properties("${CMAKE_SOURCE_DIR}/src/processor/hosting/PluginCatalogDownload.cpp"
+        TARGET_DIRECTORY velmora_processor
+        PROPERTIES COMPILE_DEFINITIONS "VELMORA_SYNTH_GUIDES_ADDRESS=\"${VELMORA_SYNTH_GUIDES_ADDRESS}\""
+        SKIP_UNITY_BUILD_INCLUSION ON)
+endif()
+
 # The window's and the developer guide's version text: the plug-in targets' JucePlugin_VersionString (the project's
 # version, which juce_add_plugin takes), given to the sources of the drawing library that report it.
 set_source_files_properties("${CMAKE_SOURCE_DIR}/src/ui/editor/BuildInfo.cpp"

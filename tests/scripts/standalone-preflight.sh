@@ -21,6 +21,9 @@ standalone_preflight() {
     home=$(mktemp -d)
     trap 'rm -rf "$home"' EXIT
 
+    # The Standalone never downloads the synth guides in a journey (an empty feed address turns the download off).
+    export VELMORA_SYNTH_GUIDES_ADDRESS="${VELMORA_SYNTH_GUIDES_ADDRESS-}"
+
     # The roll's Quick Start card opens on every start while "Show on Startup" is on or the tutorial was never seen;
     # the journeys start from a home where the user has already closed it for good (in the folders a new home uses: an
     # old-layout folder would keep the Standalone on the old layout)

@@ -14,7 +14,8 @@ fi
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+# (an empty synth-guide feed address: the Standalone downloads no guides)
+HOME="$home" XDG_CONFIG_HOME="$home/.config" VELMORA_SYNTH_GUIDES_ADDRESS="${VELMORA_SYNTH_GUIDES_ADDRESS-}" xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
     "$1" >"$3/out.log" 2>&1 &
     pid=$!
     found=0

@@ -161,6 +161,10 @@ int main (int argc, char** argv)
     if (ownsBusSuffix)
         setenv ("VELMORA_VOICE_BUS_SUFFIX", busSuffix.c_str(), 1);
 
+    // The plug-in catalogue's synth-guide download stays off in the run and the processes it starts (an empty
+    // address), unless the caller named a feed; the download's own tests serve one on 127.0.0.1.
+    setenv ("VELMORA_SYNTH_GUIDES_ADDRESS", "", 0);
+
     int result = 0;
 
     {

@@ -13,7 +13,6 @@ namespace velmora::processor
 
 namespace
 {
-constexpr juce::int64 maxGuideFileBytes = 1024 * 1024;
 constexpr int maxDeepScanDepth = 4;
 const char* const effectNotes = "Effect plugin";
 
@@ -103,13 +102,19 @@ juce::Array<juce::File> existingChildren (const juce::File& folder, int whatToFi
 } // namespace
 
 //==============================================================================
-PluginCatalog::PluginCatalog() { loadBuiltInHints(); }
+PluginCatalog::PluginCatalog()
+{
+    lifeline->catalogue = this;
+    loadBuiltInHints();
+}
 
 PluginCatalog::~PluginCatalog()
 {
     abortRequested = true;
+    stopGuideDownload();
     joinThread (quickScanThread);
     joinThread (deepScanThread);
+    joinThread (guidesThread);
     alive->store (false);
 }
 
@@ -605,26 +610,6 @@ void PluginCatalog::deliverEntries (const juce::Array<PluginListEntry>& list)
 }
 
 //==============================================================================
-void PluginCatalog::ensureGuidesLoaded()
-{
-    if (guidesRequested.exchange (true))
-        return;
-
-    // No guide feed ships with this build: only the guides a user placed in the app-data folder apply.
-    const auto file = getSynthGuidesFile();
-
-    if (! file.existsAsFile())
-        return;
-
-    RemoteGuideMap fresh;
-
-    if (parseSynthGuides (loadTextFileStrictly (file, maxGuideFileBytes), fresh))
-    {
-        const std::lock_guard<std::recursive_mutex> lock (entriesMutex);
-        remoteGuides = std::move (fresh);
-    }
-}
-
 int PluginCatalog::majorVersionFor (const juce::File& path)
 {
     const auto key = path.getFullPathName();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -16,6 +17,19 @@
 namespace velmora::processor
 {
 using velmora::model::mergeEntriesByName;
+
+class PluginCatalog;
+
+/** What a catalogue shares with its synth-guide download: the catalogue while it lives, and the download's open
+    stream, both under the mutex. The catalogue's destructor clears the one and cancels the other; a result that
+    arrives later finds no catalogue and is dropped.
+*/
+struct GuidesLifeline
+{
+    std::mutex mutex;
+    PluginCatalog* catalogue = nullptr;
+    juce::WebInputStream* stream = nullptr;
+};
 
 /** The outside instrument and effect plug-ins installed on the machine, found without loading any of them.
 
@@ -120,8 +134,21 @@ public:
     */
     juce::String findSynthMpeNote (const juce::String& name, const juce::String& path);
 
-    /** Loads the cached guides once; the download is not available (no guide feed ships). */
+    /** The first call loads the cached guides ("synth_guides_remote.json") and starts the one download of the
+        guide feed on the catalogue's own thread; later calls do nothing.
+    */
     void ensureGuidesLoaded();
+
+    /** The synth-guide feed the download reads: the one set with setGuideFeedAddress, else the environment's
+        VELMORA_SYNTH_GUIDES_ADDRESS when it is empty (no download) or names 127.0.0.1, else the build's. Only
+        http:// and https:// addresses are fetched.
+    */
+    static juce::String getGuideFeedAddress();
+
+    /** Points every catalogue of this process at another feed (tests serve one on 127.0.0.1; empty: no download);
+        nullopt goes back to the environment's and the build's.
+    */
+    static void setGuideFeedAddress (std::optional<juce::String> address);
 
     /** Takes the settings' column choices again and reclassifies the list (after the browser's menu). */
     void reloadTierOverrides();
@@ -143,6 +170,10 @@ private:
     void replaceEntries (juce::Array<PluginListEntry> list, bool fullScan);
     static void joinThread (std::thread& thread);
     void startScanThread (std::thread& slot, std::function<void()> scan, std::function<void()> done);
+    void stopGuideDownload();
+
+    friend void downloadSynthGuides (PluginCatalog& catalogue, std::shared_ptr<GuidesLifeline> lifeline);
+    friend void onSynthGuidesArrived (const std::shared_ptr<GuidesLifeline>& lifeline, RemoteGuideMap guides);
 
     std::atomic<bool> abortRequested { false };
     std::thread quickScanThread, deepScanThread;
@@ -158,6 +189,8 @@ private:
     std::map<juce::String, int> majorVersionCache;
     RemoteGuideMap remoteGuides;
     std::atomic<bool> guidesRequested { false };
+    std::thread guidesThread;
+    std::shared_ptr<GuidesLifeline> lifeline = std::make_shared<GuidesLifeline>();
 
     JUCE_DECLARE_NON_COPYABLE (PluginCatalog)
 };
@@ -169,6 +202,9 @@ juce::File getQuickScanCacheFile();
 juce::File getScanResultsFile();
 juce::File getFxCacheFile();
 juce::File getSynthGuidesFile();
+
+/** Replaces "synth_guides_remote.json" with the text (CR LF line ends) through a temporary file moved over it. */
+bool writeSynthGuidesFile (const juce::String& text);
 
 /** Reads "quick_scan.cache": only entries whose plug-in still exists; writes the scan breadcrumbs. */
 bool readQuickScanCache (const juce::String& signature, juce::Array<PluginListEntry>& out, bool checkSignature);
@@ -215,5 +251,21 @@ juce::Array<PluginListEntry> collectEntriesOfKind (const PluginCatalog& catalogu
 
 /** Copies of the catalogue's entries of one tier, in catalogue order (taken under the catalogue's lock). */
 juce::Array<PluginListEntry> collectEntriesById (const PluginCatalog& catalogue, int tier);
+
+//==============================================================================
+/** @name The synth-guide download */
+///@{
+/** The body of a catalogue's guides thread: fetches the guide feed once (GET, 3 s to connect, status 200, the
+    whole body within the guide file's size limit), and when the body parses as guides, replaces
+    "synth_guides_remote.json" with it and posts onSynthGuidesArrived. Any failure ends it quietly.
+*/
+void downloadSynthGuides (PluginCatalog& catalogue, std::shared_ptr<GuidesLifeline> lifeline);
+
+/** On the message thread: while the lifeline's catalogue lives and is not stopping, the downloaded guides replace
+    its guides, its entries are classified again, and then its change callback runs (outside the entries' lock,
+    inside the lifeline's). An arrival for a catalogue that is gone or stopping is dropped.
+*/
+void onSynthGuidesArrived (const std::shared_ptr<GuidesLifeline>& lifeline, RemoteGuideMap guides);
+///@}
 
 } // namespace velmora::processor

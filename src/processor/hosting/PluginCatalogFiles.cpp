@@ -92,6 +92,8 @@ juce::File getScanResultsFile() { return getAppDataFolder().getChildFile ("scan_
 juce::File getFxCacheFile() { return getAppDataFolder().getChildFile ("fx_cache.txt"); }
 juce::File getSynthGuidesFile() { return getAppDataFolder().getChildFile ("synth_guides_remote.json"); }
 
+bool writeSynthGuidesFile (const juce::String& text) { return replaceFileText (getSynthGuidesFile(), text); }
+
 bool readQuickScanCache (const juce::String& signature, juce::Array<PluginListEntry>& out, bool checkSignature)
 {
     const auto file = getQuickScanCacheFile();
