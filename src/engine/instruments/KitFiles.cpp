@@ -87,7 +87,7 @@ juce::File getKitsFolder()
     return folder;
 }
 
-int removeMacMetadataFiles (juce::Array<juce::File>& files)
+int dropMacMetadataEntries (juce::Array<juce::File>& files)
 {
     const int before = files.size();
     files.removeIf ([] (const juce::File& f)
@@ -339,7 +339,7 @@ int buildKitFromSounds (KitPlayer& kit, const juce::File& chosen, juce::String& 
     }
 
     auto files = path.findChildFiles (juce::File::findFiles, true, soundPattern, juce::File::FollowSymlinks::no);
-    removeMacMetadataFiles (files);
+    dropMacMetadataEntries (files);
 
     if (files.isEmpty())
     {

@@ -43,7 +43,7 @@ int writeKitPackage (const KitPlayer& kit, const juce::File& file);
 /** Removes the macOS metadata an unpacked archive may hold: files whose name begins with "._" and anything whose
     path holds "__MACOSX" (both case-sensitive). The others keep their order; returns how many went.
 */
-int removeMacMetadataFiles (juce::Array<juce::File>& files);
+int dropMacMetadataEntries (juce::Array<juce::File>& files);
 
 /** Limits of one unpacking. */
 struct ZipUnpackLimits

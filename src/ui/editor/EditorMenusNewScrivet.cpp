@@ -40,7 +40,7 @@ void EditorMenus::showNewScrivetConfirmation()
 {
     editor.getSoundPage().hostedPluginEditor.hidePluginEditor();
     juce::WeakReference<EditorMenus> safeThis (this);
-    editor.showInWindowConfirmation (makeNewScrivetConfirmation(),
+    editor.showInWindowConfirmation (confirmNewWorkspace(),
                                      [safeThis] (bool confirmed)
                                      {
                                          if (safeThis != nullptr)

@@ -242,7 +242,7 @@ void ScrivetOpenDialog::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-std::unique_ptr<ConfirmDialog> makeNewScrivetConfirmation()
+std::unique_ptr<ConfirmDialog> confirmNewWorkspace()
 {
     return std::make_unique<ConfirmDialog> (
         "New Workspace?",

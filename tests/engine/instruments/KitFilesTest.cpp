@@ -258,7 +258,7 @@ TEST_F (KitFilesTest, AFailedPackageWriteKeepsTheOldFile)
 
     juce::Array<juce::File> files { juce::File ("/a/._x.wav"), juce::File ("/a/__MACOSX/y.wav"),
                                     juce::File ("/a/z.wav") };
-    EXPECT_EQ (removeMacMetadataFiles (files), 2);
+    EXPECT_EQ (dropMacMetadataEntries (files), 2);
     EXPECT_EQ (files.size(), 1);
 }
 
@@ -286,7 +286,7 @@ TEST (KitFiles, MacMetadataIsDroppedByFileNameAndFolderAndTheRestKeepsItsOrder)
         for (const auto& path : c.paths)
             files.add (juce::File (path));
 
-        const int removed = removeMacMetadataFiles (files);
+        const int removed = dropMacMetadataEntries (files);
         juce::StringArray kept;
 
         for (const auto& file : files)

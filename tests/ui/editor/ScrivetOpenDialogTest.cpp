@@ -140,7 +140,7 @@ TEST_F (OpenDialog, HoverAndTogglesChangeThePaintedCard)
 
 TEST (NewWorkspaceConfirmation, AsksDestructivelyWithItsOwnWords)
 {
-    const auto confirm = makeNewScrivetConfirmation();
+    const auto confirm = confirmNewWorkspace();
     ASSERT_NE (confirm, nullptr);
     EXPECT_TRUE (confirm->isDestructive());
     EXPECT_EQ (confirm->getConfirmButton()->getButtonText(), "New Workspace");
