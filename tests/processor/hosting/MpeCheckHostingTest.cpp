@@ -27,7 +27,6 @@ namespace
 constexpr double rate = 48000.0;
 constexpr const char* childVariable = "VELMORA_MPE_CHECK_CHILD";
 
-
 struct LoadedSynth
 {
     explicit LoadedSynth (const juce::String& product)
