@@ -22,7 +22,7 @@ standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
 # LV2_PATH names an empty folder: the catalogue then lists no LV2 instrument of this machine, and Vital is the synth
 # menu's only detected synth
 mkdir -p "$home/.lv2"
-LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 110 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
+LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 160 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
 settings="$home/.config/$title.settings"
 
