@@ -17,7 +17,6 @@ namespace velmora::ui
 
 namespace
 {
-bool validSlot (int slot) noexcept { return juce::isPositiveAndBelow (slot, FxMixerPanel::numSlots); }
 
 enum SlotMenuId
 {
@@ -50,7 +49,7 @@ juce::PopupMenu toPopupMenu (const std::vector<FxMixerPanel::MenuItem>& items)
 //==============================================================================
 void FxMixerPanel::loadEffect (int slot, const juce::String& path)
 {
-    if (! validSlot (slot) || path.isEmpty())
+    if (! FxMixerPanel::isSlotIndex (slot) || path.isEmpty())
         return;
 
     juce::WeakReference<FxMixerPanel> weak (this);
@@ -165,7 +164,7 @@ void FxMixerPanel::launchPluginChooser (const juce::String& title,
 //==============================================================================
 std::vector<FxMixerPanel::MenuItem> FxMixerPanel::getSlotMenuItems (int slot) const
 {
-    const bool bypassed = validSlot (slot) && chain().getSlot (slot).bypass.load();
+    const bool bypassed = FxMixerPanel::isSlotIndex (slot) && chain().getSlot (slot).bypass.load();
     return {
         { openEditorId, "Open Editor" },
         { bypassId, bypassed ? "Enable" : "Bypass" },
@@ -235,7 +234,7 @@ void FxMixerPanel::slotMenuResult (int id, int slot)
         {
             const auto other = id == moveUpId ? slot - 1 : slot + 1;
 
-            if (validSlot (other))
+            if (FxMixerPanel::isSlotIndex (other))
             {
                 fx.swapSlots (slot, other);
                 swapSlotWindows (slot, other);
@@ -261,7 +260,7 @@ void FxMixerPanel::slotMenuResult (int id, int slot)
 
 void FxMixerPanel::automateMixResult (int id, int slot)
 {
-    if (id != automateMixId || ! validSlot (slot))
+    if (id != automateMixId || ! FxMixerPanel::isSlotIndex (slot))
         return;
 
     const auto name = chain().getSlot (slot).name;

@@ -72,6 +72,9 @@ public:
     }
 
     static constexpr int numSlots = 4;
+
+    /** True for an effect slot's index, 0 to 3. */
+    static bool isSlotIndex (int slot) noexcept { return slot >= 0 && slot < numSlots; }
     static constexpr juce::uint32 noticeMilliseconds = 12000;
 
     //==============================================================================

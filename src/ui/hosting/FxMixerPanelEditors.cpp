@@ -13,11 +13,6 @@
 namespace velmora::ui
 {
 
-namespace
-{
-bool validSlot (int slot) noexcept { return juce::isPositiveAndBelow (slot, FxMixerPanel::numSlots); }
-} // namespace
-
 int FxMixerPanel::slotOfFrame (const juce::Component* frame) const noexcept
 {
     for (int i = 0; i < numSlots; ++i)
@@ -38,12 +33,12 @@ int FxMixerPanel::slotOfWindow (const juce::Component* window) const noexcept
 
 FxMixerPanel::FxEditorFrame* FxMixerPanel::getDockedFrame (int slot) const
 {
-    return validSlot (slot) ? dockedFrames[(size_t) slot].get() : nullptr;
+    return FxMixerPanel::isSlotIndex (slot) ? dockedFrames[(size_t) slot].get() : nullptr;
 }
 
 FxMixerPanel::FxEditorWindow* FxMixerPanel::getFloatWindow (int slot) const
 {
-    return validSlot (slot) ? floatWindows[(size_t) slot].get() : nullptr;
+    return FxMixerPanel::isSlotIndex (slot) ? floatWindows[(size_t) slot].get() : nullptr;
 }
 
 void FxMixerPanel::openEffectEditor (int slot)
@@ -76,7 +71,7 @@ void FxMixerPanel::openEffectEditor (int slot)
 
 void FxMixerPanel::dockEditor (int slot, EditorPtr editor)
 {
-    if (! validSlot (slot) || editor == nullptr)
+    if (! FxMixerPanel::isSlotIndex (slot) || editor == nullptr)
         return; // the editor is deleted here
 
     auto frame = std::make_unique<FxEditorFrame> (chain().getSlot (slot).name, std::move (editor));
@@ -98,7 +93,7 @@ void FxMixerPanel::dockEditor (int slot, EditorPtr editor)
 
 void FxMixerPanel::floatEditor (int slot)
 {
-    if (! validSlot (slot) || dockedFrames[(size_t) slot] == nullptr || ! isSlotLoaded (slot))
+    if (! FxMixerPanel::isSlotIndex (slot) || dockedFrames[(size_t) slot] == nullptr || ! isSlotLoaded (slot))
         return;
 
     auto editor = dockedFrames[(size_t) slot]->takeEditor();
@@ -140,7 +135,7 @@ void FxMixerPanel::floatEditor (int slot)
 
 void FxMixerPanel::redockEditor (int slot)
 {
-    if (! validSlot (slot) || floatWindows[(size_t) slot] == nullptr)
+    if (! FxMixerPanel::isSlotIndex (slot) || floatWindows[(size_t) slot] == nullptr)
         return;
 
     auto editor = floatWindows[(size_t) slot]->takeEditor();
@@ -152,19 +147,19 @@ void FxMixerPanel::redockEditor (int slot)
 
 void FxMixerPanel::deleteFloatWindow (int slot)
 {
-    if (validSlot (slot))
+    if (FxMixerPanel::isSlotIndex (slot))
         floatWindows[(size_t) slot].reset();
 }
 
 void FxMixerPanel::deleteDockedFrame (int slot)
 {
-    if (validSlot (slot))
+    if (FxMixerPanel::isSlotIndex (slot))
         dockedFrames[(size_t) slot].reset();
 }
 
 void FxMixerPanel::swapSlotWindows (int a, int b)
 {
-    if (! validSlot (a) || ! validSlot (b) || a == b)
+    if (! FxMixerPanel::isSlotIndex (a) || ! FxMixerPanel::isSlotIndex (b) || a == b)
         return;
 
     std::swap (floatWindows[(size_t) a], floatWindows[(size_t) b]);

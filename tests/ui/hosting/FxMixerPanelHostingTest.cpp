@@ -17,6 +17,8 @@
 using namespace velmora::ui;
 using namespace testsupport;
 
+namespace fxmixerpanelhostingtest
+{
 namespace
 {
 /** A plain editor of a fixed size that says when it is deleted. */
@@ -473,3 +475,5 @@ TEST_F (FxMixerPanelTest, TheFloatingWindowsMidiToggleSetsTheSlotsFlag)
         EXPECT_EQ (host->midiButton.getToggleState(), expected);
     }
 }
+
+} // namespace fxmixerpanelhostingtest

@@ -12,6 +12,8 @@
 
 using namespace velmora::ui;
 
+namespace hostedviewscantest
+{
 namespace
 {
 void pump (int ms = 20) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
@@ -287,3 +289,5 @@ TEST_F (HostedViewScans, EscapeInTheSearchFieldClearsItAndListsEverythingAgain)
     EXPECT_FALSE (view.searchBox.undo()) << "the cleared text cannot come back by undo";
     EXPECT_EQ (view.unknownColumn.list.entries.size(), 2);
 }
+
+} // namespace hostedviewscantest

@@ -15,6 +15,8 @@
 using namespace velmora::ui;
 using namespace testsupport;
 
+namespace scanpathsmodehostingtest
+{
 TEST (ScanPathsModeHosting, ChoosingADisplayModeMakesTheLoadedSynthsEditorAgain)
 {
     VelmoraAudioProcessor processor;
@@ -38,3 +40,5 @@ TEST (ScanPathsModeHosting, ChoosingADisplayModeMakesTheLoadedSynthsEditorAgain)
 
     editor.reset();
 }
+
+} // namespace scanpathsmodehostingtest

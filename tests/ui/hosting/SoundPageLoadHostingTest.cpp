@@ -17,6 +17,8 @@
 using namespace velmora::ui;
 using namespace editortest;
 
+namespace soundpageloadhostingtest
+{
 namespace
 {
 using Editor = VelmoraAudioProcessorEditor;
@@ -168,3 +170,5 @@ TEST_F (SoundPageLoad, AFailingLoadKeepsTheSynthThatPlayedAndSaysWhy)
     EXPECT_EQ (host.getPluginName(), name);
     EXPECT_TRUE (page().hostedPluginEditor.hasPluginEditor()) << "the earlier synth's editor shows again";
 }
+
+} // namespace soundpageloadhostingtest
