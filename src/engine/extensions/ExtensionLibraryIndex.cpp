@@ -1,5 +1,7 @@
 #include "engine/extensions/ExtensionLibraryIndex.h"
 
+#include "engine/io/LoopbackAddress.h"
+
 // The build's settings (cmake/VelmoraLayers.cmake gives them to this source alone, so changing one rebuilds one
 // file).
 #ifndef VELMORA_EXTENSIONS_INDEX_ADDRESS
@@ -25,34 +27,11 @@ const char* const extensionsPageAddress = VELMORA_EXTENSIONS_PAGE_ADDRESS;
 const char* const extensionsSiteAddress = VELMORA_EXTENSIONS_SITE_ADDRESS;
 const char* const extensionsCaFile = VELMORA_EXTENSIONS_CA_FILE;
 
-bool isLocalTestCatalogueAddress (const juce::String& address)
-{
-    const juce::String host ("https://127.0.0.1");
-
-    if (! address.startsWith (host))
-        return false;
-
-    auto rest = address.substring (host.length());
-
-    // An optional port of digits, then the path: anything else ("@", ".", a letter) names another host
-    if (rest.startsWithChar (':'))
-    {
-        const auto port = rest.substring (1).initialSectionContainingOnly ("0123456789");
-
-        if (port.isEmpty() || port.length() > 5)
-            return false;
-
-        rest = rest.substring (1 + port.length());
-    }
-
-    return rest.startsWithChar ('/');
-}
-
 ExtensionsTestCatalogue readExtensionsTestCatalogue (const juce::String& index, const juce::String& caFile)
 {
     ExtensionsTestCatalogue test;
 
-    if (! isLocalTestCatalogueAddress (index))
+    if (! isLoopbackAddress (index, false))
         return test;
 
     test.index = index;

@@ -28,11 +28,6 @@ struct ExtensionsTestCatalogue
     juce::File caFile;
 };
 
-/** True exactly when the address is "https://127.0.0.1/..." or "https://127.0.0.1:PORT/..." (PORT digits only):
-    the one place a test catalogue may be, so a changed environment can never send the catalogue elsewhere.
-*/
-bool isLocalTestCatalogueAddress (const juce::String& address);
-
 /** The test catalogue of an index address and a certificate file: empty (the build's settings hold) unless the
     address is a local test address; the certificate counts only as an absolute path.
 */

@@ -1,5 +1,6 @@
 #include "processor/hosting/PluginCatalog.h"
 
+#include "engine/io/LoopbackAddress.h"
 #include "model/platform/SafeText.h"
 
 // The build's guide feed (cmake/VelmoraLayers.cmake gives VELMORA_SYNTH_GUIDES_ADDRESS to this source alone). The
@@ -34,33 +35,6 @@ GuideFeedOverride& guideFeedOverride()
 bool isFetchableAddress (const juce::String& address)
 {
     return address.startsWithIgnoreCase ("https://") || address.startsWithIgnoreCase ("http://");
-}
-
-/** "http://127.0.0.1/..." or "https://127.0.0.1:PORT/...": the only feeds the environment may name. */
-bool isLocalAddress (const juce::String& address)
-{
-    for (const juce::String host : { "http://127.0.0.1", "https://127.0.0.1" })
-    {
-        if (! address.startsWith (host))
-            continue;
-
-        auto rest = address.substring (host.length());
-
-        // An optional port of digits, then the path: anything else ("@", ".", a letter) names another host
-        if (rest.startsWithChar (':'))
-        {
-            const auto port = rest.substring (1).initialSectionContainingOnly ("0123456789");
-
-            if (port.isEmpty() || port.length() > 5)
-                return false;
-
-            rest = rest.substring (1 + port.length());
-        }
-
-        return rest.startsWithChar ('/');
-    }
-
-    return false;
 }
 
 /** The whole body of a stream that answered 200, as text; empty when the transfer failed, was cut short, ran past
@@ -125,7 +99,7 @@ juce::String PluginCatalog::getGuideFeedAddress()
     {
         const auto address = juce::String::fromUTF8 (fromEnvironment).trim();
 
-        if (address.isEmpty() || isLocalAddress (address))
+        if (address.isEmpty() || engine::isLoopbackAddress (address, true))
             return address;
     }
 

@@ -5,6 +5,7 @@
 #include "engine/extensions/ExtensionLibrary.h"
 #include "engine/extensions/ExtensionLibraryIndex.h"
 #include "engine/extensions/ExtensionPackage.h"
+#include "engine/io/LoopbackAddress.h"
 
 using namespace velmora::engine;
 
@@ -200,7 +201,7 @@ TEST (ExtensionsTestCatalogue, IsHonouredOnlyForTheLocalHttpsAddress)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.address);
-        EXPECT_EQ (isLocalTestCatalogueAddress (c.address), c.local);
+        EXPECT_EQ (isLoopbackAddress (c.address, false), c.local);
 
         // Any other address leaves the build's settings in force: no index and no certificate
         const auto test = readExtensionsTestCatalogue (c.address, "/tmp/cert.pem");
