@@ -20,6 +20,9 @@ namespace velmora::ui
 namespace
 {
 constexpr int maxSvgNesting = 256;
+// A drawing is drawn scaled to fit a few dozen pixels: far larger or smaller extents only come from broken files,
+// and the renderer's int clip arithmetic overflows on them
+constexpr float minSvgExtent = 1.0e-3f, maxSvgExtent = 1.0e6f;
 
 int readBigEndian16 (const juce::uint8* p) noexcept { return (p[0] << 8) | p[1]; }
 int readLittleEndian16 (const juce::uint8* p) noexcept { return p[0] | (p[1] << 8); }
@@ -378,8 +381,10 @@ bool PlayheadPicture::loadSvgText (const juce::String& svgText)
 
     auto bounds = parsed->getDrawableBounds();
 
-    if (! (bounds.getWidth() > 0.0f && bounds.getHeight() > 0.0f && std::isfinite (bounds.getWidth())
-           && std::isfinite (bounds.getHeight())))
+    const auto inRange = [] (float v) { return v >= -maxSvgExtent && v <= maxSvgExtent; };
+
+    if (! (bounds.getWidth() >= minSvgExtent && bounds.getHeight() >= minSvgExtent && inRange (bounds.getX())
+           && inRange (bounds.getY()) && inRange (bounds.getRight()) && inRange (bounds.getBottom())))
         return false;
 
     drawable = std::move (parsed);

@@ -66,9 +66,14 @@ TEST (PlayheadPicture, BadSvgKeepsTheOldPicture)
     const juce::String svg ("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">");
     const auto longExponentPath = svg + "<path d=\"M0 0L1e7777777777777 4 4 4z\"/></svg>";
     const auto longExponentLength = svg + "<circle cx=\"4\" cy=\"4\" r=\"3E-000077777777777\"/></svg>";
+    // A drawing too large, too far out or too small to fit a playhead (the renderer's int clip overflows on it).
+    const auto hugeCircle = svg + "<g><circle r=\"7777777777777\"/></g></svg>";
+    const auto farPath = svg + "<path d=\"M9e8 0L9.1e8 4 9e8 4z\"/></svg>";
+    const auto specPath = svg + "<path d=\"M0 0L0.00001 0.00001 0 0.00001z\"/></svg>";
 
-    for (auto bad : { juce::String ("not svg at all"), juce::String ("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"),
-                      juce::String ("<svg"), deep, longExponentPath, longExponentLength })
+    for (auto bad :
+         { juce::String ("not svg at all"), juce::String ("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"),
+           juce::String ("<svg"), deep, longExponentPath, longExponentLength, hugeCircle, farPath, specPath })
     {
         EXPECT_FALSE (picture.loadSvgText (bad)) << bad.substring (0, 120);
         EXPECT_TRUE (picture.isValid());
