@@ -4,6 +4,7 @@
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorKitRows.h"
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/EngineStripRequests.h"
 #include "ui/editor/HostedViewRequests.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
@@ -323,6 +324,7 @@ void SoundPage::wireSoundPage()
     HostedViewRequests::wire (editor); // the synth's MPE guide and the MPE check from its title bar
     PluginScanPathsMenu::wire (editor); // the settings button's scan-folder and display-mode menu
     SoundPageStripRequests::wire (editor); // the mapping strip's hooks, the extensions, detaching
+    EngineStripRequests::wire (editor); // the engine strip's tiles and the Macros pill
     // The view's resize grip resizes the window as the window's own grips do
     hostedPluginEditor.onResizeGripStart = [this] { editor.getWindowFrame().beginWindowDrag(); };
     hostedPluginEditor.onResizeGripDrag = [this] (int dx, int dy) { editor.getWindowFrame().dragWindowBy (dx, dy); };

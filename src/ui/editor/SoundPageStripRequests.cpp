@@ -114,8 +114,8 @@ void SoundPageStripRequests::wire (VelmoraAudioProcessorEditor& editor)
 
     view.onExtensions = [window] (juce::Rectangle<int> area) { showSynthExtensions (*window, area); };
     view.onLoomwork = [window] { window->getLoomworkBridge().getActions().useSingleSynthInstance(); };
-    // The Recipes pill stays hidden until synth recipes can be recorded and played (onRecipes unset), and so does
-    // the Macros pill until the macros panel exists (onMacros unset)
+    // The Recipes pill stays hidden until synth recipes can be recorded and played (onRecipes unset); the Macros
+    // pill is EngineStripRequests'
 
     // The window: "Reset Size" is the view's fit; detaching and the labels that follow it
     strip.onResetSize = [window]

@@ -41,6 +41,7 @@
 #include "processor/plugin/VelmoraDocument.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/EditorKitRows.h"
+#include "ui/editor/EngineStripRequests.h"
 #include "ui/editor/PendingOpenFiles.h"
 #include "ui/editor/PlayheadFollowerStep.h"
 #include "ui/editor/PlaylistPage.h"
@@ -237,6 +238,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     side.reportLatency();
 
     pages->sound->updateAutomationSidePanel();
+    EngineStripRequests::update (*this); // the rack tile's light and the Macros pill's count
     checkPluginCover (state);
 
     // Files of the built-in instruments that a state named and that could not be read

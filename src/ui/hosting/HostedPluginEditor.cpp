@@ -98,6 +98,7 @@ HostedPluginEditor::HostedPluginEditor()
                                                              &basicColumn, &unknownColumn, &notCompatibleColumn })
         addAndMakeVisible (c);
 
+    addAndMakeVisible (engineStrip);
     startTimer (33);
 }
 
@@ -153,6 +154,8 @@ void HostedPluginEditor::setToolbarVisible (bool shouldBeVisible)
                                                              &browseButton, &scanSettingsButton, &mpeColumn,
                                                              &basicColumn, &unknownColumn, &notCompatibleColumn })
         c->setVisible (shouldBeVisible);
+
+    engineStrip.setVisible (shouldBeVisible);
 
     if (shouldBeVisible)
         resized();
@@ -383,6 +386,7 @@ void HostedPluginEditor::resized()
                           juce::jmax (0, (int) (b - std::ceil (searchBox.getFont().getHeight())) / 2));
 
     // The engine strip takes the 76 units below the button row
+    place (engineStrip, x, strip, w, 76.0f);
     const float c = (w - gap) / 2.0f, depth = bottom - columnsTop, upper = std::floor (0.55f * depth);
     place (mpeColumn, x, columnsTop, c, upper - gap);
     place (basicColumn, x + c + gap, columnsTop, c, upper - gap);

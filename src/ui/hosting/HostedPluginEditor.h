@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/platform/PluginGuard.h"
+#include "ui/hosting/BuiltInEngineStrip.h"
 #include "ui/hosting/DetachedSynthWindow.h"
 #include "ui/hosting/FloatContentHost.h"
 #include "ui/hosting/FloatEditorConstrainer.h"
@@ -258,6 +259,9 @@ public:
     juce::TextButton quickScanButton { "Quick Scan" }, deepScanButton { "Deep Scan" }, helpButton { "?" },
         browseButton { "Browse..." }, scanSettingsButton;
     TierPanel mpeColumn, basicColumn, unknownColumn, notCompatibleColumn;
+
+    /** The built-in engines under the button row, shown with the browser; its picks go to the owner's onPick. */
+    BuiltInEngineStrip engineStrip;
 
     /** The browser's buttons' looks: a notched bevel, and the same with a gear in place of the text. */
     struct BevelLF : public juce::LookAndFeel_V4

@@ -1,0 +1,60 @@
+#include "ui/editor/EngineStripRequests.h"
+
+#include "ui/editor/SoundPage.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/hosting/SynthMacrosPanel.h"
+
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/HostParameters.h"
+#include "processor/plugin/ProcessorRacks.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+void EngineStripRequests::wire (VelmoraAudioProcessorEditor& editor)
+{
+    auto& view = editor.getSoundPage().hostedPluginEditor;
+    auto* window = &editor;
+
+    view.engineStrip.onPick = [window] (int tile) { pickTile (*window, tile); };
+    view.onMacros = [window] (juce::Rectangle<int> area) { showSynthMacros (*window, area); };
+    update (editor);
+}
+
+void EngineStripRequests::pickTile (VelmoraAudioProcessorEditor& editor, int tile)
+{
+    editor.getSoundPage().chooseInstrumentTile (tile);
+    update (editor);
+}
+
+SynthMacrosPanel& EngineStripRequests::showSynthMacros (VelmoraAudioProcessorEditor& editor,
+                                                        juce::Rectangle<int> screenArea)
+{
+    auto panel = std::make_unique<SynthMacrosPanel> (editor.getSide());
+    auto& shown = *panel;
+    // On the desktop, so that a docked plug-in's own window cannot cover it
+    juce::CallOutBox::launchAsynchronously (std::move (panel), screenArea, nullptr);
+    return shown;
+}
+
+void EngineStripRequests::update (VelmoraAudioProcessorEditor& editor)
+{
+    auto& side = editor.getSide();
+    auto& view = editor.getSoundPage().hostedPluginEditor;
+
+    if (const bool rack = side.getRacks().getRackDocument().rackDrivesSound.load(); rack != view.engineStrip.rackActive)
+    {
+        view.engineStrip.rackActive = rack;
+        view.engineStrip.repaint();
+    }
+
+    if (const int count = side.getHostParameters().getParameterMapping().countMappedMacros(); count != view.macroCount)
+    {
+        view.macroCount = count;
+        view.repaint();
+    }
+}
+
+} // namespace velmora::ui
