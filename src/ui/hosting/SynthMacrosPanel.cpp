@@ -298,7 +298,15 @@ void SynthMacrosPanel::mouseDoubleClick (const juce::MouseEvent& e)
 void SynthMacrosPanel::timerCallback()
 {
     if (auto now = pinnedSlots(); now != macroSlots)
+    {
+        // A knob held while its macro went (or another took its cell) lets go rather than turn the wrong macro
+        if (dragIndex >= 0
+            && (dragIndex >= (int) now.size() || dragIndex >= (int) macroSlots.size()
+                || now[(size_t) dragIndex] != macroSlots[(size_t) dragIndex]))
+            dragIndex = -1;
+
         macroSlots = std::move (now);
+    }
 
     if (dragIndex < 0 && renameEditor == nullptr)
         repaint();

@@ -168,6 +168,30 @@ TEST_F (MacrosPanel, DraggingAKnobTurnsItsMacroInOneHostGestureAStep)
     hostParameter (1).removeListener (&watch);
 }
 
+TEST_F (MacrosPanel, AKnobHeldWhileItsMacroIsRemovedTurnsNoOtherMacro)
+{
+    pin ("A", 0.2f);
+    pin ("B", 0.5f);
+    pin ("C", 0.3f);
+    auto panel = open();
+    const auto knob = SynthMacrosPanel::knobBounds (SynthMacrosPanel::cellBounds (1)).toFloat().getCentre();
+    const auto mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+
+    panel->mouseDown (eventAt (*panel, knob, mods, knob));
+    ASSERT_EQ (panel->getDragIndex(), 1);
+    mapping().clearSynthMacro (1); // an extension removes the macro under the mouse: "C" moves into its cell
+    pump();
+    pump();
+    pump();
+    ASSERT_EQ (panel->getMacroSlots(), (std::vector<int> { 0, 2 }));
+    EXPECT_EQ (panel->getDragIndex(), -1);
+
+    panel->mouseDrag (eventAt (*panel, knob.translated (0.0f, -60.0f), mods, knob));
+    EXPECT_NEAR (mapping().getSynthMacroValue (2), 0.3f, 1.0e-4);
+    EXPECT_NEAR (mapping().getSynthMacroValue (0), 0.2f, 1.0e-4);
+    panel->mouseUp (eventAt (*panel, knob, mods, knob));
+}
+
 TEST_F (MacrosPanel, ARenameReachesTheHostCutTo40CharactersAndABlankOneKeepsTheName)
 {
     pin ("Bright");
