@@ -181,6 +181,14 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                            << platform::formatRectangleText (window->getLocalArea (view, close));
             }
 
+            // Where the engine strip's tiles lie in the native window while the synth browser shows them
+            if (const auto* view = dynamic_cast<const HostedPluginEditor*> (child);
+                view != nullptr && view->engineStrip.isShowing())
+                for (int i = 0; i < BuiltInEngineStrip::numTiles; ++i)
+                    report << "\nengine_strip_tile " << i << " "
+                           << platform::formatRectangleText (window->getLocalArea (
+                                  &view->engineStrip, view->engineStrip.getTileBounds (i).toNearestInt()));
+
             findHostedViews (*child);
         }
     };
