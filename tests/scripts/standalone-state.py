@@ -66,7 +66,13 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          LV2 plug-in's URI, else its file) as an instrument: the
                                                          "HostedPlugin" element with its "PLUGIN" description, as
                                                          the processor saves a loaded synth; UNIQUE_ID (hex, 0
-                                                         unless given) picks a VST3 file's class"""
+                                                         unless given) picks a VST3 file's class
+       standalone-state.py macro SETTINGS_FILE INDEX SLOT NAME VALUE ID:NAME...
+                                                         pins synth macro INDEX on host slot SLOT, named NAME at
+                                                         VALUE, moving the hosted synth's parameters ID (named
+                                                         NAME) over their whole range ("SynthMacros")
+       standalone-state.py macros SETTINGS_FILE         prints the saved synth macros, one "index slot value
+                                                         name" a line"""
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -233,6 +239,11 @@ def main():
                     print(" ".join(child.get(name, "-") for name in names))
         return
 
+    if command == "macros":
+        for macro in (m for element in root.findall("SynthMacros") for m in element.findall("Macro")):
+            print(macro.get("i", "-"), macro.get("slot", "-"), macro.get("value", "-"), macro.get("name", ""))
+        return
+
     if command == "hostedname":
         plugin = next((h.find("PLUGIN") for h in root.findall("HostedPlugin")), None)
         print(plugin.get("name", "") if plugin is not None else "")
@@ -321,6 +332,17 @@ def main():
             for pair in pairs:
                 name, wanted = pair.split("=", 1)
                 pad.set(name, wanted)
+    elif command == "macro":
+        index, slot, name, wanted = sys.argv[3:7]
+        macros = root.find("SynthMacros")
+        if macros is None:
+            macros = ET.SubElement(root, "SynthMacros")
+        for old in [m for m in macros.findall("Macro") if m.get("i") == index]:
+            macros.remove(old)
+        macro = ET.SubElement(macros, "Macro", i=index, slot=slot, name=name, value=wanted)
+        for text in sys.argv[7:]:
+            ident, label = text.split(":", 1)
+            ET.SubElement(macro, "Bind", {"id": ident, "name": label, "from": "0", "to": "1"})
     elif command == "hosted":
         name, form, identifier = sys.argv[3:6]
         unique_id = sys.argv[6] if len(sys.argv) > 6 else "0"

@@ -176,6 +176,10 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                     report << "\ncheck_mpe_button "
                            << platform::formatRectangleText (window->getLocalArea (view, pill));
 
+                if (const auto macros = view->getTitleItemBounds (HostedPluginEditor::TitleItem::macros).toNearestInt();
+                    ! macros.isEmpty())
+                    report << "\nmacros_pill " << platform::formatRectangleText (window->getLocalArea (view, macros));
+
                 if (const auto close = view->getCloseIconBounds().toNearestInt(); ! close.isEmpty())
                     report << "\nclose_synth_icon "
                            << platform::formatRectangleText (window->getLocalArea (view, close));

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The synth macros panel in the Standalone under a virtual X server with openbox, driven with xdotool. The saved
+# state hosts "Velmora Test Sine" (copied into the private home's ~/.vst3, a folder the host trusts) with two macros
+# pinned on its "Gain": "Bright" at 50 % and "Warm". On the Sound page the window report gives the place of the title
+# bar's "Macros 2" pill; a click on it opens the panel in a call-out box on the desktop. Dragging the first knob 30 px
+# up turns "Bright" to 70 %, a double click on its name and "Air" with Return renames it, and the second macro's
+# right-click menu removes "Warm". The state saved on quit holds "Air" at 0.7 alone.
+# Usage: standalone-synth-macros-journey.sh BINARY TITLE TEST_PLUGIN_DIR
+set -uo pipefail
+binary="$1"
+title="$2"
+plugins="$3"
+synth="Velmora Test Sine"
+
+[ -d "$plugins/$synth.vst3" ] || { echo "FAIL: no test instrument at $plugins/$synth.vst3"; exit 1; }
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xclip xwd xwininfo python3
+
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 140 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
+binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"; synth="$6"
+settings="$home/.config/$title.settings"
+bundle="$home/.vst3/$synth.vst3"
+
+source "$scripts/standalone-x-session.sh"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# A copy, not a link: the host trusts a plug-in by its real path
+mkdir -p "$home/.vst3"
+cp -r "$plugins/$synth.vst3" "$bundle" || fail "could not copy $synth into $home/.vst3"
+
+first_launch
+# The VST3 class id JUCE gives the instrument (two fixed words, then the codes of its maker and of itself)
+unique_id=$(python3 -c "
+words = [0xABCDEF01, 0x9182FAEB, int.from_bytes(b\"Vlmt\", \"big\"), int.from_bytes(b\"Vts0\", \"big\")]
+value = 0
+for word in words:
+    value = (value * 31 + word) & 0xFFFFFFFF
+print(format(value, \"x\"))")
+python3 "$scripts/standalone-state.py" hosted "$settings" "$synth" VST3 "$bundle" "$unique_id" \
+    || fail "could not host $synth"
+python3 "$scripts/standalone-state.py" set "$settings" useBuiltInSynth=0 || fail "could not choose the hosted synth"
+python3 "$scripts/standalone-state.py" macro "$settings" 0 120 Bright 0.5 gain:Gain \
+    && python3 "$scripts/standalone-state.py" macro "$settings" 1 121 Warm 0.25 gain:Gain \
+    || fail "could not pin the macros"
+
+launch_window "$home/macros.log"
+
+breadcrumbs() { find "$home" -name plugin_load_breadcrumbs.log -exec cat {} + 2>/dev/null; }
+synth_loaded() { breadcrumbs | grep -q "Success callback returned OK"; }
+waits 15 synth_loaded || fail "$synth did not load: $(breadcrumbs | tail -n 5)"
+
+# The page switch onto the Sound page, where the synth shows under its title bar with the Macros pill
+xdotool mousemove --window "$w" "$(switch_x)" 24 sleep 0.3 click 1
+xdotool mousemove --window "$w" 40 $((height - 40))
+
+pill=
+for _ in 1 2 3 4 5; do
+    sleep 1
+    status_line >/dev/null
+    pill=$(xclip -selection clipboard -o 2>/dev/null | sed -n "s/^macros_pill \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p")
+    [ -n "$pill" ] && break
+done
+[ -n "$pill" ] || fail "the window report gives no Macros pill: $(xclip -selection clipboard -o 2>/dev/null | tail -n 4)"
+read -r px py pw ph <<<"$pill"
+echo "the Macros pill at $px,$py (${pw}x$ph)"
+
+# The call-out box is a new window of the desktop: two macros make a panel of 208 x 150 inside its border
+viewable() { xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) .*/\1/p" | while read -r id; do
+    xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable" && echo "$id"; done | sort; }
+before=$(viewable)
+wx=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Position: \([0-9]*\),.*/\1/p")
+xdotool mousemove --window "$w" $((px + pw / 2)) $((py + ph / 2)) sleep 0.3 click 1
+box=
+for _ in $(seq 1 25); do
+    sleep 0.2
+    for id in $(comm -13 <(echo "$before") <(viewable)); do
+        read -r bx by bw bh <<<"$(xwininfo -id "$id" | awk "/Absolute upper-left X/ {x=\$NF} /Absolute upper-left Y/ {y=\$NF} /^ *Width/ {w=\$NF} /^ *Height/ {h=\$NF} END {print x, y, w, h}")"
+        [ "$bw" -gt 208 ] && [ "$bw" -lt 300 ] && [ "$bh" -gt 150 ] && [ "$bh" -lt 260 ] && { box=$id; break; }
+    done
+    [ -n "$box" ] && break
+done
+[ -n "$box" ] || fail "the Macros pill opened no call-out box"
+ox=$((bx + (bw - 208) / 2)); oy=$((by + (bh - 150) / 2))
+echo "the macros panel shows at $ox,$oy in a ${bw}x$bh box"
+
+# The first knob (centre 58, 70 of the panel) dragged 30 px up: 50 % + 30 / 150
+xdotool mousemove $((ox + 58)) $((oy + 70)) sleep 0.3 mousedown 1 sleep 0.1
+for step in 5 10 15 20 25 30; do xdotool mousemove $((ox + 58)) $((oy + 70 - step)) sleep 0.05; done
+xdotool sleep 0.2 mouseup 1
+sleep 0.3
+
+# A double click on its name (the line under the knob) opens the rename editor over it; "Air" and Return
+xdotool mousemove $((ox + 58)) $((oy + 111)) sleep 0.3 click --repeat 2 --delay 80 1
+sleep 0.5
+xdotool key ctrl+a type --delay 60 "Air"
+xdotool key Return
+sleep 0.6
+
+# The second macro'"'"'s right-click menu: "Moves 1 setting", "Rename...", "Remove this macro"
+xdotool mousemove $((ox + 150)) $((oy + 70)) sleep 0.3 click 3
+waits 5 popup_menu_shown || fail "a right-click on the second knob opened no menu"
+sleep 0.4
+xdotool key --delay 150 Down Down Down Return
+sleep 0.8
+
+xdotool key Escape
+sleep 0.3
+quit "$w" || fail "the Standalone did not quit cleanly"
+macros=$(python3 "$scripts/standalone-state.py" macros "$settings")
+echo "saved macros: $macros"
+read -r index slot value name <<<"$macros"
+[ "$(wc -l <<<"$macros")" = 1 ] || fail "\"Remove this macro\" left the second macro pinned"
+[ "$index $slot $name" = "0 120 Air" ] || fail "the first macro was not renamed to Air on slot 120"
+python3 -c "import sys; sys.exit(0 if abs(float(sys.argv[1]) - 0.7) < 0.02 else 1)" "$value" \
+    || fail "the knob dragged 30 px up left the macro at $value, not 0.7"
+echo "PASS"
+' _ "$binary" "$title" "$home" "$scripts" "$plugins" "$synth"
