@@ -1,6 +1,7 @@
 #include "ui/hosting/BuiltInEngineStrip.h"
 
 #include "engine/settings/ThemeManager.h"
+#include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
 #include <cmath>
@@ -91,37 +92,6 @@ void BuiltInEngineStrip::mouseUp (const juce::MouseEvent& e)
 
     if (t >= 0 && onPick)
         onPick (t);
-}
-
-void BuiltInEngineStrip::drawLoomworkLogo (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour background,
-                                           juce::Justification placement)
-{
-    if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
-        return;
-
-    // A lighter background takes a darker logo
-    const bool lightBehind = background.getPerceivedBrightness() > 0.5f;
-    const auto& theme = getThemeManager();
-    const auto ink = lightBehind ? juce::Colour (0xff111827) : juce::Colour (0xfff1f5f9);
-    auto accent = juce::Colour (theme.getPlayColour());
-    accent = lightBehind ? accent.darker (0.35f) : accent.brighter (0.15f);
-
-    const auto font = makeUiFontBold (area.getHeight());
-    const juce::String first ("LOOM"), second ("WORK");
-    const float w1 = font.getStringWidthFloat (first), w2 = font.getStringWidthFloat (second);
-    const float squeeze = juce::jmin (1.0f, area.getWidth() / juce::jmax (1.0f, w1 + w2));
-    const float total = (w1 + w2) * squeeze;
-
-    auto box = juce::Rectangle<float> (total, area.getHeight());
-    box = placement.appliedToRectangle (box, area);
-
-    juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (area.getSmallestIntegerContainer());
-    g.setFont (font.withHorizontalScale (squeeze));
-    g.setColour (ink);
-    g.drawText (first, box.withWidth (w1 * squeeze + 1.0f), juce::Justification::centredLeft, false);
-    g.setColour (accent);
-    g.drawText (second, box.withTrimmedLeft (w1 * squeeze), juce::Justification::centredLeft, false);
 }
 
 void BuiltInEngineStrip::paintIcon (juce::Graphics& g, int index, float ix, float iy, juce::Colour accent) const

@@ -46,10 +46,6 @@ public:
     static const char* getTileTitle (int index) noexcept;
     static const char* getTileSubtitle (int index) noexcept;
 
-    /** The Loomwork wordmark fitted into the area, its colours chosen to read on the background behind it. */
-    static void drawLoomworkLogo (juce::Graphics&, juce::Rectangle<float> area, juce::Colour background,
-                                  juce::Justification placement);
-
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;

@@ -202,6 +202,13 @@ void drawLinkIcon (juce::Graphics& g, juce::Rectangle<float> r, std::uint32_t co
 */
 void drawCloseCross (juce::Graphics& g, juce::Rectangle<float> r, bool hovered);
 
+/** The Loomwork wordmark ("LOOM" in ink, "WORK" in the theme's play colour) fitted into the area (squeezed across
+    when it is too narrow) and placed by the justification; on a lighter background (perceived brightness above 0.5)
+    the ink is dark and the play colour darkened, otherwise the ink is light. An empty area draws nothing.
+*/
+void drawLoomworkLogo (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour background,
+                       juce::Justification placement);
+
 //==============================================================================
 // Tool window frames
 

@@ -484,3 +484,67 @@ TEST_F (DrawingHelpers, CheckBoxFillsItsBoxOnlyWhenCheckedAndDividerDrawsTwoLine
     EXPECT_GT (lines.getPixelAt (50, 6).getBrightness(), 0.02f);
     EXPECT_LT (lines.getPixelAt (5, 4).getBrightness(), 0.01f); // inside the 12-pixel margin
 }
+
+TEST_F (DrawingHelpers, TheLoomworkLogoReadsOnItsBackgroundAndStaysInItsArea)
+{
+    struct Case
+    {
+        juce::uint32 background;
+        bool darkInk;
+    };
+
+    for (const auto& c : { Case { 0xff0a0d12, false }, Case { 0xfff4f4f6, true } })
+    {
+        const auto image =
+            paintImage (200, 40,
+                        [&] (juce::Graphics& g)
+                        {
+                            g.fillAll (juce::Colour (c.background));
+                            drawLoomworkLogo (g, { 10.0f, 10.0f, 120.0f, 16.0f }, juce::Colour (c.background),
+                                              juce::Justification::centredLeft);
+                        });
+
+        // The ink stays inside the area, starts at its left and contrasts with the background
+        int inkPixels = 0, outside = 0, left = 200;
+
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (const auto p = image.getPixelAt (x, y); p != juce::Colour (c.background))
+                {
+                    const bool inArea = x >= 10 && x < 130 && y >= 10 && y < 26;
+                    outside += inArea ? 0 : 1;
+                    ++inkPixels;
+                    left = juce::jmin (left, x);
+                }
+
+        EXPECT_GT (inkPixels, 60) << c.background;
+        EXPECT_EQ (outside, 0) << c.background;
+        EXPECT_LT (left, 14) << "left-aligned";
+
+        float darkest = 1.0f, brightest = 0.0f;
+
+        for (int y = 10; y < 26; ++y)
+            for (int x = 10; x < 40; ++x) // within "LOOM", drawn in the ink
+            {
+                darkest = juce::jmin (darkest, image.getPixelAt (x, y).getPerceivedBrightness());
+                brightest = juce::jmax (brightest, image.getPixelAt (x, y).getPerceivedBrightness());
+            }
+
+        if (c.darkInk)
+            EXPECT_LT (darkest, 0.3f);
+        else
+            EXPECT_GT (brightest, 0.7f);
+    }
+
+    // Too narrow: squeezed into the area; empty: nothing
+    const auto narrow = paintImage (
+        60, 20,
+        [&] (juce::Graphics& g)
+        {
+            drawLoomworkLogo (g, { 0.0f, 2.0f, 30.0f, 16.0f }, juce::Colours::black, juce::Justification::centredLeft);
+            drawLoomworkLogo (g, { 40.0f, 2.0f, 0.0f, 16.0f }, juce::Colours::black, juce::Justification::centredLeft);
+        });
+    const auto ink = inkBounds (narrow, 10);
+    EXPECT_FALSE (ink.isEmpty());
+    EXPECT_LE (ink.getRight(), 30);
+}
