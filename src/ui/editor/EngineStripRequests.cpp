@@ -34,6 +34,7 @@ SynthMacrosPanel& EngineStripRequests::showSynthMacros (VelmoraAudioProcessorEdi
 {
     auto panel = std::make_unique<SynthMacrosPanel> (editor.getSide());
     auto& shown = *panel;
+    shown.closeWith (editor); // the box outlives a host closing the editor: the panel then closes it
     // On the desktop, so that a docked plug-in's own window cannot cover it
     juce::CallOutBox::launchAsynchronously (std::move (panel), screenArea, nullptr);
     return shown;

@@ -39,6 +39,12 @@ SynthMacrosPanel::~SynthMacrosPanel()
     renameEditor.reset();
 }
 
+void SynthMacrosPanel::closeWith (juce::Component& owner) noexcept
+{
+    window = &owner;
+    tiedToWindow = true;
+}
+
 processor::ProcessorParameterMapping& SynthMacrosPanel::mapping() const noexcept
 {
     return side.getHostParameters().getParameterMapping();
@@ -162,6 +168,9 @@ juce::PopupMenu SynthMacrosPanel::buildMacroMenu (int slot) const
 
 void SynthMacrosPanel::handleMenuResult (int slot, int result)
 {
+    if (isOrphaned())
+        return;
+
     if (result == 1)
     {
         const auto found = std::find (macroSlots.begin(), macroSlots.end(), slot);
@@ -223,7 +232,7 @@ void SynthMacrosPanel::finishRename (bool commit)
     const auto text = renameEditor->getText().trim();
 
     // The processor's rename: the name cut to 40 characters, "Macro: " and it for the host, which is told
-    if (commit && text.isNotEmpty() && mapping().isMacroSlotMapped (renameSlot))
+    if (commit && ! isOrphaned() && text.isNotEmpty() && mapping().isMacroSlotMapped (renameSlot))
         mapping().renameSynthMacro (renameSlot, text);
 
     juce::WeakReference<SynthMacrosPanel> self (this);
@@ -247,6 +256,9 @@ void SynthMacrosPanel::finishRename (bool commit)
 //==============================================================================
 void SynthMacrosPanel::mouseDown (const juce::MouseEvent& e)
 {
+    if (isOrphaned())
+        return;
+
     dragIndex = knobAt (e.position);
     const int nameCell = labelAt (e.position);
 
@@ -278,7 +290,7 @@ void SynthMacrosPanel::mouseDown (const juce::MouseEvent& e)
 
 void SynthMacrosPanel::mouseDrag (const juce::MouseEvent& e)
 {
-    if (dragIndex < 0 || dragIndex >= (int) macroSlots.size())
+    if (isOrphaned() || dragIndex < 0 || dragIndex >= (int) macroSlots.size())
         return;
 
     const float range = e.mods.isShiftDown() ? 600.0f : 150.0f;
@@ -291,12 +303,25 @@ void SynthMacrosPanel::mouseUp (const juce::MouseEvent&) { dragIndex = -1; }
 
 void SynthMacrosPanel::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    if (isOrphaned())
+        return;
+
     if (const int cell = labelAt (e.position); cell >= 0)
         beginRename (macroSlots[(size_t) cell], cell);
 }
 
 void SynthMacrosPanel::timerCallback()
 {
+    if (isOrphaned())
+    {
+        stopTimer();
+
+        if (auto* box = findParentComponentOfClass<juce::CallOutBox>())
+            box->dismiss();
+
+        return;
+    }
+
     if (auto now = pinnedSlots(); now != macroSlots)
     {
         // A knob held while its macro went (or another took its cell) lets go rather than turn the wrong macro
@@ -356,6 +381,9 @@ void SynthMacrosPanel::paint (juce::Graphics& g)
     g.setFont (makeUiFont (10.0f));
     g.setColour (juce::Colour (0xff7d8a9c));
     g.drawText ("DAW: Macro: <name>", titleRow, juce::Justification::centredRight, true);
+
+    if (isOrphaned())
+        return;
 
     if (macroSlots.empty())
     {

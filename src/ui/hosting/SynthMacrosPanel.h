@@ -72,6 +72,11 @@ public:
         (trimmed, cut to 40 characters). The editor goes on the next message, never inside its own callback. */
     void finishRename (bool commit);
 
+    /** Ties the panel to the window it was opened from: once that window is gone (a host closing the plug-in's
+        editor, then perhaps the plug-in) the panel touches the processor no more and closes its call-out box. */
+    void closeWith (juce::Component& window) noexcept;
+    bool isOrphaned() const noexcept { return tiedToWindow && window == nullptr; }
+
     juce::TextEditor* getRenameEditor() const noexcept { return renameEditor.get(); }
     int getDragIndex() const noexcept { return dragIndex; }
 
@@ -95,6 +100,8 @@ private:
     std::unique_ptr<juce::TextEditor> renameEditor;
     int renameSlot = -1;
     bool renameFinished = false;
+    juce::Component::SafePointer<juce::Component> window;
+    bool tiedToWindow = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SynthMacrosPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthMacrosPanel)

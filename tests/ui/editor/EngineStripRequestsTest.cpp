@@ -121,3 +121,29 @@ TEST_F (EngineStripRequestsFixture, ThePillCountsTheMacrosAndOpensThePanelInACal
     EXPECT_EQ (shown, nullptr) << "the box owns the panel";
 }
 } // namespace enginestriprequeststest
+
+namespace enginestriprequeststest
+{
+// A host may close the plug-in's window (and then the plug-in) while the box is open on the desktop: the panel then
+// leaves the processor alone and closes its box
+TEST_F (EngineStripRequestsFixture, ThePanelClosesItsBoxOnceTheWindowIsGone)
+{
+    mapping().assignSynthMacro ("Bright", "ext.test", { velmora::processor::MacroTarget { "cut", "Cutoff" } }, 0.5f);
+    auto& panel = EngineStripRequests::showSynthMacros (*editor, { 400, 300, 60, 20 });
+    juce::Component::SafePointer<SynthMacrosPanel> shown (&panel);
+    EXPECT_FALSE (panel.isOrphaned());
+
+    editor.reset();
+    ASSERT_NE (shown, nullptr);
+    EXPECT_TRUE (shown->isOrphaned());
+
+    // Nothing it is asked reaches the processor any more
+    shown->handleMenuResult (0, 2);
+    EXPECT_TRUE (mapping().isMacroSlotMapped (0));
+
+    for (int i = 0; i < 10 && shown != nullptr; ++i)
+        pump();
+
+    EXPECT_EQ (shown, nullptr);
+}
+} // namespace enginestriprequeststest
