@@ -60,14 +60,21 @@ TEST_F (HostedView, TheBrowserShowsItsControlsUntilAnEditorIsAdopted)
     EXPECT_EQ (view.basicColumn.getX(), view.mpeColumn.getRight() + 10);
     EXPECT_GT (view.unknownColumn.getY(), view.mpeColumn.getBottom());
 
+    // The engine strip spans the panel 36 below the button row, 76 high, above the columns
+    EXPECT_TRUE (view.engineStrip.isVisible());
+    EXPECT_EQ (view.engineStrip.getBounds(), juce::Rectangle<int> (x, view.quickScanButton.getY() + 36, 1040, 76));
+    EXPECT_LT (view.engineStrip.getBottom(), view.mpeColumn.getY());
+
     adopt (400, 300);
     EXPECT_TRUE (view.hasPluginEditor());
     EXPECT_FALSE (view.searchBox.isVisible());
     EXPECT_FALSE (view.notCompatibleColumn.isVisible());
+    EXPECT_FALSE (view.engineStrip.isVisible());
 
     view.clearPluginEditor();
     EXPECT_FALSE (view.hasPluginEditor());
     EXPECT_TRUE (view.searchBox.isVisible());
+    EXPECT_TRUE (view.engineStrip.isVisible());
     EXPECT_TRUE (view.getPluginName().isEmpty());
 }
 
