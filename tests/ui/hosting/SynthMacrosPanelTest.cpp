@@ -68,6 +68,34 @@ struct MacrosPanel : themetest::IsolatedSettings
     std::unique_ptr<SynthMacrosPanel> open() { return std::make_unique<SynthMacrosPanel> (processor->getEditorSide()); }
 };
 
+/** A synth with one parameter, "cut" / "Cutoff", that never plays (the panel only looks its parameters up). */
+struct OneKnobSynth final : juce::AudioPluginInstance
+{
+    OneKnobSynth()
+    {
+        addHostedParameter (
+            std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "cut", 1 }, "Cutoff", 0.0f, 1.0f, 0.5f));
+    }
+
+    void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = "One Knob"; }
+    const juce::String getName() const override { return "One Knob"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
 juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods, juce::Point<float> down)
 {
     const auto now = juce::Time::getCurrentTime();
@@ -331,5 +359,54 @@ TEST_F (MacrosPanel, TheKnobsPaintTheirValueArcNameAndPercent)
     EXPECT_GT (testsupport::differingPixels (image.getClippedImage (label.withHeight (28)),
                                              blank.getClippedImage (label.withHeight (28))),
                20);
+}
+TEST_F (MacrosPanel, TheTargetsASynthLacksAreCountedByIdThenByName)
+{
+    OneKnobSynth synth;
+
+    struct Case
+    {
+        std::vector<MacroTarget> targets;
+        int missing;
+    };
+
+    const Case cases[] = {
+        { { { "cut", "Cutoff" } }, 0 },
+        { { { "cut", "Cutoff" }, { "res", "Resonance" }, { "drive", "Drive" } }, 2 },
+        { { { "filter.cutoff", "Cutoff" } }, 0 }, // found by its name
+        { { { "filter.cutoff", "" } }, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        mapping().clearSynthMacro (0);
+        ASSERT_EQ (pin ("A", 0.5f, c.targets), 0);
+        auto panel = open();
+        EXPECT_EQ (panel->countMissingMacroTargets (0, &synth), c.missing) << c.targets.size();
+        EXPECT_EQ (panel->countMissingMacroTargets (0, nullptr), 0) << "no synth: nothing is missing";
+    }
+
+    auto panel = open();
+    EXPECT_EQ (panel->countMissingMacroTargets (3, &synth), 0) << "not pinned";
+    EXPECT_EQ (panel->countMissingMacroTargets (8, &synth), 0);
+    EXPECT_EQ (panel->countMissingMacroTargets (-1, &synth), 0);
+}
+
+TEST_F (MacrosPanel, WithoutMacrosItShowsTheHintAndNoKnob)
+{
+    auto panel = open();
+    ASSERT_EQ (panel->getWidth(), 116);
+    const auto image = testsupport::paintComponent (*panel);
+
+    // The hint sits in the body, under the header row; no knob body is drawn where the first cell would be
+    const auto body = panel->getLocalBounds().reduced (12).withTrimmedTop (22);
+    juce::Image empty (juce::Image::ARGB, body.getWidth(), body.getHeight(), true);
+    {
+        juce::Graphics g (empty);
+        g.fillAll (juce::Colour (0xff0e1218));
+    }
+    EXPECT_GT (testsupport::differingPixels (image.getClippedImage (body), empty), 40);
+    const auto knob = SynthMacrosPanel::knobBounds (SynthMacrosPanel::cellBounds (0)).getCentre();
+    EXPECT_NE (image.getPixelAt (knob.x, knob.y), juce::Colour (0xff171b23));
 }
 } // namespace synthmacrospaneltest
