@@ -10,7 +10,9 @@
 namespace velmora::ui
 {
 
-bool PlaylistView::handleEditKey (const juce::KeyPress& key)
+bool PlaylistView::handleEditKey (const juce::KeyPress& key) { return handleEditKey (key, getMouseXYRelative()); }
+
+bool PlaylistView::handleEditKey (const juce::KeyPress& key, juce::Point<int> pointer)
 {
     const auto mods = key.getModifiers();
 
@@ -22,7 +24,12 @@ bool PlaylistView::handleEditKey (const juce::KeyPress& key)
         if (! deleteKey || mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown())
             return false;
 
-        // Removing the selected clips comes with the clip operations; the key is taken either way.
+        // Taken also when nothing is selected, so that Delete never reaches the roll's notes behind the playlist
+        if (clipEditor.deleteSelectedClips (selection, clipHitList, source,
+                                            [this] (const PlaylistClipInfo& clip) { return colourOfClip (clip); }))
+            notifyChanged();
+
+        repaint();
         return true;
     }
 
@@ -44,7 +51,37 @@ bool PlaylistView::handleEditKey (const juce::KeyPress& key)
             return true;
         }
 
-        // Copy, paste and duplicate come with the clip clipboard; until then the roll gets those keys.
+        case 'c':
+            if (selection.isEmpty())
+                return false;
+
+            clipEditor.copySelectedClips (selection);
+            return true;
+
+        case 'v':
+        {
+            if (ClipClipboard::shared().isEmpty())
+                return false;
+
+            const bool inside = getLocalBounds().contains (pointer);
+            const int row = inside && pointer.y >= PlaylistViewport::rulerHeight ? rowAtY (pointer.y) : 0;
+            const bool overTimeline =
+                inside && pointer.x >= viewport.getListWidth() && pointer.y >= PlaylistViewport::rulerHeight;
+            const double beat = overTimeline ? snapToGrid (xToBeat (pointer.x), mods) : playback.getPlayheadBeat();
+
+            clipEditor.pasteClips (std::max (beat, 0.0), row, selection);
+            repaint();
+            return true;
+        }
+
+        case 'd':
+            if (selection.isEmpty())
+                return false;
+
+            clipEditor.duplicateSelectedClips (selection);
+            repaint();
+            return true;
+
         default:
             return false;
     }
