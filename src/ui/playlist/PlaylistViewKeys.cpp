@@ -33,7 +33,12 @@ bool PlaylistView::handleEditKey (const juce::KeyPress& key, juce::Point<int> po
         return true;
     }
 
-    switch (juce::CharacterFunctions::toLowerCase (key.getTextCharacter()))
+    // With Ctrl held the typed character is a control character on some systems (X11 gives 3 for Ctrl+C): the key
+    // code names the key
+    const int code = key.getKeyCode();
+    const auto typed = code >= 1 && code <= 127 ? (juce::juce_wchar) code : key.getTextCharacter();
+
+    switch (juce::CharacterFunctions::toLowerCase (typed))
     {
         case 'a':
         {

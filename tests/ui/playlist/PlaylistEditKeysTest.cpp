@@ -226,7 +226,7 @@ TEST_F (PlaylistEditKeys, DeleteRemovesTheSelectionAsOneStep)
 }
 
 // Ctrl+C needs a selection; the clipboard then holds the selected clips and the primary clip, and the arrangement
-// is untouched.
+// is untouched. The keys are read by their key code, whatever character the system types with Ctrl.
 TEST_F (PlaylistEditKeys, CopyNeedsASelection)
 {
     EXPECT_FALSE (press (ctrl ('c')));
@@ -238,5 +238,12 @@ TEST_F (PlaylistEditKeys, CopyNeedsASelection)
     EXPECT_EQ (ClipClipboard::shared().getClips().size(), 2u);
     EXPECT_EQ (clips(), original);
     EXPECT_TRUE (arrangement.undoStack.empty());
+
+    // As X11 delivers Ctrl+C and Ctrl+A: the letter's key code with a control character as the text
+    ClipClipboard::shared().clear();
+    EXPECT_TRUE (press (juce::KeyPress ('C', juce::ModifierKeys::ctrlModifier, (juce::juce_wchar) 3)));
+    EXPECT_EQ (ClipClipboard::shared().getClips().size(), 2u);
+    EXPECT_TRUE (press (juce::KeyPress ('A', juce::ModifierKeys::ctrlModifier, (juce::juce_wchar) 1)));
+    EXPECT_EQ (view.getSelection().getSelectedIds().size(), 3u);
 }
 } // namespace playlisteditkeystest
