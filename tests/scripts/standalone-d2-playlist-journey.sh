@@ -5,10 +5,10 @@
 # the second row at beat 16 pastes it there; Ctrl+D duplicates the pasted clip right after it and Delete removes
 # the copy again; Ctrl+A and Ctrl+D duplicate every clip after the last one, the copies' top on the first row, and
 # one Ctrl+Z takes that whole duplicate back. The pop-out button moves the playlist into "Velmora - Playlist", where
-# a click, Ctrl+D and Delete copy the pasted clip and remove the copy again; the window manager's close docks the
-# playlist back above the roll. Each step waits, by reading the window's picture, until the clips are drawn as the
-# step leaves them; the state saved on the quit holds the seeded clips with the pasted one and the docked, open
-# playlist.
+# a click and Ctrl+D copy the pasted clip right after it and a click and Delete remove the first clip; the window
+# manager's close docks the playlist back above the roll. Each step waits, by reading the window's picture, until the
+# clips are drawn as the step leaves them; the state saved on the quit holds the clips the keys left and the docked,
+# open playlist.
 # Usage: standalone-d2-playlist-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -159,7 +159,8 @@ expect_rows "0-4 8-12 20-24 28-32" "16-20 36-40" "Ctrl+A and Ctrl+D did not dupl
 key ctrl+z
 expect_rows "0-4 8-12" "16-20" "one Ctrl+Z did not take the whole duplicate back" "undone"
 
-# 4. Popped out into its window: a click on the pasted clip, Ctrl+D and Delete work there too
+# 4. Popped out into its window: a click on the pasted clip and Ctrl+D copy it to beat 20; a click on the first
+# clip and Delete remove that one
 press "$w" "$popout_x" $((top + 11))
 park
 waits 10 popout_shown || fail "the pop-out button opened no window titled $popout_title"
@@ -170,21 +171,23 @@ press "$p" "$(beat_x 18)" "$(row_y 0 1)"
 key ctrl+d
 xdotool mousemove --window "$p" 40 200 sleep 0.2
 waits 10 popout_rows_are "0-4 8-12" "16-24" || fail "Ctrl+D in the pop-out window made no copy at beat 20 (row 1: $clips_now)"
+press "$p" "$(beat_x 2)" "$(row_y 0 0)"
 key Delete
-waits 10 popout_rows_are "0-4 8-12" "16-20" || fail "Delete in the pop-out window did not remove the copy (row 1: $clips_now)"
+xdotool mousemove --window "$p" 40 200 sleep 0.2
+waits 10 popout_rows_are "8-12" "16-24" || fail "Delete in the pop-out window did not remove the first clip (row 0: $clips_now)"
 echo "duplicated and deleted in the pop-out window"
 
 # 5. The window manager'"'"'s close docks the playlist back above the roll, still open
 wmctrl -ic "$p"
 waits 10 popout_gone || fail "the window manager'"'"'s close left the window open"
 waits 10 docked || fail "closing the window did not dock the playlist back above the roll"
-expect_rows "0-4 8-12" "16-20" "the docked playlist does not show the clips left" "docked back"
+expect_rows "8-12" "16-24" "the docked playlist does not show the clips left" "docked back"
 
-# The saved song holds the seeded clips and the pasted one on the second row, nothing more
+# The saved song holds what the keys left: the second seeded clip, the pasted one and its copy on the second row
 quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
 now=$(saved_clips)
 echo "saved: $now"
-[ "$now" = "1 0 4 0;1 8 4 0;1 16 4 1;" ] || fail "saved clips $now, expected the two seeded ones and the pasted one"
+[ "$now" = "1 8 4 0;1 16 4 1;1 20 4 1;" ] || fail "saved clips $now, expected 8..12 on the first row, 16..20 and 20..24 on the second"
 view=$(saved_view)
 read -r _ open _ undocked _ <<<"$view"
 [ "$open" = 1 ] && [ "$undocked" = 0 ] || fail "the saved playlist is not open and docked ($view)"

@@ -35,8 +35,9 @@ struct TimelineCursor
     /** The beat of the pattern sounding at the timeline beat: none unless playing. The tracks are searched in order
         (muted ones skipped), in each its clips of that pattern in order (muted ones skipped); a clip holds the beat
         from its start up to, not including, its end. The first clip that answers gives the beat: straight through its
-        offset when it plays the pattern once, else through the pattern's passes (a clip between or after its passes
-        does not answer and the search goes on). A clip whose pattern is gone answers straight through its offset.
+        offset when it plays the pattern once and the pattern does not loop, else through the pattern's passes (a clip
+        between or after its passes does not answer and the search goes on). A clip whose pattern is gone answers
+        straight through its offset.
     */
     std::optional<double> patternBeatAt (int patternId, model::Arrangement& arrangement) const;
 };
