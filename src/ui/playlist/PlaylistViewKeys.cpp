@@ -97,7 +97,9 @@ bool PlaylistView::keyPressed (const juce::KeyPress& key)
     if (handleEditKey (key))
         return true;
 
+    // A forwarded key may change the tool: the pointer's cursor shows the new one at once
     const bool used = onKeyPressed ? onKeyPressed (key) : false;
+    updateHoverCursor (getMouseXYRelative().toFloat());
     repaint();
     return used;
 }
