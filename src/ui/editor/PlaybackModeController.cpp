@@ -47,11 +47,11 @@ void PlaybackModeController::setPlaybackMode()
     }
 
     const bool wasPlaying = processor.isOwnPlaybackRunning();
-    mode = mode == timelineMode ? patternMode : timelineMode;
-    const bool timeline = mode == timelineMode;
+    cursor.source = cursor.source == timelineMode ? patternMode : timelineMode;
+    const bool timeline = cursor.source == timelineMode;
 
     processor.storeTimelinePick (timeline);
-    processor.storePlaybackSource (mode);
+    processor.storePlaybackSource (cursor.source);
     window.setTimelineSwitch (timeline);
     window.showRollStatus (timeline ? timelineText : patternText, modeMessageMs);
     processor.updatePlaybackSource();
@@ -99,23 +99,16 @@ std::optional<double> PlaybackModeController::patternBeatToTimeline (double patt
     return firstCovering;
 }
 
-std::optional<double> PlaybackModeController::patternPositionAt (double timelineBeat)
+std::optional<double> PlaybackModeController::patternPositionAt (double timelineBeat, bool playing)
 {
-    if (! std::isfinite (timelineBeat))
-        return std::nullopt;
-
-    for (const auto& track : processor.getArrangement().tracks)
-        for (const auto& clip : track.clips)
-            if (clip.patternId == editedPatternId && ! clip.muted && clip.start <= timelineBeat
-                && timelineBeat < clip.start + clip.length)
-                return timelineBeat - clip.start + clip.patternOffset;
-
-    return std::nullopt;
+    cursor.timelineBeat = timelineBeat;
+    cursor.playing = playing;
+    return cursor.patternBeatAt (editedPatternId, processor.getArrangement());
 }
 
 bool PlaybackModeController::followsTimeline (bool arrangementPlays)
 {
-    return mode == timelineMode && arrangementPlays && ! processor.hasPlainArrangement();
+    return cursor.source == timelineMode && arrangementPlays && ! processor.hasPlainArrangement();
 }
 
 void PlaybackModeController::selectPattern (int patternId, double offset)
@@ -170,7 +163,7 @@ int PlaybackModeController::initialMode (int storedSource, bool playlistVisible)
 void PlaybackModeController::resetAfterStateLoad (int storedSource, bool playlistVisible) noexcept
 {
     timelineStartBeat = 0.0;
-    mode = initialMode (storedSource, playlistVisible);
+    cursor.source = initialMode (storedSource, playlistVisible);
 }
 
 bool PlaybackModeController::timelineSwitchClicked (bool wanted)
@@ -181,12 +174,13 @@ bool PlaybackModeController::timelineSwitchClicked (bool wanted)
         return false;
     }
 
-    const bool current = hostForcedTimeline ? ! patternAfterHostStop : mode == timelineMode && isTimelineWorthPlaying();
+    const bool current =
+        hostForcedTimeline ? ! patternAfterHostStop : cursor.source == timelineMode && isTimelineWorthPlaying();
 
     if (wanted == current)
         return true;
 
-    if (! wanted || hostForcedTimeline || mode != timelineMode)
+    if (! wanted || hostForcedTimeline || cursor.source != timelineMode)
     {
         setPlaybackMode();
         return true;
@@ -206,13 +200,13 @@ void PlaybackModeController::timerTick (const TickInputs& in)
         if (! hostForcedTimeline)
         {
             hostForcedTimeline = true;
-            patternAfterHostStop = mode != timelineMode;
-            mode = timelineMode;
+            patternAfterHostStop = cursor.source != timelineMode;
+            cursor.followTimeline();
         }
-        else if (mode != timelineMode)
+        else if (cursor.source != timelineMode)
         {
             patternAfterHostStop = true;
-            mode = timelineMode;
+            cursor.followTimeline();
         }
     }
     else if (hostForcedTimeline)
@@ -220,19 +214,20 @@ void PlaybackModeController::timerTick (const TickInputs& in)
         hostForcedTimeline = false;
 
         if (patternAfterHostStop)
-            mode = patternMode;
+            cursor.source = patternMode;
 
         patternAfterHostStop = false;
     }
 
     processor.setHostTimeline (hostForcedTimeline);
-    processor.storePlaybackSource (mode == timelineMode && ! patternAfterHostStop ? timelineMode : patternMode);
+    processor.storePlaybackSource (cursor.source == timelineMode && ! patternAfterHostStop ? timelineMode
+                                                                                           : patternMode);
     processor.updatePlaybackSource();
 }
 
 std::optional<double> PlaybackModeController::startMarkerMoved (double markerBeat)
 {
-    if (mode == timelineMode && isTimelineWorthPlaying())
+    if (cursor.source == timelineMode && isTimelineWorthPlaying())
     {
         if (const auto beat = patternBeatToTimeline (markerBeat))
         {
@@ -245,13 +240,13 @@ std::optional<double> PlaybackModeController::startMarkerMoved (double markerBea
         }
     }
 
-    mode = patternMode;
+    cursor.source = patternMode;
     return std::nullopt;
 }
 
 void PlaybackModeController::timelinePositionPicked (double beat)
 {
-    mode = timelineMode;
+    cursor.followTimeline();
     setTimelineStartBeat (beat);
 
     if (processor.isOwnPlaybackRunning())

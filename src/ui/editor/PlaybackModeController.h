@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include "ui/editor/PlayheadFollower.h"
+#include "ui/editor/TimelineCursor.h"
 #include "ui/roll/RollPlayback.h"
 
 #include <optional>
@@ -33,8 +34,8 @@ namespace velmora::ui
 class PlaybackModeController
 {
 public:
-    static constexpr int patternMode = 0;
-    static constexpr int timelineMode = 1;
+    static constexpr int patternMode = TimelineCursor::patternSource;
+    static constexpr int timelineMode = TimelineCursor::timelineSource;
 
     /** What the controller asks of the processor. */
     class Processor
@@ -122,10 +123,11 @@ public:
     */
     std::optional<double> patternBeatToTimeline (double patternBeat);
 
-    /** The beat of the edited pattern under a timeline beat: through the first unmuted clip of that pattern that
-        holds it. None when no clip of the pattern is there (the pattern is silent at that beat).
+    /** The timeline cursor moves to the beat (live while playing), and the beat of the edited pattern under it is
+        returned (TimelineCursor::patternBeatAt). None when no clip of the pattern answers there (the pattern is
+        silent at that beat) or when not playing.
     */
-    std::optional<double> patternPositionAt (double timelineBeat);
+    std::optional<double> patternPositionAt (double timelineBeat, bool playing = true);
 
     /** True when the roll follows the timeline through the edited pattern's clips: timeline mode, a timeline
         worth playing, and the arrangement playing.
@@ -180,8 +182,11 @@ public:
     void timelinePositionPicked (double beat);
 
     //==============================================================================
-    int getMode() const noexcept { return mode; }
-    void setMode (int newMode) noexcept { mode = newMode == timelineMode ? timelineMode : patternMode; }
+    int getMode() const noexcept { return cursor.source; }
+    void setMode (int newMode) noexcept { cursor.source = newMode == timelineMode ? timelineMode : patternMode; }
+
+    /** The playback source (the mode) and the timeline playhead the timer last handed over. */
+    const TimelineCursor& getTimelineCursor() const noexcept { return cursor; }
 
     double getTimelineStartBeat() const noexcept { return timelineStartBeat; }
 
@@ -214,7 +219,7 @@ private:
     Processor& processor;
     Window& window;
 
-    int mode = patternMode;
+    TimelineCursor cursor; ///< its source is the mode
     double timelineStartBeat = 0.0;
     int editedPatternId = 1;
     bool hostForcedTimeline = false;

@@ -74,7 +74,7 @@ PlayheadFollower::Tick PlayheadFollower::tick (const TickInputs& in,
     Tick out;
     loops = in.loops;
 
-    const bool playing = in.triggerMode ? (in.anyTriggerVoice || in.ownPlaying) : (in.hostPlaying || in.ownPlaying);
+    const bool playing = isPlaying (in);
     out.playing = playing;
 
     // Own playback alone: no host playing now nor within the last 451 ms

@@ -61,6 +61,12 @@ public:
         double rollPlayhead = 0.0; ///< the beat the roll shows now
     };
 
+    /** Whether anything plays: in trigger mode a trigger voice or the own playback, else the host or the own one. */
+    static bool isPlaying (const TickInputs& in) noexcept
+    {
+        return in.triggerMode ? (in.anyTriggerVoice || in.ownPlaying) : (in.hostPlaying || in.ownPlaying);
+    }
+
     /** What the tick hands back. */
     struct Tick
     {

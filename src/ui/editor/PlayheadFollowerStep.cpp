@@ -90,8 +90,8 @@ void PlayheadFollowerStep::timerTick (bool rollPageShownNow)
     in.rollPlayhead = roll.getPlayback().getPlayheadBeat();
 
     auto& follower = modes.getPlayheadFollower();
-    const auto tick =
-        follower.tick (in, [this] (double timelineBeat) { return modes.patternPositionAt (timelineBeat); });
+    const auto tick = follower.tick (in, [this, playing = PlayheadFollower::isPlaying (in)] (double timelineBeat)
+                                     { return modes.patternPositionAt (timelineBeat, playing); });
 
     // The roll's playhead follows while anything plays; the roll repaints only what it moved
     if (tick.rollBeat && roll.getPlayback().isRunning() && *tick.rollBeat != roll.getPlayback().getPlayheadBeat())

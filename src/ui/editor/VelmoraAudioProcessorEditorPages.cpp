@@ -32,6 +32,11 @@ bool VelmoraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     if (handleWindowKey (key))
         return true;
 
+    // While the playlist shows, docked or in its own window, its edit keys come before the roll's
+    if (auto& playlist = getPlaylistPage().playlistView;
+        playlist.isVisible() && playlist.isShowing() && playlist.handleEditKey (key))
+        return true;
+
     if (currentPage == Page::pianoRoll && pages->roll->pianoRoll.isVisible())
         return static_cast<juce::Component&> (pages->roll->pianoRoll).keyPressed (key);
 

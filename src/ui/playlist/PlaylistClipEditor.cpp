@@ -38,12 +38,79 @@ bool PlaylistClipEditor::pasteClips (double beat, int row, PlaylistSelection& se
         return false;
 
     const auto ids = clipboard.paste (*arrangement, beat, row);
+
+    if (ids.empty())
+        return false;
+
     selection.selectAll ({ ids.begin(), ids.end() });
 
     if (onChanged)
         onChanged();
 
-    return ! ids.empty();
+    return true;
+}
+
+bool PlaylistClipEditor::deleteSelectedClips (PlaylistSelection& selection, const std::vector<ClipHitRect>& hits,
+                                              const PlaylistSource* source,
+                                              const std::function<juce::Colour (const PlaylistClipInfo&)>& colourOf)
+{
+    if (arrangement == nullptr || selection.isEmpty())
+        return false;
+
+    const auto ids = clipops::operatedSet (selection.getSelectedIds(), selection.getPrimaryClipId());
+
+    if (source != nullptr)
+        ghosts.spawn ({ ids.begin(), ids.end() }, hits, *source, colourOf, PlaylistDeleteGhosts::isAnimationOn());
+
+    takeEditSnapshot();
+    bool removed = false;
+
+    for (auto& track : arrangement->tracks)
+    {
+        const auto before = track.clips.size();
+        track.clips.erase (std::remove_if (track.clips.begin(), track.clips.end(),
+                                           [&ids] (const PlaylistClip& clip) { return ids.count (clip.id) > 0; }),
+                           track.clips.end());
+        removed = removed || track.clips.size() != before;
+    }
+
+    selection.clear();
+
+    if (removed)
+        arrangement->changed = true;
+
+    return commitEditSnapshot() && removed;
+}
+
+bool PlaylistClipEditor::duplicateSelectedClips (PlaylistSelection& selection)
+{
+    if (arrangement == nullptr || selection.isEmpty())
+        return false;
+
+    bool any = false;
+    double first = 0.0, end = 0.0;
+    int top = 0;
+
+    for (const int id : clipops::operatedSet (selection.getSelectedIds(), selection.getPrimaryClipId()))
+    {
+        const auto* clip = clipops::findClip (*arrangement, id);
+
+        if (clip == nullptr)
+            continue;
+
+        const int row = std::max (0, clip->row >= 0 ? clip->row : clipops::rowOfClip (*arrangement, id));
+
+        first = any ? std::min (first, clip->start) : clip->start;
+        end = any ? std::max (end, clip->start + clip->length) : clip->start + clip->length;
+        top = any ? std::min (top, row) : row;
+        any = true;
+    }
+
+    if (! any || end < first)
+        return false;
+
+    copySelectedClips (selection);
+    return pasteClips (end, top, selection);
 }
 
 clipops::ClipMove PlaylistClipEditor::beginClipMove (int anchorClipId, bool duplicate, PlaylistSelection& selection)

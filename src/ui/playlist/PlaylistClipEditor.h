@@ -45,6 +45,20 @@ public:
     */
     bool pasteClips (double beat, int row, PlaylistSelection& selection);
 
+    /** Removes the selected clips and the primary clip from every track as one undo step, leaving ghosts of their
+        painted areas (hits) when the source is given; the selection is cleared. False, with no undo step, when no
+        clip went.
+    */
+    bool deleteSelectedClips (PlaylistSelection& selection, const std::vector<ClipHitRect>& hits,
+                              const PlaylistSource* source,
+                              const std::function<juce::Colour (const PlaylistClipInfo&)>& colourOf);
+
+    /** Copies the selected clips and the primary clip and pastes them right after the selection (the largest end)
+        with its top row (the smallest) as their top, as one undo step; the copies become the selection. False when
+        nothing was pasted.
+    */
+    bool duplicateSelectedClips (PlaylistSelection& selection);
+
     /** Starts moving the selection and the anchor (their copies when duplicating, which then become the
         selection with the anchor's copy as primary). The move gesture commits at its end.
     */

@@ -131,6 +131,7 @@ public:
     const PlaylistViewport& getViewport() const noexcept { return viewport; }
     const PlaylistTimeline& getTimeline() const noexcept { return timeline; }
     const PlaylistSelection& getSelection() const noexcept { return selection; }
+    PlaylistSelection& getSelection() noexcept { return selection; }
     const PlaylistPlayback& getPlayback() const noexcept { return playback; }
     const PlaylistScrollbarState& getScrollbar() const noexcept { return scrollbar; }
     PlaylistDragMode getDragMode() const noexcept { return dragMode; }
@@ -219,8 +220,11 @@ public:
 
     //==============================================================================
     // Keys, wheel and zoom
-    /** The playlist's own key commands; true when the key was used. */
+    /** The playlist's own key commands (Delete, Ctrl+C, V, D and A); true when the key was used. A paste lands
+        under the pointer (view coordinates) when it is over the tracks, else at the playhead on the top row.
+    */
     bool handleEditKey (const juce::KeyPress& key);
+    bool handleEditKey (const juce::KeyPress& key, juce::Point<int> pointer);
 
     bool keyPressed (const juce::KeyPress& key) override;
     bool keyStateChanged (bool isKeyDown) override;

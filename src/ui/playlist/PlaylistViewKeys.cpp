@@ -10,7 +10,9 @@
 namespace velmora::ui
 {
 
-bool PlaylistView::handleEditKey (const juce::KeyPress& key)
+bool PlaylistView::handleEditKey (const juce::KeyPress& key) { return handleEditKey (key, getMouseXYRelative()); }
+
+bool PlaylistView::handleEditKey (const juce::KeyPress& key, juce::Point<int> pointer)
 {
     const auto mods = key.getModifiers();
 
@@ -22,11 +24,21 @@ bool PlaylistView::handleEditKey (const juce::KeyPress& key)
         if (! deleteKey || mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown())
             return false;
 
-        // Removing the selected clips comes with the clip operations; the key is taken either way.
+        // Taken also when nothing is selected, so that Delete never reaches the roll's notes behind the playlist
+        if (clipEditor.deleteSelectedClips (selection, clipHitList, source,
+                                            [this] (const PlaylistClipInfo& clip) { return colourOfClip (clip); }))
+            notifyChanged();
+
+        repaint();
         return true;
     }
 
-    switch (juce::CharacterFunctions::toLowerCase (key.getTextCharacter()))
+    // With Ctrl held the typed character is a control character on some systems (X11 gives 3 for Ctrl+C): the key
+    // code names the key
+    const int code = key.getKeyCode();
+    const auto typed = code >= 1 && code <= 127 ? (juce::juce_wchar) code : key.getTextCharacter();
+
+    switch (juce::CharacterFunctions::toLowerCase (typed))
     {
         case 'a':
         {
@@ -44,7 +56,37 @@ bool PlaylistView::handleEditKey (const juce::KeyPress& key)
             return true;
         }
 
-        // Copy, paste and duplicate come with the clip clipboard; until then the roll gets those keys.
+        case 'c':
+            if (selection.isEmpty())
+                return false;
+
+            clipEditor.copySelectedClips (selection);
+            return true;
+
+        case 'v':
+        {
+            if (ClipClipboard::shared().isEmpty())
+                return false;
+
+            const bool inside = getLocalBounds().contains (pointer);
+            const int row = inside && pointer.y >= PlaylistViewport::rulerHeight ? rowAtY (pointer.y) : 0;
+            const bool overTimeline =
+                inside && pointer.x >= viewport.getListWidth() && pointer.y >= PlaylistViewport::rulerHeight;
+            const double beat = overTimeline ? snapToGrid (xToBeat (pointer.x), mods) : playback.getPlayheadBeat();
+
+            clipEditor.pasteClips (std::max (beat, 0.0), row, selection);
+            repaint();
+            return true;
+        }
+
+        case 'd':
+            if (selection.isEmpty())
+                return false;
+
+            clipEditor.duplicateSelectedClips (selection);
+            repaint();
+            return true;
+
         default:
             return false;
     }
@@ -55,7 +97,9 @@ bool PlaylistView::keyPressed (const juce::KeyPress& key)
     if (handleEditKey (key))
         return true;
 
+    // A forwarded key may change the tool: the pointer's cursor shows the new one at once
     const bool used = onKeyPressed ? onKeyPressed (key) : false;
+    updateHoverCursor (getMouseXYRelative().toFloat());
     repaint();
     return used;
 }

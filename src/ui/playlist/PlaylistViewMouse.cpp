@@ -33,6 +33,8 @@ void PlaylistView::wirePatternList()
 {
     addChildComponent (patternList);
     clipEditor.onChanged = [this] { notifyChanged(); };
+    // The ghosts of deleted clips fade on their own timer: each tick repaints them, the last one paints them away
+    clipEditor.getGhosts().onChanged = [this] { repaint(); };
     renameEditor.onChanged = [this] { notifyChanged(); };
     renameEditor.onStructureChanged = [this] { notifyStructureChanged(); };
 

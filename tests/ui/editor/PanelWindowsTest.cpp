@@ -4,6 +4,7 @@
 
 #include "ui/editor/EditorTestSupport.h"
 
+#include "model/arrangement/ArrangementClipOperations.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
@@ -521,5 +522,52 @@ TEST_F (PanelWindowsEditorTest, AMixerMoveIsWrittenWhenItEnds)
 
     editor->setMixerPanelOpen (true);
     EXPECT_EQ (mixer().getPosition(), juce::Point<int> (140, 210));
+}
+
+// While the playlist shows, docked or in its window, the editor's own key presses reach its edit keys first: Delete
+// removes the clip selected there as one undo step. With the playlist closed the key is the roll's and the clip
+// stays.
+TEST_F (PanelWindowsEditorTest, TheEditorsKeysReachThePlaylistFirstWhileItShows)
+{
+    showEditor();
+    auto& arrangement = processor.getDocument().getArrangement();
+
+    if (arrangement.tracks.empty())
+        arrangement.addTrack ("MAIN");
+
+    struct Row
+    {
+        const char* what;
+        bool open, poppedOut, removed;
+    };
+
+    const Row rows[] = {
+        { "closed: the roll's key", false, false, false },
+        { "docked above the roll", true, false, true },
+        { "in its own window", true, true, true },
+    };
+
+    for (const auto& row : rows)
+    {
+        editor->setPlaylistOpen (row.open);
+
+        if (row.poppedOut != (panels().getPlaylistWindow() != nullptr))
+            view().onDockToggle ({});
+
+        editor->runTimerTick();
+        ASSERT_EQ (panels().getPlaylistWindow() != nullptr, row.poppedOut) << row.what;
+
+        const int id = arrangement.addClip (arrangement.tracks.front(), 1, 32.0, 4.0).id;
+        view().getSelection().selectAll ({ id });
+        const auto steps = arrangement.undoStack.size();
+
+        editor->keyPressed (juce::KeyPress (juce::KeyPress::deleteKey));
+
+        EXPECT_EQ (clipops::findClip (arrangement, id) == nullptr, row.removed) << row.what;
+        EXPECT_EQ (arrangement.undoStack.size(), steps + (row.removed ? 1u : 0u)) << row.what;
+    }
+
+    view().onDockToggle ({});
+    EXPECT_EQ (panels().getPlaylistWindow(), nullptr);
 }
 } // namespace

@@ -95,6 +95,27 @@ TEST_F (PlaylistInput, TakesItsOwnKeysAndForwardsTheRest)
     EXPECT_FALSE (view.keyPressed (juce::KeyPress ('q', {}, 'q')));
 }
 
+// A forwarded key that changes what the pointer would do (here: the erase key held) shows in the cursor at once.
+TEST_F (PlaylistInput, AForwardedKeyRefreshesTheHoverCursor)
+{
+    if (view.getMouseXYRelative().y < PlaylistViewport::rulerHeight + 1)
+        GTEST_SKIP() << "the pointer lies over the ruler";
+
+    bool eraseHeld = false;
+    view.isEraseKeyHeld = [&eraseHeld] { return eraseHeld; };
+    view.getToolCursor = [] (int tool)
+    { return tool == -1 ? juce::MouseCursor::CrosshairCursor : juce::MouseCursor::NormalCursor; };
+    view.onKeyPressed = [&eraseHeld] (const juce::KeyPress&)
+    {
+        eraseHeld = true;
+        return true;
+    };
+
+    EXPECT_NE (view.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::CrosshairCursor));
+    EXPECT_TRUE (view.keyPressed (juce::KeyPress ('e', {}, 'e')));
+    EXPECT_EQ (view.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::CrosshairCursor));
+}
+
 TEST_F (PlaylistInput, SelectsAllClips)
 {
     source.addClip (1, 3, 0, 4);
