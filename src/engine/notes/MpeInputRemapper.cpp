@@ -1,6 +1,8 @@
 #include "engine/notes/MpeInputRemapper.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace velmora::engine
 {
@@ -8,22 +10,13 @@ namespace
 {
 int clampChannel (int channel) noexcept { return juce::jlimit (1, 16, channel); }
 
-void send2 (juce::MidiBuffer& out, int status, int channel, int a, int sample) noexcept
-{
-    const std::uint8_t bytes[] = { (std::uint8_t) (status | (clampChannel (channel) - 1)), (std::uint8_t) (a & 0x7f) };
-    out.addEvent (bytes, 2, sample);
-}
+constexpr int eventHeader = (int) (sizeof (juce::int32) + sizeof (juce::uint16)); ///< a MidiBuffer record's time, size
 
-void send3 (juce::MidiBuffer& out, int status, int channel, int a, int b, int sample) noexcept
-{
-    const std::uint8_t bytes[] = { (std::uint8_t) (status | (clampChannel (channel) - 1)), (std::uint8_t) (a & 0x7f),
-                                   (std::uint8_t) (b & 0x7f) };
-    out.addEvent (bytes, 3, sample);
-}
+int eventTime (const juce::uint8* record) noexcept { return juce::readUnaligned<juce::int32> (record); }
 
-void sendBend (juce::MidiBuffer& out, int channel, int value, int sample) noexcept
+int eventTotal (const juce::uint8* record) noexcept
 {
-    send3 (out, 0xe0, channel, value & 0x7f, (value >> 7) & 0x7f, sample);
+    return eventHeader + (int) juce::readUnaligned<juce::uint16> (record + sizeof (juce::int32));
 }
 
 /** round (v) clamped into lo..hi; a value that is not a number gives lo. */
@@ -35,6 +28,121 @@ int roundedInto (double v, int lo, int hi) noexcept
     return (int) juce::jlimit ((double) lo, (double) hi, std::round (v));
 }
 } // namespace
+
+//==============================================================================
+void MpeInputRemapper::send2 (juce::MidiBuffer& out, int status, int channel, int a, int sample) noexcept
+{
+    emit (out, (std::uint8_t) (status | (clampChannel (channel) - 1)), a, 0, 2, sample);
+}
+
+void MpeInputRemapper::send3 (juce::MidiBuffer& out, int status, int channel, int a, int b, int sample) noexcept
+{
+    emit (out, (std::uint8_t) (status | (clampChannel (channel) - 1)), a, b, 3, sample);
+}
+
+void MpeInputRemapper::sendBend (juce::MidiBuffer& out, int channel, int value, int sample) noexcept
+{
+    send3 (out, 0xe0, channel, value & 0x7f, (value >> 7) & 0x7f, sample);
+}
+
+void MpeInputRemapper::passOn (juce::MidiBuffer& out, const juce::MidiMessage& message, int sample) noexcept
+{
+    const auto* data = message.getRawData();
+    const auto size = message.getRawDataSize();
+
+    // A channel message joins the batch with the length addEvent would keep; anything else goes in on its own.
+    if (size >= 1 && data[0] >= 0x80 && data[0] < 0xf0)
+    {
+        const auto length = juce::jmin (size, juce::MidiMessage::getMessageLengthFromFirstByte (data[0]));
+        emit (out, data[0], length > 1 ? data[1] : 0, length > 2 ? data[2] : 0, length, sample);
+        return;
+    }
+
+    flush (out);
+    out.addEvent (message, sample);
+}
+
+void MpeInputRemapper::emit (juce::MidiBuffer& out, std::uint8_t status, int a, int b, int size, int sample) noexcept
+{
+    // A batch stays in time order, and within its room.
+    if (numPending == maxPending || (numPending > 0 && sample < pending[(size_t) numPending - 1].sample))
+        flush (out);
+
+    auto& e = pending[(size_t) numPending++];
+    e.sample = sample;
+    e.size = size;
+    e.bytes[0] = status;
+    e.bytes[1] = (std::uint8_t) (a & 0x7f);
+    e.bytes[2] = (std::uint8_t) (b & 0x7f);
+}
+
+void MpeInputRemapper::flush (juce::MidiBuffer& out) noexcept
+{
+    if (numPending == 0)
+        return;
+
+    auto& raw = out.data;
+    const auto oldSize = raw.size();
+    auto lastTime = std::numeric_limits<int>::min();
+
+    if (oldSize > 0)
+    {
+        // The buffer's last event: kept from the last flush unless something else changed the buffer since.
+        const auto known = flushedBuffer == &out && flushedSize == oldSize && flushedLastOffset >= 0
+                           && flushedLastOffset + eventHeader <= oldSize
+                           && flushedLastOffset + eventTotal (raw.begin() + flushedLastOffset) == oldSize;
+
+        if (! known)
+            for (int offset = 0; offset < oldSize; offset += eventTotal (raw.begin() + offset))
+                flushedLastOffset = offset;
+
+        lastTime = eventTime (raw.begin() + flushedLastOffset);
+    }
+
+    // Where each event goes: after every event of the buffer no later than it, as addEvent puts it (the batch is in
+    // time order). An event no earlier than the buffer's last goes at the end.
+    std::array<int, maxPending> at; // filled below for every event of the batch
+    int added = 0;
+
+    for (int j = 0, offset = 0; j < numPending; ++j)
+    {
+        const auto& e = pending[(size_t) j];
+
+        if (e.sample < lastTime)
+            while (offset < oldSize && eventTime (raw.begin() + offset) <= e.sample)
+                offset += eventTotal (raw.begin() + offset);
+        else
+            offset = oldSize;
+
+        at[(size_t) j] = offset;
+        added += eventHeader + e.size;
+    }
+
+    raw.insertMultiple (oldSize, 0, added);
+    auto* base = raw.begin();
+    auto source = oldSize;
+    auto target = oldSize + added;
+
+    // From the back: the buffer's events after each insertion place move up, then the event goes in before them.
+    for (int j = numPending - 1; j >= 0; --j)
+    {
+        const auto& e = pending[(size_t) j];
+        const auto run = source - at[(size_t) j];
+        std::memmove (base + target - run, base + at[(size_t) j], (size_t) run);
+        target -= run + eventHeader + e.size;
+        juce::writeUnaligned<juce::int32> (base + target, e.sample);
+        juce::writeUnaligned<juce::uint16> (base + target + sizeof (juce::int32), (juce::uint16) e.size);
+        std::memcpy (base + target + eventHeader, e.bytes, (size_t) e.size);
+        source = at[(size_t) j];
+    }
+
+    const auto& last = pending[(size_t) numPending - 1];
+    flushedLastOffset =
+        at[(size_t) numPending - 1] == oldSize ? raw.size() - (eventHeader + last.size) : flushedLastOffset + added;
+    flushedBuffer = &out;
+    flushedSize = raw.size();
+    numPending = 0;
+}
 
 //==============================================================================
 bool TriggerModOffsets::isActive() const noexcept
@@ -97,6 +205,7 @@ void MpeInputRemapper::releaseAll (juce::MidiBuffer& output, int sampleOffset) n
         if (v.active)
             send3 (output, 0x80, v.outputChannel, v.note, 0, sampleOffset);
 
+    flush (output);
     reset();
 }
 
@@ -122,6 +231,15 @@ int MpeInputRemapper::bendValue (double semitones, double range) noexcept
 int MpeInputRemapper::process (const juce::MidiMessage& message, int sampleOffset, double fraction,
                                juce::MidiBuffer& output, std::uint32_t avoidChannels, const TriggerModOffsets& offsets,
                                bool suspend) noexcept
+{
+    const auto channel = processMessage (message, sampleOffset, fraction, output, avoidChannels, offsets, suspend);
+    flush (output);
+    return channel;
+}
+
+int MpeInputRemapper::processMessage (const juce::MidiMessage& message, int sampleOffset, double fraction,
+                                      juce::MidiBuffer& output, std::uint32_t avoidChannels,
+                                      const TriggerModOffsets& offsets, bool suspend) noexcept
 {
     if (on == 0)
         return passThrough (message, sampleOffset, fraction, output, offsets, suspend);
@@ -171,7 +289,7 @@ int MpeInputRemapper::process (const juce::MidiMessage& message, int sampleOffse
         return 0;
     }
 
-    output.addEvent (message, sampleOffset);
+    passOn (output, message, sampleOffset);
     return 0;
 }
 
@@ -183,7 +301,7 @@ int MpeInputRemapper::startNote (const juce::MidiMessage& message, int source, i
 
     if (channel <= 0)
     {
-        output.addEvent (message, sampleOffset);
+        passOn (output, message, sampleOffset);
         return message.getChannel();
     }
 
@@ -247,7 +365,7 @@ int MpeInputRemapper::endNote (const juce::MidiMessage& message, int source, int
 
     if (voice == nullptr)
     {
-        output.addEvent (message, sampleOffset);
+        passOn (output, message, sampleOffset);
         return message.getChannel();
     }
 
@@ -366,13 +484,20 @@ int MpeInputRemapper::passThrough (const juce::MidiMessage& message, int sampleO
         }
     }
 
-    output.addEvent (message, sampleOffset);
+    passOn (output, message, sampleOffset);
     return message.isNoteOnOrOff() ? message.getChannel() : 0;
 }
 
 //==============================================================================
 void MpeInputRemapper::rampBlock (juce::MidiBuffer& output, int blockLength, const TriggerModOffsets& offsets,
                                   bool suspend) noexcept
+{
+    rampPoints (output, blockLength, offsets, suspend);
+    flush (output);
+}
+
+void MpeInputRemapper::rampPoints (juce::MidiBuffer& output, int blockLength, const TriggerModOffsets& offsets,
+                                   bool suspend) noexcept
 {
     if (blockLength <= 0)
         return;

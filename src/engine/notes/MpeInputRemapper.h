@@ -108,6 +108,34 @@ public:
     std::uint32_t heldChannelMask() const noexcept;
 
 private:
+    /** One short message of the batch that the next flush puts into the output. */
+    struct PendingEvent
+    {
+        int sample = 0;
+        int size = 0;
+        std::uint8_t bytes[3] {};
+    };
+
+    static constexpr int maxPending = 256;
+
+    /** The messages of one call go out as a batch: addEvent searches the buffer from its start for every event,
+        which makes a busy block cost the square of its events, while one flush walks the buffer at most once. */
+    std::array<PendingEvent, maxPending> pending {};
+    int numPending = 0;
+    const juce::MidiBuffer* flushedBuffer = nullptr; ///< where the last flush went, its size then, its last event
+    int flushedSize = -1, flushedLastOffset = 0;
+
+    void send2 (juce::MidiBuffer& out, int status, int channel, int a, int sample) noexcept;
+    void send3 (juce::MidiBuffer& out, int status, int channel, int a, int b, int sample) noexcept;
+    void sendBend (juce::MidiBuffer& out, int channel, int value, int sample) noexcept;
+    void passOn (juce::MidiBuffer& out, const juce::MidiMessage& message, int sample) noexcept;
+    void emit (juce::MidiBuffer& out, std::uint8_t status, int a, int b, int size, int sample) noexcept;
+    void flush (juce::MidiBuffer& out) noexcept;
+
+    int processMessage (const juce::MidiMessage& message, int sampleOffset, double fraction, juce::MidiBuffer& output,
+                        std::uint32_t avoidChannels, const TriggerModOffsets& offsets, bool suspend) noexcept;
+    void rampPoints (juce::MidiBuffer& output, int blockLength, const TriggerModOffsets& offsets,
+                     bool suspend) noexcept;
     static int sourceChannelOf (const juce::MidiMessage& message) noexcept;
     int startNote (const juce::MidiMessage& message, int source, int sampleOffset, double fraction,
                    juce::MidiBuffer& output, std::uint32_t avoidChannels, const TriggerModOffsets& offsets) noexcept;

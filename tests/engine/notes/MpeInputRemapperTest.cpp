@@ -377,6 +377,67 @@ TEST (MpeInputRemapper, ResetAndReleaseAllForgetEveryVoice)
     EXPECT_EQ (describe (out), voiceStart (2, 64));
 }
 
+/** Every event of a buffer as time and bytes. */
+std::vector<std::pair<int, std::vector<juce::uint8>>> eventsOf (const juce::MidiBuffer& buffer)
+{
+    std::vector<std::pair<int, std::vector<juce::uint8>>> events;
+
+    for (const auto meta : buffer)
+        events.emplace_back (meta.samplePosition, std::vector<juce::uint8> (meta.data, meta.data + meta.numBytes));
+
+    return events;
+}
+
+TEST (MpeInputRemapper, OutputGoesBetweenOtherEventsAsAddEventPutsIt)
+{
+    TriggerModOffsets rising;
+    rising.pitchEnd = 3.0;
+    rising.pressureEnd = 30.0;
+
+    // What the remapper sends, each call into a buffer of its own; then those events added one by one, in order,
+    // to a buffer that other code fills between the calls.
+    const auto run = [&] (bool batched)
+    {
+        MpeInputRemapper remapper;
+        juce::MidiBuffer shared, own;
+        const auto foreign = [&] (int channel, int sample)
+        { shared.addEvent (juce::MidiMessage::controllerEvent (channel, 7, sample), sample); };
+        const auto call = [&] (auto&& f)
+        {
+            if (batched)
+            {
+                f (shared);
+                return;
+            }
+
+            own.clear();
+            f (own);
+
+            for (const auto meta : own)
+                shared.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+        };
+
+        foreign (16, 0);
+        foreign (16, 16);
+        foreign (16, 40);
+        call ([&] (juce::MidiBuffer& out) { remapper.process (on (1, 60), 10, 0.15, out, 0, rising, false); });
+        call ([&] (juce::MidiBuffer& out) { remapper.process (on (2, 64), 16, 0.25, out, 0, rising, false); });
+        foreign (16, 5);
+        call ([&] (juce::MidiBuffer& out) { remapper.process (bend (1, 10000), 30, 0.5, out, 0, rising, false); });
+        call ([&] (juce::MidiBuffer& out)
+              { remapper.process (juce::MidiMessage::controllerEvent (3, 1, 9), 30, 0.5, out, 0, rising, false); });
+        call ([&] (juce::MidiBuffer& out) { remapper.rampBlock (out, 64, rising, false); });
+        foreign (16, 63);
+        call ([&] (juce::MidiBuffer& out) { remapper.process (off (1, 60), 63, 1.0, out, 0, rising, false); });
+        call ([&] (juce::MidiBuffer& out) { remapper.releaseAll (out, 63); });
+        return eventsOf (shared);
+    };
+
+    const auto expected = run (false);
+    EXPECT_GT (expected.size(), 20u);
+    EXPECT_EQ (run (true), expected);
+}
+
 TEST (MpeInputRemapper, SixteenVoicesAndThirtyTwoMessagesAllocateNothing)
 {
     MpeInputRemapper remapper;
