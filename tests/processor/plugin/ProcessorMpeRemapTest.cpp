@@ -2,6 +2,7 @@
 
 #include "processor/plugin/ProcessorSharedState.h"
 #include "processor/plugin/VelmoraDocument.h"
+#include "support/AllocationCounter.h"
 #include "support/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,61 @@ TEST (ProcessorMpeRemap, LiveNoteOffsGoToTheChannelsTheirNotesTook)
     const auto& ended = rig.run (messages ({ juce::MidiMessage::noteOff (1, 48) }));
     EXPECT_EQ (proctest::notesOf (ended),
                (std::vector<std::string> { "ch" + std::to_string (started.at (48)) + ":off 48" }));
+}
+TEST (ProcessorMpeRemap, BlocksOfRemappedLiveInputAllocateNothing)
+{
+    proctest::ProcessorRig rig;
+    auto& p = *rig.processor;
+    p.getOutputCopies().mpeAllocForced.store (true);
+
+    for (int n = 0; n < 8; ++n)
+        p.getDocument().getMainSequence().addNote (proctest::noteAt (70 + n, n * 0.5, 0.75));
+
+    rig.head.playing = true;
+
+    // Chords held and released, with the wheel, pressure and CC 74 moving under them.
+    const auto input = [&] (int block)
+    {
+        rig.midi.clear();
+
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto note = 40 + (block + k * 5) % 24;
+            rig.midi.addEvent (block % 4 == 0 ? juce::MidiMessage::noteOn (1 + k % 2, note, (juce::uint8) 90)
+                                              : juce::MidiMessage::noteOff (1 + k % 2, (note + 7) % 24 + 40),
+                               k * 8);
+        }
+
+        for (int k = 0; k < 8; ++k)
+            rig.midi.addEvent (k % 2 == 0 ? juce::MidiMessage::pitchWheel (1, 8192 + (block * 37 + k) % 4000)
+                                          : juce::MidiMessage::channelPressureChange (2, (block + k) % 128),
+                               32 + k * 4);
+
+        rig.midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, block % 128), 63);
+        rig.audio.clear();
+    };
+
+    for (int block = 0; block < 50; ++block)
+    {
+        input (block);
+        p.processBlock (rig.audio, rig.midi);
+        rig.advance();
+    }
+
+    std::uint64_t allocations = 0, locks = 0;
+
+    for (int block = 50; block < 1050; ++block)
+    {
+        input (block);
+        const testsupport::ScopedAllocationCounter counter (testsupport::ScopedAllocationCounter::Calls::newAndMalloc);
+        p.processBlock (rig.audio, rig.midi);
+        allocations += counter.count();
+        locks += counter.lockCount();
+        rig.advance();
+    }
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (locks, 0u);
 }
 } // namespace
 } // namespace processormperemaptest
