@@ -1,5 +1,6 @@
 // Live input re-channelled onto MPE member channels while patterns play on the same zone.
 
+#include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/ProcessorSharedState.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/AllocationCounter.h"
@@ -117,6 +118,30 @@ TEST (ProcessorMpeRemap, LiveNoteOffsGoToTheChannelsTheirNotesTook)
     EXPECT_EQ (proctest::notesOf (ended),
                (std::vector<std::string> { "ch" + std::to_string (started.at (48)) + ":off 48" }));
 }
+TEST (ProcessorMpeRemap, TheRecorderKeepsWhatWasPlayedNotWhereItWasSent)
+{
+    proctest::ProcessorRig rig;
+    auto& p = *rig.processor;
+    p.getOutputCopies().mpeAllocForced.store (true);
+    auto& recorder = p.getMidiCapture().getMidiRecorder();
+    recorder.setRecording (true);
+
+    const auto& started = rig.run (messages ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90) }));
+    EXPECT_EQ (noteOnChannels (started), (std::map<int, int> { { 60, 2 } })); // sent on a member channel
+    EXPECT_TRUE (p.getMidiCapture().getRecordingSlots()[0].active); // recorded as played, on channel 1
+    EXPECT_FALSE (p.getMidiCapture().getRecordingSlots()[1].active);
+
+    rig.run (messages ({ juce::MidiMessage::noteOff (1, 60) }));
+    recorder.setRecording (false);
+    rig.run();
+
+    NoteSequence store;
+    ASSERT_EQ (recorder.addFinishedNotesTo (store), 1);
+    const auto notes = store.copyNotes();
+    EXPECT_EQ (notes[0].pitch, 60);
+    EXPECT_EQ (notes[0].velocity, 90);
+}
+
 TEST (ProcessorMpeRemap, BlocksOfRemappedLiveInputAllocateNothing)
 {
     proctest::ProcessorRig rig;
