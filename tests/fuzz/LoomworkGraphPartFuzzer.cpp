@@ -1,8 +1,9 @@
 // Feeds arbitrary text, read as XML through the capped safe reader, to the rack page's reader of a rack's stored
 // graph part (it comes from saved racks), and checks that what it reads equals itself and holds one record per
-// element it read.
+// element it read; and to the reader of a module's ports, whose names and kinds hold no "," and whose names no ":".
 
 #include "model/platform/SafeXml.h"
+#include "processor/rack/graph/ModuleDefinitions.h"
 #include "ui/editor/loomwork/LoomworkSnapshotBuilder.h"
 
 #include <cstdint>
@@ -36,6 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
                           return others;
                       }())
         std::abort();
+
+    if (xml != nullptr)
+        for (const auto inputs : { true, false })
+            for (const auto& port : velmora::processor::rack::graph::readModulePorts (*xml, inputs))
+                if (port.name.containsChar (',') || port.name.containsChar (':') || port.kind.containsChar (',')
+                    || (port.name.isEmpty() && port.kind.isEmpty()))
+                    std::abort();
 
     return 0;
 }

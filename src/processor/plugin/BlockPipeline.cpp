@@ -84,8 +84,8 @@ BlockPipeline::BlockPipeline (VelmoraAudioProcessor& processor)
     buffers.outMidi.ensureSize (64 * 1024);
     buffers.splitScratch.ensureSize (32 * 1024);
     buffers.instrumentScratch.ensureSize (32 * 1024);
-    buffers.allocScratch.ensureSize (16 * 1024);
-    buffers.allocEcho.ensureSize (64 * 1024);
+    buffers.remapScratch.ensureSize (16 * 1024);
+    buffers.remapEcho.ensureSize (64 * 1024);
     buffers.carriedHostNoteOffs.ensureSize (4 * 1024);
     buffers.bypassMidi.ensureSize (16 * 1024);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/notes/MpeInputRemapper.h"
 #include "model/notes/NoteSequenceTypes.h"
 #include "processor/plugin/InstrumentSource.h"
 #include "processor/plugin/ProcessorBlockState.h"
@@ -76,7 +77,7 @@ private:
     void runStopPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi, bool& blockDone);
     void runOutputOffPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
     void instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi, const BlockWindow& w);
-    void passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int numSamples, double beat, bool playing);
+    void passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int numSamples, bool playing);
     void addTestTone (juce::AudioBuffer<float>& audio) noexcept;
     void renderScanPlayback (juce::AudioBuffer<float>& audio, const BlockWindow& w) noexcept;
     void renderRackBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
@@ -89,9 +90,11 @@ private:
     void runMetronome (const BlockWindow& w, int numSamples) noexcept;
     void playLiveRings (const BlockWindow& w) noexcept;
 
-    bool mpeAllocatorBeginBlock();
-    void mpeAllocateEvent (const juce::MidiMessage& message, int samplePos, int numSamples, double beat);
-    void mpeAllocatorEndBlock (int numSamples, const juce::MidiBuffer& hostMidi);
+    /** The live input's MPE remapper: its settings for this block (false when no layer or setting asks for it),
+        one message, and the block's ramps, sounding notes and hand-over of the channels it holds. */
+    bool mpeRemapperBeginBlock();
+    void mpeRemapEvent (const juce::MidiMessage& message, int samplePos, int numSamples);
+    void mpeRemapperEndBlock (int numSamples, const juce::MidiBuffer& hostMidi);
 
     VelmoraAudioProcessor& p;
 
@@ -102,11 +105,14 @@ private:
     // Block entry: the input copy, bypass and the note-offs carried over from blocks that could not render.
     BlockEntryState blockEntry;
 
-    // Instrument and output: the last instrument and internal-audio switch, the live MPE allocation.
+    // Instrument and output: the last instrument and internal-audio switch, the live input's MPE remapping.
     InstrumentSource lastInstrumentSource = InstrumentSource::builtInSynth;
     bool lastInternalAudioEnabled = true;
-    bool mpeAllocActive = false;
-    bool mpeAllocInitialised = false;
+    bool mpeRemapActive = false;
+    bool mpeRemapInitialised = false;
+    TriggerModOffsets mpeOffsets; ///< the block's trigger modulation offsets, for the live input remapper
+    std::uint32_t mpeAvoidChannels = 0; ///< member channels the note engine's playback holds this block
+    bool mpeSuspend = false; ///< a trigger cue plays in TRIGGER mode: the channel-1 bend is the cue's
 
     // The beat window: what it keeps from one block to the next.
     BeatWindowState beatWindow;

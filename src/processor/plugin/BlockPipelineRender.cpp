@@ -1,5 +1,6 @@
 #include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "model/tuning/ScaleType.h"
@@ -180,7 +181,7 @@ void BlockPipeline::runPanicPath (juce::AudioBuffer<float>& audio, juce::MidiBuf
     p.noteEngine.reset (buffers.outMidi);
     p.livePlayer.releaseHeld (buffers.outMidi, p.scrivetState.settings.midiOutputMode.load() == 1);
     p.soundingNotes.releaseAll (buffers.outMidi);
-    p.midiIo->getMpeAllocator().reset();
+    p.midiIo->getMpeRemapper().reset();
     SoundSources::addAllSoundOff (buffers.outMidi, 0);
 
     silenceBlock (audio);
@@ -221,7 +222,7 @@ void BlockPipeline::runStopPath (juce::AudioBuffer<float>& audio, juce::MidiBuff
 
     p.livePlayer.releaseHeld (buffers.outMidi, p.scrivetState.settings.midiOutputMode.load() == 1);
     p.soundingNotes.releaseAll (buffers.outMidi);
-    p.midiIo->getMpeAllocator().reset();
+    p.midiIo->getMpeRemapper().reset();
     sendCarriedNoteOff (buffers.outMidi, 0);
 
     if (! isAuto)
@@ -233,7 +234,7 @@ void BlockPipeline::runStopPath (juce::AudioBuffer<float>& audio, juce::MidiBuff
     if (p.sources->getSynthHost().isPluginReady()
         || p.getSoundSources().getInstrumentSource() != InstrumentSource::hostedPlugin)
     {
-        passHostMidiToOutput (hostMidi, audio.getNumSamples(), 0.0, false);
+        passHostMidiToOutput (hostMidi, audio.getNumSamples(), false);
         renderInstrumentBlock (audio, buffers.outMidi);
     }
 
@@ -267,9 +268,9 @@ void BlockPipeline::runOutputOffPath (juce::AudioBuffer<float>& audio, juce::Mid
 }
 
 //==============================================================================
-void BlockPipeline::passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int numSamples, double beat, bool playing)
+void BlockPipeline::passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int numSamples, bool playing)
 {
-    const auto allocating = mpeAllocatorBeginBlock();
+    const auto allocating = mpeRemapperBeginBlock();
     const auto singleChannelStopped = ! playing && p.scrivetState.settings.midiOutputMode.load() == 1;
 
     for (const auto meta : hostMidi)
@@ -289,7 +290,7 @@ void BlockPipeline::passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int 
 
         if (allocating)
         {
-            mpeAllocateEvent (message, meta.samplePosition, numSamples, beat);
+            mpeRemapEvent (message, meta.samplePosition, numSamples);
             continue;
         }
 
@@ -297,7 +298,7 @@ void BlockPipeline::passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int 
         p.soundingNotes.track (message);
     }
 
-    mpeAllocatorEndBlock (numSamples, hostMidi);
+    mpeRemapperEndBlock (numSamples, hostMidi);
 }
 
 void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi,
@@ -362,7 +363,7 @@ void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, 
 
     if (p.sources->getSynthHost().isPluginReady() || source != InstrumentSource::hostedPlugin)
     {
-        passHostMidiToOutput (hostMidi, numSamples, w.pos, w.effectivelyPlaying);
+        passHostMidiToOutput (hostMidi, numSamples, w.effectivelyPlaying);
 
         if (internalAudio)
             renderInstrumentBlock (audio, buffers.outMidi);
@@ -377,7 +378,7 @@ void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, 
 
     // Merge, send to the port and to the host.
     auto& toSend = mergeOutputMidi();
-    handOutMidi (toSend, hostMidi, mpeAllocActive ? buffers.allocEcho : hostMidi);
+    handOutMidi (toSend, hostMidi, mpeRemapActive ? buffers.remapEcho : hostMidi);
     p.echoConsumed.clear();
     p.echoPrefix.clear();
 
@@ -501,8 +502,9 @@ void BlockPipeline::addTestTone (juce::AudioBuffer<float>& audio) noexcept
 void BlockPipeline::updateDisplayValues() noexcept { p.soundingNotes.publish (p.display, p.effectivePitchBendRange()); }
 
 //==============================================================================
-bool BlockPipeline::mpeAllocatorBeginBlock()
+bool BlockPipeline::mpeRemapperBeginBlock()
 {
+    auto& remapper = p.midiIo->getMpeRemapper();
     bool layerWants = false;
 
     for (const auto& r : p.rackSet.racks)
@@ -510,91 +512,91 @@ bool BlockPipeline::mpeAllocatorBeginBlock()
 
     const auto& setup = p.outputCopies.outputSetup.current();
     const auto needed = (p.outputCopies.mpeAllocForced.load() || layerWants) && ! setup.multiChannelOut;
-    const auto mpeMode = setup.outputMode != 1;
+    const auto on = setup.outputMode != 1 ? 1 : 0;
 
-    if (needed && mpeAllocInitialised && p.midiIo->getMpeAllocator().mpeMode != mpeMode
-        && p.midiIo->getMpeAllocator().holdsVoices())
-        mpeAllocInitialised = false;
+    // Leaving the remapper, or switching between remapping and pass-through: its notes end first.
+    const auto endRemappedNotes = [&]
+    {
+        for (const auto& v : remapper.voices)
+            if (v.active)
+                p.soundingNotes.forget (juce::jlimit (1, 16, v.outputChannel), juce::jlimit (0, 127, v.note));
 
-    mpeAllocActive = needed;
+        remapper.releaseAll (buffers.outMidi, 0);
+        p.engineBlock.reservedChannelMask = 0;
+        mpeRemapInitialised = false;
+    };
+
+    if (needed && mpeRemapInitialised && remapper.on != on)
+        endRemappedNotes();
+
+    mpeRemapActive = needed;
 
     if (! needed)
     {
-        if (mpeAllocInitialised)
-        {
-            for (auto& v : p.midiIo->getMpeAllocator().voices)
-            {
-                if (! v.active)
-                    continue;
-
-                buffers.outMidi.addEvent (juce::MidiMessage::noteOff (juce::jlimit (1, 16, v.channel),
-                                                                      juce::jlimit (0, 127, v.note), (std::uint8_t) 0),
-                                          0);
-                p.soundingNotes.forget (juce::jlimit (1, 16, v.channel), juce::jlimit (0, 127, v.note));
-            }
-
-            p.midiIo->getMpeAllocator().reset();
-            p.engineBlock.reservedChannelMask = 0;
-            mpeAllocInitialised = false;
-        }
+        if (mpeRemapInitialised)
+            endRemappedNotes();
 
         return false;
     }
 
-    if (! mpeAllocInitialised)
+    if (! mpeRemapInitialised)
     {
-        p.midiIo->getMpeAllocator().firstMemberChannel = 2;
-        p.midiIo->getMpeAllocator().memberChannelCount = 14;
-        p.midiIo->getMpeAllocator().mpeMode = mpeMode;
-        p.midiIo->getMpeAllocator().channelOneRange = 2.0;
-        p.midiIo->getMpeAllocator().perNoteRange = (double) setup.perNoteRange;
-        p.midiIo->getMpeAllocator().singleChannelRange = (double) setup.monoRange;
-        mpeAllocInitialised = true;
+        remapper.on = on;
+        remapper.firstMemberChannel = 2;
+        remapper.memberChannelCount = 14;
+        mpeRemapInitialised = true;
     }
 
-    buffers.allocScratch.clear();
+    remapper.memberBendRange = juce::jmax (1.0, (double) setup.perNoteRange);
+    remapper.managerBendRange = 2.0;
+    remapper.outputBendRange = juce::jmax (1.0, (double) setup.monoRange);
+
+    // The trigger modulation offsets of this block's render, and the channels the note engine's own playback
+    // (patterns and trigger cues) holds: a live note never shares a member channel with them.
+    const auto& block = p.engineBlock;
+    mpeOffsets = { block.addPitchFrom,  block.addPitchTo,   block.addPressureFrom,
+                   block.addPressureTo, block.addSlideFrom, block.addSlideTo };
+    mpeAvoidChannels = p.noteEngine.getMemberChannelMask();
+
+    // While a trigger cue plays in TRIGGER mode, its notes own the channel-1 bend.
+    mpeSuspend = false;
+
+    if (p.scrivetState.settings.playbackMode.load() == (int) VelmoraAudioProcessor::PlaybackMode::trigger)
+        for (int slot = 0; slot < TriggerEngine::numSlots; ++slot)
+            mpeSuspend = mpeSuspend || p.triggers->getTriggerEngine().getSlot (slot).active;
+
+    buffers.remapScratch.clear();
     return true;
 }
 
-void BlockPipeline::mpeAllocateEvent (const juce::MidiMessage& message, int samplePos, int numSamples, double beat)
+void BlockPipeline::mpeRemapEvent (const juce::MidiMessage& message, int samplePos, int numSamples)
 {
-    static constexpr double noGestures[6] {};
     const auto fraction = numSamples > 0 ? (double) samplePos / numSamples : 0.0;
-    const auto channel = p.midiIo->getMpeAllocator().allocate (message, samplePos, fraction, buffers.allocScratch, beat,
-                                                               noGestures, false);
-
-    if (channel <= 0)
-        return;
-
-    if (message.isNoteOn())
-        p.soundingNotes.noteOn (channel, message.getNoteNumber());
-    else if (message.isNoteOff())
-        p.soundingNotes.track (juce::MidiMessage::noteOff (channel, message.getNoteNumber()));
-    else if (message.isPitchWheel())
-        p.soundingNotes.setBend (juce::jlimit (1, 16, channel), message.getPitchWheelValue());
+    p.midiIo->getMpeRemapper().process (message, samplePos, fraction, buffers.remapScratch, mpeAvoidChannels,
+                                        mpeOffsets, mpeSuspend);
 }
 
-void BlockPipeline::mpeAllocatorEndBlock (int numSamples, const juce::MidiBuffer& hostMidi)
+void BlockPipeline::mpeRemapperEndBlock (int numSamples, const juce::MidiBuffer& hostMidi)
 {
-    if (! mpeAllocActive)
+    if (! mpeRemapActive)
         return;
 
-    static constexpr double noGestures[6] {};
-    p.midiIo->getMpeAllocator().endBlock (buffers.allocScratch, numSamples, noGestures, false);
-    buffers.outMidi.addEvents (buffers.allocScratch, 0, -1, 0);
+    auto& remapper = p.midiIo->getMpeRemapper();
+    remapper.rampBlock (buffers.remapScratch, numSamples, mpeOffsets, mpeSuspend);
 
-    buffers.allocEcho.clear();
-    buffers.allocEcho.addEvents (hostMidi, 0, -1, 0);
-    buffers.allocEcho.addEvents (buffers.allocScratch, 0, -1, 0);
+    // The sounding notes and bends follow what the remapper sent, on the channels it sent them on.
+    for (const auto meta : buffers.remapScratch)
+        if (meta.numBytes <= 3)
+            p.soundingNotes.track (meta.getMessage());
 
-    std::uint32_t mask = 0;
+    buffers.outMidi.addEvents (buffers.remapScratch, 0, -1, 0);
 
-    for (const auto& v : p.midiIo->getMpeAllocator().voices)
-        if (v.active && v.channel >= 1 && v.channel <= 16)
-            mask |= 1u << v.channel;
+    buffers.remapEcho.clear();
+    buffers.remapEcho.addEvents (hostMidi, 0, -1, 0);
+    buffers.remapEcho.addEvents (buffers.remapScratch, 0, -1, 0);
 
-    p.engineBlock.reservedChannelMask = mask;
-    buffers.allocScratch.clear();
+    p.engineBlock.reservedChannelMask = remapper.heldChannelMask();
+    buffers.remapScratch.clear();
 }
 
 } // namespace velmora::processor

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/notes/MpeChannelAllocator.h"
+#include "engine/notes/MpeInputRemapper.h"
 #include "engine/notes/SpscRing.h"
 #include "processor/plugin/ProcessorLiveRings.h"
 #include "processor/plugin/ProcessorMidiInputs.h"
@@ -114,14 +114,14 @@ public:
     ProcessorLiveRings& getLiveRings() noexcept { return liveRings; }
 
     //==============================================================================
-    /** The MPE channel allocator of live input (audio thread). */
-    MpeChannelAllocator& getMpeAllocator() noexcept { return mpeAllocator; }
+    /** The MPE input remapper of live input (audio thread). */
+    MpeInputRemapper& getMpeRemapper() noexcept { return mpeRemapper; }
 
 private:
     std::unique_ptr<MidiBridgeOut> bridge;
     ProcessorMidiInputs inputs;
     ProcessorLiveRings liveRings;
-    MpeChannelAllocator mpeAllocator;
+    MpeInputRemapper mpeRemapper;
 
     TrackpadRing trackpadRing;
     UiMidiRing uiMidiRing;

@@ -60,8 +60,8 @@ struct BlockBuffers
     juce::MidiBuffer outMidi;
     juce::MidiBuffer splitScratch;
     juce::MidiBuffer instrumentScratch;
-    juce::MidiBuffer allocScratch;
-    juce::MidiBuffer allocEcho;
+    juce::MidiBuffer remapScratch;
+    juce::MidiBuffer remapEcho;
     juce::MidiBuffer carriedHostNoteOffs;
     juce::MidiBuffer bypassMidi;
     juce::AudioBuffer<float> renderBuffer;

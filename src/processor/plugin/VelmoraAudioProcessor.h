@@ -31,7 +31,7 @@
 #include "processor/plugin/ScrivetState.h"
 
 #include "engine/io/AudioRender.h"
-#include "engine/notes/MpeChannelAllocator.h"
+#include "engine/notes/MpeInputRemapper.h"
 #include "engine/tuning/NoteNames.h"
 #include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceBus.h"

@@ -120,12 +120,12 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     buffers.outMidi.ensureSize (64 * 1024);
     channelRotation.prepare (64 * 1024);
     echoMerged.ensureSize (64 * 1024);
-    buffers.allocEcho.ensureSize (64 * 1024);
+    buffers.remapEcho.ensureSize (64 * 1024);
     buffers.splitScratch.ensureSize (64 * 1024);
     buffers.instrumentScratch.ensureSize (64 * 1024);
     buffers.bypassMidi.ensureSize (64 * 1024);
     sources->getFxChain().midiBuffer.ensureSize (64 * 1024);
-    buffers.allocScratch.ensureSize (32 * 1024);
+    buffers.remapScratch.ensureSize (32 * 1024);
     echoPrefix.ensureSize (4 * 1024);
     outputMidiCopy.prepare (64 * 1024);
     echoConsumed.ensureSize (4 * 1024);

@@ -372,3 +372,69 @@ print(' '.join('%d:%s' % (c, ','.join(str(n) for n in notes[c])) for c in sorted
 
     EXPECT_EQ (notes, (std::set<int> { 48, 55, 64, 71 })) << printed;
 }
+
+TEST (RackScrivetHosting, AChordOnChannelOneReachesAnMpeLayerOneNotePerMemberChannelWithItsBend)
+{
+    if (! runsInChild ("AChordOnChannelOneReachesAnMpeLayerOneNotePerMemberChannelWithItsBend"))
+        return;
+
+    const auto sine = testDescription ("Velmora Test Sine");
+    ASSERT_EQ (sine.name, "Velmora Test Sine");
+    BuiltVelmora v;
+    ASSERT_NE (v.plugin, nullptr);
+    v.restoreRack (
+        *juce::parseXML ("<Loomwork on=\"0\">"
+                         + layerXml (1, sine, "copies=\"1\" zlo=\"0\" zhi=\"127\" gain=\"1.0\" out=\"0\" share=\"-1\"")
+                         + "</Loomwork>"));
+
+    // A keyboard's chord on channel 1, then its wheel up by 1 semitone of the 2-semitone range, then the release.
+    juce::AudioBuffer<float> audio;
+    juce::MidiMessageSequence sent;
+    juce::MidiBuffer input;
+
+    for (const auto note : { 60, 64, 67 })
+        input.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+
+    input.addEvent (juce::MidiMessage::pitchWheel (1, 8192 + 4096), blockSize / 2);
+
+    for (const auto note : { 60, 64, 67 })
+        input.addEvent (juce::MidiMessage::noteOff (1, note), blockSize - 1);
+
+    v.play (input, 2, audio, &sent);
+    EXPECT_GT (audio.getMagnitude (0, 0, blockSize), 0.0f); // the layer's sine sounds
+
+    juce::MidiMessageSequence timed;
+
+    for (const auto* e : sent) // ticks at 120 BPM, 960 a beat
+        timed.addEvent (e->message, e->message.getTimeStamp() / (sampleRate / 2.0) * 960.0);
+
+    const juce::TemporaryFile file (".mid");
+    ASSERT_TRUE (writeMidiCapture (file.getFile(), timed));
+
+    static constexpr const char* script = R"PY(
+import sys, mido
+ons, offs, bends = {}, {}, {}
+for message in mido.MidiFile(sys.argv[1]):
+    if message.type == 'note_on' and message.velocity > 0:
+        ons[message.note] = message.channel + 1
+    elif message.type == 'note_off' or message.type == 'note_on':
+        offs[message.note] = message.channel + 1
+    elif message.type == 'pitchwheel':
+        bends.setdefault(message.channel + 1, []).append(message.pitch + 8192)
+print('on ' + ' '.join('%d:%d' % (n, ons[n]) for n in sorted(ons)))
+print('off ' + ' '.join('%d:%d' % (n, offs[n]) for n in sorted(offs)))
+print('bend ' + ' '.join('%d:%d' % (c, bends[c][-1]) for c in sorted(bends) if c != 1))
+print('wheel ' + ' '.join(sorted(set(str(v) for v in bends.get(1, [])))))
+)PY";
+
+    // Each note on a member channel of its own, from channel 2 on; the wheel re-sent on each at the 48-semitone
+    // range (1 / 48 of 8192 above centre), never as the keyboard's own channel-1 wheel; each note-off on its note's
+    // channel.
+    const auto printed = runMidoScript (script, file.getFile());
+    const auto lines = juce::StringArray::fromLines (printed.trim());
+    ASSERT_EQ (lines.size(), 4) << printed;
+    EXPECT_EQ (lines[0], "on 60:2 64:3 67:4") << printed;
+    EXPECT_EQ (lines[1], "off 60:2 64:3 67:4") << printed;
+    EXPECT_EQ (lines[2], "bend 2:8363 3:8363 4:8363") << printed;
+    EXPECT_FALSE (lines[3].contains (juce::String (8192 + 4096))) << printed;
+}

@@ -272,3 +272,67 @@ TEST (ModuleDefinitions, GroupingNamesPortsBySignalAndSharesOutsidePorts)
                strings ({ src + ".audio>" + m + ".in1", in + ".notes>" + m + ".notes2", m + ".out1>" + sinkA + ".in",
                           m + ".out1>" + sinkB + ".in", m + ".notes2>" + sinkB + ".notes" }));
 }
+
+TEST (ModuleDefinitions, ModulePortsAreReadInNodeAndListOrder)
+{
+    struct Case
+    {
+        const char* name;
+        const char* graph;
+        bool inputs;
+        std::vector<ModulePort> expected;
+    };
+
+    const std::vector<Case> cases {
+        { "name and kind",
+          R"(<Def><Node type="modin" ports="in:notes,mod:ctl"/></Def>)",
+          true,
+          { { "in", "notes" }, { "mod", "ctl" } } },
+        { "empty pieces skipped, a piece without kind",
+          R"(<Def><Node type="modin" ports="a,,b:midi"/></Def>)",
+          true,
+          { { "a", "" }, { "b", "midi" } } },
+        { "split at the first colon", R"(<Def><Node type="modin" ports="x:y:z"/></Def>)", true, { { "x", "y:z" } } },
+        { "pieces not trimmed", R"(<Def><Node type="modin" ports=" a : b ,"/></Def>)", true, { { " a ", " b " } } },
+        { "two input nodes one after the other, other types ignored",
+          R"(<Def><Node type="modin" ports="a:notes"/><Node type="fx" ports="no:audio"/>)"
+          R"(<Node type="modout" ports="out:audio"/><Node type="modin" ports="b:ctl,c"/></Def>)",
+          true,
+          { { "a", "notes" }, { "b", "ctl" }, { "c", "" } } },
+        { "outputs from the output nodes",
+          R"(<Def><Node type="modin" ports="a:notes"/><Node type="modout" ports="l:audio,r:audio"/></Def>)",
+          false,
+          { { "l", "audio" }, { "r", "audio" } } },
+        { "the tag in any letter case, the type exactly",
+          R"(<Def><node type="modin" ports="a"/><NODE type="modin" ports="b"/><Node type="ModIn" ports="c"/>)"
+          R"(<Edge type="modin" ports="d"/></Def>)",
+          true,
+          { { "a", "" }, { "b", "" } } },
+        { "only the element's own children",
+          R"(<Def><Def><Node type="modin" ports="inner"/></Def><Node type="modin" ports="outer"/></Def>)",
+          true,
+          { { "outer", "" } } },
+        { "no ports attribute, no nodes", R"(<Def><Node type="modin"/></Def>)", true, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto xml = juce::parseXML (c.graph);
+        ASSERT_NE (xml, nullptr) << c.name;
+        const auto ports = readModulePorts (*xml, c.inputs);
+        ASSERT_EQ (ports.size(), c.expected.size()) << c.name;
+
+        for (size_t i = 0; i < ports.size(); ++i)
+        {
+            EXPECT_EQ (ports[i].name, c.expected[i].name) << c.name << " " << i;
+            EXPECT_EQ (ports[i].kind, c.expected[i].kind) << c.name << " " << i;
+        }
+    }
+}
+
+TEST (ModuleDefinitions, PortSpecsKeepNameAndKind)
+{
+    EXPECT_EQ (portSpec ({ "in", "notes" }), "in:notes");
+    EXPECT_EQ (portSpec ({ "x", "y:z" }), "x:y:z");
+    EXPECT_EQ (portSpec ({ "a", "" }), "a");
+}

@@ -225,6 +225,48 @@ juce::String readModuleDefinition (Graph& graph, const juce::XmlElement& moduleE
     return cardId;
 }
 
+//==============================================================================
+std::vector<ModulePort> readPortList (const juce::String& ports)
+{
+    std::vector<ModulePort> list;
+    auto rest = ports;
+
+    while (rest.isNotEmpty())
+    {
+        const auto comma = rest.indexOfChar (',');
+        const auto piece = comma < 0 ? rest : rest.substring (0, comma);
+        rest = comma < 0 ? juce::String() : rest.substring (comma + 1);
+
+        if (piece.isEmpty())
+            continue;
+
+        const auto colon = piece.indexOfChar (':');
+        list.push_back (colon < 0 ? ModulePort { piece, {} }
+                                  : ModulePort { piece.substring (0, colon), piece.substring (colon + 1) });
+    }
+
+    return list;
+}
+
+std::vector<ModulePort> readModulePorts (const juce::XmlElement& graph, bool inputs)
+{
+    std::vector<ModulePort> ports;
+    const auto wanted = inputs ? types::modin : types::modout;
+
+    for (const auto* n : graph.getChildIterator())
+    {
+        if (! n->getTagName().equalsIgnoreCase (ids::node.toString()) || n->getStringAttribute (ids::type) != wanted)
+            continue;
+
+        const auto pieces = readPortList (n->getStringAttribute (ids::ports));
+        ports.insert (ports.end(), pieces.begin(), pieces.end());
+    }
+
+    return ports;
+}
+
+juce::String portSpec (const ModulePort& port) { return port.kind.isEmpty() ? port.name : port.name + ":" + port.kind; }
+
 } // namespace rack::graph
 
 } // namespace velmora::processor

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "processor/ProcessorNamespace.h"
 
@@ -56,6 +57,27 @@ std::unique_ptr<juce::XmlElement> writeModuleDefinition (Graph& graph, const juc
 /** Adds a module element's definitions under fresh ids and a card for the first one; the card's id, or empty when
     the element holds no definition. */
 juce::String readModuleDefinition (Graph& graph, const juce::XmlElement& moduleElement);
+
+/** One outside port of a module: its name and its kind ("notes", "ctl", "midi", ...; empty when the spec names
+    none). */
+struct ModulePort
+{
+    juce::String name, kind;
+
+    bool operator== (const ModulePort& other) const noexcept { return name == other.name && kind == other.kind; }
+};
+
+/** The ports of a "ports" attribute: the pieces between its commas (empty ones skipped, none trimmed), each split at
+    its first ":" into name and kind (a piece without ":" is a name of no kind). */
+std::vector<ModulePort> readPortList (const juce::String& ports);
+
+/** A module's outside ports, read from its graph element: the "ports" of its "modin" nodes when inputs is set, of
+    its "modout" nodes otherwise, in node order and within a node in list order. Only the element's own "Node"
+    children count (the tag in any letter case; the type as written). */
+std::vector<ModulePort> readModulePorts (const juce::XmlElement& graph, bool inputs);
+
+/** A port as a "name:kind" spec, or the bare name when it has no kind. */
+juce::String portSpec (const ModulePort& port);
 
 } // namespace rack::graph
 

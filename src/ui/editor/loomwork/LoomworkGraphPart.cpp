@@ -1,6 +1,7 @@
 #include "ui/editor/loomwork/LoomworkSnapshotBuilder.h"
 
 #include "model/notes/NumberText.h"
+#include "processor/rack/graph/ModuleDefinitions.h"
 
 #include "ui/UiNamespace.h"
 
@@ -31,12 +32,15 @@ Snapshot::Node nodeOf (const juce::XmlElement& n)
     return node;
 }
 
-/** The "ports" attribute of a module's in or out node, or a definition's ports: "name:kind" items. */
+/** The "ports" attribute of a module's in or out node as "name:kind" specs. */
 juce::StringArray portList (const juce::String& text)
 {
-    auto items = juce::StringArray::fromTokens (text, ",", "");
-    items.removeEmptyStrings();
-    return items;
+    juce::StringArray specs;
+
+    for (const auto& port : processor::rack::graph::readPortList (text))
+        specs.add (processor::rack::graph::portSpec (port));
+
+    return specs;
 }
 
 const juce::XmlElement* findDef (const juce::XmlElement& graph, const juce::String& id)
@@ -48,19 +52,17 @@ const juce::XmlElement* findDef (const juce::XmlElement& graph, const juce::Stri
     return nullptr;
 }
 
-/** A definition's outside ports: the "ports" of its "modin" (inputs) and "modout" (outputs) nodes. */
+/** A definition's outside ports as specs: those of its "modin" (inputs) and "modout" (outputs) nodes. */
 void definitionPorts (const juce::XmlElement* def, juce::StringArray& inputs, juce::StringArray& outputs)
 {
     if (def == nullptr)
         return;
 
-    for (const auto* n : def->getChildWithTagNameIterator ("Node"))
-    {
-        if (n->getStringAttribute ("type") == "modin")
-            inputs.addArray (portList (n->getStringAttribute ("ports")));
-        else if (n->getStringAttribute ("type") == "modout")
-            outputs.addArray (portList (n->getStringAttribute ("ports")));
-    }
+    for (const auto& port : processor::rack::graph::readModulePorts (*def, true))
+        inputs.add (processor::rack::graph::portSpec (port));
+
+    for (const auto& port : processor::rack::graph::readModulePorts (*def, false))
+        outputs.add (processor::rack::graph::portSpec (port));
 }
 
 /** A module node's macros, in the definition's order: id, name and default from each "Macro" child ("value", 0 when
