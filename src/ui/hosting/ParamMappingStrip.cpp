@@ -65,15 +65,29 @@ ParamMappingStrip::ParamMappingStrip()
 
     controls.newSynthButton.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
     applyLooks();
+
+    auto& themes = getThemeManager();
+    auto& box = controls.slotSelector;
+    box.setColour (juce::ComboBox::backgroundColourId, juce::Colour (themes.getPanelColour()));
+    box.setColour (juce::ComboBox::textColourId, juce::Colour (0xffe2e8f0));
+    box.setColour (juce::ComboBox::outlineColourId, juce::Colour (themes.getRaisedColour()));
+    box.setColour (juce::ComboBox::arrowColourId, juce::Colour (0xffb0bec5));
+
+    for (auto* button : { &controls.clearButton, &controls.mappingHelpButton })
+        button->setLookAndFeel (looks[greyLook].get());
+
+    // The four lent controls start as the strip's own, shown; a host that borrows them takes them as its children
+    for (int i = 0; i < 4; ++i)
+        addAndMakeVisible (getMappingControl (i));
 }
 
 ParamMappingStrip::~ParamMappingStrip()
 {
     stopTimer();
 
-    for (auto* button :
-         { &controls.headerHelpButton, &controls.checkMpeButton, &controls.newSynthButton, &controls.detachButton,
-           &controls.mixerButton, &controls.resetSizeButton, &controls.spaceLockButton })
+    for (auto* button : { &controls.headerHelpButton, &controls.checkMpeButton, &controls.newSynthButton,
+                          &controls.detachButton, &controls.mixerButton, &controls.resetSizeButton,
+                          &controls.spaceLockButton, &controls.clearButton, &controls.mappingHelpButton })
         button->setLookAndFeel (nullptr);
 }
 

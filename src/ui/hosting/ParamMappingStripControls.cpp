@@ -53,7 +53,8 @@ ParamMappingStripControls::ParamMappingStripControls (ParamMappingStrip& owner)
     , strip (owner)
 {
     refreshMappedParamNames();
-    slotSelector.setTextWhenNothingSelected ("Param");
+    slotSelector.setTextWhenNothingSelected ("Select Parameter");
+    slotSelector.setScrollWheelEnabled (true);
     slotSelector.onChange = [this] { refreshMappedParamNames(); };
 
     clearButton.setTooltip ("Remove the selected slot's mapping");

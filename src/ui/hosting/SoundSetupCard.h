@@ -15,7 +15,7 @@ namespace velmora::ui
     instrument", "MIDI out", "MIDI FX"); the main button acts on that ("CHOOSE AN INSTRUMENT", "DONE", "GET THE MIDI
     FX VERSION"); "NOT NOW", the close box and Esc dismiss it. It owns no state of the program: the output mode is
     read and changed only through the callbacks its opener installs. It draws everything itself and keeps the
-    rectangles it drew (SoundSetupCardLayout.cpp) for the mouse.
+    rectangles it drew for the mouse (its layout in SoundSetupCard.cpp, its drawing in SoundSetupCardPaint.cpp).
 
     Every callback is optional: an unset isPitchWheel reads as MPE, an unset bendRange as 48 (MPE) or 2 (pitch
     wheel), and an unset action makes its button do nothing.

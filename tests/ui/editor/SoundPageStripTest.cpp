@@ -3,6 +3,7 @@
 // extensions menu, the MPE status light, "Reset Size", and the set-up card's output mode and its dismissal.
 
 #include "processor/plugin/HostParameters.h"
+#include "support/GuiTestHelpers.h"
 #include "ui/editor/EditorTestSupport.h"
 
 #include "engine/notes/InstanceSettings.h"
@@ -416,7 +417,7 @@ TEST_F (SoundPageStrip, TheSoundSetupCardsCallbacks)
     EXPECT_FALSE (page.builtInSynthShell.isVisible());
     EXPECT_TRUE (page.hostedPluginEditor.isVisible());
 
-    // MIDI FX opens the edition's page, and nothing else
+    // MIDI FX opens the edition's page and DAW GUIDES the guides page, and nothing else
     juce::StringArray opened;
     auto saved = SoundSetupCommands::browserLauncher();
     SoundSetupCommands::browserLauncher() = [&opened] (const juce::URL& url)
@@ -425,8 +426,11 @@ TEST_F (SoundPageStrip, TheSoundSetupCardsCallbacks)
         return true;
     };
     card.onMidiFx();
+    card.onDawGuides();
     SoundSetupCommands::browserLauncher() = saved;
-    EXPECT_EQ (opened, (juce::StringArray { SoundSetupCommands::midiFxEditionAddress }));
+    EXPECT_EQ (opened,
+               (juce::StringArray { SoundSetupCommands::midiFxEditionAddress, SoundSetupCommands::dawGuidesAddress }));
+    EXPECT_NE (editor->getDialogs().soundSetupCard, nullptr) << "the guides leave the card open";
 
     settings.soundSetupSeen.store (false);
     getAppSettings().setBool ("showSynthQuickStart", true);
@@ -609,5 +613,44 @@ TEST_F (SoundPageStrip, TheFirstVisitShowsTheSetUpCard)
         editor->setEditorView (page);
 
     EXPECT_EQ (editor->getDialogs().soundSetupCard, nullptr);
+}
+
+// The side panel holds the lent controls while it shows; its toggle collapses it to a tab and the page gives the
+// width back to the plug-in's view; hidden again, the controls go back to the mixer's mapping row
+TEST_F (SoundPageStrip, TheAutomationSidePanelOpensCollapsesAndLendsTheControlsBack)
+{
+    getAppSettings().setBool ("automationPanelOpen", true);
+    getAppSettings().setBool ("showSynthQuickStart", false);
+    strip().mpeGuideTitle = "Zorblax";
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+
+    auto& page = editor->getSoundPage();
+    auto& panel = page.automationSidePanel;
+    auto& learn = controls().learnButton;
+    ASSERT_TRUE (panel.isVisible());
+    EXPECT_EQ (learn.getParentComponent(), &panel);
+    EXPECT_EQ (panel.controlSlots[AutomationSidePanel::learnSlot], &learn);
+
+    struct Row
+    {
+        bool open;
+        int width;
+    };
+
+    for (const auto& row : { Row { false, 30 }, Row { true, 196 }, Row { false, 30 } })
+    {
+        panel.mouseDown (testsupport::mouseEventAt (panel, panel.getToggleArea().getCentre()));
+        EXPECT_EQ (AutomationSidePanel::isOpen(), row.open);
+        EXPECT_EQ (panel.getWidth(), row.width) << row.open;
+        EXPECT_EQ (page.hostedPluginEditor.getX(), panel.getRight()) << row.open;
+        EXPECT_EQ (learn.getBounds().isEmpty(), ! row.open) << row.open;
+        EXPECT_EQ (learn.getParentComponent(), &panel) << row.open;
+    }
+
+    strip().mpeGuideTitle = {};
+    page.updateAutomationSidePanel();
+    EXPECT_FALSE (panel.isVisible());
+    EXPECT_EQ (panel.controlSlots[AutomationSidePanel::learnSlot], nullptr);
+    EXPECT_EQ (learn.getParentComponent(), &editor->getPages().mixer->fxMixerPanel);
 }
 } // namespace soundpagestriptest

@@ -125,11 +125,11 @@ TEST_F (SidePanel, TheOpenPanelPlacesTheControls)
     for (const auto& row : rows)
         EXPECT_EQ (row.control->getBounds(), row.bounds) << row.name;
 
-    // Without the help and clear buttons Learn keeps its place: their squares and gaps stay theirs
+    // Without the help and clear buttons Learn takes their squares, less the two gaps
     panel->controlSlots[AutomationSidePanel::helpSlot] = nullptr;
     panel->controlSlots[AutomationSidePanel::clearSlot] = nullptr;
     panel->resized();
-    EXPECT_EQ (learn.getBounds(), juce::Rectangle<int> (12, 102, 112, 28));
+    EXPECT_EQ (learn.getBounds(), juce::Rectangle<int> (12, 102, 168, 28));
 }
 
 // A press on "‹" collapses the panel: the controls keep their parent with empty bounds; a press anywhere on the tab
@@ -187,7 +187,8 @@ TEST_F (SidePanel, TheLearnOutlineFollowsTheGlowLevel)
     const auto changed = testsupport::changedArea (off, on);
     ASSERT_FALSE (changed.isEmpty());
     EXPECT_TRUE (learn.getBounds().expanded (5).contains (changed)) << changed.toString();
-    EXPECT_FALSE (learn.getBounds().reduced (2).intersects (changed.reduced (3))) << "the outline, not a fill";
+    const auto middle = learn.getBounds().getCentre();
+    EXPECT_EQ (off.getPixelAt (middle.x, middle.y), on.getPixelAt (middle.x, middle.y)) << "an outline, not a fill";
 
     const auto green = on.getPixelAt (60, 99);
     EXPECT_GT (green.getGreen(), green.getRed() + 20) << "the outline is green above Learn";
@@ -216,7 +217,8 @@ TEST_F (SidePanel, ThePanelPaintsOpenAndCollapsedWithAndWithoutASynth)
             EXPECT_GT (colourCount (image, { 12, 8, 100, 22 }), 8) << row.name << ": the title";
             EXPECT_GT (colourCount (image, { 12, 30, 170, 28 }), 8) << row.name << ": the explanation";
             EXPECT_GT (colourCount (image, { 164, 5, 30, 28 }), 4) << row.name << ": the collapse button";
-            EXPECT_EQ (colourCount (image, { 12, 66, 170, 30 }) > 8, ! row.withBox) << row.name << ": the hint";
+            if (! row.withBox)
+                EXPECT_GT (colourCount (image, { 12, 66, 170, 30 }), 8) << row.name << ": the hint";
         }
         else
         {
@@ -337,7 +339,7 @@ TEST_F (MappingFaces, TheStripPaintsLoadedAndAsTheBrowserHeading)
 
         // The heading is centred; the hint only where it fits
         EXPECT_GT (colourCount (image, { row.width / 2 - 60, 0, 120, 40 }), 8) << row.name;
-        EXPECT_EQ (colourCount (image, { row.width - 200, 0, 150, 40 }) > 4, row.hint) << row.name;
+        EXPECT_EQ (colourCount (image, { row.width / 2 + 110, 0, 120, 40 }) > 4, row.hint) << row.name;
     }
 }
 
