@@ -69,9 +69,10 @@ ParamMappingStrip::ParamMappingStrip()
     auto& themes = getThemeManager();
     auto& box = controls.slotSelector;
     box.setColour (juce::ComboBox::backgroundColourId, juce::Colour (themes.getPanelColour()));
-    box.setColour (juce::ComboBox::textColourId, juce::Colour (0xffe2e8f0));
+    box.setColour (juce::ComboBox::textColourId, GlassComboLF::ownTextColour);
     box.setColour (juce::ComboBox::outlineColourId, juce::Colour (themes.getRaisedColour()));
     box.setColour (juce::ComboBox::arrowColourId, juce::Colour (0xffb0bec5));
+    box.setLookAndFeel (&comboLook);
 
     for (auto* button : { &controls.clearButton, &controls.mappingHelpButton })
         button->setLookAndFeel (looks[greyLook].get());
@@ -89,6 +90,8 @@ ParamMappingStrip::~ParamMappingStrip()
                           &controls.detachButton, &controls.mixerButton, &controls.resetSizeButton,
                           &controls.spaceLockButton, &controls.clearButton, &controls.mappingHelpButton })
         button->setLookAndFeel (nullptr);
+
+    controls.slotSelector.setLookAndFeel (nullptr);
 }
 
 void ParamMappingStrip::applyLooks()

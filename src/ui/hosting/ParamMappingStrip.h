@@ -80,6 +80,27 @@ public:
 
     ParamMappingStripControls controls { *this };
 
+    /** The slot selector's look: a notched glass box and its pop-up list in the current theme
+        (ParamMappingStripCombo.cpp).
+    */
+    class GlassComboLF : public juce::LookAndFeel_V4
+    {
+    public:
+        void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                           int buttonW, int buttonH, juce::ComboBox&) override;
+        juce::Font getComboBoxFont (juce::ComboBox&) override;
+        void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+        void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+        int getPopupMenuBorderSize() override;
+        void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                                bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                                const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                                const juce::Colour* textColour) override;
+
+        /** The selector's text colour on dark themes (light themes ink it 0xff1f2937). */
+        static const juce::Colour ownTextColour;
+    };
+
 private:
     void timerCallback() override;
     void layoutMappingGroup (float scale, int gap, int y, int h);
@@ -87,6 +108,7 @@ private:
 
     using Look = ParamMappingStripControls::ThemedLook;
     std::vector<std::unique_ptr<Look>> looks; ///< the buttons' looks: grey, green, the four tiers, red
+    GlassComboLF comboLook;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamMappingStrip)
 };

@@ -7,6 +7,7 @@
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
 #include "ui/hosting/AutomationSidePanel.h"
 #include "ui/hosting/ParamMappingStrip.h"
 #include "ui/hosting/SoundSetupCard.h"
@@ -341,6 +342,51 @@ TEST_F (MappingFaces, TheStripPaintsLoadedAndAsTheBrowserHeading)
         EXPECT_GT (colourCount (image, { row.width / 2 - 60, 0, 120, 40 }), 8) << row.name;
         EXPECT_EQ (colourCount (image, { row.width / 2 + 110, 0, 120, 40 }) > 4, row.hint) << row.name;
     }
+}
+
+// The slot selector's glass look: a light theme inks its text dark and marks it "modalCardInked"; a dark one takes
+// both back; the list offers the 128 slots as "Param n"
+TEST_F (MappingFaces, TheSlotSelectorFollowsTheTheme)
+{
+    auto& themes = getThemeManager();
+    const int kept = themes.getCurrentThemeIndex();
+    int lightTheme = -1, darkTheme = -1;
+
+    for (int i = 0; i < themes.getNumThemes(); ++i)
+    {
+        themes.setCurrentThemeIndex (i);
+        (themes.isLightTheme() ? lightTheme : darkTheme) = i;
+    }
+
+    ASSERT_GE (lightTheme, 0);
+    ASSERT_GE (darkTheme, 0);
+
+    ParamMappingStrip strip;
+    auto& box = strip.controls.slotSelector;
+    strip.setPluginHeader ("Zorblax", {}, 0);
+    strip.setSize (1000, 40);
+    EXPECT_EQ (box.getNumItems(), 128);
+    EXPECT_EQ (box.getItemText (4), "Param 5");
+    EXPECT_EQ (box.getTextWhenNothingSelected(), "Select Parameter");
+
+    struct Row
+    {
+        int theme;
+        bool inked;
+        juce::uint32 text;
+    };
+
+    for (const auto& row : { Row { lightTheme, true, 0xff1f2937 }, Row { darkTheme, false, 0xffe2e8f0 } })
+    {
+        themes.setCurrentThemeIndex (row.theme);
+        const auto image = testsupport::paintComponent (strip);
+        keep (image, "mapping-strip-theme-" + juce::String (row.theme));
+        EXPECT_EQ (box.getProperties().contains ("modalCardInked"), row.inked) << row.theme;
+        EXPECT_EQ (box.findColour (juce::ComboBox::textColourId).getARGB(), row.text) << row.theme;
+        EXPECT_GT (colourCount (image, box.getBounds()), 8) << row.theme;
+    }
+
+    themes.setCurrentThemeIndex (kept);
 }
 
 //==============================================================================
