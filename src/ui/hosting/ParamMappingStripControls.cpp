@@ -53,6 +53,7 @@ ParamMappingStripControls::ParamMappingStripControls (ParamMappingStrip& owner)
     , strip (owner)
 {
     refreshMappedParamNames();
+    slotSelector.setSelectedId (1, juce::dontSendNotification); // Learn and clear act on the first slot at first
     slotSelector.setTextWhenNothingSelected ("Select Parameter");
     slotSelector.setScrollWheelEnabled (true);
     slotSelector.onChange = [this] { refreshMappedParamNames(); };

@@ -140,7 +140,10 @@ TEST_F (SoundPageStrip, LearnNeedsASynthOrAnEffectAndBindsTheFirstMove)
     EXPECT_EQ (fx().learnSnapshots[0].size(), 2);
     EXPECT_FLOAT_EQ (fx().learnSnapshots[0][0], 0.2f);
 
-    // The effect's "Tone" moves and binds to the first slot that maps nothing (some have default mappings)
+    // The selector starts on the first slot; with no slot chosen the effect's "Tone" moves and binds to the first
+    // slot that maps nothing (some have default mappings)
+    EXPECT_EQ (controls().getSelectedSlot(), 0);
+    controls().slotSelector.setSelectedId (0, juce::dontSendNotification);
     int firstFree = 0;
 
     while (mapping().mappedParameterName (firstFree).isNotEmpty())
