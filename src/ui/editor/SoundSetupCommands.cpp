@@ -59,7 +59,8 @@ bool SoundSetupCommands::showOnFirstVisit (VelmoraAudioProcessorEditor& editor)
 
     if (editor.getCurrentPage() != VelmoraAudioProcessorEditor::Page::sound
         || editor.getDialogs().soundSetupCard != nullptr || editor.getSide().getSettings().soundSetupSeen.load()
-        || ! getAppSettings().getBool ("showSynthQuickStart") || host.isPluginReady() || host.loading.load())
+        || editor.getSide().getSettings().stateRestored.load() || ! getAppSettings().getBool ("showSynthQuickStart")
+        || host.isPluginReady() || host.loading.load())
         return false;
 
     showSoundSetupCard (editor).grabKeyboardFocus();

@@ -32,8 +32,9 @@ struct SoundSetupCommands
     /** Shows the card over the whole window (once: an open card stays) and returns it. */
     static SoundSetupCard& showSoundSetupCard (VelmoraAudioProcessorEditor& editor);
 
-    /** The first visit of the Sound page: shows the card when none is open, it was not answered for this instance,
-        the quick start is on ("showSynthQuickStart") and no outside synth is loaded or loading. True when shown.
+    /** The first visit of the Sound page: shows the card when none is open, no saved state was read into the
+        instance, the card was not answered for it, the quick start is on ("showSynthQuickStart") and no outside
+        synth is loaded or loading. True when shown.
     */
     static bool showOnFirstVisit (VelmoraAudioProcessorEditor& editor);
 

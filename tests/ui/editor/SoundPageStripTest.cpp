@@ -597,11 +597,34 @@ TEST_F (SoundPageStrip, AnEffectsGestureBindsUnderItsSlotsName)
     EXPECT_EQ (fx().learnListenedPlugins[2], nullptr);
 }
 
-// The first visit of the Sound page shows "Set up your sound" once for the instance; once answered it stays away
+// The first visit of the Sound page shows "Set up your sound" once for a fresh instance; once answered it stays away
 TEST_F (SoundPageStrip, TheFirstVisitShowsTheSetUpCard)
 {
     auto& settings = processor.getEditorSide().getSettings();
     ASSERT_FALSE (settings.soundSetupSeen.load());
+
+    // Not offered to a reopened project, to an instance that answered it, or with the quick start off
+    struct Row
+    {
+        const char* name;
+        bool restored, seen, quickStart;
+    };
+
+    for (const auto& row : { Row { "a state was read", true, false, true }, Row { "answered", false, true, true },
+                             Row { "quick start off", false, false, false } })
+    {
+        settings.stateRestored.store (row.restored);
+        settings.soundSetupSeen.store (row.seen);
+        getAppSettings().setBool ("showSynthQuickStart", row.quickStart);
+        editor->setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
+        editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+        EXPECT_EQ (editor->getDialogs().soundSetupCard, nullptr) << row.name;
+    }
+
+    settings.stateRestored.store (false);
+    settings.soundSetupSeen.store (false);
+    getAppSettings().setBool ("showSynthQuickStart", true);
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
     auto* card = editor->getDialogs().soundSetupCard.get();
     ASSERT_NE (card, nullptr);
