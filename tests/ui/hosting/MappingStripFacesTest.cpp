@@ -17,10 +17,11 @@
 #include <set>
 
 using namespace velmora::ui;
-using namespace velmora::engine;
 
 namespace mappingstripfacestest
 {
+using namespace velmora::engine;
+
 namespace
 {
 struct MappingFaces : ::testing::Test
