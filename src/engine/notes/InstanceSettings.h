@@ -157,6 +157,8 @@ struct InstanceSettings
     /** The Sound page's set-up card was answered or an output mode chosen on it; kept for the instance's life, not
         saved. */
     std::atomic<bool> soundSetupSeen { false };
+    /** A saved state was read into the instance (a project reopened): the set-up card is not offered; not saved. */
+    std::atomic<bool> stateRestored { false };
     std::atomic<double> uiRampD { 7.0 }, uiRampT { 0.25 };
     std::atomic<bool> uiRampExt { false }, uiRampEnd { false };
     std::atomic<double> uiStrumAmt { 0.125 };

@@ -52,6 +52,10 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
             {
                 DBG ("Velmora: state not read (" << error << ")");
             }
+            else
+            {
+                getSettings().stateRestored.store (true);
+            }
         });
 
     // On the message thread the sample and the kit's sounds are there when the read returns, unless their files

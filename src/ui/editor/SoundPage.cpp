@@ -9,6 +9,7 @@
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/PluginScanPathsMenu.h"
+#include "ui/editor/SoundPageFaces.h"
 #include "ui/editor/SoundPageStripRequests.h"
 #include "ui/editor/SynthCrashFallback.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
@@ -104,7 +105,7 @@ void SoundPage::refreshSoundPage()
         }
     }
 
-    paramMappingStrip.setVisible (false);
+    SoundPageFaces::updateParamStripVisibility (editor); // shown with a ready synth or a guide title
 }
 
 juce::String SoundPage::currentSoundLabel() const
@@ -325,6 +326,7 @@ void SoundPage::wireSoundPage()
     PluginScanPathsMenu::wire (editor); // the settings button's scan-folder and display-mode menu
     SoundPageStripRequests::wire (editor); // the mapping strip's hooks, the extensions, detaching
     EngineStripRequests::wire (editor); // the engine strip's tiles and the Macros pill
+    SoundPageFaces::wire (editor); // the strip's visibility, the side panel's toggle and learn glow
     // The view's resize grip resizes the window as the window's own grips do
     hostedPluginEditor.onResizeGripStart = [this] { editor.getWindowFrame().beginWindowDrag(); };
     hostedPluginEditor.onResizeGripDrag = [this] (int dx, int dy) { editor.getWindowFrame().dragWindowBy (dx, dy); };

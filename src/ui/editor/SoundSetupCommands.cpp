@@ -8,7 +8,9 @@
 #include "engine/notes/InstanceSettings.h"
 #include "engine/notes/MidiOutputSetup.h"
 #include "engine/settings/AppSettings.h"
+#include "processor/hosting/SynthHost.h"
 #include "processor/plugin/EditorSide.h"
+#include "processor/plugin/SoundSources.h"
 
 #include "ui/UiNamespace.h"
 
@@ -51,6 +53,20 @@ SoundSetupCard& SoundSetupCommands::showSoundSetupCard (VelmoraAudioProcessorEdi
     return *slot;
 }
 
+bool SoundSetupCommands::showOnFirstVisit (VelmoraAudioProcessorEditor& editor)
+{
+    auto& host = editor.getSide().getSoundSources().getSynthHost();
+
+    if (editor.getCurrentPage() != VelmoraAudioProcessorEditor::Page::sound
+        || editor.getDialogs().soundSetupCard != nullptr || editor.getSide().getSettings().soundSetupSeen.load()
+        || editor.getSide().getSettings().stateRestored.load() || ! getAppSettings().getBool ("showSynthQuickStart")
+        || host.isPluginReady() || host.loading.load())
+        return false;
+
+    showSoundSetupCard (editor).grabKeyboardFocus();
+    return true;
+}
+
 void SoundSetupCommands::installCallbacks (VelmoraAudioProcessorEditor& editor, SoundSetupCard& card)
 {
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeEditor (&editor);
@@ -80,6 +96,12 @@ void SoundSetupCommands::installCallbacks (VelmoraAudioProcessorEditor& editor, 
     {
         if (auto& launch = browserLauncher(); launch != nullptr)
             launch (juce::URL (midiFxEditionAddress));
+    };
+
+    card.onDawGuides = []
+    {
+        if (auto& launch = browserLauncher(); launch != nullptr)
+            launch (juce::URL (dawGuidesAddress));
     };
 
     card.onDone = [safeEditor] (bool)

@@ -32,7 +32,13 @@ struct SoundSetupCommands
     /** Shows the card over the whole window (once: an open card stays) and returns it. */
     static SoundSetupCard& showSoundSetupCard (VelmoraAudioProcessorEditor& editor);
 
-    /** Gives a card its six callbacks. */
+    /** The first visit of the Sound page: shows the card when none is open, no saved state was read into the
+        instance, the card was not answered for it, the quick start is on ("showSynthQuickStart") and no outside
+        synth is loaded or loading. True when shown.
+    */
+    static bool showOnFirstVisit (VelmoraAudioProcessorEditor& editor);
+
+    /** Gives a card its callbacks. */
     static void installCallbacks (VelmoraAudioProcessorEditor& editor, SoundSetupCard& card);
 
     /** The card's output mode choice: 0 MPE, 1 pitch wheel; the header's pill follows at once. */

@@ -9,6 +9,7 @@
 #include "ui/editor/RackPage.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
+#include "ui/editor/SoundSetupCommands.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/roll/RollCanvasLayout.h"
@@ -100,6 +101,7 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
         header->synthTabButton.repaint();
         pages->sound->hostedPluginEditor.showPluginEditor();
         pages->sound->refreshSoundPage();
+        SoundSetupCommands::showOnFirstVisit (*this); // "Set up your sound", once per instance
     }
 
     if (side.getSoundSources().getSynthHost().isPluginReady())

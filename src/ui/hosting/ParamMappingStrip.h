@@ -5,6 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "ui/UiNamespace.h"
 
@@ -12,43 +14,35 @@ namespace velmora::ui
 {
 
 /**
-    The Sound page's parameter-mapping strip. It lends four controls (its parameter selector, the clear button,
-    Learn and the mapping help "?") to whichever panel hosts them, and carries the page's buttons, which call the
-    hooks below (ParamMappingStripControls.cpp does the work of its own controls). It draws nothing yet.
+    The Sound page's parameter-mapping strip: the bar across the top of the page. With an instrument it shows its
+    name, the coloured "?" of its MPE guide and "Check MPE" at the left, the four mapping controls in the middle
+    while they are its own children, and "Space: Roll" / "Space: Synth", "Reset Size", "Detach" / "Re-dock" and
+    "New Synth" at the right; without one the heading "// INSTRUMENT BROWSER" and a hint.
+
+    It lends four controls (its parameter selector, the clear button, Learn and the mapping help "?") to whichever
+    panel hosts them (getMappingControl); a control that is not the strip's child keeps the bounds its host gives
+    it. The buttons call the hooks below (ParamMappingStripControls.cpp does the work of its own controls).
+    A strip narrower than minimumWidth x the UI scale gives every control empty bounds: a press picks nothing.
+    Message thread only.
 */
-class ParamMappingStrip : public juce::Component
+class ParamMappingStrip
+    : public juce::Component
+    , private juce::Timer
 {
 public:
-    ParamMappingStrip()
-    {
-        for (auto* button :
-             { &controls.headerHelpButton, &controls.checkMpeButton, &controls.newSynthButton, &controls.detachButton,
-               &controls.mixerButton, &controls.resetSizeButton, &controls.spaceLockButton })
-            addAndMakeVisible (button);
-    }
+    ParamMappingStrip();
+    ~ParamMappingStrip() override;
 
     /** The four controls the strip lends out: 0 the slot selector, 1 clear, 2 Learn, 3 the mapping help "?". */
-    juce::Component& getMappingControl (int index)
-    {
-        juce::Component* lent[] = { &controls.slotSelector, &controls.clearButton, &controls.learnButton,
-                                    &controls.mappingHelpButton };
-        return *lent[juce::jlimit (0, 3, index)];
-    }
+    juce::Component& getMappingControl (int index);
 
-    /** The instrument the strip maps: its name, a note under it and the note's tier (0 plain); the tier goes to
-        onMpeStatus.
+    /** The instrument the strip maps: its name (empty: none), its MPE note and the note's tier (0 MPE compatible,
+        1 basic MIDI only, 2 not compatible, 3 unknown). Shows or hides the plug-in's buttons and the mapping
+        controls, gives the guide "?" the tier's colour, lays the strip out, and calls onMpeStatus with the tier.
     */
-    void setPluginHeader (const juce::String& name, const juce::String& note, int tier)
-    {
-        headerName = name;
-        headerNote = note;
-        headerTier = tier;
+    void setPluginHeader (const juce::String& name, const juce::String& note, int tier);
+    const juce::String& getPluginName() const noexcept { return headerName; }
 
-        if (onMpeStatus != nullptr)
-            onMpeStatus (tier);
-
-        repaint();
-    }
     juce::String headerName, headerNote;
     int headerTier = 0;
 
@@ -58,8 +52,23 @@ public:
     /** Set when the strip must lay itself out again. */
     bool needsLayout = false;
 
-    /** The plug-in editor floats: the detach button reads "Re-dock". */
+    /** The plug-in editor floats: the detach button reads "Re-dock", Space and "Reset Size" hide. */
     bool editorDetached = false;
+
+    /** The learn glow's strength: -1 while no learn runs, else 0.3 + 0.25 x sin (phase), the phase advancing
+        0.12 radians a learn tick (ParamMappingStripControls::getPulsePhase).
+    */
+    float getAttentionAlpha() const;
+
+    /** What a press at a point of the strip would reach: one of its visible children with bounds, else null. */
+    juce::Component* controlAt (juce::Point<int> point) const;
+
+    static constexpr int minimumWidth = 32;
+    static const juce::String browserHint;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void visibilityChanged() override;
 
     //==============================================================================
     /** Filled by the editor: the header's "?" (name, text), the mapping row's "?", "Check MPE", "New Synth",
@@ -71,7 +80,36 @@ public:
 
     ParamMappingStripControls controls { *this };
 
+    /** The slot selector's look: a notched glass box and its pop-up list in the current theme
+        (ParamMappingStripCombo.cpp).
+    */
+    class GlassComboLF : public juce::LookAndFeel_V4
+    {
+    public:
+        void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                           int buttonW, int buttonH, juce::ComboBox&) override;
+        juce::Font getComboBoxFont (juce::ComboBox&) override;
+        void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+        void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+        int getPopupMenuBorderSize() override;
+        void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                                bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                                const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                                const juce::Colour* textColour) override;
+
+        /** The selector's text colour on dark themes (light themes ink it 0xff1f2937). */
+        static const juce::Colour ownTextColour;
+    };
+
 private:
+    void timerCallback() override;
+    void layoutMappingGroup (float scale, int gap, int y, int h);
+    void applyLooks();
+
+    using Look = ParamMappingStripControls::ThemedLook;
+    std::vector<std::unique_ptr<Look>> looks; ///< the buttons' looks: grey, green, the four tiers, red
+    GlassComboLF comboLook;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamMappingStrip)
 };
 

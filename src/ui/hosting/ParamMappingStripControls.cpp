@@ -21,8 +21,8 @@ namespace velmora::ui
 
 namespace
 {
-constexpr int effectCodeBase = 100000; // an effect's learned parameter: slot * base + index
 constexpr float effectMoveThreshold = 0.02f;
+constexpr float pulseStep = 0.12f; // the learn glow's phase, radians a tick
 
 juce::String spaceLockLabel (bool on) { return on ? "Space: Roll" : "Space: Synth"; }
 } // namespace
@@ -47,19 +47,22 @@ void ParamMappingStripControls::ThemedLook::drawButtonBackground (juce::Graphics
 }
 
 ParamMappingStripControls::ParamMappingStripControls (ParamMappingStrip& owner)
-    : activeLearnLook ([] { return getThemeManager().getAccentColour(); })
-    , boundLook ([] { return getThemeManager().getPlayColour(); })
+    : idleLearnLook ([] { return getThemeManager().getAccentColour(); })
+    , learningLook ([] { return getThemeManager().getPlayColour(); })
     , clearButton (juce::String::fromUTF8 ("\xc3\x97"))
     , strip (owner)
 {
     refreshMappedParamNames();
-    slotSelector.setTextWhenNothingSelected ("Param");
+    slotSelector.setSelectedId (1, juce::dontSendNotification); // Learn and clear act on the first slot at first
+    slotSelector.setTextWhenNothingSelected ("Select Parameter");
+    slotSelector.setScrollWheelEnabled (true);
     slotSelector.onChange = [this] { refreshMappedParamNames(); };
 
     clearButton.setTooltip ("Remove the selected slot's mapping");
     clearButton.onClick = [this] { clearSelectedSlot(); };
 
     learnButton.setClickingTogglesState (true);
+    learnButton.setLookAndFeel (&idleLearnLook);
     learnButton.onClick = [this] { learnClicked(); };
 
     headerHelpButton.onClick = [this] { showHeaderGuide(); };
@@ -111,6 +114,9 @@ void ParamMappingStripControls::setEditorSide (processor::EditorSide* newSide)
     if (learning)
         finishLearn (false);
 
+    stopTimer(); // a status text keeps its words but no longer counts down against another processor
+    countdown = 0;
+    learnButton.setButtonText ("Learn");
     side = newSide;
     refreshMappedParamNames();
 }
@@ -174,7 +180,9 @@ void ParamMappingStripControls::learnClicked()
 
     if (! learnButton.getToggleState())
     {
-        finishLearn (false);
+        if (learning)
+            finishLearn (false); // a cancel: nothing is bound, no status text
+
         return;
     }
 
@@ -183,9 +191,7 @@ void ParamMappingStripControls::learnClicked()
     if (! host.isPluginReady() && ! anyEffectLoaded())
     {
         learnButton.setToggleState (false, juce::dontSendNotification);
-        learnButton.setButtonText ("Load a synth first");
-        countdown = noticeTicks;
-        startTimer (timerMs);
+        showStatus ("Load a synth first", noticeTicks, &idleLearnLook);
         return;
     }
 
@@ -194,10 +200,18 @@ void ParamMappingStripControls::learnClicked()
 
     learning = true;
     tickCount = 0;
-    noMoveTicks = 0;
     countdown = 0;
+    pulsePhase = 0.0f;
     learnButton.setButtonText ("Move a knob");
-    learnButton.setLookAndFeel (&activeLearnLook);
+    learnButton.setLookAndFeel (&learningLook);
+    startTimer (timerMs);
+}
+
+void ParamMappingStripControls::showStatus (const juce::String& text, int ticks, juce::LookAndFeel* look)
+{
+    learnButton.setButtonText (text);
+    learnButton.setLookAndFeel (look);
+    countdown = ticks;
     startTimer (timerMs);
 }
 
@@ -257,22 +271,38 @@ int ParamMappingStripControls::stopEffectLearn()
     return fx.learnedCode.exchange (-1);
 }
 
-void ParamMappingStripControls::pollLearn()
+bool ParamMappingStripControls::pollLearn()
 {
     auto& host = side->getSoundSources().getSynthHost();
     auto& fx = side->getSoundSources().getFxChain();
 
+    // The synth first: a parameter it reports wins over any effect's
     if (juce::String name; host.isParamLearnActive())
         if (const int index = host.pollParamLearn (name); index >= 0)
         {
-            learning = false;
-            stopEffectLearn();
-            bind (index, name, -1);
-            return;
+            finishLearn (true, index, name, -1);
+            return true;
         }
 
-    // An effect's move without a gesture: its first parameter that left the snapshot
-    for (int i = 0; i < processor::FxChain::numSlots && fx.learnedCode.load() < 0; ++i)
+    // An effect's gesture, taken once; a code naming an empty slot or a parameter past its plug-in's count is
+    // ignored and the watch goes on
+    int fxSlot = -1, index = -1;
+
+    if (const int code = fx.learnedCode.exchange (-1); code >= 0)
+    {
+        const int slot = code / effectCodeBase, parameter = code - slot * effectCodeBase;
+
+        if (slot < processor::FxChain::numSlots)
+            if (auto* plugin = fx.getSlot (slot).plugin.get();
+                plugin != nullptr && parameter < plugin->getParameters().size())
+            {
+                fxSlot = slot;
+                index = parameter;
+            }
+    }
+
+    // Else an effect's move without a gesture: the first parameter, slots in order, that left its snapshot
+    for (int i = 0; i < processor::FxChain::numSlots && fxSlot < 0; ++i)
     {
         auto* plugin = fx.getSlot (i).plugin.get();
         const auto& snapshot = fx.learnSnapshots[(size_t) i];
@@ -286,36 +316,63 @@ void ParamMappingStripControls::pollLearn()
             if (std::abs (processor::pluginguard::getValue (*plugin, *parameters[p]) - snapshot[p])
                 > effectMoveThreshold)
             {
-                int expected = -1;
-                fx.learnedCode.compare_exchange_strong (expected, i * effectCodeBase + p);
+                fxSlot = i;
+                index = p;
                 break;
             }
     }
 
-    if (fx.learnedCode.load() >= 0)
-        finishLearn (true);
-    else if (++noMoveTicks >= maxLearnTicks)
-        finishLearn (false);
+    if (fxSlot < 0)
+        return false;
+
+    auto* plugin = fx.getSlot (fxSlot).plugin.get();
+    const auto name = processor::pluginguard::getName (*plugin, *plugin->getParameters()[index]).substring (0, 128);
+    finishLearn (true, index, "FX" + juce::String (fxSlot + 1) + ": " + name, fxSlot);
+    return true;
 }
 
-void ParamMappingStripControls::finishLearn (bool found)
+void ParamMappingStripControls::finishLearn (bool found, int index, const juce::String& name, int fxSlot, bool timedOut)
 {
-    juce::ignoreUnused (found);
+    stopTimer();
     learning = false;
+    countdown = 0;
     learnButton.setToggleState (false, juce::dontSendNotification);
+    learnButton.setButtonText ("Learn");
+    learnButton.setLookAndFeel (&idleLearnLook);
 
     if (side == nullptr)
-    {
-        learnButton.setButtonText ("Learn");
-        learnButton.setLookAndFeel (nullptr);
         return;
+
+    // Both watches end in every case; the synth's may still name the parameter that moved most
+    juce::String candidateName;
+    const int candidate = side->getSoundSources().getSynthHost().stopParamLearn (candidateName);
+    stopEffectLearn();
+
+    juce::String boundName = name;
+
+    if (! found && timedOut && candidate >= 0)
+    {
+        found = true;
+        index = candidate;
+        boundName = candidateName;
+        fxSlot = -1;
     }
 
-    juce::String name;
-    auto& host = side->getSoundSources().getSynthHost();
-    const int synthIndex = host.stopParamLearn (name);
-    const int effectCode = stopEffectLearn();
-    bind (synthIndex, name, effectCode);
+    if (found && index >= 0)
+    {
+        const int slot = learnTargetSlot();
+        side->getHostParameters().getParameterMapping().mapParameter (slot, index, boundName, fxSlot);
+        refreshMappedParamNames();
+        slotSelector.setSelectedId (slot + 1, juce::dontSendNotification);
+        showStatus ("Bound: " + (boundName.isNotEmpty() ? boundName : "Param " + juce::String (slot + 1)), noticeTicks,
+                    &idleLearnLook);
+    }
+    else if (timedOut)
+    {
+        showStatus ("No knob move seen", noMoveTicks, &idleLearnLook);
+    }
+
+    learnButton.repaint();
 }
 
 int ParamMappingStripControls::learnTargetSlot() const
@@ -329,64 +386,32 @@ int ParamMappingStripControls::learnTargetSlot() const
         if (mapping.mappedParameterName (slot).isEmpty())
             return slot;
 
-    return -1;
+    return 0; // every slot is taken: the first is re-bound
 }
 
-void ParamMappingStripControls::bind (int synthIndex, const juce::String& synthName, int effectCode)
-{
-    learnButton.setToggleState (false, juce::dontSendNotification);
-    juce::String boundName;
-    const int slot = synthIndex >= 0 || effectCode >= 0 ? learnTargetSlot() : -1;
-    bool mapped = false;
-
-    if (slot >= 0 && synthIndex >= 0)
-    {
-        boundName = synthName;
-        side->getHostParameters().getParameterMapping().mapParameter (slot, synthIndex, synthName, -1);
-        mapped = true;
-    }
-    else if (slot >= 0 && effectCode >= 0)
-    {
-        const int fxSlot = effectCode / effectCodeBase, index = effectCode % effectCodeBase;
-
-        if (auto* plugin = side->getSoundSources().getFxChain().getSlot (fxSlot).plugin.get();
-            plugin != nullptr && index < plugin->getParameters().size())
-        {
-            boundName = processor::pluginguard::getName (*plugin, *plugin->getParameters()[index]);
-            side->getHostParameters().getParameterMapping().mapParameter (slot, index, boundName, fxSlot);
-            mapped = true;
-        }
-    }
-
-    if (! mapped)
-    {
-        learnButton.setButtonText ("Learn");
-        learnButton.setLookAndFeel (nullptr);
-        countdown = 0;
-        stopTimer();
-        return;
-    }
-
-    refreshMappedParamNames();
-
-    slotSelector.setSelectedId (slot + 1, juce::dontSendNotification);
-
-    learnButton.setButtonText ("Bound: " + (boundName.isNotEmpty() ? boundName : "Param " + juce::String (slot + 1)));
-    learnButton.setLookAndFeel (&boundLook);
-    countdown = noticeTicks;
-    startTimer (timerMs);
-}
-
-void ParamMappingStripControls::timerCallback()
+void ParamMappingStripControls::tick()
 {
     if (learning)
     {
-        ++tickCount;
-
-        if (side != nullptr)
-            pollLearn();
-        else
+        if (side == nullptr)
+        {
             finishLearn (false);
+            return;
+        }
+
+        pulsePhase += pulseStep;
+
+        if (pulsePhase > juce::MathConstants<float>::twoPi)
+            pulsePhase -= juce::MathConstants<float>::twoPi;
+
+        if (pollLearn())
+            return;
+
+        if (tickCount % countdownStep == 0)
+            learnButton.setButtonText ("Move a knob  " + juce::String (12 - tickCount / countdownStep) + "s");
+
+        if (++tickCount > maxLearnTicks)
+            finishLearn (false, -1, {}, -1, true);
 
         return;
     }
@@ -394,12 +419,14 @@ void ParamMappingStripControls::timerCallback()
     if (countdown > 0 && --countdown == 0)
     {
         learnButton.setButtonText ("Learn");
-        learnButton.setLookAndFeel (nullptr);
+        learnButton.setLookAndFeel (&idleLearnLook);
     }
 
     if (countdown <= 0)
         stopTimer();
 }
+
+void ParamMappingStripControls::timerCallback() { tick(); }
 
 //==============================================================================
 void ParamMappingStripControls::showHeaderGuide()

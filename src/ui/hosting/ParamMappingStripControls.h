@@ -32,8 +32,11 @@ class ParamMappingStripControls : private juce::Timer
 public:
     static constexpr int numSlots = 128;
     static constexpr int timerMs = 33;
-    static constexpr int noticeTicks = 60; ///< how long "Load a synth first" shows (about two seconds)
-    static constexpr int maxLearnTicks = 30 * 1000 / timerMs; ///< a learn that sees no move ends after 30 s
+    static constexpr int noticeTicks = 60; ///< how long "Load a synth first" and "Bound: " show (about 2 s)
+    static constexpr int noMoveTicks = 45; ///< how long "No knob move seen" shows (about 1.5 s)
+    static constexpr int maxLearnTicks = 360; ///< a learn that sees no move ends on the tick after this (~12 s)
+    static constexpr int countdownStep = 30; ///< the countdown "Move a knob  12s" steps once a second
+    static constexpr int effectCodeBase = 100000; ///< an effect's learned parameter: slot x base + index
 
     explicit ParamMappingStripControls (ParamMappingStrip& owner);
     ~ParamMappingStripControls() override;
@@ -55,10 +58,18 @@ public:
     /** Learn, after the button toggled itself: starts or ends a learn. */
     void learnClicked();
 
-    /** Ends a learn: stops the synth's and the effects' watches; a parameter either of them reported in the
-        meantime is bound to the target slot all the same (found: the timer saw it move).
+    /** Ends a learn: stops the synth's and the effects' watches. Found, the parameter (of the synth, or of the
+        effect in fxSlot 0..3) is bound to the selected slot, else to the first free one (slot 0 when all are taken)
+        and Learn reads "Bound: " and its name. Not found, a time-out binds the synth's best candidate when it names
+        one and otherwise says "No knob move seen"; a plain cancel binds nothing and says nothing.
     */
-    void finishLearn (bool found);
+    void finishLearn (bool found, int index = -1, const juce::String& name = {}, int fxSlot = -1,
+                      bool timedOut = false);
+
+    /** One tick of the 33 ms timer: while learning the glow's phase, the synth's and the effects' polls and the
+        countdown (the time-out after maxLearnTicks); else the status text's countdown back to "Learn".
+    */
+    void tick();
 
     /** The header's "?": the strip's guide hook with its name and note, or the general tips when the note is empty. */
     void showHeaderGuide();
@@ -72,6 +83,9 @@ public:
     bool isLearning() const noexcept { return learning; }
     int getNoticeCountdown() const noexcept { return countdown; }
     int getLearnTicks() const noexcept { return tickCount; }
+
+    /** The learn glow's phase in radians: 0 when a learn starts, 0.12 more every tick. */
+    float getPulsePhase() const noexcept { return pulsePhase; }
 
     /** What the header's "?" shows for a synth without a guide of its own. */
     static const juce::String generalTips;
@@ -94,8 +108,8 @@ public:
         std::function<std::uint32_t()> colourOf;
     };
 
-    ThemedLook activeLearnLook; ///< the theme's accent: Learn while it watches
-    ThemedLook boundLook; ///< the theme's play colour: Learn after it bound a parameter
+    ThemedLook idleLearnLook; ///< the theme's accent: Learn while idle and while a status text shows
+    ThemedLook learningLook; ///< the theme's play colour: Learn while it watches
 
     juce::ComboBox slotSelector;
     juce::TextButton clearButton, learnButton { "Learn" }, mappingHelpButton { "?" };
@@ -105,12 +119,12 @@ public:
 
 private:
     void timerCallback() override;
-    void pollLearn();
+    bool pollLearn();
     int learnTargetSlot() const;
     bool anyEffectLoaded() const;
     void startEffectLearn();
     int stopEffectLearn();
-    void bind (int synthIndex, const juce::String& synthName, int effectCode);
+    void showStatus (const juce::String& text, int ticks, juce::LookAndFeel* look);
 
     ParamMappingStrip& strip;
     processor::EditorSide* side = nullptr;
@@ -118,7 +132,7 @@ private:
     bool learning = false;
     int tickCount = 0;
     int countdown = 0;
-    int noMoveTicks = 0;
+    float pulsePhase = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE (ParamMappingStripControls)
 };

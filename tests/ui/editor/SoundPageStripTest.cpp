@@ -3,6 +3,7 @@
 // extensions menu, the MPE status light, "Reset Size", and the set-up card's output mode and its dismissal.
 
 #include "processor/plugin/HostParameters.h"
+#include "support/GuiTestHelpers.h"
 #include "ui/editor/EditorTestSupport.h"
 
 #include "engine/notes/InstanceSettings.h"
@@ -15,10 +16,13 @@
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/OutputModePill.h"
 #include "ui/editor/SoundPage.h"
+#include "ui/editor/SoundPageFaces.h"
 #include "ui/editor/SoundPageStripRequests.h"
 #include "ui/editor/SoundSetupCommands.h"
 #include "ui/hosting/HostedPluginEditorTitleBar.h"
 #include "ui/midi/MpeGuideDialog.h"
+
+#include <cmath>
 
 using namespace velmora::ui;
 using namespace editortest;
@@ -72,7 +76,9 @@ struct SoundPageStrip : EditorFixture
         if (controls().isLearning())
             controls().finishLearn (false);
 
-        fx().getSlot (0).plugin.reset();
+        for (int slot = 0; slot < velmora::processor::FxChain::numSlots; ++slot)
+            fx().getSlot (slot).plugin.reset();
+
         EditorFixture::TearDown();
     }
 
@@ -134,7 +140,10 @@ TEST_F (SoundPageStrip, LearnNeedsASynthOrAnEffectAndBindsTheFirstMove)
     EXPECT_EQ (fx().learnSnapshots[0].size(), 2);
     EXPECT_FLOAT_EQ (fx().learnSnapshots[0][0], 0.2f);
 
-    // The effect's "Tone" moves and binds to the first slot that maps nothing (some have default mappings)
+    // The selector starts on the first slot; with no slot chosen the effect's "Tone" moves and binds to the first
+    // slot that maps nothing (some have default mappings)
+    EXPECT_EQ (controls().getSelectedSlot(), 0);
+    controls().slotSelector.setSelectedId (0, juce::dontSendNotification);
     int firstFree = 0;
 
     while (mapping().mappedParameterName (firstFree).isNotEmpty())
@@ -144,10 +153,10 @@ TEST_F (SoundPageStrip, LearnNeedsASynthOrAnEffectAndBindsTheFirstMove)
     auto* tone = fx().getSlot (0).plugin->getParameters()[1];
     tone->setValue (0.9f);
     ASSERT_TRUE (pumpUntil ([this] { return ! controls().isLearning(); }, 3000));
-    EXPECT_EQ (mapping().mappedParameterName (firstFree), "Tone");
+    EXPECT_EQ (mapping().mappedParameterName (firstFree), "FX1: Tone");
     EXPECT_EQ (controls().getSelectedSlot(), firstFree);
-    EXPECT_EQ (controls().slotSelector.getItemText (firstFree), "Tone");
-    EXPECT_EQ (learn.getButtonText(), "Bound: Tone");
+    EXPECT_EQ (controls().slotSelector.getItemText (firstFree), "FX1: Tone");
+    EXPECT_EQ (learn.getButtonText(), "Bound: FX1: Tone");
     EXPECT_FALSE (fx().learning);
     EXPECT_EQ (fx().learnListenedPlugins[0], nullptr);
 
@@ -411,7 +420,7 @@ TEST_F (SoundPageStrip, TheSoundSetupCardsCallbacks)
     EXPECT_FALSE (page.builtInSynthShell.isVisible());
     EXPECT_TRUE (page.hostedPluginEditor.isVisible());
 
-    // MIDI FX opens the edition's page, and nothing else
+    // MIDI FX opens the edition's page and DAW GUIDES the guides page, and nothing else
     juce::StringArray opened;
     auto saved = SoundSetupCommands::browserLauncher();
     SoundSetupCommands::browserLauncher() = [&opened] (const juce::URL& url)
@@ -420,8 +429,11 @@ TEST_F (SoundPageStrip, TheSoundSetupCardsCallbacks)
         return true;
     };
     card.onMidiFx();
+    card.onDawGuides();
     SoundSetupCommands::browserLauncher() = saved;
-    EXPECT_EQ (opened, (juce::StringArray { SoundSetupCommands::midiFxEditionAddress }));
+    EXPECT_EQ (opened,
+               (juce::StringArray { SoundSetupCommands::midiFxEditionAddress, SoundSetupCommands::dawGuidesAddress }));
+    EXPECT_NE (editor->getDialogs().soundSetupCard, nullptr) << "the guides leave the card open";
 
     settings.soundSetupSeen.store (false);
     getAppSettings().setBool ("showSynthQuickStart", true);
@@ -473,4 +485,198 @@ TEST_F (SoundPageStrip, ABrowserRowsQuestionMarkShowsThatSynthsGuide)
     EXPECT_TRUE (shown->getSteps()[0].startsWith ("Zorblax may or may not be MPE compatible."));
 }
 
+} // namespace soundpagestriptest
+
+namespace soundpagestriptest
+{
+// The learn cycle tick by tick (the timer's ticks called directly): the notice with nothing loaded lasts 60 ticks;
+// a learn counts down from "Move a knob  12s" once every 30 ticks and, with no move, ends on its 361st tick with
+// "No knob move seen" for 45 ticks and nothing bound
+TEST_F (SoundPageStrip, TheLearnCycleTickByTick)
+{
+    auto& learn = controls().learnButton;
+    const auto tick = [this] (int n)
+    {
+        for (int i = 0; i < n; ++i)
+            controls().tick();
+    };
+
+    clickLearn();
+    EXPECT_FALSE (controls().isLearning());
+    tick (59);
+    EXPECT_EQ (learn.getButtonText(), "Load a synth first");
+    tick (1);
+    EXPECT_EQ (learn.getButtonText(), "Learn");
+    EXPECT_EQ (controls().getNoticeCountdown(), 0);
+
+    const auto names = [this]
+    {
+        juce::StringArray all;
+
+        for (int slot = 0; slot < ParamMappingStripControls::numSlots; ++slot)
+            all.add (mapping().mappedParameterName (slot));
+
+        return all;
+    };
+
+    const auto before = names();
+    fx().getSlot (1).plugin.reset (new FakeEffect());
+    EXPECT_LT (getLearnFlash (*editor), 0.0f) << "no glow before a learn";
+    clickLearn();
+    ASSERT_TRUE (controls().isLearning());
+    EXPECT_FLOAT_EQ (getLearnFlash (*editor), 0.3f);
+
+    struct Row
+    {
+        int ticksSoFar;
+        const char* text;
+    };
+
+    int done = 0;
+
+    for (const auto& row :
+         { Row { 1, "Move a knob  12s" }, Row { 30, "Move a knob  12s" }, Row { 31, "Move a knob  11s" },
+           Row { 331, "Move a knob  1s" }, Row { 360, "Move a knob  1s" } })
+    {
+        tick (row.ticksSoFar - done);
+        done = row.ticksSoFar;
+        EXPECT_TRUE (controls().isLearning()) << row.ticksSoFar;
+        EXPECT_EQ (learn.getButtonText(), juce::String (row.text)) << row.ticksSoFar;
+    }
+
+    // The glow pulses with the ticks: 0.3 + 0.25 sin (0.12 a tick), the phase kept within one turn
+    const float phase = std::fmod (360.0f * 0.12f, juce::MathConstants<float>::twoPi);
+    EXPECT_NEAR (getLearnFlash (*editor), 0.3f + 0.25f * std::sin (phase), 1.0e-3f);
+
+    tick (1);
+    EXPECT_FALSE (controls().isLearning());
+    EXPECT_EQ (learn.getButtonText(), "No knob move seen");
+    EXPECT_EQ (controls().getNoticeCountdown(), ParamMappingStripControls::noMoveTicks);
+    EXPECT_FALSE (learn.getToggleState());
+    EXPECT_FALSE (fx().learning);
+    EXPECT_EQ (names(), before);
+    EXPECT_LT (getLearnFlash (*editor), 0.0f);
+    tick (44);
+    EXPECT_EQ (learn.getButtonText(), "No knob move seen");
+    tick (1);
+    EXPECT_EQ (learn.getButtonText(), "Learn");
+}
+
+// An effect's gesture names its slot: in slot 3 the bound name is "FX3: " and the parameter's name, in the slot the
+// selector chose (which keeps its choice, now with that name); a code naming an empty slot or a parameter past the
+// effect's count is ignored and the learn goes on
+TEST_F (SoundPageStrip, AnEffectsGestureBindsUnderItsSlotsName)
+{
+    fx().getSlot (2).plugin.reset (new FakeEffect());
+    controls().slotSelector.setSelectedId (5, juce::sendNotificationSync);
+    clickLearn();
+    ASSERT_TRUE (controls().isLearning());
+
+    using velmora::processor::FxChain;
+
+    for (const int bad :
+         { 3 * ParamMappingStripControls::effectCodeBase, 2 * ParamMappingStripControls::effectCodeBase + 7,
+           9 * ParamMappingStripControls::effectCodeBase })
+    {
+        fx().learnedCode.store (bad);
+        controls().tick();
+        EXPECT_TRUE (controls().isLearning()) << bad;
+    }
+
+    // "Tone" begins a gesture without moving: the gesture alone binds it
+    auto* tone = fx().getSlot (2).plugin->getParameters()[1];
+    tone->beginChangeGesture();
+    tone->endChangeGesture();
+    controls().tick();
+    EXPECT_FALSE (controls().isLearning());
+    EXPECT_EQ (mapping().mappedParameterName (4), "FX3: Tone");
+    EXPECT_EQ (controls().slotSelector.getSelectedId(), 5);
+    EXPECT_EQ (controls().slotSelector.getItemText (4), "FX3: Tone");
+    EXPECT_EQ (controls().learnButton.getButtonText(), "Bound: FX3: Tone");
+    EXPECT_EQ (controls().getNoticeCountdown(), ParamMappingStripControls::noticeTicks);
+    EXPECT_EQ (fx().learnListenedPlugins[2], nullptr);
+}
+
+// The first visit of the Sound page shows "Set up your sound" once for a fresh instance; once answered it stays away
+TEST_F (SoundPageStrip, TheFirstVisitShowsTheSetUpCard)
+{
+    auto& settings = processor.getEditorSide().getSettings();
+    ASSERT_FALSE (settings.soundSetupSeen.load());
+
+    // Not offered to a reopened project, to an instance that answered it, or with the quick start off
+    struct Row
+    {
+        const char* name;
+        bool restored, seen, quickStart;
+    };
+
+    for (const auto& row : { Row { "a state was read", true, false, true }, Row { "answered", false, true, true },
+                             Row { "quick start off", false, false, false } })
+    {
+        settings.stateRestored.store (row.restored);
+        settings.soundSetupSeen.store (row.seen);
+        getAppSettings().setBool ("showSynthQuickStart", row.quickStart);
+        editor->setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
+        editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+        EXPECT_EQ (editor->getDialogs().soundSetupCard, nullptr) << row.name;
+    }
+
+    settings.stateRestored.store (false);
+    settings.soundSetupSeen.store (false);
+    getAppSettings().setBool ("showSynthQuickStart", true);
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+    auto* card = editor->getDialogs().soundSetupCard.get();
+    ASSERT_NE (card, nullptr);
+    EXPECT_EQ (card->getBounds(), editor->getLocalBounds());
+    EXPECT_TRUE (card->isVisible());
+
+    card->onDone (false);
+    pump (50);
+    EXPECT_EQ (editor->getDialogs().soundSetupCard, nullptr);
+
+    for (const auto page : { VelmoraAudioProcessorEditor::Page::pianoRoll, VelmoraAudioProcessorEditor::Page::sound })
+        editor->setEditorView (page);
+
+    EXPECT_EQ (editor->getDialogs().soundSetupCard, nullptr);
+}
+
+// The side panel holds the lent controls while it shows; its toggle collapses it to a tab and the page gives the
+// width back to the plug-in's view; hidden again, the controls go back to the mixer's mapping row
+TEST_F (SoundPageStrip, TheAutomationSidePanelOpensCollapsesAndLendsTheControlsBack)
+{
+    getAppSettings().setBool ("automationPanelOpen", true);
+    getAppSettings().setBool ("showSynthQuickStart", false);
+    strip().mpeGuideTitle = "Zorblax";
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+
+    auto& page = editor->getSoundPage();
+    auto& panel = page.automationSidePanel;
+    auto& learn = controls().learnButton;
+    ASSERT_TRUE (panel.isVisible());
+    EXPECT_EQ (learn.getParentComponent(), &panel);
+    EXPECT_EQ (panel.controlSlots[AutomationSidePanel::learnSlot], &learn);
+
+    struct Row
+    {
+        bool open;
+        int width;
+    };
+
+    for (const auto& row : { Row { false, 30 }, Row { true, 196 }, Row { false, 30 } })
+    {
+        panel.mouseDown (testsupport::mouseEventAt (panel, panel.getToggleArea().getCentre()));
+        EXPECT_EQ (AutomationSidePanel::isOpen(), row.open);
+        EXPECT_EQ (panel.getWidth(), row.width) << row.open;
+        EXPECT_EQ (page.hostedPluginEditor.getX(), panel.getRight()) << row.open;
+        EXPECT_EQ (learn.getBounds().isEmpty(), ! row.open) << row.open;
+        EXPECT_EQ (learn.getParentComponent(), &panel) << row.open;
+    }
+
+    strip().mpeGuideTitle = {};
+    page.updateAutomationSidePanel();
+    EXPECT_FALSE (panel.isVisible());
+    EXPECT_EQ (panel.controlSlots[AutomationSidePanel::learnSlot], nullptr);
+    EXPECT_EQ (learn.getParentComponent(), &editor->getPages().mixer->fxMixerPanel);
+}
 } // namespace soundpagestriptest
