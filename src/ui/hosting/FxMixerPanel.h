@@ -9,6 +9,11 @@
 
 #include "ui/UiNamespace.h"
 
+namespace velmora::model
+{
+struct PluginListEntry;
+} // namespace velmora::model
+
 namespace velmora::processor
 {
 class EditorSide;
@@ -56,8 +61,8 @@ public:
     // The effect rows wait for the mixer's effect strips: until they show, one empty row
     int getEffectRowCount() const noexcept { return 1; }
 
-    /** Lays out the four borrowed mapping controls (nothing while the slots are empty). */
-    void layoutMappingControls() {}
+    /** Lays out the four borrowed mapping controls in the mapping row (FxMixerPanelCommands.cpp). */
+    void layoutMappingControls();
 
     /** Gives the borrowed mapping controls back: clears their marks and empties the slots. */
     void releaseMappingControls()
@@ -178,8 +183,99 @@ public:
                         std::function<void (const juce::File&)>)>
         launchChooser;
 
-    /** The actions of the picker last opened (the picker's popup waits for the mixer's slot rows). */
+    /** The actions of the picker last opened. */
     PickerActions currentPicker;
+
+    //==============================================================================
+    // Commands and the 33 ms tick (FxMixerPanelCommands.cpp; the areas in FxMixerPanelAreas.cpp)
+    class FxPickerPopup;
+
+    /** One row of a plug-in picker: the name shown, the file it loads and whether its kind is known. */
+    struct PickerEntry
+    {
+        juce::String name, path;
+        bool categorized = true;
+    };
+    /** The effects of a catalogue list: "Serum 2 FX" for each Serum 2 instrument first, then the effects (tier 2),
+        then the plug-ins of unknown kind (tier 3, uncategorized), each in catalogue order. */
+    static std::vector<PickerEntry> makeEffectPickerEntries (const juce::Array<PluginListEntry>& catalogue);
+    /** The catalogue's plug-ins whose names name a known MIDI generator, each file once, in catalogue order. */
+    static std::vector<PickerEntry> makeGeneratorPickerEntries (const juce::Array<PluginListEntry>& catalogue);
+    /** The catalogue's list for the effect picker; reads the cached scan results when it lists no effect yet. */
+    juce::Array<PluginListEntry> copyCatalogueForEffects();
+    /** Opens a picker popup with the entries and the actions, pointing at an area of the panel. */
+    void launchPicker (const PickerActions& actions, std::vector<PickerEntry> entries, const juce::String& kindWord,
+                       juce::Rectangle<float> anchor);
+    /** The picker popup on screen (its call-out box owns it), null when none. */
+    juce::Component::SafePointer<juce::Component> pickerPopup;
+
+    /** Sets effect slot s's gain from a mouse x on its gain bar: -24 dB at the left inner edge, +6 dB at the right;
+        nothing for an empty slot or one outside the chain. */
+    void setSlotGainFromX (int slot, float x);
+    /** The gain a position along a gain bar gives (t 0..1: -24 dB .. +6 dB). */
+    static float gainForBarPosition (float t) noexcept;
+
+    /** The rectangles the commands and the tick use (panel coordinates, at the UI scale). */
+    juce::Rectangle<float> getMappingRowArea() const;
+    juce::Rectangle<float> getGeneratorStripArea() const;
+    juce::Rectangle<float> getSlotArea (int slot) const;
+    juce::Rectangle<float> getSlotGainBarArea (int slot) const;
+    juce::Rectangle<float> getMasterMeterArea() const;
+    juce::Rectangle<float> getChainHeaderArea() const;
+
+    /** The learn glow's level, set by the editor: negative for no glow. */
+    std::function<float()> getLearnFlash;
+
+    /** What one tick repainted. */
+    struct TickRepaints
+    {
+        bool learnGlow = false, resized = false, meter = false, notice = false, generator = false, whole = false;
+    };
+    /** The 33 ms work: the learn glow, the size after a chain change, the master meter, the notice's end, the
+        generator strip and, after a chain change, the whole panel. */
+    TickRepaints tick();
+    /** Starts or stops the 33 ms timer that runs tick (it runs from construction; tests and benchmarks that call
+        tick themselves stop it). */
+    void setTicking (bool on)
+    {
+        if (on)
+            tickTimer.startTimer (33);
+        else
+            tickTimer.stopTimer();
+    }
+
+    /** The master meter's state the tick keeps. */
+    struct MeterState
+    {
+        std::array<float, 2> level {}, peak {};
+        bool clipLatched = false;
+        bool activeAtRepaint = true, clipAtRepaint = false;
+
+        /** Takes a block's left and right peaks; true when the meter is active (any value above 0.001). */
+        bool update (float left, float right) noexcept;
+    };
+    MeterState meters;
+
+private:
+    struct TickTimer : juce::Timer
+    {
+        explicit TickTimer (FxMixerPanel& p)
+            : panel (p)
+        {
+            startTimer (33);
+        }
+        void timerCallback() override { panel.tick(); }
+        FxMixerPanel& panel;
+    };
+
+    bool isMeterOnScreen() const;
+    int generatorStripState() const;
+
+    int revisionAtSizeCheck = -1, revisionAtRepaint = -1;
+    bool noticeShownAtTick = false;
+    int generatorStateAtTick = -1;
+    TickTimer tickTimer { *this };
+    // End of the commands and the tick
 
 private:
     processor::FxChain& chain() const;
