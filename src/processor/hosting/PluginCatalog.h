@@ -184,7 +184,11 @@ private:
     /** Counts a running scan for isScanRunning while it lives. */
     struct ScanMark
     {
-        explicit ScanMark (std::atomic<int>& c) noexcept : count (c) { ++count; }
+        explicit ScanMark (std::atomic<int>& c) noexcept
+            : count (c)
+        {
+            ++count;
+        }
         ~ScanMark() { --count; }
         std::atomic<int>& count;
     };

@@ -25,18 +25,18 @@ namespace
 float uiScale() { return (float) getAppSettings().getUiScalePercent() / 100.0f; }
 
 /** A name with blanks, dashes and underscores taken out, in lower case ("Serum-2" → "serum2"). */
-juce::String compactName (const juce::String& name)
+juce::String compactName (const juce::String& name) { return name.toLowerCase().removeCharacters (" -_"); }
+
+bool isInstrumentTier (int tier)
 {
-    return name.toLowerCase().removeCharacters (" -_");
+    return tier == PluginListEntry::mpeCompatible || tier == PluginListEntry::basicMidiOnly;
 }
 
-bool isInstrumentTier (int tier) { return tier == PluginListEntry::mpeCompatible || tier == PluginListEntry::basicMidiOnly; }
-
 /** The name fragments of the MIDI generators the generator picker lists, matched in lower case. */
-constexpr const char* generatorFragments[] = { "chordscrivet", "scaler",       "cthulhu",      "ripchord",
-                                               "instachord",   "instacomposer", "chordjam",     "riffer",
-                                               "chordpotion",  "phrasebox",    "orb producer", "captain chords",
-                                               "rapidcomposer", "harvest",     "chord prism" };
+constexpr const char* generatorFragments[] = { "chordscrivet",  "scaler",        "cthulhu",      "ripchord",
+                                               "instachord",    "instacomposer", "chordjam",     "riffer",
+                                               "chordpotion",   "phrasebox",     "orb producer", "captain chords",
+                                               "rapidcomposer", "harvest",       "chord prism" };
 } // namespace
 
 //==============================================================================
@@ -94,9 +94,10 @@ juce::Array<PluginListEntry> FxMixerPanel::copyCatalogueForEffects()
     auto& catalogue = side->getSoundSources().getPluginCatalog();
     auto list = catalogue.getEntries();
 
-    const auto listsEffects = std::any_of (list.begin(), list.end(), [] (const PluginListEntry& e)
-                                           { return e.tier == PluginListEntry::notCompatible
-                                                    || e.tier == PluginListEntry::unknown; });
+    const auto listsEffects =
+        std::any_of (list.begin(), list.end(),
+                     [] (const PluginListEntry& e)
+                     { return e.tier == PluginListEntry::notCompatible || e.tier == PluginListEntry::unknown; });
 
     if (! listsEffects && catalogue.loadScanResults())
         list = catalogue.getEntries();
@@ -306,7 +307,8 @@ FxMixerPanel::TickRepaints FxMixerPanel::tick()
 
         if (auto* parent = getParentComponent())
         {
-            const auto inside = [] (int at, int length, int room) { return at < 0 ? 0 : juce::jmin (at, juce::jmax (0, room - length)); };
+            const auto inside = [] (int at, int length, int room)
+            { return at < 0 ? 0 : juce::jmin (at, juce::jmax (0, room - length)); };
             const auto x = inside (getX(), getWidth(), parent->getWidth());
             const auto y = inside (getY(), getHeight(), parent->getHeight());
 
@@ -319,8 +321,7 @@ FxMixerPanel::TickRepaints FxMixerPanel::tick()
     const auto& display = side->getDisplayValues();
     const auto active = meters.update (display.outPeakLeft.load(), display.outPeakRight.load());
 
-    if (isMeterOnScreen()
-        && (active || active != meters.activeAtRepaint || meters.clipLatched != meters.clipAtRepaint))
+    if (isMeterOnScreen() && (active || active != meters.activeAtRepaint || meters.clipLatched != meters.clipAtRepaint))
     {
         repaint (getMasterMeterArea().getSmallestIntegerContainer().expanded (2, 14));
         meters.activeAtRepaint = active;

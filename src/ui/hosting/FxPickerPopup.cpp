@@ -11,16 +11,15 @@ namespace velmora::ui
 
 namespace
 {
-constexpr juce::uint32 background = 0xFF0D1220, footerFill = 0xFF0A0E18, rowText = 0xFFE2E8F0,
-                       dimRowText = 0xFF8A97A8, hintText = 0xFF64748B, browseText = 0xFF94A3B8,
-                       legendText = 0xFF4A5568;
+constexpr juce::uint32 background = 0xFF0D1220, footerFill = 0xFF0A0E18, rowText = 0xFFE2E8F0, dimRowText = 0xFF8A97A8,
+                       hintText = 0xFF64748B, browseText = 0xFF94A3B8, legendText = 0xFF4A5568;
 
 juce::Colour accent() { return juce::Colour (getThemeManager().getAccentColour()); }
 } // namespace
 
 FxMixerPanel::FxPickerPopup::FxPickerPopup (std::vector<Entry> entriesToShow, bool catalogueScanRunning)
-    : entries (std::move (entriesToShow)),
-      scanRunning (catalogueScanRunning)
+    : entries (std::move (entriesToShow))
+    , scanRunning (catalogueScanRunning)
 {
     searchBox.setTextToShowWhenEmpty ("Search effects...", juce::Colour (hintText));
     searchBox.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xFF060A12));
@@ -45,10 +44,7 @@ void FxMixerPanel::FxPickerPopup::launch (std::unique_ptr<FxPickerPopup> popup, 
         juce::CallOutBox::launchAsynchronously (std::move (popup), screenArea, nullptr);
 }
 
-float FxMixerPanel::FxPickerPopup::uiScale() noexcept
-{
-    return (float) getAppSettings().getUiScalePercent() / 100.0f;
-}
+float FxMixerPanel::FxPickerPopup::uiScale() noexcept { return (float) getAppSettings().getUiScalePercent() / 100.0f; }
 
 int FxMixerPanel::FxPickerPopup::rowHeight() noexcept { return (int) (24.0f * uiScale()); }
 
@@ -215,8 +211,7 @@ void FxMixerPanel::FxPickerPopup::paint (juce::Graphics& g)
 void FxMixerPanel::FxPickerPopup::resized()
 {
     const auto s = uiScale();
-    searchBox.setBounds ((int) (8.0f * s), (int) (8.0f * s), (int) ((float) getWidth() - 16.0f * s),
-                         (int) (26.0f * s));
+    searchBox.setBounds ((int) (8.0f * s), (int) (8.0f * s), (int) ((float) getWidth() - 16.0f * s), (int) (26.0f * s));
     headerHeight = 40.0f * s;
     rebuildRowAreas();
 }
@@ -246,12 +241,12 @@ void FxMixerPanel::FxPickerPopup::mouseWheelMove (const juce::MouseEvent&, const
 void FxMixerPanel::FxPickerPopup::mouseMove (const juce::MouseEvent& e)
 {
     const auto row = rowAt (e.position);
-    const auto onBrowse = isOnBrowseLine (e.position);
+    const auto overBrowse = isOnBrowseLine (e.position);
 
-    if (row != hoveredRow || onBrowse != browseHovered)
+    if (row != hoveredRow || overBrowse != browseHovered)
     {
         hoveredRow = row;
-        browseHovered = onBrowse;
+        browseHovered = overBrowse;
         repaint();
     }
 }

@@ -21,7 +21,9 @@ namespace velmora::ui
     The call-out box that shows it owns it; a pick, the browse line or Escape dismiss the box first and then call
     the callback, so the callbacks must not rely on the popup still being on screen. Message thread only.
 */
-class FxMixerPanel::FxPickerPopup : public juce::Component, public juce::TextEditor::Listener
+class FxMixerPanel::FxPickerPopup
+    : public juce::Component
+    , public juce::TextEditor::Listener
 {
 public:
     /** One row: the text shown, the plug-in's file, and whether its kind is known (bright, first) or not (dim,

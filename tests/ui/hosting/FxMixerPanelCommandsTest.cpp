@@ -8,6 +8,7 @@
 #include "model/plugins/PluginListEntry.h"
 #include "processor/hosting/FxChain.h"
 #include "processor/hosting/PluginCatalog.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorSharedState.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
@@ -73,7 +74,8 @@ struct FxMixerPanelCommandsTest : ::testing::Test
 
     void setPeaks (float left, float right)
     {
-        auto& display = processor.getEditorSide().getDisplayValues();
+        // What a rendered block leaves for the editor (the audio thread's stores)
+        auto& display = const_cast<velmora::processor::DisplayValues&> (processor.getEditorSide().getDisplayValues());
         display.outPeakLeft.store (left);
         display.outPeakRight.store (right);
     }
@@ -127,7 +129,9 @@ TEST_F (FxMixerPanelCommandsTest, AnEmptySlotsPickerLoadsTheEffectReturnPicks)
     auto& catalogue = processor.getSoundSources().getPluginCatalog();
 
     // Only instruments and no cached scan: the picker opens empty and says so
-    catalogue.deliverEntries ({ listed ("Alpha Synth", Entry::mpeCompatible, "/p/Alpha.vst3") });
+    catalogue.deliverEntries ({ listed ("Vital", Entry::mpeCompatible, "/p/Vital.vst3") });
+    ASSERT_EQ (catalogue.getEntries().size(), 1);
+    ASSERT_EQ (catalogue.getEntries()[0].tier, Entry::mpeCompatible);
     panel->setSize (330, 321);
     panel->showEffectPicker (0);
     pump();
@@ -180,9 +184,9 @@ TEST_F (FxMixerPanelCommandsTest, TheGainBarSpansMinus24ToPlus6Decibels)
         float x, decibels;
     };
     const Row rows[] = {
-        { bar.getX() + 1.0f, -24.0f },          { bar.getRight() - 1.0f, 6.0f }, { bar.getCentreX(), -9.0f },
-        { bar.getX() - 40.0f, -24.0f },         { bar.getRight() + 40.0f, 6.0f },
-        { bar.getX() + 1.0f + 0.5f * (bar.getWidth() - 2.0f), -9.0f },
+        { bar.getX() + 1.0f, -24.0f },    { bar.getRight() - 1.0f, 6.0f },
+        { bar.getCentreX(), -9.0f },      { bar.getX() - 40.0f, -24.0f },
+        { bar.getRight() + 40.0f, 6.0f }, { bar.getX() + 1.0f + 0.5f * (bar.getWidth() - 2.0f), -9.0f },
     };
 
     for (const auto& row : rows)

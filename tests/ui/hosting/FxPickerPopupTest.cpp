@@ -52,6 +52,13 @@ struct FxPickerPopupTest : ::testing::Test
 
     static void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
 
+    /** Types into the search box (the box tells its listeners on the message loop). */
+    static void type (Popup& popup, const juce::String& text)
+    {
+        popup.getSearchBox().setText (text, true);
+        pump();
+    }
+
     static void wheel (Popup& popup, float deltaY)
     {
         juce::MouseWheelDetails details {};
@@ -86,7 +93,7 @@ TEST_F (FxPickerPopupTest, SortedMatchesComeFirstAndTheSearchIgnoresCaseAndBlank
     for (const auto& row : rows)
     {
         wheel (*popup, -1.0f);
-        popup->getSearchBox().setText (row.text, juce::sendNotificationSync);
+        type (*popup, row.text);
         EXPECT_EQ (names (*popup), row.expected) << "'" << row.text << "'";
         EXPECT_EQ (popup->getScrollY(), 0) << "'" << row.text << "'";
     }
@@ -95,7 +102,7 @@ TEST_F (FxPickerPopupTest, SortedMatchesComeFirstAndTheSearchIgnoresCaseAndBlank
 TEST_F (FxPickerPopupTest, ReturnPicksTheFirstRowAndAClickPicksItsRow)
 {
     auto popup = make (mixed());
-    popup->getSearchBox().setText ("delay", juce::sendNotificationSync);
+    type (*popup, "delay");
 
     // Hover over the second row: Return still picks the first, the row marked "Enter"
     const auto second = popup->getListArea().getY() + 1.5f * (float) Popup::rowHeight();
@@ -107,13 +114,13 @@ TEST_F (FxPickerPopupTest, ReturnPicksTheFirstRowAndAClickPicksItsRow)
     EXPECT_EQ (picks[0], "/fx/AlphaDelay.vst3");
 
     // No match: Return picks nothing
-    popup->getSearchBox().setText ("nothing like it", juce::sendNotificationSync);
+    type (*popup, "nothing like it");
     popup->getSearchBox().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     pump();
     EXPECT_EQ (picks.size(), 1u);
 
     // Clicks: a row picks its entry, the footer line browses, the empty list below the rows nothing
-    popup->getSearchBox().setText ("", juce::sendNotificationSync);
+    type (*popup, "");
     struct Click
     {
         float y;
@@ -176,7 +183,7 @@ TEST_F (FxPickerPopupTest, TheWheelStopsAtTheLastRow)
     EXPECT_EQ (popup->rowAt ({ 100.0f, popup->getListArea().getY() - 2.0f }), -1);
 
     // Typing goes back to the top
-    popup->getSearchBox().setText ("effect", juce::sendNotificationSync);
+    type (*popup, "effect");
     EXPECT_EQ (popup->getScrollY(), 0);
 }
 
