@@ -1,12 +1,15 @@
 #include <benchmark/benchmark.h>
 
+#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/hosting/FxMixerPanel.h"
 #include "ui/hosting/HostedPluginEditor.h"
 #include "ui/rack/canvas/LoomworkCanvas.h"
 
 using namespace velmora::ui;
 
 // The synth browser's search over 2,000 catalogue entries (target: at most 2 ms), and a full paint of the rack
-// canvas with 8 layers, 14 copies each, effects and outputs at 1400 x 850 (target: at most 8 ms).
+// canvas with 8 layers, 14 copies each, effects and outputs at 1400 x 850 (target: at most 8 ms); the mixer panel's
+// idle 33 ms tick (target: at most 0.1 ms).
 
 namespace
 {
@@ -85,4 +88,20 @@ void BM_RackCanvasPaint (benchmark::State& state)
     }
 }
 BENCHMARK (BM_RackCanvasPaint)->Unit (benchmark::kMillisecond);
+
+// Mixer: an idle tick (nothing moving, the meters settled) does nothing but compare
+void BM_MixerIdleTick (benchmark::State& state)
+{
+    VelmoraAudioProcessor processor;
+    FxMixerPanel panel (processor.getEditorSide());
+    panel.setTicking (false);
+    panel.setSize (330, 321);
+
+    for (int i = 0; i < 4; ++i) // the first ticks size the panel and settle the meter
+        panel.tick();
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (panel.tick());
+}
+BENCHMARK (BM_MixerIdleTick)->Unit (benchmark::kMicrosecond);
 } // namespace
