@@ -12,6 +12,7 @@
 #include "processor/plugin/SoundSources.h"
 #include "ui/widgets/Fonts.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/UiNamespace.h"
@@ -77,6 +78,49 @@ void drawCross (juce::Graphics& g, juce::Point<float> c, float half, float thick
     g.drawLine (c.x - half, c.y + half, c.x + half, c.y - half, thickness);
 }
 
+/** A rounded rectangle filled from one colour at its top to another at its bottom. A vertical gradient shows one
+    colour per line, and 8-bit colours change in steps: between two opaque colours the fill is drawn as one solid
+    band per step, which looks the same as the framework's gradient at a fraction of its cost per pixel. */
+void fillVerticalGradient (juce::Graphics& g, juce::Rectangle<float> r, float corner, juce::Colour top,
+                           juce::Colour bottom)
+{
+    if (r.isEmpty())
+        return;
+
+    if (! top.isOpaque() || ! bottom.isOpaque())
+    {
+        g.setGradientFill (juce::ColourGradient (top, 0.0f, r.getY(), bottom, 0.0f, r.getBottom(), false));
+        g.fillRoundedRectangle (r, corner);
+        return;
+    }
+
+    const auto channelStep = [] (juce::uint8 a, juce::uint8 b) { return std::abs ((int) a - (int) b); };
+    const auto widest =
+        std::max ({ channelStep (top.getRed(), bottom.getRed()), channelStep (top.getGreen(), bottom.getGreen()),
+                    channelStep (top.getBlue(), bottom.getBlue()) });
+    const auto steps = juce::jlimit (1, 64, 1 + widest);
+
+    if (steps == 1)
+    {
+        g.setColour (top);
+        g.fillRoundedRectangle (r, corner);
+        return;
+    }
+
+    juce::Path shape;
+    shape.addRoundedRectangle (r, corner);
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (shape);
+    const auto band = r.getHeight() / (float) steps;
+
+    for (int i = 0; i < steps; ++i)
+    {
+        g.setColour (top.interpolatedWith (bottom, ((float) i + 0.5f) / (float) steps));
+        // Each band runs a pixel into the next one, which covers it: no seam shows between them
+        g.fillRect (r.getX(), r.getY() + band * (float) i, r.getWidth(), i + 1 < steps ? band + 1.0f : band);
+    }
+}
+
 void drawStripBackground (juce::Graphics& g, juce::Rectangle<float> r, float s, juce::Colour outline)
 {
     g.setColour (lt (0xfff3f5f8, 0x40000000));
@@ -138,10 +182,8 @@ void FxMixerPanel::paint (juce::Graphics& g)
     g.setColour (juce::Colour (theme().getShadowColour (0x58000000)));
     g.drawRoundedRectangle (bounds.reduced (1.2f * s), 8.6f * s, 2.4f * s);
     const auto body = bounds.reduced (2.0f * s);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (theme().getPanelTopColour (0xff161d2b)), 0.0f, body.getY(),
-                                             juce::Colour (theme().getPanelBottomColour (0xff0a0e18)), 0.0f,
-                                             body.getBottom(), false));
-    g.fillRoundedRectangle (body, 8.0f * s);
+    fillVerticalGradient (g, body, 8.0f * s, juce::Colour (theme().getPanelTopColour (0xff161d2b)),
+                          juce::Colour (theme().getPanelBottomColour (0xff0a0e18)));
     g.setColour (lt (0xffd3d9e1, 0xff334155));
     g.drawRoundedRectangle (bounds.reduced (2.5f * s), 8.0f * s, 1.0f);
 
