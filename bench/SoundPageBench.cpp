@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "processor/hosting/FxChain.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/hosting/FxMixerPanel.h"
 #include "ui/hosting/HostedPluginEditor.h"
@@ -8,8 +10,10 @@
 using namespace velmora::ui;
 
 // The synth browser's search over 2,000 catalogue entries (target: at most 2 ms), and a full paint of the rack
-// canvas with 8 layers, 14 copies each, effects and outputs at 1400 x 850 (target: at most 8 ms); the mixer panel's
-// idle 33 ms tick (target: at most 0.1 ms).
+// canvas with 8 layers, 14 copies each, effects and outputs at 1400 x 850 (target: at most 8 ms). The mixer page at
+// 150 % with effects in slots 0 and 2 and three rack layers: a full paint (target: at most 2 ms) and the idle 33 ms
+// tick, in which only the master meter strip repaints (target: at most 0.1 ms), and the tick's own work when nothing
+// moves (its comparisons, with the meter settled).
 
 namespace
 {
@@ -89,19 +93,91 @@ void BM_RackCanvasPaint (benchmark::State& state)
 }
 BENCHMARK (BM_RackCanvasPaint)->Unit (benchmark::kMillisecond);
 
-// Mixer: an idle tick (nothing moving, the meters settled) does nothing but compare
-void BM_MixerIdleTick (benchmark::State& state)
+/** The processor with the mixer page over it, as the editor shows it at 150 %, painted into an image of its size. */
+struct MixerBench
 {
-    VelmoraAudioProcessor processor;
-    FxMixerPanel panel (processor.getEditorSide());
-    panel.setTicking (false);
-    panel.setSize (330, 321);
+    velmora::processor::VelmoraAudioProcessor processor;
+    FxMixerPanel panel { processor.getEditorSide() };
+    juce::Image image;
+    static constexpr float scale = 1.5f;
 
-    for (int i = 0; i < 4; ++i) // the first ticks size the panel and settle the meter
-        panel.tick();
+    MixerBench()
+    {
+#ifdef VELMORA_TEST_PLUGIN_DIR
+        const auto delay = juce::File (VELMORA_TEST_PLUGIN_DIR).getChildFile ("Velmora Test Delay 64.vst3");
+        auto& chain = processor.getSoundSources().getFxChain();
+
+        for (const auto slot : { 0, 2 })
+        {
+            panel.loadEffect (slot, delay.getFullPathName());
+
+            for (int i = 0; i < 400 && chain.getSlot (slot).plugin == nullptr; ++i)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        }
+#endif
+        panel.getSourceRows = []
+        {
+            std::vector<FxMixerPanel::SourceRow> rows;
+
+            for (int i = 0; i < 3; ++i)
+                rows.push_back ({ i, "Layer " + juce::String (i + 1), 0xff38bdf8, 0.7f, 0.3f, i == 2 });
+
+            return rows;
+        };
+        panel.refreshSources();
+        panel.setSize (panel.getPreferredWidth(), panel.getPreferredHeight());
+        image = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) panel.getWidth() * scale),
+                             juce::roundToInt ((float) panel.getHeight() * scale), true);
+    }
+
+    void paint (juce::Rectangle<int> area)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (area);
+        panel.paintEntireComponent (g, true);
+    }
+};
+
+void BM_MixerPanelPaint (benchmark::State& state)
+{
+    MixerBench bench;
+    state.counters["effects"] = (double) bench.panel.getEffectRowCount();
 
     for (auto _ : state)
-        benchmark::DoNotOptimize (panel.tick());
+    {
+        bench.paint (bench.panel.getLocalBounds());
+        benchmark::ClobberMemory();
+    }
 }
-BENCHMARK (BM_MixerIdleTick)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_MixerPanelPaint)->Unit (benchmark::kMillisecond);
+
+void BM_MixerPanelIdleTick (benchmark::State& state)
+{
+    MixerBench bench;
+    float level = 0.2f;
+
+    for (auto _ : state)
+    {
+        // A playing output's peaks move the meter; nothing else of the panel changes
+        level = level > 0.6f ? 0.2f : level + 0.01f;
+        bench.panel.meters.update (level, level * 0.9f);
+        bench.paint (bench.panel.getMeterRepaintArea());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_MixerPanelIdleTick)->Unit (benchmark::kMicrosecond);
+
+void BM_MixerPanelQuietTick (benchmark::State& state)
+{
+    MixerBench bench;
+    bench.panel.setTicking (false);
+
+    for (int i = 0; i < 4; ++i) // the first ticks size the panel and settle the meter
+        bench.panel.tick();
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (bench.panel.tick());
+}
+BENCHMARK (BM_MixerPanelQuietTick)->Unit (benchmark::kMicrosecond);
 } // namespace

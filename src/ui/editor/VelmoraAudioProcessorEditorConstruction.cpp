@@ -277,7 +277,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     outputModePill->onClick = nullptr;
     header->headerScope.onPlaybackToggle = nullptr;
     header->headerScope.setAnimating (false);
-    pages->mixer->fxMixerPanel.releaseMappingControls();
+    pages->mixer->fxMixerPanel.releaseHostedCard();
     pages->sound->automationSidePanel.clearControlSlots();
 
     writeViewStateBack();

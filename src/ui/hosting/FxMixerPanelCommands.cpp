@@ -1,5 +1,5 @@
-// The mixer panel's commands (the pickers' lists and popups, the slot gain from its bar, the mapping row) and its
-// 33 ms tick (learn glow, size, master meter, notice, generator strip, whole panel after a chain change).
+// The mixer panel's commands (the pickers' lists and popups, the mapping row) and its
+// 33 ms tick (learn glow, rack rows, size, master meter, notice, generator strip, whole panel after a chain change).
 
 #include "ui/hosting/FxPickerPopup.h"
 
@@ -22,8 +22,6 @@ namespace velmora::ui
 
 namespace
 {
-float uiScale() { return (float) getAppSettings().getUiScalePercent() / 100.0f; }
-
 /** A name with blanks, dashes and underscores taken out, in lower case ("Serum-2" → "serum2"). */
 juce::String compactName (const juce::String& name) { return name.toLowerCase().removeCharacters (" -_"); }
 
@@ -125,9 +123,17 @@ void FxMixerPanel::launchPicker (const PickerActions& actions, std::vector<Picke
             browse();
     };
 
+    // One picker at a time: a second one replaces the first
+    dismissPicker();
     const auto area = anchor.isEmpty() ? getLocalBounds() : anchor.getSmallestIntegerContainer();
     pickerPopup = popup.get();
     FxPickerPopup::launch (std::move (popup), localAreaToGlobal (area));
+}
+
+void FxMixerPanel::dismissPicker()
+{
+    if (auto* popup = dynamic_cast<FxPickerPopup*> (pickerPopup.getComponent()))
+        popup->dismiss();
 }
 
 void FxMixerPanel::showEffectPicker (int slot)
@@ -150,27 +156,6 @@ void FxMixerPanel::showGeneratorPicker()
 }
 
 //==============================================================================
-float FxMixerPanel::gainForBarPosition (float t) noexcept
-{
-    const auto db = 30.0f * juce::jlimit (0.0f, 1.0f, t) - 24.0f;
-    return db <= -100.0f ? 0.0f : std::pow (10.0f, db / 20.0f);
-}
-
-void FxMixerPanel::setSlotGainFromX (int slot, float x)
-{
-    if (! isSlotLoaded (slot))
-        return;
-
-    const auto bar = getSlotGainBarArea (slot);
-
-    if (bar.getWidth() <= 2.0f)
-        return;
-
-    const auto t = (x - bar.getX() - 1.0f) / (bar.getWidth() - 2.0f);
-    chain().getSlot (slot).gain.exchange (gainForBarPosition (t));
-    repaint();
-}
-
 //==============================================================================
 void FxMixerPanel::layoutMappingControls()
 {
@@ -182,7 +167,7 @@ void FxMixerPanel::layoutMappingControls()
     if (box == nullptr)
         return;
 
-    const auto s = uiScale();
+    const auto s = getLayout().scale; // the panel's unit
     const auto row = getMappingRowArea().toNearestInt();
     auto x0 = row.getX();
     auto w = row.getWidth();
@@ -241,23 +226,6 @@ void FxMixerPanel::layoutMappingControls()
 }
 
 //==============================================================================
-bool FxMixerPanel::MeterState::update (float left, float right) noexcept
-{
-    const float levels[] = { left, right };
-
-    for (size_t i = 0; i < 2; ++i)
-    {
-        const auto v = levels[i];
-        level[i] = v > level[i] ? v : 0.14f * v + 0.86f * level[i];
-        peak[i] = v > peak[i] ? v : 0.995f * peak[i];
-    }
-
-    if (left >= 0.999f || right >= 0.999f)
-        clipLatched = true;
-
-    return level[0] > 0.001f || level[1] > 0.001f || peak[0] > 0.001f || peak[1] > 0.001f;
-}
-
 bool FxMixerPanel::isMeterOnScreen() const
 {
     if (! isVisible())
@@ -284,7 +252,7 @@ int FxMixerPanel::generatorStripState() const
 FxMixerPanel::TickRepaints FxMixerPanel::tick()
 {
     TickRepaints done;
-    const auto s = uiScale();
+    const auto s = getLayout().scale; // the panel's unit
 
     // 1. The learn glow around the mapping row.
     if (getLearnFlash && getLearnFlash() >= 0.0f)
@@ -294,7 +262,23 @@ FxMixerPanel::TickRepaints FxMixerPanel::tick()
         done.learnGlow = true;
     }
 
-    // 2. The size, after a chain change or when something else sized the panel; then back inside the parent.
+    // 2. The rack rows' gains and levels; a change in their number is refreshSources's
+    if (getSourceRows)
+    {
+        auto rows = getSourceRows();
+
+        if (! rows.empty() && rows.size() == sourceRows.size())
+        {
+            sourceRows = std::move (rows);
+
+            if (! layout.rows.empty())
+                repaint (layout.rows.front().getUnion (layout.rows.back()).toNearestInt().expanded (2));
+
+            done.sourceRows = true;
+        }
+    }
+
+    // 3. The size, after a chain change or when something else sized the panel; then back inside the parent.
     const auto revision = chain().revision.load();
     const auto wantedWidth = getPreferredWidth();
     const auto wantedHeight = getPreferredHeight();
@@ -317,19 +301,19 @@ FxMixerPanel::TickRepaints FxMixerPanel::tick()
         }
     }
 
-    // 3. The master meter: repainted while it moves and once more when it settles or the clip light changes.
+    // 4. The master meter: repainted while it moves and once more when it settles or the clip light changes.
     const auto& display = side->getDisplayValues();
     const auto active = meters.update (display.outPeakLeft.load(), display.outPeakRight.load());
 
     if (isMeterOnScreen() && (active || active != meters.activeAtRepaint || meters.clipLatched != meters.clipAtRepaint))
     {
-        repaint (getMasterMeterArea().getSmallestIntegerContainer().expanded (2, 14));
+        repaint (getMeterRepaintArea());
         meters.activeAtRepaint = active;
         meters.clipAtRepaint = meters.clipLatched;
         done.meter = true;
     }
 
-    // 4. The notice's line, once when it runs out.
+    // 5. The notice's line, once when it runs out.
     const auto noticeShowing = isNoticeShowing (juce::Time::getMillisecondCounter());
 
     if (noticeShownAtTick && ! noticeShowing)
@@ -340,7 +324,7 @@ FxMixerPanel::TickRepaints FxMixerPanel::tick()
 
     noticeShownAtTick = noticeShowing;
 
-    // 5. The MIDI GEN strip when the generator comes, goes, is bypassed or starts or stops playing.
+    // 6. The MIDI GEN strip when the generator comes, goes, is bypassed or starts or stops playing.
     if (const auto state = generatorStripState(); state != generatorStateAtTick)
     {
         generatorStateAtTick = state;
@@ -348,7 +332,7 @@ FxMixerPanel::TickRepaints FxMixerPanel::tick()
         done.generator = true;
     }
 
-    // 6. The whole panel after a chain change.
+    // 7. The whole panel after a chain change.
     if (revision != revisionAtRepaint)
     {
         revisionAtRepaint = revision;

@@ -1,5 +1,5 @@
-// The mixer panel's commands over the whole processor: the pickers' lists and what a pick loads, the gain bar, the
-// mapping row, and the 33 ms tick's meters, clip light and size; the learn glow the editor hands the panel.
+// The mixer panel's commands over the whole processor: the pickers' lists and what a pick loads, the mapping row,
+// and the 33 ms tick's meters, clip light, rack rows and size; the learn glow the editor hands the panel.
 
 #include "support/GuiTestHelpers.h"
 #include "support/SynthHostTestSupport.h"
@@ -172,39 +172,6 @@ TEST_F (FxMixerPanelCommandsTest, AnEmptySlotsPickerLoadsTheEffectReturnPicks)
     pump();
 }
 
-TEST_F (FxMixerPanelCommandsTest, TheGainBarSpansMinus24ToPlus6Decibels)
-{
-    panel->setSize (330, 321);
-    load (0);
-    const auto bar = panel->getSlotGainBarArea (0);
-    ASSERT_GT (bar.getWidth(), 2.0f);
-
-    struct Row
-    {
-        float x, decibels;
-    };
-    const Row rows[] = {
-        { bar.getX() + 1.0f, -24.0f },    { bar.getRight() - 1.0f, 6.0f },
-        { bar.getCentreX(), -9.0f },      { bar.getX() - 40.0f, -24.0f },
-        { bar.getRight() + 40.0f, 6.0f }, { bar.getX() + 1.0f + 0.5f * (bar.getWidth() - 2.0f), -9.0f },
-    };
-
-    for (const auto& row : rows)
-    {
-        panel->setSlotGainFromX (0, row.x);
-        EXPECT_NEAR (juce::Decibels::gainToDecibels (chain().getSlot (0).gain.load()), row.decibels, 0.01f) << row.x;
-    }
-
-    EXPECT_NEAR (FxMixerPanel::gainForBarPosition (0.0f), 0.0631f, 0.0005f);
-    EXPECT_NEAR (FxMixerPanel::gainForBarPosition (1.0f), 1.9953f, 0.0005f);
-
-    // An empty slot, or none, changes nothing
-    chain().getSlot (1).gain.store (0.5f);
-    panel->setSlotGainFromX (1, bar.getX() + 1.0f);
-    panel->setSlotGainFromX (-1, bar.getX() + 1.0f);
-    EXPECT_FLOAT_EQ (chain().getSlot (1).gain.load(), 0.5f);
-}
-
 TEST_F (FxMixerPanelCommandsTest, TheMappingRowGivesLearnItsCaptionsWidthAtMostHalfTheRow)
 {
     juce::ComboBox box;
@@ -250,7 +217,7 @@ TEST_F (FxMixerPanelCommandsTest, TheMappingRowGivesLearnItsCaptionsWidthAtMostH
 
 TEST_F (FxMixerPanelCommandsTest, TheMetersFallSmoothlyHoldTheirPeakAndLatchTheClipLight)
 {
-    FxMixerPanel::MeterState meter;
+    MixerMeterState meter;
 
     // A burst then silence: the level falls by 14 % of the distance a tick, the peak by 0.5 %
     EXPECT_TRUE (meter.update (0.5f, 0.25f));
@@ -271,14 +238,14 @@ TEST_F (FxMixerPanelCommandsTest, TheMetersFallSmoothlyHoldTheirPeakAndLatchTheC
     for (const auto& row : { Row { 0.998f, 0.0f, false }, Row { 0.999f, 0.0f, true }, Row { 0.0f, 0.999f, true },
                              Row { 0.5f, 1.2f, true } })
     {
-        FxMixerPanel::MeterState fresh;
+        MixerMeterState fresh;
         fresh.update (row.left, row.right);
         fresh.update (0.0f, 0.0f); // silence never clears the light
         EXPECT_EQ (fresh.clipLatched, row.latched) << row.left << " " << row.right;
     }
 
     // Quiet for long enough, the meter is idle
-    FxMixerPanel::MeterState settling;
+    MixerMeterState settling;
     settling.update (0.002f, 0.0f);
     int ticks = 0;
     while (settling.update (0.0f, 0.0f) && ticks < 10000)
@@ -325,6 +292,52 @@ TEST_F (FxMixerPanelCommandsTest, ThePanelTakesItsSizeAndComesBackInsideItsParen
     panel->tick();
     EXPECT_EQ (panel->getX(), 0);
     parent.removeChildComponent (panel.get());
+}
+
+TEST_F (FxMixerPanelCommandsTest, TheTickTakesTheRackRowsValuesButLeavesANewCountToRefreshSources)
+{
+    std::vector<FxMixerPanel::SourceRow> rows { { 0, "Layer 1", 0xff38bdf8, 0.5f, 0.1f, false },
+                                                { 1, "Layer 2", 0xff38bdf8, 0.5f, 0.1f, false } };
+    int layoutChanges = 0;
+    panel->getSourceRows = [&rows] { return rows; };
+    panel->onLayoutChanged = [&layoutChanges] { ++layoutChanges; };
+    panel->refreshSources();
+    EXPECT_EQ (layoutChanges, 1);
+    panel->setSize (panel->getPreferredWidth(), panel->getPreferredHeight());
+
+    // Same count: the tick shows the new gains and mutes
+    rows[1].gain = 0.25f;
+    rows[1].muted = true;
+    EXPECT_TRUE (panel->tick().sourceRows);
+    EXPECT_FLOAT_EQ (panel->getSourceRowsShown()[1].gain, 0.25f);
+    EXPECT_TRUE (panel->getSourceRowsShown()[1].muted);
+
+    // A third layer: the tick leaves the rows as they were
+    rows.push_back ({ 2, "Layer 3", 0xff38bdf8, 1.0f, 0.0f, false });
+    EXPECT_FALSE (panel->tick().sourceRows);
+    EXPECT_EQ (panel->getSourceRowsShown().size(), 2u);
+    panel->refreshSources();
+    EXPECT_EQ (panel->getSourceRowsShown().size(), 3u);
+    EXPECT_EQ (layoutChanges, 2);
+}
+
+TEST_F (FxMixerPanelCommandsTest, APickerOnScreenClosesWithThePanelAndASecondReplacesIt)
+{
+    panel->setSize (330, 321);
+    panel->showEffectPicker (0);
+    pump();
+    juce::Component::SafePointer<juce::Component> first (panel->pickerPopup.getComponent());
+    ASSERT_NE (first.getComponent(), nullptr);
+
+    panel->showGeneratorPicker();
+    pump();
+    EXPECT_EQ (first.getComponent(), nullptr);
+    juce::Component::SafePointer<juce::Component> second (panel->pickerPopup.getComponent());
+    ASSERT_NE (second.getComponent(), nullptr);
+
+    panel.reset();
+    pump();
+    EXPECT_EQ (second.getComponent(), nullptr);
 }
 
 TEST_F (FxMixerPanelCommandsTest, TheLearnGlowPulsesOnlyWhileTheStripLearns)
