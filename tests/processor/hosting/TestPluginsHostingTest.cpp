@@ -16,15 +16,6 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
 
-bool loadInto (FxChain& chain, int slot, SynthHost& host, const juce::String& product)
-{
-    auto done = std::make_shared<int> (0);
-    chain.loadSlot (slot, testsupport::testPlugin (product).getFullPathName(), host.getFormatManager(),
-                    [done] (bool ok, const juce::String&) { *done = ok ? 1 : 2; });
-    testsupport::pumpUntil ([done] { return *done != 0; });
-    return *done == 1;
-}
-
 /** A play head that plays at 120 bpm in 4/4 from a quarter-note position, one block at a time. */
 struct SteadyHead : juce::AudioPlayHead
 {
@@ -47,7 +38,7 @@ TEST (TestPluginsHosting, TheGainEffectMarksItsOutputReportsItsLatencyAndDrifts)
     SynthHost host;
     FxChain chain;
     chain.prepareToPlay (rate, blockSize);
-    ASSERT_TRUE (loadInto (chain, 1, host, "Velmora Test Gain"));
+    ASSERT_TRUE (testsupport::loadEffectAndWait (chain, 1, host, "Velmora Test Gain"));
 
     auto* plugin = chain.getSlot (1).plugin.get();
     ASSERT_NE (plugin, nullptr);
