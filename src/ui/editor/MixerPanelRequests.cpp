@@ -32,6 +32,15 @@ void MixerPanelRequests::wire (VelmoraAudioProcessorEditor& editor)
     panel.onAutomateParameter = [window] (int parameterIndex, const juce::String& label)
     { window->getPanelWindows().automateMixerParameter (parameterIndex, label); };
 
+    // The panel's header: its close button closes the page, a drag moves the page (the panel fills it) and the
+    // place is kept; a change of its rows sizes the page again
+    panel.moveTarget = editor.getPages().mixer.get();
+    panel.onClose = [window] { window->getPanelWindows().closeMixerPanel(); };
+    panel.onMoved = [window] (juce::Point<int> at) { window->getPanelWindows().storeMixerPanelPosition (at, false); };
+    panel.onMoveEnded = [window] (juce::Point<int> at)
+    { window->getPanelWindows().storeMixerPanelPosition (at, true); };
+    panel.onLayoutChanged = [window] { window->getPanelWindows().layoutMixerPanel(); };
+
     panel.getLearnFlash = [window] { return getLearnFlash (*window); };
 }
 

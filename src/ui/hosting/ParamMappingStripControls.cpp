@@ -21,9 +21,6 @@ namespace velmora::ui
 
 namespace
 {
-constexpr int effectCodeBase = 100000; // an effect's learned parameter: slot * base + index
-constexpr float effectMoveThreshold = 0.02f;
-
 juce::String spaceLockLabel (bool on) { return on ? "Space: Roll" : "Space: Synth"; }
 } // namespace
 
@@ -201,61 +198,9 @@ void ParamMappingStripControls::learnClicked()
     startTimer (timerMs);
 }
 
-void ParamMappingStripControls::startEffectLearn()
-{
-    auto& fx = side->getSoundSources().getFxChain();
-    fx.learning = true;
-    fx.learnedCode.exchange (-1);
+void ParamMappingStripControls::startEffectLearn() { side->getSoundSources().getFxChain().startParamLearn(); }
 
-    for (int i = 0; i < processor::FxChain::numSlots; ++i)
-    {
-        auto* plugin = fx.getSlot (i).plugin.get();
-        auto& listened = fx.learnListenedPlugins[(size_t) i];
-        auto& gesture = fx.learnGestures[(size_t) i];
-
-        if (listened != nullptr)
-        {
-            listened->removeListener (&gesture);
-            listened = nullptr;
-        }
-
-        auto& snapshot = fx.learnSnapshots[(size_t) i];
-        snapshot.clearQuick();
-
-        if (plugin == nullptr)
-            continue;
-
-        const auto& parameters = plugin->getParameters();
-        snapshot.resize (parameters.size());
-
-        for (int p = 0; p < parameters.size(); ++p)
-            snapshot.set (p, processor::pluginguard::getValue (*plugin, *parameters[p]));
-
-        gesture.target = &fx.learnedCode;
-        gesture.slotIndex = i;
-        plugin->addListener (&gesture);
-        listened = plugin;
-    }
-}
-
-int ParamMappingStripControls::stopEffectLearn()
-{
-    auto& fx = side->getSoundSources().getFxChain();
-
-    for (int i = 0; i < processor::FxChain::numSlots; ++i)
-    {
-        auto& listened = fx.learnListenedPlugins[(size_t) i];
-
-        if (listened != nullptr)
-            listened->removeListener (&fx.learnGestures[(size_t) i]);
-
-        listened = nullptr;
-        fx.learnGestures[(size_t) i].target = nullptr;
-    }
-
-    fx.learning = false;
-    return fx.learnedCode.exchange (-1);
-}
+int ParamMappingStripControls::stopEffectLearn() { return side->getSoundSources().getFxChain().endParamLearn(); }
 
 void ParamMappingStripControls::pollLearn()
 {
@@ -271,30 +216,18 @@ void ParamMappingStripControls::pollLearn()
             return;
         }
 
-    // An effect's move without a gesture: its first parameter that left the snapshot
-    for (int i = 0; i < processor::FxChain::numSlots && fx.learnedCode.load() < 0; ++i)
-    {
-        auto* plugin = fx.getSlot (i).plugin.get();
-        const auto& snapshot = fx.learnSnapshots[(size_t) i];
+    // Else an effect's parameter touched or moved (the chain's watch); its name reads "FX3: " and the parameter's
+    if (juce::String name; fx.learning)
+        if (const int code = fx.pollParamLearn (name); code >= 0)
+        {
+            learning = false;
+            juce::String ignored;
+            host.stopParamLearn (ignored);
+            bind (-1, name, code);
+            return;
+        }
 
-        if (plugin == nullptr || plugin != fx.learnListenedPlugins[(size_t) i])
-            continue;
-
-        const auto& parameters = plugin->getParameters();
-
-        for (int p = 0; p < juce::jmin (parameters.size(), snapshot.size()); ++p)
-            if (std::abs (processor::pluginguard::getValue (*plugin, *parameters[p]) - snapshot[p])
-                > effectMoveThreshold)
-            {
-                int expected = -1;
-                fx.learnedCode.compare_exchange_strong (expected, i * effectCodeBase + p);
-                break;
-            }
-    }
-
-    if (fx.learnedCode.load() >= 0)
-        finishLearn (true);
-    else if (++noMoveTicks >= maxLearnTicks)
+    if (++noMoveTicks >= maxLearnTicks)
         finishLearn (false);
 }
 
@@ -347,12 +280,16 @@ void ParamMappingStripControls::bind (int synthIndex, const juce::String& synthN
     }
     else if (slot >= 0 && effectCode >= 0)
     {
-        const int fxSlot = effectCode / effectCodeBase, index = effectCode % effectCodeBase;
+        const int fxSlot = effectCode / processor::FxChain::learnCodeBase;
+        const int index = effectCode % processor::FxChain::learnCodeBase;
 
         if (auto* plugin = side->getSoundSources().getFxChain().getSlot (fxSlot).plugin.get();
             plugin != nullptr && index < plugin->getParameters().size())
         {
-            boundName = processor::pluginguard::getName (*plugin, *plugin->getParameters()[index]);
+            boundName = synthName.isNotEmpty()
+                            ? synthName
+                            : "FX" + juce::String (fxSlot + 1) + ": "
+                                  + processor::pluginguard::getName (*plugin, *plugin->getParameters()[index]);
             side->getHostParameters().getParameterMapping().mapParameter (slot, index, boundName, fxSlot);
             mapped = true;
         }

@@ -134,20 +134,24 @@ TEST_F (SoundPageStrip, LearnNeedsASynthOrAnEffectAndBindsTheFirstMove)
     EXPECT_EQ (fx().learnSnapshots[0].size(), 2);
     EXPECT_FLOAT_EQ (fx().learnSnapshots[0][0], 0.2f);
 
-    // The effect's "Tone" moves and binds to the first slot that maps nothing (some have default mappings)
+    // The effect's "Tone" moves and binds to the first slot that maps nothing (some have default mappings), named
+    // by its slot
     int firstFree = 0;
 
     while (mapping().mappedParameterName (firstFree).isNotEmpty())
         ++firstFree;
 
     ASSERT_LT (firstFree, ParamMappingStripControls::numSlots);
+    // A move binds once the first looks have marked what moves by itself
+    ASSERT_TRUE (
+        pumpUntil ([this] { return fx().learnPollCount >= velmora::processor::FxChain::learnWarmUpPolls; }, 3000));
     auto* tone = fx().getSlot (0).plugin->getParameters()[1];
     tone->setValue (0.9f);
     ASSERT_TRUE (pumpUntil ([this] { return ! controls().isLearning(); }, 3000));
-    EXPECT_EQ (mapping().mappedParameterName (firstFree), "Tone");
+    EXPECT_EQ (mapping().mappedParameterName (firstFree), "FX1: Tone");
     EXPECT_EQ (controls().getSelectedSlot(), firstFree);
-    EXPECT_EQ (controls().slotSelector.getItemText (firstFree), "Tone");
-    EXPECT_EQ (learn.getButtonText(), "Bound: Tone");
+    EXPECT_EQ (controls().slotSelector.getItemText (firstFree), "FX1: Tone");
+    EXPECT_EQ (learn.getButtonText(), "Bound: FX1: Tone");
     EXPECT_FALSE (fx().learning);
     EXPECT_EQ (fx().learnListenedPlugins[0], nullptr);
 

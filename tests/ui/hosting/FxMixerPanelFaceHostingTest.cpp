@@ -287,6 +287,37 @@ TEST_F (FxMixerPanelFaceTest, TheMasterReadsItsGainInDecibels)
     EXPECT_GT (handle.getBrightness(), inside.getBrightness() + 0.1f);
 }
 
+TEST_F (FxMixerPanelFaceTest, ASlotsGainBarTurnsAmberFromAFiftiethOfADecibelUp)
+{
+    load (0);
+
+    // The fill runs from the 0 dB mark (four fifths along the bar's inside) to the value, at least 1.5 units wide;
+    // painted four times as large, the quarter unit right of the mark's 1-unit line shows the sliver alone
+    constexpr float sliver = -1.0f;
+    struct Row
+    {
+        float decibels;
+        float at; ///< where to look: along the bar's inside (0..1), or the sliver
+        bool amber, filled;
+    };
+    for (const auto& row :
+         { Row { 0.0f, sliver, false, true }, Row { 0.04f, sliver, false, true }, Row { 0.05f, sliver, true, true },
+           Row { 3.0f, 0.85f, true, true }, Row { -12.0f, 0.6f, false, true }, Row { 0.0f, 0.6f, false, false } })
+    {
+        chain().getSlot (0).gain = std::pow (10.0f, row.decibels / 20.0f);
+        const auto painted = paintAt (400);
+        const auto bar = panel->getSlotGainBarArea (0);
+        const auto x0 = bar.getX() + 1.0f, span = bar.getWidth() - 2.0f;
+        const auto x = row.at == sliver ? x0 + 0.8f * span + 1.25f : x0 + row.at * span;
+        const auto pixel =
+            painted.image.getPixelAt ((int) (x * painted.scale), (int) (bar.getCentreY() * painted.scale));
+        const bool amber = pixel.getRed() > pixel.getGreen() && (int) pixel.getGreen() - (int) pixel.getBlue() > 40;
+        const bool filled = pixel.getBrightness() > 0.2f;
+        EXPECT_EQ (amber, row.amber) << row.decibels << " dB at " << row.at;
+        EXPECT_EQ (filled, row.filled) << row.decibels << " dB at " << row.at;
+    }
+}
+
 TEST_F (FxMixerPanelFaceTest, TheIdleMeterRepaintCoversOnlyTheMeterAndItsScale)
 {
     fit();

@@ -279,4 +279,97 @@ TEST_F (FxMixerPanelGesturesTest, AStillPressOnASlotsBodyOpensItsEditorAndOneOnT
     }
 }
 
+TEST_F (FxMixerPanelGesturesTest, TheSourceKnobRackRowsAndHeaderTellTheirOwner)
+{
+    std::vector<FxMixerPanel::SourceRow> layers { { 7, "Keys", 0xff38bdf8, 0.5f, 0.2f, false },
+                                                  { 9, "Pad", 0xfff59e0b, 1.0f, 0.0f, true } };
+    std::vector<juce::String> heard;
+    panel->getSourceRows = [&layers] { return layers; };
+    panel->onSourceRowGain = [&] (int id, float g)
+    { heard.push_back ("gain " + juce::String (id) + " " + juce::String (decibels (g), 2)); };
+    panel->onSourceRowMute = [&] (int id) { heard.push_back ("mute " + juce::String (id)); };
+    panel->onSourceClicked = [&] { heard.push_back ("source"); };
+    panel->onClose = [&] { heard.push_back ("close"); };
+    panel->refreshSources();
+    panel->setSize (panel->getPreferredWidth(), panel->getPreferredHeight());
+    panel->updateLayout();
+    const auto& layout = panel->getLayout();
+    const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
+
+    // The source knob: 0.25 dB a pixel up, 0.06 with Shift, -24 ... +6
+    const auto knob = layout.sourceKnob.getCentre();
+    struct KnobRow
+    {
+        float startDb, dy;
+        bool shift;
+        float expectedDb;
+    };
+    for (const auto& row : { KnobRow { 0.0f, -8.0f, false, 2.0f }, KnobRow { 0.0f, 20.0f, true, -1.2f },
+                             KnobRow { -6.0f, -100.0f, false, 6.0f }, KnobRow { 0.0f, 200.0f, false, -24.0f } })
+    {
+        chain().generatorGain = gain (row.startDb);
+        gesture (knob, knob.translated (0.0f, row.dy), row.shift ? shift : juce::ModifierKeys());
+        EXPECT_NEAR (decibels (chain().generatorGain.load()), row.expectedDb, 0.001f) << row.dy;
+    }
+
+    // A rack row's knob and mute pill, the source's name and the close button go to the owner
+    gesture (layout.rowKnobs[0].getCentre(), layout.rowKnobs[0].getCentre().translated (0.0f, -12.0f));
+    press (layout.rowMutes[1].getCentre());
+    release (layout.rowMutes[1].getCentre());
+    press (layout.sourceName.getCentre());
+    release (layout.sourceName.getCentre());
+    press (layout.closeButton.getCentre());
+    release (layout.closeButton.getCentre());
+    const std::vector<juce::String> expected { "gain 7 -3.02", "mute 9", "source", "close" };
+    EXPECT_EQ (heard, expected);
+
+    // A press on the meter puts the clip light out and drops both peak marks
+    panel->meters.update (1.0f, 0.5f);
+    ASSERT_TRUE (panel->meters.clipLatched);
+    press (panel->getMasterMeterArea().getCentre());
+    EXPECT_FALSE (panel->meters.clipLatched);
+    EXPECT_EQ (panel->meters.peak[0], 0.0f);
+    EXPECT_EQ (panel->meters.peak[1], 0.0f);
+    EXPECT_GT (panel->meters.level[0], 0.0f);
+
+    // An empty slot: a left press opens its picker, a right press nothing
+    const auto slot = panel->getSlotArea (0).getCentre();
+    panel->mouseDown (event (slot, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+    EXPECT_EQ (panel->currentPicker.slot, -1);
+    press (slot);
+    EXPECT_EQ (panel->currentPicker.slot, 0);
+    EXPECT_EQ (panel->currentPicker.title, "Effects");
+
+    // The header drag moves the panel inside its parent, never past its edges, and tells where it ended
+    juce::Component parent;
+    parent.setSize (800, 600);
+    parent.addAndMakeVisible (*panel);
+    panel->setTopLeftPosition (100, 100);
+    std::vector<juce::Point<int>> moves, ends;
+    panel->onMoved = [&] (juce::Point<int> at) { moves.push_back (at); };
+    panel->onMoveEnded = [&] (juce::Point<int> at) { ends.push_back (at); };
+    struct MoveRow
+    {
+        juce::Point<float> by;
+        juce::Point<int> expected;
+    };
+    for (const auto& row : { MoveRow { { 50.0f, 30.0f }, { 150, 130 } }, MoveRow { { -500.0f, -500.0f }, { 0, 0 } },
+                             MoveRow { { 900.0f, 900.0f }, { 800 - 330, 600 - panel->getHeight() } } })
+    {
+        panel->setTopLeftPosition (100, 100);
+        moves.clear();
+        ends.clear();
+        const juce::Point<float> header (150.0f, 15.0f);
+        press (header);
+        dragTo (header + row.by - (panel->getPosition() - juce::Point<int> (100, 100)).toFloat());
+        release (header);
+        EXPECT_EQ (panel->getPosition(), row.expected) << row.by.toString();
+        ASSERT_EQ (moves.size(), 1u);
+        EXPECT_EQ (moves[0], row.expected);
+        EXPECT_EQ (ends, std::vector<juce::Point<int>> { row.expected });
+    }
+
+    parent.removeChildComponent (panel.get());
+}
+
 } // namespace fxmixerpanelgestureshostingtest
