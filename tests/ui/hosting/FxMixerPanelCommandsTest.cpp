@@ -7,6 +7,7 @@
 #include "engine/settings/AppSettings.h"
 #include "model/plugins/PluginListEntry.h"
 #include "processor/hosting/FxChain.h"
+#include "processor/hosting/MidiGeneratorSlot.h"
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorSharedState.h"
@@ -170,6 +171,29 @@ TEST_F (FxMixerPanelCommandsTest, AnEmptySlotsPickerLoadsTheEffectReturnPicks)
     EXPECT_TRUE (popup->getFiltered().empty());
     popup->dismiss();
     pump();
+}
+
+TEST_F (FxMixerPanelCommandsTest, TheGeneratorPickerFindsTheRifferByItsNameAndReturnShowsItsWindow)
+{
+    // Listed as the catalogue lists an unsorted plug-in, beside an effect the generator picker leaves out
+    auto& catalogue = processor.getSoundSources().getPluginCatalog();
+    const auto riffer = testPlugin ("Velmora Test Riffer").getFullPathName();
+    catalogue.deliverEntries ({ listed ("Velmora Test Riffer", Entry::unknown, riffer.toRawUTF8()),
+                                listed ("Velmora Test Delay 64", Entry::notCompatible, delayPath().toRawUTF8()) });
+    panel->setSize (330, 321);
+    panel->showGeneratorPicker();
+    pump();
+    auto* popup = dynamic_cast<FxMixerPanel::FxPickerPopup*> (panel->pickerPopup.getComponent());
+    ASSERT_NE (popup, nullptr);
+    ASSERT_EQ (popup->getFiltered().size(), 1u);
+    EXPECT_EQ (popup->getEntries()[0].name, "Velmora Test Riffer");
+
+    popup->textEditorReturnKeyPressed (popup->getSearchBox());
+    auto& generator = processor.getSoundSources().getMidiGenerator();
+    ASSERT_TRUE (pumpUntil ([&] { return generator.hasPlugin(); }, 20000));
+    EXPECT_EQ (generator.getName(), "Velmora Test Riffer");
+    pump();
+    EXPECT_NE (panel->getGeneratorWindow(), nullptr);
 }
 
 TEST_F (FxMixerPanelCommandsTest, TheMappingRowGivesLearnItsCaptionsWidthAtMostHalfTheRow)
