@@ -264,22 +264,8 @@ public:
     // Commands and the 33 ms tick (FxMixerPanelCommands.cpp)
     class FxPickerPopup;
 
-    /** One row of a plug-in picker: the name shown, the file it loads and whether its kind is known. */
-    struct PickerEntry
-    {
-        juce::String name, path;
-        bool categorized = true;
-    };
-    /** The effects of a catalogue list: "Serum 2 FX" for each Serum 2 instrument first, then the effects (tier 2),
-        then the plug-ins of unknown kind (tier 3, uncategorized), each in catalogue order. */
-    static std::vector<PickerEntry> makeEffectPickerEntries (const juce::Array<PluginListEntry>& catalogue);
-    /** The catalogue's plug-ins whose names name a known MIDI generator, each file once, in catalogue order. */
-    static std::vector<PickerEntry> makeGeneratorPickerEntries (const juce::Array<PluginListEntry>& catalogue);
     /** The catalogue's list for the effect picker; reads the cached scan results when it lists no effect yet. */
     juce::Array<PluginListEntry> copyCatalogueForEffects();
-    /** Opens a picker popup with the entries and the actions, pointing at an area of the panel. */
-    void launchPicker (const PickerActions& actions, std::vector<PickerEntry> entries, const juce::String& kindWord,
-                       juce::Rectangle<float> anchor);
     /** The picker popup on screen (its call-out box owns it), null when none. */
     juce::Component::SafePointer<juce::Component> pickerPopup;
     /** Closes the picker on screen, if any (its box deletes it later); the panel's end closes it too. */

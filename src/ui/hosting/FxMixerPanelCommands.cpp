@@ -35,13 +35,43 @@ constexpr const char* generatorFragments[] = { "chordscrivet",  "scaler",       
                                                "instachord",    "instacomposer", "chordjam",     "riffer",
                                                "chordpotion",   "phrasebox",     "orb producer", "captain chords",
                                                "rapidcomposer", "harvest",       "chord prism" };
+
+/** Opens a picker popup with the entries and the actions, pointing at an area of the panel (its whole area when the
+    area is empty). */
+void launchPicker (FxMixerPanel& panel, const FxMixerPanel::PickerActions& actions,
+                   std::vector<FxMixerPanel::FxPickerPopup::Entry> entries, const juce::String& kindWord,
+                   juce::Rectangle<float> anchor)
+{
+    auto popup = std::make_unique<FxMixerPanel::FxPickerPopup> (
+        std::move (entries), panel.side->getSoundSources().getPluginCatalog().isScanRunning());
+    popup->kindWord = kindWord;
+
+    // The popup may outlive the panel (its box deletes it later): its callbacks go through a weak reference.
+    juce::WeakReference<FxMixerPanel> weak (&panel);
+    popup->onPick = [weak, pick = actions.pick] (const juce::File& file)
+    {
+        if (weak.get() != nullptr && pick && file != juce::File())
+            pick (file);
+    };
+    popup->onBrowse = [weak, browse = actions.browse]
+    {
+        if (weak.get() != nullptr && browse)
+            browse();
+    };
+
+    // One picker at a time: a second one replaces the first
+    panel.dismissPicker();
+    const auto area = anchor.isEmpty() ? panel.getLocalBounds() : anchor.getSmallestIntegerContainer();
+    panel.pickerPopup = popup.get();
+    FxMixerPanel::FxPickerPopup::launch (std::move (popup), panel.localAreaToGlobal (area));
+}
 } // namespace
 
 //==============================================================================
-std::vector<FxMixerPanel::PickerEntry>
-    FxMixerPanel::makeEffectPickerEntries (const juce::Array<PluginListEntry>& catalogue)
+std::vector<FxMixerPanel::FxPickerPopup::Entry>
+    FxMixerPanel::FxPickerPopup::makeEffectEntries (const juce::Array<PluginListEntry>& catalogue)
 {
-    std::vector<PickerEntry> entries;
+    std::vector<Entry> entries;
 
     for (const auto& entry : catalogue)
         if (entry.tier == PluginListEntry::notCompatible)
@@ -59,10 +89,10 @@ std::vector<FxMixerPanel::PickerEntry>
     return entries;
 }
 
-std::vector<FxMixerPanel::PickerEntry>
-    FxMixerPanel::makeGeneratorPickerEntries (const juce::Array<PluginListEntry>& catalogue)
+std::vector<FxMixerPanel::FxPickerPopup::Entry>
+    FxMixerPanel::FxPickerPopup::makeGeneratorEntries (const juce::Array<PluginListEntry>& catalogue)
 {
-    std::vector<PickerEntry> entries;
+    std::vector<Entry> entries;
     juce::StringArray taken;
 
     for (const auto& entry : catalogue)
@@ -103,33 +133,6 @@ juce::Array<PluginListEntry> FxMixerPanel::copyCatalogueForEffects()
     return list;
 }
 
-void FxMixerPanel::launchPicker (const PickerActions& actions, std::vector<PickerEntry> entries,
-                                 const juce::String& kindWord, juce::Rectangle<float> anchor)
-{
-    auto popup = std::make_unique<FxPickerPopup> (std::move (entries),
-                                                  side->getSoundSources().getPluginCatalog().isScanRunning());
-    popup->kindWord = kindWord;
-
-    // The popup may outlive the panel (its box deletes it later): its callbacks go through a weak reference.
-    juce::WeakReference<FxMixerPanel> weak (this);
-    popup->onPick = [weak, pick = actions.pick] (const juce::File& file)
-    {
-        if (weak.get() != nullptr && pick && file != juce::File())
-            pick (file);
-    };
-    popup->onBrowse = [weak, browse = actions.browse]
-    {
-        if (weak.get() != nullptr && browse)
-            browse();
-    };
-
-    // One picker at a time: a second one replaces the first
-    dismissPicker();
-    const auto area = anchor.isEmpty() ? getLocalBounds() : anchor.getSmallestIntegerContainer();
-    pickerPopup = popup.get();
-    FxPickerPopup::launch (std::move (popup), localAreaToGlobal (area));
-}
-
 void FxMixerPanel::dismissPicker()
 {
     if (auto* popup = dynamic_cast<FxPickerPopup*> (pickerPopup.getComponent()))
@@ -139,7 +142,7 @@ void FxMixerPanel::dismissPicker()
 void FxMixerPanel::showEffectPicker (int slot)
 {
     currentPicker = makeEffectPickerActions (slot);
-    launchPicker (currentPicker, makeEffectPickerEntries (copyCatalogueForEffects()), "effects",
+    launchPicker (*this, currentPicker, FxPickerPopup::makeEffectEntries (copyCatalogueForEffects()), "effects",
                   getSlotArea (juce::jlimit (0, numSlots - 1, slot)));
 }
 
@@ -152,10 +155,10 @@ void FxMixerPanel::showGeneratorPicker()
         list = catalogue.getEntries();
 
     currentPicker = makeGeneratorPickerActions();
-    launchPicker (currentPicker, makeGeneratorPickerEntries (list), "MIDI generators", getGeneratorStripArea());
+    launchPicker (*this, currentPicker, FxPickerPopup::makeGeneratorEntries (list), "MIDI generators",
+                  getGeneratorStripArea());
 }
 
-//==============================================================================
 //==============================================================================
 void FxMixerPanel::layoutMappingControls()
 {

@@ -28,7 +28,11 @@ class FxMixerPanel::FxPickerPopup
 public:
     /** One row: the text shown, the plug-in's file, and whether its kind is known (bright, first) or not (dim,
         with a "?", last). */
-    using Entry = PickerEntry;
+    struct Entry
+    {
+        juce::String name, path;
+        bool categorized = true;
+    };
 
     FxPickerPopup (std::vector<Entry> entriesToShow, bool catalogueScanRunning);
     ~FxPickerPopup() override;
@@ -42,6 +46,13 @@ public:
 
     /** Shows the popup in a call-out box pointing at an area in screen coordinates; the box owns it. */
     static void launch (std::unique_ptr<FxPickerPopup> popup, juce::Rectangle<int> screenArea);
+
+    /** The mixer's two lists of a catalogue (FxMixerPanelCommands.cpp). The effects: "Serum 2 FX" for each Serum 2
+        instrument first (the last listed first), then the effects (tier 2), then the plug-ins of unknown kind (tier 3,
+        uncategorized), each in catalogue order. The MIDI generators: the plug-ins whose names hold a known
+        generator's name, each file once, in catalogue order. */
+    static std::vector<Entry> makeEffectEntries (const juce::Array<PluginListEntry>& catalogue);
+    static std::vector<Entry> makeGeneratorEntries (const juce::Array<PluginListEntry>& catalogue);
 
     //==============================================================================
     /** The rows shown, as indexes into the entries, in display order. */

@@ -36,7 +36,7 @@ Entry listed (const char* name, int tier, const char* path)
     return e;
 }
 
-juce::String names (const std::vector<FxMixerPanel::PickerEntry>& entries)
+juce::String names (const std::vector<FxMixerPanel::FxPickerPopup::Entry>& entries)
 {
     juce::StringArray out;
     for (const auto& e : entries)
@@ -98,13 +98,13 @@ TEST_F (FxMixerPanelCommandsTest, TheEffectListPutsSerumsEffectFirstThenEffectsT
     };
 
     // Of several Serum 2 copies the last listed comes first
-    EXPECT_EQ (names (FxMixerPanel::makeEffectPickerEntries (catalogue)),
+    EXPECT_EQ (names (FxMixerPanel::FxPickerPopup::makeEffectEntries (catalogue)),
                "Serum 2 FX=Serum2.vst3|Serum 2 FX=Serum2.vst3|Echo=Echo.vst3|Verb=Verb.vst3|Unknown One?=U1.vst3"
                "|SERUM_2?=Serum2.vst3|Unknown Two?=U2.vst3");
-    EXPECT_EQ (FxMixerPanel::makeEffectPickerEntries (catalogue)[0].path, "/q/Serum2.vst3");
+    EXPECT_EQ (FxMixerPanel::FxPickerPopup::makeEffectEntries (catalogue)[0].path, "/q/Serum2.vst3");
 
     // Only instruments: nothing to list
-    EXPECT_TRUE (FxMixerPanel::makeEffectPickerEntries ({ catalogue[0] }).empty());
+    EXPECT_TRUE (FxMixerPanel::FxPickerPopup::makeEffectEntries ({ catalogue[0] }).empty());
 }
 
 TEST_F (FxMixerPanelCommandsTest, TheGeneratorListTakesKnownGeneratorNamesOncePerFile)
@@ -120,7 +120,7 @@ TEST_F (FxMixerPanelCommandsTest, TheGeneratorListTakesKnownGeneratorNamesOncePe
         listed ("Chord Prism", Entry::mpeCompatible, "/g/Prism.vst3"),
     };
 
-    EXPECT_EQ (names (FxMixerPanel::makeGeneratorPickerEntries (catalogue)),
+    EXPECT_EQ (names (FxMixerPanel::FxPickerPopup::makeGeneratorEntries (catalogue)),
                "Velmora Test Riffer=Riffer.vst3|Scaler 2=Scaler2.vst3|Orb Producer Suite=Orb.vst3"
                "|Chord Prism=Prism.vst3");
 }
