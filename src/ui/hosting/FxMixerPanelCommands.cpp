@@ -289,8 +289,13 @@ FxMixerPanel::TickRepaints FxMixerPanel::tick()
     if (revision != revisionAtSizeCheck || getWidth() != wantedWidth || getHeight() != wantedHeight)
     {
         revisionAtSizeCheck = revision;
+        const auto sizeBefore = getBounds().getBottomRight() - getPosition();
         setSize (wantedWidth, wantedHeight);
         done.resized = true;
+
+        // The page that holds the panel takes the new size too (the panel fills it)
+        if (sizeBefore != juce::Point<int> (wantedWidth, wantedHeight) && onLayoutChanged)
+            onLayoutChanged();
 
         if (auto* parent = getParentComponent())
         {

@@ -298,9 +298,15 @@ TEST_F (FxMixerPanelCommandsTest, ThePanelTakesItsSizeAndComesBackInsideItsParen
     parent.addAndMakeVisible (*panel);
     panel->setBounds (500, 50, 100, 100);
 
-    // The first tick sizes it (330 × its preferred height) and brings it back inside
+    int layoutChanges = 0;
+    panel->onLayoutChanged = [&layoutChanges] { ++layoutChanges; };
+
+    // The first tick sizes it (330 × its preferred height), tells the page, and brings it back inside
     panel->tick();
     EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (270, 50, 330, panel->getPreferredHeight()));
+    EXPECT_EQ (layoutChanges, 1);
+    panel->tick();
+    EXPECT_EQ (layoutChanges, 1);
 
     // Moved over the edge by hand: left there until the size or the chain changes
     panel->setTopLeftPosition (400, -20);
@@ -309,6 +315,7 @@ TEST_F (FxMixerPanelCommandsTest, ThePanelTakesItsSizeAndComesBackInsideItsParen
     ++chain().revision;
     panel->tick();
     EXPECT_EQ (panel->getPosition(), juce::Point<int> (270, 0));
+    EXPECT_EQ (layoutChanges, 1); // a chain change that keeps the size tells nobody
 
     // A parent narrower than the panel puts it at x 0
     parent.setSize (200, 400);
@@ -336,13 +343,16 @@ TEST_F (FxMixerPanelCommandsTest, TheTickTakesTheRackRowsValuesButLeavesANewCoun
     EXPECT_FLOAT_EQ (panel->getSourceRowsShown()[1].gain, 0.25f);
     EXPECT_TRUE (panel->getSourceRowsShown()[1].muted);
 
-    // A third layer: the tick leaves the rows as they were
+    // A third layer: the tick leaves the rows as they were (its taller size goes to the page), refreshSources
+    // takes them
     rows.push_back ({ 2, "Layer 3", 0xff38bdf8, 1.0f, 0.0f, false });
     EXPECT_FALSE (panel->tick().sourceRows);
     EXPECT_EQ (panel->getSourceRowsShown().size(), 2u);
+    EXPECT_EQ (panel->getHeight(), panel->getPreferredHeight());
+    EXPECT_EQ (layoutChanges, 2);
     panel->refreshSources();
     EXPECT_EQ (panel->getSourceRowsShown().size(), 3u);
-    EXPECT_EQ (layoutChanges, 2);
+    EXPECT_EQ (layoutChanges, 3);
 }
 
 TEST_F (FxMixerPanelCommandsTest, APickerOnScreenClosesWithThePanelAndASecondReplacesIt)
