@@ -12,7 +12,8 @@ using namespace velmora::ui;
 // The synth browser's search over 2,000 catalogue entries (target: at most 2 ms), and a full paint of the rack
 // canvas with 8 layers, 14 copies each, effects and outputs at 1400 x 850 (target: at most 8 ms). The mixer page at
 // 150 % with effects in slots 0 and 2 and three rack layers: a full paint (target: at most 2 ms) and the idle 33 ms
-// tick, in which only the master meter strip repaints (target: at most 0.1 ms).
+// tick, in which only the master meter strip repaints (target: at most 0.1 ms), and the tick's own work when nothing
+// moves (its comparisons, with the meter settled).
 
 namespace
 {
@@ -166,4 +167,17 @@ void BM_MixerPanelIdleTick (benchmark::State& state)
     }
 }
 BENCHMARK (BM_MixerPanelIdleTick)->Unit (benchmark::kMicrosecond);
+
+void BM_MixerPanelQuietTick (benchmark::State& state)
+{
+    MixerBench bench;
+    bench.panel.setTicking (false);
+
+    for (int i = 0; i < 4; ++i) // the first ticks size the panel and settle the meter
+        bench.panel.tick();
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (bench.panel.tick());
+}
+BENCHMARK (BM_MixerPanelQuietTick)->Unit (benchmark::kMicrosecond);
 } // namespace

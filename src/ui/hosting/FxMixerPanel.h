@@ -13,6 +13,11 @@
 
 #include "ui/UiNamespace.h"
 
+namespace velmora::model
+{
+struct PluginListEntry;
+} // namespace velmora::model
+
 namespace velmora::processor
 {
 class EditorSide;
@@ -68,7 +73,7 @@ public:
     int getEffectRowCount() const noexcept;
 
     /** Places the four borrowed mapping controls on the AUTOMATION row: the help button, the parameter box, the
-        clear button and the learn button. */
+        clear button and the learn button, as wide as its longest caption needs (FxMixerPanelCommands.cpp). */
     void layoutMappingControls();
     /** Gives the borrowed card back: each control loses its "modalCard" mark and repaints, the slots empty. */
     void releaseHostedCard();
@@ -252,8 +257,73 @@ public:
                         std::function<void (const juce::File&)>)>
         launchChooser;
 
-    /** The actions of the picker last opened (the picker's popup waits for the mixer's slot rows). */
+    /** The actions of the picker last opened. */
     PickerActions currentPicker;
+
+    //==============================================================================
+    // Commands and the 33 ms tick (FxMixerPanelCommands.cpp)
+    class FxPickerPopup;
+
+    /** One row of a plug-in picker: the name shown, the file it loads and whether its kind is known. */
+    struct PickerEntry
+    {
+        juce::String name, path;
+        bool categorized = true;
+    };
+    /** The effects of a catalogue list: "Serum 2 FX" for each Serum 2 instrument first, then the effects (tier 2),
+        then the plug-ins of unknown kind (tier 3, uncategorized), each in catalogue order. */
+    static std::vector<PickerEntry> makeEffectPickerEntries (const juce::Array<PluginListEntry>& catalogue);
+    /** The catalogue's plug-ins whose names name a known MIDI generator, each file once, in catalogue order. */
+    static std::vector<PickerEntry> makeGeneratorPickerEntries (const juce::Array<PluginListEntry>& catalogue);
+    /** The catalogue's list for the effect picker; reads the cached scan results when it lists no effect yet. */
+    juce::Array<PluginListEntry> copyCatalogueForEffects();
+    /** Opens a picker popup with the entries and the actions, pointing at an area of the panel. */
+    void launchPicker (const PickerActions& actions, std::vector<PickerEntry> entries, const juce::String& kindWord,
+                       juce::Rectangle<float> anchor);
+    /** The picker popup on screen (its call-out box owns it), null when none. */
+    juce::Component::SafePointer<juce::Component> pickerPopup;
+    /** Closes the picker on screen, if any (its box deletes it later); the panel's end closes it too. */
+    void dismissPicker();
+
+    /** What one tick repainted. */
+    struct TickRepaints
+    {
+        bool learnGlow = false, sourceRows = false, resized = false, meter = false, notice = false, generator = false,
+             whole = false;
+    };
+    /** The 33 ms work: the learn glow, the rack rows' values, the size after a chain change, the master meter, the
+        notice's end, the generator strip and, after a chain change, the whole panel. */
+    TickRepaints tick();
+    /** Starts or stops the 33 ms timer that runs tick (it runs from construction; tests and benchmarks that call
+        tick themselves stop it). */
+    void setTicking (bool on)
+    {
+        if (on)
+            tickTimer.startTimer (33);
+        else
+            tickTimer.stopTimer();
+    }
+
+private:
+    struct TickTimer : juce::Timer
+    {
+        explicit TickTimer (FxMixerPanel& p)
+            : panel (p)
+        {
+            startTimer (33);
+        }
+        void timerCallback() override { panel.tick(); }
+        FxMixerPanel& panel;
+    };
+
+    bool isMeterOnScreen() const;
+    int generatorStripState() const;
+
+    int revisionAtSizeCheck = -1, revisionAtRepaint = -1;
+    bool noticeShownAtTick = false;
+    int generatorStateAtTick = -1;
+    TickTimer tickTimer { *this };
+    // End of the commands and the tick
 
 private:
     processor::FxChain& chain() const;

@@ -11,15 +11,6 @@ namespace velmora::ui
 
 namespace
 {
-// The borrowed controls, as the mapping strip lends them
-enum MappingControl
-{
-    parameterBox = 0,
-    clearControl = 1,
-    learnControl = 2,
-    helpControl = 3
-};
-
 /** The panel's unit s: its lengths are the editor's logical units, which the editor's content scale (or the
     floating page's desktop scale) turns into UI-scale pixels. */
 constexpr float panelUnit = 1.0f;
@@ -63,24 +54,7 @@ void FxMixerPanel::resized()
     layoutMappingControls();
 }
 
-void FxMixerPanel::layoutMappingControls()
-{
-    auto row = layout.mappingRow;
-    const auto s = layout.scale;
-    const auto place = [this] (int index, juce::Rectangle<float> r)
-    {
-        if (auto* control = mappingSlots[index]; control != nullptr && control->getParentComponent() == this)
-            control->setBounds (r.getSmallestIntegerContainer());
-    };
-
-    place (helpControl, row.removeFromLeft (22.0f * s).reduced (0.0f, 2.0f * s));
-    row.removeFromLeft (4.0f * s);
-    place (learnControl, row.removeFromRight (56.0f * s).reduced (0.0f, 1.0f * s));
-    row.removeFromRight (4.0f * s);
-    place (clearControl, row.removeFromRight (26.0f * s).reduced (0.0f, 2.0f * s));
-    row.removeFromRight (4.0f * s);
-    place (parameterBox, row);
-}
+// layoutMappingControls: FxMixerPanelCommands.cpp
 
 void FxMixerPanel::releaseHostedCard()
 {
