@@ -88,7 +88,7 @@ public:
     juce::Rectangle<float> getSlotGainBarArea (int slot) const;
     juce::Rectangle<float> getMasterMeterArea() const;
     juce::Rectangle<float> getChainHeaderArea() const;
-    /** The master meter with its scale labels: all that an idle tick repaints. */
+    /** The master meter's bars and clip light (not its scale, which never changes): all that an idle tick repaints. */
     juce::Rectangle<int> getMeterRepaintArea() const;
     /** Fetches the rack rows again through getSourceRows, lays out, tells onLayoutChanged when their number
         changed, and repaints. */

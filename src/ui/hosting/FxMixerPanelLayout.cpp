@@ -94,7 +94,11 @@ juce::Rectangle<float> FxMixerPanel::getChainHeaderArea() const
     return { l.margin, l.chainTop + 6.0f * l.scale, (float) getWidth() - 2.0f * l.margin, 12.0f * l.scale };
 }
 
-juce::Rectangle<int> FxMixerPanel::getMeterRepaintArea() const { return currentLayout().meterArea(); }
+juce::Rectangle<int> FxMixerPanel::getMeterRepaintArea() const
+{
+    // Only the bars, their peak marks and the clip light move: the scale below them stays as it is
+    return currentLayout().masterMeter.expanded (1.0f).getSmallestIntegerContainer();
+}
 
 void FxMixerPanel::refreshSources()
 {

@@ -107,18 +107,52 @@ void fillVerticalGradient (juce::Graphics& g, juce::Rectangle<float> r, float co
         return;
     }
 
-    juce::Path shape;
-    shape.addRoundedRectangle (r, corner);
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (shape);
     const auto band = r.getHeight() / (float) steps;
+    const auto colourOf = [&] (int i) { return top.interpolatedWith (bottom, ((float) i + 0.5f) / (float) steps); };
+
+    if (band < corner + 1.0f || r.getWidth() < 2.0f * corner)
+    {
+        // Bands thinner than the corners: each is cut to the rounded shape
+        juce::Path shape;
+        shape.addRoundedRectangle (r, corner);
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (shape);
+
+        for (int i = 0; i < steps; ++i)
+        {
+            g.setColour (colourOf (i));
+            g.fillRect (r.getX(), r.getY() + band * (float) i, r.getWidth(), i + 1 < steps ? band + 1.0f : band);
+        }
+
+        return;
+    }
+
+    // The straight middle as plain bands, each running a pixel into the next one, which covers it (no seam shows);
+    // the rounded ends, which lie inside the first and the last band, over them
+    const auto middleTop = r.getY() + corner, middleBottom = r.getBottom() - corner;
 
     for (int i = 0; i < steps; ++i)
     {
-        g.setColour (top.interpolatedWith (bottom, ((float) i + 0.5f) / (float) steps));
-        // Each band runs a pixel into the next one, which covers it: no seam shows between them
-        g.fillRect (r.getX(), r.getY() + band * (float) i, r.getWidth(), i + 1 < steps ? band + 1.0f : band);
+        const auto from = juce::jmax (middleTop, r.getY() + band * (float) i);
+        const auto to = juce::jmin (middleBottom, r.getY() + band * (float) (i + 1) + (i + 1 < steps ? 1.0f : 0.0f));
+
+        if (to > from)
+        {
+            g.setColour (colourOf (i));
+            g.fillRect (r.getX(), from, r.getWidth(), to - from);
+        }
     }
+
+    juce::Path ends;
+    ends.addRoundedRectangle (r.getX(), r.getY(), r.getWidth(), corner + 1.0f, corner, corner, true, true, false,
+                              false);
+    g.setColour (colourOf (0));
+    g.fillPath (ends);
+    ends.clear();
+    ends.addRoundedRectangle (r.getX(), middleBottom - 1.0f, r.getWidth(), corner + 1.0f, corner, corner, false, false,
+                              true, true);
+    g.setColour (colourOf (steps - 1));
+    g.fillPath (ends);
 }
 
 void drawStripBackground (juce::Graphics& g, juce::Rectangle<float> r, float s, juce::Colour outline)
@@ -614,6 +648,11 @@ void FxMixerPanel::paintMeter (juce::Graphics& g)
                             2.0f * s);
     g.setColour (lt (0xffd3d9e1, 0xff334155));
     g.drawRoundedRectangle (m.reduced (0.5f), 3.0f * s, 0.8f);
+
+    if (! g.clipRegionIntersects (
+            juce::Rectangle<float> (m.getX() - 10.0f * s, m.getBottom() + 4.0f * s, m.getWidth() + 20.0f * s, 10.0f * s)
+                .getSmallestIntegerContainer()))
+        return;
 
     g.setColour (lt (0xff5b6675, 0xff8a9bb2));
     g.setFont (makeUiFontSemiBold (8.0f));

@@ -318,15 +318,27 @@ TEST_F (FxMixerPanelFaceTest, ASlotsGainBarTurnsAmberFromAFiftiethOfADecibelUp)
     }
 }
 
-TEST_F (FxMixerPanelFaceTest, TheIdleMeterRepaintCoversOnlyTheMeterAndItsScale)
+TEST_F (FxMixerPanelFaceTest, TheIdleMeterRepaintCoversTheMeterAlone)
 {
     fit();
     const auto area = panel->getMeterRepaintArea();
     const auto meter = panel->getMasterMeterArea();
     EXPECT_TRUE (area.toFloat().contains (meter));
-    EXPECT_GE ((float) area.getBottom(), meter.getBottom() + 14.0f); // the "-24" ... "0" labels
+    EXPECT_LE ((float) area.getBottom(), meter.getBottom() + 2.0f); // not the "-24" ... "0" scale below it
     EXPECT_GT ((float) area.getY(), panel->getLayout().masterFader.getBottom());
-    EXPECT_LE (area.getBottom(), panel->getHeight());
+
+    // Painted alone, the meter shows what a full paint shows there
+    panel->meters.update (0.5f, 0.9f);
+    const auto full = paintAt (100);
+    juce::Image alone (juce::Image::ARGB, full.image.getWidth(), full.image.getHeight(), true);
+    {
+        juce::Graphics g (alone);
+        g.reduceClipRegion (area);
+        panel->paintEntireComponent (g, true);
+    }
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            ASSERT_EQ (alone.getPixelAt (x, y).getARGB(), full.image.getPixelAt (x, y).getARGB()) << x << "," << y;
 }
 
 } // namespace fxmixerpanelfacehostingtest

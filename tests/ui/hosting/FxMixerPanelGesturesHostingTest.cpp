@@ -1,6 +1,7 @@
 // The mixer panel's mouse as tables of synthetic presses, drags, releases and wheel turns, over the whole processor
-// with the test delay effect in its slots: the master fader, the slots' mix knobs and gain bars, reordering by
-// drag and by wheel, the power dot and the remove button, and the press that opens a slot's editor.
+// with the test effects in its slots (the delay, and the gain effect with its editor and its 32 samples of latency):
+// the master fader, the slots' mix knobs and gain bars, reordering by drag and by wheel, the power dot and the
+// remove button, and the press that opens a slot's editor.
 
 #include "support/SynthHostTestSupport.h"
 
@@ -20,11 +21,6 @@ namespace fxmixerpanelgestureshostingtest
 {
 namespace
 {
-struct Blank : juce::Component
-{
-    Blank() { setSize (200, 120); }
-};
-
 float decibels (float gain) { return 20.0f * std::log10 (gain); }
 float gain (float decibels) { return std::pow (10.0f, decibels / 20.0f); }
 
@@ -36,9 +32,9 @@ struct FxMixerPanelGesturesTest : ::testing::Test
 
     FxChain& chain() { return processor.getSoundSources().getFxChain(); }
 
-    void load (int slot)
+    void load (int slot, const char* effect = "Velmora Test Delay 64")
     {
-        panel->loadEffect (slot, testPlugin ("Velmora Test Delay 64").getFullPathName());
+        panel->loadEffect (slot, testPlugin (effect).getFullPathName());
         ASSERT_TRUE (pumpUntil ([&] { return chain().getSlot (slot).plugin != nullptr; }, 20000)) << slot;
         panel->setSize (panel->getPreferredWidth(), panel->getPreferredHeight());
     }
@@ -222,9 +218,9 @@ TEST_F (FxMixerPanelGesturesTest, ADraggedSlotSwapsOnlyWithUsedSlots)
 
 TEST_F (FxMixerPanelGesturesTest, ThePowerDotAndTheRemoveButtonReportTheLatency)
 {
-    processor.prepareToPlay (48000.0, 256); // the hosted delay tells its latency once prepared
-    load (0);
-    EXPECT_EQ (processor.getLatencySamples(), 64);
+    processor.prepareToPlay (48000.0, 256); // a hosted effect tells its latency once prepared
+    load (0, "Velmora Test Gain");
+    EXPECT_EQ (processor.getLatencySamples(), 32);
     const auto r = panel->getSlotArea (0);
     const juce::Point<float> dot (r.getX() + 10.0f, r.getCentreY());
     const auto remove = panel->getLayout().removeButtons[0].getCentre();
@@ -236,7 +232,7 @@ TEST_F (FxMixerPanelGesturesTest, ThePowerDotAndTheRemoveButtonReportTheLatency)
         int latency;
     };
     for (const auto& row :
-         { Row { dot, true, true, 0 }, Row { dot, false, true, 64 }, Row { remove, false, false, 0 } })
+         { Row { dot, true, true, 0 }, Row { dot, false, true, 32 }, Row { remove, false, false, 0 } })
     {
         press (row.at);
         release (row.at);
@@ -250,15 +246,16 @@ TEST_F (FxMixerPanelGesturesTest, ThePowerDotAndTheRemoveButtonReportTheLatency)
 
 TEST_F (FxMixerPanelGesturesTest, AStillPressOnASlotsBodyOpensItsEditorAndOneOnTheGripDoesNot)
 {
-    load (0);
-    panel->dockEditor (0, FxMixerPanel::EditorPtr (new Blank()));
-    auto* frame = panel->getDockedFrame (0);
-    ASSERT_NE (frame, nullptr);
+    load (0, "Velmora Test Gain");
+    // Loading opens the editor once: the table starts from a closed one
+    pumpUntil ([this] { return panel->getDockedFrame (0) != nullptr; }, 2000);
+    panel->deleteDockedFrame (0);
 
     const auto r = panel->getSlotArea (0);
     const auto knob = panel->getLayout().mixKnobs[0];
     const juce::Point<float> body (r.getX() + 50.0f, r.getCentreY() - 6.0f);
     const juce::Point<float> grip (knob.getX() - 16.0f, r.getCentreY());
+    const juce::Point<float> dot (r.getX() + 10.0f, r.getCentreY());
 
     struct Row
     {
@@ -267,16 +264,33 @@ TEST_F (FxMixerPanelGesturesTest, AStillPressOnASlotsBodyOpensItsEditorAndOneOnT
     };
     for (const auto& row :
          { Row { body, body, true }, Row { body, body.translated (30.0f, 10.0f), true },
-           Row { body, body.translated (0.0f, 11.0f), false }, Row { grip, grip, false },
-           Row { r.getCentre().withX (r.getX() + 10.0f), r.getCentre().withX (r.getX() + 10.0f), false } })
+           Row { body, body.translated (0.0f, 11.0f), false }, Row { grip, grip, false }, Row { dot, dot, false } })
     {
-        frame->setVisible (false);
+        panel->deleteDockedFrame (0);
         gesture (row.from, row.to);
-        EXPECT_EQ (frame->isVisible(), row.opens) << row.from.toString() << " to " << row.to.toString();
+        auto* frame = panel->getDockedFrame (0);
+        EXPECT_EQ (frame != nullptr, row.opens) << row.from.toString() << " to " << row.to.toString();
 
-        if (chain().getSlot (0).bypass.load()) // the power dot's press
-            chain().getSlot (0).bypass = false;
+        // The effect's own editor, in its frame on the panel
+        if (frame != nullptr)
+        {
+            ASSERT_NE (frame->getEditor(), nullptr);
+            EXPECT_NE (dynamic_cast<juce::AudioProcessorEditor*> (frame->getEditor()), nullptr);
+            EXPECT_TRUE (frame->isVisible());
+        }
+
+        chain().getSlot (0).bypass = false; // the power dot's press
     }
+
+    // An editor already open comes to the front again instead of a second one
+    panel->deleteDockedFrame (0);
+    gesture (body, body);
+    auto* first = panel->getDockedFrame (0);
+    ASSERT_NE (first, nullptr);
+    first->setVisible (false);
+    gesture (body, body);
+    EXPECT_EQ (panel->getDockedFrame (0), first);
+    EXPECT_TRUE (first->isVisible());
 }
 
 TEST_F (FxMixerPanelGesturesTest, TheSourceKnobRackRowsAndHeaderTellTheirOwner)
