@@ -187,6 +187,30 @@ TEST_F (FxPickerPopupTest, TheWheelStopsAtTheLastRow)
     EXPECT_EQ (popup->getScrollY(), 0);
 }
 
+TEST_F (FxPickerPopupTest, ItsSizesFollowTheUiScale)
+{
+    struct Row
+    {
+        int percent, width, height;
+        juce::Rectangle<int> searchBox;
+        float listTop, listHeight;
+        int rowHeight;
+    };
+    for (const auto& row : { Row { 100, 272, 348, { 8, 8, 256, 26 }, 40.0f, 262.0f, 24 },
+                             Row { 150, 408, 522, { 12, 12, 384, 39 }, 60.0f, 393.0f, 36 } })
+    {
+        getAppSettings().setUiScalePercent (row.percent);
+        auto popup = make (mixed());
+        popup->resized();
+        EXPECT_EQ (popup->getWidth(), row.width) << row.percent;
+        EXPECT_EQ (popup->getHeight(), row.height) << row.percent;
+        EXPECT_EQ (popup->getSearchBox().getBounds(), row.searchBox) << row.percent;
+        EXPECT_FLOAT_EQ (popup->getListArea().getY(), row.listTop) << row.percent;
+        EXPECT_FLOAT_EQ (popup->getListArea().getHeight(), row.listHeight) << row.percent;
+        EXPECT_EQ (Popup::rowHeight(), row.rowHeight) << row.percent;
+    }
+}
+
 TEST_F (FxPickerPopupTest, EscapeWithShiftIsNotThePopupsAndAnEmptyListPaints)
 {
     auto popup = make ({});
