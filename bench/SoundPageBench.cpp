@@ -1,18 +1,19 @@
 #include <benchmark/benchmark.h>
 
 #include "processor/hosting/FxChain.h"
-#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/hosting/FxMixerPanel.h"
 #include "ui/hosting/HostedPluginEditor.h"
-#include "ui/hosting/ParamMappingStrip.h"
 #include "ui/rack/canvas/LoomworkCanvas.h"
 
 using namespace velmora::ui;
 
 // The synth browser's search over 2,000 catalogue entries (target: at most 2 ms), and a full paint of the rack
-// canvas with 8 layers, 14 copies each, effects and outputs at 1400 x 850 (target: at most 8 ms); one tick of the
-// mapping strip's Learn while nothing moves, over four effects of 500 parameters each (target: at most 0.5 ms).
+// canvas with 8 layers, 14 copies each, effects and outputs at 1400 x 850 (target: at most 8 ms). The mixer page at
+// 150 % with effects in slots 0 and 2 and three rack layers: a full paint (target: at most 2 ms) and the idle 33 ms
+// tick, in which only the master meter strip repaints (target: at most 0.1 ms), and the tick's own work when nothing
+// moves (its comparisons, with the meter settled).
 
 namespace
 {
@@ -92,77 +93,91 @@ void BM_RackCanvasPaint (benchmark::State& state)
 }
 BENCHMARK (BM_RackCanvasPaint)->Unit (benchmark::kMillisecond);
 
-/** An effect of many parameters that never processes. */
-struct ManyKnobEffect final : juce::AudioPluginInstance
-{
-    explicit ManyKnobEffect (int count)
-    {
-        for (int i = 0; i < count; ++i)
-            addHostedParameter (std::make_unique<juce::AudioParameterFloat> (
-                juce::ParameterID { "p" + juce::String (i), 1 }, "Knob " + juce::String (i), 0.0f, 1.0f, 0.5f));
-    }
-
-    void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = "Many Knobs"; }
-    const juce::String getName() const override { return "Many Knobs"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
-void BM_LearnTickOverFourEffects (benchmark::State& state)
+/** The processor with the mixer page over it, as the editor shows it at 150 %, painted into an image of its size. */
+struct MixerBench
 {
     velmora::processor::VelmoraAudioProcessor processor;
-    auto& fx = processor.getSoundSources().getFxChain();
+    FxMixerPanel panel { processor.getEditorSide() };
+    juce::Image image;
+    static constexpr float scale = 1.5f;
 
-    for (int slot = 0; slot < velmora::processor::FxChain::numSlots; ++slot)
-        fx.getSlot (slot).plugin.reset (new ManyKnobEffect (500));
-
+    MixerBench()
     {
-        ParamMappingStrip strip;
-        auto& controls = strip.controls;
-        controls.setEditorSide (&processor.getEditorSide());
+#ifdef VELMORA_TEST_PLUGIN_DIR
+        const auto delay = juce::File (VELMORA_TEST_PLUGIN_DIR).getChildFile ("Velmora Test Delay 64.vst3");
+        auto& chain = processor.getSoundSources().getFxChain();
 
-        const auto startLearn = [&controls]
+        for (const auto slot : { 0, 2 })
         {
-            controls.learnButton.setToggleState (true, juce::dontSendNotification);
-            controls.learnButton.onClick();
-        };
+            panel.loadEffect (slot, delay.getFullPathName());
 
-        startLearn();
-
-        for (auto _ : state)
-        {
-            controls.tick();
-
-            if (! controls.isLearning()) // the learn timed out: a new one, outside the measure
-            {
-                state.PauseTiming();
-                controls.tick(); // the notice's countdown
-                startLearn();
-                state.ResumeTiming();
-            }
+            for (int i = 0; i < 400 && chain.getSlot (slot).plugin == nullptr; ++i)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         }
+#endif
+        panel.getSourceRows = []
+        {
+            std::vector<FxMixerPanel::SourceRow> rows;
 
-        if (controls.isLearning())
-            controls.finishLearn (false);
+            for (int i = 0; i < 3; ++i)
+                rows.push_back ({ i, "Layer " + juce::String (i + 1), 0xff38bdf8, 0.7f, 0.3f, i == 2 });
 
-        controls.setEditorSide (nullptr);
+            return rows;
+        };
+        panel.refreshSources();
+        panel.setSize (panel.getPreferredWidth(), panel.getPreferredHeight());
+        image = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) panel.getWidth() * scale),
+                             juce::roundToInt ((float) panel.getHeight() * scale), true);
     }
 
-    for (int slot = 0; slot < velmora::processor::FxChain::numSlots; ++slot)
-        fx.getSlot (slot).plugin.reset();
+    void paint (juce::Rectangle<int> area)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (area);
+        panel.paintEntireComponent (g, true);
+    }
+};
+
+void BM_MixerPanelPaint (benchmark::State& state)
+{
+    MixerBench bench;
+    state.counters["effects"] = (double) bench.panel.getEffectRowCount();
+
+    for (auto _ : state)
+    {
+        bench.paint (bench.panel.getLocalBounds());
+        benchmark::ClobberMemory();
+    }
 }
-BENCHMARK (BM_LearnTickOverFourEffects)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_MixerPanelPaint)->Unit (benchmark::kMillisecond);
+
+void BM_MixerPanelIdleTick (benchmark::State& state)
+{
+    MixerBench bench;
+    float level = 0.2f;
+
+    for (auto _ : state)
+    {
+        // A playing output's peaks move the meter; nothing else of the panel changes
+        level = level > 0.6f ? 0.2f : level + 0.01f;
+        bench.panel.meters.update (level, level * 0.9f);
+        bench.paint (bench.panel.getMeterRepaintArea());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_MixerPanelIdleTick)->Unit (benchmark::kMicrosecond);
+
+void BM_MixerPanelQuietTick (benchmark::State& state)
+{
+    MixerBench bench;
+    bench.panel.setTicking (false);
+
+    for (int i = 0; i < 4; ++i) // the first ticks size the panel and settle the meter
+        bench.panel.tick();
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (bench.panel.tick());
+}
+BENCHMARK (BM_MixerPanelQuietTick)->Unit (benchmark::kMicrosecond);
 } // namespace

@@ -35,6 +35,8 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
        standalone-state.py attrs FILE NAME...            prints the named attributes of the state's root, one a
                                                          line: of a Scrivet file (the same binary XML block) or of
                                                          the state in a settings file
+       standalone-state.py fxchain SETTINGS_FILE NAME... prints the effect chain's attributes of those names, one a
+                                                         line ("masterGain", "generatorGain"; empty when missing)
        standalone-state.py fxslots SETTINGS_FILE        prints the effect chain's saved slots, one a line: its
                                                          attributes as "name=value", sorted by name
        standalone-state.py fxslot SETTINGS_FILE INDEX NAME=VALUE...
@@ -223,6 +225,12 @@ def main():
             sys.exit("no pad %s in the saved kit" % sys.argv[3])
         for name in sys.argv[4:]:
             print(pad.get(name, ""))
+        return
+
+    if command == "fxchain":
+        chain = root.find("FxChain")
+        for name in sys.argv[3:]:
+            print(chain.get(name, "") if chain is not None else "")
         return
 
     if command == "fxslots":

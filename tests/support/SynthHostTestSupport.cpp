@@ -1,5 +1,6 @@
 #include "support/SynthHostTestSupport.h"
 
+#include "processor/hosting/FxChain.h"
 #include "processor/hosting/HostLoadFiles.h"
 
 #include <cmath>
@@ -70,6 +71,15 @@ LoadResult loadAndWait (SynthHost& host, const juce::String& path, int timeoutMs
                              });
     pumpUntil ([result] { return result->finished; }, timeoutMs);
     return *result;
+}
+
+bool loadEffectAndWait (FxChain& chain, int slot, SynthHost& host, const juce::String& productName, int timeoutMs)
+{
+    auto done = std::make_shared<int> (0);
+    chain.loadSlot (slot, testPlugin (productName).getFullPathName(), host.getFormatManager(),
+                    [done] (bool ok, const juce::String&) { *done = ok ? 1 : 2; });
+    pumpUntil ([done] { return *done != 0; }, timeoutMs);
+    return *done == 1;
 }
 
 void renderPastWarmUp (SynthHost& host, int blockSize)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/hosting/FxChain.h"
 #include "processor/hosting/SynthHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -29,6 +30,11 @@ struct LoadResult
 
 /** Loads a plug-in into the host and waits for the completion. */
 LoadResult loadAndWait (SynthHost& host, const juce::String& path, int timeoutMs = 20000);
+
+/** Loads a built test plug-in (by its product name) into a slot of the effect chain and waits for the completion;
+    true when it loaded. */
+bool loadEffectAndWait (FxChain& chain, int slot, SynthHost& host, const juce::String& productName,
+                        int timeoutMs = 20000);
 
 /** Renders blocks through the host until the warm-up after a load has passed. */
 void renderPastWarmUp (SynthHost& host, int blockSize);

@@ -300,11 +300,15 @@ void FxChain::swapSlots (int a, int b)
     if (! validSlot (a) || ! validSlot (b) || a == b)
         return;
 
+    const std::array<bool, 2> listened { learnListenedPlugins[(size_t) a] != nullptr,
+                                         learnListenedPlugins[(size_t) b] != nullptr };
     detachLearn (a);
     detachLearn (b);
     auto& x = slots[(size_t) a];
     auto& y = slots[(size_t) b];
 
+    // Everything the audio thread reads of a slot moves with its plug-in in one step: a block never runs a moved
+    // plug-in with the other slot's bypass, MIDI flag or levels.
     {
         fxslots::ScopedTake taken (lock);
         std::swap (x.plugin, y.plugin);
@@ -320,7 +324,35 @@ void FxChain::swapSlots (int a, int b)
     std::swap (x.file, y.file);
     std::swap (x.missing, y.missing);
     std::swap (x.savedState, y.savedState);
+
+    // A learn that runs goes on watching both plug-ins in their new places.
+    if (learning)
+    {
+        std::swap (learnSnapshots[(size_t) a], learnSnapshots[(size_t) b]);
+        std::swap (learnNoisyMask[(size_t) a], learnNoisyMask[(size_t) b]);
+        listenForLearn (a, listened[1]);
+        listenForLearn (b, listened[0]);
+
+        if (auto code = learnedCode.load(); code >= 0)
+            if (const auto slot = code / learnCodeBase; slot == a || slot == b)
+                learnedCode.compare_exchange_strong (code, code + ((slot == a ? b : a) - slot) * learnCodeBase);
+    }
+
     ++revision;
+}
+
+void FxChain::listenForLearn (int slot, bool listen)
+{
+    auto* plugin = slots[(size_t) slot].plugin.get();
+
+    if (! listen || plugin == nullptr)
+        return;
+
+    auto& gesture = learnGestures[(size_t) slot];
+    gesture.target = &learnedCode;
+    gesture.slotIndex = slot;
+    plugin->addListener (&gesture);
+    learnListenedPlugins[(size_t) slot] = plugin;
 }
 
 namespace

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "processor/ProcessorNamespace.h"
 
@@ -105,16 +106,42 @@ public:
     /** The processor's handover of the block's MIDI for slots that take it. */
     juce::MidiBuffer midiBuffer;
 
+    //==============================================================================
+    // Learn (message thread): the first effect parameter the user touches (a change gesture) or moves.
+
+    /** A learned parameter's code: slot * learnCodeBase + its index. */
+    static constexpr int learnCodeBase = 100000;
+    /** The looks that only mark the parameters moving by themselves, before any move can bind. */
+    static constexpr int learnWarmUpPolls = 8;
+
+    /** Snapshots every loaded slot's parameters, clears their noisy marks and attaches the gesture listeners. */
+    void startParamLearn();
+
+    /** One look (the strip's 33 ms tick): the code of the parameter touched, or moved by more than 0.02 from its
+        snapshot, with its shown name ("FX3: " and the parameter's name for slot 2); the learn has then ended. -1
+        while nothing was found. The first learnWarmUpPolls looks bind no move: a parameter that moves between two
+        of them (by more than 0.0005) is noisy, and a noisy one never binds by moving. */
+    int pollParamLearn (juce::String& name);
+
+    /** Ends a learn: every listener removed, learnedCode back to -1; gives the code a gesture left (-1: none). */
+    int endParamLearn();
+
     bool learning = false;
     std::atomic<int> learnedCode { -1 };
+    int learnPollCount = 0;
     std::array<FxLearnGesture, numSlots> learnGestures;
     std::array<juce::AudioPluginInstance*, numSlots> learnListenedPlugins {};
     std::array<juce::Array<float>, numSlots> learnSnapshots;
+    /** Per slot one bit per parameter: set for one that moved by itself during the warm-up looks. */
+    std::array<std::vector<juce::uint64>, numSlots> learnNoisyMask;
 
 private:
     bool installLoaded (int slot, std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& path,
                         const juce::String& name);
     void detachLearn (int slot);
+    void attachLearn (int slot);
+    void listenForLearn (int slot, bool listen);
+    bool learnedParameter (int code, juce::String& name);
     void runSlot (FxSlot& slot, juce::AudioBuffer<float>& buffer, int channels, int n, juce::AudioPlayHead* head,
                   juce::MidiBuffer* midi) noexcept;
 

@@ -201,6 +201,7 @@ void PluginCatalog::runQuickScan (bool forced)
     if (! scanLock.owns_lock() || abortRequested)
         return;
 
+    const ScanMark mark (scansRunning);
     juce::Array<PluginListEntry> working;
     std::set<juce::String> knownStems;
 
@@ -410,6 +411,7 @@ void PluginCatalog::runDeepScan()
     if (abortRequested)
         return;
 
+    const ScanMark mark (scansRunning);
     ensureGuidesLoaded();
     RemoteGuideMap guides;
 

@@ -69,6 +69,9 @@ public:
 
     /** Replaces the list with "scan_results.cache"; false when a scan is running or the file gives nothing. */
     bool loadScanResults();
+
+    /** True while a quick or deep scan of this catalogue runs (any thread). */
+    bool isScanRunning() const noexcept { return scansRunning.load() > 0; }
     ///@}
 
     //==============================================================================
@@ -176,6 +179,19 @@ private:
     friend void onSynthGuidesArrived (const std::shared_ptr<GuidesLifeline>& lifeline, RemoteGuideMap guides);
 
     std::atomic<bool> abortRequested { false };
+    std::atomic<int> scansRunning { 0 };
+
+    /** Counts a running scan for isScanRunning while it lives. */
+    struct ScanMark
+    {
+        explicit ScanMark (std::atomic<int>& c) noexcept
+            : count (c)
+        {
+            ++count;
+        }
+        ~ScanMark() { --count; }
+        std::atomic<int>& count;
+    };
     std::thread quickScanThread, deepScanThread;
     std::mutex scanMutex;
     mutable std::recursive_mutex entriesMutex;

@@ -221,7 +221,7 @@ void SoundPage::placeMappingControls()
     if (mappingControlsHost == 1)
         automationSidePanel.clearControlSlots();
     else if (mappingControlsHost == 2)
-        editor.getPages().mixer->fxMixerPanel.releaseMappingControls();
+        editor.getPages().mixer->fxMixerPanel.releaseHostedCard();
 
     paramMappingStrip.needsLayout = true;
     paramMappingStrip.resized();

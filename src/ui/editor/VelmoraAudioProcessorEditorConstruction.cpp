@@ -230,7 +230,16 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     if (currentPage == Page::sound)
         setEditorView (Page::sound);
     else
+    {
         resized();
+
+        // The mixer page floats over the roll again when it was left open
+        if (getAppSettings().getBool ("mixerPanelOpen"))
+        {
+            pages->mixer->setVisible (true);
+            pages->mixer->toFront (false);
+        }
+    }
     // Once the host has attached the window, the chosen size is applied again and kept on the display it is on
     {
         const auto* limits = getConstrainer();
@@ -277,7 +286,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     outputModePill->onClick = nullptr;
     header->headerScope.onPlaybackToggle = nullptr;
     header->headerScope.setAnimating (false);
-    pages->mixer->fxMixerPanel.releaseMappingControls();
+    pages->mixer->fxMixerPanel.releaseHostedCard();
     pages->sound->automationSidePanel.clearControlSlots();
 
     writeViewStateBack();

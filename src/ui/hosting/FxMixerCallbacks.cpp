@@ -116,19 +116,7 @@ FxMixerPanel::PickerActions FxMixerPanel::makeGeneratorPickerActions()
     return actions;
 }
 
-void FxMixerPanel::showEffectPicker (int slot)
-{
-    // The popup itself, anchored at the slot's row (slot clamped to 0..3), waits for the mixer's slot rows.
-    currentPicker = makeEffectPickerActions (slot);
-    repaint();
-}
-
-void FxMixerPanel::showGeneratorPicker()
-{
-    // The popup itself, anchored at the generator's slot, waits for the mixer's slot rows.
-    currentPicker = makeGeneratorPickerActions();
-    repaint();
-}
+// showEffectPicker and showGeneratorPicker open their popups: FxMixerPanelCommands.cpp
 
 void FxMixerPanel::launchPluginChooser (const juce::String& title,
                                         std::function<void (const juce::String& path)> onChosen)

@@ -42,6 +42,7 @@ FxMixerPanel::FxMixerPanel (EditorSide& owner)
 FxMixerPanel::~FxMixerPanel()
 {
     masterReference.clear();
+    dismissPicker();
 
     auto& fx = chain();
     fx.onPluginMissing = nullptr;

@@ -7,7 +7,16 @@
 #include <memory>
 #include <vector>
 
+#include "ui/hosting/MixerDragState.h"
+#include "ui/hosting/MixerMeterState.h"
+#include "ui/hosting/MixerPanelLayout.h"
+
 #include "ui/UiNamespace.h"
+
+namespace velmora::model
+{
+struct PluginListEntry;
+} // namespace velmora::model
 
 namespace velmora::processor
 {
@@ -48,30 +57,100 @@ public:
     explicit FxMixerPanel (EditorSide& owner);
     ~FxMixerPanel() override;
 
-    /** The size the editor gives the panel, in the window's logical units: 330 wide; 277 high plus 44 a row of
-        effects, with one row while none is loaded.
-    */
-    int getPreferredWidth() const noexcept { return 330; }
-    int getPreferredHeight() const noexcept { return 277 + 44 * getEffectRowCount(); }
-    // The effect rows wait for the mixer's effect strips: until they show, one empty row
-    int getEffectRowCount() const noexcept { return 1; }
-
-    /** Lays out the four borrowed mapping controls (nothing while the slots are empty). */
-    void layoutMappingControls() {}
-
-    /** Gives the borrowed mapping controls back: clears their marks and empties the slots. */
-    void releaseMappingControls()
-    {
-        for (auto*& slot : mappingSlots)
-        {
-            if (slot != nullptr)
-                slot->getProperties().remove ("modalCard");
-            slot = nullptr;
-        }
-        repaint();
-    }
-
     static constexpr int numSlots = 4;
+
+    //==============================================================================
+    // Size, layout and hosted card (FxMixerPanelLayout.cpp). Lengths are in the editor's logical units: the editor's
+    // content scale (the UI scale) turns them into screen pixels, so the panel's own unit s is 1 inside the editor
+    // and in its floating window alike (MixerPage draws it at the editor's scale there).
+    /** 330 s. */
+    int getPreferredWidth() const noexcept;
+    /** s x (247 + 44 x effect rows) + 30 x the unit stored at the last layout, plus s x (2 + 28 x rows) when
+        getSourceRows is set (its rows as it returns them now): 321 with nothing loaded and no rows. */
+    int getPreferredHeight() const;
+    /** The effect rows shown, 1..4: the highest loaded slot + 2 (at most 4), 1 with none; an empty "+ Add effect"
+        row always follows the last loaded slot until all four show. */
+    int getEffectRowCount() const noexcept;
+
+    /** Places the four borrowed mapping controls on the AUTOMATION row: the help button, the parameter box, the
+        clear button and the learn button, as wide as its longest caption needs (FxMixerPanelCommands.cpp). */
+    void layoutMappingControls();
+    /** Gives the borrowed card back: each control loses its "modalCard" mark and repaints, the slots empty. */
+    void releaseHostedCard();
+
+    /** Computes every rectangle for the current size, rack rows and effect rows. */
+    void updateLayout();
+    const MixerPanelLayout& getLayout() const noexcept { return layout; }
+    /** The rectangles for the panel as it is now (panel coordinates); a slot not shown or outside 0..3 is empty. */
+    juce::Rectangle<float> getMappingRowArea() const;
+    juce::Rectangle<float> getGeneratorStripArea() const;
+    juce::Rectangle<float> getSlotArea (int slot) const;
+    juce::Rectangle<float> getSlotGainBarArea (int slot) const;
+    juce::Rectangle<float> getMasterMeterArea() const;
+    juce::Rectangle<float> getChainHeaderArea() const;
+    /** The master meter's bars and clip light (not its scale, which never changes): all that an idle tick repaints. */
+    juce::Rectangle<int> getMeterRepaintArea() const;
+    /** Fetches the rack rows again through getSourceRows, lays out, tells onLayoutChanged when their number
+        changed, and repaints. */
+    void refreshSources();
+
+    /** One rack layer's row. */
+    struct SourceRow
+    {
+        int id = 0;
+        juce::String name;
+        juce::uint32 colour = 0xff94a3b8;
+        float gain = 1.0f;
+        float level = 0.0f;
+        bool muted = false;
+    };
+    const std::vector<SourceRow>& getSourceRowsShown() const noexcept { return sourceRows; }
+
+    /** What the owner hears of: the close button; a press on the source's name; the header dragged (the new
+        top-left) and let go; a rack row's gain (row id, linear) and mute toggle; the wanted size changed. */
+    std::function<void()> onClose, onSourceClicked, onLayoutChanged;
+    std::function<void (juce::Point<int>)> onMoved, onMoveEnded;
+    std::function<void (int rowId, float gain)> onSourceRowGain;
+    std::function<void (int rowId)> onSourceRowMute;
+    /** The rack layers to show; not set, no rows. */
+    std::function<std::vector<SourceRow>()> getSourceRows;
+    /** The learn glow's level, set by the editor: negative for no glow. */
+    std::function<float()> getLearnFlash;
+    /** What a header drag moves when the panel is the child that fills it (the editor's mixer page); the panel
+        itself when null. */
+    juce::Component* moveTarget = nullptr;
+
+    /** The master meter's levels, peaks and clip light. */
+    MixerMeterState meters;
+
+    //==============================================================================
+    // Paint (FxMixerPanelPaint.cpp)
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    /** The sound source's name as the source strip shows it ("Loomwork  -  3 layers" with rack rows); hasSource
+        is false for the "Add a synth..." invitation. */
+    juce::String getSourceLabel (bool& hasSource) const;
+
+    //==============================================================================
+    // Gestures (FxMixerPanelGestures.cpp)
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    /** The wheel's reorder at a time (milliseconds): deltas gathered within 600 ms on one slot move it one place
+        once they reach 0.9 (up for positive, down for negative). */
+    void wheelMoveAt (juce::Point<float> position, float deltaY, juce::uint32 now);
+
+    const MixerDragState& getDragState() const noexcept { return drag; }
+
+    /** Sets effect slot s's gain from a mouse x on its gain bar: -24 dB at the left inner edge, +6 dB at the right;
+        nothing for an empty slot or one outside the chain. */
+    void setSlotGainFromX (int slot, float x);
+    /** The gain a position along a gain bar gives (t 0..1: -24 dB .. +6 dB). */
+    static float gainForBarPosition (float t) noexcept;
 
     /** True for an effect slot's index, 0 to 3. */
     static bool isSlotIndex (int slot) noexcept { return slot >= 0 && slot < numSlots; }
@@ -178,8 +257,59 @@ public:
                         std::function<void (const juce::File&)>)>
         launchChooser;
 
-    /** The actions of the picker last opened (the picker's popup waits for the mixer's slot rows). */
+    /** The actions of the picker last opened. */
     PickerActions currentPicker;
+
+    //==============================================================================
+    // Commands and the 33 ms tick (FxMixerPanelCommands.cpp)
+    class FxPickerPopup;
+
+    /** The catalogue's list for the effect picker; reads the cached scan results when it lists no effect yet. */
+    juce::Array<PluginListEntry> copyCatalogueForEffects();
+    /** The picker popup on screen (its call-out box owns it), null when none. */
+    juce::Component::SafePointer<juce::Component> pickerPopup;
+    /** Closes the picker on screen, if any (its box deletes it later); the panel's end closes it too. */
+    void dismissPicker();
+
+    /** What one tick repainted. */
+    struct TickRepaints
+    {
+        bool learnGlow = false, sourceRows = false, resized = false, meter = false, notice = false, generator = false,
+             whole = false;
+    };
+    /** The 33 ms work: the learn glow, the rack rows' values, the size after a chain change, the master meter, the
+        notice's end, the generator strip and, after a chain change, the whole panel. */
+    TickRepaints tick();
+    /** Starts or stops the 33 ms timer that runs tick (it runs from construction; tests and benchmarks that call
+        tick themselves stop it). */
+    void setTicking (bool on)
+    {
+        if (on)
+            tickTimer.startTimer (33);
+        else
+            tickTimer.stopTimer();
+    }
+
+private:
+    struct TickTimer : juce::Timer
+    {
+        explicit TickTimer (FxMixerPanel& p)
+            : panel (p)
+        {
+            startTimer (33);
+        }
+        void timerCallback() override { panel.tick(); }
+        FxMixerPanel& panel;
+    };
+
+    bool isMeterOnScreen() const;
+    int generatorStripState() const;
+
+    int revisionAtSizeCheck = -1, revisionAtRepaint = -1;
+    bool noticeShownAtTick = false;
+    int generatorStateAtTick = -1;
+    TickTimer tickTimer { *this };
+    // End of the commands and the tick
 
 private:
     processor::FxChain& chain() const;
@@ -193,6 +323,24 @@ private:
     std::unique_ptr<juce::FileChooser> chooser;
     juce::String noticeText;
     juce::uint32 noticeTime = 0;
+
+    // Face and gestures
+    MixerPanelLayout currentLayout() const;
+    void paintSlot (juce::Graphics&, int slot, juce::Rectangle<float> r);
+    void paintMaster (juce::Graphics&);
+    void paintMeter (juce::Graphics&);
+    void paintSourceRows (juce::Graphics&);
+    void paintGenerator (juce::Graphics&);
+    void paintSource (juce::Graphics&);
+    void paintMeterBar (juce::Graphics&, juce::Rectangle<float> bar, float level, float peak);
+    void pressSlot (const juce::MouseEvent&, int slot);
+    void movePanel (const juce::MouseEvent&);
+    void swapSlotsAndWindows (int a, int b);
+    void setHover (int part, int slot);
+
+    MixerPanelLayout layout;
+    MixerDragState drag;
+    std::vector<SourceRow> sourceRows;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (FxMixerPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxMixerPanel)

@@ -21,7 +21,6 @@ namespace velmora::ui
 
 namespace
 {
-constexpr float effectMoveThreshold = 0.02f;
 constexpr float pulseStep = 0.12f; // the learn glow's phase, radians a tick
 
 juce::String spaceLockLabel (bool on) { return on ? "Space: Roll" : "Space: Synth"; }
@@ -215,61 +214,9 @@ void ParamMappingStripControls::showStatus (const juce::String& text, int ticks,
     startTimer (timerMs);
 }
 
-void ParamMappingStripControls::startEffectLearn()
-{
-    auto& fx = side->getSoundSources().getFxChain();
-    fx.learning = true;
-    fx.learnedCode.exchange (-1);
+void ParamMappingStripControls::startEffectLearn() { side->getSoundSources().getFxChain().startParamLearn(); }
 
-    for (int i = 0; i < processor::FxChain::numSlots; ++i)
-    {
-        auto* plugin = fx.getSlot (i).plugin.get();
-        auto& listened = fx.learnListenedPlugins[(size_t) i];
-        auto& gesture = fx.learnGestures[(size_t) i];
-
-        if (listened != nullptr)
-        {
-            listened->removeListener (&gesture);
-            listened = nullptr;
-        }
-
-        auto& snapshot = fx.learnSnapshots[(size_t) i];
-        snapshot.clearQuick();
-
-        if (plugin == nullptr)
-            continue;
-
-        const auto& parameters = plugin->getParameters();
-        snapshot.resize (parameters.size());
-
-        for (int p = 0; p < parameters.size(); ++p)
-            snapshot.set (p, processor::pluginguard::getValue (*plugin, *parameters[p]));
-
-        gesture.target = &fx.learnedCode;
-        gesture.slotIndex = i;
-        plugin->addListener (&gesture);
-        listened = plugin;
-    }
-}
-
-int ParamMappingStripControls::stopEffectLearn()
-{
-    auto& fx = side->getSoundSources().getFxChain();
-
-    for (int i = 0; i < processor::FxChain::numSlots; ++i)
-    {
-        auto& listened = fx.learnListenedPlugins[(size_t) i];
-
-        if (listened != nullptr)
-            listened->removeListener (&fx.learnGestures[(size_t) i]);
-
-        listened = nullptr;
-        fx.learnGestures[(size_t) i].target = nullptr;
-    }
-
-    fx.learning = false;
-    return fx.learnedCode.exchange (-1);
-}
+int ParamMappingStripControls::stopEffectLearn() { return side->getSoundSources().getFxChain().endParamLearn(); }
 
 bool ParamMappingStripControls::pollLearn()
 {
@@ -284,51 +231,17 @@ bool ParamMappingStripControls::pollLearn()
             return true;
         }
 
-    // An effect's gesture, taken once; a code naming an empty slot or a parameter past its plug-in's count is
-    // ignored and the watch goes on
-    int fxSlot = -1, index = -1;
+    // Else an effect's parameter touched or moved (the chain's watch, where parameters that move by themselves never
+    // bind); its name reads "FX3: " and the parameter's
+    if (juce::String name; fx.learning)
+        if (const int code = fx.pollParamLearn (name); code >= 0)
+        {
+            finishLearn (true, code % processor::FxChain::learnCodeBase, name,
+                         code / processor::FxChain::learnCodeBase);
+            return true;
+        }
 
-    if (const int code = fx.learnedCode.exchange (-1); code >= 0)
-    {
-        const int slot = code / effectCodeBase, parameter = code - slot * effectCodeBase;
-
-        if (slot < processor::FxChain::numSlots)
-            if (auto* plugin = fx.getSlot (slot).plugin.get();
-                plugin != nullptr && parameter < plugin->getParameters().size())
-            {
-                fxSlot = slot;
-                index = parameter;
-            }
-    }
-
-    // Else an effect's move without a gesture: the first parameter, slots in order, that left its snapshot
-    for (int i = 0; i < processor::FxChain::numSlots && fxSlot < 0; ++i)
-    {
-        auto* plugin = fx.getSlot (i).plugin.get();
-        const auto& snapshot = fx.learnSnapshots[(size_t) i];
-
-        if (plugin == nullptr || plugin != fx.learnListenedPlugins[(size_t) i])
-            continue;
-
-        const auto& parameters = plugin->getParameters();
-
-        for (int p = 0; p < juce::jmin (parameters.size(), snapshot.size()); ++p)
-            if (std::abs (processor::pluginguard::getValue (*plugin, *parameters[p]) - snapshot[p])
-                > effectMoveThreshold)
-            {
-                fxSlot = i;
-                index = p;
-                break;
-            }
-    }
-
-    if (fxSlot < 0)
-        return false;
-
-    auto* plugin = fx.getSlot (fxSlot).plugin.get();
-    const auto name = processor::pluginguard::getName (*plugin, *plugin->getParameters()[index]).substring (0, 128);
-    finishLearn (true, index, "FX" + juce::String (fxSlot + 1) + ": " + name, fxSlot);
-    return true;
+    return false;
 }
 
 void ParamMappingStripControls::finishLearn (bool found, int index, const juce::String& name, int fxSlot, bool timedOut)

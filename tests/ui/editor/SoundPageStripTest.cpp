@@ -150,6 +150,9 @@ TEST_F (SoundPageStrip, LearnNeedsASynthOrAnEffectAndBindsTheFirstMove)
         ++firstFree;
 
     ASSERT_LT (firstFree, ParamMappingStripControls::numSlots);
+    // A move binds once the first looks have marked what moves by itself
+    ASSERT_TRUE (
+        pumpUntil ([this] { return fx().learnPollCount >= velmora::processor::FxChain::learnWarmUpPolls; }, 3000));
     auto* tone = fx().getSlot (0).plugin->getParameters()[1];
     tone->setValue (0.9f);
     ASSERT_TRUE (pumpUntil ([this] { return ! controls().isLearning(); }, 3000));

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The effect picker in the Standalone under a virtual X server with openbox, in one launch. The header's mixer
+# button opens the mixer page at its stored place (UI scale 125 %), and the cached scan results list the test delay
+# (no effect is listed before, so the picker reads them). A click on the empty first effect slot opens the picker in
+# a window of its own; "delay" typed into its search and Return load the test delay into the first slot, and the
+# state saved on quit names it there.
+# Usage: standalone-mixer-picker-journey.sh BINARY TITLE PLUGIN_DIR
+set -uo pipefail
+binary="$1"
+title="$2"
+plugins=$(realpath "$3")
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox python3
+delay="$plugins/Velmora Test Delay 64.vst3"
+[ -e "$delay" ] || { echo "SKIP: no test delay at $delay"; exit 77; }
+
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
+binary="$1"; title="$2"; home="$3"; scripts="$4"; delay="$5"
+settings="$home/.config/$title.settings"
+
+source "$scripts/standalone-x-session.sh"
+
+fail() { echo "FAIL: $*"; exit 1; }
+state() { python3 "$scripts/standalone-state.py" "$@"; }
+visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort; }
+
+first_launch
+# The mixer page at 200, 120 in the editor'"'"'s units (1.25 px each): its first effect slot spans 12 .. 318 across and
+# 172 .. 210 down
+json _ "{\"mixerPanelOpen\": false, \"mixerPanelX\": 200, \"mixerPanelY\": 120, \"uiScale\": 125, \"uiScaleChosen\": true}"
+appdata=$(dirname "$(find "$home/.config" -name settings.json | head -n 1)")
+# tier | name | path | notes | format | identifier | kind (2: an effect)
+printf "2|Velmora Test Delay 64|%s||||2\n" "$delay" >"$appdata/scan_results.cache"
+[ -z "$(state fxslots "$settings")" ] || fail "the first state already holds effect slots"
+
+launch_window "$home/run.log"
+sleep 1
+# The mixer button in the header of a 1400 px window
+xdotool mousemove --window "$w" 1179 31 click 1
+sleep 1
+[ "$(json mixerPanelOpen)" = "True" ] || fail "the mixer button did not open the mixer"
+before=$(visible_windows)
+xdotool mousemove --window "$w" $(((200 + 120) * 5 / 4)) $(((120 + 191) * 5 / 4)) click 1
+waits 5 bash -c "[ \"\$(xdotool search --onlyvisible --pid $pid 2>/dev/null | sort)\" != \"$before\" ]" \
+    || fail "a click on the empty slot opened no picker window"
+echo "the picker opened in a window of its own"
+sleep 0.5
+xdotool type --delay 40 "delay"
+xdotool key Return
+sleep 3
+quit "$w" || fail "the window did not quit cleanly"
+
+slots=$(state fxslots "$settings")
+echo "the saved effect slots:"
+echo "$slots"
+grep "file=$delay" <<<"$slots" | grep -q "index=0" || fail "the saved chain holds no test delay in the first slot"
+[ "$(grep -c "file=" <<<"$slots")" = 1 ] || fail "the saved chain holds more than one effect"
+echo "PASS"
+' bash "$binary" "$title" "$home" "$scripts" "$delay"
