@@ -4,9 +4,8 @@
 #include "ui/editor/PageStack.h"
 #include "ui/editor/PanelWindows.h"
 #include "ui/editor/SoundPage.h"
+#include "ui/editor/SoundPageFaces.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
-
-#include <cmath>
 
 #include "ui/UiNamespace.h"
 
@@ -41,23 +40,7 @@ void MixerPanelRequests::wire (VelmoraAudioProcessorEditor& editor)
     { window->getPanelWindows().storeMixerPanelPosition (at, true); };
     panel.onLayoutChanged = [window] { window->getPanelWindows().layoutMixerPanel(); };
 
-    panel.getLearnFlash = [window] { return getLearnFlash (*window); };
-}
-
-float MixerPanelRequests::learnFlashAt (bool learning, double milliseconds) noexcept
-{
-    if (! learning)
-        return -1.0f;
-
-    // 0.12 rad a 33 ms frame, from the clock so that every host of the glow shows the same phase
-    const auto phase = std::fmod (milliseconds / 33.0 * 0.12, juce::MathConstants<double>::twoPi);
-    return 0.3f + 0.25f * (float) std::sin (phase);
-}
-
-float MixerPanelRequests::getLearnFlash (VelmoraAudioProcessorEditor& editor)
-{
-    return learnFlashAt (editor.getSoundPage().paramMappingStrip.controls.isLearning(),
-                         juce::Time::getMillisecondCounterHiRes());
+    panel.getLearnFlash = [window] { return ui::getLearnFlash (*window); };
 }
 
 } // namespace velmora::ui

@@ -374,21 +374,8 @@ TEST_F (FxMixerPanelCommandsTest, APickerOnScreenClosesWithThePanelAndASecondRep
     EXPECT_EQ (second.getComponent(), nullptr);
 }
 
-TEST_F (FxMixerPanelCommandsTest, TheLearnGlowPulsesOnlyWhileTheStripLearns)
+TEST_F (FxMixerPanelCommandsTest, TheTickRepaintsTheLearnGlowOnlyWhileALearnRuns)
 {
-    EXPECT_EQ (MixerPanelRequests::learnFlashAt (false, 1234.0), -1.0f);
-    EXPECT_FLOAT_EQ (MixerPanelRequests::learnFlashAt (true, 0.0), 0.3f);
-
-    float low = 1.0f, high = 0.0f;
-    for (double ms = 0.0; ms < 4000.0; ms += 33.0)
-    {
-        const auto v = MixerPanelRequests::learnFlashAt (true, ms);
-        low = juce::jmin (low, v);
-        high = juce::jmax (high, v);
-    }
-    EXPECT_NEAR (low, 0.05f, 0.01f);
-    EXPECT_NEAR (high, 0.55f, 0.01f);
-
     // The tick repaints the glow's area only while the level is 0 or more
     float level = -1.0f;
     panel->getLearnFlash = [&level] { return level; };
