@@ -28,6 +28,9 @@ void MixerPanelRequests::wire (VelmoraAudioProcessorEditor& editor)
 
     panel.onAutomateParameter = [window] (int parameterIndex, const juce::String& label)
     { window->getPanelWindows().automateMixerParameter (parameterIndex, label); };
+
+    // Docked effect editors float over the whole window, where they cover the least of its pages and panels
+    panel.editorHost = window;
 }
 
 } // namespace velmora::ui

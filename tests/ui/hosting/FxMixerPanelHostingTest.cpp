@@ -1,6 +1,7 @@
 // The mixer panel's callbacks over the whole processor with the test delay effect in its slots: the slot and mix
 // menus, the MIDI toggles, the notices, the pickers' choosers and the docked and floating editors.
 
+#include "support/GuiTestHelpers.h"
 #include "support/SynthHostTestSupport.h"
 
 #include "engine/settings/AppSettings.h"
@@ -40,9 +41,19 @@ struct Fixed : juce::Component
 struct FxMixerPanelTest : ::testing::Test
 {
     VelmoraAudioProcessor processor;
-    std::unique_ptr<FxMixerPanel> panel = std::make_unique<FxMixerPanel> (processor.getEditorSide());
+    juce::Component dockHost; ///< where the docked frames go, as the editor's content
+    std::unique_ptr<FxMixerPanel> panel = makePanel();
     int deletions = 0;
     const int keptScale = getAppSettings().getUiScalePercent();
+
+    std::unique_ptr<FxMixerPanel> makePanel()
+    {
+        dockHost.setBounds (0, 0, 1200, 800);
+        dockHost.setVisible (true);
+        auto made = std::make_unique<FxMixerPanel> (processor.getEditorSide());
+        made->editorHost = &dockHost;
+        return made;
+    }
 
     ~FxMixerPanelTest() override { getAppSettings().setUiScalePercent (keptScale); }
 
@@ -62,6 +73,14 @@ struct FxMixerPanelTest : ::testing::Test
 
     /** Runs the posted steps. */
     static void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
+
+    /** A press on a button of a frame's header or a floating window's toolbar, then the posted steps. */
+    template <typename Bar, typename Button>
+    static void press (Bar& bar, Button button)
+    {
+        bar.mouseDown (mouseEventAt (bar, bar.getButtonBounds (button).getCentre()));
+        pump();
+    }
 
     static juce::String texts (const std::vector<FxMixerPanel::MenuItem>& items)
     {
@@ -122,7 +141,7 @@ TEST_F (FxMixerPanelTest, SlotMenuResultsChangeTheChainAndMoveTheEditorsWithThei
     EXPECT_NE (chain().getSlot (1).plugin, nullptr);
 
     // "Move Down" on slot 1: the effects, their settings and their editors change places
-    panel->dockEditor (1, editor());
+    panel->showDockedEditor (1, editor());
     auto* const docked = panel->getDockedFrame (1)->getEditor();
     panel->slotMenuResult (6, 1);
     EXPECT_EQ (chain().getSlot (2).plugin.get(), first);
@@ -133,7 +152,7 @@ TEST_F (FxMixerPanelTest, SlotMenuResultsChangeTheChainAndMoveTheEditorsWithThei
     EXPECT_EQ (panel->getDockedFrame (2)->getEditor(), docked);
 
     // The moved frame's float button floats it from its new slot
-    panel->getDockedFrame (2)->floatButton.triggerClick();
+    press (*panel->getDockedFrame (2), FxMixerPanel::FxEditorFrame::floatButton);
     pump();
     ASSERT_NE (panel->getFloatWindow (2), nullptr);
     EXPECT_EQ (panel->getFloatWindow (2)->getEditor(), docked);
@@ -240,12 +259,11 @@ TEST_F (FxMixerPanelTest, TheMidiTogglesReachOnlyLoadedSlots)
 
     EXPECT_FALSE (chain().getSlot (2).receiveMidi.load());
 
-    panel->dockEditor (1, editor());
-    auto& toggle = panel->getDockedFrame (1)->midiButton;
-    toggle.triggerClick();
-    pump();
+    panel->showDockedEditor (1, editor());
+    auto& frame = *panel->getDockedFrame (1);
+    press (frame, FxMixerPanel::FxEditorFrame::midiButton);
     EXPECT_TRUE (chain().getSlot (1).receiveMidi.load());
-    EXPECT_TRUE (toggle.getToggleState());
+    EXPECT_TRUE (frame.isMidiEnabled());
 }
 
 TEST_F (FxMixerPanelTest, NoticesNameTheMissingSlotAndLastTwelveSeconds)
@@ -287,7 +305,7 @@ TEST_F (FxMixerPanelTest, ANoticeQueuedForAPanelThatWentIsDropped)
     EXPECT_EQ (chain().onPluginMissing, nullptr);
 
     // The queued notice finds no panel, and never reaches the next one
-    panel = std::make_unique<FxMixerPanel> (processor.getEditorSide());
+    panel = makePanel();
     pump();
     EXPECT_TRUE (panel->getNoticeText().isEmpty());
 }
@@ -349,15 +367,18 @@ TEST_F (FxMixerPanelTest, ReDockKeepsTheEditorAndClosingDestroysIt)
     getAppSettings().setUiScalePercent (125);
     load (3);
 
-    // Nothing floats without a frame, outside the chain or from an empty slot
-    panel->floatEditor (3);
-    panel->floatEditor (4);
-    panel->dockEditor (1, editor());
-    panel->floatEditor (1);
+    // Nothing floats without a frame, outside the chain or from an empty slot; an empty slot's editor is deleted
+    panel->floatSlotEditor (3);
+    panel->floatSlotEditor (4);
+    panel->showDockedEditor (1, editor());
+    EXPECT_EQ (panel->getDockedFrame (1), nullptr);
+    EXPECT_EQ (deletions, 1);
+    panel->floatSlotEditor (1);
     EXPECT_EQ (panel->getFloatWindow (1), nullptr);
     EXPECT_EQ (panel->getFloatWindow (3), nullptr);
+    deletions = 0;
 
-    panel->dockEditor (3, editor());
+    panel->showDockedEditor (3, editor());
     auto* const shown = panel->getDockedFrame (3)->getEditor();
     panel->getDockedFrame (3)->onFloat();
     EXPECT_NE (panel->getDockedFrame (3), nullptr); // posted: the frame's own click has returned first
@@ -374,13 +395,13 @@ TEST_F (FxMixerPanelTest, ReDockKeepsTheEditorAndClosingDestroysIt)
     EXPECT_TRUE (window->isAlwaysOnTop());
 
     // The pin toggle
-    window->getHost()->pinButton.triggerClick();
-    pump();
+    press (*window->getHost(), FxMixerPanel::FxFloatHost::pinButton);
     EXPECT_FALSE (window->isAlwaysOnTop());
-    EXPECT_EQ (window->getHost()->pinButton.getButtonText(), "AUTO");
+    EXPECT_FALSE (window->getHost()->isPinned());
+    EXPECT_EQ (window->getHost()->getHint(), "Normal stacking");
 
     // "RE-DOCK": the same editor in a new frame
-    window->getHost()->onRedock();
+    window->getHost()->onReDock();
     pump();
     EXPECT_EQ (panel->getFloatWindow (3), nullptr);
     ASSERT_NE (panel->getDockedFrame (3), nullptr);
@@ -388,7 +409,7 @@ TEST_F (FxMixerPanelTest, ReDockKeepsTheEditorAndClosingDestroysIt)
     EXPECT_EQ (deletions, 0);
 
     // The window's close button: the editor goes with the window
-    panel->floatEditor (3);
+    panel->floatSlotEditor (3);
     ASSERT_NE (panel->getFloatWindow (3), nullptr);
     panel->getFloatWindow (3)->closeButtonPressed();
     EXPECT_EQ (panel->getFloatWindow (3), nullptr);
@@ -396,17 +417,17 @@ TEST_F (FxMixerPanelTest, ReDockKeepsTheEditorAndClosingDestroysIt)
     EXPECT_EQ (deletions, 1);
 
     // A docked frame's close button (posted) deletes it with its editor
-    panel->dockEditor (3, editor());
-    panel->getDockedFrame (3)->closeButton.triggerClick();
+    panel->showDockedEditor (3, editor());
+    press (*panel->getDockedFrame (3), FxMixerPanel::FxEditorFrame::closeButton);
     pump();
     EXPECT_EQ (panel->getDockedFrame (3), nullptr);
     EXPECT_EQ (deletions, 2);
 
     // A step posted for a panel that went does nothing
-    panel->dockEditor (3, editor());
+    panel->showDockedEditor (3, editor());
     panel->getDockedFrame (3)->onFloat();
     panel.reset();
-    EXPECT_EQ (deletions, 4); // with the frame of the empty slot 1
+    EXPECT_EQ (deletions, 3);
     pump();
 }
 
@@ -425,7 +446,7 @@ TEST_F (FxMixerPanelTest, TheGeneratorWindowIsTitledAndItsClosePostsTheDeletion)
     pump();
 
     // Without a loaded generator there is no window to show, and a failed load says so
-    panel = std::make_unique<FxMixerPanel> (processor.getEditorSide());
+    panel = makePanel();
     panel->showGeneratorWindow();
     EXPECT_EQ (panel->getGeneratorWindow(), nullptr);
     panel->generatorLoaded ({});
@@ -462,17 +483,16 @@ TEST_F (FxMixerPanelTest, LoadsBypassAndRemovalReportTheChainsLatency)
 TEST_F (FxMixerPanelTest, TheFloatingWindowsMidiToggleSetsTheSlotsFlag)
 {
     load (2);
-    panel->dockEditor (2, editor());
-    panel->floatEditor (2);
+    panel->showDockedEditor (2, editor());
+    panel->floatSlotEditor (2);
     auto* host = panel->getFloatWindow (2)->getHost();
-    EXPECT_FALSE (host->midiButton.getToggleState());
+    EXPECT_FALSE (host->isMidiEnabled());
 
     for (const bool expected : { true, false })
     {
-        host->midiButton.triggerClick();
-        pump();
+        press (*host, FxMixerPanel::FxFloatHost::midiButton);
         EXPECT_EQ (chain().getSlot (2).receiveMidi.load(), expected);
-        EXPECT_EQ (host->midiButton.getToggleState(), expected);
+        EXPECT_EQ (host->isMidiEnabled(), expected);
     }
 }
 
