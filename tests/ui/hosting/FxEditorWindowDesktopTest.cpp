@@ -1,5 +1,5 @@
 // An effect's editor through its docked frame and its floating window as the X server and the window manager see
-// them (xprop, wmctrl): the floating window at least 220 wide and kept above while PINNED, not while AUTO; the window
+// them (xprop, xwininfo, xdotool): the floating window at least 220 wide and kept above while PINNED, not while AUTO; the window
 // staying with its plug-in when the slots reorder; no window left after re-docking or unloading. The effect is the
 // test delay in the mixer's chain, its editor a plain component. Run under a virtual X server with openbox by
 // hosted-editor-x11.sh; skipped without a display or the tools, and on a display other tests share.
@@ -14,8 +14,6 @@
 #include "ui/hosting/FxEditorWindows.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 using namespace velmora::ui;
 using namespace testsupport;
@@ -37,7 +35,10 @@ juce::String run (const juce::StringArray& command)
     return p.waitForProcessToFinish (5000) && p.getExitCode() == 0 ? out : juce::String();
 }
 
-bool toolsAvailable() { return run ({ "xprop", "-version" }).isNotEmpty() && run ({ "wmctrl", "-m" }).isNotEmpty(); }
+bool toolsAvailable()
+{
+    return run ({ "xprop", "-version" }).isNotEmpty() && run ({ "xdotool", "version" }).isNotEmpty();
+}
 
 /** Runs the loop until the check passes, for up to 3 s. */
 bool settle (const std::function<bool()>& done)
@@ -55,22 +56,19 @@ bool settle (const std::function<bool()>& done)
 
 juce::String hexId (void* handle) { return "0x" + juce::String::toHexString ((juce::pointer_sized_int) handle); }
 
-/** The titles of the windows the manager lists. */
-juce::StringArray managedTitles()
+/** The X windows named so (xdotool's search, over the whole tree). */
+int windowsNamed (const juce::String& name)
 {
-    juce::StringArray titles;
+    int count = 0;
 
-    for (const auto& line : juce::StringArray::fromLines (run ({ "wmctrl", "-l" })))
-        if (line.trim().isNotEmpty())
-            titles.add (line.fromFirstOccurrenceOf (" ", false, false)
-                            .trimStart()
-                            .fromFirstOccurrenceOf (" ", false, false)
-                            .trimStart()
-                            .fromFirstOccurrenceOf (" ", false, false)
-                            .trim());
+    for (const auto& line : juce::StringArray::fromLines (run ({ "xdotool", "search", "--name", "^" + name + "$" })))
+        count += line.trim().isNotEmpty() ? 1 : 0;
 
-    return titles;
+    return count;
 }
+
+/** The names of the top-level windows, for a failure's message. */
+juce::String topLevelNames() { return run ({ "xwininfo", "-root", "-children" }); }
 
 struct Plain : juce::Component
 {
@@ -89,7 +87,7 @@ struct FxEditorWindowDesktop : ::testing::Test
     void SetUp() override
     {
         if (juce::Desktop::getInstance().getDisplays().displays.isEmpty() || ! toolsAvailable())
-            GTEST_SKIP() << "needs an X display, xprop and wmctrl";
+            GTEST_SKIP() << "needs an X display, xprop and xdotool";
 
         if (juce::SystemStats::getEnvironmentVariable ("VELMORA_DOCKING_DISPLAY", {}).isEmpty())
             GTEST_SKIP() << "runs on a display of its own (hosted_editor_windows_under_openbox)";
@@ -133,11 +131,7 @@ struct FxEditorWindowDesktop : ::testing::Test
                       .contains ("_NET_WM_STATE_ABOVE");
     }
 
-    int managedWindowsTitled() const
-    {
-        const auto titles = managedTitles();
-        return (int) std::count (titles.begin(), titles.end(), title);
-    }
+    int managedWindowsTitled() const { return windowsNamed (title); }
 };
 } // namespace
 
@@ -159,7 +153,7 @@ TEST_F (FxEditorWindowDesktop, AFloatingEditorPinsRedocksFollowsItsEffectAndGoes
     // The float button: a window of the effect's name, 220 wide for this narrower editor, kept above
     press (*frame, FxMixerPanel::FxEditorFrame::floatButton);
     ASSERT_TRUE (settle ([&] { return panel->getFloatWindow (0) != nullptr && managedWindowsTitled() == 1; }))
-        << managedTitles().joinIntoString (" | ");
+        << topLevelNames();
     auto* window = panel->getFloatWindow (0);
     EXPECT_EQ (panel->getDockedFrame (0), nullptr);
     EXPECT_EQ (window->getEditor(), shown);
@@ -193,7 +187,7 @@ TEST_F (FxEditorWindowDesktop, AFloatingEditorPinsRedocksFollowsItsEffectAndGoes
     // RE-DOCK from its new slot: the window goes, the same editor docks again
     press (*window->getHost(), FxMixerPanel::FxFloatHost::redockButton);
     ASSERT_TRUE (settle ([&] { return panel->getFloatWindow (1) == nullptr && managedWindowsTitled() == 0; }))
-        << managedTitles().joinIntoString (" | ");
+        << topLevelNames();
     ASSERT_NE (panel->getDockedFrame (1), nullptr);
     EXPECT_EQ (panel->getDockedFrame (1)->getEditor(), shown);
 
@@ -204,7 +198,7 @@ TEST_F (FxEditorWindowDesktop, AFloatingEditorPinsRedocksFollowsItsEffectAndGoes
     EXPECT_EQ (chain().getSlot (1).plugin, nullptr);
     EXPECT_EQ (panel->getFloatWindow (1), nullptr);
     EXPECT_EQ (panel->getDockedFrame (1), nullptr);
-    EXPECT_TRUE (settle ([&] { return managedWindowsTitled() == 0; })) << managedTitles().joinIntoString (" | ");
+    EXPECT_TRUE (settle ([&] { return managedWindowsTitled() == 0; })) << topLevelNames();
 }
 
 } // namespace fxeditorwindowdesktoptest
