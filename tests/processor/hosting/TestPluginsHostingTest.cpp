@@ -1,0 +1,153 @@
+// The test gain effect and the test riffer, hosted as the app hosts them: what each one's mark is.
+
+#include "support/SynthHostTestSupport.h"
+
+#include "processor/hosting/FxChain.h"
+#include "processor/hosting/MidiGeneratorSlot.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmora::processor;
+
+namespace testpluginshosting
+{
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+
+bool loadInto (FxChain& chain, int slot, SynthHost& host, const juce::String& product)
+{
+    auto done = std::make_shared<int> (0);
+    chain.loadSlot (slot, testsupport::testPlugin (product).getFullPathName(), host.getFormatManager(),
+                    [done] (bool ok, const juce::String&) { *done = ok ? 1 : 2; });
+    testsupport::pumpUntil ([done] { return *done != 0; });
+    return *done == 1;
+}
+
+/** A play head that plays at 120 bpm in 4/4 from a quarter-note position, one block at a time. */
+struct SteadyHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setBpm (120.0);
+        info.setTimeSignature (TimeSignature { 4, 4 });
+        info.setPpqPosition (ppq);
+        return info;
+    }
+
+    double ppq = 0.0;
+};
+} // namespace
+
+TEST (TestPluginsHosting, TheGainEffectMarksItsOutputReportsItsLatencyAndDrifts)
+{
+    SynthHost host;
+    FxChain chain;
+    chain.prepareToPlay (rate, blockSize);
+    ASSERT_TRUE (loadInto (chain, 1, host, "Velmora Test Gain"));
+
+    auto* plugin = chain.getSlot (1).plugin.get();
+    ASSERT_NE (plugin, nullptr);
+    const auto& parameters = plugin->getParameters();
+    // Its two, and the bypass parameter JUCE's VST3 wrapper adds.
+    ASSERT_EQ (parameters.size(), 3);
+    EXPECT_EQ (parameters[2], plugin->getBypassParameter());
+    EXPECT_EQ (parameters[0]->getName (64), "Gain");
+    EXPECT_EQ (parameters[1]->getName (64), "Drift");
+    EXPECT_EQ (chain.getLatencySamples(), 32);
+    EXPECT_TRUE (plugin->hasEditor());
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    float lowest = 1.0f, highest = 0.0f;
+
+    for (int b = 0; b < 40; ++b)
+    {
+        buffer.clear();
+        chain.processBlock (buffer, nullptr, nullptr);
+        EXPECT_FLOAT_EQ (buffer.getSample (0, blockSize / 2), 0.25f);
+        EXPECT_FLOAT_EQ (buffer.getSample (1, blockSize - 1), 0.25f);
+        // Drift moves on its own clock, audio or not.
+        juce::Thread::sleep (20);
+        const auto drift = parameters[1]->getValue();
+        lowest = juce::jmin (lowest, drift);
+        highest = juce::jmax (highest, drift);
+    }
+
+    EXPECT_LT (lowest, 0.46f);
+    EXPECT_GT (highest, 0.54f);
+    EXPECT_GE (lowest, 0.40f);
+    EXPECT_LE (highest, 0.60f);
+
+    // Bypassed, silence stays silence; Gain scales the input under the mark.
+    chain.getSlot (1).bypass = true;
+    buffer.clear();
+    chain.processBlock (buffer, nullptr, nullptr);
+    EXPECT_EQ (buffer.getMagnitude (0, blockSize), 0.0f);
+    EXPECT_EQ (chain.getLatencySamples(), 0);
+
+    chain.getSlot (1).bypass = false;
+    parameters[0]->setValue (0.5f);
+
+    for (int b = 0; b < 2; ++b)
+    {
+        for (int c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.5f, blockSize);
+
+        chain.processBlock (buffer, nullptr, nullptr);
+    }
+
+    EXPECT_FLOAT_EQ (buffer.getSample (0, 10), 0.5f * 0.5f + 0.25f);
+}
+
+TEST (TestPluginsHosting, TheRifferPlaysNote60OncePerBarOrEveryTwoSeconds)
+{
+    SynthHost host;
+    const auto cases = { false, true };
+
+    for (const bool withHead : cases)
+    {
+        SCOPED_TRACE (withHead ? "play head" : "no play head");
+        MidiGeneratorSlot generator;
+        generator.prepareToPlay (rate, blockSize);
+        auto done = std::make_shared<int> (0);
+        generator.loadPlugin (testsupport::testPlugin ("Velmora Test Riffer").getFullPathName(),
+                              host.getFormatManager(), [done] (bool ok, const juce::String&) { *done = ok ? 1 : 2; });
+        testsupport::pumpUntil ([done] { return *done != 0; });
+        ASSERT_EQ (*done, 1);
+        ASSERT_NE (generator.getPluginInstance(), nullptr);
+        EXPECT_TRUE (generator.getPluginInstance()->getName().containsIgnoreCase ("riffer"));
+        EXPECT_TRUE (generator.getPluginInstance()->producesMidi());
+
+        // The head starts on beat 2: the first bar line is three beats (1.5 s) in, the next 2 s later.
+        SteadyHead head;
+        head.ppq = 1.0;
+        juce::Array<int> ons, offs;
+
+        for (int b = 0; b < (int) (5.0 * rate) / blockSize; ++b)
+        {
+            juce::MidiBuffer midi;
+            generator.processBlock (midi, withHead ? &head : nullptr, blockSize);
+            head.ppq += blockSize * 2.0 / rate;
+
+            for (const auto metadata : midi)
+            {
+                const auto message = metadata.getMessage();
+                EXPECT_EQ (message.getNoteNumber(), 60);
+                (message.isNoteOn() ? ons : offs).add (b * blockSize + metadata.samplePosition);
+            }
+        }
+
+        const auto at = [] (double seconds) { return (int) (seconds * rate); };
+        const juce::Array<int> expectedOns =
+            withHead ? juce::Array<int> { at (1.5), at (3.5) } : juce::Array<int> { 0, at (2.0), at (4.0) };
+        EXPECT_EQ (ons, expectedOns);
+        ASSERT_EQ (offs.size(), expectedOns.size());
+
+        for (int i = 0; i < offs.size(); ++i)
+            EXPECT_EQ (offs[i], expectedOns[i] + at (0.5));
+    }
+}
+} // namespace testpluginshosting
