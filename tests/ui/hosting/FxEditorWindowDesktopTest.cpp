@@ -109,9 +109,9 @@ struct FxEditorWindowDesktop : ::testing::Test
 
     FxChain& chain() { return processor.getSoundSources().getFxChain(); }
 
-    void load (int slot)
+    void load (int slot, const juce::String& name = "Velmora Test Delay 64")
     {
-        panel->loadEffect (slot, testPlugin (title).getFullPathName());
+        panel->loadEffect (slot, testPlugin (name).getFullPathName());
         ASSERT_TRUE (pumpUntil ([&] { return chain().getSlot (slot).plugin != nullptr; }, 20000)) << slot;
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100); // the load's end (it opens no editor)
     }
@@ -199,6 +199,42 @@ TEST_F (FxEditorWindowDesktop, AFloatingEditorPinsRedocksFollowsItsEffectAndGoes
     EXPECT_EQ (panel->getFloatWindow (1), nullptr);
     EXPECT_EQ (panel->getDockedFrame (1), nullptr);
     EXPECT_TRUE (settle ([&] { return managedWindowsTitled() == 0; })) << topLevelNames();
+}
+
+TEST_F (FxEditorWindowDesktop, TheLoadedEffectsEditorDocksWhereItCoversLeastAndTheFrameFollowsItsResizes)
+{
+    // A large panel over the window's top left: the cascade place and the top left corner would cover it
+    juce::Component cover;
+    cover.setBounds (0, 0, 690, 500);
+    page.addAndMakeVisible (cover);
+
+    // The panel's own load opens the test gain's editor (480 x 300) docked
+    load (2, "Velmora Test Gain");
+    auto* frame = panel->getDockedFrame (2);
+    ASSERT_NE (frame, nullptr);
+    auto* shown = frame->getEditor();
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (frame->getParentComponent(), &page);
+    EXPECT_EQ (frame->getBounds().withZeroOrigin(),
+               juce::Rectangle<int> (490, 335)); // 5 each side and below, the 30 header
+    EXPECT_EQ (frame->getPosition(), juce::Point<int> (694, 16)); // the top right corner, 16 in
+    EXPECT_TRUE (frame->getBounds().getIntersection (cover.getBounds()).isEmpty());
+    EXPECT_EQ (shown->getPosition(), juce::Point<int> (5, 30));
+    ASSERT_TRUE (settle ([&] { return shown->isShowing() && shown->getWidth() == 480; }));
+
+    // Its "Bigger" button (12 in from the editor's bottom left, 100 x 28) makes the editor grow by 100 x 50 from the
+    // plug-in's side: the frame grows with it, in place
+    const auto screen = shown->getScreenBounds();
+    const auto button = juce::Point<int> (screen.getX() + 12 + 50, screen.getBottom() - 12 - 14);
+    run ({ "xdotool", "mousemove", "--sync", juce::String (button.x), juce::String (button.y), "click", "1" });
+    EXPECT_TRUE (settle ([&] { return frame->getWidth() == 590; })) << frame->getBounds().toString();
+    EXPECT_EQ (frame->getBounds(), juce::Rectangle<int> (694, 16, 590, 385));
+    EXPECT_EQ (shown->getBounds(), juce::Rectangle<int> (5, 30, 580, 350));
+
+    // Unloaded: the frame and its editor go first
+    panel->slotMenuResult (8, 2);
+    EXPECT_EQ (panel->getDockedFrame (2), nullptr);
+    EXPECT_EQ (chain().getSlot (2).plugin, nullptr);
 }
 
 } // namespace fxeditorwindowdesktoptest
