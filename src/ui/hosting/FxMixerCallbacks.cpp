@@ -81,7 +81,7 @@ void FxMixerPanel::effectLoaded (bool ok, int slot)
     repaint();
 
     if (ok)
-        openSlotEditor (slot);
+        openEffectEditor (slot);
 }
 
 void FxMixerPanel::generatorLoaded (const juce::String& name)
@@ -215,7 +215,7 @@ void FxMixerPanel::slotMenuResult (int id, int slot)
     switch (id)
     {
         case openEditorId:
-            openSlotEditor (slot);
+            openEffectEditor (slot);
             break;
 
         case bypassId:

@@ -50,7 +50,7 @@ juce::Component* FxMixerPanel::getDockHost() const
     return getParentComponent();
 }
 
-void FxMixerPanel::openSlotEditor (int slot)
+void FxMixerPanel::openEffectEditor (int slot)
 {
     if (! isSlotLoaded (slot))
         return;
@@ -79,10 +79,10 @@ void FxMixerPanel::openSlotEditor (int slot)
         return;
 
     if (auto* made = pluginguard::createEditor (plugin))
-        showDockedEditor (slot, EditorPtr (made));
+        dockEditor (slot, EditorPtr (made));
 }
 
-void FxMixerPanel::showDockedEditor (int slot, EditorPtr editor)
+void FxMixerPanel::dockEditor (int slot, EditorPtr editor)
 {
     auto* host = getDockHost();
 
@@ -226,7 +226,7 @@ void FxMixerPanel::reDockSlotEditor (int slot)
     floatWindows[(size_t) slot].reset();
 
     if (editor != nullptr && isSlotLoaded (slot))
-        showDockedEditor (slot, std::move (editor));
+        dockEditor (slot, std::move (editor));
 }
 
 void FxMixerPanel::closeFloatWindow (int slot)

@@ -142,7 +142,7 @@ TEST_F (FxEditorWindowDesktop, AFloatingEditorPinsRedocksFollowsItsEffectAndGoes
     EXPECT_EQ (panel->getDockedFrame (0), nullptr); // only the panel's own loads open an editor
 
     // Docked: a frame over the window, no window of its own
-    panel->showDockedEditor (0, FxMixerPanel::EditorPtr (new Plain (120, 90)));
+    panel->dockEditor (0, FxMixerPanel::EditorPtr (new Plain (120, 90)));
     auto* frame = panel->getDockedFrame (0);
     ASSERT_NE (frame, nullptr);
     EXPECT_EQ (frame->getParentComponent(), &page);

@@ -141,7 +141,7 @@ TEST_F (FxMixerPanelTest, SlotMenuResultsChangeTheChainAndMoveTheEditorsWithThei
     EXPECT_NE (chain().getSlot (1).plugin, nullptr);
 
     // "Move Down" on slot 1: the effects, their settings and their editors change places
-    panel->showDockedEditor (1, editor());
+    panel->dockEditor (1, editor());
     auto* const docked = panel->getDockedFrame (1)->getEditor();
     panel->slotMenuResult (6, 1);
     EXPECT_EQ (chain().getSlot (2).plugin.get(), first);
@@ -259,7 +259,7 @@ TEST_F (FxMixerPanelTest, TheMidiTogglesReachOnlyLoadedSlots)
 
     EXPECT_FALSE (chain().getSlot (2).receiveMidi.load());
 
-    panel->showDockedEditor (1, editor());
+    panel->dockEditor (1, editor());
     auto& frame = *panel->getDockedFrame (1);
     press (frame, FxMixerPanel::FxEditorFrame::midiButton);
     EXPECT_TRUE (chain().getSlot (1).receiveMidi.load());
@@ -370,7 +370,7 @@ TEST_F (FxMixerPanelTest, ReDockKeepsTheEditorAndClosingDestroysIt)
     // Nothing floats without a frame, outside the chain or from an empty slot; an empty slot's editor is deleted
     panel->floatSlotEditor (3);
     panel->floatSlotEditor (4);
-    panel->showDockedEditor (1, editor());
+    panel->dockEditor (1, editor());
     EXPECT_EQ (panel->getDockedFrame (1), nullptr);
     EXPECT_EQ (deletions, 1);
     panel->floatSlotEditor (1);
@@ -378,7 +378,7 @@ TEST_F (FxMixerPanelTest, ReDockKeepsTheEditorAndClosingDestroysIt)
     EXPECT_EQ (panel->getFloatWindow (3), nullptr);
     deletions = 0;
 
-    panel->showDockedEditor (3, editor());
+    panel->dockEditor (3, editor());
     auto* const shown = panel->getDockedFrame (3)->getEditor();
     panel->getDockedFrame (3)->onFloat();
     EXPECT_NE (panel->getDockedFrame (3), nullptr); // posted: the frame's own click has returned first
@@ -417,14 +417,14 @@ TEST_F (FxMixerPanelTest, ReDockKeepsTheEditorAndClosingDestroysIt)
     EXPECT_EQ (deletions, 1);
 
     // A docked frame's close button (posted) deletes it with its editor
-    panel->showDockedEditor (3, editor());
+    panel->dockEditor (3, editor());
     press (*panel->getDockedFrame (3), FxMixerPanel::FxEditorFrame::closeButton);
     pump();
     EXPECT_EQ (panel->getDockedFrame (3), nullptr);
     EXPECT_EQ (deletions, 2);
 
     // A step posted for a panel that went does nothing
-    panel->showDockedEditor (3, editor());
+    panel->dockEditor (3, editor());
     panel->getDockedFrame (3)->onFloat();
     panel.reset();
     EXPECT_EQ (deletions, 3);
@@ -483,7 +483,7 @@ TEST_F (FxMixerPanelTest, LoadsBypassAndRemovalReportTheChainsLatency)
 TEST_F (FxMixerPanelTest, TheFloatingWindowsMidiToggleSetsTheSlotsFlag)
 {
     load (2);
-    panel->showDockedEditor (2, editor());
+    panel->dockEditor (2, editor());
     panel->floatSlotEditor (2);
     auto* host = panel->getFloatWindow (2)->getHost();
     EXPECT_FALSE (host->isMidiEnabled());
