@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # An effect's editor through its docked frame and its floating window in the Standalone, under a virtual X server
 # with openbox, driven with xdotool, in one launch. The state puts the test gain effect (a resizable editor that can
-# grow itself) in slot 1 and the test delay in slot 2, and the mixer is open from the start ("mixerPanelOpen"). The
-# window report (copied through the File menu) tells where the mixer, the docked frames and their float buttons lie and
-# which slots float in windows. A click on slot 1 docks the gain's editor in a frame; its "Bigger" button grows the
+# grow itself) in slot 1 and the test delay in slot 2; the header's mixer button opens the mixer. The window report
+# (copied through the File menu) tells where the mixer, the docked frames and their float buttons lie and which slots
+# float in windows. A click on slot 1 docks the gain's editor in a frame; its "Bigger" button grows the
 # editor and the frame follows; the float button moves it into a window of its own, at least 220 wide and kept above
 # (xprop); PINNED turns AUTO and back; dragging slot 1 onto slot 2 keeps the window with its effect; RE-DOCK docks it
 # again; floated once more, the effect is removed with its window open: no window is left.
@@ -41,15 +41,21 @@ state fxslot "$settings" 0 "file=$home/.vst3/$gain.vst3" "name=$gain" bypass=0 r
     || fail "the state takes no effect slot"
 state fxslot "$settings" 1 "file=$home/.vst3/Velmora Test Delay 64.vst3" "name=Velmora Test Delay 64" bypass=0 \
     recvMidi=0 mix=1.0 gain=1.0 state= || fail "the state takes no second effect slot"
-json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"mixerPanelOpen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"showQuickStartOnOpen\": false, \"tutorialSeen\": true, \"showSynthQuickStart\": false}" \
+json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"mixerPanelOpen\": false, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"showQuickStartOnOpen\": false, \"tutorialSeen\": true, \"showSynthQuickStart\": false}" \
     || fail "could not write the settings"
 launch_window "$home/run.log"
 xdotool windowsize --sync "$w" 1400 850
 width=1400; height=850
-sleep 1
+# At 100 % the File button sits 256 px left of the right edge, 23 down
+file_button_x=256; file_button_y=23
+sleep 2
 
-# One line of a fresh window report (its words after the key): report KEY
-report() { window_report | sed -n "s/^$1 //p" | tr -d "\r"; }
+# One line of a fresh window report (its words after the key): report KEY. A docked editor'"'"'s own window may hold
+# the keyboard focus, which the File menu'"'"'s keys need: a press on the mixer'"'"'s title (once it shows) takes it back
+report() {
+    [ -n "${my:-}" ] && xdotool mousemove --window "$w" $((mx + 90)) $((my + 12)) sleep 0.2 click 1 sleep 0.3
+    window_report | sed -n "s/^$1 //p" | tr -d "\r"
+}
 # "x y w h" of a rectangle line: rect KEY
 rect() { report "$1" | sed -n "s/^\([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p"; }
 # The X window of the effect window named $1 (empty when none)
@@ -59,6 +65,9 @@ window_width() { xwininfo -id "$1" | sed -n "s/.*Width: \([0-9]*\).*/\1/p"; }
 no_effect_window() { [ -z "$(effect_window "$gain")" ]; }
 an_effect_window() { [ -n "$(effect_window "$gain")" ]; }
 
+# The header'"'"'s mixer button (at 100 %, 34 wide, about 176 px left of the right edge) opens the mixer
+xdotool mousemove --window "$w" $((width - 176)) 23 sleep 0.3 click 1
+sleep 1
 read -r mx my mw mh <<<"$(rect mixer_panel)"
 [ -n "${mh:-}" ] || fail "the window report places no mixer panel: $(window_report | tail -n 8)"
 echo "the mixer shows at $mx,$my ${mw}x$mh"
@@ -101,7 +110,8 @@ echo "floated into a window $(window_width "$fw_id") wide, kept above"
 # PINNED (68 in, 58 wide on the 30 high toolbar) turns AUTO: no longer above; a second press pins it again
 for pinned in 0 1; do
     fw_id=$(effect_window "$gain")
-    xdotool mousemove --window "$fw_id" 97 15 sleep 0.3 click 1
+    # (an AUTO window may lie below the main window: it is raised first)
+    xdotool windowraise "$fw_id" sleep 0.3 mousemove --window "$fw_id" 97 15 sleep 0.3 click 1
     sleep 1
     waits 5 an_effect_window || fail "the window went after a press on its pin"
     fw_id=$(effect_window "$gain")
@@ -123,7 +133,8 @@ an_effect_window || fail "the window closed when its effect moved"
 echo "the window moved to slot 2 with its effect"
 
 # RE-DOCK (6 in, 58 wide): the window goes and the editor docks again from its new slot
-xdotool mousemove --window "$(effect_window "$gain")" 35 15 sleep 0.3 click 1
+fw_id=$(effect_window "$gain")
+xdotool windowraise "$fw_id" sleep 0.3 mousemove --window "$fw_id" 35 15 sleep 0.3 click 1
 waits 5 no_effect_window || fail "RE-DOCK left the window open"
 read -r rx ry rw rh <<<"$(rect "fx_frame 1")"
 [ -n "${rh:-}" ] || fail "RE-DOCK docked no frame for slot 2: $(window_report | grep "^fx_")"

@@ -189,8 +189,10 @@ window_report() {
     [ "$since" -lt 3300 ] && sleep "$(awk "BEGIN { print (3300 - $since) / 1000 }")"
     printf "before" | xclip -selection clipboard
     for attempt in 1 2 3; do
-        # The File button sits 320 px left of the right edge, 33 px down
-        xdotool mousemove --window "$w" $((width - 320)) 33 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
+        # The File button sits 320 px left of the right edge, 33 px down (file_button_x and file_button_y, when set,
+        # name another place: 256 and 23 at a UI scale of 100 %)
+        xdotool mousemove --window "$w" $((width - ${file_button_x:-320})) "${file_button_y:-33}" sleep 0.2 \
+            mousedown 1 sleep 0.1 mouseup 1
         if waits 5 popup_menu_shown; then
             # Off the File button (its hover hint would take the line) onto the canvas left of the menu; the menu
             # is driven with keys
