@@ -257,14 +257,14 @@ void FxMixerPanel::showGeneratorWindow()
     if (! gen.hasPlugin())
         return;
 
-    if (generatorWindow != nullptr && generatorEditor != nullptr)
+    // One window a generator (it goes with the generator): shown again, it comes to the front
+    if (generatorWindow != nullptr)
     {
         generatorWindow->setVisible (true);
         generatorWindow->toFront (false);
         return;
     }
 
-    // A window left without its editor (the generator it showed was unloaded) is made again for this one.
     if (generatorEditor == nullptr)
         if (auto* plugin = gen.getPluginInstance(); plugin != nullptr && pluginguard::hasEditor (*plugin))
             generatorEditor.reset (pluginguard::createEditor (*plugin));

@@ -456,6 +456,37 @@ TEST_F (FxMixerPanelTest, TheGeneratorWindowIsTitledAndItsClosePostsTheDeletion)
     EXPECT_EQ (panel->currentPicker.slot, -1);
 }
 
+TEST_F (FxMixerPanelTest, ALoadedGeneratorShowsItsWindowAndTakesItAlongWhenItGoes)
+{
+    auto& generator = processor.getSoundSources().getMidiGenerator();
+    panel->loadMidiGenerator (testPlugin ("Velmora Test Riffer").getFullPathName());
+    ASSERT_TRUE (pumpUntil ([&] { return panel->getGeneratorWindow() != nullptr; }, 20000));
+
+    auto* window = panel->getGeneratorWindow();
+    EXPECT_EQ (window->getName(), GenFloatWindow::titleFor ("Velmora Test Riffer"));
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_TRUE (window->isAlwaysOnTop());
+    EXPECT_GE (window->getWidth(), 220);
+
+    // Shown again: the same window; its close button deletes it (posted), and it can be shown anew
+    panel->showGeneratorWindow();
+    EXPECT_EQ (panel->getGeneratorWindow(), window);
+    window->closeButtonPressed();
+    EXPECT_EQ (panel->getGeneratorWindow(), window);
+    pump();
+    EXPECT_EQ (panel->getGeneratorWindow(), nullptr);
+    panel->showGeneratorWindow();
+    ASSERT_NE (panel->getGeneratorWindow(), nullptr);
+
+    // Unloaded, the generator takes its window with it
+    const auto windows = juce::Desktop::getInstance().getNumComponents();
+    generator.unload();
+    EXPECT_EQ (panel->getGeneratorWindow(), nullptr);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windows - 1);
+    panel->showGeneratorWindow();
+    EXPECT_EQ (panel->getGeneratorWindow(), nullptr);
+}
+
 TEST_F (FxMixerPanelTest, LoadsBypassAndRemovalReportTheChainsLatency)
 {
     processor.prepareToPlay (48000.0, 256); // the hosted delay tells its latency once prepared
