@@ -32,8 +32,8 @@ FxMixerPanel::FxMixerPanel (EditorSide& owner)
     // A slot that closes takes its editor first: the editor never outlives its plug-in.
     fx.onSlotClosing = [this] (int slot)
     {
-        closeDockedEditor (slot);
-        closeFloatWindow (slot);
+        deleteDockedFrame (slot);
+        deleteFloatWindow (slot);
     };
 
     generator().onClosing = [this] { dropGeneratorEditor(); };

@@ -127,15 +127,11 @@ public:
         frame before is deleted); without a host or a plug-in the editor is deleted. */
     void dockEditor (int slot, EditorPtr editor);
     /** Moves slot s's docked editor into a floating window (pinned, at least 220 units wide). */
-    void floatSlotEditor (int slot);
+    void floatEditor (int slot);
     /** Moves slot s's floating editor back into a docked frame, or deletes it when the slot lost its plug-in. */
-    void reDockSlotEditor (int slot);
-    void closeFloatWindow (int slot);
-    void closeDockedEditor (int slot);
-    /** Post the three steps above for slot s (the frames' and hosts' buttons, which may not delete themselves). */
-    void postCloseDockedEditor (int slot);
-    void postFloatSlotEditor (int slot);
-    void postReDockSlotEditor (int slot);
+    void redockEditor (int slot);
+    void deleteFloatWindow (int slot);
+    void deleteDockedFrame (int slot);
     /** PINNED / AUTO of slot s's floating window: whether it stays above all windows. */
     void setFloatWindowPinned (int slot, bool pinned);
     /** Slots a and b changed places: their frames and windows follow their plug-ins. */

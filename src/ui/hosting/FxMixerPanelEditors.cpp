@@ -94,16 +94,8 @@ void FxMixerPanel::dockEditor (int slot, EditorPtr editor)
     juce::Component::SafePointer<juce::Component> safeFrame (frame.get());
     const auto at = [safeFrame] (const FxMixerPanel& p) { return p.slotOfFrame (safeFrame.getComponent()); };
 
-    frame->onFloat = [weak, at]
-    {
-        if (auto* p = weak.get())
-            p->postFloatSlotEditor (at (*p));
-    };
-    frame->onClose = [weak, at]
-    {
-        if (auto* p = weak.get())
-            p->postCloseDockedEditor (at (*p));
-    };
+    frame->onFloat = [this, at] { post (*this, [at] (FxMixerPanel& p) { p.floatEditor (at (p)); }); };
+    frame->onClose = [this, at] { post (*this, [at] (FxMixerPanel& p) { p.deleteDockedFrame (at (p)); }); };
     frame->isMidiEnabled = [weak, at]
     {
         auto* p = weak.get();
@@ -131,7 +123,7 @@ void FxMixerPanel::dockEditor (int slot, EditorPtr editor)
     dockedFrames[(size_t) slot] = std::move (frame);
 }
 
-void FxMixerPanel::floatSlotEditor (int slot)
+void FxMixerPanel::floatEditor (int slot)
 {
     if (! FxMixerPanel::isSlotIndex (slot) || dockedFrames[(size_t) slot] == nullptr || ! isSlotLoaded (slot))
         return;
@@ -151,15 +143,11 @@ void FxMixerPanel::floatSlotEditor (int slot)
     window->onClose = [weak, at]
     {
         if (auto* p = weak.get())
-            p->closeFloatWindow (at (*p));
+            p->deleteFloatWindow (at (*p));
     };
 
     auto host = std::make_unique<FxFloatHost>();
-    host->onReDock = [weak, at]
-    {
-        if (auto* p = weak.get())
-            p->postReDockSlotEditor (at (*p));
-    };
+    host->onReDock = [this, at] { post (*this, [at] (FxMixerPanel& p) { p.redockEditor (at (p)); }); };
     host->onPinChanged = [weak, at] (bool pinned)
     {
         if (auto* p = weak.get())
@@ -191,21 +179,6 @@ void FxMixerPanel::floatSlotEditor (int slot)
     floatWindows[(size_t) slot] = std::move (window);
 }
 
-void FxMixerPanel::postCloseDockedEditor (int slot)
-{
-    post (*this, [slot] (FxMixerPanel& p) { p.closeDockedEditor (slot); });
-}
-
-void FxMixerPanel::postFloatSlotEditor (int slot)
-{
-    post (*this, [slot] (FxMixerPanel& p) { p.floatSlotEditor (slot); });
-}
-
-void FxMixerPanel::postReDockSlotEditor (int slot)
-{
-    post (*this, [slot] (FxMixerPanel& p) { p.reDockSlotEditor (slot); });
-}
-
 void FxMixerPanel::setFloatWindowPinned (int slot, bool pinned)
 {
     if (auto* window = getFloatWindow (slot))
@@ -217,7 +190,7 @@ void FxMixerPanel::setFloatWindowPinned (int slot, bool pinned)
     }
 }
 
-void FxMixerPanel::reDockSlotEditor (int slot)
+void FxMixerPanel::redockEditor (int slot)
 {
     if (! FxMixerPanel::isSlotIndex (slot) || floatWindows[(size_t) slot] == nullptr)
         return;
@@ -229,13 +202,13 @@ void FxMixerPanel::reDockSlotEditor (int slot)
         dockEditor (slot, std::move (editor));
 }
 
-void FxMixerPanel::closeFloatWindow (int slot)
+void FxMixerPanel::deleteFloatWindow (int slot)
 {
     if (FxMixerPanel::isSlotIndex (slot))
         floatWindows[(size_t) slot].reset();
 }
 
-void FxMixerPanel::closeDockedEditor (int slot)
+void FxMixerPanel::deleteDockedFrame (int slot)
 {
     if (FxMixerPanel::isSlotIndex (slot))
         dockedFrames[(size_t) slot].reset();
