@@ -386,4 +386,43 @@ TEST_F (FxMixerPanelGesturesTest, TheSourceKnobRackRowsAndHeaderTellTheirOwner)
     parent.removeChildComponent (panel.get());
 }
 
+TEST_F (FxMixerPanelGesturesTest, TheHoverNamesThePartUnderTheMouse)
+{
+    load (1);
+    const auto& layout = panel->getLayout();
+    using Drag = MixerDragState;
+
+    struct Row
+    {
+        juce::Point<float> at;
+        int part, slot;
+        bool hand;
+    };
+    const Row rows[] = {
+        { layout.closeButton.getCentre(), Drag::hoverClose, -1, true },
+        { { 100.0f, 12.0f }, Drag::hoverHeader, -1, false },
+        { layout.generatorStrip.getCentre(), Drag::hoverSource, -1, true },
+        { layout.sourceName.getCentre(), Drag::hoverSource, -1, true },
+        { layout.masterFader.getCentre(), Drag::hoverMaster, -1, true },
+        { layout.slots[1].getCentre(), Drag::hoverSlot, 1, true },
+        { layout.slots[2].getCentre(), Drag::hoverSlot, 2, true }, // the empty "+ Add effect" row
+        { layout.mappingRow.getCentre(), Drag::hoverNone, -1, false },
+    };
+
+    for (const auto& row : rows)
+    {
+        panel->mouseMove (event (row.at));
+        EXPECT_EQ (panel->getDragState().hoverPart, row.part) << row.at.toString();
+        EXPECT_EQ (panel->getDragState().hoverSlotIndex, row.slot) << row.at.toString();
+        EXPECT_EQ (panel->getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor), row.hand)
+            << row.at.toString();
+    }
+
+    // Leaving the panel clears the hover
+    panel->mouseMove (event (layout.slots[1].getCentre()));
+    panel->mouseExit (event ({ -5.0f, -5.0f }));
+    EXPECT_EQ (panel->getDragState().hoverPart, Drag::hoverNone);
+    EXPECT_EQ (panel->getDragState().hoverSlotIndex, -1);
+}
+
 } // namespace fxmixerpanelgestureshostingtest
