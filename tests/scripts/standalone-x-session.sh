@@ -2,11 +2,12 @@
 # waits until it answers, and kills the Standalone (pid) and openbox when the script ends. window_of gives the
 # window of the running instance, quit ends it, first_launch writes the settings file, waits retries a check,
 # editor_window_box finds a window drawn over the editor, open_extensions_library opens the Extensions Library and
-# library_on_online_tab tells whether it shows its Online tab; status_line reads the status line from the window
-# report. launch_window starts the Standalone and waits for its header, show_builtin_card opens the Sound page's
-# built-in instrument card; picture reads the window's picture, probe_at runs a paint probe and probe_geometry reads
-# the roll geometry of its report. open_voice_settings_from_mic clicks the header's mic button and sets
-# settings_window to the "Voice / Input Settings" window it opens; json reads or writes settings.json.
+# library_on_online_tab tells whether it shows its Online tab; window_report copies the window report and
+# status_line reads the status line from it. launch_window starts the Standalone and waits for its header,
+# show_builtin_card opens the Sound page's built-in instrument card; picture reads the window's picture, probe_at
+# runs a paint probe and probe_geometry reads the roll geometry of its report. open_voice_settings_from_mic clicks
+# the header's mic button and sets settings_window to the "Voice / Input Settings" window it opens; json reads or
+# writes settings.json.
 # openbox_config, when set, is the openbox configuration to use instead of the system one.
 
 pid=
@@ -180,15 +181,18 @@ library_on_online_tab() {
 # reading waits until that has gone (status_line runs in command substitutions: the time of the last copy is kept
 # in a file). Needs w, width and height.
 window_report_copied() { xclip -selection clipboard -o 2>/dev/null | grep -q "^== Velmora window report ==\$"; }
-status_line() {
+# The window report, copied through the File menu (at least 3.3 s after the last copy)
+window_report() {
     local last=0 since
     [ -s "$home/last-copy" ] && last=$(cat "$home/last-copy")
     since=$(( $(date +%s%N) / 1000000 - last ))
     [ "$since" -lt 3300 ] && sleep "$(awk "BEGIN { print (3300 - $since) / 1000 }")"
     printf "before" | xclip -selection clipboard
     for attempt in 1 2 3; do
-        # The File button sits 320 px left of the right edge, 33 px down
-        xdotool mousemove --window "$w" $((width - 320)) 33 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
+        # The File button sits 320 px left of the right edge, 33 px down (file_button_x and file_button_y, when set,
+        # name another place: 256 and 23 at a UI scale of 100 %)
+        xdotool mousemove --window "$w" $((width - ${file_button_x:-320})) "${file_button_y:-33}" sleep 0.2 \
+            mousedown 1 sleep 0.1 mouseup 1
         if waits 5 popup_menu_shown; then
             # Off the File button (its hover hint would take the line) onto the canvas left of the menu; the menu
             # is driven with keys
@@ -201,8 +205,9 @@ status_line() {
         refocus
     done
     echo $(( $(date +%s%N) / 1000000 )) >"$home/last-copy"
-    xclip -selection clipboard -o 2>/dev/null | sed -n "s/^status_line //p"
+    xclip -selection clipboard -o 2>/dev/null
 }
+status_line() { window_report | sed -n "s/^status_line //p"; }
 
 # The geometry a paint probe report (file $1) gives on its second line: the probe point in the roll, the roll's size,
 # the header height (whole pixels) and the note area, as "px py rw rh hh gx gy gw gh"

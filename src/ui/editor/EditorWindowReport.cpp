@@ -3,8 +3,11 @@
 #include "ui/platform/HostVisibleArea.h"
 
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/MixerPage.h"
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/hosting/FxEditorWindows.h"
 #include "ui/hosting/HostedPluginEditor.h"
 #include "ui/platform/NativeWindowChain.h"
 
@@ -185,6 +188,30 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
         }
     };
     findHostedViews (editor);
+
+    // Where the mixer panel and the effect editors' docked frames (with their float buttons) lie in the window, and
+    // which effect slots float in windows of their own (pinned or not)
+    const auto& mixer = const_cast<VelmoraAudioProcessorEditor&> (editor).getPages().getMixerPage().fxMixerPanel;
+
+    if (mixer.isShowing() && mixer.getTopLevelComponent() == window)
+        report << "\nmixer_panel "
+               << platform::formatRectangleText (window->getLocalArea (&mixer, mixer.getLocalBounds()));
+
+    for (int slot = 0; slot < FxMixerPanel::numSlots; ++slot)
+    {
+        if (const auto* frame = mixer.getDockedFrame (slot); frame != nullptr && frame->isShowing())
+        {
+            const auto button = frame->getButtonBounds (FxMixerPanel::FxEditorFrame::floatButton).toNearestInt();
+            report << "\nfx_frame " << slot << " "
+                   << platform::formatRectangleText (window->getLocalArea (frame, frame->getLocalBounds()))
+                   << "\nfx_frame_float " << slot << " "
+                   << platform::formatRectangleText (window->getLocalArea (frame, button));
+        }
+
+        if (const auto* floating = mixer.getFloatWindow (slot))
+            report << "\nfx_window " << slot << " pinned=" << (floating->isAlwaysOnTop() ? 1 : 0) << " "
+                   << floating->getName();
+    }
 
     return report;
 }

@@ -18,6 +18,9 @@ void MixerPanelRequests::wire (VelmoraAudioProcessorEditor& editor)
     auto& panel = editor.getPages().mixer->fxMixerPanel;
     auto* window = &editor;
 
+    // Docked effect editors float over the whole window, where they cover the least of its pages and panels
+    panel.editorHost = window;
+
     // The service is read when the chooser opens: a test may have installed its own
     panel.launchChooser = [window] (const juce::String& title, const juce::String& pattern,
                                     std::function<void (const juce::File&)> onResult)

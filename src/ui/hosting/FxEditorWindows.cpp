@@ -1,6 +1,9 @@
 #include "ui/hosting/FxEditorWindows.h"
 
+#include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
 #include "processor/platform/PluginGuard.h"
+#include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"
 
@@ -15,216 +18,223 @@ void FxMixerPanel::EditorDeleter::operator() (juce::Component* editor) const noe
 
 namespace
 {
-const juce::Colour stripColour { 0xff161c2a }, textColour { 0xffc8d0e0 };
-
-void setUpToggle (juce::TextButton& button)
+juce::Colour scaledChannels (juce::Colour c, float factor)
 {
-    button.setClickingTogglesState (true);
-    button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff3a6fd8));
+    const auto channel = [factor] (juce::uint8 x) { return (juce::uint8) ((float) x * factor); };
+    return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
 }
 } // namespace
 
 //==============================================================================
-FxMixerPanel::FxEditorFrame::FxEditorFrame (const juce::String& frameTitle, EditorPtr editorToOwn)
-    : title (frameTitle)
-    , editor (std::move (editorToOwn))
-{
-    setUpToggle (midiButton);
-    floatButton.onClick = [this]
-    {
-        if (onFloat)
-            onFloat();
-    };
-    closeButton.onClick = [this]
-    {
-        if (onClose)
-            onClose();
-    };
-    midiButton.onClick = [this]
-    {
-        if (onMidiChanged)
-            onMidiChanged (midiButton.getToggleState());
-        refreshMidiToggle();
-    };
-
-    for (auto* b : { &midiButton, &floatButton, &closeButton })
-        addAndMakeVisible (*b);
-
-    if (editor != nullptr)
-    {
-        addAndMakeVisible (*editor);
-        editor->addComponentListener (this);
-    }
-
-    fitToEditor();
-}
-
-FxMixerPanel::FxEditorFrame::~FxEditorFrame()
-{
-    if (editor != nullptr)
-        editor->removeComponentListener (this);
-}
-
-FxMixerPanel::EditorPtr FxMixerPanel::FxEditorFrame::takeEditor()
-{
-    if (editor != nullptr)
-    {
-        editor->removeComponentListener (this);
-        removeChildComponent (editor.get());
-    }
-
-    return std::move (editor);
-}
-
-void FxMixerPanel::FxEditorFrame::refreshMidiToggle()
-{
-    midiButton.setToggleState (isMidiOn != nullptr && isMidiOn(), juce::dontSendNotification);
-}
-
-void FxMixerPanel::FxEditorFrame::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (10, 14, 24));
-    g.setColour (stripColour);
-    g.fillRect (getLocalBounds().removeFromTop (stripHeight));
-    g.setColour (textColour);
-    g.setFont (12.0f);
-    g.drawText (title, getLocalBounds().removeFromTop (stripHeight).reduced (6, 0).withTrimmedRight (130),
-                juce::Justification::centredLeft, true);
-}
-
-void FxMixerPanel::FxEditorFrame::resized()
-{
-    auto strip = getLocalBounds().removeFromTop (stripHeight).reduced (2);
-    closeButton.setBounds (strip.removeFromRight (22));
-    floatButton.setBounds (strip.removeFromRight (50));
-    midiButton.setBounds (strip.removeFromRight (44));
-
-    if (editor != nullptr)
-        editor->setTopLeftPosition (0, stripHeight);
-}
-
-void FxMixerPanel::FxEditorFrame::componentMovedOrResized (juce::Component&, bool, bool wasResized)
-{
-    if (wasResized)
-        fitToEditor();
-}
-
-void FxMixerPanel::FxEditorFrame::fitToEditor()
-{
-    const auto w = editor != nullptr ? editor->getWidth() : 0;
-    const auto h = editor != nullptr ? editor->getHeight() : 0;
-    setSize (juce::jmax (160, w), stripHeight + h);
-}
-
-//==============================================================================
 FxMixerPanel::FxFloatHost::FxFloatHost()
+    : scalePercent (getAppSettings().getUiScalePercent())
 {
-    setUpToggle (pinButton);
-    setUpToggle (midiButton);
-    redockButton.onClick = [this]
-    {
-        if (onRedock)
-            onRedock();
-    };
-    pinButton.onClick = [this]
-    {
-        setPinned (pinButton.getToggleState());
-        if (onPinChanged)
-            onPinChanged (isPinned());
-    };
-    midiButton.onClick = [this]
-    {
-        if (onMidiChanged)
-            onMidiChanged (midiButton.getToggleState());
-        refreshMidiToggle();
-    };
-
-    for (auto* b : { &redockButton, &pinButton, &midiButton })
-        addAndMakeVisible (*b);
-
-    setPinned (true);
+    layoutButtons();
 }
 
-juce::Point<int> FxMixerPanel::FxFloatHost::sizeFor (juce::Point<int> editorSize, int scalePercent) noexcept
+juce::Point<int> FxMixerPanel::FxFloatHost::sizeFor (juce::Point<int> editorSize, int percent) noexcept
 {
-    return { juce::jmax (editorSize.x, 220 * scalePercent / 100), editorSize.y + toolbarHeightFor (scalePercent) };
+    return { juce::jmax (editorSize.x, 220 * percent / 100), editorSize.y + toolbarHeightFor (percent) };
 }
 
-void FxMixerPanel::FxFloatHost::setEditor (juce::Component* editorToShow, int scalePercent)
+void FxMixerPanel::FxFloatHost::setContent (juce::Component* contentToShow, int percent)
 {
-    toolbarHeight = toolbarHeightFor (scalePercent);
-    editor = editorToShow;
+    scalePercent = percent;
+    content = contentToShow;
 
-    if (editor != nullptr)
+    if (content != nullptr)
     {
-        editor->setVisible (true);
-        addAndMakeVisible (*editor);
+        content->setVisible (true);
+        addAndMakeVisible (*content);
     }
 
     resized();
+    repaint();
 }
 
-juce::Component* FxMixerPanel::FxFloatHost::removeEditor()
+juce::Component* FxMixerPanel::FxFloatHost::removeContent()
 {
-    auto* removed = editor;
+    auto* removed = content;
 
     if (removed != nullptr)
         removeChildComponent (removed);
 
-    editor = nullptr;
+    content = nullptr;
+    resized();
     return removed;
 }
 
-void FxMixerPanel::FxFloatHost::setPinned (bool pinned)
+void FxMixerPanel::FxFloatHost::setPinned (bool shouldBePinned)
 {
-    pinButton.setToggleState (pinned, juce::dontSendNotification);
-    pinButton.setButtonText (pinned ? "PINNED" : "AUTO");
+    pinned = shouldBePinned;
+    layoutButtons();
+    repaint();
 }
 
-void FxMixerPanel::FxFloatHost::refreshMidiToggle()
+juce::Rectangle<float> FxMixerPanel::FxFloatHost::getButtonBounds (Button which) const noexcept
 {
-    midiButton.setToggleState (isMidiOn != nullptr && isMidiOn(), juce::dontSendNotification);
+    switch (which)
+    {
+        case redockButton:
+            return redockRect;
+        case pinButton:
+            return pinRect;
+        case midiButton:
+            return midiRect;
+        case noButton:
+            break;
+    }
+
+    return {};
 }
 
-void FxMixerPanel::FxFloatHost::paint (juce::Graphics& g)
+void FxMixerPanel::FxFloatHost::layoutButtons() noexcept
 {
-    g.fillAll (juce::Colour (10, 14, 24));
-    g.setColour (stripColour);
-    g.fillRect (getLocalBounds().removeFromTop (toolbarHeight));
+    const auto s = (float) scalePercent / 100.0f;
+    redockRect = { 6.0f * s, 5.0f * s, 58.0f * s, 20.0f * s };
+    pinRect = { 68.0f * s, 5.0f * s, (pinned ? 58.0f : 50.0f) * s, 20.0f * s };
+    midiRect = { pinRect.getRight() + 4.0f * s, 5.0f * s, 44.0f * s, 20.0f * s };
 }
 
 void FxMixerPanel::FxFloatHost::resized()
 {
-    auto strip = getLocalBounds().removeFromTop (toolbarHeight).reduced (3);
-    const auto unit = juce::jmax (1, strip.getHeight());
-    redockButton.setBounds (strip.removeFromLeft (unit * 3));
-    strip.removeFromLeft (4);
-    pinButton.setBounds (strip.removeFromLeft (unit * 3));
-    strip.removeFromLeft (4);
-    midiButton.setBounds (strip.removeFromLeft (unit * 2));
+    layoutButtons();
 
-    if (editor != nullptr)
-        editor->setTopLeftPosition (0, toolbarHeight);
+    if (content == nullptr)
+        return;
+
+    const auto bar = toolbarHeightFor (scalePercent);
+    content->setTopLeftPosition (juce::jmax (0, (getWidth() - content->getWidth()) / 2),
+                                 bar + juce::jmax (0, (getHeight() - bar - content->getHeight()) / 2));
 }
+
+void FxMixerPanel::FxFloatHost::paint (juce::Graphics& g)
+{
+    layoutButtons();
+    const auto s = (float) scalePercent / 100.0f;
+    const auto bar = toolbarHeightFor (scalePercent);
+    const auto w = getWidth();
+
+    g.fillAll (juce::Colour (0xff0a0e18));
+    g.setGradientFill (
+        juce::ColourGradient::vertical (juce::Colour (0xff161d2b), 0.0f, juce::Colour (0xff0a0e18), (float) bar));
+    g.fillRect (0, 0, w, bar);
+    g.setColour (juce::Colour (0x14ffffff));
+    g.fillRect (4, 0, w - 8, 1);
+    g.setColour (juce::Colour (0x50000000));
+    g.fillRect (0, bar - 1, w, 1);
+
+    paintToolbarButton (g, redockRect, "RE-DOCK", hovered == redockButton, false);
+    paintToolbarButton (g, pinRect, pinned ? "PINNED" : "AUTO", hovered == pinButton, pinned);
+    paintToolbarButton (g, midiRect, "MIDI", hovered == midiButton, isMidiEnabled != nullptr && isMidiEnabled());
+
+    const auto hintX = midiRect.getRight() + 8.0f * s;
+    g.setFont (makeUiFont (10.0f * s));
+    g.setColour (juce::Colour (0xff64748b));
+    g.drawText (getHint(),
+                juce::Rectangle<float> (hintX, 5.0f * s, juce::jmax (0.0f, (float) w - 14.0f * s - hintX), 20.0f * s),
+                juce::Justification::centredLeft, true);
+}
+
+void FxMixerPanel::FxFloatHost::paintToolbarButton (juce::Graphics& g, juce::Rectangle<float> area,
+                                                    const juce::String& text, bool isHovered, bool active) const
+{
+    const auto s = (float) scalePercent / 100.0f;
+    const auto accent = juce::Colour (getThemeManager().getAccentColour());
+
+    if (active)
+        g.setGradientFill (juce::ColourGradient::vertical (scaledChannels (accent, 2.0f / 3.0f), area.getY(),
+                                                           scaledChannels (accent, 20.0f / 23.0f), area.getBottom()));
+    else
+        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xf0040810), area.getY(),
+                                                           juce::Colour (isHovered ? 0xe8101820u : 0xe0080c14u),
+                                                           area.getBottom()));
+
+    g.fillRoundedRectangle (area, 3.0f * s);
+    g.setColour (active      ? scaledChannels (accent, 2.0f / 3.0f)
+                 : isHovered ? accent.withAlpha ((juce::uint8) 0xe6)
+                             : juce::Colour (0xff475569));
+    g.drawRoundedRectangle (area.reduced (0.5f), 3.0f * s, 0.8f);
+    g.setFont (makeUiFontSemiBold (10.0f * s));
+    g.setColour (active || isHovered ? juce::Colours::white : juce::Colour (0xff94a3b8));
+    g.drawText (text, area, juce::Justification::centred, false);
+}
+
+int FxMixerPanel::FxFloatHost::buttonAt (juce::Point<float> p) const noexcept
+{
+    if (redockRect.contains (p))
+        return redockButton;
+
+    if (pinRect.contains (p))
+        return pinButton;
+
+    if (midiRect.contains (p))
+        return midiButton;
+
+    return noButton;
+}
+
+void FxMixerPanel::FxFloatHost::mouseDown (const juce::MouseEvent& e)
+{
+    switch (buttonAt (e.position))
+    {
+        case redockButton:
+            if (onReDock)
+                onReDock(); // posted by the panel: the host is still here afterwards
+            break;
+
+        case pinButton:
+            setPinned (! pinned);
+            if (onPinChanged)
+                onPinChanged (pinned);
+            break;
+
+        case midiButton:
+            if (setMidiEnabled)
+            {
+                setMidiEnabled (! (isMidiEnabled != nullptr && isMidiEnabled()));
+                repaint();
+            }
+            break;
+
+        default:
+            break;
+    }
+}
+
+void FxMixerPanel::FxFloatHost::setHovered (int button)
+{
+    if (button == hovered)
+        return;
+
+    hovered = button;
+    setMouseCursor (button != noButton ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    repaint();
+}
+
+void FxMixerPanel::FxFloatHost::mouseMove (const juce::MouseEvent& e) { setHovered (buttonAt (e.position)); }
+
+void FxMixerPanel::FxFloatHost::mouseExit (const juce::MouseEvent&) { setHovered (noButton); }
 
 //==============================================================================
 FxMixerPanel::FxEditorWindow::FxEditorWindow (const juce::String& title, EditorPtr editorToOwn)
-    : juce::DocumentWindow (title, juce::Colour (10, 14, 24), juce::DocumentWindow::closeButton, true)
+    : juce::DocumentWindow (title, juce::Colour (0xff0a0e18), juce::DocumentWindow::closeButton, true)
     , editor (std::move (editorToOwn))
 {
     setUsingNativeTitleBar (true);
+    setResizable (false, false);
 }
 
 FxMixerPanel::FxEditorWindow::~FxEditorWindow()
 {
-    // The content is the host, which the window does not own: it goes first, then the editor it showed.
-    clearContentComponent();
-
+    // The editor leaves the host and goes first; then the host, which the window shows but does not own.
     if (host != nullptr)
-        host->removeEditor();
+        host->removeContent();
 
-    host.reset();
     editor.reset();
+    onClose = nullptr;
+    clearContentComponent();
+    host.reset();
 }
 
 void FxMixerPanel::FxEditorWindow::closeButtonPressed()
@@ -236,14 +246,14 @@ void FxMixerPanel::FxEditorWindow::closeButtonPressed()
 FxMixerPanel::EditorPtr FxMixerPanel::FxEditorWindow::takeEditor()
 {
     if (host != nullptr)
-        host->removeEditor();
+        host->removeContent();
 
     return std::move (editor);
 }
 
 //==============================================================================
 GenFloatWindow::GenFloatWindow (const juce::String& generatorName)
-    : juce::DocumentWindow (titleFor (generatorName), juce::Colour (10, 14, 26),
+    : juce::DocumentWindow (titleFor (generatorName), juce::Colour (0xff0a0e1a),
                             juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true)
 {
     setUsingNativeTitleBar (true);
@@ -251,7 +261,11 @@ GenFloatWindow::GenFloatWindow (const juce::String& generatorName)
     setWantsKeyboardFocus (false);
 }
 
-GenFloatWindow::~GenFloatWindow() { clearContentComponent(); }
+GenFloatWindow::~GenFloatWindow()
+{
+    onClose = nullptr;
+    clearContentComponent();
+}
 
 juce::String GenFloatWindow::titleFor (const juce::String& generatorName)
 {
@@ -261,8 +275,12 @@ juce::String GenFloatWindow::titleFor (const juce::String& generatorName)
 std::unique_ptr<GenFloatWindow> GenFloatWindow::create (const juce::String& generatorName, FxMixerPanel& panel)
 {
     auto window = std::make_unique<GenFloatWindow> (generatorName);
-    auto* target = &panel;
-    window->onClose = [target] { FxMixerPanel::post (*target, [] (FxMixerPanel& p) { p.deleteGeneratorWindow(); }); };
+    juce::WeakReference<FxMixerPanel> weak (&panel);
+    window->onClose = [weak]
+    {
+        if (auto* target = weak.get())
+            FxMixerPanel::post (*target, [] (FxMixerPanel& p) { p.deleteGeneratorWindow(); });
+    };
     return window;
 }
 

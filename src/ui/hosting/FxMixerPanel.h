@@ -198,20 +198,27 @@ public:
     void automateMixResult (int id, int slot);
 
     //==============================================================================
-    // Editors and windows (FxEditorWindows.cpp)
-    /** Brings slot s's floating or docked editor to the front, or makes its plug-in's editor and docks it. */
+    // Effect editor frames and windows, the generator's window (FxMixerPanelEditors.cpp; the classes in
+    // FxEditorWindows.h)
+    /** Brings slot s's docked or floating editor to the front, or makes its plug-in's editor and docks it. */
     void openEffectEditor (int slot);
-    /** Puts an editor of slot s into a new docked frame on the panel (the one before is deleted). */
+    /** Puts an editor of slot s into a new docked frame where it covers the least of the host's larger children (the
+        frame before is deleted); without a host or a plug-in the editor is deleted. */
     void dockEditor (int slot, EditorPtr editor);
+    /** Moves slot s's docked editor into a floating window (pinned, at least 220 units wide). */
     void floatEditor (int slot);
+    /** Moves slot s's floating editor back into a docked frame, or deletes it when the slot lost its plug-in. */
     void redockEditor (int slot);
     void deleteFloatWindow (int slot);
     void deleteDockedFrame (int slot);
+    /** PINNED / AUTO of slot s's floating window: whether it stays above all windows. */
+    void setFloatWindowPinned (int slot, bool pinned);
+    /** Slots a and b changed places: their frames and windows follow their plug-ins. */
     void swapSlotWindows (int a, int b);
     /** Shows the loaded generator's window, made with its editor, or brings it to the front. */
     void showGeneratorWindow();
     void deleteGeneratorWindow();
-    /** The generator unloaded: its editor leaves the panel (and its window) and is deleted. */
+    /** The generator unloaded: its window and its editor are deleted. */
     void dropGeneratorEditor();
 
     /** True when slot s (0..3) holds a plug-in that takes MIDI; the setter changes only a loaded slot. */
@@ -230,6 +237,11 @@ public:
     FxEditorWindow* getFloatWindow (int slot) const;
     GenFloatWindow* getGeneratorWindow() const noexcept { return generatorWindow.get(); }
     juce::Component* getGeneratorEditor() const noexcept { return generatorEditor.get(); }
+    /** Where docked effect editors float (the editor's content); when unset or hidden, the panel's parent. */
+    juce::Component::SafePointer<juce::Component> editorHost;
+    /** The component docked frames go into now: editorHost while it shows, else the panel's parent (or null). */
+    juce::Component* getDockHost() const;
+    // End of the effect editor frames and windows
 
     //==============================================================================
     // The notice

@@ -7,6 +7,7 @@
 #include "processor/hosting/FxChain.h"
 #include "processor/hosting/MidiGeneratorSlot.h"
 #include "processor/platform/PluginGuard.h"
+#include "ui/platform/NativeChildWindows.h"
 
 #include "ui/UiNamespace.h"
 
@@ -41,22 +42,34 @@ FxMixerPanel::FxEditorWindow* FxMixerPanel::getFloatWindow (int slot) const
     return FxMixerPanel::isSlotIndex (slot) ? floatWindows[(size_t) slot].get() : nullptr;
 }
 
+juce::Component* FxMixerPanel::getDockHost() const
+{
+    if (auto* host = editorHost.getComponent(); host != nullptr && host->isVisible())
+        return host;
+
+    return getParentComponent();
+}
+
 void FxMixerPanel::openEffectEditor (int slot)
 {
     if (! isSlotLoaded (slot))
         return;
 
+    if (auto* frame = dockedFrames[(size_t) slot].get())
+    {
+        frame->setVisible (true);
+        frame->toFront (true);
+
+        if (auto* shown = frame->getEditor())
+            platform::raiseNativeChildWindow (*shown);
+
+        return;
+    }
+
     if (auto* window = floatWindows[(size_t) slot].get())
     {
         window->setVisible (true);
         window->toFront (true);
-        return;
-    }
-
-    if (auto* frame = dockedFrames[(size_t) slot].get())
-    {
-        frame->setVisible (true);
-        frame->toFront (false);
         return;
     }
 
@@ -71,23 +84,42 @@ void FxMixerPanel::openEffectEditor (int slot)
 
 void FxMixerPanel::dockEditor (int slot, EditorPtr editor)
 {
-    if (! FxMixerPanel::isSlotIndex (slot) || editor == nullptr)
+    auto* host = getDockHost();
+
+    if (host == nullptr || editor == nullptr || ! isSlotLoaded (slot))
         return; // the editor is deleted here
 
+    juce::WeakReference<FxMixerPanel> weak (this);
     auto frame = std::make_unique<FxEditorFrame> (chain().getSlot (slot).name, std::move (editor));
     juce::Component::SafePointer<juce::Component> safeFrame (frame.get());
-    const auto at = [safeFrame] (FxMixerPanel& p) { return p.slotOfFrame (safeFrame.getComponent()); };
+    const auto at = [safeFrame] (const FxMixerPanel& p) { return p.slotOfFrame (safeFrame.getComponent()); };
 
     frame->onFloat = [this, at] { post (*this, [at] (FxMixerPanel& p) { p.floatEditor (at (p)); }); };
     frame->onClose = [this, at] { post (*this, [at] (FxMixerPanel& p) { p.deleteDockedFrame (at (p)); }); };
-    frame->isMidiOn = [this, at] { return slotReceivesMidi (at (*this)); };
-    frame->onMidiChanged = [this, at] (bool on) { setSlotReceivesMidi (at (*this), on); };
-    frame->refreshMidiToggle();
+    frame->isMidiEnabled = [weak, at]
+    {
+        auto* p = weak.get();
+        return p != nullptr && p->slotReceivesMidi (at (*p));
+    };
+    frame->setMidiEnabled = [weak, at] (bool on)
+    {
+        if (auto* p = weak.get())
+            p->setSlotReceivesMidi (at (*p), on);
+    };
 
-    // Its place on the page waits for the mixer's slot rows: until they show, the frame sits at the panel's top left.
-    addAndMakeVisible (*frame);
-    frame->setTopLeftPosition (0, 0);
-    frame->toFront (false);
+    // It goes where it covers the least of the host's larger children
+    std::vector<juce::Rectangle<int>> obstacles;
+
+    for (auto* child : host->getChildren())
+        if (child->isVisible() && child != frame.get() && child->getWidth() >= 160 && child->getHeight() >= 120)
+            obstacles.push_back (child->getBounds());
+
+    frame->setTopLeftPosition (FxEditorFrame::placeFor ({ frame->getWidth(), frame->getHeight() },
+                                                        { host->getWidth(), host->getHeight() }, obstacles, slot,
+                                                        frame->getScale()));
+    frame->setVisible (true);
+    host->addChildComponent (*frame);
+    frame->toFront (true);
     dockedFrames[(size_t) slot] = std::move (frame);
 }
 
@@ -102,35 +134,60 @@ void FxMixerPanel::floatEditor (int slot)
     if (editor == nullptr)
         return;
 
+    juce::WeakReference<FxMixerPanel> weak (this);
     auto* shown = editor.get();
     auto window = std::make_unique<FxEditorWindow> (chain().getSlot (slot).name, std::move (editor));
-    auto* windowPtr = window.get();
-    juce::Component::SafePointer<juce::Component> safeWindow (windowPtr);
-    const auto at = [safeWindow] (FxMixerPanel& p) { return p.slotOfWindow (safeWindow.getComponent()); };
+    juce::Component::SafePointer<juce::Component> safeWindow (window.get());
+    const auto at = [safeWindow] (const FxMixerPanel& p) { return p.slotOfWindow (safeWindow.getComponent()); };
 
-    window->onClose = [this, at] { deleteFloatWindow (at (*this)); };
+    window->onClose = [weak, at]
+    {
+        if (auto* p = weak.get())
+            p->deleteFloatWindow (at (*p));
+    };
 
     auto host = std::make_unique<FxFloatHost>();
-    host->onRedock = [this, at] { post (*this, [at] (FxMixerPanel& p) { p.redockEditor (at (p)); }); };
-    host->onPinChanged = [windowPtr] (bool pinned) { windowPtr->setAlwaysOnTop (pinned); };
-    host->isMidiOn = [this, at] { return slotReceivesMidi (at (*this)); };
-    host->onMidiChanged = [this, at] (bool on) { setSlotReceivesMidi (at (*this), on); };
+    host->onReDock = [this, at] { post (*this, [at] (FxMixerPanel& p) { p.redockEditor (at (p)); }); };
+    host->onPinChanged = [weak, at] (bool pinned)
+    {
+        if (auto* p = weak.get())
+            p->setFloatWindowPinned (at (*p), pinned);
+    };
+    host->isMidiEnabled = [weak, at]
+    {
+        auto* p = weak.get();
+        return p != nullptr && p->slotReceivesMidi (at (*p));
+    };
+    host->setMidiEnabled = [weak, at] (bool on)
+    {
+        if (auto* p = weak.get())
+            p->setSlotReceivesMidi (at (*p), on);
+    };
 
     const auto scale = getAppSettings().getUiScalePercent();
     const auto size = FxFloatHost::sizeFor ({ shown->getWidth(), shown->getHeight() }, scale);
     host->setSize (size.x, size.y);
-    host->setEditor (shown, scale);
-    host->refreshMidiToggle();
+    host->setContent (shown, scale);
 
     window->setContentNonOwned (host.get(), true);
-    window->setResizable (false, false);
-    window->centreWithSize (host->getWidth(), host->getHeight());
+    window->centreWithSize (size.x, size.y);
     window->setHost (std::move (host));
-    window->setAlwaysOnTop (true);
     window->setVisible (true);
+    window->setAlwaysOnTop (true);
     window->toFront (true);
 
     floatWindows[(size_t) slot] = std::move (window);
+}
+
+void FxMixerPanel::setFloatWindowPinned (int slot, bool pinned)
+{
+    if (auto* window = getFloatWindow (slot))
+    {
+        window->setAlwaysOnTop (pinned);
+
+        if (auto* host = window->getHost(); host != nullptr && host->isPinned() != pinned)
+            host->setPinned (pinned);
+    }
 }
 
 void FxMixerPanel::redockEditor (int slot)
@@ -173,14 +230,14 @@ void FxMixerPanel::showGeneratorWindow()
     if (! gen.hasPlugin())
         return;
 
-    if (generatorWindow != nullptr && generatorEditor != nullptr)
+    // One window a generator (it goes with the generator): shown again, it comes to the front
+    if (generatorWindow != nullptr)
     {
         generatorWindow->setVisible (true);
         generatorWindow->toFront (false);
         return;
     }
 
-    // A window left without its editor (the generator it showed was unloaded) is made again for this one.
     if (generatorEditor == nullptr)
         if (auto* plugin = gen.getPluginInstance(); plugin != nullptr && pluginguard::hasEditor (*plugin))
             generatorEditor.reset (pluginguard::createEditor (*plugin));
@@ -202,8 +259,8 @@ void FxMixerPanel::deleteGeneratorWindow() { generatorWindow.reset(); }
 
 void FxMixerPanel::dropGeneratorEditor()
 {
-    if (generatorWindow != nullptr)
-        generatorWindow->clearContentComponent();
+    // No window stays behind for a generator that is gone
+    generatorWindow.reset();
 
     if (generatorEditor != nullptr)
         removeChildComponent (generatorEditor.get());

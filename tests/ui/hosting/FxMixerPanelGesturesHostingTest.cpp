@@ -246,6 +246,10 @@ TEST_F (FxMixerPanelGesturesTest, ThePowerDotAndTheRemoveButtonReportTheLatency)
 
 TEST_F (FxMixerPanelGesturesTest, AStillPressOnASlotsBodyOpensItsEditorAndOneOnTheGripDoesNot)
 {
+    // Docked editors float over what holds the panel (the editor's content)
+    juce::Component content;
+    content.setSize (1200, 800);
+    content.addAndMakeVisible (*panel);
     load (0, "Velmora Test Gain");
     // Loading opens the editor once: the table starts from a closed one
     pumpUntil ([this] { return panel->getDockedFrame (0) != nullptr; }, 2000);
@@ -291,6 +295,8 @@ TEST_F (FxMixerPanelGesturesTest, AStillPressOnASlotsBodyOpensItsEditorAndOneOnT
     gesture (body, body);
     EXPECT_EQ (panel->getDockedFrame (0), first);
     EXPECT_TRUE (first->isVisible());
+    panel->deleteDockedFrame (0);
+    content.removeChildComponent (panel.get());
 }
 
 TEST_F (FxMixerPanelGesturesTest, TheSourceKnobRackRowsAndHeaderTellTheirOwner)

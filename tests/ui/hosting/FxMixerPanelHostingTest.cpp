@@ -1,6 +1,7 @@
 // The mixer panel's callbacks over the whole processor with the test delay effect in its slots: the slot and mix
 // menus, the MIDI toggles, the notices, the pickers' choosers and the docked and floating editors.
 
+#include "support/GuiTestHelpers.h"
 #include "support/SynthHostTestSupport.h"
 
 #include "engine/settings/AppSettings.h"
@@ -40,9 +41,19 @@ struct Fixed : juce::Component
 struct FxMixerPanelTest : ::testing::Test
 {
     VelmoraAudioProcessor processor;
-    std::unique_ptr<FxMixerPanel> panel = std::make_unique<FxMixerPanel> (processor.getEditorSide());
+    juce::Component dockHost; ///< where the docked frames go, as the editor's content
+    std::unique_ptr<FxMixerPanel> panel = makePanel();
     int deletions = 0;
     const int keptScale = getAppSettings().getUiScalePercent();
+
+    std::unique_ptr<FxMixerPanel> makePanel()
+    {
+        dockHost.setBounds (0, 0, 1200, 800);
+        dockHost.setVisible (true);
+        auto made = std::make_unique<FxMixerPanel> (processor.getEditorSide());
+        made->editorHost = &dockHost;
+        return made;
+    }
 
     ~FxMixerPanelTest() override { getAppSettings().setUiScalePercent (keptScale); }
 
@@ -62,6 +73,14 @@ struct FxMixerPanelTest : ::testing::Test
 
     /** Runs the posted steps. */
     static void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
+
+    /** A press on a button of a frame's header or a floating window's toolbar, then the posted steps. */
+    template <typename Bar, typename Button>
+    static void press (Bar& bar, Button button)
+    {
+        bar.mouseDown (mouseEventAt (bar, bar.getButtonBounds (button).getCentre()));
+        pump();
+    }
 
     static juce::String texts (const std::vector<FxMixerPanel::MenuItem>& items)
     {
@@ -133,7 +152,7 @@ TEST_F (FxMixerPanelTest, SlotMenuResultsChangeTheChainAndMoveTheEditorsWithThei
     EXPECT_EQ (panel->getDockedFrame (2)->getEditor(), docked);
 
     // The moved frame's float button floats it from its new slot
-    panel->getDockedFrame (2)->floatButton.triggerClick();
+    press (*panel->getDockedFrame (2), FxMixerPanel::FxEditorFrame::floatButton);
     pump();
     ASSERT_NE (panel->getFloatWindow (2), nullptr);
     EXPECT_EQ (panel->getFloatWindow (2)->getEditor(), docked);
@@ -241,11 +260,10 @@ TEST_F (FxMixerPanelTest, TheMidiTogglesReachOnlyLoadedSlots)
     EXPECT_FALSE (chain().getSlot (2).receiveMidi.load());
 
     panel->dockEditor (1, editor());
-    auto& toggle = panel->getDockedFrame (1)->midiButton;
-    toggle.triggerClick();
-    pump();
+    auto& frame = *panel->getDockedFrame (1);
+    press (frame, FxMixerPanel::FxEditorFrame::midiButton);
     EXPECT_TRUE (chain().getSlot (1).receiveMidi.load());
-    EXPECT_TRUE (toggle.getToggleState());
+    EXPECT_TRUE (frame.isMidiEnabled());
 }
 
 TEST_F (FxMixerPanelTest, NoticesNameTheMissingSlotAndLastTwelveSeconds)
@@ -287,7 +305,7 @@ TEST_F (FxMixerPanelTest, ANoticeQueuedForAPanelThatWentIsDropped)
     EXPECT_EQ (chain().onPluginMissing, nullptr);
 
     // The queued notice finds no panel, and never reaches the next one
-    panel = std::make_unique<FxMixerPanel> (processor.getEditorSide());
+    panel = makePanel();
     pump();
     EXPECT_TRUE (panel->getNoticeText().isEmpty());
 }
@@ -349,13 +367,16 @@ TEST_F (FxMixerPanelTest, ReDockKeepsTheEditorAndClosingDestroysIt)
     getAppSettings().setUiScalePercent (125);
     load (3);
 
-    // Nothing floats without a frame, outside the chain or from an empty slot
+    // Nothing floats without a frame, outside the chain or from an empty slot; an empty slot's editor is deleted
     panel->floatEditor (3);
     panel->floatEditor (4);
     panel->dockEditor (1, editor());
+    EXPECT_EQ (panel->getDockedFrame (1), nullptr);
+    EXPECT_EQ (deletions, 1);
     panel->floatEditor (1);
     EXPECT_EQ (panel->getFloatWindow (1), nullptr);
     EXPECT_EQ (panel->getFloatWindow (3), nullptr);
+    deletions = 0;
 
     panel->dockEditor (3, editor());
     auto* const shown = panel->getDockedFrame (3)->getEditor();
@@ -374,13 +395,13 @@ TEST_F (FxMixerPanelTest, ReDockKeepsTheEditorAndClosingDestroysIt)
     EXPECT_TRUE (window->isAlwaysOnTop());
 
     // The pin toggle
-    window->getHost()->pinButton.triggerClick();
-    pump();
+    press (*window->getHost(), FxMixerPanel::FxFloatHost::pinButton);
     EXPECT_FALSE (window->isAlwaysOnTop());
-    EXPECT_EQ (window->getHost()->pinButton.getButtonText(), "AUTO");
+    EXPECT_FALSE (window->getHost()->isPinned());
+    EXPECT_EQ (window->getHost()->getHint(), "Normal stacking");
 
     // "RE-DOCK": the same editor in a new frame
-    window->getHost()->onRedock();
+    window->getHost()->onReDock();
     pump();
     EXPECT_EQ (panel->getFloatWindow (3), nullptr);
     ASSERT_NE (panel->getDockedFrame (3), nullptr);
@@ -397,7 +418,7 @@ TEST_F (FxMixerPanelTest, ReDockKeepsTheEditorAndClosingDestroysIt)
 
     // A docked frame's close button (posted) deletes it with its editor
     panel->dockEditor (3, editor());
-    panel->getDockedFrame (3)->closeButton.triggerClick();
+    press (*panel->getDockedFrame (3), FxMixerPanel::FxEditorFrame::closeButton);
     pump();
     EXPECT_EQ (panel->getDockedFrame (3), nullptr);
     EXPECT_EQ (deletions, 2);
@@ -406,7 +427,7 @@ TEST_F (FxMixerPanelTest, ReDockKeepsTheEditorAndClosingDestroysIt)
     panel->dockEditor (3, editor());
     panel->getDockedFrame (3)->onFloat();
     panel.reset();
-    EXPECT_EQ (deletions, 4); // with the frame of the empty slot 1
+    EXPECT_EQ (deletions, 3);
     pump();
 }
 
@@ -425,7 +446,7 @@ TEST_F (FxMixerPanelTest, TheGeneratorWindowIsTitledAndItsClosePostsTheDeletion)
     pump();
 
     // Without a loaded generator there is no window to show, and a failed load says so
-    panel = std::make_unique<FxMixerPanel> (processor.getEditorSide());
+    panel = makePanel();
     panel->showGeneratorWindow();
     EXPECT_EQ (panel->getGeneratorWindow(), nullptr);
     panel->generatorLoaded ({});
@@ -433,6 +454,37 @@ TEST_F (FxMixerPanelTest, TheGeneratorWindowIsTitledAndItsClosePostsTheDeletion)
     panel->showGeneratorPicker();
     EXPECT_EQ (panel->currentPicker.title, "MIDI generators");
     EXPECT_EQ (panel->currentPicker.slot, -1);
+}
+
+TEST_F (FxMixerPanelTest, ALoadedGeneratorShowsItsWindowAndTakesItAlongWhenItGoes)
+{
+    auto& generator = processor.getSoundSources().getMidiGenerator();
+    panel->loadMidiGenerator (testPlugin ("Velmora Test Riffer").getFullPathName());
+    ASSERT_TRUE (pumpUntil ([&] { return panel->getGeneratorWindow() != nullptr; }, 20000));
+
+    auto* window = panel->getGeneratorWindow();
+    EXPECT_EQ (window->getName(), GenFloatWindow::titleFor ("Velmora Test Riffer"));
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_TRUE (window->isAlwaysOnTop());
+    EXPECT_GE (window->getWidth(), 220);
+
+    // Shown again: the same window; its close button deletes it (posted), and it can be shown anew
+    panel->showGeneratorWindow();
+    EXPECT_EQ (panel->getGeneratorWindow(), window);
+    window->closeButtonPressed();
+    EXPECT_EQ (panel->getGeneratorWindow(), window);
+    pump();
+    EXPECT_EQ (panel->getGeneratorWindow(), nullptr);
+    panel->showGeneratorWindow();
+    ASSERT_NE (panel->getGeneratorWindow(), nullptr);
+
+    // Unloaded, the generator takes its window with it
+    const auto windows = juce::Desktop::getInstance().getNumComponents();
+    generator.unload();
+    EXPECT_EQ (panel->getGeneratorWindow(), nullptr);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windows - 1);
+    panel->showGeneratorWindow();
+    EXPECT_EQ (panel->getGeneratorWindow(), nullptr);
 }
 
 TEST_F (FxMixerPanelTest, LoadsBypassAndRemovalReportTheChainsLatency)
@@ -465,14 +517,13 @@ TEST_F (FxMixerPanelTest, TheFloatingWindowsMidiToggleSetsTheSlotsFlag)
     panel->dockEditor (2, editor());
     panel->floatEditor (2);
     auto* host = panel->getFloatWindow (2)->getHost();
-    EXPECT_FALSE (host->midiButton.getToggleState());
+    EXPECT_FALSE (host->isMidiEnabled());
 
     for (const bool expected : { true, false })
     {
-        host->midiButton.triggerClick();
-        pump();
+        press (*host, FxMixerPanel::FxFloatHost::midiButton);
         EXPECT_EQ (chain().getSlot (2).receiveMidi.load(), expected);
-        EXPECT_EQ (host->midiButton.getToggleState(), expected);
+        EXPECT_EQ (host->isMidiEnabled(), expected);
     }
 }
 
