@@ -35,6 +35,21 @@ public:
     /** The panel is shown and hidden with the page. */
     void visibilityChanged() override { fxMixerPanel.setVisible (isVisible()); }
 
+    /** The panel sizes itself when its rows change (its tick): the page it fills follows, sized and placed again by
+        the panel's owner (its onLayoutChanged) or, without one, taking the panel's size. */
+    void childBoundsChanged (juce::Component* child) override
+    {
+        if (child != &fxMixerPanel || fxMixerPanel.getBounds() == getLocalBounds())
+            return;
+
+        if (fxMixerPanel.onLayoutChanged)
+            fxMixerPanel.onLayoutChanged();
+        else
+            setSize (fxMixerPanel.getWidth(), fxMixerPanel.getHeight());
+
+        fxMixerPanel.setBounds (getLocalBounds());
+    }
+
     /** The editor's UI scale, which the page keeps when it floats in a window of its own (set before it goes on
         the desktop: its window is made at that scale). */
     void setFloatingScale (float newScale) noexcept

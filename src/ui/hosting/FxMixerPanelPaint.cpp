@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "ui/UiNamespace.h"
 
@@ -34,6 +35,21 @@ juce::Colour ld (juce::uint32 l, juce::uint32 d) { return juce::Colour (light() 
 juce::Colour lt (juce::uint32 l, juce::uint32 d) { return light() ? juce::Colour (l) : tint (d); }
 juce::Colour accent() { return juce::Colour (theme().getAccentColour()); }
 juce::Colour adapt (juce::uint32 c) { return juce::Colour (theme().adaptColour (c)); }
+
+/** The panel's fonts, each size made once (the faces are the embedded ones): a paint makes no font of its own. */
+const juce::Font& panelFont (float height, bool bold)
+{
+    static std::map<std::pair<int, bool>, juce::Font> made;
+    const auto key = std::pair { juce::roundToInt (height * 10.0f), bold };
+
+    if (auto found = made.find (key); found != made.end())
+        return found->second;
+
+    return made.emplace (key, bold ? makeUiFontSemiBold (height) : makeUiFont (height)).first->second;
+}
+
+const juce::Font& semiBold (float height) { return panelFont (height, true); }
+const juce::Font& regular (float height) { return panelFont (height, false); }
 
 float decibelsOf (float gain, float floor) noexcept
 {
@@ -163,7 +179,7 @@ void drawStripBackground (juce::Graphics& g, juce::Rectangle<float> r, float s, 
     g.drawRoundedRectangle (r.reduced (0.5f), 5.0f * s, 1.0f);
 }
 
-void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> r, juce::Font font,
+void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> r, const juce::Font& font,
                 juce::Justification j)
 {
     g.setFont (font);
@@ -230,7 +246,7 @@ void FxMixerPanel::paint (juce::Graphics& g)
 
         // 2. Title; 3. close button
         g.setColour (ld (0xff1f2937, 0xffe2e8f0));
-        drawLabel (g, "Mixer", { 14.0f * s, 1.0f, 100.0f * s, 30.0f * s - 2.0f }, makeUiFontSemiBold (13.0f),
+        drawLabel (g, "Mixer", { 14.0f * s, 1.0f, 100.0f * s, 30.0f * s - 2.0f }, semiBold (13.0f),
                    juce::Justification::centredLeft);
 
         const bool closeHovered = drag.hoverPart == MixerDragState::hoverClose;
@@ -261,13 +277,13 @@ void FxMixerPanel::paint (juce::Graphics& g)
     if (shows ({ 12.0f * s, chainTop + 6.0f * s, W - 24.0f * s, 12.0f * s }))
     {
         g.setColour (adapt (theme().getAccentColour()));
-        drawLabel (g, "FX CHAIN", { 12.0f * s, chainTop + 6.0f * s, 100.0f * s, 12.0f * s }, makeUiFontSemiBold (10.0f),
+        drawLabel (g, "FX CHAIN", { 12.0f * s, chainTop + 6.0f * s, 100.0f * s, 12.0f * s }, semiBold (10.0f),
                    juce::Justification::centredLeft);
 
         if (isNoticeShowing (juce::Time::getMillisecondCounter()))
         {
             g.setColour (adapt (amber));
-            drawLabel (g, noticeText, { 12.0f * s, chainTop + 6.0f * s, W - 24.0f * s, 12.0f * s }, makeUiFont (8.5f),
+            drawLabel (g, noticeText, { 12.0f * s, chainTop + 6.0f * s, W - 24.0f * s, 12.0f * s }, regular (8.5f),
                        juce::Justification::centredRight);
         }
     }
@@ -308,11 +324,11 @@ void FxMixerPanel::paint (juce::Graphics& g)
     if (shows ({ 12.0f * s, layout.automationTop, W - 24.0f * s, 12.0f * s }))
     {
         g.setColour (adapt (theme().getAccentColour()));
-        drawLabel (g, "AUTOMATION", { 12.0f * s, layout.automationTop, 120.0f * s, 12.0f * s },
-                   makeUiFontSemiBold (10.0f), juce::Justification::centredLeft);
+        drawLabel (g, "AUTOMATION", { 12.0f * s, layout.automationTop, 120.0f * s, 12.0f * s }, semiBold (10.0f),
+                   juce::Justification::centredLeft);
         g.setColour (lt (0xff5b6675, 0xff8a99ad));
         drawLabel (g, "DAW params -> synth", { 12.0f * s, layout.automationTop, W - 24.0f * s, 12.0f * s },
-                   makeUiFont (8.5f), juce::Justification::centredRight);
+                   regular (8.5f), juce::Justification::centredRight);
     }
 
     // 12. The mapping row's hint while the parameter box is elsewhere or hidden
@@ -324,7 +340,7 @@ void FxMixerPanel::paint (juce::Graphics& g)
         drawLabel (g,
                    box != nullptr ? "Load a synth to map its parameters"
                                   : "On the Sound page's left edge while an instrument is open",
-                   layout.mappingRow, makeUiFont (10.0f), juce::Justification::centredLeft);
+                   layout.mappingRow, regular (10.0f), juce::Justification::centredLeft);
     }
 }
 
@@ -340,14 +356,14 @@ void FxMixerPanel::paintGenerator (juce::Graphics& g)
     drawStripBackground (
         g, r, s, present && ! bypassed && ! triggerMode ? accent().withAlpha (0.55f) : lt (0xffd3d9e1, 0xff2a3648));
     g.setColour (adapt (theme().getAccentColour()));
-    drawLabel (g, "MIDI GEN", { r.getX() + 8.0f * s, r.getY(), 52.0f * s, r.getHeight() }, makeUiFontSemiBold (9.0f),
+    drawLabel (g, "MIDI GEN", { r.getX() + 8.0f * s, r.getY(), 52.0f * s, r.getHeight() }, semiBold (9.0f),
                juce::Justification::centredLeft);
 
     if (! present)
     {
         g.setColour (lt (0xff5b6675, 0xff94a3b8));
         drawLabel (g, "Add MIDI generator (chords/arps)...",
-                   { r.getX() + 66.0f * s, r.getY(), r.getWidth() - 76.0f * s, r.getHeight() }, makeUiFont (10.5f),
+                   { r.getX() + 66.0f * s, r.getY(), r.getWidth() - 76.0f * s, r.getHeight() }, regular (10.5f),
                    juce::Justification::centredLeft);
         return;
     }
@@ -359,7 +375,7 @@ void FxMixerPanel::paintGenerator (juce::Graphics& g)
 
     const auto pill = layout.generatorBypass;
     g.setColour (bypassed ? lt (0xff8a94a3, 0xff64748b) : ld (0xff1f2937, 0xffe2e8f0));
-    g.setFont (makeUiFontSemiBold (11.0f));
+    g.setFont (semiBold (11.0f));
     g.drawFittedText (
         gen.getName(),
         juce::Rectangle<float> (r.getX() + 76.0f * s, r.getY(), pill.getX() - r.getX() - 82.0f * s, r.getHeight())
@@ -370,7 +386,7 @@ void FxMixerPanel::paintGenerator (juce::Graphics& g)
     {
         g.setColour (adapt (amber));
         drawLabel (g, "trigger mode: bypassed", { pill.getX() - 118.0f * s, r.getY(), 112.0f * s, r.getHeight() },
-                   makeUiFont (8.5f), juce::Justification::centredRight);
+                   regular (8.5f), juce::Justification::centredRight);
     }
 
     g.setColour (bypassed ? juce::Colour (amber).withAlpha (0.3f)
@@ -379,7 +395,7 @@ void FxMixerPanel::paintGenerator (juce::Graphics& g)
     g.setColour (bypassed ? juce::Colour (amber) : lt (0xffd3d9e1, 0xff334155));
     g.drawRoundedRectangle (pill, 4.0f * s, 0.8f);
     g.setColour (ld (0xff1f2937, 0xffe2e8f0));
-    drawLabel (g, "BYP", pill, makeUiFontSemiBold (8.5f), juce::Justification::centred);
+    drawLabel (g, "BYP", pill, semiBold (8.5f), juce::Justification::centred);
 
     g.setColour (lt (0xff5b6675, 0xff94a3b8));
     drawCross (g, layout.generatorRemove.getCentre(), 3.5f * s, 1.2f);
@@ -391,7 +407,7 @@ void FxMixerPanel::paintSource (juce::Graphics& g)
     const auto r = layout.sourceStrip;
     drawStripBackground (g, r, s, lt (0xffd3d9e1, 0xff2a3648));
     g.setColour (adapt (theme().getAccentColour()));
-    drawLabel (g, "GEN", { r.getX() + 8.0f * s, r.getY(), 30.0f * s, r.getHeight() }, makeUiFontSemiBold (9.0f),
+    drawLabel (g, "GEN", { r.getX() + 8.0f * s, r.getY(), 30.0f * s, r.getHeight() }, semiBold (9.0f),
                juce::Justification::centredLeft);
 
     bool hasSource = false;
@@ -405,7 +421,7 @@ void FxMixerPanel::paintSource (juce::Graphics& g)
         g.setColour (hovered ? ld (0xff1f2937, 0xffcbd5e1) : lt (0xff5b6675, 0xff94a3b8));
 
     const auto area = layout.sourceName;
-    g.setFont (makeUiFontSemiBold (11.0f));
+    g.setFont (semiBold (11.0f));
     g.drawFittedText (name,
                       juce::Rectangle<float> (area.getX() + 34.0f * s, area.getY(),
                                               juce::jmax (0.0f, area.getWidth() - 38.0f * s), area.getHeight())
@@ -420,7 +436,7 @@ void FxMixerPanel::paintSource (juce::Graphics& g)
     g.setColour (drag.dragMode == MixerDragState::dragSourceGain ? ld (0xff1f2937, 0xffffffff)
                                                                  : lt (0xff5b6675, 0xff8a99ad));
     drawLabel (g, decibelText (decibels), { knob.getX() - 46.0f * s, r.getY(), 42.0f * s, r.getHeight() },
-               makeUiFont (7.5f), juce::Justification::centredRight);
+               regular (7.5f), juce::Justification::centredRight);
 }
 
 void FxMixerPanel::paintSourceRows (juce::Graphics& g)
@@ -440,8 +456,8 @@ void FxMixerPanel::paintSourceRows (juce::Graphics& g)
         g.fillRect (r.getX(), r.getY() + 5.0f * s, 2.0f * s, r.getHeight() - 10.0f * s);
 
         g.setColour (row.muted ? lt (0xff8a94a3, 0xff64748b) : ld (0xff1f2937, 0xffcbd5e1));
-        drawLabel (g, row.name, { r.getX() + 9.0f * s, r.getY(), 0.42f * r.getWidth(), r.getHeight() },
-                   makeUiFontSemiBold (9.5f), juce::Justification::centredLeft);
+        drawLabel (g, row.name, { r.getX() + 9.0f * s, r.getY(), 0.42f * r.getWidth(), r.getHeight() }, semiBold (9.5f),
+                   juce::Justification::centredLeft);
 
         const auto mute = layout.rowMutes[i];
         const auto trackX = r.getX() + 12.0f * s + 0.42f * r.getWidth();
@@ -469,7 +485,7 @@ void FxMixerPanel::paintSourceRows (juce::Graphics& g)
         g.setColour (outline);
         g.drawRoundedRectangle (mute.reduced (0.5f), 3.0f * s, 1.0f);
         g.setColour (light() ? (row.muted ? adapt (amber) : juce::Colour (0xff5b6675)) : outline);
-        drawLabel (g, "M", mute, makeUiFontSemiBold (8.5f), juce::Justification::centred);
+        drawLabel (g, "M", mute, semiBold (8.5f), juce::Justification::centred);
 
         drawKnob (g, layout.rowKnobs[i], 8.0f * s, 2.0f * s, 1.4f * s, gainPosition (decibelsOf (row.gain, -24.0f)),
                   colour.withAlpha (0.95f), ld (0xff1f2937, 0xffffffff));
@@ -500,7 +516,7 @@ void FxMixerPanel::paintSlot (juce::Graphics& g, int j, juce::Rectangle<float> r
 
         g.setColour (hovered ? (light() ? adapt (theme().getAccentColour()) : accent().brighter (0.3f))
                              : lt (0xff5b6675, 0xff64748b));
-        drawLabel (g, "+ Add effect", r, makeUiFont (11.0f), juce::Justification::centred);
+        drawLabel (g, "+ Add effect", r, regular (11.0f), juce::Justification::centred);
         return;
     }
 
@@ -523,7 +539,7 @@ void FxMixerPanel::paintSlot (juce::Graphics& g, int j, juce::Rectangle<float> r
     const auto bar = layout.gainBars[(size_t) j];
     const juce::Rectangle<float> nameArea (r.getX() + 20.0f * s, r.getY(),
                                            juce::jmax (0.0f, knob.getX() - r.getX() - 50.0f * s), r.getHeight());
-    g.setFont (makeUiFontSemiBold (11.0f));
+    g.setFont (semiBold (11.0f));
 
     if (drag.dragSlot == j && drag.dragMode == MixerDragState::dragSlotMix)
     {
@@ -558,7 +574,7 @@ void FxMixerPanel::paintSlot (juce::Graphics& g, int j, juce::Rectangle<float> r
     g.setColour (dot);
     g.fillEllipse (juce::Rectangle<float> (3.2f * s, 3.2f * s).withCentre (knob.getCentre()));
     drawLabel (g, "MIX", { knob.getX() - 4.0f * s, knob.getBottom() + s, knob.getWidth() + 8.0f * s, 8.0f * s },
-               makeUiFont (6.8f), juce::Justification::centred);
+               regular (6.8f), juce::Justification::centred);
 
     // Gain bar
     g.setColour (lt (0xffd3d9e1, 0xff060a12));
@@ -573,7 +589,7 @@ void FxMixerPanel::paintSlot (juce::Graphics& g, int j, juce::Rectangle<float> r
     g.setColour (lt (0xff5b6675, 0x80ffffff));
     g.fillRect (mark, bar.getY(), 1.0f, bar.getHeight());
     g.setColour (lt (0xff5b6675, 0xff64748b));
-    drawLabel (g, "GAIN", { bar.getX(), bar.getBottom() + s, bar.getWidth(), 8.0f * s }, makeUiFont (6.8f),
+    drawLabel (g, "GAIN", { bar.getX(), bar.getBottom() + s, bar.getWidth(), 8.0f * s }, regular (6.8f),
                juce::Justification::centred);
 
     // Remove
@@ -593,7 +609,7 @@ void FxMixerPanel::paintMaster (juce::Graphics& g)
         master = juce::Colour (theme().darkenForLightTheme (master.getARGB()));
 
     g.setColour (master);
-    drawLabel (g, "MASTER", { 12.0f * s, B + 16.0f * s, 60.0f * s, 22.0f * s }, makeUiFontSemiBold (9.0f),
+    drawLabel (g, "MASTER", { 12.0f * s, B + 16.0f * s, 60.0f * s, 22.0f * s }, semiBold (9.0f),
                juce::Justification::centredLeft);
 
     // Fader
@@ -620,7 +636,7 @@ void FxMixerPanel::paintMaster (juce::Graphics& g)
     g.setColour (accent());
     g.fillRect (x0 + t * span - 1.0f, f.getY() + 1.0f, 2.0f, f.getHeight() - 2.0f);
     g.setColour (ld (0xff1f2937, 0xffffffff));
-    drawLabel (g, (decibels >= 0.0f ? "+" : "") + decibelText (decibels), f, makeUiFontSemiBold (10.0f),
+    drawLabel (g, (decibels >= 0.0f ? "+" : "") + decibelText (decibels), f, semiBold (10.0f),
                juce::Justification::centred);
 }
 
@@ -655,7 +671,7 @@ void FxMixerPanel::paintMeter (juce::Graphics& g)
         return;
 
     g.setColour (lt (0xff5b6675, 0xff8a9bb2));
-    g.setFont (makeUiFontSemiBold (8.0f));
+    g.setFont (semiBold (8.0f));
 
     for (const auto& [db, text] : { std::pair { -24.0f, "-24" }, std::pair { -12.0f, "-12" }, std::pair { -6.0f, "-6" },
                                     std::pair { 0.0f, "0" } })

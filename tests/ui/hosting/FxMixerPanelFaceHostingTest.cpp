@@ -12,6 +12,7 @@
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/MixerPage.h"
 #include "ui/hosting/FxMixerPanel.h"
 
 #include <gtest/gtest.h>
@@ -339,6 +340,32 @@ TEST_F (FxMixerPanelFaceTest, TheIdleMeterRepaintCoversTheMeterAlone)
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
             ASSERT_EQ (alone.getPixelAt (x, y).getARGB(), full.image.getPixelAt (x, y).getARGB()) << x << "," << y;
+}
+
+TEST_F (FxMixerPanelFaceTest, TheMixerPageFollowsThePanelsOwnSize)
+{
+    panel.reset(); // the page holds its own panel
+    MixerPage page (processor.getEditorSide());
+    auto& own = page.fxMixerPanel;
+    page.setBounds (40, 60, 330, 321);
+    EXPECT_EQ (own.getBounds(), juce::Rectangle<int> (0, 0, 330, 321));
+
+    // Without an owner the page takes the panel's new size, and the panel fills it from its corner again
+    own.setBounds (0, 10, 330, 453);
+    EXPECT_EQ (page.getBounds(), juce::Rectangle<int> (40, 60, 330, 453));
+    EXPECT_EQ (own.getBounds(), juce::Rectangle<int> (0, 0, 330, 453));
+
+    // With one, the owner sizes and places the page
+    int calls = 0;
+    own.onLayoutChanged = [&]
+    {
+        ++calls;
+        page.setBounds (10, 20, 330, 365);
+    };
+    own.setSize (330, 365);
+    EXPECT_EQ (calls, 1);
+    EXPECT_EQ (page.getBounds(), juce::Rectangle<int> (10, 20, 330, 365));
+    EXPECT_EQ (own.getBounds(), juce::Rectangle<int> (0, 0, 330, 365));
 }
 
 } // namespace fxmixerpanelfacehostingtest

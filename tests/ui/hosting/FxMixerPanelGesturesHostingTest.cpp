@@ -246,6 +246,10 @@ TEST_F (FxMixerPanelGesturesTest, ThePowerDotAndTheRemoveButtonReportTheLatency)
 
 TEST_F (FxMixerPanelGesturesTest, AStillPressOnASlotsBodyOpensItsEditorAndOneOnTheGripDoesNot)
 {
+    // Docked editors float over what holds the panel (the editor's content)
+    juce::Component content;
+    content.setSize (1200, 800);
+    content.addAndMakeVisible (*panel);
     load (0, "Velmora Test Gain");
     // Loading opens the editor once: the table starts from a closed one
     pumpUntil ([this] { return panel->getDockedFrame (0) != nullptr; }, 2000);
@@ -291,6 +295,8 @@ TEST_F (FxMixerPanelGesturesTest, AStillPressOnASlotsBodyOpensItsEditorAndOneOnT
     gesture (body, body);
     EXPECT_EQ (panel->getDockedFrame (0), first);
     EXPECT_TRUE (first->isVisible());
+    panel->deleteDockedFrame (0);
+    content.removeChildComponent (panel.get());
 }
 
 TEST_F (FxMixerPanelGesturesTest, TheSourceKnobRackRowsAndHeaderTellTheirOwner)
@@ -384,6 +390,45 @@ TEST_F (FxMixerPanelGesturesTest, TheSourceKnobRackRowsAndHeaderTellTheirOwner)
     }
 
     parent.removeChildComponent (panel.get());
+}
+
+TEST_F (FxMixerPanelGesturesTest, TheHoverNamesThePartUnderTheMouse)
+{
+    load (1);
+    const auto& layout = panel->getLayout();
+    using Drag = MixerDragState;
+
+    struct Row
+    {
+        juce::Point<float> at;
+        int part, slot;
+        bool hand;
+    };
+    const Row rows[] = {
+        { layout.closeButton.getCentre(), Drag::hoverClose, -1, true },
+        { { 100.0f, 12.0f }, Drag::hoverHeader, -1, false },
+        { layout.generatorStrip.getCentre(), Drag::hoverSource, -1, true },
+        { layout.sourceName.getCentre(), Drag::hoverSource, -1, true },
+        { layout.masterFader.getCentre(), Drag::hoverMaster, -1, true },
+        { layout.slots[1].getCentre(), Drag::hoverSlot, 1, true },
+        { layout.slots[2].getCentre(), Drag::hoverSlot, 2, true }, // the empty "+ Add effect" row
+        { layout.mappingRow.getCentre(), Drag::hoverNone, -1, false },
+    };
+
+    for (const auto& row : rows)
+    {
+        panel->mouseMove (event (row.at));
+        EXPECT_EQ (panel->getDragState().hoverPart, row.part) << row.at.toString();
+        EXPECT_EQ (panel->getDragState().hoverSlotIndex, row.slot) << row.at.toString();
+        EXPECT_EQ (panel->getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor), row.hand)
+            << row.at.toString();
+    }
+
+    // Leaving the panel clears the hover
+    panel->mouseMove (event (layout.slots[1].getCentre()));
+    panel->mouseExit (event ({ -5.0f, -5.0f }));
+    EXPECT_EQ (panel->getDragState().hoverPart, Drag::hoverNone);
+    EXPECT_EQ (panel->getDragState().hoverSlotIndex, -1);
 }
 
 } // namespace fxmixerpanelgestureshostingtest
