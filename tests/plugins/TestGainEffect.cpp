@@ -3,9 +3,10 @@
 //     sample of both channels: a block it processed never reads as silence or as its input, so a test tells its
 //     processing from a bypass (silence in, 0.25 out; bypassed, silence out).
 //   - "Gain" changes only from its editor's slider, which sends a begin and an end gesture around each drag.
-//   - "Drift" moves by itself 50 times a second, on the plug-in's message thread (never inside a gesture, and
-//     whether audio runs or not), a triangle between 0.41 and 0.59 in steps of 0.025: a host that looks every
-//     33 ms sees it move each time, and never by more than 0.18 from where it was.
+//   - "Drift" moves by itself 50 times a second while the plug-in is prepared, on the plug-in's message thread
+//     (never inside a gesture, whether blocks run or not), a triangle between 0.41 and 0.59 in steps of 0.025: a
+//     host that looks every 33 ms sees it move each time, and never by more than 0.18 from where it was. It starts
+//     only once the host has set the plug-in up and activated it, never while the host still builds its view.
 //   - It reports 32 samples of latency (it does not delay anything).
 //   - Its editor is resizable (300 x 200 up to 1200 x 800, 480 x 300 at first); its "Bigger" button, or
 //     requestSize, makes the editor resize itself. The button sits 12 pixels in from the editor's bottom-left corner,
@@ -31,7 +32,6 @@ public:
         addParameter (gain = new juce::AudioParameterFloat ({ "gain", 1 }, "Gain", 0.0f, 1.0f, 1.0f));
         addParameter (drift = new juce::AudioParameterFloat ({ "drift", 1 }, "Drift", 0.0f, 1.0f, 0.5f));
         setLatencySamples (latencySamples);
-        startTimer (20);
     }
 
     ~TestGainEffect() override { stopTimer(); }
@@ -68,8 +68,8 @@ public:
             *gain = in.readFloat();
     }
 
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
+    void prepareToPlay (double, int) override { startTimer (20); }
+    void releaseResources() override { stopTimer(); }
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {

@@ -72,7 +72,8 @@ public:
 
     void loadSlot (int slot, const juce::String& path, juce::AudioPluginFormatManager& formats, Completion completion);
     void clearSlot (int slot);
-    /** Swaps two slots' plug-ins and settings under the lock (a move up or down); nothing for an index outside
+    /** Swaps two slots (a move up or down): the plug-ins with their bypass, MIDI flag, mix and gain under the lock,
+        then their names, files and kept states; a learn that runs follows the plug-ins. Nothing for an index outside
         0..3 or the same slot twice. */
     void swapSlots (int a, int b);
 

@@ -41,6 +41,16 @@ TEST (FxChainThreads, SwapsWhileBlocksRenderKeepEachSlotsBypassAndLevelsWithItsP
     chain.getSlot (1).gain = 2.0f;
     chain.getSlot (1).bypass = true;
 
+    // The delay's first block brings out its silence: run before the audio thread starts.
+    {
+        juce::AudioBuffer<float> first (2, blockSize);
+
+        for (int c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::fill (first.getWritePointer (c), 0.1f, blockSize);
+
+        chain.processBlock (first, nullptr, nullptr);
+    }
+
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 }, ran { 0 }, passed { 0 }, wrong { 0 };
     std::atomic<float> wrongValue { 0.0f };
@@ -50,32 +60,28 @@ TEST (FxChainThreads, SwapsWhileBlocksRenderKeepEachSlotsBypassAndLevelsWithItsP
         {
             juce::AudioBuffer<float> buffer (2, blockSize);
 
-            for (int b = 0; ! stop.load(); ++b)
+            while (! stop.load())
             {
                 for (int c = 0; c < 2; ++c)
                     juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.1f, blockSize);
 
                 chain.processBlock (buffer, nullptr, nullptr);
 
-                // The delay's first block brings out its silence.
-                if (b > 0)
+                const auto first = buffer.getSample (0, 0);
+                auto uniform = true;
+
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < blockSize; ++i)
+                        uniform = uniform && near (buffer.getSample (c, i), first);
+
+                if (uniform && near (first, 0.05f))
+                    ran.fetch_add (1);
+                else if (uniform && near (first, 0.1f))
+                    passed.fetch_add (1);
+                else
                 {
-                    const auto first = buffer.getSample (0, 0);
-                    auto uniform = true;
-
-                    for (int c = 0; c < 2; ++c)
-                        for (int i = 0; i < blockSize; ++i)
-                            uniform = uniform && near (buffer.getSample (c, i), first);
-
-                    if (uniform && near (first, 0.05f))
-                        ran.fetch_add (1);
-                    else if (uniform && near (first, 0.1f))
-                        passed.fetch_add (1);
-                    else
-                    {
-                        wrong.fetch_add (1);
-                        wrongValue.store (first);
-                    }
+                    wrong.fetch_add (1);
+                    wrongValue.store (first);
                 }
 
                 blocks.fetch_add (1);
@@ -103,7 +109,7 @@ TEST (FxChainThreads, SwapsWhileBlocksRenderKeepEachSlotsBypassAndLevelsWithItsP
 
     EXPECT_EQ (wrong.load(), 0) << "a block came out at " << wrongValue.load();
     EXPECT_GT (ran.load(), 100);
-    EXPECT_EQ (ran.load() + passed.load(), blocks.load() - 1);
+    EXPECT_EQ (ran.load() + passed.load(), blocks.load());
 
     // An even number of swaps: each plug-in back in its slot with its own settings.
     EXPECT_EQ (chain.getSlot (0).name, "Velmora Test Delay 64");
