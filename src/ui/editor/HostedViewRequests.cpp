@@ -53,8 +53,8 @@ void HostedViewRequests::wire (VelmoraAudioProcessorEditor& editor)
         const auto title = stripHasGuide && strip.mpeGuideTitle.isNotEmpty() ? strip.mpeGuideTitle : name;
         const auto text = stripHasGuide ? strip.mpeGuideText : hintFor (*window, name);
 
-        if (strip.onShowMpeGuide != nullptr)
-            strip.onShowMpeGuide (title, text);
+        if (strip.onShowSynthGuide != nullptr)
+            strip.onShowSynthGuide (title, text);
         else
             window->getMidiSettings().showMpeGuide (title, text);
     };
@@ -64,8 +64,8 @@ void HostedViewRequests::wire (VelmoraAudioProcessorEditor& editor)
     {
         auto& strip = window->getSoundPage().paramMappingStrip;
 
-        if (strip.onShowMpeGuide != nullptr)
-            strip.onShowMpeGuide (name, guide);
+        if (strip.onShowSynthGuide != nullptr)
+            strip.onShowSynthGuide (name, guide);
         else
             window->getMidiSettings().showMpeGuide (name, guide);
     };

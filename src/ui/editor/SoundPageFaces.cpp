@@ -51,7 +51,7 @@ void SoundPageFaces::wire (VelmoraAudioProcessorEditor& editor)
 
     // A header that was set decides whether the strip shows, after what the header's status already does
     auto& strip = page.paramMappingStrip;
-    strip.onMpeStatus = [safeEditor, status = std::move (strip.onMpeStatus)] (int tier)
+    strip.onTierChanged = [safeEditor, status = std::move (strip.onTierChanged)] (int tier)
     {
         if (status != nullptr)
             status (tier);

@@ -96,16 +96,16 @@ void SoundPageStripRequests::wire (VelmoraAudioProcessorEditor& editor)
     strip.controls.setEditorSide (&editor.getSide());
 
     // The guides: one card over the window at a time, the plug-in's window back when it closes
-    strip.onShowMpeGuide = [window] (const juce::String& title, const juce::String& text)
+    strip.onShowSynthGuide = [window] (const juce::String& title, const juce::String& text)
     { window->getMidiSettings().showMpeGuide (title, text); };
-    strip.onMappingHelp = [window]
+    strip.onShowMappingHelp = [window]
     { window->getMidiSettings().showMpeGuide ("Parameter Automation", automationGuide); };
     strip.onCheckMpe = [window] { window->checkHostedSynth(); };
     // "New Synth", and the x of the view's title bar through it: "Switch Synth?" first
     strip.onNewSynth = [window] { window->getSoundPage().askSwitchSynth(); };
 
     // The status light of the view's title bar follows the header the strip was given
-    strip.onMpeStatus = [window] (int status)
+    strip.onTierChanged = [window] (int status)
     {
         auto& hosted = window->getSoundPage().hostedPluginEditor;
         hosted.synthTier = status;
@@ -123,7 +123,9 @@ void SoundPageStripRequests::wire (VelmoraAudioProcessorEditor& editor)
         if (auto& fit = window->getSoundPage().hostedPluginEditor.onFitWindow; fit != nullptr)
             fit();
     };
-    strip.onDetach = [window] { toggleDetached (*window); };
+    strip.onToggleDetach = [window] { toggleDetached (*window); };
+    // "Mixer" opens or closes the mixer page, as the header's Mixer button does
+    strip.onToggleMixer = [window] { window->setMixerPanelOpen (! getAppSettings().getBool ("mixerPanelOpen")); };
     view.onDetachedChanged = [window] (bool detached)
     {
         auto& mappingStrip = window->getSoundPage().paramMappingStrip;

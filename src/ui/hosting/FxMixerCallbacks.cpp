@@ -81,7 +81,7 @@ void FxMixerPanel::effectLoaded (bool ok, int slot)
     repaint();
 
     if (ok)
-        openEffectEditor (slot);
+        openSlotEditor (slot);
 }
 
 void FxMixerPanel::generatorLoaded (const juce::String& name)
@@ -203,7 +203,7 @@ void FxMixerPanel::slotMenuResult (int id, int slot)
     switch (id)
     {
         case openEditorId:
-            openEffectEditor (slot);
+            openSlotEditor (slot);
             break;
 
         case bypassId:

@@ -32,8 +32,8 @@ FxMixerPanel::FxMixerPanel (EditorSide& owner)
     // A slot that closes takes its editor first: the editor never outlives its plug-in.
     fx.onSlotClosing = [this] (int slot)
     {
-        deleteDockedFrame (slot);
-        deleteFloatWindow (slot);
+        closeDockedEditor (slot);
+        closeFloatWindow (slot);
     };
 
     generator().onClosing = [this] { dropGeneratorEditor(); };

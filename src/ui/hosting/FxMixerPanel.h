@@ -201,16 +201,16 @@ public:
     // Effect editor frames and windows, the generator's window (FxMixerPanelEditors.cpp; the classes in
     // FxEditorWindows.h)
     /** Brings slot s's docked or floating editor to the front, or makes its plug-in's editor and docks it. */
-    void openEffectEditor (int slot);
+    void openSlotEditor (int slot);
     /** Puts an editor of slot s into a new docked frame where it covers the least of the host's larger children (the
         frame before is deleted); without a host or a plug-in the editor is deleted. */
     void dockEditor (int slot, EditorPtr editor);
     /** Moves slot s's docked editor into a floating window (pinned, at least 220 units wide). */
-    void floatEditor (int slot);
+    void floatSlotEditor (int slot);
     /** Moves slot s's floating editor back into a docked frame, or deletes it when the slot lost its plug-in. */
-    void redockEditor (int slot);
-    void deleteFloatWindow (int slot);
-    void deleteDockedFrame (int slot);
+    void reDockSlotEditor (int slot);
+    void closeFloatWindow (int slot);
+    void closeDockedEditor (int slot);
     /** PINNED / AUTO of slot s's floating window: whether it stays above all windows. */
     void setFloatWindowPinned (int slot, bool pinned);
     /** Slots a and b changed places: their frames and windows follow their plug-ins. */

@@ -50,7 +50,7 @@ juce::Component* FxMixerPanel::getDockHost() const
     return getParentComponent();
 }
 
-void FxMixerPanel::openEffectEditor (int slot)
+void FxMixerPanel::openSlotEditor (int slot)
 {
     if (! isSlotLoaded (slot))
         return;
@@ -94,8 +94,8 @@ void FxMixerPanel::dockEditor (int slot, EditorPtr editor)
     juce::Component::SafePointer<juce::Component> safeFrame (frame.get());
     const auto at = [safeFrame] (const FxMixerPanel& p) { return p.slotOfFrame (safeFrame.getComponent()); };
 
-    frame->onFloat = [this, at] { post (*this, [at] (FxMixerPanel& p) { p.floatEditor (at (p)); }); };
-    frame->onClose = [this, at] { post (*this, [at] (FxMixerPanel& p) { p.deleteDockedFrame (at (p)); }); };
+    frame->onFloat = [this, at] { post (*this, [at] (FxMixerPanel& p) { p.floatSlotEditor (at (p)); }); };
+    frame->onClose = [this, at] { post (*this, [at] (FxMixerPanel& p) { p.closeDockedEditor (at (p)); }); };
     frame->isMidiEnabled = [weak, at]
     {
         auto* p = weak.get();
@@ -123,7 +123,7 @@ void FxMixerPanel::dockEditor (int slot, EditorPtr editor)
     dockedFrames[(size_t) slot] = std::move (frame);
 }
 
-void FxMixerPanel::floatEditor (int slot)
+void FxMixerPanel::floatSlotEditor (int slot)
 {
     if (! FxMixerPanel::isSlotIndex (slot) || dockedFrames[(size_t) slot] == nullptr || ! isSlotLoaded (slot))
         return;
@@ -143,11 +143,11 @@ void FxMixerPanel::floatEditor (int slot)
     window->onClose = [weak, at]
     {
         if (auto* p = weak.get())
-            p->deleteFloatWindow (at (*p));
+            p->closeFloatWindow (at (*p));
     };
 
     auto host = std::make_unique<FxFloatHost>();
-    host->onReDock = [this, at] { post (*this, [at] (FxMixerPanel& p) { p.redockEditor (at (p)); }); };
+    host->onReDock = [this, at] { post (*this, [at] (FxMixerPanel& p) { p.reDockSlotEditor (at (p)); }); };
     host->onPinChanged = [weak, at] (bool pinned)
     {
         if (auto* p = weak.get())
@@ -190,7 +190,7 @@ void FxMixerPanel::setFloatWindowPinned (int slot, bool pinned)
     }
 }
 
-void FxMixerPanel::redockEditor (int slot)
+void FxMixerPanel::reDockSlotEditor (int slot)
 {
     if (! FxMixerPanel::isSlotIndex (slot) || floatWindows[(size_t) slot] == nullptr)
         return;
@@ -202,13 +202,13 @@ void FxMixerPanel::redockEditor (int slot)
         dockEditor (slot, std::move (editor));
 }
 
-void FxMixerPanel::deleteFloatWindow (int slot)
+void FxMixerPanel::closeFloatWindow (int slot)
 {
     if (FxMixerPanel::isSlotIndex (slot))
         floatWindows[(size_t) slot].reset();
 }
 
-void FxMixerPanel::deleteDockedFrame (int slot)
+void FxMixerPanel::closeDockedEditor (int slot)
 {
     if (FxMixerPanel::isSlotIndex (slot))
         dockedFrames[(size_t) slot].reset();

@@ -355,7 +355,7 @@ void FxMixerPanel::movePanel (const juce::MouseEvent& e)
 void FxMixerPanel::mouseUp (const juce::MouseEvent&)
 {
     if (drag.dragMode == Drag::dragSlotPress && drag.clickSlot >= 0)
-        openEffectEditor (drag.clickSlot);
+        openSlotEditor (drag.clickSlot);
 
     if (drag.dragMode == Drag::dragMovePanel && onMoveEnded)
     {

@@ -135,8 +135,8 @@ void ParamMappingStrip::setPluginHeader (const juce::String& name, const juce::S
     resized();
     repaint();
 
-    if (onMpeStatus != nullptr)
-        onMpeStatus (tier);
+    if (onTierChanged != nullptr)
+        onTierChanged (tier);
 }
 
 float ParamMappingStrip::getAttentionAlpha() const

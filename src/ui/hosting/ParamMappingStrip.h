@@ -38,7 +38,7 @@ public:
 
     /** The instrument the strip maps: its name (empty: none), its MPE note and the note's tier (0 MPE compatible,
         1 basic MIDI only, 2 not compatible, 3 unknown). Shows or hides the plug-in's buttons and the mapping
-        controls, gives the guide "?" the tier's colour, lays the strip out, and calls onMpeStatus with the tier.
+        controls, gives the guide "?" the tier's colour, lays the strip out, and calls onTierChanged with the tier.
     */
     void setPluginHeader (const juce::String& name, const juce::String& note, int tier);
     const juce::String& getPluginName() const noexcept { return headerName; }
@@ -74,9 +74,9 @@ public:
     /** Filled by the editor: the header's "?" (name, text), the mapping row's "?", "Check MPE", "New Synth",
         "Detach" / "Re-dock", "Mixer", "Reset Size", and the MPE status of a header that was set.
     */
-    std::function<void (const juce::String& synthName, const juce::String& text)> onShowMpeGuide;
-    std::function<void()> onMappingHelp, onCheckMpe, onNewSynth, onDetach, onMixer, onResetSize;
-    std::function<void (int status)> onMpeStatus;
+    std::function<void (const juce::String& synthName, const juce::String& text)> onShowSynthGuide;
+    std::function<void()> onShowMappingHelp, onCheckMpe, onNewSynth, onToggleDetach, onToggleMixer, onResetSize;
+    std::function<void (int status)> onTierChanged;
 
     ParamMappingStripControls controls { *this };
 

@@ -75,11 +75,11 @@ ParamMappingStripControls::ParamMappingStripControls (ParamMappingStrip& owner)
         };
     };
 
-    mappingHelpButton.onClick = forward (&ParamMappingStrip::onMappingHelp);
+    mappingHelpButton.onClick = forward (&ParamMappingStrip::onShowMappingHelp);
     checkMpeButton.onClick = forward (&ParamMappingStrip::onCheckMpe);
     newSynthButton.onClick = forward (&ParamMappingStrip::onNewSynth);
-    detachButton.onClick = forward (&ParamMappingStrip::onDetach);
-    mixerButton.onClick = forward (&ParamMappingStrip::onMixer);
+    detachButton.onClick = forward (&ParamMappingStrip::onToggleDetach);
+    mixerButton.onClick = forward (&ParamMappingStrip::onToggleMixer);
     resetSizeButton.onClick = forward (&ParamMappingStrip::onResetSize);
     checkMpeButton.setTooltip ("Tests a hidden copy of this synth: is MPE on, does its bend range match Velmora's, "
                                "does it react to pressure and slide?");
@@ -344,8 +344,8 @@ void ParamMappingStripControls::timerCallback() { tick(); }
 //==============================================================================
 void ParamMappingStripControls::showHeaderGuide()
 {
-    if (strip.onShowMpeGuide != nullptr)
-        strip.onShowMpeGuide (strip.headerName, strip.headerNote.isNotEmpty() ? strip.headerNote : generalTips);
+    if (strip.onShowSynthGuide != nullptr)
+        strip.onShowSynthGuide (strip.headerName, strip.headerNote.isNotEmpty() ? strip.headerNote : generalTips);
 }
 
 void ParamMappingStripControls::spaceLockClicked()

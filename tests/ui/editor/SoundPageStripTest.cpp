@@ -14,7 +14,9 @@
 #include "processor/plugin/SoundSources.h"
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/MixerPage.h"
 #include "ui/editor/OutputModePill.h"
+#include "ui/editor/PageStack.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/SoundPageFaces.h"
 #include "ui/editor/SoundPageStripRequests.h"
@@ -232,7 +234,7 @@ TEST_F (SoundPageStrip, ClearUnmapsTheSelectedSlotOnly)
 TEST_F (SoundPageStrip, TheHeaderGuideFallsBackOnTheGeneralTips)
 {
     juce::StringArray shown;
-    strip().onShowMpeGuide = [&shown] (const juce::String& title, const juce::String& text)
+    strip().onShowSynthGuide = [&shown] (const juce::String& title, const juce::String& text)
     { shown.add (title + "|" + text); };
 
     strip().setPluginHeader ("Some Synth", "", 3);
@@ -252,7 +254,7 @@ TEST_F (SoundPageStrip, OneGuideAtATimeAndThePluginWindowBackAfterIt)
     auto& view = editor->getSoundPage().hostedPluginEditor;
     view.setPluginEditor (std::make_unique<juce::Component>(), "Fake Synth");
 
-    strip().onMappingHelp();
+    strip().onShowMappingHelp();
     auto* first = guide();
     ASSERT_NE (first, nullptr);
     EXPECT_EQ (first->getSteps().size(), 7);
@@ -336,6 +338,22 @@ TEST_F (SoundPageStrip, ResetSizeWithNothingLoaded)
     EXPECT_EQ (editor->getHeight(), 850);
 }
 
+// The strip's "Mixer" opens and closes the mixer page, as the header's button does
+TEST_F (SoundPageStrip, MixerOpensAndClosesTheMixerPage)
+{
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+    auto& page = *editor->getPages().mixer;
+    ASSERT_FALSE (getAppSettings().getBool ("mixerPanelOpen"));
+
+    controls().mixerButton.onClick();
+    EXPECT_TRUE (getAppSettings().getBool ("mixerPanelOpen"));
+    EXPECT_TRUE (page.isVisible());
+
+    controls().mixerButton.onClick();
+    EXPECT_FALSE (getAppSettings().getBool ("mixerPanelOpen"));
+    EXPECT_FALSE (page.isVisible());
+}
+
 // The detach button reads "Re-dock" while the plug-in editor floats
 TEST_F (SoundPageStrip, TheDetachedLabelFollowsTheView)
 {
@@ -359,7 +377,7 @@ TEST_F (SoundPageStrip, DetachMovesTheBuiltInShellWhenItShows)
 
     for (const bool detached : { true, false })
     {
-        strip().onDetach();
+        strip().onToggleDetach();
         EXPECT_EQ (page.isBuiltInShellDetached(), detached);
         EXPECT_FALSE (page.hostedPluginEditor.isFloating());
     }

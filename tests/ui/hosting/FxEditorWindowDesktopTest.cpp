@@ -192,7 +192,7 @@ TEST_F (FxEditorWindowDesktop, AFloatingEditorPinsRedocksFollowsItsEffectAndGoes
     EXPECT_EQ (panel->getDockedFrame (1)->getEditor(), shown);
 
     // Floated again and unloaded: no window and no frame are left
-    panel->floatEditor (1);
+    panel->floatSlotEditor (1);
     ASSERT_TRUE (settle ([&] { return managedWindowsTitled() == 1; }));
     panel->slotMenuResult (8, 1);
     EXPECT_EQ (chain().getSlot (1).plugin, nullptr);

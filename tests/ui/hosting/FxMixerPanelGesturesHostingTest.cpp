@@ -253,7 +253,7 @@ TEST_F (FxMixerPanelGesturesTest, AStillPressOnASlotsBodyOpensItsEditorAndOneOnT
     load (0, "Velmora Test Gain");
     // Loading opens the editor once: the table starts from a closed one
     pumpUntil ([this] { return panel->getDockedFrame (0) != nullptr; }, 2000);
-    panel->deleteDockedFrame (0);
+    panel->closeDockedEditor (0);
 
     const auto r = panel->getSlotArea (0);
     const auto knob = panel->getLayout().mixKnobs[0];
@@ -270,7 +270,7 @@ TEST_F (FxMixerPanelGesturesTest, AStillPressOnASlotsBodyOpensItsEditorAndOneOnT
          { Row { body, body, true }, Row { body, body.translated (30.0f, 10.0f), true },
            Row { body, body.translated (0.0f, 11.0f), false }, Row { grip, grip, false }, Row { dot, dot, false } })
     {
-        panel->deleteDockedFrame (0);
+        panel->closeDockedEditor (0);
         gesture (row.from, row.to);
         auto* frame = panel->getDockedFrame (0);
         EXPECT_EQ (frame != nullptr, row.opens) << row.from.toString() << " to " << row.to.toString();
@@ -287,7 +287,7 @@ TEST_F (FxMixerPanelGesturesTest, AStillPressOnASlotsBodyOpensItsEditorAndOneOnT
     }
 
     // An editor already open comes to the front again instead of a second one
-    panel->deleteDockedFrame (0);
+    panel->closeDockedEditor (0);
     gesture (body, body);
     auto* first = panel->getDockedFrame (0);
     ASSERT_NE (first, nullptr);
@@ -295,7 +295,7 @@ TEST_F (FxMixerPanelGesturesTest, AStillPressOnASlotsBodyOpensItsEditorAndOneOnT
     gesture (body, body);
     EXPECT_EQ (panel->getDockedFrame (0), first);
     EXPECT_TRUE (first->isVisible());
-    panel->deleteDockedFrame (0);
+    panel->closeDockedEditor (0);
     content.removeChildComponent (panel.get());
 }
 

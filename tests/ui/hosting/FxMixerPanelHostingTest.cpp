@@ -368,12 +368,12 @@ TEST_F (FxMixerPanelTest, ReDockKeepsTheEditorAndClosingDestroysIt)
     load (3);
 
     // Nothing floats without a frame, outside the chain or from an empty slot; an empty slot's editor is deleted
-    panel->floatEditor (3);
-    panel->floatEditor (4);
+    panel->floatSlotEditor (3);
+    panel->floatSlotEditor (4);
     panel->dockEditor (1, editor());
     EXPECT_EQ (panel->getDockedFrame (1), nullptr);
     EXPECT_EQ (deletions, 1);
-    panel->floatEditor (1);
+    panel->floatSlotEditor (1);
     EXPECT_EQ (panel->getFloatWindow (1), nullptr);
     EXPECT_EQ (panel->getFloatWindow (3), nullptr);
     deletions = 0;
@@ -409,7 +409,7 @@ TEST_F (FxMixerPanelTest, ReDockKeepsTheEditorAndClosingDestroysIt)
     EXPECT_EQ (deletions, 0);
 
     // The window's close button: the editor goes with the window
-    panel->floatEditor (3);
+    panel->floatSlotEditor (3);
     ASSERT_NE (panel->getFloatWindow (3), nullptr);
     panel->getFloatWindow (3)->closeButtonPressed();
     EXPECT_EQ (panel->getFloatWindow (3), nullptr);
@@ -515,7 +515,7 @@ TEST_F (FxMixerPanelTest, TheFloatingWindowsMidiToggleSetsTheSlotsFlag)
 {
     load (2);
     panel->dockEditor (2, editor());
-    panel->floatEditor (2);
+    panel->floatSlotEditor (2);
     auto* host = panel->getFloatWindow (2)->getHost();
     EXPECT_FALSE (host->isMidiEnabled());
 

@@ -9,6 +9,7 @@
 #include "engine/settings/AppSettings.h"
 #include "support/GuiTestHelpers.h"
 #include "ui/platform/NativeChildWindows.h"
+#include "ui/platform/WindowEventPump.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -97,6 +98,9 @@ struct FixedEditor : juce::Component
 /** A page holding the view, as the Sound page does: hiding the page hides the view. */
 struct NativeDocking : ::testing::Test
 {
+    // As in the window that holds the view: events that a reply of the window system brought into the queue are
+    // dispatched, not left waiting for the next one to arrive
+    juce::SharedResourcePointer<velmora::ui::platform::WindowEventPump> windowEventPump;
     juce::Component page;
     HostedPluginEditor view;
 
