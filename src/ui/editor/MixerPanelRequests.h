@@ -20,6 +20,14 @@ struct MixerPanelRequests
 {
     /** Gives the mixer page's panel its chooser, automation, close, move and size callbacks (construction). */
     static void wire (VelmoraAudioProcessorEditor& editor);
+
+    /** The rack rows of the sound source (part of wire): they act through the rack page bridge's actions. */
+    static void wireSourceRows (VelmoraAudioProcessorEditor& editor);
+    /** The timer's step: the panel fetches its rack rows again when their number changed (its own tick follows
+        only their values). */
+    static void update (VelmoraAudioProcessorEditor& editor);
+    /** Takes the rack rows' hooks back before the bridge goes (teardown). */
+    static void releaseSourceRows (VelmoraAudioProcessorEditor& editor);
 };
 
 } // namespace velmora::ui
