@@ -12,7 +12,9 @@ class VelmoraAudioProcessorEditor;
     chooser at a time, files and folders selectable), "Automate Mix in Expression Lane" shows the Piano Roll page
     with the automation lane of the host parameter that took the effect's mix, its close button closes the mixer
     page, its header drag moves the page and keeps its place, and a change of its rows sizes the page again. The
-    learn glow around the mapping controls is the window's one glow (`getLearnFlash`).
+    learn glow around the mapping controls is the window's one glow (`getLearnFlash`). While the rack plays, the
+    sound source shows one row per rack layer, whose gain knob and mute pill set that layer through the rack's
+    layer actions; a press on the source's name shows the Sound page.
 
     Message thread only.
 */
