@@ -1,11 +1,14 @@
 #include "ui/editor/MixerPanelRequests.h"
 
+#include "processor/plugin/LoomworkActions.h"
+#include "ui/editor/LoomworkPageBridge.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/PanelWindows.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/SoundPageFaces.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/rack/canvas/RackStyle.h"
 
 #include "ui/UiNamespace.h"
 
@@ -44,6 +47,54 @@ void MixerPanelRequests::wire (VelmoraAudioProcessorEditor& editor)
     panel.onLayoutChanged = [window] { window->getPanelWindows().layoutMixerPanel(); };
 
     panel.getLearnFlash = [window] { return ui::getLearnFlash (*window); };
+
+    wireSourceRows (editor);
+}
+
+void MixerPanelRequests::wireSourceRows (VelmoraAudioProcessorEditor& editor)
+{
+    auto& panel = editor.getPages().mixer->fxMixerPanel;
+    auto* window = &editor;
+    auto& actions = editor.getLoomworkBridge().getActions();
+
+    // One row per rack layer that plays (none while the plain instrument makes the sound), in the rack's colour;
+    // a row's id is its layer
+    panel.getSourceRows = [&actions]
+    {
+        const auto colour = getRackStyle().audioColour.getARGB();
+        std::vector<FxMixerPanel::SourceRow> rows;
+
+        for (const auto& layer : actions.getSourceRows())
+            rows.push_back ({ layer.layer, layer.label, colour, layer.gain, layer.peak, layer.mute });
+
+        return rows;
+    };
+
+    // The rack's own layer edits: a gain drag is recorded as one step at the rack's next refresh, a mute as one
+    panel.onSourceRowGain = [&actions] (int layer, float gain) { actions.setLayerGain (layer, gain); };
+    panel.onSourceRowMute = [&actions] (int layer) { actions.toggleLayerMute (layer); };
+
+    // The source's name opens what makes the sound: the Sound page (the rack page there while the rack plays)
+    panel.onSourceClicked = [window] { window->setEditorView (VelmoraAudioProcessorEditor::Page::sound); };
+}
+
+void MixerPanelRequests::update (VelmoraAudioProcessorEditor& editor)
+{
+    // The panel's own tick keeps the rows' values current; a layer added or removed, or the rack turned on or off,
+    // changes their number, which sizes the panel and its page again
+    auto& panel = editor.getPages().mixer->fxMixerPanel;
+
+    if (panel.getSourceRows && panel.getSourceRows().size() != panel.getSourceRowsShown().size())
+        panel.refreshSources();
+}
+
+void MixerPanelRequests::releaseSourceRows (VelmoraAudioProcessorEditor& editor)
+{
+    auto& panel = editor.getPages().mixer->fxMixerPanel;
+    panel.getSourceRows = nullptr;
+    panel.onSourceRowGain = nullptr;
+    panel.onSourceRowMute = nullptr;
+    panel.onSourceClicked = nullptr;
 }
 
 } // namespace velmora::ui

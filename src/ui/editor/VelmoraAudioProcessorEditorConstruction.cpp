@@ -287,6 +287,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     header->headerScope.onPlaybackToggle = nullptr;
     header->headerScope.setAnimating (false);
     pages->mixer->fxMixerPanel.releaseHostedCard();
+    MixerPanelRequests::releaseSourceRows (*this); // the rack rows act through the bridge, which goes first
     pages->sound->automationSidePanel.clearControlSlots();
 
     writeViewStateBack();

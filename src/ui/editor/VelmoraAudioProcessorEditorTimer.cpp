@@ -42,6 +42,7 @@
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/EditorKitRows.h"
 #include "ui/editor/EngineStripRequests.h"
+#include "ui/editor/MixerPanelRequests.h"
 #include "ui/editor/PendingOpenFiles.h"
 #include "ui/editor/PlayheadFollowerStep.h"
 #include "ui/editor/PlaylistPage.h"
@@ -239,6 +240,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
 
     pages->sound->updateAutomationSidePanel();
     EngineStripRequests::update (*this); // the rack tile's light and the Macros pill's count
+    MixerPanelRequests::update (*this); // the mixer's rack rows follow the layers the rack plays
     checkPluginCover (state);
 
     // Files of the built-in instruments that a state named and that could not be read

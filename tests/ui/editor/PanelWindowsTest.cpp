@@ -370,8 +370,9 @@ TEST_F (PanelWindowsEditorTest, TheMixerFloatsAboveADockedPluginEditorAndComesBa
     EXPECT_TRUE (getAppSettings().getBool ("mixerPanelOpen"));
     EXPECT_TRUE (mixer().isVisible());
     EXPECT_EQ (mixer().getParentComponent(), editor.get());
+    // 321 high with nothing loaded, and the 2 of the rack rows' gap: the window always gives it their provider
     EXPECT_EQ (mixer().getBounds(),
-               PanelWindows::placeMixerPanel ({ 330, 321 }, { editor->getWidth(), editor->getHeight() }, -1, -1));
+               PanelWindows::placeMixerPanel ({ 330, 323 }, { editor->getWidth(), editor->getHeight() }, -1, -1));
     EXPECT_FALSE (editor->shouldFloatMixerPanel());
 
     // A plug-in editor docked on the Sound page: the panel leaves the window for its own at the same place
