@@ -39,6 +39,8 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          line ("masterGain", "generatorGain"; empty when missing)
        standalone-state.py fxslots SETTINGS_FILE        prints the effect chain's saved slots, one a line: its
                                                          attributes as "name=value", sorted by name
+       standalone-state.py mappings SETTINGS_FILE      prints the saved parameter mappings' slots, one a line:
+                                                         their attributes as "name=value", sorted by name
        standalone-state.py fxslot SETTINGS_FILE INDEX NAME=VALUE...
                                                          puts an effect slot of that index with those attributes
                                                          into the state's "FxChain" (made when missing)
@@ -236,6 +238,12 @@ def main():
     if command == "fxslots":
         chain = root.find("FxChain")
         for slot in chain.findall("Slot") if chain is not None else []:
+            print(" ".join("%s=%s" % (k, slot.get(k)) for k in sorted(slot.keys())))
+        return
+
+    if command == "mappings":
+        mappings = root.find("ParamMappings")
+        for slot in mappings.findall("Slot") if mappings is not None else []:
             print(" ".join("%s=%s" % (k, slot.get(k)) for k in sorted(slot.keys())))
         return
 

@@ -5,6 +5,7 @@
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/hosting/FxEditorWindows.h"
@@ -208,6 +209,18 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
     if (mixer.isShowing() && mixer.getTopLevelComponent() == window)
         report << "\nmixer_panel "
                << platform::formatRectangleText (window->getLocalArea (&mixer, mixer.getLocalBounds()));
+
+    // Where the mapping controls' Learn lies (on the mixer's AUTOMATION row or the Sound page's side panel, whichever
+    // holds it) and what it reads
+    const auto& learn = const_cast<VelmoraAudioProcessorEditor&> (editor)
+                            .getPages()
+                            .getSoundPage()
+                            .paramMappingStrip.controls.learnButton;
+
+    if (learn.isShowing() && learn.getTopLevelComponent() == window)
+        report << "\nmapping_learn "
+               << platform::formatRectangleText (window->getLocalArea (&learn, learn.getLocalBounds())) << " "
+               << learn.getButtonText();
 
     for (int slot = 0; slot < FxMixerPanel::numSlots; ++slot)
     {

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Learn on the mixer binds the first knob moved on an effect, in the Standalone under a virtual X server with openbox,
+# driven with xdotool, at 100 %. The state puts the test gain effect (a "Gain" slider that sends gestures, a "Drift"
+# parameter that moves by itself) in the third effect slot; the header's mixer button opens the mixer, whose
+# AUTOMATION row holds the mapping controls. The window report (copied through the File menu) tells where the mixer
+# and Learn lie. A click on Learn starts the watch; a click on the slot's body docks the effect's editor, and a drag
+# of its Gain slider binds it. The state saved on quit maps one host slot to the effect in slot 3 as "FX3: Gain", and
+# no slot to Drift. Before that, in a launch with nothing loaded, Learn only says "Load a synth first" (read from the
+# report at once: the notice shows for about 2 s) and binds nothing.
+# Usage: standalone-d2-learn-journey.sh BINARY TITLE TEST_PLUGIN_DIR
+set -uo pipefail
+binary="$1"
+title="$2"
+plugins="$3"
+[ -d "$plugins/Velmora Test Gain.vst3" ] || { echo "SKIP: no test gain effect at $plugins"; exit 77; }
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xclip python3
+
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 150 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
+binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
+settings="$home/.config/$title.settings"
+gain="Velmora Test Gain"
+
+source "$scripts/standalone-x-session.sh"
+
+fail() { echo "FAIL: $*"; exit 1; }
+state() { python3 "$scripts/standalone-state.py" "$@"; }
+
+# A copy, not a link: the host trusts a plug-in by its real path
+mkdir -p "$home/.vst3"
+cp -r "$plugins/$gain.vst3" "$home/.vst3/" || fail "could not copy $gain into $home/.vst3"
+
+first_launch
+json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"mixerPanelOpen\": false, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"showQuickStartOnOpen\": false, \"tutorialSeen\": true, \"showSynthQuickStart\": false}" \
+    || fail "could not write the settings"
+# At 100 % the File button sits 256 px left of the right edge, 23 down
+file_button_x=256; file_button_y=23
+
+# "x y w h" of a rectangle line of a report: rect REPORT KEY
+rect() { sed -n "s/^$2 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$1" | tr -d "\r"; }
+# What Learn reads in a report
+learn_text() { tr -d "\r" <<<"$1" | sed -n "s/^mapping_learn [0-9-]*,[0-9-]* [0-9]*x[0-9]* //p"; }
+
+# A launch at 1400 x 850 whose header'"'"'s mixer button (at 100 %, 34 wide, about 176 px left of the right edge) opens
+# the mixer: sets mx, my, mw, mh to the mixer and lx, ly, lw, lh to Learn, which is lent to the mixer'"'"'s AUTOMATION row
+# (the row 37 down the panel, above MIDI GEN at 92) and reads "Learn"
+launch_with_mixer() {
+    launch_window "$home/run.log"
+    xdotool windowsize --sync "$w" 1400 850
+    width=1400; height=850
+    sleep 2
+    xdotool mousemove --window "$w" $((width - 176)) 23 sleep 0.3 click 1
+    sleep 1
+    local shown
+    shown=$(window_report)
+    read -r mx my mw mh <<<"$(rect "$shown" mixer_panel)"
+    [ -n "${mh:-}" ] || fail "the window report places no mixer panel: $(tail -n 8 <<<"$shown")"
+    read -r lx ly lw lh <<<"$(rect "$shown" mapping_learn)"
+    [ -n "${lh:-}" ] || fail "the window report places no Learn: $(grep "^mixer\|^mapping" <<<"$shown")"
+    [ "$(learn_text "$shown")" = Learn ] || fail "Learn reads \"$(learn_text "$shown")\""
+    [ "$lx" -ge "$mx" ] && [ $((lx + lw)) -le $((mx + mw)) ] && [ "$ly" -ge $((my + 30)) ] \
+        && [ $((ly + lh)) -le $((my + 92)) ] \
+        || fail "Learn at $lx,$ly ${lw}x$lh is not on the AUTOMATION row of the mixer at $mx,$my ${mw}x$mh"
+    echo "the mixer shows at $mx,$my ${mw}x$mh, Learn on its AUTOMATION row at $lx,$ly ${lw}x$lh"
+}
+
+# Nothing loaded: Learn says "Load a synth first" and binds nothing
+unlearned=$(state mappings "$settings")
+launch_with_mixer
+sleep 3.4
+xdotool mousemove --window "$w" $((lx + lw / 2)) $((ly + lh / 2)) sleep 0.2 click 1
+said=$(learn_text "$(window_report)")
+[ "$said" = "Load a synth first" ] || fail "Learn with nothing loaded reads \"$said\""
+echo "Learn with nothing loaded: \"$said\""
+quit "$w" || fail "the Standalone did not quit cleanly"
+[ "$(state mappings "$settings")" = "$unlearned" ] \
+    || fail "Learn with nothing loaded bound: $(state mappings "$settings")"
+
+# The test gain effect in the third slot
+state fxslot "$settings" 2 "file=$home/.vst3/$gain.vst3" "name=$gain" bypass=0 recvMidi=0 mix=1.0 gain=1.0 state= \
+    || fail "the state takes no effect slot"
+json _ "{\"mixerPanelOpen\": false}" || fail "could not write the settings"
+launch_with_mixer
+
+# Learn pressed: it watches for 12 s
+xdotool mousemove --window "$w" $((lx + lw / 2)) $((ly + lh / 2)) sleep 0.3 click 1
+sleep 0.5
+
+# At 100 % the slot rows start 172 down the panel, 38 high every 44; a still press on the third row'"'"'s body (62 in)
+# docks the effect'"'"'s editor (480 x 300, in a frame of 490 x 335: 5 in, below its 30 high header)
+xdotool mousemove --window "$w" $((mx + 62)) $((my + 172 + 44 * 2 + 13)) sleep 0.3 click 1
+sleep 1.5
+# (the docked editor'"'"'s own window may hold the keyboard focus, which the File menu'"'"'s keys need: a press on the
+# mixer'"'"'s title takes it back)
+xdotool mousemove --window "$w" $((mx + 90)) $((my + 12)) sleep 0.2 click 1 sleep 0.3
+framed=$(window_report)
+read -r fx fy fw fh <<<"$(rect "$framed" "fx_frame 2")"
+[ -n "${fh:-}" ] || fail "a click on slot 3 docked no editor: $(grep "^fx_\|^mixer\|^mapping" <<<"$framed")"
+[[ "$(learn_text "$framed")" == "Move a knob"* ]] \
+    || fail "Learn is not watching once the editor docked: \"$(learn_text "$framed")\""
+echo "the effect'"'"'s editor docked at $fx,$fy ${fw}x$fh, Learn still watching"
+
+# Its Gain slider (12 in, 40 high, across the editor) dragged from a third to two thirds of its width
+sx=$((fx + 5 + 12)); sy=$((fy + 30 + 12 + 20)); span=456
+xdotool mousemove --window "$w" $((sx + span / 3)) "$sy" sleep 0.3 mousedown 1 sleep 0.2 \
+    mousemove --window "$w" $((sx + span / 2)) "$sy" sleep 0.2 \
+    mousemove --window "$w" $((sx + span * 2 / 3)) "$sy" sleep 0.3 mouseup 1
+sleep 1
+
+quit "$w" || fail "the Standalone did not quit cleanly"
+mappings=$(state mappings "$settings")
+bound=$(grep "fxSlot=2 " <<<"$mappings")
+[ "$(grep -c . <<<"$bound")" = 1 ] || fail "not one slot bound to the effect in slot 3: $mappings"
+grep -q "hostedParam=0 .*name=FX3: Gain value=" <<<"$bound" || fail "the slot bound to slot 3 says: $bound"
+grep -q "Drift" <<<"$mappings" && fail "the drifting parameter was bound: $mappings"
+slots=$(state fxslots "$settings")
+grep -q "index=2 .*name=$gain" <<<"$slots" || fail "the saved slots are: $slots"
+echo "bound: $bound"
+echo "PASS"
+' bash "$binary" "$title" "$home" "$scripts" "$plugins"
