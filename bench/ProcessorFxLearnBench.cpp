@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "support/StubPluginInstance.h"
+
 #include "processor/hosting/FxChain.h"
 
 #include <memory>
@@ -14,33 +16,24 @@ namespace
 {
 constexpr int parametersPerEffect = 500;
 
+/** The knobs of an effect with 500 parameters. */
+std::vector<testsupport::StubPluginInstance::Knob> manyKnobs()
+{
+    std::vector<testsupport::StubPluginInstance::Knob> knobs;
+
+    for (int i = 0; i < parametersPerEffect; ++i)
+        knobs.push_back ({ "p" + juce::String (i), "Param " + juce::String (i), 0.5f });
+
+    return knobs;
+}
+
 /** An effect with 500 parameters that never processes: the learn only reads them. */
-struct ManyParameterEffect final : juce::AudioPluginInstance
+struct ManyParameterEffect final : testsupport::StubPluginInstance
 {
     ManyParameterEffect()
+        : StubPluginInstance ("Many", manyKnobs())
     {
-        for (int i = 0; i < parametersPerEffect; ++i)
-            addHostedParameter (std::make_unique<juce::AudioParameterFloat> (
-                juce::ParameterID { "p" + juce::String (i), 1 }, "Param " + juce::String (i), 0.0f, 1.0f, 0.5f));
     }
-
-    void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = "Many"; }
-    const juce::String getName() const override { return "Many"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 void BM_ProcessorFxLearnPollFourEffects500Parameters (benchmark::State& state)

@@ -4,6 +4,7 @@
 
 #include "processor/plugin/HostParameters.h"
 #include "support/GuiTestHelpers.h"
+#include "support/StubPluginInstance.h"
 #include "ui/editor/EditorTestSupport.h"
 
 #include "engine/notes/InstanceSettings.h"
@@ -34,33 +35,12 @@ namespace soundpagestriptest
 namespace
 {
 /** An effect with two parameters that never processes (the strip only reads and watches its parameters). */
-struct FakeEffect final : juce::AudioPluginInstance
+struct FakeEffect final : testsupport::StubPluginInstance
 {
     FakeEffect()
+        : StubPluginInstance ("Fake Effect", { { "drive", "Drive", 0.2f }, { "tone", "Tone", 0.5f } })
     {
-        addHostedParameter (
-            std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "drive", 1 }, "Drive", 0.0f, 1.0f, 0.2f));
-        addHostedParameter (
-            std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "tone", 1 }, "Tone", 0.0f, 1.0f, 0.5f));
     }
-
-    void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = "Fake Effect"; }
-    const juce::String getName() const override { return "Fake Effect"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 struct SoundPageStrip : EditorFixture

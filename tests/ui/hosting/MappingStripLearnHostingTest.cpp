@@ -2,6 +2,7 @@
 // synth's touched knob wins over an effect's in the same tick and binds under its own name; the effect's alone binds
 // under its slot's name.
 
+#include "support/StubPluginInstance.h"
 #include "support/SynthHostTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -26,31 +27,12 @@ namespace mappingstriplearnhostingtest
 namespace
 {
 /** An effect with one parameter that never processes (Learn only reads and watches its parameters). */
-struct OneKnobEffect final : juce::AudioPluginInstance
+struct OneKnobEffect final : testsupport::StubPluginInstance
 {
     OneKnobEffect()
+        : StubPluginInstance ("One Knob", { { "drive", "Drive", 0.2f } })
     {
-        addHostedParameter (
-            std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "drive", 1 }, "Drive", 0.0f, 1.0f, 0.2f));
     }
-
-    void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = "One Knob"; }
-    const juce::String getName() const override { return "One Knob"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "support/GuiTestHelpers.h"
+#include "support/StubPluginInstance.h"
 #include "support/ThemeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -69,31 +70,12 @@ struct MacrosPanel : themetest::IsolatedSettings
 };
 
 /** A synth with one parameter, "cut" / "Cutoff", that never plays (the panel only looks its parameters up). */
-struct OneKnobSynth final : juce::AudioPluginInstance
+struct OneKnobSynth final : testsupport::StubPluginInstance
 {
     OneKnobSynth()
+        : StubPluginInstance ("One Knob", { { "cut", "Cutoff", 0.5f } }, true)
     {
-        addHostedParameter (
-            std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "cut", 1 }, "Cutoff", 0.0f, 1.0f, 0.5f));
     }
-
-    void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = "One Knob"; }
-    const juce::String getName() const override { return "One Knob"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods, juce::Point<float> down)
