@@ -34,7 +34,7 @@ juce::Colour ld (juce::uint32 l, juce::uint32 d) { return juce::Colour (light() 
 /** The light colour on light themes, the dark one tinted towards the background on dark themes. */
 juce::Colour lt (juce::uint32 l, juce::uint32 d) { return light() ? juce::Colour (l) : tint (d); }
 juce::Colour accent() { return juce::Colour (theme().getAccentColour()); }
-juce::Colour adapt (juce::uint32 c) { return juce::Colour (theme().adaptColour (c)); }
+juce::Colour mixerColour (juce::uint32 c) { return juce::Colour (theme().adaptColour (c)); }
 
 /** The panel's fonts, each size made once (the faces are the embedded ones): a paint makes no font of its own. */
 const juce::Font& panelFont (float height, bool bold)
@@ -276,13 +276,13 @@ void FxMixerPanel::paint (juce::Graphics& g)
 
     if (shows ({ 12.0f * s, chainTop + 6.0f * s, W - 24.0f * s, 12.0f * s }))
     {
-        g.setColour (adapt (theme().getAccentColour()));
+        g.setColour (mixerColour (theme().getAccentColour()));
         drawLabel (g, "FX CHAIN", { 12.0f * s, chainTop + 6.0f * s, 100.0f * s, 12.0f * s }, semiBold (10.0f),
                    juce::Justification::centredLeft);
 
         if (isNoticeShowing (juce::Time::getMillisecondCounter()))
         {
-            g.setColour (adapt (amber));
+            g.setColour (mixerColour (amber));
             drawLabel (g, noticeText, { 12.0f * s, chainTop + 6.0f * s, W - 24.0f * s, 12.0f * s }, regular (8.5f),
                        juce::Justification::centredRight);
         }
@@ -323,7 +323,7 @@ void FxMixerPanel::paint (juce::Graphics& g)
     // 11. AUTOMATION
     if (shows ({ 12.0f * s, layout.automationTop, W - 24.0f * s, 12.0f * s }))
     {
-        g.setColour (adapt (theme().getAccentColour()));
+        g.setColour (mixerColour (theme().getAccentColour()));
         drawLabel (g, "AUTOMATION", { 12.0f * s, layout.automationTop, 120.0f * s, 12.0f * s }, semiBold (10.0f),
                    juce::Justification::centredLeft);
         g.setColour (lt (0xff5b6675, 0xff8a99ad));
@@ -355,7 +355,7 @@ void FxMixerPanel::paintGenerator (juce::Graphics& g)
 
     drawStripBackground (
         g, r, s, present && ! bypassed && ! triggerMode ? accent().withAlpha (0.55f) : lt (0xffd3d9e1, 0xff2a3648));
-    g.setColour (adapt (theme().getAccentColour()));
+    g.setColour (mixerColour (theme().getAccentColour()));
     drawLabel (g, "MIDI GEN", { r.getX() + 8.0f * s, r.getY(), 52.0f * s, r.getHeight() }, semiBold (9.0f),
                juce::Justification::centredLeft);
 
@@ -384,7 +384,7 @@ void FxMixerPanel::paintGenerator (juce::Graphics& g)
 
     if (triggerMode)
     {
-        g.setColour (adapt (amber));
+        g.setColour (mixerColour (amber));
         drawLabel (g, "trigger mode: bypassed", { pill.getX() - 118.0f * s, r.getY(), 112.0f * s, r.getHeight() },
                    regular (8.5f), juce::Justification::centredRight);
     }
@@ -406,7 +406,7 @@ void FxMixerPanel::paintSource (juce::Graphics& g)
     const auto s = layout.scale;
     const auto r = layout.sourceStrip;
     drawStripBackground (g, r, s, lt (0xffd3d9e1, 0xff2a3648));
-    g.setColour (adapt (theme().getAccentColour()));
+    g.setColour (mixerColour (theme().getAccentColour()));
     drawLabel (g, "GEN", { r.getX() + 8.0f * s, r.getY(), 30.0f * s, r.getHeight() }, semiBold (9.0f),
                juce::Justification::centredLeft);
 
@@ -415,7 +415,7 @@ void FxMixerPanel::paintSource (juce::Graphics& g)
     const bool hovered = drag.hoverPart == MixerDragState::hoverSource;
 
     if (hasSource)
-        g.setColour (hovered ? (light() ? adapt (theme().getAccentColour()) : juce::Colours::white)
+        g.setColour (hovered ? (light() ? mixerColour (theme().getAccentColour()) : juce::Colours::white)
                              : ld (0xff1f2937, 0xffe2e8f0));
     else
         g.setColour (hovered ? ld (0xff1f2937, 0xffcbd5e1) : lt (0xff5b6675, 0xff94a3b8));
@@ -484,7 +484,7 @@ void FxMixerPanel::paintSourceRows (juce::Graphics& g)
         const auto outline = row.muted ? juce::Colour (amber) : lt (0xffd3d9e1, 0xff475569);
         g.setColour (outline);
         g.drawRoundedRectangle (mute.reduced (0.5f), 3.0f * s, 1.0f);
-        g.setColour (light() ? (row.muted ? adapt (amber) : juce::Colour (0xff5b6675)) : outline);
+        g.setColour (light() ? (row.muted ? mixerColour (amber) : juce::Colour (0xff5b6675)) : outline);
         drawLabel (g, "M", mute, semiBold (8.5f), juce::Justification::centred);
 
         drawKnob (g, layout.rowKnobs[i], 8.0f * s, 2.0f * s, 1.4f * s, gainPosition (decibelsOf (row.gain, -24.0f)),
@@ -514,7 +514,7 @@ void FxMixerPanel::paintSlot (juce::Graphics& g, int j, juce::Rectangle<float> r
         g.setColour (hovered ? accent().withAlpha ((juce::uint8) 0x8c) : dim);
         g.fillPath (dashed);
 
-        g.setColour (hovered ? (light() ? adapt (theme().getAccentColour()) : accent().brighter (0.3f))
+        g.setColour (hovered ? (light() ? mixerColour (theme().getAccentColour()) : accent().brighter (0.3f))
                              : lt (0xff5b6675, 0xff64748b));
         drawLabel (g, "+ Add effect", r, regular (11.0f), juce::Justification::centred);
         return;
@@ -543,13 +543,13 @@ void FxMixerPanel::paintSlot (juce::Graphics& g, int j, juce::Rectangle<float> r
 
     if (drag.dragSlot == j && drag.dragMode == MixerDragState::dragSlotMix)
     {
-        g.setColour (adapt (theme().getAccentColour()));
+        g.setColour (mixerColour (theme().getAccentColour()));
         g.drawText (juce::String (juce::roundToInt (mix * 100.0f)) + "%", nameArea, juce::Justification::centredLeft,
                     true);
     }
     else if (drag.dragSlot == j && drag.dragMode == MixerDragState::dragSlotGain)
     {
-        g.setColour (adapt (theme().getAccentColour()));
+        g.setColour (mixerColour (theme().getAccentColour()));
         g.drawText (decibelText (gainDb), nameArea, juce::Justification::centredLeft, true);
     }
     else

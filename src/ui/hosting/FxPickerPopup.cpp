@@ -14,7 +14,7 @@ namespace
 constexpr juce::uint32 background = 0xFF0D1220, footerFill = 0xFF0A0E18, rowText = 0xFFE2E8F0, dimRowText = 0xFF8A97A8,
                        hintText = 0xFF64748B, browseText = 0xFF94A3B8, legendText = 0xFF4A5568;
 
-juce::Colour accent() { return juce::Colour (getThemeManager().getAccentColour()); }
+juce::Colour pickerAccent() { return juce::Colour (getThemeManager().getAccentColour()); }
 } // namespace
 
 FxMixerPanel::FxPickerPopup::FxPickerPopup (std::vector<Entry> entriesToShow, bool catalogueScanRunning)
@@ -25,7 +25,7 @@ FxMixerPanel::FxPickerPopup::FxPickerPopup (std::vector<Entry> entriesToShow, bo
     searchBox.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xFF060A12));
     searchBox.setColour (juce::TextEditor::textColourId, juce::Colour (rowText));
     searchBox.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xFF334155));
-    searchBox.setColour (juce::TextEditor::focusedOutlineColourId, accent().withAlpha ((juce::uint8) 0xB2));
+    searchBox.setColour (juce::TextEditor::focusedOutlineColourId, pickerAccent().withAlpha ((juce::uint8) 0xB2));
     searchBox.setFont (makeUiFont (13.0f));
     searchBox.addListener (this);
     addAndMakeVisible (searchBox);
@@ -147,7 +147,7 @@ void FxMixerPanel::FxPickerPopup::paint (juce::Graphics& g)
 
         if (hovered || n == 0)
         {
-            g.setColour (hovered ? accent().withAlpha ((juce::uint8) 0x2E) : juce::Colour (0x10FFFFFFu));
+            g.setColour (hovered ? pickerAccent().withAlpha ((juce::uint8) 0x2E) : juce::Colour (0x10FFFFFFu));
             g.fillRoundedRectangle (row, 4.0f * s);
         }
 

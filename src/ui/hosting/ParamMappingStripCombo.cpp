@@ -15,7 +15,7 @@ namespace velmora::ui
 
 namespace
 {
-float uiScale() { return getAppSettings().getUiScale(); }
+float comboUiScale() { return getAppSettings().getUiScale(); }
 
 juce::Colour tinted (std::uint32_t argb) { return juce::Colour (tintToThemeHue (argb)); }
 
@@ -37,7 +37,7 @@ void ParamMappingStrip::GlassComboLF::drawComboBox (juce::Graphics& g, int width
     auto& themes = getThemeManager();
     const auto& theme = themes.getCurrentTheme();
     const bool light = themes.isLightTheme();
-    const float s = uiScale();
+    const float s = comboUiScale();
     const bool hovered = box.isMouseOver (true), open = box.isPopupActive();
     const auto accent = juce::Colour (themes.getAccentColour());
     const auto outline = makeNotchedRectPath ({ 0.5f, 0.5f, (float) width - 1.0f, (float) height - 1.0f }, 4.0f, 7.0f);
@@ -97,7 +97,7 @@ juce::Font ParamMappingStrip::GlassComboLF::getComboBoxFont (juce::ComboBox&) { 
 
 void ParamMappingStrip::GlassComboLF::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
-    const float s = uiScale();
+    const float s = comboUiScale();
     label.setBounds (juce::roundToInt (8.0f * s), 0, std::max (0, box.getWidth() - juce::roundToInt (24.0f * s)),
                      box.getHeight());
     label.setFont (getComboBoxFont (box));
@@ -123,7 +123,7 @@ void ParamMappingStrip::GlassComboLF::drawPopupMenuBackground (juce::Graphics& g
     g.drawRect (area, 1.0f);
 }
 
-int ParamMappingStrip::GlassComboLF::getPopupMenuBorderSize() { return juce::roundToInt (4.0f * uiScale()); }
+int ParamMappingStrip::GlassComboLF::getPopupMenuBorderSize() { return juce::roundToInt (4.0f * comboUiScale()); }
 
 void ParamMappingStrip::GlassComboLF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
                                                          bool isSeparator, bool isActive, bool isHighlighted,
@@ -133,7 +133,7 @@ void ParamMappingStrip::GlassComboLF::drawPopupMenuItem (juce::Graphics& g, cons
 {
     auto& themes = getThemeManager();
     const bool light = themes.isLightTheme();
-    const float s = uiScale();
+    const float s = comboUiScale();
     const auto accent = juce::Colour (themes.getAccentColour());
 
     if (isSeparator)

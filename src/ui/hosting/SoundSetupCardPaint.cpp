@@ -19,7 +19,7 @@ using namespace soundsetup;
 
 namespace
 {
-float uiScale() { return getAppSettings().getUiScale(); }
+float cardUiScale() { return getAppSettings().getUiScale(); }
 
 juce::Colour colour (std::uint32_t argb) { return juce::Colour (argb); }
 
@@ -37,7 +37,7 @@ void drawWrapped (juce::Graphics& g, const juce::String& text, const juce::Font&
 void drawHeading (juce::Graphics& g, const juce::String& text, float x, float top, float width)
 {
     auto& themes = getThemeManager();
-    const float s = uiScale();
+    const float s = cardUiScale();
     const auto line = juce::Rectangle<float> (x, top + 12.0f * s, width, 14.0f * s);
     const auto font = makeUiFontSemiBold (12.5f);
     g.setFont (font);
@@ -64,8 +64,8 @@ void drawBendStroke (juce::Graphics& g, float left, float right, float a, float 
     path.cubicTo (left + 0.54f * span, a, left + 0.54f * span, b, left + 0.70f * span, b);
     path.lineTo (right, b);
     g.setColour (strokeColour);
-    g.strokePath (path,
-                  juce::PathStrokeType (4.0f * uiScale(), juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath (
+        path, juce::PathStrokeType (4.0f * cardUiScale(), juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 } // namespace
 
@@ -73,7 +73,7 @@ void SoundSetupCard::paintCard (juce::Graphics& g) const
 {
     auto& themes = getThemeManager();
     const bool light = themes.isLightTheme();
-    const float s = uiScale();
+    const float s = cardUiScale();
     const auto& l = layout;
     const auto shaded = colour (themes.getCurrentTheme().getShadedBackground());
 
@@ -141,7 +141,7 @@ void SoundSetupCard::paintCard (juce::Graphics& g) const
 void SoundSetupCard::paintBendTile (juce::Graphics& g, int tile) const
 {
     auto& themes = getThemeManager();
-    const float s = uiScale();
+    const float s = cardUiScale();
     const auto area = layout.bendTiles[tile];
     const bool selected = tile == getBendMode(), hovered = hoverId == tile;
     const auto outline = makeCardPath (area, CardStyle::single, s);
@@ -195,7 +195,7 @@ void SoundSetupCard::paintRouteTile (juce::Graphics& g, int tile) const
     static constexpr const char* titles[] = { "Hosted instrument", "MIDI out", "MIDI FX" };
     static constexpr CardStyle styles[] = { CardStyle::first, CardStyle::middle, CardStyle::last };
     auto& themes = getThemeManager();
-    const float s = uiScale();
+    const float s = cardUiScale();
     const auto area = layout.routeTiles[tile];
     const bool selected = tile == selectedRoute, hovered = hoverId == tile + 2;
     drawSelectableCard (g, makeCardPath (area, styles[tile], s), area, selected, themes.getAccentColour(), s,
@@ -218,7 +218,7 @@ void SoundSetupCard::paintRouteTile (juce::Graphics& g, int tile) const
 void SoundSetupCard::paintButtons (juce::Graphics& g) const
 {
     auto& themes = getThemeManager();
-    const float s = uiScale();
+    const float s = cardUiScale();
     drawCard (g, layout.mainButton, getMainButtonText(), true, themes.getAccentColour(), s, 15.0f,
               layout.mainButton.contains (getMouseXYRelative().toFloat()));
 
