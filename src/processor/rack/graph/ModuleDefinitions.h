@@ -58,8 +58,8 @@ std::unique_ptr<juce::XmlElement> writeModuleDefinition (Graph& graph, const juc
     the element holds no definition. */
 juce::String readModuleDefinition (Graph& graph, const juce::XmlElement& moduleElement);
 
-/** One outside port of a module: its name and its kind ("notes", "ctl", "midi", ...; empty when the spec names
-    none). */
+/** One outside port of a module: its name and its kind ("notes", "ctl", "midi", ...; empty when its "ports" text
+    gives none). */
 struct ModulePort
 {
     juce::String name, kind;
