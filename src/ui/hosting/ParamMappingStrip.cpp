@@ -13,31 +13,6 @@ namespace velmora::ui
 
 namespace
 {
-// The looks' colours, in the order of ParamMappingStrip::looks
-constexpr std::uint32_t lookColours[] = {
-    0xff94a3b8, // 0 grey: "×", the mapping "?", "Check MPE", "Detach", "Reset Size"
-    0xff4ade80, // 1 green: "Mixer", Space, the guide "?" of tier 0
-    0xfff59e0b, // 2 amber: the guide "?" of tier 1
-    0xffef4444, // 3 red: the guide "?" of tier 2, "New Synth"
-    0xff64748b, // 4 slate: the guide "?" of tier 3
-};
-constexpr int greyLook = 0, greenLook = 1, redLook = 3;
-
-int tierLook (int tier)
-{
-    switch (tier)
-    {
-        case 0:
-            return greenLook;
-        case 1:
-            return 2;
-        case 2:
-            return redLook;
-        default:
-            return 4;
-    }
-}
-
 int textWidth (juce::Button& button, const juce::String& text, int height)
 {
     auto& look = button.getLookAndFeel();
@@ -51,31 +26,28 @@ const juce::String ParamMappingStrip::browserHint { "Click a synth to load it   
 
 ParamMappingStrip::ParamMappingStrip()
 {
-    for (const auto colour : lookColours)
-        looks.push_back (std::make_unique<Look> ([colour] { return colour; }));
+    auto& c = controls;
 
-    for (auto* button :
-         { &controls.headerHelpButton, &controls.checkMpeButton, &controls.newSynthButton, &controls.detachButton,
-           &controls.mixerButton, &controls.resetSizeButton, &controls.spaceLockButton })
-    {
+    for (auto* button : { &c.headerHelpButton, &c.checkMpeButton, &c.newSynthButton, &c.detachButton, &c.mixerButton,
+                          &c.resetSizeButton, &c.spaceLockButton })
         addChildComponent (button);
-        button->setColour (juce::TextButton::textColourOffId, juce::Colour (0xff0f172a));
-        button->setColour (juce::TextButton::textColourOnId, juce::Colour (0xff0f172a));
-    }
 
-    controls.newSynthButton.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
-    applyLooks();
+    // Grey until a header gives the guide "?" its tier's look
+    for (auto* button : { &c.clearButton, &c.mappingHelpButton, &c.headerHelpButton, &c.checkMpeButton, &c.detachButton,
+                          &c.resetSizeButton })
+        button->setLookAndFeel (&greyLook);
+
+    c.mixerButton.setLookAndFeel (&greenLook);
+    c.spaceLockButton.setLookAndFeel (&greenLook);
+    c.newSynthButton.setLookAndFeel (&newSynthLook);
 
     auto& themes = getThemeManager();
-    auto& box = controls.slotSelector;
+    auto& box = c.slotSelector;
     box.setColour (juce::ComboBox::backgroundColourId, juce::Colour (themes.getPanelColour()));
     box.setColour (juce::ComboBox::textColourId, GlassComboLF::ownTextColour);
     box.setColour (juce::ComboBox::outlineColourId, juce::Colour (themes.getRaisedColour()));
     box.setColour (juce::ComboBox::arrowColourId, juce::Colour (0xffb0bec5));
     box.setLookAndFeel (&comboLook);
-
-    for (auto* button : { &controls.clearButton, &controls.mappingHelpButton })
-        button->setLookAndFeel (looks[greyLook].get());
 
     // The four lent controls start as the strip's own, shown; a host that borrows them takes them as its children
     for (int i = 0; i < 4; ++i)
@@ -94,15 +66,19 @@ ParamMappingStrip::~ParamMappingStrip()
     controls.slotSelector.setLookAndFeel (nullptr);
 }
 
-void ParamMappingStrip::applyLooks()
+VoiceStyle::ModalBtnLF& ParamMappingStrip::lookOfTier (int tier)
 {
-    for (auto* button : { &controls.checkMpeButton, &controls.detachButton, &controls.resetSizeButton })
-        button->setLookAndFeel (looks[greyLook].get());
-
-    controls.mixerButton.setLookAndFeel (looks[greenLook].get());
-    controls.spaceLockButton.setLookAndFeel (looks[greenLook].get());
-    controls.newSynthButton.setLookAndFeel (looks[redLook].get());
-    controls.headerHelpButton.setLookAndFeel (looks[(size_t) tierLook (headerTier)].get());
+    switch (tier)
+    {
+        case 0:
+            return greenLook; // MPE compatible
+        case 1:
+            return amberLook; // basic MIDI only
+        case 2:
+            return notCompatibleLook; // not compatible / effects
+        default:
+            return slateLook; // unknown
+    }
 }
 
 juce::Component& ParamMappingStrip::getMappingControl (int index)
@@ -117,7 +93,7 @@ void ParamMappingStrip::setPluginHeader (const juce::String& name, const juce::S
     headerName = name;
     headerNote = note;
     headerTier = tier;
-    controls.headerHelpButton.setLookAndFeel (looks[(size_t) tierLook (tier)].get());
+    controls.headerHelpButton.setLookAndFeel (&lookOfTier (tier));
 
     const bool loaded = name.isNotEmpty();
 

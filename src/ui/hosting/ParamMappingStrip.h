@@ -5,8 +5,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
-#include <memory>
-#include <vector>
 
 #include "ui/UiNamespace.h"
 
@@ -38,7 +36,8 @@ public:
 
     /** The instrument the strip maps: its name (empty: none), its MPE note and the note's tier (0 MPE compatible,
         1 basic MIDI only, 2 not compatible, 3 unknown). Shows or hides the plug-in's buttons and the mapping
-        controls, gives the guide "?" the tier's colour, lays the strip out, and calls onTierChanged with the tier.
+        controls, gives the guide "?" the tier's look (green, amber, red, slate), lays the strip out, and calls
+        onTierChanged with the tier.
     */
     void setPluginHeader (const juce::String& name, const juce::String& note, int tier);
     const juce::String& getPluginName() const noexcept { return headerName; }
@@ -104,10 +103,12 @@ public:
 private:
     void timerCallback() override;
     void layoutMappingGroup (float scale, int gap, int y, int h);
-    void applyLooks();
+    VoiceStyle::ModalBtnLF& lookOfTier (int tier);
 
-    using Look = ParamMappingStripControls::ThemedLook;
-    std::vector<std::unique_ptr<Look>> looks; ///< the buttons' looks: grey, green, the four tiers, red
+    // The buttons' looks besides Learn's two (ParamMappingStripControls): see the constructor for which is whose
+    VoiceStyle::ModalBtnLF greyLook { 0xff94a3b8, false }, greenLook { 0xff4ade80, true };
+    VoiceStyle::ModalBtnLF amberLook { 0xfff59e0b, false }, notCompatibleLook { 0xffef4444, true };
+    VoiceStyle::ModalBtnLF slateLook { 0xff64748b, false }, newSynthLook { 0xffef4444, true };
     GlassComboLF comboLook;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamMappingStrip)

@@ -7,6 +7,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/ModalButtonLook.h"
 
 #include "ui/UiNamespace.h"
 
@@ -18,13 +19,6 @@ namespace
 float comboUiScale() { return getAppSettings().getUiScale(); }
 
 juce::Colour tinted (std::uint32_t argb) { return juce::Colour (tintToThemeHue (argb)); }
-
-juce::Colour dimmed (juce::Colour c, float by)
-{
-    return juce::Colour::fromRGBA ((juce::uint8) juce::roundToInt ((float) c.getRed() / by),
-                                   (juce::uint8) juce::roundToInt ((float) c.getGreen() / by),
-                                   (juce::uint8) juce::roundToInt ((float) c.getBlue() / by), c.getAlpha());
-}
 
 const juce::Identifier inkedKey { "modalCardInked" };
 } // namespace
@@ -49,14 +43,8 @@ void ParamMappingStrip::GlassComboLF::drawComboBox (juce::Graphics& g, int width
                             : juce::Colour (hovered ? 0xffeef2f7 : 0xfff3f5f8));
         g.fillPath (outline);
 
-        auto edge = open     ? juce::Colour (themes.darkenForLightTheme (accent.getARGB()))
-                    : bright ? juce::Colour (themes.getButtonHoverColour (0xffd3d9e1))
-                             : juce::Colour (0xffd3d9e1);
-
-        if (hovered && ! open)
-            edge = dimmed (edge, 1.12f);
-
-        g.setColour (edge);
+        g.setColour (open ? juce::Colour (themes.darkenForLightTheme (accent.getARGB()))
+                          : VoiceStyle::ModalBtnLF::neutralOutlineColour (hovered));
         g.strokePath (outline, juce::PathStrokeType (0.8f));
 
         if (! box.getProperties().contains (inkedKey))
@@ -78,7 +66,8 @@ void ParamMappingStrip::GlassComboLF::drawComboBox (juce::Graphics& g, int width
         g.fillPath (outline);
         g.setColour (juce::Colour (0x15ffffff));
         g.fillRect (juce::Rectangle<float> (4.0f * s + 0.5f, 0.5f, (float) width - 1.0f - 9.0f * s, 1.0f));
-        g.setColour (open ? accent.withAlpha ((juce::uint8) 0xcc) : tinted (hovered ? 0xff64748b : 0xff475569));
+        g.setColour (open ? accent.withAlpha ((juce::uint8) 0xcc)
+                          : VoiceStyle::ModalBtnLF::neutralOutlineColour (hovered));
         g.strokePath (outline, juce::PathStrokeType (0.8f));
     }
 

@@ -31,23 +31,9 @@ const juce::String ParamMappingStripControls::generalTips {
     "- Set MPE pitch bend range to 48 semitones\n- Ensure your DAW passes MPE data to the plugin"
 };
 
-void ParamMappingStripControls::ThemedLook::drawButtonBackground (juce::Graphics& g, juce::Button& button,
-                                                                  const juce::Colour&, bool highlighted, bool down)
-{
-    auto colour = getColour();
-
-    if (down)
-        colour = colour.darker (0.2f);
-    else if (highlighted)
-        colour = colour.brighter (0.1f);
-
-    g.setColour (colour);
-    g.fillRoundedRectangle (button.getLocalBounds().toFloat().reduced (0.5f), 4.0f);
-}
-
 ParamMappingStripControls::ParamMappingStripControls (ParamMappingStrip& owner)
-    : idleLearnLook ([] { return getThemeManager().getAccentColour(); })
-    , learningLook ([] { return getThemeManager().getPlayColour(); })
+    : idleLearnLook (0xff38bdf8, true, [] { return getThemeManager().getAccentColour(); })
+    , learningLook (0xff22c55e, true, [] { return getThemeManager().getPlayColour(); })
     , clearButton (juce::String::fromUTF8 ("\xc3\x97"))
     , strip (owner)
 {

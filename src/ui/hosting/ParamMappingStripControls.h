@@ -2,8 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdint>
 #include <functional>
+
+#include "ui/widgets/ModalButtonLook.h"
 
 #include "ui/UiNamespace.h"
 
@@ -91,25 +92,8 @@ public:
     static const juce::String generalTips;
 
     //==============================================================================
-    /** A button look filled with one colour of the current theme. */
-    class ThemedLook : public juce::LookAndFeel_V4
-    {
-    public:
-        explicit ThemedLook (std::function<std::uint32_t()> colourToUse)
-            : colourOf (std::move (colourToUse))
-        {
-        }
-
-        juce::Colour getColour() const { return juce::Colour (colourOf()); }
-        void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool highlighted,
-                                   bool down) override;
-
-    private:
-        std::function<std::uint32_t()> colourOf;
-    };
-
-    ThemedLook idleLearnLook; ///< the theme's accent: Learn while idle and while a status text shows
-    ThemedLook learningLook; ///< the theme's play colour: Learn while it watches
+    VoiceStyle::ModalBtnLF idleLearnLook; ///< the theme's accent: Learn while idle and while a status text shows
+    VoiceStyle::ModalBtnLF learningLook; ///< the theme's play colour: Learn while it watches
 
     juce::ComboBox slotSelector;
     juce::TextButton clearButton, learnButton { "Learn" }, mappingHelpButton { "?" };

@@ -11,6 +11,7 @@
 #include "ui/hosting/AutomationSidePanel.h"
 #include "ui/hosting/ParamMappingStrip.h"
 #include "ui/hosting/SoundSetupCard.h"
+#include "ui/widgets/ModalButtonLook.h"
 
 #include <gtest/gtest.h>
 
@@ -343,6 +344,68 @@ TEST_F (MappingFaces, TheStripPaintsLoadedAndAsTheBrowserHeading)
         EXPECT_GT (colourCount (image, { row.width / 2 - 60, 0, 120, 40 }), 8) << row.name;
         EXPECT_EQ (colourCount (image, { row.width / 2 + 110, 0, 120, 40 }) > 4, row.hint) << row.name;
     }
+}
+
+// Every button's look: its colour and emphasis, the guide "?" by the header's tier (grey before any header), Learn
+// in the theme's accent, and Learn's watching look in the theme's play colour
+TEST_F (MappingFaces, TheStripsButtonsTakeTheirLooks)
+{
+    ParamMappingStrip strip;
+    auto& c = strip.controls;
+    auto& themes = getThemeManager();
+    const int kept = themes.getCurrentThemeIndex();
+
+    struct Row
+    {
+        const char* name;
+        juce::Button* button;
+        juce::uint32 colour;
+        bool emphasised;
+    };
+
+    const auto check = [] (const Row& row)
+    {
+        const auto* look = dynamic_cast<VoiceStyle::ModalBtnLF*> (&row.button->getLookAndFeel());
+        ASSERT_NE (look, nullptr) << row.name;
+        EXPECT_EQ (look->getColour(), row.colour) << row.name;
+        EXPECT_EQ (look->isEmphasised(), row.emphasised) << row.name;
+    };
+
+    check ({ "guide ? before a header", &c.headerHelpButton, 0xff94a3b8, false });
+
+    for (const auto& row :
+         { Row { "x", &c.clearButton, 0xff94a3b8, false }, Row { "mapping ?", &c.mappingHelpButton, 0xff94a3b8, false },
+           Row { "Check MPE", &c.checkMpeButton, 0xff94a3b8, false },
+           Row { "Detach", &c.detachButton, 0xff94a3b8, false },
+           Row { "Reset Size", &c.resetSizeButton, 0xff94a3b8, false },
+           Row { "Mixer", &c.mixerButton, 0xff4ade80, true }, Row { "Space", &c.spaceLockButton, 0xff4ade80, true },
+           Row { "New Synth", &c.newSynthButton, 0xffef4444, true } })
+        check (row);
+
+    struct TierRow
+    {
+        int tier;
+        juce::uint32 colour;
+        bool emphasised;
+    };
+
+    for (const auto& row :
+         { TierRow { 0, 0xff4ade80, true }, TierRow { 1, 0xfff59e0b, false }, TierRow { 2, 0xffef4444, true },
+           TierRow { 3, 0xff64748b, false }, TierRow { 0, 0xff4ade80, true } })
+    {
+        strip.setPluginHeader ("Zorblax", {}, row.tier);
+        check ({ "guide ?", &c.headerHelpButton, row.colour, row.emphasised });
+    }
+
+    for (const int theme : { 0, themes.getNumThemes() - 1 })
+    {
+        themes.setCurrentThemeIndex (theme);
+        check ({ "Learn", &c.learnButton, themes.getAccentColour(), true });
+        EXPECT_EQ (c.learningLook.getColour(), themes.getPlayColour()) << theme;
+        EXPECT_TRUE (c.learningLook.isEmphasised());
+    }
+
+    themes.setCurrentThemeIndex (kept);
 }
 
 // The slot selector's glass look: a light theme inks its text dark and marks it "modalCardInked"; a dark one takes

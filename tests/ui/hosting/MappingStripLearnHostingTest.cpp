@@ -59,6 +59,7 @@ TEST (MappingStripLearnHosting, ASynthKnobTouchedFirstWinsOverAnEffects)
         controls.learnButton.setToggleState (true, juce::dontSendNotification);
         controls.learnButton.onClick();
         ASSERT_TRUE (controls.isLearning());
+        EXPECT_EQ (&controls.learnButton.getLookAndFeel(), &controls.learningLook) << "the play-coloured look";
 
         // Both are touched before the next tick: the synth's "Gain" gesture and the effect's "Drive"
         auto* instance = host.getPluginInstance();
@@ -80,6 +81,7 @@ TEST (MappingStripLearnHosting, ASynthKnobTouchedFirstWinsOverAnEffects)
         auto& mapping = processor.getEditorSide().getHostParameters().getParameterMapping();
         EXPECT_EQ (mapping.mappedParameterName (8), "Gain");
         EXPECT_EQ (controls.learnButton.getButtonText(), "Bound: Gain");
+        EXPECT_EQ (&controls.learnButton.getLookAndFeel(), &controls.idleLearnLook);
         EXPECT_EQ (fx.learnListenedPlugins[2], nullptr) << "the effects' watch ended with it";
         EXPECT_FALSE (host.isParamLearnActive());
         EXPECT_LT (fx.learnedCode.load(), 0);
