@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace velmora::ui;
 using namespace testsupport;
 
@@ -42,8 +44,6 @@ struct Session
         panel->setTicking (false);
         panel->setSize (330, 321);
     }
-
-    ~Session() { panel.reset(); }
 
     FxChain& chain() { return processor.getSoundSources().getFxChain(); }
 
