@@ -3,20 +3,39 @@
 # button opens the mixer page at its stored place (UI scale 125 %), and the cached scan results list the test delay
 # (no effect is listed before, so the picker reads them). A click on the empty first effect slot opens the picker in
 # a window of its own; "delay" typed into its search and Return load the test delay into the first slot, and the
-# state saved on quit names it there.
-# Usage: standalone-mixer-picker-journey.sh BINARY TITLE PLUGIN_DIR
+# state saved on quit names it there. With LV2_DIR (the test plug-ins' LV2 folder, given to the Standalone as its
+# LV2_PATH) the cached scan lists the test gain's LV2 bundle instead: "gain" picks it, and the saved slot names it by
+# its URI.
+# Usage: standalone-mixer-picker-journey.sh BINARY TITLE PLUGIN_DIR [LV2_DIR]
 set -uo pipefail
 binary="$1"
 title="$2"
 plugins=$(realpath "$3")
+lv2="${4:-}"
 
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox python3
 delay="$plugins/Velmora Test Delay 64.vst3"
 [ -e "$delay" ] || { echo "SKIP: no test delay at $delay"; exit 77; }
+# tier | name | path | notes | format | identifier | kind (2: an effect)
+listed="2|Velmora Test Delay 64|$delay||||2"
+search=delay
+file="$delay"
+
+if [ -n "$lv2" ]; then
+    lv2=$(realpath "$lv2")
+    bundle="$lv2/Velmora Test Gain.lv2"
+    [ -e "$bundle" ] || { echo "SKIP: no test gain at $bundle"; exit 77; }
+    file="https://velmora.app/tests/VelmoraTestGain"
+    listed="2|Velmora Test Gain|$bundle||LV2|$file|2"
+    search=gain
+    export LV2_PATH="$lv2"
+    # The two modes may run at once: each looks for its X server from a number of its own
+    xvfb_first=$(((xvfb_first - 100 + 450) % 900 + 100))
+fi
 
 HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"; delay="$5"
+binary="$1"; title="$2"; home="$3"; scripts="$4"; listed="$5"; search="$6"; file="$7"
 settings="$home/.config/$title.settings"
 
 source "$scripts/standalone-x-session.sh"
@@ -30,8 +49,7 @@ first_launch
 # 172 .. 210 down
 json _ "{\"mixerPanelOpen\": false, \"mixerPanelX\": 200, \"mixerPanelY\": 120, \"uiScale\": 125, \"uiScaleChosen\": true}"
 appdata=$(dirname "$(find "$home/.config" -name settings.json | head -n 1)")
-# tier | name | path | notes | format | identifier | kind (2: an effect)
-printf "2|Velmora Test Delay 64|%s||||2\n" "$delay" >"$appdata/scan_results.cache"
+printf "%s\n" "$listed" >"$appdata/scan_results.cache"
 [ -z "$(state fxslots "$settings")" ] || fail "the first state already holds effect slots"
 
 launch_window "$home/run.log"
@@ -46,7 +64,7 @@ waits 5 bash -c "[ \"\$(xdotool search --onlyvisible --pid $pid 2>/dev/null | so
     || fail "a click on the empty slot opened no picker window"
 echo "the picker opened in a window of its own"
 sleep 0.5
-xdotool type --delay 40 "delay"
+xdotool type --delay 40 "$search"
 xdotool key Return
 sleep 3
 quit "$w" || fail "the window did not quit cleanly"
@@ -54,7 +72,7 @@ quit "$w" || fail "the window did not quit cleanly"
 slots=$(state fxslots "$settings")
 echo "the saved effect slots:"
 echo "$slots"
-grep "file=$delay" <<<"$slots" | grep -q "index=0" || fail "the saved chain holds no test delay in the first slot"
+grep -F "file=$file " <<<"$slots" | grep -q "index=0" || fail "the saved chain holds no $file in the first slot"
 [ "$(grep -c "file=" <<<"$slots")" = 1 ] || fail "the saved chain holds more than one effect"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts" "$delay"
+' bash "$binary" "$title" "$home" "$scripts" "$listed" "$search" "$file"

@@ -100,7 +100,7 @@ FxMixerPanel::PickerActions FxMixerPanel::makeEffectPickerActions (int slot)
     PickerActions actions;
     actions.title = "Effects";
     actions.slot = slot;
-    actions.pick = [this, slot] (const juce::File& file) { loadEffect (slot, file.getFullPathName()); };
+    actions.pick = [this, slot] (const juce::String& path) { loadEffect (slot, path); };
     actions.browse = [this, slot]
     { launchPluginChooser ("Load Effect", [this, slot] (const juce::String& path) { loadEffect (slot, path); }); };
     return actions;
@@ -110,7 +110,7 @@ FxMixerPanel::PickerActions FxMixerPanel::makeGeneratorPickerActions()
 {
     PickerActions actions;
     actions.title = "MIDI generators";
-    actions.pick = [this] (const juce::File& file) { loadMidiGenerator (file.getFullPathName()); };
+    actions.pick = [this] (const juce::String& path) { loadMidiGenerator (path); };
     actions.browse = [this]
     { launchPluginChooser ("Load MIDI Generator", [this] (const juce::String& path) { loadMidiGenerator (path); }); };
     return actions;

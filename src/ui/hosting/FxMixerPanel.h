@@ -158,19 +158,22 @@ public:
 
     //==============================================================================
     // Loads (FxMixerCallbacks.cpp)
-    /** Loads the file into effect slot s; when it ends the latency is reported and, on success, the editor opens. */
+    /** Loads the plug-in (a file, or an LV2 plug-in's URI) into effect slot s; when it ends the latency is reported and,
+        on success, the editor opens. */
     void loadEffect (int slot, const juce::String& path);
-    /** Loads the file as the MIDI generator; when it ends its window shows, or the notice tells of the failure. */
+    /** Loads the plug-in (a file, or an LV2 plug-in's URI) as the MIDI generator; when it ends its window shows, or the
+        notice tells of the failure. */
     void loadMidiGenerator (const juce::String& path);
     void effectLoaded (bool ok, int slot);
     void generatorLoaded (const juce::String& name);
 
-    /** What a picker does with a chosen plug-in file and with its "Browse..." entry. */
+    /** What a picker does with a chosen plug-in (its catalogue load target: a file, or an LV2 plug-in's URI) and
+        with its "Browse..." entry. */
     struct PickerActions
     {
         juce::String title;
         int slot = -1; ///< the effect slot, -1 the generator
-        std::function<void (const juce::File&)> pick;
+        std::function<void (const juce::String&)> pick;
         std::function<void()> browse;
     };
     PickerActions makeEffectPickerActions (int slot);

@@ -46,12 +46,14 @@ void launchPicker (FxMixerPanel& panel, const FxMixerPanel::PickerActions& actio
         std::move (entries), panel.side->getSoundSources().getPluginCatalog().isScanRunning());
     popup->kindWord = kindWord;
 
-    // The popup may outlive the panel (its box deletes it later): its callbacks go through a weak reference.
+    // The popup may outlive the panel (its box deletes it later): its callbacks go through a weak reference. A pick
+    // loads only what the catalogue lists (a plug-in is never loaded from a picker by a reference of its own).
     juce::WeakReference<FxMixerPanel> weak (&panel);
-    popup->onPick = [weak, pick = actions.pick] (const juce::File& file)
+    popup->onPick = [weak, pick = actions.pick] (const juce::String& path)
     {
-        if (weak.get() != nullptr && pick && file != juce::File())
-            pick (file);
+        if (auto* owner = weak.get(); owner != nullptr && pick && path.isNotEmpty()
+                                      && owner->side->getSoundSources().getPluginCatalog().listsPath (path))
+            pick (path);
     };
     popup->onBrowse = [weak, browse = actions.browse]
     {
@@ -75,16 +77,16 @@ std::vector<FxMixerPanel::FxPickerPopup::Entry>
 
     for (const auto& entry : catalogue)
         if (entry.tier == PluginListEntry::notCompatible)
-            entries.push_back ({ entry.name, entry.path.getFullPathName(), true });
+            entries.push_back ({ entry.name, loadTargetOf (entry), true });
 
     for (const auto& entry : catalogue)
         if (entry.tier == PluginListEntry::unknown)
-            entries.push_back ({ entry.name, entry.path.getFullPathName(), false });
+            entries.push_back ({ entry.name, loadTargetOf (entry), false });
 
     // Serum 2 carries its effect version in the same file: loading it into a slot picks the effect.
     for (const auto& entry : catalogue)
         if (isInstrumentTier (entry.tier) && compactName (entry.name) == "serum2")
-            entries.insert (entries.begin(), { "Serum 2 FX", entry.path.getFullPathName(), true });
+            entries.insert (entries.begin(), { "Serum 2 FX", loadTargetOf (entry), true });
 
     return entries;
 }
@@ -98,9 +100,9 @@ std::vector<FxMixerPanel::FxPickerPopup::Entry>
     for (const auto& entry : catalogue)
     {
         const auto name = entry.name.toLowerCase();
-        const auto path = entry.path.getFullPathName();
+        const auto path = loadTargetOf (entry);
 
-        if (path.isEmpty() || entry.path == juce::File() || taken.contains (path))
+        if (path.isEmpty() || taken.contains (path))
             continue;
 
         for (const auto* fragment : generatorFragments)

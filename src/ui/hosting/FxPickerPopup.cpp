@@ -115,7 +115,7 @@ void FxMixerPanel::FxPickerPopup::pickEntry (int entryIndex)
     dismiss();
 
     if (pick)
-        pick (path.isNotEmpty() ? juce::File (path) : juce::File());
+        pick (path);
 }
 
 void FxMixerPanel::FxPickerPopup::dismiss()

@@ -26,8 +26,8 @@ class FxMixerPanel::FxPickerPopup
     , public juce::TextEditor::Listener
 {
 public:
-    /** One row: the text shown, the plug-in's file, and whether its kind is known (bright, first) or not (dim,
-        with a "?", last). */
+    /** One row: the text shown, what the plug-in loads by (its catalogue entry's load target: the file, or an LV2
+        plug-in's URI), and whether its kind is known (bright, first) or not (dim, with a "?", last). */
     struct Entry
     {
         juce::String name, path;
@@ -37,8 +37,8 @@ public:
     FxPickerPopup (std::vector<Entry> entriesToShow, bool catalogueScanRunning);
     ~FxPickerPopup() override;
 
-    /** Called with the chosen entry's file (an empty File when the pick was out of range). */
-    std::function<void (const juce::File&)> onPick;
+    /** Called with the chosen entry's path (empty when the pick was out of range). */
+    std::function<void (const juce::String&)> onPick;
     /** Called when the browse line is pressed. */
     std::function<void()> onBrowse;
     /** What the list holds, for its empty-list text ("No effects found"). */
@@ -50,7 +50,8 @@ public:
     /** The mixer's two lists of a catalogue (FxMixerPanelCommands.cpp). The effects: "Serum 2 FX" for each Serum 2
         instrument first (the last listed first), then the effects (tier 2), then the plug-ins of unknown kind (tier 3,
         uncategorized), each in catalogue order. The MIDI generators: the plug-ins whose names hold a known
-        generator's name, each file once, in catalogue order. */
+        generator's name, each once, in catalogue order. Each entry's path is its catalogue entry's load target
+        (loadTargetOf). */
     static std::vector<Entry> makeEffectEntries (const juce::Array<PluginListEntry>& catalogue);
     static std::vector<Entry> makeGeneratorEntries (const juce::Array<PluginListEntry>& catalogue);
 
@@ -70,7 +71,7 @@ public:
     /** The display row whose hit area holds a point, -1 for none (the last that holds it, as hover finds it). */
     int rowAt (juce::Point<float> p) const;
 
-    /** Hands the entry's file to onPick after dismissing the box. */
+    /** Hands the entry's path to onPick after dismissing the box. */
     void pickEntry (int entryIndex);
     /** Asks the call-out box around the popup to close (it deletes the popup later); nothing without one. */
     void dismiss();

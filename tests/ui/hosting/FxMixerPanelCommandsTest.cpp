@@ -36,11 +36,21 @@ Entry listed (const char* name, int tier, const char* path)
     return e;
 }
 
+/** An LV2 plug-in as the catalogue lists it: its bundle folder and the URI it loads by. */
+Entry lv2 (const char* name, int tier, const char* bundle, const char* uri)
+{
+    auto e = listed (name, tier, bundle);
+    e.format = Entry::lv2;
+    e.identifier = uri;
+    return e;
+}
+
 juce::String names (const std::vector<FxMixerPanel::FxPickerPopup::Entry>& entries)
 {
     juce::StringArray out;
     for (const auto& e : entries)
-        out.add (e.name + (e.categorized ? "" : "?") + "=" + juce::File (e.path).getFileName());
+        out.add (e.name + (e.categorized ? "" : "?") + "="
+                 + (juce::File::isAbsolutePath (e.path) ? juce::File (e.path).getFileName() : e.path));
     return out.joinIntoString ("|");
 }
 
@@ -95,12 +105,13 @@ TEST_F (FxMixerPanelCommandsTest, TheEffectListPutsSerumsEffectFirstThenEffectsT
         listed ("SERUM_2", Entry::unknown, "/r/Serum2.vst3"), // not an instrument's column: no effect entry
         listed ("Serum 2 Beta", Entry::mpeCompatible, "/s/Serum2b.vst3"),
         listed ("Unknown Two", Entry::unknown, "/p/U2.vst3"),
+        lv2 ("Plate", Entry::notCompatible, "/l/Plate.lv2", "urn:fx:plate"), // by its URI, not its bundle
     };
 
     // Of several Serum 2 copies the last listed comes first
     EXPECT_EQ (names (FxMixerPanel::FxPickerPopup::makeEffectEntries (catalogue)),
-               "Serum 2 FX=Serum2.vst3|Serum 2 FX=Serum2.vst3|Echo=Echo.vst3|Verb=Verb.vst3|Unknown One?=U1.vst3"
-               "|SERUM_2?=Serum2.vst3|Unknown Two?=U2.vst3");
+               "Serum 2 FX=Serum2.vst3|Serum 2 FX=Serum2.vst3|Echo=Echo.vst3|Verb=Verb.vst3|Plate=urn:fx:plate"
+               "|Unknown One?=U1.vst3|SERUM_2?=Serum2.vst3|Unknown Two?=U2.vst3");
     EXPECT_EQ (FxMixerPanel::FxPickerPopup::makeEffectEntries (catalogue)[0].path, "/q/Serum2.vst3");
 
     // Only instruments: nothing to list
@@ -118,11 +129,12 @@ TEST_F (FxMixerPanelCommandsTest, TheGeneratorListTakesKnownGeneratorNamesOncePe
         listed ("Orbit", Entry::unknown, "/g/Orbit.vst3"), // "orb" alone names none
         listed ("Cthulhu", Entry::unknown, ""), // no file
         listed ("Chord Prism", Entry::mpeCompatible, "/g/Prism.vst3"),
+        lv2 ("Ripchord LV2", Entry::unknown, "/l/Ripchord.lv2", "urn:g:ripchord"), // by its URI
     };
 
     EXPECT_EQ (names (FxMixerPanel::FxPickerPopup::makeGeneratorEntries (catalogue)),
                "Velmora Test Riffer=Riffer.vst3|Scaler 2=Scaler2.vst3|Orb Producer Suite=Orb.vst3"
-               "|Chord Prism=Prism.vst3");
+               "|Chord Prism=Prism.vst3|Ripchord LV2=urn:g:ripchord");
 }
 
 TEST_F (FxMixerPanelCommandsTest, AnEmptySlotsPickerLoadsTheEffectReturnPicks)

@@ -37,7 +37,7 @@ struct FxPickerPopupTest : ::testing::Test
     std::unique_ptr<Popup> make (std::vector<Popup::Entry> entries)
     {
         auto popup = std::make_unique<Popup> (std::move (entries), false);
-        popup->onPick = [this] (const juce::File& f) { picks.push_back (f.getFullPathName()); };
+        popup->onPick = [this] (const juce::String& path) { picks.push_back (path); };
         popup->onBrowse = [this] { ++browses; };
         return popup;
     }
@@ -144,11 +144,11 @@ TEST_F (FxPickerPopupTest, ReturnPicksTheFirstRowAndAClickPicksItsRow)
         EXPECT_EQ (browses, click.browses) << click.y;
     }
 
-    // A pick out of range hands on an empty file
+    // A pick out of range hands on an empty path
     picks.clear();
     popup->pickEntry (99);
     ASSERT_EQ (picks.size(), 1u);
-    EXPECT_EQ (picks[0], juce::File().getFullPathName());
+    EXPECT_EQ (picks[0], juce::String());
 }
 
 TEST_F (FxPickerPopupTest, TheWheelStopsAtTheLastRow)
