@@ -69,7 +69,10 @@ TEST_F (RackGuide, TheFirstShowingOfTheRackPageShowsTheCardOnce)
     EXPECT_EQ (guide()->getParentComponent(), editor.get());
     EXPECT_EQ (guide()->getBounds(), editor->getLocalBounds());
     EXPECT_TRUE (guide()->isVisible());
-    EXPECT_EQ (editor->getChildren().getLast(), guide()) << "over every other child";
+    const auto& children = editor->getChildren();
+
+    for (int i = children.indexOf (guide()) + 1; i < children.size(); ++i)
+        EXPECT_TRUE (children[i]->isAlwaysOnTop()) << "only the window's grips and hit areas stay over the card";
     EXPECT_TRUE (editor->isAnyOverlayShowing());
 
     // Escape: the card stays until the posted removal, then is gone; the browser stays closed
