@@ -94,30 +94,38 @@ TEST_F (GuideCard, FanOutFollowsItsSixSecondCycle)
 
 TEST_F (GuideCard, PaintingShowsTheCopiesFoldedThenFannedOut)
 {
-    const auto folded = paintAt (0.5);
-    const auto fanned = paintAt (3.0);
-    const auto outside = juce::Rectangle<float> (card.getLocalBounds().toFloat());
+    for (const bool light : { false, true })
+    {
+        if (light)
+            themetest::useTheme (themetest::makeTheme (0xfff2f2f2));
 
-    // The card sits in the middle, the rest of the window darkened
-    EXPECT_FLOAT_EQ (card.cardBounds.getCentreX(), outside.getCentreX());
-    EXPECT_NEAR (card.cardBounds.getCentreY(), outside.getCentreY(), 0.5f);
-    EXPECT_EQ (folded.getPixelAt (5, 5), juce::Colours::black.withAlpha ((juce::uint8) 115));
+        ASSERT_EQ (getThemeManager().isLightTheme(), light);
+        const auto folded = paintAt (0.5);
+        const auto fanned = paintAt (3.0);
+        const auto outside = juce::Rectangle<float> (card.getLocalBounds().toFloat());
 
-    // Fanned out, copy 0 has risen 34 units above its folded place with its accent outline; folded, that place is
-    // empty. The copies below move in the other direction.
-    const juce::Colour accent (getThemeManager().getAccentColour());
-    const auto risen = diagramBox (150.0f, 7.0f, 92.0f, 22.0f);
-    EXPECT_EQ (pixelsNear (folded, risen, accent), 0);
-    EXPECT_GT (pixelsNear (fanned, risen, accent), 8) << "its 1-pixel outline, smoothed";
+        // The card sits in the middle, the rest of the window darkened
+        EXPECT_FLOAT_EQ (card.cardBounds.getCentreX(), outside.getCentreX());
+        EXPECT_NEAR (card.cardBounds.getCentreY(), outside.getCentreY(), 0.5f);
+        EXPECT_EQ (folded.getPixelAt (5, 5), juce::Colours::black.withAlpha ((juce::uint8) 115));
 
-    const auto lowest = diagramBox (150.0f, 75.0f, 92.0f, 22.0f);
-    EXPECT_GT (testsupport::differingPixels (folded.getClippedImage (risen), fanned.getClippedImage (risen)), 100);
-    EXPECT_GT (testsupport::differingPixels (folded.getClippedImage (lowest), fanned.getClippedImage (lowest)), 100);
+        // Fanned out, copy 0 has risen 34 units above its folded place with its accent outline; folded, that place
+        // is empty. The copies below move in the other direction.
+        const juce::Colour accent (getThemeManager().getAccentColour());
+        const auto risen = diagramBox (150.0f, 7.0f, 92.0f, 22.0f);
+        EXPECT_EQ (pixelsNear (folded, risen, accent), 0) << "light " << light;
+        EXPECT_GT (pixelsNear (fanned, risen, accent), 8) << "its 1-pixel outline, smoothed; light " << light;
 
-    // Nothing outside the card changes with the animation
-    const auto above =
-        card.cardBounds.getSmallestIntegerContainer().withY (0).withHeight ((int) card.cardBounds.getY() - 8);
-    EXPECT_EQ (testsupport::differingPixels (folded.getClippedImage (above), fanned.getClippedImage (above)), 0);
+        const auto lowest = diagramBox (150.0f, 75.0f, 92.0f, 22.0f);
+        EXPECT_GT (testsupport::differingPixels (folded.getClippedImage (risen), fanned.getClippedImage (risen)), 100);
+        EXPECT_GT (testsupport::differingPixels (folded.getClippedImage (lowest), fanned.getClippedImage (lowest)),
+                   100);
+
+        // Nothing outside the card changes with the animation
+        const auto above =
+            card.cardBounds.getSmallestIntegerContainer().withY (0).withHeight ((int) card.cardBounds.getY() - 8);
+        EXPECT_EQ (testsupport::differingPixels (folded.getClippedImage (above), fanned.getClippedImage (above)), 0);
+    }
 }
 
 TEST_F (GuideCard, EscapeAndReturnCloseOnceWithoutModifiers)
@@ -210,6 +218,9 @@ TEST_F (GuideCard, HoverMarksTheButtonUnderThePointer)
     {
         card.mouseMove (testsupport::mouseEventAt (card, c.at));
         EXPECT_EQ (card.hovered, c.hovered);
+        EXPECT_TRUE (card.getMouseCursor()
+                     == juce::MouseCursor (c.hovered > 0 ? juce::MouseCursor::PointingHandCursor
+                                                         : juce::MouseCursor::NormalCursor));
     }
 
     // Hovering "FULL GUIDE" changes its look; "GOT IT" keeps its own
