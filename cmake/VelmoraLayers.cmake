@@ -310,6 +310,16 @@ if(NOT VELMORA_SYNTH_GUIDES_ADDRESS STREQUAL "")
         SKIP_UNITY_BUILD_INCLUSION ON)
 endif()
 
+# The online rack guide the rack guide card's "FULL GUIDE" opens (empty: the built-in one).
+set(VELMORA_RACK_GUIDE_ADDRESS "" CACHE STRING "The online rack guide's address (empty: the built-in one)")
+
+if(NOT VELMORA_RACK_GUIDE_ADDRESS STREQUAL "")
+    set_source_files_properties("${CMAKE_SOURCE_DIR}/src/ui/editor/VelmoraAudioProcessorEditorRackGuide.cpp"
+        TARGET_DIRECTORY velmora_ui
+        PROPERTIES COMPILE_DEFINITIONS "VELMORA_RACK_GUIDE_ADDRESS=\"${VELMORA_RACK_GUIDE_ADDRESS}\""
+        SKIP_UNITY_BUILD_INCLUSION ON)
+endif()
+
 # The window's and the developer guide's version text: the plug-in targets' JucePlugin_VersionString (the project's
 # version, which juce_add_plugin takes), given to the sources of the drawing library that report it.
 set_source_files_properties("${CMAKE_SOURCE_DIR}/src/ui/editor/BuildInfo.cpp"

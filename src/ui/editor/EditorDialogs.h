@@ -22,7 +22,7 @@ namespace velmora::ui
 struct EditorDialogs
 {
     std::unique_ptr<SoundSetupCard> soundSetupCard;
-    std::unique_ptr<LoomworkGuideCard> loomworkGuideCard;
+    std::unique_ptr<LoomworkGuideCard> guideCard;
     std::unique_ptr<RoutingDialog> routingDialog;
     int lastMidiSettingsTab = 0; ///< the tab the MIDI Settings dialog showed last
     std::unique_ptr<juce::Component> mpeGuideCard, mpeCheckCard;

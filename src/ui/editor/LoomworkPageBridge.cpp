@@ -64,6 +64,7 @@ void LoomworkPageBridge::installActionHooks()
     h.showBendRangeMenu = [this] (int layer) { showBendRangeMenu (layer, mouseArea()); };
     h.showLayerOutputMenu = [this] (int layer) { onLayerOutputMenu (layer, mouseArea()); };
     h.showSoundPage = [this] { editor.setEditorView (VelmoraAudioProcessorEditor::Page::sound); };
+    h.showRackGuide = [this] { editor.showRackGuide(); };
     h.setLayerInput = [this] (int layer, int input, bool on) { actions.setLayerSignal (layer, input, on); };
     h.setNoteFilterOn = [this] (int layer, bool on) { actions.setNoteFilterOn (layer, on); };
     h.setTransposeOn = [this] (int layer, bool on) { actions.setTransposeOn (layer, on); };

@@ -175,7 +175,7 @@ void PanelWindows::bringOverlaysAbovePlaylist()
 
     for (auto* overlay :
          { mixer, (juce::Component*) &editor.getHeader().viewSwitchTip, (juce::Component*) dialogs.inWindowAlert.get(),
-           (juce::Component*) dialogs.soundSetupCard.get(), (juce::Component*) dialogs.loomworkGuideCard.get(),
+           (juce::Component*) dialogs.soundSetupCard.get(), (juce::Component*) dialogs.guideCard.get(),
            (juce::Component*) dialogs.routingDialog.get() })
         if (overlay != nullptr && overlay->isVisible())
             overlay->toFront (false);

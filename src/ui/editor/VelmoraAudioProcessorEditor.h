@@ -155,6 +155,19 @@ public:
     void showInWindowConfirmation (std::unique_ptr<ConfirmDialog> dialog, std::function<void (bool)> onAnswer);
     /** The cards and dialogs over the window, one slot each. */
     EditorDialogs& getDialogs() noexcept { return *dialogs; }
+
+    /** @name The rack guide card over the window (VelmoraAudioProcessorEditorRackGuide.cpp) */
+    ///@{
+    /** Opens the guide over the whole window with the keyboard focus; nothing while one is open. Its "FULL GUIDE"
+        opens rackGuideAddress through rackGuideLauncher; either answer closes it from a posted message. */
+    void showRackGuide();
+    /** Takes the guide card off the window and deletes it; nothing when none is open. */
+    void closeRackGuide();
+    /** The online rack guide's address (a build setting, VELMORA_RACK_GUIDE_ADDRESS). */
+    static const char* const rackGuideAddress;
+    /** Opens an address in the default browser; tests replace it. Returns false on failure. */
+    static std::function<bool (const juce::URL&)>& rackGuideLauncher();
+    ///@}
     /** Follow on or off: the roll's follow mode and the Follow button ("followScope" 2 follows by pages). */
     void setFollowPlayback (bool on);
 

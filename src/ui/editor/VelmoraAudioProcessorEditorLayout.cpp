@@ -54,7 +54,7 @@ void VelmoraAudioProcessorEditor::layoutOverlays()
     const auto all = getLocalBounds();
 
     for (auto* overlay :
-         { (juce::Component*) dialogs->soundSetupCard.get(), (juce::Component*) dialogs->loomworkGuideCard.get(),
+         { (juce::Component*) dialogs->soundSetupCard.get(), (juce::Component*) dialogs->guideCard.get(),
            (juce::Component*) dialogs->routingDialog.get(), (juce::Component*) dialogs->inWindowAlert.get(),
            dialogs->mpeGuideCard.get(), dialogs->mpeCheckCard.get() })
         if (overlay != nullptr)

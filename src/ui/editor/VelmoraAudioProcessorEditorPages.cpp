@@ -121,8 +121,8 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
 
 bool VelmoraAudioProcessorEditor::isAnyOverlayShowing() const
 {
-    return dialogs->soundSetupCard != nullptr || dialogs->loomworkGuideCard != nullptr
-           || dialogs->routingDialog != nullptr || dialogs->inWindowAlert != nullptr;
+    return dialogs->soundSetupCard != nullptr || dialogs->guideCard != nullptr || dialogs->routingDialog != nullptr
+           || dialogs->inWindowAlert != nullptr;
 }
 
 void VelmoraAudioProcessorEditor::updateViewSwitchTip()
