@@ -2,8 +2,11 @@
 // snapshot, an idle poll (a snapshot equal to the one shown), a full paint at 1400 x 850, and one frame of the
 // flow animation while every card plays (the flow step and the paint of the wire areas it repaints).
 // The full paint is measured twice: from the canvas's kept still picture, and after a pan paints it afresh.
+// The header bar alone, and its shadow strip, which every repaint that reaches it draws over the canvas: once from
+// its kept image, once directly (as with VELMORA_NO_RAIL_CACHE set), at a display scale of 2.
 // Goals: cards and links at most 4 ms (a quarter of a 16.7 ms frame), an idle poll at most 0.2 ms, a full paint
-// at most 8 ms, a flow frame at most 2 ms.
+// at most 8 ms, a flow frame at most 2 ms, the header bar at most 0.5 ms, the strip from its image at most 0.15 ms
+// (about half of drawing it directly).
 
 #include "../tests/ui/rack/LoomworkPageSamples.h"
 #include "ui/rack/LoomworkPage.h"
@@ -93,6 +96,39 @@ void RackPageFullPaintAfterPan (benchmark::State& state)
     }
 }
 BENCHMARK (RackPageFullPaintAfterPan)->Unit (benchmark::kMillisecond);
+
+void RackPageHeaderBar (benchmark::State& state)
+{
+    const auto rack = makeSampleRack (8, 14, 32);
+    LoomworkPageHeader header;
+    header.setWidth (1400);
+    juce::Image image (juce::Image::ARGB, 1400, 60, true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        header.paint (g, rack);
+    }
+}
+BENCHMARK (RackPageHeaderBar)->Unit (benchmark::kMillisecond);
+
+void RackPageHeaderStrip (benchmark::State& state)
+{
+    const bool fromImage = state.range (0) != 0;
+    LoomworkPageHeader header;
+    header.setWidth (1400);
+    juce::Image image (juce::Image::ARGB, 2800, 160, true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        header.drawShadowStrip (g, fromImage);
+    }
+
+    state.SetLabel (fromImage ? "from its image" : "drawn directly");
+}
+BENCHMARK (RackPageHeaderStrip)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond);
 
 void RackPageFlowFrame (benchmark::State& state)
 {

@@ -316,7 +316,12 @@ void LoomworkPage::pollSnapshot()
     }
 
     if (valuesChanged)
-        repaint (0, 0, getWidth(), (int) headerHeight());
+    {
+        repaint (0, 0, getWidth(), header.getHeight());
+
+        if (const auto& hovered = header.getHoverZone(); hovered.id == 4)
+            repaint (header.explanationBounds (snapshot, hovered.area).expanded (2.0f).getSmallestIntegerContainer());
+    }
 
     animateActivity();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/rack/LoomworkPageHeader.h"
 #include "ui/rack/canvas/LoomworkCanvas.h"
 #include "ui/rack/page/LoomworkMonitors.h"
 #include "ui/rack/page/LoomworkPageHost.h"
@@ -85,13 +86,6 @@ public:
     bool canSwapEffectCards (const juce::String& draggedId, const juce::String& targetId) const;
 
     //==============================================================================
-    struct HeaderZone
-    {
-        juce::Rectangle<float> area;
-        int id = 0; ///< 1 PRESETS, 2 MULTICORE, 3 EXIT LOOMWORK, 4 the CPU / BLOCK cell
-        int extra = -1;
-    };
-
     /** The breadcrumb shown inside a module; crumb 0 ("Rack") leads back to the top level. */
     class Crumb : public juce::Component
     {
@@ -111,10 +105,13 @@ public:
         int crumbAt (juce::Point<float>) const;
     };
 
-    const std::vector<HeaderZone>& getHeaderZones() const noexcept { return headerZones; }
     const Crumb& getCrumb() const noexcept { return crumb; }
 
+    /** The header bar, its shadow strip over the canvas and the CPU card; the page lays it out. */
+    const LoomworkPageHeader& getHeader() const noexcept { return header; }
+
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     bool keyPressed (const juce::KeyPress&) override;
     void mouseMove (const juce::MouseEvent&) override;
@@ -132,13 +129,10 @@ private:
     void installCardControlCallbacks();
     void runWiringCalls (const std::vector<rack::WiringCall>&);
     int computeStyleHash() const;
-    float headerHeight() const;
-    const HeaderZone* zoneAt (juce::Point<float>) const;
 
     LoomworkPageHost* host = nullptr;
     std::map<int, bool> padsCollapsed;
-    std::vector<HeaderZone> headerZones;
-    HeaderZone hoverZone;
+    LoomworkPageHeader header;
     Snapshot snapshot;
     int styleHash = 0;
     ModulePath modulePath;

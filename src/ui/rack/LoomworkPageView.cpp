@@ -211,11 +211,10 @@ void LoomworkPage::installCanvasCallbacks()
 }
 
 //==============================================================================
-float LoomworkPage::headerHeight() const { return 55.0f; }
-
 void LoomworkPage::resized()
 {
-    const int h = (int) headerHeight();
+    header.setWidth (getWidth());
+    const int h = header.getHeight();
     canvas.setBounds (0, h, getWidth(), juce::jmax (0, getHeight() - h));
     paramPicker.setBounds (getLocalBounds());
     layoutCrumb();
@@ -224,85 +223,31 @@ void LoomworkPage::resized()
 
 void LoomworkPage::paint (juce::Graphics& g)
 {
-    const auto& style = getRackStyle();
-    const float h = headerHeight();
-    g.setColour (style.panelFill); // the canvas, opaque, covers the rest
-    g.fillRect (0.0f, 0.0f, (float) getWidth(), h);
-    g.setColour (style.panelOutline);
-    g.fillRect (0.0f, h - 1.0f, (float) getWidth(), 1.0f);
-
-    g.setColour (style.textPrimary);
-    g.setFont (makeLabelFontSemiBold (18.0f));
-    g.drawText ("LOOMWORK", juce::Rectangle<float> (18.0f, 0.0f, 200.0f, h), juce::Justification::centredLeft);
-
-    headerZones.clear();
-    float x = (float) getWidth() - 18.0f;
-    const auto addButton = [&] (int id, const juce::String& label, bool lit)
-    {
-        const float w = makeLabelFontSemiBold (11.0f).getStringWidthFloat (label) + 24.0f;
-        x -= w;
-        const juce::Rectangle<float> area (x, (h - 28.0f) / 2.0f, w, 28.0f);
-        x -= 10.0f;
-        const bool hover = hoverZone.id == id;
-        g.setColour (hover ? style.buttonHover : style.buttonFill);
-        g.fillRoundedRectangle (area, 5.0f);
-        g.setColour (lit ? style.audioColour : style.controlOutline);
-        g.drawRoundedRectangle (area, 5.0f, 1.0f);
-        g.setColour (style.textPrimary);
-        g.setFont (makeLabelFontSemiBold (11.0f));
-        g.drawText (label, area, juce::Justification::centred);
-        headerZones.push_back ({ area, id, -1 });
-    };
-
-    addButton (3, "EXIT LOOMWORK", false);
-    addButton (2, "MULTICORE", snapshot.multicore);
-    addButton (1, "PRESETS", false);
-
-    const auto cpu =
-        "CPU " + juce::String (snapshot.renderMs, 2) + " MS  /  BLOCK "
-        + juce::String (snapshot.sampleRate > 0.0 ? 1000.0 * snapshot.blockSize / snapshot.sampleRate : 0.0, 2) + " MS";
-    const float w = makeLabelFontSemiBold (11.0f).getStringWidthFloat (cpu) + 16.0f;
-    const juce::Rectangle<float> cell (x - w, 0.0f, w, h);
-    g.setColour (style.textSecondary);
-    g.drawText (cpu, cell, juce::Justification::centred);
-    headerZones.push_back ({ cell, 4, -1 });
+    g.fillAll (getRackStyle().canvasBackground);
+    header.paint (g, snapshot);
 }
 
-const LoomworkPage::HeaderZone* LoomworkPage::zoneAt (juce::Point<float> p) const
-{
-    for (const auto& z : headerZones)
-        if (p.x >= z.area.getX() && p.x < z.area.getRight() && p.y >= z.area.getY() && p.y < z.area.getBottom())
-            return &z;
-
-    return nullptr;
-}
+void LoomworkPage::paintOverChildren (juce::Graphics& g) { header.paintOverCanvas (g, snapshot); }
 
 void LoomworkPage::mouseMove (const juce::MouseEvent& e)
 {
-    const auto* zone = zoneAt (e.position);
+    const auto* zone = header.zoneAt (e.position);
     setMouseCursor (zone != nullptr && zone->id != 4 ? juce::MouseCursor::PointingHandCursor
                                                      : juce::MouseCursor::NormalCursor);
-    const HeaderZone now = zone != nullptr ? *zone : HeaderZone {};
 
-    if (now.id == hoverZone.id && now.extra == hoverZone.extra)
-        return;
-
-    hoverZone = now;
-    repaint();
+    if (header.setHoverZone (zone != nullptr ? *zone : LoomworkPageHeader::Zone {}))
+        repaint();
 }
 
 void LoomworkPage::mouseExit (const juce::MouseEvent&)
 {
-    if (hoverZone.id != 0)
-    {
-        hoverZone = {};
+    if (header.getHoverZone().id != 0 && header.setHoverZone ({}))
         repaint();
-    }
 }
 
 void LoomworkPage::mouseUp (const juce::MouseEvent& e)
 {
-    const auto* zone = zoneAt (e.position);
+    const auto* zone = header.zoneAt (e.position);
 
     if (zone == nullptr || host == nullptr)
         return;
