@@ -3,6 +3,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "processor/platform/PluginGuard.h"
+#include "ui/widgets/ColourChannels.h"
 #include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"
@@ -15,15 +16,6 @@ void FxMixerPanel::EditorDeleter::operator() (juce::Component* editor) const noe
     if (editor != nullptr)
         pluginguard::deleteEditor (editor);
 }
-
-namespace
-{
-juce::Colour frameScaledChannels (juce::Colour c, float factor)
-{
-    const auto channel = [factor] (juce::uint8 x) { return (juce::uint8) ((float) x * factor); };
-    return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
-}
-} // namespace
 
 //==============================================================================
 FxMixerPanel::FxFloatHost::FxFloatHost()
@@ -143,16 +135,15 @@ void FxMixerPanel::FxFloatHost::paintToolbarButton (juce::Graphics& g, juce::Rec
     const auto accent = juce::Colour (getThemeManager().getAccentColour());
 
     if (active)
-        g.setGradientFill (juce::ColourGradient::vertical (frameScaledChannels (accent, 2.0f / 3.0f), area.getY(),
-                                                           frameScaledChannels (accent, 20.0f / 23.0f),
-                                                           area.getBottom()));
+        g.setGradientFill (juce::ColourGradient::vertical (scaledChannels (accent, 2.0f / 3.0f), area.getY(),
+                                                           scaledChannels (accent, 20.0f / 23.0f), area.getBottom()));
     else
         g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xf0040810), area.getY(),
                                                            juce::Colour (isHovered ? 0xe8101820u : 0xe0080c14u),
                                                            area.getBottom()));
 
     g.fillRoundedRectangle (area, 3.0f * s);
-    g.setColour (active      ? frameScaledChannels (accent, 2.0f / 3.0f)
+    g.setColour (active      ? scaledChannels (accent, 2.0f / 3.0f)
                  : isHovered ? accent.withAlpha ((juce::uint8) 0xe6)
                              : juce::Colour (0xff475569));
     g.drawRoundedRectangle (area.reduced (0.5f), 3.0f * s, 0.8f);
