@@ -18,6 +18,26 @@ void FxMixerPanel::EditorDeleter::operator() (juce::Component* editor) const noe
 }
 
 //==============================================================================
+int fxheader::buttonAt (juce::Point<float> point, std::initializer_list<ButtonArea> buttons) noexcept
+{
+    for (const auto& button : buttons)
+        if (button.area.contains (point))
+            return button.id;
+
+    return 0;
+}
+
+void fxheader::hoverButton (juce::Component& component, int& hovered, int now)
+{
+    if (now == hovered)
+        return;
+
+    hovered = now;
+    component.setMouseCursor (now != 0 ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    component.repaint();
+}
+
+//==============================================================================
 FxMixerPanel::FxFloatHost::FxFloatHost()
     : scalePercent (getAppSettings().getUiScalePercent())
 {
@@ -154,16 +174,7 @@ void FxMixerPanel::FxFloatHost::paintToolbarButton (juce::Graphics& g, juce::Rec
 
 int FxMixerPanel::FxFloatHost::buttonAt (juce::Point<float> p) const noexcept
 {
-    if (redockRect.contains (p))
-        return redockButton;
-
-    if (pinRect.contains (p))
-        return pinButton;
-
-    if (midiRect.contains (p))
-        return midiButton;
-
-    return noButton;
+    return fxheader::buttonAt (p, { { redockRect, redockButton }, { pinRect, pinButton }, { midiRect, midiButton } });
 }
 
 void FxMixerPanel::FxFloatHost::mouseDown (const juce::MouseEvent& e)
@@ -194,19 +205,15 @@ void FxMixerPanel::FxFloatHost::mouseDown (const juce::MouseEvent& e)
     }
 }
 
-void FxMixerPanel::FxFloatHost::setHovered (int button)
+void FxMixerPanel::FxFloatHost::mouseMove (const juce::MouseEvent& e)
 {
-    if (button == hovered)
-        return;
-
-    hovered = button;
-    setMouseCursor (button != noButton ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-    repaint();
+    fxheader::hoverButton (*this, hovered, buttonAt (e.position));
 }
 
-void FxMixerPanel::FxFloatHost::mouseMove (const juce::MouseEvent& e) { setHovered (buttonAt (e.position)); }
-
-void FxMixerPanel::FxFloatHost::mouseExit (const juce::MouseEvent&) { setHovered (noButton); }
+void FxMixerPanel::FxFloatHost::mouseExit (const juce::MouseEvent&)
+{
+    fxheader::hoverButton (*this, hovered, noButton);
+}
 
 //==============================================================================
 FxMixerPanel::FxEditorWindow::FxEditorWindow (const juce::String& title, EditorPtr editorToOwn)
