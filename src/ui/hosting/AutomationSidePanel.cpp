@@ -3,6 +3,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/ThemeOverlayColour.h"
 
 #include <cmath>
 
@@ -14,11 +15,6 @@ namespace velmora::ui
 namespace
 {
 const char* const openKey = "automationPanelOpen";
-
-juce::Colour sidePanelColour (std::uint32_t colour)
-{
-    return juce::Colour (getThemeManager().adaptOverlayColour (colour));
-}
 
 /** The panel's edge line: the top-bar colour darkened on a light one, lightened on a dark one (alpha kept). */
 juce::Colour edgeColour (juce::Colour base)
@@ -143,7 +139,7 @@ void AutomationSidePanel::paint (juce::Graphics& g)
     if (! isOpen())
     {
         if (hovered)
-            g.fillAll (sidePanelColour (0x14ffffff));
+            g.fillAll (themeOverlayColour (0x14ffffff));
 
         juce::Graphics::ScopedSaveState saved (g);
         g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, W * 0.5f, H * 0.5f));
@@ -161,7 +157,7 @@ void AutomationSidePanel::paint (juce::Graphics& g)
                 juce::Justification::centredLeft, true);
 
     g.setFont (makeUiFont (10.0f));
-    g.setColour (sidePanelColour (0xff8a99ad));
+    g.setColour (themeOverlayColour (0xff8a99ad));
     g.drawFittedText ("Map the synth's knobs to DAW automation",
                       juce::Rectangle<float> (12.0f * s, 30.0f * s, W - 24.0f * s, 28.0f * s).toNearestInt(),
                       juce::Justification::topLeft, 2);
@@ -170,20 +166,20 @@ void AutomationSidePanel::paint (juce::Graphics& g)
     {
         const auto button = area.reduced (1.0f).withSize (std::max (0.0f, area.getWidth() - 2.0f),
                                                           std::max (0.0f, area.getHeight() - 2.0f));
-        g.setColour (sidePanelColour (tintToThemeHue (0xff070a10)));
+        g.setColour (themeOverlayColour (tintToThemeHue (0xff070a10)));
         g.fillRoundedRectangle (button, 3.0f * s);
-        g.setColour (sidePanelColour (tintToThemeHue (0xff334155)));
+        g.setColour (themeOverlayColour (tintToThemeHue (0xff334155)));
         g.drawRoundedRectangle (button, 3.0f * s, 1.0f);
     }
 
     g.setFont (makeUiFontSemiBold (22.0f));
-    g.setColour (sidePanelColour (hovered ? 0xffffffff : 0xff94a3b8));
+    g.setColour (themeOverlayColour (hovered ? 0xffffffff : 0xff94a3b8));
     g.drawText (juce::String::fromUTF8 ("\xe2\x80\xb9"), area, juce::Justification::centred, false);
 
     if (auto* box = controlSlots[parameterBox]; box == nullptr || ! box->isVisible())
     {
         g.setFont (makeUiFont (11.0f));
-        g.setColour (sidePanelColour (0xff8a99ad));
+        g.setColour (themeOverlayColour (0xff8a99ad));
         g.drawFittedText ("Load a synth to map its parameters.",
                           juce::Rectangle<float> (12.0f * s, 66.0f * s, W - 24.0f * s, 40.0f * s).toNearestInt(),
                           juce::Justification::topLeft, 3);
@@ -198,7 +194,7 @@ void AutomationSidePanel::paint (juce::Graphics& g)
     {
         auto glow = learn->getBounds().toFloat().expanded (3.0f * s);
         glow.setSize (std::max (0.0f, glow.getWidth()), std::max (0.0f, glow.getHeight()));
-        g.setColour (sidePanelColour (0xff22c55e).withAlpha ((juce::uint8) flashAlpha (level)));
+        g.setColour (themeOverlayColour (0xff22c55e).withAlpha ((juce::uint8) flashAlpha (level)));
         g.drawRoundedRectangle (glow, 6.0f * s, 2.5f * s);
     }
 }

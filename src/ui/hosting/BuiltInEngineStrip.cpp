@@ -3,6 +3,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/ThemeOverlayColour.h"
 
 #include <cmath>
 
@@ -24,11 +25,6 @@ constexpr TileText tileTexts[BuiltInEngineStrip::numTiles] = {
     { "SF2", "Load any SoundFont (.sf2)" },           { "Kit", "Drum pads, one sound per note" },
     { "", "Any synth as MPE: linked copies" },
 };
-
-juce::Colour engineStripColour (juce::uint32 colour)
-{
-    return juce::Colour (getThemeManager().adaptOverlayColour (colour));
-}
 } // namespace
 
 BuiltInEngineStrip::BuiltInEngineStrip() { setMouseCursor (juce::MouseCursor::PointingHandCursor); }
@@ -147,10 +143,10 @@ void BuiltInEngineStrip::paintIcon (juce::Graphics& g, int index, float ix, floa
 void BuiltInEngineStrip::paint (juce::Graphics& g)
 {
     const float s = scale, tw = tileWidth();
-    const auto accent = engineStripColour (getThemeManager().getPlayColour());
+    const auto accent = themeOverlayColour (getThemeManager().getPlayColour());
 
     g.setFont (makeUiFontSemiBold (10.0f));
-    g.setColour (engineStripColour (0xff8a93a3));
+    g.setColour (themeOverlayColour (0xff8a93a3));
     g.drawText ("BUILT IN  -  MPE READY", juce::Rectangle<int> (0, 0, getWidth(), (int) (14.0f * s)),
                 juce::Justification::centredLeft, true);
 
@@ -162,7 +158,7 @@ void BuiltInEngineStrip::paint (juce::Graphics& g)
         const auto r = getTileBounds (i);
         const bool chosen = i == selectedTile || (i == 4 && rackActive);
         const bool hovered = i == hoveredTile;
-        const auto background = engineStripColour (hovered ? 0xff0f1722 : 0xff0a0d12);
+        const auto background = themeOverlayColour (hovered ? 0xff0f1722 : 0xff0a0d12);
 
         g.setColour (background);
         g.fillRoundedRectangle (r, 4.0f);
@@ -176,7 +172,7 @@ void BuiltInEngineStrip::paint (juce::Graphics& g)
         }
         else
         {
-            g.setColour (hovered ? accent.withAlpha (0.6f) : engineStripColour (0xff2c323d));
+            g.setColour (hovered ? accent.withAlpha (0.6f) : themeOverlayColour (0xff2c323d));
             g.drawRoundedRectangle (outline, 4.0f, 1.0f);
         }
 
@@ -186,7 +182,7 @@ void BuiltInEngineStrip::paint (juce::Graphics& g)
         {
             paintIcon (g, i, ix, iy, accent);
             g.setFont (makeUiFontSemiBold (14.0f));
-            g.setColour (engineStripColour (0xffe2e8f0));
+            g.setColour (themeOverlayColour (0xffe2e8f0));
             g.drawText (tileTexts[i].title,
                         juce::Rectangle<int> ((int) (ix + c + 8.0f * s), (int) (r.getY() + 6.0f * s),
                                               (int) (tw - 42.0f * s), (int) (20.0f * s)),
@@ -199,7 +195,7 @@ void BuiltInEngineStrip::paint (juce::Graphics& g)
         }
 
         g.setFont (makeUiFont (11.0f));
-        g.setColour (engineStripColour (0xff6e7787));
+        g.setColour (themeOverlayColour (0xff6e7787));
         g.drawText (tileTexts[i].subtitle,
                     juce::Rectangle<int> ((int) ix, (int) (r.getY() + 28.0f * s), (int) (tw - 16.0f * s),
                                           (int) (r.getHeight() - 32.0f * s)),

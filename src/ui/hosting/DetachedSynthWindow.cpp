@@ -1,7 +1,7 @@
 #include "ui/hosting/DetachedSynthWindow.h"
 
 #include "engine/settings/AppSettings.h"
-#include "engine/settings/ThemeManager.h"
+#include "ui/widgets/ThemeOverlayColour.h"
 
 #include <cmath>
 
@@ -11,7 +11,7 @@ namespace velmora::ui
 {
 
 DetachedSynthWindow::DetachedSynthWindow (const juce::String& title)
-    : juce::DocumentWindow (title + " - Velmora", juce::Colour (getThemeManager().adaptOverlayColour (0xff0a0e1a)),
+    : juce::DocumentWindow (title + " - Velmora", themeOverlayColour (0xff0a0e1a),
                             juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true)
 {
     setUsingNativeTitleBar (false);

@@ -3,7 +3,9 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "processor/platform/PluginGuard.h"
+#include "ui/widgets/ColourChannels.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/ThemeOverlayColour.h"
 
 #include "ui/UiNamespace.h"
 
@@ -12,18 +14,9 @@ namespace velmora::ui
 
 namespace
 {
-juce::Colour adapted (juce::uint32 argb) { return juce::Colour (getThemeManager().adaptOverlayColour (argb)); }
-
 float uiScale() { return (float) getAppSettings().getUiScalePercent() / 100.0f; }
 
 bool pinned() { return getAppSettings().getBool ("detachedSynthOnTop"); }
-
-/** Each channel of a colour times a factor, cut to an integer (alpha kept). */
-juce::Colour scaledChannels (juce::Colour c, float factor)
-{
-    const auto channel = [factor] (juce::uint8 x) { return (juce::uint8) ((float) x * factor); };
-    return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
-}
 } // namespace
 
 int getFloatToolbarHeight() { return juce::roundToInt (32.0f * uiScale()); }
@@ -89,12 +82,13 @@ void FloatContentHost::resized()
 void FloatContentHost::paint (juce::Graphics& g)
 {
     const float s = toolbarScale(), t = toolbarHeight(), w = (float) getWidth();
-    g.fillAll (adapted (0xff0a0e18));
-    g.setGradientFill (juce::ColourGradient::vertical (adapted (0xff161d2b), 0.0f, adapted (0xff0a0e18), t));
+    g.fillAll (themeOverlayColour (0xff0a0e18));
+    g.setGradientFill (
+        juce::ColourGradient::vertical (themeOverlayColour (0xff161d2b), 0.0f, themeOverlayColour (0xff0a0e18), t));
     g.fillRect (0.0f, 0.0f, w, juce::jmin ((float) getHeight(), t));
-    g.setColour (adapted (0x14ffffff));
+    g.setColour (themeOverlayColour (0x14ffffff));
     g.fillRect (4.0f, 0.0f, w - 8.0f, 1.0f);
-    g.setColour (adapted (0x50000000));
+    g.setColour (themeOverlayColour (0x50000000));
     g.fillRect (0.0f, t - 1.0f, w, 1.0f);
 
     const bool pin = pinned(), space = getAppSettings().getBool ("synthSpaceLock");
@@ -117,7 +111,7 @@ void FloatContentHost::paint (juce::Graphics& g)
     const int start = (int) (lastRight + 8.0f * s);
     const int width = juce::jmax (0, juce::roundToInt (w - 6.0f * s) - start);
     g.setFont (makeUiFont (10.0f * s));
-    g.setColour (adapted (0xff64748b));
+    g.setColour (themeOverlayColour (0xff64748b));
     g.drawText (pin ? "Stays above all windows" : "Hover piano roll to hide, hover away to show",
                 juce::Rectangle<float> ((float) start, 6.0f * s, (float) width, 20.0f * s),
                 juce::Justification::centredLeft, true);
@@ -143,10 +137,10 @@ void FloatContentHost::drawPill (juce::Graphics& g, Pill pill, const juce::Strin
     g.fillRoundedRectangle (area, 3.0f * s);
     g.setColour (lit     ? scaledChannels (accent, 2.0f / 3.0f)
                  : hover ? accent.withAlpha ((juce::uint8) 0xe6)
-                         : adapted (0xff475569));
+                         : themeOverlayColour (0xff475569));
     g.drawRoundedRectangle (area, 3.0f * s, juce::jmax (0.8f, 0.8f * s));
     g.setFont (makeUiFontSemiBold (10.0f * s));
-    g.setColour (lit || hover ? adapted (0xffffffff) : adapted (0xff94a3b8));
+    g.setColour (lit || hover ? themeOverlayColour (0xffffffff) : themeOverlayColour (0xff94a3b8));
     g.drawText (label, area, juce::Justification::centred, true);
 }
 

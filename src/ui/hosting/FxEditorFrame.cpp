@@ -272,16 +272,7 @@ void FxMixerPanel::FxEditorFrame::paintButtons (juce::Graphics& g)
 //==============================================================================
 int FxMixerPanel::FxEditorFrame::buttonAt (juce::Point<float> p) const noexcept
 {
-    if (floatRect.contains (p))
-        return floatButton;
-
-    if (closeRect.contains (p))
-        return closeButton;
-
-    if (midiRect.contains (p))
-        return midiButton;
-
-    return noButton;
+    return fxheader::buttonAt (p, { { floatRect, floatButton }, { closeRect, closeButton }, { midiRect, midiButton } });
 }
 
 void FxMixerPanel::FxEditorFrame::mouseDown (const juce::MouseEvent& e)
@@ -342,24 +333,12 @@ void FxMixerPanel::FxEditorFrame::mouseUp (const juce::MouseEvent&) { dragging =
 
 void FxMixerPanel::FxEditorFrame::mouseMove (const juce::MouseEvent& e)
 {
-    const auto now = buttonAt (e.position);
-
-    if (now == hovered)
-        return;
-
-    hovered = now;
-    setMouseCursor (now != noButton ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-    repaint();
+    fxheader::hoverButton (*this, hovered, buttonAt (e.position));
 }
 
 void FxMixerPanel::FxEditorFrame::mouseExit (const juce::MouseEvent&)
 {
-    if (hovered == noButton)
-        return;
-
-    hovered = noButton;
-    setMouseCursor (juce::MouseCursor::NormalCursor);
-    repaint();
+    fxheader::hoverButton (*this, hovered, noButton);
 }
 
 void FxMixerPanel::FxEditorFrame::timerCallback()

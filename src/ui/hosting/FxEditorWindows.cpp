@@ -3,6 +3,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "processor/platform/PluginGuard.h"
+#include "ui/widgets/ColourChannels.h"
 #include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"
@@ -16,14 +17,25 @@ void FxMixerPanel::EditorDeleter::operator() (juce::Component* editor) const noe
         pluginguard::deleteEditor (editor);
 }
 
-namespace
+//==============================================================================
+int fxheader::buttonAt (juce::Point<float> point, std::initializer_list<ButtonArea> buttons) noexcept
 {
-juce::Colour frameScaledChannels (juce::Colour c, float factor)
-{
-    const auto channel = [factor] (juce::uint8 x) { return (juce::uint8) ((float) x * factor); };
-    return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
+    for (const auto& button : buttons)
+        if (button.area.contains (point))
+            return button.id;
+
+    return 0;
 }
-} // namespace
+
+void fxheader::hoverButton (juce::Component& component, int& hovered, int now)
+{
+    if (now == hovered)
+        return;
+
+    hovered = now;
+    component.setMouseCursor (now != 0 ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    component.repaint();
+}
 
 //==============================================================================
 FxMixerPanel::FxFloatHost::FxFloatHost()
@@ -143,16 +155,15 @@ void FxMixerPanel::FxFloatHost::paintToolbarButton (juce::Graphics& g, juce::Rec
     const auto accent = juce::Colour (getThemeManager().getAccentColour());
 
     if (active)
-        g.setGradientFill (juce::ColourGradient::vertical (frameScaledChannels (accent, 2.0f / 3.0f), area.getY(),
-                                                           frameScaledChannels (accent, 20.0f / 23.0f),
-                                                           area.getBottom()));
+        g.setGradientFill (juce::ColourGradient::vertical (scaledChannels (accent, 2.0f / 3.0f), area.getY(),
+                                                           scaledChannels (accent, 20.0f / 23.0f), area.getBottom()));
     else
         g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xf0040810), area.getY(),
                                                            juce::Colour (isHovered ? 0xe8101820u : 0xe0080c14u),
                                                            area.getBottom()));
 
     g.fillRoundedRectangle (area, 3.0f * s);
-    g.setColour (active      ? frameScaledChannels (accent, 2.0f / 3.0f)
+    g.setColour (active      ? scaledChannels (accent, 2.0f / 3.0f)
                  : isHovered ? accent.withAlpha ((juce::uint8) 0xe6)
                              : juce::Colour (0xff475569));
     g.drawRoundedRectangle (area.reduced (0.5f), 3.0f * s, 0.8f);
@@ -163,16 +174,7 @@ void FxMixerPanel::FxFloatHost::paintToolbarButton (juce::Graphics& g, juce::Rec
 
 int FxMixerPanel::FxFloatHost::buttonAt (juce::Point<float> p) const noexcept
 {
-    if (redockRect.contains (p))
-        return redockButton;
-
-    if (pinRect.contains (p))
-        return pinButton;
-
-    if (midiRect.contains (p))
-        return midiButton;
-
-    return noButton;
+    return fxheader::buttonAt (p, { { redockRect, redockButton }, { pinRect, pinButton }, { midiRect, midiButton } });
 }
 
 void FxMixerPanel::FxFloatHost::mouseDown (const juce::MouseEvent& e)
@@ -203,19 +205,15 @@ void FxMixerPanel::FxFloatHost::mouseDown (const juce::MouseEvent& e)
     }
 }
 
-void FxMixerPanel::FxFloatHost::setHovered (int button)
+void FxMixerPanel::FxFloatHost::mouseMove (const juce::MouseEvent& e)
 {
-    if (button == hovered)
-        return;
-
-    hovered = button;
-    setMouseCursor (button != noButton ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-    repaint();
+    fxheader::hoverButton (*this, hovered, buttonAt (e.position));
 }
 
-void FxMixerPanel::FxFloatHost::mouseMove (const juce::MouseEvent& e) { setHovered (buttonAt (e.position)); }
-
-void FxMixerPanel::FxFloatHost::mouseExit (const juce::MouseEvent&) { setHovered (noButton); }
+void FxMixerPanel::FxFloatHost::mouseExit (const juce::MouseEvent&)
+{
+    fxheader::hoverButton (*this, hovered, noButton);
+}
 
 //==============================================================================
 FxMixerPanel::FxEditorWindow::FxEditorWindow (const juce::String& title, EditorPtr editorToOwn)

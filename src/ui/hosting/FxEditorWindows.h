@@ -5,12 +5,30 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
+
+/** The header buttons of the docked effect frame and of the floating effect host, by id (0: no button). */
+namespace fxheader
+{
+struct ButtonArea
+{
+    juce::Rectangle<float> area;
+    int id;
+};
+
+/** The id of the first of the buttons, tried in order, whose area holds the point; 0 when none does. */
+int buttonAt (juce::Point<float> point, std::initializer_list<ButtonArea> buttons) noexcept;
+
+/** Makes now the hovered button; on a change the cursor becomes the pointing hand over a button (else the arrow)
+    and the component repaints. */
+void hoverButton (juce::Component& component, int& hovered, int now);
+} // namespace fxheader
 
 /**
     An effect slot's editor docked over the editor's content like a small card: the editor (owned) under a header
@@ -153,7 +171,6 @@ private:
     void paintToolbarButton (juce::Graphics&, juce::Rectangle<float>, const juce::String&, bool isHovered,
                              bool active) const;
     int buttonAt (juce::Point<float>) const noexcept;
-    void setHovered (int button);
 
     juce::Component* content = nullptr;
     int scalePercent = 100;

@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
+#include "ui/widgets/DialogKeys.h"
 #include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"
@@ -276,10 +277,7 @@ void FxMixerPanel::FxPickerPopup::mouseDown (const juce::MouseEvent& e)
 
 bool FxMixerPanel::FxPickerPopup::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isShiftDown() && ! mods.isCtrlDown()
-        && ! mods.isAltDown())
+    if (isPlainKey (key, juce::KeyPress::escapeKey))
     {
         dismiss();
         return true;

@@ -6,6 +6,11 @@
 
 #include "ui/UiNamespace.h"
 
+namespace juce
+{
+class AudioProcessorEditor;
+}
+
 namespace velmora::ui
 {
 
@@ -42,6 +47,12 @@ struct HostedEditorPlacement
     std::function<juce::int64()> clock;
 
     juce::int64 now() const { return clock ? clock() : juce::Time::currentTimeMillis(); }
+
+    /** The component when it is a plug-in editor that can be resized; null otherwise. */
+    static juce::AudioProcessorEditor* resizableEditor (juce::Component*);
+
+    /** A size as the placement's log lines write it: "640x480". */
+    static juce::String sizeText (int width, int height);
 };
 
 } // namespace velmora::ui

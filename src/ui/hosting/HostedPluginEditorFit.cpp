@@ -20,17 +20,6 @@
 namespace velmora::ui
 {
 
-namespace
-{
-juce::AudioProcessorEditor* asResizable (juce::Component* c)
-{
-    auto* e = dynamic_cast<juce::AudioProcessorEditor*> (c);
-    return e != nullptr && e->isResizable() ? e : nullptr;
-}
-
-juce::String sizeText (int w, int h) { return juce::String (w) + "x" + juce::String (h); }
-} // namespace
-
 void HostedPluginEditor::timerCallback() { placementTick(); }
 
 void HostedPluginEditor::placementTick()
@@ -85,7 +74,7 @@ void HostedPluginEditor::runDockFit()
         return;
     }
 
-    auto* resizable = asResizable (pluginEditor.get());
+    auto* resizable = HostedEditorPlacement::resizableEditor (pluginEditor.get());
 
     if (resizable == nullptr)
         return repaint();
@@ -125,7 +114,8 @@ void HostedPluginEditor::runDockFit()
     if (pluginEditor != nullptr && (freeW - 20 < pluginEditor->getWidth() || freeH - 47 < pluginEditor->getHeight()))
     {
         resize (placement.preFitSize.getWidth(), placement.preFitSize.getHeight());
-        appendHostBreadcrumb ("dock fit: " + pluginName + " refused " + sizeText (targetW, targetH));
+        appendHostBreadcrumb ("dock fit: " + pluginName + " refused "
+                              + HostedEditorPlacement::sizeText (targetW, targetH));
     }
 
     positionDockedEditor();
@@ -153,7 +143,7 @@ void HostedPluginEditor::editorResized()
         // The plug-in changed its own size: that is its size from now on
         placement.naturalSize = { w, h };
 
-        if (asResizable (pluginEditor.get()) != nullptr)
+        if (HostedEditorPlacement::resizableEditor (pluginEditor.get()) != nullptr)
         {
             auto& settings = getAppSettings();
             auto* record = settings.getSynthViewRecord (pluginName, true).getDynamicObject();
@@ -177,8 +167,8 @@ void HostedPluginEditor::editorResized()
             placement.fitInProgress = true;
             onEditor ("setSize", [&] { pluginEditor->setSize (pre.getWidth(), pre.getHeight()); });
             placement.fitInProgress = false;
-            appendHostBreadcrumb ("dock fit: plugin answered " + sizeText (w, h) + " - restored "
-                                  + sizeText (pre.getWidth(), pre.getHeight()));
+            appendHostBreadcrumb ("dock fit: plugin answered " + HostedEditorPlacement::sizeText (w, h) + " - restored "
+                                  + HostedEditorPlacement::sizeText (pre.getWidth(), pre.getHeight()));
         }
     }
 

@@ -19,14 +19,6 @@ namespace velmora::ui
 
 namespace
 {
-juce::AudioProcessorEditor* asResizable (juce::Component* c)
-{
-    auto* e = dynamic_cast<juce::AudioProcessorEditor*> (c);
-    return e != nullptr && e->isResizable() ? e : nullptr;
-}
-
-juce::String sizeText (int w, int h) { return juce::String (w) + "x" + juce::String (h); }
-
 juce::String yesOrNo (bool yes) { return yes ? "yes" : "NO"; }
 
 /** The user area of the display holding the point; none without one. */
@@ -114,7 +106,7 @@ void HostedPluginEditor::showFloatWindow()
 {
     auto& settings = getAppSettings();
     const int t = getFloatToolbarHeight(), m = getFloatMinWidth();
-    const bool r = asResizable (pluginEditor.get()) != nullptr;
+    const bool r = HostedEditorPlacement::resizableEditor (pluginEditor.get()) != nullptr;
     const int width = juce::jmax (400, pluginEditor->getWidth()), height = juce::jmax (300, pluginEditor->getHeight());
     const int windowW = juce::jmax (m, width + (r ? 0 : 2)), windowH = height + t + (r ? 0 : 32);
 
@@ -153,7 +145,7 @@ void HostedPluginEditor::showFloatWindow()
 void HostedPluginEditor::hostEditorInFloatWindow()
 {
     const int t = getFloatToolbarHeight(), m = getFloatMinWidth();
-    auto* resizable = asResizable (pluginEditor.get());
+    auto* resizable = HostedEditorPlacement::resizableEditor (pluginEditor.get());
     const bool r = resizable != nullptr;
     const int minW = juce::jmax (300, m), minH = t + 200;
 
@@ -187,11 +179,12 @@ void HostedPluginEditor::hostEditorInFloatWindow()
     appendHostBreadcrumb ("detach: content host in window, peer=" + yesOrNo (contentHost->getPeer() != nullptr));
     contentHost->setContent (pluginEditor.get(), r);
     floatWindow->setResizable (r, false);
-    appendHostBreadcrumb ("detach: editor hosted " + sizeText (pluginEditor->getWidth(), pluginEditor->getHeight())
-                          + ", editor peer=" + (pluginEditor->isOnDesktop() ? "yes" : "no (child)") + ", showing="
-                          + yesOrNo (pluginEditor->isShowing()) + ", resizable=" + (r ? "yes" : "no") + ", constrainer="
-                          + (resizable != nullptr && resizable->getConstrainer() != nullptr ? "yes" : "no")
-                          + ", window=" + sizeText (floatWindow->getWidth(), floatWindow->getHeight()));
+    appendHostBreadcrumb (
+        "detach: editor hosted " + HostedEditorPlacement::sizeText (pluginEditor->getWidth(), pluginEditor->getHeight())
+        + ", editor peer=" + (pluginEditor->isOnDesktop() ? "yes" : "no (child)")
+        + ", showing=" + yesOrNo (pluginEditor->isShowing()) + ", resizable=" + (r ? "yes" : "no")
+        + ", constrainer=" + (resizable != nullptr && resizable->getConstrainer() != nullptr ? "yes" : "no")
+        + ", window=" + HostedEditorPlacement::sizeText (floatWindow->getWidth(), floatWindow->getHeight()));
 
     sizeRule = std::make_unique<FloatEditorConstrainer>();
     sizeRule->setSizeLimits (minW, minH, juce::jmax (3840, minW), juce::jmax (minH, t + 2160));
@@ -228,8 +221,10 @@ void HostedPluginEditor::releaseFloatWindow()
 void HostedPluginEditor::redockEditor()
 {
     if (floatWindow != nullptr && pluginEditor != nullptr)
-        appendHostBreadcrumb ("redock: window " + sizeText (floatWindow->getWidth(), floatWindow->getHeight())
-                              + ", float editor " + sizeText (pluginEditor->getWidth(), pluginEditor->getHeight()));
+        appendHostBreadcrumb ("redock: window "
+                              + HostedEditorPlacement::sizeText (floatWindow->getWidth(), floatWindow->getHeight())
+                              + ", float editor "
+                              + HostedEditorPlacement::sizeText (pluginEditor->getWidth(), pluginEditor->getHeight()));
 
     // Docked again, the editor is fitted as after any adoption, from the size it has now
     placement.naturalSize = {};
@@ -261,7 +256,8 @@ void HostedPluginEditor::redockEditor()
     }
 
     if (pluginEditor != nullptr)
-        appendHostBreadcrumb ("redock: docked editor " + sizeText (pluginEditor->getWidth(), pluginEditor->getHeight())
+        appendHostBreadcrumb ("redock: docked editor "
+                              + HostedEditorPlacement::sizeText (pluginEditor->getWidth(), pluginEditor->getHeight())
                               + " (the plugin's own current size - a synth that zoomed itself stays zoomed)");
 }
 
@@ -298,7 +294,7 @@ void HostedPluginEditor::settleFloatWindow()
     const int bar = getFloatToolbarHeight() + border.getTopAndBottom();
     const auto area = userAreaFor (floatWindow->getScreenBounds());
     const int ew = pluginEditor->getWidth(), eh = pluginEditor->getHeight();
-    const bool r = asResizable (pluginEditor.get()) != nullptr;
+    const bool r = HostedEditorPlacement::resizableEditor (pluginEditor.get()) != nullptr;
 
     if ((area.getWidth() >= ew && area.getHeight() >= bar + eh) || ! r)
     {
@@ -308,8 +304,10 @@ void HostedPluginEditor::settleFloatWindow()
 
         if (floatWindow->getWidth() != newW || floatWindow->getHeight() != newH)
         {
-            logFloatBreadcrumb ("float settle: window " + sizeText (floatWindow->getWidth(), floatWindow->getHeight())
-                                + " -> " + sizeText (newW, newH) + " (editor " + sizeText (ew, eh) + ")");
+            logFloatBreadcrumb ("float settle: window "
+                                + HostedEditorPlacement::sizeText (floatWindow->getWidth(), floatWindow->getHeight())
+                                + " -> " + HostedEditorPlacement::sizeText (newW, newH) + " (editor "
+                                + HostedEditorPlacement::sizeText (ew, eh) + ")");
             placement.windowResizeInProgress = true;
             floatWindow->setSize (newW, newH);
             placement.windowResizeInProgress = false;
@@ -323,7 +321,8 @@ void HostedPluginEditor::settleFloatWindow()
 
     placement.floatSettlePending = true;
     const double k = juce::jmin ((area.getHeight() - bar) / (double) eh, area.getWidth() / (double) ew);
-    logFloatBreadcrumb ("float settle: editor " + sizeText (ew, eh) + " too big for the screen - asked to fit");
+    logFloatBreadcrumb ("float settle: editor " + HostedEditorPlacement::sizeText (ew, eh)
+                        + " too big for the screen - asked to fit");
     onEditor ("setSize",
               [&] { pluginEditor->setSize (juce::jmax (200, (int) (k * ew)), juce::jmax (120, (int) (k * eh))); });
 }
@@ -352,8 +351,8 @@ void HostedPluginEditor::hugFloatWindow()
                 placement.hugCount = 0;
             }
 
-            const auto text = "editor " + sizeText (ew, eh) + ", area "
-                              + sizeText (contentHost->getWidth(), contentHost->getHeight() - t);
+            const auto text = "editor " + HostedEditorPlacement::sizeText (ew, eh) + ", area "
+                              + HostedEditorPlacement::sizeText (contentHost->getWidth(), contentHost->getHeight() - t);
 
             if (now >= placement.hugPausedUntil)
             {
@@ -364,7 +363,8 @@ void HostedPluginEditor::hugFloatWindow()
                     placement.windowResizeInProgress = true;
                     floatWindow->setSize (newW, newH);
                     placement.windowResizeInProgress = false;
-                    logFloatBreadcrumb ("float hug: " + text + " -> window " + sizeText (newW, newH));
+                    logFloatBreadcrumb ("float hug: " + text + " -> window "
+                                        + HostedEditorPlacement::sizeText (newW, newH));
                 }
                 else
                 {

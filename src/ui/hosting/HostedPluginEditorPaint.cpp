@@ -4,8 +4,10 @@
 #include "engine/settings/Theme.h"
 #include "engine/settings/ThemeManager.h"
 #include "ui/hosting/HostedPluginEditorTitleBar.h"
+#include "ui/widgets/ColourChannels.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/ThemeOverlayColour.h"
 
 #include "ui/UiNamespace.h"
 
@@ -15,8 +17,6 @@ namespace velmora::ui
 namespace hostedview
 {
 juce::Font pillFont() { return makeUiFontSemiBold (10.0f); }
-
-juce::Colour adapt (juce::uint32 argb) { return juce::Colour (getThemeManager().adaptOverlayColour (argb)); }
 
 float pillWidth (const juce::String& text) { return pillFont().getStringWidthFloat (text) + 18.0f; }
 
@@ -52,30 +52,19 @@ juce::Colour contrastPair (juce::uint32 onLight, juce::uint32 onDark)
 {
     return juce::Colour (getThemeManager().isLightTheme() ? onLight : onDark);
 }
-
-juce::Colour scaled (juce::Colour c, float factor)
-{
-    return juce::Colour::fromRGBA ((juce::uint8) (c.getRed() * factor), (juce::uint8) (c.getGreen() * factor),
-                                   (juce::uint8) (c.getBlue() * factor), c.getAlpha());
-}
-
-juce::Colour liftedTowardWhite (juce::Colour c, float keep)
-{
-    const auto lift = [keep] (juce::uint8 v) { return (juce::uint8) (255.0f - (255.0f - (float) v) * keep); };
-    return juce::Colour::fromRGBA (lift (c.getRed()), lift (c.getGreen()), lift (c.getBlue()), c.getAlpha());
-}
 } // namespace
 
 void HostedPluginEditor::applySearchBoxColours()
 {
     searchBoxThemeColour = juce::Colour (getThemeManager().getCurrentTheme().bg);
-    searchBox.setTextToShowWhenEmpty ("Search plugins...", adapt (0xff64748b));
-    searchBox.setColour (juce::TextEditor::backgroundColourId, adapt (0xff070b12));
-    searchBox.setColour (juce::TextEditor::textColourId, adapt (0xffe2e8f0));
-    searchBox.setColour (juce::TextEditor::outlineColourId, adapt (0xff1f2937));
-    searchBox.setColour (juce::TextEditor::focusedOutlineColourId, adapt (0xff22c55e).withAlpha ((juce::uint8) 178));
-    searchBox.setColour (juce::CaretComponent::caretColourId, adapt (0xffe2e8f0));
-    searchBox.applyColourToAllText (adapt (0xffe2e8f0));
+    searchBox.setTextToShowWhenEmpty ("Search plugins...", themeOverlayColour (0xff64748b));
+    searchBox.setColour (juce::TextEditor::backgroundColourId, themeOverlayColour (0xff070b12));
+    searchBox.setColour (juce::TextEditor::textColourId, themeOverlayColour (0xffe2e8f0));
+    searchBox.setColour (juce::TextEditor::outlineColourId, themeOverlayColour (0xff1f2937));
+    searchBox.setColour (juce::TextEditor::focusedOutlineColourId,
+                         themeOverlayColour (0xff22c55e).withAlpha ((juce::uint8) 178));
+    searchBox.setColour (juce::CaretComponent::caretColourId, themeOverlayColour (0xffe2e8f0));
+    searchBox.applyColourToAllText (themeOverlayColour (0xffe2e8f0));
 }
 
 //==============================================================================
@@ -110,8 +99,8 @@ void HostedPluginEditor::paintBackground (juce::Graphics& g)
     }
     else if (pluginEditor != nullptr)
     {
-        const auto top = light ? bg : liftedTowardWhite (bg, 50.0f / 53.0f);
-        const auto bottom = scaled (bg, light ? 50.0f / 53.0f : 20.0f / 27.0f);
+        const auto top = light ? bg : liftedChannels (bg, 50.0f / 53.0f);
+        const auto bottom = scaledChannels (bg, light ? 50.0f / 53.0f : 20.0f / 27.0f);
         g.setGradientFill (juce::ColourGradient::vertical (top, 0.0f, bottom, h));
         g.fillAll();
         g.setColour (juce::Colour (light ? 0x14000000u : 0x0dffffffu));
@@ -119,9 +108,9 @@ void HostedPluginEditor::paintBackground (juce::Graphics& g)
     }
     else
     {
-        const auto bottom = light
-                                ? juce::Colour (0xffe7e8eb)
-                                : scaled (juce::Colour (themes.getCurrentTheme().getShadedBackground()), 50.0f / 89.0f);
+        const auto bottom =
+            light ? juce::Colour (0xffe7e8eb)
+                  : scaledChannels (juce::Colour (themes.getCurrentTheme().getShadedBackground()), 50.0f / 89.0f);
         g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (themes.getSunkenColour()), 0.0f, bottom, h));
         g.fillAll();
     }
@@ -130,7 +119,7 @@ void HostedPluginEditor::paintBackground (juce::Graphics& g)
 void HostedPluginEditor::paintDetachedScreen (juce::Graphics& g)
 {
     const float w = (float) getWidth(), cx = w / 2.0f, cy = 0.42f * (float) getHeight();
-    const auto blue = adapt (0xff38bdf8);
+    const auto blue = themeOverlayColour (0xff38bdf8);
 
     g.setColour (blue.withAlpha ((juce::uint8) 38));
     g.drawEllipse (cx - 30.0f, cy - 30.0f, 60.0f, 60.0f, 2.0f);
@@ -160,10 +149,10 @@ void HostedPluginEditor::paintDetachedScreen (juce::Graphics& g)
     };
 
     button (redockBounds, blue, "Re-dock", hoverRedock);
-    button (showSynthBounds, adapt (0xff94a3b8), "Show Synth", hoverShowSynth);
+    button (showSynthBounds, themeOverlayColour (0xff94a3b8), "Show Synth", hoverShowSynth);
 
     const bool pinned = getAppSettings().getBool ("detachedSynthOnTop");
-    const auto pinColour = adapt (pinned ? 0xff4ade80 : 0xff94a3b8);
+    const auto pinColour = themeOverlayColour (pinned ? 0xff4ade80 : 0xff94a3b8);
     const juce::Rectangle<float> box (cx - 65.0f, cy + 150.0f, 14.0f, 14.0f);
     g.setColour (pinColour.withAlpha (hoverPin ? 0.3f : 0.18f));
     g.fillRoundedRectangle (box, 3.0f);
@@ -190,9 +179,9 @@ void HostedPluginEditor::paintBrowserFrame (juce::Graphics& g)
     const float top = juce::jmax (0.0f, (usable - panel) * 2.0f / 5.0f) + 8.0f, bottom = top + panel;
 
     const juce::Rectangle<float> frame (x - 16.0f, top - 14.0f, w + 32.0f, bottom - top + 28.0f);
-    g.setColour (adapt (0x30000000));
+    g.setColour (themeOverlayColour (0x30000000));
     g.fillRoundedRectangle (frame, 6.0f);
-    g.setColour (adapt (0xff1f2937));
+    g.setColour (themeOverlayColour (0xff1f2937));
     g.drawRoundedRectangle (outlineArea (frame), 6.0f, 1.0f);
 
     const auto headerFont = makeLabelFontSemiBold (15.0f);
@@ -202,12 +191,12 @@ void HostedPluginEditor::paintBrowserFrame (juce::Graphics& g)
     g.setFont (headerFont);
     g.setColour (juce::Colour (getThemeManager().getAccentColour()));
     g.drawText (prefix, juce::Rectangle<float> (start, top, prefixW + 1.0f, 26.0f), juce::Justification::centredLeft);
-    g.setColour (adapt (0xfff1f5f9));
+    g.setColour (themeOverlayColour (0xfff1f5f9));
     g.drawText (title, juce::Rectangle<float> (start + prefixW, top, titleW + 1.0f, 26.0f),
                 juce::Justification::centredLeft);
 
     g.setFont (makeUiFont (12.0f));
-    g.setColour (adapt (0xffb0bec5));
+    g.setColour (themeOverlayColour (0xffb0bec5));
     g.drawText ("Click any synth to load it. Click the ? button for a synth-specific guide.",
                 juce::Rectangle<float> (x, top + 28.0f, w, 16.0f), juce::Justification::centred);
 }
@@ -215,7 +204,7 @@ void HostedPluginEditor::paintBrowserFrame (juce::Graphics& g)
 void HostedPluginEditor::paintLoadingScreen (juce::Graphics& g)
 {
     const float w = (float) getWidth(), cx = w / 2.0f, cy = 0.42f * (float) getHeight();
-    const auto green = adapt (0xff22c55e);
+    const auto green = themeOverlayColour (0xff22c55e);
     const float radii[] = { 22.0f, 36.0f, 50.0f, 64.0f }, alphas[] = { 0.15f, 0.12f, 0.09f, 0.06f };
 
     for (int i = 0; i < 4; ++i)
@@ -365,12 +354,13 @@ void HostedPluginEditor::paintToolbarPill (juce::Graphics& g, juce::Rectangle<fl
     if (r.isEmpty())
         return;
 
-    g.setColour (adapt (active ? 0xff14361f : hovered ? 0xff1d2838 : 0xff111827));
+    g.setColour (themeOverlayColour (active ? 0xff14361f : hovered ? 0xff1d2838 : 0xff111827));
     g.fillRoundedRectangle (r, 4.0f);
-    g.setColour (active ? adapt (0xff22c55e).withAlpha (0.8f) : adapt (hovered ? 0xff64748b : 0xff334155));
+    g.setColour (active ? themeOverlayColour (0xff22c55e).withAlpha (0.8f)
+                        : themeOverlayColour (hovered ? 0xff64748b : 0xff334155));
     g.drawRoundedRectangle (outlineArea (r), 4.0f, 1.0f);
     g.setFont (pillFont());
-    g.setColour (adapt (active ? 0xff4ade80 : hovered ? 0xffffffff : 0xffcbd5e1));
+    g.setColour (themeOverlayColour (active ? 0xff4ade80 : hovered ? 0xffffffff : 0xffcbd5e1));
     g.drawText (text, r, juce::Justification::centred);
 }
 
@@ -381,20 +371,20 @@ void HostedPluginEditor::paintEditorFrame (juce::Graphics& g)
     const auto card = cardBounds;
 
     juce::DropShadow (juce::Colour (0x90000000), 20, { 0, 7 }).drawForRectangle (g, card.toNearestInt());
-    g.setGradientFill (
-        juce::ColourGradient::vertical (adapt (0xff161d2b), card.getY(), adapt (0xff0a0e18), card.getBottom()));
+    g.setGradientFill (juce::ColourGradient::vertical (themeOverlayColour (0xff161d2b), card.getY(),
+                                                       themeOverlayColour (0xff0a0e18), card.getBottom()));
     g.fillRoundedRectangle (card, 8.0f);
-    g.setColour (adapt (0xff334155));
+    g.setColour (themeOverlayColour (0xff334155));
     g.drawRoundedRectangle (outlineArea (card), 8.0f, 1.0f);
-    g.setColour (adapt (0x14ffffff));
+    g.setColour (themeOverlayColour (0x14ffffff));
     g.fillRect (card.getX() + 8.0f, card.getY(), card.getWidth() - 16.0f, 1.0f);
-    g.setColour (adapt (0x50000000));
+    g.setColour (themeOverlayColour (0x50000000));
     g.fillRect (card.getX() + 1.0f, card.getY() + 31.0f, card.getWidth() - 2.0f, 1.0f);
 
     const auto titleFont = makeUiFontSemiBold (13.0f);
     const auto title = pluginName.isNotEmpty() ? pluginName : juce::String ("Synth");
     g.setFont (titleFont);
-    g.setColour (adapt (0xffe2e8f0));
+    g.setColour (themeOverlayColour (0xffe2e8f0));
     g.drawText (title,
                 juce::Rectangle<float> (
                     card.getX() + 14.0f, card.getY() + 1.0f,
@@ -404,14 +394,14 @@ void HostedPluginEditor::paintEditorFrame (juce::Graphics& g)
     // Tier badge
     {
         const auto r = bar[TitleItem::badge];
-        const auto colour = adapt (tierColour (synthTier));
+        const auto colour = themeOverlayColour (tierColour (synthTier));
         const bool hovered = hoverItem == TitleItem::badge;
         g.setColour (colour.withAlpha (hovered ? 0.35f : 0.22f));
         g.fillEllipse (r.reduced (1.0f));
         g.setColour (colour);
         g.drawEllipse (r.reduced (1.5f), 1.2f);
         g.setFont (makeUiFontSemiBold (11.0f));
-        g.setColour (adapt (0xffffffff).withAlpha ((juce::uint8) 235));
+        g.setColour (themeOverlayColour (0xffffffff).withAlpha ((juce::uint8) 235));
         g.drawText ("?", r, juce::Justification::centred);
     }
 
@@ -431,18 +421,18 @@ void HostedPluginEditor::paintEditorFrame (juce::Graphics& g)
 
     if (recordingRecipe && ! bar[TitleItem::recipes].isEmpty())
     {
-        g.setColour (adapt (0xffef4444));
+        g.setColour (themeOverlayColour (0xffef4444));
         g.fillEllipse (bar[TitleItem::recipes].getRight() - 9.0f, bar[TitleItem::recipes].getY() + 3.0f, 5.0f, 5.0f);
     }
 
     if (! bar.cropped.isEmpty())
     {
         g.setFont (pillFont());
-        g.setColour (adapt (0xfff59e0b));
+        g.setColour (themeOverlayColour (0xfff59e0b));
         g.drawText ("Cropped", bar.cropped, juce::Justification::centredRight);
     }
 
-    const auto iconColour = [] (bool hovered) { return adapt (hovered ? 0xffffffff : 0xff94a3b8); };
+    const auto iconColour = [] (bool hovered) { return themeOverlayColour (hovered ? 0xffffffff : 0xff94a3b8); };
 
     // Detach icon: a square with an arrow leaving it
     {
@@ -451,7 +441,7 @@ void HostedPluginEditor::paintEditorFrame (juce::Graphics& g)
 
         if (hoverDetachIcon)
         {
-            g.setColour (adapt (0xff1d2838));
+            g.setColour (themeOverlayColour (0xff1d2838));
             g.fillRoundedRectangle (r, 4.0f);
         }
 
@@ -468,7 +458,7 @@ void HostedPluginEditor::paintEditorFrame (juce::Graphics& g)
 
         if (hovered || draggingGrip)
         {
-            g.setColour (adapt (0xff1d2838));
+            g.setColour (themeOverlayColour (0xff1d2838));
             g.fillRoundedRectangle (r, 4.0f);
         }
 
@@ -485,7 +475,7 @@ void HostedPluginEditor::paintEditorFrame (juce::Graphics& g)
 
         if (hoverCloseIcon)
         {
-            g.setColour (adapt (0xffd92626).withAlpha ((juce::uint8) 217));
+            g.setColour (themeOverlayColour (0xffd92626).withAlpha ((juce::uint8) 217));
             g.fillRoundedRectangle (r, 4.0f);
         }
 
@@ -527,7 +517,7 @@ void HostedPluginEditor::BevelLF::drawButtonBackground (juce::Graphics& g, juce:
 void HostedPluginEditor::BevelLF::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool)
 {
     g.setFont (makeLabelFontSemiBold (10.5f));
-    g.setColour (adapt (highlighted ? 0xffffffff : 0xffe2e8f0));
+    g.setColour (themeOverlayColour (highlighted ? 0xffffffff : 0xffe2e8f0));
     g.drawText (button.getButtonText().toUpperCase(), button.getLocalBounds().reduced (1),
                 juce::Justification::centred);
 }
@@ -561,7 +551,8 @@ void HostedPluginEditor::GearBtnLF::drawButtonText (juce::Graphics& g, juce::Tex
     const float k = side / 24.0f;
     gear.applyTransform (
         juce::AffineTransform::scale (k).translated (inner.getCentreX() - 12.0f * k, inner.getCentreY() - 12.0f * k));
-    g.setColour (adapt (highlighted ? 0xffffffff : 0xffcbd5e1).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.35f));
+    g.setColour (themeOverlayColour (highlighted ? 0xffffffff : 0xffcbd5e1)
+                     .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.35f));
     g.strokePath (gear, juce::PathStrokeType (1.5f * k));
 }
 

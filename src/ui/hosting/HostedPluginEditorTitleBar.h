@@ -28,9 +28,6 @@ namespace hostedview
 /** The pill text font (10 units high whatever the UI scale: the editor's transform scales it). */
 juce::Font pillFont();
 
-/** A colour meant for a dark theme, adapted to the current theme. */
-juce::Colour adapt (juce::uint32 argb);
-
 /** A pill's width for its text. */
 float pillWidth (const juce::String& text);
 

@@ -6,6 +6,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "model/plugins/PluginCatalogText.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/ThemeOverlayColour.h"
 
 #include "ui/UiNamespace.h"
 
@@ -14,8 +15,6 @@ namespace velmora::ui
 
 namespace
 {
-juce::Colour adapted (juce::uint32 colour) { return juce::Colour (getThemeManager().adaptOverlayColour (colour)); }
-
 float textWidth (const juce::Font& font, const juce::String& text) { return font.getStringWidthFloat (text); }
 } // namespace
 
@@ -255,9 +254,9 @@ void SynthListBox::paint (juce::Graphics& g)
             const auto pillHeight = 14.0f;
             const juce::Rectangle<float> pill (nameEnd + 4.0f, row.getCentreY() - pillHeight * 0.5f, pillWidth,
                                                pillHeight);
-            g.setColour (adapted (0xff6366f1).withAlpha (0.2f));
+            g.setColour (themeOverlayColour (0xff6366f1).withAlpha (0.2f));
             g.fillRoundedRectangle (pill, 3.0f);
-            g.setColour (adapted (0xff818cf8));
+            g.setColour (themeOverlayColour (0xff818cf8));
             g.setFont (makeUiFontSemiBold (8.0f));
             g.drawText (pluginFormatLabel (entry.format), pill, juce::Justification::centred, false);
             end = pill.getRight();
@@ -270,7 +269,7 @@ void SynthListBox::paint (juce::Graphics& g)
         g.fillEllipse (dot);
         g.setColour (tone.withAlpha (hovered ? 1.0f : 0.6f));
         g.drawEllipse (dot, 1.0f);
-        g.setColour (adapted (0xffffffff).withAlpha (hovered ? 1.0f : 0.7f));
+        g.setColour (themeOverlayColour (0xffffffff).withAlpha (hovered ? 1.0f : 0.7f));
         g.setFont (makeUiFontSemiBold (12.0f).withExtraKerningFactor (0.01f));
         g.drawText ("?", dot, juce::Justification::centred, false);
         infoDots[i] = dot;
@@ -279,7 +278,7 @@ void SynthListBox::paint (juce::Graphics& g)
         {
             const auto x = nameEnd + 6.0f + diameter + 6.0f;
             const auto isSynth = entry.name.containsIgnoreCase ("Synth");
-            g.setColour (adapted (isSynth ? 0xff94a3b8 : 0xfff59e0b));
+            g.setColour (themeOverlayColour (isSynth ? 0xff94a3b8 : 0xfff59e0b));
             g.setFont (makeUiFontSemiBold (9.0f));
             g.drawText (isSynth ? "BASIC SYNTH, SAMPLER, .SF2 LOADER" : "WORK IN PROGRESS",
                         juce::Rectangle<float> (x, row.getY(), juce::jmax (10.0f, width - x - 8.0f), row.getHeight()),

@@ -4,6 +4,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/ThemeOverlayColour.h"
 
 #include "ui/UiNamespace.h"
 
@@ -12,11 +13,6 @@ namespace velmora::ui
 
 namespace
 {
-juce::Colour layerWindowColour (juce::uint32 argb)
-{
-    return juce::Colour (getThemeManager().adaptOverlayColour (argb));
-}
-
 int scaledLayerLength (float length)
 {
     return juce::roundToInt (length * (float) getAppSettings().getUiScalePercent() / 100.0f);
@@ -61,13 +57,13 @@ void LoomworkLayerFrame::paint (juce::Graphics& g)
     const int h = headerHeight();
     const int width = getWidth();
 
-    g.fillAll (layerWindowColour (0xff0a0e18));
-    g.setGradientFill (juce::ColourGradient::vertical (layerWindowColour (0xff161d2b), 0.0f,
-                                                       layerWindowColour (0xff0a0e18), (float) h));
+    g.fillAll (themeOverlayColour (0xff0a0e18));
+    g.setGradientFill (juce::ColourGradient::vertical (themeOverlayColour (0xff161d2b), 0.0f,
+                                                       themeOverlayColour (0xff0a0e18), (float) h));
     g.fillRect (0, 0, width, h);
-    g.setColour (layerWindowColour (0x14ffffff));
+    g.setColour (themeOverlayColour (0x14ffffff));
     g.fillRect (4, 0, width - 8, 1);
-    g.setColour (layerWindowColour (0x50000000));
+    g.setColour (themeOverlayColour (0x50000000));
     g.fillRect (0, h - 1, width, 1);
 
     const auto headerFont = makeLabelFontSemiBold (12.0f);
@@ -88,7 +84,7 @@ void LoomworkLayerFrame::paint (juce::Graphics& g)
 
     if (subtitleRight > subtitleX)
     {
-        g.setColour (layerWindowColour (0xff8a93a3));
+        g.setColour (themeOverlayColour (0xff8a93a3));
         g.setFont (makeUiFont (11.0f));
         g.drawText (subtitleText, subtitleX, 0, subtitleRight - subtitleX, h, juce::Justification::centredLeft, true);
     }
@@ -141,7 +137,7 @@ void LoomworkLayerFrame::mouseUp (const juce::MouseEvent& event)
 
 //==============================================================================
 LoomworkLayerWindow::LoomworkLayerWindow (const juce::String& title)
-    : juce::DocumentWindow (title, layerWindowColour (0xff0a0e1a),
+    : juce::DocumentWindow (title, themeOverlayColour (0xff0a0e1a),
                             juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true)
 {
     setUsingNativeTitleBar (false);

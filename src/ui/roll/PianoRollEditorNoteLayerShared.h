@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/ColourChannels.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
@@ -53,22 +55,6 @@ inline juce::Path& scratchPath (int slot = 0)
 
 /** A colour with its alpha set to a (0..1). */
 inline juce::Colour atAlpha (juce::Colour c, float a) noexcept { return c.withAlpha (juce::jlimit (0.0f, 1.0f, a)); }
-
-/** Each channel scaled by f (truncated), alpha kept. */
-inline juce::Colour scaledChannels (juce::Colour c, float f) noexcept
-{
-    return juce::Colour ((juce::uint8) juce::jlimit (0.0f, 255.0f, (float) c.getRed() * f),
-                         (juce::uint8) juce::jlimit (0.0f, 255.0f, (float) c.getGreen() * f),
-                         (juce::uint8) juce::jlimit (0.0f, 255.0f, (float) c.getBlue() * f), c.getAlpha());
-}
-
-/** Each channel lifted towards white: 255 - (255 - c) x f (truncated), alpha kept. */
-inline juce::Colour liftedChannels (juce::Colour c, float f) noexcept
-{
-    auto lift = [f] (juce::uint8 v)
-    { return (juce::uint8) juce::jlimit (0.0f, 255.0f, 255.0f - (255.0f - (float) v) * f); };
-    return juce::Colour (lift (c.getRed()), lift (c.getGreen()), lift (c.getBlue()), c.getAlpha());
-}
 
 /** Perceived brightness 0..1: sqrt (0.241 r² + 0.691 g² + 0.068 b²). */
 inline float perceivedBrightness (juce::Colour c) noexcept

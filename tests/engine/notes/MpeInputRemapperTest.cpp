@@ -283,37 +283,51 @@ TEST (MpeInputRemapper, MessagesAsTheRemapperSendsThem)
     }
 }
 
-TEST (MpeInputRemapper, RampBlockVisitsFourPointsOfTheBlock)
+TEST (MpeInputRemapper, RampBlocksVisitFourPointsOfTheBlock)
 {
     TriggerModOffsets rising;
     rising.pitchStart = 0.0;
     rising.pitchEnd = 2.0;
 
+    using Sent = std::vector<std::pair<int, std::string>>; // sample position, message
+
+    struct Block
+    {
+        TriggerModOffsets offsets;
+        bool suspend;
+        Sent expected;
+    };
+
     struct Ramp
     {
         const char* name;
         int on;
-        TriggerModOffsets offsets;
-        bool suspend;
-        std::vector<std::pair<int, std::string>> expected; // sample position, message
+        std::vector<Block> blocks; // one after the other, on the same remapper
     };
 
     const std::vector<Ramp> ramps {
         // Remapper on, one note from channel 1: 0, 0.5, 1 and 1.5 semitones (the first is what the note sent).
         { "voices follow the offsets",
           1,
-          rising,
-          false,
-          { { 16, "ch2 bend 8277" }, { 32, "ch2 bend 8363" }, { 48, "ch2 bend 8448" } } },
-        { "voices without offsets send nothing", 1, {}, false, {} },
+          { { rising, false, { { 16, "ch2 bend 8277" }, { 32, "ch2 bend 8363" }, { 48, "ch2 bend 8448" } } } } },
+        { "voices without offsets send nothing", 1, { { {}, false, {} } } },
         // Pass-through: the channel-1 bend from its first point on.
         { "pass-through follows the offsets on channel 1",
           0,
-          rising,
-          false,
-          { { 0, "ch1 bend 8192" }, { 16, "ch1 bend 8277" }, { 32, "ch1 bend 8363" }, { 48, "ch1 bend 8448" } } },
-        { "pass-through sends nothing while suspended", 0, rising, true, {} },
-        { "pass-through sends nothing without offsets", 0, {}, false, {} },
+          { { rising,
+              false,
+              { { 0, "ch1 bend 8192" },
+                { 16, "ch1 bend 8277" },
+                { 32, "ch1 bend 8363" },
+                { 48, "ch1 bend 8448" } } } } },
+        { "pass-through sends nothing while suspended", 0, { { rising, true, {} } } },
+        { "pass-through sends nothing without offsets", 0, { { {}, false, {} } } },
+        // The offsets go: one block brings the wheel back to the player's bend, the next sends nothing.
+        { "pass-through returns the bend once the offsets end",
+          0,
+          { { pitchOffset (1.0), false, { { 0, "ch1 bend 8363" } } },
+            { {}, false, { { 0, "ch1 bend 8192" } } },
+            { {}, false, {} } } },
     };
 
     for (const auto& r : ramps)
@@ -325,35 +339,20 @@ TEST (MpeInputRemapper, RampBlockVisitsFourPointsOfTheBlock)
         if (r.on != 0)
             remapper.process (on (1, 60), 0, 0.0, out, 0, {}, false);
 
-        out.clear();
-        remapper.rampBlock (out, 64, r.offsets, r.suspend);
-        std::vector<std::pair<int, std::string>> sent;
-        const auto lines = describe (out);
-        int i = 0;
+        for (size_t b = 0; b < r.blocks.size(); ++b)
+        {
+            out.clear();
+            remapper.rampBlock (out, 64, r.blocks[b].offsets, r.blocks[b].suspend);
+            Sent sent;
+            const auto lines = describe (out);
+            size_t i = 0;
 
-        for (const auto meta : out)
-            sent.emplace_back (meta.samplePosition, lines[(size_t) i++]);
+            for (const auto meta : out)
+                sent.emplace_back (meta.samplePosition, lines[i++]);
 
-        EXPECT_EQ (sent, r.expected) << r.name;
+            EXPECT_EQ (sent, r.blocks[b].expected) << r.name << ", block " << b;
+        }
     }
-}
-
-TEST (MpeInputRemapper, PassThroughReturnsTheBendOnceTheOffsetsEnd)
-{
-    MpeInputRemapper remapper;
-    remapper.on = 0;
-    juce::MidiBuffer out;
-    remapper.rampBlock (out, 64, pitchOffset (1.0), false);
-    EXPECT_EQ (describe (out), (Lines { "ch1 bend 8363" }));
-
-    // The offsets have gone: one block brings the wheel back to the player's bend, the next sends nothing.
-    out.clear();
-    remapper.rampBlock (out, 64, {}, false);
-    EXPECT_EQ (describe (out), (Lines { "ch1 bend 8192" }));
-
-    out.clear();
-    remapper.rampBlock (out, 64, {}, false);
-    EXPECT_TRUE (out.isEmpty());
 }
 
 TEST (MpeInputRemapper, ResetAndReleaseAllForgetEveryVoice)

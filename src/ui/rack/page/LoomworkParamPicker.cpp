@@ -3,6 +3,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "ui/rack/canvas/RackStyle.h"
+#include "ui/widgets/DialogKeys.h"
 #include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"
@@ -403,10 +404,7 @@ void LoomworkParamPicker::mouseWheelMove (const juce::MouseEvent&, const juce::M
 
 bool LoomworkParamPicker::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isShiftDown() && ! mods.isCtrlDown()
-        && ! mods.isAltDown())
+    if (isPlainKey (key, juce::KeyPress::escapeKey))
     {
         dismiss();
         return true;
