@@ -39,6 +39,10 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          line ("masterGain", "generatorGain"; empty when missing)
        standalone-state.py fxslots SETTINGS_FILE        prints the effect chain's saved slots, one a line: its
                                                          attributes as "name=value", sorted by name
+       standalone-state.py generator SETTINGS_FILE     prints the saved MIDI generator's attributes other than its
+                                                         plug-in state ("bypass", "file", "name") on one line as
+                                                         "name=value", sorted by name ("bypass" alone when none
+                                                         is loaded; nothing without the element)
        standalone-state.py mappings SETTINGS_FILE      prints the saved parameter mappings' slots, one a line:
                                                          their attributes as "name=value", sorted by name
        standalone-state.py fxslot SETTINGS_FILE INDEX NAME=VALUE...
@@ -239,6 +243,12 @@ def main():
         chain = root.find("FxChain")
         for slot in chain.findall("Slot") if chain is not None else []:
             print(" ".join("%s=%s" % (k, slot.get(k)) for k in sorted(slot.keys())))
+        return
+
+    if command == "generator":
+        generator = root.find("MidiGenerator")
+        if generator is not None:
+            print(" ".join("%s=%s" % (k, generator.get(k)) for k in sorted(generator.keys()) if k != "state"))
         return
 
     if command == "mappings":

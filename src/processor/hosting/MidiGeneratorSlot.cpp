@@ -55,10 +55,16 @@ int MidiGeneratorSlot::processBlock (juce::MidiBuffer& midi, juce::AudioPlayHead
         juce::AudioBuffer<float> view (scratch.getArrayOfWritePointers(), 2, numSamples);
         view.clear();
         plugin->setPlayHead (head);
+        const auto notesGiven = countNoteOns (midi);
 
         // A generator that faulted leaves no MIDI, now and from then on.
         if (pluginguard::processBlock (*plugin, view, midi))
+        {
             lastProcessTime = (int) juce::Time::getMillisecondCounter();
+
+            if (const auto added = countNoteOns (midi) - notesGiven; added > 0)
+                notesMade.fetch_add (added);
+        }
 
         events = midi.getNumEvents();
     }
@@ -136,6 +142,7 @@ void MidiGeneratorSlot::loadPlugin (const juce::String& path, juce::AudioPluginF
 
             name = chosenName;
             file = path;
+            notesMade = 0;
             lastState = {};
             keptElement.reset();
             bypass = false;
@@ -167,7 +174,28 @@ void MidiGeneratorSlot::unload()
 
     name = {};
     file = {};
+    notesMade = 0;
     ++revision;
+}
+
+juce::AudioPlayHead* MidiGeneratorSlot::choosePlayHead (juce::AudioPlayHead* host, juce::AudioPlayHead& own) noexcept
+{
+    if (host == nullptr)
+        return &own;
+
+    const auto position = host->getPosition();
+    return position.hasValue() && position->getPpqPosition().hasValue() ? host : &own;
+}
+
+int MidiGeneratorSlot::countNoteOns (const juce::MidiBuffer& midi) noexcept
+{
+    int count = 0;
+
+    for (const auto metadata : midi)
+        if (metadata.numBytes >= 3 && (metadata.data[0] & 0xf0) == 0x90 && metadata.data[2] != 0)
+            ++count;
+
+    return count;
 }
 
 std::unique_ptr<juce::XmlElement> MidiGeneratorSlot::writeState()

@@ -51,6 +51,16 @@ public:
     const juce::String& getName() const noexcept { return name; }
     const juce::String& getFile() const noexcept { return file; }
     int getLastProcessTime() const noexcept { return lastProcessTime.load(); }
+    /** The note-ons the plug-in added to the MIDI it was given, since it was installed. */
+    int getNotesMade() const noexcept { return notesMade.load(); }
+
+    /** The play head the generator runs with: the host's while it tells a position in quarter notes, else the
+        processor's own (the Standalone's player gives only a sample count, which would leave a generator out of step
+        with the processor's transport). Audio thread. */
+    static juce::AudioPlayHead* choosePlayHead (juce::AudioPlayHead* host, juce::AudioPlayHead& own) noexcept;
+
+    /** The note-ons in a buffer. */
+    static int countNoteOns (const juce::MidiBuffer& midi) noexcept;
 
     /** Folders a document's plug-in may be opened from; the settings' scan folders when not set. */
     std::function<juce::Array<juce::File>()> getScanFolders;
@@ -64,6 +74,7 @@ public:
 
 private:
     std::atomic<int> lastProcessTime { 0 };
+    std::atomic<int> notesMade { 0 };
     std::atomic<int> lock { 0 };
     pluginguard::InstancePtr<juce::AudioPluginInstance> plugin;
     juce::String name, file;

@@ -353,13 +353,11 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
                                                    ScaleType::get (mode).getPitchClassMask());
     }
 
-    // The MIDI generator slot (AUTO mode).
+    // The MIDI generator slot (AUTO mode), with the host's play head while it tells a musical position, else the
+    // processor's own
     if (w.playbackMode == VelmoraAudioProcessor::PlaybackMode::automatic)
-    {
-        auto* head = p.getPlayHead();
-        p.sources->getMidiGenerator().processBlock (hostMidi, head != nullptr ? head : &p.transport->playHead,
-                                                    numSamples);
-    }
+        p.sources->getMidiGenerator().processBlock (
+            hostMidi, MidiGeneratorSlot::choosePlayHead (p.getPlayHead(), p.transport->playHead), numSamples);
 
     // Bypass and suspension.
     if (numSamples > 0)

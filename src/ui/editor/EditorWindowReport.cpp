@@ -14,7 +14,9 @@
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
+#include "processor/hosting/MidiGeneratorSlot.h"
 #include "processor/plugin/EditorSide.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/StandaloneAudioDevice.h"
 
 #include <cmath>
@@ -221,6 +223,23 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
         report << "\nmapping_learn "
                << platform::formatRectangleText (window->getLocalArea (&learn, learn.getLocalBounds())) << " "
                << learn.getButtonText();
+
+    // Where the Sound page's automation side panel lies while it shows, and whether it is open or a collapsed tab
+    const auto& automation =
+        const_cast<VelmoraAudioProcessorEditor&> (editor).getPages().getSoundPage().automationSidePanel;
+
+    if (automation.isShowing() && automation.getTopLevelComponent() == window)
+        report << "\nautomation_panel "
+               << platform::formatRectangleText (window->getLocalArea (&automation, automation.getLocalBounds()))
+               << " open=" << (AutomationSidePanel::isOpen() ? 1 : 0);
+
+    // The MIDI generator while one is loaded: bypassed or not, the note-ons it has added and its name
+    const auto& generator =
+        const_cast<VelmoraAudioProcessorEditor&> (editor).getSide().getSoundSources().getMidiGenerator();
+
+    if (generator.getName().isNotEmpty())
+        report << "\nmidi_generator bypass=" << (generator.bypass.load() ? 1 : 0)
+               << " notes=" << generator.getNotesMade() << " " << generator.getName();
 
     for (int slot = 0; slot < FxMixerPanel::numSlots; ++slot)
     {

@@ -31,7 +31,30 @@ struct SteadyHead : juce::AudioPlayHead
 
     double ppq = 0.0;
 };
+
+/** A play head that tells only a sample count, as the Standalone's player does. */
+struct SampleCountHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setTimeInSamples (4096);
+        return info;
+    }
+};
 } // namespace
+
+TEST (TestPluginsHosting, TheGeneratorRunsWithTheHostsPlayHeadOnlyWhileItTellsQuarterNotes)
+{
+    SteadyHead own, musical;
+    SampleCountHead sampleCount;
+    const std::pair<juce::AudioPlayHead*, juce::AudioPlayHead*> cases[] = { { nullptr, &own },
+                                                                            { &sampleCount, &own },
+                                                                            { &musical, &musical } };
+
+    for (const auto& [host, expected] : cases)
+        EXPECT_EQ (MidiGeneratorSlot::choosePlayHead (host, own), expected);
+}
 
 TEST (TestPluginsHosting, TheGainEffectMarksItsOutputReportsItsLatencyAndDrifts)
 {
@@ -93,7 +116,7 @@ TEST (TestPluginsHosting, TheGainEffectMarksItsOutputReportsItsLatencyAndDrifts)
     EXPECT_FLOAT_EQ (buffer.getSample (0, 10), 0.5f * 0.5f + 0.25f);
 }
 
-TEST (TestPluginsHosting, TheRifferPlaysNote60OncePerBarOrEveryTwoSeconds)
+TEST (TestPluginsHosting, TheRifferPlaysNote60OncePerBarOrEveryTwoSecondsCountedUntilBypassed)
 {
     SynthHost host;
     const auto cases = { false, true };
@@ -139,6 +162,22 @@ TEST (TestPluginsHosting, TheRifferPlaysNote60OncePerBarOrEveryTwoSeconds)
 
         for (int i = 0; i < offs.size(); ++i)
             EXPECT_EQ (offs[i], expectedOns[i] + at (0.5));
+
+        // The slot counts the notes it added; bypassed it adds none, and unloaded it counts from nothing again
+        EXPECT_EQ (generator.getNotesMade(), expectedOns.size());
+        generator.bypass = true;
+
+        for (int b = 0; b < (int) (3.0 * rate) / blockSize; ++b)
+        {
+            juce::MidiBuffer midi;
+            generator.processBlock (midi, withHead ? &head : nullptr, blockSize);
+            head.ppq += blockSize * 2.0 / rate;
+            EXPECT_TRUE (midi.isEmpty());
+        }
+
+        EXPECT_EQ (generator.getNotesMade(), expectedOns.size());
+        generator.unload();
+        EXPECT_EQ (generator.getNotesMade(), 0);
     }
 }
 } // namespace testpluginshosting
