@@ -1,5 +1,5 @@
 // The mixer panel's windows part with plain components as editors: a stored frame replaces and deletes the one before,
-// frames follow their slots and everything goes at the end.
+// frames follow their slots, everything goes at the end, and which of a host's children a docked frame avoids.
 
 #include "ui/hosting/MixerEditorWindows.h"
 #include "engine/settings/AppSettings.h"
@@ -81,6 +81,48 @@ TEST_F (MixerEditorWindowsParts, FramesAreKeptBySlotAndGoWithTheirEditors)
     EXPECT_EQ (deletions, 5);
     EXPECT_EQ (windows.getFrame (0), nullptr);
     EXPECT_EQ (windows.getGeneratorEditor(), nullptr);
+}
+
+TEST_F (MixerEditorWindowsParts, ADockedFrameAvoidsTheHostsLargerVisibleChildren)
+{
+    // A window as the editor lays it out: a header over the page area, a status line, the mixer card over the roll,
+    // a hidden page and a small button
+    juce::Component host, header, roll, sound, status, mixer, button;
+    host.setSize (1000, 800);
+    const struct
+    {
+        juce::Component* child;
+        juce::Rectangle<int> bounds;
+        bool visible;
+    } children[] = {
+        { &header, { 0, 0, 1000, 40 }, true },   { &roll, { 0, 40, 1000, 740 }, true },
+        { &sound, { 0, 40, 1000, 740 }, false }, { &status, { 0, 780, 1000, 20 }, true },
+        { &mixer, { 650, 60, 330, 540 }, true }, { &button, { 20, 600, 150, 150 }, true },
+    };
+
+    for (const auto& c : children)
+    {
+        c.child->setBounds (c.bounds);
+        host.addChildComponent (c.child);
+        c.child->setVisible (c.visible);
+    }
+
+    using R = juce::Rectangle<int>;
+    EXPECT_EQ (MixerEditorWindows::dockObstacles (host, nullptr),
+               (std::vector<R> { R (0, 40, 1000, 740), R (650, 60, 330, 540) }));
+    // The frame being placed is no obstacle of its own
+    EXPECT_EQ (MixerEditorWindows::dockObstacles (host, &mixer), (std::vector<R> { R (0, 40, 1000, 740) }));
+
+    // Every place covers the roll; the top-left corner covers it least, partly over the header, which is no obstacle
+    // (the top middle covers as much, and the earlier place wins)
+    const auto obstacles = MixerEditorWindows::dockObstacles (host, nullptr);
+    EXPECT_EQ (Frame::placeFor ({ 300, 200 }, { 1000, 800 }, obstacles, 0, 1.0f), juce::Point<int> (16, 16));
+
+    // With the roll hidden only the mixer card is in the way: the slot's cascade place is free
+    roll.setVisible (false);
+    EXPECT_EQ (
+        Frame::placeFor ({ 300, 200 }, { 1000, 800 }, MixerEditorWindows::dockObstacles (host, nullptr), 0, 1.0f),
+        juce::Point<int> (60, 70));
 }
 
 } // namespace mixereditorwindowstest
