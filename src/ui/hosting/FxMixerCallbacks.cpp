@@ -1,6 +1,7 @@
 // What the mixer panel's menus, pickers, choosers and loads do.
 
 #include "ui/hosting/FxEditorWindows.h"
+#include "ui/hosting/MixerEditorWindows.h"
 
 #include "processor/hosting/FxChain.h"
 #include "processor/hosting/MidiGeneratorSlot.h"
@@ -143,10 +144,10 @@ void FxMixerPanel::launchPluginChooser (const juce::String& title,
         return;
     }
 
-    chooser = std::make_unique<juce::FileChooser> (title, juce::File(), pattern);
-    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
-                              | juce::FileBrowserComponent::canSelectDirectories,
-                          [onFile] (const juce::FileChooser& fc) { onFile (fc.getResult()); });
+    windows->makeChooser (title, pattern)
+        .launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                          | juce::FileBrowserComponent::canSelectDirectories,
+                      [onFile] (const juce::FileChooser& fc) { onFile (fc.getResult()); });
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/SoundSources.h"
 #include "ui/hosting/FxEditorWindows.h"
+#include "ui/hosting/MixerEditorWindows.h"
 
 #include "ui/UiNamespace.h"
 
@@ -13,6 +14,7 @@ namespace velmora::ui
 
 FxMixerPanel::FxMixerPanel (EditorSide& owner)
     : side (&owner)
+    , windows (std::make_unique<MixerEditorWindows>())
 {
     auto& fx = chain();
     juce::WeakReference<FxMixerPanel> weak (this);
@@ -42,21 +44,14 @@ FxMixerPanel::FxMixerPanel (EditorSide& owner)
 FxMixerPanel::~FxMixerPanel()
 {
     masterReference.clear();
-    dismissPicker();
+    windows->dismissPicker();
 
     auto& fx = chain();
     fx.onPluginMissing = nullptr;
     fx.onSlotClosing = nullptr;
     generator().onClosing = nullptr;
 
-    generatorWindow.reset();
-    generatorEditor.reset();
-
-    for (auto& window : floatWindows)
-        window.reset();
-
-    for (auto& frame : dockedFrames)
-        frame.reset();
+    windows->closeAll();
 }
 
 processor::FxChain& FxMixerPanel::chain() const { return side->getSoundSources().getFxChain(); }

@@ -29,6 +29,7 @@ namespace velmora::ui
 {
 
 class GenFloatWindow;
+class MixerEditorWindows;
 
 /**
     The mixer panel that floats over the Piano Roll page: effect slots, generator slot and gains of the
@@ -178,7 +179,7 @@ public:
     };
     PickerActions makeEffectPickerActions (int slot);
     PickerActions makeGeneratorPickerActions();
-    /** Opens the picker that replaces slot s's effect (its actions are currentPicker). */
+    /** Opens the picker that replaces slot s's effect (its actions become getCurrentPicker). */
     void showEffectPicker (int slot);
     /** Opens the picker titled "MIDI generators" of the generator slot. */
     void showGeneratorPicker();
@@ -228,18 +229,14 @@ public:
     bool slotReceivesMidi (int slot) const;
     void setSlotReceivesMidi (int slot, bool on);
 
-    /** The slot whose docked frame or float window that is (they follow their effects when slots move); -1 none. */
-    int slotOfFrame (const juce::Component* frame) const noexcept;
-    int slotOfWindow (const juce::Component* window) const noexcept;
-
     /** Runs a step on the message thread later, when the panel still exists (a button's handler may not delete
         the button it belongs to). */
     static void post (FxMixerPanel& panel, std::function<void (FxMixerPanel&)> step);
 
     FxEditorFrame* getDockedFrame (int slot) const;
     FxEditorWindow* getFloatWindow (int slot) const;
-    GenFloatWindow* getGeneratorWindow() const noexcept { return generatorWindow.get(); }
-    juce::Component* getGeneratorEditor() const noexcept { return generatorEditor.get(); }
+    GenFloatWindow* getGeneratorWindow() const noexcept;
+    juce::Component* getGeneratorEditor() const noexcept;
     /** Where docked effect editors float (the editor's content); when unset or hidden, the panel's parent. */
     juce::Component::SafePointer<juce::Component> editorHost;
     /** The component docked frames go into now: editorHost while it shows, else the panel's parent (or null). */
@@ -273,7 +270,7 @@ public:
         launchChooser;
 
     /** The actions of the picker last opened. */
-    PickerActions currentPicker;
+    const PickerActions& getCurrentPicker() const noexcept;
 
     //==============================================================================
     // Commands and the 33 ms tick (FxMixerPanelCommands.cpp)
@@ -282,9 +279,7 @@ public:
     /** The catalogue's list for the effect picker; reads the cached scan results when it lists no effect yet. */
     juce::Array<PluginListEntry> copyCatalogueForEffects();
     /** The picker popup on screen (its call-out box owns it), null when none. */
-    juce::Component::SafePointer<juce::Component> pickerPopup;
-    /** Closes the picker on screen, if any (its box deletes it later); the panel's end closes it too. */
-    void dismissPicker();
+    juce::Component* getPickerPopup() const noexcept;
 
     /** What one tick repainted. */
     struct TickRepaints
@@ -319,6 +314,9 @@ private:
 
     bool isMeterOnScreen() const;
     int generatorStripState() const;
+    /** Shows the popup pointing at an area of the panel (the whole panel when empty); it replaces the one on
+        screen. */
+    void launchPicker (std::unique_ptr<FxPickerPopup> popup, juce::Rectangle<float> anchor);
 
     int revisionAtSizeCheck = -1, revisionAtRepaint = -1;
     bool noticeShownAtTick = false;
@@ -331,11 +329,9 @@ private:
     processor::MidiGeneratorSlot& generator() const;
     bool isSlotLoaded (int slot) const;
 
-    std::array<std::unique_ptr<FxEditorFrame>, numSlots> dockedFrames;
-    std::array<std::unique_ptr<FxEditorWindow>, numSlots> floatWindows;
-    std::unique_ptr<GenFloatWindow> generatorWindow;
-    EditorPtr generatorEditor;
-    std::unique_ptr<juce::FileChooser> chooser;
+    /** The effect editors' frames and windows, the generator's editor and window, the picker and its chooser
+        (MixerEditorWindows.h). */
+    std::unique_ptr<MixerEditorWindows> windows;
     juce::String noticeText;
     juce::uint32 noticeTime = 0;
 

@@ -2,6 +2,7 @@
 // 33 ms tick (learn glow, rack rows, size, master meter, notice, generator strip, whole panel after a chain change).
 
 #include "ui/hosting/FxPickerPopup.h"
+#include "ui/hosting/MixerEditorWindows.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/plugins/PluginListEntry.h"
@@ -36,11 +37,10 @@ constexpr const char* generatorFragments[] = { "chordscrivet",  "scaler",       
                                                "chordpotion",   "phrasebox",     "orb producer", "captain chords",
                                                "rapidcomposer", "harvest",       "chord prism" };
 
-/** Opens a picker popup with the entries and the actions, pointing at an area of the panel (its whole area when the
-    area is empty). */
-void launchPicker (FxMixerPanel& panel, const FxMixerPanel::PickerActions& actions,
-                   std::vector<FxMixerPanel::FxPickerPopup::Entry> entries, const juce::String& kindWord,
-                   juce::Rectangle<float> anchor)
+/** A picker popup with the entries whose pick and browse call the actions while the panel exists. */
+std::unique_ptr<FxMixerPanel::FxPickerPopup>
+    makeMixerPickerPopup (FxMixerPanel& panel, const FxMixerPanel::PickerActions& actions,
+                          std::vector<FxMixerPanel::FxPickerPopup::Entry> entries, const juce::String& kindWord)
 {
     auto popup = std::make_unique<FxMixerPanel::FxPickerPopup> (
         std::move (entries), panel.side->getSoundSources().getPluginCatalog().isScanRunning());
@@ -60,12 +60,7 @@ void launchPicker (FxMixerPanel& panel, const FxMixerPanel::PickerActions& actio
         if (weak.get() != nullptr && browse)
             browse();
     };
-
-    // One picker at a time: a second one replaces the first
-    panel.dismissPicker();
-    const auto area = anchor.isEmpty() ? panel.getLocalBounds() : anchor.getSmallestIntegerContainer();
-    panel.pickerPopup = popup.get();
-    FxMixerPanel::FxPickerPopup::launch (std::move (popup), panel.localAreaToGlobal (area));
+    return popup;
 }
 } // namespace
 
@@ -135,16 +130,20 @@ juce::Array<PluginListEntry> FxMixerPanel::copyCatalogueForEffects()
     return list;
 }
 
-void FxMixerPanel::dismissPicker()
+void FxMixerPanel::launchPicker (std::unique_ptr<FxPickerPopup> popup, juce::Rectangle<float> anchor)
 {
-    if (auto* popup = dynamic_cast<FxPickerPopup*> (pickerPopup.getComponent()))
-        popup->dismiss();
+    // One picker at a time: a second one replaces the first. It points at the anchor, the whole panel when empty.
+    windows->dismissPicker();
+    const auto area = anchor.isEmpty() ? getLocalBounds() : anchor.getSmallestIntegerContainer();
+    windows->setPickerPopup (popup.get());
+    FxPickerPopup::launch (std::move (popup), localAreaToGlobal (area));
 }
 
 void FxMixerPanel::showEffectPicker (int slot)
 {
-    currentPicker = makeEffectPickerActions (slot);
-    launchPicker (*this, currentPicker, FxPickerPopup::makeEffectEntries (copyCatalogueForEffects()), "effects",
+    windows->setPicker (makeEffectPickerActions (slot));
+    launchPicker (makeMixerPickerPopup (*this, windows->getPicker(),
+                                        FxPickerPopup::makeEffectEntries (copyCatalogueForEffects()), "effects"),
                   getSlotArea (juce::jlimit (0, numSlots - 1, slot)));
 }
 
@@ -156,10 +155,15 @@ void FxMixerPanel::showGeneratorPicker()
     if (list.isEmpty() && catalogue.loadScanResults())
         list = catalogue.getEntries();
 
-    currentPicker = makeGeneratorPickerActions();
-    launchPicker (*this, currentPicker, FxPickerPopup::makeGeneratorEntries (list), "MIDI generators",
+    windows->setPicker (makeGeneratorPickerActions());
+    launchPicker (makeMixerPickerPopup (*this, windows->getPicker(), FxPickerPopup::makeGeneratorEntries (list),
+                                        "MIDI generators"),
                   getGeneratorStripArea());
 }
+
+const FxMixerPanel::PickerActions& FxMixerPanel::getCurrentPicker() const noexcept { return windows->getPicker(); }
+
+juce::Component* FxMixerPanel::getPickerPopup() const noexcept { return windows->getPickerPopup(); }
 
 //==============================================================================
 void FxMixerPanel::layoutMappingControls()

@@ -2,6 +2,7 @@
 // exactly one of them at a time; and the MIDI generator's window.
 
 #include "ui/hosting/FxEditorWindows.h"
+#include "ui/hosting/MixerEditorWindows.h"
 
 #include "engine/settings/AppSettings.h"
 #include "processor/hosting/FxChain.h"
@@ -14,33 +15,13 @@
 namespace velmora::ui
 {
 
-int FxMixerPanel::slotOfFrame (const juce::Component* frame) const noexcept
-{
-    for (int i = 0; i < numSlots; ++i)
-        if (frame != nullptr && dockedFrames[(size_t) i].get() == frame)
-            return i;
+FxMixerPanel::FxEditorFrame* FxMixerPanel::getDockedFrame (int slot) const { return windows->getFrame (slot); }
 
-    return -1;
-}
+FxMixerPanel::FxEditorWindow* FxMixerPanel::getFloatWindow (int slot) const { return windows->getWindow (slot); }
 
-int FxMixerPanel::slotOfWindow (const juce::Component* window) const noexcept
-{
-    for (int i = 0; i < numSlots; ++i)
-        if (window != nullptr && floatWindows[(size_t) i].get() == window)
-            return i;
+GenFloatWindow* FxMixerPanel::getGeneratorWindow() const noexcept { return windows->getGeneratorWindow(); }
 
-    return -1;
-}
-
-FxMixerPanel::FxEditorFrame* FxMixerPanel::getDockedFrame (int slot) const
-{
-    return FxMixerPanel::isSlotIndex (slot) ? dockedFrames[(size_t) slot].get() : nullptr;
-}
-
-FxMixerPanel::FxEditorWindow* FxMixerPanel::getFloatWindow (int slot) const
-{
-    return FxMixerPanel::isSlotIndex (slot) ? floatWindows[(size_t) slot].get() : nullptr;
-}
+juce::Component* FxMixerPanel::getGeneratorEditor() const noexcept { return windows->getGeneratorEditor(); }
 
 juce::Component* FxMixerPanel::getDockHost() const
 {
@@ -55,7 +36,7 @@ void FxMixerPanel::openSlotEditor (int slot)
     if (! isSlotLoaded (slot))
         return;
 
-    if (auto* frame = dockedFrames[(size_t) slot].get())
+    if (auto* frame = windows->getFrame (slot))
     {
         frame->setVisible (true);
         frame->toFront (true);
@@ -66,7 +47,7 @@ void FxMixerPanel::openSlotEditor (int slot)
         return;
     }
 
-    if (auto* window = floatWindows[(size_t) slot].get())
+    if (auto* window = windows->getWindow (slot))
     {
         window->setVisible (true);
         window->toFront (true);
@@ -92,7 +73,7 @@ void FxMixerPanel::dockEditor (int slot, EditorPtr editor)
     juce::WeakReference<FxMixerPanel> weak (this);
     auto frame = std::make_unique<FxEditorFrame> (chain().getSlot (slot).name, std::move (editor));
     juce::Component::SafePointer<juce::Component> safeFrame (frame.get());
-    const auto at = [safeFrame] (const FxMixerPanel& p) { return p.slotOfFrame (safeFrame.getComponent()); };
+    const auto at = [safeFrame] (const FxMixerPanel& p) { return p.windows->slotOfFrame (safeFrame.getComponent()); };
 
     frame->onFloat = [this, at] { post (*this, [at] (FxMixerPanel& p) { p.floatSlotEditor (at (p)); }); };
     frame->onClose = [this, at] { post (*this, [at] (FxMixerPanel& p) { p.closeDockedEditor (at (p)); }); };
@@ -108,28 +89,24 @@ void FxMixerPanel::dockEditor (int slot, EditorPtr editor)
     };
 
     // It goes where it covers the least of the host's larger children
-    std::vector<juce::Rectangle<int>> obstacles;
-
-    for (auto* child : host->getChildren())
-        if (child->isVisible() && child != frame.get() && child->getWidth() >= 160 && child->getHeight() >= 120)
-            obstacles.push_back (child->getBounds());
-
-    frame->setTopLeftPosition (FxEditorFrame::placeFor ({ frame->getWidth(), frame->getHeight() },
-                                                        { host->getWidth(), host->getHeight() }, obstacles, slot,
-                                                        frame->getScale()));
+    frame->setTopLeftPosition (
+        FxEditorFrame::placeFor ({ frame->getWidth(), frame->getHeight() }, { host->getWidth(), host->getHeight() },
+                                 MixerEditorWindows::dockObstacles (*host, frame.get()), slot, frame->getScale()));
     frame->setVisible (true);
     host->addChildComponent (*frame);
     frame->toFront (true);
-    dockedFrames[(size_t) slot] = std::move (frame);
+    windows->setFrame (slot, std::move (frame));
 }
 
 void FxMixerPanel::floatSlotEditor (int slot)
 {
-    if (! FxMixerPanel::isSlotIndex (slot) || dockedFrames[(size_t) slot] == nullptr || ! isSlotLoaded (slot))
+    auto* frame = windows->getFrame (slot);
+
+    if (frame == nullptr || ! isSlotLoaded (slot))
         return;
 
-    auto editor = dockedFrames[(size_t) slot]->takeEditor();
-    dockedFrames[(size_t) slot].reset();
+    auto editor = frame->takeEditor();
+    windows->setFrame (slot, nullptr);
 
     if (editor == nullptr)
         return;
@@ -138,7 +115,8 @@ void FxMixerPanel::floatSlotEditor (int slot)
     auto* shown = editor.get();
     auto window = std::make_unique<FxEditorWindow> (chain().getSlot (slot).name, std::move (editor));
     juce::Component::SafePointer<juce::Component> safeWindow (window.get());
-    const auto at = [safeWindow] (const FxMixerPanel& p) { return p.slotOfWindow (safeWindow.getComponent()); };
+    const auto at = [safeWindow] (const FxMixerPanel& p)
+    { return p.windows->slotOfWindow (safeWindow.getComponent()); };
 
     window->onClose = [weak, at]
     {
@@ -176,7 +154,7 @@ void FxMixerPanel::floatSlotEditor (int slot)
     window->setAlwaysOnTop (true);
     window->toFront (true);
 
-    floatWindows[(size_t) slot] = std::move (window);
+    windows->setWindow (slot, std::move (window));
 }
 
 void FxMixerPanel::setFloatWindowPinned (int slot, bool pinned)
@@ -192,36 +170,23 @@ void FxMixerPanel::setFloatWindowPinned (int slot, bool pinned)
 
 void FxMixerPanel::reDockSlotEditor (int slot)
 {
-    if (! FxMixerPanel::isSlotIndex (slot) || floatWindows[(size_t) slot] == nullptr)
+    auto* window = windows->getWindow (slot);
+
+    if (window == nullptr)
         return;
 
-    auto editor = floatWindows[(size_t) slot]->takeEditor();
-    floatWindows[(size_t) slot].reset();
+    auto editor = window->takeEditor();
+    windows->setWindow (slot, nullptr);
 
     if (editor != nullptr && isSlotLoaded (slot))
         dockEditor (slot, std::move (editor));
 }
 
-void FxMixerPanel::closeFloatWindow (int slot)
-{
-    if (FxMixerPanel::isSlotIndex (slot))
-        floatWindows[(size_t) slot].reset();
-}
+void FxMixerPanel::closeFloatWindow (int slot) { windows->setWindow (slot, nullptr); }
 
-void FxMixerPanel::closeDockedEditor (int slot)
-{
-    if (FxMixerPanel::isSlotIndex (slot))
-        dockedFrames[(size_t) slot].reset();
-}
+void FxMixerPanel::closeDockedEditor (int slot) { windows->setFrame (slot, nullptr); }
 
-void FxMixerPanel::swapSlotWindows (int a, int b)
-{
-    if (! FxMixerPanel::isSlotIndex (a) || ! FxMixerPanel::isSlotIndex (b) || a == b)
-        return;
-
-    std::swap (floatWindows[(size_t) a], floatWindows[(size_t) b]);
-    std::swap (dockedFrames[(size_t) a], dockedFrames[(size_t) b]);
-}
+void FxMixerPanel::swapSlotWindows (int a, int b) { windows->swapSlots (a, b); }
 
 void FxMixerPanel::showGeneratorWindow()
 {
@@ -231,41 +196,42 @@ void FxMixerPanel::showGeneratorWindow()
         return;
 
     // One window a generator (it goes with the generator): shown again, it comes to the front
-    if (generatorWindow != nullptr)
+    if (auto* shown = windows->getGeneratorWindow())
     {
-        generatorWindow->setVisible (true);
-        generatorWindow->toFront (false);
+        shown->setVisible (true);
+        shown->toFront (false);
         return;
     }
 
-    if (generatorEditor == nullptr)
+    if (windows->getGeneratorEditor() == nullptr)
         if (auto* plugin = gen.getPluginInstance(); plugin != nullptr && pluginguard::hasEditor (*plugin))
-            generatorEditor.reset (pluginguard::createEditor (*plugin));
+            windows->setGeneratorEditor (EditorPtr (pluginguard::createEditor (*plugin)));
 
-    generatorWindow = GenFloatWindow::create (gen.getName(), *this);
+    windows->setGeneratorWindow (GenFloatWindow::create (gen.getName(), *this));
+    auto& window = *windows->getGeneratorWindow();
 
-    if (auto* content = generatorEditor.get())
+    if (auto* content = windows->getGeneratorEditor())
     {
-        generatorWindow->setContentNonOwned (content, true);
-        generatorWindow->centreWithSize (juce::jmax (220, content->getWidth()), juce::jmax (60, content->getHeight()));
+        window.setContentNonOwned (content, true);
+        window.centreWithSize (juce::jmax (220, content->getWidth()), juce::jmax (60, content->getHeight()));
     }
     else
-        generatorWindow->centreWithSize (220, 60);
+        window.centreWithSize (220, 60);
 
-    generatorWindow->setVisible (true);
+    window.setVisible (true);
 }
 
-void FxMixerPanel::deleteGeneratorWindow() { generatorWindow.reset(); }
+void FxMixerPanel::deleteGeneratorWindow() { windows->setGeneratorWindow (nullptr); }
 
 void FxMixerPanel::dropGeneratorEditor()
 {
     // No window stays behind for a generator that is gone
-    generatorWindow.reset();
+    windows->setGeneratorWindow (nullptr);
 
-    if (generatorEditor != nullptr)
-        removeChildComponent (generatorEditor.get());
+    if (auto* editor = windows->getGeneratorEditor())
+        removeChildComponent (editor);
 
-    generatorEditor.reset();
+    windows->setGeneratorEditor (nullptr);
 }
 
 } // namespace velmora::ui

@@ -13,8 +13,10 @@
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #include "ui/UiNamespace.h"
 
@@ -61,11 +63,100 @@ float gainPosition (float decibels) noexcept { return juce::jlimit (0.0f, 1.0f, 
 
 juce::String decibelText (float decibels) { return juce::String (decibels, 1) + " dB"; }
 
+/** The panel's stroked outlines (frame, strips, slots, buttons, knob arcs and the dashed empty rows), each made once
+    for its shape, its stroke and the pixel scale it is drawn at: a paint fills the kept outline, which gives the very
+    pixels that stroking the shape again would. The shapes repeat from paint to paint (the arcs change with their
+    values only), so the store stays small; it starts again should it ever grow past a few hundred. */
+class MixerPanelStrokes
+{
+public:
+    enum Kind
+    {
+        roundedKind,
+        arcKind,
+        dashedKind
+    };
+
+    /** The outline of a kind for up to eight numbers that fix it; make builds it when it is not kept. */
+    template <typename Make>
+    const juce::Path& get (Kind kind, std::array<float, 8> numbers, Make&& make)
+    {
+        const Key key { kind, numbers };
+
+        if (auto found = kept.find (key); found != kept.end())
+            return found->second;
+
+        if (kept.size() >= 512)
+            kept.clear();
+
+        juce::Path made;
+        make (made);
+        return kept.emplace (key, std::move (made)).first->second;
+    }
+
+private:
+    struct Key
+    {
+        Kind kind;
+        std::array<float, 8> numbers;
+        bool operator<(const Key& other) const noexcept
+        {
+            return std::tie (kind, numbers) < std::tie (other.kind, other.numbers);
+        }
+    };
+
+    std::map<Key, juce::Path> kept;
+};
+
+MixerPanelStrokes& mixerPanelStrokes()
+{
+    static MixerPanelStrokes strokes; // message thread only, as painting is
+    return strokes;
+}
+
+float pixelScaleOf (juce::Graphics& g) { return g.getInternalContext().getPhysicalPixelScaleFactor(); }
+
+/** strokeRoundedRectangle (g, r, corner, thickness), from the kept outline. */
+void strokeRoundedRectangle (juce::Graphics& g, juce::Rectangle<float> r, float corner, float thickness)
+{
+    const auto scale = pixelScaleOf (g);
+    g.fillPath (
+        mixerPanelStrokes().get (MixerPanelStrokes::roundedKind,
+                                 { r.getX(), r.getY(), r.getWidth(), r.getHeight(), corner, thickness, scale, 0.0f },
+                                 [&] (juce::Path& out)
+                                 {
+                                     juce::Path shape;
+                                     shape.addRoundedRectangle (r, corner);
+                                     juce::PathStrokeType (thickness).createStrokedPath (out, shape, {}, scale);
+                                 }));
+}
+
 void drawArc (juce::Graphics& g, juce::Point<float> c, float radius, float from, float to, float stroke)
 {
-    juce::Path p;
-    p.addCentredArc (c.x, c.y, radius, radius, 0.0f, from, to, true);
-    g.strokePath (p, juce::PathStrokeType (stroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    const auto scale = pixelScaleOf (g);
+    g.fillPath (mixerPanelStrokes().get (
+        MixerPanelStrokes::arcKind, { c.x, c.y, radius, from, to, stroke, scale, 0.0f },
+        [&] (juce::Path& out)
+        {
+            juce::Path arc;
+            arc.addCentredArc (c.x, c.y, radius, radius, 0.0f, from, to, true);
+            juce::PathStrokeType (stroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+                .createStrokedPath (out, arc, {}, scale);
+        }));
+}
+
+/** The dashed outline of an empty effect row (dashes of 4 units, gaps of 3, a line of 1). */
+const juce::Path& dashedRowOutline (juce::Rectangle<float> r, float s)
+{
+    return mixerPanelStrokes().get (MixerPanelStrokes::dashedKind,
+                                    { r.getX(), r.getY(), r.getWidth(), r.getHeight(), s, 0.0f, 0.0f, 0.0f },
+                                    [&] (juce::Path& out)
+                                    {
+                                        juce::Path outline;
+                                        outline.addRoundedRectangle (r.reduced (0.5f), 5.0f * s);
+                                        const float dashes[] = { 4.0f * s, 3.0f * s };
+                                        juce::PathStrokeType (1.0f).createDashedStroke (out, outline, dashes, 2);
+                                    });
 }
 
 void drawPointer (juce::Graphics& g, juce::Point<float> c, float length, float angle, float thickness)
@@ -176,7 +267,7 @@ void drawStripBackground (juce::Graphics& g, juce::Rectangle<float> r, float s, 
     g.setColour (lt (0xfff3f5f8, 0x40000000));
     g.fillRoundedRectangle (r, 5.0f * s);
     g.setColour (outline);
-    g.drawRoundedRectangle (r.reduced (0.5f), 5.0f * s, 1.0f);
+    strokeRoundedRectangle (g, r.reduced (0.5f), 5.0f * s, 1.0f);
 }
 
 void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> r, const juce::Font& font,
@@ -230,12 +321,12 @@ void FxMixerPanel::paint (juce::Graphics& g)
 
     // 1. Frame
     g.setColour (juce::Colour (theme().getShadowColour (0x58000000)));
-    g.drawRoundedRectangle (bounds.reduced (1.2f * s), 8.6f * s, 2.4f * s);
+    strokeRoundedRectangle (g, bounds.reduced (1.2f * s), 8.6f * s, 2.4f * s);
     const auto body = bounds.reduced (2.0f * s);
     fillVerticalGradient (g, body, 8.0f * s, juce::Colour (theme().getPanelTopColour (0xff161d2b)),
                           juce::Colour (theme().getPanelBottomColour (0xff0a0e18)));
     g.setColour (lt (0xffd3d9e1, 0xff334155));
-    g.drawRoundedRectangle (bounds.reduced (2.5f * s), 8.0f * s, 1.0f);
+    strokeRoundedRectangle (g, bounds.reduced (2.5f * s), 8.0f * s, 1.0f);
 
     if (shows ({ 0.0f, 0.0f, W, 30.0f * s }))
     {
@@ -314,9 +405,9 @@ void FxMixerPanel::paint (juce::Graphics& g)
         {
             const auto r = learn->getBounds().toFloat();
             g.setColour (juce::Colour (green).withAlpha (juce::jlimit (0.0f, 1.0f, v)));
-            g.drawRoundedRectangle (r.expanded (3.0f * s), 6.0f * s, 2.5f * s);
+            strokeRoundedRectangle (g, r.expanded (3.0f * s), 6.0f * s, 2.5f * s);
             g.setColour (juce::Colour (green).withAlpha (juce::jlimit (0.0f, 1.0f, 0.4f * v)));
-            g.drawRoundedRectangle (r.expanded (6.0f * s), 8.0f * s, 1.5f * s);
+            strokeRoundedRectangle (g, r.expanded (6.0f * s), 8.0f * s, 1.5f * s);
         }
     }
 
@@ -393,7 +484,7 @@ void FxMixerPanel::paintGenerator (juce::Graphics& g)
                           : juce::Colour (theme().getPanelTopColour (0xff1a2235)));
     g.fillRoundedRectangle (pill, 4.0f * s);
     g.setColour (bypassed ? juce::Colour (amber) : lt (0xffd3d9e1, 0xff334155));
-    g.drawRoundedRectangle (pill, 4.0f * s, 0.8f);
+    strokeRoundedRectangle (g, pill, 4.0f * s, 0.8f);
     g.setColour (ld (0xff1f2937, 0xffe2e8f0));
     drawLabel (g, "BYP", pill, semiBold (8.5f), juce::Justification::centred);
 
@@ -483,7 +574,7 @@ void FxMixerPanel::paintSourceRows (juce::Graphics& g)
 
         const auto outline = row.muted ? juce::Colour (amber) : lt (0xffd3d9e1, 0xff475569);
         g.setColour (outline);
-        g.drawRoundedRectangle (mute.reduced (0.5f), 3.0f * s, 1.0f);
+        strokeRoundedRectangle (g, mute.reduced (0.5f), 3.0f * s, 1.0f);
         g.setColour (light() ? (row.muted ? mixerColour (amber) : juce::Colour (0xff5b6675)) : outline);
         drawLabel (g, "M", mute, semiBold (8.5f), juce::Justification::centred);
 
@@ -507,12 +598,8 @@ void FxMixerPanel::paintSlot (juce::Graphics& g, int j, juce::Rectangle<float> r
         if (light())
             dim = dim.withMultipliedAlpha (0.6f);
 
-        juce::Path outline, dashed;
-        outline.addRoundedRectangle (r.reduced (0.5f), 5.0f * s);
-        const float dashes[] = { 4.0f * s, 3.0f * s };
-        juce::PathStrokeType (1.0f).createDashedStroke (dashed, outline, dashes, 2);
         g.setColour (hovered ? accent().withAlpha ((juce::uint8) 0x8c) : dim);
-        g.fillPath (dashed);
+        g.fillPath (dashedRowOutline (r, s));
 
         g.setColour (hovered ? (light() ? mixerColour (theme().getAccentColour()) : accent().brighter (0.3f))
                              : lt (0xff5b6675, 0xff64748b));
@@ -529,7 +616,7 @@ void FxMixerPanel::paintSlot (juce::Graphics& g, int j, juce::Rectangle<float> r
         juce::Colour (theme().getHoverFillColour (0xf00a0e18, highlighted)), 0.0f, r.getBottom(), false));
     g.fillRoundedRectangle (r, 5.0f * s);
     g.setColour (bypassed ? lt (0xffd3d9e1, 0xff475569) : accent().withAlpha (highlighted ? 0.9f : 0.5f));
-    g.drawRoundedRectangle (r.reduced (0.5f), 5.0f * s, 1.0f);
+    strokeRoundedRectangle (g, r.reduced (0.5f), 5.0f * s, 1.0f);
 
     // Power dot
     g.setColour (bypassed ? lt (0xffd3d9e1, 0xff475569) : juce::Colour (green));
@@ -618,7 +705,7 @@ void FxMixerPanel::paintMaster (juce::Graphics& g)
     g.setColour (light() ? juce::Colour (hovered ? 0xffeef2f7 : 0xfff3f5f8) : tint (hovered ? 0xe81a2233 : 0xe0111726));
     g.fillRoundedRectangle (f, 4.0f * s);
     g.setColour (lt (0xffd3d9e1, 0xff475569));
-    g.drawRoundedRectangle (f, 4.0f * s, 0.8f);
+    strokeRoundedRectangle (g, f, 4.0f * s, 0.8f);
 
     const auto x0 = f.getX() + 2.0f, span = f.getWidth() - 4.0f;
     g.setColour (ld (0x1a000000, 0x28ffffff));
@@ -663,7 +750,7 @@ void FxMixerPanel::paintMeter (juce::Graphics& g)
     g.fillRoundedRectangle (m.getRight() - 12.0f * s + 1.0f, m.getY() + 1.5f, 12.0f * s - 2.0f, m.getHeight() - 3.0f,
                             2.0f * s);
     g.setColour (lt (0xffd3d9e1, 0xff334155));
-    g.drawRoundedRectangle (m.reduced (0.5f), 3.0f * s, 0.8f);
+    strokeRoundedRectangle (g, m.reduced (0.5f), 3.0f * s, 0.8f);
 
     if (! g.clipRegionIntersects (
             juce::Rectangle<float> (m.getX() - 10.0f * s, m.getBottom() + 4.0f * s, m.getWidth() + 20.0f * s, 10.0f * s)

@@ -148,7 +148,7 @@ TEST_F (FxMixerPanelCommandsTest, AnEmptySlotsPickerLoadsTheEffectReturnPicks)
     panel->setSize (330, 321);
     panel->showEffectPicker (0);
     pump();
-    auto* popup = dynamic_cast<FxMixerPanel::FxPickerPopup*> (panel->pickerPopup.getComponent());
+    auto* popup = dynamic_cast<FxMixerPanel::FxPickerPopup*> (panel->getPickerPopup());
     ASSERT_NE (popup, nullptr);
     EXPECT_TRUE (popup->getFiltered().empty());
     EXPECT_EQ (popup->kindWord, "effects");
@@ -157,7 +157,7 @@ TEST_F (FxMixerPanelCommandsTest, AnEmptySlotsPickerLoadsTheEffectReturnPicks)
     EXPECT_EQ (chain().getSlot (0).plugin, nullptr);
     popup->textEditorEscapeKeyPressed (popup->getSearchBox());
     pump();
-    EXPECT_EQ (panel->pickerPopup.getComponent(), nullptr);
+    EXPECT_EQ (panel->getPickerPopup(), nullptr);
 
     // With the test effect listed, Return loads the "Enter" row into the slot the picker was opened for
     auto effect = listed ("Velmora Test Delay 64", Entry::notCompatible, delayPath().toRawUTF8());
@@ -165,19 +165,19 @@ TEST_F (FxMixerPanelCommandsTest, AnEmptySlotsPickerLoadsTheEffectReturnPicks)
     catalogue.deliverEntries ({ effect });
     panel->showEffectPicker (0);
     pump();
-    popup = dynamic_cast<FxMixerPanel::FxPickerPopup*> (panel->pickerPopup.getComponent());
+    popup = dynamic_cast<FxMixerPanel::FxPickerPopup*> (panel->getPickerPopup());
     ASSERT_NE (popup, nullptr);
     ASSERT_EQ (popup->getFiltered().size(), 1u);
     popup->textEditorReturnKeyPressed (popup->getSearchBox());
     ASSERT_TRUE (pumpUntil ([&] { return chain().getSlot (0).plugin != nullptr; }, 20000));
     EXPECT_EQ (chain().getSlot (0).name, "Velmora Test Delay 64");
     pump();
-    EXPECT_EQ (panel->pickerPopup.getComponent(), nullptr);
+    EXPECT_EQ (panel->getPickerPopup(), nullptr);
 
     // The generator picker lists no generator here and says so with its own word
     panel->showGeneratorPicker();
     pump();
-    popup = dynamic_cast<FxMixerPanel::FxPickerPopup*> (panel->pickerPopup.getComponent());
+    popup = dynamic_cast<FxMixerPanel::FxPickerPopup*> (panel->getPickerPopup());
     ASSERT_NE (popup, nullptr);
     EXPECT_EQ (popup->kindWord, "MIDI generators");
     EXPECT_TRUE (popup->getFiltered().empty());
@@ -195,7 +195,7 @@ TEST_F (FxMixerPanelCommandsTest, TheGeneratorPickerFindsTheRifferByItsNameAndRe
     panel->setSize (330, 321);
     panel->showGeneratorPicker();
     pump();
-    auto* popup = dynamic_cast<FxMixerPanel::FxPickerPopup*> (panel->pickerPopup.getComponent());
+    auto* popup = dynamic_cast<FxMixerPanel::FxPickerPopup*> (panel->getPickerPopup());
     ASSERT_NE (popup, nullptr);
     ASSERT_EQ (popup->getFiltered().size(), 1u);
     EXPECT_EQ (popup->getEntries()[0].name, "Velmora Test Riffer");
@@ -372,13 +372,13 @@ TEST_F (FxMixerPanelCommandsTest, APickerOnScreenClosesWithThePanelAndASecondRep
     panel->setSize (330, 321);
     panel->showEffectPicker (0);
     pump();
-    juce::Component::SafePointer<juce::Component> first (panel->pickerPopup.getComponent());
+    juce::Component::SafePointer<juce::Component> first (panel->getPickerPopup());
     ASSERT_NE (first.getComponent(), nullptr);
 
     panel->showGeneratorPicker();
     pump();
     EXPECT_EQ (first.getComponent(), nullptr);
-    juce::Component::SafePointer<juce::Component> second (panel->pickerPopup.getComponent());
+    juce::Component::SafePointer<juce::Component> second (panel->getPickerPopup());
     ASSERT_NE (second.getComponent(), nullptr);
 
     panel.reset();

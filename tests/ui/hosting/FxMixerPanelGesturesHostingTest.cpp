@@ -355,10 +355,10 @@ TEST_F (FxMixerPanelGesturesTest, TheSourceKnobRackRowsAndHeaderTellTheirOwner)
     // An empty slot: a left press opens its picker, a right press nothing
     const auto slot = panel->getSlotArea (0).getCentre();
     panel->mouseDown (event (slot, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
-    EXPECT_EQ (panel->currentPicker.slot, -1);
+    EXPECT_EQ (panel->getCurrentPicker().slot, -1);
     press (slot);
-    EXPECT_EQ (panel->currentPicker.slot, 0);
-    EXPECT_EQ (panel->currentPicker.title, "Effects");
+    EXPECT_EQ (panel->getCurrentPicker().slot, 0);
+    EXPECT_EQ (panel->getCurrentPicker().title, "Effects");
 
     // The header drag moves the panel inside its parent, never past its edges, and tells where it ended
     juce::Component parent;

@@ -159,8 +159,8 @@ TEST_F (FxMixerPanelTest, SlotMenuResultsChangeTheChainAndMoveTheEditorsWithThei
 
     // "Replace..." opens the slot's picker; "Remove" empties the slot and closes its editor
     panel->slotMenuResult (7, 2);
-    EXPECT_EQ (panel->currentPicker.slot, 2);
-    EXPECT_EQ (panel->currentPicker.title, "Effects");
+    EXPECT_EQ (panel->getCurrentPicker().slot, 2);
+    EXPECT_EQ (panel->getCurrentPicker().title, "Effects");
     panel->slotMenuResult (8, 2);
     EXPECT_EQ (chain().getSlot (2).plugin, nullptr);
     EXPECT_EQ (panel->getFloatWindow (2), nullptr);
@@ -452,8 +452,8 @@ TEST_F (FxMixerPanelTest, TheGeneratorWindowIsTitledAndItsClosePostsTheDeletion)
     panel->generatorLoaded ({});
     EXPECT_EQ (panel->getNoticeText(), "MIDI GEN: could not load that plugin");
     panel->showGeneratorPicker();
-    EXPECT_EQ (panel->currentPicker.title, "MIDI generators");
-    EXPECT_EQ (panel->currentPicker.slot, -1);
+    EXPECT_EQ (panel->getCurrentPicker().title, "MIDI generators");
+    EXPECT_EQ (panel->getCurrentPicker().slot, -1);
 }
 
 TEST_F (FxMixerPanelTest, ALoadedGeneratorShowsItsWindowAndTakesItAlongWhenItGoes)
