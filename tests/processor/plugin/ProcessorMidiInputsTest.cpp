@@ -401,9 +401,10 @@ TEST (ProcessorMidiPorts, BlocksWithInputPortsFeedingAndTheOutputOpenDoNotAlloca
 
 TEST (ProcessorMidiPorts, ABlockThatFindsTheRingFullTakesTimeInProportionToItsMessages)
 {
-    // A flooding port's messages all wait at sample 0. The block walks them a few times (the scale lock, the pass to
-    // the output, the output port's echo check), never each against every other: eight times the messages cost
-    // about eight times as much, where a search per message would cost 64 times
+    // A flooding port's messages all wait at sample 0, ahead of a host's later message. The block walks them a few
+    // times (their drain, the scale lock, the pass to the output, the output port's echo check), never each against
+    // every other: eight times the messages cost about eight times as much, where a search per message would cost
+    // 64 times
     testsupport::FakeMidiPorts ports ({ "Pads" }, { "Out" });
     proctest::ProcessorRig rig;
     auto& p = *rig.processor;
@@ -416,6 +417,9 @@ TEST (ProcessorMidiPorts, ABlockThatFindsTheRingFullTakesTimeInProportionToItsMe
     for (int i = 0; i < 10; ++i)
         rig.run();
 
+    juce::MidiBuffer host;
+    host.addEvent (juce::MidiMessage::noteOff (3, 60), 10);
+
     auto fastestMicros = [&] (int count, bool notes)
     {
         double best = 1.0e9;
@@ -427,7 +431,7 @@ TEST (ProcessorMidiPorts, ABlockThatFindsTheRingFullTakesTimeInProportionToItsMe
                                           : juce::MidiMessage::pitchWheel (2, i % 16384));
 
             const auto start = juce::Time::getHighResolutionTicks();
-            const auto played = rig.run().getNumEvents();
+            const auto played = rig.run (host).getNumEvents();
             const auto took = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
             best = std::min (best, took * 1.0e6);
             EXPECT_GE (played, count);
