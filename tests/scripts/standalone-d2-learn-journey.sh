@@ -4,9 +4,9 @@
 # parameter that moves by itself) in the third effect slot; the header's mixer button opens the mixer, whose
 # AUTOMATION row holds the mapping controls. The window report (copied through the File menu) tells where the mixer
 # and Learn lie. A click on Learn starts the watch; a click on the slot's body docks the effect's editor, and a drag
-# of its Gain slider binds it. The state saved on quit maps one host slot to the effect in slot 3 as "FX3: Gain", and
-# no slot to Drift. Before that, in a launch with nothing loaded, Learn only says "Load a synth first" (read from the
-# report at once: the notice shows for about 2 s) and binds nothing.
+# of its Gain slider binds it. The state saved on quit maps one host slot to the effect in slot 3 as "FX3: Gain", at
+# the Gain's value when it was bound, and no slot to Drift. Before that, in a launch with nothing loaded, Learn only
+# says "Load a synth first" (read from the report at once: the notice shows for about 2 s) and binds nothing.
 # Usage: standalone-d2-learn-journey.sh BINARY TITLE TEST_PLUGIN_DIR
 set -uo pipefail
 binary="$1"
@@ -113,6 +113,11 @@ mappings=$(state mappings "$settings")
 bound=$(grep "fxSlot=2 " <<<"$mappings")
 [ "$(grep -c . <<<"$bound")" = 1 ] || fail "not one slot bound to the effect in slot 3: $mappings"
 grep -q "hostedParam=0 .*name=FX3: Gain value=" <<<"$bound" || fail "the slot bound to slot 3 says: $bound"
+# The slot took the Gain'"'"'s value as Learn bound it (the drag had moved it off its default of 1),
+# not the slot'"'"'s own 0 that the knob would jump to at the host'"'"'s first write
+value=$(sed -n "s/.* value=\([0-9.]*\).*/\1/p" <<<"$bound")
+awk -v v="${value:-0}" "BEGIN { exit !(v > 0.05 && v < 0.95) }" \
+    || fail "the slot bound to the Gain holds ${value:-no value}, not the Gain'"'"'s value at the bind: $bound"
 grep -q "Drift" <<<"$mappings" && fail "the drifting parameter was bound: $mappings"
 slots=$(state fxslots "$settings")
 grep -q "index=2 .*name=$gain" <<<"$slots" || fail "the saved slots are: $slots"

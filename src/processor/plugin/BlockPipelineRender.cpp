@@ -272,12 +272,14 @@ void BlockPipeline::passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int 
 {
     const auto allocating = mpeRemapperBeginBlock();
     const auto singleChannelStopped = ! playing && p.scrivetState.settings.midiOutputMode.load() == 1;
+    // In time order, each at the end in one step: a flooding port's block stays linear in its messages
+    midicopy::OrderedAppend toOutput (buffers.outMidi);
 
     for (const auto meta : hostMidi)
     {
         if (meta.numBytes > 3)
         {
-            buffers.outMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+            toOutput.add (meta.data, meta.numBytes, meta.samplePosition);
             continue;
         }
 
@@ -286,7 +288,10 @@ void BlockPipeline::passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int 
 
         // While stopped in single-channel output, a channel-1 note starts from a centred wheel.
         if (singleChannelStopped && message.isNoteOn() && message.getChannel() == 1)
-            buffers.outMidi.addEvent (juce::MidiMessage::pitchWheel (1, 8192), meta.samplePosition);
+        {
+            const auto centre = juce::MidiMessage::pitchWheel (1, 8192);
+            toOutput.add (centre.getRawData(), centre.getRawDataSize(), meta.samplePosition);
+        }
 
         if (allocating)
         {
@@ -294,7 +299,7 @@ void BlockPipeline::passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int 
             continue;
         }
 
-        buffers.outMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+        toOutput.add (meta.data, meta.numBytes, meta.samplePosition);
         p.soundingNotes.track (message);
     }
 

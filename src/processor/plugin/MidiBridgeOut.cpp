@@ -61,23 +61,33 @@ void MidiBridgeOut::pushFromAudio (const juce::MidiBuffer& outgoing, const juce:
         return;
 
     const bool checkEcho = ! passthrough.load (std::memory_order_relaxed) && ! echoReference.isEmpty();
+    // Echoes leave in the order their messages came in: the search for one starts after the last one found and
+    // wraps round, so a block that plays a flood through compares each message about once, not with every other
+    auto from = echoReference.cbegin();
 
     for (const auto meta : outgoing)
     {
         if (checkEcho)
         {
-            bool echo = false;
-
-            for (const auto in : echoReference)
+            auto findIn = [&meta, &from] (juce::MidiBufferIterator it, juce::MidiBufferIterator end)
             {
-                if (in.numBytes == meta.numBytes && std::memcmp (in.data, meta.data, (size_t) meta.numBytes) == 0)
+                for (; it != end; ++it)
                 {
-                    echo = true;
-                    break;
-                }
-            }
+                    const auto in = *it;
 
-            if (echo)
+                    if (in.numBytes == meta.numBytes && std::memcmp (in.data, meta.data, (size_t) meta.numBytes) == 0)
+                    {
+                        from = ++it;
+                        return true;
+                    }
+                }
+
+                return false;
+            };
+
+            const auto wrapAt = from;
+
+            if (findIn (from, echoReference.cend()) || findIn (echoReference.cbegin(), wrapAt))
             {
                 echoSkipCount.fetch_add (1, std::memory_order_relaxed);
                 continue;

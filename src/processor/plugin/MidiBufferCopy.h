@@ -24,7 +24,9 @@ inline void copyMidiBuffer (juce::MidiBuffer& target, const juce::MidiBuffer& so
 }
 
 /** Adds events to a buffer as addEvent does; an event no earlier than the buffer's last is put at the end
-    directly. Events added to the buffer meanwhile by other code are seen (the last event is looked up again).
+    directly, and one that goes before it is looked for from the place of the previous such event when that was no
+    later (a block's many sample-0 events ahead of a later host event are one walk, not one each). Events added to
+    the buffer meanwhile by other code are seen (the last event is looked up again, the place forgotten).
 */
 class OrderedAppend
 {
@@ -39,6 +41,9 @@ public:
         const auto length = channelMessageLength (bytes, maxBytes);
         auto& raw = buffer.data;
 
+        if (raw.size() != knownSize)
+            placeOffset = -1; // other code changed the buffer (a clear too)
+
         if (length <= 0)
         {
             buffer.addEvent (bytes, maxBytes, samplePosition); // the last event is looked up again
@@ -47,26 +52,48 @@ public:
 
         if (! raw.isEmpty() && samplePosition < lastTime())
         {
-            // It goes before the last event, which moves along by its size.
-            const auto before = raw.size();
-            buffer.addEvent (bytes, maxBytes, samplePosition);
-            lastOffset += raw.size() - before;
+            // It goes before the last event (which moves along by its size), after every event no later than it:
+            // those before the previous such event's place are all no later than that one.
+            auto at = placeOffset >= 0 && samplePosition >= placeTime ? placeOffset : 0;
+
+            while (at < raw.size() && juce::readUnaligned<juce::int32> (raw.begin() + at) <= samplePosition)
+                at += eventSize (at);
+
+            const auto total = insertAt (at, bytes, length, samplePosition);
+            lastOffset += total;
+            placeOffset = at + total;
+            placeTime = samplePosition;
             knownSize = raw.size();
             return;
         }
 
         const auto at = raw.size();
-        const auto total = (int) (sizeof (juce::int32) + sizeof (juce::uint16)) + length;
-        raw.insertMultiple (at, 0, total);
-        auto* d = raw.begin() + at;
-        juce::writeUnaligned<juce::int32> (d, samplePosition);
-        juce::writeUnaligned<juce::uint16> (d + sizeof (juce::int32), (juce::uint16) length);
-        std::memcpy (d + sizeof (juce::int32) + sizeof (juce::uint16), bytes, (size_t) length);
+        insertAt (at, bytes, length, samplePosition);
         lastOffset = at;
         knownSize = raw.size();
     }
 
 private:
+    static constexpr int headerSize = (int) (sizeof (juce::int32) + sizeof (juce::uint16));
+
+    int eventSize (int offset) const noexcept
+    {
+        return headerSize
+               + (int) juce::readUnaligned<juce::uint16> (buffer.data.begin() + offset + sizeof (juce::int32));
+    }
+
+    /** Writes the event in at offset as addEvent lays it out; returns its size in the buffer. */
+    int insertAt (int offset, const juce::uint8* bytes, int length, int samplePosition) noexcept
+    {
+        const auto total = headerSize + length;
+        buffer.data.insertMultiple (offset, 0, total);
+        auto* d = buffer.data.begin() + offset;
+        juce::writeUnaligned<juce::int32> (d, samplePosition);
+        juce::writeUnaligned<juce::uint16> (d + sizeof (juce::int32), (juce::uint16) length);
+        std::memcpy (d + headerSize, bytes, (size_t) length);
+        return total;
+    }
+
     /** The length addEvent keeps of a channel message; 0 for anything else (left to addEvent). */
     static int channelMessageLength (const juce::uint8* bytes, int maxBytes) noexcept
     {
@@ -82,14 +109,14 @@ private:
 
         if (raw.size() != knownSize)
         {
-            // Walk to the last event.
+            // Walk to the last event; a place found before the other code's change is forgotten.
             int offset = 0;
+            placeOffset = -1;
 
             while (offset < raw.size())
             {
                 lastOffset = offset;
-                const auto size = juce::readUnaligned<juce::uint16> (raw.begin() + offset + sizeof (juce::int32));
-                offset += (int) (sizeof (juce::int32) + sizeof (juce::uint16)) + (int) size;
+                offset += eventSize (offset);
             }
 
             knownSize = raw.size();
@@ -100,6 +127,7 @@ private:
 
     juce::MidiBuffer& buffer;
     int lastOffset = 0, knownSize = -1;
+    int placeOffset = -1, placeTime = 0; // just after the last event put before the buffer's last, and its time
 };
 } // namespace midicopy
 

@@ -279,6 +279,9 @@ void ProcessorMidiInputs::applyInputScaleLock (juce::MidiBuffer& midi, bool enab
     root = ((root % 12) + 12) % 12;
     scaleScratch.clear();
     bool rewritten = false;
+    // The events come in time order: each goes at the end in one step (addEvent would search the whole buffer for
+    // its place, a cost that grows with the square of a flooding port's messages)
+    midicopy::OrderedAppend rewrite (scaleScratch);
 
     for (const auto meta : midi)
     {
@@ -319,11 +322,11 @@ void ProcessorMidiInputs::applyInputScaleLock (juce::MidiBuffer& midi, bool enab
                 }
             }
 
-            scaleScratch.addEvent (bytes, 3, meta.samplePosition);
+            rewrite.add (bytes, 3, meta.samplePosition);
             continue;
         }
 
-        scaleScratch.addEvent (data, meta.numBytes, meta.samplePosition);
+        rewrite.add (data, meta.numBytes, meta.samplePosition);
     }
 
     anyRemapActive = false;
@@ -338,10 +341,7 @@ void ProcessorMidiInputs::applyInputScaleLock (juce::MidiBuffer& midi, bool enab
     }
 
     if (rewritten)
-    {
-        midi.clear();
-        midi.addEvents (scaleScratch, 0, -1, 0);
-    }
+        midicopy::copyMidiBuffer (midi, scaleScratch);
 
     scaleScratch.clear();
 }

@@ -392,6 +392,48 @@ void ProcessorParameterMapping::mapParameter (int slotIndex, int index, const ju
     }
 }
 
+void ProcessorParameterMapping::mapLearnedParameter (int slotIndex, int index, const juce::String& name, int fxSlot)
+{
+    auto* slot = slotAt (slotIndex);
+
+    if (slot == nullptr)
+        return;
+
+    // Read before the edit lock is taken (it is never held while a plug-in is called)
+    const auto current = boundParameterValue (index, fxSlot);
+
+    {
+        const juce::ScopedLock sl (editLock);
+        slot->setMapping (index, name, fxSlot);
+
+        // The parameter keeps its value: the slot's is set without reaching it
+        if (current >= 0.0f)
+            slot->setValueWithoutForwarding (current);
+    }
+
+    broadcastAndNotify (*slot);
+}
+
+float ProcessorParameterMapping::boundParameterValue (int index, int fxSlot) const
+{
+    juce::AudioProcessor* plugin = nullptr;
+
+    if (fxSlot < 0)
+        plugin = hostedPlugin();
+    else if (juce::isPositiveAndBelow (fxSlot, FxChain::numSlots))
+        plugin = links.fxChain.getSlot (fxSlot).plugin.get();
+
+    if (plugin == nullptr)
+        return -1.0f;
+
+    const auto& parameters = plugin->getParameters();
+
+    if (! juce::isPositiveAndBelow (index, parameters.size()))
+        return -1.0f;
+
+    return clamp01 (pluginguard::getValue (*plugin, *parameters[index]));
+}
+
 juce::String ProcessorParameterMapping::mappedParameterName (int slotIndex) const
 {
     auto* slot = slotAt (slotIndex);

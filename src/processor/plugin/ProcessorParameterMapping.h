@@ -118,6 +118,11 @@ public:
     /** Unmaps every slot except the ones that drive a synth macro (a new synth loaded: its macros stay). */
     void unmapSlotsWithoutMacros();
     void mapParameter (int slot, int index, const juce::String& name, int fxSlot);
+    /** Learn's binding: maps the slot as mapParameter does, and the slot takes the bound parameter's current value
+        (0..1) first, so that the host reads and later writes it where the knob is and the knob never jumps. The
+        parameter itself is left as it is; a binding whose parameter is missing leaves the slot's value alone.
+    */
+    void mapLearnedParameter (int slot, int index, const juce::String& name, int fxSlot);
     juce::String mappedParameterName (int slot) const;
     int mapEffectMix (int fxSlot, const juce::String& label);
 
@@ -155,6 +160,9 @@ private:
 
     MappableParameter* slotAt (int slot) const noexcept;
     juce::AudioProcessor* hostedPlugin() const noexcept;
+    /** The current value (0..1) of parameter index of the hosted instrument (fxSlot -1) or of an effect slot's
+        plug-in; -1 when there is no such parameter. */
+    float boundParameterValue (int index, int fxSlot) const;
     void broadcastAndNotify (MappableParameter& slot);
     void setSlotValueInGesture (MappableParameter& slot, float value);
     void applyToBuiltInSynth (int index, float v);

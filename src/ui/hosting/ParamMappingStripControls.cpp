@@ -260,7 +260,7 @@ void ParamMappingStripControls::finishLearn (bool found, int index, const juce::
     if (found && index >= 0)
     {
         const int slot = learnTargetSlot();
-        side->getHostParameters().getParameterMapping().mapParameter (slot, index, boundName, fxSlot);
+        side->getHostParameters().getParameterMapping().mapLearnedParameter (slot, index, boundName, fxSlot);
         refreshMappedParamNames();
         slotSelector.setSelectedId (slot + 1, juce::dontSendNotification);
         showStatus ("Bound: " + (boundName.isNotEmpty() ? boundName : "Param " + juce::String (slot + 1)), noticeTicks,

@@ -40,6 +40,26 @@ TEST (MidiBufferCopy, OrderedAppendGivesTheBytesOfAddEvent)
           { { 0xd0, 5 }, 3 },
           { { 0xd0, 6 }, 25 },
           { { 0xd0, 7 }, 24 } },
+        // Runs of events put before a later one: each after the one before, one earlier than the run, one later
+        { { { 0x80, 60, 0 }, 10 },
+          { { 0x90, 61, 100 }, 0 },
+          { { 0xe0, 0, 64 }, 0 },
+          { { 0xd0, 30 }, 0 },
+          { { 0x90, 62, 100 }, 3 },
+          { { 0x90, 63, 100 }, 1 },
+          { { 0xb0, 7, 10 }, 3 },
+          { { 0xd0, 31 }, 9 },
+          { { 0xd0, 32 }, 12 } },
+        // The same with events added past the appender and a system-exclusive message among them
+        { { { 0x80, 60, 0 }, 10 },
+          { { 0x90, 61, 100 }, 0 },
+          { { 0x90, 64, 100 }, 0, true },
+          { { 0x90, 62, 100 }, 0 },
+          { sysex, 0 },
+          { { 0x90, 63, 100 }, 0 },
+          { { 0xb0, 1, 2 }, 2, true },
+          { { 0x90, 65, 100 }, 1 },
+          { { 0x90, 66, 100 }, 2 } },
     };
 
     for (size_t c = 0; c < cases.size(); ++c)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -366,9 +367,12 @@ TEST (ProcessorMidiPorts, BlocksWithInputPortsFeedingAndTheOutputOpenDoNotAlloca
             }
         });
 
-    // Warm-up blocks grow nothing later; then count
+    // Warm-up blocks grow nothing later; then count, from a block that finds the ports' ring full
     for (int i = 0; i < 50; ++i)
         rig.run();
+
+    for (int i = 0; i < ProcessorMidiInputs::deviceRingCapacity; ++i)
+        ports.play ("Pads", juce::MidiMessage::pitchWheel (2, i % 16384));
 
     std::uint64_t allocations = 0;
     juce::MidiBuffer host;
@@ -393,6 +397,61 @@ TEST (ProcessorMidiPorts, BlocksWithInputPortsFeedingAndTheOutputOpenDoNotAlloca
     stop = true;
     feeder.join();
     EXPECT_EQ (allocations, 0u);
+}
+
+TEST (ProcessorMidiPorts, ABlockThatFindsTheRingFullTakesTimeInProportionToItsMessages)
+{
+    // A flooding port's messages all wait at sample 0, ahead of a host's later message. The block walks them a few
+    // times (their drain, the scale lock, the pass to the output, the output port's echo check), never each against
+    // every other: eight times the messages cost about eight times as much, where a search per message would cost
+    // 64 times
+    testsupport::FakeMidiPorts ports ({ "Pads" }, { "Out" });
+    proctest::ProcessorRig rig;
+    auto& p = *rig.processor;
+    p.getMidiIo().getInputs().setPortTable ({ "Pads" });
+    ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Pads", true));
+    ASSERT_TRUE (p.getMidiIo().openOutput ("Out"));
+    p.getSettings().liveScaleLock = true;
+    p.getSettings().scaleKeyChosen = true;
+
+    for (int i = 0; i < 10; ++i)
+        rig.run();
+
+    juce::MidiBuffer host;
+    host.addEvent (juce::MidiMessage::noteOff (3, 60), 10);
+
+    auto fastestMicros = [&] (int count, bool notes)
+    {
+        double best = 1.0e9;
+
+        for (int run = 0; run < 5; ++run)
+        {
+            for (int i = 0; i < count; ++i)
+                ports.play ("Pads", notes ? juce::MidiMessage::noteOn (2, 40 + i % 40, (juce::uint8) 90)
+                                          : juce::MidiMessage::pitchWheel (2, i % 16384));
+
+            const auto start = juce::Time::getHighResolutionTicks();
+            const auto played = rig.run (host).getNumEvents();
+            const auto took = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
+            best = std::min (best, took * 1.0e6);
+            EXPECT_GE (played, count);
+        }
+
+        return best;
+    };
+
+    for (const bool notes : { false, true })
+    {
+        const auto few = fastestMicros (ProcessorMidiInputs::deviceRingCapacity / 8, notes);
+        const auto ringFull = fastestMicros (ProcessorMidiInputs::deviceRingCapacity, notes);
+        EXPECT_LT (ringFull, std::max (few, 10.0) * 24.0)
+            << (notes ? "note-ons: " : "bends: ") << few << " us for an eighth of a ring, " << ringFull
+            << " us for all";
+    }
+
+    ports.takeSent();
+    EXPECT_TRUE (p.getMidiIo().setInputEnabled ("Pads", false));
+    EXPECT_TRUE (p.getMidiIo().openOutput ({}));
 }
 
 TEST (ProcessorMidiPorts, TheSavedStateReopensItsPortsAndKeepsTheRate)
