@@ -120,7 +120,7 @@ TEST (FxPickerLv2Hosting, TheLv2EntryLoadsByItsUriPlaysAndComesBackFromTheSavedS
         catalogue.deliverEntries ({ delay });
         session.panel->showEffectPicker (2);
         pump();
-        auto* popup = dynamic_cast<FxMixerPanel::FxPickerPopup*> (session.panel->pickerPopup.getComponent());
+        auto* popup = dynamic_cast<FxMixerPanel::FxPickerPopup*> (session.panel->getPickerPopup());
         ASSERT_NE (popup, nullptr);
         popup->onPick (gainUri);
         pump (300);
@@ -140,7 +140,7 @@ TEST (FxPickerLv2Hosting, TheLv2EntryLoadsByItsUriPlaysAndComesBackFromTheSavedS
 
         session.panel->showEffectPicker (1);
         pump();
-        popup = dynamic_cast<FxMixerPanel::FxPickerPopup*> (session.panel->pickerPopup.getComponent());
+        popup = dynamic_cast<FxMixerPanel::FxPickerPopup*> (session.panel->getPickerPopup());
         ASSERT_NE (popup, nullptr);
         popup->getSearchBox().setText ("test gain", true);
         pump();
