@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -399,12 +398,10 @@ TEST (ProcessorMidiPorts, BlocksWithInputPortsFeedingAndTheOutputOpenDoNotAlloca
     EXPECT_EQ (allocations, 0u);
 }
 
-TEST (ProcessorMidiPorts, ABlockThatFindsTheRingFullTakesTimeInProportionToItsMessages)
+TEST (ProcessorMidiPorts, ABlockThatFindsTheRingFullPlaysAllItsMessagesInOrderAheadOfTheHostsLaterOne)
 {
-    // A flooding port's messages all wait at sample 0, ahead of a host's later message. The block walks them a few
-    // times (their drain, the scale lock, the pass to the output, the output port's echo check), never each against
-    // every other: eight times the messages cost about eight times as much, where a search per message would cost
-    // 64 times
+    // A flooding port's messages all wait at sample 0, ahead of a host's message at sample 10 (the block's cost
+    // with the ring full is measured in bench/ProcessorMidiRingBench.cpp)
     testsupport::FakeMidiPorts ports ({ "Pads" }, { "Out" });
     proctest::ProcessorRig rig;
     auto& p = *rig.processor;
@@ -417,37 +414,36 @@ TEST (ProcessorMidiPorts, ABlockThatFindsTheRingFullTakesTimeInProportionToItsMe
     for (int i = 0; i < 10; ++i)
         rig.run();
 
+    for (int i = 0; i < ProcessorMidiInputs::deviceRingCapacity; ++i)
+        ports.play ("Pads", juce::MidiMessage::pitchWheel (2, i % 16384));
+
     juce::MidiBuffer host;
     host.addEvent (juce::MidiMessage::noteOff (3, 60), 10);
+    int bends = 0, lastSample = 0, hostAt = -1;
+    bool bendsInOrder = true, bendAfterHost = false;
 
-    auto fastestMicros = [&] (int count, bool notes)
+    for (const auto meta : rig.run (host))
     {
-        double best = 1.0e9;
+        EXPECT_GE (meta.samplePosition, lastSample);
+        lastSample = meta.samplePosition;
+        const auto m = meta.getMessage();
 
-        for (int run = 0; run < 5; ++run)
+        if (m.isPitchWheel() && m.getChannel() == 2)
         {
-            for (int i = 0; i < count; ++i)
-                ports.play ("Pads", notes ? juce::MidiMessage::noteOn (2, 40 + i % 40, (juce::uint8) 90)
-                                          : juce::MidiMessage::pitchWheel (2, i % 16384));
-
-            const auto start = juce::Time::getHighResolutionTicks();
-            const auto played = rig.run (host).getNumEvents();
-            const auto took = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
-            best = std::min (best, took * 1.0e6);
-            EXPECT_GE (played, count);
+            bendsInOrder = bendsInOrder && m.getPitchWheelValue() == bends && meta.samplePosition == 0;
+            bendAfterHost = bendAfterHost || hostAt >= 0;
+            ++bends;
         }
-
-        return best;
-    };
-
-    for (const bool notes : { false, true })
-    {
-        const auto few = fastestMicros (ProcessorMidiInputs::deviceRingCapacity / 8, notes);
-        const auto ringFull = fastestMicros (ProcessorMidiInputs::deviceRingCapacity, notes);
-        EXPECT_LT (ringFull, std::max (few, 10.0) * 24.0)
-            << (notes ? "note-ons: " : "bends: ") << few << " us for an eighth of a ring, " << ringFull
-            << " us for all";
+        else if (m.isNoteOff() && m.getChannel() == 3 && m.getNoteNumber() == 60)
+        {
+            hostAt = meta.samplePosition;
+        }
     }
+
+    EXPECT_EQ (bends, ProcessorMidiInputs::deviceRingCapacity);
+    EXPECT_TRUE (bendsInOrder);
+    EXPECT_FALSE (bendAfterHost);
+    EXPECT_EQ (hostAt, 10);
 
     ports.takeSent();
     EXPECT_TRUE (p.getMidiIo().setInputEnabled ("Pads", false));
