@@ -140,6 +140,8 @@ public:
         std::vector<Row> rows;
 
         juce::Rectangle<float> getBounds() const;
+        float knobRowHeight() const; ///< 100 with at most one non-toggle row, 86 with two, 70 with more
+        bool hasToggleAtLeft() const; ///< some row is a power toggle left of the name
     };
 
     struct Link
@@ -281,7 +283,13 @@ public:
     StepperHit stepperAt (juce::Point<float> screenPoint) const;
     StepperHit getHoveredStepper() const noexcept { return hoveredStepper; }
 
+    // Card rows: toggles, the mix slider, knob bands, chips and value boxes (LoomworkCanvasRows.cpp)
+    juce::Rectangle<float> rowBounds (const Card&, int row) const; ///< screen
+    void drawKnob (juce::Graphics&, juce::Rectangle<float> screenArea, const Row&, bool hovered,
+                   juce::Colour colour) const;
+
 private:
+    void paintRows (juce::Graphics&, const Card&);
     void paintCard (juce::Graphics&, const Card&);
     void paintCardButtons (juce::Graphics&, const Card&);
     void paintCellStrip (juce::Graphics&, const Card&);
@@ -417,6 +425,7 @@ public:
         bool bandActive = false;
         juce::Point<float> bandStart, bandEnd;
         Hit portMenuPress, pressedCell, pressedPad, hoveredPortMenu, hoveredCell;
+        Hit hoveredRow; ///< card and row under the pointer
         juce::String pressedActionCard, pressedSwapCard, actionHoverCard, swapHoverCard;
         bool padDragActive = false, toolbarCursorSet = false;
         juce::Point<float> padDragPoint, lastPointer;

@@ -31,13 +31,6 @@ juce::Colour contrastingOn (juce::Colour c)
         (perceivedBrightness (c) >= 0.5f ? juce::Colours::black : juce::Colours::white).withAlpha (0.85f));
 }
 
-/** True when some row is a power toggle left of the card's name. */
-bool hasToggleAtLeft (const Card& card)
-{
-    return std::any_of (card.rows.begin(), card.rows.end(),
-                        [] (const LoomworkCanvas::Row& r) { return r.toggle && r.toggleAtLeft; });
-}
-
 /** The card's outline: the top-right corner cut off, the other three rounded. */
 juce::Path cardOutline (juce::Rectangle<float> s, float z)
 {
@@ -220,7 +213,7 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
         const float rightSpace = card.copies >= 1                                       ? 124.0f * z
                                  : card.actionText.isNotEmpty() && ! card.footerButtons ? 100.0f * z
                                                                                         : 0.0f;
-        const float leftSpace = hasToggleAtLeft (card) ? 20.0f * z : 0.0f;
+        const float leftSpace = card.hasToggleAtLeft() ? 20.0f * z : 0.0f;
         const float available = s.getWidth() - 24.0f * z - rightSpace - leftSpace;
         auto font = makeUiFontSemiBold (15.0f * z);
 
@@ -300,6 +293,8 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
                         juce::Justification::centred, true);
         }
     }
+
+    paintRows (g, card);
 
     if (! card.cells.empty())
         paintCellStrip (g, card);

@@ -98,7 +98,7 @@ float LoomworkCanvas::cardHeight (const Card& card)
         if (anyMix)
             h += 54.0f;
         else if (anyKnob)
-            h += notToggles <= 1 ? 104.0f : notToggles == 2 ? 90.0f : 74.0f;
+            h += card.knobRowHeight() + 4.0f;
         else
             h += 22.0f * (float) card.rows.size() + 8.0f;
     }
