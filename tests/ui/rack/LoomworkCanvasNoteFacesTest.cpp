@@ -270,4 +270,74 @@ TEST (LoomworkCanvasNoteFaces, OverlapsOfGroupsAreHatched)
     EXPECT_EQ (greenishOne, 0);
 }
 
+/** Four groups holding one note split its marker into quarters, in zone order clockwise from the top; a fifth
+    group is not shown. */
+TEST (LoomworkCanvasNoteFaces, MarkerSlicesOnePerGroupUpToFour)
+{
+    const juce::Colour colours[] = { juce::Colour (0xFFE0403A), juce::Colour (0xFF30C060), juce::Colour (0xFF3060E0),
+                                     juce::Colour (0xFFE0C030), juce::Colour (0xFFC040C0) };
+    auto card = noteCard (3);
+    auto& layout = card.noteModule.layout;
+
+    for (int i = 0; i < 5; ++i)
+    {
+        layout.leaves.push_back ({ 64, 64, 100, 100 });
+        layout.leafZone.push_back (i);
+        layout.zones.push_back ({});
+        card.noteModule.groupColours.push_back (colours[i]);
+    }
+
+    card.noteModule.soundingNotes = { 64 | (100 << 8) };
+    Shown shown (card, 2.0f);
+    const auto image = shown.paint();
+    const auto p = shown.canvas.faceHotArea (shown.card());
+    const float x = p.getX() + 64.5f * p.getWidth() / 128.0f, y = p.getBottom() - 99.5f * p.getHeight() / 127.0f;
+    const float d = 4.0f; // inside the disc of radius 9
+
+    EXPECT_TRUE (near (pixelAt (image, x + d, y - d), colours[0]));
+    EXPECT_TRUE (near (pixelAt (image, x + d, y + d), colours[1]));
+    EXPECT_TRUE (near (pixelAt (image, x - d, y + d), colours[2]));
+    EXPECT_TRUE (near (pixelAt (image, x - d, y - d), colours[3]));
+}
+
+/** Hovering a zone body previews a split: across the keys with Shift held, else down at the key. */
+TEST (LoomworkCanvasNoteFaces, HoveredZoneShowsTheSplitPreview)
+{
+    for (const bool shift : { true, false })
+    {
+        SCOPED_TRACE (shift);
+        auto card = noteCard (3);
+        card.noteModule.layout = velmora::processor::rack::makeDefaultZoneLayout();
+        Shown shown (card, 1.0f);
+        const auto p = shown.canvas.faceHotArea (shown.card());
+        const juce::Point<float> pointer (p.getX() + 40.2f * p.getWidth() / 128.0f,
+                                          p.getBottom() - 80.3f * p.getHeight() / 127.0f);
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent move (
+            juce::Desktop::getInstance().getMainMouseSource(), pointer,
+            shift ? juce::ModifierKeys (juce::ModifierKeys::shiftModifier) : juce::ModifierKeys(), 0.0f, 0.0f, 0.0f,
+            0.0f, 0.0f, &shown.canvas, &shown.canvas, now, pointer, now, 0, false);
+        shown.canvas.mouseMove (move);
+        const auto before = shown.paint();
+
+        auto edit = shown.canvas.getZoneEdit();
+        edit.zoneHover = { 0, -1, -1, 0 };
+        shown.canvas.setZoneEdit (edit);
+        const auto changed = testsupport::changedArea (before, shown.paint());
+
+        if (shift)
+        {
+            EXPECT_LE (changed.getHeight(), 2);
+            EXPECT_GT (changed.getWidth(), (int) p.getWidth() - 8); // the zone's edges cover the ends
+            EXPECT_NEAR ((float) changed.getCentreY(), p.getBottom() - 80.0f * p.getHeight() / 127.0f, 1.5f);
+        }
+        else
+        {
+            EXPECT_LE (changed.getWidth(), 2);
+            EXPECT_GT (changed.getHeight(), (int) p.getHeight() - 8);
+            EXPECT_NEAR ((float) changed.getCentreX(), p.getX() + 40.0f * p.getWidth() / 128.0f, 1.5f);
+        }
+    }
+}
+
 } // namespace loomworkcanvasnotefacestest
