@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/rack/zones/ZoneLayout.h"
+#include "ui/rack/canvas/LoomworkCanvasZoneEdit.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -293,6 +294,13 @@ private:
     void paintCard (juce::Graphics&, const Card&);
     void paintCardButtons (juce::Graphics&, const Card&);
     void paintCellStrip (juce::Graphics&, const Card&);
+    void paintNoteModuleFace (juce::Graphics&, const Card&);
+    void paintZoneLayoutFace (juce::Graphics&, const Card&);
+    void paintKeyStrip (juce::Graphics&, juce::Rectangle<float> strip,
+                        const std::function<juce::Colour (int)>& keyColour);
+    void paintRangeHandle (juce::Graphics&, float x, juce::Rectangle<float> strip, juce::Colour);
+    void paintNoteMarker (juce::Graphics&, const Card&, juce::Rectangle<float> plane, int entry, float strength);
+    LoomworkCanvasZoneEdit zoneEdit;
     void drawStepper (juce::Graphics&, juce::Rectangle<float> area, const Card&, int hoveredSegment,
                       const juce::String& valueText, float fontSize, bool arrows);
     void drawCardButtonContent (juce::Graphics&, const Card&, juce::Rectangle<float> area, const juce::String& text,
@@ -442,6 +450,17 @@ public:
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    //==============================================================================
+    // Note-module faces (LoomworkCanvasNoteFaces.cpp)
+    /** The key strip of a face, or the plane of a "MAP" face (screen). */
+    juce::Rectangle<float> faceHotArea (const Card&) const;
+    /** The 12-unit velocity strip of a face (screen). */
+    juce::Rectangle<float> faceSliderArea (const Card&) const;
+    /** A layout zone's rectangle on a key-by-velocity plane (velocity 127 at the top). */
+    static juce::Rectangle<float> zonePlaneRect (juce::Rectangle<float> plane, const rack::ZoneLeaf&);
+    const LoomworkCanvasZoneEdit& getZoneEdit() const noexcept { return zoneEdit; }
+    void setZoneEdit (LoomworkCanvasZoneEdit newState);
 
 private:
     GestureState gesture;

@@ -296,6 +296,9 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
 
     paintRows (g, card);
 
+    if (card.noteModule.kind >= 0)
+        paintNoteModuleFace (g, card);
+
     if (! card.cells.empty())
         paintCellStrip (g, card);
 }
