@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/rack/LoomworkPageHeader.h"
+#include "ui/rack/LoomworkPageMenus.h"
 #include "ui/rack/canvas/LoomworkCanvas.h"
 #include "ui/rack/page/LoomworkMonitors.h"
 #include "ui/rack/page/LoomworkPageHost.h"
@@ -79,6 +80,10 @@ public:
     /** The MIDI LOG card's menu (pause, clear, copy, filters, remove). */
     void showMidiLogMenu (int monitorId, juce::Rectangle<int> screenArea);
 
+    /** The menu of a wire (a right-click on it), shown through the host at the clicked point. */
+    void showWireMenu (const LoomworkCanvas::Link&, juce::Point<int> screen);
+    LoomworkPageMenus& getMenus() noexcept { return menus; }
+
     /** The menu of a layer card's port, or the host's menu it stands for (LoomworkPagePorts.cpp). */
     void showPortMenu (const juce::String& cardId, int port, bool isOutput, juce::Rectangle<int> screenArea);
 
@@ -119,6 +124,7 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
 
 private:
+    friend class LoomworkPageMenus;
     struct Facts;
 
     void timerCallback() override;
@@ -143,6 +149,7 @@ private:
     LoomworkCanvas canvas;
     Crumb crumb;
     LoomworkParamPicker paramPicker;
+    LoomworkPageMenus menus { *this };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (LoomworkPage)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoomworkPage)

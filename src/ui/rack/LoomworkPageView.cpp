@@ -184,6 +184,9 @@ void LoomworkPage::installCanvasCallbacks()
 
     canvas.onDisconnect = [this] (const LoomworkCanvas::Link& link) { disconnectLink (link); };
 
+    canvas.onWireMenu = [this] (const LoomworkCanvas::Link& link, juce::Point<int> screen)
+    { showWireMenu (link, screen); };
+
     // The view settings are the user's, kept for every rack and window.
     canvas.onBackgroundChanged = [this] (int style)
     {

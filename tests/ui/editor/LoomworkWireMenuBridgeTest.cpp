@@ -1,0 +1,130 @@
+// The rack page's wire menu through the editor's bridge, on a real processor and rack: a pick changes the rack,
+// and the page's next snapshot shows it.
+
+#include "support/RackTestSupport.h"
+#include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/LoomworkPageBridge.h"
+#include "ui/rack/LoomworkPage.h"
+
+using namespace velmora::ui;
+
+namespace loomworkwiremenubridgetest
+{
+namespace
+{
+/** An editor on a prepared processor whose rack plays recorders, with its menus answered by the test. */
+struct LoomworkWireMenuBridge : editortest::EditorFixture
+{
+    racktest::RecorderFactory factory;
+    std::vector<LoomworkMenu> menus;
+    int nextPick = 0;
+
+    void SetUp() override
+    {
+        factory.typesByFile["/plugins/Recorder.vst3"] = { racktest::describe ("Recorder") };
+        processor.getRacks().setRackPluginFactory (&factory);
+        processor.prepareToPlay (48000.0, 256);
+        processor.getRacks().getRackDocument().rackDrivesSound.store (true);
+        EditorFixture::SetUp();
+        bridge().launchMenu = [this] (const LoomworkMenu& menu, juce::Rectangle<int>, std::function<void (int)> answer)
+        {
+            menus.push_back (menu);
+            answer (nextPick);
+        };
+    }
+
+    void TearDown() override
+    {
+        EditorFixture::TearDown();
+        processor.releaseResources();
+        processor.getRacks().setRackPluginFactory (nullptr);
+    }
+
+    LoomworkPageBridge& bridge() { return editor->getLoomworkBridge(); }
+    LoomworkPage& page() { return editor->getLoomworkPage(); }
+
+    /** The page's wire between two cards, after a fresh snapshot; null when there is none. */
+    const LoomworkCanvas::Link* wire (const juce::String& from, const juce::String& to)
+    {
+        page().pollSnapshot();
+
+        for (const auto& l : page().getCanvas().getLinks())
+            if (l.fromCard == from && l.toCard == to)
+                return &l;
+
+        return nullptr;
+    }
+
+    bool graphHasEdge (const juce::String& from, const juce::String& to)
+    {
+        page().pollSnapshot();
+
+        for (const auto& e : page().getSnapshot().edges)
+            if (e.from == from && e.to == to)
+                return true;
+
+        return false;
+    }
+
+    /** Right-clicks the wire and picks the item with that text; false when the menu has no such item. */
+    bool pick (const LoomworkCanvas::Link& link, const juce::String& text)
+    {
+        nextPick = 0;
+        const auto copy = link;
+        page().getCanvas().onWireMenu (copy, { 10, 10 });
+
+        if (menus.empty())
+            return false;
+
+        for (const auto& item : menus.back().items)
+            if (item.kind == LoomworkMenu::Item::Kind::item && item.text == text)
+            {
+                nextPick = item.id;
+                page().getCanvas().onWireMenu (copy, { 10, 10 });
+                return true;
+            }
+
+        return false;
+    }
+};
+} // namespace
+
+TEST_F (LoomworkWireMenuBridge, PicksOnAWireReachTheRack)
+{
+    juce::String message;
+    const auto layer = processor.getRacks().addLayer ("/plugins/Recorder.vst3", message);
+    ASSERT_GE (layer, 1) << message;
+    const auto card = "L" + juce::String (layer);
+    ASSERT_EQ (processor.getRacks().getRackCommands().addRackNode ("mix", {}, message), "G1") << message;
+
+    page().pollSnapshot();
+    page().connectPorts (card, 0, "G1", 0);
+    ASSERT_TRUE (graphHasEdge (card, "G1")) << statuses.joinIntoString ("|");
+    const auto* link = wire (card, "G1");
+    ASSERT_NE (link, nullptr);
+
+    // A watch and a log of the wire's source port
+    auto& doc = processor.getRacks().getRackDocument();
+    const auto before = doc.monitors.size();
+    ASSERT_TRUE (pick (*link, "Monitor this wire  (see what goes through it)"));
+    ASSERT_TRUE (pick (*wire (card, "G1"), "MIDI log of this wire  (every message)"));
+    ASSERT_EQ (doc.monitors.size(), before + 2);
+    EXPECT_EQ (doc.monitors[before].type, 0);
+    EXPECT_EQ (doc.monitors[before + 1].type, 1);
+    EXPECT_EQ (doc.monitors[before + 1].from, card);
+    EXPECT_EQ (doc.monitors[before].port, page().getPortTables().portKey (card, 0));
+
+    // "Disconnect" takes the edge out of the rack's graph
+    ASSERT_TRUE (pick (*wire (card, "G1"), "Disconnect"));
+    EXPECT_FALSE (graphHasEdge (card, "G1")) << statuses.joinIntoString ("|");
+    EXPECT_EQ (wire (card, "G1"), nullptr);
+
+    // A transposer inserted on the layer's NOTES wire
+    page().connectPorts ("in", 0, card, 0);
+    const auto* notes = wire ("in", card);
+    ASSERT_NE (notes, nullptr) << statuses.joinIntoString ("|");
+    ASSERT_TRUE (pick (*notes, "Insert a transposer  (octaves / semitones)"));
+    EXPECT_TRUE (doc.layers[(size_t) layer].flags.transposer);
+    EXPECT_FALSE (statuses.joinIntoString ("|").contains ("not available yet"));
+}
+} // namespace loomworkwiremenubridgetest
