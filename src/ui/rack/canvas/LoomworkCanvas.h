@@ -285,6 +285,8 @@ private:
     void paintCard (juce::Graphics&, const Card&);
     void paintCardButtons (juce::Graphics&, const Card&);
     void paintCellStrip (juce::Graphics&, const Card&);
+    void paintPadsFace (juce::Graphics&, const Card&); ///< LoomworkCanvasPads.cpp
+    void repaintPressedPad(); ///< the pressed pad's ring and its drag line, in the still picture too
     void drawStepper (juce::Graphics&, juce::Rectangle<float> area, const Card&, int hoveredSegment,
                       const juce::String& valueText, float fontSize, bool arrows);
     void drawCardButtonContent (juce::Graphics&, const Card&, juce::Rectangle<float> area, const juce::String& text,

@@ -301,6 +301,9 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
         }
     }
 
+    if (card.hasPads)
+        paintPadsFace (g, card);
+
     if (! card.cells.empty())
         paintCellStrip (g, card);
 }
