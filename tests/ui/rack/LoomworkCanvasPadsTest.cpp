@@ -162,7 +162,8 @@ TEST (LoomworkCanvasPads, TheToggleNamesWhatItDoesAndReportsTheOtherLayout)
         Shown shown (kitCard (c.expanded), 2.0f);
         const auto toggle = shown.canvas.padsToggleBounds (shown.card());
         const auto ink = inkColumns (shown.paint(), toggle.toNearestInt());
-        const float width = makeLabelFontSemiBold (8.5f * 2.0f).getStringWidthFloat (juce::CharPointer_UTF8 (c.text));
+        const float width =
+            getTextWidthWithFallback (makeLabelFontSemiBold (8.5f * 2.0f), juce::CharPointer_UTF8 (c.text));
 
         EXPECT_NEAR ((float) ink.getEnd(), toggle.getRight(), 3.0f) << c.text << ": right-aligned";
         EXPECT_NEAR ((float) ink.getLength(), width, 5.0f) << c.text;

@@ -43,9 +43,11 @@ void LoomworkCanvas::paintPadsFace (juce::Graphics& g, const Card& card)
     g.setColour (style.textMuted);
     g.drawText ("PADS", juce::Rectangle<float> (areaTop.x, areaTop.y, 80.0f * z, 16.0f * z),
                 juce::Justification::centredLeft, true);
-    g.drawText (card.padsExpanded ? juce::String (juce::CharPointer_UTF8 ("COLLAPSE \xe2\x96\xb4"))
-                                  : juce::String (juce::CharPointer_UTF8 ("EXPAND \xe2\x96\xbe")),
-                padsToggleBounds (card), juce::Justification::centredRight, true);
+    // The triangles are not in the label font: the symbol fallback draws them
+    drawTextWithFallback (g,
+                          card.padsExpanded ? juce::String (juce::CharPointer_UTF8 ("COLLAPSE \xe2\x96\xb4"))
+                                            : juce::String (juce::CharPointer_UTF8 ("EXPAND \xe2\x96\xbe")),
+                          makeLabelFontSemiBold (8.5f * z), padsToggleBounds (card), juce::Justification::centredRight);
 
     const int index = padsCardIndex (cards, card);
     const bool texts = card.padsExpanded && z >= padsTextZoom;
