@@ -301,6 +301,8 @@ private:
     void paintRangeHandle (juce::Graphics&, float x, juce::Rectangle<float> strip, juce::Colour);
     void paintNoteMarker (juce::Graphics&, const Card&, juce::Rectangle<float> plane, int entry, float strength);
     LoomworkCanvasZoneEdit zoneEdit;
+    void paintPadsFace (juce::Graphics&, const Card&); ///< LoomworkCanvasPads.cpp
+    void repaintPressedPad(); ///< the pressed pad's ring and its drag line, in the still picture too
     void drawStepper (juce::Graphics&, juce::Rectangle<float> area, const Card&, int hoveredSegment,
                       const juce::String& valueText, float fontSize, bool arrows);
     void drawCardButtonContent (juce::Graphics&, const Card&, juce::Rectangle<float> area, const juce::String& text,

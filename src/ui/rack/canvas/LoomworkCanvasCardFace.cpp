@@ -299,6 +299,9 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
     if (card.noteModule.kind >= 0)
         paintNoteModuleFace (g, card);
 
+    if (card.hasPads)
+        paintPadsFace (g, card);
+
     if (! card.cells.empty())
         paintCellStrip (g, card);
 }

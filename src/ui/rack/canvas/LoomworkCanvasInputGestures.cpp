@@ -70,6 +70,7 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
         g.pressedPad = pad;
         g.padDragActive = false;
         g.padDragPoint = p;
+        repaintPressedPad();
 
         if (onPadPressed)
             onPadPressed (cards[(size_t) pad.card].id, pad.index);
@@ -266,9 +267,10 @@ void LoomworkCanvas::mouseDrag (const juce::MouseEvent& e)
 
     if (g.pressedPad.card >= 0)
     {
+        repaintPressedPad();
         g.padDragPoint = p;
         g.padDragActive = g.padDragActive || p.getDistanceFrom (g.pressPoint) > padDragThreshold;
-        repaint();
+        repaintPressedPad();
         return;
     }
 
@@ -357,6 +359,7 @@ void LoomworkCanvas::mouseUp (const juce::MouseEvent& e)
 
     if (g.pressedPad.card >= 0)
     {
+        repaintPressedPad();
         const auto pad = std::exchange (g.pressedPad, {});
         const bool dragged = std::exchange (g.padDragActive, false);
 
