@@ -4,10 +4,12 @@
 #include "ui/rack/canvas/LoomworkCanvasMonitorFaces.h"
 
 #include "support/GuiTestHelpers.h"
+#include "ui/rack/LoomworkPageSamples.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 using namespace velmora::ui;
 
@@ -354,6 +356,65 @@ TEST (LoomworkCanvasMonitorFaces, TheChooserFillsTheChoiceOfEachGroup)
         EXPECT_TRUE (changes (rowArea (7))) << zoom;
         EXPECT_TRUE (changes (rowArea (0))) << zoom;
     }
+}
+
+TEST (LoomworkCanvasMonitorFaces, TheFacesOfCardsBuiltFromASnapshotShowAtEveryZoom)
+{
+    auto snapshot = makeSampleRack (2, 2, 4);
+
+    for (int i = 0; i < 9; ++i)
+        snapshot.ccLanes.push_back ({ "Lane " + juce::String (i + 1), 1 });
+
+    BuiltCards built (snapshot);
+    std::set<int> kinds;
+    bool wireModes = false;
+
+    for (const auto& card : built.cards)
+    {
+        kinds.insert (card.monitor.kind);
+        wireModes = wireModes || card.wireModes;
+    }
+
+    EXPECT_TRUE (wireModes);
+    EXPECT_TRUE (kinds.count (5) != 0);
+
+    // Every monitor kind and the wire-mode cards, each alone on the canvas
+    std::vector<Card> faces;
+
+    for (const auto& card : built.cards)
+        if (card.wireModes || card.monitor.kind == 5)
+            faces.push_back (card);
+
+    for (int kind = 1; kind <= 4; ++kind)
+        if (kinds.count (kind) == 0)
+        {
+            auto card = monitorCard (kind);
+            card.monitor.traces = { { 0.2f, 0.6f, 0.4f } };
+            card.monitor.notes = { 61 };
+            card.monitor.lines = { "NOTE ON  C#4  90" };
+            faces.push_back (card);
+        }
+
+    for (auto card : faces)
+        for (const float zoom : { 0.4f, 1.0f, 2.0f })
+        {
+            card.x = card.y = 0.0f;
+            Shown shown (card, zoom);
+            const auto image = shown.paint();
+            const auto area = card.wireModes
+                                  ? shown.onScreen ({ 14.0f, Canvas::groupLayout (card).groups.front().top + 2.0f,
+                                                      card.width - 28.0f, 40.0f })
+                                  : shown.monitorBox().reduced (1);
+            bool plain = true;
+
+            // The card's body is a vertical gradient, plain along each row: the face breaks that
+            for (int y = area.getY(); y < area.getBottom() && plain; ++y)
+                for (int x = area.getX() + 1; x < area.getRight() && plain; ++x)
+                    plain = image.getPixelAt (x, y) == image.getPixelAt (area.getX(), y);
+
+            const bool emptyFarLog = card.monitor.kind == 4 && zoom < 0.45f;
+            EXPECT_EQ (plain, emptyFarLog) << card.id << " kind " << card.monitor.kind << " zoom " << zoom;
+        }
 }
 
 } // namespace loomworkcanvasmonitorfacestest
