@@ -310,6 +310,10 @@ private:
     void setHoveredStepper (StepperHit);
     StepperHit hoveredStepper;
 
+    // The faces of cards with wire modes and of monitor cards (LoomworkCanvasMonitorFaces.cpp)
+    void paintWireModeFace (juce::Graphics&, const Card&);
+    void paintMonitorFace (juce::Graphics&, const Card&);
+
 public:
     const std::vector<Card>& getCards() const noexcept { return cards; }
     const std::vector<Link>& getLinks() const noexcept { return links; }

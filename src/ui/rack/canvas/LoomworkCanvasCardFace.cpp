@@ -268,6 +268,12 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
         }
     }
 
+    if (card.wireModes)
+        paintWireModeFace (g, card);
+
+    if (card.monitor.kind > 0)
+        paintMonitorFace (g, card);
+
     if (card.bypassed)
     {
         g.setColour (style.canvasBackground.withAlpha (0.45f));
