@@ -271,9 +271,6 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
     if (card.wireModes)
         paintWireModeFace (g, card);
 
-    if (card.monitor.kind > 0)
-        paintMonitorFace (g, card);
-
     if (card.bypassed)
     {
         g.setColour (style.canvasBackground.withAlpha (0.45f));
@@ -301,6 +298,9 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
     }
 
     paintRows (g, card);
+
+    if (card.monitor.kind > 0)
+        paintMonitorFace (g, card);
 
     if (card.noteModule.kind >= 0)
         paintNoteModuleFace (g, card);
