@@ -27,7 +27,10 @@ bool LoomworkCanvas::Monitor::operator== (const Monitor& o) const
            && lineColours == o.lineColours;
 }
 
-juce::Rectangle<float> LoomworkCanvas::Card::getBounds() const { return { x, y, width, cardHeight (*this) }; }
+juce::Rectangle<float> LoomworkCanvas::Card::getBounds() const
+{
+    return { x, y, width, LoomworkCanvas::cardHeight (*this) };
+}
 
 LoomworkCanvas::LoomworkCanvas()
     : wireDrag (std::make_unique<WireDrag>())
