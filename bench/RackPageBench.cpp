@@ -4,9 +4,10 @@
 // The full paint is measured twice: from the canvas's kept still picture, and after a pan paints it afresh.
 // The header bar alone, and its shadow strip, which every repaint that reaches it draws over the canvas: once from
 // its kept image, once directly (as with VELMORA_NO_RAIL_CACHE set), at a display scale of 2.
-// Goals: cards and links at most 4 ms (a quarter of a 16.7 ms frame), an idle poll at most 0.2 ms, a full paint
-// at most 8 ms, a flow frame at most 2 ms, the header bar at most 0.5 ms, the strip from its image at most 0.15 ms
-// (about half of drawing it directly).
+// The in-place refresh of the cards when one value moved, which compares them with a freshly built set.
+// Goals: cards and links at most 4 ms (a quarter of a 16.7 ms frame), an idle poll at most 0.2 ms, an in-place
+// refresh at most 1 ms, a full paint at most 8 ms, a flow frame at most 2 ms, the header bar at most 0.5 ms, the
+// strip from its image at most 0.15 ms (about half of drawing it directly).
 
 #include "../tests/ui/rack/LoomworkPageSamples.h"
 #include "ui/rack/LoomworkPage.h"
@@ -65,6 +66,36 @@ void RackPageIdlePoll (benchmark::State& state)
         shown.page.pollSnapshot();
 }
 BENCHMARK (RackPageIdlePoll)->Unit (benchmark::kMillisecond);
+
+// The in-place refresh of the shown cards: with arg 1 a whole poll whose one moved value (a layer's send, shown on
+// the FX return card) is refreshed in place, the copy and comparisons of the snapshot and the activity included;
+// with arg 0 the refresh alone when nothing moved (as every tick does while a monitor exists).
+void RackPageRefreshInPlace (benchmark::State& state)
+{
+    const bool moved = state.range (0) != 0;
+    ShownPage shown (false);
+    const int rebuilds = shown.page.getRebuildCount();
+    bool flip = false;
+
+    for (auto _ : state)
+    {
+        if (moved)
+        {
+            flip = ! flip;
+            shown.host.rack.layers[3].sendLevel = flip ? 0.5f : 0.25f;
+            shown.page.pollSnapshot();
+        }
+        else
+        {
+            benchmark::DoNotOptimize (shown.page.refreshCardsInPlace());
+        }
+    }
+
+    state.counters["rebuilds"] = (double) (shown.page.getRebuildCount() - rebuilds);
+    state.counters["cards"] = (double) shown.page.getCanvas().getCards().size();
+    state.SetLabel (moved ? "poll, one value moved" : "refresh alone, nothing moved");
+}
+BENCHMARK (RackPageRefreshInPlace)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond);
 
 void RackPageFullPaint (benchmark::State& state)
 {
@@ -147,8 +178,8 @@ void RackPageFlowFrame (benchmark::State& state)
         if (frames++ % 2 == 0)
             for (const auto& card : canvas.getCards())
             {
-                canvas.setCardLevels (card.id, { 0.0f, 0.5f, 0.5f, 0.5f, 0.5f });
-                canvas.setCardActivity (card.id, 0.8f, true, 64);
+                canvas.setCardLineFlow (card.id, { 0.0f, 0.5f, 0.5f, 0.5f, 0.5f });
+                canvas.setCardActivity (card.id, 0.8f, true, true);
             }
 
         auto areas = canvas.flowTick();

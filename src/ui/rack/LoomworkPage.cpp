@@ -115,7 +115,7 @@ LoomworkPage::LoomworkPage()
     }
 
     canvas.setBrightness ((float) settings.getDouble ("rackBackgroundBrightness"));
-    canvas.setFlowOn (settings.getBool ("rackFlow"));
+    canvas.setLiveDisplay (settings.getBool ("rackFlow"));
 
     channelMasks.setLayerChannels = [this] (int layer, int mask)
     {
@@ -197,57 +197,6 @@ void LoomworkPage::rebuildCards()
         canvas.setCardPositions (host->getCardPositions());
 
     canvas.setModel (std::move (builder.cards), std::move (builder.links));
-}
-
-bool LoomworkPage::refreshCardsInPlace()
-{
-    LoomworkPortTables scratch = tables;
-    LoomworkCardBuilder builder (snapshot, scratch, padsCollapsed, monitors);
-
-    if (const auto* def = modulePath.empty() ? nullptr : currentModuleDef())
-        builder.buildModuleView (*def, modulePath);
-    else
-        builder.buildTopLevel();
-
-    const auto& shown = canvas.getCards();
-
-    if (shown.size() != builder.cards.size())
-        return false;
-
-    for (size_t i = 0; i < shown.size(); ++i)
-    {
-        const auto& now = builder.cards[i];
-        const auto& old = shown[i];
-
-        if (now.id != old.id || now.cells != old.cells || now.cellOn != old.cellOn || now.cellDim != old.cellDim
-            || now.inputs.size() != old.inputs.size() || now.outputs.size() != old.outputs.size()
-            || now.pads.size() != old.pads.size() || now.rows.size() != old.rows.size())
-            return false;
-    }
-
-    for (auto& card : builder.cards)
-    {
-        if (! canvas.updateCardRows (card.id, card.rows) || ! canvas.updateCardMonitor (card.id, card.monitor))
-            return false;
-
-        if (card.noteModule.kind == 3)
-            canvas.setCardActiveNotes (card.id, card.noteModule.soundingNotes);
-    }
-
-    return true;
-}
-
-void LoomworkPage::animateActivity()
-{
-    for (const auto& l : snapshot.layers)
-    {
-        const bool playing = std::find (l.copyLit.begin(), l.copyLit.end(), true) != l.copyLit.end();
-        const float level = l.muted ? 0.0f : meterLevel (l.peakLevel);
-        canvas.setCardActivity ("L" + juce::String (l.index), level, playing, 0);
-
-        for (size_t k = 0; k < l.effects.size(); ++k)
-            canvas.setCardActivity (rack::layerEffectCardId (l.index, (int) k), level, false, 0);
-    }
 }
 
 int LoomworkPage::computeStyleHash() const

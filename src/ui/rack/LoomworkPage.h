@@ -3,6 +3,7 @@
 #include "ui/rack/LoomworkPageHeader.h"
 #include "ui/rack/LoomworkPageMenus.h"
 #include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/page/LoomworkLiveActivity.h"
 #include "ui/rack/page/LoomworkMonitors.h"
 #include "ui/rack/page/LoomworkPageHost.h"
 #include "ui/rack/page/LoomworkParamPicker.h"
@@ -67,6 +68,11 @@ public:
     int getRebuildCount() const noexcept { return tables.rebuildCount; }
     bool isRebuildPending() const noexcept { return rebuildPending; }
 
+    /** Between rebuilds (LoomworkPageLive.cpp): writes the snapshot's values into the shown cards, false as soon as
+        a card would need another shape; and gives the canvas each card's level, note flashes and line flows. */
+    bool refreshCardsInPlace();
+    void animateActivity();
+
     /** Notes split by channel on the INPUT card, and the channel wires of a layer's NOTES input. */
     void setNotesSplitByChannel (bool on);
     void addLayerChannel (int layer, int channel);
@@ -128,8 +134,6 @@ private:
     struct Facts;
 
     void timerCallback() override;
-    bool refreshCardsInPlace();
-    void animateActivity();
     void layoutCrumb();
     void installCanvasCallbacks();
     void installCardControlCallbacks();
@@ -146,6 +150,7 @@ private:
     LoomworkPortTables tables;
     LoomworkChannelMasks channelMasks;
     LoomworkMonitors monitors;
+    LoomworkLiveActivity liveActivity;
     LoomworkCanvas canvas;
     Crumb crumb;
     LoomworkParamPicker paramPicker;

@@ -202,7 +202,7 @@ void LoomworkPage::installCanvasCallbacks()
 
     canvas.onFlowToggled = [this] (bool on)
     {
-        canvas.setFlowOn (on);
+        canvas.setLiveDisplay (on);
         getAppSettings().setBool ("rackFlow", on);
     };
 

@@ -224,12 +224,12 @@ TEST (LoomworkCanvasNoteFaces, LayoutMarkersFadeAfterRelease)
         const float x = p.getX() + 64.5f * p.getWidth() / 128.0f, y = p.getBottom() - 99.5f * p.getHeight() / 127.0f;
         const auto at = [&] (const juce::Image& image) { return pixelAt (image, x, y); };
 
-        shown.canvas.setCardActiveNotes ("Z1", { entry });
+        shown.canvas.setCardHeldNotes ("Z1", { entry });
         const auto full = shown.paint();
         EXPECT_NE (at (full), at (none));
         EXPECT_TRUE (near (at (full), red, 8)); // key 64 at velocity 100 lies in the first group only
 
-        shown.canvas.setCardActiveNotes ("Z1", {});
+        shown.canvas.setCardHeldNotes ("Z1", {});
         shown.now += 250.0;
         const auto half = shown.paint();
         EXPECT_NE (at (half), at (none));

@@ -272,7 +272,7 @@ TEST_F (Overlay, BarItemsChangeOnlyTheirOwnLooks)
               canvas.mouseUp (event ({ 600, 300 }, add));
           },
           4 },
-        { "flow off", [&] { canvas.setFlowOn (false); }, 7 },
+        { "flow off", [&] { canvas.setLiveDisplay (false); }, 7 },
     };
 
     for (const auto& c : cases)

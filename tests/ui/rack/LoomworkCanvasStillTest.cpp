@@ -77,8 +77,8 @@ struct Still : ::testing::Test
     {
         for (const auto& c : canvas.getCards())
         {
-            canvas.setCardLevels (c.id, { 0.0f, 0.5f, 0.4f, 0.3f, 0.2f });
-            canvas.setCardActivity (c.id, 0.7f, true, 64);
+            canvas.setCardLineFlow (c.id, { 0.0f, 0.5f, 0.4f, 0.3f, 0.2f });
+            canvas.setCardActivity (c.id, 0.7f, true, true);
         }
 
         now += 120.0;
@@ -204,7 +204,7 @@ TEST_F (Still, PaintingAnAreaOfTheKeptPictureAgainLeavesItAsAFullPaintWould)
         canvas.setBackgroundStyle (style);
         paint();
         const auto whole = paint();
-        canvas.repaintCard (canvas.getCards()[1]);
+        canvas.markCardChanged (canvas.getCards()[1]);
         const auto again = paint();
         EXPECT_EQ (differingPixels (whole, again), 0) << "style " << style;
     }
@@ -257,8 +257,8 @@ TEST_F (Still, TheFlowFollowsEveryChangeThatMovesTheWires)
             for (auto* target : { &kept, &fresh })
                 for (const auto& card : target->getCards())
                 {
-                    target->setCardLevels (card.id, { 0.0f, 0.5f, 0.4f, 0.3f, 0.2f });
-                    target->setCardActivity (card.id, 0.7f, true, 64);
+                    target->setCardLineFlow (card.id, { 0.0f, 0.5f, 0.4f, 0.3f, 0.2f });
+                    target->setCardActivity (card.id, 0.7f, true, true);
                 }
 
             now += 120.0;

@@ -143,22 +143,22 @@ TEST_F (CanvasFixture, RowAndMonitorUpdatesCompareBeforeTheyChange)
     card.monitor.kind = 2;
     canvas.setModel ({ card }, {});
 
-    EXPECT_TRUE (canvas.updateCardRows ("missing", {}));
-    EXPECT_FALSE (canvas.updateCardRows ("L0", std::vector<Canvas::Row> (3)));
+    EXPECT_TRUE (canvas.setCardControls ("missing", {}));
+    EXPECT_FALSE (canvas.setCardControls ("L0", std::vector<Canvas::Row> (3)));
     EXPECT_EQ (canvas.findCard ("L0")->rows.size(), 2u);
 
     auto rows = card.rows;
     rows[1].value = "-6 dB";
-    EXPECT_TRUE (canvas.updateCardRows ("L0", rows));
+    EXPECT_TRUE (canvas.setCardControls ("L0", rows));
     EXPECT_EQ (canvas.findCard ("L0")->rows[1].value, "-6 dB");
 
     Canvas::Monitor other;
     other.kind = 4;
-    EXPECT_FALSE (canvas.updateCardMonitor ("L0", other));
-    EXPECT_TRUE (canvas.updateCardMonitor ("missing", other));
+    EXPECT_FALSE (canvas.setCardPanel ("L0", other));
+    EXPECT_TRUE (canvas.setCardPanel ("missing", other));
     auto traces = card.monitor;
     traces.traces = { { 0.1f, 0.2f } };
-    EXPECT_TRUE (canvas.updateCardMonitor ("L0", traces));
+    EXPECT_TRUE (canvas.setCardPanel ("L0", traces));
     EXPECT_EQ (canvas.findCard ("L0")->monitor.traces.size(), 1u);
 }
 
@@ -168,23 +168,23 @@ TEST_F (CanvasFixture, ReleasedZoneNotesFadeForHalfASecond)
     zone.noteModule.kind = 3;
     canvas.setModel ({ zone }, {});
 
-    canvas.setCardActiveNotes ("Z1", { 60 });
+    canvas.setCardHeldNotes ("Z1", { 60 });
     now += 10.0;
-    canvas.setCardActiveNotes ("Z1", {});
+    canvas.setCardHeldNotes ("Z1", {});
     ASSERT_EQ (canvas.getHeldNotes ("Z1").size(), 1u);
     EXPECT_EQ (canvas.getHeldNotes ("Z1")[0].first, 60);
 
     now += 400.0;
-    canvas.setCardActiveNotes ("Z1", {});
+    canvas.setCardHeldNotes ("Z1", {});
     EXPECT_EQ (canvas.getHeldNotes ("Z1").size(), 1u);
     now += 101.0;
-    canvas.setCardActiveNotes ("Z1", {});
+    canvas.setCardHeldNotes ("Z1", {});
     EXPECT_TRUE (canvas.getHeldNotes ("Z1").empty());
 
     // Sounding again within the half second drops the held entry
-    canvas.setCardActiveNotes ("Z1", { 62 });
-    canvas.setCardActiveNotes ("Z1", {});
-    canvas.setCardActiveNotes ("Z1", { 62 });
+    canvas.setCardHeldNotes ("Z1", { 62 });
+    canvas.setCardHeldNotes ("Z1", {});
+    canvas.setCardHeldNotes ("Z1", { 62 });
     EXPECT_TRUE (canvas.getHeldNotes ("Z1").empty());
 }
 
@@ -192,29 +192,29 @@ TEST_F (CanvasFixture, LevelAndActivityFeedsDriveTheFlowState)
 {
     canvas.setModel ({ makeCard ("L0", 0, 0) }, {});
 
-    canvas.setCardLevels ("L0", { 0.0f, 1.0f, 1.0f, 0.0f, 0.0f });
+    canvas.setCardLineFlow ("L0", { 0.0f, 1.0f, 1.0f, 0.0f, 0.0f });
     EXPECT_FLOAT_EQ (canvas.getFlowState ("L0")->speeds[0], 260.0f);
     EXPECT_FLOAT_EQ (canvas.getFlowState ("L0")->speeds[1], 150.0f);
-    canvas.setCardLevels ("L0", {});
+    canvas.setCardLineFlow ("L0", {});
     EXPECT_FLOAT_EQ (canvas.getFlowState ("L0")->speeds[0], 0.45f * 260.0f);
 
     for (int i = 0; i < 20; ++i)
-        canvas.setCardLevels ("L0", {});
+        canvas.setCardLineFlow ("L0", {});
 
     EXPECT_EQ (canvas.getFlowState ("L0")->speeds[0], 0.0f);
 
-    canvas.setCardActivity ("L0", 0.004f, false, 0);
+    canvas.setCardActivity ("L0", 0.004f, false, false);
     EXPECT_EQ (canvas.getFlowState ("L0")->glow, 0.0f);
     EXPECT_EQ (canvas.getFlowState ("L0")->step, 0);
-    canvas.setCardActivity ("L0", 1.0f, true, 3);
+    canvas.setCardActivity ("L0", 1.0f, true, true);
     EXPECT_EQ (canvas.getFlowState ("L0")->step, 10);
     EXPECT_EQ (canvas.getFlowState ("L0")->lastNoteMs, now);
-    canvas.setCardActivity ("L0", 0.95f, false, 3);
+    canvas.setCardActivity ("L0", 0.95f, false, true);
     EXPECT_FLOAT_EQ (canvas.getFlowState ("L0")->glow, 0.98f);
 
-    canvas.setFlowOn (false);
+    canvas.setLiveDisplay (false);
     EXPECT_EQ (canvas.getFlowState ("L0"), nullptr);
-    canvas.setCardActivity ("L0", 1.0f, true, 3);
+    canvas.setCardActivity ("L0", 1.0f, true, true);
     EXPECT_EQ (canvas.getFlowState ("L0"), nullptr);
 }
 

@@ -121,10 +121,10 @@ TEST_F (Wires, ABypassedSourceWithoutThroughPathDimsItsWireAndShowsNoFlow)
         auto source = card ("A", 0, Canvas::audioKind);
         source.bypassed = bypassed;
         show ({ source, card ("B", 600, Canvas::audioKind) }, { link ("A", "B", Canvas::audioKind) });
-        canvas.setFlowOn (false);
-        canvas.setFlowOn (true);
+        canvas.setLiveDisplay (false);
+        canvas.setLiveDisplay (true);
         const auto quiet = paint();
-        canvas.setCardActivity ("A", 1.0f, false, 0);
+        canvas.setCardActivity ("A", 1.0f, false, false);
         const auto playing = paint();
         const auto m = wireMiddle();
         const int halo = differingPixels (quiet, playing);
@@ -141,7 +141,7 @@ TEST_F (Wires, ANotePulseRunsAlongANotesWireFor360Ms)
     show ({ card ("A", 0, Canvas::notesKind), card ("B", 600, Canvas::notesKind) },
           { link ("A", "B", Canvas::notesKind) });
     const auto quiet = paint();
-    canvas.setCardActivity ("B", 0.0f, true, 0); // the pulse belongs to the wire's target
+    canvas.setCardActivity ("B", 0.0f, true, false); // the pulse belongs to the wire's target
 
     struct Case
     {
@@ -159,7 +159,7 @@ TEST_F (Wires, ANotePulseRunsAlongANotesWireFor360Ms)
     }
 
     // Flow off: no pulse; only the bottom bar's FLOW switch changes its look
-    canvas.setFlowOn (false);
+    canvas.setLiveDisplay (false);
     const auto aboveTheBar = [] (const juce::Image& image)
     {
         auto copy = image.createCopy();
@@ -174,8 +174,8 @@ TEST_F (Wires, TheFlowTickMovesStreamsLetsThemDieDownAndRepaintsOnlyTheWiresThat
     show ({ card ("A", 0, Canvas::expressionKind), card ("B", 600, Canvas::expressionKind),
             card ("C", 600, Canvas::audioKind) },
           { link ("A", "B", Canvas::expressionKind), link ("A", "C", Canvas::audioKind) });
-    canvas.setCardLevels ("B", { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f });
-    canvas.setCardLevels ("C", { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f });
+    canvas.setCardLineFlow ("B", { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f });
+    canvas.setCardLineFlow ("C", { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f });
     ASSERT_FLOAT_EQ (canvas.getFlowState ("B")->speeds[1], 150.0f);
 
     EXPECT_EQ (canvas.flowTick().getNumRectangles(), 1); // the audio wire repaints with its level instead
@@ -199,11 +199,11 @@ TEST_F (Wires, TheFlowTickMovesStreamsLetsThemDieDownAndRepaintsOnlyTheWiresThat
     EXPECT_EQ (canvas.flowTick().getNumRectangles(), 0);
 
     // Phases wrap within 0..1000
-    canvas.setCardLevels ("B", { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f });
+    canvas.setCardLineFlow ("B", { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f });
 
     for (int i = 0; i < 200; ++i, now += 100.0)
     {
-        canvas.setCardLevels ("B", { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f });
+        canvas.setCardLineFlow ("B", { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f });
         canvas.flowTick();
     }
 

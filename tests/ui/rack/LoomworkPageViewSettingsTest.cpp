@@ -24,7 +24,7 @@ TEST (LoomworkPageViewSettings, ChoicesAreKeptInRangeAndTheNextPageStartsWithThe
         canvas.onFlowToggled (false);
         EXPECT_EQ (canvas.getBackgroundStyle(), 0);
         EXPECT_FLOAT_EQ (canvas.getBrightness(), 1.0f);
-        EXPECT_FALSE (canvas.isFlowOn());
+        EXPECT_FALSE (canvas.isLiveDisplay());
     }
 
     AppSettings::resetInstanceForTests(); // read back from the saved file
@@ -35,7 +35,7 @@ TEST (LoomworkPageViewSettings, ChoicesAreKeptInRangeAndTheNextPageStartsWithThe
         LoomworkPage page;
         EXPECT_EQ (page.getCanvas().getBackgroundStyle(), 0);
         EXPECT_FLOAT_EQ (page.getCanvas().getBrightness(), 1.0f);
-        EXPECT_FALSE (page.getCanvas().isFlowOn());
+        EXPECT_FALSE (page.getCanvas().isLiveDisplay());
     }
 
     AppSettings::resetInstanceForTests();

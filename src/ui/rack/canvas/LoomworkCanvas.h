@@ -86,22 +86,27 @@ public:
     */
     void setModel (std::vector<Card> newCards, std::vector<Link> newLinks);
 
-    bool updateCardRows (const juce::String& id, std::vector<Row> rows);
-    bool updateCardMonitor (const juce::String& id, Monitor monitor);
-    void setCardActiveNotes (const juce::String& id, std::vector<int> notes);
-    void setCardLevels (const juce::String& id, const Levels& levels);
-    void setCardActivity (const juce::String& id, float level, bool noteOn, int value);
+    // Live values between rebuilds (LoomworkCanvasLive.cpp): an id that names no card changes nothing (true);
+    // false when the card's shape differs (the page then rebuilds); a change repaints that card only.
+    bool setCardControls (const juce::String& id, std::vector<Row> rows);
+    bool setCardPanel (const juce::String& id, Monitor monitor);
+    bool setCardCells (const juce::String& id, std::vector<int> values, std::vector<bool> on, std::vector<bool> dim);
+    bool setCardPads (const juce::String& id, bool hasPads, bool expanded, std::vector<Pad> pads);
+    void setCardOutputLabel (const juce::String& id, int port, const juce::String& label);
+    void setCardHeldNotes (const juce::String& id, std::vector<int> notes); ///< zone cards (note-module kind 3)
+    void setCardLineFlow (const juce::String& id, const Levels& levels);
+    void setCardActivity (const juce::String& id, float level, bool newNote, bool playing);
 
     void setBackgroundStyle (int style);
     int getBackgroundStyle() const noexcept { return backgroundStyle; }
     void setBrightness (float b);
     float getBrightness() const noexcept { return brightness; }
-    void setFlowOn (bool on);
-    bool isFlowOn() const noexcept { return flowOn; }
+    void setLiveDisplay (bool on);
+    bool isLiveDisplay() const noexcept { return flowOn; }
     juce::Colour getBackgroundColour() const;
 
     const Card* findCard (const juce::String& id) const;
-    void repaintCard (const Card&);
+    void markCardChanged (const Card&);
     juce::StringArray getSelectedCardIds() const;
 
     //==============================================================================

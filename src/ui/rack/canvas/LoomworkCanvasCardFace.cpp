@@ -137,7 +137,7 @@ void LoomworkCanvas::setHoveredStepper (StepperHit hit)
 
     for (const int index : { hoveredStepper.card, hit.card })
         if (index >= 0 && index < (int) cards.size())
-            repaintCard (cards[(size_t) index]);
+            markCardChanged (cards[(size_t) index]);
 
     hoveredStepper = hit;
 }

@@ -121,12 +121,12 @@ void LoomworkCanvas::updateHover (juce::Point<float> p)
     const auto repaintById = [this] (const juce::String& id)
     {
         if (const auto* card = findCard (id))
-            repaintCard (*card);
+            markCardChanged (*card);
     };
     const auto repaintHit = [this] (const Hit& hit)
     {
         if (hit.card >= 0 && hit.card < (int) cards.size())
-            repaintCard (cards[(size_t) hit.card]);
+            markCardChanged (cards[(size_t) hit.card]);
     };
 
     const auto swap = idAt (swapButtonAt (p));

@@ -612,7 +612,7 @@ void LoomworkCanvas::runToolbarItem (int item)
                 onTidy();
             break;
         case 7:
-            setFlowOn (! flowOn);
+            setLiveDisplay (! flowOn);
 
             if (onFlowToggled)
                 onFlowToggled (flowOn);

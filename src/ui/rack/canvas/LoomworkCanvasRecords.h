@@ -157,7 +157,8 @@ struct LoomworkCanvasRecords
     {
         float glow = 0.0f;
         double lastNoteMs = 0.0;
-        int value = 0, step = 0;
+        int step = 0;
+        bool playing = false;
         double lastLevelMs = 0.0;
         std::array<float, 4> speeds {};
         float phase = 0.0f;
