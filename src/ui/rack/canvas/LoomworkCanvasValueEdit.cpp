@@ -22,6 +22,31 @@ constexpr float valueEditFarZoom = 0.35f, valueEditClickSlop = 4.0f;
 constexpr float valueEditMixNumberHeight = 18.0f;
 
 juce::String valueEditDigitsOf (const juce::String& text) { return text.retainCharacters ("0123456789"); }
+
+/** Allowed characters up to a length; a key that brings none of them leaves the text as it was (the plain
+    restriction would still delete the selected text). */
+struct ValueEditNumberFilter final : juce::TextEditor::InputFilter
+{
+    ValueEditNumberFilter (int maximum, const juce::String& characters)
+        : maxLength (maximum)
+        , allowed (characters)
+    {
+    }
+
+    juce::String filterNewText (juce::TextEditor& ed, const juce::String& typed) override
+    {
+        const auto kept = typed.retainCharacters (allowed);
+
+        if (kept.isEmpty() && typed.isNotEmpty())
+            return ed.getHighlightedText();
+
+        const int room = maxLength - (ed.getTotalNumChars() - ed.getHighlightedRegion().getLength());
+        return kept.substring (0, juce::jmax (0, room));
+    }
+
+    const int maxLength;
+    const juce::String allowed;
+};
 } // namespace
 
 LoomworkCanvas::ValueEdit::ValueEdit (LoomworkCanvas& owner)
@@ -282,7 +307,7 @@ void LoomworkCanvas::ValueEdit::openNumberEditor (juce::Rectangle<int> area, flo
 
     ed.setFont (makeLabelFontSemiBold (fontSize));
     ed.setJustification (juce::Justification::centred);
-    ed.setInputRestrictions (maxLength, allowed);
+    ed.setInputFilter (new ValueEditNumberFilter (maxLength, allowed), true);
     ed.setColour (juce::TextEditor::backgroundColourId, style.faceFill);
     ed.setColour (juce::TextEditor::textColourId, style.textPrimary);
     ed.setColour (juce::TextEditor::outlineColourId, accent);
