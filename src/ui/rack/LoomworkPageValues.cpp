@@ -73,7 +73,8 @@ void LoomworkPage::installValueCallbacks()
 
         // A velocity filter's window: the first number moves the low end, the second the high end, each
         // carrying the other along when they would cross
-        if (const auto* node = findViewNode (rack::stripModulePrefix (id)); node != nullptr && node->type == "nvelocity")
+        if (const auto* node = findViewNode (rack::stripModulePrefix (id));
+            node != nullptr && node->type == "nvelocity")
         {
             const int v = juce::jlimit (1, 127, text.getIntValue());
 

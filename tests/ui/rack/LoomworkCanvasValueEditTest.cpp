@@ -1,8 +1,8 @@
 // The canvas's value editing: what a press, drag, release or double-click on the copies box, a stepper or a row
 // reports, the number editor's commit and cancel, and row presses that outlive a rebuild.
 
-#include "ui/rack/canvas/LoomworkCanvas.h"
 #include "ui/rack/canvas/LoomworkCanvasValueEdit.h"
+#include "ui/rack/canvas/LoomworkCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,8 @@ struct ValueEditFixture : ::testing::Test
         canvas.onStepperStep = [this] (const juce::String& id, int s, int d) { add ("step", id, s, d); };
         canvas.onStepperTyped = [this] (const juce::String& id, int s, const juce::String& t)
         { add ("step typed", id, s, t); };
-        canvas.onRowValueSet = [this] (const juce::String& id, int r, float v) { add ("set", id, r, juce::String (v, 2)); };
+        canvas.onRowValueSet = [this] (const juce::String& id, int r, float v)
+        { add ("set", id, r, juce::String (v, 2)); };
         canvas.onRowDragged = [this] (const juce::String& id, int r, float dy, bool shift)
         { add ("drag", id, r, juce::roundToInt (dy), shift ? "fine" : "coarse"); };
         canvas.onRowClicked = [this] (const juce::String& id, int r) { add ("click", id, r); };
@@ -102,8 +103,8 @@ struct ValueEditFixture : ::testing::Test
     {
         const auto now = juce::Time::getCurrentTime();
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
-                                 juce::ModifierKeys (mods | juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f,
-                                 0.0f, 0.0f, 0.0f, &canvas, &canvas, now, down, now, clicks, false);
+                                 juce::ModifierKeys (mods | juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f,
+                                 0.0f, 0.0f, &canvas, &canvas, now, down, now, clicks, false);
     }
 
     void press (P at) { canvas.mouseDown (event (at, at)); }
@@ -162,7 +163,9 @@ TEST_F (ValueEditFixture, EachHitAreaReportsItsChange)
         { "fixed stepper number", across (mode, 56), "", nullptr },
         { "power toggle", canvas.rowBounds (card ("A"), 0).getCentre(), "click A 0", nullptr },
         { "mute toggle", canvas.rowBounds (card ("M"), 1).getCentre(), "click M 1", nullptr },
-        { "mix track", { mix.getX() + 4.0f + (mix.getWidth() - 8.0f) * 0.75f, mix.getBottom() - 6.0f }, "set M 0 0.75",
+        { "mix track",
+          { mix.getX() + 4.0f + (mix.getWidth() - 8.0f) * 0.75f, mix.getBottom() - 6.0f },
+          "set M 0 0.75",
           nullptr },
         { "mix number", { mix.getCentreX(), mix.getY() + 6.0f }, "", "25" },
         { "chip row", canvas.rowBounds (card ("V"), 1).getCentre(), "click V 1", nullptr },

@@ -133,7 +133,7 @@ public:
     std::function<void (const juce::String& cardId, int stepper, const juce::String& text)> onStepperTyped;
     std::function<void (const juce::String& cardId, int row, float value)> onRowValueSet;
     std::function<void (const juce::String& cardId, int row, float deltaY, bool shift)> onRowDragged;
-    std::function<void (const juce::String& cardId, int row)> onRowClicked, onRowReset;
+    std::function<void (const juce::String&cardId, int row)> onRowClicked, onRowReset;
     class ValueEdit;
     const ValueEdit& getValueEdit() const noexcept { return *valueEdit; }
 

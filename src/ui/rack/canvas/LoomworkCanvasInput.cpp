@@ -202,8 +202,8 @@ void LoomworkCanvas::updateHover (juce::Point<float> p)
         setMouseCursor (valueEdit->hoverCursor (p));
     else
         setMouseCursor (onControl || hoveredLink >= 0 ? juce::MouseCursor::PointingHandCursor
-                    : socket.card >= 0            ? juce::MouseCursor::CrosshairCursor
-                                                  : juce::MouseCursor::NormalCursor);
+                        : socket.card >= 0            ? juce::MouseCursor::CrosshairCursor
+                                                      : juce::MouseCursor::NormalCursor);
 }
 
 void LoomworkCanvas::mouseExit (const juce::MouseEvent&)

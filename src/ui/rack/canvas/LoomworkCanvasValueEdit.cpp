@@ -111,10 +111,10 @@ bool LoomworkCanvas::ValueEdit::pressStepper (const juce::MouseEvent& e)
     const auto box = copies ? copiesBoxBounds (card) : stepperBounds (card, hit.stepper);
     const juce::Rectangle<float> number (box.getX() + box.getWidth() * 26.0f / 112.0f, box.getY(),
                                          box.getWidth() * 60.0f / 112.0f, box.getHeight());
-    const auto screen = juce::Rectangle<float> (canvas.toScreen (number.getPosition()),
-                                                canvas.toScreen (number.getBottomRight()))
-                            .reduced (1.0f)
-                            .toNearestInt();
+    const auto screen =
+        juce::Rectangle<float> (canvas.toScreen (number.getPosition()), canvas.toScreen (number.getBottomRight()))
+            .reduced (1.0f)
+            .toNearestInt();
     const int stepper = hit.stepper;
     juce::Component::SafePointer<LoomworkCanvas> safe (&canvas);
 
@@ -173,7 +173,8 @@ bool LoomworkCanvas::ValueEdit::pressRow (const juce::MouseEvent& e)
                               if (c == nullptr || trimmed.isEmpty() || ! c->onRowValueSet)
                                   return;
 
-                              c->onRowValueSet (id, index, juce::jlimit (0.0f, 100.0f, trimmed.getFloatValue()) / 100.0f);
+                              c->onRowValueSet (id, index,
+                                                juce::jlimit (0.0f, 100.0f, trimmed.getFloatValue()) / 100.0f);
                           });
         return true;
     }
@@ -297,7 +298,8 @@ juce::MouseCursor LoomworkCanvas::ValueEdit::hoverCursor (juce::Point<float> p) 
 //==============================================================================
 void LoomworkCanvas::ValueEdit::openNumberEditor (juce::Rectangle<int> area, float fontSize,
                                                   const juce::String& allowed, int maxLength, const juce::String& text,
-                                                  juce::Colour accent, std::function<void (const juce::String&)> onCommit)
+                                                  juce::Colour accent,
+                                                  std::function<void (const juce::String&)> onCommit)
 {
     const auto& style = getRackStyle();
     inlineEditor = std::make_unique<juce::TextEditor>();

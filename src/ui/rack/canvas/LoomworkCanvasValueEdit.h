@@ -47,8 +47,8 @@ public:
 
     /** The number editor: at most one, over a screen area, committing on Return and focus loss, cancelled by
         Escape; only the first of these acts, and the editor is removed after the event that closed it. */
-    void openNumberEditor (juce::Rectangle<int> screenArea, float fontSize, const juce::String& allowed,
-                           int maxLength, const juce::String& text, juce::Colour accent,
+    void openNumberEditor (juce::Rectangle<int> screenArea, float fontSize, const juce::String& allowed, int maxLength,
+                           const juce::String& text, juce::Colour accent,
                            std::function<void (const juce::String&)> onCommit);
     void commitInlineEditor();
     void cancelInlineEditor();
