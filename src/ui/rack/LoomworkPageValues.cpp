@@ -34,9 +34,10 @@ void LoomworkPage::installValueCallbacks()
         if (host == nullptr || l == nullptr)
             return;
 
+        // One instance: a plus goes back to copies, except for a built-in instrument, which stays one
         if (l->oneInstance)
         {
-            if (step > 0)
+            if (step > 0 && ! l->builtInInstrument)
                 host->onSetOneInstance (l->index, false);
 
             return;
