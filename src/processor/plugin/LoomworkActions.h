@@ -175,6 +175,8 @@ public:
     /** Sends and gains move with a drag: the rack records them at its next refresh, a drag's values as one step. */
     void setLayerSend (int layer, float send);
     void setLayerEnabled (int layer, bool on);
+    /** Sets how many copies of its synth a layer runs (1 to 14); a refusal shows its reason. */
+    void setLayerCopies (int layer, int copies);
     void setLayerGain (int layer, float gain);
     void toggleLayerMute (int layer);
     std::map<juce::String, juce::Point<float>> getCardPositions() const;

@@ -161,7 +161,7 @@ void LoomworkPageBridge::onMoveEffect (int target, int fromSlot, int toSlot)
 {
     actions.swapEffects (target, fromSlot, toSlot);
 }
-void LoomworkPageBridge::onSetCopies (int, int) { notAvailableYet ("changing the number of copies"); }
+void LoomworkPageBridge::onSetCopies (int layer, int copies) { actions.setLayerCopies (layer, copies); }
 void LoomworkPageBridge::onConfirmCopies (int, int) { notAvailableYet ("changing the number of copies"); }
 
 void LoomworkPageBridge::onSetOneInstance (int layer, bool on)

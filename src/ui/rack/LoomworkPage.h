@@ -137,6 +137,7 @@ private:
     void layoutCrumb();
     void installCanvasCallbacks();
     void installCardControlCallbacks();
+    void installValueCallbacks(); ///< copies, typed stepper numbers and row toggles (LoomworkPageValues.cpp)
     void runWiringCalls (const std::vector<rack::WiringCall>&);
     int computeStyleHash() const;
 

@@ -131,6 +131,17 @@ public:
     void drawKnob (juce::Graphics&, juce::Rectangle<float> screenArea, const Row&, bool hovered,
                    juce::Colour colour) const;
 
+    // Value editing of the copies box, steppers and rows (LoomworkCanvasValueEdit.h); deltaY is upward, in px
+    std::function<void (const juce::String& cardId, int delta)> onCopiesStep;
+    std::function<void (const juce::String& cardId, const juce::String& text)> onCopiesTyped;
+    std::function<void (const juce::String& cardId, int stepper, int delta)> onStepperStep;
+    std::function<void (const juce::String& cardId, int stepper, const juce::String& text)> onStepperTyped;
+    std::function<void (const juce::String& cardId, int row, float value)> onRowValueSet;
+    std::function<void (const juce::String& cardId, int row, float deltaY, bool shift)> onRowDragged;
+    std::function<void (const juce::String&cardId, int row)> onRowClicked, onRowReset;
+    class ValueEdit;
+    const ValueEdit& getValueEdit() const noexcept { return *valueEdit; }
+
 private:
     void paintRows (juce::Graphics&, const Card&);
     void paintCard (juce::Graphics&, const Card&);
@@ -281,7 +292,6 @@ public:
         bool bandActive = false;
         juce::Point<float> bandStart, bandEnd;
         Hit portMenuPress, pressedCell, pressedPad, hoveredPortMenu, hoveredCell;
-        Hit hoveredRow; ///< card and row under the pointer
         juce::String pressedActionCard, pressedSwapCard, actionHoverCard, swapHoverCard;
         bool padDragActive = false, toolbarCursorSet = false;
         juce::Point<float> padDragPoint, lastPointer;
@@ -427,6 +437,7 @@ private:
     std::map<juce::String, FlowState> flowStates;
     bool flowOn = true;
     std::unique_ptr<WireDrag> wireDrag;
+    std::unique_ptr<ValueEdit> valueEdit;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (LoomworkCanvas)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoomworkCanvas)

@@ -3,6 +3,7 @@
 // the help shown after a rest.
 
 #include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/canvas/LoomworkCanvasValueEdit.h"
 
 #include "ui/UiNamespace.h"
 
@@ -145,6 +146,7 @@ void LoomworkCanvas::updateHover (juce::Point<float> p)
         }
 
     setHoveredStepper (stepperAt (p));
+    valueEdit->updateHover (p);
 
     for (auto [old, now] : { std::pair (&g.hoveredPortMenu, label), std::pair (&hoveredBadge, badge) })
         if (*old != now)
@@ -195,9 +197,13 @@ void LoomworkCanvas::updateHover (juce::Point<float> p)
     const bool onControl =
         action.isNotEmpty() || swap.isNotEmpty() || cell.card >= 0 || label.card >= 0 || badge.card >= 0 || onStepper;
     setHoveredLink (socket.card >= 0 || action.isNotEmpty() || label.card >= 0 ? -1 : linkAt (p));
-    setMouseCursor (onControl || hoveredLink >= 0 ? juce::MouseCursor::PointingHandCursor
-                    : socket.card >= 0            ? juce::MouseCursor::CrosshairCursor
-                                                  : juce::MouseCursor::NormalCursor);
+
+    if (valueEdit->hoveredRow.card >= 0)
+        setMouseCursor (valueEdit->hoverCursor (p));
+    else
+        setMouseCursor (onControl || hoveredLink >= 0 ? juce::MouseCursor::PointingHandCursor
+                        : socket.card >= 0            ? juce::MouseCursor::CrosshairCursor
+                                                      : juce::MouseCursor::NormalCursor);
 }
 
 void LoomworkCanvas::mouseExit (const juce::MouseEvent&)
@@ -213,6 +219,7 @@ void LoomworkCanvas::mouseExit (const juce::MouseEvent&)
     g.actionHoverCard = {};
     g.hoveredCell = {};
     setHoveredStepper ({});
+    valueEdit->updateHover ({ -1.0e6f, -1.0e6f });
     hideCellTip();
 }
 
@@ -293,7 +300,7 @@ void LoomworkCanvas::showCellTip (int generation, const juce::String& id, int ce
 
 void LoomworkCanvas::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (e.position.y >= (float) getHeight() - bottomBarHeight)
+    if (e.position.y >= (float) getHeight() - bottomBarHeight || valueEdit->doubleClickRow (e.position))
         return;
 
     const int card = cardAt (toCanvas (e.position));

@@ -3,6 +3,7 @@
 // another. Indexes kept from the press are checked again on release: the page may rebuild the cards meanwhile.
 
 #include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/canvas/LoomworkCanvasValueEdit.h"
 #include "ui/rack/canvas/LoomworkCanvasWireDrag.h"
 
 #include "ui/UiNamespace.h"
@@ -57,6 +58,9 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
+    if (valueEdit->pressStepper (e))
+        return;
+
     if (const int card = padsToggleAt (p); card >= 0)
     {
         if (onPadsExpandToggled)
@@ -86,6 +90,9 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
 
         return;
     }
+
+    if (valueEdit->pressRow (e))
+        return;
 
     const auto socket = socketAt (p);
 
@@ -244,6 +251,9 @@ void LoomworkCanvas::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
+    if (valueEdit->dragRow (e))
+        return;
+
     if (drag.active)
     {
         drag.pointer = p;
@@ -375,6 +385,9 @@ void LoomworkCanvas::mouseUp (const juce::MouseEvent& e)
         releaseWheel (p);
         return;
     }
+
+    if (valueEdit->releaseRow (e))
+        return;
 
     if (std::exchange (g.bandActive, false))
     {

@@ -1,6 +1,7 @@
 #include "ui/rack/canvas/LoomworkCanvas.h"
 #include "ui/rack/canvas/LoomworkCanvasBackdrop.h"
 #include "ui/rack/canvas/LoomworkCanvasStill.h"
+#include "ui/rack/canvas/LoomworkCanvasValueEdit.h"
 #include "ui/rack/canvas/LoomworkCanvasWireDrag.h"
 
 #include "engine/tuning/NoteNames.h"
@@ -34,6 +35,7 @@ juce::Rectangle<float> LoomworkCanvas::Card::getBounds() const
 
 LoomworkCanvas::LoomworkCanvas()
     : wireDrag (std::make_unique<WireDrag>())
+    , valueEdit (std::make_unique<ValueEdit> (*this))
 {
     backdrop = std::make_unique<LoomworkCanvasBackdrop>();
     still = std::make_unique<StillPicture>();

@@ -1,4 +1,5 @@
 #include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/canvas/LoomworkCanvasValueEdit.h"
 
 #include <algorithm>
 
@@ -201,11 +202,18 @@ void LoomworkCanvas::setModel (std::vector<Card> newCards, std::vector<Link> new
     for (const auto& card : newCards)
         lastPositions[card.id] = { card.x, card.y };
 
-    const auto pressedId =
-        pressedCard >= 0 && pressedCard < (int) cards.size() ? cards[(size_t) pressedCard].id : juce::String();
+    // The gestures under way keep their cards by id: note each record's card, swap, and find it again
+    auto& g = gesture;
+    auto& rowPress = valueEdit->rowPress;
+    const auto idOf = [this] (int index)
+    { return index >= 0 && index < (int) cards.size() ? cards[(size_t) index].id : juce::String(); };
+    const auto pressedId = idOf (pressedCard);
+    const std::pair<Hit*, juce::String> records[] = { { &g.portMenuPress, idOf (g.portMenuPress.card) },
+                                                      { &rowPress, idOf (rowPress.card) },
+                                                      { &g.pressedCell, idOf (g.pressedCell.card) },
+                                                      { &g.pressedPad, idOf (g.pressedPad.card) } };
     cards = std::move (newCards);
     links = std::move (newLinks);
-    gesture.hoveredPortMenu = hoveredBadge = {}; // their card indexes may now name other cards
 
     if (pressedId.isNotEmpty())
     {
@@ -214,6 +222,25 @@ void LoomworkCanvas::setModel (std::vector<Card> newCards, std::vector<Link> new
         if (pressedCard < 0)
             movingCards = false;
     }
+
+    for (const auto& [record, id] : records)
+        if (id.isNotEmpty())
+        {
+            record->card = cardIndex (id);
+
+            if (record->card < 0)
+                *record = {};
+        }
+
+    for (auto* id : { &g.pressedActionCard, &g.pressedSwapCard })
+        if (id->isNotEmpty() && cardIndex (*id) < 0)
+            *id = {};
+
+    // The hover records name cards by index, which may now be other cards: the next move sets them again
+    g.hoveredPortMenu = g.hoveredCell = hoveredBadge = valueEdit->hoveredRow = {};
+    g.actionHoverCard = g.swapHoverCard = hoveredSocketCard = {};
+    hoveredSocketPort = -1;
+    hoveredStepper = {};
 
     if (! viewFitted && getWidth() > 0)
     {

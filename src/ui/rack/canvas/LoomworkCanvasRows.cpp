@@ -3,6 +3,7 @@
 
 #include "ui/rack/canvas/LoomworkCanvas.h"
 
+#include "ui/rack/canvas/LoomworkCanvasValueEdit.h"
 #include "ui/rack/canvas/RackStyle.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
@@ -210,7 +211,7 @@ void LoomworkCanvas::paintRows (juce::Graphics& g, const Card& card)
     for (int i = 0; i < (int) card.rows.size(); ++i)
     {
         const auto& row = card.rows[(size_t) i];
-        const bool hovered = index >= 0 && gesture.hoveredRow.card == index && gesture.hoveredRow.index == i;
+        const bool hovered = index >= 0 && valueEdit->hoveredRow.card == index && valueEdit->hoveredRow.index == i;
         const auto r = rowBounds (card, i);
 
         switch (rowLookOf (row, knobs))

@@ -1,0 +1,199 @@
+// Values typed and pressed on the rack page's cards, through the canvas's mouse and keyboard, the page and the
+// editor's bridge to a real processor's rack: copies typed into a layer card, its power toggle, and a press kept
+// across a rebuild.
+
+#include "processor/rack/page/RackCardIds.h"
+#include "support/ProcessorTestSupport.h"
+#include "support/RackTestSupport.h"
+#include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/LoomworkPageBridge.h"
+#include "ui/rack/LoomworkPage.h"
+#include "ui/rack/canvas/LoomworkCanvasValueEdit.h"
+
+using namespace velmora::ui;
+
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace loomworkpagevalueentrytest
+{
+namespace
+{
+using P = juce::Point<float>;
+
+/** The editor's bridge as the page's host, noting the counts that are sent to be confirmed first. */
+struct ConfirmSpy final : LoomworkPageHost
+{
+    explicit ConfirmSpy (LoomworkPageBridge& b)
+        : bridge (b)
+    {
+    }
+
+    LoomworkPageBridge& bridge;
+    std::vector<std::pair<int, int>> confirmed;
+
+    LoomworkPageTypes::Snapshot getSnapshot() override { return bridge.getSnapshot(); }
+    std::map<juce::String, juce::Point<float>> getCardPositions() override { return bridge.getCardPositions(); }
+    void onStatus (const juce::String& text) override { bridge.onStatus (text); }
+    void onSetCopies (int layer, int copies) override { bridge.onSetCopies (layer, copies); }
+    void onToggleLayerOn (int layer, bool mutedNow) override { bridge.onToggleLayerOn (layer, mutedNow); }
+    void onConfirmCopies (int layer, int copies) override
+    {
+        confirmed.emplace_back (layer, copies);
+        bridge.onConfirmCopies (layer, copies);
+    }
+};
+
+/** An editor on a prepared processor whose rack plays recorders, with one layer and its page laid out. */
+struct PageValueEntry : editortest::EditorFixture
+{
+    racktest::RecorderFactory factory;
+    std::unique_ptr<ConfirmSpy> spy;
+    int layer = -1;
+
+    void SetUp() override
+    {
+        factory.typesByFile["/plugins/Recorder.vst3"] = { racktest::describe ("Recorder") };
+        processor.getRacks().setRackPluginFactory (&factory);
+        processor.prepareToPlay (48000.0, 256);
+        processor.getRacks().getRackDocument().rackDrivesSound.store (true);
+        EditorFixture::SetUp();
+        spy = std::make_unique<ConfirmSpy> (editor->getLoomworkBridge());
+        page().setHost (spy.get());
+        page().setBounds (0, 0, 1400, 900);
+
+        juce::String message;
+        layer = processor.getRacks().addLayer ("/plugins/Recorder.vst3", message);
+        ASSERT_GE (layer, 1) << message;
+        editor->getLoomworkBridge().runRackStep();
+        processor.getRacks().resetRackGraph(); // the steps start here
+        poll();
+    }
+
+    void TearDown() override
+    {
+        page().setHost (&editor->getLoomworkBridge());
+        EditorFixture::TearDown();
+        processor.releaseResources();
+        processor.getRacks().setRackPluginFactory (nullptr);
+    }
+
+    LoomworkPage& page() { return editor->getLoomworkPage(); }
+    LoomworkCanvas& canvas() { return page().getCanvas(); }
+    juce::String layerCard() const { return "L" + juce::String (layer); }
+
+    void poll()
+    {
+        page().pollSnapshot();
+        canvas().setView (1.0f, {});
+    }
+
+    int copies()
+    {
+        const auto snapshot = editor->getLoomworkBridge().getSnapshot();
+
+        for (const auto& l : snapshot.layers)
+            if (l.index == layer)
+                return l.copyCount;
+
+        return -1;
+    }
+
+    int undoSteps()
+    {
+        processor.getRacks().refreshRackGraph();
+        return proctest::countRackUndoSteps (processor);
+    }
+
+    juce::MouseEvent event (P p, P down)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
+                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, &canvas(), &canvas(), now, down, now, 1, false);
+    }
+
+    void click (P at)
+    {
+        canvas().mouseDown (event (at, at));
+        canvas().mouseUp (event (at, at));
+    }
+
+    /** Clicks the number of the layer card's copies box, types the keys over it and presses Return. */
+    void typeCopies (const juce::String& keys)
+    {
+        const auto* card = canvas().findCard (layerCard());
+        ASSERT_NE (card, nullptr);
+        const auto box = LoomworkCanvas::copiesBoxBounds (*card);
+        click (canvas().toScreen (box.getCentre()));
+        auto* ed = canvas().getValueEdit().inlineEditor.get();
+        ASSERT_NE (ed, nullptr);
+
+        for (auto c : keys)
+            ed->keyPressed (juce::KeyPress ((int) c, 0, c));
+
+        ed->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        poll();
+    }
+
+    P powerToggle()
+    {
+        const auto* card = canvas().findCard (layerCard());
+        return card != nullptr ? canvas().rowBounds (*card, 0).getCentre() : P();
+    }
+};
+} // namespace
+
+TEST_F (PageValueEntry, TypedCopiesAreClampedAndManyAreConfirmedFirst)
+{
+    ASSERT_EQ (copies(), 1);
+
+    const struct
+    {
+        const char* keys;
+        int copies, steps;
+        std::vector<std::pair<int, int>> confirmed;
+    } cases[] = {
+        { "3", 3, 1, {} },
+        { "a", 3, 1, {} }, // a letter is refused: the count stays
+        { "20", 3, 1, { { layer, 14 } } }, // 14 at most, and that many are asked for first
+    };
+
+    for (const auto& c : cases)
+    {
+        spy->confirmed.clear();
+        typeCopies (c.keys);
+        EXPECT_EQ (copies(), c.copies) << c.keys << " " << statuses.joinIntoString ("|");
+        EXPECT_EQ (undoSteps(), c.steps) << c.keys;
+        EXPECT_EQ (spy->confirmed, c.confirmed) << c.keys;
+    }
+
+    EXPECT_TRUE (statuses.joinIntoString ("|").contains ("not available yet"));
+}
+
+TEST_F (PageValueEntry, APowerTogglePressIsOneUndoStepAndOutlivesARebuild)
+{
+    auto& mute = processor.getRacks().getRackLayer (layer).settings.mute;
+    ASSERT_FALSE (mute.load());
+    click (powerToggle());
+    EXPECT_TRUE (mute.load());
+    EXPECT_EQ (undoSteps(), 1);
+    ASSERT_TRUE (processor.getRacks().undoRackEdit (false));
+    EXPECT_FALSE (mute.load());
+
+    // A rebuild that comes between the press and the release keeps the press on the same card
+    poll();
+    const auto at = powerToggle();
+    canvas().mouseDown (event (at, at));
+    juce::String message;
+    ASSERT_GE (processor.getRacks().addLayer ("/plugins/Recorder.vst3", message), 1) << message;
+    const int rebuilds = page().getRebuildCount();
+    poll();
+    ASSERT_GT (page().getRebuildCount(), rebuilds);
+    const auto press = canvas().getValueEdit().rowPress;
+    ASSERT_GE (press.card, 0);
+    EXPECT_EQ (canvas().getCards()[(size_t) press.card].id, layerCard());
+    canvas().mouseUp (event (at, at));
+    EXPECT_TRUE (mute.load());
+}
+
+} // namespace loomworkpagevalueentrytest
