@@ -268,7 +268,7 @@ void LoomworkCanvas::ValueEdit::updateHover (juce::Point<float> p)
 
     for (const int index : { hoveredRow.card, hit.card })
         if (index >= 0 && index < (int) canvas.cards.size())
-            canvas.repaintCard (canvas.cards[(size_t) index]);
+            canvas.markCardChanged (canvas.cards[(size_t) index]);
 
     hoveredRow = hit;
 }
