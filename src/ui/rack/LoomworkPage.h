@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/rack/LoomworkPageHeader.h"
+#include "ui/rack/LoomworkPageKnobs.h"
 #include "ui/rack/LoomworkPageMenus.h"
 #include "ui/rack/canvas/LoomworkCanvas.h"
 #include "ui/rack/page/LoomworkMonitors.h"
@@ -87,6 +88,18 @@ public:
     /** The menu of a layer card's port, or the host's menu it stands for (LoomworkPagePorts.cpp). */
     void showPortMenu (const juce::String& cardId, int port, bool isOutput, juce::Rectangle<int> screenArea);
 
+    /** Card knobs and steppers (the canvas's knob drags and stepper clicks): one move or step, one host call. */
+    void dragCardKnob (const juce::String& cardId, int index, float amount, bool fine)
+    {
+        knobs.dragCardKnob (cardId, index, amount, fine);
+    }
+    void stepCardValue (const juce::String& cardId, int which, int step) { knobs.stepCardValue (cardId, which, step); }
+    void setModuleNodeProperty (const juce::String& nodeUid, const juce::String& property, const juce::var& value)
+    {
+        knobs.setModuleNodeProperty (nodeUid, property, value);
+    }
+    LoomworkPageKnobs& getKnobs() noexcept { return knobs; }
+
     /** An effect card dropped on another one swaps the two: only cards of one chain, with the same kind of slot. */
     bool canSwapEffectCards (const juce::String& draggedId, const juce::String& targetId) const;
 
@@ -125,6 +138,7 @@ public:
 
 private:
     friend class LoomworkPageMenus;
+    friend class LoomworkPageKnobs;
     struct Facts;
 
     void timerCallback() override;
@@ -150,6 +164,7 @@ private:
     Crumb crumb;
     LoomworkParamPicker paramPicker;
     LoomworkPageMenus menus { *this };
+    LoomworkPageKnobs knobs { *this };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (LoomworkPage)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoomworkPage)
