@@ -80,6 +80,8 @@ public:
 
     /** The MIDI LOG card's menu (pause, clear, copy, filters, remove). */
     void showMidiLogMenu (int monitorId, juce::Rectangle<int> screenArea);
+    /** What a pick of that menu does (0 dismissed; 9 forgets the log and removes its card from the rack). */
+    void runMidiLogChoice (int monitorId, const juce::String& title, int result);
 
     /** The menu of a wire (a right-click on it), shown through the host at the clicked point. */
     void showWireMenu (const LoomworkCanvas::Link&, juce::Point<int> screen);

@@ -54,6 +54,8 @@ struct KnobHost : LoomworkPageHost
     void onSetTranspose (int layer, int semitones) override { add ("transpose", { layer, semitones }); }
     void onSetGlideNotes (int layer, bool on) override { add ("glide", { layer, on ? 1 : 0 }); }
     void onSetBendRange (int layer, int semitones) override { add ("bend", { layer, semitones }); }
+    void onRemoveMonitor (int monitor) override { add ("remove", { monitor }); }
+    void onStatus (const juce::String& text) override { calls.add (text); }
     void onModuleEdit (const juce::String& definition, const juce::var& command) override
     {
         juce::StringArray parts { "edit", definition };
@@ -273,6 +275,30 @@ TEST_F (LoomworkPageKnobs, InsideAModuleStepsAreSetCommandsAndKnobsMoveTheModule
     EXPECT_EQ (drag (20'000, "d2/IN", 0, 10.0f), "module G2 Drive 0.450");
     EXPECT_EQ (drag (30'000, "d2/M1", 0, -10.0f), "module G2.M1 Depth 0.650");
     EXPECT_EQ (drag (40'000, "d2/N1", 0, 10.0f), "");
+}
+
+/** The MIDI log card's menu ends in the page like the steppers: its picks change the page's own log record. */
+using LoomworkPageMenuCommands = LoomworkPageKnobs;
+
+TEST_F (LoomworkPageMenuCommands, AMidiLogPickChangesTheLogAndRemovingItRemovesItsCard)
+{
+    auto& log = page.getMonitors().logState (5);
+    log.lines.resize (3);
+    log.startTime = 480;
+
+    page.runMidiLogChoice (5, "MIDI log", 0);
+    page.runMidiLogChoice (5, "MIDI log", 3);
+    EXPECT_EQ (host.calls.joinIntoString ("|"), "MIDI log copied (3 messages)");
+
+    page.runMidiLogChoice (5, "MIDI log", 2);
+    ASSERT_NE (page.getMonitors().findLog (5), nullptr);
+    EXPECT_TRUE (page.getMonitors().findLog (5)->lines.empty());
+    EXPECT_EQ (page.getMonitors().findLog (5)->startTime, -1);
+
+    host.calls.clear();
+    page.runMidiLogChoice (5, "MIDI log", 9);
+    EXPECT_EQ (page.getMonitors().findLog (5), nullptr);
+    EXPECT_EQ (host.calls.joinIntoString ("|"), "remove 5");
 }
 
 } // namespace loomworkpageknobstest
