@@ -420,39 +420,42 @@ void LoomworkPage::showMidiLogMenu (int monitorId, juce::Rectangle<int> screenAr
 
     juce::WeakReference<LoomworkPage> safe (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (screenArea),
-                        [safe, monitor, title] (int result)
+                        [safe, id = monitor.id, title] (int result)
                         {
-                            auto* page = safe.get();
-
-                            if (page == nullptr || result == 0)
-                                return;
-
-                            auto& state = page->monitors.logState (monitor.id);
-
-                            if (result == 9)
-                            {
-                                page->monitors.removeLog (monitor.id);
-
-                                if (page->host != nullptr)
-                                    page->host->onRemoveMonitor (monitor.id);
-
-                                return;
-                            }
-
-                            if (result == 3)
-                            {
-                                juce::SystemClipboard::copyTextToClipboard (LoomworkMonitors::logAsText (title, state));
-
-                                if (page->host != nullptr)
-                                    page->host->onStatus ("MIDI log copied (" + juce::String ((int) state.lines.size())
-                                                          + " messages)");
-                            }
-                            else
-                                LoomworkMonitors::applyMidiLogChoice (state, result);
-
-                            page->rebuildCards();
-                            page->repaint();
+                            if (auto* page = safe.get())
+                                page->runMidiLogChoice (id, title, result);
                         });
+}
+
+void LoomworkPage::runMidiLogChoice (int monitorId, const juce::String& title, int result)
+{
+    if (result == 0)
+        return;
+
+    if (result == 9)
+    {
+        monitors.removeLog (monitorId);
+
+        if (host != nullptr)
+            host->onRemoveMonitor (monitorId);
+
+        return;
+    }
+
+    auto& state = monitors.logState (monitorId);
+
+    if (result == 3)
+    {
+        juce::SystemClipboard::copyTextToClipboard (LoomworkMonitors::logAsText (title, state));
+
+        if (host != nullptr)
+            host->onStatus ("MIDI log copied (" + juce::String ((int) state.lines.size()) + " messages)");
+    }
+    else
+        LoomworkMonitors::applyMidiLogChoice (state, result);
+
+    rebuildCards();
+    repaint();
 }
 
 } // namespace velmora::ui

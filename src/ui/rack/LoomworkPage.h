@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/rack/LoomworkPageHeader.h"
+#include "ui/rack/LoomworkPageKnobs.h"
 #include "ui/rack/LoomworkPageMenus.h"
 #include "ui/rack/canvas/LoomworkCanvas.h"
 #include "ui/rack/page/LoomworkLiveActivity.h"
@@ -85,6 +86,8 @@ public:
 
     /** The MIDI LOG card's menu (pause, clear, copy, filters, remove). */
     void showMidiLogMenu (int monitorId, juce::Rectangle<int> screenArea);
+    /** What a pick of that menu does (0 dismissed; 9 forgets the log and removes its card from the rack). */
+    void runMidiLogChoice (int monitorId, const juce::String& title, int result);
 
     /** The menu of a wire (a right-click on it), shown through the host at the clicked point. */
     void showWireMenu (const LoomworkCanvas::Link&, juce::Point<int> screen);
@@ -92,6 +95,18 @@ public:
 
     /** The menu of a layer card's port, or the host's menu it stands for (LoomworkPagePorts.cpp). */
     void showPortMenu (const juce::String& cardId, int port, bool isOutput, juce::Rectangle<int> screenArea);
+
+    /** Card knobs and steppers (the canvas's knob drags and stepper clicks): one move or step, one host call. */
+    void dragCardKnob (const juce::String& cardId, int index, float amount, bool fine)
+    {
+        knobs.dragCardKnob (cardId, index, amount, fine);
+    }
+    void stepCardValue (const juce::String& cardId, int which, int step) { knobs.stepCardValue (cardId, which, step); }
+    void setModuleNodeProperty (const juce::String& nodeUid, const juce::String& property, const juce::var& value)
+    {
+        knobs.setModuleNodeProperty (nodeUid, property, value);
+    }
+    LoomworkPageKnobs& getKnobs() noexcept { return knobs; }
 
     /** An effect card dropped on another one swaps the two: only cards of one chain, with the same kind of slot. */
     bool canSwapEffectCards (const juce::String& draggedId, const juce::String& targetId) const;
@@ -131,6 +146,7 @@ public:
 
 private:
     friend class LoomworkPageMenus;
+    friend class LoomworkPageKnobs;
     struct Facts;
 
     void timerCallback() override;
@@ -156,6 +172,7 @@ private:
     Crumb crumb;
     LoomworkParamPicker paramPicker;
     LoomworkPageMenus menus { *this };
+    LoomworkPageKnobs knobs { *this };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (LoomworkPage)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoomworkPage)

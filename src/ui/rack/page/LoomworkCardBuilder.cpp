@@ -151,23 +151,9 @@ std::vector<int> LoomworkCardBuilder::utilityCopyIndices (const Snapshot::Layer&
 
 std::vector<LoomworkCanvas::Row> LoomworkCardBuilder::makeUtilityControls (int layer, int copy) const
 {
-    float gain = 0.0f, pan = 0.0f, mute = 0.0f;
-
-    if (const auto* l = findSnapshotLayer (snapshot, layer))
-    {
-        if (copy < 0)
-        {
-            gain = l->gainDb;
-            pan = l->pan;
-            mute = l->muted ? 1.0f : 0.0f;
-        }
-        else
-        {
-            gain = copy < (int) l->copyGainsDb.size() ? l->copyGainsDb[(size_t) copy] : 0.0f;
-            pan = copy < (int) l->copyPans.size() ? l->copyPans[(size_t) copy] : 0.0f;
-            mute = copy < (int) l->copyOff.size() && l->copyOff[(size_t) copy] ? 1.0f : 0.0f;
-        }
-    }
+    const float gain = utilityControlValue (snapshot, layer, copy, 0);
+    const float pan = utilityControlValue (snapshot, layer, copy, 1);
+    const float mute = utilityControlValue (snapshot, layer, copy, 2);
 
     juce::String gainText;
 
@@ -194,15 +180,10 @@ std::vector<LoomworkCanvas::Row> LoomworkCardBuilder::makeModuleControls (const 
                                                                           const juce::String& instancePath) const
 {
     std::vector<LoomworkCanvas::Row> rows;
-    const auto it = snapshot.moduleInstanceValues.find (instancePath);
 
     for (size_t i = 0; i < node.controls.size(); ++i)
     {
-        float value = node.controls[i].value;
-
-        if (instancePath.containsChar ('.') && it != snapshot.moduleInstanceValues.end() && i < it->second.size())
-            value = it->second[i];
-
+        const float value = moduleControlValue (snapshot, node, instancePath, (int) i);
         rows.push_back (makeKnob (node.controls[i].name.toUpperCase(), percentText (value), value));
     }
 

@@ -465,18 +465,17 @@ void LoomworkCardBuilder::buildGraphNodeCards()
             card.inputs.push_back (makeCardPort ("AUDIO", LoomworkCanvas::audioKind));
             card.outputs.push_back (makeCardPort ("AUDIO", LoomworkCanvas::audioKind));
 
-            for (const auto& e : snapshot.edges)
-                if (e.to == n.id && e.toPort != "side")
-                {
-                    juce::String label = e.from;
+            for (const auto& e : mixInputEdges (snapshot, n.id))
+            {
+                juce::String label = e.from;
 
-                    if (e.from.startsWith ("L"))
-                        label = "LAYER " + juce::String (e.from.substring (1).getIntValue() + 1);
-                    else if (const auto* src = findTopNode (snapshot, e.from))
-                        label = (src->type == "mix" ? juce::String ("MIX") : src->name).toUpperCase();
+                if (e.from.startsWith ("L"))
+                    label = "LAYER " + juce::String (e.from.substring (1).getIntValue() + 1);
+                else if (const auto* src = findTopNode (snapshot, e.from))
+                    label = (src->type == "mix" ? juce::String ("MIX") : src->name).toUpperCase();
 
-                    card.rows.push_back (makeKnob (label, percentText (e.level), e.level));
-                }
+                card.rows.push_back (makeKnob (label, percentText (e.level), e.level));
+            }
 
             placeInColumn();
         }
@@ -683,19 +682,8 @@ void LoomworkCardBuilder::buildModuleView (const Snapshot::ModuleDef& def, const
         column["OUT"] = largest + 1;
     }
 
-    juce::StringArray pathIds;
-
-    for (const auto& [nodeId, defId] : path)
-        pathIds.add (nodeId);
-
-    const auto pathText = pathIds.joinIntoString (".");
-    const Snapshot::Node* viewed = nullptr;
-
-    if (path.size() == 1)
-        viewed = findTopNode (snapshot, path.back().first);
-    else if (path.size() > 1)
-        if (const auto* outer = moduleDefOf (snapshot, LoomworkPageTypes::ModulePath (path.begin(), path.end() - 1)))
-            viewed = findNodeIn (outer->nodes, path.back().first);
+    const auto pathText = modulePathText (path);
+    const auto* viewed = viewedModuleNode (snapshot, path);
 
     std::map<int, int> placed;
 

@@ -1,7 +1,10 @@
 #include "ui/rack/page/LoomworkCardParts.h"
 
 #include "engine/settings/AppSettings.h"
+#include "processor/rack/page/RackCardIds.h"
 #include "ui/rack/canvas/RackStyle.h"
+#include "ui/rack/page/LoomworkCardBuilder.h"
+#include "ui/rack/page/LoomworkGraphNodes.h"
 
 #include <cmath>
 
@@ -260,6 +263,116 @@ void addExpressionLink (std::vector<LoomworkCanvas::Link>& links, const juce::St
     }
 
     links.push_back (std::move (link));
+}
+
+juce::var makeJsonObject (std::initializer_list<std::pair<const char*, juce::var>> pairs)
+{
+    auto* object = new juce::DynamicObject();
+
+    for (const auto& [name, value] : pairs)
+        object->setProperty (name, value);
+
+    return juce::var (object);
+}
+
+float utilityControlValue (const LoomworkPageTypes::Snapshot& s, int layer, int copy, int which)
+{
+    const auto* l = findSnapshotLayer (s, layer);
+
+    if (l == nullptr)
+        return 0.0f;
+
+    if (copy < 0)
+        return which == 0 ? l->gainDb : which == 1 ? l->pan : (l->muted ? 1.0f : 0.0f);
+
+    const auto c = (size_t) copy;
+
+    if (which == 0)
+        return c < l->copyGainsDb.size() ? l->copyGainsDb[c] : 0.0f;
+
+    if (which == 1)
+        return c < l->copyPans.size() ? l->copyPans[c] : 0.0f;
+
+    return c < l->copyOff.size() && l->copyOff[c] ? 1.0f : 0.0f;
+}
+
+std::vector<LoomworkPageTypes::Snapshot::Edge> mixInputEdges (const LoomworkPageTypes::Snapshot& s,
+                                                              const juce::String& nodeId)
+{
+    std::vector<LoomworkPageTypes::Snapshot::Edge> list;
+
+    for (const auto& e : s.edges)
+        if (e.to == nodeId && e.toPort != "side")
+            list.push_back (e);
+
+    return list;
+}
+
+float moduleControlValue (const LoomworkPageTypes::Snapshot& s, const LoomworkPageTypes::Snapshot::Node& module,
+                          const juce::String& instancePath, int index)
+{
+    if (index < 0 || index >= (int) module.controls.size())
+        return 0.0f;
+
+    if (instancePath.containsChar ('.'))
+        if (const auto it = s.moduleInstanceValues.find (instancePath);
+            it != s.moduleInstanceValues.end() && index < (int) it->second.size())
+            return it->second[(size_t) index];
+
+    return module.controls[(size_t) index].value;
+}
+
+juce::String modulePathText (const LoomworkPageTypes::ModulePath& path)
+{
+    juce::StringArray ids;
+
+    for (const auto& level : path)
+        ids.add (level.first);
+
+    return ids.joinIntoString (".");
+}
+
+const LoomworkPageTypes::Snapshot::Node* viewedModuleNode (const LoomworkPageTypes::Snapshot& s,
+                                                           const LoomworkPageTypes::ModulePath& path)
+{
+    if (path.empty())
+        return nullptr;
+
+    if (path.size() == 1)
+        return findTopNode (s, path.back().first);
+
+    const LoomworkPageTypes::ModulePath outer (path.begin(), path.end() - 1);
+
+    if (const auto* def = LoomworkCardBuilder::moduleDefOf (s, outer))
+        return findNodeIn (def->nodes, path.back().first);
+
+    return nullptr;
+}
+
+bool resolveModuleCard (const LoomworkPageTypes::Snapshot& s, const LoomworkPageTypes::ModulePath& path,
+                        const juce::String& cardId, juce::String& instancePath,
+                        const LoomworkPageTypes::Snapshot::Node*& node)
+{
+    if (path.empty())
+    {
+        node = findTopNode (s, cardId);
+        instancePath = cardId;
+        return node != nullptr && node->type == "module";
+    }
+
+    const auto inner = rack::stripModulePrefix (cardId);
+
+    if (inner == "IN")
+    {
+        node = viewedModuleNode (s, path);
+        instancePath = modulePathText (path);
+        return node != nullptr;
+    }
+
+    const auto* def = LoomworkCardBuilder::moduleDefOf (s, path);
+    node = def != nullptr ? findNodeIn (def->nodes, inner) : nullptr;
+    instancePath = modulePathText (path) + "." + inner;
+    return node != nullptr && node->type == "module";
 }
 
 } // namespace velmora::ui

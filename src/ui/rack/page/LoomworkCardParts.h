@@ -64,4 +64,35 @@ void addExpressionLink (std::vector<LoomworkCanvas::Link>&, const juce::String& 
 /** "C".."B" + floor (note / 12) + octave - 5: the pads' and zones' note names. */
 juce::String sharpNoteName (int note, int middleCOctave);
 
+/** One JSON object whose properties are the pairs, in their order (the commands sent into a module). */
+juce::var makeJsonObject (std::initializer_list<std::pair<const char*, juce::var>> pairs);
+
+/** The raw values a utility card's controls show: gain in dB (which 0), pan (1) or 1 / 0 for mute (other); copy -1
+    is the layer's own utility. 0 when the layer or copy does not exist. */
+float utilityControlValue (const LoomworkPageTypes::Snapshot&, int layer, int copy, int which);
+
+/** The wires into a top-level MIX node, in edge order, without the one into its "side" input. */
+std::vector<LoomworkPageTypes::Snapshot::Edge> mixInputEdges (const LoomworkPageTypes::Snapshot&,
+                                                              const juce::String& nodeId);
+
+/** A module control's value: a nested instance (a path with ".") reads the snapshot's instance values when they
+    reach that far, else the control's own value; 0 beyond the controls. */
+float moduleControlValue (const LoomworkPageTypes::Snapshot&, const LoomworkPageTypes::Snapshot::Node& module,
+                          const juce::String& instancePath, int index);
+
+/** The node ids of a module path joined by "." (empty at the top level). */
+juce::String modulePathText (const LoomworkPageTypes::ModulePath&);
+
+/** The module node a path views: none at the top level; else the last level's node, found at the top level for
+    one level, inside the definition of the level before it deeper down. */
+const LoomworkPageTypes::Snapshot::Node* viewedModuleNode (const LoomworkPageTypes::Snapshot&,
+                                                           const LoomworkPageTypes::ModulePath&);
+
+/** The module node a card's knobs move, with its instance path: at the top level a "module" node with the card's
+    id; inside a module the viewed module for the "IN" card, else a "module" node of the view, its id qualified by
+    the path. False when the card moves no module. */
+bool resolveModuleCard (const LoomworkPageTypes::Snapshot&, const LoomworkPageTypes::ModulePath&,
+                        const juce::String& cardId, juce::String& instancePath,
+                        const LoomworkPageTypes::Snapshot::Node*& node);
+
 } // namespace velmora::ui

@@ -1,6 +1,7 @@
 #include "ui/rack/page/RackWiringRules.h"
 
 #include "processor/rack/page/RackCardIds.h"
+#include "ui/rack/page/LoomworkCardParts.h"
 
 #include "ui/UiNamespace.h"
 
@@ -28,14 +29,9 @@ bool isLayerLike (const juce::String& id)
     return startsWith (id, 'L') || startsWith (id, 'U') || startsWith (id, 'X');
 }
 
-juce::String moduleCommand (const std::vector<std::pair<const char*, juce::String>>& pairs)
+juce::String moduleCommand (std::initializer_list<std::pair<const char*, juce::var>> pairs)
 {
-    auto* object = new juce::DynamicObject();
-
-    for (const auto& [name, value] : pairs)
-        object->setProperty (name, value);
-
-    return juce::JSON::toString (juce::var (object), true);
+    return juce::JSON::toString (makeJsonObject (pairs), true);
 }
 
 juce::String fromNode (const juce::String& card)
