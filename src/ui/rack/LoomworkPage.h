@@ -154,6 +154,8 @@ private:
     void installCanvasCallbacks();
     void installCardControlCallbacks();
     void installValueCallbacks(); ///< copies, typed stepper numbers and row toggles (LoomworkPageValues.cpp)
+    void toggleCardControl (const juce::String& cardId, int control); ///< a card's switch or header button
+    void resetCardControl (const juce::String& cardId, int control); ///< a control back to its default
     void runWiringCalls (const std::vector<rack::WiringCall>&);
     int computeStyleHash() const;
 

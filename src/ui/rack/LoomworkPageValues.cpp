@@ -1,9 +1,12 @@
 // The rack page's answers to values changed on the cards: a layer's copies stepped or typed, the numbers typed
-// into steppers (a velocity filter's window, a layer's bend range) and a layer card's power toggle.
+// into steppers (a velocity filter's window, a MATH card's amount, a layer's bend range), the cards' switches, an
+// effect's mix slider, knob drags and steps (LoomworkPageKnobs) and a control put back to its default.
 
 #include "ui/rack/LoomworkPage.h"
 
 #include "processor/rack/page/RackCardIds.h"
+#include "ui/rack/page/LoomworkCardParts.h"
+#include "ui/rack/page/LoomworkPortTables.h"
 
 #include "ui/UiNamespace.h"
 
@@ -16,6 +19,9 @@ namespace
 constexpr int pageValuesMaxCopies = 14, pageValuesConfirmCopies = 9;
 
 bool pageValuesAllDigits (const juce::String& text) { return text.containsOnly ("0123456789"); }
+
+/** An effect card of a layer's chain ("X") or of a bus ("B"). */
+bool pageValuesIsEffectCard (const juce::String& cardId) { return cardId.startsWith ("X") || cardId.startsWith ("B"); }
 
 /** The layer record of a layer card ("L"n) in the snapshot, else null. */
 const LoomworkPageTypes::Snapshot::Layer* pageValuesLayerOf (const LoomworkPageTypes::Snapshot& snapshot,
@@ -97,21 +103,105 @@ void LoomworkPage::installValueCallbacks()
             return;
         }
 
+        // A MATH card's amount, in percent
+        if (id.startsWith ("Q"))
+        {
+            if (stepper == 1)
+                host->onSetInputRouteParam (rack::parseCardIndex (id), rack::parseIdSuffix (id), 2,
+                                            juce::jlimit (0.0f, 1.0f, (float) text.getIntValue() / 100.0f));
+
+            return;
+        }
+
         if (const auto* l = pageValuesLayerOf (snapshot, id); l != nullptr && stepper == 1 && ! l->glideNotes)
             host->onSetBendRange (l->index, juce::jlimit (0, 96, text.getIntValue()));
     };
 
-    canvas.onRowClicked = [this] (const juce::String& id, int row)
+    canvas.onRowClicked = [this] (const juce::String& id, int row) { toggleCardControl (id, row); };
+
+    canvas.onRowValueSet = [this] (const juce::String& id, int row, float value)
     {
-        const auto* l = pageValuesLayerOf (snapshot, id);
-
-        if (host == nullptr || l == nullptr || row < 0)
-            return;
-
-        if (const auto* card = canvas.findCard (id);
-            card != nullptr && row < (int) card->rows.size() && card->rows[(size_t) row].toggleAtLeft)
-            host->onToggleLayerOn (l->index, l->muted);
+        if (host != nullptr && row == 0 && pageValuesIsEffectCard (id))
+            host->onSetEffectValue (rack::parseOutputOrBusIndex (id), rack::parseCardPortIndex (id), 0, value);
     };
+
+    canvas.onRowDragged = [this] (const juce::String& id, int row, float deltaY, bool shift)
+    { dragCardKnob (id, row, deltaY, shift); };
+
+    canvas.onStepperStep = [this] (const juce::String& id, int stepper, int delta)
+    { stepCardValue (id, stepper, delta); };
+
+    canvas.onRowReset = [this] (const juce::String& id, int row) { resetCardControl (id, row); };
+}
+
+void LoomworkPage::toggleCardControl (const juce::String& id, int control)
+{
+    if (host == nullptr || control < 0)
+        return;
+
+    // Inside a module: a node's switch is its bypass
+    if (! modulePath.empty())
+    {
+        if (const auto* node = findViewNode (rack::stripModulePrefix (id)); node != nullptr && control == 0)
+            setModuleNodeProperty (node->id, "bypass", node->bypass ? 0 : 1);
+
+        return;
+    }
+
+    if (id.startsWith ("G"))
+    {
+        if (const auto* node = findViewNode (id); node != nullptr && control == 0)
+            host->onSetNodeProperty (id, "bypass", ! node->bypass);
+    }
+    else if (pageValuesIsEffectCard (id))
+    {
+        const int target = rack::parseOutputOrBusIndex (id), slot = rack::parseCardPortIndex (id);
+
+        if (const auto* s = findSnapshotEffectSlot (snapshot, target, slot); s != nullptr && control == 1)
+            host->onSetEffectValue (target, slot, 1, s->bypassed ? 0.0f : 1.0f);
+    }
+    else if (id.startsWith ("U"))
+    {
+        const int layer = rack::parseCardIndex (id), copy = rack::parseIdSuffixOrNone (id);
+
+        if (control == 2)
+            host->onSetLevelDb (layer, copy, 2, utilityControlValue (snapshot, layer, copy, 2) > 0.5f ? 0.0f : 1.0f);
+    }
+    else if (const auto* l = pageValuesLayerOf (snapshot, id); l != nullptr && control == 0)
+    {
+        host->onToggleLayerOn (l->index, l->muted);
+    }
+}
+
+void LoomworkPage::resetCardControl (const juce::String& id, int control)
+{
+    if (host == nullptr || control < 0)
+        return;
+
+    juce::String path;
+    const Snapshot::Node* node = nullptr;
+
+    if (resolveModuleCard (snapshot, modulePath, id, path, node))
+    {
+        if (control < (int) node->controls.size() && ! node->controls[(size_t) control].mapped)
+            host->onSetModuleLevel (path, node->controls[(size_t) control].name,
+                                    node->controls[(size_t) control].definitionValue);
+    }
+    else if (pageValuesIsEffectCard (id))
+    {
+        if (control == 0)
+            host->onSetEffectValue (rack::parseOutputOrBusIndex (id), rack::parseCardPortIndex (id), 0, 1.0f);
+    }
+    else if (id == "ret")
+    {
+        const auto& sending = tables.sendingLayers;
+        host->onSetFxSend (control < (int) sending.size() ? sending[(size_t) control] : -1, 0.5f);
+    }
+    else if (id.startsWith ("U"))
+    {
+        if (control == 0 || control == 1)
+            host->onSetLevelDb (rack::parseCardIndex (id), rack::parseIdSuffixOrNone (id), control, 0.0f);
+    }
 }
 
 } // namespace velmora::ui
