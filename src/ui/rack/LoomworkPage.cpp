@@ -104,6 +104,7 @@ LoomworkPage::LoomworkPage()
     setOpaque (true);
     installCanvasCallbacks();
     installCardControlCallbacks();
+    installZoneEditCallbacks();
 
     auto& settings = getAppSettings();
     const int style = juce::jlimit (0, 2, settings.getInt ("rackBackground"));

@@ -133,6 +133,7 @@ private:
     void layoutCrumb();
     void installCanvasCallbacks();
     void installCardControlCallbacks();
+    void installZoneEditCallbacks(); ///< LoomworkPageZones.cpp
     void runWiringCalls (const std::vector<rack::WiringCall>&);
     int computeStyleHash() const;
 

@@ -112,6 +112,7 @@ void LoomworkCanvas::mouseMove (const juce::MouseEvent& e)
         setMouseCursor (juce::MouseCursor::NormalCursor);
 
     updateHover (p);
+    LoomworkCanvasZoneGestures::hover (*this, p);
 }
 
 void LoomworkCanvas::updateHover (juce::Point<float> p)
@@ -293,6 +294,9 @@ void LoomworkCanvas::showCellTip (int generation, const juce::String& id, int ce
 
 void LoomworkCanvas::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    if (std::exchange (zoneEdit.doubleClickTaken, false))
+        return;
+
     if (e.position.y >= (float) getHeight() - bottomBarHeight)
         return;
 

@@ -129,6 +129,9 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
             }
     }
 
+    if (LoomworkCanvasZoneGestures::press (*this, e))
+        return;
+
     if (const int card = swapButtonAt (p); card >= 0)
         g.pressedSwapCard = cards[(size_t) card].id;
     else if (const int action = actionButtonAt (p); action >= 0)
@@ -243,6 +246,9 @@ void LoomworkCanvas::mouseDrag (const juce::MouseEvent& e)
         dragWheel (p);
         return;
     }
+
+    if (LoomworkCanvasZoneGestures::drag (*this, e))
+        return;
 
     if (drag.active)
     {
@@ -375,6 +381,9 @@ void LoomworkCanvas::mouseUp (const juce::MouseEvent& e)
         releaseWheel (p);
         return;
     }
+
+    if (LoomworkCanvasZoneGestures::release (*this, p))
+        return;
 
     if (std::exchange (g.bandActive, false))
     {
@@ -561,6 +570,9 @@ void LoomworkCanvas::releaseCards()
 //==============================================================================
 void LoomworkCanvas::releaseRightButton (juce::Point<float> p, juce::Point<int> screen)
 {
+    if (LoomworkCanvasZoneGestures::releaseRight (*this, p))
+        return;
+
     if (const auto pad = padAt (p); pad.card >= 0)
     {
         if (onPadMenu)

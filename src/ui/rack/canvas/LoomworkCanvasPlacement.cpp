@@ -203,8 +203,10 @@ void LoomworkCanvas::setModel (std::vector<Card> newCards, std::vector<Link> new
 
     const auto pressedId =
         pressedCard >= 0 && pressedCard < (int) cards.size() ? cards[(size_t) pressedCard].id : juce::String();
+    const auto zoneGestures = LoomworkCanvasZoneGestures::keep (*this, newCards);
     cards = std::move (newCards);
     links = std::move (newLinks);
+    LoomworkCanvasZoneGestures::restore (*this, zoneGestures);
     gesture.hoveredPortMenu = hoveredBadge = {}; // their card indexes may now name other cards
 
     if (pressedId.isNotEmpty())
