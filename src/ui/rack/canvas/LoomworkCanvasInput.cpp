@@ -215,6 +215,7 @@ void LoomworkCanvas::mouseExit (const juce::MouseEvent&)
     g.hoveredCell = {};
     setHoveredStepper ({});
     hideCellTip();
+    LoomworkCanvasZoneGestures::hover (*this, { -1.0e6f, -1.0e6f });
 }
 
 //==============================================================================
