@@ -183,6 +183,43 @@ TEST_F (ZoneGestures, ARectangleOfFourPixelsOrLessOnAnEmptyPlaneDrawsNothing)
     EXPECT_TRUE (drawn[0].startsWith ("80..99 1..")) << drawn[0];
 }
 
+TEST_F (ZoneGestures, PlaneRectanglesReportTheirEdgesSplitsAndMenus)
+{
+    // A "MAP" face without a layout: zone 0 covers keys 48..71, velocities 1..100
+    show ({ faceCard ("M", 3, { { 48, 71, 1, 100, {}, {} } }) });
+    const auto plane = canvas.faceHotArea (card (0));
+    const auto at = [&plane] (float key, float vel) {
+        return P (plane.getX() + key * plane.getWidth() / 128.0f, plane.getBottom() - vel * plane.getHeight() / 127.0f);
+    };
+    juce::StringArray calls;
+    canvas.onNoteZoneEdge = [&] (const juce::String& id, int zone, int edge, int value)
+    { calls.add ("edge " + id + juce::String (zone) + " " + juce::String (edge) + " " + juce::String (value)); };
+    canvas.onNoteZoneSplit = [&] (const juce::String& id, int zone, bool byVelocity, int value)
+    { calls.add ("split " + id + juce::String (zone) + (byVelocity ? " vel " : " key ") + juce::String (value)); };
+    canvas.onNoteZoneEdgeMenu = [&] (const juce::String& id, int zone, int edge)
+    { calls.add ("menu " + id + juce::String (zone) + " " + juce::String (edge)); };
+
+    // Dragging the left edge reports it (the zone itself is the page's to change) and shows the readout
+    press (at (48.0f, 50.0f));
+    moveTo (at (40.0f, 50.0f), at (48.0f, 50.0f));
+    EXPECT_EQ (calls.joinIntoString ("|"), "edge M0 0 40");
+    EXPECT_EQ (canvas.getZoneEdit().noteReadout, "from " + LoomworkCanvas::clampedNoteName (40));
+    EXPECT_EQ (card (0).noteModule.zones[0].loKey, 48);
+    release (at (40.0f, 50.0f), at (48.0f, 50.0f));
+    EXPECT_TRUE (canvas.getZoneEdit().noteReadout.isEmpty());
+
+    calls.clear();
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    canvas.mouseDown (event (at (60.0f, 50.0f), at (60.0f, 50.0f), left, 2));
+    canvas.mouseDown (
+        event (at (60.0f, 50.0f), at (60.0f, 50.0f), left.withFlags (juce::ModifierKeys::shiftModifier), 2));
+    canvas.mouseDown (event (at (72.0f, 50.0f), at (72.0f, 50.0f), left, 2));
+    const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+    canvas.mouseDown (event (at (60.0f, 100.0f), at (60.0f, 100.0f), right));
+    canvas.mouseUp (event (at (60.0f, 100.0f), at (60.0f, 100.0f), right));
+    EXPECT_EQ (calls.joinIntoString ("|"), "split M0 key 60|split M0 vel 51|menu M0 1|menu M0 3");
+}
+
 TEST_F (ZoneGestures, TypedEdgeValuesReadNumbersAndNoteNames)
 {
     const auto read = [] (const char* text, bool keyEdge)
