@@ -105,6 +105,7 @@ LoomworkPage::LoomworkPage()
     installCanvasCallbacks();
     installCardControlCallbacks();
     installValueCallbacks();
+    installZoneEditCallbacks();
 
     auto& settings = getAppSettings();
     const int style = juce::jlimit (0, 2, settings.getInt ("rackBackground"));

@@ -156,6 +156,7 @@ private:
     void installValueCallbacks(); ///< copies, typed stepper numbers and row toggles (LoomworkPageValues.cpp)
     void toggleCardControl (const juce::String& cardId, int control); ///< a card's switch or header button
     void resetCardControl (const juce::String& cardId, int control); ///< a control back to its default
+    void installZoneEditCallbacks(); ///< LoomworkPageZones.cpp
     void runWiringCalls (const std::vector<rack::WiringCall>&);
     int computeStyleHash() const;
 

@@ -317,10 +317,13 @@ TEST (LoomworkCanvasNoteFaces, HoveredZoneShowsTheSplitPreview)
             juce::Desktop::getInstance().getMainMouseSource(), pointer,
             shift ? juce::ModifierKeys (juce::ModifierKeys::shiftModifier) : juce::ModifierKeys(), 0.0f, 0.0f, 0.0f,
             0.0f, 0.0f, &shown.canvas, &shown.canvas, now, pointer, now, 0, false);
-        shown.canvas.mouseMove (move);
+        shown.canvas.mouseMove (move); // the pointer and Shift; the hover it finds is put aside for the first picture
+        auto edit = shown.canvas.getZoneEdit();
+        EXPECT_EQ (edit.zoneHover.bodyZone, 0);
+        edit.zoneHover = {};
+        shown.canvas.setZoneEdit (edit);
         const auto before = shown.paint();
 
-        auto edit = shown.canvas.getZoneEdit();
         edit.zoneHover = { 0, -1, -1, 0 };
         shown.canvas.setZoneEdit (edit);
         const auto changed = testsupport::changedArea (before, shown.paint());

@@ -320,6 +320,18 @@ public:
     const LoomworkCanvasZoneEdit& getZoneEdit() const noexcept { return zoneEdit; }
     void setZoneEdit (LoomworkCanvasZoneEdit newState);
 
+    // Edits of zone layouts and faces (LoomworkCanvasZoneGestures.cpp); ops of onZoneEdit: 0 line moved,
+    // 1 split, 2 line removed, 7 drag begins, 8 drag ended, 9 unlinked, 10 linked again, 11 typed value
+    std::function<void (const juce::String& cardId, int op, int zone, int edge, int value)> onZoneEdit;
+    std::function<void (const juce::String& cardId, int tab)> onNoteModuleTab;
+    std::function<void (const juce::String& cardId, int zone, int loKey, int hiKey, int loVel, int hiVel)>
+        onNoteRangeChanged;
+    std::function<void (const juce::String& cardId, int zone, int edge, int value)> onNoteZoneEdge;
+    std::function<void (const juce::String& cardId, int zone, bool byVelocity, int value)> onNoteZoneSplit;
+    std::function<void (const juce::String& cardId, int zone, int edge)> onNoteZoneEdgeMenu;
+    std::function<void (const juce::String& cardId, int loKey, int hiKey, int loVel, int hiVel)> onNoteZoneDrawn;
+    friend struct LoomworkCanvasZoneGestures;
+
 private:
     GestureState gesture;
     void pressCardOrCanvas (const juce::MouseEvent&);

@@ -113,6 +113,7 @@ void LoomworkCanvas::mouseMove (const juce::MouseEvent& e)
         setMouseCursor (juce::MouseCursor::NormalCursor);
 
     updateHover (p);
+    LoomworkCanvasZoneGestures::hover (*this, p);
 }
 
 void LoomworkCanvas::updateHover (juce::Point<float> p)
@@ -221,6 +222,7 @@ void LoomworkCanvas::mouseExit (const juce::MouseEvent&)
     setHoveredStepper ({});
     valueEdit->updateHover ({ -1.0e6f, -1.0e6f });
     hideCellTip();
+    LoomworkCanvasZoneGestures::hover (*this, { -1.0e6f, -1.0e6f });
 }
 
 //==============================================================================
@@ -300,6 +302,9 @@ void LoomworkCanvas::showCellTip (int generation, const juce::String& id, int ce
 
 void LoomworkCanvas::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    if (std::exchange (zoneEdit.doubleClickTaken, false))
+        return;
+
     if (e.position.y >= (float) getHeight() - bottomBarHeight || valueEdit->doubleClickRow (e.position))
         return;
 

@@ -136,6 +136,9 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
             }
     }
 
+    if (LoomworkCanvasZoneGestures::press (*this, e))
+        return;
+
     if (const int card = swapButtonAt (p); card >= 0)
         g.pressedSwapCard = cards[(size_t) card].id;
     else if (const int action = actionButtonAt (p); action >= 0)
@@ -252,6 +255,9 @@ void LoomworkCanvas::mouseDrag (const juce::MouseEvent& e)
     }
 
     if (valueEdit->dragRow (e))
+        return;
+
+    if (LoomworkCanvasZoneGestures::drag (*this, e))
         return;
 
     if (drag.active)
@@ -387,6 +393,9 @@ void LoomworkCanvas::mouseUp (const juce::MouseEvent& e)
     }
 
     if (valueEdit->releaseRow (e))
+        return;
+
+    if (LoomworkCanvasZoneGestures::release (*this, p))
         return;
 
     if (std::exchange (g.bandActive, false))
@@ -574,6 +583,9 @@ void LoomworkCanvas::releaseCards()
 //==============================================================================
 void LoomworkCanvas::releaseRightButton (juce::Point<float> p, juce::Point<int> screen)
 {
+    if (LoomworkCanvasZoneGestures::releaseRight (*this, p))
+        return;
+
     if (const auto pad = padAt (p); pad.card >= 0)
     {
         if (onPadMenu)

@@ -212,8 +212,10 @@ void LoomworkCanvas::setModel (std::vector<Card> newCards, std::vector<Link> new
                                                       { &rowPress, idOf (rowPress.card) },
                                                       { &g.pressedCell, idOf (g.pressedCell.card) },
                                                       { &g.pressedPad, idOf (g.pressedPad.card) } };
+    const auto zoneGestures = LoomworkCanvasZoneGestures::keep (*this, newCards);
     cards = std::move (newCards);
     links = std::move (newLinks);
+    LoomworkCanvasZoneGestures::restore (*this, zoneGestures);
 
     if (pressedId.isNotEmpty())
     {
