@@ -235,7 +235,7 @@ bool LoomworkCanvasZoneGestures::press (LoomworkCanvas& c, const juce::MouseEven
             {
                 ze.zoneDrag = { index, hit.zone, hit.edge };
                 ze.zoneDragLine = c.cards[(size_t) index].noteModule.layout.collectLine ({ hit.zone, hit.edge });
-                c.repaintCard (c.cards[(size_t) index]);
+                c.markCardChanged (c.cards[(size_t) index]);
             }
 
             return true;
@@ -255,7 +255,7 @@ bool LoomworkCanvasZoneGestures::press (LoomworkCanvas& c, const juce::MouseEven
 
         if (layout.splitZone (hit.bodyZone, byVelocity, value))
         {
-            c.repaintCard (card);
+            c.markCardChanged (card);
 
             if (c.onZoneEdit)
                 c.onZoneEdit (id, 1, hit.bodyZone, byVelocity ? 1 : 0, value);
@@ -362,7 +362,7 @@ bool LoomworkCanvasZoneGestures::drag (LoomworkCanvas& c, const juce::MouseEvent
             if (c.onZoneEdit)
                 c.onZoneEdit (card.id, 0, d.zone, d.edge, position);
 
-            c.repaintCard (card);
+            c.markCardChanged (card);
         }
 
         return true;
@@ -393,7 +393,7 @@ bool LoomworkCanvasZoneGestures::drag (LoomworkCanvas& c, const juce::MouseEvent
     if (fd.part == ZoneEdit::emptyPlane)
     {
         c.setValueBox (Rect (fd.pressPoint, p));
-        c.repaintCard (card);
+        c.markCardChanged (card);
         return true;
     }
 
@@ -429,7 +429,7 @@ bool LoomworkCanvasZoneGestures::drag (LoomworkCanvas& c, const juce::MouseEvent
         {
             c.zoneEdit.noteReadout = parts.joinIntoString ("  ");
             c.zoneEdit.noteReadoutPoint = p;
-            c.repaintCard (c.cards[(size_t) index]);
+            c.markCardChanged (c.cards[(size_t) index]);
         }
 
         return true;
@@ -508,7 +508,7 @@ bool LoomworkCanvasZoneGestures::drag (LoomworkCanvas& c, const juce::MouseEvent
         || z.name != fd.name)
     {
         z = { lo, hi, vlo, vhi, fd.colour, fd.name };
-        c.repaintCard (card);
+        c.markCardChanged (card);
 
         if (c.onNoteRangeChanged)
             c.onNoteRangeChanged (card.id, fd.zone, lo, hi, vlo, vhi);
@@ -536,7 +536,7 @@ bool LoomworkCanvasZoneGestures::release (LoomworkCanvas& c, juce::Point<float> 
                 c.onZoneEdit (id, 8, -1, 0, 0);
 
             if (const auto* still = c.findCard (id))
-                c.repaintCard (*still);
+                c.markCardChanged (*still);
         }
 
         hover (c, p);
@@ -567,7 +567,7 @@ bool LoomworkCanvasZoneGestures::release (LoomworkCanvas& c, juce::Point<float> 
     }
 
     if (fd.card < (int) c.cards.size())
-        c.repaintCard (c.cards[(size_t) fd.card]);
+        c.markCardChanged (c.cards[(size_t) fd.card]);
 
     c.zoneEdit.noteEdit = {};
     c.zoneEdit.noteReadout = {};
@@ -612,7 +612,7 @@ void LoomworkCanvasZoneGestures::hover (LoomworkCanvas& c, juce::Point<float> p)
 
     for (const int index : { was.card, now.card })
         if (index >= 0 && index < (int) c.cards.size())
-            c.repaintCard (c.cards[(size_t) index]);
+            c.markCardChanged (c.cards[(size_t) index]);
 }
 
 //==============================================================================
@@ -710,7 +710,7 @@ void LoomworkCanvasZoneGestures::applyLineMenuPick (LoomworkCanvas& c, const juc
     if (op < 0)
         return;
 
-    c.repaintCard (card);
+    c.markCardChanged (card);
 
     if (c.onZoneEdit)
         c.onZoneEdit (id, op, zone, edge, 0);
@@ -803,7 +803,7 @@ void LoomworkCanvasZoneGestures::openEdgeEditor (LoomworkCanvas& c, int cardInde
     if (c.isShowing())
         editor->grabKeyboardFocus();
 
-    c.repaintCard (card);
+    c.markCardChanged (card);
 }
 
 bool LoomworkCanvasZoneGestures::commitEdgeEditor (LoomworkCanvas& c, const juce::String& id, int zone, int edge)
@@ -848,7 +848,7 @@ bool LoomworkCanvasZoneGestures::commitEdgeEditor (LoomworkCanvas& c, const juce
         c.onZoneEdit (id, 11, zone, edge, value);
 
     if (const auto* still = c.findCard (id))
-        c.repaintCard (*still);
+        c.markCardChanged (*still);
 
     closeEdgeEditor (c);
     return true;
