@@ -129,6 +129,7 @@ public:
     void onModuleCardMenu (juce::Point<int>, const juce::String& cardId) override;
     void onModuleNodeMenu (const juce::String&, const juce::String&, const juce::String&, juce::Point<int>) override;
     void onModuleAddMenu (const juce::String&, juce::Rectangle<int>) override;
+    bool onDuplicateCards (const juce::StringArray&, juce::Point<float>) override;
     void onSetInputRouteParam (int, int, int, float) override;
     void onSetInputRouteSource (int, int, int) override;
     void onAddInputRoute (int, int, int, int) override;

@@ -145,6 +145,12 @@ void LoomworkPageBridge::onModuleAddMenu (const juce::String&, juce::Rectangle<i
     notAvailableYet ("adding inside a module");
 }
 
+bool LoomworkPageBridge::onDuplicateCards (const juce::StringArray&, juce::Point<float>)
+{
+    notAvailableYet ("duplicating cards");
+    return false;
+}
+
 void LoomworkPageBridge::onSetInputRouteParam (int, int, int, float) { notAvailableYet ("layer inputs"); }
 void LoomworkPageBridge::onSetInputRouteSource (int, int, int) { notAvailableYet ("layer inputs"); }
 void LoomworkPageBridge::onAddInputRoute (int, int, int, int) { notAvailableYet ("layer inputs"); }

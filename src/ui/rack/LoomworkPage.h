@@ -87,6 +87,9 @@ public:
     /** The menu of a layer card's port, or the host's menu it stands for (LoomworkPagePorts.cpp). */
     void showPortMenu (const juce::String& cardId, int port, bool isOutput, juce::Rectangle<int> screenArea);
 
+    /** The menu that maps a line of the INPUT card onto a layer (source number 1..6; -1 EXPRESSION, any line). */
+    void showLineMapMenu (int source, juce::Rectangle<int> screenArea);
+
     /** An effect card dropped on another one swaps the two: only cards of one chain, with the same kind of slot. */
     bool canSwapEffectCards (const juce::String& draggedId, const juce::String& targetId) const;
 

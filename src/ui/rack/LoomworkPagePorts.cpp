@@ -268,4 +268,27 @@ void LoomworkPage::showPortMenu (const juce::String& cardId, int port, bool isOu
     }
 }
 
+void LoomworkPage::showLineMapMenu (int source, juce::Rectangle<int> area)
+{
+    if (host == nullptr)
+        return;
+
+    // Source 1 is BEND, source n from 2 on the line n - 2 of the stored codes (the input menu's numbering); ids
+    // 100 to 107 are the eight layers
+    static const char* const lineNames[] = { "PRESSURE", "SLIDE", "PAN", "VELOCITY", "KEY", "BEND" };
+    const int code = source == 1 ? 5 : source >= 2 && source <= 6 ? source - 2 : -1;
+    LoomworkMenu menu;
+    menu.addHeader (code < 0 ? juce::String ("Map a line on...") : "Map " + juce::String (lineNames[code]) + " on...");
+
+    for (const auto& layer : snapshot.layers)
+        menu.addItem (100 + layer.index, "Layer " + juce::String (layer.index + 1));
+
+    host->showMenu (menu, area,
+                    [page = juce::Component::SafePointer<LoomworkPage> (this), code, area] (int id)
+                    {
+                        if (page != nullptr && page->host != nullptr && id >= 100 && id < 108)
+                            page->host->onInputMenu (id - 100, -1, code, area);
+                    });
+}
+
 } // namespace velmora::ui
