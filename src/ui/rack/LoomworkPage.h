@@ -87,6 +87,10 @@ public:
     /** The menu of a layer card's port, or the host's menu it stands for (LoomworkPagePorts.cpp). */
     void showPortMenu (const juce::String& cardId, int port, bool isOutput, juce::Rectangle<int> screenArea);
 
+    /** A port's badge pressed: SPLIT or JOIN of a layer's outputs or EXPRESSION, the INPUT card's notes or lines, or a
+        MIDI device's wire mode. */
+    void togglePortBadge (const juce::String& cardId, int port, bool isOutput);
+
     /** The menu that maps a line of the INPUT card onto a layer (source number 1..6; -1 EXPRESSION, any line). */
     void showLineMapMenu (int source, juce::Rectangle<int> screenArea);
 

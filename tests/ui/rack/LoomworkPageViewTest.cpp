@@ -47,6 +47,27 @@ struct ViewHost : LoomworkPageHost
     {
         calls.add ("input " + juce::String (l) + " " + juce::String (a) + " " + juce::String (b));
     }
+    void onSetEachCopyOwnOutput (int l, bool on) override
+    {
+        calls.add ("ownOutputs " + juce::String (l) + " " + juce::String ((int) on));
+    }
+    void onSetExpressionSplit (int l, bool on) override
+    {
+        calls.add ("split " + juce::String (l) + " " + juce::String ((int) on));
+    }
+    void onSetNodeProperty (const juce::String& node, const juce::String& property, const juce::var& value) override
+    {
+        calls.add ("set " + node + " " + property + " " + value.toString());
+    }
+    void onConnectNodes (const juce::String& a, const juce::String& ap, const juce::String& b,
+                         const juce::String& bp) override
+    {
+        calls.add ("wire " + a + " " + ap + " " + b + " " + bp);
+    }
+    void onDisconnectNodes (const juce::String& a, const juce::String& b, const juce::String& port) override
+    {
+        calls.add ("unwire " + a + " " + b + " " + port);
+    }
     bool onDuplicateCards (const juce::StringArray& ids, juce::Point<float> offset) override
     {
         calls.add ("duplicate " + ids.joinIntoString (",") + " " + juce::String (juce::roundToInt (offset.x)) + " "
@@ -69,6 +90,22 @@ Snapshot makeViewRack (bool mainSynth)
     Snapshot::ModuleDef def;
     def.id = "d9";
     def.name = "Inside";
+    // A MIDI device input by channel, one of its channel wires into a note module
+    Snapshot::Node device, filter;
+    device.id = "G5";
+    device.type = "devin";
+    device.name = "Keys";
+    device.byChannel = true;
+    device.outputs = { "notes:notes", "notesch1:notes" };
+    filter.id = "G6";
+    filter.type = "nfilter";
+    filter.inputs = { "notes:notes" };
+    filter.outputs = { "notes:notes" };
+    s.nodes.push_back (device);
+    s.nodes.push_back (filter);
+    s.edges.push_back ({ "G5", "notesch1", "G6", "notes", 1.0f });
+    s.layers[1].eachCopyOwnOutput = false;
+    s.layers[0].eachCopyOwnOutput = true;
     Snapshot::Node inner;
     inner.id = "n1";
     inner.type = "mix";
@@ -286,6 +323,47 @@ TEST_F (LoomworkPageView, AWireDrawnIntoEmptyCanvasAsksWhereItShouldGo)
     host.calls.clear();
     host.answer (0);
     EXPECT_TRUE (host.calls.isEmpty());
+}
+
+TEST_F (LoomworkPageView, PortBadgesSplitAndJoinWhatTheyStandFor)
+{
+    show();
+    const auto& ports = page.getPortTables().inputsCardPorts;
+    const auto expression = (int) (std::find (ports.begin(), ports.end(), std::pair<int, int> (1, 0)) - ports.begin());
+
+    struct Case
+    {
+        const char* name;
+        juce::String card;
+        int port;
+        juce::String expected;
+    };
+
+    const Case cases[] = {
+        { "a copy's own output joins the copies", "L0", 0, "ownOutputs 0 0" },
+        { "a layer's AUDIO splits into copies", "L1", 0, "ownOutputs 1 1" },
+        { "INPUT's lines join for every layer (one is split)", "in", expression, "split 0 0; split 1 0" },
+        { "a device by channel goes back to one wire", "G5", 0,
+          "unwire G5 G6 notes; wire G5 notes G6 notes; set G5 bychan 0" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto& shown = card (c.card);
+        canvas().setView (1.0f, P (60.0f, 60.0f) - P (shown.x, shown.y));
+        const auto badge = LoomworkCanvas::portBadgeBounds (shown, c.port, true);
+        ASSERT_FALSE (badge.isEmpty());
+        host.calls.clear();
+        click (canvas().toScreen (badge.getCentre()));
+        EXPECT_EQ (host.calls.joinIntoString ("; "), c.expected);
+    }
+
+    // INPUT's notes badge splits the notes by channel on the page itself
+    const bool split = page.getPortTables().notesSplitByChannel;
+    const auto& input = card ("in");
+    click (canvas().toScreen (LoomworkCanvas::portBadgeBounds (input, 0, true).getCentre()));
+    EXPECT_NE (page.getPortTables().notesSplitByChannel, split);
 }
 
 } // namespace loomworkpageviewtest
