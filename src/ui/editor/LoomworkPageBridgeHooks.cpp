@@ -154,7 +154,6 @@ bool LoomworkPageBridge::onDuplicateCards (const juce::StringArray&, juce::Point
 void LoomworkPageBridge::onSetInputRouteParam (int, int, int, float) { notAvailableYet ("layer inputs"); }
 void LoomworkPageBridge::onSetInputRouteSource (int, int, int) { notAvailableYet ("layer inputs"); }
 void LoomworkPageBridge::onAddInputRoute (int, int, int, int) { notAvailableYet ("layer inputs"); }
-void LoomworkPageBridge::onWireInputRoute (int, int, int, int, bool) { notAvailableYet ("layer inputs"); }
 
 void LoomworkPageBridge::onInputMenu (int layer, int a, int, juce::Rectangle<int>)
 {
