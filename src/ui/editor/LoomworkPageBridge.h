@@ -134,7 +134,7 @@ public:
     void onSetInputRouteSource (int, int, int) override;
     void onAddInputRoute (int, int, int, int) override;
     void onWireInputRoute (int, int, int, int, bool) override;
-    void onInputMenu (int layer, int a, int b, juce::Rectangle<int>) override;
+    void onInputMenu (int layer, int slot, int source, juce::Rectangle<int>) override;
     void onSetEffectValue (int, int, int, float) override;
     void onMoveEffect (int, int, int) override;
     void onSetCopies (int, int) override;

@@ -155,9 +155,10 @@ void LoomworkPageBridge::onSetInputRouteParam (int, int, int, float) { notAvaila
 void LoomworkPageBridge::onSetInputRouteSource (int, int, int) { notAvailableYet ("layer inputs"); }
 void LoomworkPageBridge::onAddInputRoute (int, int, int, int) { notAvailableYet ("layer inputs"); }
 
-void LoomworkPageBridge::onInputMenu (int layer, int a, int, juce::Rectangle<int>)
+void LoomworkPageBridge::onInputMenu (int layer, int slot, int source, juce::Rectangle<int>)
 {
-    if (! ask (actions.hooks.showInputMenu, layer, a))
+    // The hook shows the menu of a new input fed by an expression (slot -1); an existing input's menu comes later
+    if (slot >= 0 || ! ask (actions.hooks.showInputMenu, layer, source))
         notAvailableYet ("the input menu");
 }
 
