@@ -110,6 +110,15 @@ void LoomworkPage::installCanvasCallbacks()
         if (host == nullptr)
             return;
 
+        // Empty canvas: the Add menu of the level shown
+        if (id.isEmpty())
+        {
+            if (canvas.onAddMenu != nullptr)
+                canvas.onAddMenu ({ position.x, position.y, 1, 1 });
+
+            return;
+        }
+
         if (modulePath.empty())
         {
             if (id.startsWith ("M") && findTopNode (snapshot, id) == nullptr)

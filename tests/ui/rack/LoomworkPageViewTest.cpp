@@ -42,6 +42,7 @@ struct ViewHost : LoomworkPageHost
         calls.add ("layerOutput " + juce::String (layer));
     }
     void onAddMenu (juce::Rectangle<int>) override { calls.add ("add"); }
+    void onModuleCardMenu (juce::Point<int>, const juce::String& id) override { calls.add ("cardMenu " + id); }
     void onModuleAddMenu (const juce::String& def, juce::Rectangle<int>) override { calls.add ("moduleAdd " + def); }
     void onInputMenu (int l, int a, int b, juce::Rectangle<int>) override
     {
@@ -189,6 +190,13 @@ struct LoomworkPageView : ::testing::Test
         canvas().mouseUp (event (at, at, m));
     }
 
+    void rightClick (P at)
+    {
+        const juce::ModifierKeys m (juce::ModifierKeys::rightButtonModifier);
+        canvas().mouseDown (event (at, at, m));
+        canvas().mouseUp (event (at, at, m));
+    }
+
     void doubleClick (P at)
     {
         click (at);
@@ -263,6 +271,12 @@ TEST_F (LoomworkPageView, AShiftDragDuplicatesAtTheTopOnlyAndTidyRebuilds)
     EXPECT_EQ (host.calls.joinIntoString ("; "), "tidy");
     EXPECT_GT (page.getRebuildCount(), rebuilds);
 
+    // A right-click asks for the card's menu, or on empty canvas for the Add menu
+    host.calls.clear();
+    rightClick (titleOf ("L1"));
+    rightClick (emptyPoint());
+    EXPECT_EQ (host.calls.joinIntoString ("; "), "cardMenu L1; add");
+
     // Inside a module a shift-drag duplicates nothing, and empty canvas asks for the module's Add menu
     page.setViewValue ("G9", "d9");
     host.calls.clear();
@@ -270,7 +284,8 @@ TEST_F (LoomworkPageView, AShiftDragDuplicatesAtTheTopOnlyAndTidyRebuilds)
     const auto inner = canvas().getCards().front().id;
     drag (titleOf (inner), titleOf (inner) + P (60.0f, 40.0f), juce::ModifierKeys::shiftModifier);
     click (canvas().toolbarItemBounds (4).getCentre());
-    EXPECT_EQ (host.calls.joinIntoString ("; "), "moduleAdd d9");
+    rightClick (emptyPoint());
+    EXPECT_EQ (host.calls.joinIntoString ("; "), "moduleAdd d9; moduleAdd d9");
 }
 
 TEST_F (LoomworkPageView, AWireDrawnIntoEmptyCanvasAsksWhereItShouldGo)
