@@ -129,11 +129,12 @@ public:
     void onModuleCardMenu (juce::Point<int>, const juce::String& cardId) override;
     void onModuleNodeMenu (const juce::String&, const juce::String&, const juce::String&, juce::Point<int>) override;
     void onModuleAddMenu (const juce::String&, juce::Rectangle<int>) override;
+    bool onDuplicateCards (const juce::StringArray&, juce::Point<float>) override;
     void onSetInputRouteParam (int, int, int, float) override;
     void onSetInputRouteSource (int, int, int) override;
     void onAddInputRoute (int, int, int, int) override;
     void onWireInputRoute (int, int, int, int, bool) override;
-    void onInputMenu (int layer, int a, int b, juce::Rectangle<int>) override;
+    void onInputMenu (int layer, int slot, int source, juce::Rectangle<int>) override;
     void onSetEffectValue (int, int, int, float) override;
     void onMoveEffect (int, int, int) override;
     void onSetCopies (int, int) override;

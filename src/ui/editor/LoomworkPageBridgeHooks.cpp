@@ -145,14 +145,20 @@ void LoomworkPageBridge::onModuleAddMenu (const juce::String&, juce::Rectangle<i
     notAvailableYet ("adding inside a module");
 }
 
+bool LoomworkPageBridge::onDuplicateCards (const juce::StringArray&, juce::Point<float>)
+{
+    notAvailableYet ("duplicating cards");
+    return false;
+}
+
 void LoomworkPageBridge::onSetInputRouteParam (int, int, int, float) { notAvailableYet ("layer inputs"); }
 void LoomworkPageBridge::onSetInputRouteSource (int, int, int) { notAvailableYet ("layer inputs"); }
 void LoomworkPageBridge::onAddInputRoute (int, int, int, int) { notAvailableYet ("layer inputs"); }
-void LoomworkPageBridge::onWireInputRoute (int, int, int, int, bool) { notAvailableYet ("layer inputs"); }
 
-void LoomworkPageBridge::onInputMenu (int layer, int a, int, juce::Rectangle<int>)
+void LoomworkPageBridge::onInputMenu (int layer, int slot, int source, juce::Rectangle<int>)
 {
-    if (! ask (actions.hooks.showInputMenu, layer, a))
+    // The hook shows the menu of a new input fed by an expression (slot -1); an existing input's menu comes later
+    if (slot >= 0 || ! ask (actions.hooks.showInputMenu, layer, source))
         notAvailableYet ("the input menu");
 }
 

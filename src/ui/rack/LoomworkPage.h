@@ -108,6 +108,13 @@ public:
     }
     LoomworkPageKnobs& getKnobs() noexcept { return knobs; }
 
+    /** A port's badge pressed: SPLIT or JOIN of a layer's outputs or EXPRESSION, the INPUT card's notes or lines, or a
+        MIDI device's wire mode. */
+    void togglePortBadge (const juce::String& cardId, int port, bool isOutput);
+
+    /** The menu that maps a line of the INPUT card onto a layer (source number 1..6; -1 EXPRESSION, any line). */
+    void showLineMapMenu (int source, juce::Rectangle<int> screenArea);
+
     /** An effect card dropped on another one swaps the two: only cards of one chain, with the same kind of slot. */
     bool canSwapEffectCards (const juce::String& draggedId, const juce::String& targetId) const;
 

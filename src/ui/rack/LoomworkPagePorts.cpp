@@ -4,6 +4,7 @@
 #include "ui/rack/LoomworkPage.h"
 
 #include "processor/rack/page/RackCardIds.h"
+#include "ui/rack/page/LoomworkGraphNodes.h"
 
 #include <optional>
 
@@ -162,6 +163,53 @@ void LoomworkPage::installCardControlCallbacks()
             rebuildCards();
         }
     };
+
+    canvas.onBadgeClicked = [this] (const juce::String& id, int port, bool isOutput)
+    { togglePortBadge (id, port, isOutput); };
+}
+
+void LoomworkPage::togglePortBadge (const juce::String& id, int port, bool isOutput)
+{
+    if (host == nullptr || ! modulePath.empty())
+        return;
+
+    if (const auto* node = findTopNode (snapshot, id); node != nullptr && node->type == "devin")
+    {
+        // Back to one wire: every per-channel wire leaving the device becomes a notes wire to the same card
+        if (node->byChannel)
+            for (const auto& edge : snapshot.edges)
+                if (edge.from == id && edge.fromPort.startsWith ("notesch"))
+                {
+                    host->onDisconnectNodes (id, edge.to, edge.toPort);
+                    host->onConnectNodes (id, "notes", edge.to, "notes");
+                }
+
+        host->onSetNodeProperty (id, "bychan", ! node->byChannel);
+        return;
+    }
+
+    if (id == "in")
+    {
+        const auto& ports = tables.inputsCardPorts;
+
+        if (! juce::isPositiveAndBelow (port, (int) ports.size()) || ports[(size_t) port].first == 0)
+            setNotesSplitByChannel (! tables.notesSplitByChannel);
+        else
+            for (const auto& l : snapshot.layers)
+                host->onSetExpressionSplit (l.index, ! tables.expressionSplit);
+
+        return;
+    }
+
+    const int layer = rack::parseCardIndex (id);
+
+    if (layer < 0)
+        return;
+
+    if (isOutput && id.startsWith ("L"))
+        host->onSetEachCopyOwnOutput (layer, tables.outputPortRole (id, port) == -1);
+    else
+        host->onSetExpressionSplit (layer, tables.inputPortRole (id, port).kind == 2);
 }
 
 bool LoomworkPage::canSwapEffectCards (const juce::String& draggedId, const juce::String& targetId) const
@@ -266,6 +314,29 @@ void LoomworkPage::showPortMenu (const juce::String& cardId, int port, bool isOu
         default:
             break;
     }
+}
+
+void LoomworkPage::showLineMapMenu (int source, juce::Rectangle<int> area)
+{
+    if (host == nullptr)
+        return;
+
+    // Source 1 is BEND, source n from 2 on the line n - 2 of the stored codes (the input menu's numbering); ids
+    // 100 to 107 are the eight layers
+    static const char* const lineNames[] = { "PRESSURE", "SLIDE", "PAN", "VELOCITY", "KEY", "BEND" };
+    const int code = source == 1 ? 5 : source >= 2 && source <= 6 ? source - 2 : -1;
+    LoomworkMenu menu;
+    menu.addHeader (code < 0 ? juce::String ("Map a line on...") : "Map " + juce::String (lineNames[code]) + " on...");
+
+    for (const auto& layer : snapshot.layers)
+        menu.addItem (100 + layer.index, "Layer " + juce::String (layer.index + 1));
+
+    host->showMenu (menu, area,
+                    [page = juce::Component::SafePointer<LoomworkPage> (this), code, area] (int id)
+                    {
+                        if (page != nullptr && page->host != nullptr && id >= 100 && id < 108)
+                            page->host->onInputMenu (id - 100, -1, code, area);
+                    });
 }
 
 } // namespace velmora::ui

@@ -110,6 +110,15 @@ void LoomworkPage::installCanvasCallbacks()
         if (host == nullptr)
             return;
 
+        // Empty canvas: the Add menu of the level shown
+        if (id.isEmpty())
+        {
+            if (canvas.onAddMenu != nullptr)
+                canvas.onAddMenu ({ position.x, position.y, 1, 1 });
+
+            return;
+        }
+
         if (modulePath.empty())
         {
             if (id.startsWith ("M") && findTopNode (snapshot, id) == nullptr)
@@ -160,23 +169,26 @@ void LoomworkPage::installCanvasCallbacks()
         (*pendingMoves)[id] = position;
     };
 
-    // A shift-drag puts the cards back; the rack moves them all, as one step
+    // A shift-drag leaves the cards where they were and duplicates them, the copies moved by the drag's distance
     canvas.onGroupMoved = [this] (const std::vector<juce::String>& ids, juce::Point<float> delta)
     {
-        std::map<juce::String, juce::Point<float>> moved;
+        if (host == nullptr || ! modulePath.empty())
+            return;
+
+        juce::StringArray cardIds;
 
         for (const auto& id : ids)
-            if (const auto* card = canvas.findCard (id))
-                moved[id] = card->getBounds().getPosition() + delta;
+            cardIds.add (id);
 
-        if (host != nullptr)
-            host->onCardsMoved (moved);
+        host->onDuplicateCards (cardIds, delta);
     };
 
     canvas.onTidy = [this]
     {
         if (host != nullptr)
             host->onResetCardPositions();
+
+        rebuildCards();
     };
 
     canvas.onConnect = [this] (const juce::String& from, int fromPort, const juce::String& to, int toPort)
@@ -206,10 +218,29 @@ void LoomworkPage::installCanvasCallbacks()
         getAppSettings().setBool ("rackFlow", on);
     };
 
-    canvas.onWireDroppedOnEmpty = [this] (const juce::String&, int, juce::Point<int> screen)
+    // A wire drawn from a port into empty canvas asks where that output should go
+    canvas.onWireDroppedOnEmpty = [this] (const juce::String& id, int port, juce::Point<int> screen)
     {
-        if (host != nullptr && modulePath.empty())
-            host->onAddMenu ({ screen.x, screen.y, 1, 1 });
+        const juce::Rectangle<int> area (screen.x, screen.y, 1, 1);
+
+        if (host == nullptr)
+            return;
+
+        if (id.startsWith ("L"))
+        {
+            host->onLayerOutputMenu (rack::parseCardIndex (id), area);
+        }
+        else if (id == "in")
+        {
+            const auto& ports = tables.inputsCardPorts;
+            const auto entry =
+                juce::isPositiveAndBelow (port, (int) ports.size()) ? ports[(size_t) port] : std::pair<int, int> (0, 0);
+
+            if (entry.first == 0)
+                host->onAddMenu (area);
+            else
+                showLineMapMenu (entry.first == 1 ? -1 : entry.second, area);
+        }
     };
 }
 

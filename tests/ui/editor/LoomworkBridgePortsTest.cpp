@@ -92,6 +92,19 @@ TEST_F (LoomworkBridgePorts, MenusOfOtherWindowsSayTheyAreNotThereYet)
     EXPECT_EQ (menus, 0);
 }
 
+TEST_F (LoomworkBridgePorts, TheInputMenuOfANewInputTakesItsExpression)
+{
+    std::vector<std::pair<int, int>> shown;
+    bridge().getActions().hooks.showInputMenu = [&] (int layer, int source) { shown.push_back ({ layer, source }); };
+    bridge().onInputMenu (2, -1, 3, {});
+    EXPECT_EQ (shown, (std::vector<std::pair<int, int>> { { 2, 3 } }));
+
+    statuses.clear();
+    bridge().onInputMenu (2, 4, 1, {}); // an input that is there already
+    EXPECT_EQ (shown.size(), 1u);
+    EXPECT_EQ (statuses.joinIntoString ("|"), "Loomwork: the input menu is not available yet");
+}
+
 TEST_F (LoomworkBridgePorts, KitPadsTakeTheirOutputAndDroppedFiles)
 {
     juce::String message;

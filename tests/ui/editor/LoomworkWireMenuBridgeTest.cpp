@@ -127,4 +127,54 @@ TEST_F (LoomworkWireMenuBridge, PicksOnAWireReachTheRack)
     EXPECT_TRUE (doc.layers[(size_t) layer].flags.transposer);
     EXPECT_FALSE (statuses.joinIntoString ("|").contains ("not available yet"));
 }
+TEST_F (LoomworkWireMenuBridge, CurveAndMathStepsOnAnInputChangeItsSlotOneUndoStepEach)
+{
+    juce::String message;
+    const auto layer = processor.getRacks().addLayer ("/plugins/Recorder.vst3", message);
+    ASSERT_GE (layer, 1) << message;
+    auto& rackLayer = processor.getRacks().getRackLayer (layer);
+    velmora::processor::rack::RouteSet routes;
+    rackLayer.readRouteSet (routes);
+    routes[4].dest = velmora::processor::rack::Route::controller;
+    routes[4].cc = 20;
+    routes[4].src = 0;
+    routes[4].src2 = 3;
+    rackLayer.storeRouteSet (routes);
+    const auto slot = [&rackLayer] (int index)
+    {
+        velmora::processor::rack::RouteSet now;
+        rackLayer.readRouteSet (now);
+        return now[(size_t) index];
+    };
+
+    std::vector<std::pair<int, int>> curveEditors;
+    bridge().getActions().hooks.editInputCurve = [&] (int l, int r) { curveEditors.push_back ({ l, r }); };
+    auto& b = bridge();
+
+    b.onWireInputRoute (layer, 4, -1, 1, true);
+    EXPECT_EQ (slot (4).op, 1);
+    b.onWireInputRoute (layer, 4, -1, 0, true);
+    EXPECT_TRUE (slot (4).useTable);
+    EXPECT_FLOAT_EQ (slot (4).table[64], 0.5f);
+    EXPECT_FLOAT_EQ (slot (4).table[128], 1.0f);
+    b.onWireInputRoute (layer, 4, -1, 0, true); // a curve is there already: the editor opens once
+    EXPECT_EQ (curveEditors, (std::vector<std::pair<int, int>> { { layer, 4 } }));
+
+    b.onWireInputRoute (layer, 4, -1, 1, false);
+    EXPECT_EQ (slot (4).op, -1);
+    EXPECT_EQ (slot (4).src2, -1);
+    b.onWireInputRoute (layer, 4, -1, 0, false);
+    EXPECT_FALSE (slot (4).useTable);
+    EXPECT_FLOAT_EQ (slot (4).table[128], 0.0f);
+
+    // Taking the curve off is one step back
+    ASSERT_TRUE (processor.getRacks().undoRackEdit (false));
+    EXPECT_TRUE (slot (4).useTable);
+    EXPECT_EQ (slot (4).op, -1);
+
+    // A slot not in use takes no step
+    b.onWireInputRoute (layer, 6, -1, 1, true);
+    EXPECT_EQ (slot (6).op, -1);
+    EXPECT_FALSE (statuses.joinIntoString ("|").contains ("not available yet")) << statuses.joinIntoString ("|");
+}
 } // namespace loomworkwiremenubridgetest

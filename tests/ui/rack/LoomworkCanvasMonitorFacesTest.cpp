@@ -315,47 +315,54 @@ TEST (LoomworkCanvasMonitorFaces, EachKindPaintsWhatItsMonitorHolds)
 
 TEST (LoomworkCanvasMonitorFaces, TheChooserFillsTheChoiceOfEachGroup)
 {
-    for (const float zoom : { 0.4f, 1.0f, 2.0f })
-    {
-        const auto card = wireModeCard (9);
-        Shown shown (card, zoom);
-        const auto image = shown.paint();
-        const auto layout = Canvas::groupLayout (card);
-
-        for (int i = 0; i < 2; ++i)
+    // The expression group split by line ("JOIN") or by source ("SOURCES", mode 2 of two segments)
+    for (const auto* split : { "JOIN", "SOURCES" })
+        for (const float zoom : { 0.4f, 1.0f, 2.0f })
         {
-            const auto& group = layout.groups[(size_t) i];
-            const auto accent = Canvas::portKindColour (card.outputs[(size_t) group.first].kind);
-            const auto r = Rect (card.x + 24.0f, card.y + group.top + 34.0f, card.width - 48.0f, 20.0f);
-            const auto left = shown.onScreen (r.withWidth (r.getWidth() * 0.5f).reduced (2.0f));
-            const auto right = shown.onScreen (r.withLeft (r.getCentreX()).reduced (2.0f));
-            const int inLeft = pixelsNear (image, left, accent), inRight = pixelsNear (image, right, accent);
-            const int area = left.getWidth() * left.getHeight();
+            SCOPED_TRACE (split);
+            auto card = wireModeCard (9);
+            card.outputs[1].badge = split;
+            Shown shown (card, zoom);
+            const auto image = shown.paint();
+            const auto layout = Canvas::groupLayout (card);
+            EXPECT_EQ (layout.groups[1].mode, juce::String (split) == "SOURCES" ? 2 : 1);
+            EXPECT_EQ (layout.groups[1].segments, 2);
 
-            // The selected half is filled (but for its text and icon), the other shows only the dark chooser
-            const auto& filled = group.multiStrand ? inRight : inLeft;
-            const auto& empty = group.multiStrand ? inLeft : inRight;
-            EXPECT_GT (filled, area / 2) << group.header << " at zoom " << zoom;
-            EXPECT_LT (empty, area / 10) << group.header << " at zoom " << zoom;
+            for (int i = 0; i < 2; ++i)
+            {
+                const auto& group = layout.groups[(size_t) i];
+                const auto accent = Canvas::portKindColour (card.outputs[(size_t) group.first].kind);
+                const auto r = Rect (card.x + 24.0f, card.y + group.top + 34.0f, card.width - 48.0f, 20.0f);
+                const auto left = shown.onScreen (r.withWidth (r.getWidth() * 0.5f).reduced (2.0f));
+                const auto right = shown.onScreen (r.withLeft (r.getCentreX()).reduced (2.0f));
+                const int inLeft = pixelsNear (image, left, accent), inRight = pixelsNear (image, right, accent);
+                const int area = left.getWidth() * left.getHeight();
+
+                // The selected half is filled (but for its text and icon), the other shows only the dark chooser
+                const auto& filled = group.multiStrand ? inRight : inLeft;
+                const auto& empty = group.multiStrand ? inLeft : inRight;
+                EXPECT_GT (filled, area / 2) << group.header << " at zoom " << zoom;
+                EXPECT_LT (empty, area / 10) << group.header << " at zoom " << zoom;
+            }
+
+            // The lanes group shows its first row and its eighth ("+ 2 MORE")
+            const auto& lanes = layout.groups[2];
+            const auto rowArea = [&] (int k) {
+                return shown.onScreen (
+                    { card.x + 24.0f, card.y + lanes.top + 34.0f + 18.0f * (float) k, 60.0f, 18.0f });
+            };
+            const auto changes = [&] (juce::Rectangle<int> area)
+            {
+                for (int y = area.getY(); y < area.getBottom(); ++y)
+                    for (int x = area.getX(); x < area.getRight(); ++x)
+                        if (! near (image.getPixelAt (x, y), image.getPixelAt (area.getX(), y), 30))
+                            return true;
+
+                return false;
+            };
+            EXPECT_TRUE (changes (rowArea (7))) << zoom;
+            EXPECT_TRUE (changes (rowArea (0))) << zoom;
         }
-
-        // The lanes group shows its first row and its eighth ("+ 2 MORE")
-        const auto& lanes = layout.groups[2];
-        const auto rowArea = [&] (int k) {
-            return shown.onScreen ({ card.x + 24.0f, card.y + lanes.top + 34.0f + 18.0f * (float) k, 60.0f, 18.0f });
-        };
-        const auto changes = [&] (juce::Rectangle<int> area)
-        {
-            for (int y = area.getY(); y < area.getBottom(); ++y)
-                for (int x = area.getX(); x < area.getRight(); ++x)
-                    if (! near (image.getPixelAt (x, y), image.getPixelAt (area.getX(), y), 30))
-                        return true;
-
-            return false;
-        };
-        EXPECT_TRUE (changes (rowArea (7))) << zoom;
-        EXPECT_TRUE (changes (rowArea (0))) << zoom;
-    }
 }
 
 TEST (LoomworkCanvasMonitorFaces, TheFacesOfCardsBuiltFromASnapshotShowAtEveryZoom)

@@ -158,6 +158,10 @@ TEST (LoomworkParamPicker, ScanButtonsWaitForARunningScanAndSettingsCloses)
     p.click (p.picker.scanButtonBounds (0).getCentre());
     p.click (p.picker.scanButtonBounds (1).getCentre());
     EXPECT_EQ (p.quick + p.deep, 0);
+    p.picker.setScanButtonsShown (true); // showing the row again clears the running mark
+    EXPECT_TRUE (p.picker.getScanState().isEmpty());
+    p.click (p.picker.scanButtonBounds (1).getCentre());
+    EXPECT_EQ (p.deep, 1);
     p.picker.setScanState ({});
     p.click (p.picker.scanButtonBounds (0).getCentre());
     EXPECT_EQ (p.quick, 1);

@@ -259,8 +259,9 @@ void LoomworkCanvas::paintWireModeFace (juce::Graphics& g, const Card& card)
             index >= 0 && hoveredBadge.card == index && hoveredBadge.isOutput && hoveredBadge.index == group.first;
         const int segments = juce::jmax (1, group.segments);
         const float sw = r.getWidth() / (float) segments;
-        // Both splits ("JOIN", "SOURCES") fill the split choice, so the filled half and the selected text agree
-        const int selected = group.multiStrand ? juce::jmin (1, segments - 1) : 0;
+        // The group's mode picks the filled segment; "SOURCES" (mode 2) is a split too and fills the split choice
+        // of the two, so the filled segment and the selected text agree
+        const int selected = juce::jlimit (0, segments - 1, group.mode);
 
         {
             juce::Graphics::ScopedSaveState saved (g);

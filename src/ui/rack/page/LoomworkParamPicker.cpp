@@ -90,6 +90,8 @@ void LoomworkParamPicker::dismiss()
 void LoomworkParamPicker::setScanButtonsShown (bool shown)
 {
     scanRowShown = shown;
+    scanState = {};
+    resized();
     repaint();
 }
 
