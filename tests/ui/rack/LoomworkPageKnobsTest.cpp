@@ -1,6 +1,7 @@
 // What the rack page makes of knob drags and stepper clicks on its cards: the value each one works out from the
 // snapshot and its drag, and the one host call it ends in.
 
+#include "processor/rack/page/RackCardIds.h"
 #include "ui/rack/LoomworkPage.h"
 #include "ui/rack/LoomworkPageSamples.h"
 
@@ -55,6 +56,11 @@ struct KnobHost : LoomworkPageHost
     void onSetGlideNotes (int layer, bool on) override { add ("glide", { layer, on ? 1 : 0 }); }
     void onSetBendRange (int layer, int semitones) override { add ("bend", { layer, semitones }); }
     void onRemoveMonitor (int monitor) override { add ("remove", { monitor }); }
+    void onSetEffectValue (int target, int slot, int setting, float value) override
+    {
+        add ("effect", { target, slot, setting, (double) value });
+    }
+    void onToggleLayerOn (int layer, bool mutedNow) override { add ("power", { layer, mutedNow ? 1 : 0 }); }
     void onStatus (const juce::String& text) override { calls.add (text); }
     void onModuleEdit (const juce::String& definition, const juce::var& command) override
     {
@@ -258,6 +264,50 @@ TEST_F (LoomworkPageKnobs, StepsOfLayerRouteAndNodeCards)
         host.next = makeRack();
         change (c.setUp);
         EXPECT_EQ (step (c.card, c.which, c.step), c.call);
+    }
+}
+
+TEST_F (LoomworkPageKnobs, SwitchesMixSlidersAndResetsOfTheCardsEndInOneHostCall)
+{
+    // What the canvas reports of a card's controls, as it reports it (card, control), and the call it ends in.
+    auto& canvas = page.getCanvas();
+    change ([] (Snapshot& s) { s.layers[1].effects[1].bypassed = true; });
+    const auto reverb0 = velmora::ui::rack::layerEffectCardId (0, 1);
+    const auto reverb1 = velmora::ui::rack::layerEffectCardId (1, 1);
+
+    const auto run = [this] (const std::function<void()>& gesture)
+    {
+        host.calls.clear();
+        gesture();
+        return host.calls.joinIntoString ("|");
+    };
+
+    const struct
+    {
+        std::function<void()> gesture;
+        const char* expected;
+    } cases[] = {
+        { [&] { canvas.onRowClicked (reverb0, 1); }, "effect 0 1 1 1.000" }, // BYPASS on
+        { [&] { canvas.onRowClicked (reverb1, 1); }, "effect 1 1 1 0.000" }, // and off again
+        { [&] { canvas.onRowClicked (reverb0, 0); }, "" }, // the mix row is no switch
+        { [&] { canvas.onRowClicked ("G1", 0); }, "node G1 bypass 1" },
+        { [&] { canvas.onRowClicked ("U0", 2); }, "level 0 -1 2 1.000" },
+        { [&] { canvas.onRowClicked ("L1", 0); }, "power 1 0" },
+        { [&] { canvas.onRowValueSet (reverb1, 0, 0.25f); }, "effect 1 1 0 0.250" },
+        { [&] { canvas.onRowValueSet ("G1", 0, 0.25f); }, "" },
+        { [&] { canvas.onRowReset (reverb0, 0); }, "effect 0 1 0 1.000" },
+        { [&] { canvas.onRowReset ("G2", 0); }, "module G2 Drive 0.500" },
+        { [&] { canvas.onRowReset ("G2", 1); }, "" }, // a macro drives it
+        { [&] { canvas.onRowReset ("ret", 1); }, "send 1 0.500" },
+        { [&] { canvas.onRowReset ("U0_1", 1); }, "level 0 1 1 0.000" },
+        { [&] { canvas.onRowDragged ("G2", 0, 10.0f, false); }, "module G2 Drive 0.450" },
+        { [&] { canvas.onStepperStep ("L0", 1, 2); }, "bend 0 2" },
+    };
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_EQ (run (cases[i].gesture), juce::String (cases[i].expected));
     }
 }
 
