@@ -233,6 +233,9 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                << platform::formatRectangleText (window->getLocalArea (&automation, automation.getLocalBounds()))
                << " open=" << (AutomationSidePanel::isOpen() ? 1 : 0);
 
+    if (window != nullptr)
+        report << writeRackReportLines (editor, *window);
+
     // The MIDI generator while one is loaded: bypassed or not, the note-ons it has added and its name
     const auto& generator =
         const_cast<VelmoraAudioProcessorEditor&> (editor).getSide().getSoundSources().getMidiGenerator();
