@@ -3,12 +3,13 @@
 # with xdotool. The test instrument "Vital" (tests/plugins) is copied into the private home's ~/.vst3 and the saved
 # state hosts it; the page switch's right-click "Open in Loomwork" turns the rack on with Vital on layer 1 (the rack
 # guide counts as seen). The window report (copied through the File menu) gives the header's LAYERS, COPIES and
-# CPU / BLOCK, the port labels with menus and the middle of each wire. A click on a port label opens its menu.
+# CPU / BLOCK, the port labels with menus and the middle of each wire. A click on the layer's EXPRESSION label opens
+# its menu.
 # A quick right-click on the wire from INPUT into the layer's EXPRESSION opens the wire menu, whose "Split into
 # separate lines" (its second item) gives the layer one input per line; the wire menu of the PITCH BEND line offers
 # "Insert MATH  (combine it with another line)" (its fourth item), and the state saved on quit holds a MATH card
-# wired between INPUT and the layer. While the page's host answers that the layer inputs are not available yet,
-# the script ends with 77 (skipped) after the split. The Standalone's log is printed when a step fails.
+# wired between INPUT and the layer. While the page's host answers that the layer inputs are not available yet (the
+# report's status_message), the script ends with 77 (skipped) after the split. The Standalone's log is printed when a step fails.
 # Usage: standalone-rack-wire-menu-journey.sh BINARY TITLE TEST_PLUGIN_DIR
 set -uo pipefail
 binary="$1"
@@ -77,6 +78,8 @@ wire_menu_at() {
     done
     return 1
 }
+# The pointer rests on the rack page'"'"'s empty canvas under its header, where no hover hint takes the status line
+park() { xdotool mousemove --window "$w" $((width / 2)) 250; }
 # A report taken once the rack page shows (up to four tries), in shown
 rack_report() {
     for _ in 1 2 3 4; do
@@ -95,7 +98,7 @@ for attempt in 1 2 3; do
     refocus
 done
 [ -n "$opened" ] || fail "the page switch opened no menu on a right-click"
-xdotool mousemove --window "$w" 40 $((height - 40))
+park
 rack_report || fail "Open in Loomwork showed no rack page: $(grep "^status_line" <<<"$shown")"
 
 # The header: one layer, its running copies and their CPU time per block
@@ -104,12 +107,12 @@ header=$(sed -n "s/^rack_header //p" <<<"$shown")
     || fail "the header does not read one layer with its copies and CPU time: \"$header\""
 echo "the header reads: $header"
 
-# A port label with a menu: a click opens it, Escape closes it
-read -r px py pw ph <<<"$(sed -n "s/^rack_port [^ ]* [a-z]* [0-9]* \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) .*/\1 \2 \3 \4/p" <<<"$shown" | head -n 1)"
+# The layer'"'"'s EXPRESSION label (a menu of the lines it takes): a click opens its menu, Escape closes it
+read -r px py pw ph <<<"$(sed -n "s/^rack_port L[^ ]* in [0-9]* \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) EXPRESSION\$/\1 \2 \3 \4/p" <<<"$shown" | head -n 1)"
 [ -n "${ph:-}" ] || fail "the report names no port label with a menu: $(grep "^rack_card" <<<"$shown")"
 xdotool mousemove --window "$w" $((px + pw / 2)) $((py + ph / 2)) sleep 0.3 click 1
-waits 5 popup_menu_shown || fail "a click on the port label at $px,$py opened no menu"
-echo "the port label at $px,$py opened its menu: $(grep "^rack_port" <<<"$shown" | head -n 1 | cut -d " " -f 2-4,7-)"
+waits 5 popup_menu_shown || fail "a click on the port label at $px,$py opened no menu: $(grep "^rack_port\|^rack_card" <<<"$shown"; status_line)"
+echo "the EXPRESSION label at $px,$py opened its menu"
 xdotool key Escape
 sleep 0.5
 
@@ -118,21 +121,23 @@ read -r ex ey <<<"$(wire_into in EXPRESSION <<<"$shown")"
 [ -n "${ey:-}" ] || fail "no wire from INPUT into EXPRESSION: $(grep "^rack_wire" <<<"$shown")"
 wire_menu_at "$ex" "$ey" || fail "a right-click on the EXPRESSION wire at $ex,$ey opened no menu"
 xdotool key --delay 150 Down Down Return
-xdotool mousemove --window "$w" 40 $((height - 40))
+park
 bend=
 for _ in 1 2 3; do
     rack_report && read -r bx by <<<"$(wire_into in "PITCH BEND" <<<"$shown")"
     [ -n "${by:-}" ] && { bend=1; break; }
 done
 [ -n "$bend" ] || fail "Split into separate lines gave no PITCH BEND line: $(grep "^rack_wire\|^status_line" <<<"$shown")"
-echo "the split gave its lines: $(grep "^rack_wire [0-9]* in:" <<<"$shown" | sed "s/.* //" | tr "\n" " ")"
+echo "the split gave its lines: $(grep "^rack_wire [0-9]* in:" <<<"$shown" | cut -d " " -f 6- | paste -s -d ",")"
 
-# The PITCH BEND line'"'"'s wire menu: Insert MATH
+# The PITCH BEND line'"'"'s wire menu: Insert MATH. The status message it leaves (the report'"'"'s status_message: the
+# Sound page'"'"'s own line shows none) is read at once, after the last report'"'"'s own "copied" message has gone (a
+# report says what the line held before its copy)
+sleep 3.4
 wire_menu_at "$bx" "$by" || fail "a right-click on the PITCH BEND wire at $bx,$by opened no menu"
 xdotool key --delay 150 Down Down Down Down Return
-xdotool mousemove --window "$w" 40 $((height - 40))
-sleep 1
-status=$(status_line)
+park
+status=$(window_report | sed -n "s/^status_message //p")
 if grep -q "not available yet" <<<"$status"; then
     echo "SKIP: Insert MATH answers \"$status\""
     quit "$w"

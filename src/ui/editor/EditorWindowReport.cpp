@@ -11,6 +11,7 @@
 #include "ui/hosting/FxEditorWindows.h"
 #include "ui/hosting/HostedPluginEditor.h"
 #include "ui/platform/NativeWindowChain.h"
+#include "ui/roll/PianoRollEditor.h"
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
@@ -164,6 +165,11 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                            ? juce::String ("(none)")
                            : (bar->requestedGlyph.isNotEmpty() ? bar->requestedGlyph + " " : juce::String())
                                  + bar->requestedText);
+
+    // The roll's status message, which carries the other pages' messages too (the Sound page's line shows none)
+    if (const auto message = const_cast<VelmoraAudioProcessorEditor&> (editor).getPianoRoll().getStatusText();
+        message.isNotEmpty())
+        report << "\nstatus_message " << message;
 
     // Where the hosted synth's "Check MPE" pill and its x lie in the native window (after the UI scale) while its
     // title bar shows them
