@@ -157,7 +157,12 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
     context.uiScaleLine = getAppSettings().appendUiScaleReport();
     auto report = writeWindowReport (static_cast<const juce::Component&> (editor), context);
 
-    // What the status line asks to show: its glyph (the chord readout's) and its text
+    // The roll's status text, which carries the other pages' messages too (the Sound page's line shows none), and
+    // what the status line asks to show: its glyph (the chord readout's) and its text
+    if (const auto message = const_cast<VelmoraAudioProcessorEditor&> (editor).getPianoRoll().getStatusText();
+        message.isNotEmpty())
+        report << "\nstatus_message " << message;
+
     for (const auto* child : editor.getChildren())
         if (const auto* bar = dynamic_cast<const VelmoraAudioProcessorEditor::StatusBar*> (child))
             report << "\nstatus_line "
@@ -165,11 +170,6 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                            ? juce::String ("(none)")
                            : (bar->requestedGlyph.isNotEmpty() ? bar->requestedGlyph + " " : juce::String())
                                  + bar->requestedText);
-
-    // The roll's status message, which carries the other pages' messages too (the Sound page's line shows none)
-    if (const auto message = const_cast<VelmoraAudioProcessorEditor&> (editor).getPianoRoll().getStatusText();
-        message.isNotEmpty())
-        report << "\nstatus_message " << message;
 
     // Where the hosted synth's "Check MPE" pill and its x lie in the native window (after the UI scale) while its
     // title bar shows them
