@@ -4,12 +4,12 @@
 # state hosts it; the page switch's right-click "Open in Loomwork" turns the rack on with Vital on layer 1 (the rack
 # guide counts as seen). The window report (copied through the File menu) gives the header's LAYERS, COPIES and
 # CPU / BLOCK, the port labels with menus and the middle of each wire. A click on the layer's EXPRESSION label opens
-# its menu.
-# A quick right-click on the wire from INPUT into the layer's EXPRESSION opens the wire menu, whose "Split into
-# separate lines" (its second item) gives the layer one input per line; the wire menu of the PITCH BEND line offers
-# "Insert MATH  (combine it with another line)" (its fourth item), and the state saved on quit holds a MATH card
-# wired between INPUT and the layer. While the page's host answers that the layer inputs are not available yet (the
-# report's status_message), the script ends with 77 (skipped) after the split. The Standalone's log is printed when a step fails.
+# its menu. A quick right-click on the wire from INPUT into the layer's EXPRESSION opens the wire menu, whose "Split
+# into separate lines" (its second item) gives the layer one input per line; the wire menu of the PITCH BEND line
+# offers "Insert MATH  (combine it with another line)" (its fourth item). The state saved on quit keeps the split
+# and holds a MATH card wired between INPUT and the layer; while the page's host answers that the layer inputs are
+# not available yet (the report's status_message), the script ends with 77 (skipped) once the split is checked. The
+# Standalone's log is printed when a step fails.
 # Usage: standalone-rack-wire-menu-journey.sh BINARY TITLE TEST_PLUGIN_DIR
 set -uo pipefail
 binary="$1"
@@ -138,14 +138,15 @@ wire_menu_at "$bx" "$by" || fail "a right-click on the PITCH BEND wire at $bx,$b
 xdotool key --delay 150 Down Down Down Down Return
 park
 status=$(window_report | sed -n "s/^status_message //p")
-if grep -q "not available yet" <<<"$status"; then
-    echo "SKIP: Insert MATH answers \"$status\""
-    quit "$w"
-    exit 77
-fi
 
 quit "$w" || fail "the Standalone did not quit cleanly"
 rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
+grep -q "^layer 0 .*split=1" <<<"$rack" || fail "the state saved on quit keeps no split of layer 1'"'"'s lines: $rack"
+echo "the saved rack keeps layer 1'"'"'s lines split"
+if grep -q "not available yet" <<<"$status"; then
+    echo "SKIP: Insert MATH answers \"$status\""
+    exit 77
+fi
 math=$(awk "\$1 == \"node\" && tolower(\$3) == \"math\" { print \$2; exit }" <<<"$rack")
 [ -n "$math" ] || fail "the state saved on quit holds no MATH card (status \"$status\"): $rack"
 grep -q "^edge in:[0-9]* $math:" <<<"$rack" && grep -q "^edge $math:[0-9]* L" <<<"$rack" \

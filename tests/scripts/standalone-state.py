@@ -81,10 +81,11 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          NAME) over their whole range ("SynthMacros")
        standalone-state.py macros SETTINGS_FILE         prints the saved synth macros, one "index slot value
                                                          name" a line
-       standalone-state.py rack SETTINGS_FILE           prints the saved rack ("Loomwork"): "rack on=ON", then its
-                                                         graph's cards, one "node ID TYPE" a line, and its wires,
-                                                         one "edge FROM:PORT TO:PORT" a line (nothing without
-                                                         the element)"""
+       standalone-state.py rack SETTINGS_FILE           prints the saved rack ("Loomwork"): "rack on=ON", its
+                                                         layers, one "layer I NAME=VALUE..." a line (the short
+                                                         attributes, sorted by name), then its graph's cards, one
+                                                         "node ID TYPE" a line, and its wires, one "edge FROM:PORT
+                                                         TO:PORT" a line (nothing without the element)"""
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -279,6 +280,9 @@ def main():
         if rack is None:
             return
         print("rack on=" + rack.get("on", "1"))
+        for layer in rack.findall("Layer"):
+            print("layer", layer.get("i", "-"), " ".join(name + "=" + value for name, value in sorted(layer.attrib.items())
+                                                       if name != "i" and len(value) < 100))
         for graph in rack.findall("Graph"):
             for node in graph.findall("Node"):
                 print("node", node.get("id", "-"), node.get("type", "-"))
