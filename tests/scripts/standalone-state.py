@@ -80,7 +80,12 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          VALUE, moving the hosted synth's parameters ID (named
                                                          NAME) over their whole range ("SynthMacros")
        standalone-state.py macros SETTINGS_FILE         prints the saved synth macros, one "index slot value
-                                                         name" a line"""
+                                                         name" a line
+       standalone-state.py rack SETTINGS_FILE           prints the saved rack ("Loomwork"): "rack on=ON", its
+                                                         layers, one "layer I NAME=VALUE..." a line (the short
+                                                         attributes, sorted by name), then its graph's cards, one
+                                                         "node ID TYPE" a line, and its wires, one "edge FROM:PORT
+                                                         TO:PORT" a line (nothing without the element)"""
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -268,6 +273,22 @@ def main():
     if command == "macros":
         for macro in (m for element in root.findall("SynthMacros") for m in element.findall("Macro")):
             print(macro.get("i", "-"), macro.get("slot", "-"), macro.get("value", "-"), macro.get("name", ""))
+        return
+
+    if command == "rack":
+        rack = root.find("Loomwork")
+        if rack is None:
+            return
+        print("rack on=" + rack.get("on", "1"))
+        for layer in rack.findall("Layer"):
+            print("layer", layer.get("i", "-"), " ".join(name + "=" + value for name, value in sorted(layer.attrib.items())
+                                                       if name != "i" and len(value) < 100))
+        for graph in rack.findall("Graph"):
+            for node in graph.findall("Node"):
+                print("node", node.get("id", "-"), node.get("type", "-"))
+            for edge in graph.findall("Edge"):
+                print("edge", edge.get("from", "-") + ":" + edge.get("fromPort", "-"),
+                      edge.get("to", "-") + ":" + edge.get("toPort", "-"))
         return
 
     if command == "hostedname":

@@ -11,6 +11,7 @@
 #include "ui/hosting/FxEditorWindows.h"
 #include "ui/hosting/HostedPluginEditor.h"
 #include "ui/platform/NativeWindowChain.h"
+#include "ui/roll/PianoRollEditor.h"
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
@@ -156,7 +157,12 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
     context.uiScaleLine = getAppSettings().appendUiScaleReport();
     auto report = writeWindowReport (static_cast<const juce::Component&> (editor), context);
 
-    // What the status line asks to show: its glyph (the chord readout's) and its text
+    // The roll's status text, which carries the other pages' messages too (the Sound page's line shows none), and
+    // what the status line asks to show: its glyph (the chord readout's) and its text
+    if (const auto message = const_cast<VelmoraAudioProcessorEditor&> (editor).getPianoRoll().getStatusText();
+        message.isNotEmpty())
+        report << "\nstatus_message " << message;
+
     for (const auto* child : editor.getChildren())
         if (const auto* bar = dynamic_cast<const VelmoraAudioProcessorEditor::StatusBar*> (child))
             report << "\nstatus_line "
@@ -232,6 +238,9 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
         report << "\nautomation_panel "
                << platform::formatRectangleText (window->getLocalArea (&automation, automation.getLocalBounds()))
                << " open=" << (AutomationSidePanel::isOpen() ? 1 : 0);
+
+    if (window != nullptr)
+        report << writeRackReportLines (editor, *window);
 
     // The MIDI generator while one is loaded: bypassed or not, the note-ons it has added and its name
     const auto& generator =

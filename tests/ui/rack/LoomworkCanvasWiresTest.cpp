@@ -336,6 +336,38 @@ TEST_F (Wires, TheWireUnderThePointerIsHoveredAndOpensItsMenu)
     EXPECT_EQ (menus, 1);
 }
 
+TEST_F (Wires, AWiresMiddleIsWhereARightClickFindsIt)
+{
+    auto shared = link ("A", "C", Canvas::audioKind);
+    shared.sharedVoices = true;
+    auto special = link ("C", "B", Canvas::audioKind);
+    special.special = true;
+    auto rising = card ("D", 300, Canvas::notesKind);
+    rising.y = 200.0f;
+    show ({ card ("A", 0, Canvas::audioKind), card ("B", 600, Canvas::audioKind), card ("C", 0, Canvas::audioKind),
+            rising },
+          { link ("A", "B", Canvas::audioKind), shared, special, link ("A", "D", Canvas::notesKind),
+            link ("A", "gone", Canvas::audioKind) });
+
+    struct Case
+    {
+        int index;
+        bool found;
+    };
+
+    for (const auto& c : { Case { 0, true }, Case { 1, false }, Case { 2, false }, Case { 3, true }, Case { 4, false },
+                           Case { 5, false }, Case { -1, false } })
+    {
+        const auto middle = canvas.linkMidpoint (c.index);
+        ASSERT_EQ (middle.has_value(), c.found) << c.index;
+
+        if (middle.has_value())
+            EXPECT_EQ (canvas.linkAt (*middle), c.index) << c.index << " at " << middle->toString();
+    }
+
+    EXPECT_EQ (canvas.linkMidpoint (0)->roundToInt(), wireMiddle());
+}
+
 TEST_F (Wires, InputsThatWouldTakeADraggedWireLightUpInTheirKindsColour)
 {
     auto notes = card ("N", 600, Canvas::notesKind);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -187,6 +188,8 @@ public:
 
     /** The wire a handled (not shared-voices, not special) wire lies within 6 px of a screen point, or -1. */
     int linkAt (juce::Point<float> screenPoint) const;
+    /** The middle of such a wire as drawn (screen), by index into getLinks(); none for other wires. */
+    std::optional<juce::Point<float>> linkMidpoint (int index) const;
 
     /** One step of the flow animation (the timer's work while the canvas shows): advances the streams, lets
         them die down once levels stop coming, and repaints the notes and expression wires that move. Returns

@@ -154,6 +154,17 @@ bool LoomworkCanvas::wireCurve (const Link& link, Points& p) const
     return true;
 }
 
+std::optional<juce::Point<float>> LoomworkCanvas::linkMidpoint (int index) const
+{
+    Points p;
+
+    if (index < 0 || index >= (int) links.size() || links[(size_t) index].sharedVoices || links[(size_t) index].special
+        || ! wireCurve (links[(size_t) index], p))
+        return std::nullopt;
+
+    return (p[0] + (p[1] + p[2]) * 3.0f + p[3]) / 8.0f; // the cubic at its middle
+}
+
 const LoomworkCanvas::FlowState* LoomworkCanvas::findFlowState (const Link& link) const
 {
     if (! flowOn || link.sharedVoices || link.special)

@@ -1,0 +1,92 @@
+#include "ui/editor/EditorWindowReport.h"
+
+#include "ui/editor/EditorDialogs.h"
+#include "ui/editor/PageStack.h"
+#include "ui/editor/RackPage.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/platform/HostVisibleArea.h"
+#include "ui/rack/LoomworkGuideCard.h"
+#include "ui/rack/LoomworkPage.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** An area of a component in the window's coordinates, as the report writes rectangles. */
+juce::String rackReportArea (const juce::Component& window, const juce::Component& of, juce::Rectangle<float> area)
+{
+    return platform::formatRectangleText (window.getLocalArea (&of, area.toNearestInt()));
+}
+} // namespace
+
+juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEditor, const juce::Component& window)
+{
+    auto& editor = const_cast<VelmoraAudioProcessorEditor&> (constEditor);
+    juce::String report;
+
+    // The guide card over the window, with its "GOT IT" as its last paint placed it
+    if (const auto& guide = editor.getDialogs().guideCard; guide != nullptr && guide->isShowing())
+        report << "\nrack_guide " << rackReportArea (window, *guide, guide->cardBounds) << " got_it "
+               << rackReportArea (window, *guide, guide->gotItBounds);
+
+    auto& page = editor.getPages().getRackPage().loomworkPage;
+
+    if (! page.isShowing() || page.getTopLevelComponent() != &window)
+        return report;
+
+    const auto figures = LoomworkPageHeader::figureTexts (page.getSnapshot());
+    report << "\nrack_header LAYERS " << figures[0] << " | COPIES " << figures[1] << " | CPU / BLOCK " << figures[2];
+
+    auto& canvas = page.getCanvas();
+    report << "\nrack_add " << rackReportArea (window, canvas, canvas.toolbarItemBounds (4));
+    const auto& cards = canvas.getCards();
+
+    for (size_t c = 0; c < cards.size(); ++c)
+    {
+        const auto& card = cards[c];
+        const auto box = card.getBounds();
+        const juce::Rectangle<float> screen (canvas.toScreen (box.getTopLeft()),
+                                             canvas.toScreen (box.getBottomRight()));
+        report << "\nrack_card " << card.id << " " << rackReportArea (window, canvas, screen) << " " << card.title
+               << " | " << card.name;
+
+        for (const bool isOutput : { false, true })
+        {
+            const auto& ports = isOutput ? card.outputs : card.inputs;
+
+            for (size_t p = 0; p < ports.size(); ++p)
+                if (ports[p].hasMenu)
+                    report << "\nrack_port " << card.id << " " << (isOutput ? "out " : "in ") << (int) p << " "
+                           << rackReportArea (window, canvas, canvas.portMenuBounds (card, (int) p, isOutput)) << " "
+                           << ports[p].name;
+        }
+    }
+
+    const auto& links = canvas.getLinks();
+
+    for (size_t i = 0; i < links.size(); ++i)
+        if (const auto middle = canvas.linkMidpoint ((int) i))
+        {
+            const auto at = window.getLocalPoint (&canvas, middle->roundToInt());
+            const auto& link = links[i];
+            const auto* to = [&cards, &link]() -> const LoomworkCanvas::Card*
+            {
+                for (const auto& card : cards)
+                    if (card.id == link.toCard)
+                        return &card;
+
+                return nullptr;
+            }();
+            const bool named = to != nullptr && link.toPort >= 0 && link.toPort < (int) to->inputs.size();
+            report << "\nrack_wire " << (int) i << " " << link.fromCard << ":" << link.fromPort << " " << link.toCard
+                   << ":" << link.toPort << " " << at.x << "," << at.y << " "
+                   << (named ? to->inputs[(size_t) link.toPort].name : juce::String());
+        }
+
+    return report;
+}
+
+} // namespace velmora::ui

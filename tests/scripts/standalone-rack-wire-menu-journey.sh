@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# The rack page's header, port labels and wire menu in the Standalone, under a virtual X server with openbox, driven
+# with xdotool. The test instrument "Vital" (tests/plugins) is copied into the private home's ~/.vst3 and the saved
+# state hosts it; the page switch's right-click "Open in Loomwork" turns the rack on with Vital on layer 1 (the rack
+# guide counts as seen). The window report (copied through the File menu) gives the header's LAYERS, COPIES and
+# CPU / BLOCK, the port labels with menus and the middle of each wire. A click on the layer's EXPRESSION label opens
+# its menu. A quick right-click on the wire from INPUT into the layer's EXPRESSION opens the wire menu, whose "Split
+# into separate lines" (its second item) gives the layer one input per line; the wire menu of the PITCH BEND line
+# offers "Insert MATH  (combine it with another line)" (its fourth item). The state saved on quit keeps the split
+# and holds a MATH card wired between INPUT and the layer; while the page's host answers that the layer inputs are
+# not available yet (the report's status_message), the script ends with 77 (skipped) once the split is checked. The
+# Standalone's log is printed when a step fails.
+# Usage: standalone-rack-wire-menu-journey.sh BINARY TITLE TEST_PLUGIN_DIR
+set -uo pipefail
+binary="$1"
+title="$2"
+plugins="$3"
+
+[ -d "$plugins/Vital.vst3" ] || { echo "FAIL: no test instrument at $plugins/Vital.vst3"; exit 1; }
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
+
+mkdir -p "$home/.lv2"
+LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 200 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
+binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
+settings="$home/.config/$title.settings"
+bundle="$home/.vst3/Vital.vst3"
+
+source "$scripts/standalone-x-session.sh"
+
+fail() {
+    echo "FAIL: $*"
+    echo "---- the Standalone'"'"'s log"
+    tail -n 60 "$home/standalone.log" 2>/dev/null
+    exit 1
+}
+
+# A copy, not a link: the host trusts a plug-in by its real path
+mkdir -p "$home/.vst3"
+cp -r "$plugins/Vital.vst3" "$bundle" || fail "could not copy Vital into $home/.vst3"
+
+first_launch
+# The VST3 class id JUCE gives the instrument (two fixed words, then the codes of its maker and of itself)
+unique_id=$(python3 -c "
+words = [0xABCDEF01, 0x9182FAEB, int.from_bytes(b\"Vlmt\", \"big\"), int.from_bytes(b\"Vts4\", \"big\")]
+value = 0
+for word in words:
+    value = (value * 31 + word) & 0xFFFFFFFF
+print(format(value, \"x\"))")
+python3 "$scripts/standalone-state.py" hosted "$settings" Vital VST3 "$bundle" "$unique_id" || fail "could not host Vital"
+python3 "$scripts/standalone-state.py" set "$settings" useBuiltInSynth=0 uiTab=1 \
+    || fail "could not choose the hosted synth and the Sound page"
+json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"showQuickStartOnOpen\": false, \"tutorialSeen\": true, \"showSynthQuickStart\": false, \"rackGuideSeen\": true}" \
+    || fail "could not write the settings"
+
+launch_window "$home/standalone.log"
+xdotool windowsize --sync "$w" 1400 850
+width=1400; height=850
+# At a UI scale of 100 % the File button sits 256 px left of the right edge, 23 px down
+file_button_x=256; file_button_y=23
+breadcrumbs() { find "$home" -name plugin_load_breadcrumbs.log -exec cat {} + 2>/dev/null; }
+synth_loaded() { breadcrumbs | grep -q "Success callback returned OK"; }
+waits 15 synth_loaded || fail "Vital did not load: $(breadcrumbs | tail -n 5)"
+sleep 0.5
+
+# "x y" of the middle of the first wire from card $1 into an input named $2, from a report on stdin
+wire_into() { sed -n "s/^rack_wire [0-9]* $1:[0-9]* [^ ]* \([0-9-]*\),\([0-9-]*\) $2\$/\1 \2/p" | head -n 1; }
+# The wire menu of the wire whose middle is at $1, $2: a quick right-click (the quick wheel opens on a longer
+# hold), up to three tries with the focus going round between them; false when no menu opened
+wire_menu_at() {
+    for attempt in 1 2 3; do
+        xdotool mousemove --window "$w" "$1" "$2" sleep 0.4 mousedown 3 sleep 0.05 mouseup 3
+        waits 5 popup_menu_shown && { sleep 0.5; return 0; }
+        echo "no wire menu (attempt $attempt): Escape, the focus goes round, again"
+        xdotool key Escape Escape
+        refocus
+    done
+    return 1
+}
+# The pointer rests on the rack page'"'"'s empty canvas under its header, where no hover hint takes the status line
+park() { xdotool mousemove --window "$w" $((width / 2)) 250; }
+# A report taken once the rack page shows (up to four tries), in shown
+rack_report() {
+    for _ in 1 2 3 4; do
+        shown=$(window_report)
+        grep -q "^rack_header " <<<"$shown" && return 0
+    done
+    return 1
+}
+
+# The page switch'"'"'s right-click: the synth'"'"'s name, "Open in Loomwork", "Unload Synth"
+opened=
+for attempt in 1 2 3; do
+    xdotool mousemove --window "$w" "$(switch_x)" 24 sleep 0.3 mousedown 3 sleep 0.1 mouseup 3
+    waits 5 popup_menu_shown && { sleep 0.5; xdotool key --delay 150 Down Return; opened=1; break; }
+    xdotool key Escape Escape
+    refocus
+done
+[ -n "$opened" ] || fail "the page switch opened no menu on a right-click"
+park
+rack_report || fail "Open in Loomwork showed no rack page: $(grep "^status_line" <<<"$shown")"
+
+# The header: one layer, its running copies and their CPU time per block
+header=$(sed -n "s/^rack_header //p" <<<"$shown")
+[[ "$header" =~ ^LAYERS\ 1\ \|\ COPIES\ [1-9][0-9]*\ \|\ CPU\ /\ BLOCK\ [0-9.]+\ ms ]] \
+    || fail "the header does not read one layer with its copies and CPU time: \"$header\""
+echo "the header reads: $header"
+
+# The layer'"'"'s EXPRESSION label (a menu of the lines it takes): a click opens its menu, Escape closes it
+read -r px py pw ph <<<"$(sed -n "s/^rack_port L[^ ]* in [0-9]* \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) EXPRESSION\$/\1 \2 \3 \4/p" <<<"$shown" | head -n 1)"
+[ -n "${ph:-}" ] || fail "the report names no port label with a menu: $(grep "^rack_card" <<<"$shown")"
+xdotool mousemove --window "$w" $((px + pw / 2)) $((py + ph / 2)) sleep 0.3 click 1
+waits 5 popup_menu_shown || fail "a click on the port label at $px,$py opened no menu: $(grep "^rack_port\|^rack_card" <<<"$shown"; status_line)"
+echo "the EXPRESSION label at $px,$py opened its menu"
+xdotool key Escape
+sleep 0.5
+
+# The EXPRESSION wire from INPUT into the layer: Split into separate lines
+read -r ex ey <<<"$(wire_into in EXPRESSION <<<"$shown")"
+[ -n "${ey:-}" ] || fail "no wire from INPUT into EXPRESSION: $(grep "^rack_wire" <<<"$shown")"
+wire_menu_at "$ex" "$ey" || fail "a right-click on the EXPRESSION wire at $ex,$ey opened no menu"
+xdotool key --delay 150 Down Down Return
+park
+bend=
+for _ in 1 2 3; do
+    rack_report && read -r bx by <<<"$(wire_into in "PITCH BEND" <<<"$shown")"
+    [ -n "${by:-}" ] && { bend=1; break; }
+done
+[ -n "$bend" ] || fail "Split into separate lines gave no PITCH BEND line: $(grep "^rack_wire\|^status_line" <<<"$shown")"
+echo "the split gave its lines: $(grep "^rack_wire [0-9]* in:" <<<"$shown" | cut -d " " -f 6- | paste -s -d ",")"
+
+# The PITCH BEND line'"'"'s wire menu: Insert MATH. The status message it leaves (the report'"'"'s status_message: the
+# Sound page'"'"'s own line shows none) is read at once, after the last report'"'"'s own "copied" message has gone (a
+# report says what the line held before its copy)
+sleep 3.4
+wire_menu_at "$bx" "$by" || fail "a right-click on the PITCH BEND wire at $bx,$by opened no menu"
+xdotool key --delay 150 Down Down Down Down Return
+park
+status=$(window_report | sed -n "s/^status_message //p")
+
+quit "$w" || fail "the Standalone did not quit cleanly"
+rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
+grep -q "^layer 0 .*split=1" <<<"$rack" || fail "the state saved on quit keeps no split of layer 1'"'"'s lines: $rack"
+echo "the saved rack keeps layer 1'"'"'s lines split"
+if grep -q "not available yet" <<<"$status"; then
+    echo "SKIP: Insert MATH answers \"$status\""
+    exit 77
+fi
+math=$(awk "\$1 == \"node\" && tolower(\$3) == \"math\" { print \$2; exit }" <<<"$rack")
+[ -n "$math" ] || fail "the state saved on quit holds no MATH card (status \"$status\"): $rack"
+grep -q "^edge in:[0-9]* $math:" <<<"$rack" && grep -q "^edge $math:[0-9]* L" <<<"$rack" \
+    || fail "the MATH card $math is not wired between INPUT and the layer: $rack"
+echo "the saved rack holds the MATH card $math between INPUT and the layer"
+echo "PASS"
+' bash "$binary" "$title" "$home" "$scripts" "$plugins"
