@@ -108,7 +108,7 @@ void drawNoteFaceLabel (juce::Graphics& g, const std::vector<NoteFaceLabelPart>&
     {
         g.setColour (part.colour);
         g.setFont (part.isBar ? barFont : font);
-        g.drawText (part.text, Rect (left, top, part.width, height), justification, false);
+        drawRackText (g, part.text, Rect (left, top, part.width, height), justification, false);
     };
 
     if (leftwards)
