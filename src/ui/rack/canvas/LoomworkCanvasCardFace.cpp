@@ -6,6 +6,7 @@
 #include "ui/rack/canvas/RackStyle.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/SoftwareFrame.h"
 
 #include "ui/UiNamespace.h"
 
@@ -84,7 +85,7 @@ juce::Rectangle<float> LoomworkCanvas::getCardRect (const Card& card)
     return { card.x, card.y, card.width, cardHeight (card) };
 }
 
-juce::Rectangle<int> LoomworkCanvas::cardSolidInside (const Card& card) const
+juce::Rectangle<int> LoomworkCanvas::cardSolidInside (const Card& card, juce::Rectangle<int> clip) const
 {
     const auto s = screenRect (*this, getCardRect (card));
 
@@ -95,8 +96,61 @@ juce::Rectangle<int> LoomworkCanvas::cardSolidInside (const Card& card) const
     const float margin = 10.0f * zoom + 1.0f;
     const int left = (int) std::ceil (s.getX() + margin), top = (int) std::ceil (s.getY() + margin);
     const int right = (int) std::floor (s.getRight() - margin), bottom = (int) std::floor (s.getBottom() - margin);
-    return right > left && bottom > top ? juce::Rectangle<int> (left, top, right - left, bottom - top)
-                                        : juce::Rectangle<int>();
+    // The renderer leaves the pixels along the edge of its clip a shade short of full cover: those stay out
+    const auto inside = right > left && bottom > top ? juce::Rectangle<int> (left, top, right - left, bottom - top)
+                                                     : juce::Rectangle<int>();
+    return inside.getIntersection (clip.reduced (1));
+}
+
+void LoomworkCanvas::fillCardBody (juce::Graphics& g, const Card& card, const juce::Path& outline,
+                                   const juce::ColourGradient& body)
+{
+    // A vertical gradient's pixels depend on their row alone: the renderer paints the gradient down a column of
+    // the frame's height, and each row of the body's solid inside takes its row's colour as a plain fill, which
+    // the frame takes far faster than the gradient's pixel-by-pixel blend. Only for the software renderer moved
+    // by whole pixels; any other context fills the whole outline with the gradient.
+    const auto inside = cardSolidInside (card, g.getClipBounds());
+    auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
+
+    if (inside.isEmpty() || renderer == nullptr || body.point1.x != body.point2.x)
+    {
+        g.fillPath (outline);
+        return;
+    }
+
+    const auto& state = softwareframe::RendererState::of (*renderer);
+    const int frameHeight = state.image.getHeight(), offset = state.transform.offset.y;
+
+    if (! state.transform.isOnlyTranslated || inside.getY() + offset < 0 || inside.getBottom() + offset > frameHeight)
+    {
+        g.fillPath (outline);
+        return;
+    }
+
+    if (cardColumnScratch.getHeight() != frameHeight)
+        cardColumnScratch = juce::Image (juce::Image::RGB, 1, frameHeight, false);
+
+    {
+        juce::Graphics column (cardColumnScratch);
+        column.setOrigin (0, offset);
+        column.setGradientFill (body);
+        column.fillRect (juce::Rectangle<int> (0, inside.getY(), 1, inside.getHeight()));
+    }
+
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.excludeClipRegion (inside);
+        g.fillPath (outline);
+    }
+
+    const juce::Image::BitmapData rows (cardColumnScratch, juce::Image::BitmapData::readOnly);
+    juce::Graphics::ScopedSaveState saved (g);
+
+    for (int y = inside.getY(); y < inside.getBottom(); ++y)
+    {
+        g.setColour (rows.getPixelColour (0, y + offset));
+        softwareframe::fillRect (g, juce::Rectangle<int> (inside.getX(), y, inside.getWidth(), 1).toFloat());
+    }
 }
 
 juce::Rectangle<float> LoomworkCanvas::copiesBoxBounds (const Card& card)
@@ -179,13 +233,14 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
 
         {
             juce::Graphics::ScopedSaveState underBody (g);
-            g.excludeClipRegion (cardSolidInside (card));
+            g.excludeClipRegion (cardSolidInside (card, g.getClipBounds()));
             g.setColour (style.cardShadow.withMultipliedAlpha (0.45f));
             g.fillPath (outline, juce::AffineTransform::translation (4.0f * z, 6.0f * z));
         }
 
-        g.setGradientFill (juce::ColourGradient::vertical (style.cardTop, s.getY(), style.cardBottom, s.getBottom()));
-        g.fillPath (outline);
+        const auto body = juce::ColourGradient::vertical (style.cardTop, s.getY(), style.cardBottom, s.getBottom());
+        g.setGradientFill (body);
+        fillCardBody (g, card, outline, body);
     }
 
     g.setColour (style.controlOutline);

@@ -50,7 +50,7 @@ void LoomworkCanvas::paintStill (juce::Graphics& g)
     insides.clear();
 
     for (const auto& card : cards)
-        insides.push_back (cardSolidInside (card));
+        insides.push_back (cardSolidInside (card, g.getClipBounds()));
 
     for (size_t i = 0; i < cards.size(); ++i)
     {
