@@ -10,7 +10,8 @@
 using namespace velmora::ui;
 
 // The synth browser's search over 2,000 catalogue entries (target: at most 2 ms), and a full paint of the rack
-// canvas with 8 layers, 14 copies each, effects and outputs at 1400 x 850 (target: at most 8 ms). The mixer page at
+// canvas after a pan, with 8 layers of 14 copies each, their effects, 32 graph nodes, 4 note-module cards (one of
+// each kind), 2 monitors and the outputs at 1400 x 850 (target: at most 8 ms). The mixer page at
 // 150 % with effects in slots 0 and 2 and three rack layers: a full paint (target: at most 2 ms) and the idle 33 ms
 // tick, in which only the master meter strip repaints (target: at most 0.1 ms), and the tick's own work when nothing
 // moves (its comparisons, with the meter settled).
@@ -36,11 +37,9 @@ void BM_SynthBrowserSearch (benchmark::State& state)
 }
 BENCHMARK (BM_SynthBrowserSearch)->Unit (benchmark::kMillisecond);
 
-void BM_RackCanvasPaint (benchmark::State& state)
+/** The rack canvas bench's cards and wires. */
+void buildRackCanvasScene (std::vector<LoomworkCanvas::Card>& cards, std::vector<LoomworkCanvas::Link>& links)
 {
-    std::vector<LoomworkCanvas::Card> cards;
-    std::vector<LoomworkCanvas::Link> links;
-
     const auto card = [&cards] (const juce::String& id, float x, float y, int inputs, int outputs)
     {
         LoomworkCanvas::Card c;
@@ -74,18 +73,76 @@ void BM_RackCanvasPaint (benchmark::State& state)
         links.push_back ({ "X" + juce::String (layer) + "_0", 0, "out", 0, LoomworkCanvas::audioKind });
     }
 
-    for (int i = 0; i < 15; ++i)
-        card ("G" + juce::String (i), 900, 90.0f * (float) i, 1, 1);
+    for (int i = 0; i < 32; ++i)
+        card ("G" + juce::String (i), 900.0f + 250.0f * (float) (i / 16), 90.0f * (float) (i % 16), 1, 1);
+
+    // The note modules: a filter, a key split, a velocity split and a map of two overlapping groups
+    const std::vector<LoomworkCanvas::Zone> twoZones { { 0, 59, 1, 127, juce::Colour (0xffe0403a), "Low" },
+                                                       { 60, 127, 1, 64, juce::Colour (0xff30c060), "High" } };
+
+    for (int kind = 0; kind < 4; ++kind)
+    {
+        const auto z = card ("Z" + juce::String (kind), 20.0f + 340.0f * (float) kind, 600, 1, 1);
+        auto& m = cards[z].noteModule;
+        cards[z].title = "ZONES";
+        cards[z].width = 330.0f;
+        cards[z].inputs.front().kind = cards[z].outputs.front().kind = LoomworkCanvas::notesKind;
+        m.kind = kind;
+        m.zones = kind == 0 ? std::vector<LoomworkCanvas::Zone> { { 48, 59, 1, 127, juce::Colour (0xffe0403a), {} } }
+                            : twoZones;
+        m.soundingNotes = { 60, 64, 67 };
+
+        if (kind == 3)
+        {
+            m.layout.leaves = { { 0, 72, 1, 127 }, { 60, 127, 1, 64 } };
+            m.layout.leafZone = { 0, 1 };
+            m.layout.zones = { {}, {} };
+        }
+    }
+
+    // The monitors: held notes, and two traces with a meter
+    for (const int kind : { 1, 3 })
+    {
+        const auto w = card ("W" + juce::String (kind), 1150, kind == 1 ? 20.0f : 260.0f, 1, 1);
+        auto& monitor = cards[w].monitor;
+        cards[w].title = "WATCH";
+        cards[w].width = 240.0f;
+        monitor.kind = kind;
+        monitor.notes = { 60, 64, 67 };
+        monitor.label = "C4 E4 G4";
+        monitor.level = 0.6f;
+
+        for (int t = 0; t < 2; ++t)
+        {
+            monitor.traces.emplace_back();
+
+            for (int i = 0; i < 128; ++i)
+                monitor.traces.back().push_back (0.5f + 0.4f * std::sin ((float) (i + 17 * t) * 0.1f));
+
+            monitor.traceColours.push_back (t == 0 ? juce::Colours::orange : juce::Colours::skyblue);
+        }
+    }
 
     card ("out", 1200, 400, 2, 0);
+}
+
+void BM_RackCanvasPaint (benchmark::State& state)
+{
+    std::vector<LoomworkCanvas::Card> cards;
+    std::vector<LoomworkCanvas::Link> links;
+    buildRackCanvasScene (cards, links);
 
     LoomworkCanvas canvas;
     canvas.setSize (1400, 850);
     canvas.setModel (cards, links);
     juce::Image image (juce::Image::ARGB, 1400, 850, true);
+    bool panned = false;
 
     for (auto _ : state)
     {
+        // A pan by a pixel, to and fro: every paint draws the whole still picture afresh
+        panned = ! panned;
+        canvas.setView (1.0f, { panned ? 1.0f : 0.0f, 0.0f });
         juce::Graphics g (image);
         canvas.paint (g);
         benchmark::ClobberMemory();

@@ -299,26 +299,25 @@ set_source_files_properties("${CMAKE_SOURCE_DIR}/src/engine/extensions/Extension
     TARGET_DIRECTORY velmora_engine
     PROPERTIES COMPILE_DEFINITIONS "${velmora_catalogue_definitions}" SKIP_UNITY_BUILD_INCLUSION ON)
 
-# The synth-guide feed the plug-in catalogue downloads once per catalogue (empty: the built-in one). At run time the
-# environment's VELMORA_SYNTH_GUIDES_ADDRESS replaces it; set and empty, it turns the download off (the tests do so).
-set(VELMORA_SYNTH_GUIDES_ADDRESS "" CACHE STRING "The synth-guide feed's address (empty: the built-in one)")
+# An address a single source is built with: the cache setting <name> (empty: the source's built-in one), given to
+# that source of the target as the definition <name>, the source kept out of unity batches so only it sees it.
+function(velmora_address_setting name description target source)
+    set(${name} "" CACHE STRING "${description} (empty: the built-in one)")
 
-if(NOT VELMORA_SYNTH_GUIDES_ADDRESS STREQUAL "")
-    set_source_files_properties("${CMAKE_SOURCE_DIR}/src/processor/hosting/PluginCatalogDownload.cpp"
-        TARGET_DIRECTORY velmora_processor
-        PROPERTIES COMPILE_DEFINITIONS "VELMORA_SYNTH_GUIDES_ADDRESS=\"${VELMORA_SYNTH_GUIDES_ADDRESS}\""
-        SKIP_UNITY_BUILD_INCLUSION ON)
-endif()
+    if(NOT ${name} STREQUAL "")
+        set_source_files_properties("${CMAKE_SOURCE_DIR}/${source}" TARGET_DIRECTORY ${target}
+            PROPERTIES COMPILE_DEFINITIONS "${name}=\"${${name}}\"" SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+endfunction()
 
-# The online rack guide the rack guide card's "FULL GUIDE" opens (empty: the built-in one).
-set(VELMORA_RACK_GUIDE_ADDRESS "" CACHE STRING "The online rack guide's address (empty: the built-in one)")
+# The synth-guide feed the plug-in catalogue downloads once per catalogue. At run time the environment's
+# VELMORA_SYNTH_GUIDES_ADDRESS replaces it; set and empty, it turns the download off (the tests do so).
+velmora_address_setting(VELMORA_SYNTH_GUIDES_ADDRESS "The synth-guide feed's address" velmora_processor
+    src/processor/hosting/PluginCatalogDownload.cpp)
 
-if(NOT VELMORA_RACK_GUIDE_ADDRESS STREQUAL "")
-    set_source_files_properties("${CMAKE_SOURCE_DIR}/src/ui/editor/VelmoraAudioProcessorEditorRackGuide.cpp"
-        TARGET_DIRECTORY velmora_ui
-        PROPERTIES COMPILE_DEFINITIONS "VELMORA_RACK_GUIDE_ADDRESS=\"${VELMORA_RACK_GUIDE_ADDRESS}\""
-        SKIP_UNITY_BUILD_INCLUSION ON)
-endif()
+# The online rack guide the rack guide card's "FULL GUIDE" opens.
+velmora_address_setting(VELMORA_RACK_GUIDE_ADDRESS "The online rack guide's address" velmora_ui
+    src/ui/editor/VelmoraAudioProcessorEditorRackGuide.cpp)
 
 # The window's and the developer guide's version text: the plug-in targets' JucePlugin_VersionString (the project's
 # version, which juce_add_plugin takes), given to the sources of the drawing library that report it.

@@ -55,7 +55,9 @@ int MidiGeneratorSlot::processBlock (juce::MidiBuffer& midi, juce::AudioPlayHead
         juce::AudioBuffer<float> view (scratch.getArrayOfWritePointers(), 2, numSamples);
         view.clear();
         plugin->setPlayHead (head);
-        const auto notesGiven = countNoteOns (midi);
+        // The plug-in rewrites the buffer in place, so what it added is what it returns less what it was given;
+        // a generator is mostly given nothing, and then its output is counted alone.
+        const auto notesGiven = midi.isEmpty() ? 0 : countNoteOns (midi);
 
         // A generator that faulted leaves no MIDI, now and from then on.
         if (pluginguard::processBlock (*plugin, view, midi))

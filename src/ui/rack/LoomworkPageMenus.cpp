@@ -36,6 +36,20 @@ enum WireMenuItem
     removeMathItem = 23
 };
 
+/** The items that watch a wire, in their menu order: a monitor of what goes through it and a log of its every
+    message; each asks the host for its card on the wire's source port. */
+struct WireWatchItem
+{
+    WireMenuItem id;
+    const char* text;
+    void (LoomworkPageHost::*add) (const juce::String& nodeId, int source);
+};
+
+constexpr WireWatchItem wireWatchItems[] = {
+    { monitorItem, "Monitor this wire  (see what goes through it)", &LoomworkPageHost::onAddMonitor },
+    { midiLogItem, "MIDI log of this wire  (every message)", &LoomworkPageHost::onAddMidiLog },
+};
+
 bool wireMenuCardIs (const juce::String& id, const char* letters)
 {
     return id.isNotEmpty() && juce::String (letters).containsChar (id[0]);
@@ -166,8 +180,9 @@ LoomworkPageMenus::WireMenu LoomworkPageMenus::buildWireMenu (const LoomworkCanv
 
     group();
     const bool watchable = ! wireMenuCardIs (to, "M") && ! link.sharedVoices;
-    add (watchable, monitorItem, "Monitor this wire  (see what goes through it)");
-    add (watchable, midiLogItem, "MIDI log of this wire  (every message)");
+
+    for (const auto& item : wireWatchItems)
+        add (watchable, item.id, item.text);
 
     group();
     const bool noteFilter = wireMenuCardIs (from, "F") || wireMenuCardIs (to, "F");
@@ -207,6 +222,13 @@ void LoomworkPageMenus::handleWireMenuResult (const WireMenu& w, int resultId)
 
     if (host == nullptr)
         return;
+
+    for (const auto& item : wireWatchItems)
+        if (resultId == item.id)
+        {
+            (host->*item.add) (w.link.fromCard, w.sourcePortKey);
+            return;
+        }
 
     const auto wireInputRoute = [host, &w] (bool math, bool insert)
     { host->onWireInputRoute (w.lineLayer, w.lineRoute, w.lineSlot, math ? 1 : 0, insert); };
@@ -260,12 +282,6 @@ void LoomworkPageMenus::handleWireMenuResult (const WireMenu& w, int resultId)
             break;
         case insertTransposerItem:
             host->onSetTransposeOn (w.targetLayer, true);
-            break;
-        case monitorItem:
-            host->onAddMonitor (w.link.fromCard, w.sourcePortKey);
-            break;
-        case midiLogItem:
-            host->onAddMidiLog (w.link.fromCard, w.sourcePortKey);
             break;
         case noteFilterMenuItem:
             host->onNoteFilterMenu (w.targetLayer, w.area);

@@ -1,3 +1,4 @@
+#include "support/RackCanvasTestSupport.h"
 #include "ui/rack/canvas/LoomworkCanvas.h"
 
 #include <gtest/gtest.h>
@@ -9,17 +10,7 @@ namespace
 using Canvas = LoomworkCanvas;
 using P = juce::Point<float>;
 
-Canvas::Card makeCard (const juce::String& id, float x, float y)
-{
-    Canvas::Card card;
-    card.id = id;
-    card.name = id;
-    card.x = x;
-    card.y = y;
-    card.inputs.push_back ({ "IN", Canvas::audioKind });
-    card.outputs.push_back ({ "OUT", Canvas::audioKind });
-    return card;
-}
+using rackcanvastest::makeCard;
 
 struct GestureFixture : ::testing::Test
 {

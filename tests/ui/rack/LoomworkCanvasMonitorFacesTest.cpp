@@ -4,6 +4,7 @@
 #include "ui/rack/canvas/LoomworkCanvasMonitorFaces.h"
 
 #include "support/GuiTestHelpers.h"
+#include "support/RackCanvasTestSupport.h"
 #include "ui/rack/LoomworkPageSamples.h"
 
 #include <gtest/gtest.h>
@@ -28,14 +29,11 @@ const juce::Colour cardColour (0xFFE11D48);
 /** A monitor card of a kind with one notes input and one output. */
 Card monitorCard (int kind)
 {
-    Card c;
-    c.id = "W1";
+    auto c = rackcanvastest::makeCard ("W1", 0.0f, 0.0f, 1, 1, Canvas::notesKind);
     c.title = "WATCH";
     c.name = "Watch";
     c.colour = cardColour;
     c.width = 260.0f;
-    c.inputs.push_back ({ "IN", Canvas::notesKind });
-    c.outputs.push_back ({ "OUT", Canvas::notesKind });
     c.monitor.kind = kind;
     return c;
 }

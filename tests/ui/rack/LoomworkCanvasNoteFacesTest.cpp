@@ -2,6 +2,7 @@
 #include "ui/rack/canvas/RackStyle.h"
 
 #include "support/GuiTestHelpers.h"
+#include "support/RackCanvasTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,11 @@ const juce::Colour cardColour (0xFF3B82F6), red (0xFFE0403A), green (0xFF30C060)
 /** A zone card, 660 units wide (a 640-unit face), with one note input and output. */
 Card noteCard (int kind)
 {
-    Card c;
-    c.id = "Z1";
+    auto c = rackcanvastest::makeCard ("Z1", 0.0f, 0.0f, 1, 1, Canvas::notesKind);
     c.title = "ZONES";
     c.name = "Zones";
     c.colour = cardColour;
     c.width = 660.0f;
-    c.inputs.push_back ({ "IN", Canvas::notesKind });
-    c.outputs.push_back ({ "OUT", Canvas::notesKind });
     auto& m = c.noteModule;
     m.kind = kind;
 

@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "support/GuiTestHelpers.h"
+#include "support/RackCanvasTestSupport.h"
 #include "ui/widgets/Fonts.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +27,7 @@ testing::AssertionResult near (juce::Rectangle<int> got, R want, float slack = 1
               : testing::AssertionFailure() << got.toString() << " instead of " << want.toString();
 }
 
-Canvas::Card card (const juce::String& id, float x, float y)
-{
-    Canvas::Card c;
-    c.id = c.name = id;
-    c.x = x;
-    c.y = y;
-    return c;
-}
+Canvas::Card card (const juce::String& id, float x, float y) { return rackcanvastest::makeCard (id, x, y, 0, 0); }
 
 struct Overlay : ::testing::Test
 {

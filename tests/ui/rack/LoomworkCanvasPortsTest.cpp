@@ -2,6 +2,7 @@
 #include "ui/rack/canvas/RackStyle.h"
 
 #include "support/GuiTestHelpers.h"
+#include "support/RackCanvasTestSupport.h"
 #include "ui/widgets/Fonts.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,7 @@ using P = juce::Point<float>;
 
 Canvas::Card makeCard (const juce::String& id, float x, int kind = Canvas::notesKind)
 {
-    Canvas::Card card;
-    card.id = card.name = id;
-    card.x = x;
-    card.y = 100.0f;
-    card.inputs.push_back ({ "IN", kind });
-    card.outputs.push_back ({ "OUT", kind });
-    return card;
+    return rackcanvastest::makeCard (id, x, 100.0f, 1, 1, kind);
 }
 
 int colourDistance (juce::Colour a, juce::Colour b)

@@ -1,6 +1,7 @@
 #include "ui/rack/canvas/LoomworkCanvas.h"
 
 #include "support/GuiTestHelpers.h"
+#include "support/RackCanvasTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,9 @@ using Canvas = LoomworkCanvas;
 
 Canvas::Card card (const juce::String& id, float x, float y)
 {
-    Canvas::Card c;
-    c.id = c.name = id;
+    auto c = rackcanvastest::makeCard (id, x, y, 0, 0);
     c.title = "TITLE";
     c.subtitle = "subtitle";
-    c.x = x;
-    c.y = y;
 
     for (const int kind : { Canvas::notesKind, Canvas::expressionKind, Canvas::audioKind })
     {

@@ -2,6 +2,7 @@
 #include "ui/rack/canvas/RackStyle.h"
 
 #include "support/GuiTestHelpers.h"
+#include "support/RackCanvasTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,23 +15,7 @@ namespace
 {
 using Canvas = LoomworkCanvas;
 
-Canvas::Card makeCard (const juce::String& id, float x, float y, int inputs = 1, int outputs = 1,
-                       int kind = Canvas::audioKind)
-{
-    Canvas::Card card;
-    card.id = id;
-    card.name = id;
-    card.x = x;
-    card.y = y;
-
-    for (int i = 0; i < inputs; ++i)
-        card.inputs.push_back ({ "IN", kind });
-
-    for (int i = 0; i < outputs; ++i)
-        card.outputs.push_back ({ "OUT", kind });
-
-    return card;
-}
+using rackcanvastest::makeCard;
 
 Canvas::Link makeLink (const juce::String& from, const juce::String& to, int kind = Canvas::audioKind)
 {

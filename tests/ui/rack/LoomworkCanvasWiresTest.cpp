@@ -2,6 +2,7 @@
 #include "ui/rack/canvas/RackStyle.h"
 
 #include "support/GuiTestHelpers.h"
+#include "support/RackCanvasTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,7 @@ using Canvas = LoomworkCanvas;
 
 Canvas::Card card (const juce::String& id, float x, int kind)
 {
-    Canvas::Card c;
-    c.id = c.name = id;
-    c.x = x;
-    c.inputs.push_back ({ "IN", kind });
-    c.outputs.push_back ({ "OUT", kind });
-    return c;
+    return rackcanvastest::makeCard (id, x, 0.0f, 1, 1, kind);
 }
 
 Canvas::Link link (const juce::String& from, const juce::String& to, int kind)

@@ -146,6 +146,14 @@ public:
 private:
     void paintRows (juce::Graphics&, const Card&);
     void paintCard (juce::Graphics&, const Card&);
+    /** The whole screen pixels within a clip (less its edge pixels) that the card's opaque body alone decides
+        (empty when the body is not opaque): whatever is painted there before the body is painted over. */
+    juce::Rectangle<int> cardSolidInside (const Card&, juce::Rectangle<int> clip) const;
+    /** While the still picture paints: leaves out of the clip the solid insides of the cards painted after the
+        card at index that meet an area. */
+    void excludeLaterCardInsides (juce::Graphics&, int index, juce::Rectangle<float> area) const;
+    /** Fills the card's outline with its body's vertical gradient, pixel for pixel as g.fillPath would. */
+    void fillCardBody (juce::Graphics&, const Card&, const juce::Path& outline, const juce::ColourGradient& body);
     void paintCardButtons (juce::Graphics&, const Card&);
     void paintCellStrip (juce::Graphics&, const Card&);
     void paintNoteModuleFace (juce::Graphics&, const Card&);
@@ -444,6 +452,8 @@ private:
     int pressedCard = -1;
     juce::Point<float> pressOffset;
     std::set<juce::String> selectedIds;
+    juce::Image cardColumnScratch; ///< the card bodies' gradient down one column of the frame
+    std::vector<juce::Rectangle<int>> cardInsidesScratch; ///< the still paint's per-card solid insides
     std::map<juce::String, juce::Point<float>> movingIds;
     std::map<juce::String, std::vector<std::pair<int, double>>> heldNotes;
     int backgroundStyle = 2;

@@ -6,6 +6,7 @@
 #include "ui/rack/canvas/RackStyle.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/SoftwareFrame.h"
 
 #include "ui/UiNamespace.h"
 
@@ -84,6 +85,74 @@ juce::Rectangle<float> LoomworkCanvas::getCardRect (const Card& card)
     return { card.x, card.y, card.width, cardHeight (card) };
 }
 
+juce::Rectangle<int> LoomworkCanvas::cardSolidInside (const Card& card, juce::Rectangle<int> clip) const
+{
+    const auto s = screenRect (*this, getCardRect (card));
+
+    if (! getRackStyle().cardTop.isOpaque() || ! getRackStyle().cardBottom.isOpaque())
+        return {};
+
+    // Clear of the rounded and cut corners (10 units at most) by a pixel
+    const float margin = 10.0f * zoom + 1.0f;
+    const int left = (int) std::ceil (s.getX() + margin), top = (int) std::ceil (s.getY() + margin);
+    const int right = (int) std::floor (s.getRight() - margin), bottom = (int) std::floor (s.getBottom() - margin);
+    // The renderer leaves the pixels along the edge of its clip a shade short of full cover: those stay out
+    const auto inside = right > left && bottom > top ? juce::Rectangle<int> (left, top, right - left, bottom - top)
+                                                     : juce::Rectangle<int>();
+    return inside.getIntersection (clip.reduced (1));
+}
+
+void LoomworkCanvas::fillCardBody (juce::Graphics& g, const Card& card, const juce::Path& outline,
+                                   const juce::ColourGradient& body)
+{
+    // A vertical gradient's pixels depend on their row alone: the renderer paints the gradient down a column of
+    // the frame's height, and each row of the body's solid inside takes its row's colour as a plain fill, which
+    // the frame takes far faster than the gradient's pixel-by-pixel blend. Only for the software renderer moved
+    // by whole pixels; any other context fills the whole outline with the gradient.
+    const auto inside = cardSolidInside (card, g.getClipBounds());
+    auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
+
+    if (inside.isEmpty() || renderer == nullptr || body.point1.x != body.point2.x)
+    {
+        g.fillPath (outline);
+        return;
+    }
+
+    const auto& state = softwareframe::RendererState::of (*renderer);
+    const int frameHeight = state.image.getHeight(), offset = state.transform.offset.y;
+
+    if (! state.transform.isOnlyTranslated || inside.getY() + offset < 0 || inside.getBottom() + offset > frameHeight)
+    {
+        g.fillPath (outline);
+        return;
+    }
+
+    if (cardColumnScratch.getHeight() != frameHeight)
+        cardColumnScratch = juce::Image (juce::Image::RGB, 1, frameHeight, false);
+
+    {
+        juce::Graphics column (cardColumnScratch);
+        column.setOrigin (0, offset);
+        column.setGradientFill (body);
+        column.fillRect (juce::Rectangle<int> (0, inside.getY(), 1, inside.getHeight()));
+    }
+
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.excludeClipRegion (inside);
+        g.fillPath (outline);
+    }
+
+    const juce::Image::BitmapData rows (cardColumnScratch, juce::Image::BitmapData::readOnly);
+    juce::Graphics::ScopedSaveState saved (g);
+
+    for (int y = inside.getY(); y < inside.getBottom(); ++y)
+    {
+        g.setColour (rows.getPixelColour (0, y + offset));
+        softwareframe::fillRect (g, juce::Rectangle<int> (inside.getX(), y, inside.getWidth(), 1).toFloat());
+    }
+}
+
 juce::Rectangle<float> LoomworkCanvas::copiesBoxBounds (const Card& card)
 {
     return { card.x + card.width - 124.0f, card.y + 12.0f, 112.0f, 28.0f };
@@ -156,10 +225,24 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
     const auto colour = cardColour (card), readable = legibleAccent (colour);
     const auto outline = cardOutline (s, z);
 
-    g.setColour (style.cardShadow.withMultipliedAlpha (0.45f));
-    g.fillPath (outline, juce::AffineTransform::translation (4.0f * z, 6.0f * z));
-    g.setGradientFill (juce::ColourGradient::vertical (style.cardTop, s.getY(), style.cardBottom, s.getBottom()));
-    g.fillPath (outline);
+    {
+        // Opaque bodies decide the pixels wholly inside them alone: the shadow and the body leave out the insides of
+        // the cards painted later, and the shadow its own body's, the most of it
+        juce::Graphics::ScopedSaveState saved (g);
+        excludeLaterCardInsides (g, index, s.expanded (8.0f * z + 2.0f));
+
+        {
+            juce::Graphics::ScopedSaveState underBody (g);
+            g.excludeClipRegion (cardSolidInside (card, g.getClipBounds()));
+            g.setColour (style.cardShadow.withMultipliedAlpha (0.45f));
+            g.fillPath (outline, juce::AffineTransform::translation (4.0f * z, 6.0f * z));
+        }
+
+        const auto body = juce::ColourGradient::vertical (style.cardTop, s.getY(), style.cardBottom, s.getBottom());
+        g.setGradientFill (body);
+        fillCardBody (g, card, outline, body);
+    }
+
     g.setColour (style.controlOutline);
     g.strokePath (outline, juce::PathStrokeType (1.0f));
 
@@ -196,7 +279,7 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
         {
             g.setFont (makeUiFontSemiBold (height));
             g.setColour (style.textSecondary);
-            g.drawText (text, s.reduced (4.0f, 2.0f).toNearestInt(), juce::Justification::centred, true);
+            drawRackText (g, text, s.reduced (4.0f, 2.0f).toNearestInt(), juce::Justification::centred, true);
         }
 
         return;
@@ -204,8 +287,8 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
 
     g.setFont (makeLabelFontSemiBold (9.0f * z));
     g.setColour (readable);
-    g.drawText (
-        card.title,
+    drawRackText (
+        g, card.title,
         juce::Rectangle<float> (s.getX() + 12.0f * z, s.getY() + 12.0f * z, s.getWidth() - 24.0f * z, 12.0f * z),
         juce::Justification::centredLeft, true);
 
@@ -222,8 +305,8 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
 
         g.setFont (font);
         g.setColour (card.bypassed ? style.anyColour : style.textPrimary);
-        g.drawText (
-            card.name,
+        drawRackText (
+            g, card.name,
             juce::Rectangle<float> (s.getX() + 12.0f * z + leftSpace, s.getY() + 26.0f * z, available, 20.0f * z),
             juce::Justification::centredLeft, true);
     }
@@ -241,8 +324,9 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
         const auto box = stepperBounds (card, i);
         g.setFont (makeLabelFontSemiBold (8.5f * z));
         g.setColour (style.anyColour);
-        g.drawText (stepper.label, screenRect (*this, { box.getX() + 2.0f, box.getY() - 14.0f, box.getWidth(), 14.0f }),
-                    juce::Justification::centredLeft, true);
+        drawRackText (g, stepper.label,
+                      screenRect (*this, { box.getX() + 2.0f, box.getY() - 14.0f, box.getWidth(), 14.0f }),
+                      juce::Justification::centredLeft, true);
         drawStepper (g, box, card, hoveredPart (i), stepper.value, 13.0f, stepper.arrows);
 
         if (stepper.tip.isNotEmpty())
@@ -258,7 +342,7 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
                                            11.0f * z);
         g.setFont (font);
         g.setColour (style.textMuted);
-        g.drawText (card.subtitle, line, juce::Justification::centredLeft, true);
+        drawRackText (g, card.subtitle, line, juce::Justification::centredLeft, true);
 
         if (card.subtitleInfo.isNotEmpty() && card.subtitle.isNotEmpty() && z >= 0.5f)
         {
@@ -292,8 +376,8 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
 
             g.setColour (style.warningColour);
             g.setFont (makeLabelFontSemiBold (9.0f * z));
-            g.drawText ("BYPASSED", juce::Rectangle<float> (s.getX(), y0 + 8.0f * z, s.getWidth(), 14.0f * z),
-                        juce::Justification::centred, true);
+            drawRackText (g, "BYPASSED", juce::Rectangle<float> (s.getX(), y0 + 8.0f * z, s.getWidth(), 14.0f * z),
+                          juce::Justification::centred, true);
         }
     }
 
@@ -330,7 +414,7 @@ void LoomworkCanvas::paintCardButtons (juce::Graphics& g, const Card& card)
         g.strokePath (shape, juce::PathStrokeType (1.0f));
         g.setColour (actionHovered ? style.textPrimary : style.textTertiary);
         g.setFont (makeLabelFontSemiBold (9.0f * z));
-        g.drawText (card.actionText, action, juce::Justification::centred, true);
+        drawRackText (g, card.actionText, action, juce::Justification::centred, true);
         return;
     }
 
@@ -419,8 +503,8 @@ void LoomworkCanvas::drawCardButtonContent (juce::Graphics& g, const Card& card,
                                            juce::PathStrokeType::rounded));
     g.setColour (textColour);
     g.setFont (font);
-    g.drawText (text, juce::Rectangle<float> (q + 18.0f * z, r.getY(), w + 4.0f, r.getHeight()),
-                juce::Justification::centredLeft, true);
+    drawRackText (g, text, juce::Rectangle<float> (q + 18.0f * z, r.getY(), w + 4.0f, r.getHeight()),
+                  juce::Justification::centredLeft, true);
 }
 
 void LoomworkCanvas::drawStepper (juce::Graphics& g, juce::Rectangle<float> area, const Card& card, int hoveredSegment,
@@ -479,12 +563,13 @@ void LoomworkCanvas::drawStepper (juce::Graphics& g, juce::Rectangle<float> area
     else
     {
         g.setFont (makeLabelFontSemiBold (15.0f * z));
-        g.drawText (juce::String::charToString ((juce::juce_wchar) 0x2212), minus, juce::Justification::centred, false);
-        g.drawText ("+", plus, juce::Justification::centred, false);
+        drawRackText (g, juce::String::charToString ((juce::juce_wchar) 0x2212), minus, juce::Justification::centred,
+                      false);
+        drawRackText (g, "+", plus, juce::Justification::centred, false);
     }
 
     g.setFont (makeLabelFontSemiBold (fontSize * z));
-    g.drawText (valueText, value, juce::Justification::centred, true);
+    drawRackText (g, valueText, value, juce::Justification::centred, true);
 }
 
 //==============================================================================
@@ -516,7 +601,7 @@ void LoomworkCanvas::paintCellStrip (juce::Graphics& g, const Card& card)
         {
             g.setFont (makeLabelFontSemiBold (juce::jmin (0.6f * r.getHeight(), 11.5f * z)));
             g.setColour (on ? onText : ringed || marked || hovered ? style.textPrimary : style.textFaint);
-            g.drawText (juce::String (i + 1), r, juce::Justification::centred, false);
+            drawRackText (g, juce::String (i + 1), r, juce::Justification::centred, false);
         }
 
         if (marked)

@@ -80,8 +80,9 @@ void paintLineModeChoice (juce::Graphics& g, const juce::Font& font, float z, ju
     g.strokePath (p, juce::PathStrokeType (juce::jmax (z, 0.7f) * 1.5f, juce::PathStrokeType::mitered,
                                            juce::PathStrokeType::rounded));
     g.setFont (font);
-    g.drawText (text, juce::Rectangle<float> (t + c + m, segment.getY(), tw + 4.0f, segment.getHeight()).toNearestInt(),
-                juce::Justification::centredLeft, true);
+    drawRackText (g, text,
+                  juce::Rectangle<float> (t + c + m, segment.getY(), tw + 4.0f, segment.getHeight()).toNearestInt(),
+                  juce::Justification::centredLeft, true);
 }
 
 /** The "CC LANES" group: its title, the lanes (up to eight rows) and the group's help over it. */
@@ -96,12 +97,12 @@ void paintCcLanesGroup (juce::Graphics& g, LoomworkCanvas& canvas, const Card& c
 
     g.setFont (makeLabelFontSemiBold (15.0f * z));
     g.setColour (legibleAccent (accent));
-    g.drawText (group.header, screen ({ card.x + 24.0f, top + 8.0f, iw, 20.0f }), juce::Justification::centredLeft,
-                true);
+    drawRackText (g, group.header, screen ({ card.x + 24.0f, top + 8.0f, iw, 20.0f }), juce::Justification::centredLeft,
+                  true);
     g.setFont (makeLabelFontSemiBold (8.5f * z));
     g.setColour (style.textMuted);
-    g.drawText ("AUTOMATIC", screen ({ card.x + 24.0f, top + 8.0f, iw - 14.0f, 20.0f }),
-                juce::Justification::centredRight, true);
+    drawRackText (g, "AUTOMATIC", screen ({ card.x + 24.0f, top + 8.0f, iw - 14.0f, 20.0f }),
+                  juce::Justification::centredRight, true);
 
     g.setColour (style.controlOutline);
     g.fillRect (panel.getX() + 8.0f * z, canvas.toScreen ({ 0.0f, top + 32.0f }).y, panel.getWidth() - 16.0f * z, 1.0f);
@@ -117,7 +118,8 @@ void paintCcLanesGroup (juce::Graphics& g, LoomworkCanvas& canvas, const Card& c
         {
             g.setFont (valueFont);
             g.setColour (style.textMuted);
-            g.drawText (rows[k], screen ({ card.x + 24.0f, rowY, iw, 18.0f }), juce::Justification::centredLeft, true);
+            drawRackText (g, rows[k], screen ({ card.x + 24.0f, rowY, iw, 18.0f }), juce::Justification::centredLeft,
+                          true);
             continue;
         }
 
@@ -125,12 +127,12 @@ void paintCcLanesGroup (juce::Graphics& g, LoomworkCanvas& canvas, const Card& c
         const float v = juce::jmin (makeLabelFontSemiBold (8.5f).getStringWidthFloat (lane.value) + 6.0f, 0.55f * iw);
         g.setFont (nameFont);
         g.setColour (lane.flag ? style.textSecondary : style.textFaint);
-        g.drawText (lane.name, screen ({ card.x + 24.0f, rowY, iw - v - 6.0f, 18.0f }),
-                    juce::Justification::centredLeft, true);
+        drawRackText (g, lane.name, screen ({ card.x + 24.0f, rowY, iw - v - 6.0f, 18.0f }),
+                      juce::Justification::centredLeft, true);
         g.setFont (valueFont);
         g.setColour (lane.flag ? style.anyColour : style.textFaint);
-        g.drawText (lane.value, screen ({ card.x + 24.0f + iw - v, rowY, v, 18.0f }), juce::Justification::centredRight,
-                    true);
+        drawRackText (g, lane.value, screen ({ card.x + 24.0f + iw - v, rowY, v, 18.0f }),
+                      juce::Justification::centredRight, true);
     }
 
     if (card.ccLanesInfo.isNotEmpty())
@@ -247,8 +249,9 @@ void LoomworkCanvas::paintWireModeFace (juce::Graphics& g, const Card& card)
 
         g.setFont (makeLabelFontSemiBold (15.0f * z));
         g.setColour (legibleAccent (accent));
-        g.drawText (group.header, monitorFacesScreen (*this, { card.x + 24.0f, top + 8.0f, card.width - 48.0f, 20.0f }),
-                    juce::Justification::centredLeft, true);
+        drawRackText (g, group.header,
+                      monitorFacesScreen (*this, { card.x + 24.0f, top + 8.0f, card.width - 48.0f, 20.0f }),
+                      juce::Justification::centredLeft, true);
 
         const auto r = monitorFacesScreen (*this, { card.x + 24.0f, top + 34.0f, card.width - 48.0f, 20.0f });
         const auto chooser = makeNotchedRectPath (r, 2.0f * z, 5.0f * z);
@@ -335,8 +338,8 @@ void LoomworkCanvas::paintMonitorFace (juce::Graphics& g, const Card& card)
         const float header = juce::jmin (ih, 14.0f * z);
         g.setFont (makeLabelFontSemiBold (8.5f * z));
         g.setColour (style.textSecondary);
-        g.drawText (LoomworkMonitorFaceText::statusText (monitor), juce::Rectangle<float> (ix, iy, iw, header),
-                    juce::Justification::centredLeft, true);
+        drawRackText (g, LoomworkMonitorFaceText::statusText (monitor), juce::Rectangle<float> (ix, iy, iw, header),
+                      juce::Justification::centredLeft, true);
         iy += header;
         ih -= header;
         const float gap = juce::jmin (ih, 4.0f * z);
@@ -396,7 +399,7 @@ void LoomworkCanvas::paintMonitorFace (juce::Graphics& g, const Card& card)
         if (monitor.lines.isEmpty())
         {
             g.setColour (style.textTertiary);
-            g.drawText (LoomworkMonitorFaceText::statusText (monitor), inner, juce::Justification::centred, true);
+            drawRackText (g, LoomworkMonitorFaceText::statusText (monitor), inner, juce::Justification::centred, true);
             return;
         }
 
@@ -408,9 +411,9 @@ void LoomworkCanvas::paintMonitorFace (juce::Graphics& g, const Card& card)
             const bool own =
                 line < (int) monitor.lineColours.size() && monitor.lineColours[(size_t) line].getAlpha() != 0;
             g.setColour (own ? monitor.lineColours[(size_t) line] : style.textSecondary);
-            g.drawText (monitor.lines[line],
-                        juce::Rectangle<float> (ix, iy + ih - (float) shown * lh + (float) row * lh, iw, lh),
-                        juce::Justification::centredLeft, false);
+            drawRackText (g, monitor.lines[line],
+                          juce::Rectangle<float> (ix, iy + ih - (float) shown * lh + (float) row * lh, iw, lh),
+                          juce::Justification::centredLeft, false);
         }
 
         return;

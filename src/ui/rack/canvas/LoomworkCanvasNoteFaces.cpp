@@ -71,6 +71,63 @@ juce::Colour noteFaceGroupColour (const Card& card, int leaf)
 }
 
 float noteFaceWholePixel (float x) { return std::floor (x); }
+
+/** One piece of a boundary label: a note or velocity in its zone's colour, or the bar between the ones that end
+    and the ones that start there. */
+struct NoteFaceLabelPart
+{
+    juce::String text;
+    juce::Colour colour;
+    bool isBar = false;
+    float width = 0.0f;
+};
+
+/** Gives a label's pieces their widths (a text piece its text plus textPad, a bar its bar plus 4 z, in barFont)
+    and returns their sum. */
+float measureNoteFaceLabel (std::vector<NoteFaceLabelPart>& parts, const juce::Font& font, const juce::Font& barFont,
+                            float z, float textPad)
+{
+    float total = 0.0f;
+
+    for (auto& part : parts)
+    {
+        part.width = part.isBar ? barFont.getStringWidthFloat (part.text) + 4.0f * z
+                                : font.getStringWidthFloat (part.text) + textPad;
+        total += part.width;
+    }
+
+    return total;
+}
+
+/** Draws a measured label in one row: rightwards from a left edge (text at its box's left, bars centred), or
+    leftwards from a right edge (everything at its box's right, textGap more before each text piece). */
+void drawNoteFaceLabel (juce::Graphics& g, const std::vector<NoteFaceLabelPart>& parts, const juce::Font& font,
+                        const juce::Font& barFont, float edge, float top, float height, bool leftwards, float textGap)
+{
+    const auto draw = [&] (const NoteFaceLabelPart& part, float left, juce::Justification justification)
+    {
+        g.setColour (part.colour);
+        g.setFont (part.isBar ? barFont : font);
+        drawRackText (g, part.text, Rect (left, top, part.width, height), justification, false);
+    };
+
+    if (leftwards)
+    {
+        for (size_t k = parts.size(); k-- > 0;)
+        {
+            draw (parts[k], edge - parts[k].width, juce::Justification::centredRight);
+            edge -= parts[k].width + (parts[k].isBar ? 0.0f : textGap);
+        }
+
+        return;
+    }
+
+    for (const auto& part : parts)
+    {
+        draw (part, edge, part.isBar ? juce::Justification::centred : juce::Justification::centredLeft);
+        edge += part.width;
+    }
+}
 } // namespace
 
 //==============================================================================
@@ -578,37 +635,20 @@ void LoomworkCanvas::paintZoneLayoutFace (juce::Graphics& g, const Card& card)
 
             const bool lit = litLines.count (b) != 0;
             const auto& font = lit ? fontL : fontK;
-            struct Part
-            {
-                juce::String text;
-                juce::Colour colour;
-                float width;
-                bool isBar;
-            };
-            std::vector<Part> parts;
+            std::vector<NoteFaceLabelPart> parts;
 
             if (ending >= 0)
-            {
-                const auto t = clampedNoteName (leaves[(size_t) ending].hi);
                 parts.push_back (
-                    { t, lit ? style.textPrimary : colourOf (ending), font.getStringWidthFloat (t) + 2.0f, false });
-            }
+                    { clampedNoteName (leaves[(size_t) ending].hi), lit ? style.textPrimary : colourOf (ending) });
 
             if (ending >= 0 && starting >= 0)
-                parts.push_back ({ bar, style.anyColour, fontK.getStringWidthFloat (bar) + 4.0f * z, true });
+                parts.push_back ({ bar, style.anyColour, true });
 
             if (starting >= 0)
-            {
-                const auto t = clampedNoteName (leaves[(size_t) starting].lo);
                 parts.push_back (
-                    { t, lit ? style.textPrimary : colourOf (starting), font.getStringWidthFloat (t) + 2.0f, false });
-            }
+                    { clampedNoteName (leaves[(size_t) starting].lo), lit ? style.textPrimary : colourOf (starting) });
 
-            float total = 0.0f;
-
-            for (const auto& part : parts)
-                total += part.width;
-
+            const float total = measureNoteFaceLabel (parts, font, fontK, z, 2.0f);
             const float left = x - total * 0.5f;
             const int row = rowEnds[0] <= left - 4.0f * z ? 0 : rowEnds[1] <= left - 4.0f * z ? 1 : 2;
             rowEnds[row] = juce::jmax (rowEnds[row], left + total);
@@ -616,17 +656,7 @@ void LoomworkCanvas::paintZoneLayoutFace (juce::Graphics& g, const Card& card)
 
             g.setColour (row == 0 ? style.anyColour : style.controlOutline);
             g.fillRect (Rect (noteFaceWholePixel (x), yb, 1.0f, rowTop - yb + (row > 0 ? 1.0f : 0.0f)));
-
-            float px = left;
-
-            for (const auto& part : parts)
-            {
-                g.setColour (part.colour);
-                g.setFont (part.isBar ? fontK : font);
-                g.drawText (part.text, Rect (px, rowTop, part.width, 12.5f * z),
-                            part.isBar ? juce::Justification::centred : juce::Justification::centredLeft, false);
-                px += part.width;
-            }
+            drawNoteFaceLabel (g, parts, font, fontK, left, rowTop, 12.5f * z, false, 0.0f);
         }
     }
 
@@ -679,13 +709,7 @@ void LoomworkCanvas::paintZoneLayoutFace (juce::Graphics& g, const Card& card)
             const int v = order[n];
             const bool lit = litLines.count (v) != 0;
             const auto& font = lit ? fontL : fontK;
-            struct Part
-            {
-                juce::String text;
-                juce::Colour colour;
-                bool isBar;
-            };
-            std::vector<Part> parts;
+            std::vector<NoteFaceLabelPart> parts;
             std::set<int> endingGroups, startingGroups;
 
             for (int i = 0; i < count; ++i)
@@ -693,7 +717,7 @@ void LoomworkCanvas::paintZoneLayoutFace (juce::Graphics& g, const Card& card)
                     parts.push_back ({ juce::String (v - 1), lit ? style.textPrimary : colourOf (i), false });
 
             const bool anyEnding = ! parts.empty();
-            std::vector<Part> starts;
+            std::vector<NoteFaceLabelPart> starts;
 
             for (int i = 0; i < count; ++i)
                 if (leaves[(size_t) i].vlo == v && startingGroups.insert (groupOf (i)).second)
@@ -713,19 +737,8 @@ void LoomworkCanvas::paintZoneLayoutFace (juce::Graphics& g, const Card& card)
                 g.drawLine (p.getX() - 4.0f * z, lineY[n], p.getX() - 6.0f * z, labelY[n], 1.0f);
             }
 
-            float right = p.getX() - 8.0f * z;
-
-            for (size_t k = parts.size(); k-- > 0;)
-            {
-                const auto& part = parts[k];
-                const float boxWidth = part.isBar ? fontK.getStringWidthFloat (part.text) + 4.0f * z
-                                                  : font.getStringWidthFloat (part.text) + 1.0f;
-                g.setColour (part.colour);
-                g.setFont (part.isBar ? fontK : font);
-                g.drawText (part.text, Rect (right - boxWidth, labelY[n] - gap * 0.5f, boxWidth, gap),
-                            juce::Justification::centredRight, false);
-                right -= boxWidth + (part.isBar ? 0.0f : z);
-            }
+            measureNoteFaceLabel (parts, font, fontK, z, 1.0f);
+            drawNoteFaceLabel (g, parts, font, fontK, p.getX() - 8.0f * z, labelY[n] - gap * 0.5f, gap, true, z);
         }
     }
 }

@@ -41,8 +41,8 @@ void LoomworkCanvas::paintPadsFace (juce::Graphics& g, const Card& card)
 
     g.setFont (makeLabelFontSemiBold (8.5f * z));
     g.setColour (style.textMuted);
-    g.drawText ("PADS", juce::Rectangle<float> (areaTop.x, areaTop.y, 80.0f * z, 16.0f * z),
-                juce::Justification::centredLeft, true);
+    drawRackText (g, "PADS", juce::Rectangle<float> (areaTop.x, areaTop.y, 80.0f * z, 16.0f * z),
+                  juce::Justification::centredLeft, true);
     // The triangles are not in the label font: the symbol fallback draws them
     drawTextWithFallback (g,
                           card.padsExpanded ? juce::String (juce::CharPointer_UTF8 ("COLLAPSE \xe2\x96\xb4"))
@@ -73,16 +73,17 @@ void LoomworkCanvas::paintPadsFace (juce::Graphics& g, const Card& card)
             const auto c = pad.coloured ? padsTextOn (pad.colour) : pad.loaded ? style.textPrimary : style.anyColour;
             g.setColour (c);
             g.setFont (makeLabelFontSemiBold (9.5f * z));
-            g.drawText (
-                pad.name,
+            drawRackText (
+                g, pad.name,
                 juce::Rectangle<float> (r.getX() + 5.0f * z, r.getY() + 3.0f * z, r.getWidth() - 10.0f * z, 13.0f * z),
                 juce::Justification::centredLeft, true);
             g.setColour (c.withAlpha ((juce::uint8) 178));
             g.setFont (makeLabelFont (8.0f * z));
-            g.drawText (pad.loaded ? pad.sample : juce::String ("empty"),
-                        juce::Rectangle<float>::leftTopRightBottom (r.getX() + 5.0f * z, r.getY() + 19.0f * z,
-                                                                    r.getRight() - 5.0f * z, r.getBottom() - 3.0f * z),
-                        juce::Justification::topLeft, true);
+            drawRackText (g, pad.loaded ? pad.sample : juce::String ("empty"),
+                          juce::Rectangle<float>::leftTopRightBottom (r.getX() + 5.0f * z, r.getY() + 19.0f * z,
+                                                                      r.getRight() - 5.0f * z,
+                                                                      r.getBottom() - 3.0f * z),
+                          juce::Justification::topLeft, true);
 
             if (pad.dot)
             {

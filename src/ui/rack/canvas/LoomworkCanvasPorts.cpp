@@ -104,7 +104,7 @@ void LoomworkCanvas::drawInfoMark (juce::Graphics& g, juce::Rectangle<float> cir
     g.setColour (style.anyColour);
     g.drawEllipse (circle, 1.1f);
     g.setFont (makeLabelFontSemiBold (fontHeight));
-    g.drawText ("i", circle, juce::Justification::centred, false);
+    drawRackText (g, "i", circle, juce::Justification::centred, false);
     addTooltipRegion (circle.expanded (2.0f), help);
 }
 
@@ -198,8 +198,8 @@ void LoomworkCanvas::drawPort (juce::Graphics& g, const Card& card, const Port& 
     const float w = nameFont.getStringWidthFloat (port.name), box = 90.0f * z;
     g.setColour (label);
     g.setFont (nameFont);
-    g.drawText (
-        port.name,
+    drawRackText (
+        g, port.name,
         juce::Rectangle<float> (isOutput ? p.x - 10.0f * z - box : p.x + 10.0f * z, p.y - 8.0f * z, box, 16.0f * z),
         isOutput ? juce::Justification::centredRight : juce::Justification::centredLeft, true);
 
@@ -218,8 +218,8 @@ void LoomworkCanvas::drawPort (juce::Graphics& g, const Card& card, const Port& 
             const float left = p.x + 10.0f * z + w + 6.0f * z, width = choiceWidth (port, 9.5f * z);
             g.setColour (menuHovered ? style.textSecondary : style.textMuted);
             g.setFont (makeLabelFontSemiBold (9.5f * z));
-            g.drawText (port.choice, juce::Rectangle<float> (left, p.y - 6.0f * z, width, 12.0f * z),
-                        juce::Justification::centredLeft, true);
+            drawRackText (g, port.choice, juce::Rectangle<float> (left, p.y - 6.0f * z, width, 12.0f * z),
+                          juce::Justification::centredLeft, true);
             cx = left + 4.0f * z + width + 3.0f * z;
         }
 
@@ -252,7 +252,7 @@ void LoomworkCanvas::drawPort (juce::Graphics& g, const Card& card, const Port& 
         g.strokePath (path, juce::PathStrokeType (1.0f));
         g.setColour (style.isLight ? m : towardsWhite (m, 0.71428573f));
         g.setFont (makeLabelFontSemiBold (7.5f * z));
-        g.drawText (port.badge, r, juce::Justification::centred, false);
+        drawRackText (g, port.badge, r, juce::Justification::centred, false);
     }
 }
 

@@ -76,7 +76,7 @@ void drawRowChip (juce::Graphics& g, juce::Rectangle<float> b, const Row& row, b
     g.strokePath (shape, juce::PathStrokeType (1.0f));
     g.setFont (makeLabelFontSemiBold (8.0f * z));
     g.setColour (row.engaged ? legibleAccent (base) : style.textMuted);
-    g.drawText (row.value, b, juce::Justification::centred, true);
+    drawRackText (g, row.value, b, juce::Justification::centred, true);
 }
 
 /** The label of a chip or value row, left in its first 70 units. */
@@ -84,7 +84,7 @@ void drawRowLabel (juce::Graphics& g, juce::Rectangle<float> r, const Row& row, 
 {
     g.setFont (makeLabelFontSemiBold (8.0f * z));
     g.setColour (getRackStyle().anyColour);
-    g.drawText (row.label, r.withWidth (70.0f * z), juce::Justification::centredLeft, true);
+    drawRackText (g, row.label, r.withWidth (70.0f * z), juce::Justification::centredLeft, true);
 }
 
 /** The DRY/WET slider across the card: captions, name and value, track, fill up to the level and handle. */
@@ -94,11 +94,11 @@ void drawRowMix (juce::Graphics& g, juce::Rectangle<float> r, const Row& row, bo
     const auto band = r.withHeight (16.0f * z);
     g.setFont (makeLabelFontSemiBold (8.0f * z));
     g.setColour (style.anyColour);
-    g.drawText ("DRY", band, juce::Justification::centredLeft, false);
-    g.drawText ("WET", band, juce::Justification::centredRight, false);
+    drawRackText (g, "DRY", band, juce::Justification::centredLeft, false);
+    drawRackText (g, "WET", band, juce::Justification::centredRight, false);
     g.setFont (makeLabelFontSemiBold (10.0f * z));
     g.setColour (style.textPrimary);
-    g.drawText (row.label + "  " + row.value, band, juce::Justification::centred, true);
+    drawRackText (g, row.label + "  " + row.value, band, juce::Justification::centred, true);
 
     const juce::Rectangle<float> track (r.getX() + 4.0f * z, r.getY() + 22.0f * z, r.getWidth() - 8.0f * z, 14.0f * z);
     const float e = track.getX() + track.getWidth() * juce::jlimit (0.0f, 1.0f, row.level);
@@ -228,15 +228,15 @@ void LoomworkCanvas::paintRows (juce::Graphics& g, const Card& card)
             case RowLook::knobColumn:
                 g.setFont (makeLabelFontSemiBold (7.5f * z));
                 g.setColour (style.anyColour);
-                g.drawText (row.label, r.withHeight (11.0f * z), juce::Justification::centred, true);
+                drawRackText (g, row.label, r.withHeight (11.0f * z), juce::Justification::centred, true);
 
                 if (row.knob)
                 {
                     drawKnob (g, r, row, hovered, colour);
                     g.setFont (makeLabelFontSemiBold (8.0f * z));
                     g.setColour (style.textSecondary);
-                    g.drawText (row.value, r.withTop (r.getBottom() - 12.0f * z).withHeight (11.0f * z),
-                                juce::Justification::centred, true);
+                    drawRackText (g, row.value, r.withTop (r.getBottom() - 12.0f * z).withHeight (11.0f * z),
+                                  juce::Justification::centred, true);
                 }
                 else
                 {
@@ -259,7 +259,7 @@ void LoomworkCanvas::paintRows (juce::Graphics& g, const Card& card)
                 g.drawRoundedRectangle (box.reduced (0.5f), 3.0f * z, 1.0f);
                 g.setFont (makeLabelFontSemiBold (9.0f * z));
                 g.setColour (style.textSecondary);
-                g.drawText (row.value, box.reduced (6.0f * z, 0.0f), juce::Justification::centredRight, true);
+                drawRackText (g, row.value, box.reduced (6.0f * z, 0.0f), juce::Justification::centredRight, true);
                 break;
             }
         }

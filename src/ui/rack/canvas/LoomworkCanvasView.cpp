@@ -22,6 +22,7 @@ void LoomworkCanvas::paintStill (juce::Graphics& g)
     tips.erase (
         std::remove_if (tips.begin(), tips.end(), [this] (const auto& t) { return t.first.intersects (visibleArea); }),
         tips.end());
+
     paintBackground (g);
     paintBackgroundPattern (g);
 
@@ -43,8 +44,17 @@ void LoomworkCanvas::paintStill (juce::Graphics& g)
     // The audio halos change only in steps of their level: they stay in the still picture
     paintFlow (g, true);
 
+    // A card's opaque body paints over whatever came before it wholly inside it: the costly fills of each card's
+    // body leave out the insides of the cards painted after it
+    auto& insides = cardInsidesScratch;
+    insides.clear();
+
     for (const auto& card : cards)
+        insides.push_back (cardSolidInside (card, g.getClipBounds()));
+
+    for (size_t i = 0; i < cards.size(); ++i)
     {
+        const auto& card = cards[i];
         const auto topLeft = toScreen ({ card.x, card.y });
         const juce::Rectangle<float> r (topLeft.x, topLeft.y, card.width * zoom, cardHeight (card) * zoom);
 
@@ -55,6 +65,22 @@ void LoomworkCanvas::paintStill (juce::Graphics& g)
         paintCard (g, card);
         drawPorts (g, card);
     }
+
+    insides.clear();
+}
+
+void LoomworkCanvas::excludeLaterCardInsides (juce::Graphics& g, int index, juce::Rectangle<float> area) const
+{
+    const auto& insides = cardInsidesScratch;
+
+    if (insides.size() != cards.size() || index < 0)
+        return;
+
+    const auto reach = area.getSmallestIntegerContainer();
+
+    for (size_t j = (size_t) index + 1; j < insides.size(); ++j)
+        if (insides[j].intersects (reach))
+            g.excludeClipRegion (insides[j]);
 }
 
 int LoomworkCanvas::cardAt (juce::Point<float> c) const

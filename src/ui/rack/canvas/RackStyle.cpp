@@ -156,4 +156,23 @@ juce::Colour withScaledAlpha (juce::Colour c, float factor)
     return c.withAlpha ((juce::uint8) juce::jmin (255.0f, (float) c.getAlpha() * factor));
 }
 
+void drawRackText (const juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                   juce::Justification justification, bool useEllipsesIfTooBig)
+{
+    if (text.isEmpty() || ! g.clipRegionIntersects (area.getSmallestIntegerContainer()))
+        return;
+
+    juce::GlyphArrangement arrangement;
+    arrangement.addCurtailedLineOfText (g.getCurrentFont(), text, 0.0f, 0.0f, area.getWidth(), useEllipsesIfTooBig);
+    arrangement.justifyGlyphs (0, arrangement.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(),
+                               area.getHeight(), justification);
+    arrangement.draw (g, {});
+}
+
+void drawRackText (const juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
+                   juce::Justification justification, bool useEllipsesIfTooBig)
+{
+    drawRackText (g, text, area.toFloat(), justification, useEllipsesIfTooBig);
+}
+
 } // namespace velmora::ui

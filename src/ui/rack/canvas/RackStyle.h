@@ -48,4 +48,11 @@ juce::Colour towardsWhite (juce::Colour c, float keep);
 /** The colour with its alpha times a factor (at most opaque). */
 juce::Colour withScaledAlpha (juce::Colour c, float factor);
 
+/** As juce::Graphics::drawText, laid out afresh each time: the framework keeps the last 128 layouts of all drawing,
+    fewer than the texts of a full canvas, so there every text missed that cache and paid for its upkeep. */
+void drawRackText (const juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                   juce::Justification justification, bool useEllipsesIfTooBig);
+void drawRackText (const juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
+                   juce::Justification justification, bool useEllipsesIfTooBig);
+
 } // namespace velmora::ui
