@@ -9,6 +9,10 @@ set -uo pipefail
 export LV2_PATH="$(realpath "$1")"
 uri="$2"
 export HOME="$(mktemp -d)"
+# jalv opens no window here, and the plug-in none either: with DISPLAY unset JUCE would connect to :0 whenever one
+# runs (another program's display, which may go away during the run and end jalv with it: "X connection to :0.0
+# broken"), so DISPLAY names a display that cannot exist
+export DISPLAY=":none"
 source "$(dirname "$0")/jack-dummy-server.sh"
 source "$(dirname "$0")/jalv-wait.sh"
 jalv_pid=""
