@@ -17,10 +17,13 @@ wm=
 standalone_log=
 cleanup() {
     local status=$?
-    # A Standalone that ended by itself before the script did is told of (its status, log and backtraces)
+    # A Standalone that failed by itself before the script ended is told of (its status, log and backtraces); 127:
+    # the script has waited for it already
+    local ended
     if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
         wait "$pid"
-        standalone_post_mortem "ended by itself with status $?"
+        ended=$?
+        [ "$ended" -eq 0 ] || [ "$ended" -eq 127 ] || standalone_post_mortem "ended by itself with status $ended"
         pid=
     fi
     [ -n "$pid" ] && kill "$pid" 2>/dev/null
