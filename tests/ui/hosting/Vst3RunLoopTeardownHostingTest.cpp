@@ -87,6 +87,9 @@ TEST (Vst3RunLoopTeardownChild, Teardowns)
 
 TEST (Vst3RunLoopTeardown, AnUnloadInTheRoundWhereThePluginHasEventsLeavesItsCallbackNothingToRun)
 {
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display for the plug-in's editor";
+
     setenv (childVariable, "1", 1);
     setenv ("GLIBC_TUNABLES", "glibc.malloc.tcache_count=0", 1);
     setenv ("MALLOC_PERTURB_", "165", 1);
