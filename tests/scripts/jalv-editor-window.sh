@@ -37,6 +37,7 @@ cleanup() {
 }
 trap cleanup EXIT
 source "$scripts/window-manager.sh"
+source "$scripts/jalv-wait.sh"
 start_window_manager "$home/openbox.log"
 
 # The plug-in'"'"'s UI scale: 100 %, so that sizes are the editor'"'"'s own
@@ -46,22 +47,29 @@ echo "{ \"uiScalePlugin\": 100 }" >"$home/.config/Harrowfen/Velmora/settings.jso
 # jalv'"'"'s window, once mapped, and the editor'"'"'s own window inside it: the deepest window below it, going down through
 # the largest child each time (suil'"'"'s socket and plug, then the editor'"'"'s window; the focus proxy is a pixel). With
 # several JACK servers starting and stopping at once, a client now and then fails to open: jalv then ends at once
-# and is started again, up to three times.
+# and is started again, up to three times. jalv'"'"'s window is its top-level window titled "Velmora" of class Jalv.gtk3:
+# xdotool'"'"'s search by pid also lists GTK'"'"'s leader window and the editor'"'"'s own window (which carries jalv'"'"'s pid too,
+# and no class), and on a busy machine the editor'"'"'s window may come first. Each wait gets 30 s, which leaves the
+# rest of the run its time within the 100 s.
 top=
+jalv_window() {
+    local candidate
+    for candidate in $(xdotool search --onlyvisible --pid "$jalv_pid" 2>/dev/null); do
+        [ "$(xdotool getwindowname "$candidate" 2>/dev/null)" = Velmora ] || continue
+        xprop -id "$candidate" WM_CLASS 2>/dev/null | grep -q "\"Jalv.gtk3\"\$" || continue
+        top=$candidate
+        return 0
+    done
+    return 1
+}
 for _ in 1 2 3; do
     jalv.gtk3 -n velmora "$uri" </dev/null >"$home/jalv.log" 2>&1 &
     jalv_pid=$!
-    for _ in $(seq 1 200); do
-        top=$(xdotool search --onlyvisible --pid "$jalv_pid" --name "^Velmora\$" 2>/dev/null | head -n 1)
-        [ -n "$top" ] && break
-        kill -0 "$jalv_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [ -n "$top" ] && break
+    jalv_waits 30 jalv_window && break
     grep -q "Failed to connect to audio system" "$home/jalv.log" || break
     echo "jalv could not open its JACK client: started again"
 done
-[ -n "$top" ] || { echo "FAIL: jalv.gtk3 showed no window"; cat "$home/jalv.log"; exit 1; }
+[ -n "$top" ] || { echo "FAIL: jalv.gtk3 showed no window"; jalv_report "$home/jalv.log"; exit 1; }
 editor_window() {
     local w=$top child depth=0
     while [ $depth -lt 6 ]; do
@@ -74,12 +82,11 @@ editor_window() {
     [ $depth -ge 3 ] && echo "$w"
 }
 editor=
-for _ in $(seq 1 150); do
-    editor=$(editor_window)
-    [ -n "$editor" ] && break
-    sleep 0.1
-done
-[ -n "$editor" ] || { echo "FAIL: no editor window inside jalv'"'"'s window"; xwininfo -tree -id "$top"; exit 1; }
+editor_shown() { editor=$(editor_window); [ -n "$editor" ]; }
+shown=$(date +%s%N)
+jalv_waits 30 editor_shown || { echo "FAIL: no editor window inside jalv'"'"'s window"; xwininfo -tree -id "$top"
+                               jalv_report "$home/jalv.log"; exit 1; }
+echo "the editor showed inside jalv'"'"'s window $(( ($(date +%s%N) - shown) / 1000000 )) ms after that window"
 size_of() { xwininfo -id "$1" | awk '"'"'/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'"'"'; }
 # Until the editor has painted its first picture it lays itself out again; then its size stands
 sleep 3

@@ -9,7 +9,12 @@ set -uo pipefail
 export LV2_PATH="$(realpath "$1")"
 uri="$2"
 export HOME="$(mktemp -d)"
+# jalv opens no window here, and the plug-in none either: with DISPLAY unset JUCE would connect to :0 whenever one
+# runs (another program's display, which may go away during the run and end jalv with it: "X connection to :0.0
+# broken"), so DISPLAY names a display that cannot exist
+export DISPLAY=":none"
 source "$(dirname "$0")/jack-dummy-server.sh"
+source "$(dirname "$0")/jalv-wait.sh"
 jalv_pid=""
 expected_ports="velmora:audio_out_1 velmora:audio_out_2 velmora:in velmora:out"
 
@@ -21,6 +26,7 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 ports() { timeout 5 jack_lsp 2>/dev/null | grep '^velmora:' | sort | tr '\n' ' ' | sed 's/ $//'; }
+midi_output_listed() { [[ " $(ports) " == *" velmora:out "* ]]; }
 
 # A dummy server that dies at its start on a busy machine is started once more.
 for attempt in 1 2; do
@@ -34,7 +40,8 @@ jack_server_answers || { echo "jackd did not start"; cat "$HOME/jackd.log"; exit
 
 for round in 1 2 3 4 5; do
     # jalv reads commands from stdin and quits on SIGINT; the fifo stays open so that it waits for the signal. It
-    # registers the ports one by one: the list is read once it holds the MIDI output, the last port. With several
+    # registers the ports one by one: the list is read once it holds the MIDI output, the last port (on a busy
+    # machine that takes many seconds: it gets 40 s, five of which fit the time-out). With several
     # JACK servers starting and stopping at once, a client now and then fails to open: jalv then ends at once and
     # is started again, up to three times.
     for attempt in 1 2 3; do
@@ -44,12 +51,7 @@ for round in 1 2 3 4 5; do
         jalv_pid=$!
         exec 3>"$fifo"
 
-        for _ in $(seq 200); do
-            [[ " $(ports) " == *" velmora:out "* ]] && break
-            kill -0 "$jalv_pid" 2>/dev/null || break
-            sleep 0.1
-        done
-
+        jalv_waits 40 midi_output_listed
         kill -0 "$jalv_pid" 2>/dev/null && break
         exec 3>&-
         grep -q "Failed to connect to audio system" "$HOME/jalv-$round.log" || break
@@ -60,7 +62,7 @@ for round in 1 2 3 4 5; do
 
     if [[ -z "$found" ]]; then
         echo "round $round: jalv did not open the plug-in"
-        cat "$HOME/jalv-$round.log"
+        jalv_report "$HOME/jalv-$round.log"
         exit 1
     fi
 

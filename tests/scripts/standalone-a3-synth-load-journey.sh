@@ -66,6 +66,7 @@ sleep 1.5
 xdotool mousemove --window "$w" 215 286 sleep 0.3 click 1
 waits 15 editor_adopted || fail "a click on Vital loaded no editor: $(steps | tail -n 6)"
 steps | grep -q "^\[10\] createHostedEditor() returned OK (" || fail "no editor came back: $(steps | tail -n 6)"
+standalone_alive "the load from the browser"
 steps | grep -q "^\[8b\]" && fail "the browser'"'"'s load marked a synth menu load"
 echo "a click on Vital in the browser loaded it: $(steps | grep "^\[11\]")"
 
@@ -97,12 +98,14 @@ xdotool mousemove --window "$w" $((cx + cw / 2)) $((cy + ch / 2)) sleep 0.3 clic
 sleep 1
 xdotool key Escape
 sleep 1
+standalone_alive "Cancel on \"Switch Synth?\""
 [ -n "$(close_icon)" ] || fail "Cancel on \"Switch Synth?\" took the synth'"'"'s editor away"
 echo "Switch Synth? cancelled: Vital stays"
 xdotool mousemove --window "$w" $((cx + cw / 2)) $((cy + ch / 2)) sleep 0.3 click 1
 sleep 1
 xdotool key Return
 sleep 1.5
+standalone_alive "Switch on \"Switch Synth?\""
 [ -z "$(close_icon)" ] || fail "Switch on \"Switch Synth?\" left the synth'"'"'s editor docked"
 echo "Switch Synth? switched: the synth view is empty"
 
@@ -114,6 +117,7 @@ waits 5 popup_menu_shown || fail "Browse... opened no synth menu: the browser do
 sleep 0.5
 xdotool key --delay 150 Down Down Down Down Down Down Return
 waits 15 editor_adopted || fail "the synth menu loaded no editor: $(steps | tail -n 6)"
+standalone_alive "the load from the synth menu"
 steps | grep -q "^\[8b\] callAsync callback entered (success=true)" || fail "the menu load left no [8b] line"
 echo "the synth menu loaded Vital again"
 
@@ -123,6 +127,7 @@ waits 5 popup_menu_shown || fail "the page switch opened no menu on a right-clic
 sleep 0.5
 xdotool key --delay 150 Down Down Return
 sleep 1.5
+standalone_alive "Unload Synth"
 echo "Unload Synth chosen"
 
 quit "$w" || fail "the Standalone did not quit cleanly"

@@ -7,15 +7,32 @@
 # show_builtin_card opens the Sound page's built-in instrument card; picture reads the window's picture, probe_at
 # runs a paint probe and probe_geometry reads the roll geometry of its report. open_voice_settings_from_mic clicks
 # the header's mic button and sets settings_window to the "Voice / Input Settings" window it opens; json reads or
-# writes settings.json.
+# writes settings.json. A Standalone started by first_launch or launch_window works in $home with core dumps on: when
+# quit finds it crashed or hung, standalone_post_mortem prints the end of its log and its threads' backtraces, and a
+# script that fails otherwise prints the end of its log as it ends.
 # openbox_config, when set, is the openbox configuration to use instead of the system one.
 
 pid=
 wm=
+standalone_log=
 cleanup() {
+    local status=$?
+    # A Standalone that failed by itself before the script ended is told of (its status, log and backtraces); 127:
+    # the script has waited for it already
+    local ended
+    if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
+        wait "$pid"
+        ended=$?
+        [ "$ended" -eq 0 ] || [ "$ended" -eq 127 ] || standalone_post_mortem "ended by itself with status $ended"
+        pid=
+    fi
     [ -n "$pid" ] && kill "$pid" 2>/dev/null
     [ -n "$wm" ] && kill "$wm" 2>/dev/null
     wait 2>/dev/null
+    if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && [ -n "$standalone_log" ] && [ -f "$standalone_log" ]; then
+        echo "---- the last 80 lines of $standalone_log"
+        tail -n 80 "$standalone_log"
+    fi
 }
 trap cleanup EXIT
 
@@ -56,6 +73,46 @@ refocus() {
     sleep 0.3
 }
 
+# Starts the Standalone in the background (pid), its output appended to $1 (standalone_log), working in $home with
+# core dumps on: a crash leaves $home/core, which standalone_post_mortem reads
+start_standalone() {
+    standalone_log="$1"
+    rm -f "$home/core"
+    ( cd "$home" && ulimit -c unlimited 2>/dev/null; exec "$binary" ) >>"$standalone_log" 2>&1 &
+    pid=$!
+}
+
+# Tells why the Standalone did not end well ($1): the last lines of its log and, when it left a core and gdb is
+# here, the backtraces of its threads (the crashing one first)
+standalone_post_mortem() {
+    echo "the Standalone $1"
+    if [ -n "$standalone_log" ] && [ -f "$standalone_log" ]; then
+        echo "---- the last 80 lines of $standalone_log"
+        tail -n 80 "$standalone_log"
+        echo "----"
+    fi
+    # Told once: the script's end does not print it again
+    standalone_log=
+    if [ -f "$home/core" ] && command -v gdb >/dev/null; then
+        echo "---- backtraces from its core dump"
+        timeout 120 gdb -batch -nx -ex "set pagination off" -ex "bt 40" -ex "thread apply all bt 25" \
+            "$binary" "$home/core" 2>&1 | grep -v "^\[New LWP\|^warning: \|^\[Thread debugging"
+        echo "----"
+    elif [ -f "$home/core" ]; then
+        echo "it left a core dump, but gdb is not installed to read it"
+    fi
+    rm -f "$home/core"
+}
+
+# Exits the script (1) when the Standalone has ended, telling of it with the step it ended in ($1)
+standalone_alive() {
+    kill -0 "$pid" 2>/dev/null && return 0
+    wait "$pid"
+    standalone_post_mortem "ended with status $? during: $1"
+    pid=
+    exit 1
+}
+
 # Quits the instance of window $1 with Ctrl+Q and waits up to 10 s for it to end; false when it did not end with
 # code 0. The roll takes Ctrl+Q when it opens a Simplify window on the selection: then Escape cancels that window and
 # the window is closed as its close button does (the state is saved the same way)
@@ -75,18 +132,19 @@ quit() {
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$pid" 2>/dev/null && { kill "$pid"; wait "$pid"; pid=; return 1; }
+    kill -0 "$pid" 2>/dev/null && { kill "$pid"; wait "$pid"; pid=; standalone_post_mortem "did not end"; return 1; }
     wait "$pid"
     local status=$?
     pid=
+    [ "$status" -eq 0 ] || standalone_post_mortem "ended with status $status"
     [ "$status" -eq 0 ]
 }
 
 # A first launch of binary, quit untouched, writes the settings file with the default state; exits the script on
 # failure
 first_launch() {
-    "$binary" >"$home/first.log" 2>&1 &
-    pid=$!
+    : >"$home/first.log"
+    start_standalone "$home/first.log"
     w=$(window_of)
     [ -n "$w" ] || { echo "FAIL: no window titled $title"; exit 1; }
     sleep 1
@@ -252,8 +310,7 @@ header_drawn() { [ -n "$(switch_x)" ]; }
 # Starts the Standalone (its output appended to $1), sets pid, w, width and height and waits for its header; a
 # script's own fail reports what did not come
 launch_window() {
-    "$binary" >>"$1" 2>&1 &
-    pid=$!
+    start_standalone "$1"
     w=$(window_of)
     [ -n "$w" ] || fail "no window titled $title"
     xdotool windowactivate --sync "$w" 2>/dev/null
