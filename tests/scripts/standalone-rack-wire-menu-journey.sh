@@ -6,10 +6,10 @@
 # CPU / BLOCK, the port labels with menus and the middle of each wire. A click on the layer's EXPRESSION label opens
 # its menu. A quick right-click on the wire from INPUT into the layer's EXPRESSION opens the wire menu, whose "Split
 # into separate lines" (its second item) gives the layer one input per line; the wire menu of the PITCH BEND line
-# offers "Insert MATH  (combine it with another line)" (its fourth item). The state saved on quit keeps the split
-# and holds a MATH card wired between INPUT and the layer; while the page's host answers that the layer inputs are
-# not available yet (the report's status_message), the script ends with 77 (skipped) once the split is checked. The
-# Standalone's log is printed when a step fails.
+# offers "Insert MATH  (combine it with another line)" (its fourth item), which takes the line into an input slot of
+# the layer with a MATH step: the page then shows its MATH card ("Q" + layer + "_" + slot) wired on the line, and
+# the state saved on quit keeps the split and holds the slot as a pitch-bend route fed by the bend line (source
+# code 5) with MATH operation 1. The Standalone's log is printed when a step fails.
 # Usage: standalone-rack-wire-menu-journey.sh BINARY TITLE TEST_PLUGIN_DIR
 set -uo pipefail
 binary="$1"
@@ -137,20 +137,29 @@ sleep 3.4
 wire_menu_at "$bx" "$by" || fail "a right-click on the PITCH BEND wire at $bx,$by opened no menu"
 xdotool key --delay 150 Down Down Down Down Return
 park
-status=$(window_report | sed -n "s/^status_message //p")
+shown=$(window_report)
+status=$(sed -n "s/^status_message //p" <<<"$shown")
+grep -q "not available yet" <<<"$status" && fail "Insert MATH answers \"$status\""
+math=
+for _ in 1 2 3 4; do
+    math=$(sed -n "s/^rack_card \(Q0_[0-9]*\) .*/\1/p" <<<"$shown" | head -n 1)
+    [ -n "$math" ] && break
+    sleep 0.5
+    shown=$(window_report)
+done
+[ -n "$math" ] || fail "Insert MATH showed no MATH card (status \"$status\"): $(grep "^rack_card\|^rack_wire" <<<"$shown")"
+grep -q "^rack_wire [0-9]* in:[0-9]* $math:" <<<"$shown" && grep -q "^rack_wire [0-9]* $math:[0-9]* L" <<<"$shown" \
+    || fail "the MATH card $math is not wired between INPUT and the layer: $(grep "^rack_wire" <<<"$shown")"
+echo "the page shows the MATH card $math between INPUT and the layer"
+slot=${math#Q0_}
 
 quit "$w" || fail "the Standalone did not quit cleanly"
 rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
 grep -q "^layer 0 .*split=1" <<<"$rack" || fail "the state saved on quit keeps no split of layer 1'"'"'s lines: $rack"
 echo "the saved rack keeps layer 1'"'"'s lines split"
-if grep -q "not available yet" <<<"$status"; then
-    echo "SKIP: Insert MATH answers \"$status\""
-    exit 77
-fi
-math=$(awk "\$1 == \"node\" && tolower(\$3) == \"math\" { print \$2; exit }" <<<"$rack")
-[ -n "$math" ] || fail "the state saved on quit holds no MATH card (status \"$status\"): $rack"
-grep -q "^edge in:[0-9]* $math:" <<<"$rack" && grep -q "^edge $math:[0-9]* L" <<<"$rack" \
-    || fail "the MATH card $math is not wired between INPUT and the layer: $rack"
-echo "the saved rack holds the MATH card $math between INPUT and the layer"
+route=$(grep "^route 0 $slot " <<<"$rack")
+[[ " $route " == *" dest=4 "* && " $route " == *" op=1 "* && " $route " == *" src=5 "* ]] \
+    || fail "the state saved on quit holds no MATH step on a bend route in slot $slot: $rack"
+echo "the saved rack holds the bend line in slot $slot with its MATH step: $route"
 echo "PASS"
 ' bash "$binary" "$title" "$home" "$scripts" "$plugins"

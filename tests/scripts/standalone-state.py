@@ -83,9 +83,11 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          name" a line
        standalone-state.py rack SETTINGS_FILE           prints the saved rack ("Loomwork"): "rack on=ON", its
                                                          layers, one "layer I NAME=VALUE..." a line (the short
-                                                         attributes, sorted by name), then its graph's cards, one
-                                                         "node ID TYPE" a line, and its wires, one "edge FROM:PORT
-                                                         TO:PORT" a line (nothing without the element)"""
+                                                         attributes, sorted by name), each followed by its input
+                                                         routes, one "route I SLOT NAME=VALUE..." a line (the same
+                                                         way), then its graph's cards, one "node ID TYPE" a line,
+                                                         and its wires, one "edge FROM:PORT TO:PORT" a line
+                                                         (nothing without the element)"""
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -283,6 +285,10 @@ def main():
         for layer in rack.findall("Layer"):
             print("layer", layer.get("i", "-"), " ".join(name + "=" + value for name, value in sorted(layer.attrib.items())
                                                        if name != "i" and len(value) < 100))
+            for route in layer.findall("Route"):
+                print("route", layer.get("i", "-"), route.get("s", "-"),
+                      " ".join(name + "=" + value for name, value in sorted(route.attrib.items())
+                               if name != "s" and len(value) < 100))
         for graph in rack.findall("Graph"):
             for node in graph.findall("Node"):
                 print("node", node.get("id", "-"), node.get("type", "-"))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/rack/page/LoomworkMenu.h"
+#include "processor/rack/runtime/RackRoute.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -234,6 +235,29 @@ public:
     void setMixOverride (int layer, int copy, bool on);
     /** Swaps two effects of a chain (a layer 0..7, 100 + a bus 0..16), as an effect card dropped on another. */
     void swapEffects (int target, int a, int b);
+    /** One setting of an effect of a chain (a layer 0..7, 100 + a bus 0..16): which 0 the mix (clamped to 0..1),
+        1 bypass (value above 0.5), 2 whether it takes NOTES (value above 0.5), 3 its notes channel (rounded,
+        clamped to -2..15: -2 all notes, -1 none, 0 AUTO, 1..15 a channel). */
+    void setEffectValue (int target, int slot, int which, float value);
+
+    //==============================================================================================
+    // Layer inputs: the route slots 3..10 (rack/layers/InputRouteSlots.h), each edit one undo step
+
+    /** Edits one route slot of a layer that is in use, as one undo step; edit changes the slot. The set is
+        published only when the slot changed; true then. */
+    bool editRouteSlot (int layer, int route, const std::function<void (rack::Route&)>& edit);
+    /** Gives the separate expression input of route type type (0..3) a real input slot: slot when it already
+        holds that type, else the first free slot, made as the type's empty slot fed by the expression's own line
+        when the layer takes that line (the line's bit in "lines" is then cleared). Unless keep, the input stops
+        being a separate expression input. The slot, or -1 (with a status message) when every slot is in use. */
+    int takeRouteIntoSlot (int layer, int type, int slot, bool keep);
+    /** Inserts or removes a CURVE (kind 0) or MATH (kind 1) step on an input slot in use; a route below 3 with
+        insert first becomes the input slot of expression type expression (when 0 or more). One undo step. The
+        slot that got a new curve (its editor opens next), else -1. */
+    int wireInputRoute (int layer, int route, int expression, int kind, bool insert);
+    /** which 0 the MATH operation (0..7), 1 its B source (-1..5), 2 the B amount (0..1), 3 the source (-1..5). */
+    void setInputRouteParam (int layer, int route, int which, float value);
+    void setInputRouteSource (int layer, int route, int code);
 
     //==============================================================================================
     // Where layers and copies play

@@ -151,8 +151,16 @@ bool LoomworkPageBridge::onDuplicateCards (const juce::StringArray&, juce::Point
     return false;
 }
 
-void LoomworkPageBridge::onSetInputRouteParam (int, int, int, float) { notAvailableYet ("layer inputs"); }
-void LoomworkPageBridge::onSetInputRouteSource (int, int, int) { notAvailableYet ("layer inputs"); }
+void LoomworkPageBridge::onSetInputRouteParam (int layer, int route, int setting, float value)
+{
+    actions.setInputRouteParam (layer, route, setting, value);
+}
+
+void LoomworkPageBridge::onSetInputRouteSource (int layer, int route, int source)
+{
+    actions.setInputRouteSource (layer, route, source);
+}
+
 void LoomworkPageBridge::onAddInputRoute (int, int, int, int) { notAvailableYet ("layer inputs"); }
 
 void LoomworkPageBridge::onInputMenu (int layer, int slot, int source, juce::Rectangle<int>)
@@ -162,7 +170,10 @@ void LoomworkPageBridge::onInputMenu (int layer, int slot, int source, juce::Rec
         notAvailableYet ("the input menu");
 }
 
-void LoomworkPageBridge::onSetEffectValue (int, int, int, float) { notAvailableYet ("effect settings"); }
+void LoomworkPageBridge::onSetEffectValue (int target, int slot, int setting, float value)
+{
+    actions.setEffectValue (target, slot, setting, value);
+}
 void LoomworkPageBridge::onMoveEffect (int target, int fromSlot, int toSlot)
 {
     actions.swapEffects (target, fromSlot, toSlot);

@@ -115,68 +115,11 @@ void LoomworkPageBridge::onAddInputMenu (int, juce::Rectangle<int>) { notAvailab
 void LoomworkPageBridge::onInputRouteMenu (int, int, int, juce::Rectangle<int>) { notAvailableYet ("layer inputs"); }
 void LoomworkPageBridge::onWireInputRoute (int layer, int route, int expression, int kind, bool insert)
 {
-    if (! juce::isPositiveAndBelow (layer, LoomworkActions::numLayers))
-        return;
-
-    // A fixed expression route becomes an input slot of its own before it takes a step
-    if (route < 3)
-    {
-        if (insert && expression >= 0)
-            notAvailableYet ("a step on a fixed expression line");
-
-        return;
-    }
-
-    auto& racks = editor.getSide().getRacks();
-    auto& rackLayer = racks.getRackLayer (layer);
-    rack::RouteSet routes;
-    rackLayer.readRouteSet (routes);
-
-    if (route >= (int) routes.size())
-        return;
-
-    auto& slot = routes[(size_t) route];
-
-    if (slot.dest == rack::Route::off && slot.src < 0)
-        return;
-
-    const bool newCurve = kind == 0 && insert && ! slot.useTable;
-
-    if (kind == 1)
-    {
-        slot.op = insert ? 1 : -1;
-
-        if (! insert)
-            slot.src2 = -1;
-    }
-    else if (kind == 0 && insert)
-    {
-        if (newCurve)
-        {
-            slot.useTable = true;
-
-            for (int i = 0; i < rack::Route::tableSize; ++i)
-                slot.table[(size_t) i] = (float) i / (float) (rack::Route::tableSize - 1);
-        }
-    }
-    else if (kind == 0)
-    {
-        slot.useTable = false;
-        slot.table = {};
-    }
-    else
-    {
-        return;
-    }
-
-    // One undo step; a step that changes nothing leaves none
-    racks.beginRackEditGroup();
-    rackLayer.storeRouteSet (routes);
-    racks.endRackEditGroup();
+    const auto curve = actions.wireInputRoute (layer, route, expression, kind, insert);
     page.repaint();
 
-    if (newCurve)
-        onEditInputCurve (layer, route);
+    if (curve >= 0)
+        onEditInputCurve (layer, curve);
 }
 
 void LoomworkPageBridge::onPendingDest (int, const LoomworkPageTypes::PendingDest&)
