@@ -211,11 +211,18 @@ void LoomworkActions::setEffectValue (int target, int slot, int which, float val
     if (settings == nullptr)
         return;
 
+    // The mix slider sends a value on every move of a drag: like a layer's gain, the rack's history takes it at its
+    // next refresh, so one drag is one undo step; the switches are one step each
+    if (which == 0)
+    {
+        settings->mix.store (juce::jlimit (0.0f, 1.0f, value));
+        repaint();
+        return;
+    }
+
     const Gesture gesture (processor);
 
-    if (which == 0)
-        settings->mix.store (juce::jlimit (0.0f, 1.0f, value));
-    else if (which == 1)
+    if (which == 1)
         settings->bypass.store (value > 0.5f);
     else if (which == 2)
         settings->midi.store (value > 0.5f);

@@ -103,6 +103,13 @@ TEST_F (LoomworkInputSlotBridge, EachEditIsOneUndoStepThatUndoTakesBack)
     } cases[] = {
         { "mix", [&] { b.onSetEffectValue (l, 0, 0, 0.25f); }, [&] { return effect().mix.load() == 0.25f; },
           [&] { return effect().mix.load() == 1.0f; } },
+        { "mix dragged",
+          [&]
+          {
+              for (const float v : { 0.8f, 0.6f, 0.25f })
+                  b.onSetEffectValue (l, 0, 0, v);
+          },
+          [&] { return effect().mix.load() == 0.25f; }, [&] { return effect().mix.load() == 1.0f; } },
         { "mix below 0", [&] { b.onSetEffectValue (l, 0, 0, -2.0f); }, [&] { return effect().mix.load() == 0.0f; },
           [&] { return effect().mix.load() == 1.0f; } },
         { "bypass", [&] { b.onSetEffectValue (l, 0, 1, 1.0f); }, [&] { return effect().bypass.load(); },
