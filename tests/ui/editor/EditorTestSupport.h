@@ -3,6 +3,7 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "support/RackTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
@@ -170,4 +171,19 @@ struct EditorFixture : ::testing::Test
         editor->getFiles().showSaveScrivetAsChooser();
     }
 };
+/** An editor whose processor runs the rack: layer synths are the factory's Recorder, at 48 kHz in blocks of 256. */
+struct RackEditorFixture : EditorFixture
+{
+    racktest::RecorderFactory factory;
+
+    void SetUp() override
+    {
+        factory.typesByFile["/plugins/Recorder.vst3"] = { racktest::describe ("Recorder") };
+        processor.getRacks().setRackPluginFactory (&factory);
+        processor.prepareToPlay (48000.0, 256);
+        processor.getRacks().getRackDocument().rackDrivesSound.store (true);
+        EditorFixture::SetUp();
+    }
+};
+
 } // namespace editortest

@@ -18,19 +18,14 @@ namespace rk = velmora::processor::rack;
 
 /** An editor on a prepared processor whose rack plays recorders, with one layer that has one effect and one
     input slot (slot 4: CC 20 from pressure, through MATH operation 2). */
-struct LoomworkInputSlotBridge : editortest::EditorFixture
+struct LoomworkInputSlotBridge : editortest::RackEditorFixture
 {
-    racktest::RecorderFactory factory;
     int layer = -1;
     std::vector<std::pair<int, int>> curveEditors;
 
     void SetUp() override
     {
-        factory.typesByFile["/plugins/Recorder.vst3"] = { racktest::describe ("Recorder") };
-        processor.getRacks().setRackPluginFactory (&factory);
-        processor.prepareToPlay (48000.0, 256);
-        processor.getRacks().getRackDocument().rackDrivesSound.store (true);
-        EditorFixture::SetUp();
+        RackEditorFixture::SetUp();
 
         juce::String message;
         layer = processor.getRacks().addLayer ("/plugins/Recorder.vst3", message);

@@ -22,20 +22,15 @@ namespace
 {
 /** An editor on a prepared processor whose rack plays recorders from "/plugins/Recorder.vst3", with its rack on
     and the page's menus answered by the test. */
-struct LoomworkPageActions : editortest::EditorFixture
+struct LoomworkPageActions : editortest::RackEditorFixture
 {
-    racktest::RecorderFactory factory;
     std::vector<LoomworkMenu> menus;
     int nextPick = 0; ///< what the next menu answers (0: dismissed)
     std::function<void (int)> heldAnswer;
 
     void SetUp() override
     {
-        factory.typesByFile["/plugins/Recorder.vst3"] = { racktest::describe ("Recorder") };
-        processor.getRacks().setRackPluginFactory (&factory);
-        processor.prepareToPlay (48000.0, 256);
-        processor.getRacks().getRackDocument().rackDrivesSound.store (true);
-        EditorFixture::SetUp();
+        RackEditorFixture::SetUp();
         bridge().launchMenu = [this] (const LoomworkMenu& menu, juce::Rectangle<int>, std::function<void (int)> answer)
         {
             menus.push_back (menu);

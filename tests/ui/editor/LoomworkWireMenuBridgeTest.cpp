@@ -13,19 +13,14 @@ namespace loomworkwiremenubridgetest
 namespace
 {
 /** An editor on a prepared processor whose rack plays recorders, with its menus answered by the test. */
-struct LoomworkWireMenuBridge : editortest::EditorFixture
+struct LoomworkWireMenuBridge : editortest::RackEditorFixture
 {
-    racktest::RecorderFactory factory;
     std::vector<LoomworkMenu> menus;
     int nextPick = 0;
 
     void SetUp() override
     {
-        factory.typesByFile["/plugins/Recorder.vst3"] = { racktest::describe ("Recorder") };
-        processor.getRacks().setRackPluginFactory (&factory);
-        processor.prepareToPlay (48000.0, 256);
-        processor.getRacks().getRackDocument().rackDrivesSound.store (true);
-        EditorFixture::SetUp();
+        RackEditorFixture::SetUp();
         bridge().launchMenu = [this] (const LoomworkMenu& menu, juce::Rectangle<int>, std::function<void (int)> answer)
         {
             menus.push_back (menu);

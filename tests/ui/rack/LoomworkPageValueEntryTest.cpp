@@ -43,19 +43,14 @@ struct ConfirmSpy final : LoomworkPageHost
 };
 
 /** An editor on a prepared processor whose rack plays recorders, with one layer and its page laid out. */
-struct PageValueEntry : editortest::EditorFixture
+struct PageValueEntry : editortest::RackEditorFixture
 {
-    racktest::RecorderFactory factory;
     std::unique_ptr<ConfirmSpy> spy;
     int layer = -1;
 
     void SetUp() override
     {
-        factory.typesByFile["/plugins/Recorder.vst3"] = { racktest::describe ("Recorder") };
-        processor.getRacks().setRackPluginFactory (&factory);
-        processor.prepareToPlay (48000.0, 256);
-        processor.getRacks().getRackDocument().rackDrivesSound.store (true);
-        EditorFixture::SetUp();
+        RackEditorFixture::SetUp();
         spy = std::make_unique<ConfirmSpy> (editor->getLoomworkBridge());
         page().setHost (spy.get());
         page().setBounds (0, 0, 1400, 900);
