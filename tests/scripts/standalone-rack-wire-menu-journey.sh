@@ -2,7 +2,7 @@
 # The rack page's header, port labels and wire menu in the Standalone, under a virtual X server with openbox, driven
 # with xdotool. The test instrument "Vital" (tests/plugins) is copied into the private home's ~/.vst3 and the saved
 # state hosts it; the page switch's right-click "Open in Loomwork" turns the rack on with Vital on layer 1 (the rack
-# guide counts as seen; standalone-rack-vital-session.sh). The window report (copied through the File menu) gives the header's LAYERS, COPIES and
+# guide counts as seen; standalone-rack-synth-session.sh). The window report (copied through the File menu) gives the header's LAYERS, COPIES and
 # CPU / BLOCK, the port labels with menus and the middle of each wire. A click on the layer's EXPRESSION label opens
 # its menu. A quick right-click on the wire from INPUT into the layer's EXPRESSION opens the wire menu, whose "Split
 # into separate lines" (its second item) gives the layer one input per line; the wire menu of the PITCH BEND line
@@ -27,9 +27,9 @@ binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
 settings="$home/.config/$title.settings"
 
 source "$scripts/standalone-x-session.sh"
-source "$scripts/standalone-rack-vital-session.sh"
+source "$scripts/standalone-rack-synth-session.sh"
 
-rack_vital_launch
+rack_synth_launch "Vital" Vts4
 
 # "x y" of the middle of the first wire from card $1 into an input named $2, from a report on stdin
 wire_into() { sed -n "s/^rack_wire [0-9]* $1:[0-9]* [^ ]* \([0-9-]*\),\([0-9-]*\) $2\$/\1 \2/p" | head -n 1; }
