@@ -2,7 +2,7 @@
 # The rack page's header, port labels and wire menu in the Standalone, under a virtual X server with openbox, driven
 # with xdotool. The test instrument "Vital" (tests/plugins) is copied into the private home's ~/.vst3 and the saved
 # state hosts it; the page switch's right-click "Open in Loomwork" turns the rack on with Vital on layer 1 (the rack
-# guide counts as seen). The window report (copied through the File menu) gives the header's LAYERS, COPIES and
+# guide counts as seen; standalone-rack-synth-session.sh). The window report (copied through the File menu) gives the header's LAYERS, COPIES and
 # CPU / BLOCK, the port labels with menus and the middle of each wire. A click on the layer's EXPRESSION label opens
 # its menu. A quick right-click on the wire from INPUT into the layer's EXPRESSION opens the wire menu, whose "Split
 # into separate lines" (its second item) gives the layer one input per line; the wire menu of the PITCH BEND line
@@ -25,44 +25,11 @@ mkdir -p "$home/.lv2"
 LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 200 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
 settings="$home/.config/$title.settings"
-bundle="$home/.vst3/Vital.vst3"
 
 source "$scripts/standalone-x-session.sh"
+source "$scripts/standalone-rack-synth-session.sh"
 
-fail() {
-    echo "FAIL: $*"
-    echo "---- the Standalone'"'"'s log"
-    tail -n 60 "$home/standalone.log" 2>/dev/null
-    exit 1
-}
-
-# A copy, not a link: the host trusts a plug-in by its real path
-mkdir -p "$home/.vst3"
-cp -r "$plugins/Vital.vst3" "$bundle" || fail "could not copy Vital into $home/.vst3"
-
-first_launch
-# The VST3 class id JUCE gives the instrument (two fixed words, then the codes of its maker and of itself)
-unique_id=$(python3 -c "
-words = [0xABCDEF01, 0x9182FAEB, int.from_bytes(b\"Vlmt\", \"big\"), int.from_bytes(b\"Vts4\", \"big\")]
-value = 0
-for word in words:
-    value = (value * 31 + word) & 0xFFFFFFFF
-print(format(value, \"x\"))")
-python3 "$scripts/standalone-state.py" hosted "$settings" Vital VST3 "$bundle" "$unique_id" || fail "could not host Vital"
-python3 "$scripts/standalone-state.py" set "$settings" useBuiltInSynth=0 uiTab=1 \
-    || fail "could not choose the hosted synth and the Sound page"
-json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"showQuickStartOnOpen\": false, \"tutorialSeen\": true, \"showSynthQuickStart\": false, \"rackGuideSeen\": true}" \
-    || fail "could not write the settings"
-
-launch_window "$home/standalone.log"
-xdotool windowsize --sync "$w" 1400 850
-width=1400; height=850
-# At a UI scale of 100 % the File button sits 256 px left of the right edge, 23 px down
-file_button_x=256; file_button_y=23
-breadcrumbs() { find "$home" -name plugin_load_breadcrumbs.log -exec cat {} + 2>/dev/null; }
-synth_loaded() { breadcrumbs | grep -q "Success callback returned OK"; }
-waits 15 synth_loaded || fail "Vital did not load: $(breadcrumbs | tail -n 5)"
-sleep 0.5
+rack_synth_launch "Vital" Vts4
 
 # "x y" of the middle of the first wire from card $1 into an input named $2, from a report on stdin
 wire_into() { sed -n "s/^rack_wire [0-9]* $1:[0-9]* [^ ]* \([0-9-]*\),\([0-9-]*\) $2\$/\1 \2/p" | head -n 1; }
@@ -78,28 +45,7 @@ wire_menu_at() {
     done
     return 1
 }
-# The pointer rests on the rack page'"'"'s empty canvas under its header, where no hover hint takes the status line
-park() { xdotool mousemove --window "$w" $((width / 2)) 250; }
-# A report taken once the rack page shows (up to four tries), in shown
-rack_report() {
-    for _ in 1 2 3 4; do
-        shown=$(window_report)
-        grep -q "^rack_header " <<<"$shown" && return 0
-    done
-    return 1
-}
-
-# The page switch'"'"'s right-click: the synth'"'"'s name, "Open in Loomwork", "Unload Synth"
-opened=
-for attempt in 1 2 3; do
-    xdotool mousemove --window "$w" "$(switch_x)" 24 sleep 0.3 mousedown 3 sleep 0.1 mouseup 3
-    waits 5 popup_menu_shown && { sleep 0.5; xdotool key --delay 150 Down Return; opened=1; break; }
-    xdotool key Escape Escape
-    refocus
-done
-[ -n "$opened" ] || fail "the page switch opened no menu on a right-click"
-park
-rack_report || fail "Open in Loomwork showed no rack page: $(grep "^status_line" <<<"$shown")"
+open_in_loomwork
 
 # The header: one layer, its running copies and their CPU time per block
 header=$(sed -n "s/^rack_header //p" <<<"$shown")

@@ -53,6 +53,16 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
         report << "\nrack_card " << card.id << " " << rackReportArea (window, canvas, screen) << " " << card.title
                << " | " << card.name;
 
+        // The copies box (its number is the middle 60/112 of its width) and the copies it shows
+        if (card.copies > 0)
+        {
+            const auto copies = LoomworkCanvas::copiesBoxBounds (card);
+            const juce::Rectangle<float> copiesOnScreen (canvas.toScreen (copies.getTopLeft()),
+                                                         canvas.toScreen (copies.getBottomRight()));
+            report << "\nrack_copies " << card.id << " " << rackReportArea (window, canvas, copiesOnScreen) << " "
+                   << card.copies;
+        }
+
         for (const bool isOutput : { false, true })
         {
             const auto& ports = isOutput ? card.outputs : card.inputs;

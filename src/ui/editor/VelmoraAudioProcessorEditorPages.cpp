@@ -33,6 +33,11 @@ bool VelmoraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     if (handleWindowKey (key))
         return true;
 
+    // The rack page's canvas takes no keyboard focus, so a click on it leaves the focus with the window: its undo
+    // keys come here then (while a part of the page holds the focus, the bridge's key listener takes them first)
+    if (pages->rack->isShowing() && loomworkBridge != nullptr && loomworkBridge->handleRackUndoKey (key))
+        return true;
+
     // While the playlist shows, docked or in its own window, its edit keys come before the roll's
     if (auto& playlist = getPlaylistPage().playlistView;
         playlist.isVisible() && playlist.isShowing() && playlist.handleEditKey (key))

@@ -1,0 +1,81 @@
+# Sourced by the rack page journeys inside their virtual X server, after standalone-x-session.sh, with binary, title,
+# home, scripts, plugins and settings set. fail prints its reason and ends the script.
+# rack_synth_launch NAME CODE copies the test instrument NAME (tests/plugins; CODE its plug-in code) into the private
+# home's ~/.vst3 (a copy, not a link: the host trusts a plug-in by its real path), writes a saved state that hosts it
+# on the Sound page (the rack guide counts as seen), starts the Standalone at 1400 x 850 and waits until the
+# instrument has loaded. open_in_loomwork takes the page switch's right-click "Open in Loomwork", which turns the
+# rack on with the instrument on layer 1, and leaves the rack page's report in shown. rack_report takes a report
+# once the rack page shows, park rests the pointer on the page's empty canvas under its header.
+
+# The session's cleanup prints the end of the Standalone's log when a script fails
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+rack_synth_launch() {
+    local synth="$1" code="$2"
+    local bundle="$home/.vst3/$synth.vst3"
+    mkdir -p "$home/.vst3"
+    cp -r "$plugins/$synth.vst3" "$bundle" || fail "could not copy $synth into $home/.vst3"
+
+    first_launch
+    # The VST3 class id JUCE gives the instrument (two fixed words, then the codes of its maker and of itself)
+    local unique_id
+    unique_id=$(python3 -c "
+words = [0xABCDEF01, 0x9182FAEB, int.from_bytes(b\"Vlmt\", \"big\"), int.from_bytes(b\"$code\", \"big\")]
+value = 0
+for word in words:
+    value = (value * 31 + word) & 0xFFFFFFFF
+print(format(value, \"x\"))")
+    python3 "$scripts/standalone-state.py" hosted "$settings" "$synth" VST3 "$bundle" "$unique_id" \
+        || fail "could not host $synth"
+    python3 "$scripts/standalone-state.py" set "$settings" useBuiltInSynth=0 uiTab=1 \
+        || fail "could not choose the hosted synth and the Sound page"
+    json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"showQuickStartOnOpen\": false, \"tutorialSeen\": true, \"showSynthQuickStart\": false, \"rackGuideSeen\": true}" \
+        || fail "could not write the settings"
+
+    launch_window "$home/standalone.log"
+    xdotool windowsize --sync "$w" 1400 850
+    width=1400
+    height=850
+    # At a UI scale of 100 % the File button sits 256 px left of the right edge, 23 px down
+    file_button_x=256
+    file_button_y=23
+    waits 15 rack_synth_loaded || fail "$synth did not load: $(rack_synth_breadcrumbs | tail -n 5)"
+    sleep 0.5
+}
+
+rack_synth_breadcrumbs() { find "$home" -name plugin_load_breadcrumbs.log -exec cat {} + 2>/dev/null; }
+rack_synth_loaded() { rack_synth_breadcrumbs | grep -q "Success callback returned OK"; }
+
+# The pointer rests on the rack page's empty canvas under its header, where no hover hint takes the status line
+park() { xdotool mousemove --window "$w" $((width / 2)) 250; }
+
+# A report taken once the rack page shows (up to four tries), in shown
+rack_report() {
+    for _ in 1 2 3 4; do
+        shown=$(window_report)
+        grep -q "^rack_header " <<<"$shown" && return 0
+    done
+    return 1
+}
+
+# The page switch's right-click: the synth's name, "Open in Loomwork", "Unload Synth"
+open_in_loomwork() {
+    local opened=
+    for attempt in 1 2 3; do
+        xdotool mousemove --window "$w" "$(switch_x)" 24 sleep 0.3 mousedown 3 sleep 0.1 mouseup 3
+        waits 5 popup_menu_shown && {
+            sleep 0.5
+            xdotool key --delay 150 Down Return
+            opened=1
+            break
+        }
+        xdotool key Escape Escape
+        refocus
+    done
+    [ -n "$opened" ] || fail "the page switch opened no menu on a right-click"
+    park
+    rack_report || fail "Open in Loomwork showed no rack page: $(grep "^status_line" <<<"$shown")"
+}

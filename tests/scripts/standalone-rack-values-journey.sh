@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The copies box of a layer card on the rack page in the Standalone, under a virtual X server with openbox, driven
+# with xdotool. The test sine "Velmora Test Sine" (tests/plugins) goes on layer 1 through "Open in Loomwork"
+# (standalone-rack-synth-session.sh); the catalogue does not know it, so it plays as copies, one to start with (a
+# synth the catalogue knows, such as "Vital", plays as one instance). The window report gives the copies box of
+# each card with the copies it shows (rack_copies). The box's plus makes two copies. A click on the box's number
+# opens its number editor: "3" and Return run three copies; "12" and Return change nothing (so many copies ask for
+# a confirmation, which answers "... is not available yet" in the report's status_message); a letter and Return
+# change nothing. The box's minus takes one copy away and Ctrl+Z on the rack page gives it back. The state saved on
+# quit keeps layer 1 with three copies. The Standalone's log is printed when a step fails.
+# Usage: standalone-rack-values-journey.sh BINARY TITLE TEST_PLUGIN_DIR
+set -uo pipefail
+binary="$1"
+title="$2"
+plugins="$3"
+
+[ -d "$plugins/Velmora Test Sine.vst3" ] || { echo "FAIL: no test instrument at $plugins/Velmora Test Sine.vst3"; exit 1; }
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
+
+mkdir -p "$home/.lv2"
+LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 230 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
+binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
+settings="$home/.config/$title.settings"
+
+source "$scripts/standalone-x-session.sh"
+source "$scripts/standalone-rack-synth-session.sh"
+
+rack_synth_launch "Velmora Test Sine" Vts0
+open_in_loomwork
+
+# "card x y w h copies" of the first layer card'"'"'s copies box, from a report on stdin
+copies_box() {
+    sed -n "s/^rack_copies \(L[^ ]*\) \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) \([0-9]*\)\$/\1 \2 \3 \4 \5 \6/p" | head -n 1
+}
+# The copies box shows $1 copies, within four reports (new copies of the instrument take a moment to load)
+copies_become() {
+    for _ in 1 2 3 4; do
+        rack_report && read -r _ _ _ _ _ copies <<<"$(copies_box <<<"$shown")"
+        [ "${copies:-}" = "$1" ] && return 0
+    done
+    return 1
+}
+read -r card bx by bw bh copies <<<"$(copies_box <<<"$shown")"
+[ -n "${copies:-}" ] || fail "the report names no copies box on a layer card: $(grep "^rack_card\|^rack_copies" <<<"$shown")"
+echo "the copies box of $card at $bx,$by ${bw}x$bh shows $copies copies"
+[ "$copies" = 1 ] || fail "Open in Loomwork gave the test sine $copies copies, not one"
+
+# At least 3.4 s since the last report, so the next one reads a status message left after it (a report says what
+# the line held before its own "copied" message)
+past_last_report() { sleep 3.4; }
+# A click on the number (the middle 60/112 of the box), then the keys $@ and Return into its number editor
+type_copies() {
+    xdotool mousemove --window "$w" $((bx + bw / 2)) $((by + bh / 2)) sleep 0.3 click 1
+    sleep 0.6
+    xdotool type --delay 120 "$@"
+    xdotool key Return
+    sleep 0.5
+    park
+}
+
+# The plus: two copies
+xdotool mousemove --window "$w" $((bx + bw * 99 / 112)) $((by + bh / 2)) sleep 0.3 click 1
+sleep 0.5
+park
+copies_become 2 || fail "the plus of the copies box left it at \"${copies:-}\": $(grep "^rack_card L\|^status_message" <<<"$shown")"
+echo "the plus gave two copies"
+
+# "3", Return: three copies
+type_copies 3
+copies_become 3 || fail "typing 3 into the copies box left it at \"${copies:-}\": $(grep "^rack_copies\|^status_message" <<<"$shown")"
+echo "typing 3 gave three copies"
+
+# "12", Return: a confirmation that is not there yet, and the copies stay
+past_last_report
+type_copies 12
+shown=$(window_report)
+status=$(sed -n "s/^status_message //p" <<<"$shown")
+grep -q "not available yet" <<<"$status" || fail "typing 12 answers no \"... not available yet\" but \"$status\""
+copies_become 3 || fail "typing 12 changed the copies to \"${copies:-}\""
+echo "typing 12 answers \"$status\" and keeps three copies"
+
+# A letter, Return: nothing changes
+type_copies x
+copies_become 3 || fail "typing a letter changed the copies to \"${copies:-}\""
+echo "typing a letter keeps three copies"
+
+# The minus: two copies; Ctrl+Z with the pointer on the rack page: three again
+xdotool mousemove --window "$w" $((bx + bw * 13 / 112)) $((by + bh / 2)) sleep 0.3 click 1
+sleep 0.5
+park
+copies_become 2 || fail "the minus of the copies box left it at \"${copies:-}\""
+echo "the minus gave two copies"
+past_last_report
+xdotool mousemove --window "$w" $((bx + bw / 2)) $((by - 30)) sleep 0.3 key ctrl+z
+sleep 0.5
+park
+shown=$(window_report)
+status=$(sed -n "s/^status_message //p" <<<"$shown")
+copies_become 3 || fail "Ctrl+Z after the minus left the copies at \"${copies:-}\" (status \"$status\")"
+echo "Ctrl+Z gave three copies again"
+
+quit "$w" || fail "the Standalone did not quit cleanly"
+rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
+layer=$(grep "^layer 0 " <<<"$rack")
+[[ " $layer " == *" copies=3 "* ]] || fail "the state saved on quit holds layer 1 without three copies: $rack"
+echo "the saved rack holds layer 1 with three copies: $layer"
+echo "PASS"
+' bash "$binary" "$title" "$home" "$scripts" "$plugins"
