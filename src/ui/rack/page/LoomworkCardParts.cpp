@@ -265,16 +265,6 @@ void addExpressionLink (std::vector<LoomworkCanvas::Link>& links, const juce::St
     links.push_back (std::move (link));
 }
 
-juce::var makeJsonObject (std::initializer_list<std::pair<const char*, juce::var>> pairs)
-{
-    auto* object = new juce::DynamicObject();
-
-    for (const auto& [name, value] : pairs)
-        object->setProperty (name, value);
-
-    return juce::var (object);
-}
-
 float utilityControlValue (const LoomworkPageTypes::Snapshot& s, int layer, int copy, int which)
 {
     const auto* l = findSnapshotLayer (s, layer);

@@ -64,8 +64,17 @@ void addExpressionLink (std::vector<LoomworkCanvas::Link>&, const juce::String& 
 /** "C".."B" + floor (note / 12) + octave - 5: the pads' and zones' note names. */
 juce::String sharpNoteName (int note, int middleCOctave);
 
-/** One JSON object whose properties are the pairs, in their order (the commands sent into a module). */
-juce::var makeJsonObject (std::initializer_list<std::pair<const char*, juce::var>> pairs);
+/** One JSON object whose properties are the pairs, in their order (the commands sent into a module). Inline, as
+    the wiring rules use it where they are built alone. */
+inline juce::var makeJsonObject (std::initializer_list<std::pair<const char*, juce::var>> pairs)
+{
+    auto* object = new juce::DynamicObject();
+
+    for (const auto& [name, value] : pairs)
+        object->setProperty (name, value);
+
+    return juce::var (object);
+}
 
 /** The raw values a utility card's controls show: gain in dB (which 0), pan (1) or 1 / 0 for mute (other); copy -1
     is the layer's own utility. 0 when the layer or copy does not exist. */
