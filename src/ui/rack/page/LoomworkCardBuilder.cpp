@@ -1,6 +1,7 @@
 #include "ui/rack/page/LoomworkCardBuilder.h"
 
 #include "engine/settings/AppSettings.h"
+#include "processor/rack/layers/InputRouteSlots.h"
 #include "processor/rack/page/RackCardIds.h"
 #include "ui/rack/canvas/RackStyle.h"
 #include "ui/rack/page/LoomworkCardParts.h"
@@ -296,8 +297,6 @@ Card LoomworkCardBuilder::buildLayerCard (const Snapshot::Layer& l, LayerPlan& p
     if (l.expressionSplit)
     {
         static const char* const labels[] = { "AFTERTOUCH", "CC 74", "CC 10", "PITCH BEND" };
-        static const int ownSource[] = { 2, 3, 4, 1 };
-        static const int ownBit[] = { 1, 2, 3, 0 };
 
         for (int slot = 0; slot < 4; ++slot)
         {
@@ -308,9 +307,9 @@ Card LoomworkCardBuilder::buildLayerCard (const Snapshot::Layer& l, LayerPlan& p
             int source = 0, route = -1;
             bool shaped = false;
 
-            if ((l.expressionMask & (1 << ownBit[slot])) != 0)
+            if ((l.expressionMask & (1 << rack::routeTypeLaneBit (slot))) != 0)
             {
-                source = ownSource[slot];
+                source = expressionCodeToSource (rack::routeTypeSourceCode (slot));
             }
             else
             {
