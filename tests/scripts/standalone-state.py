@@ -283,12 +283,17 @@ def main():
             return
         print("rack on=" + rack.get("on", "1"))
         for layer in rack.findall("Layer"):
+            plugin = layer.find("PLUGIN")
             print("layer", layer.get("i", "-"), " ".join(name + "=" + value for name, value in sorted(layer.attrib.items())
-                                                       if name != "i" and len(value) < 100))
+                                                       if name != "i" and len(value) < 100)
+                  + ("" if plugin is None else " plugin=" + plugin.get("file", "-")))
             for route in layer.findall("Route"):
                 print("route", layer.get("i", "-"), route.get("s", "-"),
                       " ".join(name + "=" + value for name, value in sorted(route.attrib.items())
                                if name != "s" and len(value) < 100))
+        for monitor in rack.findall("Monitor"):
+            print("monitor", monitor.get("id", "-"), monitor.get("from", "-") + ":" + monitor.get("port", "-"),
+                  "type=" + monitor.get("type", "0"))
         for graph in rack.findall("Graph"):
             for node in graph.findall("Node"):
                 print("node", node.get("id", "-"), node.get("type", "-"))

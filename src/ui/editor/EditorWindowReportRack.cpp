@@ -63,6 +63,18 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
                    << card.copies;
         }
 
+        // A kit layer's pads: the EXPAND / COLLAPSE switch, whether the grid is open, the first and last pad
+        if (card.hasPads && ! card.pads.empty())
+            report << "\nrack_pads " << card.id << " "
+                   << rackReportArea (window, canvas, canvas.padsToggleBounds (card)) << " "
+                   << (card.padsExpanded ? "expanded" : "collapsed") << " " << (int) card.pads.size() << " "
+                   << rackReportArea (window, canvas, canvas.padBounds (card, 0)) << " "
+                   << rackReportArea (window, canvas, canvas.padBounds (card, (int) card.pads.size() - 1));
+
+        // A watch or log card: its kind (1 held notes, 2 traces, 3 traces with a meter, 4 MIDI log, 5 curve)
+        if (card.monitor.kind != 0)
+            report << "\nrack_monitor " << card.id << " " << card.monitor.kind << " " << card.monitor.lines.size();
+
         for (const bool isOutput : { false, true })
         {
             const auto& ports = isOutput ? card.outputs : card.inputs;

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The rack page's kit pads and watch cards in the Standalone, under a virtual X server with openbox, driven with
+# xdotool. The test sine (tests/plugins) is hosted and "Open in Loomwork" puts it on layer 1
+# (standalone-rack-synth-session.sh). The + ADD menu's "Kit  (drum pads - each can have its own output)" adds a kit
+# layer (its "Connect Kit?" answered with Return, "Auto-connect"): its card shows its 16 pads as a 4 x 4 grid; a click on "COLLAPSE ▴" folds them into one row of smaller
+# pads, "EXPAND ▾" opens the grid again. The wire menu of the wire from INPUT into layer 1's NOTES adds
+# "Monitor this wire  (see what goes through it)" and "MIDI log of this wire  (every message)": the page shows a
+# held-notes watch card and a MIDI log card. The state saved on quit holds the kit layer and both cards wired from
+# INPUT. Positions come from the window report (copied through the File menu).
+# Usage: standalone-rack-faces-journey.sh BINARY TITLE TEST_PLUGIN_DIR
+set -uo pipefail
+binary="$1"
+title="$2"
+plugins="$3"
+
+[ -d "$plugins/Velmora Test Sine.vst3" ] || { echo "FAIL: no test instrument in $plugins"; exit 1; }
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
+
+mkdir -p "$home/.lv2"
+LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 220 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
+binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
+settings="$home/.config/$title.settings"
+
+source "$scripts/standalone-x-session.sh"
+source "$scripts/standalone-rack-synth-session.sh"
+
+rack_synth_launch "Velmora Test Sine" Vts0
+
+# "x y w h state count x y w h x y w h" of the kit card $1'"'"'s switch, first and last pad, from a report on stdin
+pads_of() { grep "^rack_pads $1 " | head -n 1 | sed -E "s/([0-9]),/\\1 /g; s/([0-9])x([0-9])/\\1 \\2/g" | cut -d " " -f 3-; }
+wire_into() { sed -n "s/^rack_wire [0-9]* $1:[0-9]* $2:[0-9]* \([0-9-]*\),\([0-9-]*\) $3\$/\1 \2/p" | head -n 1; }
+menu_at() {
+    local button="$1" x="$2" y="$3"
+    for attempt in 1 2 3; do
+        if [ "$button" = 3 ]; then
+            xdotool mousemove --window "$w" "$x" "$y" sleep 0.4 mousedown 3 sleep 0.05 mouseup 3
+        else
+            xdotool mousemove --window "$w" "$x" "$y" sleep 0.3 click 1
+        fi
+        waits 5 popup_menu_shown && { sleep 0.5; return 0; }
+        echo "no menu at $x,$y (attempt $attempt): Escape, the focus goes round, again"
+        xdotool key Escape Escape
+        refocus
+    done
+    return 1
+}
+# A report that holds a line matching $1, up to six tries
+report_with() {
+    for _ in 1 2 3 4 5 6; do
+        rack_report && grep -q "$1" <<<"$shown" && return 0
+        sleep 0.5
+    done
+    return 1
+}
+open_in_loomwork
+
+# + ADD: the kit is the sixth item a key reaches (the layer items, "Loomwork guide...", then the built-ins)
+read -r ax ay aw ah <<<"$(sed -n "s/^rack_add \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$shown")"
+[ -n "${ah:-}" ] || fail "the report names no + ADD button"
+menu_at 1 $((ax + aw / 2)) $((ay + ah / 2)) || fail "+ ADD opened no menu"
+xdotool key --delay 150 Down Down Down Down Down Down Return
+sleep 1.5
+# The new layer asks how to connect it ("Connect Kit?"): Return takes "Auto-connect"
+xdotool key Return
+park
+report_with "^rack_pads " \
+    || fail "adding the kit showed no card with pads: $(grep "^rack_card\|^status_message" <<<"$shown")"
+kit=$(sed -n "s/^rack_pads \([^ ]*\) .*/\1/p" <<<"$shown" | head -n 1)
+# The kit'"'"'s card goes under the first layer'"'"'s: a taller window shows it whole
+xdotool windowsize --sync "$w" 1400 1060
+height=1060
+sleep 1
+park
+report_with "^rack_pads $kit " || fail "the taller window lost the kit card"
+read -r tx ty tw th state count fx fy fw fh lx ly lw lh <<<"$(pads_of "$kit" <<<"$shown")"
+[ "$state" = expanded ] && [ "$count" = 16 ] || fail "the kit card $kit does not start with its 16 pads open: $(grep "^rack_pads" <<<"$shown")"
+# (pad 1 sits at the bottom left, pad 16 three rows above it at the right)
+[ $(((ly - fy) * (ly - fy))) -gt $((fh * fh)) ] && [ "$lx" -gt "$fx" ] || fail "the open pads are no grid: first $fx,$fy ${fw}x$fh last $lx,$ly"
+[ $((ty + th)) -lt "$height" ] || fail "the pads switch at $tx,$ty is outside the window"
+echo "the kit card $kit shows its 16 pads as a grid: first $fx,$fy ${fw}x$fh, last $lx,$ly"
+grid_w=$fw
+
+# COLLAPSE ▴ folds them into one compact row of smaller pads; EXPAND ▾ opens the grid again
+xdotool mousemove --window "$w" $((tx + tw / 2)) $((ty + th / 2)) sleep 0.3 click 1
+park
+report_with "^rack_pads $kit [^ ]* [^ ]* collapsed " || fail "COLLAPSE left the grid open: $(grep "^rack_pads" <<<"$shown")"
+read -r tx ty tw th state count fx fy fw fh lx ly lw lh <<<"$(pads_of "$kit" <<<"$shown")"
+[ "$ly" = "$fy" ] && [ "$lx" -gt "$fx" ] && [ "$fw" -lt "$grid_w" ] \
+    || fail "the folded pads are not one row of smaller pads: first $fx,$fy ${fw}x$fh last $lx,$ly"
+echo "COLLAPSE folded them into one row: first $fx,$fy ${fw}x$fh, last $lx,$ly"
+
+xdotool mousemove --window "$w" $((tx + tw / 2)) $((ty + th / 2)) sleep 0.3 click 1
+park
+report_with "^rack_pads $kit [^ ]* [^ ]* expanded " || fail "EXPAND left the pads folded: $(grep "^rack_pads" <<<"$shown")"
+echo "EXPAND opened the grid again"
+
+# The wire from INPUT into layer 1'"'"'s NOTES: a monitor, then a MIDI log, from its menu
+read -r nx ny <<<"$(wire_into in L0 NOTES <<<"$shown")"
+[ -n "${ny:-}" ] || fail "no wire from INPUT into layer 1'"'"'s NOTES: $(grep "^rack_wire" <<<"$shown")"
+sleep 3.4
+menu_at 3 "$nx" "$ny" || fail "a right-click on the NOTES wire opened no menu"
+# Disconnect, Insert a note filter, Insert a transposer, then the monitor and the MIDI log
+xdotool key --delay 150 Down Down Down Down Return
+park
+report_with "^rack_monitor [^ ]* 1 " || fail "Monitor this wire showed no held-notes watch card: $(grep "^rack_card\|^rack_monitor\|^status_message" <<<"$shown")"
+echo "the page shows the watch card: $(grep "^rack_monitor" <<<"$shown")"
+sleep 3.4
+read -r nx ny <<<"$(wire_into in L0 NOTES <<<"$shown")"
+menu_at 3 "$nx" "$ny" || fail "a second right-click on the NOTES wire opened no menu"
+xdotool key --delay 150 Down Down Down Down Down Return
+park
+report_with "^rack_monitor [^ ]* 4 " || fail "MIDI log of this wire showed no MIDI log card: $(grep "^rack_card\|^rack_monitor\|^status_message" <<<"$shown")"
+echo "the page shows the MIDI log card: $(grep "^rack_monitor [^ ]* 4 " <<<"$shown")"
+
+quit "$w" || fail "the Standalone did not quit cleanly"
+rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
+grep "^layer 1 .* plugin=velmora:kit" <<<"$rack" | grep -qv "noNotes=1" \
+    || fail "the state saved on quit holds no kit layer that takes the notes: $rack"
+grep -q "^monitor [0-9]* in:[0-9]* type=0" <<<"$rack" && grep -q "^monitor [0-9]* in:[0-9]* type=1" <<<"$rack" \
+    || fail "the state saved on quit holds not both watch cards on INPUT: $rack"
+echo "the saved rack holds the kit layer, the monitor and the MIDI log: $(grep "^monitor" <<<"$rack" | paste -s -d ",")"
+echo "PASS"
+' bash "$binary" "$title" "$home" "$scripts" "$plugins"
