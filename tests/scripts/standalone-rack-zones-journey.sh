@@ -10,9 +10,9 @@
 # with "C#3") and "abc" and Return turn the editor's outline red and change nothing; a double-click inside the zone
 # splits it near key 84; the line's menu (a right-click on it) unlinks it ("Unlink  (each side moves alone)", its
 # second item), the upper side is dragged alone, "Link again" (second item now) joins the two sides in their middle
-# and "Remove line" (third item) merges them back into one zone. The faces the page shows are zone layouts, which
-# offer no drawing of a new zone. The state saved on quit keeps the card with its one zone from C#3 on, and no
-# unlinked line. The Standalone's log is printed when a step fails.
+# and "Remove line" (third item) merges them back into one zone, which Ctrl+Z on the rack page undoes in one step.
+# The faces the page shows are zone layouts, which offer no drawing of a new zone. The state saved on quit keeps the
+# card with its two zones, the lower one (layer 1) from C#3 on, and no unlinked line. The Standalone's log is printed when a step fails.
 # Usage: standalone-rack-zones-journey.sh BINARY TITLE TEST_PLUGIN_DIR
 set -uo pipefail
 binary="$1"
@@ -213,12 +213,20 @@ park
 leaves_become "0 $lo 127 1 127 0" || fail "Remove line left the zones at: $(leaves | paste -s -d ";")"
 echo "Remove line merged the two zones into one from key $lo"
 
+# Ctrl+Z with the pointer on the rack page: the line is back, linked, in one step
+xdotool key ctrl+z
+sleep 0.5
+park
+leaves_become "0 $lo $hi 1 127 0; 1 $upper 127 1 127 1" || fail "Ctrl+Z after Remove line left the zones at: $(leaves | paste -s -d ";")"
+grep -q "^rack_zone_unlinked $card " <<<"$shown" && fail "Ctrl+Z after Remove line gave back an unlinked line"
+echo "Ctrl+Z gave the line back at key $upper"
+
 quit "$w" || fail "the Standalone did not quit cleanly"
 rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
 id=${card#Z}
-saved=$(grep "^leaf $id " <<<"$rack")
-[ "$saved" = "leaf $id 0 lo=$lo hi=127 vlo=1 vhi=127 zone=0 layers=0" ] \
-    || fail "the state saved on quit does not hold the zone card $card with one zone from key $lo for layer 1: $rack"
+saved=$(grep "^leaf $id " <<<"$rack" | paste -s -d ";")
+[ "$saved" = "leaf $id 0 lo=$lo hi=$hi vlo=1 vhi=127 zone=0 layers=0;leaf $id 1 lo=$upper hi=127 vlo=1 vhi=127 zone=1 layers=" ] \
+    || fail "the state saved on quit does not hold the zone card $card with its zones from key $lo and $upper: $rack"
 grep -q "^unlinked $id " <<<"$rack" && fail "the state saved on quit keeps an unlinked line: $rack"
 echo "the saved rack holds the zone card: $saved"
 echo "PASS"
