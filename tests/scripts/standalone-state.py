@@ -86,8 +86,12 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          attributes, sorted by name), each followed by its input
                                                          routes, one "route I SLOT NAME=VALUE..." a line (the same
                                                          way), then its graph's cards, one "node ID TYPE" a line,
-                                                         and its wires, one "edge FROM:PORT TO:PORT" a line
-                                                         (nothing without the element)"""
+                                                         and its wires, one "edge FROM:PORT TO:PORT" a line,
+                                                         then its zone cards, one "zonecard ID" a line, each
+                                                         followed by its leaves, one "leaf ID I lo=.. hi=.. vlo=..
+                                                         vhi=.. zone=.. layers=.." a line, and its unlinked lines,
+                                                         one "unlinked ID AXIS A B" a line (nothing without the
+                                                         element)"""
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -300,6 +304,13 @@ def main():
             for edge in graph.findall("Edge"):
                 print("edge", edge.get("from", "-") + ":" + edge.get("fromPort", "-"),
                       edge.get("to", "-") + ":" + edge.get("toPort", "-"))
+        for card in rack.findall("ZoneCard"):
+            print("zonecard", card.get("id", "-"))
+            for index, leaf in enumerate(card.findall("Leaf")):
+                print("leaf", card.get("id", "-"), index,
+                      " ".join(name + "=" + leaf.get(name, "-") for name in ("lo", "hi", "vlo", "vhi", "zone", "layers")))
+            for pair in card.findall("Unlinked"):
+                print("unlinked", card.get("id", "-"), pair.get("axis", "-"), pair.get("a", "-"), pair.get("b", "-"))
         return
 
     if command == "hostedname":

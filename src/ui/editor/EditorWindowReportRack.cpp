@@ -87,6 +87,31 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
         }
     }
 
+    // Each zone card: the plane of its face on screen, then the leaves and unlinked lines the rack holds now (the
+    // page's last snapshot, not the canvas's copy that a gesture moves), and an open edge editor with its outline
+    for (const auto& layout : page.getSnapshot().zones)
+    {
+        const auto id = "Z" + juce::String (layout.id);
+
+        if (const auto* card = canvas.findCard (id); card != nullptr && card->noteModule.kind == 3)
+            report << "\nrack_zones " << id << " " << rackReportArea (window, canvas, canvas.faceHotArea (*card));
+
+        for (size_t i = 0; i < layout.leaves.size(); ++i)
+        {
+            const auto& leaf = layout.leaves[i];
+            report << "\nrack_zone " << id << " " << (int) i << " " << leaf.lo << " " << leaf.hi << " " << leaf.vlo
+                   << " " << leaf.vhi << " " << (i < layout.leafZone.size() ? layout.leafZone[i] : -1);
+        }
+
+        for (const auto& u : layout.unlinked)
+            report << "\nrack_zone_unlinked " << id << " " << u.axis << " " << u.a << " " << u.b;
+    }
+
+    if (const auto& edgeEditor = canvas.getZoneEdit().zoneEditor; edgeEditor != nullptr && edgeEditor->isVisible())
+        report << "\nrack_zone_editor " << rackReportArea (window, canvas, edgeEditor->getBounds().toFloat()) << " "
+               << edgeEditor->findColour (juce::TextEditor::outlineColourId).toDisplayString (true) << " "
+               << edgeEditor->getText();
+
     const auto& links = canvas.getLinks();
 
     for (size_t i = 0; i < links.size(); ++i)

@@ -3,6 +3,9 @@
 #include "ui/rack/page/LoomworkCardBuilder.h"
 #include "ui/rack/page/LoomworkCardParts.h"
 
+#include "engine/settings/AppSettings.h"
+#include "engine/tuning/NoteNames.h"
+
 #include <gtest/gtest.h>
 
 using namespace velmora::ui;
@@ -102,6 +105,34 @@ TEST (LoomworkPageCards, EightLayersWithCopiesZonesAndOutputs)
     ASSERT_NE (watch, nullptr);
     EXPECT_EQ (watch->title, "MONITOR");
     EXPECT_TRUE (hasLink (b.links, "L0", "M1"));
+}
+
+TEST (LoomworkPageCards, ZoneRangesAreNamedLikeEveryNoteName)
+{
+    auto s = makeSampleRack (2, 1, 0);
+    velmora::processor::rack::ZoneLayout group;
+    group.id = 1;
+    group.leaves = { { 37, 127, 1, 127 } };
+    group.leafZone = { 0 };
+    group.zones = { { 0 } };
+    s.zones = { group };
+    const int setting = velmora::engine::middleCSetting.load();
+
+    // Automatic (the host's octave, C5 here) and each chosen octave: the card says what the plane's labels say
+    for (const int middleC : { -1, 3, 4, 5 })
+    {
+        velmora::engine::middleCSetting.store (middleC);
+        Built b (s);
+        const auto* zone = find (b.cards, "Z1");
+        ASSERT_NE (zone, nullptr);
+        const auto name =
+            velmora::engine::midiNoteName (37, true).replace (juce::String::fromUTF8 ("\xe2\x99\xaf"), "#");
+        EXPECT_TRUE (zone->name.startsWith (name)) << middleC << ": " << zone->name << " for " << name;
+        ASSERT_EQ (zone->outputs.size(), 1u);
+        EXPECT_TRUE (zone->outputs.front().choice.startsWith (name)) << middleC;
+    }
+
+    velmora::engine::middleCSetting.store (setting);
 }
 
 TEST (LoomworkPageCards, EmptyLayerAsksForASynth)

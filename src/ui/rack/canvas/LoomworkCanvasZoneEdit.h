@@ -69,14 +69,12 @@ struct LoomworkCanvasZoneEdit
         int card = -1, zone = -1, part = noPart, edges = 0, tab = -1;
     };
 
-    /** A drag on a face: card, zone, part, edge flags, press point and the zone's values at the press. */
+    /** A drag on a face: card, zone, part, edge flags, press point and the zone as it was at the press. */
     struct FaceDrag
     {
         int card = -1, zone = -1, part = -1, edges = 0;
         juce::Point<float> pressPoint;
-        int loKey = 0, hiKey = 127, loVel = 1, hiVel = 127;
-        juce::Colour colour;
-        juce::String name;
+        LoomworkCanvasRecords::Zone pressed;
     };
 
     Hover zoneHover;

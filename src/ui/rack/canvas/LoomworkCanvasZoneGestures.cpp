@@ -314,15 +314,7 @@ bool LoomworkCanvasZoneGestures::press (LoomworkCanvas& c, const juce::MouseEven
     fd.pressPoint = p;
 
     if (hit.zone >= 0 && hit.zone < (int) card.noteModule.zones.size())
-    {
-        const auto& z = card.noteModule.zones[(size_t) hit.zone];
-        fd.loKey = z.loKey;
-        fd.hiKey = z.hiKey;
-        fd.loVel = z.loVel;
-        fd.hiVel = z.hiVel;
-        fd.colour = z.colour;
-        fd.name = z.name;
-    }
+        fd.pressed = card.noteModule.zones[(size_t) hit.zone];
 
     ze.noteEdit = fd;
     c.setValueBox ({});
@@ -435,7 +427,7 @@ bool LoomworkCanvasZoneGestures::drag (LoomworkCanvas& c, const juce::MouseEvent
         return true;
     }
 
-    int lo = fd.loKey, hi = fd.hiKey, vlo = fd.loVel, vhi = fd.hiVel;
+    int lo = fd.pressed.loKey, hi = fd.pressed.hiKey, vlo = fd.pressed.loVel, vhi = fd.pressed.hiVel;
     const int key = juce::jlimit (0, 128, zoneGestureNearest ((p.x - left) / w * 128.0f));
     const int vel = juce::jlimit (1, 127, zoneGestureNearest ((p.x - left) / w * 126.0f) + 1);
     const auto shiftKeys = [&]
@@ -504,10 +496,10 @@ bool LoomworkCanvasZoneGestures::drag (LoomworkCanvas& c, const juce::MouseEvent
 
     auto& z = zones[(size_t) fd.zone];
 
-    if (z.loKey != lo || z.hiKey != hi || z.loVel != vlo || z.hiVel != vhi || z.colour != fd.colour
-        || z.name != fd.name)
+    if (z.loKey != lo || z.hiKey != hi || z.loVel != vlo || z.hiVel != vhi || z.colour != fd.pressed.colour
+        || z.name != fd.pressed.name)
     {
-        z = { lo, hi, vlo, vhi, fd.colour, fd.name };
+        z = { lo, hi, vlo, vhi, fd.pressed.colour, fd.pressed.name };
         c.markCardChanged (card);
 
         if (c.onNoteRangeChanged)

@@ -1,6 +1,7 @@
 #include "ui/rack/page/LoomworkCardBuilder.h"
 
 #include "engine/settings/ThemeManager.h"
+#include "engine/tuning/NoteNames.h"
 #include "processor/rack/page/RackCardIds.h"
 #include "ui/rack/canvas/RackStyle.h"
 #include "ui/rack/page/LoomworkCardParts.h"
@@ -44,13 +45,16 @@ void LoomworkCardBuilder::buildZoneCards()
 {
     const auto& style = getRackStyle();
 
+    // Key ranges are named as every note name of the program is, with its octave of middle C
+    const int octave = effectiveMiddleCOctave();
+
     for (const auto& group : snapshot.zones)
     {
         Card card;
         card.id = "Z" + juce::String (group.id);
         card.title = "NOTES";
         const int z = group.zoneCount();
-        card.name = z > 1 ? juce::String (z) + " zones" : zoneRangeText (group.zoneBounds (0));
+        card.name = z > 1 ? juce::String (z) + " zones" : zoneRangeText (group.zoneBounds (0), octave);
         card.subtitle = juce::String::fromUTF8 (
             "DOUBLE-CLICK: SPLIT  \xc2\xb7  SHIFT: BY VELOCITY  \xc2\xb7  RIGHT-CLICK A LINE: MORE");
         card.colour = style.notesColour;
@@ -65,7 +69,7 @@ void LoomworkCardBuilder::buildZoneCards()
         {
             auto port = makeCardPort (z > 1 ? "ZONE " + juce::String (k + 1) : juce::String ("NOTES"),
                                       LoomworkCanvas::notesKind);
-            port.choice = zoneRangeText (group.zoneBounds (k));
+            port.choice = zoneRangeText (group.zoneBounds (k), octave);
 
             if (z > 1)
                 port.colour = cardAccentColour (k);
