@@ -83,9 +83,11 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          name" a line
        standalone-state.py rack SETTINGS_FILE           prints the saved rack ("Loomwork"): "rack on=ON", its
                                                          layers, one "layer I NAME=VALUE..." a line (the short
-                                                         attributes, sorted by name), each followed by its input
-                                                         routes, one "route I SLOT NAME=VALUE..." a line (the same
-                                                         way), then its graph's cards, one "node ID TYPE" a line,
+                                                         attributes, sorted by name, and "plugin=FILE" of its
+                                                         synth), each followed by its input routes, one "route I
+                                                         SLOT NAME=VALUE..." a line (the same way), its watch
+                                                         cards, one "monitor ID FROM:PORT type=T" a line, then its
+                                                         graph's cards, one "node ID TYPE" a line,
                                                          and its wires, one "edge FROM:PORT TO:PORT" a line,
                                                          then its zone cards, one "zonecard ID" a line, each
                                                          followed by its leaves, one "leaf ID I lo=.. hi=.. vlo=..
