@@ -85,9 +85,9 @@ TEST_F (LoomworkInputMenusBridge, EachMenuOfThePageShowsItsActionsMenuAndItsPick
           [&] { return readRoutes()[4].dest == rk::Route::channelPressure && readRoutes()[4].src == 3; } },
         { [&] { b.onInputRouteMenu (layer, 1, -1, {}); }, 101, "Input: CC 74  (what it is)",
           [&] { return readRoutes()[5].cc == 1 && readRoutes()[5].src == 1; } },
-        { [&] { b.onAddInputRoute (layer, 2, 5, -1); }, 0, "Input: CC 74  (what it is)",
+        { [&] { b.onAddInputRoute (layer, 2, 5, -1); }, 0, "", // a line wired in: no menu
           [&] { return readRoutes()[6].cc == 10 && readRoutes()[6].src == 3; } },
-        { [&] { b.onNoteFilterMenu (layer, {}); }, 148, "Which notes reach layer 2",
+        { [&] { b.onNoteFilterMenu (layer, {}); }, 160, "Which notes reach layer 2",
           [&] { return settings().zlo.load() == 60; } },
         { [&] { b.onLayerChannelsMenu (layer, {}); }, 1004, "Which channels layer 2 plays",
           [&] { return settings().chans.load() == 8u; } },
@@ -98,8 +98,13 @@ TEST_F (LoomworkInputMenusBridge, EachMenuOfThePageShowsItsActionsMenuAndItsPick
     for (const auto& c : cases)
     {
         nextPick = c.pick;
+        const auto menus = shown.size();
         c.open();
-        EXPECT_EQ (header(), c.header) << c.header;
+        EXPECT_EQ (shown.size(), menus + (*c.header != 0 ? 1u : 0u)) << c.header;
+
+        if (*c.header != 0)
+            EXPECT_EQ (header(), c.header);
+
         EXPECT_TRUE (c.reached()) << c.header;
     }
 
