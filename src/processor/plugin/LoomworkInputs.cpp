@@ -1,6 +1,7 @@
 #include "processor/plugin/LoomworkInputs.h"
 
 #include "model/notes/CurveEval.h"
+#include "processor/platform/PluginGuard.h"
 #include "processor/plugin/LoomworkActions.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
@@ -119,6 +120,24 @@ void addControllerItems (LoomworkMenu& menu, const juce::String& anyTitle, bool 
 }
 } // namespace
 
+std::vector<LoomworkInputs::PerNoteEffect> LoomworkInputs::perNoteEffects (int layer) const
+{
+    std::vector<PerNoteEffect> list;
+
+    if (! validLayer (layer))
+        return list;
+
+    auto& racks = processor.getRacks();
+    const juce::ScopedLock sl (racks.getRackLock());
+
+    if (const auto* chain = racks.getRackEffects().chainOf (layer))
+        for (size_t i = 0; i < chain->size(); ++i)
+            if ((*chain)[i].perNote && (*chain)[i].instance != nullptr)
+                list.push_back ({ (int) i, (*chain)[i].instance });
+
+    return list;
+}
+
 LoomworkInputs::LoomworkInputs (VelmoraAudioProcessor& processorToUse, LoomworkActions& actionsToUse)
     : processor (processorToUse)
     , actions (actionsToUse)
@@ -195,7 +214,19 @@ juce::String LoomworkInputs::describeInputSlot (int layer, const rack::Route& sl
         case rack::Route::parameter:
         {
             if (slot.fx >= 0)
+            {
+                for (const auto& e : perNoteEffects (juce::jlimit (0, 7, layer)))
+                    if (e.index == slot.fx)
+                    {
+                        const auto& parameters = e.instance->getParameters();
+                        const auto name = juce::isPositiveAndBelow (slot.param, parameters.size())
+                                              ? pluginguard::getName (*e.instance, *parameters[slot.param])
+                                              : juce::String ("parameter");
+                        return e.instance->getName() + ": " + name.substring (0, 40);
+                    }
+
                 return "Effect parameter";
+            }
 
             if (slot.param < 0)
                 return "Parameter";
@@ -232,6 +263,18 @@ LoomworkMenu LoomworkInputs::buildAddInputMenu (int layer) const
     menu.addSeparator();
     menu.addItem (3, "Aftertouch");
     menu.addItem (4, "Pitch bend");
+
+    if (const auto effects = perNoteEffects (layer); ! effects.empty())
+    {
+        LoomworkMenu perNote;
+
+        for (const auto& e : effects)
+            perNote.addItem (700 + e.index, e.instance->getName() + "  (effect " + juce::String (e.index + 1) + ")");
+
+        menu.addSeparator();
+        menu.addSubMenu ("Per-note effect parameter...", std::move (perNote));
+    }
+
     addControllerItems (menu, "Another CC", false, -1);
     return menu;
 }
@@ -263,10 +306,54 @@ void LoomworkInputs::handleAddInputResult (int layer, int id)
     {
         addInput (layer, id == 3 ? 2 : 3, -1, 1);
     }
+    else if (id >= 700 && id <= 763)
+    {
+        addPerNoteEffectInput (layer, id - 700);
+    }
     else if (const auto cc = controllerOfItem (id); cc >= 0)
     {
         addInput (layer, 1, -1, cc);
     }
+}
+
+void LoomworkInputs::addPerNoteEffectInput (int layer, int effect)
+{
+    std::shared_ptr<juce::AudioProcessor> instance;
+
+    for (const auto& e : perNoteEffects (layer))
+        if (e.index == effect)
+            instance = e.instance;
+
+    if (instance == nullptr)
+        return;
+
+    juce::StringArray names;
+
+    for (auto* parameter : instance->getParameters())
+        names.add (pluginguard::getName (*instance, *parameter).substring (0, 60));
+
+    if (! openPicker)
+        return;
+
+    openPicker ("A new input: a parameter of " + instance->getName() + " (per note)", names,
+                [this, layer, effect] (int index)
+                {
+                    auto routes = readSet (layer);
+                    const auto slot = rack::firstFreeInputSlot (routes);
+
+                    if (slot < 0)
+                        return status (noFreeSlotText(), noFreeSlotMs);
+
+                    auto& made = routes[(size_t) slot];
+                    made = rack::Route();
+                    made.dest = rack::Route::parameter;
+                    made.param = index;
+                    made.fx = effect;
+
+                    const InputGesture gesture (processor);
+                    clearPoints (layer, slot);
+                    publish (layer, routes);
+                });
 }
 
 void LoomworkInputs::addInput (int layer, int kind, int param, int number)

@@ -8,6 +8,8 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "processor/ProcessorNamespace.h"
 
@@ -54,6 +56,9 @@ public:
         Aftertouch, CC 74, CC 10 and pitch bend first turn on the layer's own input of that kind when it is off;
         else the first free slot takes it (a status message when none is free). */
     void addInput (int layer, int kind, int param, int number);
+    /** Opens the picker of the parameters of the layer's per-note effect (its index in the layer's effects); the
+        pick becomes a new input driving that parameter in every copy. */
+    void addPerNoteEffectInput (int layer, int effect);
 
     //==============================================================================================
     // The menu of one input
@@ -116,6 +121,14 @@ public:
     bool applyChannelChoice (int layer, int id);
 
 private:
+    struct PerNoteEffect
+    {
+        int index;
+        std::shared_ptr<juce::AudioProcessor> instance;
+    };
+
+    /** The layer's per-note effects that have their plug-in, with their index in the layer's effects. */
+    std::vector<PerNoteEffect> perNoteEffects (int layer) const;
     juce::AudioProcessor* synthOf (int layer) const;
     rack::RouteSet readSet (int layer) const;
     /** Publishes a changed set as one undo step; false (and nothing recorded) when it equals the current one. */

@@ -4,6 +4,8 @@
 #include "ui/editor/loomwork/LoomworkInputCurve.h"
 #include "ui/rack/LoomworkPage.h"
 
+#include <algorithm>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -20,6 +22,23 @@ void LoomworkPageBridge::installInputHooks()
     { inputCurve->open (editor, editor.getLocalArea (&page, page.getLocalBounds()), layer, route); };
     h.learnedPendingSource = [&inputs] (int layer, int parameter, const juce::String&)
     { inputs.addInput (layer, 0, parameter, 1); };
+
+    // The layer menu's Keys submenu: its own item 100 (the key line's input) keeps that id, so the lowest key C-1
+    // is left to "All keys" there
+    h.fillNoteFilterMenu = [&inputs] (int layer, bool velocities, LoomworkMenu& menu)
+    {
+        LoomworkMenu keys, levels;
+        inputs.addNoteRangeItems (layer, keys, levels);
+
+        for (auto& item : keys.items)
+            item.items.erase (std::remove_if (item.items.begin(), item.items.end(),
+                                              [] (const LoomworkMenu::Item& i) { return i.id == 100; }),
+                              item.items.end());
+
+        menu = velocities ? std::move (levels) : std::move (keys);
+    };
+    h.handleNoteFilterItem = [&inputs] (int layer, int id)
+    { return inputs.applyChannelChoice (layer, id) || inputs.applyNoteRangeChoice (layer, id); };
 
     inputs.openPicker =
         [this] (const juce::String& title, const juce::StringArray& names, std::function<void (int)> onPick)

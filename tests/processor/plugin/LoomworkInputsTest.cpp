@@ -422,3 +422,46 @@ TEST (LoomworkNoteFilter, RemovingTheFilterOpensItAgain)
     EXPECT_FALSE (r.p.getRacks().getRackDocument().layers[(size_t) r.layer].flags.noteFilter);
 }
 } // namespace loomworkinputstest
+
+namespace loomworkinputstest
+{
+TEST (LoomworkInputs, APerNoteEffectsParameterBecomesAnInputOfThatEffect)
+{
+    InputRack r;
+    auto& effects = r.p.getRacks().getRackEffects();
+    effects.post = [] (std::function<void()> f) { f(); };
+    auto description = racktest::describe ("Delay");
+    description.isInstrument = false;
+    effects.insertEffect (r.layer, -1, description, {}, false, 1.0f, {}, -1, true);
+    r.startHistory();
+
+    const auto menu = r.inputs.buildAddInputMenu (r.layer);
+    const auto* perNote = menu.findTitled ("Per-note effect parameter...");
+    ASSERT_NE (perNote, nullptr);
+    ASSERT_NE (menu.find (700), nullptr);
+    EXPECT_TRUE (menu.find (700)->text.endsWith ("  (effect 1)")) << menu.find (700)->text;
+
+    juce::String title;
+    std::function<void (int)> pick;
+    r.inputs.openPicker = [&] (const juce::String& t, const juce::StringArray&, std::function<void (int)> p)
+    {
+        title = t;
+        pick = std::move (p);
+    };
+    r.inputs.handleAddInputResult (r.layer, 701); // no second effect
+    EXPECT_TRUE (title.isEmpty());
+    r.inputs.handleAddInputResult (r.layer, 700);
+    EXPECT_TRUE (title.endsWith (" (per note)")) << title;
+    ASSERT_TRUE (pick != nullptr);
+    pick (0);
+
+    const auto slot = r.routes()[3];
+    EXPECT_EQ (slot.dest, rack::Route::parameter);
+    EXPECT_EQ (slot.fx, 0);
+    EXPECT_EQ (slot.param, 0);
+    EXPECT_EQ (slot.src, -1);
+    EXPECT_TRUE (r.inputs.describeInputSlot (r.layer, slot).contains (": "))
+        << r.inputs.describeInputSlot (r.layer, slot);
+    EXPECT_EQ (r.undoSteps(), 1);
+}
+} // namespace loomworkinputstest

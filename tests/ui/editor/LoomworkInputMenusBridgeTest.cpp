@@ -152,4 +152,17 @@ TEST_F (LoomworkInputMenusBridge, TheCurveEditorAppliesLiveAndCancelBringsTheInp
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (curve->getEditor(), nullptr);
 }
+TEST_F (LoomworkInputMenusBridge, TheLayerMenusKeysReachTheNoteFilter)
+{
+    auto& actions = bridge().getActions();
+    const auto menu = actions.buildLayerMenu (layer, false);
+    ASSERT_NE (menu.find (160), nullptr);
+    EXPECT_EQ (menu.find (160)->text, "From C4");
+    EXPECT_EQ (menu.find (100)->text, "Key (keytracking) sends to...") << "the layer menu's own item keeps its id";
+
+    actions.handleLayerMenuResult (layer, 347);
+    EXPECT_EQ (settings().zhi.load(), 47);
+    actions.handleLayerMenuResult (layer, 160);
+    EXPECT_EQ (settings().zlo.load(), 47) << "never above the highest key";
+}
 } // namespace loomworkinputmenusbridgetest
