@@ -707,7 +707,8 @@ void LoomworkInputs::applyCurve (int layer, int slot, const rack::RoutePoints& p
     if (! validLayer (layer) || slot < 0 || slot > rack::lastInputSlot)
         return;
 
-    const InputGesture gesture (processor);
+    // A drag in the curve editor changes the curve many times: like a gain drag, the rack's history takes the
+    // changes at its next refresh, so one drag is one undo step
     auto& racks = processor.getRacks();
 
     {
@@ -728,7 +729,8 @@ void LoomworkInputs::applyCurve (int layer, int slot, const rack::RoutePoints& p
 
     r.lo = (float) juce::jlimit (0.0, 1.0, std::isfinite (lo) ? lo : 0.0);
     r.hi = (float) juce::jlimit (0.0, 1.0, std::isfinite (hi) ? hi : 1.0);
-    publish (layer, routes);
+    racks.getRackLayer (layer).storeRouteSet (routes);
+    repaint();
 }
 
 void LoomworkInputs::cancelCurveEdit (const CurveEdit& edit)

@@ -94,7 +94,8 @@ public:
     /** The start of a curve edit of a slot 0..10 of a layer 0..7 (layer -1 when there is nothing to edit). */
     CurveEdit beginCurveEdit (int layer, int slot) const;
     /** Live apply of the drawn curve: the slot's points, its table sampled from them (clamped to 0..1) and its
-        output range (clamped to 0..1). */
+        output range (clamped to 0..1). The rack's history takes it at its next refresh, so the changes of one
+        drag are one undo step. */
     void applyCurve (int layer, int slot, const rack::RoutePoints& points, double lo, double hi);
     /** Cancel: the set and the points of the moment the edit began come back. */
     void cancelCurveEdit (const CurveEdit& edit);

@@ -25,6 +25,7 @@ bool LoomworkInputCurve::open (juce::Component& parent, juce::Rectangle<int> are
     started = std::move (edit);
     editor = std::make_unique<ModCurveEditor>();
     editor->inputName = started.title;
+    editor->outputName = inputs.describeInputSlot (layer, started.routes[(size_t) slot]);
     editor->setCurve (LoomworkInputs::toCurvePoints (started.points), started.lo, started.hi);
 
     juce::WeakReference<LoomworkInputCurve> safe (this);
