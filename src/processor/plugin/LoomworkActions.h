@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/plugin/LoomworkInputs.h"
 #include "processor/rack/page/LoomworkMenu.h"
 #include "processor/rack/runtime/RackRoute.h"
 
@@ -276,6 +277,9 @@ public:
     /** One zone card edit (the ops of the page's zone command); the whole edit holds the rack lock. */
     void applyZoneCommand (int card, int op, int index, int a, int b);
 
+    /** The layers' inputs, curves, note filters and channels menus. */
+    LoomworkInputs& getInputs() noexcept { return layerInputs; }
+
 private:
     /** One user gesture: a single undo step of the rack. */
     struct Gesture
@@ -303,6 +307,7 @@ private:
     };
 
     VelmoraAudioProcessor& processor;
+    LoomworkInputs layerInputs { processor, *this };
     Learn learn;
     std::atomic<int> learnedParamIndex { -1 };
     std::array<juce::String, numLayers> layerSynthNames;

@@ -14,6 +14,7 @@
 namespace velmora::ui
 {
 
+class LoomworkInputCurve;
 class LoomworkPage;
 class VelmoraAudioProcessorEditor;
 
@@ -79,6 +80,10 @@ public:
     void onZoneEdit (int zone, int operation, int a, int b, int c) override;
     void onToggleLayerOn (int layer, bool mutedNow) override;
     void onSetBendRange (int layer, int semitones) override;
+
+    /** The menu of a layer input (LoomworkInputs::buildInputMenu), below a screen area. */
+    void showInputMenu (int layer, int slot, int source, int routeType, juce::Rectangle<int> area);
+    LoomworkInputCurve* getInputCurve() const noexcept { return inputCurve.get(); }
 
     /** The bend range menu of a layer, below a screen area. */
     void showBendRangeMenu (int layer, juce::Rectangle<int> area);
@@ -148,7 +153,7 @@ public:
     void onOutputPortsMenu (int layer, juce::Rectangle<int> area) override;
     void onLayerChannelsMenu (int layer, juce::Rectangle<int>) override;
     void onAddInputMenu (int layer, juce::Rectangle<int>) override;
-    void onInputRouteMenu (int layer, int route, int a, juce::Rectangle<int>) override;
+    void onInputRouteMenu (int layer, int routeType, int slot, juce::Rectangle<int>) override;
     void onPendingDest (int layer, const LoomworkPageTypes::PendingDest& dest) override;
     void onInsertLayerEffect (int layer, int position, juce::Rectangle<int>) override;
     void onInsertPerNoteEffect (int layer) override;
@@ -169,6 +174,7 @@ private:
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override { return handleRackUndoKey (key); }
     void installActionHooks();
     void installWindowHooks();
+    void installInputHooks(); // LoomworkPageBridgeInputs.cpp
     void showPageOrSynthView();
     void clearSetAsideOnNewSynth();
     void followLeadLearn();
@@ -187,6 +193,7 @@ private:
     bool rackWasDriving = false, rackPageSetAside = false, hostedViewHiddenByRack = false;
     juce::String rackPageSetAsideSynth; ///< the hosted synth's name when the page was set aside
     LoomworkLeadLearner leadLearner; ///< listens to the plug-in of the layer 1..7 a learn runs on
+    std::unique_ptr<LoomworkInputCurve> inputCurve; ///< the open curve editor of a layer input
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (LoomworkPageBridge)
 };

@@ -125,13 +125,6 @@ void LoomworkPageBridge::onCopyMenu (int, int, juce::Point<int>) { notAvailableY
 void LoomworkPageBridge::onOpenEffectWindow (int, int) { notAvailableYet ("effect windows"); }
 void LoomworkPageBridge::onOpenNodeWindow (const juce::String&) { notAvailableYet ("card windows"); }
 
-void LoomworkPageBridge::onEditInputCurve (int layer, int route)
-{
-    if (! ask (actions.hooks.editInputCurve, layer, route))
-        notAvailableYet ("the curve editor");
-}
-
-void LoomworkPageBridge::onNoteFilterMenu (int, juce::Rectangle<int>) { notAvailableYet ("the note filter menu"); }
 void LoomworkPageBridge::onModuleCardMenu (juce::Point<int>, const juce::String&) { notAvailableYet ("card menus"); }
 
 void LoomworkPageBridge::onModuleNodeMenu (const juce::String&, const juce::String&, const juce::String&,
@@ -159,15 +152,6 @@ void LoomworkPageBridge::onSetInputRouteParam (int layer, int route, int setting
 void LoomworkPageBridge::onSetInputRouteSource (int layer, int route, int source)
 {
     actions.setInputRouteSource (layer, route, source);
-}
-
-void LoomworkPageBridge::onAddInputRoute (int, int, int, int) { notAvailableYet ("layer inputs"); }
-
-void LoomworkPageBridge::onInputMenu (int layer, int slot, int source, juce::Rectangle<int>)
-{
-    // The hook shows the menu of a new input fed by an expression (slot -1); an existing input's menu comes later
-    if (slot >= 0 || ! ask (actions.hooks.showInputMenu, layer, source))
-        notAvailableYet ("the input menu");
 }
 
 void LoomworkPageBridge::onSetEffectValue (int target, int slot, int setting, float value)

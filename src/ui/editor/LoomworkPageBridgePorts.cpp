@@ -109,10 +109,6 @@ void LoomworkPageBridge::onOutputPortsMenu (int layer, juce::Rectangle<int> area
               [this, layer] (int id) { actions.handleOutputsResult (layer, id); });
 }
 
-void LoomworkPageBridge::onLayerChannelsMenu (int, juce::Rectangle<int>) { notAvailableYet ("the channels menu"); }
-
-void LoomworkPageBridge::onAddInputMenu (int, juce::Rectangle<int>) { notAvailableYet ("adding an input"); }
-void LoomworkPageBridge::onInputRouteMenu (int, int, int, juce::Rectangle<int>) { notAvailableYet ("layer inputs"); }
 void LoomworkPageBridge::onWireInputRoute (int layer, int route, int expression, int kind, bool insert)
 {
     const auto curve = actions.wireInputRoute (layer, route, expression, kind, insert);

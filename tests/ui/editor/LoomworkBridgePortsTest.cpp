@@ -72,9 +72,6 @@ TEST_F (LoomworkBridgePorts, MenusOfOtherWindowsSayTheyAreNotThereYet)
         const char* status;
     } cases[] = {
         { [&] { bridge().onKitPadMenu (1, 0, {}); }, "Loomwork: the kit pad menu is not available yet" },
-        { [&] { bridge().onLayerChannelsMenu (1, {}); }, "Loomwork: the channels menu is not available yet" },
-        { [&] { bridge().onAddInputMenu (1, {}); }, "Loomwork: adding an input is not available yet" },
-        { [&] { bridge().onInputRouteMenu (1, 3, 0, {}); }, "Loomwork: layer inputs is not available yet" },
         { [&] { bridge().onPendingDest (1, {}); }, "Loomwork: layer inputs is not available yet" },
     };
 
@@ -94,15 +91,15 @@ TEST_F (LoomworkBridgePorts, MenusOfOtherWindowsSayTheyAreNotThereYet)
 
 TEST_F (LoomworkBridgePorts, TheInputMenuOfANewInputTakesItsExpression)
 {
-    std::vector<std::pair<int, int>> shown;
-    bridge().getActions().hooks.showInputMenu = [&] (int layer, int source) { shown.push_back ({ layer, source }); };
+    juce::StringArray headers;
+    bridge().launchMenu = [&] (const LoomworkMenu& menu, juce::Rectangle<int>, std::function<void (int)>)
+    { headers.add (menu.items.front().text); };
     bridge().onInputMenu (2, -1, 3, {});
-    EXPECT_EQ (shown, (std::vector<std::pair<int, int>> { { 2, 3 } }));
-
-    statuses.clear();
+    bridge().getActions().hooks.showInputMenu (2, 1); // the layer menu's expression items
     bridge().onInputMenu (2, 4, 1, {}); // an input that is there already
-    EXPECT_EQ (shown.size(), 1u);
-    EXPECT_EQ (statuses.joinIntoString ("|"), "Loomwork: the input menu is not available yet");
+    EXPECT_EQ (headers, juce::StringArray ({ "Velocity goes into a new input...", "Slide goes into a new input...",
+                                             "Input: Output  (what it is)" }));
+    EXPECT_FALSE (statuses.joinIntoString ("|").contains ("not available yet"));
 }
 
 TEST_F (LoomworkBridgePorts, KitPadsTakeTheirOutputAndDroppedFiles)
