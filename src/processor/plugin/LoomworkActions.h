@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/plugin/LoomworkModuleActions.h"
 #include "processor/rack/page/LoomworkMenu.h"
 #include "processor/rack/runtime/RackRoute.h"
 
@@ -87,6 +88,9 @@ public:
     };
 
     Hooks hooks;
+
+    /** Module cards, the menus inside a module and the macros (status through hooks.showStatus). */
+    LoomworkModuleActions moduleActions;
 
     //==============================================================================================
     // Layers in use, names and the layer menu
