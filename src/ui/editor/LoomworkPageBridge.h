@@ -169,6 +169,7 @@ private:
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override { return handleRackUndoKey (key); }
     void installActionHooks();
     void installWindowHooks();
+    void installModuleHooks(); ///< LoomworkPageBridgeModules.cpp
     void showPageOrSynthView();
     void clearSetAsideOnNewSynth();
     void followLeadLearn();

@@ -132,19 +132,6 @@ void LoomworkPageBridge::onEditInputCurve (int layer, int route)
 }
 
 void LoomworkPageBridge::onNoteFilterMenu (int, juce::Rectangle<int>) { notAvailableYet ("the note filter menu"); }
-void LoomworkPageBridge::onModuleCardMenu (juce::Point<int>, const juce::String&) { notAvailableYet ("card menus"); }
-
-void LoomworkPageBridge::onModuleNodeMenu (const juce::String&, const juce::String&, const juce::String&,
-                                           juce::Point<int>)
-{
-    notAvailableYet ("card menus inside a module");
-}
-
-void LoomworkPageBridge::onModuleAddMenu (const juce::String&, juce::Rectangle<int>)
-{
-    notAvailableYet ("adding inside a module");
-}
-
 bool LoomworkPageBridge::onDuplicateCards (const juce::StringArray&, juce::Point<float>)
 {
     notAvailableYet ("duplicating cards");
