@@ -3,6 +3,7 @@
 
 #include "processor/plugin/ProcessorRackCommandRack.h"
 
+#include "processor/plugin/LoomworkActions.h"
 #include "processor/plugin/LoomworkModuleActions.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "processor/rack/graph/ModuleDefinitions.h"
@@ -515,5 +516,26 @@ TEST (LoomworkModuleMacros, AllMacroLanesInUseIsSaid)
 
     EXPECT_EQ (name, "Macro lane 1");
     EXPECT_EQ (value, 1.0);
+}
+
+TEST (LoomworkModuleMacros, TheAddMenuListsTheMacroLanesNoLaneCardTakes)
+{
+    ModuleRack r;
+    LoomworkActions rackActions { r.p };
+    r.actions.ensureMacroLane (3, "Wobble", 0.0f);
+    r.actions.ensureMacroLane (0, {}, 0.0f);
+    r.p.getDocument().getMainSequence().getCCLanes().addLane (74, "Brightness"); // no macro lane
+
+    juce::NamedValueSet properties;
+    properties.set ("lane", 0);
+    juce::String message;
+    ASSERT_FALSE (r.commands.addWiredRackNode ("lane", properties, {}, {}, {}, message).isEmpty()) << message;
+
+    const auto menu = rackActions.buildAddMenu ({});
+    const auto* lanes = menu.findTitled ("Add a lane from the roll");
+    ASSERT_NE (lanes, nullptr);
+    ASSERT_EQ (lanes->items.size(), 2u); // "A new lane" and the lane no card takes
+    EXPECT_EQ (lanes->items[1].id, 7603);
+    EXPECT_EQ (lanes->items[1].text, "Wobble");
 }
 } // namespace loomworkmoduleactionstest
