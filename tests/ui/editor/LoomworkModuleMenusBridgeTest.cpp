@@ -203,4 +203,25 @@ TEST_F (LoomworkModuleMenusBridge, TheRollListsTheMacrosAndDrawsOneAsALane)
         << statuses.joinIntoString ("|");
     juce::ignoreUnused (card);
 }
+
+TEST_F (LoomworkModuleMenusBridge, RenamingAMacroInItsDialogKeepsTwentyFourCharacters)
+{
+    const auto card = addModule ("Pad", 1);
+    const auto def = graphNode (card)["def"].toString();
+
+    nextPick = 1001; // the first macro's "Rename..."
+    bridge().onModuleNodeMenu (def, "IN", card + ".IN", { 10, 10 });
+    auto* dialog = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getName(), "Rename macro");
+    ASSERT_NE (dialog->getTextEditor ("name"), nullptr);
+    EXPECT_EQ (dialog->getTextEditorContents ("name"), "Macro 1");
+
+    dialog->getTextEditor ("name")->setText ("  A name of thirty characters!!  ");
+    dialog->exitModalState (1);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    EXPECT_EQ (definition (def).getChildWithName ("Macro")["name"].toString(), "A name of thirty charact");
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
 } // namespace loomworkmodulemenusbridgetest
