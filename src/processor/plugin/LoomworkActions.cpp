@@ -70,7 +70,8 @@ LoomworkActions::Gesture::Gesture (VelmoraAudioProcessor& p)
 LoomworkActions::Gesture::~Gesture() { processor.getRacks().endRackEditGroup(); }
 
 LoomworkActions::LoomworkActions (VelmoraAudioProcessor& processorToUse)
-    : processor (processorToUse)
+    : moduleActions (processorToUse, [this] (const juce::String& text, int ms) { status (text, ms); })
+    , processor (processorToUse)
 {
 }
 

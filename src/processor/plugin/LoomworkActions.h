@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/plugin/LoomworkInputs.h"
+#include "processor/plugin/LoomworkModuleActions.h"
 #include "processor/rack/page/LoomworkMenu.h"
 #include "processor/rack/runtime/RackRoute.h"
 
@@ -88,6 +89,9 @@ public:
     };
 
     Hooks hooks;
+
+    /** Module cards, the menus inside a module and the macros (status through hooks.showStatus). */
+    LoomworkModuleActions moduleActions;
 
     //==============================================================================================
     // Layers in use, names and the layer menu

@@ -119,9 +119,9 @@ LoomworkMenu LoomworkActions::buildAddMenu (const AddMenuListing& listing) const
     for (const auto& lane :
          processor.getDocument().getMainSequence().getCCLanes().copyLanes()) // copied under the sequence's mutex
     {
-        const auto n = -500 - lane.id;
+        const auto n = -500 - lane.cc; // a macro lane's controller number is -500 - its lane
 
-        if (lane.id >= -999 && lane.id <= -500 && n < 100 && used.count (n) == 0)
+        if (lane.cc >= -999 && lane.cc <= -500 && n < 100 && used.count (n) == 0)
             lanes.addItem (7600 + n, lane.name);
     }
 

@@ -28,6 +28,7 @@ LoomworkPageBridge::LoomworkPageBridge (VelmoraAudioProcessorEditor& e, Loomwork
     installActionHooks();
     installWindowHooks();
     installInputHooks();
+    installModuleHooks();
     keySource = &p;
     keySource->addKeyListener (this);
 }

@@ -175,6 +175,7 @@ private:
     void installActionHooks();
     void installWindowHooks();
     void installInputHooks(); // LoomworkPageBridgeInputs.cpp
+    void installModuleHooks(); ///< LoomworkPageBridgeModules.cpp
     void showPageOrSynthView();
     void clearSetAsideOnNewSynth();
     void followLeadLearn();

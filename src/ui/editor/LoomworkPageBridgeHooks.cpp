@@ -125,19 +125,6 @@ void LoomworkPageBridge::onCopyMenu (int, int, juce::Point<int>) { notAvailableY
 void LoomworkPageBridge::onOpenEffectWindow (int, int) { notAvailableYet ("effect windows"); }
 void LoomworkPageBridge::onOpenNodeWindow (const juce::String&) { notAvailableYet ("card windows"); }
 
-void LoomworkPageBridge::onModuleCardMenu (juce::Point<int>, const juce::String&) { notAvailableYet ("card menus"); }
-
-void LoomworkPageBridge::onModuleNodeMenu (const juce::String&, const juce::String&, const juce::String&,
-                                           juce::Point<int>)
-{
-    notAvailableYet ("card menus inside a module");
-}
-
-void LoomworkPageBridge::onModuleAddMenu (const juce::String&, juce::Rectangle<int>)
-{
-    notAvailableYet ("adding inside a module");
-}
-
 bool LoomworkPageBridge::onDuplicateCards (const juce::StringArray&, juce::Point<float>)
 {
     notAvailableYet ("duplicating cards");

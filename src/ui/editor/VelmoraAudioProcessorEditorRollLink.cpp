@@ -1,6 +1,7 @@
 #include "ui/editor/AudioExporter.h"
 #include "ui/editor/EditorWindowFit.h"
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/LoomworkPageBridge.h"
 #include "ui/editor/MidiSettingsCommands.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/PanelWindows.h"
@@ -245,8 +246,16 @@ void VelmoraAudioProcessorEditor::RollLink::stopToolAudition()
 
 juce::var VelmoraAudioProcessorEditor::RollLink::callRecipeApi (const juce::String&, const juce::var&) { return {}; }
 
-juce::StringArray VelmoraAudioProcessorEditor::RollLink::getRackMacroNames() { return {}; }
+juce::StringArray VelmoraAudioProcessorEditor::RollLink::getRackMacroNames()
+{
+    return owner.loomworkBridge != nullptr ? owner.loomworkBridge->getActions().moduleActions.listModuleMacros().labels
+                                           : juce::StringArray();
+}
 
-void VelmoraAudioProcessorEditor::RollLink::addMacroLane (int) {}
+void VelmoraAudioProcessorEditor::RollLink::addMacroLane (int index)
+{
+    if (owner.loomworkBridge != nullptr)
+        owner.loomworkBridge->getActions().moduleActions.drawListedMacro (index);
+}
 
 } // namespace velmora::ui

@@ -67,6 +67,41 @@ SEEDS = {
     },
     "pitch_text_fuzzer": {"cents.txt": b"C4+0e7777777777777", "big.txt": b"A4-1e39"},
     "lane_value_fuzzer": {"long-exponent.txt": b"0e7777777777777", "big.txt": b"-1e39"},
+    # Module files as the module card's save writes them: a mix with two macros, an effect with a mapped macro.
+    "rack_module_file_fuzzer": {
+        "two-macros.vlmodule": (
+            b'<?xml version="1.0" encoding="UTF-8"?>\r\n'
+            b'\r\n'
+            b'<VelmoraModule v="1" name="Lead: A/B">\r\n'
+            b'  <Def id="D1" name="Lead: A/B" macroSeq="2">\r\n'
+            b'    <Node id="IN" type="modin" ports=""/>\r\n'
+            b'    <Node id="OUT" type="modout" ports=""/>\r\n'
+            b'    <Node id="G1" type="mix"/>\r\n'
+            b'    <Macro id="M1" name="Knob 1" value="0.0"/>\r\n'
+            b'    <Macro id="M2" name="Knob 2" value="0.0"/>\r\n'
+            b'  </Def>\r\n'
+            b'</VelmoraModule>\r\n'
+        ),
+        "mapped-effect.vlmodule": (
+            b'<?xml version="1.0" encoding="UTF-8"?>\r\n'
+            b'\r\n'
+            b'<VelmoraModule v="1" name="Box">\r\n'
+            b'  <Def id="D1" name="Box" macroSeq="1">\r\n'
+            b'    <Node id="IN" type="modin" ports=""/>\r\n'
+            b'    <Node id="OUT" type="modout" ports=""/>\r\n'
+            b'    <Node id="G1" type="fx" mix="1.0">\r\n'
+            b'      <PLUGIN name="Echo" format="VST3" category="Fx" manufacturer="Tests"\r\n'
+            b'              version="1.0" file="/plugins/Recorder.vst3" uniqueId="4d2" isInstrument="0"\r\n'
+            b'              fileTime="0" infoUpdateTime="0" numInputs="0" numOutputs="2"\r\n'
+            b'              isShell="0" hasARAExtension="0" uid="0"/>\r\n'
+            b'    </Node>\r\n'
+            b'    <Macro id="M1" name="abcdefghijklmnopqrstuvwx" value="0.0">\r\n'
+            b'      <Map node="G1" param="0" pname="Cutoff" lo="0.8999999761581421" hi="0.8999999761581421"/>\r\n'
+            b'    </Macro>\r\n'
+            b'  </Def>\r\n'
+            b'</VelmoraModule>\r\n'
+        ),
+    },
     # Whole plug-in states a host may hand back: the hosting test plays each in both formats.
     "hostile_states": hostile_states(),
 }
