@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/plugin/LoomworkClipboard.h"
 #include "processor/rack/page/LoomworkMenu.h"
 #include "processor/rack/runtime/RackRoute.h"
 
@@ -276,6 +277,13 @@ public:
     /** One zone card edit (the ops of the page's zone command); the whole edit holds the rack lock. */
     void applyZoneCommand (int card, int op, int index, int a, int b);
 
+    /** A second instance of a layer's synth with its state and copies on the first free layer, with the layer's
+        inputs, keys, channels and outputs (withMappings) or a fresh setup; the new layer, or -1 with the message. */
+    int duplicateLayer (int layer, bool withMappings, juce::String& message);
+
+    /** Duplicate, copy and paste of the page's cards. */
+    LoomworkClipboard& getClipboard() noexcept { return clipboard; }
+
 private:
     /** One user gesture: a single undo step of the rack. */
     struct Gesture
@@ -291,7 +299,6 @@ private:
     void repaint() const;
     void runLearnStep (double nowMs);
     void reportLayer (int result, const juce::String& message, int addedMs, int refusedMs);
-    int duplicateLayer (int layer, bool withMappings, juce::String& message);
     void removeMainLayer();
     int addSameSound (juce::String& message);
     void addGraphNode (const juce::String& type, const juce::NamedValueSet& properties, const juce::String& hint);
@@ -306,6 +313,7 @@ private:
     Learn learn;
     std::atomic<int> learnedParamIndex { -1 };
     std::array<juce::String, numLayers> layerSynthNames;
+    LoomworkClipboard clipboard { processor, *this };
 };
 
 } // namespace velmora::processor

@@ -145,12 +145,6 @@ void LoomworkPageBridge::onModuleAddMenu (const juce::String&, juce::Rectangle<i
     notAvailableYet ("adding inside a module");
 }
 
-bool LoomworkPageBridge::onDuplicateCards (const juce::StringArray&, juce::Point<float>)
-{
-    notAvailableYet ("duplicating cards");
-    return false;
-}
-
 void LoomworkPageBridge::onSetInputRouteParam (int layer, int route, int setting, float value)
 {
     actions.setInputRouteParam (layer, route, setting, value);
