@@ -187,6 +187,7 @@ juce::StringArray LoomworkClipboard::duplicateEffects (std::vector<std::pair<int
 
         chains.insertEffect (target, slot + 1, card.description, card.state, card.bypass, card.mix, {},
                              card.notesIn ? 1 : 0, card.perNote);
+        chains.shiftRoutesAfterInsert (target, slot + 1); // inputs keep playing the effects after the copy
         {
             const juce::ScopedLock sl (processor.getRacks().getRackLock());
 

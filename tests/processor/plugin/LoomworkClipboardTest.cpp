@@ -117,6 +117,27 @@ TEST (LoomworkClipboard, DuplicatesEachKindOfCardAsOneUndoStepAndSaysWhatWasLeft
     }
 }
 
+TEST (LoomworkClipboard, AnInputOnAnEffectAfterADuplicatedOneKeepsPlayingThatEffect)
+{
+    ClipboardRack r;
+    auto& layer = r.p.getRacks().getRackLayer (2);
+    rack::RouteSet routes;
+    layer.readRouteSet (routes);
+    routes[3].dest = rack::Route::parameter;
+    routes[3].param = 0;
+    routes[3].fx = 2; // C
+    routes[4] = routes[3];
+    routes[4].fx = 0; // A
+    layer.storeRouteSet (routes);
+
+    juce::StringArray made;
+    ASSERT_TRUE (r.clipboard.duplicateCards ({ "X2_0" }, {}, false, r.view ({}), made));
+    ASSERT_EQ (r.chainNames(), "A A B C");
+    layer.readRouteSet (routes);
+    EXPECT_EQ (routes[3].fx, 3);
+    EXPECT_EQ (routes[4].fx, 0);
+}
+
 TEST (LoomworkClipboard, ADuplicatedLayerKeepsItsSettingsAndLandsBelowTheCardsWithPlaceBelow)
 {
     ClipboardRack r;
