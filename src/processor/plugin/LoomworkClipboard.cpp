@@ -219,10 +219,16 @@ void LoomworkClipboard::copyLayerWires (int sourceLayer, int newLayer)
     processor.getRacks().refreshRackGraph();
     graph::Graph view (nullptr);
     view.tree = processor.getRacks().getRackGraph().createCopy();
-    const auto source = view.findNodeByLegacyId ("L" + juce::String (sourceLayer));
+    const auto card = "L" + juce::String (sourceLayer);
+    // The layer's wires leave from its instrument node and, for its sound, from the end of its own effect chain
+    juce::StringArray ends { view.resolvePort (card, "audio") };
 
-    if (! source.isValid())
-        return;
+    for (const auto& node : view.nodesOfType (graph::types::instrument))
+        if ((int) node["i"] == sourceLayer)
+            ends.add (node[graph::ids::uid].toString());
+
+    ends.removeEmptyStrings();
+    ends.removeDuplicates (false);
 
     struct Wire
     {
@@ -230,26 +236,33 @@ void LoomworkClipboard::copyLayerWires (int sourceLayer, int newLayer)
     };
     std::vector<Wire> wires;
 
-    for (const auto& edge : view.edgesFrom (source[graph::ids::uid].toString(), {}))
-    {
-        auto fromPort = edge[graph::ids::fromPort].toString();
+    for (const auto& end : ends)
+        for (const auto& edge : view.edgesFrom (end, {}))
+        {
+            const auto fromPort = edge[graph::ids::fromPort].toString();
+            const auto to = view.findNodeByUid (edge[graph::ids::to].toString());
+            const auto toCard = to[graph::ids::legacy].toString();
 
-        if (fromPort.startsWith ("notes"))
-            continue;
+            // Its notes stay its own; its sends and its own chain come with the duplicate already
+            if (fromPort.startsWith ("notes") || edge.hasProperty (graph::ids::amount) || toCard.isEmpty()
+                || ends.contains (to[graph::ids::uid].toString()) || to.hasProperty ("layer"))
+                continue;
 
-        const auto to = view.findNodeByUid (edge[graph::ids::to].toString());
-        const auto toCard = to[graph::ids::legacy].toString();
-
-        if (toCard.isEmpty())
-            continue;
-
-        auto toPort = edge[graph::ids::toPort].toString();
-        wires.push_back ({ fromPort.isEmpty() ? juce::String ("audio") : fromPort, toCard,
-                           toPort.isEmpty() ? juce::String ("in") : toPort });
-    }
+            const auto toPort = edge[graph::ids::toPort].toString();
+            wires.push_back ({ fromPort.isEmpty() ? juce::String ("audio") : fromPort, toCard,
+                               toPort.isEmpty() ? juce::String ("in") : toPort });
+        }
 
     if (wires.empty())
+    {
+        // Unwired, the copy plays on Main rather than into the graph card its source feeds
+        auto& copy = processor.getRacks().getRackLayer (newLayer);
+
+        if (const auto out = copy.settings.out.load(); out >= 32 && out <= 39)
+            copy.setOutput (0);
+
         return;
+    }
 
     const auto newCard = "L" + juce::String (newLayer);
     juce::String message;

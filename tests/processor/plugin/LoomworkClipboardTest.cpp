@@ -64,8 +64,8 @@ struct ClipboardRack : proctest::CommandRack
 
     juce::String lastStatus() { return statuses.isEmpty() ? juce::String() : statuses[statuses.size() - 1]; }
 
-    static LoomworkClipboard::PageView view (std::initializer_list<std::pair<const char*, juce::Point<float>>> at,
-                                             float height = 0.0f)
+    static LoomworkClipboard::PageView pageView (std::initializer_list<std::pair<const char*, juce::Point<float>>> at,
+                                                 float height = 0.0f)
     {
         LoomworkClipboard::PageView v;
 
@@ -107,7 +107,7 @@ TEST (LoomworkClipboard, DuplicatesEachKindOfCardAsOneUndoStepAndSaysWhatWasLeft
         r.p.getRacks().resetRackGraph();
         juce::StringArray made;
 
-        EXPECT_TRUE (r.clipboard.duplicateCards (c.ids, { 30.0f, 0.0f }, false, r.view ({}), made));
+        EXPECT_TRUE (r.clipboard.duplicateCards (c.ids, { 30.0f, 0.0f }, false, r.pageView ({}), made));
         made.sort (false);
         EXPECT_EQ (made.joinIntoString (" "), c.made) << c.ids.joinIntoString (" ");
         EXPECT_EQ (r.chainNames(), c.chain) << c.ids.joinIntoString (" ");
@@ -131,7 +131,7 @@ TEST (LoomworkClipboard, AnInputOnAnEffectAfterADuplicatedOneKeepsPlayingThatEff
     layer.storeRouteSet (routes);
 
     juce::StringArray made;
-    ASSERT_TRUE (r.clipboard.duplicateCards ({ "X2_0" }, {}, false, r.view ({}), made));
+    ASSERT_TRUE (r.clipboard.duplicateCards ({ "X2_0" }, {}, false, r.pageView ({}), made));
     ASSERT_EQ (r.chainNames(), "A A B C");
     layer.readRouteSet (routes);
     EXPECT_EQ (routes[3].fx, 3);
@@ -145,20 +145,37 @@ TEST (LoomworkClipboard, ADuplicatedLayerKeepsItsSettingsAndLandsBelowTheCardsWi
     juce::StringArray made;
 
     ASSERT_TRUE (r.clipboard.duplicateCards ({ "L2" }, { 500.0f, 500.0f }, true,
-                                             r.view ({ { "L2", { 100.0f, 50.0f } } }, 80.0f), made));
+                                             r.pageView ({ { "L2", { 100.0f, 50.0f } } }, 80.0f), made));
     ASSERT_EQ (made, juce::StringArray ({ "L1" }));
     EXPECT_EQ (r.storedPosition ("L1"), juce::Point<float> (100.0f, 160.0f)); // 30 under the 80-high selection
     EXPECT_EQ (r.p.getRacks().getRackLayer (1).settings.tr.load(), 7); // with its mappings
     EXPECT_EQ (r.p.getRacks().getRackDocument().layers[1].description.name, "Recorder");
 
     // An empty list does nothing; inside a module nothing is duplicated
-    EXPECT_FALSE (r.clipboard.duplicateCards ({}, {}, false, r.view ({}), made));
-    auto inside = r.view ({});
+    EXPECT_FALSE (r.clipboard.duplicateCards ({}, {}, false, r.pageView ({}), made));
+    auto inside = r.pageView ({});
     inside.insideModule = true;
     EXPECT_TRUE (r.clipboard.duplicateCards ({ "L2" }, {}, false, inside, made));
     EXPECT_TRUE (made.isEmpty());
     EXPECT_EQ (r.lastStatus(), "Loomwork: duplicate works on the rack itself - not inside a module yet");
     EXPECT_EQ (r.layersInUse(), 2);
+}
+
+TEST (LoomworkClipboard, ADuplicatedLayerPlaysIntoTheCardsItsSourcePlaysInto)
+{
+    ClipboardRack r;
+    juce::String message;
+    ASSERT_TRUE (r.addTwoWiredMixes (message)) << message;
+    ASSERT_TRUE (r.commands.wireRackCards ("L2", "audio", "G1", "in", message)) << message;
+    r.p.getRacks().resetRackGraph();
+
+    juce::StringArray made;
+    ASSERT_TRUE (r.clipboard.duplicateCards ({ "L2" }, {}, false, r.pageView ({}), made));
+    ASSERT_EQ (made, juce::StringArray ({ "L1" }));
+    const auto g = r.view();
+    EXPECT_EQ (g.edgesInto (r.node ("G1")["uid"].toString(), "in").size(), 2u);
+    EXPECT_EQ (g.edgesFrom (r.node ("L1")["uid"].toString(), "audio").size(), 1u);
+    EXPECT_EQ (r.undoSteps(), 1);
 }
 
 TEST (LoomworkClipboard, CopySaysHowManyCardsItTookAndKeepsTheOldClipboardWhenItTookNone)
@@ -181,17 +198,17 @@ TEST (LoomworkClipboard, CopySaysHowManyCardsItTookAndKeepsTheOldClipboardWhenIt
         ClipboardRack r;
         juce::String message;
         ASSERT_TRUE (r.addTwoWiredMixes (message)) << message;
-        ASSERT_TRUE (r.clipboard.copyCards ({ "G2" }, r.view ({}))); // what was copied before
+        ASSERT_TRUE (r.clipboard.copyCards ({ "G2" }, r.pageView ({}))); // what was copied before
         r.statuses.clear();
 
-        EXPECT_EQ (r.clipboard.copyCards (c.ids, r.view ({ { "G1", { 10.0f, 10.0f } } })), c.result);
+        EXPECT_EQ (r.clipboard.copyCards (c.ids, r.pageView ({ { "G1", { 10.0f, 10.0f } } })), c.result);
         EXPECT_EQ (r.lastStatus(), c.status) << c.ids.joinIntoString (" ");
         EXPECT_FALSE (r.clipboard.isEmpty());
     }
 
     // Inside a module copy and paste refuse
     ClipboardRack r;
-    auto inside = r.view ({});
+    auto inside = r.pageView ({});
     inside.insideModule = true;
     juce::StringArray made;
     EXPECT_TRUE (r.clipboard.copyCards ({ "L2" }, inside));
@@ -213,7 +230,7 @@ TEST (LoomworkClipboard, PastesCascadeBy24AtTheMouseAnd40OffTheCanvasOneUndoStep
     EXPECT_TRUE (r.clipboard.pasteCards ({}, false, made));
     EXPECT_EQ (r.lastStatus(), "Loomwork: nothing copied yet  (click a card, Cmd+C)");
 
-    ASSERT_TRUE (r.clipboard.copyCards ({ "L2" }, r.view ({ { "L2", { 100.0f, 100.0f } } })));
+    ASSERT_TRUE (r.clipboard.copyCards ({ "L2" }, r.pageView ({ { "L2", { 100.0f, 100.0f } } })));
 
     const struct
     {
@@ -240,7 +257,7 @@ TEST (LoomworkClipboard, PastesCascadeBy24AtTheMouseAnd40OffTheCanvasOneUndoStep
     EXPECT_EQ (r.layersInUse(), 6);
 
     // A copy starts the cascade again; off the canvas the first paste lands 40 units off, the second 80
-    ASSERT_TRUE (r.clipboard.copyCards ({ "G1" }, r.view ({ { "G1", { 10.0f, 20.0f } } })));
+    ASSERT_TRUE (r.clipboard.copyCards ({ "G1" }, r.pageView ({ { "G1", { 10.0f, 20.0f } } })));
     ASSERT_TRUE (r.clipboard.pasteCards ({}, false, made));
     ASSERT_TRUE (r.clipboard.pasteCards ({}, false, made));
     ASSERT_EQ (made, juce::StringArray ({ "G4" }));
@@ -254,7 +271,7 @@ TEST (LoomworkClipboard, ACopiedEffectPastesAsAFreeEffectCardWithItsSettings)
     ClipboardRack r;
     r.actions.setEffectValue (2, 1, 0, 0.25f);
     r.actions.setEffectValue (2, 1, 1, 1.0f);
-    ASSERT_TRUE (r.clipboard.copyCards ({ "X2_1" }, r.view ({ { "X2_1", { 5.0f, 5.0f } } })));
+    ASSERT_TRUE (r.clipboard.copyCards ({ "X2_1" }, r.pageView ({ { "X2_1", { 5.0f, 5.0f } } })));
     juce::StringArray made;
     ASSERT_TRUE (r.clipboard.pasteCards (juce::Point<float> (50.0f, 60.0f), false, made));
     ASSERT_EQ (made, juce::StringArray ({ "G1" })) << r.lastStatus();
@@ -272,7 +289,7 @@ TEST (LoomworkClipboard, CardsCopiedBeforeAPresetLoadAreFromAnotherRack)
 {
     ClipboardRack r;
     ASSERT_TRUE (proctest::loadSoundFontSynth (r.p));
-    ASSERT_TRUE (r.clipboard.copyCards ({ "L2" }, r.view ({ { "L2", { 0.0f, 0.0f } } })));
+    ASSERT_TRUE (r.clipboard.copyCards ({ "L2" }, r.pageView ({ { "L2", { 0.0f, 0.0f } } })));
 
     juce::String error, synthPath;
     const juce::TemporaryFile temp (".loomwork");
@@ -296,7 +313,7 @@ TEST (LoomworkClipboard, ACopiedLayerThatIsGoneIsNotPastedAndNamedByItsShownNumb
     ClipboardRack r;
     juce::String message;
     ASSERT_TRUE (r.addTwoWiredMixes (message)) << message;
-    ASSERT_TRUE (r.clipboard.copyCards ({ "G1", "L2" }, r.view ({})));
+    ASSERT_TRUE (r.clipboard.copyCards ({ "G1", "L2" }, r.pageView ({})));
     r.p.getRacks().removeLayer (2);
     ASSERT_EQ (r.layersInUse(), 0);
 
@@ -308,7 +325,7 @@ TEST (LoomworkClipboard, ACopiedLayerThatIsGoneIsNotPastedAndNamedByItsShownNumb
     EXPECT_EQ (r.layersInUse(), 0);
 
     // Only the layer: nothing is pasted
-    ASSERT_TRUE (r.clipboard.copyCards ({ "in" }, r.view ({}))); // takes nothing: the clipboard stays
+    ASSERT_TRUE (r.clipboard.copyCards ({ "in" }, r.pageView ({}))); // takes nothing: the clipboard stays
     ASSERT_TRUE (r.clipboard.pasteCards ({}, false, made));
     EXPECT_EQ (made, juce::StringArray ({ "G4" }));
 }
