@@ -2,6 +2,7 @@
 
 #include "processor/plugin/LoomworkInputs.h"
 #include "processor/plugin/LoomworkModuleActions.h"
+#include "processor/plugin/LoomworkClipboard.h"
 #include "processor/rack/page/LoomworkMenu.h"
 #include "processor/rack/runtime/RackRoute.h"
 
@@ -284,6 +285,13 @@ public:
     /** The layers' inputs, curves, note filters and channels menus. */
     LoomworkInputs& getInputs() noexcept { return layerInputs; }
 
+    /** A second instance of a layer's synth with its state and copies on the first free layer, with the layer's
+        inputs, keys, channels and outputs (withMappings) or a fresh setup; the new layer, or -1 with the message. */
+    int duplicateLayer (int layer, bool withMappings, juce::String& message);
+
+    /** Duplicate, copy and paste of the page's cards. */
+    LoomworkClipboard& getClipboard() noexcept { return clipboard; }
+
 private:
     /** One user gesture: a single undo step of the rack. */
     struct Gesture
@@ -299,7 +307,6 @@ private:
     void repaint() const;
     void runLearnStep (double nowMs);
     void reportLayer (int result, const juce::String& message, int addedMs, int refusedMs);
-    int duplicateLayer (int layer, bool withMappings, juce::String& message);
     void removeMainLayer();
     int addSameSound (juce::String& message);
     void addGraphNode (const juce::String& type, const juce::NamedValueSet& properties, const juce::String& hint);
@@ -315,6 +322,7 @@ private:
     Learn learn;
     std::atomic<int> learnedParamIndex { -1 };
     std::array<juce::String, numLayers> layerSynthNames;
+    LoomworkClipboard clipboard { processor, *this };
 };
 
 } // namespace velmora::processor

@@ -43,6 +43,9 @@ LoomworkPageBridge::~LoomworkPageBridge()
 
 bool LoomworkPageBridge::handleRackUndoKey (const juce::KeyPress& key)
 {
+    if (handleRackClipboardKey (key))
+        return true;
+
     const auto mods = key.getModifiers();
 
     if (! mods.isCommandDown() || mods.isAltDown()

@@ -34,9 +34,14 @@ public:
     ~LoomworkPageBridge() override;
 
     /** The rack page's undo keys: Ctrl+Z undoes the last rack edit and Ctrl+Shift+Z redoes it (plug-in states
-        come back with it); with nothing to undo or redo the status line says so for 4 seconds. True when the key
-        was one of them. */
+        come back with it); with nothing to undo or redo the status line says so for 4 seconds. The card keys of
+        handleRackClipboardKey come first. True when the key was one of them. */
     bool handleRackUndoKey (const juce::KeyPress& key);
+
+    /** The rack page's card keys, with the command key and neither Shift nor Alt: C copies the selected cards (handled
+        only when there was a selection), V pastes them at the mouse, D duplicates them below themselves. True when
+        the key was one of them (LoomworkPageBridgeClipboard.cpp). */
+    bool handleRackClipboardKey (const juce::KeyPress& key);
 
     /** Shows a rack menu below a screen area and hands the picked id (0: dismissed) to the callback; a pop-up menu
         unless replaced (the tests answer it themselves). */
@@ -169,6 +174,10 @@ public:
     void onSetMixOverride (int layer, int copy, bool on) override { actions.setMixOverride (layer, copy, on); }
 
 private:
+    LoomworkClipboard::PageView clipboardView (const juce::StringArray& cardIds) const;
+    bool duplicateCardsOnPage (const juce::StringArray& cardIds, juce::Point<float> offset, bool placeBelow);
+    /** Makes the page's selection the cards an action made, once the page shows them. */
+    void selectNewCards (const juce::StringArray& cardIds);
     /** "Loomwork: " + what + " is not available yet" on the status line. */
     void notAvailableYet (const juce::String& what);
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override { return handleRackUndoKey (key); }

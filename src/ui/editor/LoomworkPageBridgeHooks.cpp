@@ -125,12 +125,6 @@ void LoomworkPageBridge::onCopyMenu (int, int, juce::Point<int>) { notAvailableY
 void LoomworkPageBridge::onOpenEffectWindow (int, int) { notAvailableYet ("effect windows"); }
 void LoomworkPageBridge::onOpenNodeWindow (const juce::String&) { notAvailableYet ("card windows"); }
 
-bool LoomworkPageBridge::onDuplicateCards (const juce::StringArray&, juce::Point<float>)
-{
-    notAvailableYet ("duplicating cards");
-    return false;
-}
-
 void LoomworkPageBridge::onSetInputRouteParam (int layer, int route, int setting, float value)
 {
     actions.setInputRouteParam (layer, route, setting, value);

@@ -397,6 +397,12 @@ void RackEffectChains::addEffectFromFile (int target, int position, const juce::
 }
 
 //==================================================================================================
+void RackEffectChains::shiftRoutesAfterInsert (int layer, int index)
+{
+    if (layer >= 0 && layer < numLayers)
+        remapRouteEffectIndices (layer, [index] (int fx) { return fx >= index ? fx + 1 : fx; });
+}
+
 void RackEffectChains::remapRouteEffectIndices (int layer, const std::function<int (int)>& map)
 {
     auto& rack = layers[(size_t) layer];

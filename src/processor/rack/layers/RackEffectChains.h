@@ -90,6 +90,9 @@ public:
     void addEffectFromFile (int target, int position, const juce::String& path, EffectCallback callback, bool perNote);
 
     void removeEffect (int target, int index, bool keepRoutes = false);
+    /** After an effect was inserted at index of a layer's chain: the inputs that play parameters of the effects
+        from index on follow them one place up. */
+    void shiftRoutesAfterInsert (int layer, int index);
     void moveEffect (int target, int from, int to);
     void swapEffects (int target, int a, int b);
     void setEffectPerNote (int layer, int index, bool perNote);

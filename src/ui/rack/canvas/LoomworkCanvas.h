@@ -109,6 +109,8 @@ public:
     const Card* findCard (const juce::String& id) const;
     void markCardChanged (const Card&);
     juce::StringArray getSelectedCardIds() const;
+    /** Makes the selection exactly these cards (ids of cards the next picture brings are kept for it). */
+    void selectCards (const juce::StringArray& ids);
 
     //==============================================================================
     // Card faces (LoomworkCanvasCardFace.cpp); rectangles in canvas units

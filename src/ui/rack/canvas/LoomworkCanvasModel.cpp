@@ -269,6 +269,17 @@ juce::StringArray LoomworkCanvas::getSelectedCardIds() const
     return ids;
 }
 
+void LoomworkCanvas::selectCards (const juce::StringArray& ids)
+{
+    selectedIds.clear();
+
+    for (const auto& id : ids)
+        selectedIds.insert (id);
+
+    focusCardId = {};
+    repaint();
+}
+
 void LoomworkCanvas::setView (float newZoom, juce::Point<float> newPan)
 {
     zoom = juce::jlimit (0.1f, 4.0f, newZoom);

@@ -1,0 +1,152 @@
+// Duplicating, copying and pasting cards on the laid-out rack page: a Shift-drag and the command keys reach the
+// rack graph through the editor's bridge, one undo step each, and the new cards are selected.
+
+#include "processor/rack/graph/RackGraph.h"
+#include "support/ProcessorTestSupport.h"
+#include "support/RackTestSupport.h"
+#include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/LoomworkPageBridge.h"
+#include "ui/rack/LoomworkPage.h"
+
+using namespace velmora::ui;
+
+namespace loomworkclipboardbridgetest
+{
+namespace
+{
+struct LoomworkClipboardBridge : editortest::RackEditorFixture
+{
+    void TearDown() override
+    {
+        EditorFixture::TearDown();
+        processor.releaseResources();
+        processor.getRacks().setRackPluginFactory (nullptr);
+    }
+
+    LoomworkPageBridge& bridge() { return editor->getLoomworkBridge(); }
+    LoomworkPage& page() { return editor->getLoomworkPage(); }
+    LoomworkCanvas& canvas() { return page().getCanvas(); }
+
+    /** A recorder layer and a mix card, the page laid out at zoom 1 with both shown, the history started here. */
+    int setUpRack()
+    {
+        juce::String message;
+        const auto layer = processor.getRacks().addLayer ("/plugins/Recorder.vst3", message);
+        EXPECT_GE (layer, 1) << message;
+        EXPECT_EQ (processor.getRacks().getRackCommands().addRackNode ("mix", {}, message), "G1") << message;
+        processor.getRacks().resetRackGraph();
+        canvas().setSize (1400, 900);
+        canvas().setView (1.0f, {});
+        page().pollSnapshot();
+        return layer;
+    }
+
+    velmora::ui::rack::graph::Graph graph()
+    {
+        processor.getRacks().refreshRackGraph();
+        velmora::ui::rack::graph::Graph g (nullptr);
+        g.tree = processor.getRacks().getRackGraph();
+        return g;
+    }
+
+    int undoSteps()
+    {
+        processor.getRacks().refreshRackGraph();
+        return proctest::countRackUndoSteps (processor);
+    }
+
+    juce::MouseEvent event (juce::Point<float> at, juce::Point<float> down, int mods)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
+                                 juce::ModifierKeys (mods | juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f,
+                                 0.0f, 0.0f, &canvas(), &canvas(), now, down, now, 1, false);
+    }
+
+    /** A drag of a shown card by a distance on the screen. */
+    void dragCard (const juce::String& id, juce::Point<float> by, int mods)
+    {
+        const auto* card = canvas().findCard (id);
+        ASSERT_NE (card, nullptr) << id;
+        const auto from = canvas().toScreen (card->getBounds().getCentre());
+        canvas().mouseDown (event (from, from, mods));
+        canvas().mouseDrag (event (from + by / 2.0f, from, mods));
+        canvas().mouseDrag (event (from + by, from, mods));
+        canvas().mouseUp (event (from + by, from, mods));
+    }
+
+    void click (const juce::String& id)
+    {
+        const auto* card = canvas().findCard (id);
+        ASSERT_NE (card, nullptr) << id;
+        const auto at = canvas().toScreen (card->getBounds().getCentre());
+        canvas().mouseDown (event (at, at, 0));
+        canvas().mouseUp (event (at, at, 0));
+    }
+
+    static juce::KeyPress command (char letter, int extra = 0)
+    {
+        return juce::KeyPress (letter, juce::ModifierKeys::commandModifier | extra, 0);
+    }
+};
+} // namespace
+
+TEST_F (LoomworkClipboardBridge, AShiftDragDuplicatesTheCardsIntoTheRackGraphAndSelectsTheCopies)
+{
+    const auto layer = setUpRack();
+    const auto* mix = canvas().findCard ("G1");
+    ASSERT_NE (mix, nullptr);
+    const auto mixAt = juce::Point<float> (mix->x, mix->y);
+
+    dragCard ("G1", { 120.0f, 60.0f }, juce::ModifierKeys::shiftModifier);
+    const auto copy = graph().findNodeByLegacyId ("G2");
+    ASSERT_TRUE (copy.isValid()) << statuses.joinIntoString ("|");
+    EXPECT_EQ (copy["type"].toString(), "mix");
+    const auto placed =
+        processor.getRacks().getRackGraph().getChildWithName ("Layout").getChildWithProperty ("id", "G2");
+    EXPECT_NEAR ((double) placed["x"], mixAt.x + 120.0, 1.0);
+    EXPECT_NEAR ((double) placed["y"], mixAt.y + 60.0, 1.0);
+    EXPECT_EQ (undoSteps(), 1);
+    EXPECT_EQ (canvas().getSelectedCardIds(), juce::StringArray ({ "G2" }));
+    ASSERT_NE (canvas().findCard ("G2"), nullptr);
+
+    // The layer card: a second instance of its synth on the next free layer, shown and selected
+    const auto card = "L" + juce::String (layer);
+    dragCard (card, { 0.0f, 200.0f }, juce::ModifierKeys::shiftModifier);
+    const auto next = "L" + juce::String (layer + 1);
+    EXPECT_TRUE (processor.getRacks().isLayerActive (layer + 1));
+    EXPECT_TRUE (graph().findNodeByLegacyId (next).isValid());
+    EXPECT_EQ (undoSteps(), 2);
+    EXPECT_EQ (canvas().getSelectedCardIds(), juce::StringArray ({ next }));
+    EXPECT_FALSE (statuses.joinIntoString ("|").contains ("not available yet"));
+}
+
+TEST_F (LoomworkClipboardBridge, TheCommandKeysCopyPasteAndDuplicateTheSelectedCards)
+{
+    setUpRack();
+
+    // Nothing selected: Cmd+C is not the page's
+    EXPECT_FALSE (bridge().handleRackUndoKey (command ('c')));
+
+    click ("G1");
+    ASSERT_EQ (canvas().getSelectedCardIds(), juce::StringArray ({ "G1" }));
+    EXPECT_TRUE (bridge().handleRackUndoKey (command ('c')));
+    EXPECT_EQ (statuses[statuses.size() - 1], "Loomwork: copied 1 card  -  Cmd+V pastes");
+
+    EXPECT_TRUE (bridge().handleRackUndoKey (command ('v')));
+    EXPECT_TRUE (graph().findNodeByLegacyId ("G2").isValid());
+    EXPECT_EQ (canvas().getSelectedCardIds(), juce::StringArray ({ "G2" }));
+
+    EXPECT_TRUE (bridge().handleRackUndoKey (command ('d')));
+    EXPECT_TRUE (graph().findNodeByLegacyId ("G3").isValid());
+    EXPECT_EQ (canvas().getSelectedCardIds(), juce::StringArray ({ "G3" }));
+    EXPECT_EQ (undoSteps(), 2);
+
+    // With Shift or Alt the letters are not these commands
+    EXPECT_FALSE (bridge().handleRackClipboardKey (command ('v', juce::ModifierKeys::shiftModifier)));
+    EXPECT_FALSE (bridge().handleRackClipboardKey (command ('d', juce::ModifierKeys::altModifier)));
+    EXPECT_FALSE (bridge().handleRackClipboardKey (juce::KeyPress ('v')));
+    EXPECT_FALSE (graph().findNodeByLegacyId ("G4").isValid());
+}
+
+} // namespace loomworkclipboardbridgetest
