@@ -71,6 +71,7 @@ LoomworkActions::Gesture::~Gesture() { processor.getRacks().endRackEditGroup(); 
 
 LoomworkActions::LoomworkActions (VelmoraAudioProcessor& processorToUse)
     : processor (processorToUse)
+    , rackFiles (processorToUse, *this)
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/plugin/LoomworkRackFiles.h"
 #include "processor/rack/page/LoomworkMenu.h"
 #include "processor/rack/runtime/RackRoute.h"
 
@@ -87,6 +88,9 @@ public:
     };
 
     Hooks hooks;
+
+    /** The rack's preset files, Init and leaving the rack. */
+    LoomworkRackFiles& getRackFiles() noexcept { return rackFiles; }
 
     //==============================================================================================
     // Layers in use, names and the layer menu
@@ -303,6 +307,7 @@ private:
     };
 
     VelmoraAudioProcessor& processor;
+    LoomworkRackFiles rackFiles;
     Learn learn;
     std::atomic<int> learnedParamIndex { -1 };
     std::array<juce::String, numLayers> layerSynthNames;
