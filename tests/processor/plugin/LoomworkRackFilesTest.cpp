@@ -285,3 +285,48 @@ TEST (LoomworkRackFiles, LeavingTheRackAndTheTileShareOneWayOff)
     EXPECT_FALSE (r.doc().rackDrivesSound.load());
     EXPECT_EQ (r.statuses[r.statuses.size() - 1], "Loomwork off  |  the synth plays as itself again");
 }
+
+TEST (LoomworkRackFiles, ASwapReportsTheMappingsKeptAndThoseWithoutAMatch)
+{
+    FilesRack r;
+    juce::Array<int> durations;
+    r.actions.hooks.showStatus = [&] (const juce::String& text, int ms)
+    {
+        r.statuses.add (text);
+        durations.add (ms);
+    };
+
+    const struct
+    {
+        int layer;
+        juce::StringArray kept, unmatched;
+        const char* text;
+        int ms;
+    } cases[] = {
+        { 1, { "Cutoff" }, {}, "Loomwork: layer 2 - 1 mapping kept", 3000 },
+        { 1,
+          { "Cutoff" },
+          { "Res", "Drive" },
+          "Loomwork: layer 2 - 1 mapping kept; no match on the new synth for Res, Drive - wire those again",
+          6000 },
+        { 0,
+          {},
+          { "Cutoff", "Res" },
+          "Loomwork: layer 1 - 0 mappings kept; no match on the new synth for Cutoff, Res - wire those again",
+          6000 },
+        { 3, { "A", "B" }, {}, "Loomwork: layer 4 - 2 mappings kept", 3000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        r.statuses.clear();
+        durations.clear();
+        r.files().reportMappingsCarried (c.layer, c.kept, c.unmatched);
+        EXPECT_EQ (r.statuses.joinIntoString ("|"), c.text);
+        EXPECT_EQ (durations, juce::Array<int> { c.ms }) << c.text;
+    }
+
+    r.statuses.clear();
+    r.files().reportMappingsCarried (2, {}, {});
+    EXPECT_TRUE (r.statuses.isEmpty());
+}
