@@ -1,6 +1,7 @@
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/LoomworkPageBridge.h"
 
+#include "model/platform/DesktopOpen.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorRacks.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
@@ -27,7 +28,7 @@ void LoomworkPageBridge::onPresetsMenu (juce::Rectangle<int> area)
                   if (id == Id::saveId)
                       showSavePresetDialog();
                   else if (id == Id::openFolderId)
-                      rackFiles.getPresetsFolder().revealToUser();
+                      platform::openWithDesktop (rackFiles.getPresetsFolder()); // xdg-open, no shell
                   else if (id == Id::initId)
                       confirmInitLoomwork();
                   else if (juce::isPositiveAndBelow (id - Id::firstPresetId, presets.size()))
@@ -99,7 +100,9 @@ void LoomworkPageBridge::confirmInitLoomwork()
     showRackConfirmation (std::move (dialog),
                           [] (LoomworkPageBridge& bridge, const juce::String&)
                           {
+                              // The page takes the empty rack at once: its cards and watch histories go.
                               bridge.actions.getRackFiles().initLoomwork();
+                              bridge.page.pollSnapshot();
                               bridge.page.rebuildCards();
                               bridge.page.repaint();
                               bridge.runRackStep();
