@@ -42,7 +42,7 @@ echo "PRESETS at $px,$py, EXIT LOOMWORK at $ex,$ey"
 status_now() { window_report | sed -n "s/^status_message //p"; }
 # At least 3.4 s since the last report, so that the next one comes at once and reads a message shown just before
 past_last_report() { sleep 3.4; }
-# The PRESETS menu, then the keys $@ in it
+# The PRESETS menu, then the keys $@ in it (the pointer then rests on the canvas)
 presets_menu() {
     local opened=
     for _ in 1 2 3; do
@@ -54,11 +54,14 @@ presets_menu() {
     [ -n "$opened" ] || fail "PRESETS opened no menu"
     sleep 0.5
     xdotool key --delay 150 "$@"
-    sleep 0.8
+    sleep 0.2
+    # Off the button, whose tooltip would catch the next click
+    park
 }
 # The save card of the menu with the name $1 typed over the one it suggests, then Return
 save_as() {
     presets_menu Down Return
+    sleep 0.6
     xdotool key ctrl+a
     xdotool type --delay 80 "$1"
     xdotool key Return
@@ -88,7 +91,7 @@ sleep 0.8
 grep -q "LoomworkPreset" "$file" || fail "Replace did not write the preset again"
 echo "saving again asked first: Escape kept the file, Return wrote it anew"
 
-# The preset in the menu (after Save) loads it
+# The preset in the menu (after Save) loads it (its message shows 2.4 s: the report is taken at once)
 past_last_report
 presets_menu Down Down Return
 park
@@ -99,14 +102,17 @@ echo "loading: \"$status\""
 # Init, the last item: asks, then the rack is empty without a synth
 past_last_report
 presets_menu Up Return
+sleep 0.6
 xdotool key Return
 sleep 1
 park
-status=$(status_now)
-[ "$status" = "Loomwork: empty - choose a synth to start" ] || fail "Init said \"$status\""
+# The status line holds its message 2.4 s, about as long as a report takes: the page says what Init did
 rack_report || fail "the rack page went away after Init"
-grep -q "^rack_header LAYERS 0 " <<<"$shown" || echo "note: $(grep "^rack_header" <<<"$shown")"
-echo "Init: \"$status\""
+status=$(sed -n "s/^status_message //p" <<<"$shown")
+grep -q "^rack_card L0 .* | Choose a synth\$" <<<"$shown" && ! grep -q "^rack_card L1 " <<<"$shown" \
+    || fail "Init left the rack with $(grep "^rack_header\|^rack_card L" <<<"$shown") (status \"$status\")"
+[ -z "$status" ] || [ "$status" = "Loomwork: empty - choose a synth to start" ] || fail "Init said \"$status\""
+echo "Init: an empty rack, its synth card says Choose a synth (status \"$status\")"
 
 # EXIT LOOMWORK: asks, then the rack is off
 past_last_report
@@ -115,10 +121,12 @@ sleep 0.8
 xdotool key Return
 sleep 1
 xdotool mousemove --window "$w" $((width / 2)) 250
-status=$(status_now)
-[ "$status" = "Loomwork off  |  the synth plays as itself again (the Loomwork tile turns it back on)" ] \
+shown=$(window_report)
+status=$(sed -n "s/^status_message //p" <<<"$shown")
+! grep -q "^rack_header " <<<"$shown" || fail "the rack page still shows after EXIT LOOMWORK (status \"$status\")"
+[ -z "$status" ] || [ "$status" = "Loomwork off  |  the synth plays as itself again (the Loomwork tile turns it back on)" ] \
     || fail "EXIT LOOMWORK said \"$status\""
-echo "exit: \"$status\""
+echo "exit: the rack page is gone (status \"$status\")"
 
 quit "$w" || fail "the Standalone did not quit cleanly"
 rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
